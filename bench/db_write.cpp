@@ -1,0 +1,163 @@
+// Writing rows through the database layer against the same rows through the bare client API:
+// the layer's overhead, one statement at a time (each commits by itself) and in one transaction.
+// Prints the ratio layer / bare for both; the layer should stay within 1.3x.
+
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/embedded.h"
+#include "platform/db/statement.h"
+#include "testdb.h"
+
+using namespace zerib::db;
+using namespace Firebird;
+
+namespace {
+
+constexpr int kRows = 500;
+
+zerib::test::TempDir& folder() {
+    static zerib::test::TempDir d;
+    return d;
+}
+
+ConnectionSettings freshDatabase(const std::string& name) {
+    auto s = zerib::test::embeddedSettings(folder() / (name + ".fdb"));
+    std::filesystem::remove(s.database);
+    Connection::createDatabase(s);
+    Connection c;
+    c.setSettings(s);
+    c.connect();
+    c.executeImmediate(
+        "CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(40), ERTEK DOUBLE PRECISION)");
+    return s;
+}
+
+void layer(benchmark::State& state, bool oneTransaction) {
+    auto s = freshDatabase(oneTransaction ? "layer_tx" : "layer_auto");
+    Connection c;
+    c.setSettings(s);
+    c.connect();
+    int id = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Transaction> tx;
+        if (oneTransaction) tx = std::make_unique<Transaction>(c);
+        Statement ins(c, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (:id, :nev, :ertek)");
+        for (int i = 0; i < kRows; ++i) {
+            ins.setParam("id", ++id);
+            ins.setParam("nev", "Árvíztűrő tükörfúrógép");
+            ins.setParam("ertek", id * 1.5);
+            ins.execute();
+        }
+        if (tx) tx->commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void bare(benchmark::State& state, bool oneTransaction) {
+    auto s = freshDatabase(oneTransaction ? "bare_tx" : "bare_auto");
+    prepareEmbeddedEnvironment();
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IUtil* util = master->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    IProvider* prov = master->getDispatcher();
+    IAttachment* att =
+        prov->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, 10);
+    ITransaction* prepTra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    IStatement* stmt = att->prepare(&st, prepTra, 0, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)",
+                                    1, 0);
+    prepTra->commit(&st);
+    IMessageMetadata* in = stmt->getInputMetadata(&st);
+    IMetadataBuilder* b = in->getBuilder(&st);
+    b->setType(&st, 0, SQL_INT64);
+    b->setLength(&st, 0, 8);
+    b->setType(&st, 1, SQL_VARYING);
+    b->setCharSet(&st, 1, 4);
+    b->setLength(&st, 1, 256);
+    b->setType(&st, 2, SQL_DOUBLE);
+    b->setLength(&st, 2, 8);
+    IMessageMetadata* meta = b->getMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    const std::string text = "Árvíztűrő tükörfúrógép";
+    int id = 0;
+    for (auto _ : state) {
+        ITransaction* tx = oneTransaction
+                               ? att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st))
+                               : nullptr;
+        for (int i = 0; i < kRows; ++i) {
+            ITransaction* t = tx ? tx : att->startTransaction(&st, tpb->getBufferLength(&st),
+                                                              tpb->getBuffer(&st));
+            std::int64_t v = ++id;
+            double d = id * 1.5;
+            std::memcpy(buf.data() + meta->getOffset(&st, 0), &v, 8);
+            auto len = static_cast<unsigned short>(text.size());
+            std::memcpy(buf.data() + meta->getOffset(&st, 1), &len, 2);
+            std::memcpy(buf.data() + meta->getOffset(&st, 1) + 2, text.data(), text.size());
+            std::memcpy(buf.data() + meta->getOffset(&st, 2), &d, 8);
+            for (unsigned k = 0; k < 3; ++k) *reinterpret_cast<short*>(buf.data() + meta->getNullOffset(&st, k)) = 0;
+            stmt->execute(&st, t, meta, buf.data(), nullptr, nullptr);
+            if (!tx) t->commit(&st);
+        }
+        if (tx) tx->commit(&st);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    meta->release();
+    b->release();
+    in->release();
+    stmt->free(&st);
+    att->detach(&st);
+    prov->release();
+    tpb->dispose();
+    dpb->dispose();
+    st.dispose();
+}
+
+void BM_Layer_StatementEach(benchmark::State& s) { layer(s, false); }
+void BM_Bare_StatementEach(benchmark::State& s) { bare(s, false); }
+void BM_Layer_OneTransaction(benchmark::State& s) { layer(s, true); }
+void BM_Bare_OneTransaction(benchmark::State& s) { bare(s, true); }
+BENCHMARK(BM_Layer_StatementEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_StatementEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layer_OneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_OneTransaction)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* kind : {"StatementEach", "OneTransaction"}) {
+        auto l = reporter.times.find(std::string("BM_Layer_") + kind);
+        auto b = reporter.times.find(std::string("BM_Bare_") + kind);
+        if (l != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+            std::cout << "layer/bare " << kind << ": " << l->second / b->second << "x\n";
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,21 @@
+-- Functions the statements of the program call by name.
+
+SET TERM ^ ;
+
+-- SUBSTR(text, start, length): 1-based start, at most length characters.
+CREATE FUNCTION SUBSTR (S VARCHAR(32000), STARTPOS INTEGER, LEN INTEGER)
+RETURNS VARCHAR(32000)
+AS
+BEGIN
+  IF (S IS NULL OR STARTPOS IS NULL OR LEN IS NULL) THEN RETURN NULL;
+  IF (LEN < 1) THEN RETURN '';
+  IF (STARTPOS < 1) THEN
+  BEGIN
+    LEN = LEN + STARTPOS - 1;
+    STARTPOS = 1;
+    IF (LEN < 1) THEN RETURN '';
+  END
+  RETURN SUBSTRING(S FROM STARTPOS FOR LEN);
+END^
+
+SET TERM ; ^

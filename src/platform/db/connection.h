@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace zerib::db {
+
+class Statement;
+class Transaction;
+struct PreparedStatement;
+
+struct ConnectionSettings {
+    // An embedded database file ("/data/zerib.fdb") or a server ("host/port:path", "host:path").
+    std::string database;
+    // The callers take user and password from the settings of the program; none is built in.
+    std::string user;
+    std::string password;
+    std::string role;
+    // Seconds a statement waits for a row that another transaction has locked.
+    int lockTimeoutSeconds = 10;
+};
+
+// What a new database is made with.
+struct CreateOptions {
+    int pageSize = 8192;
+    std::string characterSet = "ISO8859_2";
+    std::string collation = "ISO_HUN";
+};
+
+// True for "host:path" and "host/port:path"; false for a file path.
+bool isServerPath(std::string_view database);
+
+// One attachment to a database. A statement commits by itself unless a Transaction is active
+// on the connection; every statement issued meanwhile runs inside that transaction.
+// Statements are prepared in SQL dialect 1 and the connection speaks UTF-8.
+class Connection {
+public:
+    explicit Connection(std::string name = "main");
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setSettings(ConnectionSettings settings);
+    const ConnectionSettings& settings() const { return settings_; }
+
+    void connect();
+    void disconnect();
+    void reconnect();
+    bool isConnected() const;
+
+    // Runs after every connect, in the order added; an exception thrown by one disconnects
+    // again and propagates as a failed connect.
+    void addAfterConnect(std::function<void(Connection&)> callback);
+
+    // Runs one statement without parameters in its own transaction (or the active one):
+    // DDL, PSQL bodies whose ":var" must stay as written.
+    void executeImmediate(std::string_view sql);
+
+    Transaction* activeTransaction() const { return active_; }
+
+    // Creates a database file (or a database on a server) and leaves it closed.
+    static void createDatabase(const ConnectionSettings& settings, const CreateOptions& options = {});
+    // Removes a database file or a database on a server.
+    static void dropDatabase(const ConnectionSettings& settings);
+
+    // For the layer's own use.
+    Firebird::IAttachment* attachment() const { return attachment_; }
+    std::shared_ptr<PreparedStatement> prepare(const std::string& sql, Firebird::ITransaction* tra);
+    void release(const std::shared_ptr<PreparedStatement>& prepared);
+    // Starts the transaction a statement runs in when no explicit one is active.
+    Firebird::ITransaction* startAutocommit(bool readOnly);
+    void registerStatement(Statement* s);
+    void unregisterStatement(Statement* s);
+    std::size_t cachedStatementCount() const;
+
+private:
+    friend class Transaction;
+    void clearStatementCache();
+    void detachStatements();
+
+    std::string name_;
+    ConnectionSettings settings_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::vector<std::function<void(Connection&)>> afterConnect_;
+    Transaction* active_ = nullptr;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    std::vector<Statement*> statements_;
+};
+
+// An explicit transaction (read committed, wait, with the connection's lock timeout).
+// Not committed when it goes out of scope: rolled back, so a failure leaves nothing behind.
+// A transaction begun while another is active on the connection is a savepoint inside it.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return active_; }
+    Connection& connection() const { return conn_; }
+
+    // For the layer's own use: the engine transaction statements run in.
+    Firebird::ITransaction* handle() const;
+
+private:
+    friend class Connection;
+    void end(bool commit);
+
+    Connection& conn_;
+    Transaction* parent_;
+    Firebird::ITransaction* tra_ = nullptr;
+    std::string savepoint_;
+    bool active_ = true;
+};
+
+}  // namespace zerib::db

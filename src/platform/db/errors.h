@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zerib {
+
+// Stops the current action without a message: validation that already told the user,
+// a cancelled question. No error handler reports it.
+class SilentAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "SilentAbort"; }
+};
+
+}  // namespace zerib
+
+namespace zerib::db {
+
+// A failure of the database layer itself: an unknown parameter or field, a statement used
+// in the wrong way, a value that does not convert.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ConversionError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The engine error codes that the row-write protocol and the error handler translate into
+// their Hungarian texts.
+enum EngineCode : int {
+    KeyViolation = 9729,    // unique or primary key
+    RequiredField = 9732,   // NOT NULL column left empty
+    MasterRecord = 9733,    // foreign key: master row missing, or the row is still referenced
+    ServerSqlError = 13059  // any other error raised by the server
+};
+
+// An error reported by Firebird. serverMessage() is the engine's text, one status line per
+// line, in the shapes the translations cut their details from:
+//   RequiredField: "validation error for column KOD, value "*** null ***""
+//                  (the column starts after the fourth blank and ends before the first comma)
+//   MasterRecord:  "violation of FOREIGN KEY constraint "FK_X" on table FORGFEJ"
+//                  (the referencing table follows "table ")
+//   ServerSqlError: deadlocks and update conflicts name "deadlock", check constraints "CHECK".
+class EngineError : public DatabaseError {
+public:
+    EngineError(std::vector<std::intptr_t> codes, int sqlCode, std::string sqlState,
+                std::string serverMessage);
+
+    const std::vector<std::intptr_t>& codes() const { return codes_; }
+    bool hasCode(std::intptr_t code) const;
+    int sqlCode() const { return sqlCode_; }
+    const std::string& sqlState() const { return sqlState_; }
+    const std::string& serverMessage() const { return serverMessage_; }
+    int engineCode() const { return engineCode_; }
+    // Table and column named by a NOT NULL or foreign-key violation, when the engine named them.
+    const std::string& tableName() const { return tableName_; }
+    const std::string& columnName() const { return columnName_; }
+    // The connection to the server is gone (SQLCODE -902 and the network errors).
+    bool isConnectionLost() const;
+
+    // Builds the error from a status vector as the client library returns it.
+    static EngineError fromStatus(const std::intptr_t* status);
+
+private:
+    std::vector<std::intptr_t> codes_;
+    int sqlCode_;
+    std::string sqlState_;
+    std::string serverMessage_;
+    int engineCode_;
+    std::string tableName_;
+    std::string columnName_;
+};
+
+}  // namespace zerib::db

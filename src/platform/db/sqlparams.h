@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zerib::db {
+
+// A statement text with its named parameters (":name") turned into positional markers.
+struct ParsedSql {
+    std::string sql;                       // the text with every ":name" replaced by "?"
+    std::vector<std::string> names;        // distinct names (upper case) in order of first use
+    std::vector<std::size_t> positions;    // for every "?" in order: its index in names
+};
+
+// One pass over the text that skips quoted texts ('..' and ".." are both texts in dialect 1),
+// Q'..' literals and comments. Names are case-insensitive; a repeated name is one parameter.
+ParsedSql parseNamedParameters(std::string_view text);
+
+// Upper-cases ASCII letters; parameter and field names compare this way.
+std::string upperAscii(std::string_view s);
+
+}  // namespace zerib::db

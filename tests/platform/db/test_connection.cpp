@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "testdb.h"
+
+using namespace zerib::db;
+using zerib::test::TestDatabase;
+
+namespace {
+
+std::vector<std::string> column(Connection& c, const std::string& sql) {
+    Statement q(c, sql);
+    q.open();
+    std::vector<std::string> out;
+    while (q.fetch()) out.push_back(q.value(0).asString());
+    return out;
+}
+
+std::int64_t count(Connection& c, const std::string& sql) {
+    Statement q(c, sql);
+    q.open();
+    q.fetch();
+    return q.value(0).asInteger();
+}
+
+TEST(Text, HungarianRoundTripsAndSortsByHungarianAlphabet) {
+    TestDatabase db;
+    auto c = db.connect();
+    Statement ins(*c, "INSERT INTO SZ_THELY (KOD, NEV) VALUES (:kod, :nev)");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"1", "Zoltán"}, {"2", "Ödön őrző"}, {"3", "Oszkár"}, {"4", "Űrhajó ŐŰőű"}, {"5", "Ubul"}};
+    for (const auto& [k, n] : rows) {
+        ins.setParam("kod", k);
+        ins.setParam("nev", n);
+        EXPECT_EQ(ins.execute(), 1);
+    }
+    EXPECT_EQ(column(*c, "SELECT NEV FROM SZ_THELY WHERE KOD = '4'"),
+              std::vector<std::string>{"Űrhajó ŐŰőű"});
+    // In the Hungarian alphabet Ö follows O and Ű follows U, both before Z; a byte order
+    // would put the accented capitals after Z.
+    EXPECT_EQ(column(*c, "SELECT NEV FROM SZ_THELY ORDER BY NEV"),
+              (std::vector<std::string>{"Oszkár", "Ödön őrző", "Ubul", "Űrhajó ŐŰőű", "Zoltán"}));
+}
+
+TEST(Text, DoubleQuotedLiteralIsATextInDialectOne) {
+    TestDatabase db;
+    auto c = db.connect();
+    EXPECT_EQ(column(*c, "SELECT \"idézett\" FROM RDB$DATABASE"), std::vector<std::string>{"idézett"});
+    Statement q(*c, "SELECT COUNT(*) FROM RDB$DATABASE WHERE \"a:b\" = :x");
+    q.setParam("X", "a:b");
+    q.open();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_EQ(q.value(0).asInteger(), 1);
+}
+
+TEST(Parameters, RepeatedNameTakesOneValueAndUnknownNameIsRefused) {
+    TestDatabase db;
+    auto c = db.connect();
+    Statement q(*c,
+                "SELECT CAST(:a AS VARCHAR(5)) || '-' || CAST(:A AS VARCHAR(5)) /* :c */ , ':szoveg' "
+                "FROM RDB$DATABASE -- :d\n"
+                "WHERE :A = 'x'");
+    EXPECT_EQ(q.paramNames(), std::vector<std::string>{"A"});
+    q.setParam("a", "x");
+    q.open();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_EQ(q.value(0).asString(), "x-x");
+    EXPECT_EQ(q.value(1).asString(), ":szoveg");
+    EXPECT_THROW(q.setParam("c", 1), DatabaseError);
+}
+
+TEST(Parameters, TypedValuesAndNulls) {
+    TestDatabase db;
+    auto c = db.connect();
+    c->executeImmediate(
+        "CREATE TABLE TIPUSOK (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, D DOUBLE PRECISION, "
+        "N NUMERIC(15,2), C CHAR(5), V VARCHAR(20), DT DATE, M BLOB SUB_TYPE 1, B BLOB)");
+    Statement ins(*c, "INSERT INTO TIPUSOK VALUES (:id, :s, :d, :n, :c, :v, :dt, :m, :b)");
+    std::string longText;
+    for (int i = 0; i < 5000; ++i) longText += "árvíztűrő ";
+    ins.setParam("id", 1);
+    ins.setParam("s", 7);
+    ins.setParam("d", 2.5);
+    ins.setParam("n", "1234.56");  // texts convert to numbers on the server
+    ins.setParam("c", "ab");
+    ins.setParam("v", "Győr");
+    ins.setParam("dt", DateTime{2026, 12, 12, 8, 30, 5, 0});
+    ins.setParam("m", longText);
+    ins.setParam("b", Value::blob(std::string("\x00\x01\xff", 3)));
+    EXPECT_EQ(ins.execute(), 1);
+    ins.clearParams();
+    ins.setParam("id", 2);
+    EXPECT_EQ(ins.execute(), 1);
+
+    Statement q(*c, "SELECT * FROM TIPUSOK ORDER BY ID");
+    q.open();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_EQ(q.value("S").asInteger(), 7);
+    EXPECT_DOUBLE_EQ(q.value("D").asDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(q.value("N").asDouble(), 1234.56);
+    EXPECT_EQ(q.value("C").asString(), "ab");  // CHAR comes back without its padding
+    EXPECT_EQ(q.value("V").asString(), "Győr");
+    EXPECT_EQ(q.value("DT").asDateTime(), (DateTime{2026, 12, 12, 8, 30, 5, 0}));
+    EXPECT_EQ(q.value("DT").asString(), "2026.12.12 08:30:05");
+    EXPECT_EQ(q.value("M").asString(), longText);
+    EXPECT_EQ(q.value("B").asString(), std::string("\x00\x01\xff", 3));
+    const auto& f = q.fields();
+    EXPECT_EQ(f[q.fieldIndex("c")].type, FieldInfo::Type::FixedText);
+    EXPECT_EQ(f[q.fieldIndex("c")].charLength, 5);
+    EXPECT_EQ(f[q.fieldIndex("v")].charLength, 20);
+    EXPECT_EQ(f[q.fieldIndex("n")].type, FieldInfo::Type::Float);  // dialect 1 keeps NUMERIC as double
+    EXPECT_EQ(f[q.fieldIndex("dt")].type, FieldInfo::Type::DateTime);
+    ASSERT_TRUE(q.fetch());
+    for (const char* name : {"S", "D", "N", "C", "V", "DT", "M", "B"})
+        EXPECT_TRUE(q.value(name).isNull()) << name;
+    EXPECT_FALSE(q.fetch());
+    EXPECT_FALSE(q.isOpen());
+}
+
+TEST(Statements, RowsAffectedOpenAndExecuteKinds) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto c = db.connect();
+    Statement upd(*c, "UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD LIKE :minta");
+    upd.setParam("minta", "0%");
+    EXPECT_EQ(upd.execute(), 2);
+    EXPECT_EQ(upd.kind(), StatementKind::Update);
+    // Opening a statement that gives no rows is refused and changes nothing.
+    upd.setParam("minta", "%");
+    EXPECT_THROW(upd.open(), DatabaseError);
+    EXPECT_FALSE(upd.isOpen());
+    // Executing a SELECT runs it and leaves nothing open.
+    Statement sel(*c, "SELECT * FROM SZ_THELY");
+    sel.execute();
+    EXPECT_FALSE(sel.isOpen());
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM SZ_THELY WHERE AKTIV = 'N'"), 2);
+}
+
+TEST(Statements, PreparedOncePerTextAndDdlStillRuns) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto c = db.connect();
+    c->executeImmediate("CREATE TABLE IDEIGLENES (A INTEGER)");
+    for (int i = 0; i < 3; ++i) {
+        Statement q(*c, "SELECT COUNT(*) FROM IDEIGLENES WHERE A = :a");
+        q.setParam("a", i);
+        q.open();
+        q.fetch();
+    }
+    EXPECT_EQ(c->cachedStatementCount(), 1u);
+    // The cached statement must not keep the table in use.
+    Statement drop(*c, "DROP TABLE IDEIGLENES");
+    drop.execute();
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IDEIGLENES'"), 0);
+}
+
+TEST(Transactions, StatementsCommitByThemselves) {
+    TestDatabase db;
+    auto a = db.connect("a");
+    auto b = db.connect("b");
+    Statement ins(*a, "INSERT INTO SZ_THELY (KOD, NEV) VALUES ('01', 'Egy')");
+    ins.execute();
+    EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY"), 1);
+}
+
+TEST(Transactions, FailureInsideRollsBackEverything) {
+    TestDatabase db;
+    auto c = db.connect();
+    auto writeTwoThenFail = [&] {
+        Transaction tx(*c);
+        Statement ins(*c, "INSERT INTO SZ_THELY (KOD, NEV) VALUES (:kod, 'x')");
+        ins.setParam("kod", "01");
+        ins.execute();
+        ins.setParam("kod", "02");
+        ins.execute();
+        ins.setParam("kod", "01");
+        ins.execute();  // duplicate key
+        tx.commit();
+    };
+    EXPECT_THROW(writeTwoThenFail(), EngineError);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM SZ_THELY"), 0);
+    EXPECT_EQ(c->activeTransaction(), nullptr);
+
+    {
+        Transaction tx(*c);
+        c->executeImmediate("INSERT INTO SZ_THELY (KOD, NEV) VALUES ('01', 'x')");
+        {
+            Transaction inner(*c);  // a savepoint: undone alone
+            c->executeImmediate("INSERT INTO SZ_THELY (KOD, NEV) VALUES ('02', 'x')");
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(column(*c, "SELECT KOD FROM SZ_THELY"), std::vector<std::string>{"01"});
+}
+
+TEST(Transactions, OpenListDoesNotBlockWriters) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto reader = db.connect("reader");
+    auto writer = db.connect("writer");
+    Statement list(*reader, "SELECT KOD FROM SZ_THELY ORDER BY KOD");
+    list.open();
+    ASSERT_TRUE(list.fetch());
+    ConnectionSettings s = writer->settings();
+    {
+        Transaction tx(*writer);
+        Statement upd(*writer, "UPDATE SZ_THELY SET NEV = 'Új név'");
+        EXPECT_EQ(upd.execute(), 2);
+        Statement del(*writer, "DELETE FROM SZ_RAKTAR");
+        del.execute();
+        tx.commit();
+    }
+    ASSERT_TRUE(list.fetch());
+    EXPECT_FALSE(list.fetch());
+}
+
+TEST(Transactions, LockedRowTimesOutAsADeadlock) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto a = db.connect("a");
+    auto s = db.settings();
+    s.lockTimeoutSeconds = 1;
+    Connection b("b");
+    b.setSettings(s);
+    b.connect();
+    Transaction tx(*a);
+    Statement(*a, "UPDATE SZ_THELY SET NEV = 'A' WHERE KOD = '01'").execute();
+    try {
+        Statement(b, "UPDATE SZ_THELY SET NEV = 'B' WHERE KOD = '01'").execute();
+        FAIL() << "the locked row was written";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.engineCode(), ServerSqlError);
+        EXPECT_NE(e.serverMessage().find("deadlock"), std::string::npos) << e.serverMessage();
+    }
+}
+
+TEST(Connections, AfterConnectRunsOnEveryConnectAndNamesStandApart) {
+    TestDatabase main(TestDatabase::Content::Demo);
+    TestDatabase old;
+    Connection db1("db1"), regi("regi");
+    db1.setSettings(main.settings());
+    regi.setSettings(old.settings());
+    int runs = 0;
+    std::string seen;
+    db1.addAfterConnect([&](Connection& c) {
+        ++runs;
+        seen = c.name();
+    });
+    db1.connect();
+    regi.connect();
+    EXPECT_EQ(count(db1, "SELECT COUNT(*) FROM SZ_THELY"), 2);
+    EXPECT_EQ(count(regi, "SELECT COUNT(*) FROM SZ_THELY"), 0);
+    db1.reconnect();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(seen, "db1");
+    db1.disconnect();
+    EXPECT_FALSE(db1.isConnected());
+    EXPECT_THROW(Statement(db1, "SELECT 1 FROM RDB$DATABASE").open(), DatabaseError);
+    db1.connect();
+    EXPECT_EQ(count(db1, "SELECT COUNT(*) FROM SZ_THELY"), 2);
+}
+
+TEST(Connections, FailingAfterConnectLeavesTheConnectionClosed) {
+    TestDatabase db;
+    Connection c("db1");
+    c.setSettings(db.settings());
+    c.addAfterConnect([](Connection& conn) { Statement(conn, "SELECT * FROM NINCSILYEN").open(); });
+    EXPECT_THROW(c.connect(), EngineError);
+    EXPECT_FALSE(c.isConnected());
+}
+
+TEST(Connections, MissingFileIsAnEngineError) {
+    zerib::test::TempDir dir;
+    Connection c;
+    c.setSettings(zerib::test::embeddedSettings(dir / "nincs.fdb"));
+    EXPECT_THROW(c.connect(), EngineError);
+}
+
+TEST(Embedded, TwoProgramsOpenOneFileAtOnce) {
+    TestDatabase db;
+    auto c = db.connect();
+    Statement q(*c, "SELECT COUNT(*) FROM SZ_THELY");
+    q.open();
+    q.fetch();
+    EXPECT_EQ(q.value(0).asInteger(), 0);
+    q.close();
+    std::string cmd = std::string(ZERIB_DB_PEER) + " '" + db.file().string() + "' 09";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(column(*c, "SELECT NEV FROM SZ_THELY"), std::vector<std::string>{"Másik program"});
+}
+
+TEST(ServerPaths, AreToldFromFilePaths) {
+    EXPECT_TRUE(isServerPath("localhost:/data/zerib.fdb"));
+    EXPECT_TRUE(isServerPath("127.0.0.1/3057:/data/zerib.fdb"));
+    EXPECT_TRUE(isServerPath("inet://host/db"));
+    EXPECT_FALSE(isServerPath("/data/zerib.fdb"));
+    EXPECT_FALSE(isServerPath("zerib.fdb"));
+    EXPECT_FALSE(isServerPath("C:\\ZERIB\\ZERIB.GDB"));
+}
+
+}  // namespace
