@@ -129,7 +129,10 @@ Connection::~Connection() {
     for (auto* s : std::vector<Statement*>(statements_)) s->detach();
 }
 
-void Connection::setSettings(ConnectionSettings settings) { settings_ = std::move(settings); }
+void Connection::setSettings(ConnectionSettings settings) {
+    settings_ = std::move(settings);
+    writeTpb_.clear();
+}
 
 bool Connection::isConnected() const { return attachment_ != nullptr; }
 
@@ -178,9 +181,9 @@ void Connection::addAfterConnect(std::function<void(Connection&)> callback) {
 
 ITransaction* Connection::startAutocommit(bool readOnly) {
     if (!attachment_) throw DatabaseError("Nincs kapcsolat az adatbázissal: " + name_);
-    static thread_local std::vector<unsigned char> ro = fb::readOnlyTpb();
-    auto rw = fb::writeTpb(settings_.lockTimeoutSeconds);
-    const auto& tpb = readOnly ? ro : rw;
+    static const std::vector<unsigned char> ro = fb::readOnlyTpb();
+    if (writeTpb_.empty()) writeTpb_ = fb::writeTpb(settings_.lockTimeoutSeconds);
+    const auto& tpb = readOnly ? ro : writeTpb_;
     fb::Status st;
     return fb::call([&] {
         return attachment_->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());

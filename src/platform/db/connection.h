@@ -89,6 +89,7 @@ private:
 
     std::string name_;
     ConnectionSettings settings_;
+    std::vector<unsigned char> writeTpb_;  // built once per settings
     Firebird::IAttachment* attachment_ = nullptr;
     std::vector<std::function<void(Connection&)>> afterConnect_;
     Transaction* active_ = nullptr;
