@@ -78,6 +78,8 @@ public:
     const Value& value(int index) const { return value(static_cast<std::size_t>(index)); }
     const Value& value(std::string_view name) const;
     const std::vector<Value>& row() const { return row_; }
+    // Hands the fetched row over without copying it; the next fetch fills a new one.
+    std::vector<Value> takeRow() { return std::move(row_); }
 
     // For the layer's own use: the connection or a transaction is going away.
     void detach();

@@ -1,0 +1,176 @@
+// Opening a 10,000-row list and scrolling it through the dataset against the same rows
+// fetched through the bare client API: the dataset's overhead over reading the rows at all.
+// Prints the ratio dataset / bare; the dataset should stay within 1.5x.
+
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/embedded.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "testdb.h"
+
+using namespace zerib::db;
+using namespace Firebird;
+
+namespace {
+
+constexpr int kRows = 10000;
+const char* const kSelect = "SELECT ID, KOD, NEV, ERTEK, NAP FROM LISTA ORDER BY ID";
+
+const ConnectionSettings& database() {
+    static zerib::test::TempDir folder;
+    static ConnectionSettings s = [] {
+        auto settings = zerib::test::embeddedSettings(folder / "lista.fdb");
+        Connection::createDatabase(settings);
+        Connection c;
+        c.setSettings(settings);
+        c.connect();
+        c.executeImmediate(
+            "CREATE TABLE LISTA (ID INTEGER NOT NULL PRIMARY KEY, KOD VARCHAR(10), "
+            "NEV VARCHAR(40), ERTEK DOUBLE PRECISION, NAP DATE)");
+        Transaction t(c);
+        Statement ins(c, "INSERT INTO LISTA VALUES (:id, :kod, :nev, :ertek, :nap)");
+        for (int i = 1; i <= kRows; ++i) {
+            ins.setParam("id", i);
+            ins.setParam("kod", "K" + std::to_string(i));
+            ins.setParam("nev", "Árvíztűrő tükörfúrógép " + std::to_string(i));
+            ins.setParam("ertek", i * 1.25);
+            ins.setParam("nap", DateTime{2026, 1 + i % 12, 1 + i % 28});
+            ins.execute();
+        }
+        t.commit();
+        return settings;
+    }();
+    return s;
+}
+
+void BM_Dataset_OpenAndScroll(benchmark::State& state) {
+    Connection c;
+    c.setSettings(database());
+    c.connect();
+    Query q(c, "q_lista");
+    q.SQL().Add(kSelect);
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        q.Open();
+        Field& id = q.FieldByName("ID");
+        Field& nev = q.FieldByName("NEV");
+        Field& ertek = q.FieldByName("ERTEK");
+        Field& nap = q.FieldByName("NAP");
+        for (q.First(); !q.Eof(); q.Next())
+            sum += static_cast<std::size_t>(id.AsInteger()) + nev.AsString().size() +
+                   static_cast<std::size_t>(ertek.AsFloat()) +
+                   static_cast<std::size_t>(nap.AsDateTime().day);
+        q.Close();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The floor: the same rows through the client API, read-only read-committed, each column
+// decoded once.
+void BM_Bare_Fetch(benchmark::State& state) {
+    prepareEmbeddedEnvironment();
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IUtil* util = master->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    IProvider* prov = master->getDispatcher();
+    IAttachment* att = prov->attachDatabase(&st, database().database.c_str(),
+                                            dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_read);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    ITransaction* prepTra =
+        att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    IStatement* stmt =
+        att->prepare(&st, prepTra, 0, kSelect, 1, IStatement::PREPARE_PREFETCH_METADATA);
+    prepTra->commit(&st);
+    IMessageMetadata* out = stmt->getOutputMetadata(&st);
+    IMetadataBuilder* b = out->getBuilder(&st);
+    b->setType(&st, 0, SQL_INT64);
+    b->setLength(&st, 0, 8);
+    b->setType(&st, 3, SQL_DOUBLE);
+    b->setLength(&st, 3, 8);
+    IMessageMetadata* meta = b->getMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    unsigned off[5], nul[5];
+    for (unsigned k = 0; k < 5; ++k) {
+        off[k] = meta->getOffset(&st, k);
+        nul[k] = meta->getNullOffset(&st, k);
+    }
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        ITransaction* tra =
+            att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+            std::int64_t id;
+            double ertek;
+            unsigned short len;
+            std::memcpy(&id, buf.data() + off[0], 8);
+            std::memcpy(&ertek, buf.data() + off[3], 8);
+            std::memcpy(&len, buf.data() + off[2], 2);
+            std::string nev(reinterpret_cast<const char*>(buf.data() + off[2] + 2), len);
+            std::memcpy(&len, buf.data() + off[1], 2);
+            std::string kod(reinterpret_cast<const char*>(buf.data() + off[1] + 2), len);
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, buf.data() + off[4], sizeof ts);
+            unsigned y, m, d;
+            util->decodeDate(ts.timestamp_date, &y, &m, &d);
+            if (*reinterpret_cast<short*>(buf.data() + nul[2]) == 0)
+                sum +=
+                    static_cast<std::size_t>(id) + nev.size() + static_cast<std::size_t>(ertek) + d;
+        }
+        rs->close(&st);
+        tra->commit(&st);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    meta->release();
+    b->release();
+    out->release();
+    stmt->free(&st);
+    att->detach(&st);
+    prov->release();
+    tpb->dispose();
+    dpb->dispose();
+    st.dispose();
+}
+
+BENCHMARK(BM_Dataset_OpenAndScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_Fetch)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto d = reporter.times.find("BM_Dataset_OpenAndScroll");
+    auto b = reporter.times.find("BM_Bare_Fetch");
+    if (d != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+        std::cout << "dataset/bare: " << d->second / b->second << "x\n";
+    benchmark::Shutdown();
+    return 0;
+}

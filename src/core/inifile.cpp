@@ -1,0 +1,214 @@
+#include "inifile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "core/altproc.h"
+#include "platform/text/codepage.h"
+#include "platform/text/numparse.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a key's value is taken (after the first "=" of the trimmed line).
+enum class Kind {
+    Text,       // trimmed
+    TextUpper,  // trimmed, upper-cased
+    Raw,        // as written: a blank after "=" belongs to the value
+    RawUpper,   // as written, upper-cased
+    Folder,     // trimmed, with a trailing folder separator
+    Switch,     // on exactly when the value is "I"; "i" and " I" are off
+    Integer,    // trimmed decimal integer
+    Ratio,      // WKEPARANY: "3/2" or a number with the workstation's decimal separator
+    Remote,     // REMOTE: path;name
+    Patch,      // SET: adds "ALTER " + the raw value
+};
+
+struct Setting {
+    std::string_view key;
+    Kind kind;
+    std::string ConfigGlobals::*text = nullptr;
+    bool ConfigGlobals::*flag = nullptr;
+    int ConfigGlobals::*number = nullptr;
+};
+
+using G = ConfigGlobals;
+
+const Setting settings[] = {
+    {"DBALIAS", Kind::Text, &G::DbAlias},
+    {"ALIASDRIVERNAME", Kind::Text, &G::DbDriverName},
+    {"DBSERVER", Kind::Text, &G::DatabasePath},
+    {"DBALIAS2", Kind::Text, &G::DbAlias2},
+    {"DBSERVER2", Kind::Text, &G::DatabasePath2},
+    {"DBUSERNAME", Kind::Text, &G::DbUserName},
+    {"DBPASSWORD", Kind::Text, &G::DbPassword},
+    {"WPWD", Kind::Text, &G::LoginMode},
+    {"TELEPHELY", Kind::RawUpper, &G::SiteCode},
+    {"AKTUALISEV", Kind::Raw, &G::WorkingYear},
+    {"TAVOLITORZS", Kind::Text, &G::MasterExportDbPath},
+    {"REMOTE", Kind::Remote},
+    {"BERDB", Kind::Text, &G::WageDbPath},
+    {"WZERIB_PATH", Kind::Folder, &G::ProgramPath},
+    {"WORK_PATH", Kind::Folder, &G::WorkPath},
+    {"KEP_PATH", Kind::Folder, &G::PicturePath},
+    {"WKULDPATH", Kind::Folder, &G::SendFolder},
+    {"WFOGADPATH", Kind::Folder, &G::ReceiveFolder},
+    {"WFOK_PATH", Kind::Folder, &G::BookkeepingExportFolder},
+    {"NAVMAPPA", Kind::Folder, &G::OnlineInvoiceFolder},
+    {"EDI_PATH", Kind::Folder, &G::EdiOutFolder},
+    {"EDI_PATHBE", Kind::Folder, &G::EdiInFolder},
+    {"ALTERUPDATEPATH", Kind::Folder, &G::UpdateScriptCopyFolder},
+    {"EMAILCLIENT", Kind::TextUpper, &G::EmailClient},
+    {"WLOGO_KEP", Kind::Text, &G::LogoPictureFile},
+    {"WKEPARANY", Kind::Ratio},
+    {"WKEPMAGASSAG", Kind::Integer, nullptr, nullptr, &G::LogoHeight},
+    {"LPT", Kind::Raw, &G::MatrixPort},
+    {"MATRIX", Kind::Switch, nullptr, &G::MatrixPrinting},
+    {"EANSCANNER", Kind::Switch, nullptr, &G::BarcodeScanner},
+    {"NOKEP", Kind::Switch, nullptr, &G::HidePicture},
+    {"GYORSGOMBOK", Kind::Switch, nullptr, &G::ShowQuickButtons},
+    {"FOGYASLATSZIK", Kind::Switch, nullptr, &G::ShowConsumption},
+    {"BESZARLATSZIK", Kind::Switch, nullptr, &G::ShowPurchasePrice},
+    {"CIKKUGYFEL", Kind::Raw, &G::ArticleFormCustomer},
+    {"TORZSKERESPONTOS", Kind::Switch, nullptr, &G::ExactMasterSearch},
+    {"NYUGTAUGYFELKOD", Kind::Raw, &G::ReceiptCustomerCode},
+    {"AUTOMATIKUSUJSOR", Kind::Switch, nullptr, &G::AutoNewLine},
+    {"AUTOMATIKUS1", Kind::Switch, nullptr, &G::AutoQuantityOne},
+    {"MAXHAVIKP", Kind::Integer, nullptr, nullptr, &G::MonthlyCashLimit},
+    {"KEZKTGCIKK", Kind::Raw, &G::HandlingCostArticle},
+    {"SOROZATSZAMLA", Kind::Switch, nullptr, &G::SeriesInvoicing},
+    {"KEPESAJANLAT", Kind::Raw, &G::QuoteWithPictures},
+    {"LEIRASOSAJANLAT", Kind::Raw, &G::QuoteWithDescriptions},
+    {"SET", Kind::Patch},
+};
+
+constexpr std::size_t remoteNameLength = 30;
+
+double readRatio(const std::string& value) {
+    const std::size_t slash = value.find('/');
+    if (slash == std::string::npos) return text::toFloat(value);
+    const int width = text::toInt(value.substr(0, slash));
+    const int height = text::toInt(value.substr(slash + 1));
+    if (height == 0) throw text::ConversionError("'" + value + "' nem érvényes arány");
+    return static_cast<double>(width) / height;
+}
+
+RemoteDatabase readRemote(const std::string& value) {
+    const std::size_t semicolon = value.find(';');
+    if (semicolon == std::string::npos) return {value, ""};
+    const std::u32string name = text::decodeUtf8(std::string_view(value).substr(semicolon + 1));
+    return {value.substr(0, semicolon), text::encodeUtf8(name.substr(0, remoteNameLength))};
+}
+
+void apply(ConfigGlobals& g, const Setting& s, const std::string& raw) {
+    const std::string value = text::trim(raw);
+    switch (s.kind) {
+        case Kind::Text:
+            g.*s.text = value;
+            break;
+        case Kind::TextUpper:
+            g.*s.text = text::toUpper(value);
+            break;
+        case Kind::Raw:
+            g.*s.text = raw;
+            break;
+        case Kind::RawUpper:
+            g.*s.text = text::toUpper(raw);
+            break;
+        case Kind::Folder:
+            g.*s.text = AddTrailingBackslash(value);
+            break;
+        case Kind::Switch:
+            g.*s.flag = raw == "I";
+            break;
+        case Kind::Integer:
+            g.*s.number = text::toInt(value);
+            break;
+        case Kind::Ratio:
+            g.LogoAspectRatio = readRatio(value);
+            break;
+        case Kind::Remote:
+            g.RemoteDatabases.push_back(readRemote(value));
+            g.RemoteDbPath = g.RemoteDatabases.back().Path;
+            break;
+        case Kind::Patch:
+            g.SchemaPatchLines.push_back("ALTER " + raw);
+            break;
+    }
+}
+
+void applyLine(ConfigGlobals& g, const std::string& line, std::size_t equals,
+               const fs::path& fileName) {
+    const std::string key = text::toUpper(text::trim(line.substr(0, equals)));
+    auto s = std::find_if(std::begin(settings), std::end(settings),
+                          [&](const Setting& candidate) { return candidate.key == key; });
+    if (s == std::end(settings)) return;
+    try {
+        apply(g, *s, line.substr(equals + 1));
+    } catch (const text::ConversionError& e) {
+        // The user has to find the line: name the file and the key.
+        throw text::ConversionError(fileName.string() + ": " + key + ": " + e.what());
+    }
+}
+
+std::string readText(const fs::path& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad())
+        throw IniFileError("A konfigurációs fájl nem olvasható: " + fileName.string());
+    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+    if (!text::isValidUtf8(content)) content = text::toUtf8(content, text::CodePage::Windows1250);
+    return content;
+}
+
+void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& currentFolder,
+              std::vector<fs::path>& including) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fileName, ec)) return;
+    const fs::path identity = fs::weakly_canonical(fileName, ec);
+    if (std::find(including.begin(), including.end(), identity) != including.end())
+        throw IniFileError("A konfigurációs fájl önmagát tölti be: " + fileName.string());
+    const std::string content = readText(fileName);
+    including.push_back(identity);
+    std::size_t start = 0;
+    while (start <= content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        const std::string line = text::trim(std::string_view(content).substr(start, end - start));
+        start = end + 1;
+        if (line.empty()) break;
+        if (line[0] == '*') continue;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            applyLine(g, line, equals, fileName);
+        } else if (line[0] == '@') {
+            const fs::path included = text::trim(std::string_view(line).substr(1));
+            readFile(g, included.is_absolute() ? included : currentFolder / included, currentFolder,
+                     including);
+        }
+    }
+    including.pop_back();
+}
+
+}  // namespace
+
+void ReadIniFile(ConfigGlobals& globals, const fs::path& fileName, const fs::path& currentFolder) {
+    std::vector<fs::path> including;
+    readFile(globals, fileName, currentFolder, including);
+}
+
+void readConfiguration(ConfigGlobals& globals, const fs::path& currentFolder) {
+    globals = ConfigGlobals{};
+    ReadIniFile(globals, currentFolder / "ZERIB.INI", currentFolder);
+    if (text::trim(globals.SendFolder).empty()) globals.SendFolder = currentFolder.string();
+    globals.SendFolder = AddTrailingBackslash(globals.SendFolder);
+}
+
+}  // namespace zerib::core

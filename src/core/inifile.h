@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/datglobals.h"
+
+// The workstation's configuration file, ZERIB.INI in the program's current folder: key=value
+// lines, read once at start-up before the database is opened.
+//
+//   * comment              a line starting with "*"
+//   @other.ini             include: the named file (relative to the current folder) is read
+//                          at once by the same rules, then reading goes on here
+//   KEY = value            the key is trimmed and case-free; what the value means, and
+//                          whether its blanks count, depends on the key (datglobals.h)
+//
+// Lines are trimmed first; an empty line ends the file it is in (an include's blank line ends
+// only the include). Unknown keys and lines without "=" are ignored; a repeated key wins,
+// except REMOTE and SET, which add one element each. Files are UTF-8, or Windows-1250 as the
+// older workstations wrote them.
+namespace zerib::core {
+
+// A configuration file that exists but cannot be read, or includes that run in a circle.
+class IniFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one file into the globals; nothing when it does not exist. A value of WKEPARANY,
+// WKEPMAGASSAG or MAXHAVIKP that is not a number raises text::ConversionError: reading stops
+// there and start-up does not go on.
+void ReadIniFile(ConfigGlobals& globals, const std::filesystem::path& fileName,
+                 const std::filesystem::path& currentFolder);
+
+// The configuration step of start-up: the globals back to their start values, ZERIB.INI of
+// the current folder read, and the send folder settled (the current folder when no line set
+// it, with a trailing separator in any case).
+void readConfiguration(ConfigGlobals& globals, const std::filesystem::path& currentFolder);
+
+}  // namespace zerib::core

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Texts are UTF-8 throughout the program; these are the few operations that must know it.
+namespace zerib::text {
+
+// Both ends cut of blanks and control characters (every byte up to and including " ").
+std::string trim(std::string_view s);
+
+// Upper and lower case by the Unicode rules, so accented letters change too ("á" -> "Á").
+std::string toUpper(std::string_view s);
+std::string toLower(std::string_view s);
+
+bool isValidUtf8(std::string_view s);
+
+// Characters (code points), for widths and positions that count letters, not bytes.
+// An invalid byte counts as one character and decodes to U+FFFD.
+std::u32string decodeUtf8(std::string_view s);
+std::string encodeUtf8(std::u32string_view s);
+std::size_t charCount(std::string_view s);
+
+}  // namespace zerib::text
