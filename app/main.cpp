@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
         db1.connect();
         company = ownCompanyName(db1);
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, "ZERIB 5.7",
-                              QString::fromUtf8("A program indítása nem sikerült.\n") +
-                                  QString::fromUtf8(e.what()));
+        QMessageBox::critical(
+            nullptr, "ZERIB 5.7",
+            QString::fromUtf8("A program indítása nem sikerült.\n") + QString::fromUtf8(e.what()));
         return 1;
     }
     QMainWindow w;

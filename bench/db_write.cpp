@@ -36,7 +36,8 @@ ConnectionSettings freshDatabase(const std::string& name) {
     c.setSettings(s);
     c.connect();
     c.executeImmediate(
-        "CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(40), ERTEK DOUBLE PRECISION)");
+        "CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(40), ERTEK DOUBLE "
+        "PRECISION)");
     return s;
 }
 
@@ -71,17 +72,18 @@ void bare(benchmark::State& state, bool oneTransaction) {
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     IProvider* prov = master->getDispatcher();
-    IAttachment* att =
-        prov->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IAttachment* att = prov->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st));
     IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     tpb->insertTag(&st, isc_tpb_write);
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
     tpb->insertTag(&st, isc_tpb_wait);
     tpb->insertInt(&st, isc_tpb_lock_timeout, 10);
-    ITransaction* prepTra = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    IStatement* stmt = att->prepare(&st, prepTra, 0, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)",
-                                    1, 0);
+    ITransaction* prepTra =
+        att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    IStatement* stmt =
+        att->prepare(&st, prepTra, 0, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)", 1, 0);
     prepTra->commit(&st);
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     IMetadataBuilder* b = in->getBuilder(&st);
@@ -97,12 +99,13 @@ void bare(benchmark::State& state, bool oneTransaction) {
     const std::string text = "Árvíztűrő tükörfúrógép";
     int id = 0;
     for (auto _ : state) {
-        ITransaction* tx = oneTransaction
-                               ? att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st))
-                               : nullptr;
+        ITransaction* tx = oneTransaction ? att->startTransaction(&st, tpb->getBufferLength(&st),
+                                                                  tpb->getBuffer(&st))
+                                          : nullptr;
         for (int i = 0; i < kRows; ++i) {
-            ITransaction* t = tx ? tx : att->startTransaction(&st, tpb->getBufferLength(&st),
-                                                              tpb->getBuffer(&st));
+            ITransaction* t =
+                tx ? tx
+                   : att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
             std::int64_t v = ++id;
             double d = id * 1.5;
             std::memcpy(buf.data() + meta->getOffset(&st, 0), &v, 8);
@@ -110,7 +113,8 @@ void bare(benchmark::State& state, bool oneTransaction) {
             std::memcpy(buf.data() + meta->getOffset(&st, 1), &len, 2);
             std::memcpy(buf.data() + meta->getOffset(&st, 1) + 2, text.data(), text.size());
             std::memcpy(buf.data() + meta->getOffset(&st, 2), &d, 8);
-            for (unsigned k = 0; k < 3; ++k) *reinterpret_cast<short*>(buf.data() + meta->getNullOffset(&st, k)) = 0;
+            for (unsigned k = 0; k < 3; ++k)
+                *reinterpret_cast<short*>(buf.data() + meta->getNullOffset(&st, k)) = 0;
             stmt->execute(&st, t, meta, buf.data(), nullptr, nullptr);
             if (!tx) t->commit(&st);
         }
@@ -128,17 +132,25 @@ void bare(benchmark::State& state, bool oneTransaction) {
     st.dispose();
 }
 
-void BM_Layer_StatementEach(benchmark::State& s) { layer(s, false); }
-void BM_Bare_StatementEach(benchmark::State& s) { bare(s, false); }
-void BM_Layer_OneTransaction(benchmark::State& s) { layer(s, true); }
-void BM_Bare_OneTransaction(benchmark::State& s) { bare(s, true); }
+void BM_Layer_StatementEach(benchmark::State& s) {
+    layer(s, false);
+}
+void BM_Bare_StatementEach(benchmark::State& s) {
+    bare(s, false);
+}
+void BM_Layer_OneTransaction(benchmark::State& s) {
+    layer(s, true);
+}
+void BM_Bare_OneTransaction(benchmark::State& s) {
+    bare(s, true);
+}
 BENCHMARK(BM_Layer_StatementEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_StatementEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layer_OneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_OneTransaction)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);

@@ -16,7 +16,7 @@ db::ConnectionSettings embeddedSettings(const std::filesystem::path& file);
 // A database of its own for one test: a copy of a template that is built once per test
 // binary from the reference schema (with or without the demo company). Removed afterwards.
 class TestDatabase {
-public:
+  public:
     enum class Content { Schema, Demo };
     explicit TestDatabase(Content content = Content::Schema);
     ~TestDatabase();
@@ -28,7 +28,7 @@ public:
     // A new connection to this database, already connected.
     std::unique_ptr<db::Connection> connect(const std::string& name = "main") const;
 
-private:
+  private:
     TempDir dir_;
     std::filesystem::path file_;
 };

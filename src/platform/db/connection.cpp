@@ -24,7 +24,9 @@ IMaster* master() {
     return m;
 }
 
-IUtil* util() { return master()->getUtilInterface(); }
+IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 namespace {
 std::vector<unsigned char> buildTpb(const std::vector<std::pair<unsigned char, int>>& items) {
@@ -80,10 +82,10 @@ IAttachment* attach(const ConnectionSettings& s, bool create, const CreateOption
         IProvider* provider = fb::master()->getDispatcher();
         IAttachment* a = nullptr;
         try {
-            a = create ? provider->createDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
-                                                  dpb->getBuffer(&st))
-                       : provider->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
-                                                  dpb->getBuffer(&st));
+            a = create ? provider->createDatabase(&st, s.database.c_str(),
+                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                       : provider->attachDatabase(&st, s.database.c_str(),
+                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st));
         } catch (...) {
             provider->release();
             dpb->dispose();
@@ -119,7 +121,8 @@ struct Connection::Cache {
     std::uint64_t clock = 0;
 };
 
-Connection::Connection(std::string name) : name_(std::move(name)), cache_(std::make_unique<Cache>()) {}
+Connection::Connection(std::string name)
+    : name_(std::move(name)), cache_(std::make_unique<Cache>()) {}
 
 Connection::~Connection() {
     try {
@@ -134,7 +137,9 @@ void Connection::setSettings(ConnectionSettings settings) {
     writeTpb_.clear();
 }
 
-bool Connection::isConnected() const { return attachment_ != nullptr; }
+bool Connection::isConnected() const {
+    return attachment_ != nullptr;
+}
 
 void Connection::connect() {
     if (attachment_) return;
@@ -266,7 +271,9 @@ void Connection::release(const std::shared_ptr<PreparedStatement>& p) {
     if (!p->cached) p->free();
 }
 
-std::size_t Connection::cachedStatementCount() const { return cache_->map.size(); }
+std::size_t Connection::cachedStatementCount() const {
+    return cache_->map.size();
+}
 
 void Connection::clearStatementCache() {
     for (auto it = cache_->map.begin(); it != cache_->map.end();) {
@@ -284,7 +291,9 @@ void Connection::detachStatements() {
     for (auto* s : std::vector<Statement*>(statements_)) s->detach();
 }
 
-void Connection::registerStatement(Statement* s) { statements_.push_back(s); }
+void Connection::registerStatement(Statement* s) {
+    statements_.push_back(s);
+}
 
 void Connection::unregisterStatement(Statement* s) {
     statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
@@ -353,10 +362,16 @@ Transaction::~Transaction() {
     }
 }
 
-ITransaction* Transaction::handle() const { return parent_ ? parent_->handle() : tra_; }
+ITransaction* Transaction::handle() const {
+    return parent_ ? parent_->handle() : tra_;
+}
 
-void Transaction::commit() { end(true); }
-void Transaction::rollback() { end(false); }
+void Transaction::commit() {
+    end(true);
+}
+void Transaction::rollback() {
+    end(false);
+}
 
 void Transaction::end(bool commit) {
     if (!active_) throw DatabaseError("A tranzakció már lezárult.");
@@ -367,8 +382,8 @@ void Transaction::end(bool commit) {
     fb::Status st;
     if (parent_) {
         fb::call([&] {
-            std::string sql = commit ? "RELEASE SAVEPOINT " + savepoint_
-                                     : "ROLLBACK TO SAVEPOINT " + savepoint_;
+            std::string sql =
+                commit ? "RELEASE SAVEPOINT " + savepoint_ : "ROLLBACK TO SAVEPOINT " + savepoint_;
             conn_.attachment_->execute(&st, parent_->handle(), 0, sql.c_str(), kDialect, nullptr,
                                        nullptr, nullptr, nullptr);
             if (!commit) {

@@ -42,7 +42,7 @@ bool isServerPath(std::string_view database);
 // on the connection; every statement issued meanwhile runs inside that transaction.
 // Statements are prepared in SQL dialect 1 and the connection speaks UTF-8.
 class Connection {
-public:
+  public:
     explicit Connection(std::string name = "main");
     ~Connection();
     Connection(const Connection&) = delete;
@@ -68,7 +68,8 @@ public:
     Transaction* activeTransaction() const { return active_; }
 
     // Creates a database file (or a database on a server) and leaves it closed.
-    static void createDatabase(const ConnectionSettings& settings, const CreateOptions& options = {});
+    static void createDatabase(const ConnectionSettings& settings,
+                               const CreateOptions& options = {});
     // Removes a database file or a database on a server.
     static void dropDatabase(const ConnectionSettings& settings);
 
@@ -82,7 +83,7 @@ public:
     void unregisterStatement(Statement* s);
     std::size_t cachedStatementCount() const;
 
-private:
+  private:
     friend class Transaction;
     void clearStatementCache();
     void detachStatements();
@@ -102,7 +103,7 @@ private:
 // Not committed when it goes out of scope: rolled back, so a failure leaves nothing behind.
 // A transaction begun while another is active on the connection is a savepoint inside it.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -116,7 +117,7 @@ public:
     // For the layer's own use: the engine transaction statements run in.
     Firebird::ITransaction* handle() const;
 
-private:
+  private:
     friend class Connection;
     void end(bool commit);
 

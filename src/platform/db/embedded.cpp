@@ -1,11 +1,11 @@
 #include "embedded.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "errors.h"
 
@@ -51,21 +51,22 @@ void fillFolder(const fs::path& dir) {
     const fs::path engine = ZERIB_FIREBIRD_ROOT;
     fs::create_directories(dir / "intl");
     fs::create_directories(dir / "lock");
-    if (!sameContent(dir / "firebird.conf", kConfig)) writeFileAtomically(dir / "firebird.conf", kConfig);
+    if (!sameContent(dir / "firebird.conf", kConfig))
+        writeFileAtomically(dir / "firebird.conf", kConfig);
     for (const char* name : {"firebird.msg", "plugins.conf"}) {
         if (!fs::exists(dir / name)) copyFileAtomically(engine / name, dir / name);
     }
     // The character-set module must be a real file here: the engine refuses a link.
     for (const char* name : {"intl/libfbintl.so", "intl/fbintl.conf"}) {
-        if (!fs::exists(dir / name) ||
-            fs::file_size(dir / name) != fs::file_size(engine / name)) {
+        if (!fs::exists(dir / name) || fs::file_size(dir / name) != fs::file_size(engine / name)) {
             copyFileAtomically(engine / name, dir / name);
         }
     }
     std::error_code ec;
     if (!fs::exists(dir / "plugins")) {
         fs::create_directory_symlink(engine / "plugins", dir / "plugins", ec);
-        if (ec && !fs::exists(dir / "plugins")) throw DatabaseError("Nem hozható létre: " + (dir / "plugins").string());
+        if (ec && !fs::exists(dir / "plugins"))
+            throw DatabaseError("Nem hozható létre: " + (dir / "plugins").string());
     }
 }
 

@@ -18,9 +18,7 @@ void splitQualifiedColumn(const std::string& text, std::string& table, std::stri
     } else {
         column = s;
     }
-    auto unquote = [](std::string& v) {
-        v.erase(std::remove(v.begin(), v.end(), '"'), v.end());
-    };
+    auto unquote = [](std::string& v) { v.erase(std::remove(v.begin(), v.end(), '"'), v.end()); };
     unquote(table);
     unquote(column);
 }
@@ -59,10 +57,9 @@ bool EngineError::hasCode(std::intptr_t code) const {
 }
 
 bool EngineError::isConnectionLost() const {
-    static const std::intptr_t lost[] = {isc_network_error, isc_net_read_err,
-                                         isc_net_write_err, isc_lost_db_connection,
-                                         isc_att_shutdown,  isc_shutdown,
-                                         isc_conn_lost};
+    static const std::intptr_t lost[] = {
+        isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+        isc_att_shutdown,  isc_shutdown,     isc_conn_lost};
     if (sqlCode_ == -902) return true;
     return std::any_of(std::begin(lost), std::end(lost), [&](auto c) { return hasCode(c); });
 }

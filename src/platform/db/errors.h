@@ -10,7 +10,7 @@ namespace zerib {
 // Stops the current action without a message: validation that already told the user,
 // a cancelled question. No error handler reports it.
 class SilentAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "SilentAbort"; }
 };
 
@@ -21,12 +21,12 @@ namespace zerib::db {
 // A failure of the database layer itself: an unknown parameter or field, a statement used
 // in the wrong way, a value that does not convert.
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ConversionError : public DatabaseError {
-public:
+  public:
     using DatabaseError::DatabaseError;
 };
 
@@ -47,7 +47,7 @@ enum EngineCode : int {
 //                  (the referencing table follows "table ")
 //   ServerSqlError: deadlocks and update conflicts name "deadlock", check constraints "CHECK".
 class EngineError : public DatabaseError {
-public:
+  public:
     EngineError(std::vector<std::intptr_t> codes, int sqlCode, std::string sqlState,
                 std::string serverMessage);
 
@@ -66,7 +66,7 @@ public:
     // Builds the error from a status vector as the client library returns it.
     static EngineError fromStatus(const std::intptr_t* status);
 
-private:
+  private:
     std::vector<std::intptr_t> codes_;
     int sqlCode_;
     std::string sqlState_;

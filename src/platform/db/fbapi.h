@@ -17,14 +17,14 @@ Firebird::IUtil* util();
 
 // A status object that throws Firebird::FbException on the first error.
 class Status {
-public:
+  public:
     Status() : wrapper_(master()->getStatus()) {}
     ~Status() { wrapper_.dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
-private:
+  private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 

@@ -14,7 +14,8 @@ const char* kColumnSelect =
     "RF.RDB$FIELD_SOURCE, RF.RDB$FIELD_POSITION "
     "FROM RDB$RELATION_FIELDS RF "
     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-    "LEFT JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE "
+    "LEFT JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = "
+    "F.RDB$FIELD_TYPE "
     "WHERE RF.RDB$RELATION_NAME = :tname";
 
 ColumnDef readColumn(Statement& q) {
@@ -43,7 +44,8 @@ bool tableExists(Connection& c, std::string_view table) {
     return found;
 }
 
-std::optional<ColumnDef> columnInfo(Connection& c, std::string_view table, std::string_view column) {
+std::optional<ColumnDef> columnInfo(Connection& c, std::string_view table,
+                                    std::string_view column) {
     Statement q(c, std::string(kColumnSelect) + " AND RF.RDB$FIELD_NAME = :fname");
     q.setParam("tname", table);
     q.setParam("fname", column);
@@ -77,17 +79,18 @@ std::vector<std::string> primaryKeyColumns(Connection& c, std::string_view table
 }
 
 std::vector<ForeignKey> foreignKeys(Connection& c, std::string_view table) {
-    Statement q(c,
-                "SELECT RC.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME, PK.RDB$RELATION_NAME, "
-                "PS.RDB$FIELD_NAME, REF.RDB$UPDATE_RULE, REF.RDB$DELETE_RULE "
-                "FROM RDB$RELATION_CONSTRAINTS RC "
-                "JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
-                "JOIN RDB$RELATION_CONSTRAINTS PK ON PK.RDB$CONSTRAINT_NAME = REF.RDB$CONST_NAME_UQ "
-                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
-                "JOIN RDB$INDEX_SEGMENTS PS ON PS.RDB$INDEX_NAME = PK.RDB$INDEX_NAME "
-                "AND PS.RDB$FIELD_POSITION = S.RDB$FIELD_POSITION "
-                "WHERE RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND RC.RDB$RELATION_NAME = :tname "
-                "ORDER BY RC.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION");
+    Statement q(
+        c,
+        "SELECT RC.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME, PK.RDB$RELATION_NAME, "
+        "PS.RDB$FIELD_NAME, REF.RDB$UPDATE_RULE, REF.RDB$DELETE_RULE "
+        "FROM RDB$RELATION_CONSTRAINTS RC "
+        "JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+        "JOIN RDB$RELATION_CONSTRAINTS PK ON PK.RDB$CONSTRAINT_NAME = REF.RDB$CONST_NAME_UQ "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "JOIN RDB$INDEX_SEGMENTS PS ON PS.RDB$INDEX_NAME = PK.RDB$INDEX_NAME "
+        "AND PS.RDB$FIELD_POSITION = S.RDB$FIELD_POSITION "
+        "WHERE RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND RC.RDB$RELATION_NAME = :tname "
+        "ORDER BY RC.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION");
     q.setParam("tname", table);
     q.open();
     std::vector<ForeignKey> out;

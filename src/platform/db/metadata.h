@@ -13,13 +13,14 @@ class Connection;
 // them in upper case, so callers pass upper-case names.
 struct ColumnDef {
     std::string name;
-    std::string typeName;   // the engine's type name: VARYING, TEXT, SHORT, LONG, DOUBLE, TIMESTAMP, BLOB...
-    int charLength = 0;     // declared length in characters of a text column
-    int byteLength = 0;     // stored length in bytes
+    std::string
+        typeName;  // the engine's type name: VARYING, TEXT, SHORT, LONG, DOUBLE, TIMESTAMP, BLOB...
+    int charLength = 0;  // declared length in characters of a text column
+    int byteLength = 0;  // stored length in bytes
     int scale = 0;
     int subType = 0;
-    bool notNull = false;   // on the column or on its domain
-    std::string domain;     // the column's domain (RDB$... for columns declared without one)
+    bool notNull = false;  // on the column or on its domain
+    std::string domain;    // the column's domain (RDB$... for columns declared without one)
     int position = 0;
 };
 

@@ -8,9 +8,9 @@ namespace zerib::db {
 
 // A statement text with its named parameters (":name") turned into positional markers.
 struct ParsedSql {
-    std::string sql;                       // the text with every ":name" replaced by "?"
-    std::vector<std::string> names;        // distinct names (upper case) in order of first use
-    std::vector<std::size_t> positions;    // for every "?" in order: its index in names
+    std::string sql;                     // the text with every ":name" replaced by "?"
+    std::vector<std::string> names;      // distinct names (upper case) in order of first use
+    std::vector<std::size_t> positions;  // for every "?" in order: its index in names
 };
 
 // One pass over the text that skips quoted texts ('..' and ".." are both texts in dialect 1),

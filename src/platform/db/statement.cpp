@@ -20,9 +20,12 @@ constexpr unsigned kMaxVarchar = 32765;
 
 unsigned bytesPerChar(unsigned charset) {
     switch (charset) {
-        case 4: return 4;  // UTF8
-        case 3: return 3;  // UNICODE_FSS
-        default: return 1;
+        case 4:
+            return 4;  // UTF8
+        case 3:
+            return 3;  // UNICODE_FSS
+        default:
+            return 1;
     }
 }
 
@@ -83,7 +86,9 @@ ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const std::string& bytes
 
 // ---- PreparedStatement ----
 
-PreparedStatement::~PreparedStatement() { free(); }
+PreparedStatement::~PreparedStatement() {
+    free();
+}
 
 void PreparedStatement::free() {
     for (IMessageMetadata** m : {&inMeta, &outMeta, &inLayout}) {
@@ -123,7 +128,8 @@ void describePrepared(PreparedStatement& p) {
             switch (f.sqlType) {
                 case SQL_TEXT:
                 case SQL_VARYING:
-                    f.type = f.sqlType == SQL_TEXT ? FieldInfo::Type::FixedText : FieldInfo::Type::Text;
+                    f.type =
+                        f.sqlType == SQL_TEXT ? FieldInfo::Type::FixedText : FieldInfo::Type::Text;
                     f.charLength = static_cast<int>(len / bytesPerChar(out->getCharSet(&st, i)));
                     break;
                 case SQL_SHORT:
@@ -203,7 +209,8 @@ bool Statement::hasParam(std::string_view name) const {
 void Statement::setParam(std::string_view name, Value value) {
     auto u = upperAscii(name);
     auto it = std::find(parsed_.names.begin(), parsed_.names.end(), u);
-    if (it == parsed_.names.end()) throw DatabaseError("Nincs ilyen paraméter: " + std::string(name));
+    if (it == parsed_.names.end())
+        throw DatabaseError("Nincs ilyen paraméter: " + std::string(name));
     params_[static_cast<std::size_t>(it - parsed_.names.begin())] = std::move(value);
 }
 
@@ -216,14 +223,18 @@ void Statement::setParam(std::size_t index, Value value) {
 const Value& Statement::param(std::string_view name) const {
     auto u = upperAscii(name);
     auto it = std::find(parsed_.names.begin(), parsed_.names.end(), u);
-    if (it == parsed_.names.end()) throw DatabaseError("Nincs ilyen paraméter: " + std::string(name));
+    if (it == parsed_.names.end())
+        throw DatabaseError("Nincs ilyen paraméter: " + std::string(name));
     return params_[static_cast<std::size_t>(it - parsed_.names.begin())];
 }
 
-void Statement::clearParams() { std::fill(params_.begin(), params_.end(), Value()); }
+void Statement::clearParams() {
+    std::fill(params_.begin(), params_.end(), Value());
+}
 
 ITransaction* Statement::transactionForRun(bool readOnly, bool& autocommit) {
-    if (!conn_.isConnected()) throw DatabaseError("Nincs kapcsolat az adatbázissal: " + conn_.name());
+    if (!conn_.isConnected())
+        throw DatabaseError("Nincs kapcsolat az adatbázissal: " + conn_.name());
     if (Transaction* t = conn_.activeTransaction()) {
         autocommit = false;
         return t->handle();
@@ -254,13 +265,20 @@ StatementKind Statement::kind() {
     }
     switch (prepared_->type) {
         case isc_info_sql_stmt_select:
-        case isc_info_sql_stmt_select_for_upd: return StatementKind::Select;
-        case isc_info_sql_stmt_insert: return StatementKind::Insert;
-        case isc_info_sql_stmt_update: return StatementKind::Update;
-        case isc_info_sql_stmt_delete: return StatementKind::Delete;
-        case isc_info_sql_stmt_ddl: return StatementKind::Ddl;
-        case isc_info_sql_stmt_exec_procedure: return StatementKind::Procedure;
-        default: return StatementKind::Other;
+        case isc_info_sql_stmt_select_for_upd:
+            return StatementKind::Select;
+        case isc_info_sql_stmt_insert:
+            return StatementKind::Insert;
+        case isc_info_sql_stmt_update:
+            return StatementKind::Update;
+        case isc_info_sql_stmt_delete:
+            return StatementKind::Delete;
+        case isc_info_sql_stmt_ddl:
+            return StatementKind::Ddl;
+        case isc_info_sql_stmt_exec_procedure:
+            return StatementKind::Procedure;
+        default:
+            return StatementKind::Other;
     }
 }
 
@@ -280,7 +298,8 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
         unsigned len = 0;
         int kind = static_cast<int>(v.kind());
         if (engineType == SQL_BLOB && !v.isNull()) kind = static_cast<int>(Value::Kind::Blob);
-        if ((v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob) && engineType != SQL_BLOB) {
+        if ((v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob) &&
+            engineType != SQL_BLOB) {
             kind = static_cast<int>(Value::Kind::Text);
             auto size = static_cast<unsigned>(v.asString().size());
             if (size > kMaxVarchar) throw DatabaseError("A szöveg túl hosszú a paraméterhez.");
@@ -295,7 +314,8 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
         try {
             for (unsigned i = 0; i < n; ++i) {
                 switch (static_cast<Value::Kind>(sig[i].first)) {
-                    case Value::Kind::Null: break;
+                    case Value::Kind::Null:
+                        break;
                     case Value::Kind::Integer:
                         b->setType(&st, i, SQL_INT64);
                         b->setScale(&st, i, 0);
@@ -344,7 +364,8 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
         *nullFlag = v.isNull() ? -1 : 0;
         if (v.isNull()) continue;
         switch (static_cast<Value::Kind>(sig[i].first)) {
-            case Value::Kind::Null: break;
+            case Value::Kind::Null:
+                break;
             case Value::Kind::Integer: {
                 std::int64_t x = v.asInteger();
                 std::memcpy(data, &x, 8);
@@ -371,8 +392,7 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
                 DateTime d = v.asDateTime();
                 ISC_TIMESTAMP ts;
                 ts.timestamp_date = fb::util()->encodeDate(d.year, d.month, d.day);
-                ts.timestamp_time =
-                    fb::util()->encodeTime(d.hour, d.minute, d.second, d.fraction);
+                ts.timestamp_time = fb::util()->encodeTime(d.hour, d.minute, d.second, d.fraction);
                 std::memcpy(data, &ts, sizeof ts);
                 break;
             }
@@ -393,8 +413,8 @@ void Statement::run(bool openCursor) {
         fb::call([&] {
             if (!prepared_) prepared_ = conn_.prepare(parsed_.sql, tra);
             PreparedStatement& p = *prepared_;
-            bool isSelect = p.type == isc_info_sql_stmt_select ||
-                            p.type == isc_info_sql_stmt_select_for_upd;
+            bool isSelect =
+                p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
             if (openCursor && !isSelect)
                 throw DatabaseError("Az utasítás nem ad vissza sorokat: nem nyitható meg.");
             if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && autocommit &&
@@ -406,8 +426,8 @@ void Statement::run(bool openCursor) {
             layoutInput(p, parsed_, params_, conn_.attachment(), tra, inBuffer_);
             outBuffer_.assign(p.outLength, 0);
             if (isSelect) {
-                IResultSet* rs = p.statement->openCursor(&st, tra, p.inLayout, inBuffer_.data(),
-                                                         p.outMeta, 0);
+                IResultSet* rs =
+                    p.statement->openCursor(&st, tra, p.inLayout, inBuffer_.data(), p.outMeta, 0);
                 if (openCursor) {
                     cursor_ = rs;
                     cursorTransaction_ = autocommit ? nullptr : conn_.activeTransaction();
@@ -449,10 +469,13 @@ std::int64_t Statement::execute() {
     run(false);
     if (!prepared_) return 0;
     fb::Status st;
-    return fb::call([&] { return static_cast<std::int64_t>(prepared_->statement->getAffectedRecords(&st)); });
+    return fb::call(
+        [&] { return static_cast<std::int64_t>(prepared_->statement->getAffectedRecords(&st)); });
 }
 
-void Statement::open() { run(true); }
+void Statement::open() {
+    run(true);
+}
 
 void Statement::readRow() {
     const PreparedStatement& p = *prepared_;
@@ -514,7 +537,7 @@ void Statement::readRow() {
             case FieldInfo::Type::Blob: {
                 ISC_QUAD id;
                 std::memcpy(&id, data, sizeof id);
-                ITransaction* tra = ownTransaction_ ? ownTransaction_
+                ITransaction* tra = ownTransaction_      ? ownTransaction_
                                     : cursorTransaction_ ? cursorTransaction_->handle()
                                                          : nullptr;
                 std::string bytes = fb::call([&] { return readBlob(conn_.attachment(), tra, id); });
@@ -558,7 +581,9 @@ void Statement::close() {
     cursorTransaction_ = nullptr;
 }
 
-std::size_t Statement::fieldCount() { return fields().size(); }
+std::size_t Statement::fieldCount() {
+    return fields().size();
+}
 
 const std::vector<FieldInfo>& Statement::fields() {
     if (!prepared_ || !prepared_->statement) kind();
@@ -574,7 +599,8 @@ int Statement::fieldIndex(std::string_view name) {
 }
 
 const Value& Statement::value(std::size_t index) const {
-    if (index >= row_.size()) throw DatabaseError("Nincs ilyen sorszámú mező: " + std::to_string(index));
+    if (index >= row_.size())
+        throw DatabaseError("Nincs ilyen sorszámú mező: " + std::to_string(index));
     return row_[index];
 }
 

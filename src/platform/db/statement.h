@@ -27,10 +27,10 @@ struct FieldInfo {
     std::string relation;  // the table it comes from, when it comes from one
     std::string column;    // the table column it comes from
     Type type = Type::Other;
-    int sqlType = 0;       // the engine's type code
+    int sqlType = 0;  // the engine's type code
     int subType = 0;
     int scale = 0;
-    int charLength = 0;    // declared length in characters for texts
+    int charLength = 0;  // declared length in characters for texts
     bool nullable = true;
 };
 
@@ -39,7 +39,7 @@ enum class StatementKind { Select, Insert, Update, Delete, Ddl, Procedure, Other
 // A statement with named parameters on a connection. Prepared once per connection and text;
 // the connection keeps the prepared statement for the next Statement with the same text.
 class Statement {
-public:
+  public:
     Statement(Connection& connection, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -55,7 +55,9 @@ public:
     // Sets every occurrence of the name (case-insensitive). Unknown names raise DatabaseError.
     void setParam(std::string_view name, Value value);
     void setParam(std::size_t index, Value value);
-    void setParam(int index, Value value) { setParam(static_cast<std::size_t>(index), std::move(value)); }
+    void setParam(int index, Value value) {
+        setParam(static_cast<std::size_t>(index), std::move(value));
+    }
     const Value& param(std::string_view name) const;
     void clearParams();
 
@@ -85,7 +87,7 @@ public:
     void detach();
     void transactionEnded(const Transaction* transaction);
 
-private:
+  private:
     void ensurePrepared();
     void run(bool openCursor);
     Firebird::ITransaction* transactionForRun(bool readOnly, bool& autocommit);

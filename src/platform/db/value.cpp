@@ -85,25 +85,36 @@ Value Value::blob(std::string bytes) {
     return v;
 }
 
-Value::Kind Value::kind() const { return static_cast<Kind>(v_.index()); }
+Value::Kind Value::kind() const {
+    return static_cast<Kind>(v_.index());
+}
 
 std::string Value::asString() const {
     switch (kind()) {
-        case Kind::Null: return {};
-        case Kind::Integer: return std::to_string(std::get<std::int64_t>(v_));
-        case Kind::Double: return formatDouble(std::get<double>(v_));
-        case Kind::Text: return std::get<std::string>(v_);
-        case Kind::Blob: return std::get<BlobBytes>(v_).bytes;
-        case Kind::DateTime: return std::get<DateTime>(v_).toText();
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return std::to_string(std::get<std::int64_t>(v_));
+        case Kind::Double:
+            return formatDouble(std::get<double>(v_));
+        case Kind::Text:
+            return std::get<std::string>(v_);
+        case Kind::Blob:
+            return std::get<BlobBytes>(v_).bytes;
+        case Kind::DateTime:
+            return std::get<DateTime>(v_).toText();
     }
     return {};
 }
 
 std::int64_t Value::asInteger() const {
     switch (kind()) {
-        case Kind::Null: return 0;
-        case Kind::Integer: return std::get<std::int64_t>(v_);
-        case Kind::Double: return static_cast<std::int64_t>(std::llround(std::get<double>(v_)));
+        case Kind::Null:
+            return 0;
+        case Kind::Integer:
+            return std::get<std::int64_t>(v_);
+        case Kind::Double:
+            return static_cast<std::int64_t>(std::llround(std::get<double>(v_)));
         default: {
             std::string s = trimmed(asString());
             if (s.empty()) return 0;
@@ -117,9 +128,12 @@ std::int64_t Value::asInteger() const {
 
 double Value::asDouble() const {
     switch (kind()) {
-        case Kind::Null: return 0;
-        case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
-        case Kind::Double: return std::get<double>(v_);
+        case Kind::Null:
+            return 0;
+        case Kind::Integer:
+            return static_cast<double>(std::get<std::int64_t>(v_));
+        case Kind::Double:
+            return std::get<double>(v_);
         default: {
             std::string s = trimmed(asString());
             if (s.empty()) return 0;
@@ -140,6 +154,8 @@ DateTime Value::asDateTime() const {
     return d;
 }
 
-bool Value::operator==(const Value& o) const { return v_ == o.v_; }
+bool Value::operator==(const Value& o) const {
+    return v_ == o.v_;
+}
 
 }  // namespace zerib::db

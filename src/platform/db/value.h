@@ -23,7 +23,7 @@ struct DateTime {
 // One value of a parameter or a field. Text is UTF-8. A blob holds the bytes of a BLOB
 // (text or binary); it binds as a BLOB parameter.
 class Value {
-public:
+  public:
     enum class Kind { Null, Integer, Double, Text, Blob, DateTime };
 
     Value() = default;
@@ -52,7 +52,7 @@ public:
 
     bool operator==(const Value& o) const;
 
-private:
+  private:
     struct BlobBytes {
         std::string bytes;
         bool operator==(const BlobBytes&) const = default;

@@ -51,7 +51,8 @@ TEST(Text, HungarianRoundTripsAndSortsByHungarianAlphabet) {
 TEST(Text, DoubleQuotedLiteralIsATextInDialectOne) {
     TestDatabase db;
     auto c = db.connect();
-    EXPECT_EQ(column(*c, "SELECT \"idézett\" FROM RDB$DATABASE"), std::vector<std::string>{"idézett"});
+    EXPECT_EQ(column(*c, "SELECT \"idézett\" FROM RDB$DATABASE"),
+              std::vector<std::string>{"idézett"});
     Statement q(*c, "SELECT COUNT(*) FROM RDB$DATABASE WHERE \"a:b\" = :x");
     q.setParam("X", "a:b");
     q.open();
@@ -62,10 +63,11 @@ TEST(Text, DoubleQuotedLiteralIsATextInDialectOne) {
 TEST(Parameters, RepeatedNameTakesOneValueAndUnknownNameIsRefused) {
     TestDatabase db;
     auto c = db.connect();
-    Statement q(*c,
-                "SELECT CAST(:a AS VARCHAR(5)) || '-' || CAST(:A AS VARCHAR(5)) /* :c */ , ':szoveg' "
-                "FROM RDB$DATABASE -- :d\n"
-                "WHERE :A = 'x'");
+    Statement q(
+        *c,
+        "SELECT CAST(:a AS VARCHAR(5)) || '-' || CAST(:A AS VARCHAR(5)) /* :c */ , ':szoveg' "
+        "FROM RDB$DATABASE -- :d\n"
+        "WHERE :A = 'x'");
     EXPECT_EQ(q.paramNames(), std::vector<std::string>{"A"});
     q.setParam("a", "x");
     q.open();
@@ -114,7 +116,8 @@ TEST(Parameters, TypedValuesAndNulls) {
     EXPECT_EQ(f[q.fieldIndex("c")].type, FieldInfo::Type::FixedText);
     EXPECT_EQ(f[q.fieldIndex("c")].charLength, 5);
     EXPECT_EQ(f[q.fieldIndex("v")].charLength, 20);
-    EXPECT_EQ(f[q.fieldIndex("n")].type, FieldInfo::Type::Float);  // dialect 1 keeps NUMERIC as double
+    EXPECT_EQ(f[q.fieldIndex("n")].type,
+              FieldInfo::Type::Float);  // dialect 1 keeps NUMERIC as double
     EXPECT_EQ(f[q.fieldIndex("dt")].type, FieldInfo::Type::DateTime);
     ASSERT_TRUE(q.fetch());
     for (const char* name : {"S", "D", "N", "C", "V", "DT", "M", "B"})
@@ -155,7 +158,8 @@ TEST(Statements, PreparedOncePerTextAndDdlStillRuns) {
     // The cached statement must not keep the table in use.
     Statement drop(*c, "DROP TABLE IDEIGLENES");
     drop.execute();
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IDEIGLENES'"), 0);
+    EXPECT_EQ(
+        count(*c, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IDEIGLENES'"), 0);
 }
 
 TEST(Transactions, StatementsCommitByThemselves) {

@@ -46,7 +46,8 @@ TEST(EngineErrors, ConstraintViolationsCarryTheirCodeAndDetails) {
     EXPECT_EQ(columnCut(required.serverMessage()), "NEV") << required.serverMessage();
     EXPECT_EQ(required.tableName(), "SZ_RAKTAR");
 
-    auto missingMaster = errorOf(*c, "INSERT INTO SZ_RAKTAR (KOD, NEV, TELEPHELY) VALUES ('9', 'x', '77')");
+    auto missingMaster =
+        errorOf(*c, "INSERT INTO SZ_RAKTAR (KOD, NEV, TELEPHELY) VALUES ('9', 'x', '77')");
     EXPECT_EQ(missingMaster.engineCode(), MasterRecord);
     EXPECT_EQ(tableCut(missingMaster.serverMessage()).substr(0, 9), "SZ_RAKTAR")
         << missingMaster.serverMessage();

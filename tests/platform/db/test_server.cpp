@@ -12,7 +12,8 @@ using zerib::test::TestServer;
 namespace {
 
 TEST(Server, CreatesAndUsesADatabaseOverTheNetwork) {
-    if (!TestServer::available()) GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
+    if (!TestServer::available())
+        GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
     TestServer server = TestServer::fromEnvironment();
     ConnectionSettings s;
     s.database = server.address + ":" + (server.folder / "server-test.fdb").string();
