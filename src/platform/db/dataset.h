@@ -106,8 +106,11 @@ class Field {
     double AsFloat() const;
     DateTime AsDateTime() const;
     bool AsBoolean() const;  // "I", "T", "Y", "1" and non-zero numbers are true
-    // The value formatted for display: DisplayFormat through the installed formatter.
-    std::string DisplayText() const;
+    // The value formatted for display: numbers by DisplayFormat (the general form with up to
+    // 15 digits without one), everything else as AsString. The one-value form formats any
+    // row's value the same way (grids format rows that are not current).
+    std::string DisplayText() const { return DisplayText(value()); }
+    std::string DisplayText(const Value& v) const;
 
     // Assignment, allowed in edit and insert state (calculated fields also while the dataset
     // calculates). The value is converted to the field's type; an empty text makes a numeric
@@ -127,10 +130,6 @@ class Field {
     std::function<void(Field&)> OnValidate;
     std::function<void(Field&)> OnChange;
 
-    // Formats DisplayText for every field of the program; installed once by the layer that
-    // knows the number masks. Without one DisplayText is AsString.
-    using DisplayFormatter = std::function<std::string(const Field&)>;
-    static void SetDisplayFormatter(DisplayFormatter formatter);
 
   private:
     friend class Dataset;

@@ -3,18 +3,10 @@
 #include "dataset.h"
 #include "errors.h"
 #include "fieldvalues.h"
+#include "platform/text/floatformat.h"
 #include "sqlparams.h"
 
 namespace zerib::db {
-
-namespace {
-
-Field::DisplayFormatter& displayFormatter() {
-    static Field::DisplayFormatter formatter;
-    return formatter;
-}
-
-}  // namespace
 
 Field::Field(Dataset& dataset, std::string name, FieldType type, FieldKind kind)
     : dataset_(&dataset),
@@ -90,9 +82,21 @@ bool Field::AsBoolean() const {
     return valueIsTrue(value());
 }
 
-std::string Field::DisplayText() const {
-    const auto& formatter = displayFormatter();
-    return formatter ? formatter(*this) : AsString();
+std::string Field::DisplayText(const Value& v) const {
+    if (v.isNull()) return {};
+    switch (type_) {
+        case FieldType::Float:
+            return displayFormat_.empty() ? text::formatFloatGeneral(v.asDouble(), 15)
+                                          : text::formatFloat(displayFormat_, v.asDouble());
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+        case FieldType::LargeInt:
+            return displayFormat_.empty() ? v.asString()
+                                          : text::formatFloat(displayFormat_, v.asDouble());
+        default:
+            return v.asString();
+    }
 }
 
 void Field::SetValue(Value v) {
@@ -115,10 +119,6 @@ void Field::SetAsBoolean(bool v) {
 }
 void Field::Clear() {
     SetValue(Value());
-}
-
-void Field::SetDisplayFormatter(DisplayFormatter formatter) {
-    displayFormatter() = std::move(formatter);
 }
 
 ValidatorSuspension::ValidatorSuspension(Field& field)

@@ -675,3 +675,28 @@ TEST(MemDatasetTest, RowsBuiltInCodeAreEditedSearchedAndKeptAcrossClose) {
 }
 
 }  // namespace
+
+TEST(DisplayText, NumbersFollowTheirMaskForAnyRow) {
+    MemDataset m("q_osszeg");
+    m.AddField("OSSZEG", FieldType::Float);
+    m.AddField("DARAB", FieldType::Integer);
+    m.AddField("NEV", FieldType::String, 10);
+    m.AddField("KELT", FieldType::DateTime);
+    m.CreateDataSet();
+    m.AppendRecord({1234.5, 7, "Ödön", DateTime{2026, 1, 2}});
+    m.AppendRecord({0.125, 0, Value(), Value()});
+    auto& osszeg = m.FieldByName("OSSZEG");
+    auto& darab = m.FieldByName("DARAB");
+    // Without a mask: the general form of the number.
+    EXPECT_EQ(osszeg.DisplayText(m.valueAt(0, osszeg.Index())), "1234.5");
+    osszeg.SetDisplayFormat("0.00");
+    darab.SetDisplayFormat("#");
+    // Rows that are not current format the same way as the current one.
+    m.First();
+    EXPECT_EQ(osszeg.DisplayText(), "1234.50");
+    EXPECT_EQ(osszeg.DisplayText(m.valueAt(1, osszeg.Index())), "0.13");
+    EXPECT_EQ(darab.DisplayText(m.valueAt(1, darab.Index())), "");  // a zero without a "0" in the mask
+    EXPECT_EQ(m.FieldByName("NEV").DisplayText(), "Ödön");
+    EXPECT_EQ(m.FieldByName("KELT").DisplayText(), "2026.01.02");
+    EXPECT_EQ(m.FieldByName("KELT").DisplayText(m.valueAt(1, 3)), "");
+}

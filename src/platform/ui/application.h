@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "formregistry.h"
+
+namespace zerib::ui {
+
+// The application object: the message loop, the one handler of exceptions that nothing
+// else caught, terminate on request, and the registry that keeps the session's forms.
+class Application : public QApplication {
+    Q_OBJECT
+  public:
+    using ExceptionHandler = std::function<void(std::exception_ptr)>;
+
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // The running application object; nullptr before it exists.
+    static Application* instance();
+
+    std::string title() const;
+    void setTitle(std::string_view title);
+
+    // Receives every exception that reached an event handler's edge. A SilentAbort never
+    // gets here. Without a handler the exception's text is shown in an error box.
+    void setExceptionHandler(ExceptionHandler handler);
+    void handleException(std::exception_ptr error);
+
+    // Asks the program to end: the code that is running goes on to its end, a modal form
+    // shown from now on (or showing now) closes as cancelled, and run() returns.
+    void terminate();
+    bool terminated() const { return terminated_; }
+
+    // The message loop; returns at once when the program was asked to end.
+    int run();
+
+    // Lets pending events run: long loops call it every few rows so the window stays alive.
+    static void processMessages();
+
+    FormRegistry& forms() { return forms_; }
+
+    // The last net under every event: an exception that escaped a handler goes to
+    // handleException instead of through Qt.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  signals:
+    void terminating();
+
+  private:
+    ExceptionHandler handler_;
+    bool terminated_ = false;
+    bool handling_ = false;
+    FormRegistry forms_;  // destroyed before the QApplication underneath
+};
+
+// The session's forms (the application object's registry).
+FormRegistry& forms();
+
+// Runs an event handler. A SilentAbort ends it quietly; any other exception goes to the
+// application's handler. Returns true when the handler ran to its end.
+bool runGuarded(const std::function<void()>& handler);
+
+}  // namespace zerib::ui

@@ -1,0 +1,82 @@
+#include "reporttest.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/ui/application.h"
+
+namespace zerib::report::test {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "test_report";
+    static char* argv[] = {name, nullptr};
+    static ui::Application* app = new ui::Application(argc, argv);
+    (void)app;
+}
+
+std::vector<std::string> readingOrder(const PreparedPage& page) {
+    auto texts = page.texts();
+    std::stable_sort(texts.begin(), texts.end(), [](const TextItem* a, const TextItem* b) {
+        if (a->box.top + 0.5 < b->box.top) return true;
+        if (b->box.top + 0.5 < a->box.top) return false;
+        return a->box.left < b->box.left;
+    });
+    std::vector<std::string> out;
+    for (const auto* t : texts) out.push_back(t->text);
+    return out;
+}
+
+std::vector<std::string> textsOf(const PreparedReport& report, const std::string& element) {
+    std::vector<std::string> out;
+    for (const auto& page : report.pages)
+        for (const auto* t : page.textsOf(element)) out.push_back(t->text);
+    return out;
+}
+
+std::string allText(const PreparedReport& report) {
+    std::string out;
+    for (const auto& page : report.pages)
+        for (const auto& t : readingOrder(page)) out += t + "\n";
+    return out;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    ::pclose(pipe);
+    return out;
+}
+
+std::string pdfText(const std::filesystem::path& pdf) {
+    return commandOutput("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -");
+}
+
+std::optional<ui::FileChoice> ScriptedDialogs::nextFile(const char* what) {
+    shown.push_back(what);
+    if (files.empty()) throw std::logic_error(std::string("unexpected dialog: ") + what);
+    std::string path = files.front();
+    files.erase(files.begin());
+    if (path.empty()) return {};
+    return ui::FileChoice{path, 1};
+}
+
+std::optional<ui::FileChoice> ScriptedDialogs::doOpenFile(const ui::FileDialogOptions&) {
+    return nextFile("openFile");
+}
+
+std::optional<ui::FileChoice> ScriptedDialogs::doSaveFile(const ui::FileDialogOptions&) {
+    return nextFile("saveFile");
+}
+
+bool ScriptedDialogs::doPrinterSetup(QPrinter&) {
+    shown.push_back("printerSetup");
+    return printerSetupAnswer;
+}
+
+}  // namespace zerib::report::test

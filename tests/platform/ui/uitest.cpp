@@ -1,0 +1,80 @@
+#include "uitest.h"
+
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/ui/application.h"
+#include "platform/ui/qtext.h"
+
+namespace zerib::test {
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says at every window that it cannot raise it; that is no news.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
+// Made once and never destroyed: the test binary ends with it.
+ui::Application& uiApplication() {
+    static const bool quiet = [] {
+        previousHandler = qInstallMessageHandler(quietOffscreen);
+        return true;
+    }();
+    (void)quiet;
+    // Qt wants a private runtime folder; a test run may come without one.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path runtime = std::filesystem::temp_directory_path() /
+                                              ("zerib-runtime-" + std::to_string(::getuid()));
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    }
+    static int argc = 1;
+    static char name[] = "zerib-test";
+    static char* argv[] = {name, nullptr};
+    static ui::Application* app = new ui::Application(argc, argv);
+    return *app;
+}
+
+void showActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window);
+}
+
+void typeText(QWidget* control, std::string_view utf8) {
+    for (const QChar c : ui::qs(utf8)) {
+        const QString text(c);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(control, &press);
+        QApplication::sendEvent(control, &release);
+    }
+}
+
+std::filesystem::path saveImage(QWidget* window, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zerib-ui";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (name + ".png");
+    window->grab().save(QString::fromStdString(file.string()));
+    return file;
+}
+
+}  // namespace zerib::test
