@@ -1,0 +1,59 @@
+#pragma once
+// A main data module connected to a fresh copy of the demo database, with the user's
+// messages, the questions asked and the reported errors recorded.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "platform/db/query.h"
+#include "testdb.h"
+
+namespace zerib::test {
+
+class TdFixture : public ::testing::Test {
+  protected:
+    TdFixture();
+
+    // Runs a statement on the module's connection; ddl for a schema change.
+    void exec(const std::string& sql);
+    void ddl(const std::string& sql) { td.db1.executeImmediate(sql); }
+    // The first column of every row, as text.
+    std::vector<std::string> column(const std::string& sql);
+
+    TestDatabase database{TestDatabase::Content::Demo};
+    core::Td td;
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<int> answers;  // given in order; 0 once they run out
+    struct Report {
+        const db::Dataset* sender;
+        std::exception_ptr error;
+    };
+    std::vector<Report> reports;
+
+  private:
+    core::MessageSinkInstallation sink_;
+    core::ChoiceAskerInstallation asker_;
+    core::ExceptionReporterInstallation reporter_;
+};
+
+// An editable list as the generic editors build it: "Select * from " + table in
+// cached-update mode, its statements from BuildUpdateSQL, written by the row-write protocol.
+struct EditableList {
+    EditableList(core::Td& td, const std::string& table, int keyCount, bool confirmDelete = false);
+    db::Field& f(const char* name) { return q.FieldByName(name); }
+
+    db::Query q;
+    db::UpdateSql u;
+    int keyCount;
+};
+
+}  // namespace zerib::test
