@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "core/dat.h"
+#include "core/errorhandler.h"
 #include "platform/db/errors.h"
+#include "platform/ui/dialogs.h"
 #include "usermessage.h"
 
 namespace zerib::core {
@@ -39,14 +42,15 @@ void showPlainly(std::exception_ptr error) {
 void ReportException(const db::Dataset* sender, std::exception_ptr error) {
     if (currentReporter())
         currentReporter()(sender, std::move(error));
+    else if (d)
+        reportFailure(*d, std::move(error));
     else
         showPlainly(std::move(error));
 }
 
 int AskChoice(const std::string& message, int kind, const TmsgButtons& buttons) {
     if (currentAsker()) return currentAsker()(message, kind, buttons);
-    showUserMessage(message);
-    return 0;
+    return ui::dialogs().askChoice(message, kind, buttons);
 }
 
 ExceptionReporterInstallation::ExceptionReporterInstallation(ExceptionReporter reporter)

@@ -10,9 +10,10 @@ class Dataset;
 }
 
 // The application's error handler and its question dialog, as the core routines reach them.
-// The program installs the real ones at start-up; until then, and in tests that install
-// nothing, the error goes to showUserMessage and a question is answered with the first
-// button, as a dialog closed without a button answers.
+// Unless a test installs its own, a failure goes to the error handler of the data module
+// (errorhandler.h; while no data module exists, to showUserMessage) and a question goes to the
+// dialog service, where the program shows its question dialog (msg.h) and tests answer from
+// their script.
 namespace zerib::core {
 
 // The captions of a question's buttons; the index of a caption is the answer.

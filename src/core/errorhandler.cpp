@@ -1,0 +1,236 @@
+#include "errorhandler.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "platform/db/errors.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/numparse.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace zerib::core {
+
+namespace {
+
+constexpr const char* kRefusedLogin = "Belépés megtagadva!";
+
+// One entry of a database error: the access layer's code, the server's SQLCODE, the text.
+struct StackEntry {
+    int code;
+    int native;
+    std::string message;
+};
+
+// What the handler learns of a failure.
+struct Failure {
+    enum class Kind { Engine, Conversion, Database, Silent, Other, Unknown };
+    Kind kind = Kind::Unknown;
+    std::string className = "Unknown";
+    std::string message;
+    std::vector<StackEntry> stack;  // database engine errors only
+};
+
+// The class name without its namespaces: "EngineError", "runtime_error".
+std::string className(const std::type_info* type) {
+    if (!type) return "Unknown";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type->name();
+    const auto colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(text.substr(from, at - from));
+    out.push_back(text.substr(from));
+    return out;
+}
+
+std::string joinedWithBlanks(const std::vector<std::string>& parts, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < parts.size(); ++i) out += (i > from ? " " : "") + parts[i];
+    return out;
+}
+
+// The error as the handler's table knows it: a key, required-field or master-record error
+// leads with its own code and the server's first line, the server's remaining lines follow
+// as its own entry (13059); any other error is one server entry.
+std::vector<StackEntry> stackOf(const db::EngineError& e) {
+    const std::vector<std::string> text = lines(e.serverMessage());
+    if (e.engineCode() == db::ServerSqlError)
+        return {{db::ServerSqlError, e.sqlCode(), joinedWithBlanks(text, 0)}};
+    std::vector<StackEntry> stack = {{e.engineCode(), e.sqlCode(), text.front()}};
+    if (text.size() > 1)
+        stack.push_back({db::ServerSqlError, e.sqlCode(), joinedWithBlanks(text, 1)});
+    return stack;
+}
+
+Failure classify(std::exception_ptr error) {
+    Failure f;
+    if (!error) return f;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::EngineError& e) {
+        f = {Failure::Kind::Engine, className(&typeid(e)), e.what(), stackOf(e)};
+    } catch (const text::ConversionError& e) {
+        f = {Failure::Kind::Conversion, className(&typeid(e)), e.what(), {}};
+    } catch (const db::ConversionError& e) {
+        f = {Failure::Kind::Conversion, className(&typeid(e)), e.what(), {}};
+    } catch (const db::DatabaseError& e) {
+        f = {Failure::Kind::Database, className(&typeid(e)), e.what(), {}};
+    } catch (const SilentAbort& e) {
+        f = {Failure::Kind::Silent, className(&typeid(e)), e.what(), {}};
+    } catch (const std::exception& e) {
+        f = {Failure::Kind::Other, className(&typeid(e)), e.what(), {}};
+    } catch (...) {
+        // Something thrown that is no exception carries no message.
+        f.className = className(abi::__cxa_current_exception_type());
+    }
+    return f;
+}
+
+std::string explanation(const StackEntry& entry) {
+    switch (entry.code) {
+        case db::KeyViolation:
+            return "Kulcs hiba.";
+        case db::RequiredField:
+            return "Rossz, vagy hiányzó adat.";
+        case db::MasterRecord:
+            return "Adat nincs a törzsben.";
+        case db::ServerSqlError:
+            break;
+        default:
+            return "Egyéb hiba.";
+    }
+    switch (entry.native) {
+        case 0:
+            return "Általános SQL hiba.";
+        case -104:
+            return "Hibás kifejezés.";
+        case -204:
+            return "Nincs ilyen tábla.";
+        case -206:
+            return "Nincs ilyen mező.";
+        case -303:
+            return "Számítási hiba vagy túlcsordulás.";
+        case -413:
+            return "Konverziós hiba.";
+        case -625:
+            return "Tiltott null érték";
+        case -803:
+            return "Dupla kulcs";
+        case -902:
+            return "Nincs ilyen file.";
+        default:
+            return "SQL hiba";
+    }
+}
+
+std::string explanation(const Failure& f) {
+    switch (f.kind) {
+        case Failure::Kind::Conversion:
+            return "Konvertálási hiba.";
+        case Failure::Kind::Database:
+            return "Egyéb adatbázis hiba.";
+        case Failure::Kind::Silent:
+            return "A műveletet megszakítottuk";
+        case Failure::Kind::Unknown:
+            return "Ismeretlen hiba történt.";
+        default:
+            return "Egyéb matematikai, memória vagy Win32 hiba.";
+    }
+}
+
+// The connection's password never reaches the screen or a file, whatever text carried it.
+std::string withoutSecrets(std::string line, const Td& td) {
+    for (const std::string& secret : {td.DatabasePassword, td.DbPassword}) {
+        if (secret.empty()) continue;
+        for (std::size_t at = line.find(secret); at != std::string::npos;
+             at = line.find(secret, at + 3))
+            line.replace(at, secret.size(), "***");
+    }
+    return line;
+}
+
+bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& log) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : log) out << line << '\n';
+    out.close();
+    return static_cast<bool>(out);
+}
+
+void reconnect(db::Connection& connection) {
+    try {
+        connection.disconnect();
+        connection.connect();
+    } catch (...) {
+        // The next access to the database reports the failure again.
+    }
+}
+
+}  // namespace
+
+std::string reportFailure(Td& td, std::exception_ptr error) {
+    const Failure failure = classify(error);
+    if (failure.message == kRefusedLogin) return {};
+
+    std::vector<std::string>& log = td.ErrorLogLines;
+    log.clear();
+    bool shown = true;
+    bool connectionLost = false;
+    const text::LocalTime now = text::now();
+    auto add = [&](const std::string& line) { log.push_back(withoutSecrets(line, td)); };
+
+    add("*** Hibás utasítás (" + failure.className + ") " +
+        text::formatDateTime("yyyy.mm.dd hh:nn:ss", now) + " @ " + td.ProgramVersion);
+    if (failure.kind == Failure::Kind::Engine) {
+        for (const StackEntry& e : failure.stack)
+            add(std::to_string(e.code) + " (" + std::to_string(e.native) + ") " + e.message);
+        for (const StackEntry& e : failure.stack) {
+            add(explanation(e));
+            if (e.code == db::ServerSqlError && e.native == -902)
+                connectionLost = td.db1.isConnected();
+        }
+    } else {
+        add(explanation(failure) + " [" + failure.message + "]");
+        shown = failure.kind != Failure::Kind::Silent;
+    }
+    if (!shown) return {};
+
+    std::string shownText;
+    for (const std::string& line : log) shownText += line + "\r";
+    log.push_back("*** hibaüzenet vége ***");
+    const std::filesystem::path file = std::filesystem::absolute(
+        td.WorkPath + "Error_" + failure.className + "_" + td.LoginUserCode + "_" +
+        text::formatDateTime("yyyy_mm_dd_hh_nn_ss_zzz", now) + ".txt");
+    const std::string written = writeLines(file, log) ? file.string() : std::string();
+
+    if (!connectionLost || !db::isServerPath(td.db1.settings().database)) {
+        ui::dialogs().showError(shownText);
+        return written;
+    }
+    if (AskChoice("Az adatbázissal a kapcsolat megszakadt. Folytatjuk?") == 0)
+        reconnect(td.db1);
+    else if (ui::Application* app = ui::Application::instance())
+        app->terminate();
+    return written;
+}
+
+void installErrorHandler(ui::Application& app) {
+    app.setExceptionHandler([](std::exception_ptr error) { ReportException(nullptr, error); });
+}
+
+}  // namespace zerib::core
