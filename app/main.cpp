@@ -1,68 +1,36 @@
-// The program's main block. Until the start-up sequence is in place it opens the database
-// named by ZERIB_DATABASE and shows the main window with the own company's name.
-// Any command-line argument makes the run unattended: it connects, reports and ends.
+// The program's main block: the splash, the application object, the long-lived forms and data
+// modules, the handler of uncaught exceptions, then the message loop. The main form's first
+// showing runs the start-up; closing it ends the program. Any command-line argument makes the
+// run unattended: the start-up runs with the built-in user and the program ends by itself.
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <memory>
 
-#include <cstdlib>
-#include <iostream>
+#include "core/coredialogs.h"
+#include "core/errorhandler.h"
+#include "core/jovokmar.h"
+#include "platform/ui/application.h"
+#include "sessionobjects.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/statement.h"
-
-namespace {
-
-std::string ownCompanyName(zerib::db::Connection& c) {
-    zerib::db::Statement q(c, "SELECT NEV FROM CEG ORDER BY MIKORTOL DESC");
-    q.open();
-    return q.fetch() ? q.value(0).asString() : std::string();
-}
-
-}  // namespace
+using namespace zerib;
 
 int main(int argc, char** argv) {
+    // Read before Qt takes its own options out of the command line: any argument counts.
     const bool unattended = argc > 1;
-    zerib::db::ConnectionSettings s;
-    s.database = std::getenv("ZERIB_DATABASE") ? std::getenv("ZERIB_DATABASE") : "ZERIB.FDB";
-    s.user = std::getenv("ZERIB_DB_USER") ? std::getenv("ZERIB_DB_USER") : "SYSDBA";
-    if (const char* p = std::getenv("ZERIB_DB_PASSWORD")) s.password = p;
+    app::DataModules modules;  // declared first, freed last
 
-    zerib::db::Connection db1("db1");
-    db1.setSettings(s);
+    ui::Application application(argc, argv);
+    auto splash = std::make_unique<core::TjovokmarFM>();
+    splash->showNow();
+    application.setTitle("ZERIB 5.7");
+    core::installCoreDialogs();
 
-    if (unattended) {
-        try {
-            db1.connect();
-            std::cout << ownCompanyName(db1) << "\n";
-        } catch (const std::exception& e) {
-            std::cerr << "A program indítása nem sikerült: " << e.what() << "\n";
-            return 1;
-        }
-        return 0;
-    }
+    core::Tzeribmainfm& mainForm = app::createSessionObjects(modules);
+    core::installErrorHandler(application);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("ZERIB 5.7");
-    std::string company;
-    try {
-        db1.connect();
-        company = ownCompanyName(db1);
-    } catch (const std::exception& e) {
-        QMessageBox::critical(
-            nullptr, "ZERIB 5.7",
-            QString::fromUtf8("A program indítása nem sikerült.\n") + QString::fromUtf8(e.what()));
-        return 1;
-    }
-    QMainWindow w;
-    w.setObjectName("zeribmainfm");
-    w.setWindowTitle("ZERIB 5.7");
-    auto* label = new QLabel(QString::fromStdString(company), &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    mainForm.UnattendedRun = unattended;
+    mainForm.TakeSplash(std::move(splash));
+    mainForm.show();
+    const int result = application.run();
+    // A start-up that failed ends the program as a failure, for whoever started it.
+    return mainForm.StartupFailed() ? 1 : result;
 }

@@ -63,6 +63,8 @@ Td::Td() {
     q_forgfej.BeforeOpen = [this](db::Dataset& ds) { q_forgfejBeforeOpen(ds); };
     q_forgsor.BeforeOpen = [this](db::Dataset& ds) { sizeDocNumberField(ds); };
     q_forgveg.BeforeOpen = [this](db::Dataset& ds) { sizeDocNumberField(ds); };
+    q_ceg.AfterOpen = [this](db::Dataset& ds) { q_cegAfterOpen(ds); };
+    db1.addAfterConnect([this](db::Connection&) { db1AfterConnect(); });
     if (!d) d = this;
 }
 

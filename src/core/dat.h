@@ -111,6 +111,35 @@ class Td : public DatGlobals {
     // of the same name; a NULL becomes the empty value of the field's type.
     static void CopyFieldsToParams(db::Query& target, const db::Dataset& source);
 
+    // ---- connections and schema probes (datconnect.cpp)
+    // The user and password of every connection, from the environment: ZERIB_DB_USER (SYSDBA
+    // when unset) and ZERIB_DB_PASSWORD (none when unset; the embedded engine checks none).
+    void ReadDatabaseLogin();
+    // Closes db1 and gives it the configured database (DBSERVER, else the alias DBALIAS: a
+    // file path, "host/port:path" or a name the engine's aliases know) with the user and
+    // password; does the same for tavoli when a remote database is configured. Opens nothing.
+    void PrepareConnections();
+    // Runs at every connect of db1: the own-company row in force, the own site, the width of
+    // document numbers, the schema probes that switch features on and off. A failure fails
+    // the connect.
+    void db1AfterConnect();
+    // A column of the own-company row in force as text; empty when CEG has no such column or
+    // no row.
+    std::string CegValue(std::string_view column) const;
+    // The flags that the configuration and the schema settle together once the user is known:
+    // environment product fee, wage handover, EDI.
+    void RefineFlagsAtLogin();
+    // Customer own prices, series invoicing and EKAER, by the tables they need.
+    void RefineTableFlags();
+    // Whether some active user has a default cash desk of their own.
+    void SettleCashDeskPerUser();
+
+    // ---- own company (datceg.cpp)
+    // AfterOpen of q_ceg: DocNumberMask := the BIZSZMASK of the row in force, or
+    // DefaultDocNumberMask when CEG has no such column or it is blank; CegHasMikortol := CEG
+    // has a MIKORTOL column.
+    void q_cegAfterOpen(db::Dataset& dataset);
+
     // ---- schema metadata (datschema.cpp)
     bool TableExists(std::string_view tableName);
     bool HasTable(std::string_view tableName) { return TableExists(tableName); }

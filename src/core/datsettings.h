@@ -24,9 +24,10 @@ struct DatGlobals : ConfigGlobals {
     bool RetailInvoiceAllowed = false;
 
     // Every connection of the program (main, remote stock, other year, master-data target)
-    // logs in as this user with this password.
+    // logs in as this user with this password; start-up takes them from the environment
+    // (ZERIB_DB_USER, ZERIB_DB_PASSWORD), the program holds no password of its own.
     std::string DatabaseUser = "SYSDBA";
-    std::string DatabasePassword = "quillfern";
+    std::string DatabasePassword;
 
     // Defaults of the forms
     std::string DefaultVatCode = "27";

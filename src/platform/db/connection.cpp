@@ -59,6 +59,20 @@ std::vector<unsigned char> readOnlyTpb() {
     return buildTpb({{isc_tpb_read, 0}, {isc_tpb_read_committed, 0}, {isc_tpb_rec_version, 0}});
 }
 
+void releaseQuietly(ITransaction*& tra, bool commit) {
+    if (!tra) return;
+    try {
+        Status st;
+        if (commit)
+            tra->commit(&st);
+        else
+            tra->rollback(&st);
+    } catch (const FbException&) {
+        tra->release();
+    }
+    tra = nullptr;
+}
+
 }  // namespace fb
 
 namespace {
@@ -159,15 +173,7 @@ void Connection::disconnect() {
     // Whatever was not committed is lost with the attachment; the transaction objects learn it.
     for (Transaction* t = active_; t; t = t->parent_) {
         t->active_ = false;
-        if (t->tra_) {
-            try {
-                fb::Status st;
-                t->tra_->rollback(&st);
-            } catch (const FbException&) {
-                t->tra_->release();
-            }
-            t->tra_ = nullptr;
-        }
+        fb::releaseQuietly(t->tra_, false);
     }
     active_ = nullptr;
     IAttachment* a = attachment_;
@@ -210,14 +216,7 @@ void Connection::executeImmediate(std::string_view sql) {
             if (autocommit) tra->commit(&st);
         });
     } catch (...) {
-        if (autocommit) {
-            try {
-                fb::Status st2;
-                tra->rollback(&st2);
-            } catch (const FbException&) {
-                tra->release();
-            }
-        }
+        if (autocommit) fb::releaseQuietly(tra, false);
         throw;
     }
 }
@@ -301,19 +300,28 @@ void Connection::unregisterStatement(Statement* s) {
 
 void Connection::createDatabase(const ConnectionSettings& settings, const CreateOptions& options) {
     IAttachment* a = attach(settings, true, &options);
+    ITransaction* tra = nullptr;
     try {
         fb::Status st;
         fb::call([&] {
             auto tpb = fb::writeTpb(10);
-            ITransaction* tra =
-                a->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+            tra = a->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
             std::string sql = "ALTER CHARACTER SET " + options.characterSet +
                               " SET DEFAULT COLLATION " + options.collation;
             a->execute(&st, tra, 0, sql.c_str(), kDialect, nullptr, nullptr, nullptr, nullptr);
             tra->commit(&st);
+            tra = nullptr;
         });
     } catch (...) {
-        detachQuietly(a);
+        // Without its collation the database is of no use, and its file would make the next
+        // try fail: remove it.
+        fb::releaseQuietly(tra, false);
+        try {
+            fb::Status st;
+            a->dropDatabase(&st);
+        } catch (const FbException&) {
+            detachQuietly(a);
+        }
         throw;
     }
     detachQuietly(a);
@@ -402,12 +410,7 @@ void Transaction::end(bool commit) {
             fb::call([&] { tra->commit(&st); });
             return;
         } catch (...) {
-            try {
-                fb::Status st2;
-                tra->rollback(&st2);
-            } catch (const FbException&) {
-                tra->release();
-            }
+            fb::releaseQuietly(tra, false);
             throw;
         }
     }

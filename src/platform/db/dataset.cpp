@@ -165,12 +165,18 @@ void Dataset::Open() {
     try {
         loadRows();
     } catch (...) {
+        // Nothing was read: what the rows come from stays as it was (a memory dataset's rows).
         clearRows();
+        throw;
+    }
+    try {
+        rebuildView();
+    } catch (...) {
         releaseRows();
+        clearRows();
         throw;
     }
     state_ = DatasetState::Browse;
-    rebuildView();
     current_ = view_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = view_.empty();
@@ -203,8 +209,15 @@ void Dataset::Refresh() {
     int keep = current_;
     releaseRows();
     clearRows();
-    loadRows();
-    rebuildView();
+    try {
+        loadRows();
+        rebuildView();
+    } catch (...) {
+        // The old rows are gone: the controls must not go on showing them.
+        clearRows();
+        notifyRowsChanged();
+        throw;
+    }
     current_ = view_.empty() ? -1 : std::clamp(keep, 0, static_cast<int>(view_.size()) - 1);
     bof_ = current_ <= 0;
     eof_ = view_.empty();
@@ -378,10 +391,12 @@ bool Dataset::accepts(Row& row) {
 }
 
 void Dataset::rebuildView() {
-    view_.clear();
-    view_.reserve(rows_.size());
+    // Built aside: a filter that fails on a row leaves the rows shown as they were.
+    std::vector<std::size_t> view;
+    view.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (accepts(rows_[i])) view_.push_back(i);
+        if (accepts(rows_[i])) view.push_back(i);
+    view_ = std::move(view);
     bookmarkIndex_.clear();
 }
 
@@ -410,7 +425,13 @@ void Dataset::SetFilter(std::string filter) {
 void Dataset::SetFiltered(bool filtered) {
     if (filtered_ == filtered) return;
     filtered_ = filtered;
-    refilter();
+    try {
+        refilter();
+    } catch (const DatabaseError&) {
+        // A filter naming an unknown field: the rows stay as they were shown.
+        filtered_ = !filtered;
+        throw;
+    }
 }
 
 void Dataset::SetFilterOptions(FilterOptions options) {

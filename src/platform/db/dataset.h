@@ -352,7 +352,8 @@ class Dataset {
     // ---- what a kind of dataset provides
     // Describes the result's columns; called by Open before BeforeOpen and by CreateFields.
     virtual std::vector<FieldDef> describe() = 0;
-    // Produces the rows after BeforeOpen: calls addRow for each, in order.
+    // Produces the rows after BeforeOpen: calls addRow for each, in order. When it fails,
+    // Open fails without releaseRows: the source stays as it was.
     virtual void loadRows() = 0;
     // Closing: release the cursor or what else the rows came from.
     virtual void releaseRows() {}

@@ -7,6 +7,7 @@
 
 #include "casefold.h"
 #include "errors.h"
+#include "fieldvalues.h"
 
 namespace zerib::db::detail {
 
@@ -207,24 +208,10 @@ class Parser {
     std::size_t pos_ = 0;
 };
 
-bool isNumeric(FieldType t) {
-    switch (t) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::Word:
-        case FieldType::LargeInt:
-        case FieldType::Float:
-        case FieldType::Boolean:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // <0, 0, >0 as the field's value compares with the literal; nullopt when they do not compare.
 std::optional<int> compare(const Value& v, FieldType type, const FilterNode& n, bool fold) {
     try {
-        if (isNumeric(type)) {
+        if (isNumericType(type) || type == FieldType::Boolean) {
             double a = v.asDouble(), b = n.literal.asDouble();
             return a < b ? -1 : a > b ? 1 : 0;
         }

@@ -43,6 +43,10 @@ decltype(auto) call(F&& f) {
 std::vector<unsigned char> writeTpb(int lockTimeoutSeconds);
 std::vector<unsigned char> readOnlyTpb();
 
+// Commits or rolls back and forgets the transaction; when the engine refuses, it is only
+// released (the engine rolls it back), for paths that already report another error.
+void releaseQuietly(Firebird::ITransaction*& tra, bool commit);
+
 }  // namespace zerib::db::fb
 
 namespace zerib::db {

@@ -19,9 +19,9 @@ std::vector<FieldDef> MemDataset::describe() {
 }
 
 void MemDataset::loadRows() {
-    auto rows = std::move(kept_);
+    // Copied: a row that fails (OnCalcFields) must not take the others with it.
+    for (const auto& r : kept_) addRow(r);
     kept_.clear();
-    for (auto& r : rows) addRow(std::move(r));
 }
 
 void MemDataset::releaseRows() {

@@ -165,6 +165,33 @@ void ParamList::rederive(const std::vector<std::string>& names) {
 
 // ---- Query
 
+namespace {
+
+std::vector<FieldDef> fieldDefsOf(const std::vector<FieldInfo>& columns) {
+    std::vector<FieldDef> defs;
+    for (const FieldInfo& info : columns) {
+        FieldDef d;
+        d.Name = info.name;
+        d.DataType = fieldTypeOf(info);
+        d.Size = info.charLength;
+        d.Required = !info.nullable;
+        d.relation = info.relation;
+        d.column = info.column;
+        defs.push_back(std::move(d));
+    }
+    return defs;
+}
+
+bool sameColumns(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const FieldDef& x, const FieldDef& y) {
+            return x.Name == y.Name && x.DataType == y.DataType && x.Size == y.Size &&
+                   x.Required == y.Required && x.relation == y.relation && x.column == y.column;
+        });
+}
+
+}  // namespace
+
 // Follows the master dataset for a detail query.
 class Query::MasterLink : public DatasetObserver {
   public:
@@ -227,20 +254,10 @@ std::unique_ptr<Statement> Query::newStatement() {
 
 std::vector<FieldDef> Query::describe() {
     auto s = newStatement();
-    std::vector<FieldDef> defs;
-    for (const FieldInfo& info : s->fields()) {
-        FieldDef d;
-        d.Name = info.name;
-        d.DataType = fieldTypeOf(info);
-        d.Size = info.charLength;
-        d.Required = !info.nullable;
-        d.relation = info.relation;
-        d.column = info.column;
-        defs.push_back(std::move(d));
-    }
+    describedColumns_ = fieldDefsOf(s->fields());
     describedText_ = s->sql();
     describedConnection_ = conn_;
-    return defs;
+    return describedColumns_;
 }
 
 bool Query::describedCurrent() const {
@@ -262,6 +279,12 @@ void Query::loadRows() {
     auto s = newStatement();
     s->open();
     rowsAffected_ = -1;
+    // The same text may give other columns after a schema change (a work table made again):
+    // bind them anew, so that no value lands in the field of another column.
+    if (auto columns = fieldDefsOf(s->fields()); !sameColumns(columns, describedColumns_)) {
+        describedColumns_ = columns;
+        bindFields(columns);
+    }
     while (s->fetch()) addRow(s->takeRow());
 }
 

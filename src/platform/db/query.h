@@ -166,6 +166,7 @@ class Query : public Dataset {
     ParamList params_;
     std::string describedText_;  // the text the bound fields were described from
     Connection* describedConnection_ = nullptr;
+    std::vector<FieldDef> describedColumns_;  // what that description found
     std::int64_t rowsAffected_ = -1;
     Dataset* master_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;

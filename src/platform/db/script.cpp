@@ -57,28 +57,17 @@ std::vector<ScriptStatement> splitSqlScript(std::string_view t) {
             continue;
         }
         if (current.empty()) startLine = line;
-        if (c == '\'' || c == '"') {
-            std::size_t j = i + 1;
-            while (j < n && t[j] != c) ++j;
-            std::string_view lit = t.substr(i, std::min(j + 1, n) - i);
-            line += static_cast<int>(std::count(lit.begin(), lit.end(), '\n'));
-            current += lit;
-            i = std::min(j + 1, n);
-        } else if (c == '-' && i + 1 < n && t[i + 1] == '-') {
-            auto eol = t.find('\n', i);
-            if (eol == std::string_view::npos) eol = n;
-            if (!trim(current).empty()) current += t.substr(i, eol - i);
-            i = eol;
-        } else if (c == '/' && i + 1 < n && t[i + 1] == '*') {
-            auto end = t.find("*/", i + 2);
-            end = end == std::string_view::npos ? n : end + 2;
-            std::string_view comment = t.substr(i, end - i);
-            line += static_cast<int>(std::count(comment.begin(), comment.end(), '\n'));
-            if (!trim(current).empty()) current += comment;
+        if (std::size_t end = endOfQuotedOrComment(t, i); end != i) {
+            std::string_view piece = t.substr(i, end - i);
+            line += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+            // A comment before a statement is dropped; one inside it stays.
+            bool comment = piece.starts_with("--") || piece.starts_with("/*");
+            if (!comment || !current.empty()) current += piece;
             i = end;
         } else if (t.substr(i, term.size()) == term) {
+            const std::size_t length = term.size();  // a SET TERM changes it
             flush();
-            i += term.size();
+            i += length;
         } else {
             if (c == '\n') ++line;
             current += c;

@@ -17,6 +17,11 @@ struct ParsedSql {
 // Q'..' literals and comments. Names are case-insensitive; a repeated name is one parameter.
 ParsedSql parseNamedParameters(std::string_view text);
 
+// Where the quoted text ('..' or ".." with doubled quotes inside, Q'..') or the comment
+// (/* */, or -- up to its line feed) that starts at pos ends; the end of the text when it is
+// not closed, and pos itself when none starts there.
+std::size_t endOfQuotedOrComment(std::string_view text, std::size_t pos);
+
 // Upper-cases ASCII letters; parameter and field names compare this way.
 std::string upperAscii(std::string_view s);
 

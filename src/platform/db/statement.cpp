@@ -29,20 +29,6 @@ unsigned bytesPerChar(unsigned charset) {
     }
 }
 
-void releaseQuietly(ITransaction*& tra, bool commit) {
-    if (!tra) return;
-    try {
-        fb::Status st;
-        if (commit)
-            tra->commit(&st);
-        else
-            tra->rollback(&st);
-    } catch (const FbException&) {
-        tra->release();
-    }
-    tra = nullptr;
-}
-
 std::string readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
     fb::Status st;
     IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
@@ -258,10 +244,10 @@ StatementKind Statement::kind() {
         try {
             prepared_ = conn_.prepare(parsed_.sql, tra);
         } catch (...) {
-            if (autocommit) releaseQuietly(tra, false);
+            if (autocommit) fb::releaseQuietly(tra, false);
             throw;
         }
-        if (autocommit) releaseQuietly(tra, true);
+        if (autocommit) fb::releaseQuietly(tra, true);
     }
     switch (prepared_->type) {
         case isc_info_sql_stmt_select:
@@ -420,7 +406,7 @@ void Statement::run(bool openCursor) {
             if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && autocommit &&
                 isSelectHint) {
                 // A locking select needs a transaction that may write.
-                releaseQuietly(tra, true);
+                fb::releaseQuietly(tra, true);
                 tra = conn_.startAutocommit(false);
             }
             layoutInput(p, parsed_, params_, conn_.attachment(), tra, inBuffer_);
@@ -430,7 +416,7 @@ void Statement::run(bool openCursor) {
                     p.statement->openCursor(&st, tra, p.inLayout, inBuffer_.data(), p.outMeta, 0);
                 if (openCursor) {
                     cursor_ = rs;
-                    cursorTransaction_ = autocommit ? nullptr : conn_.activeTransaction();
+                    cursorTransaction_ = autocommit ? nullptr : tra;
                     ownTransaction_ = autocommit ? tra : nullptr;
                     row_.assign(p.fields.size(), Value());
                     return;
@@ -452,7 +438,7 @@ void Statement::run(bool openCursor) {
             }
         });
     } catch (...) {
-        if (autocommit && !cursor_) releaseQuietly(tra, false);
+        if (autocommit && !cursor_) fb::releaseQuietly(tra, false);
         if (prepared_ && prepared_->type == isc_info_sql_stmt_ddl) {
             conn_.release(prepared_);
             prepared_.reset();
@@ -537,9 +523,7 @@ void Statement::readRow() {
             case FieldInfo::Type::Blob: {
                 ISC_QUAD id;
                 std::memcpy(&id, data, sizeof id);
-                ITransaction* tra = ownTransaction_      ? ownTransaction_
-                                    : cursorTransaction_ ? cursorTransaction_->handle()
-                                                         : nullptr;
+                ITransaction* tra = ownTransaction_ ? ownTransaction_ : cursorTransaction_;
                 std::string bytes = fb::call([&] { return readBlob(conn_.attachment(), tra, id); });
                 row_[i] = f.type == FieldInfo::Type::TextBlob ? Value(std::move(bytes))
                                                               : Value::blob(std::move(bytes));
@@ -577,7 +561,7 @@ void Statement::close() {
         }
         cursor_ = nullptr;
     }
-    releaseQuietly(ownTransaction_, true);
+    fb::releaseQuietly(ownTransaction_, true);
     cursorTransaction_ = nullptr;
 }
 
@@ -624,7 +608,7 @@ void Statement::detach() {
 }
 
 void Statement::transactionEnded(const Transaction* transaction) {
-    if (cursor_ && cursorTransaction_ == transaction) close();
+    if (cursor_ && cursorTransaction_ == transaction->handle()) close();
 }
 
 }  // namespace zerib::db

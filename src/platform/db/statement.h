@@ -101,7 +101,9 @@ class Statement {
     std::shared_ptr<PreparedStatement> prepared_;
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::ITransaction* ownTransaction_ = nullptr;  // the cursor's autocommit transaction
-    const Transaction* cursorTransaction_ = nullptr;    // the explicit one it runs in
+    // The engine transaction of the explicit Transaction it runs in: a savepoint's cursor
+    // belongs to the transaction around it, which outlives the savepoint object.
+    Firebird::ITransaction* cursorTransaction_ = nullptr;
     std::vector<unsigned char> inBuffer_, outBuffer_;
     std::vector<Value> row_;
 };

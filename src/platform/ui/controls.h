@@ -28,7 +28,7 @@ int tag(const QObject* control);
 void setTag(QObject* control, int tag);
 
 // Hint: a text any control carries. It is the control's tool tip only when shown; a hidden
-// hint just holds data (a look-up specification, a table name).
+// hint just holds data (a look-up definition, a table name).
 std::string hint(const QObject* control);
 void setHint(QObject* control, std::string_view hint, bool shown = true);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,32 @@ TEST(Transactions, FailureInsideRollsBackEverything) {
     EXPECT_EQ(column(*c, "SELECT KOD FROM SZ_THELY"), std::vector<std::string>{"01"});
 }
 
+// A cursor opened inside a savepoint belongs to the transaction around it: it reads on
+// (memos too) after the savepoint ends, and closes when that transaction ends.
+TEST(Transactions, CursorOpenedInsideASavepointLivesAsLongAsItsTransaction) {
+    TestDatabase db;
+    auto c = db.connect();
+    c->executeImmediate("CREATE TABLE JEGYZET (ID INTEGER, SZOVEG BLOB SUB_TYPE 1)");
+    for (const char* row : {"(1, 'egy')", "(2, 'kettő')", "(3, 'három')"})
+        c->executeImmediate(std::string("INSERT INTO JEGYZET VALUES ") + row);
+    for (bool commitSavepoint : {true, false}) {
+        SCOPED_TRACE(commitSavepoint ? "savepoint released" : "savepoint rolled back");
+        Statement q(*c, "SELECT ID, SZOVEG FROM JEGYZET ORDER BY ID");
+        Transaction outer(*c);
+        {
+            Transaction inner(*c);
+            q.open();
+            ASSERT_TRUE(q.fetch());
+            commitSavepoint ? inner.commit() : inner.rollback();
+        }
+        ASSERT_TRUE(q.fetch());
+        EXPECT_EQ(q.value(1).asString(), "kettő");
+        outer.commit();
+        EXPECT_FALSE(q.isOpen());
+        EXPECT_FALSE(q.fetch());
+    }
+}
+
 TEST(Transactions, OpenListDoesNotBlockWriters) {
     TestDatabase db(TestDatabase::Content::Demo);
     auto reader = db.connect("reader");
@@ -280,6 +307,24 @@ TEST(Connections, MissingFileIsAnEngineError) {
     Connection c;
     c.setSettings(zerib::test::embeddedSettings(dir / "nincs.fdb"));
     EXPECT_THROW(c.connect(), EngineError);
+}
+
+// A database whose collation could not be set is removed at once, so the next try can make it.
+TEST(Connections, AFailedCreateLeavesNoDatabaseBehind) {
+    zerib::test::TempDir dir;
+    auto settings = zerib::test::embeddedSettings(dir / "uj.fdb");
+    CreateOptions unknownCollation;
+    unknownCollation.collation = "NINCS_ILYEN";
+    EXPECT_THROW(Connection::createDatabase(settings, unknownCollation), EngineError);
+    EXPECT_FALSE(std::filesystem::exists(settings.database));
+    Connection::createDatabase(settings);
+    Connection c;
+    c.setSettings(settings);
+    c.connect();
+    EXPECT_EQ(column(c,
+                     "SELECT RDB$DEFAULT_COLLATE_NAME FROM RDB$CHARACTER_SETS "
+                     "WHERE RDB$CHARACTER_SET_NAME = 'ISO8859_2'"),
+              std::vector<std::string>{"ISO_HUN"});
 }
 
 TEST(Embedded, TwoProgramsOpenOneFileAtOnce) {

@@ -196,6 +196,25 @@ TEST_F(DatasetTest, FilterHidesRowsFromNavigationAndLocateAndRejectsBadText) {
     EXPECT_THROW(q->SetFilter("NINCS='A'"), DatabaseError);
 }
 
+// A filter naming a field the rows do not have is refused when it would take effect: on
+// SetFiltered the rows and the current row stay as they were; on Open the dataset stays closed.
+TEST_F(DatasetTest, AFilterOnAnUnknownFieldLeavesTheRowsAsTheyWere) {
+    q->Open();
+    q->SetRecNo(3);
+    q->SetFilter("NINCS='A'");
+    EXPECT_THROW(q->SetFiltered(true), DatabaseError);
+    EXPECT_FALSE(q->Filtered());
+    EXPECT_EQ(q->RecordCount(), 5);
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(current(), 3);
+
+    q->SetFilter("NEV='x'");
+    q->SetFiltered(true);
+    q->SQL().Assign({"SELECT DB FROM DS_FEJ"});
+    EXPECT_THROW(q->Open(), DatabaseError);
+    EXPECT_FALSE(q->Active());
+}
+
 // ---- fields
 
 TEST_F(DatasetTest, FieldTypesSizesAndWidthsFromTheStatement) {
@@ -636,6 +655,20 @@ TEST_F(DatasetTest, ObserversFollowAndDisabledControlsHearOnlyASummary) {
     EXPECT_EQ(r.log.size(), 2u);
 }
 
+// A refresh that cannot read the rows again has dropped the old ones: the controls hear it.
+TEST_F(DatasetTest, AFailedRefreshTellsTheControlsTheRowsAreGone) {
+    Recorder r;
+    q->Open();
+    q->addObserver(&r);
+    conn->executeImmediate("DROP TABLE DS_SOR");
+    conn->executeImmediate("DROP TABLE DS_FEJ");
+    EXPECT_THROW(q->Refresh(), EngineError);
+    EXPECT_EQ(r.log, std::vector<std::string>{"rows"});
+    EXPECT_EQ(q->rowCount(), 0);
+    EXPECT_TRUE(q->IsEmpty());
+    q->removeObserver(&r);
+}
+
 // ---- the in-memory dataset
 
 TEST(MemDatasetTest, RowsBuiltInCodeAreEditedSearchedAndKeptAcrossClose) {
@@ -672,6 +705,45 @@ TEST(MemDatasetTest, RowsBuiltInCodeAreEditedSearchedAndKeptAcrossClose) {
     m.EmptyDataSet();
     EXPECT_TRUE(m.IsEmpty());
     EXPECT_TRUE(m.Active());
+}
+
+// The rows built in code are the only copy: an open that fails on them keeps them all.
+TEST(MemDatasetTest, AFailedOpenKeepsTheRows) {
+    struct Case {
+        const char* what;
+        std::function<void(MemDataset&, bool failing)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"a row's calculation fails",
+         [](MemDataset& m, bool failing) {
+             m.OnCalcFields = [failing](Dataset& d) {
+                 if (failing && d.FieldByName("DB").AsInteger() == 2)
+                     throw DatabaseError("hibás sor");
+                 d.FieldByName("FELE").SetAsInteger(d.FieldByName("DB").AsInteger() / 2);
+             };
+         }},
+        {"the filter names an unknown field",
+         [](MemDataset& m, bool failing) {
+             m.SetFilter(failing ? "NINCS = 1" : "DB > 0");
+             m.SetFiltered(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemDataset m("q_lista");
+        m.AddField("DB", FieldType::Integer);
+        m.AddField("FELE", FieldType::Integer, 0, FieldKind::Calculated);
+        c.setUp(m, false);
+        m.CreateDataSet();
+        for (int db : {4, 2, 6}) m.AppendRecord({db});
+        m.Close();
+        c.setUp(m, true);
+        EXPECT_THROW(m.Open(), DatabaseError);
+        EXPECT_FALSE(m.Active());
+        c.setUp(m, false);
+        m.Open();
+        EXPECT_EQ(m.RecordCount(), 3);
+    }
 }
 
 }  // namespace

@@ -193,6 +193,32 @@ TEST_F(QueryTest, MemoParameterAndTypedValues) {
     EXPECT_EQ(q.FieldByName("NAP").AsString(), "2026.03.15");
 }
 
+// A work table altered or made again with other columns: every value lands in the field of
+// its own column at the next open.
+TEST_F(QueryTest, ColumnsChangedBySchemaChangesAreBoundAgainAtTheNextOpen) {
+    conn->executeImmediate("CREATE TABLE DS_MUNKA (A INTEGER, B VARCHAR(5), C VARCHAR(5))");
+    conn->executeImmediate("INSERT INTO DS_MUNKA VALUES (1, 'b', 'c')");
+    Query q(*conn);
+    q.SQL().Add("SELECT * FROM DS_MUNKA");
+    q.Open();
+    q.Close();
+
+    conn->executeImmediate("ALTER TABLE DS_MUNKA DROP B");
+    q.Open();
+    EXPECT_EQ(q.FindField("B"), nullptr);
+    EXPECT_EQ(q.FieldByName("C").AsString(), "c");
+    q.Close();
+
+    conn->executeImmediate("DROP TABLE DS_MUNKA");
+    conn->executeImmediate("CREATE TABLE DS_MUNKA (A VARCHAR(5), D INTEGER)");
+    conn->executeImmediate("INSERT INTO DS_MUNKA VALUES ('a', 4)");
+    q.Open();
+    EXPECT_EQ(q.FieldCount(), 2);
+    EXPECT_EQ(q.FieldByName("A").DataType(), FieldType::String);
+    EXPECT_EQ(q.FieldByName("A").AsString(), "a");
+    EXPECT_EQ(q.FieldByName("D").AsInteger(), 4);
+}
+
 // ---- transactions
 
 TEST_F(QueryTest, InsideAnExplicitTransactionTheQuerySeesItsUncommittedRows) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/script.h"
 #include "platform/db/sqlparams.h"
 
 using zerib::db::parseNamedParameters;
+using zerib::db::splitSqlScript;
 
 namespace {
 
@@ -66,6 +72,40 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {}},
         Case{"unterminated_text", "select 'abc :x", "select 'abc :x", {}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- scripts
+
+struct ScriptCase {
+    const char* label;
+    const char* text;
+    std::vector<std::pair<int, std::string>> statements;  // starting line and text
+};
+
+class SqlScripts : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(SqlScripts, SplitIntoStatementsWithTheirLines) {
+    const ScriptCase& c = GetParam();
+    std::vector<std::pair<int, std::string>> got;
+    for (const auto& s : splitSqlScript(c.text)) got.emplace_back(s.line, s.sql);
+    EXPECT_EQ(got, c.statements);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SqlScripts,
+    ::testing::Values(
+        ScriptCase{
+            "quotes_and_comments_keep_their_terminators",
+            "/* a;\n b */\nINSERT INTO T VALUES ('it''s; ok', \"x;\"); -- c;\n"
+            "SELECT 1 FROM A /* d; */;",
+            {{3, "INSERT INTO T VALUES ('it''s; ok', \"x;\")"}, {4, "SELECT 1 FROM A /* d; */"}}},
+        ScriptCase{"q_literal_keeps_its_quote_and_terminator",
+                   "INSERT INTO T VALUES (Q'{it's;}');\nSELECT 1 FROM A;",
+                   {{1, "INSERT INTO T VALUES (Q'{it's;}')"}, {2, "SELECT 1 FROM A"}}},
+        ScriptCase{"terminator_longer_than_one_character",
+                   "SET TERM !! ;\nCREATE PROCEDURE P AS BEGIN X = 1; END!!\nSET TERM ; !!\n"
+                   "SELECT 2 FROM B;",
+                   {{2, "CREATE PROCEDURE P AS BEGIN X = 1; END"}, {4, "SELECT 2 FROM B"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

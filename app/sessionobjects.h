@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "core/dat.h"
+#include "core/zeribmain.h"
+
+namespace zerib::app {
+
+// The data modules of the session. They are kept apart from the forms so that they outlive
+// them: a form may use a data module until it is freed.
+struct DataModules {
+    std::optional<core::Td> d;
+};
+
+// Makes the long-lived forms and data modules in their fixed order, the main form first and
+// the main data module second; the forms go into the application's registry. Every other form
+// is made on first use.
+core::Tzeribmainfm& createSessionObjects(DataModules& modules);
+
+}  // namespace zerib::app

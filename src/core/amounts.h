@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the amounts of documents are rounded, shown and summed: decimals by document type and
+// currency from the own-company row, the payment rounding of a payable amount, amount masks,
+// exchange rates, per-currency totals of a list of documents and the advance-invoice type of a
+// sales type.
+namespace zerib::core {
+
+class Td;
+
+// The decimals of a document type's amounts in a currency, from the own-company row in force
+// (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; "HUF"
+// (exactly) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and
+// VBY, else KEREKERTHUF. The shared q_sz_biztip is left on the type. A type without a row
+// counts as not customer-side; CEG lacking a column raises a database error.
+int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType);
+// The amount rounded half away from zero to RoundingDecimals places.
+double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocType, double Amount);
+// What is paid of a payable amount: a currency other than HUF (in any letter case) as it is;
+// forints rounded half away from zero to whole forints, and to whole 0 or 5 forints when the
+// payment method is cash and the SZ_KEREKIT rule in force on Date says the smallest coin is 5.
+double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
+                       std::string_view Currency, double Amount);
+// A format mask of Total places ("," counting among them) with Decimals places after the
+// point: NumberFormatMask(12, 2, true, true) is "##,###,##0.00".
+std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Thousands);
+// Forints for one unit of the currency on Date by the latest ARFOLYAM row not after it; 1.0
+// when there is none (HUF has none).
+double ExchangeRateAt(Td& td, std::string_view Currency, std::string_view Date);
+// "EBE", "EUE" or "EEE" for a booked customer-side type (domestic, within the Union,
+// outside it); empty for other types and for codes beginning with "X".
+std::string AdvanceDocTypeFor(Td& td, std::string_view DocType);
+
+// The totals of one currency in a list of documents.
+struct CurrencyTotal {
+    std::string currency;  // at most 3 characters
+    double netForeign = 0;
+    double netHuf = 0;
+    double grossForeign = 0;
+    double grossHuf = 0;
+};
+// One element per currency, in the order the currencies first came; the caller owns it and
+// empties it before a new list.
+using ABizossz_Sum = std::vector<CurrencyTotal>;
+
+// Adds a document's four amounts to the element of its currency (exact code), appending an
+// element for a currency not seen yet.
+void AddCurrencyTotals(ABizossz_Sum& Totals, std::string_view Currency, double NetForeign,
+                       double GrossForeign, double NetHuf, double GrossHuf);
+// The printed summary of the totals in fixed-width columns: the document count (unless 0),
+// a header, one line per currency, a forint total when there are several currencies. Lines
+// is emptied first.
+void CurrencyTotalsText(std::vector<std::string>& Lines, const ABizossz_Sum& Totals, int DocCount);
+
+}  // namespace zerib::core

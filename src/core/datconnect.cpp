@@ -1,0 +1,193 @@
+// The main connection and what it learns at every connect: the own company, the own site and
+// the optional tables, columns and domains of the schema, so that databases of different ages
+// run with one program.
+
+#include <cstdlib>
+
+#include "altproc.h"
+#include "dat.h"
+#include "platform/db/errors.h"
+
+namespace zerib::core {
+
+namespace {
+
+bool hasColumn(Td& td, std::string_view table, std::string_view column) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    return td.ColumnInfo(table, column, length, notNull, type);
+}
+
+// The declared character length of a column; 0 when it does not exist.
+int columnLength(Td& td, std::string_view table, std::string_view column) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    td.ColumnInfo(table, column, length, notNull, type);
+    return length;
+}
+
+bool domainExists(Td& td, std::string_view domain) {
+    Td::OpenQueryParams(td.q_IBDomain, {"domain_name"}, false, {domain});
+    return td.q_IBDomain.RecordCount() == 1;
+}
+
+// The own-company row in force: the one with the greatest MIKORTOL not after today; a CEG
+// without MIKORTOL has one row that counts, the first one returned. The filter lines are put
+// back on every connect, since another database may have the column again.
+void openOwnCompany(Td& td) {
+    db::SqlLines& sql = td.q_ceg.SQL();
+    if (hasColumn(td, "CEG", "MIKORTOL")) {
+        sql.BeginUpdate();
+        sql.SetStrings(2, "WHERE MIKORTOL <= :mikortol");
+        sql.SetStrings(3, "ORDER BY MIKORTOL DESC");
+        sql.EndUpdate();
+        Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {TodayText()});
+    } else {
+        sql.BeginUpdate();
+        sql.SetStrings(2, "");
+        sql.SetStrings(3, "");
+        sql.EndUpdate();
+        Td::ReopenQuery(td.q_ceg);
+    }
+}
+
+// The configured site, else the own company's, else the site of the own company's warehouse;
+// without any of them the first site of SZ_THELY.
+void settleSite(Td& td) {
+    Td::ReopenQuery(td.q_sz_thely);
+    std::string site = td.SiteCode;
+    if (site.empty()) site = td.CegValue("TELEPHELY");
+    if (site.empty()) {
+        const std::string warehouse = td.CegValue("RAKTAR");
+        if (!warehouse.empty()) {
+            Td::OpenQueryParams(td.q_sz_raktar, {"kod"}, false, {warehouse});
+            if (!td.q_sz_raktar.IsEmpty())
+                site = td.q_sz_raktar.FieldByName("TELEPHELY").AsString();
+        }
+    }
+    if (!site.empty()) {
+        td.SiteCode = site;
+        td.q_sz_thely.Locate("KOD", site);
+    } else {
+        td.SiteCode = td.q_sz_thely.IsEmpty() ? "" : td.q_sz_thely.FieldByName("KOD").AsString();
+    }
+}
+
+void settleDocNumberWidth(Td& td) {
+    const int width = columnLength(td, "FORGFEJ", "BIZONYLAT");
+    // Without the document header nothing works; the connect fails as on a missing CEG.
+    if (width == 0) throw db::DatabaseError("Az adatbázisban nincs FORGFEJ.BIZONYLAT mező.");
+    td.DocNumberWidth = width;
+    td.DocNumberSqlType = "Varchar (" + std::to_string(width) + ")";
+}
+
+void probeSchema(Td& td) {
+    const std::string company = td.CegValue("KOD");
+    td.HasGroupDefaultWarehouse = hasColumn(td, "SZ_ACSOP1", "DEFRAKTAR");
+    td.HasConsignmentWarehouses = hasColumn(td, "SZ_RAKTAR", "BIZOMANYOSI");
+    td.HasPriceFormCurrency = hasColumn(td, "SZ_ARFORMA", "DEVIZANEM");
+    td.HasLastPurchasePrice = hasColumn(td, "ARU", "UTBESZAR");
+    td.TranszStr1Width = columnLength(td, "TRANSZ", "STR1");
+    td.TranszUtfWidth = columnLength(td, "TRANSZ", "STRUTF");
+    td.CashTextWidth = columnLength(td, "PENZUGY", "SZOVEG");
+    td.HasSerialNumbers = td.TableExists("GYARISZAM");
+    td.HasLineComments = td.TableExists("FORGSORDUMA");
+    td.HasEkaer = td.CegValue("VANEKAER") == "I";
+    td.HasEnvProductFee = td.CegValue("VANKVTDIJ") == "I";
+
+    Td::OpenQueryParams(td.q_sz_biztip, {"kod"}, false, {"EDI"});
+    td.HasEdi = td.q_sz_biztip.RecordCount() == 1;
+    td.q_sz_biztip.Close();
+
+    td.HasConsumption = hasColumn(td, "KESZLET", "FOGYAS") && hasColumn(td, "SZ_BIZTIP", "FOGYAS");
+    td.HasMinStock = hasColumn(td, "KESZLET", "MINKESZLET");
+    td.FirmPriceMultiplier = hasColumn(td, "AR", "SZORZO") && company == "DROVIK";
+    td.FirmArticleCode2 = hasColumn(td, "ARUIKOD", "MGBKOD") && company == "DROVIK";
+    td.TransfersInactive = td.CegValue("RKOZIINAKTIV") == "I";
+    td.HasBonusTable = td.TableExists("BONUSZ");
+    td.HasOpeningAvgPrice = hasColumn(td, "KESZLET", "NYATLAGAR");
+    td.HasArticleCostCode = hasColumn(td, "ARU", "KTSGKOD");
+
+    // The online-reporting settings in force stay open for the forms that read them.
+    td.q_navonline.Close();
+    td.NavOnlineOn = false;
+    if (td.TableExists("NAVONLINE")) {
+        Td::OpenQueryParams(td.q_navonline, {"datumtol"}, false, {TodayText()});
+        td.NavOnlineOn = !td.q_navonline.IsEmpty();
+    }
+
+    if (domainExists(td, "T_CSOPORT1"))
+        td.ArticleGroupType = "T_CSOPORT1";
+    else if (domainExists(td, "T_ARUCSOP"))
+        td.ArticleGroupType = "T_ARUCSOP";
+    else
+        td.ArticleGroupType = "VARCHAR(3)";
+
+    td.PrintCopies = !td.q_ceg.FindField("MASOLATOS") || td.CegValue("MASOLATOS") == "I";
+    td.HasCustomerEmails = td.TableExists("UGYFELEMIL");
+    td.HasDocTypePicture = hasColumn(td, "SZ_BIZTIP", "KEPFILE");
+}
+
+}  // namespace
+
+void Td::ReadDatabaseLogin() {
+    const char* user = std::getenv("ZERIB_DB_USER");
+    DatabaseUser = user && *user ? user : "SYSDBA";
+    const char* password = std::getenv("ZERIB_DB_PASSWORD");
+    DatabasePassword = password ? password : "";
+}
+
+void Td::PrepareConnections() {
+    db1.disconnect();
+    db::ConnectionSettings settings;
+    settings.database = DatabasePath.empty() ? DbAlias : DatabasePath;
+    settings.user = DatabaseUser;
+    settings.password = DatabasePassword;
+    db1.setSettings(settings);
+    if (!RemoteDbPath.empty()) {
+        tavoli.disconnect();
+        settings.database = RemoteDbPath;
+        tavoli.setSettings(settings);
+    }
+}
+
+void Td::db1AfterConnect() {
+    openOwnCompany(*this);
+    settleSite(*this);
+    settleDocNumberWidth(*this);
+    probeSchema(*this);
+    q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
+}
+
+std::string Td::CegValue(std::string_view column) const {
+    if (!q_ceg.Active() || q_ceg.IsEmpty()) return {};
+    const db::Field* field = q_ceg.FindField(column);
+    return field ? field->AsString() : std::string();
+}
+
+void Td::RefineFlagsAtLogin() {
+    HasEnvProductFee = HasEnvProductFee && TableExists("ARU_CSOM");
+    HasWageHandover = !WageDbPath.empty() && TableExists("ELOBER");
+    HasEdi = HasEdi && !EdiOutFolder.empty();
+}
+
+void Td::RefineTableFlags() {
+    HasCustomerOwnPrice = hasColumn(*this, "UGYFEL", "SAJATARAS");
+    SeriesInvoicing = SeriesInvoicing && TableExists("SOROZAT");
+    HasEkaer = HasEkaer && TableExists("TRANSZ");
+}
+
+void Td::SettleCashDeskPerUser() {
+    CashDeskPerUser = false;
+    if (!hasColumn(*this, "SZ_JUZER", "PENZTAR")) return;
+    db::Query count(db1);
+    count.SQL().Assign(
+        {"SELECT COUNT(*) PTDB FROM SZ_JUZER WHERE PENZTAR<>''  AND NOT PENZTAR IS NULL and "
+         "AKTIV<>'N'"});
+    count.Open();
+    CashDeskPerUser = count.FieldByName("PTDB").AsInteger() > 0;
+}
+
+}  // namespace zerib::core

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/form.h"
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QWidget;
+
+// The main form: the program's one permanent window. Its first showing runs the start-up of
+// the whole system (configuration, connection, own company, login, rights, schema patches,
+// feature visibility); closing it ends the session and the program.
+namespace zerib::core {
+
+// What the start-up calls of the units that install themselves when the program starts.
+// Each may be missing: without a login dialog every run takes the built-in session user (as
+// the configuration's WPWD=NONE does), and the other steps do nothing.
+struct StartupSteps {
+    // The login dialog; true for a valid login.
+    std::function<bool()> ShowLogin;
+    // The menu rights of the main menu and of the forms made at start, with the visibility
+    // of the items whose features are missing.
+    std::function<void()> ApplyAllMenuRights;
+    // The patch file "updates.sql" of the current folder, then the configuration's SET lines.
+    std::function<void()> RunSchemaPatches;
+    // The online-invoice reporting: the summary of the invoice files not settled before the
+    // date (empty when there are none), and its list, opened as its menu item opens it.
+    std::function<std::string(const std::string& date)> PendingOnlineInvoices;
+    std::function<void()> OpenOnlineInvoiceList;
+};
+
+class Tzeribmainfm : public ui::Form {
+    Q_OBJECT
+  public:
+    Tzeribmainfm();
+    ~Tzeribmainfm() override;
+
+    // Set by the main block before the form is first shown.
+    bool UnattendedRun = false;  // the command line had an argument
+    StartupSteps Steps;
+    // Ends the program: the application terminates. Called when the main form closes and,
+    // in an unattended run, once the start-up has done its work.
+    std::function<void()> EndProgram;
+    // The splash form, freed once the database is open.
+    void TakeSplash(std::unique_ptr<QWidget> splash);
+
+    // The start-up failed (or the login was refused) and the form closed.
+    bool StartupFailed() const { return startupFailed_; }
+
+    // "Vége": closes the main form, which ends the program.
+    void vegeClick();
+    // The picture panel hidden, and shown again by a click on the version label.
+    void b_keprejtClick();
+    void l_verzioClick();
+
+  protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(ui::CloseAction& action) override;
+
+  private:
+    void startUp();
+    void logIn();
+    void takeBuiltInSessionUser();
+    void askAboutPendingOnlineInvoices();
+    void failStartUp(std::exception_ptr error);
+
+    QMenuBar* mm;
+    QWidget* Panel1;
+    QLabel* l_database;
+    QLabel* l_verzio;
+    QWidget* Panel3;
+    QWidget* Panel2;
+    QLabel* Image1;
+    QLabel* L_TESZT;
+    QPushButton* b_keprejt;
+
+    std::unique_ptr<QWidget> splash_;
+    bool started_ = false;
+    bool startupFailed_ = false;
+};
+
+}  // namespace zerib::core

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/bizonylatszam.h"
+#include "numberingfixture.h"
+#include "platform/db/connection.h"
+
+using namespace zerib;
+using core::NextDocNumber;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class DocNumberTest : public test::NumberingFixture {
+  protected:
+    // As the document store draws a final number: formatted by the mask, written, full width.
+    std::string final(const std::string& kind, const std::string& type, int& number) {
+        return NextDocNumber(td, kind, type, number, true, true, true, 0);
+    }
+
+    // The busy question as it was asked: text, kind and buttons.
+    struct Asked {
+        std::string message;
+        int kind;
+        core::TmsgButtons buttons;
+    };
+    std::vector<Asked> asked;
+    core::ChoiceAskerInstallation recordQuestions(std::function<int()> answer) {
+        return core::ChoiceAskerInstallation(
+            [this, answer](const std::string& m, int kind, const core::TmsgButtons& b) {
+                asked.push_back({m, kind, b});
+                return answer();
+            });
+    }
+};
+
+TEST_F(DocNumberTest, TheFirstDrawOfAYearMakesItsCounterAndTheNextOnesCountOn) {
+    ASSERT_FALSE(counter("VNAGYKER").exists);
+    int number = 0;
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+    EXPECT_EQ(number, 1);
+    Counter c = counter("VNAGYKER");
+    EXPECT_EQ(c.first, 1);
+    EXPECT_EQ(c.last, 1);
+    EXPECT_EQ(c.lockedBy, "");
+    EXPECT_EQ(final("VNAGYKER", "VBN", number), "26V0002");
+    EXPECT_EQ(number, 2);
+
+    // Each year and each site counts on its own.
+    td.WorkingYear = "2027";
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "27N0001");
+    td.WorkingYear = "2026";
+    td.SiteCode = "02";
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+    EXPECT_EQ(counter("VNAGYKER", "2026", "01").last, 2);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(DocNumberTest, WithoutWritingTheNextNumberIsShownAndNothingChanges) {
+    setCounter("VKISKER", 41);
+    int number = 0;
+    EXPECT_EQ(NextDocNumber(td, "VKISKER", "EBK", number, true, false, true, 0), "26K0042");
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(counter("VKISKER").last, 41);
+    EXPECT_EQ(NextDocNumber(td, "VNYUGTA", "EBY", number, true, false, true, 0), "26Y0001");
+    EXPECT_FALSE(counter("VNYUGTA").exists);
+}
+
+TEST_F(DocNumberTest, PlainLetterAndMaskFormats) {
+    int number = 0;
+    // Temporary numbers: the year digits and five digits; the entry keeps "TR" + 3 to 7.
+    EXPECT_EQ(NextDocNumber(td, "TRANZ", "TR$", number, false, true, false, 7), "2600001");
+    EXPECT_EQ(NextDocNumber(td, "1PP+", "", number, false, true, false, 0), "2600001");
+    // Letters: the own site's and the type's; a type without a row adds none.
+    EXPECT_EQ(NextDocNumber(td, "VSZALLITO", "EBS", number, true, true, false, 0), "26KS001");
+    EXPECT_EQ(NextDocNumber(td, "VSZALLITO", "TR$", number, true, true, false, 9), "26K000002");
+    // The company's mask follows the own-company row as it is read.
+    setMask("yyyyn3");
+    EXPECT_EQ(td.DocNumberMask, "yyyyn3");
+    EXPECT_EQ(final("VTECH", "EBT", number), "2026001");
+    setMask(" ");
+    EXPECT_EQ(td.DocNumberMask, "yytbn5");
+    EXPECT_TRUE(td.CegHasMikortol);
+    EXPECT_EQ(final("VTECH", "EBT", number), "26KT002");
+    ddl("ALTER TABLE CEG DROP BIZSZMASK");
+    core::Td::ReopenQuery(td.q_ceg);
+    EXPECT_EQ(td.DocNumberMask, "yytbn5");
+}
+
+TEST_F(DocNumberTest, AClosedYearsCounterIsBusyAndMegszakitGivesNoNumber) {
+    setCounter("VNAGYKER", 17, "ÉV LEZÁRVA");
+    auto asker = recordQuestions([] { return 1; });
+    int number = 99;
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
+    EXPECT_EQ(number, 99);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, "2026 VNAGYKER kulcsú tétel foglalt\nFoglalja: ÉV LEZÁRVA");
+    EXPECT_EQ(asked[0].kind, 2);
+    EXPECT_EQ(asked[0].buttons, (core::TmsgButtons{"Újra próbál", "Megszakít"}));
+    Counter c = counter("VNAGYKER");
+    EXPECT_EQ(c.last, 17);
+    EXPECT_EQ(c.lockedBy, "ÉV LEZÁRVA");
+}
+
+TEST_F(DocNumberTest, UjraProbalDrawsOnceTheLeftLockIsCleared) {
+    setCounter("VNAGYKER", 5, "KOVACS");
+    auto other = database.connect("other");
+    auto asker = recordQuestions([&] {
+        db::Statement(*other, "UPDATE SORSZAM SET FOGLALT = '' WHERE FAJTA = 'VNAGYKER'").execute();
+        return 0;
+    });
+    int number = 0;
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0006");
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(counter("VNAGYKER").last, 6);
+}
+
+TEST_F(DocNumberTest, ANumberThatNoLongerFitsIsRefusedNamingItsCounter) {
+    setCounter("VNAGYKER", 9999);
+    setCounter("VKISKER", 3);
+    db::Transaction store(td.db1);
+    int number = 7;
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(messages, Lines{"2026 VNAGYKER kulcsú sorszám betelt: a(z) 10000. szám nem fér el "
+                              "a \"yybn4\" formátumú, legfeljebb 7 karakteres bizonylatszámban."});
+    // The store goes on with what it can still number.
+    EXPECT_EQ(final("VKISKER", "EBK", number), "26K0004");
+    store.commit();
+    EXPECT_EQ(counter("VNAGYKER").last, 9999);
+    EXPECT_EQ(counter("VKISKER").last, 4);
+}
+
+TEST_F(DocNumberTest, ANumberDrawnByAStoreGoesBackWithItsRollback) {
+    int number = 0;
+    {
+        db::Transaction store(td.db1);
+        EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+        exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT) VALUES ('EBN', '26N0001')");
+        store.rollback();
+    }
+    EXPECT_FALSE(counter("VNAGYKER").exists);
+    {
+        db::Transaction store(td.db1);
+        EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+        store.commit();
+    }
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0002");
+}
+
+// A draw that waited for another workstation's store takes the number after the store's,
+// without asking anybody.
+TEST_F(DocNumberTest, ADrawThatWaitedForAStoreTakesTheNumberAfterIt) {
+    core::Td other;
+    db::ConnectionSettings s = database.settings();
+    s.lockTimeoutSeconds = 30;
+    other.db1.setSettings(s);
+    other.db1.connect();
+    test::settleNumberingSession(other, "KOVACS");
+    int held = 0, waited = 0;
+    std::string waitedFor;
+
+    db::Transaction store(td.db1);
+    EXPECT_EQ(final("VNAGYKER", "EBN", held), "26N0001");
+    std::thread workstation(
+        [&] { waitedFor = NextDocNumber(other, "VNAGYKER", "EBN", waited, true, true, true, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    store.commit();
+    workstation.join();
+    EXPECT_EQ(waitedFor, "26N0002");
+    EXPECT_EQ(counter("VNAGYKER").last, 2);
+    EXPECT_TRUE(questions.empty());
+}
+
+// Another workstation's store holds the counter until it ends: a draw waits for it (here one
+// second), then asks; once the store is over the draw goes on with the next number.
+TEST_F(DocNumberTest, ADrawWaitsForAStoreThatHoldsTheCounterAndAsksWhenItTakesLong) {
+    core::Td other;
+    other.db1.setSettings(database.settings());
+    other.db1.connect();
+    test::settleNumberingSession(other, "KOVACS");
+    int held = 0, number = 0;
+
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+    auto store = std::make_unique<db::Transaction>(other.db1);
+    EXPECT_EQ(NextDocNumber(other, "VNAGYKER", "EBN", held, true, true, true, 0), "26N0002");
+    {
+        auto asker = recordQuestions([] { return 1; });
+        EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, "2026 VNAGYKER kulcsú tétel foglalt\nFoglalja: ");
+
+    auto asker = recordQuestions([&] {
+        store->commit();
+        return 0;
+    });
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0003");
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(counter("VNAGYKER").last, 3);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "tempdir.h"
+#include "testdb.h"
+
+using namespace zerib;
+using core::Td;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string yesNo(bool flag) {
+    return flag ? "I" : "N";
+}
+
+std::string lastYear() {
+    return core::AddMonthsToPeriod(core::TodayText(), -12) + ".01";
+}
+
+std::string nextMonth() {
+    return core::AddMonthsToPeriod(core::TodayText(), 1) + ".01";
+}
+
+// A copy of the demo database whose schema a test changes first; the data module connects
+// to it afterwards, as the program does at start-up.
+class ConnectTest : public ::testing::Test {
+  protected:
+    // Schema and rows changed on a connection of its own, before the module connects.
+    void prepare(const std::vector<std::string>& statements) {
+        auto admin = database.connect("admin");
+        for (const std::string& sql : statements) {
+            SCOPED_TRACE(sql);
+            admin->executeImmediate(sql);
+        }
+    }
+    void connect() {
+        td.DatabasePath = database.file().string();
+        td.ReadDatabaseLogin();
+        td.PrepareConnections();
+        td.db1.connect();
+    }
+
+    test::TestDatabase database{test::TestDatabase::Content::Demo};
+    Td td;
+};
+
+// What each probe reads on the reference schema (with the company switches on and a
+// settings row in force) and on a schema that lacks every optional table and column.
+struct Probe {
+    const char* name;
+    std::function<std::string(const Td&)> value;
+    const char* reference;
+    const char* reduced;
+};
+
+const std::vector<std::string> switchesOn = {
+    "UPDATE CEG SET KOD = 'DROVIK', VANEKAER = 'I', VANKVTDIJ = 'I', RKOZIINAKTIV = 'I', "
+    "MASOLATOS = 'I'",
+    "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + lastYear() + "', 'tavaly')",
+    "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + nextMonth() + "', 'jovo')",
+    "CREATE TABLE ARU_CSOM (ARUKOD VARCHAR(15))",
+    "CREATE TABLE ELOBER (KOD INTEGER)",
+};
+
+// A database of the oldest shape: only the tables that every connect reads, wider document
+// numbers, and the older article-group domain.
+void createOldestShape(const fs::path& file) {
+    db::Connection::createDatabase(test::embeddedSettings(file));
+    db::Connection c("oldest");
+    c.setSettings(test::embeddedSettings(file));
+    c.connect();
+    for (const char* sql : {
+             "CREATE DOMAIN T_ARUCSOP AS VARCHAR(3)",
+             "CREATE TABLE CEG (KOD VARCHAR(10), NEV VARCHAR(60), TELEPHELY VARCHAR(3), "
+             "RAKTAR VARCHAR(3), AKTUALISEV VARCHAR(4))",
+             "CREATE TABLE SZ_THELY (KOD VARCHAR(3), NEV VARCHAR(30))",
+             "CREATE TABLE SZ_RAKTAR (KOD VARCHAR(3), TELEPHELY VARCHAR(3))",
+             "CREATE TABLE SZ_BIZTIP (KOD VARCHAR(3), VEGSZOVEG VARCHAR(60))",
+             "CREATE TABLE FORGFEJ (TIPUS VARCHAR(3), BIZONYLAT VARCHAR(10), VERZIO INTEGER)",
+             "INSERT INTO CEG (KOD, NEV, TELEPHELY) VALUES ('DROVIK', 'Régi Kft.', '01')",
+             "INSERT INTO SZ_THELY (KOD, NEV) VALUES ('01', 'Központ')",
+         })
+        c.executeImmediate(sql);
+}
+
+TEST_F(ConnectTest, ProbesOnTheReferenceSchemaAndOnTheOldestShape) {
+    const std::vector<Probe> atConnect = {
+        {"HasGroupDefaultWarehouse", [](const Td& t) { return yesNo(t.HasGroupDefaultWarehouse); },
+         "I", "N"},
+        {"HasConsignmentWarehouses", [](const Td& t) { return yesNo(t.HasConsignmentWarehouses); },
+         "I", "N"},
+        {"HasPriceFormCurrency", [](const Td& t) { return yesNo(t.HasPriceFormCurrency); }, "I",
+         "N"},
+        {"HasLastPurchasePrice", [](const Td& t) { return yesNo(t.HasLastPurchasePrice); }, "I",
+         "N"},
+        {"TranszStr1Width", [](const Td& t) { return std::to_string(t.TranszStr1Width); }, "250",
+         "0"},
+        {"TranszUtfWidth", [](const Td& t) { return std::to_string(t.TranszUtfWidth); }, "250",
+         "0"},
+        {"CashTextWidth", [](const Td& t) { return std::to_string(t.CashTextWidth); }, "100", "0"},
+        {"HasSerialNumbers", [](const Td& t) { return yesNo(t.HasSerialNumbers); }, "I", "N"},
+        {"HasLineComments", [](const Td& t) { return yesNo(t.HasLineComments); }, "I", "N"},
+        {"HasEkaer", [](const Td& t) { return yesNo(t.HasEkaer); }, "I", "N"},
+        {"HasEnvProductFee", [](const Td& t) { return yesNo(t.HasEnvProductFee); }, "I", "N"},
+        {"HasEdi", [](const Td& t) { return yesNo(t.HasEdi); }, "I", "N"},
+        {"HasConsumption", [](const Td& t) { return yesNo(t.HasConsumption); }, "I", "N"},
+        {"HasMinStock", [](const Td& t) { return yesNo(t.HasMinStock); }, "I", "N"},
+        {"FirmPriceMultiplier", [](const Td& t) { return yesNo(t.FirmPriceMultiplier); }, "I", "N"},
+        {"FirmArticleCode2", [](const Td& t) { return yesNo(t.FirmArticleCode2); }, "I", "N"},
+        {"TransfersInactive", [](const Td& t) { return yesNo(t.TransfersInactive); }, "I", "N"},
+        {"HasBonusTable", [](const Td& t) { return yesNo(t.HasBonusTable); }, "I", "N"},
+        {"HasOpeningAvgPrice", [](const Td& t) { return yesNo(t.HasOpeningAvgPrice); }, "I", "N"},
+        {"HasArticleCostCode", [](const Td& t) { return yesNo(t.HasArticleCostCode); }, "I", "N"},
+        {"NavOnlineOn", [](const Td& t) { return yesNo(t.NavOnlineOn); }, "I", "N"},
+        {"the settings row in force",
+         [](const Td& t) {
+             return t.q_navonline.Active() ? t.q_navonline.FieldByName("XML_PATH").AsString() : "-";
+         },
+         "tavaly", "-"},
+        {"ArticleGroupType", [](const Td& t) { return t.ArticleGroupType; }, "T_CSOPORT1",
+         "T_ARUCSOP"},
+        {"PrintCopies", [](const Td& t) { return yesNo(t.PrintCopies); }, "I", "I"},
+        {"HasCustomerEmails", [](const Td& t) { return yesNo(t.HasCustomerEmails); }, "I", "N"},
+        {"HasDocTypePicture", [](const Td& t) { return yesNo(t.HasDocTypePicture); }, "I", "N"},
+        {"q_szbiztip", [](const Td& t) { return t.q_szbiztip.SQL().Strings(1); }, ",KEPFILE", ""},
+        {"DocNumberWidth", [](const Td& t) { return std::to_string(t.DocNumberWidth); }, "7", "10"},
+        {"DocNumberSqlType", [](const Td& t) { return t.DocNumberSqlType; }, "Varchar (7)",
+         "Varchar (10)"},
+    };
+    // After the login, with the EDI folder and the wage database configured.
+    const std::vector<Probe> afterLogin = {
+        {"HasEnvProductFee", [](const Td& t) { return yesNo(t.HasEnvProductFee); }, "I", "N"},
+        {"HasWageHandover", [](const Td& t) { return yesNo(t.HasWageHandover); }, "I", "N"},
+        {"HasEdi", [](const Td& t) { return yesNo(t.HasEdi); }, "I", "N"},
+        {"HasCustomerOwnPrice", [](const Td& t) { return yesNo(t.HasCustomerOwnPrice); }, "I", "N"},
+        {"SeriesInvoicing", [](const Td& t) { return yesNo(t.SeriesInvoicing); }, "I", "N"},
+        {"HasEkaer", [](const Td& t) { return yesNo(t.HasEkaer); }, "I", "N"},
+        {"CashDeskPerUser", [](const Td& t) { return yesNo(t.CashDeskPerUser); }, "I", "N"},
+    };
+
+    test::TempDir folder;
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "oldest schema" : "reference schema");
+        const fs::path file = folder / (reduced ? "oldest.fdb" : "reference.fdb");
+        if (reduced) {
+            createOldestShape(file);
+        } else {
+            fs::copy_file(database.file(), file);
+            db::Connection admin("admin");
+            admin.setSettings(test::embeddedSettings(file));
+            admin.connect();
+            for (const std::string& sql : switchesOn) admin.executeImmediate(sql);
+        }
+
+        Td module;
+        module.DatabasePath = file.string();
+        module.ReadDatabaseLogin();
+        module.PrepareConnections();
+        module.db1.connect();
+        for (const Probe& p : atConnect)
+            EXPECT_EQ(p.value(module), reduced ? p.reduced : p.reference) << p.name;
+
+        module.EdiOutFolder = "/srv/edi/";
+        module.WageDbPath = "/srv/ber.fdb";
+        module.RefineFlagsAtLogin();
+        module.RefineTableFlags();
+        module.SettleCashDeskPerUser();
+        for (const Probe& p : afterLogin)
+            EXPECT_EQ(p.value(module), reduced ? p.reduced : p.reference)
+                << p.name << " after login";
+    }
+}
+
+TEST_F(ConnectTest, TheCompanyRowInForceIsTheLatestNotAfterToday) {
+    prepare({"INSERT INTO CEG (MIKORTOL, KOD, NEV, TELEPHELY) VALUES ('" + lastYear() +
+                 "', 'TAVAL', 'Tavalyi Kft.', '02')",
+             "INSERT INTO CEG (MIKORTOL, KOD, NEV, TELEPHELY) VALUES ('" + nextMonth() +
+                 "', 'JOVO', 'Jövő havi Kft.', '01')"});
+    connect();
+    EXPECT_EQ(td.CegValue("NEV"), "Tavalyi Kft.");
+    EXPECT_EQ(td.SiteCode, "02");
+    EXPECT_EQ(td.CegValue("NINCSILYEN"), "");
+}
+
+TEST_F(ConnectTest, WithoutMikortolTheFirstRowCountsAndTheNextDatabaseFiltersAgain) {
+    prepare({"INSERT INTO CEG (MIKORTOL, KOD, NEV) VALUES ('" + nextMonth() +
+                 "', 'JOVO', 'Jövő havi Kft.')",
+             "ALTER TABLE CEG DROP CONSTRAINT PK_CEG", "ALTER TABLE CEG DROP MIKORTOL"});
+    connect();
+    EXPECT_EQ(td.CegValue("NEV"), "Minta Kereskedelmi Kft.");
+
+    // The login form may switch to a database of the usual shape.
+    test::TestDatabase other{test::TestDatabase::Content::Demo};
+    {
+        auto admin = other.connect("admin");
+        db::Statement(*admin, "INSERT INTO CEG (MIKORTOL, KOD, NEV) VALUES ('" + nextMonth() +
+                                  "', 'JOVO', 'Jövő havi Kft.')")
+            .execute();
+    }
+    td.DatabasePath = other.file().string();
+    td.PrepareConnections();
+    td.db1.connect();
+    EXPECT_EQ(td.CegValue("NEV"), "Minta Kereskedelmi Kft.");
+    EXPECT_EQ(td.q_ceg.RecordCount(), 1);
+}
+
+TEST_F(ConnectTest, TheOwnSiteFallsBackFromTheConfigurationToTheCompanyToItsWarehouse) {
+    struct Case {
+        const char* configured;
+        const char* companySite;  // NULL when empty
+        const char* companyWarehouse;
+        const char* site;
+        const char* siteRow;  // where q_sz_thely stands
+    };
+    const Case cases[] = {
+        {"02", "'01'", "'1'", "02", "02"}, {"09", "'01'", "'1'", "09", "01"},
+        {"", "'02'", "'1'", "02", "02"},   {"", "NULL", "'2'", "02", "02"},
+        {"", "NULL", "NULL", "01", "01"},  {"", "NULL", "'X'", "01", "01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " / " + c.companySite + " / " +
+                     c.companyWarehouse);
+        test::TestDatabase copy{test::TestDatabase::Content::Demo};
+        db::Statement(*copy.connect("admin"), std::string("UPDATE CEG SET TELEPHELY = ") +
+                                                  c.companySite +
+                                                  ", RAKTAR = " + c.companyWarehouse)
+            .execute();
+        Td module;
+        module.SiteCode = c.configured;
+        module.DatabasePath = copy.file().string();
+        module.ReadDatabaseLogin();
+        module.PrepareConnections();
+        module.db1.connect();
+        EXPECT_EQ(module.SiteCode, c.site);
+        EXPECT_EQ(module.q_sz_thely.FieldByName("KOD").AsString(), c.siteRow);
+    }
+}
+
+TEST_F(ConnectTest, AnEmptyCompanyTableLeavesEveryValueEmpty) {
+    prepare({"DELETE FROM CEG"});
+    connect();
+    EXPECT_EQ(td.CegValue("KOD"), "");
+    EXPECT_EQ(td.SiteCode, "01");
+    EXPECT_FALSE(td.PrintCopies);
+}
+
+TEST_F(ConnectTest, OnlineReportingIsOffWhileEverySettingsRowLiesAhead) {
+    prepare({"INSERT INTO NAVONLINE (DATUMTOL) VALUES ('" + nextMonth() + "')"});
+    connect();
+    EXPECT_FALSE(td.NavOnlineOn);
+}
+
+TEST_F(ConnectTest, AFailureOfTheProbesFailsTheConnect) {
+    prepare({"DROP TABLE CEG"});
+    EXPECT_THROW(connect(), db::EngineError);
+    EXPECT_FALSE(td.db1.isConnected());
+}
+
+TEST_F(ConnectTest, TheRemoteConnectionIsPreparedButNotOpened) {
+    td.RemoteDbPath = database.file().string();
+    connect();
+    EXPECT_FALSE(td.tavoli.isConnected());
+    EXPECT_EQ(td.tavoli.settings().database, database.file().string());
+    EXPECT_EQ(td.tavoli.settings().user, td.db1.settings().user);
+    td.tavoli.connect();
+    EXPECT_TRUE(td.tavoli.isConnected());
+}
+
+}  // namespace
