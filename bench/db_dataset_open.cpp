@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "testdb.h"
 
+#include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
 
@@ -152,25 +153,13 @@ void BM_Bare_Fetch(benchmark::State& state) {
 BENCHMARK(BM_Dataset_OpenAndScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_Fetch)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto d = reporter.times.find("BM_Dataset_OpenAndScroll");
-    auto b = reporter.times.find("BM_Bare_Fetch");
-    if (d != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::cout << "dataset/bare: " << d->second / b->second << "x\n";
+    reporter.printRatio("dataset/bare", "BM_Dataset_OpenAndScroll", "BM_Bare_Fetch");
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/db/statement.h"
 #include "testdb.h"
 
+#include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
 
@@ -149,27 +150,14 @@ BENCHMARK(BM_Bare_StatementEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layer_OneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_OneTransaction)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* kind : {"StatementEach", "OneTransaction"}) {
-        auto l = reporter.times.find(std::string("BM_Layer_") + kind);
-        auto b = reporter.times.find(std::string("BM_Bare_") + kind);
-        if (l != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::cout << "layer/bare " << kind << ": " << l->second / b->second << "x\n";
-    }
+    for (std::string kind : {"StatementEach", "OneTransaction"})
+        reporter.printRatio("layer/bare " + kind, "BM_Layer_" + kind, "BM_Bare_" + kind);
     benchmark::Shutdown();
     return 0;
 }

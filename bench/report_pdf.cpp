@@ -20,6 +20,7 @@
 #include "platform/report/textlayout.h"
 #include "tempdir.h"
 
+#include "ratioreporter.h"
 using namespace zerib::report;
 
 namespace {
@@ -157,15 +158,6 @@ BENCHMARK(BM_Engine_ListToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_PageModelOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ListToPdf)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,10 +166,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto engine = reporter.times.find("BM_Engine_ListToPdf");
-    auto floor = reporter.times.find("BM_Floor_ListToPdf");
-    if (engine != reporter.times.end() && floor != reporter.times.end() && floor->second > 0)
-        std::cout << "engine/floor list to PDF: " << engine->second / floor->second << "x\n";
+    reporter.printRatio("engine/floor list to PDF", "BM_Engine_ListToPdf", "BM_Floor_ListToPdf");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,18 +6,14 @@
 #include "altproc.h"
 #include "dat.h"
 #include "platform/db/statement.h"
+#include "platform/db/sqlparams.h"
 #include "platform/text/floatformat.h"
 
 namespace zerib::core {
 
 namespace {
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
+using db::upperAscii;
 
 // The first row's first column of a statement with one parameter; NULL when there is no row.
 db::Value firstValue(Td& td, const char* sql, const char* param, std::string_view value) {

@@ -7,18 +7,14 @@
 
 #include "dat.h"
 #include "platform/db/errors.h"
+#include "platform/db/sqlparams.h"
 #include "sqlname.h"
 
 namespace zerib::core {
 
 namespace {
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
+using db::upperAscii;
 
 std::string trimmed(std::string_view text) {
     auto begin = text.find_first_not_of(' ');
