@@ -1,6 +1,8 @@
 #include "sessionobjects.h"
 
+#include "core/Password.h"
 #include "core/getdatum.h"
+#include "core/menujog.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -16,7 +18,12 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"keresfm">>();
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here.
-    forms.get<PendingForm<"PasswordFM">>();
+    auto& passwordForm = forms.get<core::TPasswordFM>();
+    const auto applyAllMenuRights = [&mainForm] { core::ApplyAllMenuRights(*core::d, mainForm); };
+    mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };
+    mainForm.Steps.ChangeOwnPassword = [&passwordForm] { passwordForm.ShowLogin(true); };
+    mainForm.Steps.ApplyAllMenuRights = applyAllMenuRights;
+    passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();
     forms.get<PendingForm<"memoeditfm">>();
     forms.get<PendingForm<"kartonfm">>();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/Password.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
@@ -277,19 +278,24 @@ void Tzeribmainfm::logIn() {
     Td& td = dataModule();
     td.UserCashDesk.clear();
     if (td.LoginMode == "NONE" || UnattendedRun || !Steps.ShowLogin)
-        takeBuiltInSessionUser();
+        takeBuiltInSessionUser(td);
     else if (!Steps.ShowLogin())
         throw std::runtime_error(kLoginRefused);
 }
 
-// The user of runs without a login: every right, no session row.
-void Tzeribmainfm::takeBuiltInSessionUser() {
-    Td& td = dataModule();
-    td.LoginUserName = "VANTU";
-    td.LoginUserCode = "VNT";
-    td.UserRights = "W9N" + td.PriceEditRight;
-    td.UserWarehouse = td.CegValue("RAKTAR");
-    td.UserCashDesk = "*";
+void Tzeribmainfm::KijelentkezesClick() {
+    if (!Steps.ShowLogin) return;
+    while (!Steps.ShowLogin()) {
+        if (AskChoice("Kilép a programból?") == 0) {
+            close();
+            return;
+        }
+    }
+    if (Steps.ApplyAllMenuRights) Steps.ApplyAllMenuRights();
+}
+
+void Tzeribmainfm::SajatjelszoClick() {
+    if (Steps.ChangeOwnPassword) Steps.ChangeOwnPassword();
 }
 
 void Tzeribmainfm::askAboutPendingOnlineInvoices() {

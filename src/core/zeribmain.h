@@ -22,6 +22,8 @@ namespace zerib::core {
 struct StartupSteps {
     // The login dialog; true for a valid login.
     std::function<bool()> ShowLogin;
+    // The login dialog in its mode that changes the user's own password.
+    std::function<void()> ChangeOwnPassword;
     // The menu rights of the main menu and of the forms made at start, with the visibility
     // of the items whose features are missing.
     std::function<void()> ApplyAllMenuRights;
@@ -56,6 +58,11 @@ class Tzeribmainfm : public ui::Form {
     // The picture panel hidden, and shown again by a click on the version label.
     void b_keprejtClick();
     void l_verzioClick();
+    // "Kijelentkezés / bejelentkezés": another user logs in; the program ends when nobody
+    // does and the user chooses to leave.
+    void KijelentkezesClick();
+    // "Saját jelszó megváltoztatása".
+    void SajatjelszoClick();
 
   protected:
     void FormCreate() override;
@@ -65,7 +72,6 @@ class Tzeribmainfm : public ui::Form {
   private:
     void startUp();
     void logIn();
-    void takeBuiltInSessionUser();
     void askAboutPendingOnlineInvoices();
     void failStartUp(std::exception_ptr error);
 

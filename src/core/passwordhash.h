@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Salted password hashes as SZ_JUZER.JELSZO keeps them: "pbkdf2-sha256$iterations$salt$hash",
+// salt and hash in base64, PBKDF2 with HMAC-SHA256 from OpenSSL.
+namespace zerib::core {
+
+// A fresh salted hash of the password, as given (callers pass it in capitals).
+std::string hashPassword(std::string_view password);
+
+// True when stored has the hash form; anything else is a password still held as clear text.
+bool isPasswordHash(std::string_view stored);
+
+// True when the password gives the stored hash. A value not in the hash form never matches.
+bool passwordMatchesHash(std::string_view stored, std::string_view password);
+
+}  // namespace zerib::core

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "core/menujog.h"
+#include "core/menujogfm.h"
+#include "datfixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menus.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::core;
+
+namespace {
+
+struct RightCase {
+    const char* item;
+    const char* user;
+    bool granted;
+};
+
+class HasRightTest : public ::testing::TestWithParam<RightCase> {};
+
+// A form with a menu "almenu": two headings, the second with a separator and a submenu.
+class MenuForm : public ui::Form {
+  public:
+    MenuForm() : Form("probafm") {
+        almenu = new QMenuBar(this);
+        almenu->setObjectName("almenu");
+        QMenu* first = ui::addSubmenu(almenu, "Fajl", "&Fájl");
+        ui::setTag(first->menuAction(), 1);
+        ui::setTag(ui::addItem(first, "Nyomtat", "&Nyomtatás"), 2);
+        QMenu* second = ui::addSubmenu(almenu, "Beallit", "&Beállítások");
+        ui::setTag(second->menuAction(), 1);
+        ui::addSeparator(second);
+        QMenu* sub = ui::addSubmenu(second, "Tovabb", "T&ovább");
+        ui::setTag(sub->menuAction(), 2);
+        ui::setTag(ui::addItem(sub, "Mely", "Mély"), 3);
+    }
+    QMenuBar* almenu;
+};
+
+class MenuRightsTest : public test::TdFixture {
+  protected:
+    QAction* item(const char* name) { return ui::findControl<QAction>(&form, name); }
+    ui::Application& app = test::uiApplication();
+    MenuForm form;
+};
+
+}  // namespace
+
+TEST_P(HasRightTest, LettersOfTheItemAgainstTheUsers) {
+    const RightCase& c = GetParam();
+    EXPECT_EQ(HasRight(c.item, c.user), c.granted) << '"' << c.item << "\" / \"" << c.user << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HasRightTest,
+                         ::testing::Values(RightCase{"X", "W", false}, RightCase{"x", "W", false},
+                                           RightCase{"X", "", false}, RightCase{"X", "X", false},
+                                           RightCase{"", "E", true}, RightCase{"", "", true},
+                                           RightCase{"AB", "W", true}, RightCase{"AB", "A", true},
+                                           RightCase{"AB", "CB", true}, RightCase{"AB", "C", false},
+                                           RightCase{"AB", "", true}, RightCase{"AB", "  ", true},
+                                           RightCase{"ab", "AB", false}, RightCase{"W", "E", false},
+                                           RightCase{"E", "9W", true}, RightCase{"9", "9", true},
+                                           RightCase{"XY", "Y", true}, RightCase{"E", "w", false}));
+
+TEST_F(MenuRightsTest, NewItemsAreShownAndRecordedWithTheirPathAndLevel) {
+    td.UserRights = "E";
+    ApplyMenuRights(td, "probafm", form.almenu, 7);
+    EXPECT_EQ(column("select MENUITEM || '|' || MEGNEVEZES || '|' || coalesce(JOGOSULT, '') || "
+                     "'|' || SZINT || '|' || SORREND from MENUK where FORM = 'probafm' "
+                     "order by SZINT"),
+              (std::vector<std::string>{"Fajl|Fájl||70|1", "Nyomtat|Nyomtatás||700|2",
+                                        "Beallit|Beállítások||71|1", "Tovabb|Tovább||711|2"}));
+    for (const char* name : {"Fajl", "Nyomtat", "Beallit", "Tovabb", "Mely"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    // Applying again finds the rows and adds none.
+    ApplyMenuRights(td, "probafm", form.almenu, 7);
+    EXPECT_EQ(column("select count(*) from MENUK where FORM = 'probafm'"),
+              std::vector<std::string>{"4"});
+}
+
+TEST_F(MenuRightsTest, TheRightsOfTheRowsHideTheItemsOfAFormsSubmenu) {
+    exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('probafm', 'Nyomtat', 'A')");
+    exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('probafm', 'Tovabb', 'X')");
+    exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('masikfm', 'Fajl', 'X')");
+    td.UserRights = "E";
+    ApplyMenuRights(td, "probafm", form.almenu);
+    EXPECT_TRUE(item("Fajl")->isVisible());
+    EXPECT_FALSE(item("Nyomtat")->isEnabled());
+    EXPECT_FALSE(item("Nyomtat")->isVisible());
+    EXPECT_FALSE(item("Tovabb")->isVisible());
+    EXPECT_TRUE(item("Beallit")->isVisible());
+    EXPECT_TRUE(item("Mely")->isEnabled());  // third level keeps its state
+
+    td.UserRights = "A";
+    ApplyMenuRights(td, "probafm", form.almenu);
+    EXPECT_TRUE(item("Nyomtat")->isVisible());
+    EXPECT_FALSE(item("Tovabb")->isVisible());
+
+    td.UserRights = "W";
+    ApplyMenuRights(td, "probafm", form.almenu);
+    EXPECT_TRUE(item("Nyomtat")->isEnabled());
+    EXPECT_FALSE(item("Tovabb")->isEnabled());
+}
+
+TEST_F(MenuRightsTest, TheLoggedInUsersLettersDecide) {
+    td.UserRights = "E";
+    EXPECT_FALSE(HasRight("A"));
+    EXPECT_TRUE(HasRight("EA"));
+    td.UserRights = "W";
+    EXPECT_TRUE(HasRight("A"));
+    EXPECT_FALSE(HasRight("x"));
+}
+
+TEST_F(MenuRightsTest, TheEditorListsTheUsersTheLettersGrant) {
+    exec(
+        "insert into SZ_JUZER (KOD, NEV, NEV2, JOGOK, AKTIV) values ('Q', 'IDEZO', 'B', "
+        "'A''%', 'I')");
+    exec("insert into SZ_JUZER (KOD, NEV, NEV2, JOGOK, AKTIV) values ('R', 'REGI', 'C', 'E', 'N')");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(usersGrantedBy(td, ""), (Names{"IDEZO", "ADMIN", "ELADO"}));
+    EXPECT_EQ(usersGrantedBy(td, "E"), (Names{"ADMIN", "ELADO"}));
+    EXPECT_EQ(usersGrantedBy(td, "X"), (Names{"ADMIN"}));
+    EXPECT_EQ(usersGrantedBy(td, "'"), (Names{"IDEZO", "ADMIN"}));
+    EXPECT_EQ(usersGrantedBy(td, "%"), (Names{"IDEZO", "ADMIN"}));
+    EXPECT_EQ(usersGrantedBy(td, "e"), (Names{"ADMIN"}));
+}
+
+TEST(MenuRightsLines, DetailAndOrderChoices) {
+    EXPECT_EQ(menukDetailLine(0), "");
+    EXPECT_EQ(menukDetailLine(1), "Where SORREND <= 1");
+    EXPECT_EQ(menukDetailLine(4), "Where SORREND <= 4");
+    EXPECT_EQ(menukOrderLine(0), "order by SZINT, FORM");
+    EXPECT_EQ(menukOrderLine(1), "order by MEGNEVEZES");
+    EXPECT_EQ(menukOrderLine(2), "order by FORM,MENUITEM");
+}
+
+TEST_F(MenuRightsTest, TheEditorIsForAdministratorsAndShowsTheRecordedItems) {
+    td.UserRights = "E";
+    ApplyMenuRights(td, "probafm", form.almenu);
+    Tmenujogfm editor;
+    editor.Open();
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+
+    td.UserRights = "W";
+    editor.Open();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.q_menuk.RecordCount(), 4);
+    auto* detail = ui::findControl<QComboBox>(&editor, "cb_szint");
+    detail->setCurrentIndex(1);
+    editor.cb_szintChange();
+    EXPECT_EQ(editor.q_menuk.RecordCount(), 2);
+
+    // A right entered in the editor is written to its row.
+    editor.q_menuk.First();
+    editor.q_menuk.Edit();
+    editor.q_menuk.FieldByName("JOGOSULT").SetAsString("X");
+    editor.q_menuk.Post();
+    EXPECT_EQ(column("select MENUITEM from MENUK where JOGOSULT = 'X'"),
+              std::vector<std::string>{"Fajl"});
+    // Back on the row, the users list names the holders of "W" or "X".
+    editor.q_menuk.Next();
+    editor.q_menuk.First();
+    EXPECT_EQ(editor.q_juzer.RecordCount(), 1);
+    editor.close();
+}
+
+TEST_F(MenuRightsTest, AFeatureShowsAnItemItsRightHidesGreyedAndQuickButtonsFollowItems) {
+    ui::Form mainForm("zeribmainfm");
+    auto* mm = new QMenuBar(&mainForm);
+    mm->setObjectName("mm");
+    QMenu* special = ui::addSubmenu(mm, "Specialis", "&Speciális");
+    ui::addItem(special, "telefonia", "Telefónia");
+    ui::addItem(special, "tervezes", "Tervezés");
+    ui::addItem(special, "Cikkek", "Cikkek");
+    auto* quick = new QPushButton("Cikkek", &mainForm);
+    quick->setObjectName("b_cikkek");
+    exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('zeribmainfm', 'telefonia', 'A')");
+    exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('zeribmainfm', 'Cikkek', 'A')");
+    ddl("create table TELEFON (KOD varchar(3))");
+    td.UserRights = "E";
+    ApplyAllMenuRights(td, mainForm);
+    QAction* telefonia = ui::findControl<QAction>(&mainForm, "telefonia");
+    EXPECT_TRUE(telefonia->isVisible());
+    EXPECT_FALSE(telefonia->isEnabled());
+    EXPECT_FALSE(ui::findControl<QAction>(&mainForm, "tervezes")->isVisible());
+    EXPECT_FALSE(quick->isEnabled());
+
+    td.UserRights = "A";
+    ApplyAllMenuRights(td, mainForm);
+    EXPECT_TRUE(telefonia->isEnabled());
+    EXPECT_TRUE(quick->isEnabled());
+}

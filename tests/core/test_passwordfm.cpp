@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "core/Password.h"
+#include "core/zeribmain.h"
+#include "datfixture.h"
+#include "platform/ui/controls.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::core;
+
+namespace {
+
+class PasswordFormTest : public test::TdFixture {
+  protected:
+    // Runs act on the login form once it shows modally.
+    static void whenShown(std::function<void(TPasswordFM*)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* form = qobject_cast<TPasswordFM*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr) << "the login form did not show";
+            act(form);
+        });
+    }
+    static QLineEdit* field(TPasswordFM* form, const char* name) {
+        return ui::findControl<QLineEdit>(form, name);
+    }
+    static void type(TPasswordFM* form, const char* name, const char* text) {
+        QLineEdit* e = field(form, name);
+        e->clear();
+        e->setFocus();
+        test::typeText(e, text);
+    }
+    static void press(TPasswordFM* form, const char* name) {
+        ui::findControl<QPushButton>(form, name)->click();
+    }
+    std::vector<std::string> sessions() {
+        return column("select NEV || '|' || coalesce(LOGOUTTIME, '-') from JUZERLOG order by NEV");
+    }
+
+    ui::Application& app = test::uiApplication();
+    TPasswordFM form;
+};
+
+}  // namespace
+
+TEST_F(PasswordFormTest, ANameTypedInSmallLettersLogsInAndOpensTheSession) {
+    td.LoginUserName.clear();
+    whenShown([](TPasswordFM* form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Bejelentkezés a ZERIB programba"));
+        EXPECT_EQ(field(form, "E_NEV")->text(), QStringLiteral("USER"));
+        EXPECT_FALSE(field(form, "E_UJ")->isVisible());
+        EXPECT_EQ(field(form, "E_JELSZO")->echoMode(), QLineEdit::Password);
+        type(form, "E_NEV", "elado");
+        type(form, "E_JELSZO", "elado");
+        EXPECT_EQ(field(form, "E_NEV")->text(), QStringLiteral("ELADO"));
+        press(form, "OKBtn");
+    });
+    EXPECT_TRUE(form.ShowLogin(false));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(td.LoginUserName, "ELADO");
+    EXPECT_EQ(td.UserRights, "E");
+    EXPECT_EQ(sessions(), std::vector<std::string>{"ELADO|-"});
+}
+
+TEST_F(PasswordFormTest, AWrongPasswordKeepsTheFormOpenAndCancelRefuses) {
+    whenShown([](TPasswordFM* form) {
+        type(form, "E_NEV", "ADMIN");
+        type(form, "E_JELSZO", "ROSSZ");
+        press(form, "OKBtn");
+        EXPECT_TRUE(form->isVisible());
+        press(form, "CancelBtn");
+    });
+    EXPECT_FALSE(form.ShowLogin(false));
+    EXPECT_EQ(messages, std::vector<std::string>{"Hibás jelszó."});
+    EXPECT_TRUE(sessions().empty());
+}
+
+TEST_F(PasswordFormTest, AnUnknownNameWithAnEmptyPasswordIsOnlyAWrongName) {
+    whenShown([](TPasswordFM* form) {
+        type(form, "E_NEV", "SENKI");
+        press(form, "OKBtn");
+        type(form, "E_JELSZO", "VALAMI");
+        press(form, "OKBtn");
+        press(form, "CancelBtn");
+    });
+    EXPECT_FALSE(form.ShowLogin(false));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Hibás belépési név.", "Hibás belépési név.",
+                                                  "Hibás jelszó."}));
+}
+
+TEST_F(PasswordFormTest, TheOwnPasswordChangesAfterItsChecks) {
+    td.LoginUserName = "ELADO";
+    whenShown([](TPasswordFM* form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Jelszó megváltoztatása"));
+        EXPECT_EQ(field(form, "E_NEV")->text(), QStringLiteral("ELADO"));
+        EXPECT_TRUE(field(form, "E_NEV")->isReadOnly());
+        type(form, "E_JELSZO", "ELADO");
+        press(form, "OKBtn");
+        type(form, "E_UJ", "uj");
+        press(form, "OKBtn");
+        type(form, "E_UJ2", "mas");
+        press(form, "OKBtn");
+        type(form, "E_UJ2", "uj");
+        press(form, "OKBtn");
+    });
+    EXPECT_TRUE(form.ShowLogin(true));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Kérem adja meg az új jelszót !", "Kérem erősitse meg az új jelszót !",
+                  "Az új és a megerősitett jelszó eltérő!", "A jelszó sikeresen módositva lett."}));
+    EXPECT_TRUE(checkLogin(td, "ELADO", "UJ").PasswordRight);
+    EXPECT_TRUE(sessions().empty());
+}
+
+TEST_F(PasswordFormTest, AnEmptyUserTableGetsTheBuiltInUsersWhenTheFormShows) {
+    exec("update SZ_JUZER set AKTIV = 'N'");
+    whenShown([](TPasswordFM* form) {
+        type(form, "E_NEV", "USER");
+        type(form, "E_JELSZO", "plom");
+        press(form, "OKBtn");
+    });
+    EXPECT_TRUE(form.ShowLogin(false));
+    EXPECT_EQ(td.LoginUserCode, "USR");
+}
+
+TEST_F(PasswordFormTest, ALoginDuringTheRunClosesTheFirstSessionAndKeepsItsUser) {
+    td.LoginUserName.clear();
+    const auto logIn = [this](const char* name) {
+        whenShown([name](TPasswordFM* form) {
+            type(form, "E_NEV", name);
+            type(form, "E_JELSZO", name);
+            press(form, "OKBtn");
+        });
+        return form.ShowLogin(false);
+    };
+    ASSERT_TRUE(logIn("ELADO"));
+    const std::string firstTime = td.LoginTime;
+    ASSERT_TRUE(logIn("ADMIN"));
+    EXPECT_EQ(td.LoginUserName, "ADMIN");
+    EXPECT_EQ(column("select NEV || '|' || LOGINTIME from JUZERLOG where LOGOUTTIME is not null"),
+              std::vector<std::string>{"ELADO|" + firstTime});
+    EXPECT_EQ(column("select NEV from JUZERLOG where LOGOUTTIME is null"),
+              std::vector<std::string>{"ADMIN"});
+}
+
+TEST_F(PasswordFormTest, LoggingInAgainAsksWhetherToLeaveUntilSomebodyLogsIn) {
+    Tzeribmainfm mainForm;
+    std::vector<bool> logins{false, true};
+    int rightsApplied = 0;
+    mainForm.Steps.ShowLogin = [&logins] {
+        const bool valid = logins.front();
+        logins.erase(logins.begin());
+        return valid;
+    };
+    mainForm.Steps.ApplyAllMenuRights = [&rightsApplied] { ++rightsApplied; };
+    answers = {1};  // "Nem": the login form again
+    mainForm.KijelentkezesClick();
+    EXPECT_EQ(questions, std::vector<std::string>{"Kilép a programból?"});
+    EXPECT_EQ(rightsApplied, 1);
+    EXPECT_TRUE(logins.empty());
+}
