@@ -41,6 +41,9 @@ enum class FieldType {
     Blob       // binary BLOB
 };
 
+// Integer and floating-point types: right-aligned, formatted by number masks.
+bool isNumericType(FieldType type);
+
 enum class FieldKind { Data, Calculated };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };

@@ -11,7 +11,6 @@ int defaultDisplayWidth(FieldType type, int size);
 // The field type of a result column as the engine describes it.
 FieldType fieldTypeOf(const FieldInfo& info);
 bool isTextType(FieldType type);
-bool isNumericType(FieldType type);
 // "I", "T", "Y", "1" (any case) and non-zero numbers.
 bool valueIsTrue(const Value& v);
 // Converts an assigned value to what a field of the type holds; an empty text makes a

@@ -16,23 +16,6 @@
 
 namespace zerib::ui {
 
-namespace {
-
-bool isNumeric(db::FieldType t) {
-    switch (t) {
-        case db::FieldType::SmallInt:
-        case db::FieldType::Integer:
-        case db::FieldType::Word:
-        case db::FieldType::LargeInt:
-        case db::FieldType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
 const db::Value& GridRow::value(std::string_view field) const {
     return dataset_.valueAt(row_, dataset_.FieldByName(field).Index());
 }
@@ -66,7 +49,7 @@ class DatasetTableModel : public QAbstractTableModel {
         if (!field) return {};
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(
-                Qt::AlignVCenter | (isNumeric(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter | (db::isNumericType(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft));
         return qs(field->DisplayText(grid_.dataSet()->valueAt(index.row(), field->Index())));
     }
 

@@ -8,19 +8,6 @@ namespace zerib::ui {
 
 namespace {
 
-bool isNumeric(db::FieldType t) {
-    switch (t) {
-        case db::FieldType::SmallInt:
-        case db::FieldType::Integer:
-        case db::FieldType::Word:
-        case db::FieldType::LargeInt:
-        case db::FieldType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool editing(const db::Dataset& ds) {
     return ds.State() == db::DatasetState::Edit || ds.State() == db::DatasetState::Insert;
 }
@@ -67,7 +54,7 @@ void FieldLink::writeField() {
     db::Field* f = field();
     if (!modified_ || !f) return;
     const QString typed = controlText();
-    if (isNumeric(f->DataType()))
+    if (db::isNumericType(f->DataType()))
         f->SetAsString(numberFromTyped(typed));
     else
         f->SetAsString(utf8(typed));
@@ -96,7 +83,7 @@ void FieldLink::refresh() {
     if (f) {
         if (!control_->hasFocus())
             text = qs(f->DisplayText());
-        else if (isNumeric(f->DataType()))
+        else if (db::isNumericType(f->DataType()))
             text = numberEditText(f->AsString());
         else
             text = qs(f->AsString());
