@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "testdb.h"
 
+#include "bareclient.h"
 #include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
@@ -79,25 +80,10 @@ void BM_Dataset_OpenAndScroll(benchmark::State& state) {
 // The floor: the same rows through the client API, read-only read-committed, each column
 // decoded once.
 void BM_Bare_Fetch(benchmark::State& state) {
-    prepareEmbeddedEnvironment();
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    IProvider* prov = master->getDispatcher();
-    IAttachment* att = prov->attachDatabase(&st, database().database.c_str(),
-                                            dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_read);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    ITransaction* prepTra =
-        att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    IStatement* stmt =
-        att->prepare(&st, prepTra, 0, kSelect, 1, IStatement::PREPARE_PREFETCH_METADATA);
-    prepTra->commit(&st);
+    BareClient c(database().database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version});
+    auto& st = c.st;
+    IUtil* util = c.util;
+    IStatement* stmt = c.prepare(kSelect, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* out = stmt->getOutputMetadata(&st);
     IMetadataBuilder* b = out->getBuilder(&st);
     b->setType(&st, 0, SQL_INT64);
@@ -113,8 +99,7 @@ void BM_Bare_Fetch(benchmark::State& state) {
     }
     std::size_t sum = 0;
     for (auto _ : state) {
-        ITransaction* tra =
-            att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        ITransaction* tra = c.start();
         IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
         while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
             std::int64_t id;
@@ -143,11 +128,6 @@ void BM_Bare_Fetch(benchmark::State& state) {
     b->release();
     out->release();
     stmt->free(&st);
-    att->detach(&st);
-    prov->release();
-    tpb->dispose();
-    dpb->dispose();
-    st.dispose();
 }
 
 BENCHMARK(BM_Dataset_OpenAndScroll)->Unit(benchmark::kMillisecond);

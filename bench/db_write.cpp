@@ -16,6 +16,7 @@
 #include "platform/db/statement.h"
 #include "testdb.h"
 
+#include "bareclient.h"
 #include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
@@ -65,27 +66,10 @@ void layer(benchmark::State& state, bool oneTransaction) {
 
 void bare(benchmark::State& state, bool oneTransaction) {
     auto s = freshDatabase(oneTransaction ? "bare_tx" : "bare_auto");
-    prepareEmbeddedEnvironment();
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    IProvider* prov = master->getDispatcher();
-    IAttachment* att = prov->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
-                                            dpb->getBuffer(&st));
-    IXpbBuilder* tpb = util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_write);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    tpb->insertTag(&st, isc_tpb_wait);
-    tpb->insertInt(&st, isc_tpb_lock_timeout, 10);
-    ITransaction* prepTra =
-        att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    IStatement* stmt =
-        att->prepare(&st, prepTra, 0, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)", 1, 0);
-    prepTra->commit(&st);
+    BareClient c(s.database,
+                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait});
+    auto& st = c.st;
+    IStatement* stmt = c.prepare("INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)");
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     IMetadataBuilder* b = in->getBuilder(&st);
     b->setType(&st, 0, SQL_INT64);
@@ -100,13 +84,9 @@ void bare(benchmark::State& state, bool oneTransaction) {
     const std::string text = "Árvíztűrő tükörfúrógép";
     int id = 0;
     for (auto _ : state) {
-        ITransaction* tx = oneTransaction ? att->startTransaction(&st, tpb->getBufferLength(&st),
-                                                                  tpb->getBuffer(&st))
-                                          : nullptr;
+        ITransaction* tx = oneTransaction ? c.start() : nullptr;
         for (int i = 0; i < kRows; ++i) {
-            ITransaction* t =
-                tx ? tx
-                   : att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            ITransaction* t = tx ? tx : c.start();
             std::int64_t v = ++id;
             double d = id * 1.5;
             std::memcpy(buf.data() + meta->getOffset(&st, 0), &v, 8);
@@ -126,11 +106,6 @@ void bare(benchmark::State& state, bool oneTransaction) {
     b->release();
     in->release();
     stmt->free(&st);
-    att->detach(&st);
-    prov->release();
-    tpb->dispose();
-    dpb->dispose();
-    st.dispose();
 }
 
 void BM_Layer_StatementEach(benchmark::State& s) {
