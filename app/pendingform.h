@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/ui/form.h"
+#include "core/placeholderform.h"
 
 // A form that the program makes at start before its unit is written: it holds the form's
-// place in the order of creation under the form's name and shows nothing of its own. The unit
-// that brings the real form replaces its line in the start-up list.
+// place in the order of creation under the form's name, and the menu opens it like any
+// stand-in. The unit that brings the real form replaces its line in the start-up list.
 namespace zerib::app {
 
 template <std::size_t N>
@@ -17,9 +17,9 @@ struct FormName {
 };
 
 template <FormName Name>
-class PendingForm : public ui::Form {
+class PendingForm : public core::PlaceholderForm {
   public:
-    PendingForm() : ui::Form(Name.name) {}
+    PendingForm() : core::PlaceholderForm(Name.name) {}
 };
 
 }  // namespace zerib::app

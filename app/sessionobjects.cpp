@@ -1,8 +1,11 @@
 #include "sessionobjects.h"
 
+#include <filesystem>
+
 #include "core/Password.h"
 #include "core/getdatum.h"
 #include "core/menujog.h"
+#include "core/schemapatch.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -23,6 +26,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };
     mainForm.Steps.ChangeOwnPassword = [&passwordForm] { passwordForm.ShowLogin(true); };
     mainForm.Steps.ApplyAllMenuRights = applyAllMenuRights;
+    mainForm.Steps.RunSchemaPatches = [] {
+        core::RunSchemaPatches(*core::d, std::filesystem::current_path());
+    };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();
     forms.get<PendingForm<"memoeditfm">>();

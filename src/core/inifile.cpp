@@ -1,13 +1,11 @@
 #include "inifile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "core/altproc.h"
-#include "platform/text/codepage.h"
+#include "core/textfile.h"
 #include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
 
@@ -158,16 +156,6 @@ void applyLine(ConfigGlobals& g, const std::string& line, std::size_t equals,
     }
 }
 
-std::string readText(const fs::path& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad())
-        throw IniFileError("A konfigurációs fájl nem olvasható: " + fileName.string());
-    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
-    if (!text::isValidUtf8(content)) content = text::toUtf8(content, text::CodePage::Windows1250);
-    return content;
-}
-
 void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& currentFolder,
               std::vector<fs::path>& including) {
     std::error_code ec;
@@ -175,15 +163,10 @@ void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& curren
     const fs::path identity = fs::weakly_canonical(fileName, ec);
     if (std::find(including.begin(), including.end(), identity) != including.end())
         throw IniFileError("A konfigurációs fájl önmagát tölti be: " + fileName.string());
-    const std::string content = readText(fileName);
+    const std::optional<std::string> content = ReadLocalText(fileName);
+    if (!content) throw IniFileError("A konfigurációs fájl nem olvasható: " + fileName.string());
     including.push_back(identity);
-    std::size_t start = 0;
-    while (start <= content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        const std::string line = text::trim(std::string_view(content).substr(start, end - start));
-        start = end + 1;
-        if (line.empty()) break;
+    for (const std::string& line : LinesUntilEmpty(*content)) {
         if (line[0] == '*') continue;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) {

@@ -20,6 +20,7 @@
 #include "core/errorhandler.h"
 #include "core/inifile.h"
 #include "core/sqlname.h"
+#include "platform/report/report.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/ui/application.h"
@@ -110,7 +111,8 @@ Tzeribmainfm::Tzeribmainfm() : ui::Form("zeribmainfm") {
     mm = new QMenuBar(this);
     mm->setObjectName("mm");
     setMenuBar(mm);
-    ui::addItem(mm, "vege", "Vége", [this](QObject*) { vegeClick(); });
+    BuildMainMenu(
+        mm, [this](const MainMenuEntry& item, QObject* sender) { MenuItemClick(item, sender); });
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -133,6 +135,7 @@ Tzeribmainfm::Tzeribmainfm() : ui::Form("zeribmainfm") {
     Panel3 = new QWidget(central);
     Panel3->setObjectName("Panel3");
     new QHBoxLayout(Panel3);
+    buildQuickButtons();
     Panel3->hide();
     column->addWidget(Panel3);
 
@@ -142,7 +145,9 @@ Tzeribmainfm::Tzeribmainfm() : ui::Form("zeribmainfm") {
     picture->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(Panel2);
     Image1->setObjectName("Image1");
-    Image1->setFixedSize(760, 420);
+    // At least the picture's own size; wider when the quick buttons make the form wider.
+    Image1->setMinimumSize(760, 420);
+    Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setText(
         "<div style='font-size:56pt;font-weight:bold;color:#ffffff'>ZERIB 5</div>"

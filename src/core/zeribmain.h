@@ -4,12 +4,19 @@
 #include <memory>
 #include <string>
 
+#include "core/mainmenu.h"
 #include "platform/ui/form.h"
 
+class QAction;
 class QLabel;
+class QObject;
 class QMenuBar;
 class QPushButton;
 class QWidget;
+
+namespace zerib::report {
+class Report;
+}
 
 // The main form: the program's one permanent window. Its first showing runs the start-up of
 // the whole system (configuration, connection, own company, login, rights, schema patches,
@@ -35,6 +42,18 @@ struct StartupSteps {
     std::function<void()> OpenOnlineInvoiceList;
 };
 
+// What the menu handlers call of units that install themselves later. Each may be missing;
+// the handler then opens the form those units would open with the same settings.
+struct MenuServices {
+    // A fresh document in the entry form, shown modally: type, base type, control module.
+    std::function<void(const std::string& docType, const std::string& baseType,
+                       const std::string& controlModule)>
+        StartDocumentEntry;
+    // The program update over the network with the version text and the own company; its
+    // result is empty when nothing was updated.
+    std::function<std::string(const std::string& version)> RunProgramUpdate;
+};
+
 class Tzeribmainfm : public ui::Form {
     Q_OBJECT
   public:
@@ -44,6 +63,7 @@ class Tzeribmainfm : public ui::Form {
     // Set by the main block before the form is first shown.
     bool UnattendedRun = false;  // the command line had an argument
     StartupSteps Steps;
+    MenuServices Services;
     // Ends the program: the application terminates. Called when the main form closes and,
     // in an unattended run, once the start-up has done its work.
     std::function<void()> EndProgram;
@@ -64,6 +84,16 @@ class Tzeribmainfm : public ui::Form {
     // "Saját jelszó megváltoztatása".
     void SajatjelszoClick();
 
+    // The handler of a main-menu item, as a click on it: sender is the clicked item (or the
+    // quick button), whose caption the opened form may take.
+    void MenuItemClick(const MainMenuEntry& item, QObject* sender);
+    // The same by the item's component name; an unknown name is a programming error.
+    void MenuItemClick(std::string_view itemName, QObject* sender = nullptr);
+    // The opening protocol of an item that opens a form: made on first use, the rights of
+    // its own menu, its mode fields, its caption, shown. The form, or nullptr when the item
+    // opens none.
+    ui::Form* OpenItemForm(const MainMenuEntry& item, QObject* sender);
+
   protected:
     void FormCreate() override;
     void FormShow() override;
@@ -74,6 +104,9 @@ class Tzeribmainfm : public ui::Form {
     void logIn();
     void askAboutPendingOnlineInvoices();
     void failStartUp(std::exception_ptr error);
+    void buildQuickButtons();
+    void runSpecialHandler(const MainMenuEntry& item, QObject* sender);
+    QAction* menuItem(std::string_view name) const;
 
     QMenuBar* mm;
     QWidget* Panel1;
@@ -86,6 +119,8 @@ class Tzeribmainfm : public ui::Form {
     QPushButton* b_keprejt;
 
     std::unique_ptr<QWidget> splash_;
+    // The empty layout whose preview window opens saved lists ("Korábbi lista").
+    std::unique_ptr<report::Report> QR_NIL;
     bool started_ = false;
     bool startupFailed_ = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -165,4 +166,43 @@ TEST_F(PasswordFormTest, LoggingInAgainAsksWhetherToLeaveUntilSomebodyLogsIn) {
     EXPECT_EQ(questions, std::vector<std::string>{"Kilép a programból?"});
     EXPECT_EQ(rightsApplied, 1);
     EXPECT_TRUE(logins.empty());
+}
+
+TEST_F(PasswordFormTest, TheDatabaseChoiceSwitchesTheConnectionBeforeTheLogin) {
+    test::TestDatabase second{test::TestDatabase::Content::Demo};
+    exec("update SZ_JUZER set NEV2 = 'Első adatbázis' where NEV = 'ADMIN'");
+    td.DatabasePath2 = second.file().string();
+    int switches = 0;
+    form.AfterDatabaseSwitch = [&switches] { ++switches; };
+    whenShown([](TPasswordFM* form) {
+        ui::findControl<QComboBox>(form, "cb_db")->setCurrentIndex(1);
+        type(form, "E_NEV", "ADMIN");
+        type(form, "E_JELSZO", "ADMIN");
+        press(form, "OKBtn");
+    });
+    ASSERT_TRUE(form.ShowLogin(false));
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(td.db1.settings().database, second.file().string());
+    // The session row went to the database switched to.
+    EXPECT_EQ(column("select NEV2 from SZ_JUZER where NEV = 'ADMIN'"),
+              std::vector<std::string>{"Kiss Adminisztrátor"});
+    EXPECT_EQ(column("select NEV from JUZERLOG"), std::vector<std::string>{"ADMIN"});
+}
+
+TEST_F(PasswordFormTest, AFailedDatabaseSwitchIsReportedAndKeepsTheFormOpen) {
+    td.DatabasePath2 = (database.file().parent_path() / "nincs-ilyen.fdb").string();
+    int switches = 0;
+    form.AfterDatabaseSwitch = [&switches] { ++switches; };
+    whenShown([this](TPasswordFM* form) {
+        ui::findControl<QComboBox>(form, "cb_db")->setCurrentIndex(1);
+        type(form, "E_NEV", "ADMIN");
+        type(form, "E_JELSZO", "ADMIN");
+        press(form, "OKBtn");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(td.db1.isConnected());
+        press(form, "CancelBtn");
+    });
+    EXPECT_FALSE(form.ShowLogin(false));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(switches, 0);
 }

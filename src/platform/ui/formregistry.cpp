@@ -15,6 +15,12 @@ Form* FormRegistry::findByName(std::string_view name) const {
     return nullptr;
 }
 
+Form& FormRegistry::getByName(std::string_view name,
+                              const std::function<std::unique_ptr<Form>()>& make) {
+    if (Form* existing = findByName(name)) return *existing;
+    return keep(typeid(Form), make());
+}
+
 std::vector<Form*> FormRegistry::forms() const {
     std::vector<Form*> out;
     out.reserve(forms_.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <typeindex>
@@ -36,6 +37,10 @@ class FormRegistry {
 
     // By the form's name ("bizfelfm"): the rights code knows forms by name only.
     Form* findByName(std::string_view name) const;
+
+    // The form of that name, made by make on first use and kept like the others: for forms
+    // known by name only (no class of their own is linked in).
+    Form& getByName(std::string_view name, const std::function<std::unique_ptr<Form>()>& make);
 
     // In creation order.
     std::vector<Form*> forms() const;

@@ -1,0 +1,39 @@
+#include "formcatalog.h"
+
+#include <map>
+#include <memory>
+
+#include "core/placeholderform.h"
+
+namespace zerib::core {
+
+namespace {
+
+std::map<std::string, FormMaker, std::less<>>& catalogue() {
+    static std::map<std::string, FormMaker, std::less<>> classes;
+    return classes;
+}
+
+}  // namespace
+
+void RegisterFormClass(std::string className, FormMaker make) {
+    catalogue()[std::move(className)] = std::move(make);
+}
+
+std::string FormNameOfClass(std::string_view className) {
+    if (!className.empty() && className.front() == 'T') className.remove_prefix(1);
+    return std::string(className);
+}
+
+ui::Form& FormOfClass(std::string_view className) {
+    if (const auto found = catalogue().find(className); found != catalogue().end())
+        return found->second();
+    const std::string name = FormNameOfClass(className);
+    return ui::forms().getByName(name, [&name] { return std::make_unique<PlaceholderForm>(name); });
+}
+
+ui::Form* ExistingFormOfClass(std::string_view className) {
+    return ui::forms().findByName(FormNameOfClass(className));
+}
+
+}  // namespace zerib::core

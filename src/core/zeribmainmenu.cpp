@@ -1,0 +1,404 @@
+// The main form's menu: the opening protocol every item follows, the quick buttons, and the
+// handlers of the items that do more than open a form.
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/formcatalog.h"
+#include "core/menujog.h"
+#include "core/modefields.h"
+#include "core/schemapatch.h"
+#include "core/tableaccess.h"
+#include "core/zeribmain.h"
+#include "platform/db/statement.h"
+#include "platform/report/report.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/qtext.h"
+
+namespace zerib::core {
+
+namespace {
+
+Td& dataModule() {
+    if (!d) throw std::logic_error("The main menu works on the data module");
+    return *d;
+}
+
+std::string withoutAmpersands(std::string caption) {
+    std::erase(caption, '&');
+    return caption;
+}
+
+// The caption the opened form takes: the clicked item's, or the entry's own when the item
+// was run without a click.
+std::string clickedCaption(const MainMenuEntry& item, QObject* sender) {
+    return sender ? ui::senderCaption(sender) : withoutAmpersands(item.caption);
+}
+
+ModeFields& modeFieldsOf(ui::Form& form) {
+    auto* fields = dynamic_cast<ModeFields*>(&form);
+    if (!fields)
+        throw std::logic_error("The form " + ui::utf8(form.objectName()) + " has no mode fields");
+    return *fields;
+}
+
+void setMode(ui::Form& form, std::string_view field, ModeValue value) {
+    modeFieldsOf(form).SetModeField(field, value);
+}
+
+std::string textMode(ui::Form& form, std::string_view field) {
+    auto* fields = dynamic_cast<ModeFields*>(&form);
+    const std::optional<ModeValue> value = fields ? fields->ModeField(field) : std::nullopt;
+    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text ? *text : std::string();
+}
+
+// The form's own menu bar, when it has one ("almenu", or another name on a few forms).
+QWidget* ownMenuOf(ui::Form& form) {
+    return form.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void applyOwnMenuRights(ui::Form& form, const char* rightsName) {
+    if (!*rightsName) return;
+    if (QWidget* menu = ownMenuOf(form))
+        ApplyMenuRights(dataModule(), rightsName, menu, ui::tag(&form));
+}
+
+// The mode fields of the item, in the order listed. "Type changed" compares with the
+// document type the form had before this opening.
+void applyModes(ui::Form& form, const MainMenuEntry& item, QObject* sender) {
+    if (item.modes.empty()) return;
+    ModeFields& fields = modeFieldsOf(form);
+    const std::string typeBefore = textMode(form, "DocTypeCode");
+    std::string newType = typeBefore;
+    for (const ModeSetting& mode : item.modes)
+        if (mode.kind == ModeSetting::Kind::Text && std::string_view(mode.field) == "DocTypeCode")
+            newType = mode.text;
+    for (const ModeSetting& mode : item.modes) {
+        switch (mode.kind) {
+            case ModeSetting::Kind::Text:
+                // The form's Tag is no field of its own: the customer and the supplier
+                // account lists are one form told apart by it.
+                if (std::string_view(mode.field) == "Tag")
+                    ui::setTag(&form, std::stoi(mode.text));
+                else
+                    fields.SetModeField(mode.field, std::string(mode.text));
+                break;
+            case ModeSetting::Kind::Flag:
+                fields.SetModeField(mode.field, mode.flag);
+                break;
+            case ModeSetting::Kind::TypeChanged:
+                fields.SetModeField(mode.field, newType != typeBefore);
+                break;
+            case ModeSetting::Kind::ItemCaption:
+                fields.SetModeField(mode.field, clickedCaption(item, sender));
+                break;
+        }
+    }
+}
+
+// Steps 1-4 of the protocol: made on first use, the rights of its own menu, the mode
+// fields, the caption.
+ui::Form& prepareItemForm(const MainMenuEntry& item, QObject* sender) {
+    ui::Form& form = FormOfClass(item.opens);
+    applyOwnMenuRights(form, item.rightsName);
+    applyModes(form, item, sender);
+    if (item.setsCaption) form.setCaption(clickedCaption(item, sender));
+    return form;
+}
+
+void showItemForm(ui::Form& form, const MainMenuEntry& item) {
+    if (item.show == ShowMode::Modal)
+        form.showModal();
+    else
+        form.showNonModal();
+}
+
+// The catalogue row of a table, as the access check read it: its display name.
+std::string tableTitle(Td& td, const std::string& table) {
+    db::Statement row(td.db1, "Select MEGNEVEZES From TABLAK Where TABLANEV = :tablanev");
+    row.setParam("tablanev", table);
+    row.open();
+    return row.fetch() ? row.value(0).asString() : std::string();
+}
+
+// The code-table editor on one table, editable, shown modally.
+void showTableEditor(const std::string& caption, const char* table, const char* module,
+                     const char* filter, const char* keyCount) {
+    ui::Form& editor = FormOfClass("Ttorzsfm");
+    setMode(editor, "BrowseTable", std::string(table));
+    setMode(editor, "ControlModule", std::string(module));
+    setMode(editor, "FilterText", std::string(filter));
+    setMode(editor, "KeyFieldCount", std::string(keyCount));
+    setMode(editor, "AllowEdit", true);
+    editor.setCaption(caption);
+    editor.showModal();
+}
+
+struct QuickButtonDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* item;  // the menu item whose handler it runs, or empty
+};
+
+constexpr QuickButtonDef kQuickButtons[] = {
+    {"b_cikkek", "&Cikkek", "", "Cikkek"},
+    {"b_szallitoszamla", "Száll. számlák", "Belföldi szállítói számla", "szallitoszamla"},
+    {"b_raktarkozi", "Raktárközik", "", "raktarkozi"},
+    {"b_vevorendeles", "Vevő  rend. komissió", "", "vevorendeles"},
+    {"b_vevoszlev", "Vevő szállítólevelek", "", ""},
+    {"b_nagykerszamlak", "Vevő számlák", "", "nagykerszamla"},
+    {"b_ugyfel", "Ü&gyfelek", "", "Partnerek"},
+    {"b_ujnagykerszamla", "Új számla", "", ""},
+    {"b_ujkiskerszamla", "Új kisker számla", "", ""},
+    {"b_ujnyugta", "Új nyugta", "", ""},
+    {"b_foglalas", "Új foglalás", "", ""},
+    {"b_bizossz", "Időszaki értékesítés lista", "", "Idoszakiertekesites"},
+};
+
+// The buttons that start a fresh document without opening a list.
+struct NewDocumentButton {
+    const char* name;
+    const char* docType;
+    const char* baseType;
+    const char* controlModule;
+};
+
+constexpr NewDocumentButton kNewDocumentButtons[] = {
+    {"b_ujnagykerszamla", "EBN", "EBN", "VNAGYKER"},
+    {"b_ujkiskerszamla", "EBK", "EBK", "VKISKER"},
+    {"b_ujnyugta", "EBY", "EBK", "VNYUGTA"},
+    {"b_foglalas", "EBF", "EBF", "VRENDELES"},
+};
+
+}  // namespace
+
+QAction* Tzeribmainfm::menuItem(std::string_view name) const {
+    return ui::findControl<QAction>(this, name);
+}
+
+void Tzeribmainfm::buildQuickButtons() {
+    auto* row = static_cast<QHBoxLayout*>(Panel3->layout());
+    row->setContentsMargins(4, 4, 4, 4);
+    for (const QuickButtonDef& def : kQuickButtons) {
+        auto* button = new QPushButton(ui::qs(def.caption), Panel3);
+        button->setObjectName(def.name);
+        if (*def.hint) ui::setHint(button, def.hint);
+        row->addWidget(button);
+        const std::string item = def.item;
+        if (!item.empty()) {
+            // The handler runs as if its menu item was clicked, so the opened form takes
+            // the item's caption.
+            ui::onClick(button, [this, item](QObject*) { MenuItemClick(item, menuItem(item)); });
+        }
+    }
+    // Bound straight to the handler of "szallitolevel": the button is the clicked item.
+    ui::onClick(ui::findControl<QPushButton>(Panel3, "b_vevoszlev"),
+                [this](QObject* sender) { MenuItemClick("szallitolevel", sender); });
+    for (const NewDocumentButton& def : kNewDocumentButtons) {
+        ui::onClick(ui::findControl<QPushButton>(Panel3, def.name), [this, def](QObject*) {
+            if (Services.StartDocumentEntry) {
+                Services.StartDocumentEntry(def.docType, def.baseType, def.controlModule);
+                return;
+            }
+            ui::Form& entry = FormOfClass("Tbizfelfm");
+            setMode(entry, "DocTypeCode", std::string(def.docType));
+            setMode(entry, "BaseDocNumbers", std::string());
+            setMode(entry, "BaseDocTypeCode", std::string(def.baseType));
+            setMode(entry, "ControlModule", std::string(def.controlModule));
+            setMode(entry, "IsNewDocument", true);
+            entry.showModal();
+        });
+    }
+}
+
+void Tzeribmainfm::MenuItemClick(std::string_view itemName, QObject* sender) {
+    const MainMenuEntry* item = FindMainMenuEntry(itemName);
+    if (!item) throw std::logic_error("No main menu item " + std::string(itemName));
+    MenuItemClick(*item, sender);
+}
+
+void Tzeribmainfm::MenuItemClick(const MainMenuEntry& item, QObject* sender) {
+    if (item.special != SpecialHandler::None) {
+        runSpecialHandler(item, sender);
+        return;
+    }
+    OpenItemForm(item, sender);
+}
+
+ui::Form* Tzeribmainfm::OpenItemForm(const MainMenuEntry& item, QObject* sender) {
+    if (!*item.opens) return nullptr;
+    ui::Form& form = prepareItemForm(item, sender);
+    showItemForm(form, item);
+    return &form;
+}
+
+void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender) {
+    Td& td = dataModule();
+    const std::string caption = clickedCaption(item, sender);
+    switch (item.special) {
+        case SpecialHandler::None:
+            OpenItemForm(item, sender);
+            return;
+        case SpecialHandler::Articles: {
+            const std::string level = TableAccessLevel(td, "ARU");
+            if (level == "NONE") return;
+            applyOwnMenuRights(FormOfClass("Tarulistafm"), "arulistafm");
+            ui::Form& master = FormOfClass("Tcikktorzsfm");
+            setMode(master, "BrowseTable", std::string("ARU"));
+            setMode(master, "ControlModule", std::string("ARU"));
+            setMode(master, "KeyFieldCount", std::string("1"));
+            setMode(master, "CallerCode", std::string());
+            setMode(master, "StartKey", textMode(master, "SelectedCode"));
+            setMode(master, "CachedUpdates", level == "FULL");
+            setMode(master, "TitleText", caption);
+            master.setCaption(caption);
+            setMode(master, "SelectAllowed", false);
+            setMode(master, "OpenedForAdding", false);
+            setMode(master, "CustomerCode", std::string());
+            setMode(master, "CustomerGroup", std::string());
+            master.showNonModal();
+            return;
+        }
+        case SpecialHandler::Prices: {
+            const std::string level = TableAccessLevel(td, "AR");
+            if (level == "NONE") return;
+            ui::Form& prices = FormOfClass("Tartorzsfm");
+            setMode(prices, "BrowseTable", std::string("AR"));
+            setMode(prices, "TitleText", tableTitle(td, "AR"));
+            setMode(prices, "ControlModule", std::string("AR"));
+            setMode(prices, "KeyFieldCount", std::string("3"));
+            setMode(prices, "ArticleCode", std::string());
+            setMode(prices, "ActiveArticlesOnly", true);
+            setMode(prices, "StartKey", textMode(prices, "LastKey"));
+            setMode(prices, "CachedUpdates", level == "FULL");
+            prices.showNonModal();
+            return;
+        }
+        case SpecialHandler::Partners: {
+            if (td.CegValue("KOD") != "VANTU") {
+                ui::Form& customers = FormOfClass("Tugyfeltorzsfm");
+                setMode(customers, "CallerCode", std::string());
+                setMode(customers, "StartKey", textMode(customers, "SelectedCode"));
+                // The form's sort field starts as "x" (no order chosen yet).
+                const std::string sort = textMode(customers, "SortFieldName");
+                if (sort.empty() || sort == "x")
+                    setMode(customers, "SortFieldName", std::string("KOD"));
+                setMode(customers, "SelectAllowed", false);
+                customers.showNonModal();
+            } else {
+                const ui::Form* master = ExistingFormOfClass("Tugyfeltorzsfm");
+                const std::string lastCode =
+                    master ? textMode(const_cast<ui::Form&>(*master), "SelectedCode") : "";
+                ui::Form& customers = FormOfClass("Tugyfelfm");
+                setMode(customers, "KeyFieldCount", std::string("1"));
+                setMode(customers, "FilterText", std::string());
+                setMode(customers, "StartKey", lastCode);
+                setMode(customers, "SelectAllowed", false);
+                customers.showNonModal();
+            }
+            return;
+        }
+        case SpecialHandler::GroupPriceChanges: {
+            ui::Form& form = prepareItemForm(item, sender);
+            if (TableAccessLevel(td, "AR") == "FULL") showItemForm(form, item);
+            return;
+        }
+        case SpecialHandler::PriceImport:
+            // Not even made for a user who may not change prices.
+            if (TableAccessLevel(td, "AR") == "FULL") OpenItemForm(item, sender);
+            return;
+        case SpecialHandler::WebLists:
+            if (td.CegValue("KOD") == "GASKELO") OpenItemForm(item, sender);
+            return;
+        case SpecialHandler::FinanceArticles:
+            // The code-table picker on the finance articles, editable.
+            showTableEditor(caption, "ARU", "PARU", "where jelleg = 'P'", "1");
+            return;
+        case SpecialHandler::SerialNumbers:
+            showTableEditor(caption, "GYARISZAM", "GYARISZAM", "", "3");
+            return;
+        case SpecialHandler::StocktakingSheets: {
+            ui::Form& form = prepareItemForm(item, sender);
+            AddStocktakingColumns(td);
+            showItemForm(form, item);
+            return;
+        }
+        case SpecialHandler::StocktakingResult:
+        case SpecialHandler::StocktakingPosting: {
+            if (ui::Form* open = ExistingFormOfClass(item.opens); open && open->isVisible())
+                open->close();
+            ui::Form& form = prepareItemForm(item, sender);
+            const bool posting = item.special == SpecialHandler::StocktakingPosting;
+            setMode(form, "PostMode", posting);
+            if (posting)
+                form.showModal();
+            else
+                form.showNonModal();
+            return;
+        }
+        case SpecialHandler::OnlineInvoices:
+            if (td.NavOnlineOn) OpenItemForm(item, sender);
+            return;
+        case SpecialHandler::ProgramUpdate: {
+            if (AskChoice("Keressünk program frissítéseket az interneten?") != 0) return;
+            ui::Form& update = FormOfClass("TFTPprocfm");
+            setMode(update, "WorkDir", td.StartFolder);
+            if (!Services.RunProgramUpdate) {
+                update.showNonModal();
+                return;
+            }
+            const std::string info = Services.RunProgramUpdate(td.ProgramVersion);
+            if (info.empty() || td.UpdateScriptCopyFolder.empty()) return;
+            const std::filesystem::path script =
+                std::filesystem::path(td.StartFolder) / "UPDATES.SQL";
+            if (!std::filesystem::exists(script)) return;
+            std::filesystem::copy_file(
+                script, std::filesystem::path(td.UpdateScriptCopyFolder) / "UPDATES.SQL",
+                std::filesystem::copy_options::overwrite_existing);
+            return;
+        }
+        case SpecialHandler::DatabaseUpload: {
+            ui::Form& upload = prepareItemForm(item, sender);
+            setMode(upload, "TransferDirection", std::string("1"));
+            setMode(upload, "UploadHost", td.CegValue("FTPUHOST"));
+            setMode(upload, "UploadUser", td.CegValue("FTPUUSERID"));
+            setMode(upload, "UploadPassword", td.CegValue("FTPUPWDID"));
+            setMode(upload, "UploadFolder", td.CegValue("FTPUFOLDER"));
+            showItemForm(upload, item);
+            return;
+        }
+        case SpecialHandler::PreviousList:
+            // An empty layout: its preview window is where a saved list is opened.
+            if (!QR_NIL) QR_NIL = std::make_unique<report::Report>();
+            QR_NIL->preview(true);
+            return;
+        case SpecialHandler::About: {
+            ui::Form& form = prepareItemForm(item, sender);
+            setMode(form, "VersionText", ui::utf8(l_verzio->text()));
+            form.showModal();
+            return;
+        }
+        case SpecialHandler::LogInAgain:
+            KijelentkezesClick();
+            return;
+        case SpecialHandler::OwnPassword:
+            SajatjelszoClick();
+            return;
+        case SpecialHandler::End:
+            vegeClick();
+            return;
+    }
+}
+
+}  // namespace zerib::core

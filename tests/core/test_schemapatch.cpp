@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/schemapatch.h"
+#include "core/tableaccess.h"
+#include "datfixture.h"
+#include "platform/text/codepage.h"
+#include "platform/text/datetimeformat.h"
+#include "tempdir.h"
+
+using namespace zerib;
+using namespace zerib::core;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFailed = "UPDATES.SQL : Hibás SQL utasítás:\r";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string keptName(text::LocalTime time) {
+    return "updates_" + text::formatDateTime("yyyymmdd_hhnnss", time) + ".sql";
+}
+
+// A workstation folder, and a scratch table PATCHLOG that the patch statements write into.
+class SchemaPatchTest : public test::TdFixture {
+  protected:
+    SchemaPatchTest() { ddl("CREATE TABLE PATCHLOG (N INTEGER, T VARCHAR(20))"); }
+
+    std::vector<std::string> patchLog() { return column("select N from PATCHLOG order by N"); }
+    bool hasColumn(const char* table, const char* name) {
+        int length = 0;
+        bool notNull = false;
+        std::string type;
+        return td.ColumnInfo(table, name, length, notNull, type);
+    }
+    std::vector<std::string> files(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    test::TempDir dir;
+};
+
+struct PatchCase {
+    const char* what;
+    std::string content;
+    std::vector<std::string> rows;  // PATCHLOG afterwards
+    std::vector<std::string> messages;
+};
+
+TEST_F(SchemaPatchTest, PatchFileRunsLineByLineAndIsKeptUnderItsTime) {
+    const std::vector<PatchCase> cases = {
+        {"a failed line is reported and the next one runs",
+         "INSERT INTO PATCHLOG (N) VALUES (1)\n"
+         "INSERT INTO NINCSILYEN (N) VALUES (2)\n"
+         "INSERT INTO PATCHLOG (N) VALUES (3)\n",
+         {"1", "3"},
+         {kFailed + "INSERT INTO NINCSILYEN (N) VALUES (2)"}},
+        {"the first empty line ends the file",
+         "INSERT INTO PATCHLOG (N) VALUES (1)\nINSERT INTO PATCHLOG (N) VALUES (2)\n"
+         "INSERT INTO PATCHLOG (N) VALUES (3)\n\nINSERT INTO PATCHLOG (N) VALUES (4)\n",
+         {"1", "2", "3"},
+         {}},
+        {"a line of blanks is empty",
+         "INSERT INTO PATCHLOG (N) VALUES (1)\n \t \r\nINSERT INTO PATCHLOG (N) VALUES (2)\n",
+         {"1"},
+         {}},
+        {"/* is skipped, -- goes to the engine and fails",
+         "/* INSERT INTO PATCHLOG (N) VALUES (8)\n-- INSERT INTO PATCHLOG (N) VALUES (9)\n"
+         "INSERT INTO PATCHLOG (N) VALUES (1)",
+         {"1"},
+         {kFailed + "-- INSERT INTO PATCHLOG (N) VALUES (9)"}},
+        {"byte order mark, blanks around, CRLF",
+         "\xEF\xBB\xBF  INSERT INTO PATCHLOG (N) VALUES (1)  \r\n"
+         "\tINSERT INTO PATCHLOG (N) VALUES (2)\r\n",
+         {"1", "2"},
+         {}},
+        {"a procedure body keeps its :variables",
+         "CREATE PROCEDURE PATCHPROC (A INTEGER) AS BEGIN INSERT INTO PATCHLOG (N) VALUES "
+         "(:A); END\nEXECUTE PROCEDURE PATCHPROC 5\n",
+         {"5"},
+         {}},
+        {"a table altered while its rows are open in q_ceg",
+         "ALTER TABLE CEG ADD PATCHCOL INTEGER\nUPDATE CEG SET PATCHCOL = 7\n"
+         "INSERT INTO PATCHLOG (N) SELECT MAX(PATCHCOL) FROM CEG\n",
+         {"7"},
+         {}},
+    };
+    int n = 0;
+    for (const PatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM PATCHLOG");
+        messages.clear();
+        const fs::path folder = dir / std::to_string(++n);
+        fs::create_directory(folder);
+        writeFile(folder / "updates.sql", c.content);
+
+        const text::LocalTime before = text::now();
+        RunSchemaPatches(td, folder);
+        const text::LocalTime after = text::now();
+
+        EXPECT_EQ(patchLog(), c.rows);
+        EXPECT_EQ(messages, c.messages);
+        const std::vector<std::string> left = files(folder);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(updates_\d{8}_\d{6}\.sql)")))
+            << left[0];
+        EXPECT_GE(left[0], keptName(before));
+        EXPECT_LE(left[0], keptName(after));
+        EXPECT_EQ(readFile(folder / left[0]), c.content);
+    }
+}
+
+TEST_F(SchemaPatchTest, WindowsTextReachesTheDatabaseAsItsLetters) {
+    writeFile(dir / "updates.sql", "INSERT INTO PATCHLOG (N, T) VALUES (1, '" +
+                                       text::fromUtf8("árvíztűrő", text::CodePage::Windows1250) +
+                                       "')\n");
+    RunSchemaPatches(td, dir.path());
+    EXPECT_EQ(column("select T from PATCHLOG"), (std::vector<std::string>{"árvíztűrő"}));
+}
+
+TEST_F(SchemaPatchTest, ATakenNameReplacesNothingAndThePatchFileStays) {
+    // Every name the run could choose in the next minute is taken already.
+    const text::LocalTime start = text::now();
+    for (int s = 0; s <= 60; ++s)
+        writeFile(dir / keptName(start + std::chrono::seconds(s)), "earlier " + std::to_string(s));
+    writeFile(dir / "updates.sql", "INSERT INTO PATCHLOG (N) VALUES (1)\n");
+
+    RunSchemaPatches(td, dir.path());
+
+    EXPECT_EQ(patchLog(), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(dir / "updates.sql"), "INSERT INTO PATCHLOG (N) VALUES (1)\n");
+    for (int s = 0; s <= 60; ++s)
+        EXPECT_EQ(readFile(dir / keptName(start + std::chrono::seconds(s))),
+                  "earlier " + std::to_string(s));
+}
+
+struct VersionCase {
+    const char* what;
+    bool dropColumn;
+    const char* patchFile;  // nullptr: none
+    bool written;
+};
+
+class ProgramVersionTest : public SchemaPatchTest,
+                           public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(ProgramVersionTest, GoesIntoEveryCompanyRowAfterAPatchFile) {
+    const VersionCase& c = GetParam();
+    exec("UPDATE CEG SET VERSION = 'régi'");
+    if (c.dropColumn) ddl("ALTER TABLE CEG DROP VERSION");
+    if (c.patchFile) writeFile(dir / "updates.sql", c.patchFile);
+    td.ProgramVersion = "5.2 'próba'";
+
+    RunSchemaPatches(td, dir.path());
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(hasColumn("CEG", "VERSION"), !c.dropColumn || c.written);
+    if (!hasColumn("CEG", "VERSION")) return;
+    const std::string expected = c.written ? "5.2 'próba'" : "régi";
+    for (const std::string& version : column("select VERSION from CEG"))
+        EXPECT_EQ(version, expected);
+    // The own-company query shows what was written.
+    if (c.written) {
+        EXPECT_EQ(td.CegValue("VERSION"), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramVersionTest,
+    ::testing::Values(
+        VersionCase{"column, patch file", false, "INSERT INTO PATCHLOG (N) VALUES (1)\n", true},
+        VersionCase{"column, no patch file", false, nullptr, false},
+        VersionCase{"no column, patch file", true, "INSERT INTO PATCHLOG (N) VALUES (1)\n", false},
+        VersionCase{"the patch file adds the column", true,
+                    "ALTER TABLE CEG ADD VERSION VARCHAR(20)\n", true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(SchemaPatchTest, SetLinesTakeEffectOnceAndFailSilentlyAfterwards) {
+    td.SchemaPatchLines = {"ALTER TABLE PATCHLOG ADD EXTRA INTEGER",
+                           "ALTER TABLE NINCSILYEN ADD X INTEGER"};
+    RunSchemaPatches(td, dir.path());
+    EXPECT_TRUE(hasColumn("PATCHLOG", "EXTRA"));
+    RunSchemaPatches(td, dir.path());
+    EXPECT_TRUE(hasColumn("PATCHLOG", "EXTRA"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SchemaPatchTest, StocktakingColumnsAreAddedWhereMissing) {
+    ddl("ALTER TABLE LELVEZ DROP SORREND");
+    ASSERT_FALSE(hasColumn("LELVEZ", "SORREND"));
+    AddStocktakingColumns(td);
+    EXPECT_EQ(td.ColumnSqlType("LELVEZ", "SZAMOLAS"), "SMALLINT");
+    EXPECT_EQ(td.ColumnSqlType("LELVEZ", "SORREND"), "SMALLINT");
+    ddl("ALTER TABLE LELVEZ DROP SZAMOLAS");
+    ddl("ALTER TABLE LELVEZ DROP SORREND");
+    AddStocktakingColumns(td);
+    AddStocktakingColumns(td);
+    EXPECT_EQ(td.ColumnSqlType("LELVEZ", "SZAMOLAS"), "SMALLINT");
+    EXPECT_EQ(td.ColumnSqlType("LELVEZ", "SORREND"), "SMALLINT");
+}
+
+TEST_F(SchemaPatchTest, TableAccessLevelFollowsTheCatalogueRights) {
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG) "
+        "VALUES ('PROBA1', 'Próba tábla', 'A', 'B')");
+    exec("INSERT INTO TABLAK (TABLANEV, MEGNEVEZES) VALUES ('PROBA2', 'Nyitott')");
+    struct Case {
+        const char* table;
+        const char* rights;
+        const char* level;
+        bool message;
+    };
+    const Case cases[] = {
+        {"NINCSSORA", "C", "FULL", false}, {"PROBA1", "AB", "FULL", false},
+        {"PROBA1", "W", "FULL", false},    {"PROBA1", "A", "VIEW", false},
+        {"PROBA1", "C", "NONE", true},     {"PROBA2", "C", "FULL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " / " + c.rights);
+        messages.clear();
+        td.UserRights = c.rights;
+        EXPECT_EQ(TableAccessLevel(td, c.table), c.level);
+        EXPECT_EQ(messages, c.message
+                                ? std::vector<std::string>{"Önnek nincs joga az alábbi "
+                                                           "táblát megtekinteni:\nPróba tábla"}
+                                : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
