@@ -5,8 +5,8 @@
 
 #include "altproc.h"
 #include "dat.h"
-#include "platform/db/statement.h"
 #include "platform/db/sqlparams.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 
 namespace zerib::core {

@@ -7,6 +7,7 @@
 #include "altproc.h"
 #include "dat.h"
 #include "platform/db/errors.h"
+#include "tableaccess.h"
 
 namespace zerib::core {
 
@@ -177,6 +178,7 @@ void Td::RefineTableFlags() {
     HasCustomerOwnPrice = hasColumn(*this, "UGYFEL", "SAJATARAS");
     SeriesInvoicing = SeriesInvoicing && TableExists("SOROZAT");
     HasEkaer = HasEkaer && TableExists("TRANSZ");
+    ArticleTableAccess = TableAccessLevel(*this, "ARU");
 }
 
 void Td::SettleCashDeskPerUser() {

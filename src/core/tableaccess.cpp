@@ -8,6 +8,8 @@
 namespace zerib::core {
 
 std::string TableAccessLevel(Td& td, const std::string& TableName) {
+    // Without a catalogue no table has a row in it, and such tables are open to everybody.
+    if (!td.TableExists("TABLAK")) return "FULL";
     db::Statement q_tablak(
         td.db1,
         "Select MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG From Tablak Where Tablanev= :qptablanev");

@@ -20,6 +20,7 @@
 #include "core/errorhandler.h"
 #include "core/inifile.h"
 #include "core/sqlname.h"
+#include "core/tableaccess.h"
 #include "platform/report/report.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numberformat.h"
@@ -297,6 +298,7 @@ void Tzeribmainfm::KijelentkezesClick() {
         }
     }
     if (Steps.ApplyAllMenuRights) Steps.ApplyAllMenuRights();
+    if (d) d->ArticleTableAccess = TableAccessLevel(*d, "ARU");
 }
 
 void Tzeribmainfm::SajatjelszoClick() {

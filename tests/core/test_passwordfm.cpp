@@ -162,9 +162,14 @@ TEST_F(PasswordFormTest, LoggingInAgainAsksWhetherToLeaveUntilSomebodyLogsIn) {
     };
     mainForm.Steps.ApplyAllMenuRights = [&rightsApplied] { ++rightsApplied; };
     answers = {1};  // "Nem": the login form again
+    exec("update TABLAK set NEZHETI_JOG = 'E', IRHATJA_JOG = 'Q' where TABLANEV = 'ARU'");
+    td.UserRights = "E";
+    td.ArticleTableAccess = "FULL";
     mainForm.KijelentkezesClick();
     EXPECT_EQ(questions, std::vector<std::string>{"Kilép a programból?"});
     EXPECT_EQ(rightsApplied, 1);
+    // The article access follows the user now logged in.
+    EXPECT_EQ(td.ArticleTableAccess, "VIEW");
     EXPECT_TRUE(logins.empty());
 }
 
