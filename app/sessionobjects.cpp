@@ -3,9 +3,12 @@
 #include <filesystem>
 
 #include "core/Password.h"
+#include "core/formcatalog.h"
 #include "core/getdatum.h"
 #include "core/menujog.h"
+#include "core/menujogfm.h"
 #include "core/schemapatch.h"
+#include "core/sorszamell.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -13,6 +16,9 @@ namespace zerib::app {
 
 core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     ui::FormRegistry& forms = ui::forms();
+    // The forms the menu opens whose units are in; the rest open as stand-ins.
+    core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
+    core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
     auto& mainForm = forms.get<core::Tzeribmainfm>();
     modules.d.emplace();
     forms.get<PendingForm<"cikktorzsfm">>();

@@ -112,6 +112,12 @@ void applyFeatureVisibility(Td& td, ui::Form& mainForm) {
     show("kvtdij", td.HasEnvProductFee);
     show("ediszamla", td.HasEdi);
     if (!td.HasBonusTable) show("bonux", false);
+    // Also after a later login, which applies the rights again: an item of a feature the
+    // database lacks stays hidden.
+    show("gyariszamok", td.HasSerialNumbers);
+    show("kitarbetar", td.HasSerialNumbers);
+    show("adatbernek", td.HasWageHandover);
+    show("gdbupload", td.q_ceg.FindField("FTPUHOST") != nullptr);
 }
 
 }  // namespace

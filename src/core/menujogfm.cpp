@@ -231,12 +231,10 @@ Tmenujogfm::Tmenujogfm()
     setBackButton(Button1);
 }
 
-void Tmenujogfm::Open() {
-    if (!MayAdministerRights(dataModule())) {
-        showUserMessage("A menüpontok jogosultságait csak \"W\" jogú felhasználó módosíthatja.");
-        return;
-    }
-    show();
+bool Tmenujogfm::FormMayShow() {
+    if (MayAdministerRights(dataModule())) return true;
+    showUserMessage("A menüpontok jogosultságait csak \"W\" jogú felhasználó módosíthatja.");
+    return false;
 }
 
 void Tmenujogfm::FormShow() {

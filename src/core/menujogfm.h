@@ -39,9 +39,6 @@ class Tmenujogfm : public ui::Form {
   public:
     Tmenujogfm();
 
-    // Opens the editor for an administrator; others get a message and nothing opens.
-    void Open();
-
     void Button1Click();
     void Button2Click();
     void cb_szintChange();
@@ -51,6 +48,8 @@ class Tmenujogfm : public ui::Form {
     db::Query q_juzer;
 
   protected:
+    // Only an administrator gets the editor; others get a message and nothing opens.
+    bool FormMayShow() override;
     void FormShow() override;
     void FormClose(ui::CloseAction& action) override;
 

@@ -1,5 +1,6 @@
 #include "schemapatch.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,12 +62,24 @@ void writeProgramVersion(Td& td) {
     Td::ReopenQuery(td.q_ceg);
 }
 
+// The patch file of the folder, whatever the letter case of its name: the program update
+// delivers "UPDATES.SQL", an administrator may drop "updates.sql".
+std::optional<fs::path> findPatchFile(const fs::path& folder) {
+    std::error_code ec;
+    std::optional<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (text::toLower(entry.path().filename().string()) != "updates.sql") continue;
+        if (!entry.is_regular_file(ec)) continue;
+        if (!found || entry.path() < *found) found = entry.path();
+    }
+    return found;
+}
+
 }  // namespace
 
 void RunSchemaPatches(Td& td, const fs::path& folder) {
-    const fs::path patchFile = folder / "updates.sql";
-    std::error_code ec;
-    if (fs::is_regular_file(patchFile, ec)) {
+    if (const std::optional<fs::path> found = findPatchFile(folder)) {
+        const fs::path& patchFile = *found;
         runPatchLines(td, patchFile);
         keepPatchFile(patchFile);
         writeProgramVersion(td);

@@ -17,6 +17,7 @@ class Td;
 //
 // Patch file: UTF-8, or Windows-1250 as older editors wrote it; one statement a line without
 // terminator, lines trimmed, lines starting with "/*" skipped, the first empty line ends it.
+// The patch file is found whatever the letter case of its name.
 // A failed statement shows "UPDATES.SQL : Hibás SQL utasítás:" with its line and the next
 // line runs. Then the file is renamed "updates_yyyymmdd_hhnnss.sql"; when that name is taken
 // or the rename fails the file stays (and runs again at the next start), nothing is shown and

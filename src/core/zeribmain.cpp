@@ -269,13 +269,6 @@ void Tzeribmainfm::startUp() {
             item->setText("C+C számla visszáru");
         if (auto* b = ui::findControl<QAbstractButton>(this, "b_ujnyugta")) b->hide();
     }
-    const auto showItem = [this](const char* name, bool visible) {
-        if (auto* item = ui::findControl<QAction>(this, name)) item->setVisible(visible);
-    };
-    showItem("gyariszamok", td.HasSerialNumbers);
-    showItem("kitarbetar", td.HasSerialNumbers);
-    showItem("adatbernek", td.HasWageHandover);
-    showItem("gdbupload", td.q_ceg.FindField("FTPUHOST") != nullptr);
     td.SettleCashDeskPerUser();
     if (td.UserRights.find('W') != std::string::npos) askAboutPendingOnlineInvoices();
 }

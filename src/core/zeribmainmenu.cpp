@@ -7,8 +7,10 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "core/altproccodes.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/formcatalog.h"
@@ -16,6 +18,7 @@
 #include "core/modefields.h"
 #include "core/schemapatch.h"
 #include "core/tableaccess.h"
+#include "core/usermessage.h"
 #include "core/zeribmain.h"
 #include "platform/db/statement.h"
 #include "platform/report/report.h"
@@ -123,24 +126,23 @@ void showItemForm(ui::Form& form, const MainMenuEntry& item) {
         form.showNonModal();
 }
 
-// The catalogue row of a table, as the access check read it: its display name.
+// The display name of a table in the catalogue; empty without a row.
 std::string tableTitle(Td& td, const std::string& table) {
-    db::Statement row(td.db1, "Select MEGNEVEZES From TABLAK Where TABLANEV = :tablanev");
-    row.setParam("tablanev", table);
-    row.open();
-    return row.fetch() ? row.value(0).asString() : std::string();
+    const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, table);
+    return row ? row->title : std::string();
 }
 
-// The code-table editor on one table, editable, shown modally.
-void showTableEditor(const std::string& caption, const char* table, const char* module,
-                     const char* filter, const char* keyCount) {
+// The code-table editor on one table, shown modally; editable as the caller decided.
+void showTableEditor(const char* captionStart, const std::string& title, const char* table,
+                     const char* module, const char* filter, const char* keyCount, bool editable) {
     ui::Form& editor = FormOfClass("Ttorzsfm");
     setMode(editor, "BrowseTable", std::string(table));
     setMode(editor, "ControlModule", std::string(module));
+    setMode(editor, "TableTitle", title);
     setMode(editor, "FilterText", std::string(filter));
     setMode(editor, "KeyFieldCount", std::string(keyCount));
-    setMode(editor, "AllowEdit", true);
-    editor.setCaption(caption);
+    setMode(editor, "AllowEdit", editable);
+    editor.setCaption(captionStart + title);
     editor.showModal();
 }
 
@@ -321,13 +323,26 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         case SpecialHandler::WebLists:
             if (td.CegValue("KOD") == "GASKELO") OpenItemForm(item, sender);
             return;
-        case SpecialHandler::FinanceArticles:
-            // The code-table picker on the finance articles, editable.
-            showTableEditor(caption, "ARU", "PARU", "where jelleg = 'P'", "1");
+        case SpecialHandler::FinanceArticles: {
+            // A pick from the articles of finance, editable where the user may edit them.
+            const std::string level = TableAccessLevel(td, "ARU");
+            if (level == "NONE") return;
+            const std::string title = tableTitle(td, "ARU");
+            showTableEditor("Választás szótárból * Szótár neve : ", title.empty() ? "ARU" : title,
+                            "ARU", "PARU", "where jelleg = 'P'", "1", level == "FULL");
             return;
-        case SpecialHandler::SerialNumbers:
-            showTableEditor(caption, "GYARISZAM", "GYARISZAM", "", "3");
+        }
+        case SpecialHandler::SerialNumbers: {
+            const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, "GYARISZAM");
+            if (row && !HasRight(row->viewRight)) {
+                showUserMessage("Sajnos Önnek nincs joga az alábbi táblát megtekinteni:\n" +
+                                row->title);
+                return;
+            }
+            showTableEditor("Törzs karbantartás * Tábla neve : ", row ? row->title : "GYARISZAM",
+                            "GYARISZAM", "GYARISZAM", "", "3", !row || HasRight(row->editRight));
             return;
+        }
         case SpecialHandler::StocktakingSheets: {
             ui::Form& form = prepareItemForm(item, sender);
             AddStocktakingColumns(td);
@@ -336,15 +351,11 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         }
         case SpecialHandler::StocktakingResult:
         case SpecialHandler::StocktakingPosting: {
+            // The list and the posting share one form: a visible one closes before it
+            // returns in the other mode (the item's PostMode, modal for the posting).
             if (ui::Form* open = ExistingFormOfClass(item.opens); open && open->isVisible())
                 open->close();
-            ui::Form& form = prepareItemForm(item, sender);
-            const bool posting = item.special == SpecialHandler::StocktakingPosting;
-            setMode(form, "PostMode", posting);
-            if (posting)
-                form.showModal();
-            else
-                form.showNonModal();
+            OpenItemForm(item, sender);
             return;
         }
         case SpecialHandler::OnlineInvoices:
@@ -371,10 +382,11 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         case SpecialHandler::DatabaseUpload: {
             ui::Form& upload = prepareItemForm(item, sender);
             setMode(upload, "TransferDirection", std::string("1"));
-            setMode(upload, "UploadHost", td.CegValue("FTPUHOST"));
-            setMode(upload, "UploadUser", td.CegValue("FTPUUSERID"));
-            setMode(upload, "UploadPassword", td.CegValue("FTPUPWDID"));
-            setMode(upload, "UploadFolder", td.CegValue("FTPUFOLDER"));
+            // The company row keeps these scrambled; the upload form works with plain text.
+            setMode(upload, "UploadHost", UnscrambleText(td.CegValue("FTPUHOST")));
+            setMode(upload, "UploadUser", UnscrambleText(td.CegValue("FTPUUSERID")));
+            setMode(upload, "UploadPassword", UnscrambleText(td.CegValue("FTPUPWDID")));
+            setMode(upload, "UploadFolder", UnscrambleText(td.CegValue("FTPUFOLDER")));
             showItemForm(upload, item);
             return;
         }

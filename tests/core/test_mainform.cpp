@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/altproccodes.h"
 #include "core/formcatalog.h"
 #include "core/menujog.h"
+#include "core/menujogfm.h"
 #include "core/modefields.h"
 #include "core/placeholderform.h"
 #include "core/zeribmain.h"
 #include "datfixture.h"
+#include "platform/db/statement.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menus.h"
@@ -48,6 +54,7 @@ class MainFormMenuTest : public test::TdFixture {
         ui::forms().clear();
         InvoiceList::made = 0;
         RegisterFormClass<InvoiceList>("Tvszamlafm");
+        RegisterFormClass<Tmenujogfm>("Tmenujogfm");
         td.UserRights = "E";
     }
     ~MainFormMenuTest() override {
@@ -56,6 +63,7 @@ class MainFormMenuTest : public test::TdFixture {
     }
 
     QAction* item(const char* name) { return ui::findControl<QAction>(&mainForm, name); }
+    QWidget* mm() { return ui::findControl<QWidget>(&mainForm, "mm"); }
     QPushButton* button(const char* name) { return ui::findControl<QPushButton>(&mainForm, name); }
     ui::Form* existing(const char* className) { return ExistingFormOfClass(className); }
     // The text mode field of a form made from the menu.
@@ -207,6 +215,24 @@ TEST_F(MainFormMenuTest, OnlineInvoicesOpenOnlyWhenReportingIsOn) {
     EXPECT_TRUE(existing("Tnavonlinefm")->isVisible());
 }
 
+TEST_F(MainFormMenuTest, TheUploadFormGetsTheStoredSettingsInPlainText) {
+    db::Statement store(td.db1,
+                        "UPDATE CEG SET FTPUHOST = :h, FTPUUSERID = :u, FTPUPWDID = :p, "
+                        "FTPUFOLDER = :f");
+    store.setParam("h", ScrambleText("ftp.pelda.hu"));
+    store.setParam("u", ScrambleText("mentes'o"));
+    store.setParam("p", ScrambleText("Titok 42!"));
+    store.setParam("f", ScrambleText("/mentes/2024"));
+    store.execute();
+    Td::ReopenQuery(td.q_ceg);
+    item("gdbupload")->trigger();
+    EXPECT_EQ(mode("Tftpkuldfm", "TransferDirection"), "1");
+    EXPECT_EQ(mode("Tftpkuldfm", "UploadHost"), "ftp.pelda.hu");
+    EXPECT_EQ(mode("Tftpkuldfm", "UploadUser"), "mentes'o");
+    EXPECT_EQ(mode("Tftpkuldfm", "UploadPassword"), "Titok 42!");
+    EXPECT_EQ(mode("Tftpkuldfm", "UploadFolder"), "/mentes/2024");
+}
+
 TEST_F(MainFormMenuTest, RightsRowsKeyedByItemNamesHideItemsAndTheirQuickButtons) {
     exec(
         "insert into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND) "
@@ -227,10 +253,18 @@ TEST_F(MainFormMenuTest, RightsRowsKeyedByItemNamesHideItemsAndTheirQuickButtons
     ApplyAllMenuRights(td, mainForm);
     EXPECT_TRUE(item("telefonia")->isVisible());
     EXPECT_FALSE(item("telefonia")->isEnabled());
-    // Every item met was recorded once, under the main form's name.
-    EXPECT_EQ(column("select count(*) from MENUK where FORM = 'zeribmainfm' group by MENUITEM "
-                     "having count(*) > 1"),
-              std::vector<std::string>{});
+    // An item met for the first time was recorded with its level and position path: the
+    // form's Tag, the heading's position, the item's position under it.
+    QAction* heading = item("Forgalom1");
+    const std::vector<QAction*> entries = ui::items(heading);
+    const auto at = std::find(entries.begin(), entries.end(), item("nagykerszamla"));
+    ASSERT_NE(at, entries.end());
+    const std::vector<QAction*> bar = ui::items(mm());
+    const auto headingAt = std::find(bar.begin(), bar.end(), heading);
+    EXPECT_EQ(column("select SZINT || '|' || SORREND from MENUK where FORM = 'zeribmainfm' and "
+                     "MENUITEM = 'nagykerszamla'"),
+              std::vector<std::string>{"0" + std::to_string(headingAt - bar.begin()) +
+                                       std::to_string(at - entries.begin()) + "|2"});
 }
 
 TEST_F(MainFormMenuTest, HidingThePictureAndClickingTheVersionShowsItAgain) {
@@ -242,4 +276,76 @@ TEST_F(MainFormMenuTest, HidingThePictureAndClickingTheVersionShowsItAgain) {
     EXPECT_EQ(version->toolTip(), QStringLiteral("Kép mutatás"));
     mainForm.l_verzioClick();
     EXPECT_FALSE(picture->isHidden());
+}
+
+TEST_F(MainFormMenuTest, TheRightsEditorOpensFromTheMenuForAdministratorsOnly) {
+    item("Menpontokjogosultsgai1")->trigger();
+    EXPECT_FALSE(existing("Tmenujogfm")->isVisible());
+    EXPECT_EQ(messages.size(), 1u);
+    td.UserRights = "W";
+    item("Menpontokjogosultsgai1")->trigger();
+    EXPECT_TRUE(dynamic_cast<Tmenujogfm*>(existing("Tmenujogfm"))->isVisible());
+    EXPECT_EQ(existing("Tmenujogfm")->caption(), "Menüpontok jogosultságai");
+}
+
+TEST_F(MainFormMenuTest, TableEditorsOfTheMenuFollowTheTableRights) {
+    exec("update TABLAK set NEZHETI_JOG = 'E', IRHATJA_JOG = 'Q' where TABLANEV = 'ARU'");
+    // The editor is modal: look at it once it shows, then close it.
+    const auto openAndClose = [this](const char* name) {
+        QTimer::singleShot(0, [] {
+            if (auto* editor = qobject_cast<ui::Form*>(QApplication::activeModalWidget()))
+                editor->close();
+        });
+        item(name)->trigger();
+    };
+    openAndClose("Pnzgyirutrzskarbantartsa1");
+    EXPECT_EQ(mode("Ttorzsfm", "BrowseTable"), "ARU");
+    EXPECT_EQ(mode("Ttorzsfm", "AllowEdit"), "off");  // may view, may not edit
+    EXPECT_EQ(existing("Ttorzsfm")->caption(), "Választás szótárból * Szótár neve : Cikktörzs");
+
+    exec("update TABLAK set NEZHETI_JOG = 'Q' where TABLANEV = 'ARU'");
+    exec(
+        "insert into TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG) "
+        "values ('GYARISZAM', 'Gyári számok', 'E', 'E')");
+    openAndClose("Pnzgyirutrzskarbantartsa1");
+    EXPECT_EQ(messages.size(), 1u);  // no right to view: nothing opens
+    EXPECT_EQ(mode("Ttorzsfm", "BrowseTable"), "ARU");
+    openAndClose("gyariszamok");
+    EXPECT_EQ(mode("Ttorzsfm", "BrowseTable"), "GYARISZAM");
+    EXPECT_EQ(mode("Ttorzsfm", "AllowEdit"), "on");
+    EXPECT_EQ(existing("Ttorzsfm")->caption(), "Törzs karbantartás * Tábla neve : Gyári számok");
+}
+
+TEST_F(MainFormMenuTest, FeatureItemsStayHiddenAfterALaterLogin) {
+    td.HasSerialNumbers = false;
+    ApplyAllMenuRights(td, mainForm);
+    EXPECT_FALSE(item("gyariszamok")->isVisible());
+    ApplyAllMenuRights(td, mainForm);  // as a later login does
+    EXPECT_FALSE(item("gyariszamok")->isVisible());
+    td.HasSerialNumbers = true;
+    ApplyAllMenuRights(td, mainForm);
+    EXPECT_TRUE(item("gyariszamok")->isVisible());
+}
+
+TEST_F(MainFormMenuTest, StocktakingItemsPrepareTheirForms) {
+    td.db1.executeImmediate("alter table LELVEZ drop SZAMOLAS");
+    item("Leltrelksztsresbizonylatoknyomtsa1")->trigger();
+    EXPECT_EQ(column("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'LELVEZ' "
+                     "and RDB$FIELD_NAME = 'SZAMOLAS'"),
+              std::vector<std::string>{"1"});
+
+    // The result list shows non-modally; the posting closes it first and shows it modally.
+    item("Leltreredmnylista1")->trigger();
+    ui::Form* result = existing("TLelkiertfm");
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_EQ(mode("TLelkiertfm", "PostMode"), "off");
+    bool shownModal = false;
+    QTimer::singleShot(0, [result, &shownModal] {
+        shownModal = result->isShownModal();
+        result->close();
+    });
+    item("Leltreredmnytvezetseakszletbe1")->trigger();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(mode("TLelkiertfm", "PostMode"), "on");
 }

@@ -146,12 +146,12 @@ TEST_F(MenuRightsTest, TheEditorIsForAdministratorsAndShowsTheRecordedItems) {
     td.UserRights = "E";
     ApplyMenuRights(td, "probafm", form.almenu);
     Tmenujogfm editor;
-    editor.Open();
+    editor.showNonModal();
     EXPECT_FALSE(editor.isVisible());
     ASSERT_EQ(messages.size(), 1u);
 
     td.UserRights = "W";
-    editor.Open();
+    editor.showNonModal();
     ASSERT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.q_menuk.RecordCount(), 4);
     auto* detail = ui::findControl<QComboBox>(&editor, "cb_szint");

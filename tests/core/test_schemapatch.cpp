@@ -135,6 +135,16 @@ TEST_F(SchemaPatchTest, WindowsTextReachesTheDatabaseAsItsLetters) {
     EXPECT_EQ(column("select T from PATCHLOG"), (std::vector<std::string>{"árvíztűrő"}));
 }
 
+TEST_F(SchemaPatchTest, ThePatchFileIsFoundWhateverTheCaseOfItsName) {
+    // As the program update delivers it.
+    writeFile(dir / "UPDATES.SQL", "INSERT INTO PATCHLOG (N) VALUES (7)\n");
+    RunSchemaPatches(td, dir.path());
+    EXPECT_EQ(patchLog(), std::vector<std::string>{"7"});
+    const std::vector<std::string> left = files(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("updates_")) << left[0];
+}
+
 TEST_F(SchemaPatchTest, ATakenNameReplacesNothingAndThePatchFileStays) {
     // Every name the run could choose in the next minute is taken already.
     const text::LocalTime start = text::now();

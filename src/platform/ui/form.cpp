@@ -34,6 +34,7 @@ void Form::setCaption(std::string_view caption) {
 }
 
 void Form::showNonModal() {
+    if (!isVisible() && !FormMayShow()) return;
     if (isMinimized())
         showNormal();
     else
@@ -45,6 +46,7 @@ ModalResult Form::showModal() {
     Application* app = Application::instance();
     if (app && app->terminated()) return ModalResult::Cancel;
     if (loop_) throw std::logic_error("A form already shown modally cannot be shown modally again");
+    if (!FormMayShow()) return ModalResult::Cancel;
     if (isVisible()) hide();
 
     modalResult_ = ModalResult::None;

@@ -87,6 +87,9 @@ class Form : public QMainWindow {
     void setBackButton(QAbstractButton* button) { backButton_ = button; }
 
   protected:
+    // Asked before every showing through showNonModal and showModal: false keeps the form
+    // hidden (a modal showing then gives Cancel). A form open to some users only says why.
+    virtual bool FormMayShow() { return true; }
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormActivate() {}
