@@ -1,6 +1,8 @@
 #include "altproccodes.h"
 
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/text/codepage.h"
@@ -30,16 +32,22 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-constexpr std::string_view kScrambleKey = "Kx7#qTz!m2Rb";
+// The key is a setting of the installation (every workstation must share it): the
+// environment's ZERIB_SCRAMBLE_KEY, or the key the program has always used.
+std::string scrambleKey() {
+    const char* configured = std::getenv("ZERIB_SCRAMBLE_KEY");
+    return configured && *configured ? std::string(configured) : std::string("Kx7#qTz!m2Rb");
+}
 constexpr int kFirstPrintable = 32;
 constexpr int kPrintableCount = 95;  // " " to "~"
 
 std::string shiftPrintable(std::string_view text, int direction) {
+    const std::string key = scrambleKey();
     std::string out(text);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (c < kFirstPrintable || c >= kFirstPrintable + kPrintableCount) continue;
-        const int shift = static_cast<unsigned char>(kScrambleKey[i % kScrambleKey.size()]);
+        const int shift = static_cast<unsigned char>(key[i % key.size()]);
         const int moved = (c - kFirstPrintable + direction * shift) % kPrintableCount;
         out[i] = static_cast<char>(kFirstPrintable + (moved < 0 ? moved + kPrintableCount : moved));
     }

@@ -25,8 +25,9 @@ std::string XmlEscape(std::string_view text, bool commaToDot);
 // The reverse: "&amp;" first, then "&gt;", "&lt;", "&quot;", "&apos;", so "&amp;lt;" gives "<".
 std::string XmlUnescape(std::string_view text);
 
-// A settings text in a form not to be read at a glance (the FTP settings of the company row):
-// printable ASCII characters are shifted along a fixed key, every other byte stays, so the
+// A settings text in a form not to be read at a glance (the FTP settings of the company row),
+// keyed by the installation's setting ZERIB_SCRAMBLE_KEY (a built-in key when unset):
+// printable ASCII characters are shifted along the key, every other byte stays, so the
 // length is kept and the text stays printable. This hides a text from the eye, not from
 // anyone who tries. UnscrambleText(ScrambleText(t)) == t.
 std::string ScrambleText(std::string_view text);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/altproccodes.h"
+#include "environmentvalue.h"
 
+using namespace zerib;
 using namespace zerib::core;
 
 namespace {
@@ -74,6 +76,14 @@ TEST(Scrambling, GivesBackTheTextAndHidesIt) {
             }
         }
     }
+}
+
+TEST(Scrambling, TheKeyIsASettingOfTheInstallation) {
+    const std::string withDefault = ScrambleText("Titok 42!");
+    test::EnvironmentValue key("ZERIB_SCRAMBLE_KEY", "masik kulcs");
+    const std::string withOwnKey = ScrambleText("Titok 42!");
+    EXPECT_NE(withOwnKey, withDefault);
+    EXPECT_EQ(UnscrambleText(withOwnKey), "Titok 42!");
 }
 
 }  // namespace
