@@ -246,4 +246,15 @@ void Tmintafm::BuildPanel(const std::vector<PanelRow>& rows) {
     }
 }
 
+void bindSites(Tmintafm& form, db::MemDataset& rows,
+               const std::vector<std::pair<std::string, std::string>>& sites) {
+    rows.AddField("KOD", db::FieldType::String, 2);
+    rows.AddField("NEV", db::FieldType::String, 30);
+    rows.AddField("MEGJ", db::FieldType::Memo);
+    rows.CreateDataSet();
+    for (const auto& [code, name] : sites) rows.AppendRecord({code, name});
+    form.create();
+    form.bind(&rows);
+}
+
 }  // namespace zerib::test

@@ -13,8 +13,10 @@
 #include <QToolButton>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/db/memdataset.h"
 #include "platform/ui/checklistbox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datasource.h"
@@ -97,5 +99,10 @@ class Tmintafm : public ui::Form {
     void nyomtatoraClick(QObject* sender);
     void e_ertekKeyPress(QObject* sender, QChar& key);
 };
+
+// The sites list the sample form edits (KOD, NEV and a memo MEGJ) with the rows given,
+// and the form made and bound to it.
+void bindSites(Tmintafm& form, db::MemDataset& rows,
+               const std::vector<std::pair<std::string, std::string>>& sites);
 
 }  // namespace zerib::test

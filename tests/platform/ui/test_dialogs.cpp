@@ -15,15 +15,7 @@ namespace {
 
 class QuestionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        rows.AddField("KOD", db::FieldType::String, 2);
-        rows.AddField("NEV", db::FieldType::String, 30);
-        rows.AddField("MEGJ", db::FieldType::Memo);
-        rows.CreateDataSet();
-        rows.AppendRecord({"01", "Központ"});
-        form.create();
-        form.bind(&rows);
-    }
+    void SetUp() override { test::bindSites(form, rows, {{"01", "Központ"}}); }
 
     ui::Application& app = test::uiApplication();
     db::MemDataset rows{"q_telep"};

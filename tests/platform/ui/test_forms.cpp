@@ -49,16 +49,7 @@ class Thibasfm : public ui::Form {
 
 class FormTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        rows.AddField("KOD", db::FieldType::String, 2);
-        rows.AddField("NEV", db::FieldType::String, 30);
-        rows.AddField("MEGJ", db::FieldType::Memo);
-        rows.CreateDataSet();
-        rows.AppendRecord({"01", "Központ"});
-        rows.AppendRecord({"02", "Győr"});
-        form.create();
-        form.bind(&rows);
-    }
+    void SetUp() override { test::bindSites(form, rows, {{"01", "Központ"}, {"02", "Győr"}}); }
 
     ui::Application& app = test::uiApplication();
     db::MemDataset rows{"q_telep"};
