@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/dat.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
@@ -49,7 +50,13 @@ class FormMenuRights {
         insert.setParam("jogosult", std::string());
         insert.setParam("szint", path);
         insert.setParam("sorrend", db::Value(static_cast<long long>(Tag)));
-        insert.execute();
+        try {
+            insert.execute();
+        } catch (const db::EngineError& e) {
+            // Another workstation met the item first (both starting on a fresh table): its
+            // row stands, and a new row grants everybody either way.
+            if (e.engineCode() != db::KeyViolation) throw;
+        }
         rights_[ItemName] = std::string();
         return true;
     }

@@ -86,6 +86,22 @@ TEST_F(MenuRightsTest, NewItemsAreShownAndRecordedWithTheirPathAndLevel) {
               std::vector<std::string>{"4"});
 }
 
+TEST_F(MenuRightsTest, AnItemAnotherStationRecordedMeanwhileIsNoFailure) {
+    // The other station's row lands between reading the rows and writing the new one.
+    ddl("create trigger MENUK_MASIK for MENUK before insert as begin "
+        "if (NEW.MENUITEM = 'Nyomtat' and NEW.MEGNEVEZES <> 'masik') then "
+        "in autonomous transaction do "
+        "insert into MENUK (FORM, MENUITEM, MEGNEVEZES) values (NEW.FORM, NEW.MENUITEM, 'masik'); "
+        "end");
+    td.UserRights = "E";
+    ApplyMenuRights(td, "probafm", form.almenu);
+    EXPECT_TRUE(item("Nyomtat")->isVisible());
+    EXPECT_TRUE(item("Beallit")->isVisible());  // the items after it were still done
+    EXPECT_EQ(column("select MEGNEVEZES from MENUK where MENUITEM = 'Nyomtat'"),
+              std::vector<std::string>{"masik"});
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(MenuRightsTest, TheRightsOfTheRowsHideTheItemsOfAFormsSubmenu) {
     exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('probafm', 'Nyomtat', 'A')");
     exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('probafm', 'Tovabb', 'X')");
