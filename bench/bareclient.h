@@ -11,14 +11,17 @@
 #include "platform/db/embedded.h"
 
 struct BareClient {
-    // Attaches as SYSDBA speaking UTF-8; tpbTags make the transaction parameters (a lock
-    // time-out of 10 seconds is added when isc_tpb_wait is among them).
-    BareClient(const std::string& database, std::initializer_list<unsigned char> tpbTags)
+    // Attaches as SYSDBA speaking UTF-8 (with the password a server asks for); tpbTags make
+    // the transaction parameters (a lock time-out of 10 seconds is added when isc_tpb_wait is
+    // among them).
+    BareClient(const std::string& database, std::initializer_list<unsigned char> tpbTags,
+               const std::string& password = {})
         : master((zerib::db::prepareEmbeddedEnvironment(), Firebird::fb_get_master_interface())),
           st(master->getStatus()),
           util(master->getUtilInterface()) {
         dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         prov = master->getDispatcher();
         att = prov->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st),

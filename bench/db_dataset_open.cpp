@@ -1,6 +1,8 @@
 // Opening a 10,000-row list and scrolling it through the dataset against the same rows
-// fetched through the bare client API: the dataset's overhead over reading the rows at all.
-// Prints the ratio dataset / bare; the dataset should stay within 1.5x.
+// fetched through the bare client API: the dataset's overhead over reading the rows at all,
+// on the embedded engine and on the private server. Dataset and floor take turns over several
+// repetitions; the median ratio dataset / bare is printed for each. The dataset should stay
+// within 1.5x.
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
@@ -18,6 +20,7 @@
 #include "testdb.h"
 
 #include "bareclient.h"
+#include "dbtargets.h"
 #include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
@@ -27,36 +30,32 @@ namespace {
 constexpr int kRows = 10000;
 const char* const kSelect = "SELECT ID, KOD, NEV, ERTEK, NAP FROM LISTA ORDER BY ID";
 
-const ConnectionSettings& database() {
-    static zerib::test::TempDir folder;
-    static ConnectionSettings s = [] {
-        auto settings = zerib::test::embeddedSettings(folder / "lista.fdb");
-        Connection::createDatabase(settings);
-        Connection c;
-        c.setSettings(settings);
-        c.connect();
-        c.executeImmediate(
-            "CREATE TABLE LISTA (ID INTEGER NOT NULL PRIMARY KEY, KOD VARCHAR(10), "
-            "NEV VARCHAR(40), ERTEK DOUBLE PRECISION, NAP DATE)");
-        Transaction t(c);
-        Statement ins(c, "INSERT INTO LISTA VALUES (:id, :kod, :nev, :ertek, :nap)");
-        for (int i = 1; i <= kRows; ++i) {
-            ins.setParam("id", i);
-            ins.setParam("kod", "K" + std::to_string(i));
-            ins.setParam("nev", "Árvíztűrő tükörfúrógép " + std::to_string(i));
-            ins.setParam("ertek", i * 1.25);
-            ins.setParam("nap", DateTime{2026, 1 + i % 12, 1 + i % 28});
-            ins.execute();
-        }
-        t.commit();
-        return settings;
-    }();
-    return s;
+constexpr int kRepetitions = 5;
+
+void fillDatabase(const ConnectionSettings& settings) {
+    Connection::createDatabase(settings);
+    Connection c;
+    c.setSettings(settings);
+    c.connect();
+    c.executeImmediate(
+        "CREATE TABLE LISTA (ID INTEGER NOT NULL PRIMARY KEY, KOD VARCHAR(10), "
+        "NEV VARCHAR(40), ERTEK DOUBLE PRECISION, NAP DATE)");
+    Transaction t(c);
+    Statement ins(c, "INSERT INTO LISTA VALUES (:id, :kod, :nev, :ertek, :nap)");
+    for (int i = 1; i <= kRows; ++i) {
+        ins.setParam("id", i);
+        ins.setParam("kod", "K" + std::to_string(i));
+        ins.setParam("nev", "Árvíztűrő tükörfúrógép " + std::to_string(i));
+        ins.setParam("ertek", i * 1.25);
+        ins.setParam("nap", DateTime{2026, 1 + i % 12, 1 + i % 28});
+        ins.execute();
+    }
+    t.commit();
 }
 
-void BM_Dataset_OpenAndScroll(benchmark::State& state) {
+void datasetOpenAndScroll(benchmark::State& state, const ConnectionSettings& settings) {
     Connection c;
-    c.setSettings(database());
+    c.setSettings(settings);
     c.connect();
     Query q(c, "q_lista");
     q.SQL().Add(kSelect);
@@ -79,8 +78,9 @@ void BM_Dataset_OpenAndScroll(benchmark::State& state) {
 
 // The floor: the same rows through the client API, read-only read-committed, each column
 // decoded once.
-void BM_Bare_Fetch(benchmark::State& state) {
-    BareClient c(database().database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version});
+void bareFetch(benchmark::State& state, const ConnectionSettings& settings) {
+    BareClient c(settings.database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version},
+                 settings.password);
     auto& st = c.st;
     IUtil* util = c.util;
     IStatement* stmt = c.prepare(kSelect, IStatement::PREPARE_PREFETCH_METADATA);
@@ -130,16 +130,34 @@ void BM_Bare_Fetch(benchmark::State& state) {
     stmt->free(&st);
 }
 
-BENCHMARK(BM_Dataset_OpenAndScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare_Fetch)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    zerib::test::TempDir folder;
+    const auto targets = dbTargets(folder.path(), "bench-lista");
+    for (const auto& t : targets) fillDatabase(t.settings);
+    // Dataset and floor take turns, repetition by repetition.
+    for (const auto& t : targets)
+        for (int rep = 1; rep <= kRepetitions; ++rep) {
+            const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
+            benchmark::RegisterBenchmark(
+                ("Dataset_OpenAndScroll" + suffix).c_str(),
+                [&t](benchmark::State& s) { datasetOpenAndScroll(s, t.settings); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            benchmark::RegisterBenchmark(("Bare_Fetch" + suffix).c_str(),
+                                         [&t](benchmark::State& s) { bareFetch(s, t.settings); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+        }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("dataset/bare", "BM_Dataset_OpenAndScroll", "BM_Bare_Fetch");
+    for (const auto& t : targets)
+        reporter.printMedianRatio("dataset/bare " + t.name, "Dataset_OpenAndScroll/" + t.name,
+                                  "Bare_Fetch/" + t.name, kRepetitions);
+    for (const auto& t : targets)
+        if (t.name == "server") Connection::dropDatabase(t.settings);
     benchmark::Shutdown();
     return 0;
 }

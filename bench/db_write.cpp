@@ -1,6 +1,8 @@
 // Writing rows through the database layer against the same rows through the bare client API:
-// the layer's overhead, one statement at a time (each commits by itself) and in one transaction.
-// Prints the ratio layer / bare for both; the layer should stay within 1.3x.
+// the layer's overhead, one statement at a time (each commits by itself) and in one
+// transaction, on the embedded engine and on the private server. Layer and floor take turns
+// over several repetitions; the median ratio layer / bare is printed for each case. The
+// layer should stay within 1.3x in one transaction.
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
@@ -17,6 +19,7 @@
 #include "testdb.h"
 
 #include "bareclient.h"
+#include "dbtargets.h"
 #include "ratioreporter.h"
 using namespace zerib::db;
 using namespace Firebird;
@@ -24,15 +27,13 @@ using namespace Firebird;
 namespace {
 
 constexpr int kRows = 500;
+constexpr int kRepetitions = 5;
+const char* const kText = "Árvíztűrő tükörfúrógép";
 
-zerib::test::TempDir& folder() {
-    static zerib::test::TempDir d;
-    return d;
-}
+// Both ways write the same table; the ids go on from one run to the next.
+int nextId = 0;
 
-ConnectionSettings freshDatabase(const std::string& name) {
-    auto s = zerib::test::embeddedSettings(folder() / (name + ".fdb"));
-    std::filesystem::remove(s.database);
+void prepareDatabase(const ConnectionSettings& s) {
     Connection::createDatabase(s);
     Connection c;
     c.setSettings(s);
@@ -40,23 +41,20 @@ ConnectionSettings freshDatabase(const std::string& name) {
     c.executeImmediate(
         "CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(40), ERTEK DOUBLE "
         "PRECISION)");
-    return s;
 }
 
-void layer(benchmark::State& state, bool oneTransaction) {
-    auto s = freshDatabase(oneTransaction ? "layer_tx" : "layer_auto");
+void layer(benchmark::State& state, const ConnectionSettings& s, bool oneTransaction) {
     Connection c;
     c.setSettings(s);
     c.connect();
-    int id = 0;
     for (auto _ : state) {
         std::unique_ptr<Transaction> tx;
         if (oneTransaction) tx = std::make_unique<Transaction>(c);
         Statement ins(c, "INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (:id, :nev, :ertek)");
         for (int i = 0; i < kRows; ++i) {
-            ins.setParam("id", ++id);
-            ins.setParam("nev", "Árvíztűrő tükörfúrógép");
-            ins.setParam("ertek", id * 1.5);
+            ins.setParam("id", ++nextId);
+            ins.setParam("nev", kText);
+            ins.setParam("ertek", nextId * 1.5);
             ins.execute();
         }
         if (tx) tx->commit();
@@ -64,10 +62,10 @@ void layer(benchmark::State& state, bool oneTransaction) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void bare(benchmark::State& state, bool oneTransaction) {
-    auto s = freshDatabase(oneTransaction ? "bare_tx" : "bare_auto");
+void bare(benchmark::State& state, const ConnectionSettings& s, bool oneTransaction) {
     BareClient c(s.database,
-                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait});
+                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
+                 s.password);
     auto& st = c.st;
     IStatement* stmt = c.prepare("INSERT INTO BENCH (ID, NEV, ERTEK) VALUES (?, ?, ?)");
     IMessageMetadata* in = stmt->getInputMetadata(&st);
@@ -81,14 +79,13 @@ void bare(benchmark::State& state, bool oneTransaction) {
     b->setLength(&st, 2, 8);
     IMessageMetadata* meta = b->getMetadata(&st);
     std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    const std::string text = "Árvíztűrő tükörfúrógép";
-    int id = 0;
+    const std::string text = kText;
     for (auto _ : state) {
         ITransaction* tx = oneTransaction ? c.start() : nullptr;
         for (int i = 0; i < kRows; ++i) {
             ITransaction* t = tx ? tx : c.start();
-            std::int64_t v = ++id;
-            double d = id * 1.5;
+            std::int64_t v = ++nextId;
+            double d = nextId * 1.5;
             std::memcpy(buf.data() + meta->getOffset(&st, 0), &v, 8);
             auto len = static_cast<unsigned short>(text.size());
             std::memcpy(buf.data() + meta->getOffset(&st, 1), &len, 2);
@@ -108,31 +105,38 @@ void bare(benchmark::State& state, bool oneTransaction) {
     stmt->free(&st);
 }
 
-void BM_Layer_StatementEach(benchmark::State& s) {
-    layer(s, false);
-}
-void BM_Bare_StatementEach(benchmark::State& s) {
-    bare(s, false);
-}
-void BM_Layer_OneTransaction(benchmark::State& s) {
-    layer(s, true);
-}
-void BM_Bare_OneTransaction(benchmark::State& s) {
-    bare(s, true);
-}
-BENCHMARK(BM_Layer_StatementEach)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare_StatementEach)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Layer_OneTransaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare_OneTransaction)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    zerib::test::TempDir folder;
+    const auto targets = dbTargets(folder.path(), "bench-write");
+    for (const auto& t : targets) prepareDatabase(t.settings);
+    // Layer and floor take turns, repetition by repetition.
+    for (const auto& t : targets)
+        for (bool one : {false, true})
+            for (int rep = 1; rep <= kRepetitions; ++rep) {
+                const std::string kind = one ? "OneTransaction/" : "StatementEach/";
+                const std::string suffix = "/rep:" + std::to_string(rep);
+                benchmark::RegisterBenchmark(
+                    ("Layer/" + kind + t.name + suffix).c_str(),
+                    [&t, one](benchmark::State& s) { layer(s, t.settings, one); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.2);
+                benchmark::RegisterBenchmark(
+                    ("Bare/" + kind + t.name + suffix).c_str(),
+                    [&t, one](benchmark::State& s) { bare(s, t.settings, one); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.2);
+            }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (std::string kind : {"StatementEach", "OneTransaction"})
-        reporter.printRatio("layer/bare " + kind, "BM_Layer_" + kind, "BM_Bare_" + kind);
+    for (const auto& t : targets)
+        for (std::string kind : {"StatementEach/", "OneTransaction/"})
+            reporter.printMedianRatio("layer/bare " + kind + t.name, "Layer/" + kind + t.name,
+                                      "Bare/" + kind + t.name, kRepetitions);
+    for (const auto& t : targets)
+        if (t.name == "server") Connection::dropDatabase(t.settings);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
@@ -12,7 +13,11 @@
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            // A registered name without the options (min_time, iterations) appended to it.
+            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // Prints "label: N.NNx" when both benchmarks ran.
@@ -22,6 +27,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto f = times_.find(floor);
         if (m != times_.end() && f != times_.end() && f->second > 0)
             std::cout << label << ": " << m->second / f->second << "x\n";
+    }
+    // For benchmarks registered as "<name>/rep:<i>", measured and floor taking turns so that
+    // both meet the same state of the machine: the median of the per-repetition ratios, with
+    // the smallest and largest beside it.
+    void printMedianRatio(const std::string& label, const std::string& measured,
+                          const std::string& floor, int repetitions) const {
+        std::vector<double> ratios;
+        for (int i = 1; i <= repetitions; ++i) {
+            auto m = times_.find(measured + "/rep:" + std::to_string(i));
+            auto f = times_.find(floor + "/rep:" + std::to_string(i));
+            if (m != times_.end() && f != times_.end() && f->second > 0)
+                ratios.push_back(m->second / f->second);
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::cout << label << ": median " << median << "x over " << n << " repetitions (from "
+                  << ratios.front() << "x to " << ratios.back() << "x)\n";
     }
 
   private:

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "fbapi.h"
 #include "statement.h"
+#include "transactiontext.h"
 
 using namespace Firebird;
 
@@ -32,7 +33,7 @@ namespace {
 std::vector<unsigned char> buildTpb(const std::vector<std::pair<unsigned char, int>>& items) {
     Status st;
     return call([&] {
-        IXpbBuilder* b = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        Handle<IXpbBuilder> b(util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         for (auto [tag, value] : items) {
             if (tag == isc_tpb_lock_timeout)
                 b->insertInt(&st, tag, value);
@@ -40,9 +41,7 @@ std::vector<unsigned char> buildTpb(const std::vector<std::pair<unsigned char, i
                 b->insertTag(&st, tag);
         }
         const unsigned char* p = b->getBuffer(&st);
-        std::vector<unsigned char> out(p, p + b->getBufferLength(&st));
-        b->dispose();
-        return out;
+        return std::vector<unsigned char>(p, p + b->getBufferLength(&st));
     });
 }
 }  // namespace
@@ -59,7 +58,7 @@ std::vector<unsigned char> readOnlyTpb() {
     return buildTpb({{isc_tpb_read, 0}, {isc_tpb_read_committed, 0}, {isc_tpb_rec_version, 0}});
 }
 
-void releaseQuietly(ITransaction*& tra, bool commit) {
+void releaseQuietly(Handle<ITransaction>& tra, bool commit) {
     if (!tra) return;
     try {
         Status st;
@@ -67,10 +66,17 @@ void releaseQuietly(ITransaction*& tra, bool commit) {
             tra->commit(&st);
         else
             tra->rollback(&st);
+        tra.forget();
     } catch (const FbException&) {
         tra->release();
+        tra.forget();
     }
-    tra = nullptr;
+}
+
+void commit(Handle<ITransaction>& tra) {
+    Status st;
+    call([&] { tra->commit(&st); });
+    tra.forget();
 }
 
 }  // namespace fb
@@ -80,10 +86,11 @@ namespace {
 constexpr unsigned kDialect = 1;
 constexpr std::size_t kCacheLimit = 256;
 
-IAttachment* attach(const ConnectionSettings& s, bool create, const CreateOptions* options) {
+fb::Handle<IAttachment> attach(const ConnectionSettings& s, bool create,
+                               const CreateOptions* options) {
     fb::Status st;
     return fb::call([&] {
-        IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        fb::Handle<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
         if (!s.user.empty()) dpb->insertString(&st, isc_dpb_user_name, s.user.c_str());
         if (!s.password.empty()) dpb->insertString(&st, isc_dpb_password, s.password.c_str());
         if (!s.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, s.role.c_str());
@@ -93,31 +100,13 @@ IAttachment* attach(const ConnectionSettings& s, bool create, const CreateOption
             dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
             dpb->insertString(&st, isc_dpb_set_db_charset, options->characterSet.c_str());
         }
-        IProvider* provider = fb::master()->getDispatcher();
-        IAttachment* a = nullptr;
-        try {
-            a = create ? provider->createDatabase(&st, s.database.c_str(),
-                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st))
-                       : provider->attachDatabase(&st, s.database.c_str(),
-                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            provider->release();
-            dpb->dispose();
-            throw;
-        }
-        provider->release();
-        dpb->dispose();
-        return a;
+        fb::Handle<IProvider> provider(fb::master()->getDispatcher());
+        return fb::Handle<IAttachment>(
+            create ? provider->createDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st))
+                   : provider->attachDatabase(&st, s.database.c_str(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st)));
     });
-}
-
-void detachQuietly(IAttachment* a) {
-    try {
-        fb::Status st;
-        a->detach(&st);
-    } catch (const FbException&) {
-        a->release();
-    }
 }
 
 }  // namespace
@@ -143,7 +132,8 @@ Connection::~Connection() {
         disconnect();
     } catch (...) {
     }
-    for (auto* s : std::vector<Statement*>(statements_)) s->detach();
+    // A statement that outlives its connection must not call back into it.
+    for (auto* s : std::vector<Statement*>(statements_)) s->connectionGone();
 }
 
 void Connection::setSettings(ConnectionSettings settings) {
@@ -152,7 +142,7 @@ void Connection::setSettings(ConnectionSettings settings) {
 }
 
 bool Connection::isConnected() const {
-    return attachment_ != nullptr;
+    return static_cast<bool>(attachment_);
 }
 
 void Connection::connect() {
@@ -176,9 +166,7 @@ void Connection::disconnect() {
         fb::releaseQuietly(t->tra_, false);
     }
     active_ = nullptr;
-    IAttachment* a = attachment_;
-    attachment_ = nullptr;
-    detachQuietly(a);
+    attachment_.reset();
 }
 
 void Connection::reconnect() {
@@ -190,35 +178,43 @@ void Connection::addAfterConnect(std::function<void(Connection&)> callback) {
     afterConnect_.push_back(std::move(callback));
 }
 
-ITransaction* Connection::startAutocommit(bool readOnly) {
+fb::Handle<ITransaction> Connection::startAutocommit(bool readOnly) {
     if (!attachment_) throw DatabaseError("Nincs kapcsolat az adatbázissal: " + name_);
     static const std::vector<unsigned char> ro = fb::readOnlyTpb();
     if (writeTpb_.empty()) writeTpb_ = fb::writeTpb(settings_.lockTimeoutSeconds);
     const auto& tpb = readOnly ? ro : writeTpb_;
     fb::Status st;
     return fb::call([&] {
-        return attachment_->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+        return fb::Handle<ITransaction>(
+            attachment_->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
     });
 }
 
 void Connection::executeImmediate(std::string_view sql) {
     if (!attachment_) throw DatabaseError("Nincs kapcsolat az adatbázissal: " + name_);
+    // A COMMIT line of a patch or script is what every statement here does by itself; any
+    // other transaction statement would end or change a transaction behind Transaction.
+    if (auto control = transactionControlOf(sql)) {
+        if (!active_ && control->isCommit) return;
+        throw TransactionControlRefused(control->statement);
+    }
     // A prepared statement keeps its tables in use; DDL would wait for them.
     clearStatementCache();
     std::string text(sql);
-    bool autocommit = active_ == nullptr;
-    ITransaction* tra = autocommit ? startAutocommit(false) : active_->handle();
     fb::Status st;
-    try {
+    if (active_) {
         fb::call([&] {
-            attachment_->execute(&st, tra, 0, text.c_str(), kDialect, nullptr, nullptr, nullptr,
-                                 nullptr);
-            if (autocommit) tra->commit(&st);
+            attachment_->execute(&st, active_->handle(), 0, text.c_str(), kDialect, nullptr,
+                                 nullptr, nullptr, nullptr);
         });
-    } catch (...) {
-        if (autocommit) fb::releaseQuietly(tra, false);
-        throw;
+        return;
     }
+    fb::Handle<ITransaction> tra = startAutocommit(false);
+    fb::call([&] {
+        attachment_->execute(&st, tra.get(), 0, text.c_str(), kDialect, nullptr, nullptr, nullptr,
+                             nullptr);
+    });
+    fb::commit(tra);
 }
 
 std::shared_ptr<PreparedStatement> Connection::prepare(const std::string& sql, ITransaction* tra) {
@@ -237,8 +233,8 @@ std::shared_ptr<PreparedStatement> Connection::prepare(const std::string& sql, I
     p->sql = sql;
     fb::Status st;
     p->statement = fb::call([&] {
-        return attachment_->prepare(&st, tra, 0, sql.c_str(), kDialect,
-                                    IStatement::PREPARE_PREFETCH_METADATA);
+        return fb::Handle<IStatement>(attachment_->prepare(&st, tra, 0, sql.c_str(), kDialect,
+                                                           IStatement::PREPARE_PREFETCH_METADATA));
     });
     describePrepared(*p);
     p->inUse = true;
@@ -275,6 +271,8 @@ std::size_t Connection::cachedStatementCount() const {
 }
 
 void Connection::clearStatementCache() {
+    // Statements kept alive between runs hold their prepared statements too.
+    for (auto* s : std::vector<Statement*>(statements_)) s->releaseIdle();
     for (auto it = cache_->map.begin(); it != cache_->map.end();) {
         if (!it->second->inUse) {
             it->second->free();
@@ -299,43 +297,40 @@ void Connection::unregisterStatement(Statement* s) {
 }
 
 void Connection::createDatabase(const ConnectionSettings& settings, const CreateOptions& options) {
-    IAttachment* a = attach(settings, true, &options);
-    ITransaction* tra = nullptr;
+    fb::Handle<IAttachment> a = attach(settings, true, &options);
     try {
         fb::Status st;
-        fb::call([&] {
-            auto tpb = fb::writeTpb(10);
-            tra = a->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
-            std::string sql = "ALTER CHARACTER SET " + options.characterSet +
-                              " SET DEFAULT COLLATION " + options.collation;
-            a->execute(&st, tra, 0, sql.c_str(), kDialect, nullptr, nullptr, nullptr, nullptr);
-            tra->commit(&st);
-            tra = nullptr;
+        auto tpb = fb::writeTpb(10);
+        fb::Handle<ITransaction> tra = fb::call([&] {
+            return fb::Handle<ITransaction>(
+                a->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
         });
+        std::string sql = "ALTER CHARACTER SET " + options.characterSet +
+                          " SET DEFAULT COLLATION " + options.collation;
+        fb::call([&] {
+            a->execute(&st, tra.get(), 0, sql.c_str(), kDialect, nullptr, nullptr, nullptr,
+                       nullptr);
+        });
+        fb::commit(tra);
     } catch (...) {
         // Without its collation the database is of no use, and its file would make the next
         // try fail: remove it.
-        fb::releaseQuietly(tra, false);
         try {
             fb::Status st;
             a->dropDatabase(&st);
+            a.forget();
         } catch (const FbException&) {
-            detachQuietly(a);
+            // The failure above is the one to report; the handle detaches from the file.
         }
         throw;
     }
-    detachQuietly(a);
 }
 
 void Connection::dropDatabase(const ConnectionSettings& settings) {
-    IAttachment* a = attach(settings, false, nullptr);
+    fb::Handle<IAttachment> a = attach(settings, false, nullptr);
     fb::Status st;
-    try {
-        fb::call([&] { a->dropDatabase(&st); });
-    } catch (...) {
-        detachQuietly(a);
-        throw;
-    }
+    fb::call([&] { a->dropDatabase(&st); });
+    a.forget();
 }
 
 // ---- Transaction ----
@@ -355,8 +350,8 @@ Transaction::Transaction(Connection& connection) : conn_(connection), parent_(co
         auto tpb = fb::writeTpb(conn_.settings_.lockTimeoutSeconds);
         fb::Status st;
         tra_ = fb::call([&] {
-            return conn_.attachment_->startTransaction(&st, static_cast<unsigned>(tpb.size()),
-                                                       tpb.data());
+            return fb::Handle<ITransaction>(conn_.attachment_->startTransaction(
+                &st, static_cast<unsigned>(tpb.size()), tpb.data()));
         });
     }
     conn_.active_ = this;
@@ -371,7 +366,7 @@ Transaction::~Transaction() {
 }
 
 ITransaction* Transaction::handle() const {
-    return parent_ ? parent_->handle() : tra_;
+    return parent_ ? parent_->handle() : tra_.get();
 }
 
 void Transaction::commit() {
@@ -403,23 +398,14 @@ void Transaction::end(bool commit) {
         return;
     }
     for (auto* s : std::vector<Statement*>(conn_.statements_)) s->transactionEnded(this);
-    ITransaction* tra = tra_;
-    tra_ = nullptr;
+    fb::Handle<ITransaction> tra = std::move(tra_);
     if (commit) {
-        try {
-            fb::call([&] { tra->commit(&st); });
-            return;
-        } catch (...) {
-            fb::releaseQuietly(tra, false);
-            throw;
-        }
+        // A refused commit leaves the handle to roll the transaction back.
+        fb::commit(tra);
+        return;
     }
-    try {
-        tra->rollback(&st);
-    } catch (const FbException& e) {
-        tra->release();
-        throw EngineError::fromStatus(e.getStatus()->getErrors());
-    }
+    fb::call([&] { tra->rollback(&st); });
+    tra.forget();
 }
 
 }  // namespace zerib::db

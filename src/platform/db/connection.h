@@ -6,10 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Firebird {
-class IAttachment;
-class ITransaction;
-}  // namespace Firebird
+#include "fbhandle.h"
 
 namespace zerib::db {
 
@@ -62,7 +59,9 @@ class Connection {
     void addAfterConnect(std::function<void(Connection&)> callback);
 
     // Runs one statement without parameters in its own transaction (or the active one):
-    // DDL, PSQL bodies whose ":var" must stay as written.
+    // DDL, PSQL bodies whose ":var" must stay as written. Transaction statements are refused
+    // (TransactionControlRefused), except a COMMIT outside a Transaction: every statement
+    // here commits by itself, so it has nothing left to do.
     void executeImmediate(std::string_view sql);
 
     Transaction* activeTransaction() const { return active_; }
@@ -74,11 +73,11 @@ class Connection {
     static void dropDatabase(const ConnectionSettings& settings);
 
     // For the layer's own use.
-    Firebird::IAttachment* attachment() const { return attachment_; }
+    Firebird::IAttachment* attachment() const { return attachment_.get(); }
     std::shared_ptr<PreparedStatement> prepare(const std::string& sql, Firebird::ITransaction* tra);
     void release(const std::shared_ptr<PreparedStatement>& prepared);
     // Starts the transaction a statement runs in when no explicit one is active.
-    Firebird::ITransaction* startAutocommit(bool readOnly);
+    fb::Handle<Firebird::ITransaction> startAutocommit(bool readOnly);
     void registerStatement(Statement* s);
     void unregisterStatement(Statement* s);
     std::size_t cachedStatementCount() const;
@@ -91,7 +90,7 @@ class Connection {
     std::string name_;
     ConnectionSettings settings_;
     std::vector<unsigned char> writeTpb_;  // built once per settings
-    Firebird::IAttachment* attachment_ = nullptr;
+    fb::Handle<Firebird::IAttachment> attachment_;
     std::vector<std::function<void(Connection&)>> afterConnect_;
     Transaction* active_ = nullptr;
     struct Cache;
@@ -123,7 +122,7 @@ class Transaction {
 
     Connection& conn_;
     Transaction* parent_;
-    Firebird::ITransaction* tra_ = nullptr;
+    fb::Handle<Firebird::ITransaction> tra_;
     std::string savepoint_;
     bool active_ = true;
 };

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace zerib::db {
 
@@ -41,7 +42,53 @@ int engineCodeOf(const std::vector<std::intptr_t>& codes) {
     return ServerSqlError;
 }
 
+// The network and shutdown errors that end an attachment.
+bool isLostConnectionCode(std::intptr_t c) {
+    switch (c) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_conn_lost:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<ErrorCategory> categoryOfCode(std::intptr_t c) {
+    switch (c) {
+        case isc_unique_key_violation:
+        case isc_no_dup:
+            return ErrorCategory::UniqueViolation;
+        case isc_foreign_key:
+            return ErrorCategory::ForeignKeyViolation;
+        case isc_not_valid:
+        case isc_not_valid_for:
+        case isc_check_constraint:
+            return ErrorCategory::CheckViolation;
+        case isc_update_conflict:
+        case isc_deadlock:
+        case isc_lock_conflict:
+        case isc_lock_timeout:
+            return ErrorCategory::LockConflict;
+        case isc_no_priv:
+            return ErrorCategory::Privilege;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
+
+TransactionControlRefused::TransactionControlRefused(std::string statement)
+    : DatabaseError(
+          "Tranzakciót csak a Transaction kezdhet és zárhat le, ez az utasítás nem "
+          "futtatható: " +
+          statement),
+      statement_(std::move(statement)) {}
 
 EngineError::EngineError(std::vector<std::intptr_t> codes, int sqlCode, std::string sqlState,
                          std::string serverMessage)
@@ -57,11 +104,15 @@ bool EngineError::hasCode(std::intptr_t code) const {
 }
 
 bool EngineError::isConnectionLost() const {
-    static const std::intptr_t lost[] = {
-        isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
-        isc_att_shutdown,  isc_shutdown,     isc_conn_lost};
-    if (sqlCode_ == -902) return true;
-    return std::any_of(std::begin(lost), std::end(lost), [&](auto c) { return hasCode(c); });
+    return sqlCode_ == -902 || std::any_of(codes_.begin(), codes_.end(), isLostConnectionCode);
+}
+
+ErrorCategory EngineError::category() const {
+    if (std::any_of(codes_.begin(), codes_.end(), isLostConnectionCode))
+        return ErrorCategory::ConnectionLost;
+    for (auto c : codes_)
+        if (auto category = categoryOfCode(c)) return *category;
+    return ErrorCategory::Other;
 }
 
 EngineError EngineError::fromStatus(const std::intptr_t* status) {

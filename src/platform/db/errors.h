@@ -30,6 +30,18 @@ class ConversionError : public DatabaseError {
     using DatabaseError::DatabaseError;
 };
 
+// A statement that would start or end a transaction by itself (COMMIT, ROLLBACK, SET
+// TRANSACTION, SAVEPOINT, RELEASE SAVEPOINT): transactions begin and end only through
+// Transaction. statement() names the refused kind.
+class TransactionControlRefused : public DatabaseError {
+  public:
+    explicit TransactionControlRefused(std::string statement);
+    const std::string& statement() const { return statement_; }
+
+  private:
+    std::string statement_;
+};
+
 // The engine error codes that the row-write protocol and the error handler translate into
 // their Hungarian texts.
 enum EngineCode : int {
@@ -37,6 +49,19 @@ enum EngineCode : int {
     RequiredField = 9732,   // NOT NULL column left empty
     MasterRecord = 9733,    // foreign key: master row missing, or the row is still referenced
     ServerSqlError = 13059  // any other error raised by the server
+};
+
+// What kind of failure an engine error is, for code that reacts to it (retry a lock conflict,
+// reconnect after a lost connection) rather than only shows it.
+enum class ErrorCategory {
+    ConnectionLost,       // the attachment or the network to the server is gone
+    UniqueViolation,      // a unique or primary key already has the value
+    ForeignKeyViolation,  // master row missing, or the row is still referenced
+    CheckViolation,       // a CHECK constraint or a NOT NULL column refused the value
+    LockConflict,         // another transaction holds or has changed the row: update conflict,
+                          // deadlock, lock time-out, a NO WAIT lock refused
+    Privilege,            // the user lacks the right for the table, procedure or operation
+    Other                 // any other statement error
 };
 
 // An error reported by Firebird. serverMessage() is the engine's text, one status line per
@@ -62,6 +87,9 @@ class EngineError : public DatabaseError {
     const std::string& columnName() const { return columnName_; }
     // The connection to the server is gone (SQLCODE -902 and the network errors).
     bool isConnectionLost() const;
+    // Decided from the status codes in the order the engine gave them: the first one with a
+    // category wins, except that a lost connection outranks everything else.
+    ErrorCategory category() const;
 
     // Builds the error from a status vector as the client library returns it.
     static EngineError fromStatus(const std::intptr_t* status);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "fbhandle.h"
 #include "statement.h"
 
 namespace zerib::db::fb {
@@ -18,8 +19,11 @@ Firebird::IUtil* util();
 // A status object that throws Firebird::FbException on the first error.
 class Status {
   public:
-    Status() : wrapper_(master()->getStatus()) {}
-    ~Status() { wrapper_.dispose(); }
+    Status() : wrapper_(master()->getStatus()) { detail::countTaken(); }
+    ~Status() {
+        wrapper_.dispose();
+        detail::countGone();
+    }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
@@ -45,7 +49,10 @@ std::vector<unsigned char> readOnlyTpb();
 
 // Commits or rolls back and forgets the transaction; when the engine refuses, it is only
 // released (the engine rolls it back), for paths that already report another error.
-void releaseQuietly(Firebird::ITransaction*& tra, bool commit);
+void releaseQuietly(Handle<Firebird::ITransaction>& tra, bool commit);
+// Commits and forgets the transaction; the engine's refusal propagates as EngineError and
+// the transaction is rolled back when the handle goes.
+void commit(Handle<Firebird::ITransaction>& tra);
 
 }  // namespace zerib::db::fb
 
@@ -53,17 +60,17 @@ namespace zerib::db {
 
 struct PreparedStatement {
     std::string sql;
-    Firebird::IStatement* statement = nullptr;
+    fb::Handle<Firebird::IStatement> statement;
     unsigned type = 0;
-    Firebird::IMessageMetadata* inMeta = nullptr;   // as the engine describes the parameters
-    Firebird::IMessageMetadata* outMeta = nullptr;  // the row layout this layer reads
+    fb::Handle<Firebird::IMessageMetadata> inMeta;   // as the engine describes the parameters
+    fb::Handle<Firebird::IMessageMetadata> outMeta;  // the row layout this layer reads
     std::vector<FieldInfo> fields;
     std::vector<unsigned> outOffsets, outNullOffsets;
     unsigned outLength = 0;
 
     // The parameter layout of the last run; reused while the value kinds stay the same.
     std::vector<std::pair<int, unsigned>> inSignature;
-    Firebird::IMessageMetadata* inLayout = nullptr;
+    fb::Handle<Firebird::IMessageMetadata> inLayout;
     std::vector<unsigned> inOffsets, inNullOffsets;
     unsigned inLength = 0;
 

@@ -232,6 +232,7 @@ Query::~Query() {
 void Query::SetConnection(Connection& connection) {
     if (&connection == conn_) return;
     Close();
+    executed_.reset();
     conn_ = &connection;
     invalidateDescription();
 }
@@ -243,8 +244,9 @@ void Query::sqlChanged() {
 }
 
 // A statement for one run. The connection keeps the prepared statement for the next run of
-// the same text, and the query holds nothing of the connection between runs, so a connection
-// may go away before the queries that once ran on it.
+// the same text. Between runs the query holds only the statement of its last ExecSQL, which
+// lets go of the connection when that goes away, so a connection may go away before the
+// queries that once ran on it.
 std::unique_ptr<Statement> Query::newStatement() {
     auto s = std::make_unique<Statement>(*conn_, sql_.Text());
     // Both lists come from the same parse of the same text, so they share the order.
@@ -277,8 +279,8 @@ void Query::paramsFromMaster() {
 void Query::loadRows() {
     paramsFromMaster();
     auto s = newStatement();
+    executed_.reset();
     s->open();
-    rowsAffected_ = -1;
     // The same text may give other columns after a schema change (a work table made again):
     // bind them anew, so that no value lands in the field of another column.
     if (auto columns = fieldDefsOf(s->fields()); !sameColumns(columns, describedColumns_)) {
@@ -288,10 +290,18 @@ void Query::loadRows() {
     while (s->fetch()) addRow(s->takeRow());
 }
 
-void Query::ExecSQL() {
+ExecResult Query::ExecSQL() {
     Close();
     paramsFromMaster();
-    rowsAffected_ = newStatement()->execute();
+    executed_.reset();
+    auto s = newStatement();
+    ExecResult result = s->execute();
+    executed_ = std::move(s);
+    return result;
+}
+
+std::int64_t Query::RowsAffected() const {
+    return executed_ ? executed_->rowsAffected() : -1;
 }
 
 void Query::SetMasterSource(Dataset* master) {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "dataset.h"
+#include "statement.h"
 #include "value.h"
 
 namespace zerib::db {
 
 class Connection;
-class Statement;
 class UpdateSql;
 
 // SQL text as lines, edited by line index. Every change tells the owner, which re-derives
@@ -133,10 +133,11 @@ class Query : public Dataset {
     int ParamCount() const { return static_cast<int>(params_.Count()); }
 
     // Runs a statement that returns no rows; the query stays closed. A SELECT runs and its
-    // rows are dropped.
-    void ExecSQL();
-    // Rows the last ExecSQL changed; -1 after an Open.
-    std::int64_t RowsAffected() const { return rowsAffected_; }
+    // rows are dropped. The result tells the rows it changed when asked.
+    ExecResult ExecSQL();
+    // Rows the last ExecSQL changed (asked of the engine on the first call after it); -1
+    // after an Open or a failed ExecSQL.
+    std::int64_t RowsAffected() const;
     // Prepares the statement (and so checks it) without running it.
     void Prepare();
 
@@ -167,7 +168,8 @@ class Query : public Dataset {
     std::string describedText_;  // the text the bound fields were described from
     Connection* describedConnection_ = nullptr;
     std::vector<FieldDef> describedColumns_;  // what that description found
-    std::int64_t rowsAffected_ = -1;
+    // The statement of the last ExecSQL, kept so that RowsAffected can still ask for its count.
+    std::unique_ptr<Statement> executed_;
     Dataset* master_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;
     UpdateSql* updateObject_ = nullptr;
@@ -195,10 +197,10 @@ class UpdateSql {
     db::Query& Query(UpdateKind kind);
     // Fills the statement's parameters from the dataset's current row.
     void SetParams(UpdateKind kind);
-    // Runs the statement as it stands; returns the rows it changed.
-    std::int64_t ExecSQL(UpdateKind kind);
+    // Runs the statement as it stands; the result tells the rows it changed when asked.
+    ExecResult ExecSQL(UpdateKind kind);
     // SetParams, then ExecSQL.
-    std::int64_t Apply(UpdateKind kind);
+    ExecResult Apply(UpdateKind kind);
 
   private:
     SqlLines& lines(UpdateKind kind) { return lines_[static_cast<int>(kind)]; }

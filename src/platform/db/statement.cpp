@@ -7,6 +7,7 @@
 
 #include "connection.h"
 #include "fbapi.h"
+#include "transactiontext.h"
 
 using namespace Firebird;
 
@@ -31,40 +32,32 @@ unsigned bytesPerChar(unsigned charset) {
 
 std::string readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
     fb::Status st;
-    IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+    fb::Handle<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
     std::string out;
     char buf[32768];
-    try {
-        for (;;) {
-            unsigned len = 0;
-            int r = blob->getSegment(&st, sizeof buf, buf, &len);
-            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                out.append(buf, len);
-            else
-                break;
-        }
-        blob->close(&st);
-    } catch (...) {
-        blob->release();
-        throw;
+    for (;;) {
+        unsigned len = 0;
+        int r = blob->getSegment(&st, sizeof buf, buf, &len);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            out.append(buf, len);
+        else
+            break;
     }
+    blob->close(&st);
+    blob.forget();
     return out;
 }
 
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const std::string& bytes) {
     fb::Status st;
     ISC_QUAD id{};
-    IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
-    try {
-        for (std::size_t pos = 0; pos < bytes.size(); pos += 32768) {
-            auto n = static_cast<unsigned>(std::min<std::size_t>(32768, bytes.size() - pos));
-            blob->putSegment(&st, n, bytes.data() + pos);
-        }
-        blob->close(&st);
-    } catch (...) {
-        blob->release();
-        throw;
+    fb::Handle<IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 32768) {
+        auto n = static_cast<unsigned>(std::min<std::size_t>(32768, bytes.size() - pos));
+        blob->putSegment(&st, n, bytes.data() + pos);
     }
+    blob->close(&st);
+    blob.forget();
     return id;
 }
 
@@ -77,29 +70,20 @@ PreparedStatement::~PreparedStatement() {
 }
 
 void PreparedStatement::free() {
-    for (IMessageMetadata** m : {&inMeta, &outMeta, &inLayout}) {
-        if (*m) (*m)->release();
-        *m = nullptr;
-    }
-    if (statement) {
-        try {
-            fb::Status st;
-            statement->free(&st);
-        } catch (const FbException&) {
-            statement->release();
-        }
-        statement = nullptr;
-    }
+    inMeta.reset();
+    outMeta.reset();
+    inLayout.reset();
+    statement.reset();
 }
 
 void describePrepared(PreparedStatement& p) {
     fb::Status st;
     fb::call([&] {
         p.type = p.statement->getType(&st);
-        p.inMeta = p.statement->getInputMetadata(&st);
-        IMessageMetadata* out = p.statement->getOutputMetadata(&st);
+        p.inMeta = fb::Handle<IMessageMetadata>(p.statement->getInputMetadata(&st));
+        fb::Handle<IMessageMetadata> out(p.statement->getOutputMetadata(&st));
         unsigned n = out->getCount(&st);
-        IMetadataBuilder* b = out->getBuilder(&st);
+        fb::Handle<IMetadataBuilder> b(out->getBuilder(&st));
         p.fields.clear();
         for (unsigned i = 0; i < n; ++i) {
             FieldInfo f;
@@ -152,9 +136,7 @@ void describePrepared(PreparedStatement& p) {
             }
             p.fields.push_back(std::move(f));
         }
-        out->release();
-        p.outMeta = b->getMetadata(&st);
-        b->release();
+        p.outMeta = fb::Handle<IMessageMetadata>(b->getMetadata(&st));
         p.outOffsets.resize(n);
         p.outNullOffsets.resize(n);
         for (unsigned i = 0; i < n; ++i) {
@@ -167,21 +149,22 @@ void describePrepared(PreparedStatement& p) {
 
 // ---- Statement ----
 
-Statement::Statement(Connection& connection, std::string_view sql) : conn_(connection) {
-    conn_.registerStatement(this);
+Statement::Statement(Connection& connection, std::string_view sql) : conn_(&connection) {
     setSql(sql);
+    conn_->registerStatement(this);
 }
 
 Statement::~Statement() {
     close();
-    if (prepared_) conn_.release(prepared_);
-    conn_.unregisterStatement(this);
+    if (!conn_) return;
+    if (prepared_) conn_->release(prepared_);
+    conn_->unregisterStatement(this);
 }
 
 void Statement::setSql(std::string_view sql) {
+    refuseTransactionControl(sql);
     close();
-    if (prepared_) conn_.release(prepared_);
-    prepared_.reset();
+    releasePrepared();
     text_ = std::string(sql);
     parsed_ = parseNamedParameters(text_);
     params_.assign(parsed_.names.size(), Value());
@@ -218,36 +201,30 @@ void Statement::clearParams() {
     std::fill(params_.begin(), params_.end(), Value());
 }
 
-ITransaction* Statement::transactionForRun(bool readOnly, bool& autocommit) {
-    if (!conn_.isConnected())
-        throw DatabaseError("Nincs kapcsolat az adatbázissal: " + conn_.name());
-    if (Transaction* t = conn_.activeTransaction()) {
-        autocommit = false;
-        return t->handle();
-    }
-    autocommit = true;
-    return conn_.startAutocommit(readOnly);
+ITransaction* Statement::transactionForRun(bool readOnly, fb::Handle<ITransaction>& own) {
+    if (!conn_ || !conn_->isConnected())
+        throw DatabaseError("Nincs kapcsolat az adatbázissal: " + (conn_ ? conn_->name() : ""));
+    if (Transaction* t = conn_->activeTransaction()) return t->handle();
+    own = conn_->startAutocommit(readOnly);
+    return own.get();
 }
 
 void Statement::ensurePrepared() {
-    if (prepared_ && !prepared_->statement) {
-        conn_.release(prepared_);
-        prepared_.reset();
-    }
+    if (prepared_ && !prepared_->statement) releasePrepared();
+}
+
+void Statement::releasePrepared() {
+    if (prepared_ && conn_) conn_->release(prepared_);
+    prepared_.reset();
 }
 
 StatementKind Statement::kind() {
     ensurePrepared();
     if (!prepared_) {
-        bool autocommit = false;
-        ITransaction* tra = transactionForRun(true, autocommit);
-        try {
-            prepared_ = conn_.prepare(parsed_.sql, tra);
-        } catch (...) {
-            if (autocommit) fb::releaseQuietly(tra, false);
-            throw;
-        }
-        if (autocommit) fb::releaseQuietly(tra, true);
+        fb::Handle<ITransaction> own;
+        ITransaction* tra = transactionForRun(true, own);
+        prepared_ = conn_->prepare(parsed_.sql, tra);
+        fb::releaseQuietly(own, true);
     }
     switch (prepared_->type) {
         case isc_info_sql_stmt_select:
@@ -294,45 +271,38 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
         sig[i] = {kind, len};
     }
     if (!p.inLayout || sig != p.inSignature) {
-        if (p.inLayout) p.inLayout->release();
-        p.inLayout = nullptr;
-        IMetadataBuilder* b = p.inMeta->getBuilder(&st);
-        try {
-            for (unsigned i = 0; i < n; ++i) {
-                switch (static_cast<Value::Kind>(sig[i].first)) {
-                    case Value::Kind::Null:
-                        break;
-                    case Value::Kind::Integer:
-                        b->setType(&st, i, SQL_INT64);
-                        b->setScale(&st, i, 0);
-                        b->setLength(&st, i, 8);
-                        break;
-                    case Value::Kind::Double:
-                        b->setType(&st, i, SQL_DOUBLE);
-                        b->setScale(&st, i, 0);
-                        b->setLength(&st, i, 8);
-                        break;
-                    case Value::Kind::Text:
-                        b->setType(&st, i, SQL_VARYING);
-                        b->setCharSet(&st, i, kUtf8);
-                        b->setLength(&st, i, sig[i].second);
-                        break;
-                    case Value::Kind::Blob:
-                        b->setType(&st, i, SQL_BLOB);
-                        b->setLength(&st, i, 8);
-                        break;
-                    case Value::Kind::DateTime:
-                        b->setType(&st, i, SQL_TIMESTAMP);
-                        b->setLength(&st, i, 8);
-                        break;
-                }
+        p.inLayout.reset();
+        fb::Handle<IMetadataBuilder> b(p.inMeta->getBuilder(&st));
+        for (unsigned i = 0; i < n; ++i) {
+            switch (static_cast<Value::Kind>(sig[i].first)) {
+                case Value::Kind::Null:
+                    break;
+                case Value::Kind::Integer:
+                    b->setType(&st, i, SQL_INT64);
+                    b->setScale(&st, i, 0);
+                    b->setLength(&st, i, 8);
+                    break;
+                case Value::Kind::Double:
+                    b->setType(&st, i, SQL_DOUBLE);
+                    b->setScale(&st, i, 0);
+                    b->setLength(&st, i, 8);
+                    break;
+                case Value::Kind::Text:
+                    b->setType(&st, i, SQL_VARYING);
+                    b->setCharSet(&st, i, kUtf8);
+                    b->setLength(&st, i, sig[i].second);
+                    break;
+                case Value::Kind::Blob:
+                    b->setType(&st, i, SQL_BLOB);
+                    b->setLength(&st, i, 8);
+                    break;
+                case Value::Kind::DateTime:
+                    b->setType(&st, i, SQL_TIMESTAMP);
+                    b->setLength(&st, i, 8);
+                    break;
             }
-            p.inLayout = b->getMetadata(&st);
-        } catch (...) {
-            b->release();
-            throw;
         }
-        b->release();
+        p.inLayout = fb::Handle<IMessageMetadata>(b->getMetadata(&st));
         p.inSignature = sig;
         p.inOffsets.resize(n);
         p.inNullOffsets.resize(n);
@@ -391,72 +361,88 @@ void layoutInput(PreparedStatement& p, const ParsedSql& parsed, const std::vecto
 void Statement::run(bool openCursor) {
     close();
     ensurePrepared();
-    bool autocommit = false;
-    bool isSelectHint = openCursor;
-    ITransaction* tra = transactionForRun(isSelectHint, autocommit);
+    ++runs_;
+    executed_ = false;
+    rowsAffected_.reset();
+    fb::Handle<ITransaction> own;
+    ITransaction* tra = transactionForRun(openCursor, own);
     fb::Status st;
     try {
         fb::call([&] {
-            if (!prepared_) prepared_ = conn_.prepare(parsed_.sql, tra);
+            if (!prepared_) prepared_ = conn_->prepare(parsed_.sql, tra);
             PreparedStatement& p = *prepared_;
             bool isSelect =
                 p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
             if (openCursor && !isSelect)
                 throw DatabaseError("Az utasítás nem ad vissza sorokat: nem nyitható meg.");
-            if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && autocommit &&
-                isSelectHint) {
+            if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && own && openCursor) {
                 // A locking select needs a transaction that may write.
-                fb::releaseQuietly(tra, true);
-                tra = conn_.startAutocommit(false);
+                fb::releaseQuietly(own, true);
+                own = conn_->startAutocommit(false);
+                tra = own.get();
             }
-            layoutInput(p, parsed_, params_, conn_.attachment(), tra, inBuffer_);
+            layoutInput(p, parsed_, params_, conn_->attachment(), tra, inBuffer_);
             outBuffer_.assign(p.outLength, 0);
             if (isSelect) {
-                IResultSet* rs =
-                    p.statement->openCursor(&st, tra, p.inLayout, inBuffer_.data(), p.outMeta, 0);
+                fb::Handle<IResultSet> rs(p.statement->openCursor(
+                    &st, tra, p.inLayout.get(), inBuffer_.data(), p.outMeta.get(), 0));
                 if (openCursor) {
-                    cursor_ = rs;
-                    cursorTransaction_ = autocommit ? nullptr : tra;
-                    ownTransaction_ = autocommit ? tra : nullptr;
+                    cursor_ = std::move(rs);
+                    cursorTransaction_ = own ? nullptr : tra;
+                    ownTransaction_ = std::move(own);
                     row_.assign(p.fields.size(), Value());
                     return;
                 }
                 rs->close(&st);
+                rs.forget();
             } else {
-                p.statement->execute(&st, tra, p.inLayout, inBuffer_.data(),
-                                     p.fields.empty() ? nullptr : p.outMeta,
+                p.statement->execute(&st, tra, p.inLayout.get(), inBuffer_.data(),
+                                     p.fields.empty() ? nullptr : p.outMeta.get(),
                                      p.fields.empty() ? nullptr : outBuffer_.data());
                 if (!p.fields.empty()) {
-                    ownTransaction_ = tra;  // blobs of the returned row are read through it
+                    cursorTransaction_ = tra;  // blobs of the returned row are read through it
                     readRow();
-                    ownTransaction_ = nullptr;
+                    cursorTransaction_ = nullptr;
                 }
             }
-            if (autocommit) {
-                tra->commit(&st);
-                tra = nullptr;
-            }
+            executed_ = !openCursor;
+            if (own) fb::commit(own);
         });
     } catch (...) {
-        if (autocommit && !cursor_) fb::releaseQuietly(tra, false);
-        if (prepared_ && prepared_->type == isc_info_sql_stmt_ddl) {
-            conn_.release(prepared_);
-            prepared_.reset();
-        }
+        cursorTransaction_ = nullptr;
+        if (prepared_ && prepared_->type == isc_info_sql_stmt_ddl) releasePrepared();
         throw;
     }
     if (prepared_ && prepared_->type == isc_info_sql_stmt_ddl) {
-        conn_.release(prepared_);
-        prepared_.reset();
+        releasePrepared();
+        rowsAffected_ = 0;  // DDL changes no rows
     }
 }
 
-std::int64_t Statement::execute() {
+ExecResult Statement::execute() {
     run(false);
-    if (!prepared_) return 0;
+    if (!self_) self_ = std::make_shared<Statement* const>(this);
+    return ExecResult(self_, runs_);
+}
+
+std::int64_t Statement::rowsAffected() const {
+    if (!executed_) throw DatabaseError("Az utasítás még nem futott le: nincs módosított sorszám.");
+    if (rowsAffected_) return *rowsAffected_;
+    if (!prepared_ || !prepared_->statement)
+        throw DatabaseError("Nincs kapcsolat az adatbázissal: " + (conn_ ? conn_->name() : ""));
     fb::Status st;
-    return fb::call(
+    rowsAffected_ = fb::call(
         [&] { return static_cast<std::int64_t>(prepared_->statement->getAffectedRecords(&st)); });
+    return *rowsAffected_;
+}
+
+std::int64_t ExecResult::rowsAffected() const {
+    auto statement = statement_.lock();
+    if (!statement || (*statement)->runs_ != run_)
+        throw DatabaseError(
+            "A módosított sorok száma már nem kérdezhető le: az utasítás azóta újra futott "
+            "vagy megszűnt.");
+    return (*statement)->rowsAffected();
 }
 
 void Statement::open() {
@@ -523,8 +509,9 @@ void Statement::readRow() {
             case FieldInfo::Type::Blob: {
                 ISC_QUAD id;
                 std::memcpy(&id, data, sizeof id);
-                ITransaction* tra = ownTransaction_ ? ownTransaction_ : cursorTransaction_;
-                std::string bytes = fb::call([&] { return readBlob(conn_.attachment(), tra, id); });
+                ITransaction* tra = ownTransaction_ ? ownTransaction_.get() : cursorTransaction_;
+                std::string bytes =
+                    fb::call([&] { return readBlob(conn_->attachment(), tra, id); });
                 row_[i] = f.type == FieldInfo::Type::TextBlob ? Value(std::move(bytes))
                                                               : Value::blob(std::move(bytes));
                 break;
@@ -552,15 +539,7 @@ bool Statement::fetch() {
 }
 
 void Statement::close() {
-    if (cursor_) {
-        try {
-            fb::Status st;
-            cursor_->close(&st);
-        } catch (const FbException&) {
-            cursor_->release();
-        }
-        cursor_ = nullptr;
-    }
+    cursor_.reset();
     fb::releaseQuietly(ownTransaction_, true);
     cursorTransaction_ = nullptr;
 }
@@ -600,15 +579,24 @@ const Value& Statement::value(std::string_view name) const {
 
 void Statement::detach() {
     close();
-    if (prepared_) {
-        prepared_->free();
-        conn_.release(prepared_);
-        prepared_.reset();
-    }
+    if (prepared_) prepared_->free();
+    releasePrepared();
+}
+
+void Statement::connectionGone() {
+    detach();
+    conn_ = nullptr;
 }
 
 void Statement::transactionEnded(const Transaction* transaction) {
     if (cursor_ && cursorTransaction_ == transaction->handle()) close();
+}
+
+void Statement::releaseIdle() {
+    if (cursor_ || !prepared_) return;
+    // The count of the last run goes with the prepared statement: keep it for the caller.
+    if (executed_ && !rowsAffected_ && prepared_->statement) rowsAffected();
+    releasePrepared();
 }
 
 }  // namespace zerib::db

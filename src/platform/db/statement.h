@@ -2,17 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fbhandle.h"
 #include "sqlparams.h"
 #include "value.h"
-
-namespace Firebird {
-class IResultSet;
-class ITransaction;
-}  // namespace Firebird
 
 namespace zerib::db {
 
@@ -36,8 +33,29 @@ struct FieldInfo {
 
 enum class StatementKind { Select, Insert, Update, Delete, Ddl, Procedure, Other };
 
+class Statement;
+
+// What execute() gives back. The rows the statement changed are asked of the engine only when
+// read, which is one more round trip to a server: a caller that does not read them does not
+// wait for them. Read it before the statement runs again; later it raises DatabaseError.
+class ExecResult {
+  public:
+    std::int64_t rowsAffected() const;
+    operator std::int64_t() const { return rowsAffected(); }
+
+  private:
+    friend class Statement;
+    ExecResult(std::weak_ptr<Statement* const> statement, std::uint64_t run)
+        : statement_(std::move(statement)), run_(run) {}
+
+    std::weak_ptr<Statement* const> statement_;
+    std::uint64_t run_;
+};
+
 // A statement with named parameters on a connection. Prepared once per connection and text;
 // the connection keeps the prepared statement for the next Statement with the same text.
+// Transaction statements (COMMIT, ROLLBACK, SET TRANSACTION, SAVEPOINT, RELEASE SAVEPOINT)
+// are refused with TransactionControlRefused: transactions go through Transaction.
 class Statement {
   public:
     Statement(Connection& connection, std::string_view sql);
@@ -45,7 +63,7 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    Connection& connection() const { return conn_; }
+    Connection& connection() const { return *conn_; }
     const std::string& sql() const { return text_; }
     void setSql(std::string_view sql);
 
@@ -63,15 +81,17 @@ class Statement {
 
     StatementKind kind();
 
-    // Runs a statement that returns no cursor; returns the rows it changed. A SELECT runs
-    // and its rows are dropped.
-    std::int64_t execute();
+    // Runs a statement that returns no cursor; the result tells the rows it changed when
+    // asked. A SELECT runs and its rows are dropped.
+    ExecResult execute();
+    // The rows the last execute() changed, asked of the engine on the first call after it.
+    std::int64_t rowsAffected() const;
     // Opens the cursor of a SELECT; raises DatabaseError for a statement without rows.
     void open();
     // Moves to the next row; false (and the cursor closed) after the last one.
     bool fetch();
     void close();
-    bool isOpen() const { return cursor_ != nullptr; }
+    bool isOpen() const { return static_cast<bool>(cursor_); }
 
     std::size_t fieldCount();
     const std::vector<FieldInfo>& fields();
@@ -83,29 +103,41 @@ class Statement {
     // Hands the fetched row over without copying it; the next fetch fills a new one.
     std::vector<Value> takeRow() { return std::move(row_); }
 
-    // For the layer's own use: the connection or a transaction is going away.
+    // For the layer's own use: the connection or a transaction is going away; the
+    // connection's prepared statements are let go (for DDL) unless a cursor is open.
     void detach();
+    void connectionGone();
     void transactionEnded(const Transaction* transaction);
+    void releaseIdle();
 
   private:
+    friend class ExecResult;
     void ensurePrepared();
     void run(bool openCursor);
-    Firebird::ITransaction* transactionForRun(bool readOnly, bool& autocommit);
-    void finishAutocommit(bool ok);
+    // The transaction to run in: the active Transaction's, or a new one that own keeps.
+    Firebird::ITransaction* transactionForRun(bool readOnly,
+                                              fb::Handle<Firebird::ITransaction>& own);
     void readRow();
+    void releasePrepared();
 
-    Connection& conn_;
+    Connection* conn_;
     std::string text_;
     ParsedSql parsed_;
     std::vector<Value> params_;
     std::shared_ptr<PreparedStatement> prepared_;
-    Firebird::IResultSet* cursor_ = nullptr;
-    Firebird::ITransaction* ownTransaction_ = nullptr;  // the cursor's autocommit transaction
+    fb::Handle<Firebird::IResultSet> cursor_;
+    fb::Handle<Firebird::ITransaction> ownTransaction_;  // the cursor's autocommit transaction
     // The engine transaction of the explicit Transaction it runs in: a savepoint's cursor
     // belongs to the transaction around it, which outlives the savepoint object.
     Firebird::ITransaction* cursorTransaction_ = nullptr;
     std::vector<unsigned char> inBuffer_, outBuffer_;
     std::vector<Value> row_;
+    // Runs so far, so that an ExecResult knows whether its run is still the last one; the
+    // count of that run once the engine has told it.
+    std::uint64_t runs_ = 0;
+    bool executed_ = false;
+    mutable std::optional<std::int64_t> rowsAffected_;
+    std::shared_ptr<Statement* const> self_;  // what ExecResults watch; gone with the statement
 };
 
 }  // namespace zerib::db

@@ -40,13 +40,11 @@ void UpdateSql::SetParams(UpdateKind kind) {
     }
 }
 
-std::int64_t UpdateSql::ExecSQL(UpdateKind kind) {
-    db::Query& q = Query(kind);
-    q.ExecSQL();
-    return q.RowsAffected();
+ExecResult UpdateSql::ExecSQL(UpdateKind kind) {
+    return Query(kind).ExecSQL();
 }
 
-std::int64_t UpdateSql::Apply(UpdateKind kind) {
+ExecResult UpdateSql::Apply(UpdateKind kind) {
     SetParams(kind);
     return ExecSQL(kind);
 }
