@@ -5,9 +5,8 @@
 
 #include <memory>
 
-#include "core/coredialogs.h"
-#include "core/errorhandler.h"
-#include "core/jovokmar.h"
+#include "core/ui/coredialogs.h"
+#include "core/ui/jovokmarfm.h"
 #include "platform/ui/application.h"
 #include "sessionobjects.h"
 
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
     core::installCoreDialogs();
 
     core::Tzeribmainfm& mainForm = app::createSessionObjects(modules);
-    core::installErrorHandler(application);
+    core::installErrorHandler(application, *modules.d);
 
     mainForm.UnattendedRun = unattended;
     mainForm.TakeSplash(std::move(splash));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/placeholderform.h"
+#include "core/ui/placeholderform.h"
 
 // A form that the program makes at start before its unit is written: it holds the form's
 // place in the order of creation under the form's name, and the menu opens it like any

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "core/Password.h"
-#include "core/formcatalog.h"
-#include "core/getdatum.h"
-#include "core/menujog.h"
-#include "core/menujogfm.h"
 #include "core/schemapatch.h"
-#include "core/sorszamell.h"
+#include "core/ui/Passwordfm.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/getdatumfm.h"
+#include "core/ui/menujogfm.h"
+#include "core/ui/menujogui.h"
+#include "core/ui/sorszamellfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -19,21 +19,23 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The forms the menu opens whose units are in; the rest open as stand-ins.
     core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
     core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
-    auto& mainForm = forms.get<core::Tzeribmainfm>();
-    modules.d.emplace();
+    // The main data module exists before the main form that is handed it; nothing of it
+    // is used before the form's first showing.
+    core::Td& td = modules.d.emplace();
+    auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<PendingForm<"cikktorzsfm">>();
     forms.get<PendingForm<"ugyfeltorzsfm">>();
     forms.get<PendingForm<"bizfelfm">>();
     forms.get<PendingForm<"keresfm">>();
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here.
-    auto& passwordForm = forms.get<core::TPasswordFM>();
-    const auto applyAllMenuRights = [&mainForm] { core::ApplyAllMenuRights(*core::d, mainForm); };
+    auto& passwordForm = forms.get<core::TPasswordFM>(td);
+    const auto applyAllMenuRights = [&td, &mainForm] { core::ApplyAllMenuRights(td, mainForm); };
     mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };
     mainForm.Steps.ChangeOwnPassword = [&passwordForm] { passwordForm.ShowLogin(true); };
     mainForm.Steps.ApplyAllMenuRights = applyAllMenuRights;
-    mainForm.Steps.RunSchemaPatches = [] {
-        core::RunSchemaPatches(*core::d, std::filesystem::current_path());
+    mainForm.Steps.RunSchemaPatches = [&td] {
+        core::RunSchemaPatches(td, std::filesystem::current_path());
     };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();

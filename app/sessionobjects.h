@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/dat.h"
-#include "core/zeribmain.h"
+#include "core/ui/zeribmainfm.h"
 
 namespace zerib::app {
 

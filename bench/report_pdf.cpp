@@ -1,7 +1,8 @@
 // A 100-page list through the report engine into a PDF, against the floor of painting the same
 // texts and rules straight into a PDF at fixed places (no rows, bands, measuring or page
 // model). Reports pages per second, the peak memory of the process, and the ratio engine /
-// floor.
+// floor. Writing a PDF waits on the file as well as the processor, so every rate and ratio is
+// taken over wall time (UseRealTime), which is what the user waits for.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/report/datasource.h"
+#include "platform/report/progress.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/report/textlayout.h"
@@ -122,6 +124,22 @@ void BM_Engine_PageModelOnly(benchmark::State& state) {
         benchmark::Counter(double(pages * state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The page model again with a progress callback, as the preview window makes it: the cost of
+// telling progress every few rows and pages.
+void BM_Engine_PageModelWithProgress(benchmark::State& state) {
+    ArticleList list;
+    std::size_t pages = 0;
+    int told = 0;
+    ProgressCallback progress = [&](const RunProgress&) {
+        ++told;
+        return true;
+    };
+    for (auto _ : state) pages = list.prepare(progress)->pages.size();
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["told_per_run"] = double(told) / double(state.iterations());
+}
+
 // The floor: the same number of lines of the same texts, painted where a fixed grid puts them.
 void BM_Floor_ListToPdf(benchmark::State& state) {
     auto file = folder() / "floor.pdf";
@@ -154,9 +172,10 @@ void BM_Floor_ListToPdf(benchmark::State& state) {
         benchmark::Counter(double(kPages * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Engine_ListToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine_PageModelOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ListToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_ListToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Engine_PageModelOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Engine_PageModelWithProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Floor_ListToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -166,7 +185,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("engine/floor list to PDF", "BM_Engine_ListToPdf", "BM_Floor_ListToPdf");
+    reporter.printRatio("engine/floor list to PDF", "BM_Engine_ListToPdf/real_time",
+                        "BM_Floor_ListToPdf/real_time");
+    reporter.printRatio("page model with/without progress",
+                        "BM_Engine_PageModelWithProgress/real_time",
+                        "BM_Engine_PageModelOnly/real_time");
     benchmark::Shutdown();
     return 0;
 }

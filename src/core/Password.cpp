@@ -1,13 +1,5 @@
 #include "Password.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +11,6 @@
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/events.h"
-#include "platform/ui/qtext.h"
 
 namespace zerib::core {
 
@@ -54,36 +43,6 @@ std::string nowText() {
 
 std::string columnText(const db::Statement& row, int index) {
     return index < 0 ? std::string() : row.value(index).asString();
-}
-
-Td& dataModule() {
-    if (!d) throw std::logic_error("The login works on the data module");
-    return *d;
-}
-
-QLabel* label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit* edit(const char* name, bool secret, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    ui::setCharCase(e, ui::CharCase::Upper);
-    if (secret) e->setEchoMode(QLineEdit::Password);
-    ui::moveFocusWithKeys(e);
-    return e;
-}
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-std::string textOf(const QLineEdit* e) {
-    return ui::utf8(e->text());
 }
 
 }  // namespace
@@ -202,133 +161,36 @@ void saveLastLoginName(const std::string& workPath, const std::string& name) {
     std::ofstream(std::filesystem::path(workPath) / kLastNameFile) << name << "\n";
 }
 
-TPasswordFM::TPasswordFM() : Form("PasswordFM") {
-    setCaption("Bejelentkezés a ZERIB programba");
-    setBorderStyle(ui::BorderStyle::Dialog);
-    setBorderIcons(false);
-
-    auto* body = new QWidget(this);
-    setCentralWidget(body);
-    auto* column = new QVBoxLayout(body);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    auto* grid = new QGridLayout;
-    L_NEV = label("L_NEV", " Név:", body);
-    E_NEV = edit("E_NEV", false, body);
-    L_JELSZO = label("L_JELSZO", " Jelszó:", body);
-    E_JELSZO = edit("E_JELSZO", true, body);
-    L_UJ = label("L_UJ", " Új jelszó:", body);
-    E_UJ = edit("E_UJ", true, body);
-    L_UJ2 = label("L_UJ2", " Új jelszó megerősitése:", body);
-    E_UJ2 = edit("E_UJ2", true, body);
-    L_DB = label("L_DB", " Adatbázis:", body);
-    cb_db = new QComboBox(body);
-    cb_db->setObjectName("cb_db");
-    cb_db->addItem(QString::fromUtf8("Aktuális évi helyi Zerib"));
-    cb_db->addItem(QString::fromUtf8("Brasol budapesti Zerib"));
-    const std::pair<QLabel*, QWidget*> rows[] = {
-        {L_NEV, E_NEV}, {L_JELSZO, E_JELSZO}, {L_UJ, E_UJ}, {L_UJ2, E_UJ2}, {L_DB, cb_db}};
-    int row = 0;
-    for (const auto& [caption, control] : rows) {
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(control, row++, 1);
-    }
-    column->addLayout(grid);
-
-    auto* buttons = new QHBoxLayout;
-    OKBtn = button("OKBtn", "&OK", body);
-    OKBtn->setDefault(true);
-    CancelBtn = button("CancelBtn", "&Mégse", body);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    column->addLayout(buttons);
-
-    ui::onClick(OKBtn, [this](QObject*) { OKBtnClick(); });
-    ui::onClick(CancelBtn, [this](QObject*) { CancelBtnClick(); });
-    setBackButton(CancelBtn);
+LoginComplaints complainAbout(const LoginCheck& check, const std::string& typedPassword) {
+    LoginComplaints complaints;
+    if (!check.NameFound) complaints.Name = "Hibás belépési név.";
+    if (check.NameFound ? !check.PasswordRight : !typedPassword.empty())
+        complaints.Password = "Hibás jelszó.";
+    return complaints;
 }
 
-bool TPasswordFM::ShowLogin(bool ChangePassword) {
-    changePasswordMode_ = ChangePassword;
-    showModal();
-    const bool valid = nameFound_ && passwordRight_;
-    if (valid && !changePasswordMode_) {
-        Td& td = dataModule();
-        openSession(td, user_);
-        saveLastLoginName(td.WorkPath, textOf(E_NEV));
-    }
-    return valid;
-}
-
-void TPasswordFM::FormShow() {
-    databaseItemAtShow_ = cb_db->currentIndex();
-    nameFound_ = passwordRight_ = false;
-    user_ = {};
-    for (QLineEdit* e : {E_JELSZO, E_UJ, E_UJ2}) e->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{E_UJ, E_UJ2, L_UJ, L_UJ2})
-        w->setVisible(changePasswordMode_);
-    Td& td = dataModule();
+std::string proposedLoginName(const Td& td, bool changePassword) {
     // The own password is the logged-in user's: the proposal of the file may name another.
-    const bool ownName = changePasswordMode_ && !td.LoginUserName.empty();
-    E_NEV->setText(ui::qs(ownName ? td.LoginUserName : lastLoginName(td.WorkPath)));
-    E_NEV->setReadOnly(changePasswordMode_);
-    if (changePasswordMode_) {
-        setCaption("Jelszó megváltoztatása");
-    } else {
-        setCaption("Bejelentkezés a ZERIB programba");
-        ensureBuiltInUsers(td, BuiltInPasswords);
-    }
-    centreOnScreen();
-    E_JELSZO->setFocus();
+    if (changePassword && !td.LoginUserName.empty()) return td.LoginUserName;
+    return lastLoginName(td.WorkPath);
 }
 
-void TPasswordFM::OKBtnClick() {
-    if (cb_db->currentIndex() != databaseItemAtShow_ && !switchDatabase()) return;
-    const LoginCheck check = checkLogin(dataModule(), textOf(E_NEV), textOf(E_JELSZO));
-    nameFound_ = check.NameFound;
-    passwordRight_ = check.PasswordRight;
-    user_ = check.User;
-    if (!nameFound_) {
-        showUserMessage("Hibás belépési név.");
-        E_NEV->setFocus();
-    }
-    // Without a row the password is compared with nothing: only an empty field matches it.
-    if (nameFound_ ? !passwordRight_ : !E_JELSZO->text().isEmpty()) {
-        showUserMessage("Hibás jelszó.");
-        E_JELSZO->setFocus();
-    }
-    if (!nameFound_ || !passwordRight_) return;
-    if (changePasswordMode_)
-        changePassword();
-    else
-        close();
+void finishLogin(Td& td, const LoginUser& user, const std::string& typedName) {
+    openSession(td, user);
+    saveLastLoginName(td.WorkPath, typedName);
 }
 
-void TPasswordFM::changePassword() {
-    const std::string fresh = text::trim(textOf(E_UJ));
-    const std::string confirmed = text::trim(textOf(E_UJ2));
-    if (fresh.empty()) {
-        showUserMessage("Kérem adja meg az új jelszót !");
-        E_UJ->setFocus();
-    } else if (confirmed.empty()) {
-        showUserMessage("Kérem erősitse meg az új jelszót !");
-        E_UJ2->setFocus();
-    } else if (fresh != confirmed) {
-        showUserMessage("Az új és a megerősitett jelszó eltérő!");
-    } else if (storeNewPassword(dataModule(), user_.Kod, fresh)) {
-        showUserMessage("A jelszó sikeresen módositva lett.");
-        close();
-    }
+NewPasswordCheck checkNewPassword(const std::string& fresh, const std::string& confirmed) {
+    using Field = NewPasswordCheck::Field;
+    if (text::trim(fresh).empty()) return {"Kérem adja meg az új jelszót !", Field::Fresh};
+    if (text::trim(confirmed).empty())
+        return {"Kérem erősitse meg az új jelszót !", Field::Confirmed};
+    if (text::trim(fresh) != text::trim(confirmed))
+        return {"Az új és a megerősitett jelszó eltérő!", Field::None};
+    return {};
 }
 
-void TPasswordFM::CancelBtnClick() {
-    nameFound_ = passwordRight_ = false;
-    close();
-}
-
-bool TPasswordFM::switchDatabase() {
-    Td& td = dataModule();
-    const bool second = cb_db->currentIndex() == 1;
+bool switchLoginDatabase(Td& td, bool second) {
     const std::string& path = second ? td.DatabasePath2 : td.DatabasePath;
     const std::string& alias = second ? td.DbAlias2 : td.DbAlias;
     td.db1.disconnect();
@@ -343,8 +205,6 @@ bool TPasswordFM::switchDatabase() {
         ReportException(nullptr, std::current_exception());
         return false;
     }
-    databaseItemAtShow_ = cb_db->currentIndex();
-    if (AfterDatabaseSwitch) AfterDatabaseSwitch();
     return true;
 }
 

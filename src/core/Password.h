@@ -3,13 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/form.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace zerib::core {
 
 class Td;
@@ -65,50 +58,32 @@ bool storeNewPassword(Td& td, const std::string& kod, const std::string& newPass
 std::string lastLoginName(const std::string& workPath);
 void saveLastLoginName(const std::string& workPath, const std::string& name);
 
-// The login form: checks a login name and password, lets the user switch between the two
-// configured databases, and serves to change one's own password.
-class TPasswordFM : public ui::Form {
-    Q_OBJECT
-  public:
-    TPasswordFM();
-
-    // Shows the form modally in the login or the password-change mode; true when the last OK
-    // press found the name and the password right.
-    bool ShowLogin(bool ChangePassword);
-
-    // Settings of the program, read when the form is made.
-    BuiltInUserPasswords BuiltInPasswords = readBuiltInUserPasswords();
-    // Runs after the form switched the database (the menu rights are applied again).
-    std::function<void()> AfterDatabaseSwitch;
-
-    void OKBtnClick();
-    void CancelBtnClick();
-
-  protected:
-    void FormShow() override;
-
-  private:
-    bool switchDatabase();
-    void changePassword();
-
-    QLabel* L_NEV;
-    QLineEdit* E_NEV;
-    QLabel* L_JELSZO;
-    QLineEdit* E_JELSZO;
-    QLabel* L_UJ;
-    QLineEdit* E_UJ;
-    QLabel* L_UJ2;
-    QLineEdit* E_UJ2;
-    QLabel* L_DB;
-    QComboBox* cb_db;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-
-    bool changePasswordMode_ = false;
-    int databaseItemAtShow_ = 0;
-    bool nameFound_ = false;
-    bool passwordRight_ = false;
-    LoginUser user_;
+// What the login form tells the user about one check; empty texts when that field is right.
+// Without a row the password is compared with nothing: only an empty field matches it.
+struct LoginComplaints {
+    std::string Name;      // "Hibás belépési név."
+    std::string Password;  // "Hibás jelszó."
 };
+LoginComplaints complainAbout(const LoginCheck& check, const std::string& typedPassword);
+
+// The name the login form proposes: the logged-in user's own when the password is changed,
+// else the name saved after the last login.
+std::string proposedLoginName(const Td& td, bool changePassword);
+
+// The session of a valid login, and the name kept for the next login's proposal.
+void finishLogin(Td& td, const LoginUser& user, const std::string& typedName);
+
+// The new password and its confirmation before they are stored: the message and the field
+// the user has to correct; an empty message when they may be stored.
+struct NewPasswordCheck {
+    enum class Field { None, Fresh, Confirmed };
+    std::string Message;
+    Field Focus = Field::None;
+};
+NewPasswordCheck checkNewPassword(const std::string& fresh, const std::string& confirmed);
+
+// Connects the main connection to the first or the second configured database. A failed
+// connect is reported through the error handler and leaves the connection closed; false then.
+bool switchLoginDatabase(Td& td, bool second);
 
 }  // namespace zerib::core

@@ -2,10 +2,7 @@
 
 #include <utility>
 
-#include "core/dat.h"
-#include "core/errorhandler.h"
 #include "platform/db/errors.h"
-#include "platform/ui/dialogs.h"
 #include "usermessage.h"
 
 namespace zerib::core {
@@ -39,18 +36,36 @@ void showPlainly(std::exception_ptr error) {
 
 }  // namespace
 
+DefaultHooks& defaultHooks() {
+    static DefaultHooks hooks;
+    return hooks;
+}
+
 void ReportException(const db::Dataset* sender, std::exception_ptr error) {
     if (currentReporter())
         currentReporter()(sender, std::move(error));
-    else if (d)
-        reportFailure(*d, std::move(error));
+    else if (defaultHooks().report)
+        defaultHooks().report(sender, std::move(error));
     else
         showPlainly(std::move(error));
 }
 
 int AskChoice(const std::string& message, int kind, const TmsgButtons& buttons) {
     if (currentAsker()) return currentAsker()(message, kind, buttons);
-    return ui::dialogs().askChoice(message, kind, buttons);
+    if (defaultHooks().ask) return defaultHooks().ask(message, kind, buttons);
+    showUserMessage(message);
+    throw SilentAbort();
+}
+
+void ShowErrorText(const std::string& text) {
+    if (defaultHooks().showError)
+        defaultHooks().showError(text);
+    else
+        showUserMessage(text);
+}
+
+void RequestProgramEnd() {
+    if (defaultHooks().endProgram) defaultHooks().endProgram();
 }
 
 ExceptionReporterInstallation::ExceptionReporterInstallation(ExceptionReporter reporter)

@@ -3,6 +3,7 @@
 #include "bizonylatszam.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,14 +34,15 @@ constexpr const char* kDrawFromCounter =
     "Update Sorszam Set Utolso = Coalesce(Utolso, 0) + 1 Where Fajta = :qpfajta And Ev = :qpev "
     "and Telephely = :qptelephely and (FOGLALT is null or FOGLALT = '') Returning Utolso";
 
-// Engine codes of a row another transaction holds or has just changed. A wait that ran out
-// of time reports them too.
-constexpr std::intptr_t kDeadlock = 335544336;
-constexpr std::intptr_t kUpdateConflict = 335544451;
-
-bool isRowConflict(const db::EngineError& e) {
-    return e.hasCode(kDeadlock) || e.hasCode(kUpdateConflict);
-}
+constexpr const char* kLetteredDocTypes =
+    "Select KOD, NEV,  BETU, SORSZAM From SZ_BIZTIP Where not BETU is NULL and BETU <> '' and "
+    "BETU <> ' ' Order By BETU";
+// The larger of the counter's last number and 1: a counter without a row, while others
+// exist, shows 1.
+constexpr const char* kLastNumberOfCounter =
+    "Select UTOLSO From SORSZAM Where FAJTA = :fajta AND EV = :ev AND TELEPHELY = :telephely "
+    "UNION Select 1 From SORSZAM ORDER BY 1 Desc";
+constexpr const char* kSaveMask = "Update CEG set BIZSZMASK = :bizszmask";
 
 struct CounterKey {
     std::string_view kind, year, site;
@@ -80,7 +82,7 @@ bool insertCounter(db::Connection& c, const CounterKey& key) {
         s.execute();
         return true;
     } catch (const db::EngineError& e) {
-        if (e.engineCode() == db::KeyViolation) return false;
+        if (e.category() == db::ErrorCategory::UniqueViolation) return false;
         throw;
     }
 }
@@ -89,8 +91,17 @@ bool insertCounter(db::Connection& c, const CounterKey& key) {
 std::optional<int> drawFromCounter(db::Connection& c, const CounterKey& key) {
     db::Statement s(c, kDrawFromCounter);
     key.bind(s);
-    if (s.execute() == 0) return std::nullopt;
+    s.execute();
+    // An update that changed no row returns NULL; asking for the row count would cost a
+    // second round trip to the server.
+    if (s.value(0).isNull()) return std::nullopt;
     return static_cast<int>(s.value(0).asInteger());
+}
+
+bool waitedInVain(const db::Connection& c, std::chrono::steady_clock::duration waited) {
+    // A little short of the whole time: the engine's clock and ours do not tick together.
+    const auto timeout = std::chrono::seconds(c.settings().lockTimeoutSeconds);
+    return waited >= timeout - std::chrono::milliseconds(200);
 }
 
 // "Újra próbál" (or a dialog closed without a button) is true, "Megszakít" false.
@@ -129,11 +140,6 @@ MaskedDocNumber formatByMask(Td& td, int number, std::string_view mask,
     return applyDocNumberMask(number, mask, parts, td.DocNumberWidth);
 }
 
-void replaceFirst(std::string& text, std::string_view token, std::string_view by) {
-    auto at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), by);
-}
-
 }  // namespace
 
 std::string OwnSiteLetter(const Td& td) {
@@ -143,41 +149,214 @@ std::string OwnSiteLetter(const Td& td) {
     return betu ? text::trim(betu->AsString()) : std::string();
 }
 
+std::vector<DocNumberMaskToken> tokenizeDocNumberMask(std::string_view mask) {
+    using Kind = DocNumberMaskToken::Kind;
+    std::vector<DocNumberMaskToken> tokens;
+    for (std::size_t pos = 0; pos < mask.size();) {
+        const std::string_view rest = mask.substr(pos);
+        DocNumberMaskToken token{Kind::Literal, std::string(1, rest[0])};
+        if (rest.starts_with("yyyy")) {
+            token = {Kind::FullYear, "yyyy"};
+        } else if (rest.starts_with("yy")) {
+            token = {Kind::ShortYear, "yy"};
+        } else if (rest[0] == 't') {
+            token.kind = Kind::SiteLetter;
+        } else if (rest[0] == 'k') {
+            token.kind = Kind::TypeCode;
+        } else if (rest[0] == 'b') {
+            token.kind = Kind::TypeLetter;
+        } else if (rest[0] == 'n') {
+            token.kind = Kind::Number;
+            if (rest.size() > 1 && rest[1] >= '1' && rest[1] <= '9') {
+                token.digits = rest[1] - '0';
+                token.text += rest[1];
+            }
+        }
+        pos += token.text.size();
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+namespace {
+
+// Only the first token of each kind stands for its part.
+std::vector<bool> standingTokens(const std::vector<DocNumberMaskToken>& tokens) {
+    std::vector<bool> standing(tokens.size(), false);
+    std::vector<DocNumberMaskToken::Kind> met;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto kind = tokens[i].kind;
+        if (kind == DocNumberMaskToken::Kind::Literal ||
+            std::find(met.begin(), met.end(), kind) != met.end())
+            continue;
+        met.push_back(kind);
+        standing[i] = true;
+    }
+    return standing;
+}
+
+std::optional<DocNumberPart> partOf(DocNumberMaskToken::Kind kind) {
+    using Kind = DocNumberMaskToken::Kind;
+    switch (kind) {
+        case Kind::FullYear:
+        case Kind::ShortYear:
+            return DocNumberPart::Year;
+        case Kind::SiteLetter:
+            return DocNumberPart::Site;
+        case Kind::TypeCode:
+            return DocNumberPart::Code;
+        case Kind::TypeLetter:
+            return DocNumberPart::Letter;
+        case Kind::Number:
+            return DocNumberPart::Number;
+        case Kind::Literal:
+            break;
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view kSeparatorCharacters = "/- ";
+
+}  // namespace
+
 MaskedDocNumber applyDocNumberMask(int number, std::string_view mask, const DocNumberParts& parts,
                                    int width) {
-    auto n = mask.find('n');
-    const bool hasDigit = n != std::string_view::npos && n + 1 < mask.size() &&
-                          mask[n + 1] >= '1' && mask[n + 1] <= '9';
-    const int digits = hasDigit ? mask[n + 1] - '0' : 0;
+    using Kind = DocNumberMaskToken::Kind;
+    const std::vector<DocNumberMaskToken> tokens = tokenizeDocNumberMask(mask);
+    const std::vector<bool> standing = standingTokens(tokens);
 
-    std::string result(mask);
-    replaceFirst(result, "yyyy", parts.year);
-    replaceFirst(result, "yy", yearDigits(parts.year));
-    replaceFirst(result, "t", parts.siteLetter);
-    replaceFirst(result, "k", parts.typeCode);
-    replaceFirst(result, "b", parts.typeLetter);
-
-    std::string numberText = std::to_string(number);
-    if (hasDigit) numberText = ZeroPadLeft(numberText, digits);
+    std::vector<std::string> pieces;
+    std::optional<std::size_t> numberAt;
+    int fixed = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const DocNumberMaskToken& token = tokens[i];
+        std::string piece = token.text;
+        if (standing[i]) {
+            switch (token.kind) {
+                case Kind::FullYear:
+                    piece = parts.year;
+                    break;
+                case Kind::ShortYear:
+                    piece = yearDigits(parts.year);
+                    break;
+                case Kind::SiteLetter:
+                    piece = parts.siteLetter;
+                    break;
+                case Kind::TypeCode:
+                    piece = parts.typeCode;
+                    break;
+                case Kind::TypeLetter:
+                    piece = parts.typeLetter;
+                    break;
+                case Kind::Number:
+                    numberAt = i;
+                    break;
+                case Kind::Literal:
+                    break;
+            }
+        }
+        if (numberAt != i) fixed += static_cast<int>(text::charCount(piece));
+        pieces.push_back(std::move(piece));
+    }
 
     MaskedDocNumber out;
-    const int fixed = static_cast<int>(text::charCount(result)) - (hasDigit ? 2 : 1);
-    const int surplus = fixed + static_cast<int>(numberText.size()) - width;
-    if (surplus > 0) {
-        if (numberText.find_first_not_of('0') >= static_cast<std::size_t>(surplus)) {
-            numberText.erase(0, static_cast<std::size_t>(surplus));
-        } else {
-            numberText.assign(static_cast<std::size_t>(std::max(0, width - fixed)), '*');
-            // A mask without a number token shows no number, so none was lost.
-            out.fits = n == std::string_view::npos;
+    if (numberAt) {
+        const int digits = tokens[*numberAt].digits;
+        std::string numberText = std::to_string(number);
+        if (digits > 0) numberText = ZeroPadLeft(numberText, digits);
+        const int surplus = fixed + static_cast<int>(numberText.size()) - width;
+        if (surplus > 0) {
+            if (numberText.find_first_not_of('0') >= static_cast<std::size_t>(surplus)) {
+                numberText.erase(0, static_cast<std::size_t>(surplus));
+            } else {
+                numberText.assign(static_cast<std::size_t>(std::max(0, width - fixed)), '*');
+                out.fits = false;
+            }
         }
+        pieces[*numberAt] = std::move(numberText);
     }
-    if (hasDigit)
-        replaceFirst(result, std::string{'n', mask[n + 1]}, numberText);
-    else
-        replaceFirst(result, "n", numberText);
-    out.text = std::move(result);
+    for (const std::string& piece : pieces) out.text += piece;
     return out;
+}
+
+DocNumberLayout parseDocNumberMask(std::string_view mask) {
+    using Kind = DocNumberMaskToken::Kind;
+    const std::vector<DocNumberMaskToken> tokens = tokenizeDocNumberMask(mask);
+    const std::vector<bool> standing = standingTokens(tokens);
+    DocNumberLayout layout;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::optional<DocNumberPart> part = partOf(tokens[i].kind);
+        if (!standing[i] || !part) continue;
+        // "yy" and "yyyy" both stand for the year; the first of them says which.
+        const bool yearMet = std::any_of(layout.parts.begin(), layout.parts.end(),
+                                         [&](auto& e) { return e.part == DocNumberPart::Year; });
+        if (*part == DocNumberPart::Year && yearMet) continue;
+        DocNumberLayout::Entry entry{*part, {}};
+        if (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::Literal &&
+            kSeparatorCharacters.find(tokens[i + 1].text[0]) != std::string_view::npos)
+            entry.separator = tokens[i + 1].text;
+        if (*part == DocNumberPart::Year) layout.fullYear = tokens[i].kind == Kind::FullYear;
+        if (*part == DocNumberPart::Number && tokens[i].digits > 0)
+            layout.paddedWidth = tokens[i].digits;
+        layout.parts.push_back(std::move(entry));
+    }
+    return layout;
+}
+
+std::string composeDocNumberMask(const DocNumberLayout& layout) {
+    std::string mask;
+    for (const DocNumberLayout::Entry& entry : layout.parts) {
+        switch (entry.part) {
+            case DocNumberPart::Year:
+                mask += layout.fullYear ? "yyyy" : "yy";
+                break;
+            case DocNumberPart::Site:
+                mask += "t";
+                break;
+            case DocNumberPart::Code:
+                mask += "k";
+                break;
+            case DocNumberPart::Letter:
+                mask += "b";
+                break;
+            case DocNumberPart::Number:
+                mask += "n";
+                if (layout.paddedWidth) mask += std::to_string(*layout.paddedWidth);
+                break;
+        }
+        mask += entry.separator;
+    }
+    return mask;
+}
+
+std::string composeDocNumberSample(const DocNumberLayout& layout,
+                                   const std::array<std::string, DocNumberPartCount>& samples) {
+    std::string sample;
+    for (const DocNumberLayout::Entry& entry : layout.parts)
+        sample += samples[static_cast<std::size_t>(entry.part)] + entry.separator;
+    return sample;
+}
+
+void configureLetteredDocTypes(db::Query& q) {
+    q.SQL().Assign({kLetteredDocTypes});
+}
+
+int LastNumberOfCounter(Td& td, std::string_view Kind) {
+    db::Statement s(td.db1, kLastNumberOfCounter);
+    s.setParam("fajta", Kind);
+    s.setParam("ev", td.WorkingYear);
+    s.setParam("telephely", td.SiteCode);
+    s.open();
+    const int last = s.fetch() ? static_cast<int>(s.value(0).asInteger()) : 0;
+    s.close();
+    return last;
+}
+
+void SaveDocNumberMask(Td& td, const std::string& mask) {
+    db::Statement save(td.db1, kSaveMask);
+    save.setParam("bizszmask", mask);
+    save.execute();
+    Td::ReopenQuery(td.q_ceg);
 }
 
 std::string FormatDocNumberMask(Td& td, int Number, std::string_view Mask,
@@ -206,38 +385,37 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
     if (Write) tx.emplace(td.db1);
 
     int number = 0;
-    CounterRow row = readCounter(td.db1, key);
-    for (;;) {
-        if (!row.lockedBy.empty()) {
+    if (!Write) {
+        CounterRow row = readCounter(td.db1, key);
+        while (!row.lockedBy.empty()) {
             if (!askRetryBusy(td, Kind, row.lockedBy)) return std::string(NoDocNumber);
             row = readCounter(td.db1, key);
-            continue;
         }
-        if (!Write) {
-            number = row.last + 1;
-            break;
-        }
+        number = row.last + 1;
+    }
+    // The draw comes first: on a counter in use it is the only statement of the number. Only
+    // a draw that changed nothing looks at the row: it has none yet, or a name in FOGLALT.
+    while (Write) {
+        const auto started = std::chrono::steady_clock::now();
         try {
-            if (!row.exists) {
-                row =
-                    insertCounter(td.db1, key) ? CounterRow{true, 0, {}} : readCounter(td.db1, key);
-                continue;
-            }
             if (std::optional<int> drawn = drawFromCounter(td.db1, key)) {
                 number = *drawn;
                 break;
             }
-            row = readCounter(td.db1, key);  // a name was put into FOGLALT meanwhile
-        } catch (const db::EngineError& e) {
-            if (!isRowConflict(e)) throw;
-            // The engine says the same when the store we waited for has ended and when we
-            // waited in vain: a changed row tells them apart. Then the next attempt draws
-            // the number after the store's; otherwise the user decides.
-            CounterRow now = readCounter(td.db1, key);
-            const bool unchanged = now.exists == row.exists && now.last == row.last;
-            if (unchanged && now.lockedBy.empty() && !askRetryBusy(td, Kind, now.lockedBy))
+            const CounterRow row = readCounter(td.db1, key);
+            if (!row.exists)
+                insertCounter(td.db1, key);  // ours or another workstation's: draw from it
+            else if (!row.lockedBy.empty() && !askRetryBusy(td, Kind, row.lockedBy))
                 return std::string(NoDocNumber);
-            row = now;
+        } catch (const db::EngineError& e) {
+            if (e.category() != db::ErrorCategory::LockConflict) throw;
+            // The engine reports the same conflict when the store we waited for has ended
+            // (the next draw takes the number after its one) and when the wait ran out of
+            // time: only the length of the wait tells them apart. A wait in vain is the
+            // user's to decide.
+            if (waitedInVain(td.db1, std::chrono::steady_clock::now() - started) &&
+                !askRetryBusy(td, Kind, readCounter(td.db1, key).lockedBy))
+                return std::string(NoDocNumber);
         }
     }
 

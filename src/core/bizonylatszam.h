@@ -1,26 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-class QToolButton;
-
-namespace zerib::ui {
-class DBGrid;
-class RadioGroup;
-}  // namespace zerib::ui
 
 // Document numbers: every number the program hands out is drawn from a SORSZAM counter (one
 // row per sequence, working year and site) and formatted plainly, with the site and type
@@ -80,75 +66,60 @@ struct MaskedDocNumber {
     bool fits = true;
 };
 
-// The mask with "yyyy", "yy", "t", "k" and "b" replaced (each at its first occurrence), and
-// its first "n" (with the digit 1-9 after it, the zero-padded width) by the number. When the
-// result would be longer than width, surplus leading zeros of the number are cut; a number
-// that still does not fit becomes "*"s filling what is left of width.
+// The mask with its parts replaced by the values (the grammar below), its number zero-padded
+// to the width its "n" asks for. When the result would be longer than width, surplus leading
+// zeros of the number are cut; a number that still does not fit becomes "*"s filling what is
+// left of width.
 MaskedDocNumber applyDocNumberMask(int number, std::string_view mask, const DocNumberParts& parts,
                                    int width);
 
-// The mask editor of the administrator: the parts of a document number, their order and
-// separators, composed into a mask and saved into every CEG row.
-class Tbizonylatszamfm : public ui::Form {
-    Q_OBJECT
-  public:
-    Tbizonylatszamfm();
-
-    // The mask the editor starts from; the opener sets it, saving keeps the saved one.
-    std::string CurrentMask;
-
-    // The parts of a number, in the order of the mask's tokens.
-    enum Part { Year, Site, Code, Letter, Number, PartCount };
-
-  protected:
-    void FormCreate() override;
-    void FormShow() override;
-
-  private:
-    struct PartPanel {
-        QFrame* panel = nullptr;
-        QCheckBox* needed = nullptr;
-        QComboBox* separator = nullptr;
-        QLabel* sample = nullptr;
-        QToolButton* up = nullptr;
-        QToolButton* down = nullptr;
-    };
-
-    PartPanel makePanel(Part part, const char* name, const char* question);
-    // Reads the token at pos (and the separator after it) into its part's panel and appends
-    // the part to inMask the first time; returns the position after them. A character that
-    // is no token is skipped.
-    std::size_t ParseMaskToken(std::string_view mask, std::size_t pos, std::vector<Part>& inMask);
-    void placePanels();
-    void movePart(Part part, int step);
-    void showYearSample();
-    void typeMoved();
-    void b_plClick();
-    void composeClick();
-    void b_mentesClick();
-    std::string separatorOf(Part part) const;
-
-    db::Query q_biztipus;
-    db::Query q_utolso;
-    ui::DataSource ds_biztipus;
-    std::array<PartPanel, PartCount> parts_;
-    // The part shown in each slot, top to bottom.
-    std::array<Part, PartCount> slots_{Year, Site, Code, Letter, Number};
-    int lastNumber_ = 0;
-
-    QLabel* l_maxhossz;
-    QLabel* l_formatum;
-    QLabel* l_minta;
-    QLabel* l_mintaszam;
-    ui::RadioGroup* rg_ev;
-    QLabel* l_telephely;
-    QSpinBox* se_hossz;
-    QCheckBox* cb_nullaz;
-    QPushButton* b_pl;
-    QPushButton* b_general;
-    QPushButton* b_mentes;
-    QPushButton* b_vissza;
-    ui::DBGrid* g_biztip;
+// The mask grammar. A mask is read left to right as tokens: "yyyy" (the full year), "yy" (its
+// last two digits), "t" (the own site's letter), "k" (the document type's code), "b" (the
+// type's letter) and "n" (the number; a digit 1-9 right after it is the zero-padded width).
+// Only the first token of each kind stands for its part; a later one, and every other
+// character, is copied as it is.
+struct DocNumberMaskToken {
+    enum class Kind { FullYear, ShortYear, SiteLetter, TypeCode, TypeLetter, Number, Literal };
+    Kind kind;
+    std::string text;  // as written in the mask
+    int digits = 0;    // Number: the padded width, 0 when the "n" has no digit
 };
+std::vector<DocNumberMaskToken> tokenizeDocNumberMask(std::string_view mask);
+
+// The parts of a number as the mask editor arranges them.
+enum class DocNumberPart { Year, Site, Code, Letter, Number };
+inline constexpr int DocNumberPartCount = 5;
+
+// A mask by its parts: which parts the number has, in which order, with the separator
+// ("", "/", "-" or " ") after each.
+struct DocNumberLayout {
+    struct Entry {
+        DocNumberPart part;
+        std::string separator;
+    };
+    std::vector<Entry> parts;
+    bool fullYear = false;  // "yyyy" rather than "yy"
+    // The number padded with zeros to this width ("n5"); none: not padded ("n").
+    std::optional<int> paddedWidth;
+};
+
+// The parts of a mask: each part once, where it first stands, with the separator character
+// that follows it. Characters that are neither part nor separator are left out.
+DocNumberLayout parseDocNumberMask(std::string_view mask);
+// The mask of the parts in their order.
+std::string composeDocNumberMask(const DocNumberLayout& layout);
+// A sample number: each part's sample text followed by its separator.
+std::string composeDocNumberSample(const DocNumberLayout& layout,
+                                   const std::array<std::string, DocNumberPartCount>& samples);
+
+// What the mask editor shows and saves.
+// The document types that have a letter, by letter (KOD, NEV, BETU, SORSZAM).
+void configureLetteredDocTypes(db::Query& q);
+// The last number drawn from the counter Kind in the session's year and site: 1 when the
+// counter has no row while others exist, 0 when there are no counters at all.
+int LastNumberOfCounter(Td& td, std::string_view Kind);
+// Writes the mask into every CEG row and re-reads the company row, so the session's drawing
+// follows it.
+void SaveDocNumberMask(Td& td, const std::string& mask);
 
 }  // namespace zerib::core

@@ -34,18 +34,6 @@ db::UpdateSql& updateObjectOf(db::Dataset& dataset) {
     return *query->UpdateObject();
 }
 
-// "validation error for column KOD, value ...": the column stands after the fourth blank,
-// up to the first comma.
-std::string requiredColumnOf(const std::string& message) {
-    std::size_t start = 0;
-    for (int blanks = 0; blanks < 4; ++blanks) {
-        start = message.find(' ', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    return message.substr(start, message.find(',', start) - start);
-}
-
 // The message's second line with its line feed.
 std::string secondLineOf(const std::string& message) {
     auto first = message.find('\n');
@@ -55,31 +43,19 @@ std::string secondLineOf(const std::string& message) {
                           second == std::string::npos ? std::string::npos : second - first);
 }
 
-// "... on table UGYFELTH": the referencing table's name, at most ten characters of it. The
-// name ends where it does: a shorter one must not pull in the start of the next line.
-std::string referencingTableOf(const std::string& message) {
-    auto at = message.find("table ");
-    if (at == std::string::npos) return {};
-    auto start = message.find_first_not_of('"', at + 6);
-    if (start == std::string::npos) return {};
-    auto end = message.find_first_of(" \t\r\n\"", start);
-    std::string name = message.substr(start, end == std::string::npos ? end : end - start);
-    return name.substr(0, 10);
-}
-
 std::string postErrorText(const db::EngineError& e) {
     const std::string& message = e.serverMessage();
     switch (e.engineCode()) {
         case db::KeyViolation:
             return "Hibás kulcs.";
         case db::RequiredField:
-            return "Kötelező mezőt üresen hagyott: " + requiredColumnOf(message);
+            return "Kötelező mezőt üresen hagyott: " + e.columnName();
         case db::MasterRecord:
             return "Adat nincs a törzsben.";
         case db::ServerSqlError:
-            if (message.find("deadlock") != std::string::npos)
+            if (e.category() == db::ErrorCategory::LockConflict)
                 return "Időzítési probléma (DEADLOCK). Nyomjon OK-t.";
-            if (message.find("CHECK") != std::string::npos) return "Nem megfelelő adat";
+            if (e.category() == db::ErrorCategory::CheckViolation) return "Nem megfelelő adat";
             return "Hiányzó mező : " + secondLineOf(message) + "Kérem értesítse a programozót!";
         default:
             return "Ismeretlen hiba, kódja:" + std::to_string(e.engineCode());
@@ -175,8 +151,7 @@ bool Td::DeleteViaUpdateSQL(db::Dataset& dataset, bool confirm) {
             ReportException(&dataset, std::current_exception());
             throw SilentAbort();
         }
-        showUserMessage("Nem törölhető, mert szerepel a(z) " +
-                        referencingTableOf(e.serverMessage()) +
+        showUserMessage("Nem törölhető, mert szerepel a(z) " + e.tableName().substr(0, 10) +
                         " táblában.\nHibakód:" + std::to_string(e.engineCode()) +
                         "\n\nEredeti hibaüzenet:\n" + e.serverMessage());
         throw SilentAbort();

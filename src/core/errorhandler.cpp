@@ -14,8 +14,6 @@
 #include "platform/db/errors.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 
 namespace zerib::core {
 
@@ -219,18 +217,14 @@ std::string reportFailure(Td& td, std::exception_ptr error) {
     const std::string written = writeLines(file, log) ? file.string() : std::string();
 
     if (!connectionLost || !db::isServerPath(td.db1.settings().database)) {
-        ui::dialogs().showError(shownText);
+        ShowErrorText(shownText);
         return written;
     }
     if (AskChoice("Az adatbázissal a kapcsolat megszakadt. Folytatjuk?") == 0)
         reconnect(td.db1);
-    else if (ui::Application* app = ui::Application::instance())
-        app->terminate();
+    else
+        RequestProgramEnd();
     return written;
-}
-
-void installErrorHandler(ui::Application& app) {
-    app.setExceptionHandler([](std::exception_ptr error) { ReportException(nullptr, error); });
 }
 
 }  // namespace zerib::core

@@ -3,10 +3,6 @@
 #include <exception>
 #include <string>
 
-namespace zerib::ui {
-class Application;
-}
-
 // The application-wide error handler: every failure that reaches ReportException (apphooks.h)
 // ends here when the program runs. It explains the failure in Hungarian, writes the
 // explanation into an error file in the work folder, shows it, and when the connection to a
@@ -25,9 +21,5 @@ class Td;
 // Start-up, whose failure message names the error file, calls this directly:
 //     const std::string file = reportFailure(*d, std::current_exception());
 std::string reportFailure(Td& td, std::exception_ptr error);
-
-// Makes ReportException the handler of every exception that no code caught. Start-up calls
-// it once the application object and the data module exist.
-void installErrorHandler(ui::Application& app);
 
 }  // namespace zerib::core

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 #include <vector>
-
-class QObject;
-class QWidget;
 
 // The main menu as data: every heading, item, submenu and separator in menu order, with the
 // form each item opens and the mode fields it sets there. The menu bar is built from this
@@ -93,17 +89,14 @@ struct MainMenuEntry {
     std::vector<const char*> reports = {};
 };
 
+// The filter of the articles of finance ("Pénzügyi árutörzs karbantartása").
+inline constexpr const char* FinanceArticlesFilter = "where jelleg = 'P'";
+
 // Every entry of the main menu in menu order: a heading is followed by its entries, a
 // submenu by its items of level 3; "Vége" comes last, on the bar itself.
 const std::vector<MainMenuEntry>& MainMenuEntries();
 
 // The entry of a component name; nullptr when there is none.
 const MainMenuEntry* FindMainMenuEntry(std::string_view name);
-
-// Fills a menu bar from MainMenuEntries(): headings and submenus as menus, items as actions
-// named and captioned as listed, each entry's Tag set to its level, separators in place.
-// A click on an item calls onClick with the item's entry and the item itself as sender.
-using MainMenuClick = std::function<void(const MainMenuEntry& entry, QObject* sender)>;
-void BuildMainMenu(QWidget* menuBar, MainMenuClick onClick);
 
 }  // namespace zerib::core

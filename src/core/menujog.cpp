@@ -1,130 +1,47 @@
 #include "menujog.h"
 
-#include <QAbstractButton>
-#include <QAction>
-
-#include <map>
-
 #include "core/dat.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/qtext.h"
 
 namespace zerib::core {
 
 namespace {
+
+constexpr const char* kRightsOfForm =
+    "select jogosult, cegspec, telephely, menuitem from menuk Where Form= :form";
+constexpr const char* kRecordItem =
+    "insert into menuk (form, menuitem, megnevezes, jogosult, szint, sorrend) Values (:form, "
+    ":menuitem, :megnevezes, :jogosult, :szint, :sorrend)";
 
 std::string withoutAmpersands(std::string caption) {
     std::erase(caption, '&');
     return caption;
 }
 
-// The MENUK rows of one form, and the registration of the items that have none yet.
-class FormMenuRights {
-  public:
-    FormMenuRights(Td& td, std::string formName) : td_(td), formName_(std::move(formName)) {
-        db::Statement rows(td_.db1,
-                           "select jogosult, cegspec, telephely, menuitem from menuk "
-                           "Where Form= :form");
-        rows.setParam("form", formName_);
-        rows.open();
-        while (rows.fetch()) rights_[rows.value(3).asString()] = rows.value(0).asString();
+// The characters of a UTF-8 text, each as its own text.
+std::vector<std::string> charactersOf(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() &&
+               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        out.push_back(text.substr(i, length));
+        i += length;
     }
-
-    bool MenuItemRight(const std::string& ItemName, const std::string& Caption, int Tag,
-                       const std::string& path) {
-        if (auto found = rights_.find(ItemName); found != rights_.end())
-            return HasRight(found->second);
-        db::Statement insert(td_.db1,
-                             "insert into menuk (form, menuitem, megnevezes, jogosult, szint, "
-                             "sorrend) Values (:form, :menuitem, :megnevezes, :jogosult, :szint, "
-                             ":sorrend)");
-        insert.setParam("form", formName_);
-        insert.setParam("menuitem", ItemName);
-        insert.setParam("megnevezes", withoutAmpersands(Caption));
-        insert.setParam("jogosult", std::string());
-        insert.setParam("szint", path);
-        insert.setParam("sorrend", db::Value(static_cast<long long>(Tag)));
-        try {
-            insert.execute();
-        } catch (const db::EngineError& e) {
-            // Another workstation met the item first (both starting on a fresh table): its
-            // row stands, and a new row grants everybody either way.
-            if (e.engineCode() != db::KeyViolation) throw;
-        }
-        rights_[ItemName] = std::string();
-        return true;
-    }
-
-  private:
-    Td& td_;
-    std::string formName_;
-    std::map<std::string, std::string> rights_;
-};
-
-bool isSeparator(const QAction* item) {
-    return item->isSeparator() || item->text() == QLatin1String("-");
+    return out;
 }
 
-void applyToItem(FormMenuRights& rights, QAction* item, const std::string& path) {
-    const bool right = rights.MenuItemRight(ui::utf8(item->objectName()), ui::utf8(item->text()),
-                                            ui::tag(item), path);
-    // Visible first: Qt keeps a hidden action disabled whatever Enabled is set to.
-    item->setVisible(right);
-    item->setEnabled(right);
-}
-
-// The long-lived forms whose own menu "almenu" the rights cover, in the order they are done.
-constexpr const char* kFormsWithSubmenu[] = {"artorzsfm",   "bizfelfm", "bizossz2fm",
-                                             "cikktorzsfm", "kartonfm", "kkeszletfm",
-                                             "printpldfm",  "torzsfm",  "ugyfeltorzsfm"};
-
-struct QuickButton {
-    const char* button;
-    const char* item;
-};
-constexpr QuickButton kQuickButtons[] = {
-    {"b_cikkek", "Cikkek"},
-    {"b_szallitoszamla", "szallitoszamla"},
-    {"b_raktarkozi", "raktarkozi"},
-    {"b_vevorendeles", "vevorendeles"},
-    {"b_nagykerszamlak", "nagykerszamla"},
-    {"b_ugyfel", "Partnerek"},
-    {"b_ujnagykerszamla", "nagykerszamla"},
-    {"b_ujkiskerszamla", "kiskerszamla"},
-    {"b_ujnyugta", "kiskernyugta"},
-    {"b_bizossz", "Idoszakiertekesites"},
-    {"b_foglalas", "vevorendeles"},
-    {"b_vevoszlev", "szallitolevel"},
-};
-
-void applyToFormMenu(Td& td, ui::Form& form, const char* menuName) {
-    if (auto* menu = ui::findControl<QWidget>(&form, menuName))
-        ApplyMenuRights(td, ui::utf8(form.objectName()), menu, ui::tag(&form));
-}
-
-// Visibility that follows a feature, set after the rights: an item shown here keeps the
-// Enabled state its right gave it.
-void applyFeatureVisibility(Td& td, ui::Form& mainForm) {
-    const auto show = [&mainForm](const char* name, bool visible) {
-        if (auto* item = ui::findControl<QAction>(&mainForm, name)) item->setVisible(visible);
-    };
-    show("tervezes", td.TableExists("TERV"));
-    show("telefonia", td.TableExists("TELEFON"));
-    show("kvtdij", td.HasEnvProductFee);
-    show("ediszamla", td.HasEdi);
-    if (!td.HasBonusTable) show("bonux", false);
-    // Also after a later login, which applies the rights again: an item of a feature the
-    // database lacks stays hidden.
-    show("gyariszamok", td.HasSerialNumbers);
-    show("kitarbetar", td.HasSerialNumbers);
-    show("adatbernek", td.HasWageHandover);
-    show("gdbupload", td.q_ceg.FindField("FTPUHOST") != nullptr);
+// The condition of the users granted by the letters: each letter a bound parameter, so any
+// character (a quote, "%") is matched as itself.
+std::string rightsCondition(const std::vector<std::string>& letters) {
+    if (letters.empty()) return {};
+    std::string line = "and ( JOGOK like '%W%'";
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        line += " or position(cast(:c" + std::to_string(i) + " as varchar(1)) in JOGOK) > 0";
+    return line + ")";
 }
 
 }  // namespace
@@ -138,37 +55,111 @@ bool HasRight(std::string_view RightLetters, std::string_view userRights) {
     return letters.find_first_of(user) != std::string::npos;
 }
 
-bool HasRight(std::string_view RightLetters) {
-    return HasRight(RightLetters, d ? std::string_view(d->UserRights) : std::string_view());
+bool HasRight(const Td& td, std::string_view RightLetters) {
+    return HasRight(RightLetters, td.UserRights);
 }
 
-void ApplyMenuRights(Td& td, const std::string& FormName, QWidget* Menu, int formTag) {
-    if (!Menu) return;
-    FormMenuRights rights(td, FormName);
-    const std::vector<QAction*> headings = ui::items(Menu);
-    for (std::size_t h = 0; h < headings.size(); ++h) {
-        if (isSeparator(headings[h])) continue;
-        const std::string headingPath = std::to_string(formTag) + std::to_string(h);
-        applyToItem(rights, headings[h], headingPath);
-        const std::vector<QAction*> entries = ui::items(headings[h]);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!isSeparator(entries[i]))
-                applyToItem(rights, entries[i], headingPath + std::to_string(i));
+FormMenuRights::FormMenuRights(Td& td, std::string formName)
+    : td_(td), formName_(std::move(formName)) {
+    db::Statement rows(td_.db1, kRightsOfForm);
+    rows.setParam("form", formName_);
+    rows.open();
+    while (rows.fetch()) rights_[rows.value(3).asString()] = rows.value(0).asString();
+}
+
+bool FormMenuRights::MenuItemRight(const std::string& ItemName, const std::string& Caption, int Tag,
+                                   const std::string& path) {
+    if (auto found = rights_.find(ItemName); found != rights_.end())
+        return HasRight(found->second, td_.UserRights);
+    db::Statement insert(td_.db1, kRecordItem);
+    insert.setParam("form", formName_);
+    insert.setParam("menuitem", ItemName);
+    insert.setParam("megnevezes", withoutAmpersands(Caption));
+    insert.setParam("jogosult", std::string());
+    insert.setParam("szint", path);
+    insert.setParam("sorrend", db::Value(static_cast<long long>(Tag)));
+    try {
+        insert.execute();
+    } catch (const db::EngineError& e) {
+        // Another workstation met the item first (both starting on a fresh table): its row
+        // stands, and a new row grants everybody either way.
+        if (e.category() != db::ErrorCategory::UniqueViolation) throw;
+    }
+    rights_[ItemName] = std::string();
+    return true;
+}
+
+std::string menukDetailLine(int detail) {
+    return detail >= 1 && detail <= 4 ? "Where SORREND <= " + std::to_string(detail) : "";
+}
+
+std::string menukOrderLine(int order) {
+    switch (order) {
+        case 1:
+            return "order by MEGNEVEZES";
+        case 2:
+            return "order by FORM,MENUITEM";
+        default:
+            return "order by SZINT, FORM";
     }
 }
 
-void ApplyAllMenuRights(Td& td, ui::Form& mainForm) {
-    applyToFormMenu(td, mainForm, "mm");
-    if (ui::Application* app = ui::Application::instance())
-        for (const char* name : kFormsWithSubmenu)
-            if (ui::Form* form = app->forms().findByName(name))
-                applyToFormMenu(td, *form, "almenu");
-    applyFeatureVisibility(td, mainForm);
-    for (const QuickButton& quick : kQuickButtons) {
-        auto* button = ui::findControl<QAbstractButton>(&mainForm, quick.button);
-        auto* item = ui::findControl<QAction>(&mainForm, quick.item);
-        if (button && item) button->setEnabled(item->isEnabled());
-    }
+std::vector<std::string> usersGrantedBy(Td& td, const std::string& rightLetters) {
+    db::Query users(td.db1);
+    configureUsersGrantedBy(users, rightLetters);
+    users.Open();
+    std::vector<std::string> out;
+    for (users.First(); !users.Eof(); users.Next())
+        out.push_back(users.FieldByName("NEV").AsString());
+    return out;
+}
+
+bool MayAdministerRights(const Td& td) {
+    return td.UserRights.find('W') != std::string::npos;
+}
+
+void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters) {
+    const std::vector<std::string> letters = charactersOf(rightLetters);
+    query.SQL().Assign({"Select Nev, Nev2, Jogok", "From Sz_Juzer", "Where AKTIV = 'I'",
+                        rightsCondition(letters), "order By NEV2"});
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        query.ParamByName("c" + std::to_string(i)).SetAsString(letters[i]);
+}
+
+void configureMenuRightsList(db::Query& q, db::UpdateSql& updates) {
+    q.SQL().Assign({"Select * from menuk", "", menukOrderLine(0)});
+    q.SetUpdateObject(&updates);
+    q.SetCachedUpdates(true);
+    q.BeforePost = [](db::Dataset& ds) { Td::PostViaUpdateSQL(ds); };
+    q.BeforeDelete = [](db::Dataset& ds) { Td::DeleteViaUpdateSQL(ds, false); };
+}
+
+void setMenuRightsListView(db::Query& q, int detail, int order) {
+    q.SQL().SetStrings(1, menukDetailLine(detail));
+    q.SQL().SetStrings(2, menukOrderLine(order));
+}
+
+void completeMenuRightsUpdates(Td& td, db::Query& q, db::UpdateSql& updates) {
+    if (updates.SQL(db::UpdateKind::Modify).Count()) return;
+    int keyCount = 2;
+    td.BuildUpdateSQL("MENUK", q, keyCount);
+}
+
+std::vector<FeatureItem> FeatureItems(Td& td) {
+    std::vector<FeatureItem> items = {
+        {"tervezes", td.TableExists("TERV")},
+        {"telefonia", td.TableExists("TELEFON")},
+        {"kvtdij", td.HasEnvProductFee},
+        {"ediszamla", td.HasEdi},
+    };
+    if (!td.HasBonusTable) items.push_back({"bonux", false});
+    // Also after a later login, which applies the rights again: an item of a feature the
+    // database lacks stays hidden.
+    items.push_back({"gyariszamok", td.HasSerialNumbers});
+    items.push_back({"kitarbetar", td.HasSerialNumbers});
+    items.push_back({"adatbernek", td.HasWageHandover});
+    items.push_back({"gdbupload", td.q_ceg.FindField("FTPUHOST") != nullptr});
+    return items;
 }
 
 }  // namespace zerib::core

@@ -1,10 +1,5 @@
 #include "sorszamell.h"
 
-#include <QHBoxLayout>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <map>
 #include <set>
 #include <utility>
@@ -14,11 +9,6 @@
 #include "dat.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/dbgrid.h"
-#include "platform/ui/events.h"
-#include "platform/ui/qtext.h"
 
 namespace zerib::core {
 
@@ -33,10 +23,12 @@ struct NumberedType {
     std::string code, letter;
 };
 
+constexpr const char* kYearsCounters[] = {
+    "Select FAJTA, ELSO, UTOLSO, TELEPHELY From SORSZAM",
+    "Where EV = :ev AND NOT FAJTA LIKE '%SZEMETKE%' order by FAJTA"};
+
 std::vector<Counter> readCounters(Td& td) {
-    db::Statement s(td.db1,
-                    "Select FAJTA, ELSO, UTOLSO, TELEPHELY From SORSZAM Where EV = :ev AND NOT "
-                    "FAJTA LIKE '%SZEMETKE%' order by FAJTA");
+    db::Statement s(td.db1, std::string(kYearsCounters[0]) + " " + kYearsCounters[1]);
     s.setParam("ev", td.WorkingYear);
     s.open();
     std::vector<Counter> out;
@@ -144,60 +136,9 @@ void CheckCounterGaps(Td& td, const std::function<void(const std::string&)>& add
     }
 }
 
-Tsorszamellfm::Tsorszamellfm()
-    : ui::Form("sorszamellfm"), q_sorszamok(d->db1, "q_sorszamok"), ds_sorszamok(this) {
-    setCaption("Sorszámok ellenőrzése");
-    auto* client = new QWidget(this);
-    setCentralWidget(client);
-    auto* main = new QVBoxLayout(client);
-    b_indul = new QPushButton(QStringLiteral("Indul"), client);
-    b_indul->setObjectName("b_indul");
-    auto* top = new QHBoxLayout;
-    top->addWidget(b_indul);
-    top->addStretch();
-    main->addLayout(top);
-
-    auto* body = new QHBoxLayout;
-    g_sorszam = new ui::DBGrid(client);
-    g_sorszam->setObjectName("g_sorszam");
-    g_sorszam->setDataSource(&ds_sorszamok);
-    g_sorszam->addColumn("FAJTA", "Sorszám", 90);
-    g_sorszam->addColumn("ELSO", "Első", 60);
-    g_sorszam->addColumn("UTOLSO", "Utolsó", 60);
-    g_sorszam->addColumn("TELEPHELY", "Telephely", 70);
-    g_sorszam->setRowSelect(true);
-    m_eredmeny = new QPlainTextEdit(client);
-    m_eredmeny->setObjectName("m_eredmeny");
-    m_eredmeny->setReadOnly(true);
-    ui::setFixedWidthFont(m_eredmeny);
-    body->addWidget(g_sorszam, 2);
-    body->addWidget(m_eredmeny, 3);
-    main->addLayout(body);
-    resize(760, 460);
-}
-
-void Tsorszamellfm::FormCreate() {
-    q_sorszamok.SQL().Assign({"Select FAJTA, ELSO, UTOLSO, TELEPHELY From SORSZAM",
-                              "Where EV = :ev AND NOT FAJTA LIKE '%SZEMETKE%' order by FAJTA"});
-    ds_sorszamok.setDataSet(&q_sorszamok);
-    ui::onClick(b_indul, [this](QObject*) { b_indulClick(); });
-}
-
-void Tsorszamellfm::FormShow() {
-    Td::OpenQueryParams(q_sorszamok, {"ev"}, false, {d->WorkingYear});
-}
-
-void Tsorszamellfm::b_indulClick() {
-    b_indul->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAfterwards{b_indul};
-    m_eredmeny->clear();
-    CheckCounterGaps(*d, [this](const std::string& line) {
-        m_eredmeny->appendPlainText(ui::qs(line));
-        ui::Application::processMessages();
-    });
+void OpenYearsCounters(Td& td, db::Query& q) {
+    q.SQL().Assign({kYearsCounters[0], kYearsCounters[1]});
+    Td::OpenQueryParams(q, {"ev"}, false, {td.WorkingYear});
 }
 
 }  // namespace zerib::core

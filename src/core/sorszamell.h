@@ -4,15 +4,6 @@
 #include <string>
 
 #include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
-
-class QPlainTextEdit;
-class QPushButton;
-
-namespace zerib::ui {
-class DBGrid;
-}
 
 // The gap check of the working year's number counters: which numbers a counter handed out
 // have no document.
@@ -26,23 +17,7 @@ class Td;
 // nothing is missing. The lines go to addLine as they are made.
 void CheckCounterGaps(Td& td, const std::function<void(const std::string&)>& addLine);
 
-class Tsorszamellfm : public ui::Form {
-    Q_OBJECT
-  public:
-    Tsorszamellfm();
-
-  protected:
-    void FormCreate() override;
-    void FormShow() override;
-
-  private:
-    void b_indulClick();
-
-    db::Query q_sorszamok;
-    ui::DataSource ds_sorszamok;
-    QPushButton* b_indul;
-    ui::DBGrid* g_sorszam;
-    QPlainTextEdit* m_eredmeny;
-};
+// The year's counters as the check lists them (FAJTA, ELSO, UTOLSO, TELEPHELY), opened.
+void OpenYearsCounters(Td& td, db::Query& q);
 
 }  // namespace zerib::core

@@ -1,128 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "core/mainmenu.h"
-#include "platform/ui/form.h"
-
-class QAction;
-class QLabel;
-class QObject;
-class QMenuBar;
-class QPushButton;
-class QWidget;
-
-namespace zerib::report {
-class Report;
-}
-
-// The main form: the program's one permanent window. Its first showing runs the start-up of
-// the whole system (configuration, connection, own company, login, rights, schema patches,
-// feature visibility); closing it ends the session and the program.
+// The session of the main form: what closing the program leaves behind.
 namespace zerib::core {
 
-// What the start-up calls of the units that install themselves when the program starts.
-// Each may be missing: without a login dialog every run takes the built-in session user (as
-// the configuration's WPWD=NONE does), and the other steps do nothing.
-struct StartupSteps {
-    // The login dialog; true for a valid login.
-    std::function<bool()> ShowLogin;
-    // The login dialog in its mode that changes the user's own password.
-    std::function<void()> ChangeOwnPassword;
-    // The menu rights of the main menu and of the forms made at start, with the visibility
-    // of the items whose features are missing.
-    std::function<void()> ApplyAllMenuRights;
-    // The patch file "updates.sql" of the current folder, then the configuration's SET lines.
-    std::function<void()> RunSchemaPatches;
-    // The online-invoice reporting: the summary of the invoice files not settled before the
-    // date (empty when there are none), and its list, opened as its menu item opens it.
-    std::function<std::string(const std::string& date)> PendingOnlineInvoices;
-    std::function<void()> OpenOnlineInvoiceList;
-};
+class Td;
 
-// What the menu handlers call of units that install themselves later. Each may be missing;
-// the handler then opens the form those units would open with the same settings.
-struct MenuServices {
-    // A fresh document in the entry form, shown modally: type, base type, control module.
-    std::function<void(const std::string& docType, const std::string& baseType,
-                       const std::string& controlModule)>
-        StartDocumentEntry;
-    // The program update over the network with the version text and the own company; its
-    // result is empty when nothing was updated.
-    std::function<std::string(const std::string& version)> RunProgramUpdate;
-};
-
-class Tzeribmainfm : public ui::Form {
-    Q_OBJECT
-  public:
-    Tzeribmainfm();
-    ~Tzeribmainfm() override;
-
-    // Set by the main block before the form is first shown.
-    bool UnattendedRun = false;  // the command line had an argument
-    StartupSteps Steps;
-    MenuServices Services;
-    // Ends the program: the application terminates. Called when the main form closes and,
-    // in an unattended run, once the start-up has done its work.
-    std::function<void()> EndProgram;
-    // The splash form, freed once the database is open.
-    void TakeSplash(std::unique_ptr<QWidget> splash);
-
-    // The start-up failed (or the login was refused) and the form closed.
-    bool StartupFailed() const { return startupFailed_; }
-
-    // "Vége": closes the main form, which ends the program.
-    void vegeClick();
-    // The picture panel hidden, and shown again by a click on the version label.
-    void b_keprejtClick();
-    void l_verzioClick();
-    // "Kijelentkezés / bejelentkezés": another user logs in; the program ends when nobody
-    // does and the user chooses to leave.
-    void KijelentkezesClick();
-    // "Saját jelszó megváltoztatása".
-    void SajatjelszoClick();
-
-    // The handler of a main-menu item, as a click on it: sender is the clicked item (or the
-    // quick button), whose caption the opened form may take.
-    void MenuItemClick(const MainMenuEntry& item, QObject* sender);
-    // The same by the item's component name; an unknown name is a programming error.
-    void MenuItemClick(std::string_view itemName, QObject* sender = nullptr);
-    // The opening protocol of an item that opens a form: made on first use, the rights of
-    // its own menu, its mode fields, its caption, shown. The form, or nullptr when the item
-    // opens none.
-    ui::Form* OpenItemForm(const MainMenuEntry& item, QObject* sender);
-
-  protected:
-    void FormCreate() override;
-    void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
-
-  private:
-    void startUp();
-    void logIn();
-    void askAboutPendingOnlineInvoices();
-    void failStartUp(std::exception_ptr error);
-    void buildQuickButtons();
-    void runSpecialHandler(const MainMenuEntry& item, QObject* sender);
-    QAction* menuItem(std::string_view name) const;
-
-    QMenuBar* mm;
-    QWidget* Panel1;
-    QLabel* l_database;
-    QLabel* l_verzio;
-    QWidget* Panel3;
-    QWidget* Panel2;
-    QLabel* Image1;
-    QLabel* L_TESZT;
-    QPushButton* b_keprejt;
-
-    std::unique_ptr<QWidget> splash_;
-    // The empty layout whose preview window opens saved lists ("Korábbi lista").
-    std::unique_ptr<report::Report> QR_NIL;
-    bool started_ = false;
-    bool startupFailed_ = false;
-};
+// Logout time into the session row, the session's temporary tables dropped (on a fresh
+// connection, so that nothing the session still held keeps them in use), every connection
+// closed. No failure stops it: each is reported and the shutdown goes on.
+void EndSession(Td& td);
 
 }  // namespace zerib::core

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "core/coredialogs.h"
+#include "core/ui/coredialogs.h"
 #include "platform/ui/dialogs.h"
 #include "uitest.h"
 

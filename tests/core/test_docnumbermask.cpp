@@ -51,3 +51,73 @@ TEST(DocNumberMask, TokensPaddingAndTheWidthRule) {
 }
 
 }  // namespace
+
+namespace {
+
+using zerib::core::composeDocNumberMask;
+using zerib::core::composeDocNumberSample;
+using zerib::core::DocNumberLayout;
+using zerib::core::DocNumberPart;
+using zerib::core::parseDocNumberMask;
+
+// The parts of a layout written short: Y S C L N, each followed by its separator.
+std::string shortForm(const DocNumberLayout& layout) {
+    std::string out;
+    for (const auto& entry : layout.parts) {
+        out += "YSCLN"[static_cast<int>(entry.part)];
+        out += entry.separator;
+    }
+    return out;
+}
+
+struct LayoutCase {
+    const char* mask;
+    const char* parts;  // shortForm
+    bool fullYear;
+    int padded;  // 0: not padded
+    const char* composed;
+};
+
+// The editor reads a mask into parts and writes the parts back as a mask: the masks it
+// writes come back as they were; others come back in the editor's own words.
+const LayoutCase kLayouts[] = {
+    {"yytbn5", "YSLN", false, 5, "yytbn5"},
+    {"b/yyn5", "L/YN", false, 5, "b/yyn5"},
+    {"b/nyyyyt-", "L/NYS-", true, 0, "b/nyyyyt-"},
+    {"k-yyyy n3", "C-Y N", true, 3, "k-yyyy n3"},
+    // Characters that are neither part nor separator are left out; a later token of a kind
+    // is no part.
+    {"yy.tn4", "YSN", false, 4, "yytn4"},
+    {"tyyn3t", "SYN", false, 3, "tyyn3"},
+    // "yyyy" is read before "yy"; the first year token decides the year's length.
+    {"yyyyyy", "Y", true, 0, "yyyy"},
+    {"yy-yyyy", "Y-", false, 0, "yy-"},
+    // "n0" is no padded number: the 0 is an ordinary character.
+    {"yyn0", "YN", false, 0, "yyn"},
+    {"", "", false, 0, ""},
+};
+
+TEST(DocNumberMask, TheEditorReadsAndWritesMasksByTheSameGrammar) {
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(c.mask);
+        const DocNumberLayout layout = parseDocNumberMask(c.mask);
+        EXPECT_EQ(shortForm(layout), c.parts);
+        if (layout.parts.empty()) continue;
+        EXPECT_EQ(layout.fullYear, c.fullYear);
+        EXPECT_EQ(layout.paddedWidth.value_or(0), c.padded);
+        EXPECT_EQ(composeDocNumberMask(layout), c.composed);
+        // What the editor writes is read back the same.
+        EXPECT_EQ(shortForm(parseDocNumberMask(composeDocNumberMask(layout))), c.parts);
+    }
+}
+
+TEST(DocNumberMask, TheSampleFollowsThePartsAndTheirSeparators) {
+    const DocNumberLayout layout = parseDocNumberMask("b/n5yyyyt-");
+    EXPECT_EQ(composeDocNumberSample(layout, {"2026", "K", "EBS", "S", "00041"}), "S/000412026K-");
+    // What the editor composes is the number the drawing makes of the same mask.
+    const DocNumberParts parts{"2026", "K", "EBS", "S"};
+    EXPECT_EQ(applyDocNumberMask(41, composeDocNumberMask(layout), parts, 20).text,
+              "S/000412026K-");
+}
+
+}  // namespace

@@ -10,12 +10,14 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
+#include "core/ui/coredialogs.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/numparse.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
 #include "testdb.h"
+#include "uitest.h"
 
 using namespace zerib;
 
@@ -212,6 +214,10 @@ TEST_F(ErrorHandler, ALostServerConnectionOffersToReconnectALocalOneOnlyTellsIt)
 }
 
 TEST_F(ErrorHandler, ReportExceptionReachesTheHandlerOfTheDataModule) {
+    core::installErrorHandler(test::uiApplication(), td);
+    struct Uninstall {
+        ~Uninstall() { core::defaultHooks().report = nullptr; }
+    } uninstall;
     ASSERT_EQ(core::d, &td);
     dialogs.error();
     core::ReportException(nullptr, std::make_exception_ptr(db::DatabaseError("elveszett")));

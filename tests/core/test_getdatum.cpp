@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/altproc.h"
-#include "core/getdatum.h"
+#include "core/ui/getdatumfm.h"
 #include "dialogtest.h"
 #include "platform/ui/controls.h"
 #include "scripteddialogs.h"

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "core/altproccodes.h"
-#include "core/formcatalog.h"
 #include "core/menujog.h"
-#include "core/menujogfm.h"
 #include "core/modefields.h"
-#include "core/placeholderform.h"
-#include "core/zeribmain.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/menujogfm.h"
+#include "core/ui/menujogui.h"
+#include "core/ui/placeholderform.h"
+#include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
 #include "platform/db/statement.h"
 #include "platform/ui/application.h"
@@ -32,7 +33,7 @@ namespace {
 // An invoice list as the menu sees it: two mode fields and a menu of its own.
 class InvoiceList : public ui::Form, public ModeFields {
   public:
-    InvoiceList() : ui::Form("vszamlafm") {
+    explicit InvoiceList(Td&) : ui::Form("vszamlafm") {
         ++made;
         bindMode("DocTypeCode", &DocTypeCode);
         bindMode("ControlModule", &ControlModule);
@@ -77,7 +78,7 @@ class MainFormMenuTest : public test::TdFixture {
     }
 
     ui::Application& app = test::uiApplication();
-    Tzeribmainfm mainForm;
+    Tzeribmainfm mainForm{td};
 };
 
 }  // namespace

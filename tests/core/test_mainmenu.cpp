@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mainmenu.h"
+#include "core/ui/mainmenuui.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menus.h"
 #include "uitest.h"

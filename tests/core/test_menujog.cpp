@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 #include "core/menujog.h"
-#include "core/menujogfm.h"
+#include "core/ui/menujogfm.h"
+#include "core/ui/menujogui.h"
 #include "datfixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -128,11 +129,11 @@ TEST_F(MenuRightsTest, TheRightsOfTheRowsHideTheItemsOfAFormsSubmenu) {
 
 TEST_F(MenuRightsTest, TheLoggedInUsersLettersDecide) {
     td.UserRights = "E";
-    EXPECT_FALSE(HasRight("A"));
-    EXPECT_TRUE(HasRight("EA"));
+    EXPECT_FALSE(HasRight(td, "A"));
+    EXPECT_TRUE(HasRight(td, "EA"));
     td.UserRights = "W";
-    EXPECT_TRUE(HasRight("A"));
-    EXPECT_FALSE(HasRight("x"));
+    EXPECT_TRUE(HasRight(td, "A"));
+    EXPECT_FALSE(HasRight(td, "x"));
 }
 
 TEST_F(MenuRightsTest, TheEditorListsTheUsersTheLettersGrant) {
@@ -161,7 +162,7 @@ TEST(MenuRightsLines, DetailAndOrderChoices) {
 TEST_F(MenuRightsTest, TheEditorIsForAdministratorsAndShowsTheRecordedItems) {
     td.UserRights = "E";
     ApplyMenuRights(td, "probafm", form.almenu);
-    Tmenujogfm editor;
+    Tmenujogfm editor{td};
     editor.showNonModal();
     EXPECT_FALSE(editor.isVisible());
     ASSERT_EQ(messages.size(), 1u);

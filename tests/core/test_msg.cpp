@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/apphooks.h"
-#include "core/msg.h"
+#include "core/ui/msgfm.h"
 #include "dialogtest.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qtext.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bizonylatszam.h"
-#include "core/sorszamell.h"
+#include "core/ui/bizonylatszamfm.h"
+#include "core/ui/sorszamellfm.h"
 #include "numberingfixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/radiogroup.h"
@@ -54,7 +54,7 @@ class NumberingFormsTest : public test::NumberingFixture {
 
 TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItComposes) {
     setCounter("SOROZAT", 41);  // the counter of the first type listed, EB0 (letter "0")
-    core::Tbizonylatszamfm f;
+    core::Tbizonylatszamfm f{td};
     f.create();
     f.CurrentMask = "b/yyn5";
     f.show();
@@ -106,7 +106,7 @@ TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItCompose
 TEST_F(NumberingFormsTest, TheGapCheckListsTheYearsCountersAndWhatIsMissing) {
     setCounter("VARAJANLAT", 3);
     exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT) VALUES ('EBA', '26A0002')");
-    core::Tsorszamellfm f;
+    core::Tsorszamellfm f{td};
     f.create();
     f.show();
     EXPECT_EQ(f.caption(), "Sorszámok ellenőrzése");

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "core/Password.h"
-#include "core/zeribmain.h"
+#include "core/ui/Passwordfm.h"
+#include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
 #include "platform/ui/controls.h"
 #include "uitest.h"
@@ -46,7 +46,7 @@ class PasswordFormTest : public test::TdFixture {
     }
 
     ui::Application& app = test::uiApplication();
-    TPasswordFM form;
+    TPasswordFM form{td};
 };
 
 }  // namespace
@@ -152,7 +152,7 @@ TEST_F(PasswordFormTest, ALoginDuringTheRunClosesTheFirstSessionAndKeepsItsUser)
 }
 
 TEST_F(PasswordFormTest, LoggingInAgainAsksWhetherToLeaveUntilSomebodyLogsIn) {
-    Tzeribmainfm mainForm;
+    Tzeribmainfm mainForm{td};
     std::vector<bool> logins{false, true};
     int rightsApplied = 0;
     mainForm.Steps.ShowLogin = [&logins] {

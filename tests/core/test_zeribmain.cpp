@@ -11,7 +11,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
-#include "core/zeribmain.h"
+#include "core/ui/zeribmainfm.h"
 #include "environmentvalue.h"
 #include "platform/db/statement.h"
 #include "platform/ui/application.h"
@@ -85,7 +85,7 @@ class StartupTest : public ::testing::Test {
     test::TempDir folder;
     CurrentFolder inFolder{folder.path()};
     core::Td td;
-    core::Tzeribmainfm form;
+    core::Tzeribmainfm form{td};
     int programEnds = 0;
 };
 
@@ -183,7 +183,7 @@ TEST_F(StartupTest, TesztInTheAliasOrThePathShowsTheLabel) {
         fs::create_directories(copy.parent_path());
         fs::copy_file(database.file(), copy, fs::copy_options::overwrite_existing);
         writeIni(std::string("DBALIAS=") + c.alias + "\nDBSERVER=" + copy.string() + "\n");
-        core::Tzeribmainfm runForm;
+        core::Tzeribmainfm runForm{td};
         runForm.create();
         runForm.EndProgram = [] {};
         test::ScriptedDialogs dialogs;

@@ -48,4 +48,9 @@ std::string DatasetSource::displayText(std::string_view field) const {
     return fieldOf(dataset_, field).DisplayText();
 }
 
+std::optional<int> DatasetSource::rowCount() const {
+    if (!dataset_.Active()) return std::nullopt;
+    return dataset_.RecordCount();
+}
+
 }  // namespace zerib::report

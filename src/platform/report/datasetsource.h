@@ -23,6 +23,8 @@ class DatasetSource : public DataSource {
     bool hasField(std::string_view field) const override;
     db::Value value(std::string_view field) const override;
     std::string displayText(std::string_view field) const override;
+    // The dataset holds its rows once open.
+    std::optional<int> rowCount() const override;
 
   private:
     db::Dataset& dataset_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ class DataSource {
     // What a data field prints when the layout gives it no mask: the value's general form,
     // or the field's own display format where the source keeps one.
     virtual std::string displayText(std::string_view field) const;
+    // How many rows first() to eof() walks, for the progress of a run; nothing when the
+    // source cannot tell without reading them.
+    virtual std::optional<int> rowCount() const { return std::nullopt; }
 };
 
 // Rows built in code: fixed columns, values by position.
@@ -45,6 +49,7 @@ class RowSet : public DataSource {
     bool eof() const override { return eof_; }
     bool hasField(std::string_view field) const override;
     db::Value value(std::string_view field) const override;
+    std::optional<int> rowCount() const override { return int(rows_.size()); }
 
   private:
     int fieldIndex(std::string_view field) const;

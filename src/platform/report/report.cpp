@@ -1,23 +1,16 @@
 #include "report.h"
 
-#include <QPrinter>
 #include <stdexcept>
 
 #include "datasetsource.h"
 #include "names.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "preview.h"
-#include "render.h"
 #include "run.h"
 
 namespace zerib::report {
 
 Report::Report(std::string title) : title(std::move(title)) {}
 
-Report::~Report() {
-    for (const auto& window : previews_) delete window.data();
-}
+Report::~Report() = default;
 
 void Report::setDataSource(DataSource* source) {
     source_ = source;
@@ -103,53 +96,18 @@ QDateTime Report::printedAt() const {
 }
 
 PreparedReport Report::prepare() {
+    // Nothing can cancel a run without a callback.
+    return *prepare(ProgressCallback{});
+}
+
+std::optional<PreparedReport> Report::prepare(const ProgressCallback& progress) {
     if (run_) throw std::logic_error("a report cannot run inside its own run");
-    ReportRun run(*this);
-    return run.execute();
-}
-
-void Report::print() {
-    printPrepared(prepare());
-}
-
-void Report::printPrepared(const PreparedReport& pages) {
-    // A run without pages (no rows, not printed when empty) sends no job, and nothing was
-    // printed that the after-print event could count.
-    if (pages.pages.empty()) return;
-    printPages(pages, printer());
-    if (afterPrint) afterPrint(*this);
-}
-
-void Report::preview(bool modal) {
-    // Once the program was asked to end no window opens any more, and open ones close.
-    auto* app = ui::Application::instance();
-    if (app && app->terminated()) return;
-    auto* window = new PreviewWindow(*this, prepare());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    if (app) QObject::connect(app, &ui::Application::terminating, window, &QWidget::close);
-    QObject::connect(window, &QDialog::finished, [this] {
-        if (afterPreview) afterPreview(*this);
-    });
-    if (modal) {
-        window->exec();
-    } else {
-        std::erase_if(previews_, [](const QPointer<QDialog>& w) { return w.isNull(); });
-        previews_.emplace_back(window);
-        window->show();
+    ReportRun run(*this, progress);
+    try {
+        return run.execute();
+    } catch (const RunCancelled&) {
+        return std::nullopt;
     }
-}
-
-bool Report::printerSetup() {
-    return ui::dialogs().printerSetup(printer());
-}
-
-void Report::exportPdf(const std::filesystem::path& file) {
-    writePdf(prepare(), file);
-}
-
-QPrinter& Report::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
 }
 
 }  // namespace zerib::report

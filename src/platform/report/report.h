@@ -1,20 +1,17 @@
 #pragma once
 
 #include <QDateTime>
-#include <QPointer>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "band.h"
 #include "pages.h"
 #include "pagesetup.h"
+#include "progress.h"
 #include "style.h"
-
-class QDialog;
-class QPrinter;
 
 namespace zerib::db {
 class Dataset;
@@ -32,11 +29,12 @@ struct ReportOptions {
 };
 
 // A banded report layout. A layout is a class derived from Report that builds its bands and
-// elements in its constructor and sets its events; one instance lives for the session and
-// keeps its printer settings.
+// elements in its constructor and sets its events; one instance lives for the session.
 //
-// A run (prepare, print, preview, PDF) runs beforePrint, walks the rows and produces the pages.
-// Copies are runs made by the caller, one print() each.
+// A run (prepare) runs beforePrint, walks the rows and produces the pages. The pages go out
+// through the layout's ReportPrinter (which keeps its printer settings for the session), its
+// ReportPreview or exportPdf, each of which makes its own run. Copies are runs made by the
+// caller, one print each.
 class Report {
   public:
     explicit Report(std::string title = {});
@@ -75,7 +73,8 @@ class Report {
     // window), never after a preview or a PDF. A layout whose after-print work must also be
     // callable directly keeps it in a method of its own and points this at it.
     std::function<void(Report&)> afterPrint;
-    // Runs when the preview window of a preview() closes.
+    // Runs when a preview window that showed the pages of a run closes; a preview cancelled
+    // while the report was being made runs none.
     std::function<void(Report&)> afterPreview;
 
     // The state of the run in progress, for events.
@@ -85,22 +84,8 @@ class Report {
 
     // One run into pages.
     PreparedReport prepare();
-    // One run printed on the instance's printer, then afterPrint; a run without pages prints
-    // nothing and runs no afterPrint.
-    void print();
-    // One run shown in the preview window; modal waits until the window closes. Nothing
-    // opens after the program was asked to end.
-    void preview(bool modal = true);
-    // The printer set-up dialog; the choice stays with this instance. False when cancelled.
-    bool printerSetup();
-    // One run written as a PDF file.
-    void exportPdf(const std::filesystem::path& file);
-
-    // The instance's printer (created on first use with the system's default printer).
-    QPrinter& printer();
-    // Prints prepared pages on the instance's printer and runs afterPrint; the preview window
-    // prints what it shows this way.
-    void printPrepared(const PreparedReport& pages);
+    // One run into pages that tells progress as it goes; nothing when the callback cancelled it.
+    std::optional<PreparedReport> prepare(const ProgressCallback& progress);
 
   private:
     friend class ReportRun;
@@ -109,8 +94,6 @@ class Report {
     DataSource* source_ = nullptr;
     std::unique_ptr<DataSource> ownedSource_;
     std::vector<std::unique_ptr<Band>> bands_;
-    std::unique_ptr<QPrinter> printer_;
-    std::vector<QPointer<QDialog>> previews_;  // open windows of non-modal previews
     ReportRun* run_ = nullptr;
 };
 

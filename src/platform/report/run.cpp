@@ -14,6 +14,9 @@ namespace zerib::report {
 namespace {
 
 constexpr double kEpsilon = 0.01;
+// Rows between two progress reports: often enough for a progress bar and a cancel button,
+// rare enough to cost nothing next to laying the rows out.
+constexpr int kRowsPerProgress = 10;
 
 double itemTop(const PageItem& item) {
     return std::visit(
@@ -75,7 +78,8 @@ const SubDetailBand* subDetailOf(const Band& band) {
 
 }  // namespace
 
-ReportRun::ReportRun(Report& report) : report_(report) {
+ReportRun::ReportRun(Report& report, ProgressCallback progress)
+    : report_(report), progress_(std::move(progress)) {
     report_.run_ = this;
 }
 
@@ -138,6 +142,9 @@ PreparedReport ReportRun::execute() {
     if (source) {
         source->first();
         hasRows = !source->eof();
+        done_.rowCount = source->rowCount();
+    } else {
+        done_.rowCount = 1;  // without rows the detail prints once
     }
     if (!hasRows && !report_.options.printIfEmpty) return std::move(out_);
 
@@ -148,6 +155,7 @@ PreparedReport ReportRun::execute() {
         printGroupHeaders(0);
         for (;;) {
             printRow();
+            rowDone();
             if (!source) break;
             source->next();
             if (source->eof()) break;
@@ -209,6 +217,17 @@ void ReportRun::printRow() {
     if (printable) placeBand(*detail_);
     resetAfterTurn(*detail_);
     for (SubDetailBand* sub : subDetails_) printSubDetail(*sub);
+}
+
+void ReportRun::rowDone() {
+    ++done_.rows;
+    if (done_.rows % kRowsPerProgress == 0) tellProgress();
+}
+
+void ReportRun::tellProgress() {
+    if (!progress_) return;
+    done_.pages = int(out_.pages.size());
+    if (!progress_(done_)) throw RunCancelled{};
 }
 
 void ReportRun::printSubDetail(SubDetailBand& sub) {
@@ -365,6 +384,7 @@ void ReportRun::startPage() {
     columnar_ = wasColumnar;
     columnTop_ = y_;
     pageMaxY_ = y_;
+    tellProgress();
 }
 
 void ReportRun::finishPage(bool last) {

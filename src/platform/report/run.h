@@ -7,10 +7,15 @@
 #include "band.h"
 #include "expression.h"
 #include "pages.h"
+#include "progress.h"
 
 namespace zerib::report {
 
 class Report;
+
+// Thrown out of a run whose progress callback answered false; Report::prepare turns it into
+// its result.
+struct RunCancelled {};
 
 // One run of a report: walks the rows and lays the bands out into pages.
 //
@@ -18,9 +23,12 @@ class Report;
 // from top to bottom (in page columns when the page has several), the page footer at the
 // bottom. A band that does not fit moves to the next column or page; a band that its
 // stretching texts made too long is split between their lines and goes on on the next page.
+//
+// The progress callback hears of every few rows and every new page; when it answers false
+// the run stops with RunCancelled.
 class ReportRun {
   public:
-    explicit ReportRun(Report& report);
+    explicit ReportRun(Report& report, ProgressCallback progress = {});
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
     ~ReportRun();
@@ -38,6 +46,8 @@ class ReportRun {
     void printGroupFooters(std::size_t downTo);
     void printRow();
     void printSubDetail(SubDetailBand& sub);
+    void rowDone();
+    void tellProgress();
 
     // A band's turn: before-print event, then the band and its children; afterwards the
     // aggregates that reset after the band start again.
@@ -57,6 +67,8 @@ class ReportRun {
                     double width, double height, bool first, bool last);
 
     Report& report_;
+    ProgressCallback progress_;
+    RunProgress done_;
     Band* pageHeader_ = nullptr;
     Band* title_ = nullptr;
     Band* columnHeader_ = nullptr;

@@ -21,12 +21,13 @@ class FormRegistry {
     FormRegistry(const FormRegistry&) = delete;
     FormRegistry& operator=(const FormRegistry&) = delete;
 
-    // The instance of F, created on first use: constructed, then its FormCreate runs. When
-    // FormCreate throws, nothing is kept and the exception goes on to the caller.
-    template <class F>
-    F& get() {
+    // The instance of F, created on first use: constructed from args (a form's data module),
+    // then its FormCreate runs. When FormCreate throws, nothing is kept and the exception goes
+    // on to the caller. An instance made already is returned as it is.
+    template <class F, class... Args>
+    F& get(Args&&... args) {
         if (Form* existing = find(typeid(F))) return static_cast<F&>(*existing);
-        return static_cast<F&>(keep(typeid(F), std::make_unique<F>()));
+        return static_cast<F&>(keep(typeid(F), std::make_unique<F>(std::forward<Args>(args)...)));
     }
 
     // The instance of F when it was created already.

@@ -1,10 +1,15 @@
 #include "reporttest.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/report/preview.h"
 #include "platform/ui/application.h"
 
 namespace zerib::report::test {
@@ -43,18 +48,16 @@ std::string allText(const PreparedReport& report) {
     return out;
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    ::pclose(pipe);
-    return out;
+PreviewWindow* openPreview() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible()) return p;
+    return nullptr;
 }
 
-std::string pdfText(const std::filesystem::path& pdf) {
-    return commandOutput("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -");
+void click(QWidget& window, const char* button) {
+    auto* b = window.findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
 }
 
 std::optional<ui::FileChoice> ScriptedDialogs::nextFile(const char* what) {

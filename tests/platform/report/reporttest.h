@@ -4,8 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "pdftext.h"
 #include "platform/report/pages.h"
 #include "platform/ui/dialogs.h"
+
+class QWidget;
+
+namespace zerib::report {
+class PreviewWindow;
+}
 
 namespace zerib::report::test {
 
@@ -20,10 +27,13 @@ std::vector<std::string> textsOf(const PreparedReport& report, const std::string
 // Every text of the report joined by "\n", page after page in reading order.
 std::string allText(const PreparedReport& report);
 
-// What pdftotext reads from a PDF file (layout mode).
-std::string pdfText(const std::filesystem::path& pdf);
-// The output of a command, with its standard error.
-std::string commandOutput(const std::string& command);
+// The preview window on the screen; nullptr when none is open.
+PreviewWindow* openPreview();
+// Clicks the named button of the window; a test failure when it has none.
+void click(QWidget& window, const char* button);
+
+using zerib::test::commandOutput;
+using zerib::test::pdfText;
 
 // Dialogs answered from a script: the next file name for file dialogs, a fixed answer for the
 // printer set-up; every call is recorded.

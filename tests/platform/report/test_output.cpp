@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -14,8 +12,11 @@
 
 #include "platform/db/memdataset.h"
 #include "platform/report/errors.h"
+#include "platform/report/pdfexport.h"
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "reporttest.h"
@@ -25,6 +26,8 @@
 namespace zerib::report {
 namespace {
 
+using test::click;
+using test::openPreview;
 using test::SampleInvoice;
 using Strings = std::vector<std::string>;
 
@@ -129,7 +132,7 @@ TEST_F(OutputTest, PdfReadsBackWithItsAccentsAndEmbeddedFonts) {
     auto r = invoice(rows);
     r->isPreview = true;
     auto pdf = dir_ / "szamla.pdf";
-    r->exportPdf(pdf);
+    exportPdf(*r, pdf);
 
     std::string text = test::pdfText(pdf);
     for (const char* expected :
@@ -164,7 +167,7 @@ TEST_F(OutputTest, EnvelopePageIsLandscape162By115) {
     r.page = PageSetup::custom(162, 115);
     r.addBand(BandType::Detail, "detail", 100).addDataField("nev", {264, 40, 300, 20}, "NEV");
     auto pdf = dir_ / "boritek.pdf";
-    r.exportPdf(pdf);
+    exportPdf(r, pdf);
     std::string info = test::commandOutput("pdfinfo '" + pdf.string() + "'");
     EXPECT_NE(info.find("459 x 326 pts"), std::string::npos) << info;
     EXPECT_NE(test::pdfText(pdf).find("Kovács Éva"), std::string::npos);
@@ -200,23 +203,24 @@ TEST_F(OutputTest, ReportFileKeepsThePages) {
     EXPECT_THROW(PreparedReport::load(dir_ / "nincs.zrp"), ReportError);
 }
 
-// The instance's printer writes a PDF file instead of going to a device.
-void printToFile(Report& r, const std::filesystem::path& file) {
-    r.printer().setOutputFormat(QPrinter::PdfFormat);
-    r.printer().setOutputFileName(QString::fromStdString(file.string()));
+// The layout's printer writes a PDF file instead of going to a device.
+void printToFile(ReportPrinter& printer, const std::filesystem::path& file) {
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(QString::fromStdString(file.string()));
 }
 
 TEST_F(OutputTest, PrintingRunsTheAfterPrintEventOncePerJob) {
     RowSet rows = SampleInvoice::lines(5);
     auto r = invoice(rows);
     auto pdf = dir_ / "nyomtato.pdf";
-    printToFile(*r, pdf);
-    r->print();
+    ReportPrinter printer(*r);
+    printToFile(printer, pdf);
+    printer.print();
     EXPECT_EQ(r->afterPrintRuns, 1);
     std::string text = test::pdfText(pdf);
     EXPECT_NE(text.find("Árvíztűrő tükörfúrógép"), std::string::npos) << text;
     EXPECT_EQ(text.find("NYOMTATÁSI KÉPE"), std::string::npos);
-    r->print();
+    printer.print();
     EXPECT_EQ(r->afterPrintRuns, 2);
 }
 
@@ -225,8 +229,9 @@ TEST_F(OutputTest, NothingToPrintSendsNoJobAndCountsNoCopy) {
     auto r = invoice(rows);
     r->options.printIfEmpty = false;
     auto pdf = dir_ / "ures.pdf";
-    printToFile(*r, pdf);
-    r->print();
+    ReportPrinter printer(*r);
+    printToFile(printer, pdf);
+    printer.print();
     EXPECT_EQ(r->afterPrintRuns, 0);
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
@@ -235,23 +240,12 @@ TEST_F(OutputTest, PrinterSetupGoesThroughTheDialogService) {
     test::ScriptedDialogs dialogs;
     ui::DialogServiceInstallation installed(dialogs);
     Report r;
+    ReportPrinter printer(r);
     dialogs.printerSetupAnswer = true;
-    EXPECT_TRUE(r.printerSetup());
+    EXPECT_TRUE(printer.setup());
     dialogs.printerSetupAnswer = false;
-    EXPECT_FALSE(r.printerSetup());
+    EXPECT_FALSE(printer.setup());
     EXPECT_EQ(dialogs.shown, (Strings{"printerSetup", "printerSetup"}));
-}
-
-PreviewWindow* openPreview() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible()) return p;
-    return nullptr;
-}
-
-void click(QWidget& window, const char* button) {
-    auto* b = window.findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    b->click();
 }
 
 TEST_F(OutputTest, PreviewShowsPagesPrintsThemAndKeepsThemInFiles) {
@@ -262,9 +256,11 @@ TEST_F(OutputTest, PreviewShowsPagesPrintsThemAndKeepsThemInFiles) {
     int previewsClosed = 0;
     r->afterPreview = [&](Report&) { ++previewsClosed; };
     auto printed = dir_ / "elonezet.pdf";
-    printToFile(*r, printed);
+    ReportPrinter printer(*r);
+    printToFile(printer, printed);
 
-    r->preview(false);
+    ReportPreview preview(*r, printer);
+    preview.show(false);
     PreviewWindow* window = openPreview();
     ASSERT_NE(window, nullptr);
     std::size_t count = window->pages().pages.size();
@@ -296,7 +292,9 @@ TEST_F(OutputTest, PreviewShowsPagesPrintsThemAndKeepsThemInFiles) {
 
     Report nil;
     nil.options.firstPageHeader = true;
-    nil.preview(false);
+    ReportPrinter nilPrinter(nil);
+    ReportPreview nilPreview(nil, nilPrinter);
+    nilPreview.show(false);
     PreviewWindow* empty = openPreview();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->pages().pages.size(), 1u);  // an empty layout prints one empty page
@@ -322,7 +320,8 @@ TEST_F(OutputTest, ModalPreviewWaitsUntilTheWindowCloses) {
         wasOpen = window != nullptr;
         if (window) window->close();
     });
-    r->preview(true);
+    ReportPrinter printer(*r);
+    ReportPreview(*r, printer).show(true);
     EXPECT_TRUE(wasOpen);
     EXPECT_EQ(previewsClosed, 1);
     EXPECT_EQ(r->afterPrintRuns, 0);

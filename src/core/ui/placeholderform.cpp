@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
 
 namespace zerib::core {
@@ -12,8 +13,7 @@ PlaceholderForm::PlaceholderForm(std::string_view name) : ui::Form(name) {
     setCaption(name);
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
-    l_info = new QLabel(body);
-    l_info->setObjectName("l_info");
+    l_info = ui::named(new QLabel(body), "l_info");
     l_info->setTextFormat(Qt::PlainText);
     l_info->setMinimumWidth(420);
     column->addWidget(l_info);
@@ -38,8 +38,7 @@ std::optional<ModeValue> PlaceholderForm::ModeField(std::string_view name) const
 
 QMenuBar* PlaceholderForm::OwnMenu() {
     if (!almenu_) {
-        almenu_ = new QMenuBar(this);
-        almenu_->setObjectName("almenu");
+        almenu_ = ui::named(new QMenuBar(this), "almenu");
         setMenuBar(almenu_);
     }
     return almenu_;

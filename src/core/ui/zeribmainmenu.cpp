@@ -13,15 +13,18 @@
 #include "core/altproccodes.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
-#include "core/formcatalog.h"
 #include "core/menujog.h"
 #include "core/modefields.h"
 #include "core/schemapatch.h"
 #include "core/tableaccess.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/menujogui.h"
+#include "core/ui/zeribmainfm.h"
 #include "core/usermessage.h"
-#include "core/zeribmain.h"
 #include "platform/db/statement.h"
 #include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -30,11 +33,6 @@
 namespace zerib::core {
 
 namespace {
-
-Td& dataModule() {
-    if (!d) throw std::logic_error("The main menu works on the data module");
-    return *d;
-}
 
 std::string withoutAmpersands(std::string caption) {
     std::erase(caption, '&');
@@ -70,10 +68,9 @@ QWidget* ownMenuOf(ui::Form& form) {
     return form.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void applyOwnMenuRights(ui::Form& form, const char* rightsName) {
+void applyOwnMenuRights(Td& td, ui::Form& form, const char* rightsName) {
     if (!*rightsName) return;
-    if (QWidget* menu = ownMenuOf(form))
-        ApplyMenuRights(dataModule(), rightsName, menu, ui::tag(&form));
+    if (QWidget* menu = ownMenuOf(form)) ApplyMenuRights(td, rightsName, menu, ui::tag(&form));
 }
 
 // The mode fields of the item, in the order listed. "Type changed" compares with the
@@ -111,9 +108,9 @@ void applyModes(ui::Form& form, const MainMenuEntry& item, QObject* sender) {
 
 // Steps 1-4 of the protocol: made on first use, the rights of its own menu, the mode
 // fields, the caption.
-ui::Form& prepareItemForm(const MainMenuEntry& item, QObject* sender) {
-    ui::Form& form = FormOfClass(item.opens);
-    applyOwnMenuRights(form, item.rightsName);
+ui::Form& prepareItemForm(Td& td, const MainMenuEntry& item, QObject* sender) {
+    ui::Form& form = FormOfClass(td, item.opens);
+    applyOwnMenuRights(td, form, item.rightsName);
     applyModes(form, item, sender);
     if (item.setsCaption) form.setCaption(clickedCaption(item, sender));
     return form;
@@ -133,9 +130,9 @@ std::string tableTitle(Td& td, const std::string& table) {
 }
 
 // The code-table editor on one table, shown modally; editable as the caller decided.
-void showTableEditor(const char* captionStart, const std::string& title, const char* table,
+void showTableEditor(Td& td, const char* captionStart, const std::string& title, const char* table,
                      const char* module, const char* filter, const char* keyCount, bool editable) {
-    ui::Form& editor = FormOfClass("Ttorzsfm");
+    ui::Form& editor = FormOfClass(td, "Ttorzsfm");
     setMode(editor, "BrowseTable", std::string(table));
     setMode(editor, "ControlModule", std::string(module));
     setMode(editor, "TableTitle", title);
@@ -213,7 +210,7 @@ void Tzeribmainfm::buildQuickButtons() {
                 Services.StartDocumentEntry(def.docType, def.baseType, def.controlModule);
                 return;
             }
-            ui::Form& entry = FormOfClass("Tbizfelfm");
+            ui::Form& entry = FormOfClass(td_, "Tbizfelfm");
             setMode(entry, "DocTypeCode", std::string(def.docType));
             setMode(entry, "BaseDocNumbers", std::string());
             setMode(entry, "BaseDocTypeCode", std::string(def.baseType));
@@ -240,13 +237,13 @@ void Tzeribmainfm::MenuItemClick(const MainMenuEntry& item, QObject* sender) {
 
 ui::Form* Tzeribmainfm::OpenItemForm(const MainMenuEntry& item, QObject* sender) {
     if (!*item.opens) return nullptr;
-    ui::Form& form = prepareItemForm(item, sender);
+    ui::Form& form = prepareItemForm(td_, item, sender);
     showItemForm(form, item);
     return &form;
 }
 
 void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender) {
-    Td& td = dataModule();
+    Td& td = td_;
     const std::string caption = clickedCaption(item, sender);
     switch (item.special) {
         case SpecialHandler::None:
@@ -255,8 +252,8 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         case SpecialHandler::Articles: {
             const std::string level = TableAccessLevel(td, "ARU");
             if (level == "NONE") return;
-            applyOwnMenuRights(FormOfClass("Tarulistafm"), "arulistafm");
-            ui::Form& master = FormOfClass("Tcikktorzsfm");
+            applyOwnMenuRights(td_, FormOfClass(td_, "Tarulistafm"), "arulistafm");
+            ui::Form& master = FormOfClass(td_, "Tcikktorzsfm");
             setMode(master, "BrowseTable", std::string("ARU"));
             setMode(master, "ControlModule", std::string("ARU"));
             setMode(master, "KeyFieldCount", std::string("1"));
@@ -275,7 +272,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         case SpecialHandler::Prices: {
             const std::string level = TableAccessLevel(td, "AR");
             if (level == "NONE") return;
-            ui::Form& prices = FormOfClass("Tartorzsfm");
+            ui::Form& prices = FormOfClass(td_, "Tartorzsfm");
             setMode(prices, "BrowseTable", std::string("AR"));
             setMode(prices, "TitleText", tableTitle(td, "AR"));
             setMode(prices, "ControlModule", std::string("AR"));
@@ -289,7 +286,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         }
         case SpecialHandler::Partners: {
             if (td.CegValue("KOD") != "VANTU") {
-                ui::Form& customers = FormOfClass("Tugyfeltorzsfm");
+                ui::Form& customers = FormOfClass(td_, "Tugyfeltorzsfm");
                 setMode(customers, "CallerCode", std::string());
                 setMode(customers, "StartKey", textMode(customers, "SelectedCode"));
                 // The form's sort field starts as "x" (no order chosen yet).
@@ -302,7 +299,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
                 const ui::Form* master = ExistingFormOfClass("Tugyfeltorzsfm");
                 const std::string lastCode =
                     master ? textMode(const_cast<ui::Form&>(*master), "SelectedCode") : "";
-                ui::Form& customers = FormOfClass("Tugyfelfm");
+                ui::Form& customers = FormOfClass(td_, "Tugyfelfm");
                 setMode(customers, "KeyFieldCount", std::string("1"));
                 setMode(customers, "FilterText", std::string());
                 setMode(customers, "StartKey", lastCode);
@@ -312,7 +309,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             return;
         }
         case SpecialHandler::GroupPriceChanges: {
-            ui::Form& form = prepareItemForm(item, sender);
+            ui::Form& form = prepareItemForm(td_, item, sender);
             if (TableAccessLevel(td, "AR") == "FULL") showItemForm(form, item);
             return;
         }
@@ -328,23 +325,25 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             const std::string level = TableAccessLevel(td, "ARU");
             if (level == "NONE") return;
             const std::string title = tableTitle(td, "ARU");
-            showTableEditor("Választás szótárból * Szótár neve : ", title.empty() ? "ARU" : title,
-                            "ARU", "PARU", "where jelleg = 'P'", "1", level == "FULL");
+            showTableEditor(td_,
+                            "Választás szótárból * Szótár neve : ", title.empty() ? "ARU" : title,
+                            "ARU", "PARU", FinanceArticlesFilter, "1", level == "FULL");
             return;
         }
         case SpecialHandler::SerialNumbers: {
             const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, "GYARISZAM");
-            if (row && !HasRight(row->viewRight)) {
+            if (row && !HasRight(td_, row->viewRight)) {
                 showUserMessage("Sajnos Önnek nincs joga az alábbi táblát megtekinteni:\n" +
                                 row->title);
                 return;
             }
-            showTableEditor("Törzs karbantartás * Tábla neve : ", row ? row->title : "GYARISZAM",
-                            "GYARISZAM", "GYARISZAM", "", "3", !row || HasRight(row->editRight));
+            showTableEditor(
+                td_, "Törzs karbantartás * Tábla neve : ", row ? row->title : "GYARISZAM",
+                "GYARISZAM", "GYARISZAM", "", "3", !row || HasRight(td_, row->editRight));
             return;
         }
         case SpecialHandler::StocktakingSheets: {
-            ui::Form& form = prepareItemForm(item, sender);
+            ui::Form& form = prepareItemForm(td_, item, sender);
             AddStocktakingColumns(td);
             showItemForm(form, item);
             return;
@@ -363,7 +362,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             return;
         case SpecialHandler::ProgramUpdate: {
             if (AskChoice("Keressünk program frissítéseket az interneten?") != 0) return;
-            ui::Form& update = FormOfClass("TFTPprocfm");
+            ui::Form& update = FormOfClass(td_, "TFTPprocfm");
             setMode(update, "WorkDir", td.StartFolder);
             if (!Services.RunProgramUpdate) {
                 update.showNonModal();
@@ -380,7 +379,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             return;
         }
         case SpecialHandler::DatabaseUpload: {
-            ui::Form& upload = prepareItemForm(item, sender);
+            ui::Form& upload = prepareItemForm(td_, item, sender);
             setMode(upload, "TransferDirection", std::string("1"));
             // The company row keeps these scrambled; the upload form works with plain text.
             setMode(upload, "UploadHost", UnscrambleText(td.CegValue("FTPUHOST")));
@@ -392,11 +391,15 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         }
         case SpecialHandler::PreviousList:
             // An empty layout: its preview window is where a saved list is opened.
-            if (!QR_NIL) QR_NIL = std::make_unique<report::Report>();
-            QR_NIL->preview(true);
+            if (!QR_NIL) {
+                QR_NIL = std::make_unique<report::Report>();
+                QR_NILprinter_ = std::make_unique<report::ReportPrinter>(*QR_NIL);
+                QR_NILpreview_ = std::make_unique<report::ReportPreview>(*QR_NIL, *QR_NILprinter_);
+            }
+            QR_NILpreview_->show(true);
             return;
         case SpecialHandler::About: {
-            ui::Form& form = prepareItemForm(item, sender);
+            ui::Form& form = prepareItemForm(td_, item, sender);
             setMode(form, "VersionText", ui::utf8(l_verzio->text()));
             form.showModal();
             return;

@@ -1,4 +1,4 @@
-#include "getdatum.h"
+#include "getdatumfm.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -12,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
 
 namespace zerib::core {
@@ -19,12 +20,6 @@ namespace zerib::core {
 namespace {
 
 const QDate kEarliestDate(2002, 1, 1);
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 // "yyyy.mm.dd" of the day a valid date text names; the short forms name a month's first day.
 std::string dottedDate(const std::string& validText) {
@@ -44,42 +39,30 @@ std::string dottedDate(const std::string& validText) {
 }  // namespace
 
 TgetdatumFm::TgetdatumFm() : Form("getdatumFm") {
-    setCaption("Dátum kiválasztása");
-    setBorderStyle(ui::BorderStyle::Dialog);
-    setBorderIcons(false);
-
-    auto* body = new QWidget(this);
-    setCentralWidget(body);
-    auto* column = new QVBoxLayout(body);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto* top = new QWidget(body);
-    top->setObjectName("p_felso");
+    ui::FormBuilder build = ui::FormBuilder::dialog(*this, "Dátum kiválasztása");
+    auto* top = build.make<QWidget>("p_felso");
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
-    B_vissza = button("B_vissza", "&Vissza (nem választ ki)", top);
+    B_vissza = build.button("B_vissza", "&Vissza (nem választ ki)", top);
     ui::setHint(B_vissza, "Marad a régi dátum");
-    b_oke = button("b_oke", "&OK (Kiválaszt)", top);
+    b_oke = build.button("b_oke", "&OK (Kiválaszt)", top);
     ui::setHint(b_oke, "Kiválasztjuk a dátumot");
     topRow->addWidget(B_vissza);
     topRow->addWidget(b_oke);
-    column->addWidget(top);
+    build.column()->addWidget(top);
 
-    auto* yearRow = new QHBoxLayout;
-    b_yearminus = button("b_yearminus", "<<", body);
-    b_yearplus = button("b_yearplus", ">>", body);
-    yearRow->addWidget(b_yearminus);
-    yearRow->addStretch();
-    yearRow->addWidget(b_yearplus);
-    column->addLayout(yearRow);
+    b_yearminus = build.button("b_yearminus", "<<");
+    b_yearplus = build.button("b_yearplus", ">>");
+    QHBoxLayout* years = build.buttonBar({b_yearminus}, false);
+    years->addStretch();
+    years->addWidget(b_yearplus);
 
-    MC_1 = new QCalendarWidget(body);
-    MC_1->setObjectName("MC_1");
+    MC_1 = build.make<QCalendarWidget>("MC_1");
     MC_1->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
     MC_1->setFirstDayOfWeek(Qt::Monday);
     MC_1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     MC_1->setMinimumDate(kEarliestDate);
-    column->addWidget(MC_1);
+    build.column()->addWidget(MC_1);
 
     ui::onClick(B_vissza, [this](QObject*) { close(); });
     ui::onClick(b_oke, [this](QObject*) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
@@ -23,27 +22,17 @@ namespace zerib::core {
 
 class Td;
 
-// The filter line of the list for a detail choice of cb_szint (0 "Teljes": no filter).
-std::string menukDetailLine(int detail);
-// The order line of the list for a choice of rg_sorrend.
-std::string menukOrderLine(int order);
-// The login names of the active users granted by rightLetters as the editor lists them:
-// everybody for empty letters, else the holders of "W" or of any of its letters.
-std::vector<std::string> usersGrantedBy(Td& td, const std::string& rightLetters);
-
-// The user administration and the rights editor are for users holding the letter "W".
-bool MayAdministerRights(const Td& td);
-
 class Tmenujogfm : public ui::Form {
     Q_OBJECT
   public:
-    Tmenujogfm();
+    explicit Tmenujogfm(Td& td);
 
     void Button1Click();
     void Button2Click();
     void cb_szintChange();
     void e_keresChange();
 
+    Td& td_;
     db::Query q_menuk;
     db::Query q_juzer;
 

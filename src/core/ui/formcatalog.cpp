@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "core/placeholderform.h"
+#include "core/ui/placeholderform.h"
 
 namespace zerib::core {
 
@@ -25,9 +25,9 @@ std::string FormNameOfClass(std::string_view className) {
     return std::string(className);
 }
 
-ui::Form& FormOfClass(std::string_view className) {
+ui::Form& FormOfClass(Td& td, std::string_view className) {
     if (const auto found = catalogue().find(className); found != catalogue().end())
-        return found->second();
+        return found->second(td);
     const std::string name = FormNameOfClass(className);
     return ui::forms().getByName(name, [&name] { return std::make_unique<PlaceholderForm>(name); });
 }

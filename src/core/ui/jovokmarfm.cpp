@@ -1,10 +1,11 @@
-#include "jovokmar.h"
+#include "jovokmarfm.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/formbuilder.h"
 
 namespace zerib::core {
 
@@ -17,8 +18,7 @@ TjovokmarFM::TjovokmarFM() : ui::Form("jovokmarFM") {
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(12, 12, 12, 8);
 
-    Image1 = new QLabel(central);
-    Image1->setObjectName("Image1");
+    Image1 = ui::named(new QLabel(central), "Image1");
     Image1->setFixedSize(360, 150);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setText(
@@ -29,8 +29,7 @@ TjovokmarFM::TjovokmarFM() : ui::Form("jovokmarFM") {
         "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d3f72, stop:1 #4f86c6);");
     column->addWidget(Image1);
 
-    Label1 = new QLabel("   Jövök már ...", central);
-    Label1->setObjectName("Label1");
+    Label1 = ui::named(new QLabel("   Jövök már ...", central), "Label1");
     column->addWidget(Label1);
 
     setCentralWidget(central);

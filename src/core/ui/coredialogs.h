@@ -8,7 +8,13 @@
 
 // The dialogs of the running program: Qt's standard ones, with the core's own question dialog
 // (Tmsgfm) and date picker (TgetdatumFm) in place of the generic ones.
+namespace zerib::ui {
+class Application;
+}
+
 namespace zerib::core {
+
+class Td;
 
 class CoreDialogService : public ui::QtDialogService {
   protected:
@@ -21,5 +27,15 @@ class CoreDialogService : public ui::QtDialogService {
 // program's dialog service, and the messages of the plain core routines (showUserMessage)
 // appear in its message box.
 void installCoreDialogs();
+
+// The questions, error boxes and the end of the program that the core routines ask for
+// (apphooks.h) go to the current dialog service and the application object. Part of
+// installCoreDialogs; test binaries that drive forms call it on its own.
+void installDialogDefaults();
+
+// Failures that no code caught, and those the core routines report, go to the error handler
+// of the data module (errorhandler.h). Start-up calls it once the application object and
+// the data module exist.
+void installErrorHandler(ui::Application& app, Td& td);
 
 }  // namespace zerib::core

@@ -13,20 +13,24 @@
 // opens as a placeholder under the form's name (the class name without its "T").
 namespace zerib::core {
 
-using FormMaker = std::function<ui::Form&()>;
+class Td;
+
+// Makes (or finds) the form on the session's data module.
+using FormMaker = std::function<ui::Form&(Td& td)>;
 
 void RegisterFormClass(std::string className, FormMaker make);
 
 template <class F>
 void RegisterFormClass(std::string className) {
-    RegisterFormClass(std::move(className), []() -> ui::Form& { return ui::forms().get<F>(); });
+    RegisterFormClass(std::move(className),
+                      [](Td& td) -> ui::Form& { return ui::forms().get<F>(td); });
 }
 
 // The form's name of a class name: "Tvszamlafm" -> "vszamlafm".
 std::string FormNameOfClass(std::string_view className);
 
 // The instance of the class, made now when there is none yet.
-ui::Form& FormOfClass(std::string_view className);
+ui::Form& FormOfClass(Td& td, std::string_view className);
 // The instance when it has been made; nullptr otherwise.
 ui::Form* ExistingFormOfClass(std::string_view className);
 

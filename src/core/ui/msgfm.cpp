@@ -1,4 +1,4 @@
-#include "msg.h"
+#include "msgfm.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
 
 namespace zerib::core {
@@ -38,15 +39,12 @@ const QWidget* mainForm() {
 }  // namespace
 
 Tmsgfm::Tmsgfm() : Form("msgfm") {
-    p_buttons = new QWidget(this);
-    p_buttons->setObjectName("p_buttons");
+    p_buttons = ui::named(new QWidget(this), "p_buttons");
     setCentralWidget(p_buttons);
-    l_msg = new QLabel(p_buttons);
-    l_msg->setObjectName("l_msg");
+    l_msg = ui::named(new QLabel(p_buttons), "l_msg");
     l_msg->setTextFormat(Qt::PlainText);
     ui::setBold(l_msg, true);
-    l_minta = new QLabel(p_buttons);
-    l_minta->setObjectName("l_minta");
+    l_minta = ui::named(new QLabel(p_buttons), "l_minta");
     l_minta->hide();
     setBorderIcons(false);
 }

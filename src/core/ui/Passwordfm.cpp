@@ -1,0 +1,125 @@
+#include "Passwordfm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/qtext.h"
+
+namespace zerib::core {
+
+namespace {
+
+std::string textOf(const QLineEdit* e) {
+    return ui::utf8(e->text());
+}
+
+}  // namespace
+
+TPasswordFM::TPasswordFM(Td& td) : Form("PasswordFM"), td_(td) {
+    ui::FormBuilder build = ui::FormBuilder::dialog(*this, "Bejelentkezés a ZERIB programba");
+    const ui::EditStyle plain{ui::CharCase::Upper, false, true};
+    const ui::EditStyle secret{ui::CharCase::Upper, true, true};
+    E_NEV = build.edit("E_NEV", plain);
+    E_JELSZO = build.edit("E_JELSZO", secret);
+    E_UJ = build.edit("E_UJ", secret);
+    E_UJ2 = build.edit("E_UJ2", secret);
+    cb_db = build.make<QComboBox>("cb_db");
+    cb_db->addItem(QString::fromUtf8("Aktuális évi helyi Zerib"));
+    cb_db->addItem(QString::fromUtf8("Brasol budapesti Zerib"));
+    L_NEV = build.row("L_NEV", " Név:", E_NEV);
+    L_JELSZO = build.row("L_JELSZO", " Jelszó:", E_JELSZO);
+    L_UJ = build.row("L_UJ", " Új jelszó:", E_UJ);
+    L_UJ2 = build.row("L_UJ2", " Új jelszó megerősitése:", E_UJ2);
+    L_DB = build.row("L_DB", " Adatbázis:", cb_db);
+
+    OKBtn = build.button("OKBtn", "&OK");
+    OKBtn->setDefault(true);
+    CancelBtn = build.button("CancelBtn", "&Mégse");
+    build.buttonBar({OKBtn, CancelBtn});
+
+    ui::onClick(OKBtn, [this](QObject*) { OKBtnClick(); });
+    ui::onClick(CancelBtn, [this](QObject*) { CancelBtnClick(); });
+    setBackButton(CancelBtn);
+}
+
+bool TPasswordFM::ShowLogin(bool ChangePassword) {
+    changePasswordMode_ = ChangePassword;
+    showModal();
+    const bool valid = nameFound_ && passwordRight_;
+    if (valid && !changePasswordMode_) finishLogin(td_, user_, textOf(E_NEV));
+    return valid;
+}
+
+void TPasswordFM::FormShow() {
+    databaseItemAtShow_ = cb_db->currentIndex();
+    nameFound_ = passwordRight_ = false;
+    user_ = {};
+    for (QLineEdit* e : {E_JELSZO, E_UJ, E_UJ2}) e->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{E_UJ, E_UJ2, L_UJ, L_UJ2})
+        w->setVisible(changePasswordMode_);
+    E_NEV->setText(ui::qs(proposedLoginName(td_, changePasswordMode_)));
+    E_NEV->setReadOnly(changePasswordMode_);
+    if (changePasswordMode_) {
+        setCaption("Jelszó megváltoztatása");
+    } else {
+        setCaption("Bejelentkezés a ZERIB programba");
+        ensureBuiltInUsers(td_, BuiltInPasswords);
+    }
+    centreOnScreen();
+    E_JELSZO->setFocus();
+}
+
+void TPasswordFM::OKBtnClick() {
+    if (cb_db->currentIndex() != databaseItemAtShow_ && !switchDatabase()) return;
+    const LoginCheck check = checkLogin(td_, textOf(E_NEV), textOf(E_JELSZO));
+    nameFound_ = check.NameFound;
+    passwordRight_ = check.PasswordRight;
+    user_ = check.User;
+    const LoginComplaints complaints = complainAbout(check, textOf(E_JELSZO));
+    if (!complaints.Name.empty()) {
+        showUserMessage(complaints.Name);
+        E_NEV->setFocus();
+    }
+    if (!complaints.Password.empty()) {
+        showUserMessage(complaints.Password);
+        E_JELSZO->setFocus();
+    }
+    if (!nameFound_ || !passwordRight_) return;
+    if (changePasswordMode_)
+        changePassword();
+    else
+        close();
+}
+
+void TPasswordFM::changePassword() {
+    const NewPasswordCheck check = checkNewPassword(textOf(E_UJ), textOf(E_UJ2));
+    if (!check.Message.empty()) {
+        showUserMessage(check.Message);
+        if (check.Focus == NewPasswordCheck::Field::Fresh) E_UJ->setFocus();
+        if (check.Focus == NewPasswordCheck::Field::Confirmed) E_UJ2->setFocus();
+    } else if (storeNewPassword(td_, user_.Kod, textOf(E_UJ))) {
+        showUserMessage("A jelszó sikeresen módositva lett.");
+        close();
+    }
+}
+
+void TPasswordFM::CancelBtnClick() {
+    nameFound_ = passwordRight_ = false;
+    close();
+}
+
+bool TPasswordFM::switchDatabase() {
+    if (!switchLoginDatabase(td_, cb_db->currentIndex() == 1)) return false;
+    databaseItemAtShow_ = cb_db->currentIndex();
+    if (AfterDatabaseSwitch) AfterDatabaseSwitch();
+    return true;
+}
+
+}  // namespace zerib::core
