@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "altproc.h"
 #include "apphooks.h"
@@ -102,6 +104,11 @@ bool waitedInVain(const db::Connection& c, std::chrono::steady_clock::duration w
     // A little short of the whole time: the engine's clock and ours do not tick together.
     const auto timeout = std::chrono::seconds(c.settings().lockTimeoutSeconds);
     return waited >= timeout - std::chrono::milliseconds(200);
+}
+
+std::chrono::microseconds retryPause() {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
 }
 
 // "Újra próbál" (or a dialog closed without a button) is true, "Megszakít" false.
@@ -413,9 +420,15 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
             // (the next draw takes the number after its one) and when the wait ran out of
             // time: only the length of the wait tells them apart. A wait in vain is the
             // user's to decide.
-            if (waitedInVain(td.db1, std::chrono::steady_clock::now() - started) &&
-                !askRetryBusy(td, Kind, readCounter(td.db1, key).lockedBy))
-                return std::string(NoDocNumber);
+            if (waitedInVain(td.db1, std::chrono::steady_clock::now() - started)) {
+                if (!askRetryBusy(td, Kind, readCounter(td.db1, key).lockedBy))
+                    return std::string(NoDocNumber);
+            } else {
+                // Every workstation that waited wakes at the same commit and only one can
+                // draw next; the others keep apart for a moment so as not to wake together
+                // again.
+                std::this_thread::sleep_for(retryPause());
+            }
         }
     }
 
