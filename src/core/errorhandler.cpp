@@ -35,6 +35,7 @@ struct Failure {
     std::string className = "Unknown";
     std::string message;
     std::vector<StackEntry> stack;  // database engine errors only
+    bool connectionLost = false;    // as the database layer tells it
 };
 
 // The class name without its namespaces: "EngineError", "runtime_error".
@@ -82,7 +83,8 @@ Failure classify(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const db::EngineError& e) {
-        f = {Failure::Kind::Engine, className(&typeid(e)), e.what(), stackOf(e)};
+        f = {Failure::Kind::Engine, className(&typeid(e)), e.what(), stackOf(e),
+             e.isConnectionLost()};
     } catch (const text::ConversionError& e) {
         f = {Failure::Kind::Conversion, className(&typeid(e)), e.what(), {}};
     } catch (const db::ConversionError& e) {
@@ -197,11 +199,8 @@ std::string reportFailure(Td& td, std::exception_ptr error) {
     if (failure.kind == Failure::Kind::Engine) {
         for (const StackEntry& e : failure.stack)
             add(std::to_string(e.code) + " (" + std::to_string(e.native) + ") " + e.message);
-        for (const StackEntry& e : failure.stack) {
-            add(explanation(e));
-            if (e.code == db::ServerSqlError && e.native == -902)
-                connectionLost = td.db1.isConnected();
-        }
+        for (const StackEntry& e : failure.stack) add(explanation(e));
+        connectionLost = failure.connectionLost && td.db1.isConnected();
     } else {
         add(explanation(failure) + " [" + failure.message + "]");
         shown = failure.kind != Failure::Kind::Silent;
