@@ -1,6 +1,7 @@
 #include "altproc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -310,7 +311,12 @@ std::string DigitsOnly(std::string_view s) {
 
 int DigitsToIntDef(std::string_view s, int def) {
     const std::string digits = DigitsOnly(s);
-    return digits.empty() ? def : text::toInt(digits);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    // No digits, or more than an int holds: the default, as for any other text that is no
+    // number.
+    return digits.empty() || error != std::errc() || end != digits.data() + digits.size() ? def
+                                                                                          : value;
 }
 
 bool IsNumberText(std::string_view s, bool integerOnly) {

@@ -27,8 +27,13 @@ text::LocalTime nextStampTime() {
 std::string TempTableName(std::string_view text, std::string_view prefix) {
     std::string compact(text);
     std::erase(compact, ' ');
-    return std::string(prefix) + StripAccents(compact) + "_" +
-           text::formatDateTime("yymmddhhnnsszzz", nextStampTime());
+    const std::string stamp = "_" + text::formatDateTime("yymmddhhnnsszzz", nextStampTime());
+    std::string middle = StripAccents(compact);
+    // Firebird names hold 31 characters; the time stamp keeps a shortened name unique.
+    constexpr std::size_t kLongestName = 31;
+    const std::size_t room = kLongestName - std::min(kLongestName, prefix.size() + stamp.size());
+    if (middle.size() > room) middle.resize(room);
+    return std::string(prefix) + middle + stamp;
 }
 
 std::string SafeFileName(std::string_view text) {

@@ -118,6 +118,9 @@ TEST(NumberTexts, DigitsOnly) {
     EXPECT_EQ(DigitsOnly("a1-b2 3"), "123");
     EXPECT_EQ(DigitsToIntDef("-5 db", 9), 5);
     EXPECT_EQ(DigitsToIntDef("nincs", 9), 9);
+    // More digits than an int holds are no number either.
+    EXPECT_EQ(DigitsToIntDef("12345678901234567890", 9), 9);
+    EXPECT_EQ(DigitsToIntDef("2147483647", 9), 2147483647);
 }
 
 struct NumberTextCase {

@@ -17,9 +17,22 @@ using namespace zerib::core;
 namespace {
 
 TEST(TempTableNames, PrefixPlainUserAndTimeStamp) {
-    const std::string name = TempTableName("Kovács Ödön", "TMP_K_");
-    EXPECT_TRUE(std::regex_match(name, std::regex("TMP_K_KovacsOdon_[0-9]{15}"))) << name;
-    EXPECT_TRUE(std::regex_match(TempTableName("ADM", "TMP_"), std::regex("TMP_ADM_[0-9]{15}")));
+    // Firebird names hold 31 characters: a user's name is cut to what is left.
+    struct Case {
+        const char* user;
+        const char* prefix;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"ADM", "TMP_", "TMP_ADM_[0-9]{15}"},
+        {"Kovács Ödön", "TMP_K_", "TMP_K_KovacsOdo_[0-9]{15}"},
+        {"Nagyon Hosszú Bejelentkezési Név", "TMP_", "TMP_NagyonHossz_[0-9]{15}"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = TempTableName(c.user, c.prefix);
+        EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
+        EXPECT_LE(name.size(), 31u) << name;
+    }
 }
 
 TEST(TempTableNames, NamesMadeOneAfterTheOtherDiffer) {
