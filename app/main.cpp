@@ -1,12 +1,17 @@
 // The program's main block: the splash, the application object, the long-lived forms and data
 // modules, the handler of uncaught exceptions, then the message loop. The main form's first
 // showing runs the start-up; closing it ends the program. Any command-line argument makes the
-// run unattended: the start-up runs with the built-in user and the program ends by itself.
+// run unattended: the start-up runs with the built-in user, every box goes to an error file
+// and the standard error without waiting for anyone, and the program ends by itself.
+
+#include <QObject>
 
 #include <memory>
 
+#include "core/errorhandler.h"
 #include "core/ui/coredialogs.h"
 #include "core/ui/jovokmarfm.h"
+#include "enginesignals.h"
 #include "platform/ui/application.h"
 #include "sessionobjects.h"
 
@@ -25,11 +30,21 @@ int main(int argc, char** argv) {
 
     core::Tzeribmainfm& mainForm = app::createSessionObjects(modules);
     core::installErrorHandler(application, *modules.d);
+    std::shared_ptr<const core::UnattendedRunLog> unattendedLog;
+    if (unattended) unattendedLog = core::installUnattendedDialogs(*modules.d);
+    // A logout of the desktop or a service manager ends the program as "Vége" does: the
+    // session row gets its logout time, the temporary tables go, the connections close.
+    app::leaveEndSignalsToProgram();
+    application.catchEndSignals();
+    QObject::connect(&application, &ui::Application::endRequested, &mainForm,
+                     [&mainForm] { mainForm.vegeClick(); });
 
     mainForm.UnattendedRun = unattended;
     mainForm.TakeSplash(std::move(splash));
     mainForm.show();
     const int result = application.run();
-    // A start-up that failed ends the program as a failure, for whoever started it.
-    return mainForm.StartupFailed() ? 1 : result;
+    // A start-up that failed ends the program as a failure, for whoever started it; so does
+    // an unattended run that wrote anything into its error file (a failed patch line too).
+    const bool metBox = unattendedLog && unattendedLog->anyBox();
+    return mainForm.StartupFailed() || metBox ? 1 : result;
 }

@@ -3,7 +3,7 @@
 -- and opening stock, customers and suppliers, and two users.
 --
 -- Logins: ADMIN (password ADMIN, every right) and ELADO (password ELADO, the right "E"
--- only: no control tables, no administration).
+-- only: no control tables, no administration; see the MENUK rows below).
 
 -- The working year is the year the demo database is made in.
 INSERT INTO CEG (MIKORTOL, NEV, IRSZAM, VAROS, UTCA, TELEFON, EMAIL, ADOSZAM, EUADOSZAM,
@@ -36,6 +36,23 @@ VALUES ('ADM', 'ADMIN', 'Kiss Adminisztrátor', 'pbkdf2-sha256$100000$fPgGRi1UXe
 INSERT INTO SZ_JUZER (KOD, NEV, NEV2, JELSZO, JOGOK, AKTIV, PENZTAR, RAKTAR, EMAIL)
 VALUES ('ELA', 'ELADO', 'Nagy Eladó', 'pbkdf2-sha256$100000$5Hb99DU0wEgEY/UsrOYi8A==$1ofFeMCGB8Z5Vv63nDYAf+LZnRv1175u43W5NwsC2YE=',
         'E', 'I', '1', '3', 'bolt@minta-kft.hu');
+
+-- The administration items of the main menu need the letter "9", which ELADO does not hold
+-- (ADMIN's "W" holds every letter); every other item is open to both.
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Felhasznlkjelszavakjogosultsgok1', 'Felhasználók, jelszavak, jogosultságok', '9', '009', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Menpontokjogosultsgai1', 'Menüpontok jogosultságai', '9', '0010', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Vezrltblk1', 'Vezérlő táblák', '9', '0011', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Foglaltsberagadtbizonylatokfelszabadtsa1', 'Foglalt és beragadt bizonylatok felszabadítása', '9', '064', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Egykistakarts1', 'Egy kis takarítás', '9', '065', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'veszrs1', 'Éves zárás', '9', '068', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'Programfrisstseazinternetrl1', 'Program frissítése az internetről', '9', '0620', 2);
 
 INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2020.01.01', 400);
 INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('USD', '2020.01.01', 370);

@@ -24,6 +24,13 @@ std::string environmentOr(const char* name, const std::string& fallback) {
     return value ? std::string(value) : fallback;
 }
 
+// What JELSZO keeps of a password: its salted hash, or the clear text in capitals in an older
+// database whose column is too short for a hash and could not be widened at connect.
+std::string storedPassword(const Td& td, const std::string& password) {
+    const std::string capitals = text::toUpper(password);
+    return td.PasswordHashFits ? hashPassword(capitals) : capitals;
+}
+
 void insertUser(Td& td, const char* kod, const char* nev, const std::string& password,
                 const char* jogok) {
     db::Statement insert(td.db1,
@@ -31,7 +38,7 @@ void insertUser(Td& td, const char* kod, const char* nev, const std::string& pas
                          "values (:KOD, :NEV, :JELSZO, :JOGOK, :AKTIV)");
     insert.setParam("KOD", std::string(kod));
     insert.setParam("NEV", std::string(nev));
-    insert.setParam("JELSZO", hashPassword(text::toUpper(password)));
+    insert.setParam("JELSZO", storedPassword(td, password));
     insert.setParam("JOGOK", std::string(jogok));
     insert.setParam("AKTIV", std::string("I"));
     insert.execute();
@@ -75,6 +82,10 @@ void takeBuiltInSessionUser(Td& td) {
 
 LoginCheck checkLogin(Td& td, const std::string& name, const std::string& password) {
     LoginCheck check;
+    // A name longer than the column names nobody; the engine would refuse to compare it.
+    if (td.LoginNameWidth > 0 &&
+        text::decodeUtf8(name).size() > static_cast<std::size_t>(td.LoginNameWidth))
+        return check;
     db::Statement lookUp(td.db1, "Select * from sz_juzer where aktiv='I' and nev=:nev");
     lookUp.setParam("nev", name);
     lookUp.open();
@@ -86,7 +97,8 @@ LoginCheck checkLogin(Td& td, const std::string& name, const std::string& passwo
     user.Nev = text::trim(columnText(lookUp, lookUp.fieldIndex("NEV")));
     user.Jogok = text::trim(columnText(lookUp, lookUp.fieldIndex("JOGOK")));
     const int penztar = lookUp.fieldIndex("PENZTAR");
-    user.HasPenztar = penztar >= 0 && !lookUp.value(penztar).isNull();
+    // A user without a desk of their own (NULL) has the empty desk, not the previous user's.
+    user.HasPenztar = penztar >= 0;
     user.Penztar = columnText(lookUp, penztar);
     const int raktar = lookUp.fieldIndex("RAKTAR");
     user.HasRaktar = raktar >= 0;
@@ -98,6 +110,7 @@ LoginCheck checkLogin(Td& td, const std::string& name, const std::string& passwo
         check.PasswordRight = passwordMatchesHash(stored, typed);
     } else if (text::toUpper(stored) == typed) {
         check.PasswordRight = true;
+        if (!td.PasswordHashFits) return check;
         db::Statement rehash(td.db1,
                              "update SZ_JUZER set JELSZO = :hash where KOD = :kod and "
                              "JELSZO = :stored");
@@ -137,7 +150,7 @@ void openSession(Td& td, const LoginUser& user) {
 
 bool storeNewPassword(Td& td, const std::string& kod, const std::string& newPassword) {
     db::Statement update(td.db1, "UPDATE SZ_JUZER SET JELSZO = :ujjelszo WHERE KOD = :kod");
-    update.setParam("ujjelszo", hashPassword(text::toUpper(text::trim(newPassword))));
+    update.setParam("ujjelszo", storedPassword(td, text::trim(newPassword)));
     update.setParam("kod", kod);
     return update.execute() > 0;
 }

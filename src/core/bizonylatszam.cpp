@@ -45,6 +45,7 @@ constexpr const char* kLastNumberOfCounter =
     "Select UTOLSO From SORSZAM Where FAJTA = :fajta AND EV = :ev AND TELEPHELY = :telephely "
     "UNION Select 1 From SORSZAM ORDER BY 1 Desc";
 constexpr const char* kSaveMask = "Update CEG set BIZSZMASK = :bizszmask";
+constexpr const char* kShortestTypeCode = "Select Min(Char_Length(Trim(KOD))) From SZ_BIZTIP";
 
 struct CounterKey {
     std::string_view kind, year, site;
@@ -145,6 +146,26 @@ MaskedDocNumber formatByMask(Td& td, int number, std::string_view mask,
         parts.typeLetter = type.letter;
     }
     return applyDocNumberMask(number, mask, parts, td.DocNumberWidth);
+}
+
+// The counter has run past what its format can write in width characters.
+void refuseFullCounter(const Td& td, std::string_view kind, int number, std::string_view format,
+                       int width) {
+    showUserMessage(td.WorkingYear + " " + std::string(kind) + " kulcsú sorszám betelt: a(z) " +
+                    std::to_string(number) + ". szám nem fér el a \"" + std::string(format) +
+                    "\" formátumú, legfeljebb " + std::to_string(width) +
+                    " karakteres bizonylatszámban.");
+}
+
+// The length of the shortest document type code, when the mask writes the code.
+std::size_t shortestTypeCode(Td& td, std::string_view mask) {
+    if (mask.find('k') == std::string_view::npos) return 0;
+    db::Statement s(td.db1, kShortestTypeCode);
+    s.open();
+    const std::size_t length =
+        s.fetch() && !s.value(0).isNull() ? static_cast<std::size_t>(s.value(0).asInteger()) : 1;
+    s.close();
+    return length;
 }
 
 }  // namespace
@@ -359,6 +380,24 @@ int LastNumberOfCounter(Td& td, std::string_view Kind) {
     return last;
 }
 
+std::string DocNumberMaskProblem(Td& td, std::string_view mask) {
+    const std::vector<DocNumberMaskToken> tokens = tokenizeDocNumberMask(mask);
+    const bool hasNumber = std::any_of(tokens.begin(), tokens.end(), [](const auto& token) {
+        return token.kind == DocNumberMaskToken::Kind::Number;
+    });
+    if (!hasNumber)
+        return "A formátumban nincs sorszám (n) rész: ezzel a formátummal egyetlen bizonylatszám "
+               "sem készülhetne.";
+    // The shortest number: the number 1 with the own site's letter, a one-letter type and
+    // the shortest type code there is.
+    DocNumberParts parts{td.WorkingYear.empty() ? TodayText().substr(0, 4) : td.WorkingYear,
+                         OwnSiteLetter(td), std::string(shortestTypeCode(td, mask), 'K'), "B"};
+    if (applyDocNumberMask(1, mask, parts, td.DocNumberWidth).fits) return {};
+    return "A(z) \"" + std::string(mask) +
+           "\" formátum legrövidebb bizonylatszáma is hosszabb a megengedett " +
+           std::to_string(td.DocNumberWidth) + " karakternél: egyetlen szám sem férne el benne.";
+}
+
 void SaveDocNumberMask(Td& td, const std::string& mask) {
     db::Statement save(td.db1, kSaveMask);
     save.setParam("bizszmask", mask);
@@ -439,16 +478,18 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
         MaskedDocNumber masked =
             formatByMask(td, number, td.DocNumberMask, OwnSiteLetter(td), DocType);
         if (!masked.fits) {
-            showUserMessage(td.WorkingYear + " " + std::string(Kind) +
-                            " kulcsú sorszám betelt: a(z) " + std::to_string(number) +
-                            ". szám nem fér el a \"" + td.DocNumberMask +
-                            "\" formátumú, legfeljebb " + std::to_string(td.DocNumberWidth) +
-                            " karakteres bizonylatszámban.");
+            refuseFullCounter(td, Kind, number, td.DocNumberMask, td.DocNumberWidth);
             return std::string(NoDocNumber);
         }
         result = std::move(masked.text);
     } else {
         result = FormatDocNumberLetters(td, number, width, DocType);
+    }
+    // The plain and the lettered numbers grow with the number; one wider than the column
+    // would fail the document's store.
+    if (static_cast<int>(text::charCount(result)) > width) {
+        refuseFullCounter(td, Kind, number, Formatted ? "yytbn" : "yyn", width);
+        return std::string(NoDocNumber);
     }
 
     if (tx) tx->commit();

@@ -112,17 +112,22 @@ class Td : public DatGlobals {
     static void CopyFieldsToParams(db::Query& target, const db::Dataset& source);
 
     // ---- connections and schema probes (datconnect.cpp)
-    // The user and password of every connection, from the environment: ZERIB_DB_USER (SYSDBA
-    // when unset) and ZERIB_DB_PASSWORD (none when unset; the embedded engine checks none).
+    // The user and password of every connection: the environment (ZERIB_DB_USER,
+    // ZERIB_DB_PASSWORD), else the configuration (DBUSERNAME, DBPASSWORD), else SYSDBA and the
+    // installation's default password. The embedded engine checks no password.
     void ReadDatabaseLogin();
     // Closes db1 and gives it the configured database (DBSERVER, else the alias DBALIAS: a
     // file path, "host/port:path" or a name the engine's aliases know) with the user and
-    // password; does the same for tavoli when a remote database is configured. Opens nothing.
+    // password (ReadDatabaseLogin); does the same for tavoli when a remote database is
+    // configured. Opens nothing; a configuration that names no database raises IniFileError.
     void PrepareConnections();
     // Runs at every connect of db1: the own-company row in force, the own site, the width of
     // document numbers, the schema probes that switch features on and off. A failure fails
     // the connect.
     void db1AfterConnect();
+    // The working year: the configured one, else the own company's AKTUALISEV, trimmed. A
+    // year that is not four digits raises IniFileError naming the key.
+    void SettleWorkingYear();
     // A column of the own-company row in force as text; empty when CEG has no such column or
     // no row.
     std::string CegValue(std::string_view column) const;

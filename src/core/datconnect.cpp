@@ -6,7 +6,10 @@
 
 #include "altproc.h"
 #include "dat.h"
+#include "inifile.h"
+#include "passwordhash.h"
 #include "platform/db/errors.h"
+#include "platform/text/utf8.h"
 #include "tableaccess.h"
 
 namespace zerib::core {
@@ -55,11 +58,12 @@ void openOwnCompany(Td& td) {
 }
 
 // The configured site, else the own company's, else the site of the own company's warehouse;
-// without any of them the first site of SZ_THELY.
+// without any of them the first site of SZ_THELY. Settled anew at every connect: another
+// database has another company.
 void settleSite(Td& td) {
     Td::ReopenQuery(td.q_sz_thely);
-    std::string site = td.SiteCode;
-    if (site.empty()) site = td.CegValue("TELEPHELY");
+    std::string site = td.ConfiguredSiteCode;
+    if (site.empty()) site = text::trim(td.CegValue("TELEPHELY"));
     if (site.empty()) {
         const std::string warehouse = td.CegValue("RAKTAR");
         if (!warehouse.empty()) {
@@ -82,6 +86,22 @@ void settleDocNumberWidth(Td& td) {
     if (width == 0) throw db::DatabaseError("Az adatbázisban nincs FORGFEJ.BIZONYLAT mező.");
     td.DocNumberWidth = width;
     td.DocNumberSqlType = "Varchar (" + std::to_string(width) + ")";
+}
+
+// A database from before the password hashes keeps JELSZO too short for one: the column is
+// widened here, as the other probes add what a form needs. Where that is refused, the
+// passwords stay clear text in that database rather than fail every login on a cut value.
+void fitPasswordColumn(Td& td) {
+    td.LoginNameWidth = columnLength(td, "SZ_JUZER", "NEV");
+    const int width = columnLength(td, "SZ_JUZER", "JELSZO");
+    td.PasswordHashFits = width == 0 || width >= kStoredPasswordWidth;
+    if (td.PasswordHashFits) return;
+    try {
+        td.db1.executeImmediate("ALTER TABLE SZ_JUZER ALTER JELSZO TYPE VARCHAR(" +
+                                std::to_string(kStoredPasswordWidth) + ")");
+        td.PasswordHashFits = true;
+    } catch (const db::DatabaseError&) {
+    }
 }
 
 void probeSchema(Td& td) {
@@ -134,13 +154,21 @@ void probeSchema(Td& td) {
 }  // namespace
 
 void Td::ReadDatabaseLogin() {
+    const DatGlobals defaults;
     const char* user = std::getenv("ZERIB_DB_USER");
-    DatabaseUser = user && *user ? user : "SYSDBA";
+    DatabaseUser = user && *user ? user : !DbUserName.empty() ? DbUserName : defaults.DatabaseUser;
     const char* password = std::getenv("ZERIB_DB_PASSWORD");
-    DatabasePassword = password ? password : "";
+    DatabasePassword = password              ? password
+                       : !DbPassword.empty() ? DbPassword
+                                             : defaults.DatabasePassword;
 }
 
 void Td::PrepareConnections() {
+    if (DatabasePath.empty() && DbAlias.empty())
+        throw IniFileError(
+            "A ZERIB.INI nem adja meg az adatbázist: hiányzik a DBSERVER (vagy a DBALIAS) "
+            "beállítás.");
+    ReadDatabaseLogin();
     db1.disconnect();
     db::ConnectionSettings settings;
     settings.database = DatabasePath.empty() ? DbAlias : DatabasePath;
@@ -158,8 +186,18 @@ void Td::db1AfterConnect() {
     openOwnCompany(*this);
     settleSite(*this);
     settleDocNumberWidth(*this);
+    fitPasswordColumn(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
+}
+
+void Td::SettleWorkingYear() {
+    if (WorkingYear.empty()) WorkingYear = text::trim(CegValue("AKTUALISEV"));
+    if (!IsFourDigitYear(WorkingYear))
+        throw IniFileError(
+            "A munkaév (AKTUALISEV a ZERIB.INI-ben, különben a CEG táblában) nem "
+            "négyjegyű évszám: '" +
+            WorkingYear + "'");
 }
 
 std::string Td::CegValue(std::string_view column) const {

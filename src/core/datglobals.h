@@ -25,8 +25,8 @@ struct ConfigGlobals {
     std::string DbUserName;                       // DBUSERNAME
     std::string DbPassword;                       // DBPASSWORD
     std::string LoginMode;                        // WPWD: "NONE" skips the login dialog
-    std::string SiteCode;                         // TELEPHELY, upper-cased
-    std::string WorkingYear;                      // AKTUALISEV
+    std::string ConfiguredSiteCode;               // TELEPHELY, trimmed, upper-cased
+    std::string WorkingYear;                      // AKTUALISEV: four digits, or empty
     std::string MasterExportDbPath;               // TAVOLITORZS
     std::string RemoteDbPath;                     // REMOTE: the last line's path
     std::vector<RemoteDatabase> RemoteDatabases;  // REMOTE: one per line

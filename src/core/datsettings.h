@@ -21,13 +21,14 @@ struct DatGlobals : ConfigGlobals {
     std::string LoginTime;           // "yyyy.mm.dd hh:nn:ss" of the session row
     std::string PriceEditRight;      // CEG.ARJOG
     std::string ArticleTableAccess;  // the user's access level of ARU
+    std::string SiteCode;            // the own site, settled at every connect
     bool RetailInvoiceAllowed = false;
 
     // Every connection of the program (main, remote stock, other year, master-data target)
-    // logs in as this user with this password; start-up takes them from the environment
-    // (ZERIB_DB_USER, ZERIB_DB_PASSWORD), the program holds no password of its own.
+    // logs in as this user with this password: the environment (ZERIB_DB_USER,
+    // ZERIB_DB_PASSWORD), else the configuration (DBUSERNAME, DBPASSWORD), else the defaults.
     std::string DatabaseUser = "SYSDBA";
-    std::string DatabasePassword;
+    std::string DatabasePassword = "quillfern";
 
     // Defaults of the forms
     std::string DefaultVatCode = "27";
@@ -44,6 +45,8 @@ struct DatGlobals : ConfigGlobals {
     std::string ArticleGroupType;  // the type work tables declare article groups with
     std::string DocNumberMask;
     bool CegHasMikortol = false;
+    int LoginNameWidth = 0;        // declared length of SZ_JUZER.NEV
+    bool PasswordHashFits = true;  // SZ_JUZER.JELSZO holds a password hash
 
     // Features of the schema and of the own-company row, switched at every connect
     bool HasGroupDefaultWarehouse = false;

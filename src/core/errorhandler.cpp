@@ -11,6 +11,7 @@
 
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/inifile.h"
 #include "platform/db/errors.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
@@ -30,12 +31,13 @@ struct StackEntry {
 
 // What the handler learns of a failure.
 struct Failure {
-    enum class Kind { Engine, Conversion, Database, Silent, Other, Unknown };
+    enum class Kind { Engine, Conversion, Database, Configuration, Silent, Other, Unknown };
     Kind kind = Kind::Unknown;
     std::string className = "Unknown";
     std::string message;
     std::vector<StackEntry> stack;  // database engine errors only
     bool connectionLost = false;    // as the database layer tells it
+    bool network = false;           // the server could not be reached or dropped the line
 };
 
 // The class name without its namespaces: "EngineError", "runtime_error".
@@ -85,6 +87,9 @@ Failure classify(std::exception_ptr error) {
     } catch (const db::EngineError& e) {
         f = {Failure::Kind::Engine, className(&typeid(e)), e.what(), stackOf(e),
              e.isConnectionLost()};
+        f.network = e.category() == db::ErrorCategory::ConnectionLost;
+    } catch (const IniFileError& e) {
+        f = {Failure::Kind::Configuration, className(&typeid(e)), e.what(), {}};
     } catch (const text::ConversionError& e) {
         f = {Failure::Kind::Conversion, className(&typeid(e)), e.what(), {}};
     } catch (const db::ConversionError& e) {
@@ -102,7 +107,9 @@ Failure classify(std::exception_ptr error) {
     return f;
 }
 
-std::string explanation(const StackEntry& entry) {
+// The server's -902 covers a database file that is not there as well as a server that cannot
+// be reached; only the second is a network fault.
+std::string explanation(const StackEntry& entry, bool network) {
     switch (entry.code) {
         case db::KeyViolation:
             return "Kulcs hiba.";
@@ -133,7 +140,9 @@ std::string explanation(const StackEntry& entry) {
         case -803:
             return "Dupla kulcs";
         case -902:
-            return "Nincs ilyen file.";
+            return network ? "Hálózati hiba: az adatbázis-kiszolgáló nem érhető el, vagy "
+                             "megszakadt vele a kapcsolat."
+                           : "Nincs ilyen file.";
         default:
             return "SQL hiba";
     }
@@ -145,6 +154,8 @@ std::string explanation(const Failure& f) {
             return "Konvertálási hiba.";
         case Failure::Kind::Database:
             return "Egyéb adatbázis hiba.";
+        case Failure::Kind::Configuration:
+            return "Hibás a konfigurációs fájl.";
         case Failure::Kind::Silent:
             return "A műveletet megszakítottuk";
         case Failure::Kind::Unknown:
@@ -165,11 +176,45 @@ std::string withoutSecrets(std::string line, const Td& td) {
     return line;
 }
 
-bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& log) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& log,
+                std::ios::openmode mode) {
+    std::ofstream out(file, std::ios::binary | mode);
     for (const std::string& line : log) out << line << '\n';
     out.close();
     return static_cast<bool>(out);
+}
+
+// The folders an error file may go to, in order: the work folder (the current folder when
+// none is set), the folder the program started in, the system's temporary folder. A report
+// that no one can find helps no one.
+std::vector<std::filesystem::path> errorFolders(const Td& td) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    const fs::path work =
+        td.WorkPath.empty() ? fs::current_path(ec) : fs::absolute(td.WorkPath, ec);
+    if (!ec) folders.push_back(work);
+    if (!td.StartFolder.empty()) {
+        const fs::path start = fs::absolute(td.StartFolder, ec);
+        if (!ec) folders.push_back(start);
+    }
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (!ec) folders.push_back(temp);
+    return folders;
+}
+
+// Writes a new error file in the first folder that takes it; its full path, empty when none did.
+std::string writeErrorFile(const Td& td, const std::string& name,
+                           const std::vector<std::string>& log) {
+    for (const std::filesystem::path& folder : errorFolders(td)) {
+        const std::filesystem::path file = folder / name;
+        if (writeLines(file, log, std::ios::trunc)) return file.string();
+    }
+    return {};
+}
+
+std::string fileTime(const text::LocalTime& time) {
+    return text::formatDateTime("yyyy_mm_dd_hh_nn_ss_zzz", time);
 }
 
 void reconnect(db::Connection& connection) {
@@ -199,7 +244,7 @@ std::string reportFailure(Td& td, std::exception_ptr error) {
     if (failure.kind == Failure::Kind::Engine) {
         for (const StackEntry& e : failure.stack)
             add(std::to_string(e.code) + " (" + std::to_string(e.native) + ") " + e.message);
-        for (const StackEntry& e : failure.stack) add(explanation(e));
+        for (const StackEntry& e : failure.stack) add(explanation(e, failure.network));
         connectionLost = failure.connectionLost && td.db1.isConnected();
     } else {
         add(explanation(failure) + " [" + failure.message + "]");
@@ -210,19 +255,46 @@ std::string reportFailure(Td& td, std::exception_ptr error) {
     std::string shownText;
     for (const std::string& line : log) shownText += line + "\r";
     log.push_back("*** hibaüzenet vége ***");
-    const std::filesystem::path file = std::filesystem::absolute(
-        td.WorkPath + "Error_" + failure.className + "_" + td.LoginUserCode + "_" +
-        text::formatDateTime("yyyy_mm_dd_hh_nn_ss_zzz", now) + ".txt");
-    const std::string written = writeLines(file, log) ? file.string() : std::string();
+    const std::string written = writeErrorFile(
+        td, "Error_" + failure.className + "_" + td.LoginUserCode + "_" + fileTime(now) + ".txt",
+        log);
 
     if (!connectionLost || !db::isServerPath(td.db1.settings().database)) {
         ShowErrorText(shownText);
         return written;
     }
-    if (AskChoice("Az adatbázissal a kapcsolat megszakadt. Folytatjuk?") == 0)
+    int answer = 1;
+    try {
+        answer = AskChoice("Az adatbázissal a kapcsolat megszakadt. Folytatjuk?");
+    } catch (const SilentAbort&) {
+        // No one answered (an unattended run, or the program is ending): not going on.
+    }
+    if (answer == 0)
         reconnect(td.db1);
     else
         RequestProgramEnd();
+    return written;
+}
+
+std::string UnattendedRunLog::add(const std::string& box, const std::string& text,
+                                  const std::string& answer) {
+    ++boxes_;
+    const text::LocalTime now = text::now();
+    std::vector<std::string> entry = {"*** " + box + " (felügyelet nélküli futás) " +
+                                      text::formatDateTime("yyyy.mm.dd hh:nn:ss", now) + " @ " +
+                                      td_.ProgramVersion};
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find_first_of("\r\n", from)) != std::string::npos;
+         from = at + 1)
+        entry.push_back(withoutSecrets(text.substr(from, at - from), td_));
+    if (from < text.size()) entry.push_back(withoutSecrets(text.substr(from), td_));
+    entry.push_back("*** Válasz: " + answer);
+
+    if (!file_.empty() && writeLines(file_, entry, std::ios::app)) return file_.string();
+    const std::string name =
+        "Error_UnattendedRun_" + td_.LoginUserCode + "_" + fileTime(now) + ".txt";
+    const std::string written = writeErrorFile(td_, name, entry);
+    file_ = written;
     return written;
 }
 

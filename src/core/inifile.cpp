@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,8 @@ enum class Kind {
     Text,       // trimmed
     TextUpper,  // trimmed, upper-cased
     Raw,        // as written: a blank after "=" belongs to the value
-    RawUpper,   // as written, upper-cased
     Folder,     // trimmed, with a trailing folder separator
+    Year,       // trimmed; four digits or nothing
     Switch,     // on exactly when the value is "I"; "i" and " I" are off
     Integer,    // trimmed decimal integer
     Ratio,      // WKEPARANY: "3/2" or a number with the workstation's decimal separator
@@ -48,8 +49,8 @@ const Setting settings[] = {
     {"DBUSERNAME", Kind::Text, &G::DbUserName},
     {"DBPASSWORD", Kind::Text, &G::DbPassword},
     {"WPWD", Kind::Text, &G::LoginMode},
-    {"TELEPHELY", Kind::RawUpper, &G::SiteCode},
-    {"AKTUALISEV", Kind::Raw, &G::WorkingYear},
+    {"TELEPHELY", Kind::TextUpper, &G::ConfiguredSiteCode},
+    {"AKTUALISEV", Kind::Year, &G::WorkingYear},
     {"TAVOLITORZS", Kind::Text, &G::MasterExportDbPath},
     {"REMOTE", Kind::Remote},
     {"BERDB", Kind::Text, &G::WageDbPath},
@@ -117,11 +118,14 @@ void apply(ConfigGlobals& g, const Setting& s, const std::string& raw) {
         case Kind::Raw:
             g.*s.text = raw;
             break;
-        case Kind::RawUpper:
-            g.*s.text = text::toUpper(raw);
-            break;
         case Kind::Folder:
             g.*s.text = AddTrailingBackslash(value);
+            break;
+        case Kind::Year:
+            // Every counter and every year database is keyed by it: a typo stops the start.
+            if (!value.empty() && !IsFourDigitYear(value))
+                throw text::ConversionError("'" + value + "' nem négyjegyű évszám");
+            g.*s.text = value;
             break;
         case Kind::Switch:
             g.*s.flag = raw == "I";
@@ -152,7 +156,9 @@ void applyLine(ConfigGlobals& g, const std::string& line, std::size_t equals,
         apply(g, *s, line.substr(equals + 1));
     } catch (const text::ConversionError& e) {
         // The user has to find the line: name the file and the key.
-        throw text::ConversionError(fileName.string() + ": " + key + ": " + e.what());
+        throw text::ConversionError("Hibás érték a konfigurációs fájlban: " + fileName.string() +
+                                    ", " + key + " = " + text::trim(line.substr(equals + 1)) +
+                                    " (" + e.what() + ")");
     }
 }
 
@@ -160,27 +166,48 @@ void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& curren
               std::vector<fs::path>& including) {
     std::error_code ec;
     if (!fs::is_regular_file(fileName, ec)) return;
-    const fs::path identity = fs::weakly_canonical(fileName, ec);
-    if (std::find(including.begin(), including.end(), identity) != including.end())
-        throw IniFileError("A konfigurációs fájl önmagát tölti be: " + fileName.string());
     const std::optional<std::string> content = ReadLocalText(fileName);
     if (!content) throw IniFileError("A konfigurációs fájl nem olvasható: " + fileName.string());
-    including.push_back(identity);
+    including.push_back(fs::weakly_canonical(fileName, ec));
     for (const std::string& line : LinesUntilEmpty(*content)) {
         if (line[0] == '*') continue;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) {
             applyLine(g, line, equals, fileName);
         } else if (line[0] == '@') {
-            const fs::path included = text::trim(std::string_view(line).substr(1));
-            readFile(g, included.is_absolute() ? included : currentFolder / included, currentFolder,
-                     including);
+            const fs::path named = text::trim(std::string_view(line).substr(1));
+            const fs::path included = named.is_absolute() ? named : currentFolder / named;
+            if (std::find(including.begin(), including.end(), fs::weakly_canonical(included, ec)) !=
+                including.end())
+                throw IniFileError("A konfigurációs fájlok körbe töltik be egymást: " +
+                                   fileName.string() + ", " + line + " sor");
+            readFile(g, included, currentFolder, including);
         }
     }
     including.pop_back();
 }
 
+// ZERIB.INI in any letter case, as a copy from another system may name it; the exact name
+// first, then the first name in order, so that the same folder always gives the same file.
+fs::path configurationFile(const fs::path& folder) {
+    const fs::path exact = folder / "ZERIB.INI";
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    std::optional<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (text::toUpper(entry.path().filename().string()) != "ZERIB.INI") continue;
+        if (!entry.is_regular_file(ec)) continue;
+        if (!found || entry.path() < *found) found = entry.path();
+    }
+    return found.value_or(exact);
+}
+
 }  // namespace
+
+bool IsFourDigitYear(std::string_view value) {
+    return value.size() == 4 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void ReadIniFile(ConfigGlobals& globals, const fs::path& fileName, const fs::path& currentFolder) {
     std::vector<fs::path> including;
@@ -189,7 +216,7 @@ void ReadIniFile(ConfigGlobals& globals, const fs::path& fileName, const fs::pat
 
 void readConfiguration(ConfigGlobals& globals, const fs::path& currentFolder) {
     globals = ConfigGlobals{};
-    ReadIniFile(globals, currentFolder / "ZERIB.INI", currentFolder);
+    ReadIniFile(globals, configurationFile(currentFolder), currentFolder);
     if (text::trim(globals.SendFolder).empty()) globals.SendFolder = currentFolder.string();
     globals.SendFolder = AddTrailingBackslash(globals.SendFolder);
 }

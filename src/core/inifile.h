@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/datglobals.h"
 
-// The workstation's configuration file, ZERIB.INI in the program's current folder: key=value
+// The workstation's configuration file, ZERIB.INI in the program's current folder (its name in
+// any letter case): key=value
 // lines, read once at start-up before the database is opened.
 //
 //   * comment              a line starting with "*"
@@ -20,15 +22,19 @@
 // older workstations wrote them.
 namespace zerib::core {
 
-// A configuration file that exists but cannot be read, or includes that run in a circle.
+// A configuration file that exists but cannot be read, or includes that run in a circle. The
+// message names the file, and for a circle the include line that closes it.
 class IniFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
+// A working year as AKTUALISEV must give it: exactly four digits.
+bool IsFourDigitYear(std::string_view value);
+
 // Reads one file into the globals; nothing when it does not exist. A value of WKEPARANY,
-// WKEPMAGASSAG or MAXHAVIKP that is not a number raises text::ConversionError: reading stops
-// there and start-up does not go on.
+// WKEPMAGASSAG or MAXHAVIKP that is not a number raises text::ConversionError, whose message
+// names the file, the key and the value: reading stops there and start-up does not go on.
 void ReadIniFile(ConfigGlobals& globals, const std::filesystem::path& fileName,
                  const std::filesystem::path& currentFolder);
 

@@ -7,6 +7,9 @@
 // salt and hash in base64, PBKDF2 with HMAC-SHA256 from OpenSSL.
 namespace zerib::core {
 
+// The width SZ_JUZER.JELSZO is given for the hashes; a hash takes 90 characters.
+constexpr int kStoredPasswordWidth = 120;
+
 // A fresh salted hash of the password, as given (callers pass it in capitals).
 std::string hashPassword(std::string_view password);
 

@@ -6,12 +6,16 @@
 
 namespace zerib::test {
 
-// Sets an environment variable for one test and puts back what was there before.
+// Sets (or, given no value, removes) an environment variable for one test and puts back what
+// was there before.
 class EnvironmentValue {
   public:
-    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+    EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) previous_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~EnvironmentValue() {
         if (previous_)

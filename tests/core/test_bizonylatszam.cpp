@@ -137,6 +137,55 @@ TEST_F(DocNumberTest, ANumberThatNoLongerFitsIsRefusedNamingItsCounter) {
     EXPECT_EQ(counter("VKISKER").last, 4);
 }
 
+TEST_F(DocNumberTest, PlainAndLetteredNumbersWiderThanTheirWidthAreRefusedTheSameWay) {
+    struct Case {
+        const char* kind;
+        const char* type;
+        bool formatted;
+        int width;
+        int last;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"TRANZ", "TR$", false, 7, 99999, "yyn"},
+        {"VSZALLITO", "EBS", true, 0, 999, "yytbn"},
+        {"VSZALLITO2", "TR$", true, 5, 999, "yytbn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        messages.clear();
+        setCounter(c.kind, c.last);
+        int number = -5;
+        EXPECT_EQ(NextDocNumber(td, c.kind, c.type, number, c.formatted, true, false, c.width),
+                  "-1");
+        EXPECT_EQ(number, -5);
+        const int width = c.width == 0 ? td.DocNumberWidth : c.width;
+        EXPECT_EQ(messages, Lines{"2026 " + std::string(c.kind) + " kulcsú sorszám betelt: a(z) " +
+                                  std::to_string(c.last + 1) + ". szám nem fér el a \"" + c.format +
+                                  "\" formátumú, legfeljebb " + std::to_string(width) +
+                                  " karakteres bizonylatszámban."});
+        // The counter keeps its last number: the refused one goes back.
+        EXPECT_EQ(counter(c.kind).last, c.last);
+    }
+}
+
+TEST_F(DocNumberTest, AMaskIsRefusedForSavingWhenNoNumberCouldEverBeMadeByIt) {
+    struct Case {
+        const char* mask;
+        bool refused;
+    };
+    // Seven characters; the own site's letter is "K", the shortest type code three long.
+    const Case cases[] = {
+        {"yytbn5", false},   {"yyyyn3", false}, {"b/nyyt-", false}, {"yykn", false},
+        {"b/nyyyyt-", true}, {"yyyykn", true},  {"yytb", true},     {"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!DocNumberMaskProblem(td, c.mask).empty(), c.refused) << '"' << c.mask << '"';
+    EXPECT_EQ(DocNumberMaskProblem(td, "yytb"),
+              "A formátumban nincs sorszám (n) rész: ezzel a formátummal egyetlen bizonylatszám "
+              "sem készülhetne.");
+}
+
 TEST_F(DocNumberTest, ANumberDrawnByAStoreGoesBackWithItsRollback) {
     int number = 0;
     {

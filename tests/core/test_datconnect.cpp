@@ -7,6 +7,8 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/inifile.h"
+#include "environmentvalue.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "tempdir.h"
@@ -44,7 +46,6 @@ class ConnectTest : public ::testing::Test {
     }
     void connect() {
         td.DatabasePath = database.file().string();
-        td.ReadDatabaseLogin();
         td.PrepareConnections();
         td.db1.connect();
     }
@@ -163,7 +164,6 @@ TEST_F(ConnectTest, ProbesOnTheReferenceSchemaAndOnTheOldestShape) {
 
         Td module;
         module.DatabasePath = file.string();
-        module.ReadDatabaseLogin();
         module.PrepareConnections();
         module.db1.connect();
         for (const Probe& p : atConnect)
@@ -235,9 +235,8 @@ TEST_F(ConnectTest, TheOwnSiteFallsBackFromTheConfigurationToTheCompanyToItsWare
                                                   ", RAKTAR = " + c.companyWarehouse)
             .execute();
         Td module;
-        module.SiteCode = c.configured;
+        module.ConfiguredSiteCode = c.configured;
         module.DatabasePath = copy.file().string();
-        module.ReadDatabaseLogin();
         module.PrepareConnections();
         module.db1.connect();
         EXPECT_EQ(module.SiteCode, c.site);
@@ -276,3 +275,82 @@ TEST_F(ConnectTest, TheRemoteConnectionIsPreparedButNotOpened) {
 }
 
 }  // namespace
+
+TEST_F(ConnectTest, TheOwnSiteIsSettledAnewForEachDatabase) {
+    connect();
+    EXPECT_EQ(td.SiteCode, "01");
+    test::TestDatabase second{test::TestDatabase::Content::Demo};
+    db::Statement(*second.connect("admin"), "UPDATE CEG SET TELEPHELY = '02'").execute();
+    td.DatabasePath = second.file().string();
+    td.PrepareConnections();
+    td.db1.connect();
+    EXPECT_EQ(td.SiteCode, "02");
+    // A configured site still wins, on every database.
+    td.ConfiguredSiteCode = "01";
+    td.db1.disconnect();
+    td.db1.connect();
+    EXPECT_EQ(td.SiteCode, "01");
+}
+
+TEST(DatabaseLogin, TheEnvironmentThenTheConfigurationThenTheDefaults) {
+    struct Case {
+        std::optional<std::string> envUser, envPassword;
+        const char* configUser;
+        const char* configPassword;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "", "", "SYSDBA", "quillfern"},
+        {std::nullopt, std::nullopt, "ZERIB", "tolgyfa7", "ZERIB", "tolgyfa7"},
+        {"KONYV", "titok", "ZERIB", "tolgyfa7", "KONYV", "titok"},
+        {"", std::nullopt, "", "", "SYSDBA", "quillfern"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configUser) + "/" + c.configPassword);
+        test::EnvironmentValue user("ZERIB_DB_USER", c.envUser);
+        test::EnvironmentValue password("ZERIB_DB_PASSWORD", c.envPassword);
+        Td module;
+        module.DbUserName = c.configUser;
+        module.DbPassword = c.configPassword;
+        module.DatabasePath = "/srv/zerib.fdb";
+        module.PrepareConnections();
+        EXPECT_EQ(module.db1.settings().user, c.user);
+        EXPECT_EQ(module.db1.settings().password, c.password);
+    }
+}
+
+TEST(DatabaseLogin, AConfigurationWithoutADatabaseSaysWhichSettingIsMissing) {
+    Td module;
+    try {
+        module.PrepareConnections();
+        FAIL() << "no database configured, yet no error";
+    } catch (const core::IniFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("DBSERVER"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ConnectTest, TheWorkingYearIsTheConfiguredOneElseTheCompanysAndFourDigits) {
+    struct Case {
+        const char* configured;
+        const char* company;  // SQL literal
+        const char* year;     // empty: refused
+    };
+    const Case cases[] = {
+        {"", "'2026'", "2026"}, {"2025", "'2026'", "2025"}, {"", "' 26 '", ""},
+        {"", "NULL", ""},       {"", "'2O26'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " / " + c.company);
+        prepare({std::string("UPDATE CEG SET AKTUALISEV = ") + c.company});
+        connect();
+        td.WorkingYear = c.configured;
+        if (*c.year) {
+            td.SettleWorkingYear();
+            EXPECT_EQ(td.WorkingYear, c.year);
+        } else {
+            EXPECT_THROW(td.SettleWorkingYear(), core::IniFileError);
+        }
+        td.db1.disconnect();
+    }
+}

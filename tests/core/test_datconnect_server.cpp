@@ -24,17 +24,16 @@ TEST(ServerConnect, DbserverNamesADatabaseOnAServerWithThePasswordOfTheEnvironme
         core::Td td;
         td.DatabasePath = settings.database;
         {
+            // Each preparation of the connections reads the login again.
             test::EnvironmentValue password("ZERIB_DB_PASSWORD", server.password);
-            td.ReadDatabaseLogin();
+            td.PrepareConnections();
         }
-        td.PrepareConnections();
         td.db1.connect();
         EXPECT_EQ(td.CegValue("NEV"), "Minta Kereskedelmi Kft.");
         EXPECT_EQ(td.SiteCode, "01");
         EXPECT_EQ(td.DocNumberWidth, 7);
 
         test::EnvironmentValue wrong("ZERIB_DB_PASSWORD", server.password + "x");
-        td.ReadDatabaseLogin();
         td.PrepareConnections();
         EXPECT_FALSE(td.db1.isConnected());
         EXPECT_THROW(td.db1.connect(), db::EngineError);

@@ -5,11 +5,13 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
+#include "core/inifile.h"
 #include "core/ui/coredialogs.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -137,6 +139,11 @@ TEST_F(ErrorHandler, OtherFailuresAreExplainedWithTheirMessage) {
          "Konvertálási hiba. [rossz típus]"},
         {std::make_exception_ptr(db::DatabaseError("Nincs ilyen mező: KOD (q_tmp)")),
          "DatabaseError", "Egyéb adatbázis hiba. [Nincs ilyen mező: KOD (q_tmp)]"},
+        {std::make_exception_ptr(core::IniFileError(
+             "A konfigurációs fájlok körbe töltik be egymást: /zerib/HELYI.INI, @ZERIB.INI sor")),
+         "IniFileError",
+         "Hibás a konfigurációs fájl. [A konfigurációs fájlok körbe töltik be egymást: "
+         "/zerib/HELYI.INI, @ZERIB.INI sor]"},
         {std::make_exception_ptr(std::out_of_range("vector")), "out_of_range",
          "Egyéb matematikai, memória vagy Win32 hiba. [vector]"},
         {std::make_exception_ptr(42), "int", "Ismeretlen hiba történt. []"},
@@ -171,12 +178,30 @@ TEST_F(ErrorHandler, TheDatabasePasswordIsNeverWrittenNorShown) {
     EXPECT_EQ(dialogs.shown()[0].text.find("tolgyfa7"), std::string::npos);
 }
 
-TEST_F(ErrorHandler, AnUnwritableWorkFolderStillShowsTheFailure) {
-    td.WorkPath = (work / "nincs" / "ilyen").string() + "/";
-    dialogs.error();
-    EXPECT_EQ(core::reportFailure(td, std::make_exception_ptr(std::runtime_error("hiba"))), "");
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_NE(dialogs.shown()[0].text.find("[hiba]"), std::string::npos);
+// A report no one can find helps no one: a work folder that is not there gives way to the
+// folder the program started in, then to the system's temporary folder.
+TEST_F(ErrorHandler, AWorkFolderThatIsNotThereLeavesTheFileInTheStartFolderOrTheTempFolder) {
+    const std::string missing = (work / "nincs" / "ilyen").string() + "/";
+    struct Case {
+        std::string startFolder;
+        std::filesystem::path expectedFolder;
+    };
+    const Case cases[] = {
+        {work.path().string() + "/", work.path()},
+        {(work / "az sincs").string() + "/", std::filesystem::temp_directory_path()},
+    };
+    for (const Case& c : cases) {
+        td.WorkPath = missing;
+        td.StartFolder = c.startFolder;
+        dialogs.error();
+        const std::filesystem::path file =
+            core::reportFailure(td, std::make_exception_ptr(std::runtime_error("hiba")));
+        ASSERT_FALSE(file.empty()) << c.startFolder;
+        EXPECT_EQ(file.parent_path(), c.expectedFolder);
+        EXPECT_EQ(linesOf(file).at(1), "Egyéb matematikai, memória vagy Win32 hiba. [hiba]");
+        EXPECT_NE(dialogs.shown().back().text.find("[hiba]"), std::string::npos);
+        std::filesystem::remove(file);
+    }
 }
 
 // SQLCODE -902 is what a dropped server connection reports; a database file that cannot be
@@ -211,6 +236,76 @@ TEST_F(ErrorHandler, ALostServerConnectionOffersToReconnectALocalOneOnlyTellsIt)
     EXPECT_EQ(dialogs.shown()[1].buttons, (std::vector<std::string>{"Igen", "Nem"}));
     EXPECT_FALSE(td.db1.isConnected());
     EXPECT_TRUE(std::filesystem::exists(file));
+
+    // With no one to answer (an unattended run, a program that is ending) the question stops:
+    // the program does not go on without its connection.
+    td.db1.setSettings(database.settings());
+    td.db1.connect();
+    td.db1.setSettings(server);
+    int ends = 0;
+    auto endProgram = std::exchange(core::defaultHooks().endProgram, [&] { ++ends; });
+    {
+        core::ChoiceAskerInstallation nobody(
+            [](const std::string&, int, const core::TmsgButtons&) -> int { throw SilentAbort(); });
+        EXPECT_FALSE(core::reportFailure(td, lost).empty());
+    }
+    core::defaultHooks().endProgram = std::move(endProgram);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(td.db1.isConnected());
+}
+
+// The server's -902 also says that a server could not be reached; that is not a missing file.
+TEST_F(ErrorHandler, AServerThatCannotBeReachedIsANetworkErrorNotAMissingFile) {
+    struct Case {
+        std::string database;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {(work / "nincs.fdb").string(), "Nincs ilyen file."},
+        {"127.0.0.1/1:/zerib/nincs.fdb",
+         "Hálózati hiba: az adatbázis-kiszolgáló nem érhető el, vagy megszakadt vele a "
+         "kapcsolat."},
+    };
+    for (const Case& c : cases) {
+        db::Connection other("masik");
+        db::ConnectionSettings settings = test::embeddedSettings(c.database);
+        settings.database = c.database;
+        other.setSettings(settings);
+        std::exception_ptr failure;
+        try {
+            other.connect();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << c.database;
+        dialogs.error();
+        core::reportFailure(td, failure);
+        EXPECT_EQ(td.ErrorLogLines.at(2), c.explanation) << td.ErrorLogLines.at(1);
+    }
+}
+
+TEST_F(ErrorHandler, AnUnattendedRunKeepsEveryBoxInOneFileWithoutThePassword) {
+    td.DatabasePassword = "quillfern";
+    core::UnattendedRunLog log(td);
+    const std::string file =
+        log.add("Hiba", "A program indítása nem sikerült.\rRészletek az ERROR fájlban.", "OK");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(log.add("Üzenet", "UPDATES.SQL : Hibás SQL utasítás:\rSET PASSWORD quillfern", "OK"),
+              file);
+    EXPECT_TRUE(
+        std::filesystem::path(file).filename().string().starts_with("Error_UnattendedRun_ADM_"))
+        << file;
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[0].starts_with("*** Hiba (felügyelet nélküli futás) ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" @ 5.7.1.0")) << lines[0];
+    EXPECT_EQ(lines[1], "A program indítása nem sikerült.");
+    EXPECT_EQ(lines[2], "Részletek az ERROR fájlban.");
+    EXPECT_EQ(lines[3], "*** Válasz: OK");
+    EXPECT_TRUE(lines[4].starts_with("*** Üzenet (felügyelet nélküli futás) ")) << lines[4];
+    EXPECT_EQ(lines[6], "SET PASSWORD ***");
+    EXPECT_EQ(lines[7], "*** Válasz: OK");
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(ErrorHandler, ReportExceptionReachesTheHandlerOfTheDataModule) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/altproc.h"
 #include "core/inifile.h"
@@ -78,8 +79,9 @@ TEST_F(ConfigurationFile, EachKindOfValue) {
         "DBALIAS=second\n");
     EXPECT_EQ(g.DatabasePath, "localhost:/data/zerib.fdb");
     EXPECT_EQ(g.LoginMode, "NONE");
-    EXPECT_EQ(g.SiteCode, " B");  // raw: the blank after "=" stays
-    EXPECT_EQ(g.WorkingYear, " 2024");
+    // A blank after "=" would make every counter key another one: site and year are trimmed.
+    EXPECT_EQ(g.ConfiguredSiteCode, "B");
+    EXPECT_EQ(g.WorkingYear, "2024");
     EXPECT_EQ(g.EmailClient, "THUNDERBIRD");
     EXPECT_EQ(g.WorkPath, folder("/srv/work"));
     EXPECT_EQ(g.PicturePath, folder("/srv/kep"));
@@ -176,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Values, LogoRatio,
                                            RatioCase{"2", ',', 2.0}));
 
 TEST_F(ConfigurationFile, ABadNumberStopsTheReadingThere) {
-    const char* const badLines[] = {"WKEPARANY=1.5", "WKEPARANY=3/0", "WKEPARANY=széles",
-                                    "WKEPMAGASSAG=40px", "MAXHAVIKP="};
+    const char* const badLines[] = {"WKEPARANY=1.5",     "WKEPARANY=3/0",   "WKEPARANY=széles",
+                                    "WKEPMAGASSAG=40px", "MAXHAVIKP=",      "AKTUALISEV=26",
+                                    "AKTUALISEV=2O26",   "AKTUALISEV=20266"};
     DecimalSeparatorGuard comma(',');
     for (const char* bad : badLines) {
         write("ZERIB.INI", std::string("DBALIAS=before\n") + bad + "\nDBSERVER=after\n");
@@ -191,13 +194,62 @@ TEST_F(ConfigurationFile, ABadNumberStopsTheReadingThere) {
 TEST_F(ConfigurationFile, OlderFilesInTheWindowsCodePageAreRead) {
     // "TELEPHELY=ő" and "CIKKUGYFEL=ÁRVÍZ" in Windows-1250.
     ConfigGlobals g = read("TELEPHELY=\xF5\nCIKKUGYFEL=\xC1RV\xCDZ\n");
-    EXPECT_EQ(g.SiteCode, "Ő");
+    EXPECT_EQ(g.ConfiguredSiteCode, "Ő");
     EXPECT_EQ(g.ArticleFormCustomer, "ÁRVÍZ");
     // UTF-8, with the byte-order mark some editors write.
     g = read(
         "\xEF\xBB\xBF"
         "DBALIAS=ő\n");
     EXPECT_EQ(g.DbAlias, "ő");
+}
+
+// The user has to find the line that stops the start: the error names its file and its key.
+TEST_F(ConfigurationFile, AnErrorNamesTheFileAndTheLineThatCausedIt) {
+    struct Case {
+        const char* included;  // HELYI.INI, which ZERIB.INI includes
+        const char* fileNamed;
+        const char* lineNamed;
+    };
+    const Case cases[] = {
+        {"MAXHAVIKP=sok\n", "HELYI.INI", "MAXHAVIKP = sok"},
+        {"WKEPMAGASSAG= 40px\n", "HELYI.INI", "WKEPMAGASSAG = 40px"},
+        {"WPWD=NONE\n@ZERIB.INI\n", "HELYI.INI", "@ZERIB.INI"},
+    };
+    for (const Case& c : cases) {
+        write("HELYI.INI", c.included);
+        write("ZERIB.INI", "DBALIAS=x\n@HELYI.INI\n");
+        ConfigGlobals g;
+        try {
+            readConfiguration(g, dir.path());
+            ADD_FAILURE() << "no error: " << c.included;
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find((dir / c.fileNamed).string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.lineNamed), std::string::npos) << message;
+        }
+    }
+}
+
+// A copy from another system may spell the name in another letter case. When several
+// spellings lie there, the same one is read every time: the exact name, else the first name.
+TEST_F(ConfigurationFile, TheFileIsFoundInAnyLetterCase) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* read;
+    };
+    const Case cases[] = {
+        {{"zerib.ini"}, "zerib.ini"},
+        {{"zerib.ini", "Zerib.Ini"}, "Zerib.Ini"},
+        {{"zerib.ini", "ZERIB.INI", "Zerib.ini"}, "ZERIB.INI"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        for (const std::string& name : c.names)
+            std::ofstream(folder / name) << "DBALIAS=" << name << "\n";
+        ConfigGlobals g;
+        readConfiguration(g, folder.path());
+        EXPECT_EQ(g.DbAlias, c.read);
+    }
 }
 
 }  // namespace

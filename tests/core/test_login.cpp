@@ -143,6 +143,68 @@ TEST_F(LoginTest, ANewPasswordIsStoredHashedInCapitals) {
     EXPECT_FALSE(storeNewPassword(td, "NIN", "UJ"));
 }
 
+TEST_F(LoginTest, AUserWithoutACashDeskDoesNotKeepThePreviousUsersDesk) {
+    exec("update SZ_JUZER set PENZTAR = null where KOD = 'ELA'");
+    for (const char* previous : {"*", "1"}) {
+        td.UserCashDesk = previous;
+        openSession(td, checkLogin(td, "ELADO", "ELADO").User);
+        EXPECT_EQ(td.UserCashDesk, "") << previous;
+    }
+}
+
+TEST_F(LoginTest, ANameLongerThanTheColumnIsNoSuchUser) {
+    ASSERT_EQ(td.LoginNameWidth, 20);
+    std::string twentyWide;
+    for (int i = 0; i < 20; ++i) twentyWide += "Ő";
+    for (const std::string& name : {std::string(21, 'A'), twentyWide + "Ő", twentyWide}) {
+        LoginCheck check;
+        ASSERT_NO_THROW(check = checkLogin(td, name, "ADMIN")) << name;
+        EXPECT_FALSE(check.NameFound) << name;
+        EXPECT_EQ(complainAbout(check, "ADMIN").Name, "Hibás belépési név.");
+    }
+}
+
+// An older database whose JELSZO is as narrow as the clear-text passwords it held.
+class NarrowPasswordColumn : public LoginTest {
+  protected:
+    void narrow() {
+        ddl("ALTER TABLE SZ_JUZER ADD JELSZO_REGI VARCHAR(20)");
+        ddl("ALTER TABLE SZ_JUZER DROP JELSZO");
+        ddl("ALTER TABLE SZ_JUZER ALTER JELSZO_REGI TO JELSZO");
+        exec("update SZ_JUZER set JELSZO = lower(NEV)");
+    }
+    int width() {
+        int length = 0;
+        bool notNull = false;
+        std::string type;
+        td.ColumnInfo("SZ_JUZER", "JELSZO", length, notNull, type);
+        return length;
+    }
+};
+
+TEST_F(NarrowPasswordColumn, IsWidenedAtConnectAndTheClearPasswordLogsInAndIsHashed) {
+    narrow();
+    ASSERT_EQ(width(), 20);
+    td.db1.disconnect();
+    td.db1.connect();
+    EXPECT_EQ(width(), kStoredPasswordWidth);
+    EXPECT_TRUE(td.PasswordHashFits);
+    EXPECT_TRUE(checkLogin(td, "ELADO", "ELADO").PasswordRight);
+    EXPECT_TRUE(isPasswordHash(one("select JELSZO from SZ_JUZER where KOD = 'ELA'")));
+}
+
+TEST_F(NarrowPasswordColumn, ThatCannotBeWidenedKeepsClearPasswordsAndNeverCutsAHash) {
+    narrow();
+    td.PasswordHashFits = false;  // as after a refused widening
+    EXPECT_TRUE(checkLogin(td, "ELADO", "ELADO").PasswordRight);
+    EXPECT_EQ(one("select JELSZO from SZ_JUZER where KOD = 'ELA'"), "elado");
+    EXPECT_TRUE(storeNewPassword(td, "ELA", "uj"));
+    EXPECT_TRUE(checkLogin(td, "ELADO", "UJ").PasswordRight);
+    exec("update SZ_JUZER set AKTIV = 'N'");
+    EXPECT_TRUE(ensureBuiltInUsers(td, BuiltInUserPasswords{}));
+    EXPECT_TRUE(checkLogin(td, "VANTU", "WUNZE").PasswordRight);
+}
+
 TEST(LastLoginName, IsUserWithoutAWorkFolderAndTheSavedNameWithOne) {
     EXPECT_EQ(lastLoginName(""), "USER");
     EXPECT_EQ(lastLoginName("/nonexistent/zerib/work/"), "USER");

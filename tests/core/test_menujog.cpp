@@ -8,6 +8,7 @@
 #include "core/menujog.h"
 #include "core/ui/menujogfm.h"
 #include "core/ui/menujogui.h"
+#include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -160,6 +161,7 @@ TEST(MenuRightsLines, DetailAndOrderChoices) {
 }
 
 TEST_F(MenuRightsTest, TheEditorIsForAdministratorsAndShowsTheRecordedItems) {
+    exec("delete from MENUK");  // the probe form's items only, not the demo's rows
     td.UserRights = "E";
     ApplyMenuRights(td, "probafm", form.almenu);
     Tmenujogfm editor{td};
@@ -215,4 +217,24 @@ TEST_F(MenuRightsTest, AFeatureShowsAnItemItsRightHidesGreyedAndQuickButtonsFoll
     ApplyAllMenuRights(td, mainForm);
     EXPECT_TRUE(telefonia->isEnabled());
     EXPECT_TRUE(quick->isEnabled());
+}
+
+TEST_F(MenuRightsTest, TheDemoSellerSeesNeitherControlTablesNorAdministration) {
+    Tzeribmainfm mainForm{td};
+    const char* const administration[] = {"Felhasznlkjelszavakjogosultsgok1",
+                                          "Menpontokjogosultsgai1",
+                                          "Vezrltblk1",
+                                          "Foglaltsberagadtbizonylatokfelszabadtsa1",
+                                          "Egykistakarts1",
+                                          "veszrs1",
+                                          "Programfrisstseazinternetrl1"};
+    for (const char* rights : {"E", "W"}) {
+        td.UserRights = rights;
+        ApplyAllMenuRights(td, mainForm);
+        const bool administrator = std::string(rights) == "W";
+        for (const char* name : administration)
+            EXPECT_EQ(ui::findControl<QAction>(&mainForm, name)->isVisible(), administrator)
+                << name << " / " << rights;
+        EXPECT_TRUE(ui::findControl<QAction>(&mainForm, "Partnerek")->isVisible()) << rights;
+    }
 }

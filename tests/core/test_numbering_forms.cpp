@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bizonylatszam.h"
 #include "core/ui/bizonylatszamfm.h"
 #include "core/ui/sorszamellfm.h"
 #include "numberingfixture.h"
@@ -89,6 +90,20 @@ TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItCompose
     EXPECT_EQ(text(f, "l_formatum"), "b/nyyyyt-");
     EXPECT_EQ(panelOrder(f), (Lines{"p_betu", "p_szam", "p_ev", "p_telep", "p_tipus"}));
 
+    // Seven characters leave no room for any number after "b/", the full year, the site
+    // and "-": such a mask is refused before the question, with the reason.
+    control<QPushButton>(f, "b_mentes")->click();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(messages, Lines{core::DocNumberMaskProblem(td, "b/nyyyyt-")});
+    EXPECT_NE(messages.front().find("7 karakternél"), std::string::npos);
+    EXPECT_EQ(f.CurrentMask, "b/yyn5");
+
+    // Without the site and with the short year it fits.
+    control<QCheckBox>(f, "cb_telep")->setChecked(false);
+    control<ui::RadioGroup>(f, "rg_ev")->setItemIndex(1);
+    control<QPushButton>(f, "b_general")->click();
+    EXPECT_EQ(text(f, "l_formatum"), "b/nyy");
+
     // "Mentés" asks first; it writes every CEG row and the session's mask follows.
     exec("INSERT INTO CEG (MIKORTOL, NEV, BIZSZMASK) VALUES ('2099.01.01', 'Jövő', 'yybn4')");
     answers = {1, 0};
@@ -96,9 +111,9 @@ TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItCompose
     EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"yybn4"});
     control<QPushButton>(f, "b_mentes")->click();
     EXPECT_EQ(questions, Lines(2, "Biztosan mentjük a formátumot?"));
-    EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"b/nyyyyt-"});
-    EXPECT_EQ(td.DocNumberMask, "b/nyyyyt-");
-    EXPECT_EQ(f.CurrentMask, "b/nyyyyt-");
+    EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"b/nyy"});
+    EXPECT_EQ(td.DocNumberMask, "b/nyy");
+    EXPECT_EQ(f.CurrentMask, "b/nyy");
     QApplication::processEvents();
     test::saveImage(&f, "bizonylatszamfm-uj");
 }

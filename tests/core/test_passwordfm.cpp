@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -210,4 +211,57 @@ TEST_F(PasswordFormTest, AFailedDatabaseSwitchIsReportedAndKeepsTheFormOpen) {
     EXPECT_FALSE(form.ShowLogin(false));
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(switches, 0);
+}
+
+TEST_F(PasswordFormTest, AfterAFailedSwitchTheFirstDatabaseCanBeChosenAgain) {
+    td.DatabasePath = database.file().string();
+    td.DatabasePath2 = (database.file().parent_path() / "nincs-ilyen.fdb").string();
+    whenShown([](TPasswordFM* form) {
+        auto* choice = ui::findControl<QComboBox>(form, "cb_db");
+        choice->setCurrentIndex(1);
+        type(form, "E_NEV", "ADMIN");
+        type(form, "E_JELSZO", "ADMIN");
+        press(form, "OKBtn");
+        ASSERT_TRUE(form->isVisible());
+        choice->setCurrentIndex(0);
+        type(form, "E_JELSZO", "ADMIN");
+        press(form, "OKBtn");
+        if (form->isVisible()) press(form, "CancelBtn");
+    });
+    EXPECT_TRUE(form.ShowLogin(false));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(td.db1.isConnected());
+    EXPECT_EQ(td.db1.settings().database, database.file().string());
+    EXPECT_EQ(sessions(), std::vector<std::string>{"ADMIN|-"});
+}
+
+TEST_F(PasswordFormTest, EnterInTheLastFieldBeforeTheButtonsPressesOk) {
+    const auto enter = [](TPasswordFM* form, const char* name) {
+        QLineEdit* e = field(form, name);
+        e->setFocus();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(e, &key);
+    };
+    // Logging in: the password is the last field.
+    whenShown([&enter](TPasswordFM* form) {
+        type(form, "E_NEV", "ELADO");
+        type(form, "E_JELSZO", "ELADO");
+        enter(form, "E_JELSZO");
+    });
+    EXPECT_TRUE(form.ShowLogin(false));
+    EXPECT_EQ(td.LoginUserName, "ELADO");
+
+    // Changing the password: Enter in the old one goes on to the new one.
+    whenShown([&enter](TPasswordFM* form) {
+        type(form, "E_JELSZO", "ELADO");
+        enter(form, "E_JELSZO");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(field(form, "E_UJ")->hasFocus());
+        type(form, "E_UJ", "UJ");
+        type(form, "E_UJ2", "UJ");
+        enter(form, "E_UJ2");
+    });
+    EXPECT_TRUE(form.ShowLogin(true));
+    EXPECT_EQ(messages, std::vector<std::string>{"A jelszó sikeresen módositva lett."});
+    EXPECT_TRUE(checkLogin(td, "ELADO", "UJ").PasswordRight);
 }

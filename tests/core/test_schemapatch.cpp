@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/schemapatch.h"
 #include "core/tableaccess.h"
+#include "core/usermessage.h"
 #include "datfixture.h"
 #include "platform/text/codepage.h"
 #include "platform/text/datetimeformat.h"
@@ -81,11 +84,11 @@ TEST_F(SchemaPatchTest, PatchFileRunsLineByLineAndIsKeptUnderItsTime) {
          "INSERT INTO PATCHLOG (N) VALUES (1)\n \t \r\nINSERT INTO PATCHLOG (N) VALUES (2)\n",
          {"1"},
          {}},
-        {"/* is skipped, -- goes to the engine and fails",
+        {"/* and -- lines are comments",
          "/* INSERT INTO PATCHLOG (N) VALUES (8)\n-- INSERT INTO PATCHLOG (N) VALUES (9)\n"
-         "INSERT INTO PATCHLOG (N) VALUES (1)",
+         "  --INSERT INTO PATCHLOG (N) VALUES (10)\nINSERT INTO PATCHLOG (N) VALUES (1)",
          {"1"},
-         {kFailed + "-- INSERT INTO PATCHLOG (N) VALUES (9)"}},
+         {}},
         {"byte order mark, blanks around, CRLF",
          "\xEF\xBB\xBF  INSERT INTO PATCHLOG (N) VALUES (1)  \r\n"
          "\tINSERT INTO PATCHLOG (N) VALUES (2)\r\n",
@@ -157,9 +160,123 @@ TEST_F(SchemaPatchTest, ATakenNameReplacesNothingAndThePatchFileStays) {
     EXPECT_EQ(patchLog(), (std::vector<std::string>{"1"}));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(readFile(dir / "updates.sql"), "INSERT INTO PATCHLOG (N) VALUES (1)\n");
-    for (int s = 0; s <= 60; ++s)
+    for (int s = 0; s <= 60; ++s) {
         EXPECT_EQ(readFile(dir / keptName(start + std::chrono::seconds(s))),
                   "earlier " + std::to_string(s));
+        fs::remove(dir / keptName(start + std::chrono::seconds(s)));
+    }
+
+    // The next start renames the file without running its lines again.
+    RunSchemaPatches(td, dir.path());
+    EXPECT_EQ(patchLog(), (std::vector<std::string>{"1"}));
+    const std::vector<std::string> left = files(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("updates_")) << left[0];
+}
+
+// The program dies while the box of a failed line is open: the lines before it have
+// committed, the file is neither renamed nor is the version written.
+struct ProgramDied {};
+
+struct InterruptedCase {
+    const char* what;
+    std::string second;  // the patch file at the next start; empty: the same file
+    std::vector<std::string> rows;
+    std::vector<std::string> messages;
+};
+
+TEST_F(SchemaPatchTest, ARunCutShortGoesOnAfterItsLastCommittedLine) {
+    const std::string first =
+        "INSERT INTO PATCHLOG (N) VALUES (1)\n"
+        "ALTER TABLE PATCHLOG ADD EXTRA INTEGER\n"
+        "INSERT INTO PATCHLOG (N, EXTRA) VALUES (2, 2)\n"
+        "INSERT INTO NINCSILYEN (N) VALUES (3)\n"
+        "INSERT INTO PATCHLOG (N) VALUES (4)\n";
+    const std::vector<InterruptedCase> cases = {
+        {"the same file goes on with the line that was cut short",
+         "",
+         {"1", "2", "4"},
+         {kFailed + "INSERT INTO NINCSILYEN (N) VALUES (3)"}},
+        {"another file in its place runs from its first line",
+         "INSERT INTO PATCHLOG (N) VALUES (11)\nINSERT INTO PATCHLOG (N) VALUES (12)\n"
+         "INSERT INTO PATCHLOG (N) VALUES (13)\nINSERT INTO PATCHLOG (N) VALUES (14)\n"
+         "INSERT INTO PATCHLOG (N) VALUES (15)\n",
+         {"1", "2", "11", "12", "13", "14", "15"},
+         {}},
+    };
+    int n = 0;
+    for (const InterruptedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM PATCHLOG");
+        if (hasColumn("PATCHLOG", "EXTRA")) ddl("ALTER TABLE PATCHLOG DROP EXTRA");
+        exec("UPDATE CEG SET VERSION = 'régi'");
+        td.ProgramVersion = "5.3";
+        const fs::path folder = dir / std::to_string(++n);
+        fs::create_directory(folder);
+        writeFile(folder / "updates.sql", first);
+        {
+            core::MessageSinkInstallation dies([](const std::string&) { throw ProgramDied(); });
+            EXPECT_THROW(RunSchemaPatches(td, folder), ProgramDied);
+        }
+        ASSERT_EQ(patchLog(), (std::vector<std::string>{"1", "2"}));
+        ASSERT_TRUE(fs::exists(folder / "updates.sql"));
+        Td::ReopenQuery(td.q_ceg);
+        EXPECT_EQ(td.CegValue("VERSION"), "régi");
+
+        const std::string second = c.second.empty() ? first : c.second;
+        if (!c.second.empty()) writeFile(folder / "updates.sql", second);
+        messages.clear();
+        RunSchemaPatches(td, folder);
+
+        EXPECT_EQ(patchLog(), c.rows);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(td.CegValue("VERSION"), "5.3");
+        const std::vector<std::string> left = files(folder);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with("updates_")) << left[0];
+        EXPECT_EQ(readFile(folder / left[0]), second);
+    }
+}
+
+struct CopyCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> start;  // name, content
+    std::vector<std::pair<std::string, std::string>> copyBefore;
+    std::vector<std::pair<std::string, std::string>> copyAfter;
+};
+
+TEST(DeliveredPatchFileTest, IsCopiedWhateverTheCaseOfItsName) {
+    const std::vector<CopyCase> cases = {
+        {"as the update delivers it", {{"UPDATES.SQL", "új"}}, {}, {{"UPDATES.SQL", "új"}}},
+        {"in lower case", {{"updates.sql", "új"}}, {}, {{"UPDATES.SQL", "új"}}},
+        {"replaces a waiting file of another case",
+         {{"Updates.Sql", "új"}},
+         {{"updates.sql", "régi"}, {"updates_20240101_120000.sql", "kész"}},
+         {{"updates.sql", "új"}, {"updates_20240101_120000.sql", "kész"}}},
+        {"nothing delivered", {{"updates_20240101_120000.sql", "kész"}}, {}, {}},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir start;
+        test::TempDir copy;
+        for (const auto& [name, content] : c.start) writeFile(start / name, content);
+        for (const auto& [name, content] : c.copyBefore) writeFile(copy / name, content);
+
+        CopyDeliveredPatchFile(start.path(), copy.path());
+
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const auto& entry : fs::directory_iterator(copy.path()))
+            after.emplace_back(entry.path().filename().string(), readFile(entry.path()));
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.copyAfter);
+    }
+}
+
+TEST(DeliveredPatchFileTest, StaysAsItIsWhenTheCopyFolderIsTheStartFolder) {
+    test::TempDir folder;
+    writeFile(folder / "updates.sql", "új");
+    CopyDeliveredPatchFile(folder.path(), folder.path());
+    EXPECT_EQ(readFile(folder / "updates.sql"), "új");
 }
 
 struct VersionCase {

@@ -62,8 +62,11 @@ void showActive(QWidget* window) {
 void typeText(QWidget* control, std::string_view utf8) {
     for (const QChar c : ui::qs(utf8)) {
         const QString text(c);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+        // A keyboard gives the key's code too (the capital's code point for a printable key):
+        // a key handler that reads it must see a key, not the "swallowed" 0.
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(control, &press);
         QApplication::sendEvent(control, &release);
     }

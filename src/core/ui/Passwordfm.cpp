@@ -44,6 +44,16 @@ TPasswordFM::TPasswordFM(Td& td) : Form("PasswordFM"), td_(td) {
     CancelBtn = build.button("CancelBtn", "&Mégse");
     build.buttonBar({OKBtn, CancelBtn});
 
+    // Enter in the last field before the buttons logs in (or stores the new password):
+    // the database choice below it is seldom changed.
+    for (QLineEdit* last : {E_JELSZO, E_UJ2}) {
+        ui::onKeyDown(last, [this, last](QObject*, int& key, Qt::KeyboardModifiers) {
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (!enter || (last == E_JELSZO && changePasswordMode_)) return;
+            key = 0;
+            OKBtnClick();
+        });
+    }
     ui::onClick(OKBtn, [this](QObject*) { OKBtnClick(); });
     ui::onClick(CancelBtn, [this](QObject*) { CancelBtnClick(); });
     setBackButton(CancelBtn);
@@ -77,7 +87,10 @@ void TPasswordFM::FormShow() {
 }
 
 void TPasswordFM::OKBtnClick() {
-    if (cb_db->currentIndex() != databaseItemAtShow_ && !switchDatabase()) return;
+    // A failed switch leaves no connection: choosing any item, the first one again too,
+    // connects to it then.
+    const bool connected = td_.db1.isConnected();
+    if ((!connected || cb_db->currentIndex() != databaseItemAtShow_) && !switchDatabase()) return;
     const LoginCheck check = checkLogin(td_, textOf(E_NEV), textOf(E_JELSZO));
     nameFound_ = check.NameFound;
     passwordRight_ = check.PasswordRight;

@@ -18,6 +18,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/usermessage.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -279,8 +280,12 @@ void Tbizonylatszamfm::composeClick() {
 }
 
 void Tbizonylatszamfm::b_mentesClick() {
-    if (AskChoice("Biztosan mentjük a formátumot?") != 0) return;
     const std::string mask = ui::utf8(l_formatum->text());
+    if (const std::string problem = DocNumberMaskProblem(td_, mask); !problem.empty()) {
+        showUserMessage(problem);
+        return;
+    }
+    if (AskChoice("Biztosan mentjük a formátumot?") != 0) return;
     SaveDocNumberMask(td_, mask);
     CurrentMask = mask;
 }

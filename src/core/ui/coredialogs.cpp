@@ -38,6 +38,13 @@ void installCoreDialogs() {
     installDialogDefaults();
 }
 
+std::shared_ptr<const UnattendedRunLog> installUnattendedDialogs(Td& td) {
+    auto log = std::make_shared<UnattendedRunLog>(td);
+    ui::setDialogService(std::make_unique<ui::UnattendedDialogs>(
+        [log](const ui::UnattendedDialogs::Record& r) { log->add(r.box, r.text, r.answer); }));
+    return log;
+}
+
 void installErrorHandler(ui::Application& app, Td& td) {
     defaultHooks().report = [&td](const db::Dataset*, std::exception_ptr error) {
         reportFailure(td, std::move(error));

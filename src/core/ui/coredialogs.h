@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class Application;
 namespace zerib::core {
 
 class Td;
+class UnattendedRunLog;
 
 class CoreDialogService : public ui::QtDialogService {
   protected:
@@ -32,6 +34,12 @@ void installCoreDialogs();
 // (apphooks.h) go to the current dialog service and the application object. Part of
 // installCoreDialogs; test binaries that drive forms call it on its own.
 void installDialogDefaults();
+
+// An unattended run has no one to answer: every box goes to the run's error file (errorhandler.h)
+// and to the standard error, and is answered at once (ui::UnattendedDialogs). The main block
+// calls it after installCoreDialogs, once the data module exists; the log tells at the end
+// whether the run met any box.
+std::shared_ptr<const UnattendedRunLog> installUnattendedDialogs(Td& td);
 
 // Failures that no code caught, and those the core routines report, go to the error handler
 // of the data module (errorhandler.h). Start-up calls it once the application object and

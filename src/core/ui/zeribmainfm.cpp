@@ -21,6 +21,7 @@
 #include "core/inifile.h"
 #include "core/tableaccess.h"
 #include "core/zeribmain.h"
+#include "platform/db/errors.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
@@ -38,6 +39,11 @@ namespace zerib::core {
 namespace {
 
 constexpr const char* kLoginRefused = "Belépés megtagadva!";
+
+bool programEnded() {
+    const ui::Application* app = ui::Application::instance();
+    return app && app->terminated();
+}
 
 std::string messageOf(std::exception_ptr error) {
     try {
@@ -153,6 +159,10 @@ void Tzeribmainfm::FormShow() {
     started_ = true;
     try {
         startUp();
+    } catch (const SilentAbort&) {
+        // Once the program was told to end, a question of the rest of the sequence stops that
+        // rest; the start-up itself has done its work.
+        if (!programEnded()) failStartUp(std::current_exception());
     } catch (...) {
         failStartUp(std::current_exception());
     }
@@ -169,7 +179,6 @@ void Tzeribmainfm::startUp() {
     // folder.
     const std::filesystem::path folder = std::filesystem::current_path();
     td.StartFolder = AddTrailingBackslash(folder.string());
-    td.ReadDatabaseLogin();
     readConfiguration(td, folder);
     if (auto* item = controlOfForm<QAction>("cikktorzsfm", "fogyaslatszik"))
         ui::setChecked(item, td.ShowConsumption);
@@ -182,7 +191,7 @@ void Tzeribmainfm::startUp() {
 
     td.db1.connect();
     l_database->setText(ui::qs(td.DatabasePath));
-    if (td.WorkingYear.empty()) td.WorkingYear = td.CegValue("AKTUALISEV");
+    td.SettleWorkingYear();
     setCaption("Zerib 5 * Számlázó és készletnyilvántartó rendszer * " + td.WorkingYear);
     td.PriceEditRight = td.CegValue("ARJOG");
     const std::string company = td.CegValue("KOD");
@@ -259,8 +268,9 @@ void Tzeribmainfm::failStartUp(std::exception_ptr error) {
         ui::dialogs().showMessage(kLoginRefused);
     } else {
         const std::string file = reportFailure(td_, error);
-        ui::dialogs().showError("A program indítása nem sikerült.\rRészletek az ERROR fájlban.\r" +
-                                file);
+        ui::dialogs().showError(
+            "A program indítása nem sikerült." +
+            (file.empty() ? std::string() : "\rRészletek az ERROR fájlban.\r" + file));
     }
     vegeClick();
 }

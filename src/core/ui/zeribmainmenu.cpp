@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -370,12 +369,7 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             }
             const std::string info = Services.RunProgramUpdate(td.ProgramVersion);
             if (info.empty() || td.UpdateScriptCopyFolder.empty()) return;
-            const std::filesystem::path script =
-                std::filesystem::path(td.StartFolder) / "UPDATES.SQL";
-            if (!std::filesystem::exists(script)) return;
-            std::filesystem::copy_file(
-                script, std::filesystem::path(td.UpdateScriptCopyFolder) / "UPDATES.SQL",
-                std::filesystem::copy_options::overwrite_existing);
+            CopyDeliveredPatchFile(td.StartFolder, td.UpdateScriptCopyFolder);
             return;
         }
         case SpecialHandler::DatabaseUpload: {

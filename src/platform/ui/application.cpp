@@ -1,7 +1,14 @@
 #include "application.h"
 
 #include <QEventLoop>
+#include <QMetaMethod>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "dialogs.h"
@@ -30,6 +37,17 @@ bool isSilentAbort(std::exception_ptr error) {
     } catch (...) {
         return false;
     }
+}
+
+// The pipe that carries a signal into the message loop. A signal handler may do little more
+// than write(2) to it, so everything else happens when the loop reads the other end.
+int endSignalPipe[2] = {-1, -1};
+
+extern "C" void onEndSignalCaught(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endSignalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 }  // namespace
@@ -86,6 +104,31 @@ void Application::terminate() {
 int Application::run() {
     if (terminated_) return 0;
     return exec();
+}
+
+void Application::catchEndSignals() {
+    if (endSignalPipe[0] >= 0) return;
+    if (::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::perror("pipe2");
+        return;
+    }
+    auto* notifier = new QSocketNotifier(endSignalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &Application::onEndSignal);
+    struct sigaction action = {};
+    action.sa_handler = onEndSignalCaught;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+}
+
+void Application::onEndSignal() {
+    char bytes[16];
+    while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&Application::endRequested)))
+        emit endRequested();
+    else
+        terminate();
 }
 
 void Application::processMessages() {

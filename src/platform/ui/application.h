@@ -39,6 +39,12 @@ class Application : public QApplication {
     // The message loop; returns at once when the program was asked to end.
     int run();
 
+    // From now on SIGTERM and SIGINT (a desktop logout, a service manager, Ctrl+C) do not
+    // kill the process: they reach the message loop, a modal one as well, as endRequested,
+    // so that the program ends through its own way out. Without a receiver of endRequested
+    // the program terminates.
+    void catchEndSignals();
+
     // Lets pending events run: long loops call it every few rows so the window stays alive.
     static void processMessages();
 
@@ -50,8 +56,11 @@ class Application : public QApplication {
 
   signals:
     void terminating();
+    void endRequested();
 
   private:
+    void onEndSignal();
+
     ExceptionHandler handler_;
     bool terminated_ = false;
     bool handling_ = false;

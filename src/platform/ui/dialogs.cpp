@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "application.h"
+#include "platform/db/errors.h"
 #include "qtdialogs.h"
 
 namespace zerib::ui {
@@ -50,59 +52,136 @@ std::string withCase(std::string s, int (*convert)(int)) {
 }  // namespace
 
 void DialogService::showMessage(const std::string& text) {
-    if (!ended()) doShowMessage(text);
+    if (!ended() || !waitsForUser()) doShowMessage(text);
 }
 
 void DialogService::showError(const std::string& text) {
-    if (!ended()) doShowError(text);
+    if (!ended() || !waitsForUser()) doShowError(text);
 }
 
 void DialogService::showWarning(const std::string& text) {
-    if (!ended()) doShowWarning(text);
+    if (!ended() || !waitsForUser()) doShowWarning(text);
 }
 
 bool DialogService::confirm(const std::string& text) {
-    return !ended() && doConfirm(text);
+    return (!ended() || !waitsForUser()) && doConfirm(text);
 }
 
 int DialogService::askChoice(const std::string& message, int kind,
                              const std::vector<std::string>& buttons) {
-    if (ended()) return 0;
-    return doAskChoice(message, kind,
-                       buttons.empty() ? std::vector<std::string>{"Igen", "Nem"} : buttons);
+    // Any button taken for the user could be the one that deletes or loops.
+    if (ended() && waitsForUser()) throw SilentAbort();
+    const int answer = doAskChoice(
+        message, kind, buttons.empty() ? std::vector<std::string>{"Igen", "Nem"} : buttons);
+    // Told to end while the question was open: it closed without an answer.
+    if (ended() && waitsForUser()) throw SilentAbort();
+    return answer;
 }
 
 std::optional<std::string> DialogService::pickDate(const std::string& dateText) {
-    if (ended()) return std::nullopt;
+    if (ended() && waitsForUser()) return std::nullopt;
     return doPickDate(dateText);
 }
 
 std::optional<FileChoice> DialogService::openFile(const FileDialogOptions& options) {
-    if (ended()) return std::nullopt;
+    if (ended() && waitsForUser()) return std::nullopt;
     return doOpenFile(options);
 }
 
 std::optional<FileChoice> DialogService::saveFile(const FileDialogOptions& options) {
-    if (ended()) return std::nullopt;
+    if (ended() && waitsForUser()) return std::nullopt;
     return doSaveFile(options);
 }
 
 std::optional<std::string> DialogService::chooseFolder(const std::string& title,
                                                        const std::string& start) {
-    if (ended()) return std::nullopt;
+    if (ended() && waitsForUser()) return std::nullopt;
     return doChooseFolder(title, start);
 }
 
 bool DialogService::chooseFont(QFont& font) {
-    return !ended() && doChooseFont(font);
+    return (!ended() || !waitsForUser()) && doChooseFont(font);
 }
 
 bool DialogService::choosePrinter(QPrinter& printer) {
-    return !ended() && doChoosePrinter(printer);
+    return (!ended() || !waitsForUser()) && doChoosePrinter(printer);
 }
 
 bool DialogService::printerSetup(QPrinter& printer) {
-    return !ended() && doPrinterSetup(printer);
+    return (!ended() || !waitsForUser()) && doPrinterSetup(printer);
+}
+
+UnattendedDialogs::UnattendedDialogs(Recorder recorder) : recorder_(std::move(recorder)) {}
+
+void UnattendedDialogs::record(const std::string& box, const std::string& text,
+                               const std::string& answer) {
+    std::string lines = text;
+    std::replace(lines.begin(), lines.end(), '\r', '\n');
+    std::fprintf(stderr, "*** %s: %s\n*** Válasz: %s\n", box.c_str(), lines.c_str(),
+                 answer.c_str());
+    std::fflush(stderr);
+    if (recorder_) recorder_({box, text, answer});
+}
+
+void UnattendedDialogs::doShowMessage(const std::string& text) {
+    record("Üzenet", text, "OK");
+}
+
+void UnattendedDialogs::doShowError(const std::string& text) {
+    record("Hiba", text, "OK");
+}
+
+void UnattendedDialogs::doShowWarning(const std::string& text) {
+    record("Figyelmeztetés", text, "OK");
+}
+
+bool UnattendedDialogs::doConfirm(const std::string& text) {
+    record("Kérdés", text, "Nem");
+    return false;
+}
+
+int UnattendedDialogs::doAskChoice(const std::string& message, int,
+                                   const std::vector<std::string>& buttons) {
+    std::string offered;
+    for (const std::string& caption : buttons) offered += (offered.empty() ? "" : ", ") + caption;
+    record("Kérdés", message + "\r(" + offered + ")", "Nincs válasz: a művelet megszakadt.");
+    throw SilentAbort();
+}
+
+std::optional<std::string> UnattendedDialogs::doPickDate(const std::string& dateText) {
+    record("Párbeszéd", "Dátum kiválasztása: " + dateText, "Mégse");
+    return std::nullopt;
+}
+
+std::optional<FileChoice> UnattendedDialogs::doOpenFile(const FileDialogOptions& options) {
+    record("Párbeszéd", "Fájl megnyitása: " + options.title, "Mégse");
+    return std::nullopt;
+}
+
+std::optional<FileChoice> UnattendedDialogs::doSaveFile(const FileDialogOptions& options) {
+    record("Párbeszéd", "Fájl mentése: " + options.title, "Mégse");
+    return std::nullopt;
+}
+
+std::optional<std::string> UnattendedDialogs::doChooseFolder(const std::string& title,
+                                                             const std::string&) {
+    record("Párbeszéd", "Mappa választása: " + title, "Mégse");
+    return std::nullopt;
+}
+
+bool UnattendedDialogs::doChooseFont(QFont&) {
+    record("Párbeszéd", "Betűtípus választása", "Mégse");
+    return false;
+}
+
+bool UnattendedDialogs::doChoosePrinter(QPrinter&) {
+    record("Párbeszéd", "Nyomtatás", "Mégse");
+    return false;
+}
+
+bool UnattendedDialogs::doPrinterSetup(QPrinter&) {
+    record("Párbeszéd", "Nyomtató beállítás", "Mégse");
+    return false;
 }
 
 DialogService& dialogs() {

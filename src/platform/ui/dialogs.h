@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,9 @@ struct FileChoice {
 // install a scripted service that answers in order and records what was shown.
 //
 // After the program was asked to end (Application::terminate) no dialog shows any more:
-// each call returns its cancel answer at once.
+// each call returns its cancel answer at once, and a question stops the action (SilentAbort)
+// rather than answer one of its buttons for a user who never saw it. A service that does not
+// wait for anyone (waitsForUser false) still gets every dialog after the end.
 class DialogService {
   public:
     virtual ~DialogService() = default;
@@ -47,7 +50,7 @@ class DialogService {
     bool confirm(const std::string& text);
     // The question with button captions (an empty list means "Igen" and "Nem"); the 0-based
     // index of the pressed button; closing the dialog without a button answers 0. Kind
-    // chooses the window caption.
+    // chooses the window caption. Throws SilentAbort after the end of the program.
     int askChoice(const std::string& message, int kind, const std::vector<std::string>& buttons);
     // A month calendar starting on dateText ("yyyy.mm.dd", today when not a date); the
     // chosen date as "yyyy.mm.dd", nothing when the user left without choosing.
@@ -63,6 +66,7 @@ class DialogService {
     bool printerSetup(QPrinter& printer);
 
   protected:
+    virtual bool waitsForUser() const { return true; }
     virtual void doShowMessage(const std::string& text) = 0;
     virtual void doShowError(const std::string& text) = 0;
     virtual void doShowWarning(const std::string& text) = 0;
@@ -77,6 +81,45 @@ class DialogService {
     virtual bool doChooseFont(QFont& font) = 0;
     virtual bool doChoosePrinter(QPrinter& printer) = 0;
     virtual bool doPrinterSetup(QPrinter& printer) = 0;
+};
+
+// The service of a run with no one at the screen (an unattended run): nothing waits. Each
+// dialog goes to the recorder and to the standard error and is answered at once: a message is
+// acknowledged, a yes/no question answers no, a date, file, folder, font or printer dialog is
+// cancelled. A question with buttons of its own has no answer that is safe to assume (its
+// first button is often "Igen"), so it stops the action with a SilentAbort.
+class UnattendedDialogs : public DialogService {
+  public:
+    struct Record {
+        std::string box;     // "Üzenet", "Hiba", "Figyelmeztetés", "Kérdés", "Párbeszéd"
+        std::string text;    // the message; "\r" separates its lines
+        std::string answer;  // what the run took for the user's answer
+    };
+    using Recorder = std::function<void(const Record& record)>;
+
+    explicit UnattendedDialogs(Recorder recorder);
+
+  protected:
+    bool waitsForUser() const override { return false; }
+    void doShowMessage(const std::string& text) override;
+    void doShowError(const std::string& text) override;
+    void doShowWarning(const std::string& text) override;
+    bool doConfirm(const std::string& text) override;
+    int doAskChoice(const std::string& message, int kind,
+                    const std::vector<std::string>& buttons) override;
+    std::optional<std::string> doPickDate(const std::string& dateText) override;
+    std::optional<FileChoice> doOpenFile(const FileDialogOptions& options) override;
+    std::optional<FileChoice> doSaveFile(const FileDialogOptions& options) override;
+    std::optional<std::string> doChooseFolder(const std::string& title,
+                                              const std::string& start) override;
+    bool doChooseFont(QFont& font) override;
+    bool doChoosePrinter(QPrinter& printer) override;
+    bool doPrinterSetup(QPrinter& printer) override;
+
+  private:
+    void record(const std::string& box, const std::string& text, const std::string& answer);
+
+    Recorder recorder_;
 };
 
 // The current service; the Qt dialogs until another is installed.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "application.h"
 #include "qtext.h"
 
 namespace zerib::ui {
@@ -28,9 +29,20 @@ QString title() {
     return QApplication::applicationDisplayName();
 }
 
+// Shows the dialog modally. A dialog open when the program is told to end (a signal from the
+// desktop or a service manager) closes as cancelled: the end waits for no one.
+int execUntilEnd(QDialog& dialog) {
+    QMetaObject::Connection onEnd;
+    if (Application* app = Application::instance())
+        onEnd = QObject::connect(app, &Application::terminating, &dialog, &QDialog::reject);
+    const int result = dialog.exec();
+    QObject::disconnect(onEnd);
+    return result;
+}
+
 void box(QMessageBox::Icon icon, const std::string& text) {
     QMessageBox b(icon, title(), qs(text), QMessageBox::Ok, owner());
-    b.exec();
+    execUntilEnd(b);
 }
 
 std::optional<FileChoice> fileDialog(const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
@@ -46,7 +58,7 @@ std::optional<FileChoice> fileDialog(const FileDialogOptions& o, QFileDialog::Ac
     }
     if (!o.defaultExtension.empty()) d.setDefaultSuffix(qs(o.defaultExtension));
     if (!o.fileName.empty()) d.selectFile(qs(o.fileName));
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    if (execUntilEnd(d) != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
     return FileChoice{utf8(d.selectedFiles().front()),
                       static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1};
 }
@@ -69,7 +81,7 @@ bool QtDialogService::doConfirm(const std::string& text) {
     QMessageBox b(QMessageBox::Question, title(), qs(text), QMessageBox::NoButton, owner());
     QPushButton* yes = b.addButton(QStringLiteral("&Igen"), QMessageBox::YesRole);
     b.addButton(QStringLiteral("&Nem"), QMessageBox::NoRole);
-    b.exec();
+    execUntilEnd(b);
     return b.clickedButton() == yes;
 }
 
@@ -79,7 +91,7 @@ int QtDialogService::doAskChoice(const std::string& message, int,
     std::vector<QAbstractButton*> added;
     for (const std::string& caption : buttons)
         added.push_back(b.addButton("&" + qs(caption), QMessageBox::ActionRole));
-    b.exec();
+    execUntilEnd(b);
     const auto at = std::find(added.begin(), added.end(), b.clickedButton());
     return at == added.end() ? 0 : static_cast<int>(at - added.begin());
 }
@@ -97,7 +109,7 @@ std::optional<std::string> QtDialogService::doPickDate(const std::string& startT
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, &d, &QDialog::accept);
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    if (execUntilEnd(d) != QDialog::Accepted) return std::nullopt;
     return utf8(dateText(calendar->selectedDate()));
 }
 
@@ -111,28 +123,30 @@ std::optional<FileChoice> QtDialogService::doSaveFile(const FileDialogOptions& o
 
 std::optional<std::string> QtDialogService::doChooseFolder(const std::string& title,
                                                            const std::string& start) {
-    const QString folder = QFileDialog::getExistingDirectory(owner(), qs(title), qs(start));
-    if (folder.isEmpty()) return std::nullopt;
-    return utf8(folder);
+    QFileDialog d(owner(), qs(title), qs(start));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    if (execUntilEnd(d) != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return utf8(d.selectedFiles().front());
 }
 
 bool QtDialogService::doChooseFont(QFont& font) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, owner());
-    if (ok) font = chosen;
-    return ok;
+    QFontDialog d(font, owner());
+    if (execUntilEnd(d) != QDialog::Accepted) return false;
+    font = d.selectedFont();
+    return true;
 }
 
 bool QtDialogService::doChoosePrinter(QPrinter& printer) {
     QPrintDialog d(&printer, owner());
-    return d.exec() == QDialog::Accepted;
+    return execUntilEnd(d) == QDialog::Accepted;
 }
 
 bool QtDialogService::doPrinterSetup(QPrinter& printer) {
     QPrintDialog d(&printer, owner());
     d.setWindowTitle(QStringLiteral("Nyomtató beállítás"));
     d.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    return d.exec() == QDialog::Accepted;
+    return execUntilEnd(d) == QDialog::Accepted;
 }
 
 }  // namespace zerib::ui
