@@ -4,6 +4,8 @@
 
 #include "core/schemapatch.h"
 #include "core/ui/Passwordfm.h"
+#include "core/ui/docentrystandin.h"
+#include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/ui/menujogfm.h"
@@ -19,13 +21,15 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The forms the menu opens whose units are in; the rest open as stand-ins.
     core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
     core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
+    // Until the documents bring their entry form, its stand-in takes new documents.
+    core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<PendingForm<"cikktorzsfm">>();
     forms.get<PendingForm<"ugyfeltorzsfm">>();
-    forms.get<PendingForm<"bizfelfm">>();
+    forms.get<core::DocEntryStandIn>(td);
     forms.get<PendingForm<"keresfm">>();
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here.
@@ -34,6 +38,12 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };
     mainForm.Steps.ChangeOwnPassword = [&passwordForm] { passwordForm.ShowLogin(true); };
     mainForm.Steps.ApplyAllMenuRights = applyAllMenuRights;
+    mainForm.Services.StartDocumentEntry = [&td](const std::string& docType,
+                                                 const std::string& baseType,
+                                                 const std::string& controlModule) {
+        std::string result;
+        core::StartDocumentEntry(td, docType, "", baseType, controlModule, {}, result);
+    };
     mainForm.Steps.RunSchemaPatches = [&td] {
         core::RunSchemaPatches(td, std::filesystem::current_path());
     };

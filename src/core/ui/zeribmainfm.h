@@ -46,8 +46,8 @@ struct StartupSteps {
     std::function<void()> OpenOnlineInvoiceList;
 };
 
-// What the menu handlers call of units that install themselves later. Each may be missing;
-// the handler then opens the form those units would open with the same settings.
+// What the menu handlers call of units that install themselves later. Each may be missing:
+// the document buttons then do nothing, the program update opens its form.
 struct MenuServices {
     // A fresh document in the entry form, shown modally: type, base type, control module.
     std::function<void(const std::string& docType, const std::string& baseType,

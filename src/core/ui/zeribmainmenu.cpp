@@ -205,17 +205,8 @@ void Tzeribmainfm::buildQuickButtons() {
                 [this](QObject* sender) { MenuItemClick("szallitolevel", sender); });
     for (const NewDocumentButton& def : kNewDocumentButtons) {
         ui::onClick(ui::findControl<QPushButton>(Panel3, def.name), [this, def](QObject*) {
-            if (Services.StartDocumentEntry) {
+            if (Services.StartDocumentEntry)
                 Services.StartDocumentEntry(def.docType, def.baseType, def.controlModule);
-                return;
-            }
-            ui::Form& entry = FormOfClass(td_, "Tbizfelfm");
-            setMode(entry, "DocTypeCode", std::string(def.docType));
-            setMode(entry, "BaseDocNumbers", std::string());
-            setMode(entry, "BaseDocTypeCode", std::string(def.baseType));
-            setMode(entry, "ControlModule", std::string(def.controlModule));
-            setMode(entry, "IsNewDocument", true);
-            entry.showModal();
         });
     }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The start of a new document: the temporary number it is entered under, and the least of
+// the store that the entry form's stand-in offers until the documents' own form replaces it.
+namespace zerib::core {
+
+class Td;
+
+// How the entry form is opened; named so that no caller can swap two of them.
+struct DocEntryFlags {
+    bool IsNew = true;
+    bool Modal = true;
+    bool IncludeDerivedDocs = false;
+};
+
+// The temporary number of a document being entered: a plain "TRANZ" number of the working
+// year, two year digits and five digits; "-1" when none could be drawn (the counter busy and
+// the user gave up, or full).
+std::string DrawTempDocNumber(Td& td);
+
+// The entry form shows a temporary number with "TR" in place of its year digits.
+std::string TempDocNumberShown(std::string_view drawn);
+
+// Stores a new document of the type with nothing but its header: the final number drawn from
+// the type's own counter (SZ_BIZTIP.SORSZAM) by the company's mask, the header written as the
+// first, active version, in one transaction. The number; "-1" when none could be drawn (then
+// nothing is written).
+std::string StoreNewDocumentHeader(Td& td, std::string_view docType);
+
+}  // namespace zerib::core
