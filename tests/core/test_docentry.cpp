@@ -67,6 +67,8 @@ TEST_F(DocEntryTest, AModalEntryStoresUnderItsFinalNumberAfterATemporaryOne) {
         shownTemporary = form->TempDocNumber;
         inEntry = form->EntryInProgress;
         EXPECT_EQ(form->CreatedDocNumber, "-");
+        QApplication::processEvents();
+        test::saveImage(form, "bizfelfm-standin");
         store(form);
     });
     const std::string result = start("EBN", true);

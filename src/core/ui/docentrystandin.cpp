@@ -1,7 +1,6 @@
 #include "docentrystandin.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,9 +24,6 @@ DocEntryStandIn::DocEntryStandIn(Td& td) : ui::Form("bizfelfm"), td_(td) {
     bindMode("CreatedDocNumber", &CreatedDocNumber);
 
     ui::FormBuilder build = ui::FormBuilder::dialog(*this, "Bizonylat készítés");
-    // The rights of the entry form's menu are applied under its name, as for the real form.
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     l_info = build.label("l_info", "");
     l_info->setMinimumWidth(360);
     build.column()->addWidget(l_info);
@@ -46,6 +42,9 @@ void DocEntryStandIn::FormShow() {
     l_info->setText(ui::qs("Új " + DocTypeCode + " bizonylat (" + ControlModule + ")\n" +
                            "Átmeneti szám: " + TempDocNumber +
                            (BaseDocNumbers.empty() ? "" : "\nAlapbizonylatok: " + BaseDocNumbers)));
+    // The text sets the size: the body's layout first, then the window around it.
+    centralWidget()->layout()->activate();
+    adjustSize();
 }
 
 void DocEntryStandIn::b_tarolClick() {

@@ -6,7 +6,6 @@
 #include "platform/ui/form.h"
 
 class QLabel;
-class QMenuBar;
 class QPushButton;
 
 // The document entry form's place until the documents' own form takes it: it holds the entry
@@ -40,7 +39,6 @@ class DocEntryStandIn : public ui::Form, public ModeFields {
 
   private:
     Td& td_;
-    QMenuBar* almenu;
     QLabel* l_info;
     QPushButton* b_tarol;
     QPushButton* b_bezar;
