@@ -86,6 +86,7 @@ void Td::setStatements() {
     // The connection blanks the second line where SZ_BIZTIP has no KEPFILE.
     q_szbiztip.SQL().Assign({"Select VEGSZOVEG", ",KEPFILE", "From SZ_BIZTIP", "Where KOD = :kod"});
     q_sz_Juzer.SQL().Assign({"Select * From Sz_Juzer Where kod = :Kod"});
+    q_sz_ado.SQL().Assign({"Select * From SZ_ADO Order By KOD"});
 
     q_forgfej.SQL().Assign(
         {"Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = "

@@ -52,6 +52,8 @@ class Td : public DatGlobals {
     db::Query Q_biztip{db1, "Q_biztip"};
     db::Query q_szbiztip{db1, "q_szbiztip"};
     db::Query q_sz_Juzer{db1, "q_sz_Juzer"};
+    // every VAT code, held open for the look-ups along their validity chain
+    db::Query q_sz_ado{db1, "q_sz_ado"};
     // free statements: look-ups, code lists, labels, scratch
     db::Query q_szotvan{db1, "q_szotvan"};
     db::Query q_kodok{db1, "q_kodok"};
