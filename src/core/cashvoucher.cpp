@@ -1,0 +1,234 @@
+// The automatic cash voucher of a stored document.
+
+#include "cashvoucher.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "amounts.h"
+#include "apphooks.h"
+#include "bizonylatszam.h"
+#include "dat.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
+#include "usermessage.h"
+
+namespace zerib::core {
+
+namespace {
+
+constexpr const char* kReadDocument =
+    "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
+constexpr const char* kInsertVoucher =
+    "insert into penzugy (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
+    "BANKKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, SZOVEG, CIMZETT, EV, STORNOJEL, PENZTARKOD, "
+    "PZAR, JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK) values (:ptipus, "
+    ":pbizonylat, :ftipus, :fbizonylat, :szemetke, :szamlaszam, '', :bizkelt, :bizkelt, "
+    ":devizanem, :ertek, :szoveg, :cimzett, :ev, 'N', :penztarkod, 0, :juzer, :ugyfelkod, "
+    ":ugyfelnev, 0, '', 0, :ertek)";
+
+constexpr std::string_view kReceipt = "PP+";
+constexpr std::string_view kPayment = "PP-";
+
+// What the voucher takes from version 1 of the document, empty or 0 when there is none. A
+// blank invoice number stands for the document's number, a blank currency for "HUF".
+struct CashDocument {
+    double brutto = 0, eloleg = 0, sconto = 0;
+    std::string stornojel, bizkelt, fizmod, devizanem, szamlaszam, ugyfelkod, ugyfelnev, ev;
+};
+
+CashDocument readDocument(Td& td, std::string_view docType, std::string_view docNumber) {
+    db::Statement s(td.db1, kReadDocument);
+    s.setParam("tipus", docType);
+    s.setParam("bizonylat", docNumber);
+    s.setParam("verzio", 1);
+    s.open();
+    CashDocument doc;
+    if (s.fetch()) {
+        doc.brutto = s.value("BRUTTO").asDouble();
+        doc.eloleg = s.value("ELOLEG").asDouble();
+        doc.sconto = s.value("SCONTO").asDouble();
+        doc.stornojel = text::trim(s.value("STORNOJEL").asString());
+        doc.bizkelt = s.value("BIZKELT").asString();
+        doc.fizmod = s.value("FIZMOD").asString();
+        doc.devizanem = text::trim(s.value("DEVIZANEM").asString());
+        doc.szamlaszam = text::trim(s.value("SZAMLASZAM").asString());
+        doc.ugyfelkod = s.value("UGYFELKOD").asString();
+        doc.ugyfelnev = s.value("UGYFELNEV").asString();
+        doc.ev = s.value("EV").asString();
+        s.close();
+    }
+    if (doc.szamlaszam.empty()) doc.szamlaszam = std::string(docNumber);
+    if (doc.devizanem.empty()) doc.devizanem = "HUF";
+    return doc;
+}
+
+struct CashDocType {
+    bool owed = false;  // TARTOZIK: the partner owes, so the cash comes in
+    std::string shortName;
+};
+
+CashDocType readDocType(Td& td, std::string_view docType) {
+    Td::OpenQueryParams(td.Q_biztip, {"QPKOD"}, false, {docType});
+    CashDocType type;
+    if (!td.Q_biztip.IsEmpty()) {
+        type.owed = td.Q_biztip.FieldByName("TARTOZIK").AsString() == "I";
+        type.shortName = td.Q_biztip.FieldByName("ROVIDNEV").AsString();
+    }
+    return type;
+}
+
+std::string cutToChars(std::string_view text, int width) {
+    if (width <= 0) return std::string(text);
+    const std::u32string chars = text::decodeUtf8(text);
+    if (chars.size() <= static_cast<std::size_t>(width)) return std::string(text);
+    return text::encodeUtf8(std::u32string_view(chars).substr(0, static_cast<std::size_t>(width)));
+}
+
+// The desk code's first character as the database's character set codes it.
+int deskMark(std::string_view desk) {
+    const std::u32string chars = text::decodeUtf8(desk);
+    if (chars.empty()) return 0;
+    const std::string latin2 =
+        text::fromUtf8(text::encodeUtf8(chars.substr(0, 1)), text::CodePage::Iso8859_2);
+    return latin2.empty() ? 0 : static_cast<unsigned char>(latin2[0]);
+}
+
+// Characters 1-2 of the number, the receipt or payment letter, characters 4-7.
+std::string withKindLetter(std::string_view number, std::string_view kind) {
+    const std::u32string chars = text::decodeUtf8(number);
+    std::u32string lettered = chars.substr(0, 2);
+    lettered += kind == kReceipt ? U'B' : U'K';
+    if (chars.size() > 3) lettered += chars.substr(3, 4);
+    return text::encodeUtf8(lettered);
+}
+
+// The names the voucher is written with, cut to what PENZUGY holds: CIMZETT is narrower than
+// the document's UGYFELNEV, and a longer name must not cost the voucher.
+int addresseeWidth(Td& td) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    td.ColumnInfo("PENZUGY", "CIMZETT", length, notNull, type);
+    return length;
+}
+
+struct Voucher {
+    std::string kind;
+    double amount = 0;
+    std::string desk;
+    std::string text;
+};
+
+// A voucher of nothing, or of the one or two forints that the payment rounding leaves, is not
+// worth a line in the cash book.
+bool worthWriting(const Voucher& voucher, const CashDocument& doc) {
+    if (voucher.amount == 0) return false;
+    return text::toUpper(doc.devizanem) != "HUF" || std::fabs(voucher.amount) > 2;
+}
+
+void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std::string& number,
+                   std::string_view docType, std::string_view docNumber, const CashDocument& doc) {
+    const std::vector<std::pair<const char*, db::Value>> values = {
+        {"ptipus", voucher.kind},
+        {"pbizonylat", number},
+        {"ftipus", docType},
+        {"fbizonylat", docNumber},
+        {"szemetke", deskMark(voucher.desk)},
+        {"szamlaszam", doc.szamlaszam},
+        {"bizkelt", doc.bizkelt},
+        {"devizanem", doc.devizanem},
+        {"ertek", voucher.amount},
+        {"szoveg", voucher.text},
+        {"cimzett", cutToChars(doc.ugyfelnev, addresseeWidth(td))},
+        {"ev", doc.ev},
+        {"penztarkod", voucher.desk},
+        {"juzer", td.LoginUserCode},
+        {"ugyfelkod", doc.ugyfelkod},
+        {"ugyfelnev", doc.ugyfelnev}};
+    for (const auto& [name, value] : values) insert.ParamByName(name).SetValue(value);
+    insert.ExecSQL();
+}
+
+}  // namespace
+
+void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
+                          std::string_view CashDesk, std::string_view GivenNumber,
+                          std::string_view TextSuffix, std::string& VoucherNumber) {
+    VoucherNumber = std::string(NoDocNumber);
+    const bool receiptLetters = text::toUpper(text::trim(td.CegValue("KELLBEKI"))) == "I";
+    const bool brasol = text::trim(td.CegValue("BRASOLSPEC")) == "I";
+
+    const CashDocument doc = readDocument(td, DocType, DocNumber);
+    const CashDocType type = readDocType(td, DocType);
+    const bool cancelling = doc.stornojel == "S" || doc.stornojel == "X";
+
+    Voucher voucher;
+    voucher.kind = type.owed ? kReceipt : kPayment;
+    voucher.desk = text::trim(CashDesk);
+    if (voucher.desk.empty() || voucher.desk == "*")
+        voucher.desk = text::trim(td.CegValue("PENZTARKOD"));
+    voucher.amount = doc.brutto - doc.eloleg - doc.sconto;
+    if (cancelling) voucher.amount = -voucher.amount;
+    if (!brasol) {
+        voucher.amount =
+            RoundForPayment(td, doc.bizkelt, doc.fizmod, doc.devizanem, voucher.amount);
+    } else if (voucher.amount < 0) {
+        // This edition books every voucher with a positive amount: a refund is cash paid out.
+        voucher.amount = -voucher.amount;
+        voucher.kind = voucher.kind == kReceipt ? kPayment : kReceipt;
+    }
+    // Tested before a number is drawn: a voucher not written leaves no gap in the sequence.
+    if (!worthWriting(voucher, doc)) return;
+    voucher.text = cutToChars(doc.szamlaszam + " sz. " + type.shortName + std::string(TextSuffix) +
+                                  (cancelling ? " STORNÓ" : ""),
+                              td.CashTextWidth);
+
+    db::Query insert(td.db1, "qi_penzugy");
+    insert.SQL().Assign({kInsertVoucher});
+    const db::Dataset* failedAt = nullptr;
+    std::exception_ptr failure;
+    try {
+        // The number is drawn inside this transaction too, so it goes back with a voucher that
+        // fails.
+        db::Transaction tx(td.db1);
+        std::string number = text::trim(GivenNumber);
+        if (number.empty()) {
+            int drawn = 0;
+            number =
+                NextDocNumber(td, voucher.desk + voucher.kind, "", drawn, false, true, false, 7);
+        }
+        VoucherNumber = number;
+        if (number != NoDocNumber) {
+            failedAt = &insert;
+            insertVoucher(td, insert, voucher,
+                          receiptLetters ? withKindLetter(number, voucher.kind) : number, DocType,
+                          DocNumber, doc);
+            failedAt = &td.qu_forgfej;
+            Td::OpenQueryParams(td.qu_forgfej, {"tipus", "bizonylat"}, true, {DocType, DocNumber});
+            failedAt = nullptr;
+            tx.commit();
+            return;
+        }
+    } catch (...) {
+        // The transaction has been rolled back by now: voucher, paid mark and number are gone
+        // before anyone is told.
+        failure = std::current_exception();
+    }
+    // A number that could not be drawn has been explained already (a full counter) or given
+    // up by the user; only an error goes to the error handler.
+    if (failure) ReportException(failedAt, failure);
+    showUserMessage("Nem lehet ilyen bizonylatot csinálni: Pénztár=" + voucher.kind + " " +
+                    VoucherNumber + " " + "forgfej=" + std::string(DocType) + " " +
+                    std::string(DocNumber));
+    VoucherNumber = std::string(NoDocNumber);
+    throw SilentAbort();
+}
+
+}  // namespace zerib::core

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The automatic cash voucher: a document paid at the cash desk gets its PENZUGY row of kind
+// "PP+" (cash received) or "PP-" (cash paid out) when it is stored, and is marked as paid.
+namespace zerib::core {
+
+class Td;
+
+// Writes the cash voucher of version 1 of the document and sets SZAMLAJEL 'T' on every
+// version of it.
+//
+// The kind follows the type's TARTOZIK ("I": "PP+"); the amount is BRUTTO - ELOLEG - SCONTO,
+// negated for a cancelling or cancelled document (STORNOJEL "S" or "X"), rounded for payment.
+// With CEG.BRASOLSPEC "I" the amount stays unrounded and is never negative: a negative one
+// turns positive under the other kind. An amount of exactly 0, or of at most 2 forints either
+// way, writes nothing and draws no number, so the cash desk's sequence keeps no gap.
+//
+// CashDesk empty or "*" means the company's CEG.PENZTARKOD. The number is GivenNumber when it
+// is not blank, else the next one of the desk's receipt or payment counter (desk code + kind);
+// with CEG.KELLBEKI "I" its third character becomes "B" ("PP+") or "K" ("PP-") in PENZUGY.
+// TextSuffix follows the type's short name in SZOVEG.
+//
+// VoucherNumber is the number as given or drawn (without the letter) once the voucher is
+// written, NoDocNumber ("-1") when nothing was written.
+//
+// Voucher and paid mark are one unit inside the caller's transaction (a savepoint), or in a
+// transaction of their own. When they cannot be written, or no number can be drawn, nothing
+// of them stays (the drawn number goes back too): the error goes to the error handler, the
+// user is told which voucher could not be made, and SilentAbort stops the caller, so that a
+// paid document is never stored without its voucher. Errors while reading the document pass
+// to the caller as they are.
+void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
+                          std::string_view CashDesk, std::string_view GivenNumber,
+                          std::string_view TextSuffix, std::string& VoucherNumber);
+
+}  // namespace zerib::core
