@@ -1,0 +1,185 @@
+// Master-data change propagation: the target database first, the change queue when the
+// target cannot take the row.
+
+#include "replication.h"
+
+#include <exception>
+
+#include "apphooks.h"
+#include "dat.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "sqlname.h"
+
+namespace zerib::core {
+
+namespace {
+
+bool isTextField(const db::Field& field) {
+    return Td::FieldTypeName(field.DataType()) == "VARCHAR";
+}
+
+// The field's value as the queue keeps it: text, with a NULL written as the direct write to
+// the target writes it (Td::CopyFieldsToParams), so both ways deliver the same row.
+db::Value queuedValue(const db::Field& field) {
+    if (!field.IsNull()) return db::Value(field.value().asString());
+    const std::string type = Td::FieldTypeName(field.DataType());
+    if (type == "VARCHAR" || type == "MEMO" || type == "BLOB") return db::Value("");
+    if (type == "INTEGER" || type == "SMALLINT" || type == "FLOAT") return db::Value("0");
+    if (type == "BOOLEAN") return db::Value("N");
+    return {};
+}
+
+bool texportHasColumn(Td& td, const std::string& column) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    return td.ColumnInfo("TEXPORT", column, length, notNull, type);
+}
+
+// The target's settings as they stand now: TAVOLITORZS with the program's login. A target
+// still open with other settings (the configuration or the login changed) is closed first.
+void prepareTarget(Td& td) {
+    db::ConnectionSettings settings = td.ttorzs.settings();
+    const bool current = settings.database == td.MasterExportDbPath &&
+                         settings.user == td.DatabaseUser &&
+                         settings.password == td.DatabasePassword;
+    if (current && td.ttorzs.isConnected()) return;
+    td.ttorzs.disconnect();
+    settings.database = td.MasterExportDbPath;
+    settings.user = td.DatabaseUser;
+    settings.password = td.DatabasePassword;
+    settings.lockTimeoutSeconds = td.db1.settings().lockTimeoutSeconds;
+    td.ttorzs.setSettings(settings);
+}
+
+// Writes the row into the target; false when the target cannot be reached or refuses it.
+bool writeToTarget(Td& td, std::string_view tableName, const db::Dataset& dataSet) {
+    try {
+        prepareTarget(td);
+        if (!td.ttorzs.isConnected()) td.ttorzs.connect();
+        db::Query upsert(td.ttorzs, "qui_ttorzs");
+        BuildUpsertStatement(tableName, dataSet, upsert);
+        Td::CopyFieldsToParams(upsert, dataSet);
+        upsert.ExecSQL();
+        return true;
+    } catch (const db::EngineError& e) {
+        // A target that went away is opened afresh at the next change.
+        if (e.isConnectionLost()) {
+            try {
+                td.ttorzs.disconnect();
+            } catch (const db::DatabaseError&) {
+            }
+        }
+    } catch (const db::DatabaseError&) {
+    }
+    return false;
+}
+
+void queueChange(Td& td, std::string_view tableName, std::string_view command,
+                 const db::Dataset& dataSet, const std::vector<std::string>& keyValues) {
+    if (!td.TableExists("TEXPORT"))
+        throw db::DatabaseError(
+            "A(z) " + std::string(tableName) +
+            " tábla változása nem jutott el a törzsadatok cél-adatbázisába (TAVOLITORZS), és "
+            "a küldésre váró változások közé sem került: az adatbázisban nincs TEXPORT tábla.");
+    db::Query insert(td.db1, "q_texport");
+    BuildChangeQueueInsert(td, tableName, command, dataSet, keyValues, insert);
+    insert.ExecSQL();
+}
+
+std::string notQueued(std::string_view tableName) {
+    return "A(z) " + std::string(tableName) +
+           " tábla változása nem tehető a küldésre váró változások (TEXPORT) közé: ";
+}
+
+}  // namespace
+
+void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view Command,
+                           const db::Dataset& DataSet, const std::vector<std::string>& KeyValues) {
+    if (td.MasterExportDbPath.empty()) return;
+    try {
+        // Inside the caller's transaction only the queue can follow its commit or rollback.
+        const bool inTransaction = td.db1.activeTransaction() != nullptr;
+        if (!inTransaction && writeToTarget(td, TableName, DataSet)) return;
+        queueChange(td, TableName, Command, DataSet, KeyValues);
+    } catch (...) {
+        ReportException(&DataSet, std::current_exception());
+    }
+}
+
+void BuildUpsertStatement(std::string_view TableName, const db::Dataset& DataSet,
+                          db::Query& Query) {
+    std::vector<std::string> lines{"UPDATE OR INSERT INTO " + checkedSqlName(TableName) + " ("};
+    std::vector<std::string> values{")", "VALUES ("};
+    bool first = true;
+    for (const db::Field* field : DataSet.fieldList()) {
+        const std::string name = checkedSqlName(field->FieldName());
+        lines.push_back((first ? " " : ",") + name);
+        values.push_back((first ? " :" : ",:") + name);
+        first = false;
+    }
+    lines.insert(lines.end(), values.begin(), values.end());
+    lines.push_back(")");
+    Query.Close();
+    Query.SQL().Assign(std::move(lines));
+}
+
+void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view Command,
+                            const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
+                            db::Query& Query) {
+    const std::vector<db::Field*>& fields = DataSet.fieldList();
+    if (!fields.empty() && !texportHasColumn(td, "MEZONEV" + std::to_string(fields.size())))
+        throw db::DatabaseError(notQueued(TableName) + "a sora " + std::to_string(fields.size()) +
+                                " mezőből áll, ennyit a TEXPORT nem tud tárolni.");
+
+    std::size_t keyCount = 0;
+    if (Command == "U") {
+        int count = 0;
+        std::string keyFields;
+        td.PrimaryKeyFields(TableName, count, keyFields);
+        keyCount = static_cast<std::size_t>(count);
+        if (KeyValues.size() != keyCount)
+            throw db::DatabaseError(notQueued(TableName) + "a kulcsa " + std::to_string(keyCount) +
+                                    " mezőből áll (" + keyFields + "), de " +
+                                    std::to_string(KeyValues.size()) + " kulcsérték érkezett.");
+        if (keyCount > 0 && !texportHasColumn(td, "KULCSERT" + std::to_string(keyCount)))
+            throw db::DatabaseError(notQueued(TableName) + "a kulcsa " + std::to_string(keyCount) +
+                                    " mezőből áll, ennyit a TEXPORT nem tud tárolni.");
+    }
+
+    std::vector<std::string> lines{
+        "INSERT INTO TEXPORT (REKNO,TIPUS,AKTIV,IMPORTALVA,UTASITAS,TABLANEV"};
+    std::vector<std::string> values{") VALUES (0,\"T\",\"I\",\"N\",:UTASITAS,:TABLANEV"};
+    for (std::size_t i = 1; i <= keyCount; ++i) {
+        lines.push_back(",KULCSMEZO" + std::to_string(i));
+        values.push_back(",'" + std::to_string(i) + "'");
+    }
+    for (std::size_t i = 1; i <= keyCount; ++i) {
+        lines.push_back(",KULCSERT" + std::to_string(i));
+        values.push_back(",:KULCSERT" + std::to_string(i));
+    }
+    for (std::size_t i = 1; i <= fields.size(); ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back(",MEZONEV" + n + ", MEZOERT" + n + ", MEZOTIP" + n);
+        values.push_back(",:MEZONEV" + n + ", :MEZOERT" + n + ",'" +
+                         (isTextField(*fields[i - 1]) ? "S" : "N") + "'");
+    }
+    lines.insert(lines.end(), values.begin(), values.end());
+    lines.push_back(")");
+
+    Query.Close();
+    Query.SQL().Assign(std::move(lines));
+    Query.ParamByName("UTASITAS").SetAsString(Command);
+    Query.ParamByName("TABLANEV").SetAsString(TableName);
+    for (std::size_t i = 1; i <= keyCount; ++i)
+        Query.ParamByName("KULCSERT" + std::to_string(i)).SetAsString(KeyValues[i - 1]);
+    for (std::size_t i = 1; i <= fields.size(); ++i) {
+        const std::string n = std::to_string(i);
+        Query.ParamByName("MEZONEV" + n).SetAsString(fields[i - 1]->FieldName());
+        Query.ParamByName("MEZOERT" + n).SetValue(queuedValue(*fields[i - 1]));
+    }
+}
+
+}  // namespace zerib::core
