@@ -4,6 +4,7 @@
 
 #include "core/schemapatch.h"
 #include "core/ui/Passwordfm.h"
+#include "core/ui/antifoglalfm.h"
 #include "core/ui/docentrystandin.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
@@ -21,6 +22,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The forms the menu opens whose units are in; the rest open as stand-ins.
     core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
     core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
+    core::RegisterFormClass<core::Tantifoglalfm>("Tantifoglalfm");
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
