@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "altproc.h"
 #include "apphooks.h"
 #include "dat.h"
+#include "lockwait.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -99,17 +99,6 @@ std::optional<int> drawFromCounter(db::Connection& c, const CounterKey& key) {
     // second round trip to the server.
     if (s.value(0).isNull()) return std::nullopt;
     return static_cast<int>(s.value(0).asInteger());
-}
-
-bool waitedInVain(const db::Connection& c, std::chrono::steady_clock::duration waited) {
-    // A little short of the whole time: the engine's clock and ours do not tick together.
-    const auto timeout = std::chrono::seconds(c.settings().lockTimeoutSeconds);
-    return waited >= timeout - std::chrono::milliseconds(200);
-}
-
-std::chrono::microseconds retryPause() {
-    thread_local std::minstd_rand random{std::random_device{}()};
-    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
 }
 
 // "Újra próbál" (or a dialog closed without a button) is true, "Megszakít" false.

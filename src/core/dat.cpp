@@ -109,6 +109,34 @@ void Td::setStatements() {
     q_forgsorpar.SQL().Assign(
         {"Select ATLAGAR From FORGSOR Where TIPUS= :tipus And BIZONYLAT = :bizonylat And "
          "ARUKOD = :arukod And RAKTAR = :raktar"});
+    q_forgsor1.SQL().Assign(
+        {"Select * From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+         ":verzio and TETELSOR = :tetelsor"});
+    // The lock holds the row for the posting's transaction: another workstation posting the
+    // same article and warehouse waits, then reads the figures this one wrote.
+    q_keszlet1.SQL().Assign(
+        {"Select * From", "KESZLET", "Where Arukod = :arukod and raktar = :raktar", "With Lock"});
+    qi_keszlet.SQL().Assign(
+        {"Insert Into", "KESZLET",
+         "(ARUKOD, RAKTAR, NYITOMENNY, NYITOERT, ZAROMENNY, ZAROERT, ITTVAN, ATLAGAR, ELABE, "
+         "TULELAD, BESZMENNY, BESZERT, ELADMENNY, ELADERT, EGYEBMENNY, EGYEBERT, RAKTARON, "
+         "FOGLALVA, SZ_RENDELT, V_RENDELT, IDEGEN, UTONLEVO)",
+         "Values (:arukod, :raktar, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"});
+    qu_keszlet1.SQL().Assign(
+        {"Update", "KESZLET",
+         "Set ZAROMENNY = :zaromenny, ZAROERT = :zaroert, ATLAGAR = :atlagar, ELABE = :elabe, "
+         "TULELAD = :tulelad, BESZMENNY = :beszmenny, BESZERT = :beszert, ELADMENNY = "
+         ":eladmenny, ELADERT = :eladert, EGYEBMENNY = :egyebmenny, EGYEBERT = :egyebert",
+         "Where RAKTAR = :raktar and ARUKOD = :arukod"});
+    q_sz_jelleg.SQL().Assign(
+        {"Select SZ_JELLEG.* From ARU, SZ_JELLEG Where ARU.KOD = :arukod and SZ_JELLEG.KOD = "
+         "ARU.JELLEG"});
+    q_ar.SQL().Assign(
+        {"Select MIKORTOL, BESZAR, DEVBESZAR, DEVIZANEM From AR Where ARUKOD = :qparukod And "
+         "MIKORTOL <= :qpmikortol Order by MIKORTOL desc"});
+    qu_forgsor1.SQL().Assign(
+        {"Update FORGSOR Set ATLAGAR = :qpatlagar, NETTOAR = :qpnettoar Where TIPUS = :qptipus "
+         "and BIZONYLAT = :qpbizonylat and VERZIO = :qpverzio and TETELSOR = :qptetelsor"});
     qu_forgfej.SQL().Assign(
         {"update forgfej set szamlajel='T' where tipus=:tipus and bizonylat=:bizonylat"});
     qu_forgfejpld.SQL().Assign(

@@ -67,6 +67,16 @@ class Td : public DatGlobals {
     db::Query q_forgfejeredeti{db1, "q_forgfejeredeti"};
     db::Query q_forgsormaxtetelsor{db1, "q_forgsormaxtetelsor"};
     db::Query q_forgsorpar{db1, "q_forgsorpar"};
+    // posting a line into the book stock: the line, its stock row (read with a row lock), the
+    // row's insert and update (the stock table's name on a line of its own), the article's
+    // kind, the price list, the line's average cost
+    db::Query q_forgsor1{db1, "q_forgsor1"};
+    db::Query q_keszlet1{db1, "q_keszlet1"};
+    db::Query qi_keszlet{db1, "qi_keszlet"};
+    db::Query qu_keszlet1{db1, "qu_keszlet1"};
+    db::Query q_sz_jelleg{db1, "q_sz_jelleg"};
+    db::Query q_ar{db1, "q_ar"};
+    db::Query qu_forgsor1{db1, "qu_forgsor1"};
     db::Query qu_forgfej{db1, "qu_forgfej"};
     db::Query qu_forgfejpld{db1, "qu_forgfejpld"};
     // writing documents: every column a parameter of its own name; a parameter not set

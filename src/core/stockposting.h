@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The book figures of KESZLET (closing quantity and value at moving average cost, cost of
+// goods sold, the quantity sold beyond the book stock, the year's movements) as the stored
+// documents move them. The quantities on hand and the counters are not kept here: the stock
+// triggers of the database follow every line written.
+namespace zerib::core {
+
+class Td;
+
+// What a document type does to the book stock: the flags and the paired type of its
+// SZ_BIZTIP row, each text as stored ("I", "N", or empty when the column is NULL).
+struct StockPostingType {
+    std::string Customer;    // VEVOI: issued to or returned by customers
+    std::string Supplier;    // SZALLITOI: received from or returned to suppliers
+    std::string Other;       // EGYEB: other stock movements (transfers, production...)
+    std::string Tartozik;    // TARTOZIK: the debit side of a pair
+    std::string PairedType;  // KODPARJA: the type of the paired document, or empty
+    int BookSign = 0;        // KKESZLET: +1 into the book stock, -1 out of it, 0 none
+    bool Booked = false;     // KONYVELNI is "I": the type's documents count in the book stock
+};
+
+// The type's row; a type without one posts nothing (every flag empty, not booked).
+StockPostingType ReadStockPostingType(Td& td, std::string_view DocType);
+
+// Posts one line of a stored document version into the book figures of its article and
+// warehouse, writes the average cost back onto the line (and onto its paired line) and
+// returns it; 0, with nothing written, when the line does not exist. BaseDocNumber is the
+// header's ALAPBIZSZ, StockDate its TELJKELT ("yyyy.mm.dd"), Sign the type's KKESZLET (negated
+// by a storno).
+//
+// The stock row is read with a row lock and written back in one transaction: the caller's
+// when one is open on td.db1 (the posting is then a savepoint of it and the row stays locked
+// until the caller ends it), else one of its own. A second workstation posting the same
+// article and warehouse meanwhile waits for the row and then posts onto the figures written
+// here. Database errors reach the caller; a failed posting leaves nothing of itself behind.
+double PostLineToStock(Td& td, std::string_view DocType, std::string_view DocNumber,
+                       std::string_view BaseDocNumber, std::string_view StockDate, int Version,
+                       int LineNo, int Sign, const StockPostingType& Type);
+
+// Brings the book figures of every article and warehouse on a stored document version up to
+// date through the stock subsystem's rebuild (one rebuild per article and warehouse, in the
+// order of the lines), on the caller's transaction when one is open. A type whose KONYVELNI
+// is not "I" is left alone; with no rebuild registered nothing happens.
+void PostDocumentToStock(Td& td, std::string_view DocType, std::string_view DocNumber, int Version);
+
+}  // namespace zerib::core

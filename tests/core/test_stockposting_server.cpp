@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/db/creator.h"
+#include "stockpostingpeers.h"
+#include "testdb.h"
+
+using namespace zerib;
+
+namespace {
+
+// Two workstations post purchases of the same article into the same warehouse of a database
+// on the server at once; the row ends as if one had posted after the other.
+TEST(StockPostingOnServer, TwoWorkstationsPostingOneRowGiveTheSequentialFigures) {
+    if (!test::TestServer::available())
+        GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
+    const test::TestServer server = test::TestServer::fromEnvironment();
+    db::ConnectionSettings s;
+    s.database = server.address + ":" +
+                 (server.folder / ("stockposting-" + std::to_string(::getpid()) + ".fdb")).string();
+    s.user = "SYSDBA";
+    s.password = server.password;
+    db::createReferenceDatabase(s, true);
+    {
+        db::Connection c("check");
+        c.setSettings(s);
+        c.connect();
+        constexpr int kLines = 60;
+        std::vector<test::StockLine> all;
+        for (int peer = 0; peer < 2; ++peer) {
+            auto receipts = test::peerReceipts(peer, kLines);
+            test::storeDocument(c, "BBK", "P" + std::to_string(peer), receipts);
+            all.insert(all.end(), receipts.begin(), receipts.end());
+        }
+        test::postConcurrently(s.database, {"P0", "P1"}, kLines);
+        test::expectSequentialReceipts(c, all);
+    }
+    db::Connection::dropDatabase(s);
+}
+
+}  // namespace
