@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "numberingpeers.h"
-#include "platform/db/creator.h"
 #include "testdb.h"
 
 using namespace zerib;
@@ -15,12 +12,7 @@ TEST(NumberingOnServer, WorkstationsNeitherRepeatNorSkipANumber) {
     if (!test::TestServer::available())
         GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
     const test::TestServer server = test::TestServer::fromEnvironment();
-    db::ConnectionSettings s;
-    s.database = server.address + ":" +
-                 (server.folder / ("numbering-" + std::to_string(::getpid()) + ".fdb")).string();
-    s.user = "SYSDBA";
-    s.password = server.password;
-    db::createReferenceDatabase(s, true);
+    const db::ConnectionSettings s = server.createDemoDatabase("numbering");
     {
         db::Connection c("check");
         c.setSettings(s);

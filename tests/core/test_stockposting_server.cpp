@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include "platform/db/creator.h"
 #include "stockpostingpeers.h"
 #include "testdb.h"
 
@@ -16,12 +13,7 @@ TEST(StockPostingOnServer, TwoWorkstationsPostingOneRowGiveTheSequentialFigures)
     if (!test::TestServer::available())
         GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
     const test::TestServer server = test::TestServer::fromEnvironment();
-    db::ConnectionSettings s;
-    s.database = server.address + ":" +
-                 (server.folder / ("stockposting-" + std::to_string(::getpid()) + ".fdb")).string();
-    s.user = "SYSDBA";
-    s.password = server.password;
-    db::createReferenceDatabase(s, true);
+    const db::ConnectionSettings s = server.createDemoDatabase("stockposting");
     {
         db::Connection c("check");
         c.setSettings(s);

@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -61,6 +63,21 @@ std::unique_ptr<db::Connection> TestDatabase::connect(const std::string& name) c
 bool TestServer::available() {
     const char* a = std::getenv("ZERIB_TEST_SERVER");
     return a && *a;
+}
+
+db::ConnectionSettings TestServer::settingsOf(const std::string& stem) const {
+    db::ConnectionSettings s;
+    s.database =
+        address + ":" + (folder / (stem + "-" + std::to_string(::getpid()) + ".fdb")).string();
+    s.user = "SYSDBA";
+    s.password = password;
+    return s;
+}
+
+db::ConnectionSettings TestServer::createDemoDatabase(const std::string& stem) const {
+    db::ConnectionSettings s = settingsOf(stem);
+    db::createReferenceDatabase(s, true);
+    return s;
 }
 
 TestServer TestServer::fromEnvironment() {

@@ -41,6 +41,10 @@ struct TestServer {
     std::filesystem::path folder;  // where its databases may be created
     static bool available();
     static TestServer fromEnvironment();
+    // The settings of a database named stem + the process id on the server, as SYSDBA.
+    db::ConnectionSettings settingsOf(const std::string& stem) const;
+    // Such a database made with the reference schema and the demo company.
+    db::ConnectionSettings createDemoDatabase(const std::string& stem) const;
 };
 
 }  // namespace zerib::test
