@@ -1,0 +1,69 @@
+#include "codetables.h"
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "core/usermessage.h"
+#include "platform/db/errors.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::core {
+
+namespace {
+
+// The names as the schema knows them: a table or column that is not there is refused before
+// any text of it reaches a statement. Whether the value can stand in the column at all: a
+// text longer than a text column holds is in no row (and the engine would refuse to compare).
+bool fitsColumn(Td& td, const std::string& table, const std::string& column,
+                const std::string& value) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    if (!td.ColumnInfo(checkedSqlName(table), checkedSqlName(column), length, notNull, type))
+        throw db::DatabaseError("Nincs ilyen mező: " + table + "." + column);
+    const bool isText = type == "VARCHAR" || type == "TEXT";
+    return !isText || text::decodeUtf8(value).size() <= static_cast<std::size_t>(length);
+}
+
+}  // namespace
+
+bool CodeExists(Td& td, const std::string& Value, const std::string& TableName,
+                const std::string& FieldName, bool ShowMsg) {
+    bool found = false;
+    if (!Value.empty() && fitsColumn(td, TableName, FieldName, Value)) {
+        db::Query& q = td.q_szotvan;
+        q.Close();
+        q.SQL().Assign({"Select * From " + TableName, "Where " + FieldName + " = :value"});
+        Td::OpenQueryParams(q, {"value"}, false, {Value});
+        found = !q.IsEmpty();
+    }
+    if (!found && ShowMsg)
+        showUserMessage("Nincs olyan érték a " + TableName + " táblában, ahol " + FieldName + "='" +
+                        Value + "'");
+    return found;
+}
+
+void ListColumnValues(Td& td, const std::string& TableName, const std::string& ColumnName,
+                      const std::string& WhereText, int& Count, std::string& List) {
+    Count = 0;
+    List.clear();
+    db::Query& q = td.q_kodok;
+    try {
+        q.Close();
+        q.SQL().Assign(
+            {"Select " + checkedSqlName(ColumnName) + " from " + checkedSqlName(TableName),
+             WhereText.empty() ? std::string() : "Where " + WhereText});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            List += q.Fields(0).AsString() + ",";
+            ++Count;
+        }
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (...) {
+        ReportException(&q, std::current_exception());
+    }
+    q.Close();
+}
+
+}  // namespace zerib::core
