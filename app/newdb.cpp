@@ -1,12 +1,14 @@
 // Creates a new zerib database from the reference schema: empty, or with the demo company.
 //   zerib-newdb [--demo] [--user NAME] DATABASE
-// DATABASE is a file path or host/port:path. The password is read from ZERIB_DB_PASSWORD.
+// DATABASE is a file path or host/port:path. The password is read from ZERIB_DB_PASSWORD, the
+// installation's default when unset.
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "core/datsettings.h"
 #include "platform/db/creator.h"
 #include "platform/db/errors.h"
 
@@ -14,7 +16,8 @@ int main(int argc, char** argv) {
     zerib::db::ConnectionSettings s;
     bool demo = false;
     s.user = std::getenv("ZERIB_DB_USER") ? std::getenv("ZERIB_DB_USER") : "SYSDBA";
-    if (const char* p = std::getenv("ZERIB_DB_PASSWORD")) s.password = p;
+    const char* password = std::getenv("ZERIB_DB_PASSWORD");
+    s.password = password ? password : zerib::core::kDefaultDatabasePassword;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--demo")

@@ -6,6 +6,9 @@
 
 namespace zerib::core {
 
+// The database password of an installation that sets none of its own.
+inline constexpr const char* kDefaultDatabasePassword = "quillfern";
+
 // The session-wide settings of unit dat: the configuration file's globals, the logged-in
 // user, and what the connection learnt of the schema. One object per running program, held
 // by the main data module Td; a fresh object holds the values the program starts with.
@@ -28,7 +31,7 @@ struct DatGlobals : ConfigGlobals {
     // logs in as this user with this password: the environment (ZERIB_DB_USER,
     // ZERIB_DB_PASSWORD), else the configuration (DBUSERNAME, DBPASSWORD), else the defaults.
     std::string DatabaseUser = "SYSDBA";
-    std::string DatabasePassword = "quillfern";
+    std::string DatabasePassword = kDefaultDatabasePassword;
 
     // Defaults of the forms
     std::string DefaultVatCode = "27";
