@@ -10,6 +10,10 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/ui/menujogfm.h"
+#include "core/ui/nevjegyfm.h"
+#include "core/ui/takaritfm.h"
+#include "core/ui/telefoniafm.h"
+#include "core/ui/tobsafm.h"
 #include "core/ui/menujogui.h"
 #include "core/ui/sorszamellfm.h"
 #include "pendingform.h"
@@ -23,6 +27,10 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
     core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
     core::RegisterFormClass<core::Tantifoglalfm>("Tantifoglalfm");
+    core::RegisterFormClass<core::Tnevjegyfm>("Tnevjegyfm");
+    core::RegisterFormClass<core::Ttakaritfm>("Ttakaritfm");
+    core::RegisterFormClass<core::Ttelefoniafm>("Ttelefoniafm");
+    core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
@@ -91,7 +99,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"navonlinefm">>();
     forms.get<PendingForm<"printpldfm">>();
     forms.get<PendingForm<"ugyfelfm">>();
-    forms.get<PendingForm<"tobsafm">>();
+    forms.get<core::Ttobsafm>(td);
     forms.get<PendingForm<"Lelujrafm">>();
     return mainForm;
 }

@@ -68,6 +68,8 @@ struct ConfigGlobals {
     bool SeriesInvoicing = true;                  // SOROZATSZAMLA
     std::string QuoteWithPictures;                // KEPESAJANLAT
     std::string QuoteWithDescriptions;            // LEIRASOSAJANLAT
+    std::string CallListFolder;                   // TELEFONMAPPA: the call lists' folder
+    std::string CallListAccount;                  // TELEFONSZAMLA: the subscriber's account
 
     // SET lines: "ALTER " + value, run after login.
     std::vector<std::string> SchemaPatchLines;

@@ -85,6 +85,8 @@ const Setting settings[] = {
     {"SOROZATSZAMLA", Kind::Switch, nullptr, &G::SeriesInvoicing},
     {"KEPESAJANLAT", Kind::Raw, &G::QuoteWithPictures},
     {"LEIRASOSAJANLAT", Kind::Raw, &G::QuoteWithDescriptions},
+    {"TELEFONMAPPA", Kind::Folder, &G::CallListFolder},
+    {"TELEFONSZAMLA", Kind::Text, &G::CallListAccount},
     {"SET", Kind::Patch},
 };
 

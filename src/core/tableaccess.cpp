@@ -1,23 +1,41 @@
 #include "tableaccess.h"
 
+#include <algorithm>
+
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/usermessage.h"
 #include "platform/db/statement.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::core {
 
 std::optional<TableCatalogueRow> ReadTableCatalogue(Td& td, const std::string& TableName) {
     // Without a catalogue no table has a row in it.
     if (!td.TableExists("TABLAK")) return std::nullopt;
-    db::Statement q_tablak(
-        td.db1,
-        "Select MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG From Tablak Where Tablanev= :qptablanev");
+    db::Statement q_tablak(td.db1, "Select * From Tablak Where Tablanev= :qptablanev");
     q_tablak.setParam("qptablanev", TableName);
     q_tablak.open();
     if (!q_tablak.fetch()) return std::nullopt;
-    return TableCatalogueRow{q_tablak.value(0).asString(), q_tablak.value(1).asString(),
-                             q_tablak.value(2).asString()};
+    const auto text = [&q_tablak](std::string_view column) {
+        const int index = q_tablak.fieldIndex(column);
+        return index < 0 ? std::string() : q_tablak.value(index).asString();
+    };
+    const auto number = [&q_tablak](std::string_view column) {
+        const int index = q_tablak.fieldIndex(column);
+        return index < 0 ? 0 : static_cast<int>(q_tablak.value(index).asInteger());
+    };
+    TableCatalogueRow row;
+    row.title = text("MEGNEVEZES");
+    row.viewRight = text("NEZHETI_JOG");
+    row.editRight = text("IRHATJA_JOG");
+    row.deleteRight = text("TOROLHET_JOG");
+    row.keyCount = std::max(1, number("KEYNUM"));
+    row.launcher = text("SZOTAR");
+    row.beforePost = number("BEFOREPOST");
+    row.uniqueKey = text::trim(text("UNIQUE_KEY"));
+    q_tablak.close();
+    return row;
 }
 
 std::string TableAccessLevel(Td& td, const std::string& TableName) {

@@ -235,6 +235,8 @@ TEST_F(MainFormMenuTest, TheUploadFormGetsTheStoredSettingsInPlainText) {
 }
 
 TEST_F(MainFormMenuTest, RightsRowsKeyedByItemNamesHideItemsAndTheirQuickButtons) {
+    // An installation without the telephone table hides the item of its feature.
+    td.db1.executeImmediate("drop table TELEFON");
     exec(
         "insert into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND) "
         "values ('zeribmainfm', 'kiskerszamla', 'Kisker számla', 'B', '015', 2)");

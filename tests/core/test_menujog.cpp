@@ -204,7 +204,6 @@ TEST_F(MenuRightsTest, AFeatureShowsAnItemItsRightHidesGreyedAndQuickButtonsFoll
     quick->setObjectName("b_cikkek");
     exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('zeribmainfm', 'telefonia', 'A')");
     exec("insert into MENUK (FORM, MENUITEM, JOGOSULT) values ('zeribmainfm', 'Cikkek', 'A')");
-    ddl("create table TELEFON (KOD varchar(3))");
     td.UserRights = "E";
     ApplyAllMenuRights(td, mainForm);
     QAction* telefonia = ui::findControl<QAction>(&mainForm, "telefonia");

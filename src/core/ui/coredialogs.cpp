@@ -4,6 +4,7 @@
 
 #include "core/apphooks.h"
 #include "core/errorhandler.h"
+#include "core/ui/dataexportui.h"
 #include "core/usermessage.h"
 #include "getdatumfm.h"
 #include "msgfm.h"
@@ -29,6 +30,7 @@ void installDialogDefaults() {
     hooks.endProgram = [] {
         if (ui::Application* app = ui::Application::instance()) app->terminate();
     };
+    installDataExportDialogs();
 }
 
 void installCoreDialogs() {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zerib::db {
+class Dataset;
+}
+
+// Saving the rows of a list into a file: the export routines of the exchange subsystem, which
+// sits above the core, registered at start-up. Until they are, a stand-in writes the rows as
+// a text file of their displayed values.
+namespace zerib::core {
+
+// Saves the rows into FileName, or into a file the user names (AskName, or no FileName);
+// SavedName gets the file written, empty when nothing was.
+using ExportDataSetRoutine =
+    std::function<void(db::Dataset& DataSet, const std::string& FileName, bool AskName,
+                       bool Progress, bool OpenAfter, std::string& SavedName)>;
+// Saves the rows as a spreadsheet, RowsPerFile rows a file (0: one file), with the pictures
+// named by PictureColumn (empty: none).
+using ExportDataSetToExcelRoutine =
+    std::function<void(db::Dataset& DataSet, const std::string& FileName, int RowsPerFile,
+                       bool ReplaceExisting, bool Progress, const std::string& PictureColumn)>;
+
+struct DataExportServices {
+    ExportDataSetRoutine ExportDataSet;
+    ExportDataSetToExcelRoutine ExportDataSetToExcel;
+};
+
+// What was registered at start-up.
+DataExportServices& dataExportServices();
+
+// Registers routines for as long as the guard lives; the previous ones come back afterwards.
+class DataExportServicesInstallation {
+  public:
+    explicit DataExportServicesInstallation(DataExportServices services);
+    ~DataExportServicesInstallation();
+    DataExportServicesInstallation(const DataExportServicesInstallation&) = delete;
+    DataExportServicesInstallation& operator=(const DataExportServicesInstallation&) = delete;
+
+  private:
+    DataExportServices previous_;
+};
+
+// How the stand-in asks the user for the file: the suggested name in, the chosen one out
+// (nothing when the user cancelled). The forms' library sets it; without it the stand-in
+// writes only to a name it was given.
+using ExportFileNameAsker = std::function<std::optional<std::string>(const std::string& suggested)>;
+ExportFileNameAsker& exportFileNameAsker();
+
+inline constexpr const char* NoDataToExportText = "Nincs adat, amit tárolni lehetne.";
+inline constexpr const char* ExportSaveDialogTitle = "Eredmény mentése más táblába";
+inline constexpr const char* ExportTextFilter = "Szöveges állomány|*.TXT";
+
+// The rows' displayed values in columns (as the text viewer lays them out, without a title)
+// written into the file as UTF-8. Throws std::runtime_error with a Hungarian message when the
+// file cannot be written.
+void WriteDataSetAsText(db::Dataset& DataSet, const std::string& FileName);
+
+// The calls: the registered routine, else the stand-in. The stand-in says
+// NoDataToExportText for a dataset without rows (SavedName empty); otherwise it asks for the
+// name when told to or when it has none, and writes the text file. The spreadsheet call falls
+// back to the same text file (a given name gets the extension ".txt").
+void ExportDataSet(db::Dataset& DataSet, const std::string& FileName, bool AskName, bool Progress,
+                   bool OpenAfter, std::string& SavedName);
+void ExportDataSetToExcel(db::Dataset& DataSet, const std::string& FileName, int RowsPerFile,
+                          bool ReplaceExisting, bool Progress, const std::string& PictureColumn);
+
+}  // namespace zerib::core
