@@ -16,6 +16,8 @@
 #include "core/ui/tobsafm.h"
 #include "core/ui/menujogui.h"
 #include "core/ui/sorszamellfm.h"
+#include "masterdata/ui/torzsbrindelfm.h"
+#include "masterdata/ui/torzsfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -31,6 +33,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Ttakaritfm>("Ttakaritfm");
     core::RegisterFormClass<core::Ttelefoniafm>("Ttelefoniafm");
     core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
+    masterdata::RegisterCodeTableEditor();
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
@@ -63,7 +66,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"kartonfm">>();
     forms.get<PendingForm<"kkeszletfm">>();
     forms.get<core::TgetdatumFm>();
-    forms.get<PendingForm<"torzsfm">>();
+    forms.get<masterdata::Ttorzsfm>(td);
     forms.get<PendingForm<"artorzsfm">>();
     forms.get<PendingForm<"alapbizfm">>();
     forms.get<PendingForm<"forgvegfm">>();
@@ -84,7 +87,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"arszorozfm">>();
     // The question dialog Tmsgfm comes next in the order; it is made anew for each question.
     forms.get<PendingForm<"hozzaadfm">>();
-    forms.get<PendingForm<"torzsbrindelfm">>();
+    forms.get<masterdata::Ttorzsbrindelfm>(td);
     forms.get<PendingForm<"bizossz2fm">>();
     forms.get<PendingForm<"GySzfm">>();
     forms.get<PendingForm<"nyomoz_ujfm">>();

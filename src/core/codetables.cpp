@@ -27,6 +27,24 @@ bool fitsColumn(Td& td, const std::string& table, const std::string& column,
 
 }  // namespace
 
+PickTableSpec SplitTableSpec(std::string_view TableSpec) {
+    const std::size_t comma = TableSpec.find(',');
+    PickTableSpec spec;
+    spec.table = text::toUpper(text::trim(TableSpec.substr(0, comma)));
+    spec.module = comma == std::string_view::npos
+                      ? spec.table
+                      : text::toUpper(text::trim(TableSpec.substr(comma + 1)));
+    return spec;
+}
+
+std::string PickFilterLine(std::string_view Filter) {
+    std::string line = text::trim(Filter);
+    if (line.empty()) return line;
+    if (line.front() == '$') line = checkedSqlName(line.substr(1)) + "='I'";
+    if (text::toUpper(line.substr(0, 6)) != "WHERE ") line = "WHERE " + line;
+    return line;
+}
+
 bool CodeExists(Td& td, const std::string& Value, const std::string& TableName,
                 const std::string& FieldName, bool ShowMsg) {
     bool found = false;

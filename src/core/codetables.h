@@ -1,12 +1,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // Code values typed on forms (warehouse, payment mode, VAT code, document type, customer):
 // the existence test and the values of a column.
 namespace zerib::core {
 
 class Td;
+
+// A filter as the pick of a code table takes it: the condition text ("where " in front when
+// there is one) and the values of its named parameters (":NAME" in the text), so that no
+// typed value is ever written into the text itself.
+struct PickFilter {
+    std::string where;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// A pick's table spec "TABLE" or "TABLE,MODULE", upper-cased; the module is the table's
+// name when none is given.
+struct PickTableSpec {
+    std::string table;
+    std::string module;
+};
+PickTableSpec SplitTableSpec(std::string_view TableSpec);
+
+// The filter line of a pick: trimmed; "$FLAG" becomes "WHERE FLAG='I'" (the flag column's
+// name must be a plain SQL name); a text not starting with "WHERE " (in any case) gets it
+// in front; empty stays empty.
+std::string PickFilterLine(std::string_view Filter);
 
 // Whether TableName has a row whose FieldName holds Value; the row (the first of them) stays
 // open in td.q_szotvan for the caller to read. An empty value counts as missing without a

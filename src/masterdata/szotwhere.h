@@ -4,18 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "core/codetables.h"
 
 // The filter of a dictionary pick (SZOTWHERE of a panel row).
 namespace zerib::masterdata {
 
-// A filter as the pick of a code table takes it: the condition text, "where " in front
-// when there is one, and the values of its named parameters (":NAME" in the text).
-struct PickFilter {
-    std::string where;
-    std::vector<std::pair<std::string, std::string>> values;
-};
+using core::PickFilter;
 
 // The text of the panel's edit "E_" + name; nothing when the panel has no such edit.
 using EditText = std::function<std::optional<std::string>(const std::string& name)>;

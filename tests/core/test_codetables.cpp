@@ -46,7 +46,9 @@ TEST_F(CodeTableTest, ACodeIsLookedUpAsItIsAndItsRowStaysOpen) {
         messages.clear();
         EXPECT_EQ(CodeExists(td, c.value, "SZ_RAKTAR", c.field, c.showMsg), c.found);
         EXPECT_EQ(messages, c.messages);
-        if (c.found) EXPECT_EQ(td.q_szotvan.FieldByName(c.field).AsString(), c.value);
+        if (c.found) {
+            EXPECT_EQ(td.q_szotvan.FieldByName(c.field).AsString(), c.value);
+        }
     }
 }
 
@@ -68,4 +70,19 @@ TEST_F(CodeTableTest, TheValuesOfAColumnAndAFailingQueryReported) {
     EXPECT_EQ(list, "");
     EXPECT_EQ(count, 0);
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(PickFilterTest, TheFilterLineAndTheTableSpecOfAPick) {
+    const std::pair<const char*, const char*> filters[] = {
+        {"", ""},
+        {"  $AKTIV ", "WHERE AKTIV='I'"},
+        {"where aktiv='I'", "where aktiv='I'"},
+        {"KOD > '1'", "WHERE KOD > '1'"},
+        {"WHEREVER = 1", "WHERE WHEREVER = 1"},
+    };
+    for (const auto& [filter, line] : filters) EXPECT_EQ(PickFilterLine(filter), line) << filter;
+    EXPECT_THROW(PickFilterLine("$AKTIV='I' or 1=1"), db::DatabaseError);
+    EXPECT_EQ(SplitTableSpec("aru, paru").table, "ARU");
+    EXPECT_EQ(SplitTableSpec("aru, paru").module, "PARU");
+    EXPECT_EQ(SplitTableSpec("sz_raktar").module, "SZ_RAKTAR");
 }

@@ -16,6 +16,7 @@
 #include "core/modefields.h"
 #include "core/schemapatch.h"
 #include "core/tableaccess.h"
+#include "core/ui/codetablesui.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/menujogui.h"
 #include "core/ui/zeribmainfm.h"
@@ -126,20 +127,6 @@ void showItemForm(ui::Form& form, const MainMenuEntry& item) {
 std::string tableTitle(Td& td, const std::string& table) {
     const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, table);
     return row ? row->title : std::string();
-}
-
-// The code-table editor on one table, shown modally; editable as the caller decided.
-void showTableEditor(Td& td, const char* captionStart, const std::string& title, const char* table,
-                     const char* module, const char* filter, const char* keyCount, bool editable) {
-    ui::Form& editor = FormOfClass(td, "Ttorzsfm");
-    setMode(editor, "BrowseTable", std::string(table));
-    setMode(editor, "ControlModule", std::string(module));
-    setMode(editor, "TableTitle", title);
-    setMode(editor, "FilterText", std::string(filter));
-    setMode(editor, "KeyFieldCount", std::string(keyCount));
-    setMode(editor, "AllowEdit", editable);
-    editor.setCaption(captionStart + title);
-    editor.showModal();
 }
 
 struct QuickButtonDef {
@@ -310,28 +297,13 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         case SpecialHandler::WebLists:
             if (td.CegValue("KOD") == "GASKELO") OpenItemForm(item, sender);
             return;
-        case SpecialHandler::FinanceArticles: {
+        case SpecialHandler::FinanceArticles:
             // A pick from the articles of finance, editable where the user may edit them.
-            const std::string level = TableAccessLevel(td, "ARU");
-            if (level == "NONE") return;
-            const std::string title = tableTitle(td, "ARU");
-            showTableEditor(td_,
-                            "Választás szótárból * Szótár neve : ", title.empty() ? "ARU" : title,
-                            "ARU", "PARU", FinanceArticlesFilter, "1", level == "FULL");
+            PickFromTable(td_, "ARU,PARU", {FinanceArticlesFilter, {}}, "", true, "", "");
             return;
-        }
-        case SpecialHandler::SerialNumbers: {
-            const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, "GYARISZAM");
-            if (row && !HasRight(td_, row->viewRight)) {
-                showUserMessage("Sajnos Önnek nincs joga az alábbi táblát megtekinteni:\n" +
-                                row->title);
-                return;
-            }
-            showTableEditor(
-                td_, "Törzs karbantartás * Tábla neve : ", row ? row->title : "GYARISZAM",
-                "GYARISZAM", "GYARISZAM", "", "3", !row || HasRight(td_, row->editRight));
+        case SpecialHandler::SerialNumbers:
+            MaintainTable(td_, "GYARISZAM", {}, "", 3, true, "");
             return;
-        }
         case SpecialHandler::StocktakingSheets: {
             ui::Form& form = prepareItemForm(td_, item, sender);
             AddStocktakingColumns(td);

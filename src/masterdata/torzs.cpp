@@ -1,0 +1,182 @@
+#include "torzs.h"
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/menujog.h"
+#include "core/replication.h"
+#include "core/sqlname.h"
+#include "core/usermessage.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::masterdata {
+
+namespace {
+
+std::vector<std::string> splitList(std::string_view list) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (std::string item = text::trim(list.substr(start, comma - start)); !item.empty())
+            items.push_back(std::move(item));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string joinList(const std::vector<std::string>& items, std::string_view before,
+                     std::string_view separator) {
+    std::string text;
+    for (const std::string& item : items) {
+        if (!text.empty()) text += separator;
+        text += std::string(before) + item;
+    }
+    return text;
+}
+
+std::string nowText() {
+    return text::formatDateTime("yyyy.mm.dd hh:nn:ss", text::now());
+}
+
+void firstColumnIsMaxPlusOne(core::Td& td, std::string_view table, db::Dataset& row) {
+    db::Field& first = row.Fields(0);
+    db::Query q(td.db1, "q_maxi");
+    q.SQL().Assign({"Select Max(" + core::checkedSqlName(first.FieldName()) + ") MAXI from " +
+                    core::checkedSqlName(table)});
+    q.Open();
+    first.SetAsInteger(q.Fields(0).AsInteger() + 1);
+}
+
+void uniqueKeyIsFree(core::Td& td, const std::string& uniqueKey, std::string_view table,
+                     db::Dataset& row, std::string_view fieldList) {
+    const std::string u = core::checkedSqlName(text::toUpper(uniqueKey));
+    std::vector<std::string> rest;
+    for (std::string& column : splitList(fieldList))
+        if (text::toUpper(column) != u) rest.push_back(core::checkedSqlName(column));
+    if (rest.empty()) return;
+    db::Query q(td.db1, "q_maxi");
+    std::vector<std::string> differs;
+    for (const std::string& column : rest) differs.push_back(column + " <> :" + column);
+    q.SQL().Assign({"Select " + joinList(rest, "", ", ") + " from " + core::checkedSqlName(table),
+                    "Where " + u + " = :" + u, "And (" + joinList(differs, "", " Or ") + ")"});
+    q.Params().ParamByName(u).SetValue(row.FieldByName(u).value());
+    for (const std::string& column : rest)
+        q.Params().ParamByName(column).SetValue(row.FieldByName(column).value());
+    q.Open();
+    if (q.IsEmpty()) return;
+    std::vector<std::string> values;
+    for (int i = 0; i < q.FieldCount(); ++i) values.push_back(q.Fields(i).AsString());
+    core::showUserMessage("Ez a " + u + " már szerepel a táblázatban" + "\r" +
+                          joinList(rest, "", ",") + " = " + joinList(values, "", ","));
+    throw SilentAbort();
+}
+
+}  // namespace
+
+std::string ChangeLogTable(std::string_view table) {
+    return "LOG_" + std::string(table);
+}
+
+std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField) {
+    const std::string k = core::checkedSqlName(keyField);
+    return {"SELECT * FROM " + core::checkedSqlName(ChangeLogTable(table)),
+            "WHERE OLD_" + k + " = :" + k, "   OR NEW_" + k + " = :" + k, "ORDER by MIKOR"};
+}
+
+std::vector<std::string> ChangeLogInsert(std::string_view table, std::string_view fieldList) {
+    std::vector<std::string> keys = splitList(fieldList);
+    for (std::string& key : keys) key = core::checkedSqlName(key);
+    return {"INSERT INTO " + core::checkedSqlName(ChangeLogTable(table)),
+            "(JUZER, MIKOR, MUVELET, " + joinList(keys, "OLD_", ", ") + ")",
+            "VALUES (:JUZER, :MIKOR, 'D', " + joinList(keys, ":", ", ") + ")"};
+}
+
+void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::string_view table,
+                   db::Dataset& row, std::string_view fieldList) {
+    if (catalogue.beforePost == 1 && row.State() == db::DatasetState::Insert)
+        firstColumnIsMaxPlusOne(td, table, row);
+    if (catalogue.beforePost == 2 && !text::trim(catalogue.uniqueKey).empty())
+        uniqueKeyIsFree(td, text::trim(catalogue.uniqueKey), table, row, fieldList);
+}
+
+void StampRow(const core::Td& td, db::Dataset& row) {
+    if (db::Field* user = row.FindField("JUZER")) user->SetAsString(td.LoginUserCode);
+    if (db::Field* time = row.FindField("MIKOR")) time->SetAsString(nowText());
+}
+
+void FillNewRow(db::Dataset& row, std::string_view table, const std::string& newRowValue,
+                std::string_view keyField) {
+    if (!newRowValue.empty())
+        if (db::Field* field = row.FindField(keyField)) field->SetAsString(newRowValue);
+    if (table == "ARUIKOD")
+        if (db::Field* from = row.FindField("MIKORTOL")) from->SetAsString(core::TodayText());
+}
+
+void LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view typed) {
+    const std::u32string wanted = text::decodeUtf8(text::trim(typed));
+    if (wanted.empty()) {
+        rows.First();
+        return;
+    }
+    db::LocateOptions options;
+    options.caseInsensitive = true;
+    options.partialKey = true;
+    for (std::size_t length = wanted.size(); length > 0; --length)
+        if (rows.Locate(field, text::encodeUtf8(wanted.substr(0, length)), options)) return;
+}
+
+bool IsMirroredTable(std::string_view table) {
+    const std::string key = text::toUpper(table) + ",";
+    return std::string_view("SZ_JELLEG,SZ_KSHNEV,SZ_ADO,SZ_ACSOP1,UGYFEL,").find(key) !=
+           std::string_view::npos;
+}
+
+void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row) {
+    core::ReplicateMasterRecord(td, text::toUpper(table), "", row, {row.Fields(0).AsString()});
+}
+
+void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion) {
+    if (deletion.table == "MINKESZ") {
+        core::showUserMessage(
+            "Ebből a táblából nem törölhet!. Állítsa a minimális készlet értékét 0-ra!");
+        throw SilentAbort();
+    }
+    if (!text::trim(deletion.deleteRight).empty() && !core::HasRight(td, deletion.deleteRight)) {
+        core::showUserMessage("Önnek nincs joga törölni az alábbi táblából:\n" + deletion.title);
+        throw SilentAbort();
+    }
+    if (core::AskChoice("Biztos, hogy törölni akarja ?", 0, {"Igen", "Nem"}) != 0)
+        throw SilentAbort();
+    db::Transaction transaction(td.db1);
+    if (deletion.hasChangeLog) {
+        db::Query log(td.db1, "q_logdelete");
+        log.SQL().Assign(ChangeLogInsert(deletion.table, deletion.fieldList));
+        for (const std::string& key : splitList(deletion.fieldList))
+            log.Params().ParamByName(key).SetValue(row.FieldByName(key).value());
+        log.Params().ParamByName("JUZER").SetAsString(td.LoginUserCode);
+        log.Params().ParamByName("MIKOR").SetAsString(nowText());
+        log.ExecSQL();
+    }
+    core::Td::DeleteViaUpdateSQL(row, false);
+    transaction.commit();
+}
+
+bool ListHoldsKey(std::string_view list, std::string_view key) {
+    for (const std::string& item : splitList(list))
+        if (item == key) return true;
+    return false;
+}
+
+std::string RemoveListKey(std::string_view list, std::string_view key) {
+    std::string kept;
+    for (const std::string& item : splitList(list))
+        if (item != key) kept += item + ",";
+    return kept;
+}
+
+}  // namespace zerib::masterdata

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/tableaccess.h"
+
+// The rules of the generic code-table editor: key rules, stamps and new-row values before a
+// row is written, the change log of deletions, the search of the list and the mirroring of
+// shared code tables to the master-data target.
+namespace zerib::core {
+class Td;
+}
+namespace zerib::db {
+class Dataset;
+}
+
+namespace zerib::masterdata {
+
+// The change-log table of a table: "LOG_" + table.
+std::string ChangeLogTable(std::string_view table);
+// The change-log rows of one key value (parameter named after keyField), oldest first.
+std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField);
+// The insert of one deletion row: JUZER, MIKOR, MUVELET "D" and OLD_ + each key column
+// (fieldList, a comma list), its parameters named after the key columns.
+std::vector<std::string> ChangeLogInsert(std::string_view table, std::string_view fieldList);
+
+// Key rules of the catalogue row before a row is written. Rule 1 (new rows only): the first
+// column gets the table's largest value plus 1 (1 in an empty table). Rule 2: no other row
+// may hold the row's UNIQUE_KEY value; a duplicate shows "Ez a " + U + " már szerepel a
+// táblázatban" with the other row's key and raises SilentAbort (the row stays in edit).
+// Names come from the catalogue and are checked; the row's values are bound.
+void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::string_view table,
+                   db::Dataset& row, std::string_view fieldList);
+
+// JUZER gets the user's code, MIKOR the time as "yyyy.mm.dd hh:nn:ss", where the row has them.
+void StampRow(const core::Td& td, db::Dataset& row);
+
+// A new row: newRowValue (when set) into keyField; ARUIKOD's MIKORTOL gets today.
+void FillNewRow(db::Dataset& row, std::string_view table, const std::string& newRowValue,
+                std::string_view keyField);
+
+// Goes to the first row whose field starts with the longest leading part of text that any
+// row starts with (case-insensitive); an empty text goes to the first row.
+void LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view text);
+
+// Whether the table's rows are mirrored to the master-data target after a write, and the
+// mirroring of the row the dataset stands on (key: its first column).
+bool IsMirroredTable(std::string_view table);
+void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row);
+
+// What a deletion needs to know of the table.
+struct RowDeletion {
+    std::string table;
+    std::string title;
+    std::string deleteRight;  // TOROLHET_JOG; empty: anybody who may edit
+    bool hasChangeLog = false;
+    std::string fieldList;  // the key columns whose old values the log keeps
+};
+
+// Deletes the row the dataset stands on: never from MINKESZ; refused without the delete
+// right; only after "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the
+// delete statement in one transaction, so a refused delete leaves no log row. Any refusal
+// raises SilentAbort after its message (the BeforeDelete of the editor's dataset).
+void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion);
+
+// "?+" fields: comma lists with a "," after every key.
+bool ListHoldsKey(std::string_view list, std::string_view key);
+std::string RemoveListKey(std::string_view list, std::string_view key);
+
+}  // namespace zerib::masterdata

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ui/codetablesui.h"
+#include "datfixture.h"
+#include "masterdata/torzs.h"
+#include "masterdata/ui/torzsfm.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/ui/application.h"
+#include "platform/ui/qtext.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::masterdata;
+
+namespace {
+
+using Body = std::function<void(Ttorzsfm&)>;
+
+// A code table with a change log, a table the catalogue does not know, and the editor
+// registered as the session registers it.
+class TorzsfmTest : public test::TdFixture {
+  protected:
+    TorzsfmTest() {
+        RegisterCodeTableEditor();
+        ddl("CREATE TABLE TKOD (KOD VARCHAR(6) NOT NULL PRIMARY KEY, NEV VARCHAR(30), "
+            "AKTIV VARCHAR(1), JUZER VARCHAR(10), MIKOR VARCHAR(19))");
+        ddl("CREATE TABLE LOG_TKOD (JUZER VARCHAR(10), MIKOR VARCHAR(19), MUVELET VARCHAR(1), "
+            "OLD_KOD VARCHAR(6), NEW_KOD VARCHAR(6))");
+        ddl("CREATE TABLE TNOCAT (KOD VARCHAR(6) NOT NULL PRIMARY KEY, NEV VARCHAR(30))");
+        exec("INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('AB1', 'Alfa', 'I')");
+        exec("INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('AC2', 'Béta', 'N')");
+        exec("INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('B12', 'Gamma', 'I')");
+        exec("INSERT INTO TNOCAT (KOD, NEV) VALUES ('X1', 'Egy')");
+        exec(
+            "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, KEYNUM, NEZHETI_JOG, IRHATJA_JOG, "
+            "TOROLHET_JOG) VALUES ('TKOD', 'Kódok', 1, 'E', 'Q', 'D')");
+        td.LoginUserCode = "TESZT";
+    }
+    // The picker lives with the session: each test's module gets its own.
+    ~TorzsfmTest() override { ui::forms().clear(); }
+
+    // Runs body on the modal editor once it shows; then leaves it (an edit left open is
+    // dropped first, so the editor may close).
+    static void whenShown(const Body& body) {
+        QTimer::singleShot(0, [body] {
+            auto* editor = qobject_cast<Ttorzsfm*>(QApplication::activeModalWidget());
+            if (!editor) {
+                ADD_FAILURE() << "no editor shown";
+                return;
+            }
+            body(*editor);
+            if (!editor->isVisible()) return;
+            db::Dataset& rows = editor->ChosenRow();
+            if (rows.Active() && rows.State() != db::DatasetState::Browse) rows.Cancel();
+            editor->close();
+        });
+    }
+    static void trigger(Ttorzsfm& editor, const char* item) {
+        editor.findChild<QAction*>(item)->trigger();
+    }
+    static std::vector<std::string> keys(db::Dataset& rows) {
+        std::vector<std::string> result;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            result.push_back(rows.valueAt(row, 0).asString());
+        return result;
+    }
+
+    ui::Application& app = test::uiApplication();
+};
+
+}  // namespace
+
+TEST_F(TorzsfmTest, PicksFollowTheFilterTheCatalogueAndTheRights) {
+    struct Case {
+        const char* name;
+        const char* spec;
+        const char* filter;
+        const char* rights;
+        const char* search;
+        bool picked;
+        std::vector<std::string> rows;
+        const char* caption;
+        bool editable;
+        const char* value;
+        std::vector<std::string> messages;
+    };
+    const char* kodok = "Választás szótárból * Szótár neve : Kódok";
+    const Case cases[] = {
+        {"flag filter", "TKOD", "$AKTIV", "EQ", "ac", true, {"AB1", "B12"}, kodok, true, "AB1", {}},
+        {"lower-case where",
+         "tkod",
+         "  where aktiv='I'",
+         "EQ",
+         "B1",
+         true,
+         {"AB1", "B12"},
+         kodok,
+         true,
+         "B12",
+         {}},
+        {"view only", "TKOD", "", "E", "", true, {"AB1", "AC2", "B12"}, kodok, false, "AB1", {}},
+        {"no catalogue row",
+         "TNOCAT",
+         "",
+         "Z",
+         "",
+         true,
+         {"X1"},
+         "Választás szótárból * Szótár neve : TNOCAT",
+         true,
+         "X1",
+         {}},
+        {"no view right",
+         "TKOD",
+         "",
+         "Z",
+         "",
+         false,
+         {},
+         "",
+         false,
+         "",
+         {"Önnek nincs joga az alábbi táblát megtekinteni:\nKódok"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        td.UserRights = c.rights;
+        bool shown = false;
+        if (c.picked) {
+            whenShown([&](Ttorzsfm& editor) {
+                shown = true;
+                EXPECT_EQ(keys(editor.ChosenRow()), c.rows);
+                EXPECT_EQ(editor.caption(), c.caption);
+                EXPECT_EQ(editor.findChild<QAction*>("ujtetel")->isEnabled(), c.editable);
+                EXPECT_EQ(editor.ChosenRow().CachedUpdates(), c.editable);
+                EXPECT_EQ(editor.KeyFieldCount, "1");
+                trigger(editor, "Kivlaszt1");
+            });
+        }
+        EXPECT_EQ(core::PickFromTable(td, c.spec, {c.filter, {}}, c.search, true, "", ""),
+                  c.picked);
+        EXPECT_EQ(shown, c.picked);
+        EXPECT_EQ(messages, c.messages);
+        if (c.picked) {
+            EXPECT_EQ(core::PickedValue(td), c.value);
+        }
+    }
+}
+
+TEST_F(TorzsfmTest, AFilterValueIsBoundNotWritten) {
+    whenShown([&](Ttorzsfm& editor) {
+        EXPECT_EQ(keys(editor.ChosenRow()), std::vector<std::string>{"AC2"});
+        test::saveImage(&editor, "torzsfm");
+        trigger(editor, "Kivlaszt1");
+    });
+    EXPECT_TRUE(
+        core::PickFromTable(td, "TKOD", {"where NEV = :NEV", {{"NEV", "Béta"}}}, "", true, "", ""));
+    EXPECT_EQ(core::PickedRow(td)->FieldByName("NEV").AsString(), "Béta");
+}
+
+TEST_F(TorzsfmTest, DeletionsAreLoggedOnlyWhenTheRowGoes) {
+    struct Case {
+        const char* name;
+        const char* rights;
+        const char* row;
+        std::vector<int> answers;
+        std::vector<std::string> logged;
+        std::vector<std::string> remaining;
+        std::size_t questions;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"answered Igen", "EQD", "AB1", {0}, {"D AB1 TESZT"}, {"AC2", "B12"}, 1, {}},
+        {"answered Nem", "EQD", "AB1", {1}, {}, {"AB1", "AC2", "B12"}, 1, {}},
+        {"no delete right",
+         "EQ",
+         "AB1",
+         {0},
+         {},
+         {"AB1", "AC2", "B12"},
+         0,
+         {"Önnek nincs joga törölni az alábbi táblából:\nKódok"}},
+        // The log row goes with the delete the database refused.
+        {"refused by the database",
+         "EQD",
+         "B12",
+         {0},
+         {},
+         {"AB1", "AC2", "B12"},
+         1,
+         {"Nem törölhető, mert szerepel a(z) TKODREF táblában."}},
+    };
+    ddl("CREATE TABLE TKODREF (KOD VARCHAR(6) REFERENCES TKOD)");
+    exec("INSERT INTO TKODREF (KOD) VALUES ('B12')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM LOG_TKOD");
+        exec(
+            "UPDATE OR INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('AB1', 'Alfa', 'I') MATCHING "
+            "(KOD)");
+        td.UserRights = c.rights;
+        answers = c.answers;
+        questions.clear();
+        messages.clear();
+        whenShown([&](Ttorzsfm& editor) {
+            EXPECT_EQ(editor.caption(), "Törzs karbantartás * Tábla neve : Kódok");
+            editor.findChild<QLineEdit*>("e_keres")->setText(ui::qs(c.row));
+            trigger(editor, "Trls1");
+            EXPECT_EQ(keys(editor.ChosenRow()), c.remaining);
+        });
+        core::MaintainTable(td, "tkod", {}, "", 1, true, "");
+        EXPECT_EQ(column("SELECT MUVELET || ' ' || OLD_KOD || ' ' || JUZER FROM LOG_TKOD"),
+                  c.logged);
+        EXPECT_EQ(column("SELECT KOD FROM TKOD ORDER BY KOD"), c.remaining);
+        EXPECT_EQ(questions.size(), c.questions);
+        ASSERT_EQ(messages.size(), c.messages.size());
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            EXPECT_EQ(messages[i].substr(0, c.messages[i].size()), c.messages[i]) << messages[i];
+    }
+}
+
+TEST_F(TorzsfmTest, KeyRulesStampsAndTheLongestPrefix) {
+    ddl("CREATE TABLE TNUM (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(20), "
+        "JUZER VARCHAR(10), MIKOR VARCHAR(19))");
+    ddl("CREATE TABLE TUNI (KOD VARCHAR(4) NOT NULL PRIMARY KEY, NEV VARCHAR(20))");
+    exec("INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, BEFOREPOST) VALUES ('TNUM', 'Számok', 1)");
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, BEFOREPOST, UNIQUE_KEY) "
+        "VALUES ('TUNI', 'Egyediek', 2, 'nev')");
+    exec("INSERT INTO TUNI (KOD, NEV) VALUES ('K1', 'Alma')");
+    whenShown([&](Ttorzsfm& editor) {
+        db::Dataset& rows = editor.ChosenRow();
+        for (const char* name : {"első", "második"}) {
+            trigger(editor, "ujtetel");
+            rows.FieldByName("NEV").SetAsString(name);
+            trigger(editor, "OKtrols1");
+        }
+    });
+    core::MaintainTable(td, "TNUM", {}, "", 1, true, "");
+    EXPECT_EQ(column("SELECT ID || ' ' || NEV || ' ' || JUZER FROM TNUM ORDER BY ID"),
+              (std::vector<std::string>{"1 első TESZT", "2 második TESZT"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM TNUM WHERE MIKOR LIKE '____.__.__ __:__:__'"),
+              std::vector<std::string>{"2"});
+
+    whenShown([&](Ttorzsfm& editor) {
+        db::Dataset& rows = editor.ChosenRow();
+        trigger(editor, "ujtetel");
+        rows.FieldByName("KOD").SetAsString("K2");
+        rows.FieldByName("NEV").SetAsString("Alma");
+        trigger(editor, "OKtrols1");
+        EXPECT_EQ(rows.State(), db::DatasetState::Insert);
+        editor.close();  // refused while the row is in insert
+        EXPECT_TRUE(editor.isVisible());
+    });
+    core::MaintainTable(td, "TUNI", {}, "", 1, true, "");
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Ez a NEV már szerepel a táblázatban\rKOD = K1",
+                                        "Adatbevitel közben van. Tárolja le, vagy dobja el."}));
+    EXPECT_EQ(column("SELECT KOD FROM TUNI"), std::vector<std::string>{"K1"});
+
+    // The longest leading part any code starts with wins, whatever its case; a text no code
+    // starts with leaves the row where it was.
+    whenShown([&](Ttorzsfm& editor) {
+        for (const auto& [typed, at] : std::vector<std::pair<std::string, std::string>>{
+                 {"ac9", "AC2"}, {"b", "B12"}, {"X", "B12"}, {"", "AB1"}}) {
+            editor.findChild<QLineEdit*>("e_keres")->setText(ui::qs(typed));
+            EXPECT_EQ(editor.ChosenRow().Fields(0).AsString(), at) << typed;
+        }
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, true, "");
+}
+
+TEST_F(TorzsfmTest, AnEditedVatCodeReachesTheTargetDatabase) {
+    test::TestDatabase target{test::TestDatabase::Content::Schema};
+    td.MasterExportDbPath = target.file().string();
+    const std::string code = column("SELECT FIRST 1 KOD FROM SZ_ADO ORDER BY KOD").at(0);
+    whenShown([&](Ttorzsfm& editor) {
+        trigger(editor, "Mdosts1");
+        editor.ChosenRow().FieldByName("NEV").SetAsString("Átírt kulcs");
+        trigger(editor, "OKtrols1");
+        EXPECT_EQ(editor.ChosenRow().Fields(0).AsString(), code);
+    });
+    core::MaintainTable(td, "SZ_ADO", {}, "", 1, true, "");
+    td.ttorzs.disconnect();
+    const auto check = target.connect("check");
+    db::Statement read(*check, "SELECT NEV FROM SZ_ADO WHERE KOD = '" + code + "'");
+    read.open();
+    ASSERT_TRUE(read.fetch());
+    EXPECT_EQ(read.value(0).asString(), "Átírt kulcs");
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(TorzsfmTest, MinimumStockRowsAreNeverDeletedAndKeyListsToggle) {
+    db::Query rows(td.db1, "q_torzs");
+    rows.SQL().Assign({"Select * from TKOD"});
+    rows.Open();
+    EXPECT_THROW(DeleteTableRow(td, rows, {"MINKESZ", "Minimális készlet", "", false, "KOD"}),
+                 SilentAbort);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Ebből a táblából nem törölhet!. Állítsa a minimális készlet "
+                            "értékét 0-ra!"});
+    EXPECT_TRUE(questions.empty());
+
+    EXPECT_TRUE(ListHoldsKey("A1,B2,", "B2"));
+    EXPECT_FALSE(ListHoldsKey("A1,BB2,", "B2"));
+    EXPECT_EQ(RemoveListKey("A1,B2,A1,", "A1"), "B2,");
+    EXPECT_EQ(ChangeLogInsert("TKOD", "KOD,EV"),
+              (std::vector<std::string>{"INSERT INTO LOG_TKOD",
+                                        "(JUZER, MIKOR, MUVELET, OLD_KOD, OLD_EV)",
+                                        "VALUES (:JUZER, :MIKOR, 'D', :KOD, :EV)"}));
+}
+
+TEST_F(TorzsfmTest, AListFieldTakesAndDropsPickedKeysWithoutTouchingTheDictionary) {
+    ddl("CREATE TABLE TLIST (KOD VARCHAR(6) NOT NULL PRIMARY KEY, RAKTARAK VARCHAR(40))");
+    exec("INSERT INTO TLIST (KOD, RAKTARAK) VALUES ('L1', '1,')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TLIST', 10, 'Kód', "
+        "'KOD')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO, BUTTON, FUNKCIO, SZOT_, KEYNUM) "
+        "VALUES ('TLIST', 20, 'Raktárak', 'RAKTARAK', 'SZOT', 1, 'SZ_RAKTAR', 1)");
+    const std::vector<std::string> dictionary =
+        column("SELECT KOD || NEV FROM SZ_RAKTAR ORDER BY KOD");
+    // Picks the code typed into the picker's search.
+    const auto pickVia = [](Ttorzsfm& owner, const std::string& typed) {
+        whenShown([typed](Ttorzsfm& picker) {
+            EXPECT_FALSE(picker.ChosenRow().CachedUpdates());  // the dictionary stays as it is
+            EXPECT_FALSE(picker.findChild<QAction*>("ujtetel")->isEnabled());
+            picker.findChild<QLineEdit*>("e_keres")->setText(ui::qs(typed));
+            trigger(picker, "Kivlaszt1");
+        });
+        owner.findChild<QPushButton*>("B_RAKTARAK")->click();
+    };
+    answers = {0};
+    whenShown([&](Ttorzsfm& editor) {
+        db::Dataset& rows = editor.ChosenRow();
+        trigger(editor, "Mdosts1");
+        pickVia(editor, "2");
+        EXPECT_EQ(rows.FieldByName("RAKTARAK").AsString(), "1,2,");
+        test::saveImage(&editor, "torzsfm");
+        pickVia(editor, "1");
+        EXPECT_EQ(rows.FieldByName("RAKTARAK").AsString(), "2,");
+        trigger(editor, "OKtrols1");
+    });
+    core::MaintainTable(td, "TLIST", {}, "", 1, true, "");
+    EXPECT_EQ(questions, std::vector<std::string>{"Ezt már kiválasztotta: 1, törli?"});
+    EXPECT_EQ(column("SELECT RAKTARAK FROM TLIST"), std::vector<std::string>{"2,"});
+    EXPECT_EQ(column("SELECT KOD || NEV FROM SZ_RAKTAR ORDER BY KOD"), dictionary);
+}
