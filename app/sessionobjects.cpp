@@ -13,6 +13,7 @@
 #include "core/ui/menujogui.h"
 #include "core/ui/nevjegyfm.h"
 #include "core/ui/sorszamellfm.h"
+#include "core/ui/szotarinditfm.h"
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
@@ -33,6 +34,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Ttakaritfm>("Ttakaritfm");
     core::RegisterFormClass<core::Ttelefoniafm>("Ttelefoniafm");
     core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
+    core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");

@@ -11,6 +11,10 @@ namespace zerib::core {
 
 namespace {
 
+constexpr const char* kDictionaryList =
+    "Select * From TABLAK Where Szotar = :szotar AND (NEZHETI_JOG IS NULL OR NOT NEZHETI_JOG IN "
+    "('X','x')) Order By Megnevezes";
+
 // The names as the schema knows them: a table or column that is not there is refused before
 // any text of it reaches a statement. Whether the value can stand in the column at all: a
 // text longer than a text column holds is in no row (and the engine would refuse to compare).
@@ -82,6 +86,18 @@ void ListColumnValues(Td& td, const std::string& TableName, const std::string& C
         ReportException(&q, std::current_exception());
     }
     q.Close();
+}
+
+void OpenDictionaryList(Td& td, db::Query& q, const std::string& Kind) {
+    q.Close();
+    q.SQL().Assign({kDictionaryList});
+    Td::OpenQueryParams(q, {"szotar"}, false, {Kind});
+}
+
+void RefreshAfterMaintaining(Td& td, const std::string& TableName) {
+    const std::string table = text::toUpper(TableName);
+    if (table == "CEG") Td::ReopenQuery(td.q_ceg);
+    if (table == "NAVONLINE" && td.q_navonline.Active()) Td::ReopenQuery(td.q_navonline);
 }
 
 }  // namespace zerib::core

@@ -7,6 +7,10 @@
 
 // Code values typed on forms (warehouse, payment mode, VAT code, document type, customer):
 // the existence test and the values of a column.
+namespace zerib::db {
+class Query;
+}
+
 namespace zerib::core {
 
 class Td;
@@ -45,5 +49,13 @@ bool CodeExists(Td& td, const std::string& Value, const std::string& TableName,
 // error handler and leaves what was collected until then.
 void ListColumnValues(Td& td, const std::string& TableName, const std::string& ColumnName,
                       const std::string& WhereText, int& Count, std::string& List);
+
+// The catalogued tables of a kind the dictionary launcher offers ("I" dictionaries, "V"
+// control tables), by display name; never a table whose view right is "X".
+void OpenDictionaryList(Td& td, db::Query& q, const std::string& Kind);
+
+// After a table was maintained, the session's datasets that hold its rows are read again:
+// the own company (CEG) and the online-reporting settings (NAVONLINE).
+void RefreshAfterMaintaining(Td& td, const std::string& TableName);
 
 }  // namespace zerib::core

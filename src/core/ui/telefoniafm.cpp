@@ -12,6 +12,7 @@
 
 #include "core/dat.h"
 #include "core/telefonia.h"
+#include "core/ui/codetablesui.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
@@ -32,8 +33,9 @@ Ttelefoniafm::Ttelefoniafm(Td& td) : ui::Form("telefoniafm"), td_(td) {
     build.column()->addLayout(fileRow);
     b_indul = build.button("b_indul", "Indul");
     b_mentes = build.button("b_mentes", "Mentés");
+    b_telefonszamok = build.button("b_telefonszamok", "Telefonszámok");
     b_vissza = build.button("b_vissza", "Vissza");
-    build.buttonBar({b_indul, b_mentes, b_vissza}, false)->addStretch();
+    build.buttonBar({b_indul, b_mentes, b_telefonszamok, b_vissza}, false)->addStretch();
     m_eredmeny = build.make<QPlainTextEdit>("m_eredmeny");
     m_eredmeny->setLineWrapMode(QPlainTextEdit::NoWrap);
     ui::setFixedWidthFont(m_eredmeny);
@@ -45,6 +47,9 @@ void Ttelefoniafm::FormCreate() {
     ui::onClick(b_tallo, [this](QObject*) { b_talloClick(); });
     ui::onClick(b_indul, [this](QObject*) { b_indulClick(); });
     ui::onClick(b_mentes, [this](QObject*) { b_mentesClick(); });
+    // The phone book: one number may stand under several names (a switchboard).
+    ui::onClick(b_telefonszamok,
+                [this](QObject*) { MaintainTable(td_, "TELEFON", {}, "", 2, true, ""); });
     ui::onClick(b_vissza, [this](QObject*) { close(); });
     setBackButton(b_vissza);
 }

@@ -32,6 +32,7 @@ class Ttelefoniafm : public ui::Form {
     QPushButton* b_tallo;
     QPushButton* b_indul;
     QPushButton* b_mentes;
+    QPushButton* b_telefonszamok;
     QPushButton* b_vissza;
     QPlainTextEdit* m_eredmeny;
 };
