@@ -11,6 +11,7 @@
 #include "core/ui/bizonylatszamfm.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/nevjegyfm.h"
+#include "core/ui/szotarinditfm.h"
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/zeribmainfm.h"
@@ -74,6 +75,7 @@ TEST_F(AboutBoxTest, TheMenuOpensTheSmallFormsModally) {
     RegisterFormClass<Tnevjegyfm>("Tnevjegyfm");
     RegisterFormClass<Ttakaritfm>("Ttakaritfm");
     RegisterFormClass<Ttelefoniafm>("Ttelefoniafm");
+    RegisterFormClass<Tszotarinditfm>("Tszotarinditfm");
     Tzeribmainfm mainForm{td};
     // The about box and the clean-up are modal: each is closed once it shows.
     for (const char* item : {"Nvjegy1", "Egykistakarts1"}) {
@@ -92,4 +94,15 @@ TEST_F(AboutBoxTest, TheMenuOpensTheSmallFormsModally) {
     auto* calls = dynamic_cast<Ttelefoniafm*>(ExistingFormOfClass("Ttelefoniafm"));
     ASSERT_NE(calls, nullptr);
     EXPECT_TRUE(calls->isVisible());
+
+    // The dictionaries and the control tables open the one launcher with their kind.
+    for (const auto& [item, kind] : {std::pair{"Sztrak1", "I"}, std::pair{"Vezrltblk1", "V"}}) {
+        ui::findControl<QAction>(&mainForm, item)->trigger();
+        auto* launcher = dynamic_cast<Tszotarinditfm*>(ExistingFormOfClass("Tszotarinditfm"));
+        ASSERT_NE(launcher, nullptr) << item;
+        EXPECT_TRUE(launcher->isVisible()) << item;
+        EXPECT_EQ(launcher->TableKind, kind);
+        EXPECT_FALSE(launcher->q_tablak.IsEmpty()) << item;
+        launcher->close();
+    }
 }
