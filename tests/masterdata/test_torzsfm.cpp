@@ -2,22 +2,37 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ui/codetablesui.h"
+#include "core/ui/dataexportui.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/tobsafm.h"
 #include "datfixture.h"
 #include "masterdata/torzs.h"
+#include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/qtext.h"
+#include "scripteddialogs.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -358,4 +373,221 @@ TEST_F(TorzsfmTest, AListFieldTakesAndDropsPickedKeysWithoutTouchingTheDictionar
     EXPECT_EQ(questions, std::vector<std::string>{"Ezt már kiválasztotta: 1, törli?"});
     EXPECT_EQ(column("SELECT RAKTARAK FROM TLIST"), std::vector<std::string>{"2,"});
     EXPECT_EQ(column("SELECT KOD || NEV FROM SZ_RAKTAR ORDER BY KOD"), dictionary);
+}
+
+TEST_F(TorzsfmTest, ASubTableKeepsToTheOwningRow) {
+    ddl("CREATE TABLE TSUB (ID INTEGER NOT NULL PRIMARY KEY, KOD VARCHAR(6), MEGJ VARCHAR(20))");
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, BEFOREPOST, NEZHETI_JOG, IRHATJA_JOG) "
+        "VALUES ('TSUB', 'Változások', 1, 'E', 'Q')");
+    // An owning code with an apostrophe reaches the sub-table as a value, not as SQL.
+    exec("INSERT INTO TKOD (KOD, NEV) VALUES ('O''1', 'Idézet')");
+    exec("INSERT INTO TSUB (ID, KOD, MEGJ) VALUES (1, 'AB1', 'a')");
+    exec("INSERT INTO TSUB (ID, KOD, MEGJ) VALUES (2, 'O''1', 'b')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TKOD', 10, 'Kód', 'KOD')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, BUTTON, VALT_, VALT_MEZO, KEYNUM) "
+        "VALUES ('TKOD', 20, 'Változások', 'VALT', 'tsub', 'KOD', 1)");
+    td.UserRights = "EQ";
+    whenShown([&](Ttorzsfm& owner) {
+        owner.findChild<QLineEdit*>("e_keres")->setText(ui::qs("o'"));
+        ASSERT_EQ(owner.ChosenRow().Fields(0).AsString(), "O'1");
+        whenShown([](Ttorzsfm& sub) {
+            EXPECT_EQ(sub.caption(), "Változási állomány kezelés * Tábla neve : Változások");
+            EXPECT_EQ(keys(sub.ChosenRow()), std::vector<std::string>{"2"});
+            trigger(sub, "ujtetel");
+            sub.ChosenRow().FieldByName("MEGJ").SetAsString("új");
+            trigger(sub, "OKtrols1");
+            EXPECT_EQ(keys(sub.ChosenRow()), (std::vector<std::string>{"2", "3"}));
+        });
+        QPushButton* button = owner.findChild<QPushButton*>("B_20");
+        ASSERT_NE(button, nullptr);
+        button->click();
+        trigger(owner, "ujtetel");  // a row not yet stored owns nothing
+        button->click();
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, true, "");
+    EXPECT_EQ(column("SELECT ID || ' ' || KOD || ' ' || MEGJ FROM TSUB ORDER BY ID"),
+              (std::vector<std::string>{"1 AB1 a", "2 O'1 b", "3 O'1 új"}));
+    EXPECT_EQ(messages, std::vector<std::string>{"Előbb fejezze be az új felvitelt"});
+}
+
+TEST_F(TorzsfmTest, TheDateButtonAsksOnlyWhileARowIsEdited) {
+    ddl("CREATE TABLE TDAT (KOD VARCHAR(6) NOT NULL PRIMARY KEY, DATUM VARCHAR(10))");
+    exec("INSERT INTO TDAT (KOD, DATUM) VALUES ('D1', '2024.02.10')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TDAT', 10, 'Kód', 'KOD')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO, BUTTON, FUNKCIO) "
+        "VALUES ('TDAT', 20, 'Dátum', 'DATUM', 'DATE', 1)");
+    struct Case {
+        const char* name;
+        bool edit;
+        std::optional<std::string> chosen;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"chosen", true, "2024.03.15", "2024.03.15"},
+        {"left without a date", true, std::nullopt, "2024.03.15"},
+        {"browsing", false, std::nullopt, "2024.03.15"},
+    };
+    test::ScriptedDialogs dialogs;
+    for (const Case& c : cases)
+        if (c.edit) dialogs.date(c.chosen);
+    whenShown([&](Ttorzsfm& editor) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.edit) trigger(editor, "Mdosts1");
+            editor.findChild<QPushButton*>("B_DATUM")->click();
+            EXPECT_EQ(editor.ChosenRow().FieldByName("DATUM").AsString(), c.result);
+            if (c.edit) trigger(editor, "OKtrols1");
+        }
+    });
+    core::MaintainTable(td, "TDAT", {}, "", 1, true, "");
+    EXPECT_TRUE(dialogs.finished());
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"2024.02.10", "2024.03.15"}));
+    EXPECT_EQ(column("SELECT DATUM FROM TDAT"), std::vector<std::string>{"2024.03.15"});
+}
+
+TEST_F(TorzsfmTest, TheListsShowTheRowsTheConditionDialogAndTheRowsChanges) {
+    core::installDataExportDialogs();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zerib-torzsfm-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path saved = dir / "valtozas.txt";
+    std::filesystem::remove(saved);
+    exec(
+        "INSERT INTO LOG_TKOD (JUZER, MIKOR, MUVELET, OLD_KOD, NEW_KOD) "
+        "VALUES ('U1', '2024.01.02 10:00:00', 'I', NULL, 'AB1')");
+    exec(
+        "INSERT INTO LOG_TKOD (JUZER, MIKOR, MUVELET, OLD_KOD, NEW_KOD) "
+        "VALUES ('U2', '2024.01.03 10:00:00', 'U', 'AB1', 'AB1')");
+    exec(
+        "INSERT INTO LOG_TKOD (JUZER, MIKOR, MUVELET, OLD_KOD, NEW_KOD) "
+        "VALUES ('U3', '2024.01.04 10:00:00', 'U', 'AC2', 'AC2')");
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile(saved.string());
+    td.UserRights = "E";  // the lists need no right to write
+    whenShown([&](Ttorzsfm& editor) {
+        QTimer::singleShot(0, [&editor] {
+            auto* viewer = qobject_cast<core::Ttobsafm*>(QApplication::activeModalWidget());
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->ListTitle, "Szótár lista : Kódok");
+            EXPECT_EQ(viewer->SourceQuery, &editor.ChosenRow());
+            viewer->close();
+        });
+        trigger(editor, "Teljeslista1");
+        QTimer::singleShot(0, [] {
+            auto* conditions = qobject_cast<Ttorzsbrindelfm*>(QApplication::activeModalWidget());
+            ASSERT_NE(conditions, nullptr);
+            EXPECT_EQ(conditions->BrowseTable, "TKOD");
+            EXPECT_EQ(conditions->caption(), "Feltételek szerinti szűrés :TKOD");
+            conditions->close();
+        });
+        trigger(editor, "Sajtlista1");
+        EXPECT_EQ(keys(editor.ChosenRow()), (std::vector<std::string>{"AB1", "AC2", "B12"}));
+        editor.findChild<QLineEdit*>("e_keres")->setText("AB1");
+        EXPECT_TRUE(editor.findChild<QAction*>("Vltozsitblzat1")->isEnabled());
+        trigger(editor, "Vltozsitblzat1");
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, false, "");
+    EXPECT_TRUE(dialogs.finished());
+    std::ifstream file(saved);
+    std::vector<std::string> users;
+    for (std::string line; std::getline(file, line);)
+        for (const char* user : {"U1", "U2", "U3"})
+            if (line.find(user) != std::string::npos) users.push_back(user);
+    EXPECT_EQ(users, (std::vector<std::string>{"U1", "U2"}));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TorzsfmTest, ThePictureButtonShowsOnlyAFileThatIsThere) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zerib-kep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "van.png") << "kép";
+    td.PicturePath = dir.string() + "/";
+    ddl("CREATE TABLE TPIC (KOD VARCHAR(6) NOT NULL PRIMARY KEY, KEP VARCHAR(40))");
+    exec("INSERT INTO TPIC (KOD, KEP) VALUES ('P1', 'van.png')");
+    exec("INSERT INTO TPIC (KOD, KEP) VALUES ('P2', 'nincs.png')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TPIC', 10, 'Kód', 'KOD')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO, BUTTON) "
+        "VALUES ('TPIC', 20, 'Kép', 'KEP', 'PIX')");
+    struct Case {
+        const char* row;
+        bool shown;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"P1", true, {}},
+        {"P2", false, {"A kép:" + dir.string() + "/nincs.png nem található"}},
+    };
+    whenShown([&](Ttorzsfm& editor) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.row);
+            messages.clear();
+            editor.findChild<QLineEdit*>("e_keres")->setText(c.row);
+            editor.findChild<QPushButton*>("B_KEP")->click();
+            ui::Form* viewer = core::ExistingFormOfClass("Tkepnezfm");
+            EXPECT_EQ(viewer && viewer->isVisible(), c.shown);
+            if (viewer) viewer->close();
+            EXPECT_EQ(messages, c.messages);
+        }
+    });
+    core::MaintainTable(td, "TPIC", {}, "", 1, false, "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TorzsfmTest, TheWindowItsKeysAndItsColumns) {
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TKOD', 10, 'Kód', 'KOD')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('TKOD', 20, 'Név', 'NEV')");
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) "
+        "VALUES ('TKOD', 30, 'Aktív', 'AKTIV')");
+    td.UserRights = "EQ";
+    td.NavigatorHints.front() = "Legelső";
+    whenShown([&](Ttorzsfm& editor) {
+        EXPECT_EQ(editor.pos().y(), 10);
+        auto* navigator = editor.findChild<ui::DBNavigator*>("navigator");
+        EXPECT_EQ(navigator->button(ui::NavigateButton::First)->toolTip(), ui::qs("Legelső"));
+
+        test::showActive(&editor);
+        trigger(editor, "Mdosts1");
+        const auto focused = [] {
+            const QWidget* widget = QApplication::focusWidget();
+            return widget ? ui::utf8(widget->objectName()) : std::string();
+        };
+        EXPECT_EQ(focused(), "DBE_KOD");
+        const std::pair<Qt::Key, const char*> steps[] = {{Qt::Key_Return, "DBE_NEV"},
+                                                         {Qt::Key_Down, "DBE_AKTIV"},
+                                                         {Qt::Key_Up, "DBE_NEV"},
+                                                         {Qt::Key_Up, "DBE_KOD"}};
+        for (const auto& [key, next] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(focused(), next) << key;
+        }
+        trigger(editor, "Nemtroljukmgsem1");
+
+        // A moved column keeps its title through the reopening a new sort order does.
+        auto* grid = editor.findChild<ui::DBGrid*>("grid");
+        ASSERT_EQ(grid->columnCount(), 3);
+        grid->horizontalHeader()->moveSection(0, 1);
+        editor.ApplySort();
+        const std::pair<const char*, const char*> columns[] = {
+            {"NEV", "Név"}, {"KOD", "Kód"}, {"AKTIV", "Aktív"}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(grid->column(i).fieldName, columns[i].first);
+            EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(),
+                      ui::qs(columns[i].second));
+        }
+
+        QTest::keyClick(editor.findChild<QLineEdit*>("e_keres"), Qt::Key_Escape);
+        EXPECT_FALSE(editor.isVisible());
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, true, "");
 }

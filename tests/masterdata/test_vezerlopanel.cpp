@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ui/formcatalog.h"
 #include "datfixture.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/datasource.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/scrollbox.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -238,12 +242,26 @@ TEST_F(PanelTest, ArticlePanelOfTheDemoCompany) {
     EXPECT_FALSE(text("PF1_CSOPORT1").empty());
 }
 
-TEST_F(FixturePanelTest, PictureButtonOpensThePictureForm) {
+TEST_F(FixturePanelTest, PictureButtonOpensThePictureFormOnlyWhenItsFileIsThere) {
+    test::TempDir pictures;
+    td.PicturePath = pictures.path().string() + "/";
+    rows().First();
+    rows().Edit();
+    rows().FieldByName("KEP").SetAsString("alma.jpg");
+    // No file behind the name: said, no viewer.
     control<ui::TParaButton>("B_KEP")->click();
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"A kép:" + td.PicturePath + "alma.jpg nem található"});
     ui::Form* form = core::ExistingFormOfClass("Tkepnezfm");
+    EXPECT_TRUE(form == nullptr || !form->isVisible());
+
+    std::ofstream(pictures / "alma.jpg") << "kép";
+    control<ui::TParaButton>("B_KEP")->click();
+    form = core::ExistingFormOfClass("Tkepnezfm");
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     form->close();
+    rows().Cancel();
     EXPECT_TRUE(clicked.empty());
 }
 

@@ -5,23 +5,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
-#include "core/menujog.h"
 #include "core/sqlname.h"
 #include "core/ui/formcatalog.h"
-#include "core/ui/getdatumfm.h"
 #include "core/ui/tobsafm.h"
 #include "core/usermessage.h"
 #include "masterdata/torzs.h"
 #include "masterdata/ui/tablefilterdialog.h"
 #include "platform/db/errors.h"
-#include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/events.h"
@@ -34,10 +35,6 @@ namespace zerib::masterdata {
 namespace {
 
 constexpr const char* kBusyText = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
-
-bool editing(const db::Dataset& rows) {
-    return rows.State() == db::DatasetState::Edit || rows.State() == db::DatasetState::Insert;
-}
 
 // Runs a dataset action whose refusal has already said why.
 void quietly(const std::function<void()>& action) {
@@ -170,6 +167,12 @@ void Ttorzsfm::FormCreate() {
         ui::runGuarded([this, &text] { Search(ui::utf8(text)); });
     });
     setBackButton(b_vissza);
+    ui::moveFocusWithKeys(b_kivalaszt);
+    ui::moveFocusWithKeys(b_vissza);
+}
+
+bool Ttorzsfm::editing(const db::Dataset& rows) {
+    return rows.State() == db::DatasetState::Edit || rows.State() == db::DatasetState::Insert;
 }
 
 int Ttorzsfm::keyCount() const {
@@ -196,6 +199,12 @@ void Ttorzsfm::FormShow() {
     if (HasChangeLog) q_log.SQL().Assign(ChangeLogQuery(table, KeyFieldName));
     int keys = keyCount();
     if (AllowEdit) td_.BuildUpdateSQL(table, q_torzs, keys);
+    QWidget::move(x(), 10);  // the window starts at the top, whatever the last use left
+    if (td_.NavigatorHints.size() == ui::navigatorHints.size()) {
+        std::array<std::string, ui::navigatorHints.size()> hints;
+        std::copy(td_.NavigatorHints.begin(), td_.NavigatorHints.end(), hints.begin());
+        navigator->setHints(hints);
+    }
     tetel->setEnabled(AllowEdit);
     ujtetel->setEnabled(AllowEdit);
     b_kivalaszt->setVisible(SelectShown);
@@ -246,6 +255,12 @@ void Ttorzsfm::buildPanel() {
             }
     } else {
         panel_->build(vezerlo_);
+        // The panel is typed through from top to bottom with Enter and the arrows.
+        for (int i = 0; i < sbox->componentCount(); ++i) {
+            QWidget* control = sbox->component(i);
+            if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control))
+                ui::moveFocusWithKeys(control);
+        }
         panel_->addGridColumns(*grid);
         for (const PanelColumn& entry : panel_->sortEntries()) {
             SortFields.push_back(entry.field);
@@ -315,13 +330,19 @@ void Ttorzsfm::newRow(bool fromCurrent) {
         return;
     }
     if (refusedWhileEditing()) return;
-    if (sbox && sbox->componentCount() > 0) sbox->component(0)->setFocus();
+    focusPanel();
     q_torzs.Append();
+}
+
+void Ttorzsfm::focusPanel() {
+    // The panel's first component is a row's label, which takes no focus.
+    for (int i = 0; sbox && i < sbox->componentCount(); ++i)
+        if (ui::focusIfPossible(sbox->component(i))) return;
 }
 
 void Ttorzsfm::editRow() {
     if (refusedWhileEditing()) return;
-    if (sbox && sbox->componentCount() > 0) sbox->component(0)->setFocus();
+    focusPanel();
     q_torzs.Edit();
 }
 
@@ -398,99 +419,6 @@ void Ttorzsfm::afterPost() {
     db::LocateOptions options;
     options.partialKey = true;
     if (!values.empty()) q_torzs.Locate(names, values, options);
-}
-
-}  // namespace zerib::masterdata
-
-namespace zerib::masterdata {
-
-std::unique_ptr<Ttorzsfm> Ttorzsfm::buttonEditor(const std::string& table,
-                                                 const std::string& deniedText) {
-    auto editor = std::make_unique<Ttorzsfm>(td_);
-    editor->create();
-    editor->BrowseTable = text::toUpper(text::trim(table));
-    editor->ControlModule = editor->BrowseTable;
-    const std::optional<core::TableCatalogueRow> row =
-        core::ReadTableCatalogue(td_, core::checkedSqlName(editor->BrowseTable));
-    if (row && !core::HasRight(td_, row->viewRight)) {
-        core::showUserMessage(deniedText + row->title);
-        return nullptr;
-    }
-    editor->TableTitle = row ? row->title : editor->BrowseTable;
-    editor->AllowEdit = !row || core::HasRight(td_, row->editRight);
-    return editor;
-}
-
-void Ttorzsfm::panelButton(ui::TParaButton& button, const ButtonSpec& spec,
-                           const PickFilter& filter) {
-    switch (spec.action) {
-        case ButtonAction::DictionaryPick:
-        case ButtonAction::DictionaryPickAppend:
-        case ButtonAction::DictionaryPickAdd:
-            dictionaryPick(button, spec, filter);
-            return;
-        case ButtonAction::SubTable:
-            subTable(button);
-            return;
-        case ButtonAction::DatePick:
-            datePick(button);
-            return;
-        default:
-            return;
-    }
-}
-
-void Ttorzsfm::dictionaryPick(ui::TParaButton& button, const ButtonSpec& spec,
-                              const PickFilter& filter) {
-    const std::string name = ui::utf8(button.objectName()).substr(1, 20);
-    const auto* target = sbox->findComponent<QLineEdit>("DBE" + name);
-    std::unique_ptr<Ttorzsfm> picker =
-        buttonEditor(button.param2, "Sajnos Önnek nincs joga az táblát megtekinteni:\r");
-    if (!picker) return;
-    picker->SearchText = target ? ui::utf8(target->text()) : std::string();
-    picker->KeyFieldCount = std::to_string(button.param3);
-    picker->FilterText = filter.where.empty() ? " " : filter.where;
-    picker->filterValues_ = filter.values;
-    picker->AllowEdit = false;  // a pick never changes the dictionary
-    picker->SelectShown = true;
-    picker->setCaption("Választás szótárból * Szótár neve : " + picker->TableTitle);
-    picker->showModal();
-    db::Field* field = q_torzs.FindField(button.param1);
-    if (!picker->WasSelected || !editing(q_torzs) || !field) return;
-    const std::string key = picker->SelectedValue;
-    if (spec.action != ButtonAction::DictionaryPickAppend) {
-        field->SetAsString(key);
-    } else if (!ListHoldsKey(field->AsString(), key)) {
-        field->SetAsString(field->AsString() + key + ",");
-    } else if (core::AskChoice("Ezt már kiválasztotta: " + key + ", törli?", 0, {"Igen", "Nem"}) ==
-               0) {
-        field->SetAsString(RemoveListKey(field->AsString(), key));
-    }
-}
-
-void Ttorzsfm::subTable(ui::TParaButton& button) {
-    if (q_torzs.State() == db::DatasetState::Insert) {
-        core::showUserMessage("Előbb fejezze be az új felvitelt");
-        return;
-    }
-    if (!q_torzs.Active() || q_torzs.IsEmpty()) return;
-    std::unique_ptr<Ttorzsfm> sub =
-        buttonEditor(button.param1, "Sajnos Önnek nincs joga az alábbi táblát megtekinteni:\r");
-    if (!sub) return;
-    const std::string link = core::checkedSqlName(text::trim(button.param2));
-    sub->KeyFieldCount = std::to_string(button.param3);
-    sub->NewRowValue = q_torzs.Fields(0).AsString();
-    sub->KeyFieldName = link;
-    sub->FilterText = "Where " + link + " = :" + link;
-    sub->filterValues_ = {{link, sub->NewRowValue}};
-    sub->SelectShown = false;
-    sub->setCaption("Változási állomány kezelés * Tábla neve : " + sub->TableTitle);
-    sub->showModal();
-}
-
-void Ttorzsfm::datePick(ui::TParaButton& button) {
-    db::Field* field = q_torzs.FindField(button.param1);
-    if (field && editing(q_torzs)) field->SetAsString(core::PickDate(field->AsString()));
 }
 
 void RegisterCodeTableEditor() {

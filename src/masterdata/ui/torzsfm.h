@@ -75,6 +75,7 @@ class Ttorzsfm : public ui::Form, public core::ModeFields, public core::CodeTabl
     bool refusedWhileEditing();
     void move(void (db::Dataset::*step)());
     void newRow(bool fromCurrent);
+    void focusPanel();
     void editRow();
     void deleteRow();
     void fullList();
@@ -92,6 +93,8 @@ class Ttorzsfm : public ui::Form, public core::ModeFields, public core::CodeTabl
     // user may not view the table.
     std::unique_ptr<Ttorzsfm> buttonEditor(const std::string& table, const std::string& deniedText);
     int keyCount() const;
+    // The row is being typed (edit or insert state).
+    static bool editing(const db::Dataset& rows);
 
     core::Td& td_;
     db::Query q_torzs;

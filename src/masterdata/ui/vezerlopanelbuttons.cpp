@@ -1,13 +1,38 @@
 #include <QLineEdit>
 
+#include <filesystem>
+
 #include "core/altproc.h"
+#include "core/dat.h"
+#include "core/modefields.h"
 #include "core/ui/formcatalog.h"
+#include "core/usermessage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scrollbox.h"
 #include "vezerlopanel.h"
 
 // What the buttons of a run-time panel do by themselves; the rest goes to the form's handler.
 namespace zerib::masterdata {
+
+namespace {
+
+// The picture named by the field, from the picture folder, in the picture viewer; a name
+// with no file behind it is said rather than shown as an empty viewer.
+void showPicture(core::Td& td, const std::string& fileName) {
+    const std::string name = td.PicturePath + fileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(name), error)) {
+        core::showUserMessage("A kép:" + name + " nem található");
+        return;
+    }
+    ui::Form& viewer = core::FormOfClass(td, "Tkepnezfm");
+    if (auto* fields = dynamic_cast<core::ModeFields*>(&viewer);
+        fields && fields->ModeField("ImageFile"))
+        fields->SetModeField("ImageFile", name);
+    viewer.showNonModal();
+}
+
+}  // namespace
 
 void VezerloPanel::buttonClicked(ui::TParaButton& button, const ButtonSpec& spec) {
     switch (spec.action) {
@@ -20,7 +45,7 @@ void VezerloPanel::buttonClicked(ui::TParaButton& button, const ButtonSpec& spec
             }
             return;
         case ButtonAction::Picture:
-            core::FormOfClass(td_, "Tkepnezfm").showNonModal();
+            showPicture(td_, currentText(button.param1));
             return;
         case ButtonAction::DictionaryPick:
         case ButtonAction::DictionaryPickAppend:
