@@ -17,6 +17,7 @@
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
+#include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "pendingform.h"
@@ -45,7 +46,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"cikktorzsfm">>();
     forms.get<PendingForm<"ugyfeltorzsfm">>();
     forms.get<core::DocEntryStandIn>(td);
-    forms.get<PendingForm<"keresfm">>();
+    forms.get<masterdata::Tkeresfm>(td);
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here.
     auto& passwordForm = forms.get<core::TPasswordFM>(td);

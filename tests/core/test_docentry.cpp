@@ -126,7 +126,9 @@ TEST_F(DocEntryTest, OneDocumentAtATimeAndNoFormWithoutATemporaryNumber) {
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(entry().isVisible(), c.entryShown);
         // The entry in progress keeps its own options.
-        if (c.entryShown) EXPECT_EQ(entry().DocTypeCode, "EBK");
+        if (c.entryShown) {
+            EXPECT_EQ(entry().DocTypeCode, "EBK");
+        }
         entry().close();
     }
 }
