@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <functional>
 
 #include "errors.h"
@@ -97,7 +98,11 @@ QImage pageImage(const PreparedReport& report, std::size_t index, double zoom) {
 
 void writePdf(const PreparedReport& report, const std::filesystem::path& file) {
     const std::string failed = "A PDF fájl nem írható: " + file.string();
-    QPdfWriter writer(ui::qs(file.string()));
+    // Written beside the target and put in its place only when complete: a failure leaves a
+    // file already there as it was.
+    QSaveFile out(ui::qs(file.string()));
+    if (!out.open(QIODevice::WriteOnly)) throw ReportError(failed);
+    QPdfWriter writer(&out);
     writer.setResolution(1200);
     writer.setTitle(ui::qs(report.title));
     writer.setCreator(QStringLiteral("zerib"));
@@ -106,8 +111,7 @@ void writePdf(const PreparedReport& report, const std::filesystem::path& file) {
     QPainter painter;
     if (!painter.begin(&writer)) throw ReportError(failed);
     paintPages(painter, report, [&] { return writer.newPage(); });
-    if (!painter.end()) throw ReportError(failed);
-    if (!QFile::exists(ui::qs(file.string()))) throw ReportError(failed);
+    if (!painter.end() || !out.commit()) throw ReportError(failed);
 }
 
 void printPages(const PreparedReport& report, QPrinter& printer) {

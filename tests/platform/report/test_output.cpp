@@ -159,6 +159,24 @@ TEST_F(OutputTest, PdfReadsBackWithItsAccentsAndEmbeddedFonts) {
     EXPECT_GE(fontLines, 3);
 }
 
+TEST_F(OutputTest, APdfTakesTheFilesPlaceOnlyWhenComplete) {
+    RowSet rows = SampleInvoice::lines(3);
+    auto r = invoice(rows);
+    const auto pdf = dir_ / "regi.pdf";
+    std::ofstream(pdf) << "régi tartalom";
+    exportPdf(*r, pdf);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    // Nothing of the writing is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        if (entry.path().filename().string().find("regi") != std::string::npos) ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_THROW(exportPdf(*r, dir_ / "nincs" / "uj.pdf"), ReportError);
+}
+
 TEST_F(OutputTest, EnvelopePageIsLandscape162By115) {
     RowSet rows({"NEV"});
     rows.addRow({"Kovács Éva"});
