@@ -34,4 +34,16 @@ std::optional<ModeValue> ModeFields::ModeField(std::string_view name) const {
     return ModeValue(*std::get<bool*>(found->second));
 }
 
+std::string ModeText(const ModeFields& fields, std::string_view name) {
+    const std::optional<ModeValue> value = fields.ModeField(name);
+    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text ? *text : std::string();
+}
+
+bool ModeFlag(const ModeFields& fields, std::string_view name) {
+    const std::optional<ModeValue> value = fields.ModeField(name);
+    const bool* flag = value ? std::get_if<bool>(&*value) : nullptr;
+    return flag && *flag;
+}
+
 }  // namespace zerib::core

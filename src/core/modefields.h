@@ -31,4 +31,9 @@ class ModeFields {
     std::map<std::string, std::variant<std::string*, bool*>, std::less<>> bound_;
 };
 
+// A field's value by kind: the text (empty when the field is missing or a flag) and the flag
+// (false when missing or a text).
+std::string ModeText(const ModeFields& fields, std::string_view name);
+bool ModeFlag(const ModeFields& fields, std::string_view name);
+
 }  // namespace zerib::core

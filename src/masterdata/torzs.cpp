@@ -82,6 +82,12 @@ std::string ChangeLogTable(std::string_view table) {
     return "LOG_" + std::string(table);
 }
 
+std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
+                                     const std::string& keyList) {
+    return {"Select * from " + core::checkedSqlName(table), filterLine,
+            keyList.empty() ? " " : "Order By " + keyList};
+}
+
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField) {
     const std::string k = core::checkedSqlName(keyField);
     return {"SELECT * FROM " + core::checkedSqlName(ChangeLogTable(table)),

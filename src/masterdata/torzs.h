@@ -21,6 +21,10 @@ namespace zerib::masterdata {
 
 // The change-log table of a table: "LOG_" + table.
 std::string ChangeLogTable(std::string_view table);
+// The editor's browse statement: every row of the table, the filter line as the pick or the
+// maintenance put it (possibly empty), ordered by the key list when there is one.
+std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
+                                     const std::string& keyList);
 // The change-log rows of one key value (parameter named after keyField), oldest first.
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField);
 // The insert of one deletion row: JUZER, MIKOR, MUVELET "D" and OLD_ + each key column

@@ -24,12 +24,6 @@ std::map<std::string, TableWindowMaker, std::less<>>& tableWindows() {
     return makers;
 }
 
-ModeFields& modeFieldsOf(ui::Form& form) {
-    auto* fields = dynamic_cast<ModeFields*>(&form);
-    if (!fields) throw std::logic_error(form.caption() + " has no mode fields");
-    return *fields;
-}
-
 // Everything the editor needs before it shows; the one place the editor is set up.
 struct EditorSetup {
     std::string table;
@@ -47,7 +41,7 @@ struct EditorSetup {
 };
 
 void setUp(ui::Form& editor, const EditorSetup& setup) {
-    ModeFields& fields = modeFieldsOf(editor);
+    ModeFields& fields = ModeFieldsOf(editor);
     fields.SetModeField("BrowseTable", setup.table);
     fields.SetModeField("ControlModule", setup.module);
     fields.SetModeField("TableTitle", setup.title);
@@ -104,16 +98,11 @@ bool PickFromTable(Td& td, const std::string& TableSpec, const PickFilter& Filte
     ui::Form& picker = FormOfClass(td, kEditorClass);
     setUp(picker, setup);
     picker.showModal();
-    const std::optional<ModeValue> chosen = modeFieldsOf(picker).ModeField("WasSelected");
-    const bool* flag = chosen ? std::get_if<bool>(&*chosen) : nullptr;
-    return flag && *flag;
+    return ModeFlag(ModeFieldsOf(picker), "WasSelected");
 }
 
 std::string PickedValue(Td& td) {
-    const std::optional<ModeValue> value =
-        modeFieldsOf(FormOfClass(td, kEditorClass)).ModeField("SelectedValue");
-    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
-    return text ? *text : std::string();
+    return ModeText(ModeFieldsOf(FormOfClass(td, kEditorClass)), "SelectedValue");
 }
 
 db::Dataset* PickedRow(Td& td) {

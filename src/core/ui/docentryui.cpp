@@ -9,38 +9,17 @@
 
 namespace zerib::core {
 
-namespace {
-
-ModeFields& modeFieldsOf(ui::Form& form) {
-    auto* fields = dynamic_cast<ModeFields*>(&form);
-    if (!fields) throw std::logic_error("The entry form takes no mode fields");
-    return *fields;
-}
-
-bool flag(const ModeFields& fields, std::string_view name) {
-    const std::optional<ModeValue> value = fields.ModeField(name);
-    return value && std::holds_alternative<bool>(*value) && std::get<bool>(*value);
-}
-
-std::string text(const ModeFields& fields, std::string_view name) {
-    const std::optional<ModeValue> value = fields.ModeField(name);
-    return value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value)
-                                                                : std::string();
-}
-
-}  // namespace
-
 void StartDocumentEntry(Td& td, const std::string& DocType, const std::string& BaseDocNumbers,
                         const std::string& BaseDocType, const std::string& ControlModule,
                         DocEntryFlags Flags, std::string& Result) {
     // The article master would hold articles the entry wants to change.
     if (ui::Form* master = ExistingFormOfClass("Tcikktorzsfm"))
         if (master->isVisible() || master->isMinimized()) master->close();
-    Result = "-";
+    Result = std::string("-");
 
     ui::Form& entry = FormOfClass(td, "Tbizfelfm");
-    ModeFields& fields = modeFieldsOf(entry);
-    if (flag(fields, "EntryInProgress")) {
+    ModeFields& fields = ModeFieldsOf(entry);
+    if (ModeFlag(fields, "EntryInProgress")) {
         showUserMessage("Bizonylat készítés közben van.\rEgyszerre csak egy bizonylat készíthető.");
         entry.showNormal();
         entry.raise();
@@ -64,7 +43,7 @@ void StartDocumentEntry(Td& td, const std::string& DocType, const std::string& B
         entry.showModal();
     else
         entry.showNonModal();
-    Result = text(fields, "CreatedDocNumber");
+    Result = ModeText(fields, "CreatedDocNumber");
 }
 
 }  // namespace zerib::core

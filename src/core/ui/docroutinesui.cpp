@@ -49,12 +49,6 @@ std::string pickedCode(Td& td) {
     return PickedValue(td);
 }
 
-ModeFields& modeFieldsOf(ui::Form& form) {
-    auto* fields = dynamic_cast<ModeFields*>(&form);
-    if (!fields) throw std::logic_error(form.caption() + " has no mode fields");
-    return *fields;
-}
-
 }  // namespace
 
 void FillComboFromQuery(QComboBox* Combo, db::Dataset& Query, std::vector<std::string>& Codes,
@@ -98,7 +92,7 @@ bool PickCodeIntoEdit(Td& td, QLineEdit* Edit, bool Append, bool ActiveOnly) {
 
 bool PickArticle(Td& td, std::string& ArticleCode) {
     ui::Form& master = FormOfClass(td, kArticleMasterClass);
-    ModeFields& fields = modeFieldsOf(master);
+    ModeFields& fields = ModeFieldsOf(master);
     fields.SetModeField("BrowseTable", std::string("ARU"));
     fields.SetModeField("ControlModule", std::string("ARU"));
     fields.SetModeField("KeyFieldCount", std::string("1"));
@@ -113,12 +107,8 @@ bool PickArticle(Td& td, std::string& ArticleCode) {
     fields.SetModeField("TitleText", std::string(kArticlePickCaption));
     master.setCaption(kArticlePickCaption);
     master.showModal();
-    const std::optional<ModeValue> chosen = fields.ModeField("WasSelected");
-    const bool* flag = chosen ? std::get_if<bool>(&*chosen) : nullptr;
-    if (!flag || !*flag) return false;
-    const std::optional<ModeValue> code = fields.ModeField("SelectedCode");
-    if (const std::string* text = code ? std::get_if<std::string>(&*code) : nullptr)
-        ArticleCode = *text;
+    if (!ModeFlag(fields, "WasSelected")) return false;
+    if (fields.ModeField("SelectedCode")) ArticleCode = ModeText(fields, "SelectedCode");
     return true;
 }
 

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
+#include "core/modefields.h"
 #include "core/ui/placeholderform.h"
+#include "platform/ui/qtext.h"
 
 namespace zerib::core {
 
@@ -34,6 +37,13 @@ ui::Form& FormOfClass(Td& td, std::string_view className) {
 
 ui::Form* ExistingFormOfClass(std::string_view className) {
     return ui::forms().findByName(FormNameOfClass(className));
+}
+
+ModeFields& ModeFieldsOf(ui::Form& form) {
+    auto* fields = dynamic_cast<ModeFields*>(&form);
+    if (!fields)
+        throw std::logic_error("The form " + ui::utf8(form.objectName()) + " has no mode fields");
+    return *fields;
 }
 
 }  // namespace zerib::core

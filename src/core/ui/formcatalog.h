@@ -14,6 +14,7 @@
 namespace zerib::core {
 
 class Td;
+class ModeFields;
 
 // Makes (or finds) the form on the session's data module.
 using FormMaker = std::function<ui::Form&(Td& td)>;
@@ -28,6 +29,9 @@ void RegisterFormClass(std::string className) {
 
 // The form's name of a class name: "Tvszamlafm" -> "vszamlafm".
 std::string FormNameOfClass(std::string_view className);
+
+// The form's mode fields; a form that offers none is a programming error (std::logic_error).
+ModeFields& ModeFieldsOf(ui::Form& form);
 
 // The instance of the class, made now when there is none yet.
 ui::Form& FormOfClass(Td& td, std::string_view className);

@@ -45,22 +45,13 @@ std::string clickedCaption(const MainMenuEntry& item, QObject* sender) {
     return sender ? ui::senderCaption(sender) : withoutAmpersands(item.caption);
 }
 
-ModeFields& modeFieldsOf(ui::Form& form) {
-    auto* fields = dynamic_cast<ModeFields*>(&form);
-    if (!fields)
-        throw std::logic_error("The form " + ui::utf8(form.objectName()) + " has no mode fields");
-    return *fields;
-}
-
 void setMode(ui::Form& form, std::string_view field, ModeValue value) {
-    modeFieldsOf(form).SetModeField(field, value);
+    ModeFieldsOf(form).SetModeField(field, value);
 }
 
 std::string textMode(ui::Form& form, std::string_view field) {
     auto* fields = dynamic_cast<ModeFields*>(&form);
-    const std::optional<ModeValue> value = fields ? fields->ModeField(field) : std::nullopt;
-    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
-    return text ? *text : std::string();
+    return fields ? ModeText(*fields, field) : std::string();
 }
 
 // The form's own menu bar, when it has one ("almenu", or another name on a few forms).
@@ -77,7 +68,7 @@ void applyOwnMenuRights(Td& td, ui::Form& form, const char* rightsName) {
 // document type the form had before this opening.
 void applyModes(ui::Form& form, const MainMenuEntry& item, QObject* sender) {
     if (item.modes.empty()) return;
-    ModeFields& fields = modeFieldsOf(form);
+    ModeFields& fields = ModeFieldsOf(form);
     const std::string typeBefore = textMode(form, "DocTypeCode");
     std::string newType = typeBefore;
     for (const ModeSetting& mode : item.modes)

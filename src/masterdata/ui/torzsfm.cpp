@@ -189,8 +189,7 @@ void Ttorzsfm::FormShow() {
     catalogue_ = core::ReadTableCatalogue(td_, table);
     q_torzs.Close();
     q_torzs.SetCachedUpdates(AllowEdit);
-    q_torzs.SQL().Assign(
-        {"Select * from " + table, FilterText, FieldList.empty() ? " " : "Order By " + FieldList});
+    q_torzs.SQL().Assign(BrowseQuery(table, FilterText, FieldList));
     openRows();
     HasChangeLog = td_.TableExists(ChangeLogTable(table));
     valtozasi->setEnabled(HasChangeLog);
