@@ -40,11 +40,7 @@ class DocEntryTest : public test::NumberingFixture {
     }
     // Runs act on the entry form once it shows modally.
     static void whenShown(std::function<void(DocEntryStandIn*)> act) {
-        QTimer::singleShot(0, [act] {
-            auto* form = qobject_cast<DocEntryStandIn*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr) << "the entry form did not show";
-            act(form);
-        });
+        test::whenModalShown<DocEntryStandIn>(std::move(act));
     }
     static void store(DocEntryStandIn* form) {
         ui::findControl<QPushButton>(form, "b_tarol")->click();

@@ -24,11 +24,7 @@ class PasswordFormTest : public test::TdFixture {
   protected:
     // Runs act on the login form once it shows modally.
     static void whenShown(std::function<void(TPasswordFM*)> act) {
-        QTimer::singleShot(0, [act] {
-            auto* form = qobject_cast<TPasswordFM*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr) << "the login form did not show";
-            act(form);
-        });
+        test::whenModalShown<TPasswordFM>(std::move(act));
     }
     static QLineEdit* field(TPasswordFM* form, const char* name) {
         return ui::findControl<QLineEdit>(form, name);

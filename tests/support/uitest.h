@@ -1,6 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +27,17 @@ void showActive(QWidget* window);
 // Types text into the focused control, one key event per character carrying the character
 // (accented letters included).
 void typeText(QWidget* control, std::string_view utf8);
+
+// Runs act on the modal window of type T once a modal showing has started its event loop; the
+// test fails when no such window shows.
+template <class T>
+void whenModalShown(std::function<void(T*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr) << "the modal window did not show";
+        act(window);
+    });
+}
 
 // Saves a picture of a window under /tmp/zerib-ui/<name>.png so it can be looked at.
 std::filesystem::path saveImage(QWidget* window, const std::string& name);
