@@ -17,6 +17,7 @@
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
+#include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
@@ -37,13 +38,14 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
+    core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
-    forms.get<PendingForm<"cikktorzsfm">>();
+    forms.get<masterdata::Tcikktorzsfm>(td);
     forms.get<PendingForm<"ugyfeltorzsfm">>();
     forms.get<core::DocEntryStandIn>(td);
     forms.get<masterdata::Tkeresfm>(td);

@@ -123,17 +123,19 @@ void FillNewRow(db::Dataset& row, std::string_view table, const std::string& new
         if (db::Field* from = row.FindField("MIKORTOL")) from->SetAsString(core::TodayText());
 }
 
-void LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view typed) {
+bool LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view typed) {
     const std::u32string wanted = text::decodeUtf8(text::trim(typed));
     if (wanted.empty()) {
         rows.First();
-        return;
+        return true;
     }
     db::LocateOptions options;
     options.caseInsensitive = true;
     options.partialKey = true;
     for (std::size_t length = wanted.size(); length > 0; --length)
-        if (rows.Locate(field, text::encodeUtf8(wanted.substr(0, length)), options)) return;
+        if (rows.Locate(field, text::encodeUtf8(wanted.substr(0, length)), options))
+            return length == wanted.size();
+    return false;
 }
 
 bool IsMirroredTable(std::string_view table) {

@@ -47,8 +47,9 @@ void FillNewRow(db::Dataset& row, std::string_view table, const std::string& new
                 std::string_view keyField);
 
 // Goes to the first row whose field starts with the longest leading part of text that any
-// row starts with (case-insensitive); an empty text goes to the first row.
-void LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view text);
+// row starts with (case-insensitive); an empty text goes to the first row. True when the
+// whole text matched (an empty text counts as matched); with no match the row stays.
+bool LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_view text);
 
 // Whether the table's rows are mirrored to the master-data target after a write, and the
 // mirroring of the row the dataset stands on (key: its first column).

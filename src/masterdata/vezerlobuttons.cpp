@@ -44,18 +44,25 @@ constexpr std::array<KindEntry, 8> functions{{
 }};
 
 // The kinds the generic editor knows by name; it reads every other BUTTON by FUNKCIO.
+bool namedKindsOnly(PanelBuilder builder) {
+    return builder == PanelBuilder::TableEditor || builder == PanelBuilder::ArticleEditor;
+}
+
 bool tableEditorKind(std::string_view kind) {
     return kind == "SZOT" || kind == "VALT" || kind == "PIX";
 }
 
 const KindEntry* kindOf(PanelBuilder builder, std::string_view button) {
-    if (builder == PanelBuilder::TableEditor && !tableEditorKind(button)) return nullptr;
+    if (namedKindsOnly(builder) && !tableEditorKind(button)) return nullptr;
     for (const KindEntry& entry : kinds)
         if (entry.kind == button) return &entry;
     return nullptr;
 }
 
 ButtonSpec functionButton(PanelBuilder builder, const VezerloRow& row) {
+    // The article master knows only the value list among the numbered functions.
+    if (builder == PanelBuilder::ArticleEditor && row.function != 0)
+        return {row.button, "", ButtonAction::None};
     const std::string code = std::to_string(row.function);
     for (const KindEntry& entry : functions) {
         if (entry.kind != code) continue;

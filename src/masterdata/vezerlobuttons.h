@@ -10,7 +10,8 @@ namespace zerib::masterdata {
 // The builders of run-time panels: the generic code-table editor (and the article, price
 // and customer masters), the document-entry header and the record editor of the document
 // data module.
-enum class PanelBuilder { TableEditor, DocumentHeader, RecordEditor };
+// ArticleEditor: the article master's panel ("SZOT", "VALT", "PIX" and value lists only).
+enum class PanelBuilder { TableEditor, DocumentHeader, RecordEditor, ArticleEditor };
 
 enum class ButtonAction {
     None,

@@ -101,6 +101,31 @@ bool PickFromTable(Td& td, const std::string& TableSpec, const PickFilter& Filte
     return ModeFlag(ModeFieldsOf(picker), "WasSelected");
 }
 
+bool PickFromTableWindow(Td& td, const std::string& TableName, int KeyCount,
+                         const PickFilter& Filter, const std::string& SearchText,
+                         std::string& Chosen) {
+    EditorSetup setup;
+    setup.table = text::toUpper(text::trim(TableName));
+    setup.module = setup.table;
+    if (TableAccessLevel(td, setup.table) == "NONE") return false;
+    const std::optional<TableCatalogueRow> row =
+        ReadTableCatalogue(td, checkedSqlName(setup.table));
+    setup.title = row ? row->title : setup.table;
+    setup.keyCount = KeyCount;
+    setup.searchText = SearchText;
+    setup.filter = {PickFilterLine(Filter.where), Filter.values};
+    setup.selectShown = true;
+    setup.caption = "Választás szótárból * Szótár neve : " + setup.title;
+    std::unique_ptr<ui::Form> owned;
+    ui::Form& window = maintenanceWindow(td, setup.table, owned);
+    setUp(window, setup);
+    window.showModal();
+    const ModeFields& fields = ModeFieldsOf(window);
+    if (!ModeFlag(fields, "WasSelected")) return false;
+    Chosen = ModeText(fields, "SelectedValue");
+    return true;
+}
+
 std::string PickedValue(Td& td) {
     return ModeText(ModeFieldsOf(FormOfClass(td, kEditorClass)), "SelectedValue");
 }

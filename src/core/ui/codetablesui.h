@@ -49,6 +49,13 @@ void RegisterTableWindow(std::string table, TableWindowMaker make);
 bool PickFromTable(Td& td, const std::string& TableSpec, const PickFilter& Filter,
                    const std::string& SearchText, bool AllowEdit, const std::string& NewRowValue,
                    const std::string& KeyFieldName);
+// Picks a row of the table on a window made for this pick (the table's variant when one is
+// registered, see RegisterTableWindow), read-only whatever the rights; true when the user
+// chose one, whose first column is then in Chosen. Nothing is shown to a user whose access
+// level to the table is "NONE".
+bool PickFromTableWindow(Td& td, const std::string& TableName, int KeyCount,
+                         const PickFilter& Filter, const std::string& SearchText,
+                         std::string& Chosen);
 // The first column of the row chosen by the last pick, as text.
 std::string PickedValue(Td& td);
 // The picker's browse query on the chosen row; nullptr when the picker cannot say.

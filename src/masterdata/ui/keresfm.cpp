@@ -111,6 +111,7 @@ void Tkeresfm::FormShow() {
         ColumnIndex = cb_oszlop->currentIndex();
     }
     LastTable = BrowseTable;
+    b_kivalaszt->setVisible(SelectShown);
     const bool articles = BrowseTable == "ARU";
     pc_lapok->setTabEnabled(PartnerCodePage, articles);
     pc_lapok->setTabEnabled(BarcodePage, articles);

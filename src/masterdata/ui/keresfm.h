@@ -43,6 +43,8 @@ class Tkeresfm : public ui::Form, public core::ModeFields {
     int ColumnIndex = 0;
     std::string BrowseTable;
     int InitialPage = TextPage;
+    // Whether "Kiválaszt" is offered (it positions the opener's list and closes).
+    bool SelectShown = false;
     // Read back.
     bool WasSelected = false;
     // The table of the previous showing ("-" before the first).

@@ -29,6 +29,7 @@ constexpr int captionLength = 40;  // the declared width of MEGNEVEZES
 constexpr int memoRows = 3;        // a memo takes this many rows of the panel
 constexpr int memoHeight = 52;
 constexpr int defaultFieldWidth = 10;
+constexpr int articleLabelWidth = 200;
 
 ui::CharCase charCaseOf(std::string_view code) {
     switch (core::CharCaseOfCode(code)) {
@@ -85,14 +86,25 @@ void VezerloPanel::build(const std::vector<VezerloRow>& rows) {
     refreshLookups();
 }
 
+int VezerloPanel::labelColumn() const {
+    switch (options_.builder) {
+        case PanelBuilder::RecordEditor:
+            return captionLength * 6 + 8;
+        case PanelBuilder::ArticleEditor:
+            return articleLabelWidth + 8;
+        default:
+            return captionLength * (options_.fontSize - 2) + 8;
+    }
+}
+
 void VezerloPanel::placeRow(const VezerloRow& row, Layout& layout) {
-    const int F = options_.fontSize;
-    const int labelColumn = options_.builder == PanelBuilder::RecordEditor
-                                ? captionLength * 6 + 8
-                                : captionLength * (F - 2) + 8;
+    const int labelColumn = this->labelColumn();
     if (!row.caption.empty()) {
+        // The article master names its labels: a required field is reported by its caption.
+        const std::string name =
+            options_.builder == PanelBuilder::ArticleEditor ? "L_" + row.name() : std::string();
         auto* label =
-            box_.add<QLabel>("", 2, layout.top() + firstRow, labelColumn - 8, controlHeight);
+            box_.add<QLabel>(name, 2, layout.top() + firstRow, labelColumn - 8, controlHeight);
         label->setText(ui::qs(" " + row.caption));
         ui::setColor(label, ui::infoColor());
         ui::setBold(label, true);

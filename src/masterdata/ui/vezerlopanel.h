@@ -90,6 +90,8 @@ class VezerloPanel : public QObject, private ui::DataLink {
     void rowsChanged(db::Dataset&) override { refreshLookups(); }
     void fieldChanged(db::Dataset&, db::Field&) override { refreshLookups(); }
 
+    // Where a row's button stands (its edit follows the button).
+    int labelColumn() const;
     void placeRow(const VezerloRow& row, Layout& layout);
     QWidget* placeEdit(const VezerloRow& row, const ButtonSpec& button, Layout& layout);
     QWidget* placeMemo(const VezerloRow& row, Layout& layout);

@@ -45,6 +45,8 @@ void VezerloPanel::buttonClicked(ui::TParaButton& button, const ButtonSpec& spec
             }
             return;
         case ButtonAction::Picture:
+            // The article master shows a default picture and names it in the row itself.
+            if (options_.builder == PanelBuilder::ArticleEditor) break;
             showPicture(td_, currentText(button.param1));
             return;
         case ButtonAction::DictionaryPick:
@@ -63,9 +65,9 @@ void VezerloPanel::buttonClicked(ui::TParaButton& button, const ButtonSpec& spec
             return;
         }
         default:
-            if (onButton) onButton(button, spec, {});
-            return;
+            break;
     }
+    if (onButton) onButton(button, spec, {});
 }
 
 }  // namespace zerib::masterdata

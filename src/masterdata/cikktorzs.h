@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "masterdata/vezerlo.h"
+
+// The rules of the article master: its browse statement, the checks before an article is
+// stored, the codes of the SUMPIK edition and the values of a new article.
+namespace zerib::core {
+class Td;
+}
+namespace zerib::db {
+class Dataset;
+}
+
+namespace zerib::masterdata {
+
+// The condition of "Csak az aktív cikkeket látjuk": "K" articles count as active.
+inline constexpr const char* kActiveArticlesCondition = "Aktiv='I' or AKTIV='K'";
+
+// The statement that only tells the field list of the table (no rows).
+std::vector<std::string> ArticleFieldListQuery(std::string_view table);
+
+// Every article (or the active ones), ordered by the chosen field and then by the first
+// field; sortFields[0] is the first field. The names are checked.
+std::vector<std::string> ArticleBrowseQuery(std::string_view table, bool activeOnly,
+                                            const std::vector<std::string>& sortFields,
+                                            int sortIndex);
+
+// The other articles with the manufacturer's code (the article before its edit not counted:
+// ownCode, empty for a new article): how many, and the first of them.
+struct SameManufacturerCode {
+    int count = 0;
+    std::string code;
+    std::string name;
+    std::string name2;
+};
+SameManufacturerCode FindSameManufacturerCode(core::Td& td, const std::string& manufacturerCode,
+                                              const std::string& ownCode);
+// The question asked before such an article is stored.
+std::string SameManufacturerQuestion(const SameManufacturerCode& same);
+
+// Whether the article has a stock row with a closing or on-hand quantity other than 0.
+bool ArticleHasStock(core::Td& td, const std::string& articleCode);
+
+// The SUMPIK edition: a code of 13 or more characters is stored with "0" for every "ö"/"Ö";
+// a search on the code is upper-cased with "0" for "Ö".
+bool IsSumpikEdition(const core::Td& td);
+std::string SumpikStoredCode(const std::string& code);
+std::string SumpikSearchText(const std::string& text);
+
+// The first field of the comma list whose value in the row is empty (a field the row lacks
+// is not checked).
+std::optional<std::string> FirstEmptyRequiredField(const db::Dataset& row,
+                                                   std::string_view requiredFields);
+
+// The values of a new article: the module's DEF_VALUE rows when VEZERLO has that column,
+// otherwise AKTIV "I" and JELLEG "E".
+void FillNewArticle(core::Td& td, db::Dataset& row, const std::vector<VezerloRow>& rows);
+
+}  // namespace zerib::masterdata
