@@ -15,6 +15,7 @@
 
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "masterdata/cikktorzs.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
