@@ -17,6 +17,7 @@
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
+#include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
@@ -39,6 +40,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
+    core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     // Until the documents bring their entry form, its stand-in takes new documents.
     core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
@@ -72,7 +74,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"kkeszletfm">>();
     forms.get<core::TgetdatumFm>();
     forms.get<masterdata::Ttorzsfm>(td);
-    forms.get<PendingForm<"artorzsfm">>();
+    forms.get<masterdata::Tartorzsfm>(td);
     forms.get<PendingForm<"alapbizfm">>();
     forms.get<PendingForm<"forgvegfm">>();
     forms.get<PendingForm<"PegyenlegFm">>();

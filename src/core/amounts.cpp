@@ -93,17 +93,21 @@ std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Tho
     return mask;
 }
 
-double ExchangeRateAt(Td& td, std::string_view Currency, std::string_view Date) {
+std::optional<double> FindExchangeRate(Td& td, std::string_view Currency, std::string_view Date) {
     db::Statement s(td.db1,
                     "Select FTERTEK From ARFOLYAM Where DEVIZANEM = :devizanem And MIKORTOL <= "
                     ":mikortol Order By MIKORTOL Desc");
     s.setParam("devizanem", Currency);
     s.setParam("mikortol", Date);
     s.open();
-    double rate = 1.0;
+    std::optional<double> rate;
     if (s.fetch()) rate = s.value(0).asDouble();
     s.close();
     return rate;
+}
+
+double ExchangeRateAt(Td& td, std::string_view Currency, std::string_view Date) {
+    return FindExchangeRate(td, Currency, Date).value_or(1.0);
 }
 
 std::string AdvanceDocTypeFor(Td& td, std::string_view DocType) {

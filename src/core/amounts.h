@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Tho
 // Forints for one unit of the currency on Date by the latest ARFOLYAM row not after it; 1.0
 // when there is none (HUF has none).
 double ExchangeRateAt(Td& td, std::string_view Currency, std::string_view Date);
+// The same rate, or nothing when no row is dated on or before Date (a caller converting a
+// currency price must not read a missing rate as 1).
+std::optional<double> FindExchangeRate(Td& td, std::string_view Currency, std::string_view Date);
 // "EBE", "EUE" or "EEE" for a booked customer-side type (domestic, within the Union,
 // outside it); empty for other types and for codes beginning with "X".
 std::string AdvanceDocTypeFor(Td& td, std::string_view DocType);

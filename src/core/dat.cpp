@@ -1,6 +1,7 @@
 #include "dat.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace zerib::core {
 
@@ -60,6 +61,7 @@ Td::Td() {
                       "Új felvitel", "Törlés",      "Módosítás",       "OK",
                       "Mégsem",      "Frissítés"};
     setStatements();
+    declarePriceTemplate();
     q_forgfej.BeforeOpen = [this](db::Dataset& ds) { q_forgfejBeforeOpen(ds); };
     q_forgsor.BeforeOpen = [this](db::Dataset& ds) { sizeDocNumberField(ds); };
     q_forgveg.BeforeOpen = [this](db::Dataset& ds) { sizeDocNumberField(ds); };
@@ -70,6 +72,19 @@ Td::Td() {
 
 Td::~Td() {
     if (d == this) d = nullptr;
+}
+
+void Td::declarePriceTemplate() {
+    // Declared, not described: the template carries rules and formats before any
+    // connection exists.
+    const std::pair<const char*, const char*> columns[] = {
+        {"DEVBESZAR", "#,###,##0.###"}, {"ARFOLYAM", ""},           {"BESZLISTA", "##,###,###"},
+        {"ENGEDMENY", "##.###"},        {"BESZAR", "##,###,###"},   {"EBESZORZO", ""},
+        {"SZORZO", "#0.###"},           {"CCSZORZO", "##.###"},     {"ELADAR", "##,###,###"},
+        {"ELADARB", "##,###,###"},      {"ELADAR2", "##,###,###"},  {"ELADAR3", "##,###,###"},
+        {"ELADARK", "##,###,###"},      {"ELADARKB", "##,###,###"}, {"ARRES", "##0.###"}};
+    for (const auto& [name, format] : columns)
+        q_artorzs.AddField(name, db::FieldType::Float).SetDisplayFormat(format);
 }
 
 void Td::setStatements() {

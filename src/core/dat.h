@@ -91,6 +91,9 @@ class Td : public DatGlobals {
     db::Query q_aru{db1, "q_aru"};
     db::Query qi_aru{db1, "qi_aru"};
     db::Query q_pvezerlo{db1, "q_pvezerlo"};
+    // prices: the template of the price rows' columns, never opened; the price rules are
+    // set on its fields and copied by name onto the datasets that edit price rows
+    db::Query q_artorzs{db1, "q_artorzs"};
     // schema probes
     db::Query q_IBfielddef{db1, "q_IBfielddef"};
     db::Query q_IBDomain{db1, "q_IBDomain"};
@@ -199,6 +202,7 @@ class Td : public DatGlobals {
 
   private:
     void setStatements();
+    void declarePriceTemplate();
 };
 
 // The program's one data module, set while it exists.
