@@ -22,6 +22,7 @@
 #include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
+#include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 
@@ -39,6 +40,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
+    masterdata::RegisterCustomerMaster();
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     // Until the documents bring their entry form, its stand-in takes new documents.
@@ -48,7 +50,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::Td& td = modules.d.emplace();
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<masterdata::Tcikktorzsfm>(td);
-    forms.get<PendingForm<"ugyfeltorzsfm">>();
+    forms.get<masterdata::Tugyfeltorzsfm>(td);
     forms.get<core::DocEntryStandIn>(td);
     forms.get<masterdata::Tkeresfm>(td);
     forms.get<PendingForm<"rkeszletfm">>();
