@@ -231,6 +231,22 @@ TEST_F(StartupTest, AConfigurationThatCannotBeReadEndsTheStartUpThroughTheSamePa
     EXPECT_EQ(errorFiles(folder.path()).size(), 1u);
 }
 
+TEST_F(StartupTest, AnEndAskedForDuringTheStartUpClosesTheFormOnceItIsUp) {
+    // A SIGTERM reaching the program while it still starts: the window being shown cannot
+    // close yet, so the end must not be lost.
+    writeIniFor(database.file());
+    form.Steps.ShowLogin = [this] {
+        form.vegeClick();
+        return true;
+    };
+    test::ScriptedDialogs dialogs;
+    start();
+    EXPECT_FALSE(form.StartupFailed());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(td.db1.isConnected());
+}
+
 TEST_F(StartupTest, ARefusedLoginShowsItsMessageOnlyAndCloses) {
     writeIniFor(database.file());
     form.Steps.ShowLogin = [] { return false; };

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -139,6 +140,13 @@ void Tzeribmainfm::TakeSplash(std::unique_ptr<QWidget> splash) {
 }
 
 void Tzeribmainfm::vegeClick() {
+    // While the start-up runs the window is still being shown and a close would be lost, so
+    // the end waits for the start-up's end; a dialog of the start-up that waits for the user
+    // is ended by the close as any other.
+    if (startingUp_ && !QApplication::activeModalWidget()) {
+        endAfterStartUp_ = true;
+        return;
+    }
     close();
 }
 
@@ -157,15 +165,21 @@ void Tzeribmainfm::FormShow() {
     // bar) is no new start.
     if (started_) return;
     started_ = true;
+    startingUp_ = true;
+    std::exception_ptr failure;
     try {
         startUp();
     } catch (const SilentAbort&) {
         // Once the program was told to end, a question of the rest of the sequence stops that
         // rest; the start-up itself has done its work.
-        if (!programEnded()) failStartUp(std::current_exception());
+        if (!programEnded()) failure = std::current_exception();
     } catch (...) {
-        failStartUp(std::current_exception());
+        failure = std::current_exception();
     }
+    startingUp_ = false;
+    // A failure's box waits for the user; an end asked for meanwhile closes it at once.
+    if (failure) failStartUp(failure);
+    if (endAfterStartUp_ && !startupFailed_) close();
 }
 
 void Tzeribmainfm::startUp() {
@@ -272,7 +286,7 @@ void Tzeribmainfm::failStartUp(std::exception_ptr error) {
             "A program indítása nem sikerült." +
             (file.empty() ? std::string() : "\rRészletek az ERROR fájlban.\r" + file));
     }
-    vegeClick();
+    close();
 }
 
 void Tzeribmainfm::FormClose(ui::CloseAction&) {

@@ -130,6 +130,9 @@ class Tzeribmainfm : public ui::Form {
     std::unique_ptr<report::ReportPreview> QR_NILpreview_;
     bool started_ = false;
     bool startupFailed_ = false;
+    // The start-up sequence is running; an end asked for meanwhile waits for its end.
+    bool startingUp_ = false;
+    bool endAfterStartUp_ = false;
 };
 
 }  // namespace zerib::core
