@@ -85,6 +85,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"helyesbitofm">>();
     forms.get<PendingForm<"hitelkeretFm">>();
     // The document data module Td2 joins here.
+    modules.d2.emplace(td);
     forms.get<PendingForm<"PzarFm">>();
     forms.get<PendingForm<"matrixfm">>();
     forms.get<PendingForm<"visszaru2fm">>();

@@ -4,6 +4,7 @@
 
 #include "core/dat.h"
 #include "core/ui/zeribmainfm.h"
+#include "documents/dat2.h"
 
 namespace zerib::app {
 
@@ -11,6 +12,8 @@ namespace zerib::app {
 // them: a form may use a data module until it is freed.
 struct DataModules {
     std::optional<core::Td> d;
+    // The document data module works on the main one's connection and goes first.
+    std::optional<documents::Td2> d2;
 };
 
 // Makes the long-lived forms and data modules in their fixed order, the main form first and

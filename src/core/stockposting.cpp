@@ -54,27 +54,6 @@ auto repeatAfterConflicts(const db::Connection& c, Attempt attempt) {
     }
 }
 
-// Leaves q_keszlet1 on the article's stock row in the warehouse, locked for the transaction.
-// The first movement of an article in a warehouse inserts the row with zeros; when another
-// workstation inserts it at the same time, its row is the one read.
-void lockStockRow(Td& td, const std::string& article, const std::string& warehouse) {
-    const std::vector<db::Value> key{db::Value(article), db::Value(warehouse)};
-    for (;;) {
-        const bool found = repeatAfterConflicts(td.db1, [&] {
-            Td::OpenQueryParams(onStockTable(td.q_keszlet1), {"arukod", "raktar"}, false, key);
-            return !td.q_keszlet1.IsEmpty();
-        });
-        if (found) return;
-        try {
-            repeatAfterConflicts(td.db1, [&] {
-                Td::OpenQueryParams(onStockTable(td.qi_keszlet), {"arukod", "raktar"}, true, key);
-            });
-        } catch (const db::EngineError& e) {
-            if (e.category() != db::ErrorCategory::UniqueViolation) throw;
-        }
-    }
-}
-
 double fieldValue(const db::Query& query, const char* name) {
     return query.FieldByName(name).AsFloat();
 }
@@ -121,6 +100,26 @@ void writeLineCost(Td& td, std::string_view type, std::string_view number, int v
 }
 
 }  // namespace
+
+// The first movement of an article in a warehouse inserts the row with zeros; when another
+// workstation inserts it at the same time, its row is the one read.
+void LockStockRow(Td& td, const std::string& article, const std::string& warehouse) {
+    const std::vector<db::Value> key{db::Value(article), db::Value(warehouse)};
+    for (;;) {
+        const bool found = repeatAfterConflicts(td.db1, [&] {
+            Td::OpenQueryParams(onStockTable(td.q_keszlet1), {"arukod", "raktar"}, false, key);
+            return !td.q_keszlet1.IsEmpty();
+        });
+        if (found) return;
+        try {
+            repeatAfterConflicts(td.db1, [&] {
+                Td::OpenQueryParams(onStockTable(td.qi_keszlet), {"arukod", "raktar"}, true, key);
+            });
+        } catch (const db::EngineError& e) {
+            if (e.category() != db::ErrorCategory::UniqueViolation) throw;
+        }
+    }
+}
 
 StockPostingType ReadStockPostingType(Td& td, std::string_view DocType) {
     StockPostingType t;
@@ -173,7 +172,7 @@ double PostLineToStock(Td& td, std::string_view DocType, std::string_view DocNum
     const double K = Sign;
 
     // 2. The stock row, locked, and the article's kind.
-    lockStockRow(td, article, warehouse);
+    LockStockRow(td, article, warehouse);
     const db::Query& row = td.q_keszlet1;
     const double A = fieldValue(row, "ATLAGAR");
     const double Z = fieldValue(row, "ZAROMENNY");

@@ -26,6 +26,13 @@ struct StockPostingType {
 // The type's row; a type without one posts nothing (every flag empty, not booked).
 StockPostingType ReadStockPostingType(Td& td, std::string_view DocType);
 
+// Leaves td.q_keszlet1 open on the stock row of the article in the warehouse, locked until the
+// transaction active on td.db1 ends (one must be active: a row lock needs it); a missing row
+// is inserted with zeros first. A row another workstation holds is waited for, and the
+// figures it committed are the ones read. Every posting into the book stock reads the row
+// through here, so two workstations posting one article and warehouse never lose a movement.
+void LockStockRow(Td& td, const std::string& article, const std::string& warehouse);
+
 // Posts one line of a stored document version into the book figures of its article and
 // warehouse, writes the average cost back onto the line (and onto its paired line) and
 // returns it; 0, with nothing written, when the line does not exist. BaseDocNumber is the

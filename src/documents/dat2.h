@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dat.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+
+// The document data module: what the documents subsystem works out for a stored document on
+// the main data module's connection, without windows.
+//
+// Book stock: the value columns of KESZLET per article and warehouse, kept at moving average
+// cost. A stored document of a booked type (SZ_BIZTIP.KONYVELNI 'I') posts its lines into
+// them; the quantities on hand are not touched here, the stock triggers of the database keep
+// them with the active lines. Two rules post a line: the first for the store and the stock
+// recompute (it records the cost price on the line), the second for the book-stock rebuild.
+namespace zerib::documents {
+
+// The book-stock counters of one article and warehouse: 22 values, the first 13 mirroring the
+// KESZLET columns of their names, the rest spare.
+struct TStockCounters {
+    enum Index : std::size_t {
+        NYITOMENNY,  // opening quantity of the year
+        NYITOERT,    // opening value
+        ZAROMENNY,   // closing (current) quantity
+        ZAROERT,     // closing value
+        ATLAGAR,     // moving average cost
+        ELABE,       // cost of goods sold, at average cost
+        TULELAD,     // quantity sold beyond the stock and not yet covered by receipts
+        BESZMENNY,   // quantity received from suppliers
+        BESZERT,     // value received from suppliers, at line net price
+        ELADMENNY,   // quantity sold
+        ELADERT,     // sales value, at line net price
+        EGYEBMENNY,  // quantity of other movements
+        EGYEBERT,    // value of other movements
+    };
+    std::array<double, 22> Values{};
+
+    double& operator[](std::size_t index) { return Values[index]; }
+    double operator[](std::size_t index) const { return Values[index]; }
+};
+
+// The KESZLET columns of values 0 to 12, in their order.
+inline constexpr std::array<std::string_view, 13> kStockCounterColumns{
+    "NYITOMENNY", "NYITOERT", "ZAROMENNY", "ZAROERT", "ATLAGAR",    "ELABE",   "TULELAD",
+    "BESZMENNY",  "BESZERT",  "ELADMENNY", "ELADERT", "EGYEBMENNY", "EGYEBERT"};
+
+// The counters of one warehouse while an article is recomputed across its warehouses.
+struct TrkeszletItem {
+    std::string Raktar;       // the warehouse code (at most 3 characters)
+    bool RowMissing = false;  // the article had no KESZLET row in the warehouse
+    TStockCounters Counters;
+};
+using Trkeszlet = std::vector<TrkeszletItem>;
+
+// Every value 0; then opening and closing quantity Qty, opening and closing value Value, the
+// average Value / Qty (DefaultAvg when Qty is 0).
+void InitStockCounters(TStockCounters& Rec, double Qty, double Value, double DefaultAvg);
+
+// Starts a new period: the opening figures become the closing ones, the period's movements
+// (values 5 and 7 to 20) 0. Closing figures, average, oversold quantity and value 21 stay.
+void RollStockCounters(TStockCounters& Rec);
+
+// Values 0 to 12 from the columns of their names on the current row of a KESZLET dataset; an
+// empty or closed dataset (no row for the article) reads as 0. The spare values stay.
+void ReadStockCounters(TStockCounters& Rec, const db::Dataset& KeszletRow);
+
+class Td2 {
+  public:
+    explicit Td2(core::Td& td);
+    Td2(const Td2&) = delete;
+    Td2& operator=(const Td2&) = delete;
+
+    core::Td& d;
+
+    // The lines of a stored document version that count in the book stock, with the columns
+    // of their header, type and article kind that the posting rules read by name.
+    db::Query q_keszletbiz{d.db1, "q_keszletbiz"};
+
+    // ---- book stock (dat2stock.cpp)
+    // Posts every line of a stored version into the book stock of its article and its line's
+    // warehouse by the first rule, writing each line's average and cost price back. Lines of
+    // a cancelled or cancelling document (STORNOJEL other than 'N') are not posted: the stock
+    // subsystem recomputes their article in their warehouse instead. A type that is not booked
+    // posts nothing.
+    //
+    // Runs in one transaction on d.db1 (a savepoint of the caller's when one is active): the
+    // stock rows of the document are locked, in the order of article and warehouse, before
+    // they are read, and stay locked until that transaction ends, so a second workstation
+    // posting the same article and warehouse waits and then posts onto these figures.
+    // Database errors reach the caller, with nothing of the posting left behind.
+    void PostStoredDocumentToStock(std::string_view Tipus, std::string_view Bizonylat, int Verzio);
+
+    // Writes values 2 to 12 into the KESZLET row of the article and warehouse, inserting the
+    // row first when there is none; the opening columns are never written. The row is locked
+    // in a transaction of d.db1 (a savepoint of an active one).
+    void WriteStockCounters(std::string_view ArticleCode, std::string_view Warehouse,
+                            const TStockCounters& Rec);
+
+    // ---- posting rules (dat2stockrules.cpp)
+    // The line is the current row of a dataset with the columns TIPUS, BIZONYLAT, VERZIO,
+    // TELJKELT, ALAPBIZSZ, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTOAR, ATLAGAR, VEVOI,
+    // SZALLITOI, EGYEB, TARTOZIK, KODPARJA, KKESZLET and KESZLETES (the first rule also reads
+    // HELYESBITO and PARCSINAL when present), as q_keszletbiz has them.
+
+    // The first rule, for the document store, the stock recompute and the monthly lists. With
+    // WriteBack the line gets its average (FORGSOR.ATLAGAR) and cost price (NETTOAR2), and so
+    // does the receiving line of a one-for-one pair; a reversed line of a correction (HELYESBITO
+    // 'M') with a negative quantity is counted but not rewritten.
+    void PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack);
+
+    // The second rule, for the book-stock rebuild: the line of a customer, supplier or other
+    // type gets its average and its own NETTOAR written back, and so does the paired line of
+    // an other movement with TARTOZIK 'I' (not production nor disassembly).
+    void PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec);
+};
+
+}  // namespace zerib::documents

@@ -1,0 +1,50 @@
+// A workstation storing one document, run twice at once by the server test:
+//   zerib_dat2stock_peer DATABASE TYPE NUMBER GOFILE
+// Connects (the password of a server comes from ZERIB_TEST_SERVER_PASSWORD), prints "ready",
+// waits until GOFILE exists, then posts version 1 of the stored document into the book stock
+// inside a transaction of its own, as the document store does. Prints "done" at the end.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "core/dat.h"
+#include "documents/dat2.h"
+#include "platform/db/connection.h"
+
+using namespace zerib;
+
+int main(int argc, char** argv) {
+    if (argc < 5) return 2;
+    const std::string type = argv[2];
+    const std::string number = argv[3];
+    const std::filesystem::path go = argv[4];
+    try {
+        core::Td td;
+        db::ConnectionSettings s;
+        s.database = argv[1];
+        s.user = "SYSDBA";
+        if (const char* p = std::getenv("ZERIB_TEST_SERVER_PASSWORD");
+            p && db::isServerPath(s.database))
+            s.password = p;
+        s.lockTimeoutSeconds = 30;
+        td.db1.setSettings(s);
+        td.db1.connect();
+        documents::Td2 d2(td);
+        std::cout << "ready" << std::endl;
+        while (!std::filesystem::exists(go))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+        db::Transaction store(td.db1);
+        d2.PostStoredDocumentToStock(type, number, 1);
+        store.commit();
+        std::cout << "done" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << number << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
