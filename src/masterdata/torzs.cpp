@@ -110,6 +110,16 @@ void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::
         uniqueKeyIsFree(td, text::trim(catalogue.uniqueKey), table, row, fieldList);
 }
 
+bool RowBeingTyped(const db::Dataset& rows) {
+    return rows.State() == db::DatasetState::Edit || rows.State() == db::DatasetState::Insert;
+}
+
+bool RefusedWhileTyping(const db::Dataset& rows) {
+    if (!RowBeingTyped(rows)) return false;
+    core::showUserMessage("Adatbevitel közben van. Tárolja le, vagy dobja el.");
+    return true;
+}
+
 void StampRow(const core::Td& td, db::Dataset& row) {
     if (db::Field* user = row.FindField("JUZER")) user->SetAsString(td.LoginUserCode);
     if (db::Field* time = row.FindField("MIKOR")) time->SetAsString(nowText());

@@ -39,6 +39,12 @@ std::vector<std::string> ChangeLogInsert(std::string_view table, std::string_vie
 void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::string_view table,
                    db::Dataset& row, std::string_view fieldList);
 
+// The row is being typed (edit or insert state).
+bool RowBeingTyped(const db::Dataset& rows);
+// A master's list commands wait while a row is typed: says so ("Adatbevitel közben van...")
+// and answers true.
+bool RefusedWhileTyping(const db::Dataset& rows);
+
 // JUZER gets the user's code, MIKOR the time as "yyyy.mm.dd hh:nn:ss", where the row has them.
 void StampRow(const core::Td& td, db::Dataset& row);
 

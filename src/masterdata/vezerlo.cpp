@@ -86,6 +86,18 @@ std::vector<VezerloRow> ReadVezerlo(core::Td& td, std::string_view module) {
     return rows;
 }
 
+void ApplyEditMasks(db::Dataset& rows, const std::vector<VezerloRow>& vezerlo) {
+    for (const VezerloRow& row : vezerlo) {
+        if (row.field.empty() || row.editMask.empty()) continue;
+        db::Field* field = rows.FindField(row.field);
+        if (!field) continue;
+        if (db::isNumericType(field->DataType()))
+            field->SetDisplayFormat(row.editMask);
+        else
+            field->SetEditMask(row.editMask);
+    }
+}
+
 bool RowVisible(const VezerloRow& row, std::string_view userRights) {
     return core::HasRight(row.viewRight, userRights);
 }

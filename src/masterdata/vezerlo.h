@@ -57,6 +57,10 @@ struct VezerloRow {
 // The rows of a module in SORREND order, with the names trimmed.
 std::vector<VezerloRow> ReadVezerlo(core::Td& td, std::string_view module);
 
+// The EDITMASK of each row on its field: a display format on a numeric field, an edit mask
+// on the others.
+void ApplyEditMasks(db::Dataset& rows, const std::vector<VezerloRow>& vezerlo);
+
 // Whether the user sees the row: never with "X" (either case), else by HasRight.
 bool RowVisible(const VezerloRow& row, std::string_view userRights);
 

@@ -13,6 +13,7 @@
 #include "core/dat.h"
 #include "core/usermessage.h"
 #include "masterdata/arszabaly.h"
+#include "masterdata/torzs.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -26,7 +27,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* kBusyText = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 constexpr int kRowPitch = 22;
 
 }  // namespace
@@ -266,13 +266,11 @@ void Tartorzsfm::Search(const std::string& typed) {
 }
 
 bool Tartorzsfm::editing() const {
-    return q_arak.State() == db::DatasetState::Edit || q_arak.State() == db::DatasetState::Insert;
+    return RowBeingTyped(q_arak);
 }
 
 bool Tartorzsfm::refusedWhileEditing() {
-    if (!editing()) return false;
-    core::showUserMessage(kBusyText);
-    return true;
+    return RefusedWhileTyping(q_arak);
 }
 
 void Tartorzsfm::browseStep(void (db::Dataset::*step)()) {
@@ -299,8 +297,7 @@ void Tartorzsfm::NewFromCurrent() {
 }
 
 void Tartorzsfm::FormClose(ui::CloseAction& action) {
-    if (editing()) {
-        core::showUserMessage(kBusyText);
+    if (refusedWhileEditing()) {
         action = ui::CloseAction::None;
         return;
     }

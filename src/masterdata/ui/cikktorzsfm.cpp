@@ -16,6 +16,7 @@
 #include "core/dat.h"
 #include "core/usermessage.h"
 #include "masterdata/cikktorzs.h"
+#include "masterdata/torzs.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -30,7 +31,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* kBusyText = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 constexpr int kPanelBoxLimit = 354;
 
 }  // namespace
@@ -235,13 +235,11 @@ void Tcikktorzsfm::FormCreate() {
 }
 
 bool Tcikktorzsfm::editing() const {
-    return q_torzs.State() == db::DatasetState::Edit || q_torzs.State() == db::DatasetState::Insert;
+    return RowBeingTyped(q_torzs);
 }
 
 bool Tcikktorzsfm::refusedWhileEditing() {
-    if (!editing()) return false;
-    core::showUserMessage(kBusyText);
-    return true;
+    return RefusedWhileTyping(q_torzs);
 }
 
 void Tcikktorzsfm::move(void (db::Dataset::*step)()) {
@@ -364,8 +362,7 @@ void Tcikktorzsfm::Back() {
 }
 
 void Tcikktorzsfm::FormClose(ui::CloseAction& action) {
-    if (editing()) {
-        core::showUserMessage(kBusyText);
+    if (refusedWhileEditing()) {
         action = ui::CloseAction::None;
         return;
     }

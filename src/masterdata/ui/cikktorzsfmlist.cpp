@@ -59,15 +59,7 @@ void Tcikktorzsfm::ApplyFilterAndSort() {
 void Tcikktorzsfm::restoreGridAndMasks() {
     for (int i = 0; i < grid->columnCount() && i < static_cast<int>(sortTitles_.size()); ++i)
         grid->setColumnTitle(i, sortTitles_[i]);
-    for (const VezerloRow& row : vezerlo_) {
-        if (row.field.empty() || row.editMask.empty()) continue;
-        db::Field* field = q_torzs.FindField(row.field);
-        if (!field) continue;
-        if (db::isNumericType(field->DataType()))
-            field->SetDisplayFormat(row.editMask);
-        else
-            field->SetEditMask(row.editMask);
-    }
+    ApplyEditMasks(q_torzs, vezerlo_);
     if (panel_) panel_->refreshLookups();
 }
 

@@ -34,8 +34,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* kBusyText = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
-
 // Runs a dataset action whose refusal has already said why.
 void quietly(const std::function<void()>& action) {
     try {
@@ -172,7 +170,7 @@ void Ttorzsfm::FormCreate() {
 }
 
 bool Ttorzsfm::editing(const db::Dataset& rows) {
-    return rows.State() == db::DatasetState::Edit || rows.State() == db::DatasetState::Insert;
+    return RowBeingTyped(rows);
 }
 
 int Ttorzsfm::keyCount() const {
@@ -291,17 +289,7 @@ void Ttorzsfm::ApplySort() {
 }
 
 void Ttorzsfm::applyFieldFormats() {
-    for (const VezerloRow& row : vezerlo_) {
-        if (row.field.empty() || row.editMask.empty()) continue;
-        db::Field* field = q_torzs.FindField(row.field);
-        if (!field) continue;
-        const db::FieldType type = field->DataType();
-        if (type == db::FieldType::SmallInt || type == db::FieldType::Integer ||
-            type == db::FieldType::Float)
-            field->SetDisplayFormat(row.editMask);
-        else
-            field->SetEditMask(row.editMask);
-    }
+    ApplyEditMasks(q_torzs, vezerlo_);
 }
 
 void Ttorzsfm::Search(const std::string& text) {
@@ -314,9 +302,7 @@ void Ttorzsfm::Search(const std::string& text) {
 }
 
 bool Ttorzsfm::refusedWhileEditing() {
-    if (!editing(q_torzs)) return false;
-    core::showUserMessage(kBusyText);
-    return true;
+    return RefusedWhileTyping(q_torzs);
 }
 
 void Ttorzsfm::move(void (db::Dataset::*step)()) {
@@ -387,8 +373,7 @@ void Ttorzsfm::back() {
 }
 
 void Ttorzsfm::FormClose(ui::CloseAction& action) {
-    if (editing(q_torzs)) {
-        core::showUserMessage(kBusyText);
+    if (refusedWhileEditing()) {
         action = ui::CloseAction::None;
         return;
     }

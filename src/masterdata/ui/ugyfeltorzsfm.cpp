@@ -237,8 +237,7 @@ void Tugyfeltorzsfm::choose() {
 }
 
 void Tugyfeltorzsfm::FormClose(ui::CloseAction& action) {
-    if (editing()) {
-        core::showUserMessage("Adatbevitel közben van. Tárolja le, vagy dobja el.");
+    if (refusedWhileEditing()) {
         action = ui::CloseAction::None;
         return;
     }

@@ -8,6 +8,7 @@
 #include "core/ui/codetablesui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "masterdata/torzs.h"
 #include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/tablefilterdialog.h"
 #include "platform/db/errors.h"
@@ -25,7 +26,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* kBusyText = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 constexpr const char* kInsertFirst = "Előbb fejezze be az új felvitelt";
 
 // Runs a dataset action whose refusal has already said why.
@@ -113,13 +113,11 @@ void Tugyfeltorzsfm::buildSpecialMenu() {
 }
 
 bool Tugyfeltorzsfm::editing() const {
-    return q_torzs.State() == db::DatasetState::Edit || q_torzs.State() == db::DatasetState::Insert;
+    return RowBeingTyped(q_torzs);
 }
 
 bool Tugyfeltorzsfm::refusedWhileEditing() {
-    if (!editing()) return false;
-    core::showUserMessage(kBusyText);
-    return true;
+    return RefusedWhileTyping(q_torzs);
 }
 
 void Tugyfeltorzsfm::move(bool forward) {

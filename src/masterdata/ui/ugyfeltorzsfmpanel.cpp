@@ -81,15 +81,7 @@ void Tugyfeltorzsfm::buildPanel() {
 }
 
 void Tugyfeltorzsfm::applyFieldFormats() {
-    for (const VezerloRow& row : vezerlo_) {
-        if (row.field.empty() || row.editMask.empty()) continue;
-        db::Field* field = q_torzs.FindField(row.field);
-        if (!field) continue;
-        if (db::isNumericType(field->DataType()))
-            field->SetDisplayFormat(row.editMask);
-        else
-            field->SetEditMask(row.editMask);
-    }
+    ApplyEditMasks(q_torzs, vezerlo_);
 }
 
 void Tugyfeltorzsfm::panelButton(ui::TParaButton& button, const ButtonSpec& spec,
