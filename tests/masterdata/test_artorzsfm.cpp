@@ -148,6 +148,7 @@ TEST_F(ArtorzsfmTest, TheArticleFormOpensThePricesOfItsArticleForANewRow) {
             {"DEVIZANEM", "HUF"}, {"EDEVIZANEM", "HUF"}, {"MIKORTOL", core::TodayText()}};
         for (const auto& [field, value] : values)
             EXPECT_EQ(rows.FieldByName(field).AsString(), value) << field;
+        test::saveImage(form, "masterdata_artorzsfm");
         trigger(*form, "Nemtroljukmgsem1");
         form->close();
     });
@@ -227,8 +228,10 @@ TEST_F(ArtorzsfmTest, TheEditorPicksAnArticleAndShowsItsNamesBesideTheCode) {
         EXPECT_GT(shown->x(), code->x() + code->width());
         EXPECT_EQ(shown->text().toStdString(), text);
     }
-    // The valid-from row's button of function 1 is the article pick.
-    auto* pick = form.findChild<ui::TParaButton*>("B_MIKORTOL");
+    // The code's button of function 1 is the article pick; the valid-from date is typed.
+    EXPECT_EQ(form.findChild<ui::TParaButton*>("B_MIKORTOL"), nullptr);
+    EXPECT_TRUE(form.findChild<QLineEdit*>("DBE_MIKORTOL")->isEnabled());
+    auto* pick = form.findChild<ui::TParaButton*>("B_ARUKOD");
     ASSERT_NE(pick, nullptr);
     EXPECT_EQ(pick->text().toStdString(), "?");
     EXPECT_EQ(pick->toolTip().toStdString(), "Választás cikktörzsből");

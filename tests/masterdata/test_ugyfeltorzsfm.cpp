@@ -87,6 +87,7 @@ TEST_F(UgyfeltorzsfmTest, TheMainMenuOpensTheMasterToBrowseAndClosesItsList) {
     EXPECT_TRUE(box->findComponent<QLineEdit>("DBE_IRSZAM")->isEnabled());
     EXPECT_FALSE(box->findComponent<QLineEdit>("DBE_TAGALLAM")->isEnabled());
     EXPECT_EQ(control<QComboBox>("cb_sorrend")->itemText(0), ui::qs("Ügyfélkód"));
+    test::saveImage(shown, "masterdata_ugyfeltorzsfm");
 
     control<QLineEdit>("e_keres")->setText("s000");
     EXPECT_EQ(current(), "S000001");

@@ -1,5 +1,7 @@
 #include "uitest.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
@@ -76,6 +78,8 @@ std::filesystem::path saveImage(QWidget* window, const std::string& name) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zerib-ui";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / (name + ".png");
+    // Layouts laid out since the last event loop turn are settled first, as on screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window->grab().save(QString::fromStdString(file.string()));
     return file;
 }
