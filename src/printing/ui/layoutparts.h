@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/report/band.h"
+#include "platform/report/datasource.h"
+#include "platform/report/element.h"
+
+// Small builders the document layouts share for their bands.
+namespace zerib::printing {
+
+// A data field reading another dataset of the layout (the header, the company row).
+inline report::DataField& addFieldOf(report::Band& band, std::string name, report::Box box,
+                                     std::string field, report::DataSource& rows) {
+    report::DataField& f = band.addDataField(std::move(name), box, std::move(field));
+    f.source = &rows;
+    return f;
+}
+
+// A text element in another size, bold or not.
+template <typename T>
+T& sized(T& element, double points, bool bold = false) {
+    element.font().size = points;
+    element.font().bold = bold;
+    return element;
+}
+
+template <typename T>
+T& rightAligned(T& element) {
+    element.align = report::Align::Right;
+    return element;
+}
+
+// The width inside the margins of an A4 portrait page, in layout units.
+inline constexpr double kPageWidth = 718;
+
+}  // namespace zerib::printing

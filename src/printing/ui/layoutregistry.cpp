@@ -1,0 +1,49 @@
+#include "printing/ui/layoutregistry.h"
+
+#include "printing/ui/qr_bontas.h"
+#include "printing/ui/qr_egyeb.h"
+#include "printing/ui/qr_gyartas.h"
+#include "printing/ui/qr_rbizo.h"
+
+namespace zerib::printing {
+
+namespace {
+
+template <typename T>
+LayoutRegistry::Factory factoryOf() {
+    return [](core::Td& td) { return std::make_unique<T>(td); };
+}
+
+std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
+    static std::map<std::string, LayoutRegistry::Factory, std::less<>> known{
+        {Tqregyeb::ClassName, factoryOf<Tqregyeb>()},
+        {Tqrbontas::ClassName, factoryOf<Tqrbontas>()},
+        {Tqrgyartas::ClassName, factoryOf<Tqrgyartas>()},
+        {Tqrrbizo::ClassName, factoryOf<Tqrrbizo>()},
+    };
+    return known;
+}
+
+}  // namespace
+
+LayoutRegistry::LayoutRegistry(core::Td& td) : td_(td) {}
+
+LayoutRegistry::~LayoutRegistry() = default;
+
+DocumentLayout* LayoutRegistry::layout(std::string_view className) {
+    if (auto found = layouts_.find(className); found != layouts_.end()) return found->second.get();
+    auto factory = factories().find(className);
+    if (factory == factories().end()) return nullptr;
+    return &adopt(className, factory->second(td_));
+}
+
+DocumentLayout& LayoutRegistry::adopt(std::string_view className,
+                                      std::unique_ptr<DocumentLayout> layout) {
+    return *layouts_.emplace(std::string(className), std::move(layout)).first->second;
+}
+
+void LayoutRegistry::registerClass(std::string className, Factory factory) {
+    factories().try_emplace(std::move(className), std::move(factory));
+}
+
+}  // namespace zerib::printing
