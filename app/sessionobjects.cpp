@@ -5,7 +5,6 @@
 #include "core/schemapatch.h"
 #include "core/ui/Passwordfm.h"
 #include "core/ui/antifoglalfm.h"
-#include "core/ui/docentrystandin.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
@@ -17,6 +16,7 @@
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
+#include "documents/ui/bizfelfm.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/keresfm.h"
@@ -43,15 +43,15 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     masterdata::RegisterCustomerMaster();
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
-    // Until the documents bring their entry form, its stand-in takes new documents.
-    core::RegisterFormClass<core::DocEntryStandIn>("Tbizfelfm");
+    // Every new document is entered in the documents' entry form.
+    core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<masterdata::Tcikktorzsfm>(td);
     forms.get<masterdata::Tugyfeltorzsfm>(td);
-    forms.get<core::DocEntryStandIn>(td);
+    forms.get<documents::Tbizfelfm>(td);
     forms.get<masterdata::Tkeresfm>(td);
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here.

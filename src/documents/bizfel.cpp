@@ -1,0 +1,98 @@
+#include "bizfel.h"
+
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::documents {
+
+const std::vector<std::string> kSelectLines = {
+    "Select S.*, D.KOMMENT, S.NETTOAR * (1 + S.AFASZORZO) BRUTTOAR, S.MENNYISEG ORIGINAL,",
+    "  S.RAKTAR O_RAKTAR, S.ARUKOD O_ARUKOD, S.INPUTAR * (100 - S.ENGEDMENY) / 100 ENGAR,",
+    "  cast('' as varchar(13)) ARUEAN, cast(0 as double precision) MINIMAR,",
+    "  cast(0 as double precision) TORZSAR, cast(0 as double precision) TORZSENG,",
+    "  cast(0.0 as double precision) DEVARAKCIO",
+    "From FORGSOR S",
+    "  left join FORGSORDUMA D on D.TIPUS = S.TIPUS and D.BIZONYLAT = S.BIZONYLAT",
+    "    and D.VERZIO = S.VERZIO and D.TETELSOR = S.TETELSOR",
+    "  join ARU on ARU.KOD = S.ARUKOD",
+    "  join SZ_RAKTAR on SZ_RAKTAR.KOD = S.RAKTAR",
+    "  join SZ_ADO on SZ_ADO.KOD = ARU.AFAKULCS",
+    "Where S.BIZONYLAT = :bizonylat and S.TIPUS = :tipus",
+    "Order by S.TETELSOR"};
+
+std::string TemporaryDocNumber(std::string_view drawn) {
+    return "TR" + std::string(drawn.size() > 2 ? drawn.substr(2, 5) : std::string_view());
+}
+
+std::string CashPayMode(core::Td& td) {
+    db::Statement s(td.db1, kSelectCashPayMode);
+    s.open();
+    if (!s.fetch()) return "1";
+    const int index = s.fieldIndex("KOD");
+    return text::trim(s.value(index).asString());
+}
+
+std::string EntryCaption(std::string_view typeName, bool isNew, std::string_view baseNumbers,
+                         std::string_view docNumber) {
+    std::string caption = "Bizonylatok felvitele * " + std::string(typeName) + " * ";
+    caption += isNew ? std::string("Új bizonylat") : "Módosítás: " + std::string(baseNumbers) + " ";
+    return caption + " (" + std::string(docNumber) + ")";
+}
+
+void ApplyDocTypes(EntryState& st, const DocType& base, const std::string& basePriceColumnName,
+                   const DocType& type, const std::string& priceColumnName,
+                   bool hasPriceFormCurrency) {
+    st.BasePairTypeCode = base.KODPARJA;
+    st.BasePriceColumn = base.DEFAULT_AR;
+    st.BaseDirection = Direction(base);
+    st.BaseCurrency = base.DOSKOD3;
+    st.BasePriceColumnName = basePriceColumnName;
+    st.PriceColumn = PriceColumn(type);
+    st.Direction = Direction(type);
+    st.PriceColumnName = priceColumnName;
+    st.DefaultCurrency = DefaultCurrency(type, hasPriceFormCurrency);
+    st.NonIncomingType = NonIncomingType(type);
+}
+
+std::string LineOrder(std::string_view baseType) {
+    return baseType == "BIR" ? "Order by S.ARUKOD,S.TETELSOR" : "Order by S.TETELSOR";
+}
+
+void ConfigureRowWrites(core::Td& td, db::Query& query, db::UpdateSql& writes,
+                        std::string_view table) {
+    std::vector<std::string> columns;
+    for (const db::FieldDef& def : query.FieldDefs())
+        if (text::toUpper(def.relation) == text::toUpper(table) && def.column == def.Name)
+            columns.push_back(def.Name);
+    int keyCount = 0;
+    std::string keyList;
+    td.PrimaryKeyFields(table, keyCount, keyList);
+    std::vector<std::string> keys;
+    for (std::size_t start = 0; start <= keyList.size();) {
+        std::size_t end = keyList.find(',', start);
+        if (end == std::string::npos) end = keyList.size();
+        const std::string key = text::trim(keyList.substr(start, end - start));
+        if (!key.empty()) keys.push_back(key);
+        start = end + 1;
+    }
+    std::string condition;
+    for (const std::string& key : keys)
+        condition += (condition.empty() ? "" : " AND ") + key + " = :OLD_" + key;
+
+    std::string assignments, names, values;
+    for (const std::string& column : columns) {
+        const std::string sep = names.empty() ? "" : ", ";
+        assignments += sep + column + " = :" + column;
+        names += sep + column;
+        values += sep + ":" + column;
+    }
+    const std::string name(table);
+    writes.ModifySQL().Assign({"UPDATE " + name + " SET " + assignments, "WHERE " + condition});
+    writes.InsertSQL().Assign(
+        {"INSERT INTO " + name + " (" + names + ")", "VALUES (" + values + ")"});
+    writes.DeleteSQL().Assign({"DELETE FROM " + name, "WHERE " + condition});
+    query.SetUpdateObject(&writes);
+}
+
+}  // namespace zerib::documents

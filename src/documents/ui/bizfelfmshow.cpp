@@ -1,0 +1,216 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+#include "bizfelfm.h"
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "core/onlineinvoice.h"
+#include "core/usermessage.h"
+#include "platform/text/floatformat.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/scrollbox.h"
+
+namespace zerib::documents {
+
+namespace {
+
+constexpr const char* kPriceFields[] = {"INPUTAR", "NETTOAR", "BRUTTOAR", "ENGAR"};
+constexpr const char* kAmountFields[] = {"NETTO", "AFA", "BRUTTO"};
+
+std::string limitText(const std::string& value) {
+    const double amount = core::ParseNumber(value);
+    return text::formatFloat("###,###,##0", amount);
+}
+
+}  // namespace
+
+void Tbizfelfm::FormCreate() {
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.q_forgfejBeforeOpen(rows); };
+    q_forgfej.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+    q_forgsor.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgsor.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+}
+
+bool Tbizfelfm::FormMayShow() {
+    CreatedDocNumber = "-";
+    // Taking over base documents and new versions of a stored document come with their own
+    // set-up; until then only a fresh document opens.
+    if (IsNewDocument && BaseDocNumbers.empty()) return true;
+    core::showUserMessage(
+        "Alapbizonylatból vagy meglévő bizonylat módosításaként még nem nyitható meg "
+        "bizonylat.");
+    return false;
+}
+
+void Tbizfelfm::FormShow() {
+    resetEntry();
+    readDocTypes();
+    TempDocNumber = TemporaryDocNumber(TempDocNumber);
+    openDocument();
+    buildHeaderPanel();
+    showDebtPanel();
+    applyLinePanel();
+    appendHeader();
+    UpdateCaption();
+    EntryPhase = "FILL";
+    // The totals of the lines are recomputed here once the line entry brings them; the
+    // long-text editor is prepared here once it replaces its stand-in.
+    readyForLines();
+}
+
+void Tbizfelfm::resetEntry() {
+    static_cast<EntryState&>(*this) = EntryState{};
+    EntryPhase = "OPEN";
+    CashPayMode = documents::CashPayMode(td_);
+    CreatedDocNumber = "-";
+    p_fizetendo->setVisible(TypeInList(RetailTypes, DocTypeCode));
+    p_sorduma->hide();
+    p_nevek->hide();
+    p_keszlet->hide();
+    Ttel1->setEnabled(false);
+    setLineEntryEnabled(false);
+    EntryInProgress = true;
+    q_forgsor.SetCachedUpdates(true);
+    if (td_.NavigatorHints.size() == ui::navigatorHints.size()) {
+        std::array<std::string, ui::navigatorHints.size()> hints;
+        std::copy(td_.NavigatorHints.begin(), td_.NavigatorHints.end(), hints.begin());
+        nav_sor->setHints(hints);
+    }
+}
+
+void Tbizfelfm::readDocTypes() {
+    const DocType base = ReadDocType(q_sz_biztip, BaseDocTypeCode);
+    const std::string baseName = documents::PriceColumnName(q_sz_arforma, base.DEFAULT_AR);
+    // The type's row stays open for the whole entry and the store.
+    type_ = ReadDocType(q_sz_biztip, DocTypeCode);
+    if (type_.reportedOnline()) {
+        int status = 0;
+        core::CheckOnlineInvoiceFolders(td_, status);
+    }
+    b_gyariszam->setVisible(OffersSerialNumbers(type_, td_.HasSerialNumbers));
+    ApplyDocTypes(*this, base, baseName, type_,
+                  documents::PriceColumnName(q_sz_arforma, type_.DEFAULT_AR),
+                  td_.HasPriceFormCurrency);
+    const bool multiPick = OffersMultiPick(type_);
+    Tbbcikkkivlasztsaegyszerre1->setEnabled(multiPick);
+    Tbbcikkkivlasztsaegyszerre1->setVisible(multiPick);
+    b_tobbcikk->setEnabled(multiPick);
+    b_tobbcikk->setVisible(multiPick);
+}
+
+void Tbizfelfm::openDocument() {
+    q_forgfej.Close();
+    q_forgfej.SetCachedUpdates(true);
+    core::Td::OpenQueryParams(q_forgfej, {"tipus", "bizonylat"}, false,
+                              {db::Value(DocTypeCode), db::Value(TempDocNumber)});
+    ConfigureRowWrites(td_, q_forgfej, usql_forgfej, "FORGFEJ");
+    q_forgsor.SQL().SetStrings(q_forgsor.SQL().Count() - 1, LineOrder(BaseDocTypeCode));
+    core::Td::OpenQueryParams(q_forgsor, {"tipus", "bizonylat"}, false,
+                              {db::Value(DocTypeCode), db::Value(TempDocNumber)});
+    ConfigureRowWrites(td_, q_forgsor, usql_forgsor, "FORGSOR");
+}
+
+void Tbizfelfm::buildHeaderPanel() {
+    core::Td::OpenQueryParams(q_vezerlo, {"modul"}, false, {db::Value(ControlModule)});
+    // The previous document's header fields go; the fields of the module's rows are laid
+    // out on the box by the header panel's builder.
+    sb_fej->freeComponents();
+}
+
+void Tbizfelfm::showDebtPanel() {
+    ShowDebtPanel = type_.customerSide() && core::ParseNumber(td_.CegValue("TARTFT1")) +
+                                                    core::ParseNumber(td_.CegValue("TARTNAP1")) >
+                                                0;
+    p_tartozas->setVisible(ShowDebtPanel);
+    if (!ShowDebtPanel) return;
+    l_tartft1->setText(ui::qs(limitText(td_.CegValue("TARTFT1"))));
+    l_tartft2->setText(ui::qs(limitText(td_.CegValue("TARTFT2"))));
+    l_tartnap1->setText(ui::qs(td_.CegValue("TARTNAP1")));
+    l_tartnap2->setText(ui::qs(td_.CegValue("TARTNAP2")));
+    for (QLabel* amount : {l_tartozas1, l_tartozas2, l_tartozasossz, l_hitelkeretossz})
+        amount->clear();
+    l_csakkp->hide();
+    const bool creditLimit = td_.CegValue("HITELKERET") == "I";
+    l_hitelkeret->setVisible(creditLimit);
+    l_hitelkeretossz->setVisible(creditLimit);
+}
+
+void Tbizfelfm::appendHeader() {
+    q_forgfej.Append();
+    SetHeaderDefaults(td_, q_forgfej, *this, type_, TempDocNumber);
+    if (!ShowDebtPanel) p_tartozas->hide();
+    // Base documents and a new version of a stored document are taken over here, before the
+    // rate rule, once their set-up comes; so is the customer of a fresh receipt whose header
+    // has the customer code field, once the customer choice comes.
+    ApplyForintRate(q_forgfej, *this);
+    for (const char* name : kPriceFields)
+        if (db::Field* field = q_forgsor.FindField(name))
+            field->SetDisplayFormat(core::NumberFormatMask(14, CurrencyDecimals, true, true));
+    for (const char* name : kAmountFields)
+        if (db::Field* field = q_forgsor.FindField(name))
+            field->SetDisplayFormat(core::NumberFormatMask(14, HufDecimals, true, true));
+    e_keres->clear();
+    q_forgsor.SetFiltered(false);
+    // Written at once under the temporary number, so that other workstations see the
+    // document as in entry; it stays in edit for the header fields.
+    q_forgfej.Post();
+    q_forgfej.Edit();
+}
+
+void Tbizfelfm::UpdateCaption() {
+    setCaption(EntryCaption(type_.NEV, IsNewDocument, BaseDocNumbers,
+                            q_forgfej.FieldByName("BIZONYLAT").AsString()));
+}
+
+void Tbizfelfm::readyForLines() {
+    if (sb_fej->componentCount() > 0) sb_fej->component(0)->setFocus();
+    setLineEntryEnabled(true);
+    Ttel1->setEnabled(true);
+    Alapbizonylatkivlasztsa1->setEnabled(true);
+    nav_sor->setDataSource(&ds_forgsor);
+    HeaderReady = true;
+    HeaderWarehouse = q_forgfej.FieldByName("RAKTAR").AsString();
+    b_beszur->setVisible(td_.CegValue("KOD") == "VINTOK");
+    EntryPhase = "EDIT";
+}
+
+void Tbizfelfm::setLineEntryEnabled(bool enabled) {
+    p_sorok->setEnabled(enabled);
+    Alapbizonylatkivlasztsa1->setEnabled(enabled);
+    for (QPushButton* button : {b_uj, b_ok, b_megsem, b_modosit, b_torol})
+        button->setEnabled(enabled);
+}
+
+void Tbizfelfm::FormClose(ui::CloseAction&) {
+    if (q_forgsor.Active()) q_forgsor.Cancel();
+    if (q_forgfej.Active()) q_forgfej.Cancel();
+    dropDraft();
+    q_forgfej.Close();
+    q_forgsor.Close();
+    IncludeDerivedDocs = false;
+    EntryInProgress = false;
+}
+
+void Tbizfelfm::dropDraft() {
+    if (DocumentStored || !q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    const std::string number = q_forgfej.FieldByName("BIZONYLAT").AsString();
+    if (number.rfind("TR", 0) != 0) return;
+    try {
+        core::DeleteDocumentVersion(td_, DocTypeCode, number,
+                                    static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()));
+    } catch (const std::exception&) {
+        core::ReportException(&q_forgfej, std::current_exception());
+        core::showUserMessage("Hiba történt kilépés közben");
+    }
+}
+
+}  // namespace zerib::documents
