@@ -1,6 +1,8 @@
 #include "dat.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace zerib::core {
@@ -39,11 +41,26 @@ constexpr std::initializer_list<const char*> kLineColumns = {
     "KTSGHELY",   "ARUNEV",    "AKTIV",      "ARUNEV2",    "EAN",       "PARUKOD",
     "HELYESBITO", "ATAD",      "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};
 
-// "INSERT INTO T (A, B)" / "VALUES (:A, :B)".
+// The header columns a new order version does not take over from the one it follows.
+constexpr std::initializer_list<const char*> kHeaderColumnsNotInOrderVersion = {
+    "NTIPUS",     "PROJECT",       "UGYFELKOD3",   "ELSZTOL",      "ELSZIG",     "ELOLEGMOD",
+    "VERSION",    "ELOLEGEK",      "ALAPTIPUS",    "BONUSZHO",     "ARMODOSIT",  "PENZTAR",
+    "UGYFELKER",  "UGYFELKOZTER",  "UGYFELKOZJEL", "UGYFELHSZ",    "UGYFELEP",   "UGYFELLH",
+    "UGYFELEM",   "UGYFELAJTO",    "SORSZAM",      "GYUJTOSZAMLA", "MEGJELENES", "KEREKINPUT",
+    "KEREKNETTO", "UGYFELADOALANY"};
+// The line columns a new order version does not take over.
+constexpr std::initializer_list<const char*> kLineColumnsNotInOrderVersion = {
+    "EAN", "PARUKOD", "ATAD", "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};
+
+// "INSERT INTO T (A, B)" / "VALUES (:A, :B)"; the columns in leftOut are not named.
 std::vector<std::string> insertOfAllColumns(const char* table,
-                                            std::initializer_list<const char*> columns) {
+                                            std::initializer_list<const char*> columns,
+                                            std::initializer_list<const char*> leftOut = {}) {
     std::string names, params;
     for (const char* c : columns) {
+        if (std::find_if(leftOut.begin(), leftOut.end(),
+                         [c](const char* l) { return std::string_view(l) == c; }) != leftOut.end())
+            continue;
         if (!names.empty()) {
             names += ", ";
             params += ", ";
@@ -167,6 +184,19 @@ void Td::setStatements() {
          ":elojel, :devizanem, :arfolyam, :afakulcs, :afaszorzo)"});
     qi_forgfejduma.SQL().Assign({"insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, AKTIV, DUMA)",
                                  "values (:tipus, :bizonylat, :verzio, :aktiv, :duma)"});
+    q_stornocikk.SQL().Assign(
+        {"Select TETELSOR, ARUKOD, RAKTAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = "
+         ":bizonylat and VERZIO = :verzio Order By TETELSOR"});
+    q_osszeredeti.SQL().Assign({"Select * From FORGSOR Where TIPUS = :tipus",
+                                "and BIZONYLAT = :bizonylat and VERZIO = :verzio",
+                                "Order By ARUKOD, BIZONYLAT"});
+    q_sforgsor.SQL().Assign(
+        {"Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
+         ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod Group by ARUKOD"});
+    qi_forgfejm.SQL().Assign(
+        insertOfAllColumns("FORGFEJ", kHeaderColumns, kHeaderColumnsNotInOrderVersion));
+    qi_forgsorm.SQL().Assign(
+        insertOfAllColumns("FORGSOR", kLineColumns, kLineColumnsNotInOrderVersion));
 
     q_penzugy.SQL().Assign(
         {"Select ptipus, pbizonylat, penztarkod From Penzugy Where Ftipus = "

@@ -85,6 +85,15 @@ class Td : public DatGlobals {
     db::Query qi_forgsor{db1, "qi_forgsor"};
     db::Query qi_forgveg{db1, "qi_forgveg"};
     db::Query qi_forgfejduma{db1, "qi_forgfejduma"};
+    // cancelling a document: the lines whose book stock is reversed (article, warehouse)
+    db::Query q_stornocikk{db1, "q_stornocikk"};
+    // reworking an order after a reservation: the order version's lines, the quantity the
+    // reservation took of an article, and the inserts of the next order version (the columns
+    // a new order version leaves empty are not named)
+    db::Query q_osszeredeti{db1, "q_osszeredeti"};
+    db::Query q_sforgsor{db1, "q_sforgsor"};
+    db::Query qi_forgfejm{db1, "qi_forgfejm"};
+    db::Query qi_forgsorm{db1, "qi_forgsorm"};
     // finance, articles, run-time panels
     db::Query q_penzugy{db1, "q_penzugy"};
     db::Query q_aruikod{db1, "q_aruikod"};

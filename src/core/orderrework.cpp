@@ -1,0 +1,185 @@
+#include "orderrework.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::core {
+
+namespace {
+
+constexpr const char* kVersionExists =
+    "Select Count(*) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
+    ":verzio";
+constexpr const char* kLineTotals =
+    "Select Sum(NETTOAR * MENNYISEG), Sum(NETTOAR * MENNYISEG * (1 + COALESCE(AFASZORZO, 0))) "
+    "From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio";
+constexpr const char* kSetTotals =
+    "Update FORGFEJ Set AKTIV = :aktiv, NETTOERT = :netto, NETTOFT = :netto, BRUTTOERT = "
+    ":brutto, BRUTTO = :brutto, BRUTTOFT = :brutto Where TIPUS = :tipus And BIZONYLAT = "
+    ":bizonylat And VERZIO = :verzio";
+constexpr const char* kCloseLines =
+    "Update FORGSOR Set AKTIV = 'N' Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO "
+    "= :verzio";
+constexpr const char* kPointToReservation =
+    "Update FORGFEJ Set KOMISSIO = :komissio, SORS = :sors Where TIPUS = :tipus And BIZONYLAT = "
+    ":bizonylat And VERZIO = :verzio";
+
+struct VersionKey {
+    std::string type, number;
+    int version = 0;
+};
+
+void bindKey(db::Statement& s, const VersionKey& key) {
+    s.setParam("tipus", key.type);
+    s.setParam("bizonylat", key.number);
+    s.setParam("verzio", key.version);
+}
+
+bool versionExists(Td& td, const VersionKey& key) {
+    db::Statement s(td.db1, kVersionExists);
+    bindKey(s, key);
+    s.open();
+    const bool exists = s.fetch() && s.value(0).asInteger() > 0;
+    s.close();
+    return exists;
+}
+
+// The header's totals from its lines: the net sum of price times quantity, the gross sum
+// with each line's VAT multiplier.
+void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
+    db::Statement sums(td.db1, kLineTotals);
+    bindKey(sums, key);
+    sums.open();
+    sums.fetch();
+    const double net = sums.value(0).asDouble();
+    const double gross = sums.value(1).asDouble();
+    sums.close();
+    db::Statement update(td.db1, kSetTotals);
+    update.setParam("aktiv", active);
+    update.setParam("netto", net);
+    update.setParam("brutto", gross);
+    bindKey(update, key);
+    update.execute();
+}
+
+// What the reservation holds of the article.
+double reservedOf(Td& td, const VersionKey& reservation, const std::string& article) {
+    Td::OpenQueryParams(td.q_sforgsor, {"tipus", "bizonylat", "verzio", "arukod"}, false,
+                        {db::Value(reservation.type), db::Value(reservation.number),
+                         db::Value(reservation.version), db::Value(article)});
+    const double reserved =
+        td.q_sforgsor.IsEmpty() ? 0 : td.q_sforgsor.FieldByName("OSSZMENNY").AsFloat();
+    td.q_sforgsor.Close();
+    return reserved;
+}
+
+// The next version's header: the order's header (open in q_forgfej) with the columns of a
+// new version.
+void insertNextHeader(Td& td, const VersionKey& next) {
+    db::Query& insert = td.qi_forgfejm;
+    insert.Params().ClearValues();
+    Td::CopyFieldsToParams(insert, td.q_forgfej);
+    insert.ParamByName("VERZIO").SetValue(next.version);
+    insert.ParamByName("BIZKELT").SetValue(TodayText());
+    insert.ParamByName("BIZTIME").SetValue(text::formatDateTime("hh:nn:ss", text::now()));
+    insert.ParamByName("JUZER").SetValue(td.LoginUserCode);
+    insert.ParamByName("NYOMTPELD").SetValue(1);
+    insert.ParamByName("AKTIV").SetValue("I");
+    insert.ParamByName("EV").SetValue(td.WorkingYear);
+    // A lock held on the order version is its holder's; the new version starts free.
+    insert.ParamByName("FOGLALT").SetValue("");
+    insert.ExecSQL();
+}
+
+// The order line (current in q_osszeredeti) with what is left of it.
+void insertLeftOver(Td& td, const VersionKey& next, int lineNo, double quantity) {
+    db::Query& insert = td.qi_forgsorm;
+    const db::Query& line = td.q_osszeredeti;
+    insert.Params().ClearValues();
+    Td::CopyFieldsToParams(insert, line);
+    const double net = quantity * line.FieldByName("NETTOAR").AsFloat();
+    const double vat = net * line.FieldByName("AFASZORZO").AsFloat();
+    insert.ParamByName("VERZIO").SetValue(next.version);
+    insert.ParamByName("TETELSOR").SetValue(lineNo);
+    insert.ParamByName("AKTIV").SetValue("I");
+    insert.ParamByName("MENNYISEG").SetValue(quantity);
+    insert.ParamByName("NETTO").SetValue(net);
+    insert.ParamByName("AFA").SetValue(vat);
+    insert.ParamByName("BRUTTO").SetValue(net + vat);
+    insert.ExecSQL();
+}
+
+void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
+    const VersionKey next{order.type, order.number, order.version + 1};
+    Td::OpenQueryParams(td.q_forgfej, {"tipus", "bizonylat", "verzio"}, false,
+                        {db::Value(order.type), db::Value(order.number), db::Value(order.version)});
+    Td::OpenQueryParams(td.q_osszeredeti, {"tipus", "bizonylat", "verzio"}, false,
+                        {db::Value(order.type), db::Value(order.number), db::Value(order.version)});
+    db::Query& lines = td.q_osszeredeti;
+    int counter = 1;
+    bool nextExists = versionExists(td, next);
+    bool leftOver = false;
+    bool firstLine = true;
+    std::string article;
+    double reserved = 0;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const std::string lineArticle = lines.FieldByName("ARUKOD").AsString();
+        if (firstLine || lineArticle != article) {
+            firstLine = false;
+            article = lineArticle;
+            reserved = reservedOf(td, reservation, article);
+        }
+        const double quantity = lines.FieldByName("MENNYISEG").AsFloat();
+        if (quantity > reserved) {
+            if (!nextExists) {
+                insertNextHeader(td, next);
+                nextExists = true;
+            }
+            insertLeftOver(td, next, counter * 10, quantity - reserved);
+            ++counter;
+            leftOver = true;
+        }
+        reserved = std::max(0.0, reserved - quantity);
+    }
+    if (leftOver) recomputeTotals(td, next, "I");
+
+    db::Statement closeLines(td.db1, kCloseLines);
+    bindKey(closeLines, order);
+    closeLines.execute();
+    db::Statement point(td.db1, kPointToReservation);
+    point.setParam("komissio", reservation.number);
+    point.setParam("sors", "-> " + reservation.type + " " + reservation.number);
+    bindKey(point, order);
+    point.execute();
+    recomputeTotals(td, order, "N");
+}
+
+}  // namespace
+
+bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
+                                  const std::string& OrderNumber, const std::string& OrderVersion,
+                                  const std::string& ReservationType,
+                                  const std::string& ReservationNumber, const db::Dataset* Grid) {
+    bool done = false;
+    try {
+        const VersionKey order{OrderType, OrderNumber, std::stoi(text::trim(OrderVersion))};
+        db::Transaction t(td.db1);
+        rework(td, order, {ReservationType, ReservationNumber, 1});
+        t.commit();
+        done = true;
+    } catch (...) {
+        ReportException(Grid, std::current_exception());
+    }
+    for (db::Query* q : {&td.q_osszeredeti, &td.q_sforgsor, &td.q_forgfej}) q->Close();
+    return done;
+}
+
+}  // namespace zerib::core

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/orderrework.h"
+#include "datfixture.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+using namespace zerib;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct OrderLine {
+    std::string article;
+    double quantity;
+};
+
+class OrderReworkTest : public test::TdFixture {
+  protected:
+    OrderReworkTest() {
+        td.LoginUserCode = "ADM";
+        td.WorkingYear = core::TodayText().substr(0, 4);
+    }
+
+    // Version 1 of a document, each line priced 100 with 27% VAT, numbered 1, 2, ...
+    void store(const std::string& type, const std::string& number,
+               const std::vector<OrderLine>& lines) {
+        exec(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
+            "TELJKELT, UGYFELKOD, UGYFELNEV, UGYFELKER, FOGLALT, KOMISSIO, SORS) VALUES ('" +
+            type + "', '" + number +
+            "', 1, 'I', 'N', '2025', '2025.11.01', '2025.11.01', 'V001', " +
+            "'Vevő Kft.', 'XI', 'ADM 2026.01.01 10:00', 'K1', 'régi')");
+        int item = 0;
+        for (const OrderLine& l : lines) {
+            db::Statement s(td.db1,
+                            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
+                            "ARUKOD, MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, EAN, AKTIV) VALUES "
+                            "(:t, :b, 1, :i, '1', :a, :m, 100, '27', 0.27, '5999', 'I')");
+            s.setParam("t", type);
+            s.setParam("b", number);
+            s.setParam("i", ++item);
+            s.setParam("a", l.article);
+            s.setParam("m", l.quantity);
+            s.execute();
+        }
+    }
+
+    Lines rows(const std::string& sql) { return column(sql); }
+    double ordered(const std::string& article) {
+        return std::stod(column("SELECT V_RENDELT FROM KESZLET WHERE RAKTAR = '1' AND ARUKOD = '" +
+                                article + "'")
+                             .front());
+    }
+
+    // Each header of the order: version, active, totals, KOMISSIO, SORS, lock, columns a new
+    // version leaves empty.
+    Lines headers() {
+        return column(
+            "SELECT VERZIO || ' ' || AKTIV || ' ' || CAST(NETTOFT AS INTEGER) || ' ' || "
+            "CAST(BRUTTOFT AS INTEGER) || ' ' || CAST(BRUTTO AS INTEGER) || ' ' || KOMISSIO || "
+            "' ' || SORS || ' ' || COALESCE(FOGLALT, '<null>') || ' ' || "
+            "COALESCE(UGYFELKER, '<null>') || ' ' || COALESCE(NYOMTPELD, 0) FROM FORGFEJ WHERE "
+            "TIPUS = 'EBR' AND BIZONYLAT = 'R1' ORDER BY VERZIO");
+    }
+    // Each line of the order: version, number, article, quantity, active, amounts, EAN.
+    Lines lines() {
+        return column(
+            "SELECT VERZIO || ' ' || TETELSOR || ' ' || ARUKOD || ' ' || CAST(MENNYISEG AS "
+            "INTEGER) || ' ' || AKTIV || ' ' || CAST(COALESCE(NETTO, 0) AS INTEGER) || ' ' || "
+            "CAST(COALESCE(AFA, 0) AS INTEGER) || ' ' || CAST(COALESCE(BRUTTO, 0) AS INTEGER) "
+            "|| ' ' || COALESCE(EAN, '<null>') FROM FORGSOR WHERE TIPUS = 'EBR' AND BIZONYLAT = "
+            "'R1' ORDER BY VERZIO, TETELSOR");
+    }
+};
+
+struct ReworkCase {
+    const char* name;
+    std::vector<OrderLine> order;
+    std::vector<OrderLine> reservation;
+    Lines headers;
+    Lines lines;
+};
+
+void PrintTo(const ReworkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OrderReworkCasesTest : public OrderReworkTest,
+                             public ::testing::WithParamInterface<ReworkCase> {};
+
+TEST_P(OrderReworkCasesTest, MovesWhatIsLeftIntoTheNextVersion) {
+    const ReworkCase& c = GetParam();
+    store("EBR", "R1", c.order);
+    store("EBF", "F1", c.reservation);
+    EXPECT_TRUE(core::ReworkOrdersAfterReservation(td, "EBR", "R1", "1", "EBF", "F1", nullptr));
+    EXPECT_EQ(headers(), c.headers);
+    EXPECT_EQ(lines(), c.lines);
+    EXPECT_TRUE(reports.empty());
+}
+
+// The closed version keeps its lock text and its customer columns; the new one starts
+// unlocked, printed once, without the columns a new version leaves empty.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderReworkCasesTest,
+    ::testing::Values(ReworkCase{"TenWithFourReserved",
+                                 {{"A001", 10}},
+                                 {{"A001", 4}},
+                                 {"1 N 1000 1270 1270 F1 -> EBF F1 ADM 2026.01.01 10:00 XI 0",
+                                  "2 I 600 762 762 K1 régi  <null> 1"},
+                                 {"1 1 A001 10 N 0 0 0 5999", "2 10 A001 6 I 600 162 762 <null>"}},
+                      ReworkCase{"AnArticleReservedInFull",
+                                 {{"B001", 5}, {"A001", 10}, {"A002", 3}},
+                                 {{"A001", 10}, {"B001", 2}},
+                                 {"1 N 1800 2286 2286 F1 -> EBF F1 ADM 2026.01.01 10:00 XI 0",
+                                  "2 I 600 762 762 K1 régi  <null> 1"},
+                                 {"1 1 B001 5 N 0 0 0 5999", "1 2 A001 10 N 0 0 0 5999",
+                                  "1 3 A002 3 N 0 0 0 5999", "2 10 A002 3 I 300 81 381 <null>",
+                                  "2 20 B001 3 I 300 81 381 <null>"}},
+                      ReworkCase{"NothingLeftOver",
+                                 {{"A001", 4}},
+                                 {{"A001", 4}, {"B001", 1}},
+                                 {"1 N 400 508 508 F1 -> EBF F1 ADM 2026.01.01 10:00 XI 0"},
+                                 {"1 1 A001 4 N 0 0 0 5999"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The order's lines leave the quantity ordered from customers; the rest comes back with the
+// new version.
+TEST_F(OrderReworkTest, TheQuantityOrderedFollowsTheVersions) {
+    const double before = ordered("A001");
+    store("EBR", "R1", {{"A001", 10}});
+    store("EBF", "F1", {{"A001", 4}});
+    EXPECT_EQ(ordered("A001"), before + 10);
+    ASSERT_TRUE(core::ReworkOrdersAfterReservation(td, "EBR", "R1", "1", "EBF", "F1", nullptr));
+    EXPECT_EQ(ordered("A001"), before + 6);
+}
+
+// A write that fails leaves the order as it was and goes to the error handler with the list.
+TEST_F(OrderReworkTest, AFailureChangesNothing) {
+    store("EBR", "R1", {{"A001", 10}, {"B001", 5}});
+    store("EBF", "F1", {{"B001", 4}});
+    ddl("ALTER TABLE FORGSOR ADD CONSTRAINT CHK_REWORK_PROBE CHECK (MENNYISEG <> 1)");
+    const Lines headersBefore = headers(), linesBefore = lines();
+    db::Query list(td.db1, "q_list");
+    list.SQL().Assign({"Select * From FORGFEJ"});
+    list.Open();
+    EXPECT_FALSE(core::ReworkOrdersAfterReservation(td, "EBR", "R1", "1", "EBF", "F1", &list));
+    EXPECT_EQ(headers(), headersBefore);
+    EXPECT_EQ(lines(), linesBefore);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].sender, &list);
+}
+
+}  // namespace
