@@ -25,6 +25,9 @@
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
+#include "stock/stockregistration.h"
+#include "stock/ui/keszgenfm.h"
+#include "stock/ui/rkeszgenfm.h"
 
 namespace zerib::app {
 
@@ -41,6 +44,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
     masterdata::RegisterCustomerMaster();
+    stock::RegisterStockServices();
+    core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     // Every new document is entered in the documents' entry form.
@@ -91,7 +96,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"visszaru2fm">>();
     forms.get<PendingForm<"helyesbitoinditfm">>();
     forms.get<PendingForm<"weblistaGFm">>();
-    forms.get<PendingForm<"keszgenfm">>();
+    forms.get<stock::Tkeszgenfm>(td);
     forms.get<PendingForm<"visszajarofm">>();
     forms.get<PendingForm<"tavoliktfm">>();
     forms.get<PendingForm<"arszorozfm">>();
@@ -105,7 +110,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"torzs_acsop1fm">>();
     forms.get<PendingForm<"EDIfm">>();
     forms.get<PendingForm<"szrendbeofm">>();
-    forms.get<PendingForm<"rkeszgenfm">>();
+    forms.get<stock::Trkeszgenfm>(td);
     forms.get<PendingForm<"szamlavalasztfm">>();
     forms.get<PendingForm<"ptfelfm">>();
     forms.get<PendingForm<"navinfofm">>();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The stock repairs of one article: the recount of the warehouse quantities (on hand and the
+// counters the document types feed) and the recompute of the book columns in every warehouse
+// of the article, or in one.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::stock {
+
+// Sets RAKTARON and the quantity counters of the article (Warehouse empty: every warehouse)
+// again from the active lines of the working year and later: the counters are reset first and
+// the summed quantities of each warehouse and document type added back as the type
+// prescribes, so the result equals what the stock triggers keep. Returns the number of sums
+// read, or -1 for an article that is not kept in stock (its quantities all become 0).
+// One unit of work: a transaction of td.db1 (a savepoint of the caller's).
+int RecountQuantityCounters(core::Td& td, std::string_view ArticleCode, std::string_view Warehouse);
+
+struct RecomputeOptions {
+    // Writes one tab-separated line per posted line, with the counters after it and the check
+    // value (opening + purchases + other movements - cost of sales - closing value), into
+    // WorkPath + "trace.txt".
+    bool Trace = false;
+    // Receives the line "<year> <article> <number of lines> records" when set.
+    std::function<void(const std::string&)> Log;
+};
+
+// Replays the article's booked lines (Warehouse empty: in every warehouse) from the year of the
+// own company on, lines replaced by a correction included, writing each line's average and
+// cost price back; rows of the article without lines are set to their opening values.
+// ArticleKind is passed by the callers and not used. One unit of work, as the recount.
+void RecomputeArticleStock(core::Td& td, std::string_view ArticleCode, std::string_view ArticleKind,
+                           std::string_view Warehouse, const RecomputeOptions& options = {});
+
+// The name of the trace file in the work folder.
+std::string recomputeTracePath(const core::Td& td);
+
+}  // namespace zerib::stock

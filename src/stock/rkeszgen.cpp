@@ -1,0 +1,169 @@
+#include "rkeszgen.h"
+
+#include <string>
+
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "documents/dat2.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+#include "stockfilter.h"
+
+namespace zerib::stock {
+
+namespace {
+
+using documents::TStockCounters;
+using enum TStockCounters::Index;
+
+// The lines that count in the book stock, with the columns of their header, type and article
+// kind that the rebuild's posting rule reads. Lines of an article without an ARU row or with
+// a kind missing from SZ_JELLEG are not replayed.
+constexpr const char* kLineColumns =
+    "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, F.ALAPBIZSZ, F.BIZKELT, F.BIZTIME, "
+    "S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.ATLAGAR, B.VEVOI, B.SZALLITOI, "
+    "B.EGYEB, B.TARTOZIK, B.KODPARJA, B.KKESZLET, J.KESZLETES";
+constexpr const char* kLineSource =
+    "From FORGFEJ F Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "
+    "S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS Join ARU A On A.KOD = S.ARUKOD "
+    "Join SZ_JELLEG J On J.KOD = A.JELLEG";
+constexpr const char* kLineCondition =
+    "Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and F.EV = :ev and B.KONYVELNI = 'I' and "
+    "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
+constexpr const char* kLineOrder =
+    "Order By S.ARUKOD, S.RAKTAR, F.TELJKELT, F.BIZKELT, F.BIZTIME, S.TETELSOR";
+
+// The filter on the article code and warehouse columns of a table aliased line or row, the
+// group always on the article's CSOPORT1 (alias A).
+SqlFilter buildFilter(const std::string& alias, std::string_view ArticleFrom,
+                      std::string_view ArticleTo, std::string_view Warehouse,
+                      std::string_view Groups) {
+    SqlFilter f;
+    const std::string from = text::trim(ArticleFrom), to = text::trim(ArticleTo);
+    const std::string warehouse = text::trim(Warehouse);
+    if (!from.empty()) {
+        f.add(alias + ".ARUKOD >= :arukodtol");
+        f.bind("arukodtol", db::Value(from));
+    }
+    if (!to.empty()) {
+        f.add(alias + ".ARUKOD <= :arukodig");
+        f.bind("arukodig", db::Value(to));
+    }
+    if (!warehouse.empty()) {
+        f.add(alias + ".RAKTAR = :raktar");
+        f.bind("raktar", db::Value(warehouse));
+    }
+    f.addInList("A.CSOPORT1", splitCodeList(Groups), "csop");
+    return f;
+}
+
+void bindAll(db::Statement& s, const SqlFilter& f) {
+    for (const auto& [name, value] : f.params) s.setParam(name, value);
+}
+
+// Step one of the rebuild: every matching row whose article exists starts again from its
+// opening values; rows without lines stay so. The update also locks the rows until the
+// rebuild's transaction ends, so two rebuilds of one row follow each other.
+void resetRows(core::Td& td, const std::string& table, const SqlFilter& f) {
+    db::Statement reset(
+        td.db1, "Update " + table +
+                    " K Set ZAROMENNY = NYITOMENNY, ZAROERT = NYITOERT, ELABE = 0, TULELAD = 0, "
+                    "BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, ELADERT = 0, EGYEBMENNY = 0, "
+                    "EGYEBERT = 0 Where Exists (Select 1 From ARU A Where A.KOD = K.ARUKOD" +
+                    f.conditions + ")");
+    bindAll(reset, f);
+    reset.execute();
+}
+
+struct StockRow {
+    bool found = false;
+    double opening = 0, openingValue = 0, average = 0;
+};
+
+StockRow readRow(core::Td& td, const std::string& table, const std::string& article,
+                 const std::string& warehouse) {
+    db::Statement s(td.db1, "Select NYITOMENNY, NYITOERT, ATLAGAR From " + table +
+                                " Where ARUKOD = :arukod and RAKTAR = :raktar");
+    s.setParam("arukod", article);
+    s.setParam("raktar", warehouse);
+    s.open();
+    StockRow row;
+    if (s.fetch()) {
+        row = {true, s.value(0).asDouble(), s.value(1).asDouble(), s.value(2).asDouble()};
+        s.close();
+    }
+    return row;
+}
+
+void writeRow(core::Td& td, const std::string& table, const std::string& article,
+              const std::string& warehouse, bool insert, const TStockCounters& Rec) {
+    if (insert) {
+        db::Statement ins(td.db1,
+                          "Insert Into " + table + " (RAKTAR, ARUKOD) Values (:raktar, :arukod)");
+        ins.setParam("raktar", warehouse);
+        ins.setParam("arukod", article);
+        ins.execute();
+    }
+    std::string sql = "Update " + table + " Set ";
+    for (std::size_t i = ZAROMENNY; i <= EGYEBERT; ++i) {
+        const std::string column(documents::kStockCounterColumns[i]);
+        sql += (i == ZAROMENNY ? "" : ", ") + column + " = :" + column;
+    }
+    db::Statement update(td.db1, sql + " Where ARUKOD = :arukod and RAKTAR = :raktar");
+    for (std::size_t i = ZAROMENNY; i <= EGYEBERT; ++i)
+        update.setParam(documents::kStockCounterColumns[i], Rec[i]);
+    update.setParam("arukod", article);
+    update.setParam("raktar", warehouse);
+    update.execute();
+}
+
+std::string trimmedField(const db::Dataset& d, const char* column) {
+    return text::trim(d.FieldByName(column).AsString());
+}
+
+}  // namespace
+
+void RebuildBookStock(core::Td& td, std::string_view ArticleFrom, std::string_view ArticleTo,
+                      std::string_view Warehouse, std::string_view Groups, std::string_view Table,
+                      std::string_view DateFrom, std::string_view DateTo) {
+    const std::string table = core::checkedSqlName(text::trim(Table));
+    const std::string dateFrom = text::trim(DateFrom), dateTo = text::trim(DateTo);
+    documents::Td2 d2(td);
+
+    db::Transaction tx(td.db1);
+    resetRows(td, table, buildFilter("K", ArticleFrom, ArticleTo, Warehouse, Groups));
+
+    SqlFilter lineFilter = buildFilter("S", ArticleFrom, ArticleTo, Warehouse, Groups);
+    if (!dateFrom.empty() && !dateTo.empty()) {
+        lineFilter.add("F.TELJKELT between :datumtol and :datumig");
+        lineFilter.bind("datumtol", db::Value(dateFrom));
+        lineFilter.bind("datumig", db::Value(dateTo));
+    }
+    db::Query lines(td.db1, "q_rkeszgen");
+    lines.SQL().Assign(
+        {kLineColumns, kLineSource, kLineCondition + lineFilter.conditions, kLineOrder});
+    lines.ParamByName("ev").SetAsString(td.WorkingYear);
+    for (const auto& [name, value] : lineFilter.params) lines.ParamByName(name).SetValue(value);
+    lines.Open();
+
+    lines.First();
+    while (!lines.Eof()) {
+        const std::string article = trimmedField(lines, "ARUKOD");
+        const std::string warehouse = trimmedField(lines, "RAKTAR");
+        const StockRow row = readRow(td, table, article, warehouse);
+        TStockCounters Rec;
+        documents::InitStockCounters(Rec, row.opening, row.openingValue, row.average);
+        while (!lines.Eof() && trimmedField(lines, "ARUKOD") == article &&
+               trimmedField(lines, "RAKTAR") == warehouse) {
+            d2.PostLineToCountersV2(lines, Rec);
+            lines.Next();
+        }
+        writeRow(td, table, article, warehouse, !row.found, Rec);
+    }
+    lines.Close();
+    tx.commit();
+}
+
+}  // namespace zerib::stock

@@ -1,0 +1,7 @@
+#include "rkeszgenfm.h"
+
+namespace zerib::stock {
+
+Trkeszgenfm::Trkeszgenfm(core::Td&) : ui::Form("rkeszgenfm") {}
+
+}  // namespace zerib::stock

@@ -1,0 +1,225 @@
+// The recount of warehouse quantities, the recompute of one article and the transfer times,
+// on a fresh demo database.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "core/stockservices.h"
+#include "documents/dat2.h"
+#include "platform/db/statement.h"
+#include "stock/keszgen.h"
+#include "stock/stockregistration.h"
+#include "stock/transfertimes.h"
+#include "stockfixture.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+const char* const kQuantityColumns[] = {"RAKTARON", "FOGLALVA", "SZ_RENDELT", "V_RENDELT",
+                                        "IDEGEN",   "UTONLEVO", "BIZONYITO",  "FOGYAS"};
+
+class RecountTest : public StockTest {
+  protected:
+    StockRow quantities(const std::string& article, const std::string& warehouse) {
+        const auto r = row(article, warehouse);
+        StockRow q;
+        if (r)
+            for (const char* c : kQuantityColumns) q[c] = r->at(c);
+        return q;
+    }
+    void scramble() {
+        exec(
+            "UPDATE KESZLET SET RAKTARON = 999, FOGLALVA = 7, SZ_RENDELT = 8, V_RENDELT = 9, "
+            "IDEGEN = 10, UTONLEVO = 11");
+    }
+};
+
+// An article that is not stock-kept, by its kind or by its group, ends with no quantities.
+TEST_F(RecountTest, NonStockArticleIsZeroed) {
+    exec(
+        "INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG) VALUES ('N001', 'Szolgáltatás', 'SZE', 'S')");
+    exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG) VALUES ('N002', 'Nem áru', 'SZO', 'E')");
+    for (const char* article : {"N001", "N002"}) {
+        exec(std::string("INSERT INTO KESZLET (ARUKOD, RAKTAR, NYITOMENNY, RAKTARON, BIZONYITO, "
+                         "FOGLALVA, V_RENDELT) VALUES ('") +
+             article + "', '1', 3, 5, 2, 4, 6)");
+        EXPECT_EQ(stock::RecountQuantityCounters(td, article, ""), -1) << article;
+        for (const auto& [column, value] : quantities(article, "1"))
+            EXPECT_EQ(value, 0) << article << " " << column;
+    }
+}
+
+// The recount's figures are the triggers' figures: a cancelled document and its storno cancel
+// out, orders and reservations count in their own columns.
+TEST_F(RecountTest, RecountGivesWhatTheTriggersKept) {
+    store({"XB+", "B1", "02.01", {{"A001", "1", 12, 2800}, {"A001", "2", 5, 2900}}});
+    store({"XS-", "S1", "02.03", {{"A001", "1", 7, 4000}}});
+    store({"XS-", "S2", "02.04", {{"A001", "1", 3, 4000}}, "08:00:00", "X"});
+    store({"XS-", "S3", "02.05", {{"A001", "1", 3, 4000}}, "08:00:00", "S"});
+    store({"XV", "V1", "02.06", {{"A001", "2", 4, 0}}});
+    store({"XF", "F1", "02.07", {{"A001", "1", 2, 0}}});
+    store({"XR-", "R1", "02.08", {{"A001", "1", 6, 0}}});
+    store({"XR+", "R1", "02.08", {{"A001", "3", 6, 0}}});
+    const StockRow kept[] = {quantities("A001", "1"), quantities("A001", "2"),
+                             quantities("A001", "3")};
+    ASSERT_EQ(kept[0].at("RAKTARON"), 40 + 12 - 7 - 6);
+    ASSERT_EQ(kept[1].at("V_RENDELT"), 4);
+
+    scramble();
+    EXPECT_GT(stock::RecountQuantityCounters(td, "A001", ""), 0);
+    EXPECT_EQ(quantities("A001", "1"), kept[0]);
+    EXPECT_EQ(quantities("A001", "2"), kept[1]);
+    EXPECT_EQ(quantities("A001", "3"), kept[2]);
+
+    // One warehouse leaves the others alone.
+    scramble();
+    stock::RecountQuantityCounters(td, "A001", "2");
+    EXPECT_EQ(quantities("A001", "2"), kept[1]);
+    EXPECT_EQ(quantities("A001", "1").at("RAKTARON"), 999);
+}
+
+// Last year's documents are in this year's opening quantity; an open order of last year
+// counts no more.
+TEST_F(RecountTest, LastYearsOpenOrderIsNotCounted) {
+    const std::string lastYear = std::to_string(std::stoi(td.WorkingYear) - 1);
+    store({"XV", "V0", lastYear + ".12.20", {{"A002", "1", 5, 0}}, "08:00:00", "N", lastYear});
+    store({"XV", "V1", "01.20", {{"A002", "1", 2, 0}}});
+    ASSERT_EQ(quantities("A002", "1").at("V_RENDELT"), 7);
+    stock::RecountQuantityCounters(td, "A002", "1");
+    EXPECT_EQ(quantities("A002", "1").at("V_RENDELT"), 2);
+    EXPECT_EQ(quantities("A002", "1").at("RAKTARON"), 10);
+}
+
+class RecomputeTest : public StockTest {
+  protected:
+    double book(const std::string& article, const std::string& warehouse, const char* column) {
+        return row(article, warehouse)->at(column);
+    }
+};
+
+TEST_F(RecomputeTest, OversoldSaleAndRowsWithoutLines) {
+    setOpening("A002", "2", 4, 400, 100);
+    setOpening("A002", "3", 2, 0, 0);
+    exec(
+        "UPDATE KESZLET SET NYATLAGAR = 90, ZAROMENNY = 99, ELABE = 5 WHERE ARUKOD = 'A002' "
+        "AND RAKTAR = '3'");
+    store({"XS-", "S1", "03.01", {{"A002", "2", 10, 150}}});
+    store({"XB+", "B1", "03.05", {{"A002", "2", 20, 130}}});
+
+    stock::RecomputeArticleStock(td, "A002", "E", "");
+    EXPECT_NEAR(book("A002", "2", "ZAROMENNY"), 14, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "ZAROERT"), 1820, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "ATLAGAR"), 130, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "ELABE"), 1180, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "TULELAD"), 0, 1e-6);
+    EXPECT_NEAR(lineAverage("XS-", "S1", 10), 100, 1e-6);
+    // Without lines: the opening figures, the opening average (no opening value: NYATLAGAR).
+    EXPECT_NEAR(book("A002", "3", "ZAROMENNY"), 2, 1e-6);
+    EXPECT_NEAR(book("A002", "3", "ATLAGAR"), 90, 1e-6);
+    EXPECT_NEAR(book("A002", "3", "ELABE"), 0, 1e-6);
+    // The demo row of warehouse 1 has no lines either.
+    EXPECT_NEAR(book("A002", "1", "ZAROERT"), 190000, 1e-6);
+}
+
+// The documents' posting of a storno reaches the registered recompute: the cancelled sale and
+// its storno leave the book stock as if neither had been made.
+TEST_F(RecomputeTest, StornoPostedByTheDocumentsIsRecomputed) {
+    core::StockServicesInstallation none{core::StockServices{}};
+    stock::RegisterStockServices();
+    setOpening("A002", "2", 4, 400, 100);
+    store({"XB+", "B1", "03.01", {{"A002", "2", 20, 130}}});
+    store({"XS-", "S1", "03.02", {{"A002", "2", 10, 150}}, "08:00:00", "X"});
+    store({"XS-", "S2", "03.03", {{"A002", "2", 10, 150}}, "08:00:00", "S"});
+    exec("UPDATE KESZLET SET ZAROMENNY = 0, ZAROERT = 0, ELABE = 9 WHERE ARUKOD = 'A002'");
+    documents::Td2 d2(td);
+    d2.PostStoredDocumentToStock("XS-", "S2", 1);
+    EXPECT_NEAR(book("A002", "2", "ZAROMENNY"), 24, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "ZAROERT"), 3000, 1e-6);
+    EXPECT_NEAR(book("A002", "2", "ELABE"), 0, 1e-6);
+    EXPECT_NEAR(lineAverage("XB+", "B1", 10), 125, 1e-6);
+}
+
+// A transfer arrives at the sender's average at the moment of sending.
+TEST_F(RecomputeTest, TransferArrivesAtTheSendersAverage) {
+    setOpening("B001", "1", 10, 1000, 100);
+    setOpening("B001", "2", 0, 0, 0);
+    store({"XR-", "R1", "03.01", {{"B001", "1", 4, 0}}, "10:00:00"});
+    store({"XR+", "R1", "03.01", {{"B001", "2", 4, 0}}, "10:00:01"});
+    store({"XB+", "B1", "03.02", {{"B001", "1", 10, 200}}});
+    stock::RecomputeArticleStock(td, "B001", "E", "");
+    EXPECT_NEAR(lineAverage("XR+", "R1", 10), 100, 1e-6);
+    EXPECT_NEAR(book("B001", "2", "ZAROERT"), 400, 1e-6);
+    EXPECT_NEAR(book("B001", "1", "ZAROERT"), 600 + 2000, 1e-6);
+}
+
+// Without oversold quantities every posted line keeps value in balance: opening + purchases +
+// other movements - cost of sales - closing = 0.
+TEST_F(RecomputeTest, TraceShowsBalancedLines) {
+    TempDir dir;
+    td.WorkPath = dir.path().string() + "/";
+    std::vector<std::string> log;
+    store({"XB+", "B1", "03.01", {{"A001", "1", 10, 3300}}});
+    store({"XS-", "S1", "03.02", {{"A001", "1", 15, 5000}}});
+    store({"XR-", "R1", "03.03", {{"A001", "1", 5, 0}}, "09:00:00"});
+    store({"XR+", "R1", "03.03", {{"A001", "3", 5, 0}}, "09:00:01"});
+    stock::RecomputeArticleStock(td, "A001", "E", "",
+                                 {true, [&log](const std::string& l) { log.push_back(l); }});
+    EXPECT_EQ(log, std::vector<std::string>{td.WorkingYear + " A001 4 records"});
+
+    std::ifstream in(dir / "trace.txt");
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("RAK\tARUKOD\tTIP")) << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string l = lines[i];
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 21) << l;
+        EXPECT_TRUE(l.ends_with("\t0.00") || l.ends_with("\t-0.00")) << l;
+    }
+}
+
+TEST(TransferTimes, NextSecondCarries) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"10:15:30", "10:15:31"},   {"10:15:59", "10:16:00"},   {"10:59:59", "11:00:00"},
+        {"23:59:59", std::nullopt}, {"10:15", "10:15:01"},      {"", std::nullopt},
+        {"1:2:3", std::nullopt},    {"10:15:6x", std::nullopt},
+    };
+    for (const auto& [time, want] : cases) EXPECT_EQ(stock::nextSecond(time), want) << time;
+}
+
+TEST_F(RecomputeTest, ReceiverWithTheSendersTimeMovesOneSecondLater) {
+    struct Case {
+        const char *number, *sent, *received, *after;
+    } const cases[] = {
+        {"R1", "10:15:30", "10:15:30", "10:15:31"},
+        {"R2", "10:15:59", "10:15:59", "10:16:00"},
+        {"R3", "10:15:30", "09:00:00", "09:00:00"},
+        {"R4", "23:59:59", "23:59:59", "23:59:59"},
+    };
+    for (const Case& c : cases) {
+        store({"XR-", c.number, "03.01", {{"B001", "1", 1, 0}}, c.sent});
+        store({"XR+", c.number, "03.01", {{"B001", "2", 1, 0}}, c.received});
+    }
+    EXPECT_EQ(stock::AdjustTransferTimes(td), 2);
+    for (const Case& c : cases) {
+        EXPECT_EQ(column(std::string("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'XR+' AND "
+                                     "BIZONYLAT = '") +
+                         c.number + "'"),
+                  std::vector<std::string>{c.after})
+            << c.number;
+        EXPECT_EQ(column(std::string("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'XR-' AND "
+                                     "BIZONYLAT = '") +
+                         c.number + "'"),
+                  std::vector<std::string>{c.sent})
+            << c.number;
+    }
+}
+
+}  // namespace
+}  // namespace zerib::test
