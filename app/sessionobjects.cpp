@@ -28,6 +28,9 @@
 #include "stock/stockregistration.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/rkeszgenfm.h"
+#include "taxreporting/navnaplo.h"
+#include "taxreporting/navonline.h"
+#include "taxreporting/taxreportingregistration.h"
 
 namespace zerib::app {
 
@@ -45,6 +48,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     masterdata::RegisterCodeTableEditor();
     masterdata::RegisterCustomerMaster();
     stock::RegisterStockServices();
+    taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
@@ -73,6 +77,13 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     };
     mainForm.Steps.RunSchemaPatches = [&td] {
         core::RunSchemaPatches(td, std::filesystem::current_path());
+    };
+    taxreporting::AddOnlineReportJournal(td);
+    mainForm.Steps.PendingOnlineInvoices = [&td](const std::string& date) {
+        return taxreporting::PendingSummaryForQuestion(td, date);
+    };
+    mainForm.Steps.OpenOnlineInvoiceList = [&mainForm] {
+        mainForm.MenuItemClick("NAVonlinebekldttszmlk1");
     };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();

@@ -170,6 +170,21 @@ TEST_F(StartupTest, ConfigurationWithoutLoginTakesTheBuiltInUserAndOnlyWSeesTheS
     EXPECT_EQ(td.LoginUserName, "VANTU");
 }
 
+TEST_F(StartupTest, AnUnattendedRunAsksNothingAboutUnreportedInvoices) {
+    writeIni("DBSERVER=" + database.file().string() + "\nWPWD=NONE\n");
+    bool summaryAsked = false;
+    form.UnattendedRun = true;
+    form.Steps.ApplyAllMenuRights = [&] { td.UserRights = "W"; };
+    form.Steps.PendingOnlineInvoices = [&](const std::string&) {
+        summaryAsked = true;
+        return std::string("1 számla vár.");
+    };
+    test::ScriptedDialogs dialogs;
+    start();
+    EXPECT_FALSE(form.StartupFailed());
+    EXPECT_FALSE(summaryAsked);
+}
+
 TEST_F(StartupTest, TesztInTheAliasOrThePathShowsTheLabel) {
     struct Case {
         const char* alias;

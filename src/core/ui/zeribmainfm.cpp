@@ -239,7 +239,10 @@ void Tzeribmainfm::startUp() {
         if (auto* b = ui::findControl<QAbstractButton>(this, "b_ujnyugta")) b->hide();
     }
     td.SettleCashDeskPerUser();
-    if (td.UserRights.find('W') != std::string::npos) askAboutPendingOnlineInvoices();
+    // Nobody is there to look at the details in an unattended run; the question would only
+    // stop the run as a failure.
+    if (td.UserRights.find('W') != std::string::npos && !UnattendedRun)
+        askAboutPendingOnlineInvoices();
 }
 
 void Tzeribmainfm::logIn() {

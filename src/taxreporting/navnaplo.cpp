@@ -1,0 +1,130 @@
+#include "navnaplo.h"
+
+#include <string>
+
+#include "core/dat.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::taxreporting {
+
+namespace {
+
+constexpr std::size_t kReasonWidth = 250;
+
+constexpr const char* kCreateGenerator = "CREATE GENERATOR GEN_NAVNAPLO";
+constexpr const char* kCreateTable =
+    "CREATE TABLE NAVNAPLO (\n"
+    "  ID         INTEGER NOT NULL,\n"
+    "  IDOPONT    VARCHAR(19),\n"
+    "  JUZER      VARCHAR(3),\n"
+    "  TIPUS      VARCHAR(3),\n"
+    "  BIZONYLAT  T_BIZONYLAT,\n"
+    "  VERZIO     INTEGER,\n"
+    "  SZAMLASZAM VARCHAR(30),\n"
+    "  ESEMENY    VARCHAR(10),\n"
+    "  SZOVEG     VARCHAR(250),\n"
+    "  RENDEZVE   T_JEL DEFAULT 'N',\n"
+    "  CONSTRAINT PK_NAVNAPLO PRIMARY KEY (ID)\n"
+    ")";
+constexpr const char* kCreateTrigger =
+    "CREATE TRIGGER NAVNAPLO_ID FOR NAVNAPLO\n"
+    "ACTIVE BEFORE INSERT POSITION 0\n"
+    "AS\n"
+    "BEGIN\n"
+    "  IF (NEW.ID IS NULL OR NEW.ID <= 0) THEN\n"
+    "    NEW.ID = GEN_ID(GEN_NAVNAPLO, 1);\n"
+    "END";
+
+constexpr const char* kGeneratorExists =
+    "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_NAVNAPLO'";
+constexpr const char* kTriggerExists =
+    "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'NAVNAPLO_ID'";
+
+constexpr const char* kInsertPending =
+    "INSERT INTO NAVNAPLO (ID, IDOPONT, JUZER, TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM, ESEMENY,"
+    " SZOVEG, RENDEZVE)"
+    " VALUES (0, :idopont, :juzer, :tipus, :bizonylat, :verzio,"
+    " (SELECT SZAMLASZAM FROM FORGFEJ"
+    " WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio),"
+    " :esemeny, :szoveg, 'N')";
+constexpr const char* kSettlePending =
+    "UPDATE NAVNAPLO SET RENDEZVE = 'I'"
+    " WHERE ESEMENY = :esemeny AND TIPUS = :tipus AND BIZONYLAT = :bizonylat"
+    " AND VERZIO = :verzio AND RENDEZVE = 'N'";
+constexpr const char* kCountUnreported =
+    "SELECT COUNT(*) FROM (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM NAVNAPLO"
+    " WHERE ESEMENY = :esemeny AND RENDEZVE = 'N')";
+
+bool countIsPositive(core::Td& td, const char* sql) {
+    db::Statement count(td.db1, sql);
+    count.open();
+    return count.fetch() && count.value(0).asInteger() > 0;
+}
+
+// Runs the DDL unless the object is there. Two workstations connecting to an older database
+// at once both try; the one that loses finds the object made by the other.
+template <typename Exists>
+void createUnlessPresent(core::Td& td, const char* ddl, Exists exists) {
+    if (exists()) return;
+    try {
+        td.db1.executeImmediate(ddl);
+    } catch (const db::DatabaseError&) {
+        if (!exists()) throw;
+    }
+}
+
+std::string cutToChars(std::string_view text, std::size_t width) {
+    std::u32string chars = text::decodeUtf8(text);
+    if (chars.size() <= width) return std::string(text);
+    chars.resize(width);
+    return text::encodeUtf8(chars);
+}
+
+}  // namespace
+
+void CreateOnlineReportJournal(core::Td& td) {
+    createUnlessPresent(td, kCreateGenerator,
+                        [&] { return countIsPositive(td, kGeneratorExists); });
+    createUnlessPresent(td, kCreateTable, [&] { return td.TableExists("NAVNAPLO"); });
+    createUnlessPresent(td, kCreateTrigger, [&] { return countIsPositive(td, kTriggerExists); });
+}
+
+void AddOnlineReportJournal(core::Td& td) {
+    td.db1.addAfterConnect([&td](db::Connection&) { CreateOnlineReportJournal(td); });
+}
+
+void MarkOnlineReportPending(core::Td& td, std::string_view DocType, std::string_view DocNumber,
+                             int Version, std::string_view Reason) {
+    db::Statement insert(td.db1, kInsertPending);
+    insert.setParam("idopont", text::formatDateTime("yyyy.mm.dd hh:nn:ss", text::now()));
+    insert.setParam("juzer", td.LoginUserCode);
+    insert.setParam("tipus", DocType);
+    insert.setParam("bizonylat", DocNumber);
+    insert.setParam("verzio", Version);
+    insert.setParam("esemeny", kNoXmlEvent);
+    insert.setParam("szoveg", cutToChars(Reason, kReasonWidth));
+    insert.execute();
+}
+
+void SettleOnlineReportPending(core::Td& td, std::string_view DocType, std::string_view DocNumber,
+                               int Version) {
+    db::Statement settle(td.db1, kSettlePending);
+    settle.setParam("esemeny", kNoXmlEvent);
+    settle.setParam("tipus", DocType);
+    settle.setParam("bizonylat", DocNumber);
+    settle.setParam("verzio", Version);
+    settle.execute();
+}
+
+int CountUnreportedInvoices(core::Td& td) {
+    if (!td.TableExists("NAVNAPLO")) return 0;
+    db::Statement count(td.db1, kCountUnreported);
+    count.setParam("esemeny", kNoXmlEvent);
+    count.open();
+    return count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
+}
+
+}  // namespace zerib::taxreporting

@@ -1,0 +1,16 @@
+#include "taxreportingregistration.h"
+
+#include "core/onlineinvoice.h"
+#include "navnaplo.h"
+#include "navonline.h"
+
+namespace zerib::taxreporting {
+
+void RegisterOnlineInvoiceServices() {
+    core::OnlineInvoiceServices& services = core::onlineInvoiceServices();
+    services.MustReportOnline = taxreporting::MustReportOnline;
+    services.CheckOnlineInvoiceFolders = taxreporting::CheckOnlineInvoiceFolders;
+    services.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
+}
+
+}  // namespace zerib::taxreporting
