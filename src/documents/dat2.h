@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,19 @@ void RollStockCounters(TStockCounters& Rec);
 // empty or closed dataset (no row for the article) reads as 0. The spare values stay.
 void ReadStockCounters(TStockCounters& Rec, const db::Dataset& KeszletRow);
 
+// One VAT code of a document: the sums of the amounts of its lines and end-value items, each
+// amount rounded before it was added.
+struct TAFAtombItem {
+    std::string AFAKULCS;  // the VAT code (at most 2 characters)
+    double AFASZORZO = 0;  // the rate as a fraction (0.27), of the code's first row
+    double net = 0;
+    double VAT = 0;
+    double gross = 0;  // net + VAT
+};
+// The VAT rows of a document, one per code, in the order the codes first appear on it: its
+// lines by line number, then the codes of its end-value items alone, by code.
+using TAFAtomb = std::vector<TAFAtombItem>;
+
 class Td2 {
   public:
     explicit Td2(core::Td& td);
@@ -117,6 +131,34 @@ class Td2 {
     // type gets its average and its own NETTOAR written back, and so does the paired line of
     // an other movement with TARTOZIK 'I' (not production nor disassembly).
     void PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec);
+
+    // ---- document totals (dat2totals.cpp)
+    // The totals of one version's lines (:tipus, :bizonylat, :verzio) whose article has an ARU
+    // row, in one row grouped by the header's ENGEDSZAZ2, DEVIZANEM and ARFOLYAM; no row for a
+    // version without such lines. In document currency, before discounts (LISTADEV), the
+    // discount of line and header together (ENGDEV), net, VAT and gross after both (NETTODEV,
+    // AFADEV, BRUTTODEV); in forints the net (NETTO), the VAT cast to a whole number (AFA) and
+    // their sum (BRUTTO); the line count SORDB and the gross weight BRUTTOSULY.
+    db::Query q_forgsorsum{d.db1, "q_forgsorsum"};
+
+    // Sums a document's lines and end-value items (FTERTEK x FAKTOR, in forints) per VAT code,
+    // every single amount rounded to Decimals by the database, into one element per code; a
+    // code whose net comes to 0 gives no element, but its amounts stay in the totals, which
+    // are rounded to Decimals at the end. Without Verzio the greatest stored version of the
+    // number counts; a number without a header gives no element and zero totals.
+    void VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, double& TotalNet,
+                      double& TotalVat, TAFAtomb& Rates, int Decimals,
+                      std::optional<int> Verzio = std::nullopt);
+
+    // Rewrites the header totals of one version (NETTOERT, NETTOFT, BRUTTOERT, BRUTTOFT,
+    // BRUTTO, ENGEDMENY) from q_forgsorsum; a version without such lines keeps its header.
+    void UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonylat, int Verzio);
+
+  private:
+    // Gives q_forgsorsum its text as the module is made.
+    struct TotalsQueryText {
+        explicit TotalsQueryText(Td2& d2);
+    } totalsQueryText_{*this};
 };
 
 }  // namespace zerib::documents
