@@ -18,9 +18,12 @@
 #include "core/ui/tobsafm.h"
 #include "documents/ui/bizfelfm.h"
 #include "masterdata/ui/artorzsfm.h"
+#include "masterdata/ui/arutorolfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
+#include "masterdata/ui/kepnezfm.h"
 #include "masterdata/ui/keresfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
+#include "masterdata/ui/tavoliktfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
@@ -52,6 +55,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
+    core::RegisterFormClass<masterdata::Tarutorolfm>("Tarutorolfm");
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
@@ -96,7 +100,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"alapbizfm">>();
     forms.get<PendingForm<"forgvegfm">>();
     forms.get<PendingForm<"PegyenlegFm">>();
-    forms.get<PendingForm<"kepnezfm">>();
+    forms.get<masterdata::Tkepnezfm>();
     forms.get<PendingForm<"NtaxFm">>();
     forms.get<PendingForm<"helyesbitofm">>();
     forms.get<PendingForm<"hitelkeretFm">>();
@@ -109,7 +113,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"weblistaGFm">>();
     forms.get<stock::Tkeszgenfm>(td);
     forms.get<PendingForm<"visszajarofm">>();
-    forms.get<PendingForm<"tavoliktfm">>();
+    forms.get<masterdata::Ttavoliktfm>(td);
     forms.get<PendingForm<"arszorozfm">>();
     // The question dialog Tmsgfm comes next in the order; it is made anew for each question.
     forms.get<PendingForm<"hozzaadfm">>();

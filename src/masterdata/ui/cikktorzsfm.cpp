@@ -14,6 +14,8 @@
 #include <array>
 
 #include "core/dat.h"
+#include "core/modefields.h"
+#include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "masterdata/cikktorzs.h"
 #include "masterdata/torzs.h"
@@ -36,7 +38,15 @@ constexpr int kPanelBoxLimit = 354;
 }  // namespace
 
 Tcikktorzsfm::Tcikktorzsfm(core::Td& td)
-    : ui::Form("cikktorzsfm"), td_(td), q_torzs(td.db1, "q_torzs"), ds_torzs(this, "ds_torzs") {
+    : ui::Form("cikktorzsfm"),
+      td_(td),
+      q_torzs(td.db1, "q_torzs"),
+      ds_torzs(this, "ds_torzs"),
+      q_ar(td.db1, "q_ar"),
+      q_aruikod(td.db1, "q_aruikod"),
+      ds_ar(this, "ds_ar"),
+      q_rkeszlet(td.db1, "q_rkeszlet"),
+      ds_rkeszlet(this, "ds_rkeszlet") {
     setCaption("Cikktörzs karbantartás");
     ui::FormBuilder build(*this);
     almenu = ui::named(new QMenuBar(this), "almenu");
@@ -54,6 +64,13 @@ Tcikktorzsfm::Tcikktorzsfm(core::Td& td)
     // The current article's prices and its stock by warehouse stand right of the panel.
     auto* side = new QVBoxLayout;
     p_arak = build.make<QWidget>("p_arak", p_felso);
+    auto* prices = new QVBoxLayout(p_arak);
+    prices->setContentsMargins(0, 0, 0, 0);
+    l_csopeng = build.label("l_csopeng", "0", p_arak);
+    prices->addWidget(l_csopeng);
+    // The rows are placed by position, as many as the price panel's VEZERLO rows.
+    gb_ar = build.make<QWidget>("gb_ar", p_arak);
+    prices->addWidget(gb_ar, 1);
     side->addWidget(p_arak, 1);
     g_keszlet = build.make<ui::DBGrid>("g_keszlet", p_felso);
     side->addWidget(g_keszlet, 1);
@@ -104,6 +121,14 @@ void Tcikktorzsfm::buildToolbar(ui::FormBuilder& build) {
     header->addWidget(l_enter);
     l_ugyfel = build.label("l_ugyfel", "Ügyfél");
     header->addWidget(l_ugyfel);
+    b_ugyfel = build.button("b_ugyfel", "?");
+    b_ugyfel->setFixedWidth(24);
+    header->addWidget(b_ugyfel);
+    l_x = build.label("l_x", "X");
+    ui::setFontColor(l_x, QColor(Qt::red));
+    ui::setBold(l_x, true);
+    l_x->setVisible(false);
+    header->addWidget(l_x);
     build.column()->addLayout(header);
 }
 
@@ -163,12 +188,12 @@ void Tcikktorzsfm::buildMenu() {
                                 ApplyFilterAndSort();
                             });
     ui::setChecked(csakaktiv, true);
-    beszarlatszik = ui::addItem(
-        view, "Abeszerzsirakatisltjuk1", "A beszerzési árakat is látjuk",
-        [this](QObject*) { ui::setChecked(beszarlatszik, !beszarlatszik->isChecked()); });
-    fogyaslatszik = ui::addItem(view, "fogyaslatszik", "Fogyás látszik", [this](QObject*) {
-        ui::setChecked(fogyaslatszik, !fogyaslatszik->isChecked());
-    });
+    beszarlatszik = ui::addItem(view, "Abeszerzsirakatisltjuk1", "A beszerzési árakat is látjuk",
+                                [this](QObject*) {
+                                    ui::setChecked(beszarlatszik, !beszarlatszik->isChecked());
+                                    showPurchasePrices(beszarlatszik->isChecked());
+                                });
+    buildStockMenu(view);
     kivalaszt = ui::addItem(almenu, "Kivlaszt1", "Kiválaszt", [this](QObject*) { Choose(); });
     ui::addItem(almenu, "Vissza1", "Vissza", [this](QObject*) { Back(); });
 }
@@ -210,6 +235,11 @@ void Tcikktorzsfm::FormCreate() {
     ui::onClick(b_frissit, [this](QObject*) { ApplyFilterAndSort(); });
     ui::onClick(b_keresplus, [this](QObject*) { textSearch(true); });
     ui::onClick(b_karton, [this](QObject*) { showCard(0, "Karton"); });
+    ui::onClick(b_ugyfel, [this](QObject*) { PickCustomer(); });
+    ui::onClick(l_x, [this](QObject*) { ClearCustomer(); });
+    ui::onClick(b_tav, [this](QObject*) { remoteStock(); });
+    g_keszlet->setDataSource(&ds_rkeszlet);
+    g_keszlet->setOnCellClick([this](QObject*, int column) { stockCellClicked(column); });
     ui::mirrorEnabled(b_tav, tavoliraktarak);
     ui::mirrorEnabled(b_karton, forgalmikarton);
     ui::onDblClick(grid, [this](QObject*) {
@@ -260,12 +290,13 @@ void Tcikktorzsfm::FormShow() {
     tetelkezeles->setEnabled(CachedUpdates);
     csoportostorles->setEnabled(CachedUpdates);
     belistazas->setVisible(true);
-    tavoliraktarak->setEnabled(!td_.RemoteDbPath.empty());
+    tavoliraktarak->setEnabled(!td_.RemoteDatabases.empty() && !remoteFailed_);
     fogyaslatszik->setEnabled(td_.HasConsumption);
     m_sorduma->setVisible(false);
     kivalaszt->setEnabled(SelectAllowed);
     b_kivalaszt->setVisible(SelectAllowed);
     if (!q_torzs.Active()) buildFirstShow();
+    if (CustomerCode.empty()) ClearCustomer();
     applyStartKey();
     cutSearchText();
     e_keres->setFocus();
@@ -287,7 +318,11 @@ void Tcikktorzsfm::buildFirstShow() {
         q_torzs.Open();
     }
     if (CachedUpdates) td_.BuildUpdateSQL(BrowseTable, q_torzs, keys);
-    if (sbox->componentCount() == 0) buildPanel();
+    if (sbox->componentCount() == 0) {
+        buildPanel();
+        buildPricePanel();
+        prepareStockGrid();
+    }
     firstShow_ = false;
     ApplyFilterAndSort();
 }
@@ -338,7 +373,23 @@ void Tcikktorzsfm::buildPanel() {
 }
 
 void Tcikktorzsfm::CurrentArticleChanged() {
+    refreshPrices();
+    openStock();
+    const bool any = q_torzs.Active() && !q_torzs.IsEmpty();
+    const std::string code = any ? q_torzs.FieldByName("KOD").AsString() : std::string();
+    for (const char* name : {"Tkartonfm", "Tkkeszletfm", "Ttavoliktfm"})
+        if (ui::Form* form = core::ExistingFormOfClass(name))
+            core::ModeFieldsOf(*form).SetModeField("ArticleCode", code);
+    showCardsOnTop();
     if (panel_) panel_->refreshLookups();
+    ui::Form* picture = core::ExistingFormOfClass("Tkepnezfm");
+    if (picture && picture->isVisible() && !justOpened_ && any) {
+        const db::Field* name = q_torzs.FindField("KEPNEV");
+        const std::string file = name ? text::trim(name->AsString()) : std::string();
+        core::ModeFieldsOf(*picture).SetModeField(
+            "ImageFile", file.empty() ? std::string() : td_.PicturePath + file);
+        picture->showNonModal();
+    }
     justOpened_ = false;
     m_sorduma->setVisible(false);
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/modefields.h"
+#include "masterdata/cikktorzsarak.h"
+#include "masterdata/cikktorzskeszlet.h"
 #include "masterdata/ui/vezerlopanel.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
@@ -14,6 +16,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -67,6 +70,12 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     bool WasSelected = false;
 
     db::Query& Articles() { return q_torzs; }
+    // The current article's price rows and its stock by warehouse, as the panels show them.
+    db::Query& Prices() { return q_ar; }
+    db::Query& Stock() { return q_rkeszlet; }
+    // Picks a customer (active ones only) or clears it; the prices follow at once.
+    void PickCustomer();
+    void ClearCustomer();
 
   protected:
     void FormCreate() override;
@@ -112,6 +121,22 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     void showPrices();
     void recountStock();
     void closeSideForms();
+    // The price panel (cikktorzsfmprices.cpp).
+    void buildPricePanel();
+    void refreshPrices();
+    void customerChosen(db::Dataset& customer);
+    void showPurchasePrices(bool shown);
+    void setCardCustomerFilter();
+    // The stock grid and the stock commands (cikktorzsfmstock.cpp).
+    void buildStockMenu(QMenu* view);
+    void prepareStockGrid();
+    void openStock();
+    void setWarehouseScope(WarehouseScope scope);
+    void stockCellClicked(int column);
+    void keepCardOnTop(QAction* item, const char* formClass, const char* cardItem);
+    void showCardsOnTop();
+    void remoteStock();
+    void bulkDelete();
 
     core::Td& td_;
     db::Query q_torzs;
@@ -127,6 +152,15 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     std::vector<std::string> sortTitles_;
     bool firstShow_ = true;
     bool justOpened_ = false;
+    db::Query q_ar;
+    db::Query q_aruikod;
+    ui::DataSource ds_ar;
+    db::Query q_rkeszlet;
+    ui::DataSource ds_rkeszlet;
+    CustomerTerms terms_;
+    double ownDiscount_ = 0;
+    WarehouseScope warehouseScope_ = WarehouseScope::Marked;
+    bool remoteFailed_ = false;
 
     QMenuBar* almenu;
     QAction* tetelkezeles;
@@ -141,6 +175,8 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     QAction* komponensek;
     QAction* tavoliraktarak;
     QAction* forgalmikarton;
+    QAction* kartonmindig;
+    QAction* kkeszletmindig;
     QAction* kivalaszt;
     ui::DBNavigator* navigator;
     QPushButton* b_kivalaszt;
@@ -153,6 +189,10 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     QLineEdit* e_keres;
     QLabel* l_enter;
     QLabel* l_ugyfel;
+    QPushButton* b_ugyfel;
+    QLabel* l_x;
+    QLabel* l_csopeng;
+    QWidget* gb_ar;
     QSplitter* splitter;
     QWidget* p_felso;
     ui::ScrollBox* sbox;

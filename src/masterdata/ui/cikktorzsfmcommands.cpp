@@ -73,7 +73,7 @@ void Tcikktorzsfm::showPrices() {
     fields.SetModeField("StartKey", core::ModeText(fields, "LastKey"));
     fields.SetModeField("CachedUpdates", q_torzs.CachedUpdates());
     prices.showModal();
-    CurrentArticleChanged();
+    refreshPrices();
 }
 
 void Tcikktorzsfm::recountStock() {

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datfixture.h"
+#include "masterdata/arutorol.h"
+#include "platform/db/errors.h"
+
+using namespace zerib;
+using namespace zerib::masterdata;
+
+namespace {
+
+// Five articles of their own group beside the demo company's.
+class ArutorolTest : public test::TdFixture {
+  protected:
+    ArutorolTest() {
+        td.LoginUserCode = "ADM";
+        for (const char* code : {"X1", "X2", "X3", "X4", "X5"})
+            exec(std::string("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('") + code +
+                 "', 'Kifutó', 'KON', 'I')");
+        // Only the average cost is left of X1's stock row.
+        exec("INSERT INTO KESZLET (ARUKOD, RAKTAR, ATLAGAR, RAKTARON) VALUES ('X1', '1', 100, 0)");
+        exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('SZA', 'SZ-1', 1)");
+        addLine("X2", 1);
+        exec("INSERT INTO KESZLET (ARUKOD, RAKTAR, RAKTARON) VALUES ('X3', '1', 1)");
+    }
+    void addLine(const std::string& code, int line) {
+        exec(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG) "
+            "VALUES ('SZA', 'SZ-1', 1, " +
+            std::to_string(line) + ", '" + code + "', 0)");
+        exec("DELETE FROM KESZLET WHERE ARUKOD = '" + code + "'");
+    }
+    std::vector<std::string> verdicts(ArticleCleanUp& cleanUp) {
+        std::vector<std::string> out;
+        for (const CleanUpRow& row : cleanUp.Rows()) out.push_back(row.code + ":" + row.verdict);
+        return out;
+    }
+    std::vector<std::string> articles() {
+        return column("SELECT KOD FROM ARU WHERE KOD STARTING WITH 'X' ORDER BY KOD");
+    }
+};
+
+}  // namespace
+
+TEST_F(ArutorolTest, TheSelectionCountsWholeGroupsAndTheCodeRange) {
+    struct Case {
+        ArticleSelection selection;
+        int count;
+    };
+    const Case cases[] = {
+        {{"KON,", "", ""}, 6},  // K001 of the demo and the five
+        {{"KO,", "", ""}, 0},   // a part of a code is no group
+        {{"", "X2", "X4"}, 3}, {{"KON,VEG", "X", ""}, 5}, {{"SZE,VEG,", "", "B001"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection.groups + "|" + c.selection.codeFrom);
+        EXPECT_EQ(CountSelectedArticles(td, c.selection), c.count);
+    }
+    EXPECT_TRUE(ArticleSelection{}.empty());
+    EXPECT_TRUE((ArticleSelection{" , ", " ", ""}).empty());
+    EXPECT_EQ(AppendGroupCode("KONY,", "KON"), "KONY,KON,");
+    EXPECT_EQ(AppendGroupCode("KONY,KON,", "KON"), "KONY,KON,");
+}
+
+TEST_F(ArutorolTest, OnlyDeadArticlesGoAndOneThatGainedALineIsKept) {
+    ArticleCleanUp cleanUp(td);
+    const ArticleSelection selection{"", "X", "X9"};
+    EXPECT_TRUE(cleanUp.List(selection));
+    EXPECT_EQ(verdicts(cleanUp),
+              (std::vector<std::string>{"X1:Törölhető", "X2:Van forgalma: SZA SZ-1",
+                                        "X3:Van készlete", "X4:Törölhető", "X5:Törölhető"}));
+    EXPECT_EQ(cleanUp.DeletableCount(), 3);
+    EXPECT_NE(
+        std::find(td.SessionTempTables.begin(), td.SessionTempTables.end(), cleanUp.TableName()),
+        td.SessionTempTables.end());
+    // The same selection again uses the list as it stands.
+    exec("UPDATE " + cleanUp.TableName() + " SET NEV = 'megvan'");
+    EXPECT_FALSE(cleanUp.List(selection));
+    EXPECT_EQ(column("SELECT DISTINCT NEV FROM " + cleanUp.TableName()),
+              std::vector<std::string>{"megvan"});
+
+    addLine("X5", 2);  // after the list was made
+    const CleanUpResult result = cleanUp.DeleteListed();
+    EXPECT_EQ(result.deleted, 2);
+    EXPECT_EQ(result.kept, std::vector<std::string>{"X5"});
+    EXPECT_EQ(articles(), (std::vector<std::string>{"X2", "X3", "X5"}));
+}
+
+TEST_F(ArutorolTest, AFailedDeleteLeavesEveryArticleInPlace) {
+    ArticleCleanUp cleanUp(td);
+    ASSERT_TRUE(cleanUp.List({"", "X", "X9"}));
+    // The engine refuses the second delete of the run.
+    ddl("CREATE EXCEPTION E_ARUTOROL 'nem'");
+    ddl("CREATE TRIGGER TR_ARUTOROL FOR ARU BEFORE DELETE AS BEGIN IF (OLD.KOD = 'X4') THEN "
+        "EXCEPTION E_ARUTOROL; END");
+    EXPECT_THROW(cleanUp.DeleteListed(), db::DatabaseError);
+    EXPECT_EQ(articles(), (std::vector<std::string>{"X1", "X2", "X3", "X4", "X5"}));
+}
