@@ -52,6 +52,12 @@ bool tableEditorKind(std::string_view kind) {
     return kind == "SZOT" || kind == "VALT" || kind == "PIX";
 }
 
+// The header's long-text row is a "MEMO" row without an edit whose button is the numbered
+// function it names; a "MEMO" row without one keeps the bare button.
+bool headerFunctionRow(PanelBuilder builder, const VezerloRow& row) {
+    return builder == PanelBuilder::DocumentHeader && row.button == "MEMO" && row.function != 0;
+}
+
 const KindEntry* kindOf(PanelBuilder builder, std::string_view button) {
     if (namedKindsOnly(builder) && !tableEditorKind(button)) return nullptr;
     for (const KindEntry& entry : kinds)
@@ -90,7 +96,7 @@ ButtonSpec functionButton(PanelBuilder builder, const VezerloRow& row) {
 }  // namespace
 
 ButtonSpec ButtonOfRow(PanelBuilder builder, const VezerloRow& row) {
-    const KindEntry* kind = kindOf(builder, row.button);
+    const KindEntry* kind = headerFunctionRow(builder, row) ? nullptr : kindOf(builder, row.button);
     if (!kind) return functionButton(builder, row);
     ButtonSpec spec{std::string(kind->caption), std::string(kind->hint), kind->action};
     if (kind->action == ButtonAction::DatePick) spec.normalWeight = true;
@@ -118,6 +124,10 @@ ButtonParams ButtonParamsOfRow(PanelBuilder builder, const VezerloRow& row) {
         if (!p.param5.empty() && text::toUpper(p.param5).find("WHERE") == std::string::npos)
             p.param5 = "Where " + p.param5;
         p.param6 = text::trim(row.lookup);
+        // The document-wide buttons act on no field of the row.
+        if (action == ButtonAction::EndValueItems || action == ButtonAction::Components ||
+            action == ButtonAction::None)
+            p.param1.clear();
     } else if (builder == PanelBuilder::RecordEditor) {
         p.param6 = row.copyMap;
     }

@@ -192,14 +192,16 @@ TEST_F(EntryFormTest, TheLinePanelFollowsTheTypesRow) {
 TEST_F(EntryFormTest, AnotherDocumentFreesThePreviousHeaderFields) {
     open("EBN", "VNAGYKER", [](Tbizfelfm& form) {
         auto* box = control<ui::ScrollBox>(form, "sb_fej");
-        box->add<QLineEdit>("DBE_UGYFELKOD", 0, 0, 100, 20);
-        EXPECT_EQ(box->componentCount(), 1);
+        EXPECT_NE(box->findComponent("DBE_UGYFELADO"), nullptr);
+        box->add<QLineEdit>("DBE_IDEGEN", 0, 0, 100, 20);
     });
     setCounter("TRANZ", 122);
     open("BBS", "BEVSZLEV", [](Tbizfelfm& form) {
         auto* box = control<ui::ScrollBox>(form, "sb_fej");
-        EXPECT_EQ(box->componentCount(), 0);
-        EXPECT_EQ(box->findComponent("DBE_UGYFELKOD"), nullptr);
+        // Only the fields of the delivery note's module stand in the box.
+        EXPECT_EQ(box->findComponent("DBE_IDEGEN"), nullptr);
+        EXPECT_EQ(box->findComponent("DBE_UGYFELADO"), nullptr);
+        EXPECT_NE(box->findComponent("DBE_SZALLEVSZ"), nullptr);
         EXPECT_EQ(form.q_vezerlo.ParamByName("modul").AsString(), "BEVSZLEV");
     });
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/dat.h"
+#include "masterdata/ui/vezerlopanel.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formbuilder.h"

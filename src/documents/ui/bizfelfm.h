@@ -1,7 +1,12 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/codetables.h"
 #include "core/modefields.h"
 #include "documents/bizfel.h"
 #include "platform/db/query.h"
@@ -20,11 +25,16 @@ class QWidget;
 namespace zerib::core {
 class Td;
 }
+namespace zerib::masterdata {
+class VezerloPanel;
+struct ButtonSpec;
+}  // namespace zerib::masterdata
 namespace zerib::ui {
 class DBGrid;
 class DBNavigator;
 class FormBuilder;
 class ScrollBox;
+class TParaButton;
 }  // namespace zerib::ui
 
 // The one entry form of every document of every type: made at start-up and kept, each
@@ -37,6 +47,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     Q_OBJECT
   public:
     explicit Tbizfelfm(core::Td& td);
+    ~Tbizfelfm() override;
 
     // Set by the opener before each showing.
     std::string DocTypeCode;
@@ -53,6 +64,32 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
 
     // The caption of the open document.
     void UpdateCaption();
+
+    // The header panel laid out from the VEZERLO rows of ControlModule: whether it has a
+    // long-text button (the base-document choice offers the base's long text only then), and
+    // the component indexes of its look-up texts in sb_fej (their count is sb_fej's tag).
+    bool HasLongTextButton = false;
+    std::vector<int> PlusFieldIndexes;
+    // The exit checks of the header edits by the VALID of their row (0 and above 15: none).
+    // The rules of each check fill its entry; an edit whose entry is empty has no exit
+    // handler. A check that raises keeps the focus in the edit.
+    using HeaderExitCheck = std::function<void(Tbizfelfm& form, QLineEdit& edit)>;
+    std::array<HeaderExitCheck, 16> HeaderExitChecks;
+
+    // The keys shared by the header edits and the line input: Enter and Down forward, Up
+    // back only from a control that is not the first of the window.
+    static void b_visszaKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+
+    // The header's buttons, each given the clicked button.
+    void DictionaryButtonClick(ui::TParaButton& button);
+    void MultiPickButtonClick(ui::TParaButton& button);
+    void CustomerButtonClick(ui::TParaButton& button);
+    void CycleButtonClick(ui::TParaButton& button);
+    void DateButtonClick(ui::TParaButton& button);
+    void MemoButtonClick(ui::TParaButton& button);
+    void MarginButtonClick(ui::TParaButton& button);
+    void EndItemsButtonClick(ui::TParaButton& button);
+    void QuantitySumButtonClick(ui::TParaButton& button);
 
     // The entry's own datasets.
     db::Query q_forgfej;
@@ -88,12 +125,24 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     // Removes a document left without a store.
     void dropDraft();
 
+    // The header panel's parts.
+    void attachHeaderEdits(const std::vector<masterdata::VezerloRow>& rows);
+    void headerButton(ui::TParaButton& button, const masterdata::ButtonSpec& spec);
+    core::PickFilter headerFilter(const ui::TParaButton& button);
+    QLineEdit* headerEdit(const std::string& field) const;
+    void runExitCheck(QLineEdit* edit);
+    bool headerEditing() const;
+    bool lineEditing() const;
+    void focusAfter(QWidget* control);
+    void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
+
     core::Td& td_;
     DocType type_;
     db::UpdateSql usql_forgfej;
     db::UpdateSql usql_forgsor;
     ui::DataSource ds_forgfej;
     ui::DataSource ds_forgsor;
+    std::unique_ptr<masterdata::VezerloPanel> headerPanel_;
 
     QMenuBar* almenu;
     QAction* Ttel1;

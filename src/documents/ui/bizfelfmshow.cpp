@@ -119,13 +119,6 @@ void Tbizfelfm::openDocument() {
     ConfigureRowWrites(td_, q_forgsor, usql_forgsor, "FORGSOR");
 }
 
-void Tbizfelfm::buildHeaderPanel() {
-    core::Td::OpenQueryParams(q_vezerlo, {"modul"}, false, {db::Value(ControlModule)});
-    // The previous document's header fields go; the fields of the module's rows are laid
-    // out on the box by the header panel's builder.
-    sb_fej->freeComponents();
-}
-
 void Tbizfelfm::showDebtPanel() {
     ShowDebtPanel = type_.customerSide() && core::ParseNumber(td_.CegValue("TARTFT1")) +
                                                     core::ParseNumber(td_.CegValue("TARTNAP1")) >

@@ -116,7 +116,7 @@ void VezerloPanel::placeRow(const VezerloRow& row, Layout& layout) {
                           ? text::toUpper(row.type) == "M"
                           : options_.builder == PanelBuilder::RecordEditor && row.button == "MEMO";
     const bool headerMemo =
-        options_.builder == PanelBuilder::DocumentHeader && row.button == "MEMO";
+        options_.builder == PanelBuilder::DocumentHeader && text::toUpper(row.button) == "MEMO";
     const bool returnHidden = options_.returnDocument && text::toUpper(row.returnUse) == "N";
     const int top = layout.top();
     if (row.field.empty()) {
@@ -198,7 +198,10 @@ void VezerloPanel::placeButton(const VezerloRow& row, const ButtonSpec& spec, in
     button->setText(ui::qs(spec.caption));
     ui::setBold(button, !spec.normalWeight);
     ui::setHint(button, spec.hint);
-    button->setEnabled(core::HasRight(row.editRight, td_.UserRights));
+    // The header's buttons follow the right to see the row; its edits carry the edit right.
+    const std::string& right =
+        options_.builder == PanelBuilder::DocumentHeader ? row.viewRight : row.editRight;
+    button->setEnabled(core::HasRight(right, td_.UserRights));
     const ButtonParams p = ButtonParamsOfRow(options_.builder, row);
     button->param1 = p.param1;
     button->param2 = p.param2;
@@ -222,7 +225,11 @@ void VezerloPanel::placeLookup(const VezerloRow& row, int left, int top) {
     }
     auto* label = box_.add<QLabel>("PF1_" + row.name(), left, top,
                                    row.lookupWidth < 1 ? 8 : row.lookupWidth, controlHeight);
-    ui::setHint(label, row.lookup, false);
+    // The entry form's header names the look-up in full in the hint: table and column, then
+    // the key column and the header field holding the key.
+    const bool shortForm = !shortTable.empty() && row.lookup.find('.') == std::string::npos;
+    ui::setHint(label, shortForm ? shortTable + "." + row.lookup + ",KOD=" + row.field : row.lookup,
+                false);
     ui::setBold(label, true);
     ui::setFontColor(label, ui::highlightColor());
     lookups_.push_back({label, LookupText(std::move(*spec))});
@@ -258,6 +265,8 @@ int VezerloPanel::fieldWidth(const VezerloRow& row) const {
 
 bool VezerloPanel::editEnabled(const VezerloRow& row, const ButtonSpec& button) const {
     if (!core::HasRight(row.editRight, td_.UserRights)) return false;
+    // A header field is typed as well as picked through its button.
+    if (options_.builder == PanelBuilder::DocumentHeader) return true;
     if (!row.field.empty() && row.field == options_.fixedLinkField) return false;
     if (options_.returnDocument)
         return text::toUpper(row.returnUse) == "I" ||

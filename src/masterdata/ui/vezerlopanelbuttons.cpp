@@ -37,6 +37,8 @@ void showPicture(core::Td& td, const std::string& fileName) {
 void VezerloPanel::buttonClicked(ui::TParaButton& button, const ButtonSpec& spec) {
     switch (spec.action) {
         case ButtonAction::ValueList:
+            // The entry form's header moves the focus on after the value as well.
+            if (options_.builder == PanelBuilder::DocumentHeader) break;
             if (options_.builder == PanelBuilder::RecordEditor) {
                 if (auto* edit = box_.findComponent<QLineEdit>("E_" + button.param1))
                     edit->setText(ui::qs(core::NextInCycle(ui::utf8(edit->text()), button.param2)));
