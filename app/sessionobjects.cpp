@@ -22,12 +22,13 @@
 #include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/kepnezfm.h"
 #include "masterdata/ui/keresfm.h"
-#include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/tavoliktfm.h"
+#include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
+#include "printing/ui/matrixfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/rkeszgenfm.h"
@@ -56,6 +57,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     core::RegisterFormClass<masterdata::Tarutorolfm>("Tarutorolfm");
+    core::RegisterFormClass<printing::Tmatrixfm>("Tmatrixfm");
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     // The main data module exists before the main form that is handed it; nothing of it
@@ -107,7 +109,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The document data module Td2 joins here.
     modules.d2.emplace(td);
     forms.get<PendingForm<"PzarFm">>();
-    forms.get<PendingForm<"matrixfm">>();
+    forms.get<printing::Tmatrixfm>(td);
     forms.get<PendingForm<"visszaru2fm">>();
     forms.get<PendingForm<"helyesbitoinditfm">>();
     forms.get<PendingForm<"weblistaGFm">>();
