@@ -39,3 +39,10 @@ inline std::vector<DbTarget> dbTargets(const std::filesystem::path& folder,
     out.push_back({"server", s});
     return out;
 }
+
+// Drops the databases a run made on the private server (the embedded files go with their
+// temporary folder).
+inline void dropServerDatabases(const std::vector<DbTarget>& targets) {
+    for (const auto& t : targets)
+        if (t.name == "server") zerib::db::Connection::dropDatabase(t.settings);
+}

@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+// Registers one repetition of a benchmark as "<name>/<target>/rep:<i>", timed in
+// milliseconds for at least half a second; registering measured and floor in turn makes them
+// take turns, as printMedianRatio expects.
+template <class Body>
+void registerRepetition(const std::string& name, const std::string& target, int repetition,
+                        Body body) {
+    benchmark::RegisterBenchmark(
+        (name + "/" + target + "/rep:" + std::to_string(repetition)).c_str(), body)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {

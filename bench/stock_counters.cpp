@@ -165,15 +165,10 @@ int main(int argc, char** argv) {
     for (const auto& t : targets) prepareDatabase(t.settings);
     for (const auto& t : targets)
         for (int rep = 1; rep <= kRepetitions; ++rep) {
-            const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
-            benchmark::RegisterBenchmark(("PostStoredDocumentToStock" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { posting(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-            benchmark::RegisterBenchmark(("Floor" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { floor(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
+            registerRepetition("PostStoredDocumentToStock", t.name, rep,
+                               [&t](benchmark::State& s) { posting(s, t.settings); });
+            registerRepetition("Floor", t.name, rep,
+                               [&t](benchmark::State& s) { floor(s, t.settings); });
         }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -181,8 +176,7 @@ int main(int argc, char** argv) {
         reporter.printMedianRatio("PostStoredDocumentToStock of 1000 lines / floor " + t.name,
                                   "PostStoredDocumentToStock/" + t.name, "Floor/" + t.name,
                                   kRepetitions);
-    for (const auto& t : targets)
-        if (t.name == "server") db::Connection::dropDatabase(t.settings);
+    dropServerDatabases(targets);
     benchmark::Shutdown();
     return 0;
 }

@@ -310,25 +310,16 @@ int main(int argc, char** argv) {
         const auto& t = targets[i];
         const Workload& w = workloads[i];
         for (int rep = 1; rep <= kRepetitions; ++rep) {
-            const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
-            benchmark::RegisterBenchmark(("RebuildYear" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { rebuildYear(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-            benchmark::RegisterBenchmark(
-                ("RebuildYearFloor" + suffix).c_str(),
-                [&t, &w](benchmark::State& s) { rebuildYearFloor(s, t.settings, w); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-            benchmark::RegisterBenchmark(("Post100Lines" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { postDocument(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-            benchmark::RegisterBenchmark(
-                ("Post100LinesFloor" + suffix).c_str(),
-                [&t, &w](benchmark::State& s) { postDocumentFloor(s, t.settings, w); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
+            registerRepetition("RebuildYear", t.name, rep,
+                               [&t](benchmark::State& s) { rebuildYear(s, t.settings); });
+            registerRepetition("RebuildYearFloor", t.name, rep, [&t, &w](benchmark::State& s) {
+                rebuildYearFloor(s, t.settings, w);
+            });
+            registerRepetition("Post100Lines", t.name, rep,
+                               [&t](benchmark::State& s) { postDocument(s, t.settings); });
+            registerRepetition("Post100LinesFloor", t.name, rep, [&t, &w](benchmark::State& s) {
+                postDocumentFloor(s, t.settings, w);
+            });
         }
     }
     RatioReporter reporter;
@@ -341,8 +332,7 @@ int main(int argc, char** argv) {
                                   "Post100Lines/" + t.name, "Post100LinesFloor/" + t.name,
                                   kRepetitions);
     }
-    for (const auto& t : targets)
-        if (t.name == "server") db::Connection::dropDatabase(t.settings);
+    dropServerDatabases(targets);
     benchmark::Shutdown();
     return 0;
 }

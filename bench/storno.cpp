@@ -256,23 +256,17 @@ int main(int argc, char** argv) {
     for (const auto& t : targets) prepareDatabase(t.settings);
     for (const auto& t : targets)
         for (int rep = 1; rep <= kRepetitions; ++rep) {
-            const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
-            benchmark::RegisterBenchmark(("StornoDocument" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { storno(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-            benchmark::RegisterBenchmark(("Floor" + suffix).c_str(),
-                                         [&t](benchmark::State& s) { floor(s, t.settings); })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
+            registerRepetition("StornoDocument", t.name, rep,
+                               [&t](benchmark::State& s) { storno(s, t.settings); });
+            registerRepetition("Floor", t.name, rep,
+                               [&t](benchmark::State& s) { floor(s, t.settings); });
         }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& t : targets)
         reporter.printMedianRatio("StornoDocument of 500 lines / floor " + t.name,
                                   "StornoDocument/" + t.name, "Floor/" + t.name, kRepetitions);
-    for (const auto& t : targets)
-        if (t.name == "server") db::Connection::dropDatabase(t.settings);
+    dropServerDatabases(targets);
     benchmark::Shutdown();
     return 0;
 }

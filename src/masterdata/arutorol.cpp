@@ -155,10 +155,15 @@ bool ArticleCleanUp::List(const ArticleSelection& selection) {
     return true;
 }
 
+std::vector<std::string> ArticleCleanUp::ListQuery() const {
+    return {"Select * From " + table_, "Order By Csoport1, Kod"};
+}
+
 std::vector<CleanUpRow> ArticleCleanUp::Rows() {
     std::vector<CleanUpRow> rows;
     if (table_.empty()) return rows;
-    db::Statement q(td_.db1, "Select * From " + table_ + " Order By Csoport1, Kod");
+    const std::vector<std::string> lines = ListQuery();
+    db::Statement q(td_.db1, lines[0] + " " + lines[1]);
     q.open();
     while (q.fetch())
         rows.push_back({textOf(q.value("CSOPORT1")), textOf(q.value("KOD")), textOf(q.value("NEV")),

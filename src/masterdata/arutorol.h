@@ -60,6 +60,8 @@ class ArticleCleanUp {
     std::vector<CleanUpRow> Rows();
     int DeletableCount();
     const std::string& TableName() const { return table_; }
+    // The listed rows by group and code, as the form's list and Rows read them.
+    std::vector<std::string> ListQuery() const;
     // Deletes the listed deletable articles in one transaction; each delete tests again that
     // the article has no stock and no document line. A failure deletes nothing.
     CleanUpResult DeleteListed();

@@ -136,7 +136,7 @@ bool Tarutorolfm::listed() {
     }
     if (cleanUp_.List(selection()) || !q_lista.Active()) {
         q_lista.Close();
-        q_lista.SQL().Assign({"Select * From " + cleanUp_.TableName(), "Order By Csoport1, Kod"});
+        q_lista.SQL().Assign(cleanUp_.ListQuery());
         q_lista.Open();
     }
     l_torolheto->setText(
