@@ -16,6 +16,9 @@ class Query;
 
 namespace zerib::masterdata {
 
+// The partners a price panel may be shown for.
+inline constexpr const char* kActivePartnersFilter = "WHERE AKTIV='I'";
+
 // The article's price rows valid on :qpmikortol, newest first; rows of one date put the
 // general "AKÁRKI" row first so the panel always shows the same row. An article whose group
 // or VAT code has no row shows none. MINIMAR is what the engine's CAST makes of the product.

@@ -110,6 +110,11 @@ void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::
         uniqueKeyIsFree(td, text::trim(catalogue.uniqueKey), table, row, fieldList);
 }
 
+core::PickFilter LinkedRowsFilter(const std::string& linkColumn, const std::string& value) {
+    const std::string column = core::checkedSqlName(text::trim(linkColumn));
+    return {"Where " + column + " = :" + column, {{column, value}}};
+}
+
 bool RowBeingTyped(const db::Dataset& rows) {
     return rows.State() == db::DatasetState::Edit || rows.State() == db::DatasetState::Insert;
 }

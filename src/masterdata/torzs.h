@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codetables.h"
 #include "core/tableaccess.h"
 
 // The rules of the generic code-table editor: key rules, stamps and new-row values before a
@@ -38,6 +39,10 @@ std::vector<std::string> ChangeLogInsert(std::string_view table, std::string_vie
 // Names come from the catalogue and are checked; the row's values are bound.
 void ApplyKeyRules(core::Td& td, const core::TableCatalogueRow& catalogue, std::string_view table,
                    db::Dataset& row, std::string_view fieldList);
+
+// The rows of a sub-table that belong to one row of its owner: the link column (checked)
+// equal to the bound value.
+core::PickFilter LinkedRowsFilter(const std::string& linkColumn, const std::string& value);
 
 // The row is being typed (edit or insert state).
 bool RowBeingTyped(const db::Dataset& rows);

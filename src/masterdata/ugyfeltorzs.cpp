@@ -6,6 +6,7 @@
 #include "core/replication.h"
 #include "core/sqlname.h"
 #include "core/usermessage.h"
+#include "masterdata/torzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -61,8 +62,7 @@ std::vector<std::string> CustomerListQuery(const CustomerListFilter& filter,
 }
 
 core::PickFilter CustomerSubTableFilter(const std::string& linkColumn, const std::string& code) {
-    const std::string column = core::checkedSqlName(text::trim(linkColumn));
-    return {"Where " + column + " = :" + column, {{column, code}}};
+    return LinkedRowsFilter(linkColumn, code);
 }
 
 std::string SmallestCashPayMode(core::Td& td) {

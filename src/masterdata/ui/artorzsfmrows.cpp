@@ -10,6 +10,7 @@
 #include "core/ui/docroutinesui.h"
 #include "core/usermessage.h"
 #include "masterdata/arszabaly.h"
+#include "masterdata/torzs.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbedit.h"
@@ -132,9 +133,8 @@ void Tartorzsfm::changeHistory(ui::TParaButton& button) {
     if (level == "NONE") return;
     const std::string link = core::checkedSqlName(text::trim(button.param2));
     const std::string value = q_arak.Fields(0).AsString();
-    core::MaintainTable(td_, text::toUpper(button.param1),
-                        {"Where " + link + " = :" + link, {{link, value}}}, value, button.param3,
-                        level == "FULL", link);
+    core::MaintainTable(td_, text::toUpper(button.param1), LinkedRowsFilter(link, value), value,
+                        button.param3, level == "FULL", link);
 }
 
 }  // namespace zerib::masterdata

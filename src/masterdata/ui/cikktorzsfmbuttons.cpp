@@ -9,6 +9,7 @@
 #include "core/ui/codetablesui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "masterdata/torzs.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scrollbox.h"
@@ -58,9 +59,8 @@ void Tcikktorzsfm::subTable(ui::TParaButton& button) {
     const db::Field* source =
         linkSource.empty() ? &q_torzs.Fields(0) : q_torzs.FindField(linkSource);
     const std::string value = source ? source->AsString() : std::string();
-    core::MaintainTable(td_, text::toUpper(button.param1),
-                        {"Where " + link + " = :" + link, {{link, value}}}, value, button.param3,
-                        true, link);
+    core::MaintainTable(td_, text::toUpper(button.param1), LinkedRowsFilter(link, value), value,
+                        button.param3, true, link);
 }
 
 void Tcikktorzsfm::showPicture(ui::TParaButton& button) {

@@ -7,6 +7,7 @@
 #include "core/ui/codetablesui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "masterdata/torzs.h"
 #include "platform/ui/menus.h"
 
 // The commands on the current article: its sub-tables, its prices, its stock cards and the
@@ -35,8 +36,8 @@ void Tcikktorzsfm::articleTable(const std::string& table, int keyCount) {
     }
     if (!q_torzs.Active() || q_torzs.IsEmpty()) return;
     const std::string code = q_torzs.FieldByName("KOD").AsString();
-    core::MaintainTable(td_, table, {"Where ARUKOD = :ARUKOD", {{"ARUKOD", code}}}, code, keyCount,
-                        true, "ARUKOD");
+    core::MaintainTable(td_, table, LinkedRowsFilter("ARUKOD", code), code, keyCount, true,
+                        "ARUKOD");
 }
 
 void Tcikktorzsfm::showCard(int kind, const std::string& caption) {

@@ -118,7 +118,8 @@ void Tcikktorzsfm::refreshPrices() {
 }
 
 void Tcikktorzsfm::PickCustomer() {
-    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, "", false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {kActivePartnersFilter, {}}, "", false, "", "KOD"))
+        return;
     if (db::Dataset* customer = core::PickedRow(td_)) customerChosen(*customer);
 }
 

@@ -93,8 +93,9 @@ void Ttorzsfm::subTable(ui::TParaButton& button) {
     sub->KeyFieldCount = std::to_string(button.param3);
     sub->NewRowValue = q_torzs.Fields(0).AsString();
     sub->KeyFieldName = link;
-    sub->FilterText = "Where " + link + " = :" + link;
-    sub->filterValues_ = {{link, sub->NewRowValue}};
+    const core::PickFilter linked = LinkedRowsFilter(link, sub->NewRowValue);
+    sub->FilterText = linked.where;
+    sub->filterValues_ = linked.values;
     sub->SelectShown = false;
     sub->setCaption("Változási állomány kezelés * Tábla neve : " + sub->TableTitle);
     sub->showModal();
