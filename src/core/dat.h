@@ -197,9 +197,9 @@ class Td : public DatGlobals {
     // BeforeOpen of q_forgfej: the invoice and delivery-note numbers as wide as their
     // columns, the document numbers as wide as DocNumberWidth.
     void q_forgfejBeforeOpen(db::Dataset& dataset);
-    // BeforeOpen of the other datasets that show a document number: BIZONYLAT as wide as
-    // DocNumberWidth.
-    void sizeDocNumberField(db::Dataset& dataset);
+    // BeforeOpen of the other datasets that show a document number: BIZONYLAT (or the
+    // named field holding a document number) as wide as DocNumberWidth.
+    void sizeDocNumberField(db::Dataset& dataset, std::string_view field = "BIZONYLAT");
 
     // ---- dataset helpers (datdatasets.cpp)
     // In browse state: a new row holding the current row's values, left in insert state.

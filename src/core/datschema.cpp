@@ -217,9 +217,9 @@ void Td::q_forgfejBeforeOpen(db::Dataset& dataset) {
         if (db::Field* field = dataset.FindField(name)) setWidth(*field, DocNumberWidth);
 }
 
-void Td::sizeDocNumberField(db::Dataset& dataset) {
+void Td::sizeDocNumberField(db::Dataset& dataset, std::string_view name) {
     if (DocNumberWidth <= 0) return;
-    if (db::Field* field = dataset.FindField("BIZONYLAT")) setWidth(*field, DocNumberWidth);
+    if (db::Field* field = dataset.FindField(name)) setWidth(*field, DocNumberWidth);
 }
 
 }  // namespace zerib::core

@@ -6,18 +6,22 @@
 
 namespace zerib::documents {
 
+// A line whose warehouse or VAT code has no row stays in the list (left joins); a line
+// without its article cannot be written.
 const std::vector<std::string> kSelectLines = {
-    "Select S.*, D.KOMMENT, S.NETTOAR * (1 + S.AFASZORZO) BRUTTOAR, S.MENNYISEG ORIGINAL,",
-    "  S.RAKTAR O_RAKTAR, S.ARUKOD O_ARUKOD, S.INPUTAR * (100 - S.ENGEDMENY) / 100 ENGAR,",
-    "  cast('' as varchar(13)) ARUEAN, cast(0 as double precision) MINIMAR,",
-    "  cast(0 as double precision) TORZSAR, cast(0 as double precision) TORZSENG,",
-    "  cast(0.0 as double precision) DEVARAKCIO",
+    "Select D.KOMMENT, S.*, S.NETTOAR * (1 + S.AFASZORZO) BRUTTOAR,",
+    "  cast(0 as double precision) MINIMAR, S.MENNYISEG ORIGINAL, S.RAKTAR O_RAKTAR,",
+    "  S.ARUKOD O_ARUKOD, ARU.NEV, ARU.NEV2, ARU.AFAKULCS ARUAFAKULCS, ARU.JELLEG,",
+    "  ARU.GYARIKOD, ARU.SZKOD, cast('' as varchar(13)) ARUEAN, ARU.CS_EGYSEG, ARU.CS_EGYSEG2,",
+    "  ARU.CS_EGYSEG3, SZ_RAKTAR.NEV RAKTARNEV, ARU.RAKFOHELY, SZ_ADO.ERTEK,",
+    "  S.INPUTAR * ((100 - S.ENGEDMENY) / 100) ENGAR, cast(0 as double precision) TORZSAR,",
+    "  cast(0 as double precision) TORZSENG, cast(0 as double precision) DEVARAKCIO",
     "From FORGSOR S",
     "  left join FORGSORDUMA D on D.TIPUS = S.TIPUS and D.BIZONYLAT = S.BIZONYLAT",
     "    and D.VERZIO = S.VERZIO and D.TETELSOR = S.TETELSOR",
     "  join ARU on ARU.KOD = S.ARUKOD",
-    "  join SZ_RAKTAR on SZ_RAKTAR.KOD = S.RAKTAR",
-    "  join SZ_ADO on SZ_ADO.KOD = ARU.AFAKULCS",
+    "  left join SZ_RAKTAR on SZ_RAKTAR.KOD = S.RAKTAR",
+    "  left join SZ_ADO on SZ_ADO.KOD = ARU.AFAKULCS",
     "Where S.BIZONYLAT = :bizonylat and S.TIPUS = :tipus",
     "Order by S.TETELSOR"};
 

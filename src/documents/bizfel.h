@@ -56,6 +56,7 @@ struct EntryState {
     std::string CustomerGroup = "AKÁRKI";
     std::string CustomerGroup2;
     bool CustomerActive = true;
+    std::string CustomerOwnPrices = "N";  // the customer has prices of its own
     std::string CustomerDiscountType = "x";
     double CustomerPriceFactor = 1.0;
     int LineCounter = 0;

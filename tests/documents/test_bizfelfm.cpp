@@ -16,6 +16,7 @@
 #include "core/ui/zeribmainfm.h"
 #include "documents/ui/bizfelfm.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbedit.h"
 #include "platform/ui/scrollbox.h"
 #include "uitest.h"
 
@@ -62,8 +63,8 @@ class EntryFormTest : public test::NumberingFixture {
         return ui::findControl<T>(&form, name);
     }
     static bool editable(Tbizfelfm& form, const char* name) {
-        auto* edit = control<QLineEdit>(form, name);
-        return !edit->isHidden() && edit->isEnabled() && !edit->isReadOnly();
+        auto* edit = control<ui::DBEdit>(form, name);
+        return !edit->isHidden() && edit->isEnabled() && edit->editable();
     }
     // The stored header row of the temporary number, column by column.
     Lines header(const std::string& columns) {
@@ -152,8 +153,9 @@ TEST_F(EntryFormTest, TheLinePanelFollowsTheTypesRow) {
     const auto look = [this](const char* type) {
         Seen seen{};
         open(type, "V", [&](Tbizfelfm& form) {
-            seen = {!control(form, "e_ean")->isHidden(), !control(form, "e_partnerkod")->isHidden(),
-                    !control(form, "e_szkod")->isHidden(), editable(form, "e_ar"),
+            seen = {!control(form, "DBE_EAN")->isHidden(),
+                    !control(form, "dbe_partnerkod")->isHidden(),
+                    !control(form, "DBE_szkod")->isHidden(), editable(form, "dbe_ar"),
                     !control(form, "b_tobbcikk")->isHidden()};
         });
         return seen;

@@ -1,5 +1,6 @@
 #include "bizfelfm.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,11 +10,14 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "core/dat.h"
 #include "masterdata/ui/vezerlopanel.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formbuilder.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/scrollbox.h"
 
 namespace zerib::documents {
@@ -77,9 +81,21 @@ void Tbizfelfm::buildHeaderArea(ui::FormBuilder& build, QWidget* parent) {
     buildDebtPanel(build, parent);
     side->addWidget(p_tartozas);
     p_fizetendo = build.make<QWidget>("p_fizetendo", parent);
-    auto* payable = new QVBoxLayout(p_fizetendo);
-    payable->addWidget(build.label("l_fizetendo", "Fizetendő:", p_fizetendo));
-    payable->addWidget(build.label("l_fizetendoossz", "", p_fizetendo));
+    auto* payable = new QGridLayout(p_fizetendo);
+    payable->addWidget(build.label("l_fizetendocim", "FIZETENDŐ:", p_fizetendo), 0, 0, 1, 2);
+    l_drovik = build.label("l_drovik", "", p_fizetendo);
+    QFont large = l_drovik->font();
+    large.setPointSize(large.pointSize() * 2);
+    large.setBold(true);
+    l_drovik->setFont(large);
+    l_drovik->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    payable->addWidget(l_drovik, 1, 0, 1, 2);
+    payable->addWidget(build.label("l_havikpcim", "Havi KP eddig:", p_fizetendo), 2, 0);
+    l_havikp = build.label("l_havikp", "0", p_fizetendo);
+    payable->addWidget(l_havikp, 2, 1);
+    payable->addWidget(build.label("l_kpsumcim", "Havi KP összesen", p_fizetendo), 3, 0);
+    l_kpsum = build.label("l_kpsum", "", p_fizetendo);
+    payable->addWidget(l_kpsum, 3, 1);
     side->addWidget(p_fizetendo);
     side->addStretch(1);
     row->addLayout(side, 1);
@@ -114,13 +130,13 @@ void Tbizfelfm::buildDebtPanel(ui::FormBuilder& build, QWidget* parent) {
 void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
     auto* column = new QVBoxLayout(parent);
     column->setContentsMargins(0, 0, 0, 0);
-    p_sor = build.make<QWidget>("p_sor", parent);
-    buildLineInput(build, p_sor);
-    column->addWidget(p_sor);
+    p_sorinput = build.make<QWidget>("p_sorinput", parent);
+    buildLineInput(build, p_sorinput);
+    column->addWidget(p_sorinput);
     p_keszlet = build.make<QWidget>("p_keszlet", parent);
     p_nevek = build.make<QWidget>("p_nevek", parent);
-    p_sorduma = build.make<QWidget>("p_sorduma", parent);
-    for (QWidget* hidden : {p_keszlet, p_nevek, p_sorduma}) {
+    buildCommentPanel(build, parent);
+    for (QWidget* hidden : {p_keszlet, p_nevek, p_forgsorduma}) {
         hidden->hide();
         column->addWidget(hidden);
     }
@@ -128,11 +144,14 @@ void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
     nav_sor = build.make<ui::DBNavigator>("nav_sor", parent);
     tools->addWidget(nav_sor);
     tools->addWidget(build.label("l_keres", "Keresés:", parent));
-    e_keres = build.edit("e_keres", {}, parent);
-    tools->addWidget(e_keres, 1);
+    e_arukodkeres = build.edit("e_arukodkeres", {}, parent);
+    tools->addWidget(e_arukodkeres, 1);
+    cb_filter = build.make<QCheckBox>("cb_filter", parent);
+    cb_filter->setText(ui::qs("szűr"));
+    tools->addWidget(cb_filter);
     column->addLayout(tools);
     auto* lines = new QHBoxLayout;
-    g_sorok = build.make<ui::DBGrid>("g_sorok", parent);
+    g_sorok = build.make<ui::DBGrid>("DBGrid1", parent);
     for (const ui::ColumnSpec& spec :
          std::initializer_list<ui::ColumnSpec>{{"TETELSOR", "Sor", 40},
                                                {"ARUKOD", "Cikkszám", 100},
@@ -150,14 +169,44 @@ void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
         g_sorok->addColumn(spec.field, spec.title, spec.width);
     g_sorok->setDataSource(&ds_forgsor);
     lines->addWidget(g_sorok, 1);
-    p_osszesen = build.make<QWidget>("p_osszesen", parent);
-    auto* totals = new QVBoxLayout(p_osszesen);
-    totals->addWidget(build.label("l_nettocim", "Nettó:", p_osszesen));
-    totals->addWidget(build.label("l_afacim", "ÁFA:", p_osszesen));
-    totals->addWidget(build.label("l_bruttocim", "Bruttó:", p_osszesen));
-    totals->addStretch(1);
+    buildTotalsPanel(build, parent);
     lines->addWidget(p_osszesen);
     column->addLayout(lines, 1);
+}
+
+void Tbizfelfm::buildCommentPanel(ui::FormBuilder& build, QWidget* parent) {
+    p_forgsorduma = build.make<QWidget>("p_forgsorduma", parent);
+    auto* row = new QHBoxLayout(p_forgsorduma);
+    row->addWidget(build.label("l_forgsorduma", "A sorhoz fűzött megjegyzés:", p_forgsorduma));
+    e_forgsorduma = build.edit("e_forgsorduma", {}, p_forgsorduma);
+    e_forgsorduma->setMaxLength(254);
+    row->addWidget(e_forgsorduma, 1);
+    row->addWidget(build.button("b_dumatarol", "Tárol", p_forgsorduma));
+    row->addWidget(build.button("b_dumamegsem", "Mégsem", p_forgsorduma));
+}
+
+void Tbizfelfm::buildTotalsPanel(ui::FormBuilder& build, QWidget* parent) {
+    p_osszesen = build.make<QWidget>("p_osszesen", parent);
+    auto* grid = new QGridLayout(p_osszesen);
+    int r = 0;
+    const auto row = [&](const char* captionName, const char* caption, const char* name) {
+        QLabel* title = build.label(captionName, caption, p_osszesen);
+        QLabel* amount = build.label(name, "", p_osszesen);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(title, r, 0);
+        grid->addWidget(amount, r++, 1);
+        return std::pair{title, amount};
+    };
+    std::tie(l_sumlistasz, l_lista) = row("l_sumlistasz", "Listaár. dev.", "l_lista");
+    l_listaft = row("l_listaftsz", "Listaár Ft:", "l_listaft").second;
+    l_sumeng = row("l_sumengsz", "Engedmény:", "l_sumeng").second;
+    l_netto = row("l_nettocim", "Nettó:", "l_netto").second;
+    l_afa = row("l_afacim", "ÁFA:", "l_afa").second;
+    l_brutto = row("l_bruttocim", "Bruttó:", "l_brutto").second;
+    l_sumveg = row("l_sumvegsz", "Végérték:", "l_sumveg").second;
+    std::tie(l_szumbruttosz, l_szumbrutto) = row("l_szumbruttosz", "Összesen:", "l_szumbrutto");
+    std::tie(l_fizetendosz, l_fizetendo) = row("l_fizetendosz", "Fizetendő:", "l_fizetendo");
+    grid->setRowStretch(r, 1);
 }
 
 }  // namespace zerib::documents

@@ -9,11 +9,13 @@
 #include "core/codetables.h"
 #include "core/modefields.h"
 #include "documents/bizfel.h"
+#include "documents/bizfellines.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -30,6 +32,7 @@ class VezerloPanel;
 struct ButtonSpec;
 }  // namespace zerib::masterdata
 namespace zerib::ui {
+class DBEdit;
 class DBGrid;
 class DBNavigator;
 class FormBuilder;
@@ -43,7 +46,7 @@ class TParaButton;
 // form ready for the lines.
 namespace zerib::documents {
 
-class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
+class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, public EntryTotals {
     Q_OBJECT
   public:
     explicit Tbizfelfm(core::Td& td);
@@ -91,6 +94,37 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     void EndItemsButtonClick(ui::TParaButton& button);
     void QuantitySumButtonClick(ui::TParaButton& button);
 
+    // ---- line entry (every line is written at once under the temporary key)
+    int InsertLineNo = 0;  // the number of the next appended line; 0: the next multiple of 10
+    std::string LineStartArticle, LineStartWarehouse;
+    double LineStartQuantity = 0;  // of the line being edited, already in the stock figures
+    bool AutoFocusNewLine = true;
+    std::string CurrencyMask, HufMask;
+
+    // The line commands; sender is the button or menu item that ran them.
+    void UjtetelClick(QObject* sender);
+    void ModositasClick();
+    void TorlesClick();
+    void b_okeClick(QObject* sender);
+    void Mgsemtroljuk1Click();
+    void MindensortorleseClick();
+    void ElsosorClick();
+    void ElozosorClick();
+    void KovetkezosorClick();
+    void UtolsosorClick();
+    void b_plusClick();
+    void b_minusClick();
+    void VegeClick();
+    void e_arukodkeresChange();
+    void cb_filterClick();
+    void b_forgsordumaClick();
+    void b_forgsordumaStoreClick();
+    void b_forgsordumaCancelClick();
+
+    // Recomputes the totals under the lines and shows them.
+    void RecalcTotals(QObject* sender = nullptr);
+    void SetAmountFormats();
+
     // The entry's own datasets.
     db::Query q_forgfej;
     db::Query q_forgsor;
@@ -111,6 +145,8 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     void buildDebtPanel(ui::FormBuilder& build, QWidget* parent);
     void buildLineArea(ui::FormBuilder& build, QWidget* parent);
     void buildLineInput(ui::FormBuilder& build, QWidget* parent);
+    void buildCommentPanel(ui::FormBuilder& build, QWidget* parent);
+    void buildTotalsPanel(ui::FormBuilder& build, QWidget* parent);
 
     // The steps of a showing.
     void resetEntry();
@@ -134,6 +170,32 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     bool headerEditing() const;
     bool lineEditing() const;
     void focusAfter(QWidget* control);
+
+    // The line protocol (dataset events of q_forgsor).
+    void connectLineEvents();
+    void q_forgsorAfterInsert();
+    void q_forgsorBeforePost();
+    void q_forgsorAfterPost();
+    void q_forgsorBeforeEdit();
+    void q_forgsorBeforeCancel();
+    void q_forgsorBeforeDelete();
+    void q_forgsorAfterScroll();
+    void p_sorinputExit(QWidget* leaving, QWidget* entering);
+    void checkLineInteractively(const std::string& article);
+    [[noreturn]] void refuseLine(const std::string& message, QWidget* focus);
+    HeaderPricing headerPricing() const;
+    EntryKey entryKey() const;
+    bool refusedWhileLineEdited();
+    void relocateLine(int line);
+    void showTotals();
+    // Seams of the price, limit and stock rules of the line: until they come, a line passes
+    // every limit, no price query is open and the whole quantity counts as free.
+    bool priceQueryOpen() const { return false; }
+    bool CheckMinimumPrice() { return true; }
+    bool CheckDiscountLimits(bool) { return true; }
+    double FreeStockForLine() const;
+    void ShowFreeStockPanel() {}
+    double monthlyCashSoFar() const { return 0; }
     void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
 
     core::Td& td_;
@@ -163,40 +225,61 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     QLabel* l_hitelkeretossz;
     QWidget* p_fizetendo;
     QWidget* p_sorok;
-    QWidget* p_sor;
+    QWidget* p_sorinput;
     QWidget* p_keszlet;
     QWidget* p_nevek;
-    QWidget* p_sorduma;
+    QWidget* p_forgsorduma;
     QWidget* p_osszesen;
     ui::DBGrid* g_sorok;
     ui::DBNavigator* nav_sor;
-    QLineEdit* e_keres;
-    // the line input panel
-    QLineEdit* e_ean;
+    QLineEdit* e_arukodkeres;
+    QLabel* l_drovik;
+    QLabel* l_havikp;
+    QLabel* l_kpsum;
+    // the totals panel
+    QLabel* l_lista;
+    QLabel* l_sumlistasz;
+    QLabel* l_listaft;
+    QLabel* l_sumeng;
+    QLabel* l_netto;
+    QLabel* l_afa;
+    QLabel* l_brutto;
+    QLabel* l_sumveg;
+    QLabel* l_szumbrutto;
+    QLabel* l_szumbruttosz;
+    QLabel* l_fizetendo;
+    QLabel* l_fizetendosz;
+    // the search box and the line comment
+    QCheckBox* cb_filter;
+    QLineEdit* e_forgsorduma;
+    // the line input panel, bound to the lines
+    ui::DBEdit* DBE_EAN;
     QLabel* l_ean;
-    QLineEdit* e_partnerkod;
+    ui::DBEdit* dbe_partnerkod;
     QLabel* l_partnerkod;
-    QLineEdit* e_szkod;
+    ui::DBEdit* DBE_szkod;
     QLabel* l_szkod;
-    QLineEdit* e_gyarikod;
+    ui::DBEdit* dbe_gyarikod;
     QLabel* l_gyarikod;
-    QLineEdit* e_cikk;
-    QLineEdit* e_cikknev;
-    QLineEdit* e_cikknev2;
+    ui::DBEdit* dbe_arukod;
+    ui::DBEdit* dbe_arunev;
+    ui::DBEdit* dbe_arunev2;
     QLabel* l_raktar;
     QPushButton* b_raktar;
-    QLineEdit* e_raktar;
-    QLabel* l_raktarnev;
-    QLineEdit* e_mennyiseg;
+    ui::DBEdit* dbe_raktarsor;
+    ui::DBEdit* dbe_raktarnev;
+    ui::DBEdit* dbe_mennyiseg;
+    QPushButton* b_plus;
+    QPushButton* b_minus;
     QLabel* l_listaar;
-    QLineEdit* e_ar;
+    ui::DBEdit* dbe_ar;
     QLabel* l_afas;
-    QLineEdit* e_bruttoar;
+    ui::DBEdit* dbe_afas;
     QLabel* l_engedmeny;
-    QLineEdit* e_engedmeny;
-    QLineEdit* e_engert;
-    QLineEdit* e_akcdev;
-    QPushButton* b_sorkomment;
+    ui::DBEdit* dbe_engszaz;
+    ui::DBEdit* dbe_engert;
+    ui::DBEdit* dbe_akcdev;
+    QPushButton* b_forgsorduma;
     QPushButton* b_gyariszam;
     QPushButton* b_tobbcikk;
     QPushButton* b_uj;
@@ -205,6 +288,9 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState {
     QPushButton* b_modosit;
     QPushButton* b_torol;
     QPushButton* b_beszur;
+    // the gross price as the edit was entered
+    double grossOnEnter_ = 0;
+    bool leavingLinePanel_ = false;
 };
 
 }  // namespace zerib::documents

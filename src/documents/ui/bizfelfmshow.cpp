@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +24,6 @@ namespace zerib::documents {
 
 namespace {
 
-constexpr const char* kPriceFields[] = {"INPUTAR", "NETTOAR", "BRUTTOAR", "ENGAR"};
-constexpr const char* kAmountFields[] = {"NETTO", "AFA", "BRUTTO"};
-
 std::string limitText(const std::string& value) {
     const double amount = core::ParseNumber(value);
     return text::formatFloat("###,###,##0", amount);
@@ -36,8 +34,7 @@ std::string limitText(const std::string& value) {
 void Tbizfelfm::FormCreate() {
     q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.q_forgfejBeforeOpen(rows); };
     q_forgfej.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
-    q_forgsor.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
-    q_forgsor.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+    connectLineEvents();
 }
 
 bool Tbizfelfm::FormMayShow() {
@@ -62,8 +59,8 @@ void Tbizfelfm::FormShow() {
     appendHeader();
     UpdateCaption();
     EntryPhase = "FILL";
-    // The totals of the lines are recomputed here once the line entry brings them; the
-    // long-text editor is prepared here once it replaces its stand-in.
+    RecalcTotals();
+    // The long-text editor is prepared here once it replaces its stand-in.
     readyForLines();
 }
 
@@ -73,12 +70,18 @@ void Tbizfelfm::resetEntry() {
     CashPayMode = documents::CashPayMode(td_);
     CreatedDocNumber = "-";
     p_fizetendo->setVisible(TypeInList(RetailTypes, DocTypeCode));
-    p_sorduma->hide();
+    p_forgsorduma->hide();
     p_nevek->hide();
     p_keszlet->hide();
     Ttel1->setEnabled(false);
     setLineEntryEnabled(false);
     EntryInProgress = true;
+    InsertLineNo = 0;
+    LineStartArticle.clear();
+    LineStartWarehouse.clear();
+    LineStartQuantity = 0;
+    AutoFocusNewLine = true;
+    static_cast<EntryTotals&>(*this) = EntryTotals{};
     q_forgsor.SetCachedUpdates(true);
     if (td_.NavigatorHints.size() == ui::navigatorHints.size()) {
         std::array<std::string, ui::navigatorHints.size()> hints;
@@ -145,13 +148,9 @@ void Tbizfelfm::appendHeader() {
     // rate rule, once their set-up comes; so is the customer of a fresh receipt whose header
     // has the customer code field, once the customer choice comes.
     ApplyForintRate(q_forgfej, *this);
-    for (const char* name : kPriceFields)
-        if (db::Field* field = q_forgsor.FindField(name))
-            field->SetDisplayFormat(core::NumberFormatMask(14, CurrencyDecimals, true, true));
-    for (const char* name : kAmountFields)
-        if (db::Field* field = q_forgsor.FindField(name))
-            field->SetDisplayFormat(core::NumberFormatMask(14, HufDecimals, true, true));
-    e_keres->clear();
+    SetAmountFormats();
+    e_arukodkeres->clear();
+    cb_filter->setChecked(false);
     q_forgsor.SetFiltered(false);
     // Written at once under the temporary number, so that other workstations see the
     // document as in entry; it stays in edit for the header fields.
@@ -184,11 +183,11 @@ void Tbizfelfm::setLineEntryEnabled(bool enabled) {
 }
 
 void Tbizfelfm::FormClose(ui::CloseAction&) {
-    if (q_forgsor.Active()) q_forgsor.Cancel();
+    // A line half typed is dropped without its question: leaving asked already.
+    q_forgsor.Close();
     if (q_forgfej.Active()) q_forgfej.Cancel();
     dropDraft();
     q_forgfej.Close();
-    q_forgsor.Close();
     IncludeDerivedDocs = false;
     EntryInProgress = false;
 }

@@ -1,0 +1,269 @@
+#include "documents/bizfellines.h"
+
+#include <cmath>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+
+namespace zerib::documents {
+
+namespace {
+
+// The line sums of one version in entry, the currency amounts rounded line by line.
+constexpr const char* kSelectEntryLineSums =
+    "Select Sum(F.MENNYISEG) COLLI, "
+    "Sum(Round(F.INPUTAR, :kerekdev) * F.MENNYISEG) DEVLISTA, "
+    "Sum(Round(Round(F.INPUTAR, :kerekdev) * (F.ENGEDMENY / 100), :kerekdev) * F.MENNYISEG) "
+    "DEVENG, "
+    "Sum(Round(Round(F.INPUTAR, :kerekdev) * (100 - F.ENGEDMENY) / 100, :kerekdev) * "
+    "F.MENNYISEG) DEVNETTO, "
+    "Sum(Round(Round(Round(F.INPUTAR, :kerekdev) * (100 - F.ENGEDMENY) / 100, :kerekdev) * "
+    "F.MENNYISEG * F.AFASZORZO, :kerekdev)) DEVAFA, "
+    "Round(Sum(Round(F.NETTOAR, :kerek) * F.MENNYISEG), :kerek) HUFNETTO, "
+    "Round(Sum(F.AFA), :kerek) HUFAFA, Sum(A.BSULY * F.MENNYISEG) BRUTTOSULY "
+    "From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
+    "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
+
+constexpr const char* kSelectEndItemSums =
+    "Select Sum(FTERTEK * FAKTOR) VEGERTEK, Sum(FTERTEK * FAKTOR * (1 + AFASZORZO)) VEGERTEKBR "
+    "From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
+
+void bindKey(db::Statement& s, const EntryKey& key) {
+    s.setParam("tipus", key.tipus);
+    s.setParam("bizonylat", key.bizonylat);
+    s.setParam("verzio", key.verzio);
+}
+
+double number(const db::Statement& s, const char* column) {
+    const db::Value& v = s.value(column);
+    return v.isNull() ? 0.0 : v.asDouble();
+}
+
+double fieldNumber(const db::Dataset& line, const char* name) {
+    const db::Field* field = line.FindField(name);
+    return field ? field->AsFloat() : 0.0;
+}
+
+void setNumber(db::Dataset& line, const char* name, double value) {
+    db::Field* field = line.FindField(name);
+    if (field && (field->IsNull() || field->AsFloat() != value)) field->SetAsFloat(value);
+}
+
+}  // namespace
+
+int NewLineNumber(int& LineCounter, int InsertLineNo) {
+    if (InsertLineNo != 0) return InsertLineNo;
+    return ++LineCounter * 10;
+}
+
+std::optional<int> InsertLineNumber(int currentLine, std::optional<int> nextLine) {
+    if (!nextLine) return 0;
+    const int number = currentLine + 1;
+    if (number >= *nextLine) return std::nullopt;
+    return number;
+}
+
+std::string ArticleQuantityRefusal(std::string_view code, std::string_view aktiv,
+                                   std::string_view tizedes, double quantity) {
+    const std::string article(code);
+    if (tizedes != "I" && quantity != static_cast<double>(core::RoundHalfAway(quantity)))
+        return "A cikket: " + article + " nem lehet tört mennyiségben megadni";
+    if (aktiv == "N") return "A cikk: " + article + " nem aktív";
+    return {};
+}
+
+bool FreeOfChargeRefused(const DocType& type, double listPrice) {
+    return (type.customerSide() || type.KOD == "MB-") && core::RoundDecimals(3, listPrice) == 0;
+}
+
+QuantityVerdict CheckLineQuantity(const QuantityCheck& check) {
+    if (check.articleActive == "K" && (check.docType == "EBA" || check.docType == "EBR") &&
+        !check.hasFreeStock)
+        return {"A cikk: " + check.code + " kifutó cikk és nincs szabad készlete.", true};
+    if (check.quantity <= 0 && !check.correction) return {"Adja meg a mennyiséget!", true};
+    if (check.freeStock + check.counted < check.quantity && !check.negativeAllowed)
+        return {{}, true};
+    return {};
+}
+
+LinePrices ReadLinePrices(const db::Dataset& line) {
+    LinePrices p;
+    p.INPUTAR = fieldNumber(line, "INPUTAR");
+    p.ENGEDMENY = fieldNumber(line, "ENGEDMENY");
+    p.ENGERT = fieldNumber(line, "ENGERT");
+    p.NETTOAR = fieldNumber(line, "NETTOAR");
+    p.BRUTTOAR = fieldNumber(line, "BRUTTOAR");
+    p.ENGAR = fieldNumber(line, "ENGAR");
+    p.MENNYISEG = fieldNumber(line, "MENNYISEG");
+    p.AFASZORZO = fieldNumber(line, "AFASZORZO");
+    p.NETTO = fieldNumber(line, "NETTO");
+    p.AFA = fieldNumber(line, "AFA");
+    p.BRUTTO = fieldNumber(line, "BRUTTO");
+    if (const db::Field* code = line.FindField("AFAKULCS")) p.AFAKULCS = code->AsString();
+    return p;
+}
+
+void WriteLinePrices(db::Dataset& line, const LinePrices& p) {
+    setNumber(line, "INPUTAR", p.INPUTAR);
+    setNumber(line, "ENGEDMENY", p.ENGEDMENY);
+    setNumber(line, "ENGERT", p.ENGERT);
+    setNumber(line, "NETTOAR", p.NETTOAR);
+    setNumber(line, "BRUTTOAR", p.BRUTTOAR);
+    setNumber(line, "ENGAR", p.ENGAR);
+    setNumber(line, "AFASZORZO", p.AFASZORZO);
+    setNumber(line, "NETTO", p.NETTO);
+    setNumber(line, "AFA", p.AFA);
+    setNumber(line, "BRUTTO", p.BRUTTO);
+    if (db::Field* code = line.FindField("AFAKULCS"); code && code->AsString() != p.AFAKULCS)
+        code->SetAsString(p.AFAKULCS);
+}
+
+void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmount) {
+    if (header.AFAS != "I") {
+        line.AFAKULCS = header.AFAS == "F" ? "FA" : "NA";
+        line.AFASZORZO = 0;
+    }
+    line.INPUTAR = core::RoundDecimals(header.currencyDecimals, line.INPUTAR);
+    if (line.INPUTAR == 0) {
+        line.ENGEDMENY = 0;
+        line.ENGERT = 0;
+    }
+    const double docShare = 1 - header.E2 / 100;
+    if (discountAsAmount && line.ENGERT != 0) {
+        line.NETTOAR =
+            core::RoundDecimals(header.K, header.R * (line.INPUTAR - line.ENGERT) * docShare);
+        if (line.INPUTAR != 0)
+            line.ENGEDMENY =
+                static_cast<double>(core::RoundHalfAway(line.ENGERT / line.INPUTAR * 100));
+    } else {
+        line.NETTOAR = core::RoundDecimals(
+            header.K, header.R * line.INPUTAR * (1 - line.ENGEDMENY / 100) * docShare);
+        line.ENGERT = static_cast<double>(core::RoundHalfAway(line.INPUTAR * line.ENGEDMENY / 100));
+    }
+    line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
+}
+
+void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header) {
+    line.NETTO = core::RoundDecimals(header.K, line.MENNYISEG * line.NETTOAR);
+    line.AFA = core::RoundDecimals(header.K, line.NETTO * line.AFASZORZO);
+    line.BRUTTO = line.NETTO + line.AFA;
+    line.ENGAR = line.INPUTAR * (100 - line.ENGEDMENY) / 100 * (100 - header.E2) / 100;
+}
+
+std::optional<double> ListPriceFromGross(double gross, double vatRate, double discountPct,
+                                         double docDiscountPct) {
+    const double divisor = (1 + vatRate) * (1 - discountPct / 100) * (1 - docDiscountPct / 100);
+    if (divisor == 0) return std::nullopt;
+    return gross / divisor;
+}
+
+double GrossFromListPrice(double listPrice, double vatRate, double discountPct,
+                          double docDiscountPct) {
+    return (1 - discountPct / 100) * listPrice * (1 - docDiscountPct / 100) * (1 + vatRate);
+}
+
+EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyDecimals,
+                                int hufDecimals) {
+    db::Statement s(td.db1, kSelectEntryLineSums);
+    bindKey(s, key);
+    s.setParam("kerekdev", currencyDecimals);
+    s.setParam("kerek", hufDecimals);
+    s.open();
+    EntryLineSums sums;
+    if (s.fetch()) {
+        sums.COLLI = number(s, "COLLI");
+        sums.DEVLISTA = number(s, "DEVLISTA");
+        sums.DEVENG = number(s, "DEVENG");
+        sums.DEVNETTO = number(s, "DEVNETTO");
+        sums.DEVAFA = number(s, "DEVAFA");
+        sums.HUFNETTO = number(s, "HUFNETTO");
+        sums.HUFAFA = number(s, "HUFAFA");
+        sums.BRUTTOSULY = number(s, "BRUTTOSULY");
+    }
+    s.close();
+    return sums;
+}
+
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key) {
+    db::Statement s(td.db1, kSelectEndItemSums);
+    bindKey(s, key);
+    s.open();
+    EndItemSums sums;
+    if (s.fetch()) {
+        sums.VEGERTEK = number(s, "VEGERTEK");
+        sums.VEGERTEKBR = number(s, "VEGERTEKBR");
+    }
+    s.close();
+    return sums;
+}
+
+EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const EndItemSums& ends,
+                               const TotalsHeader& h) {
+    EntryTotals t;
+    const double docDiscount = sums.DEVNETTO * h.E2 / 100;
+    const double vat = h.vat ? 1.0 : 0.0;
+    t.DocListTotal = sums.DEVLISTA;
+    t.DocDiscountTotal = sums.DEVENG + docDiscount;
+    t.DocNetTotal = sums.DEVNETTO - docDiscount;
+    t.DocVatTotal = sums.DEVAFA * (100 - h.E2) / 100 * vat;
+    t.DocGrossTotal = t.DocNetTotal + t.DocVatTotal;
+    t.HufListTotal = t.DocListTotal * h.R;
+    t.HufDiscountTotal = t.DocDiscountTotal * h.R;
+    t.HufNetTotal = sums.HUFNETTO;
+    t.HufVatTotal = core::RoundDecimals(h.vat ? h.K : 0, sums.HUFAFA);
+    t.HufGrossTotal = t.HufNetTotal + t.HufVatTotal;
+    t.EndItemsNet = ends.VEGERTEK;
+    t.EndItemsGross = ends.VEGERTEKBR;
+
+    const bool forint = h.currency == "HUF";
+    t.PayableTotal = forint ? t.HufGrossTotal + t.EndItemsGross : t.DocGrossTotal;
+    if (!TypeInList(AdvanceAndRequestTypes, h.docType)) t.PayableTotal -= h.advance;
+    t.PayableTotal = core::RoundForPayment(td, h.date, h.payMode, h.currency, t.PayableTotal);
+
+    t.foreign = h.currency != "HUF" && h.currency != "FT";
+    if (t.foreign) {
+        t.DiscountShown = t.DocDiscountTotal;
+    } else {
+        t.DocNetTotal = t.HufNetTotal;
+        t.DocVatTotal = t.HufVatTotal;
+        t.DocGrossTotal = t.DocNetTotal + t.DocVatTotal;
+        t.DiscountShown = t.HufDiscountTotal;
+    }
+    return t;
+}
+
+bool MonthlyCashOverLimit(double monthCash, double payable, int limit) {
+    return monthCash + payable > limit;
+}
+
+std::string LineSearchFilter(std::string_view typed) {
+    std::string quoted;
+    for (const char c : typed) {
+        quoted += c;
+        if (c == '\'') quoted += c;
+    }
+    return "ARUKOD='" + quoted + "*'";
+}
+
+void DeleteLineComment(core::Td& td, const EntryKey& key, int line) {
+    if (!td.HasLineComments) return;
+    db::Statement s(td.db1, kDeleteLineComment);
+    bindKey(s, key);
+    s.setParam("tetelsor", line);
+    s.execute();
+}
+
+void StoreLineComment(core::Td& td, const EntryKey& key, int line, const std::string& article,
+                      const std::string& comment) {
+    db::Statement s(td.db1, kStoreLineComment);
+    bindKey(s, key);
+    s.setParam("tetelsor", line);
+    s.setParam("arukod", article);
+    s.setParam("komment", comment);
+    s.execute();
+}
+
+}  // namespace zerib::documents
