@@ -295,7 +295,8 @@ void writeOnlineFile(Td& td, const std::string& docType, const std::string& numb
         WriteOnlineInvoiceXml(td, docType, number, 1, false);
         return;
     } catch (const SilentAbort&) {
-        reason = "Az online számla XML fájlja nem készült el.";
+        // The writer refuses quietly only after it has recorded the invoice as unreported.
+        return;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         ReportException(sender, failure);

@@ -3,6 +3,7 @@
 #include "core/onlineinvoice.h"
 #include "navnaplo.h"
 #include "navonline.h"
+#include "navxml.h"
 
 namespace zerib::taxreporting {
 
@@ -11,6 +12,7 @@ void RegisterOnlineInvoiceServices() {
     services.MustReportOnline = taxreporting::MustReportOnline;
     services.CheckOnlineInvoiceFolders = taxreporting::CheckOnlineInvoiceFolders;
     services.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
+    services.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
 }
 
 }  // namespace zerib::taxreporting

@@ -1,8 +1,8 @@
 #pragma once
 
 // Puts tax reporting's routines behind the online-invoice interface the core declares, so
-// that the document stores and the storno decide, check and record through them. The data
-// file writer is registered by its own unit and is left as it is.
+// that the document stores and the storno decide, check, write the invoice data files and
+// record through them.
 namespace zerib::taxreporting {
 
 void RegisterOnlineInvoiceServices();

@@ -9,6 +9,7 @@
 #include "core/altproc.h"
 #include "core/onlineinvoice.h"
 #include "navonlinefixture.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "taxreporting/navnaplo.h"
@@ -113,14 +114,17 @@ TEST_F(PendingSummary, InvoicesStoredWithoutTheirFileAreCountedUntilTheFileIsWri
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()), "");
 }
 
-TEST_F(PendingSummary, RegistrationLeavesTheDataFileWriterAsItWas) {
+TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {
     const core::OnlineInvoiceServicesInstallation keep{core::onlineInvoiceServices()};
     int written = 0;
     core::onlineInvoiceServices().WriteOnlineInvoiceXml =
         [&written](core::Td&, std::string_view, std::string_view, int, bool) { ++written; };
     taxreporting::RegisterOnlineInvoiceServices();
-    core::WriteOnlineInvoiceXml(td, "EBN", "S000012", 1, false);
-    EXPECT_EQ(written, 1);
+    // The registered writer, not the one before: a version that is not stored writes no file
+    // and is recorded as still to report.
+    EXPECT_THROW(core::WriteOnlineInvoiceXml(td, "EBN", "S000012", 1, false), SilentAbort);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(taxreporting::CountUnreportedInvoices(td), 1);
     exec("UPDATE SZ_BIZTIP SET NAVONLINE = 'I' WHERE KOD = 'EBN'");
     EXPECT_TRUE(core::MustReportOnline(td, "EBN", core::TodayText()));
     int status = 99;

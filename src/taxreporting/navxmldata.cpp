@@ -1,0 +1,291 @@
+#include "navxmldata.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/dat.h"
+#include "navonline.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::taxreporting {
+
+namespace {
+
+const db::Value* find(const std::map<std::string, db::Value>& values, std::string_view column) {
+    const auto it = values.find(std::string(column));
+    return it == values.end() ? nullptr : &it->second;
+}
+
+std::string part(std::string_view text, std::size_t from, std::size_t count) {
+    return from < text.size() ? std::string(text.substr(from, count)) : std::string();
+}
+
+// A return's or an advance's sibling type: the letter replaced, the rest kept.
+std::string withLetter(char letter, std::string_view type) {
+    return std::string(1, letter) + part(type, 1, 2);
+}
+
+int lineCount(core::Td& td, const std::string& type, const std::string& number) {
+    const auto rows = readRows(td,
+                               "SELECT COUNT(*) AS N FROM FORGSOR WHERE TIPUS = :tipus"
+                               " AND BIZONYLAT = :bizonylat",
+                               {{"tipus", db::Value(type)}, {"bizonylat", db::Value(number)}});
+    return rows.empty() ? 0 : static_cast<int>(rows.front().num("N"));
+}
+
+NavRow firstHeader(core::Td& td, std::string_view type, std::string_view number) {
+    const auto rows = readRows(td,
+                               "SELECT FIRST 1 * FROM FORGFEJ WHERE TIPUS = :tipus"
+                               " AND BIZONYLAT = :bizonylat ORDER BY VERZIO",
+                               {{"tipus", db::Value(type)}, {"bizonylat", db::Value(number)}});
+    return rows.empty() ? NavRow() : rows.front();
+}
+
+// Whether the document (day, time) was issued before the other, or the same day not later.
+bool issuedNotAfter(const NavRow& a, const NavRow& b, bool strictly) {
+    const std::string dayA = a.trimmed("BIZKELT"), dayB = b.trimmed("BIZKELT");
+    if (dayA != dayB) return dayA < dayB;
+    return strictly ? a.trimmed("BIZTIME") < b.trimmed("BIZTIME")
+                    : a.trimmed("BIZTIME") <= b.trimmed("BIZTIME");
+}
+
+void readSettledAdvances(core::Td& td, NavInvoice& inv) {
+    const std::string list = inv.head.str("ELOLEGEK");
+    if (inv.head.num("ELOLEG") <= 0 || text::trim(list).empty()) return;
+    for (const std::string& number : advanceNumbers(list)) {
+        const auto rows =
+            readRows(td,
+                     "SELECT FIRST 1 TIPUS, BIZONYLAT, SZAMLASZAM, ELOLEGBESZ, BRUTTO, ARFOLYAM,"
+                     " MOZGASKOD FROM FORGFEJ WHERE (TIPUS = :tipus OR TIPUS = :mozgaskod)"
+                     " AND BIZONYLAT = :bizonylat ORDER BY VERZIO DESC",
+                     {{"tipus", db::Value(inv.type)},
+                      {"mozgaskod", db::Value(inv.head.trimmed("MOZGASKOD"))},
+                      {"bizonylat", db::Value(number)}});
+        if (rows.empty()) continue;
+        const NavRow& row = rows.front();
+        SettledAdvance advance;
+        advance.number = row.str("SZAMLASZAM");
+        advance.settled = row.num("ELOLEGBESZ");
+        advance.gross = row.num("BRUTTO");
+        advance.rate = row.num("ARFOLYAM");
+        const auto rate = readRows(td, kNavAdvanceRateSql,
+                                   {{"tipus", db::Value(row.str("TIPUS"))},
+                                    {"mozgaskod", db::Value(row.trimmed("MOZGASKOD"))},
+                                    {"bizonylat", db::Value(number)}});
+        if (!rate.empty()) {
+            advance.vatCode = rate.front().str("AFAKULCS");
+            advance.vatRate = rate.front().num("AFASZORZO");
+        }
+        if (advance.number.empty()) advance.number = number;
+        inv.advances.push_back(advance);
+    }
+}
+
+}  // namespace
+
+std::string NavRow::str(std::string_view column) const {
+    const db::Value* v = find(values_, column);
+    return v == nullptr || v->isNull() ? std::string() : v->asString();
+}
+
+std::string NavRow::trimmed(std::string_view column) const {
+    return text::trim(str(column));
+}
+
+double NavRow::num(std::string_view column) const {
+    const db::Value* v = find(values_, column);
+    return v == nullptr || v->isNull() ? 0.0 : v->asDouble();
+}
+
+std::vector<NavRow> readRows(core::Td& td, std::string_view sql,
+                             const std::vector<std::pair<std::string, db::Value>>& params) {
+    db::Statement statement(td.db1, sql);
+    for (const auto& [name, value] : params) statement.setParam(name, value);
+    statement.open();
+    std::vector<NavRow> rows;
+    const auto& fields = statement.fields();
+    while (statement.fetch()) {
+        std::map<std::string, db::Value> values;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            values.emplace(fields[i].name, statement.value(i));
+        rows.emplace_back(std::move(values));
+    }
+    statement.close();
+    return rows;
+}
+
+std::string kindName(NavKind kind) {
+    switch (kind) {
+        case NavKind::Create:
+            return "CREATE";
+        case NavKind::Modify:
+            return "MODIFY";
+        case NavKind::Storno:
+            return "STORNO";
+        case NavKind::Annul:
+            return "ANNUL";
+    }
+    return "CREATE";
+}
+
+std::vector<std::string> advanceNumbers(std::string_view list) {
+    std::vector<std::string> numbers;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        const std::string number = text::trim(list.substr(start, comma - start));
+        if (!number.empty()) numbers.push_back(number);
+        start = comma + 1;
+    }
+    return numbers;
+}
+
+InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::string_view DocNumber,
+                                 const NavRow* head) {
+    InvoiceChain chain;
+    const NavRow own = head != nullptr ? *head : firstHeader(td, DocType, DocNumber);
+    const std::string base = own.trimmed("ALAPBIZSZ");
+    const bool correction = own.str("HELYESBITO") == "H";
+    const bool storno = own.str("STORNOJEL") == "S";
+    const bool isReturn = !DocType.empty() && DocType.front() == 'V';
+    if (own.empty() || base.empty() || !(correction || storno || isReturn)) return chain;
+
+    std::string root = base;
+    if (storno && !correction) {
+        const NavRow cancelled = firstHeader(td, DocType, base);
+        const std::string cancelledBase = cancelled.trimmed("ALAPBIZSZ");
+        if (!cancelledBase.empty()) root = cancelledBase;
+    }
+    const std::string invoiceType = isReturn ? withLetter('E', DocType) : std::string(DocType);
+    const std::string returnType = isReturn ? std::string(DocType) : withLetter('V', DocType);
+
+    const auto candidates = readRows(
+        td,
+        "SELECT TIPUS, BIZONYLAT, SZAMLASZAM, STORNOJEL, STORNOBIZ, ELOLEG, ELOLEGEK, BIZKELT,"
+        " BIZTIME FROM FORGFEJ WHERE (BIZKELT < :bizkelt OR (BIZKELT = :bizkelt AND"
+        " COALESCE(BIZTIME, '') <= :biztime)) AND ((TIPUS = :szlatip AND BIZONYLAT = :gyoker)"
+        " OR ((TIPUS = :szlatip OR TIPUS = :vtip) AND ALAPBIZSZ = :gyoker))"
+        " ORDER BY BIZKELT, BIZTIME",
+        {{"bizkelt", db::Value(own.trimmed("BIZKELT"))},
+         {"biztime", db::Value(own.trimmed("BIZTIME"))},
+         {"szlatip", db::Value(invoiceType)},
+         {"vtip", db::Value(returnType)},
+         {"gyoker", db::Value(root)}});
+
+    auto append = [&](const std::string& type, const std::string& number) {
+        const std::string entry = type + ";" + number + "*";
+        if (chain.DocList.find(entry) != std::string::npos) return;
+        chain.DocList += entry;
+        ++chain.Heads;
+        chain.Lines += lineCount(td, type, number);
+    };
+    for (const NavRow& c : candidates) {
+        const std::string type = c.trimmed("TIPUS"), number = c.trimmed("BIZONYLAT");
+        if (type == DocType && number == DocNumber) continue;
+        if (chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
+        append(type, number);
+        const std::string stornoDoc = c.trimmed("STORNOBIZ");
+        if (c.str("STORNOJEL") == "X" && !stornoDoc.empty() && stornoDoc != DocNumber) {
+            const NavRow stornoHead = firstHeader(td, type, stornoDoc);
+            if (!stornoHead.empty() && issuedNotAfter(stornoHead, own, true))
+                append(type, stornoDoc);
+        }
+        if (c.num("ELOLEG") > 0 && !text::trim(c.str("ELOLEGEK")).empty())
+            chain.Lines += static_cast<int>(advanceNumbers(c.str("ELOLEGEK")).size());
+    }
+    return chain;
+}
+
+bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view DocNumber, int Version,
+                    bool Annul, NavInvoice& inv) {
+    inv.type = std::string(DocType);
+    inv.number = std::string(DocNumber);
+    inv.version = Version;
+    const std::vector<std::pair<std::string, db::Value>> key = {
+        {"tipus", db::Value(DocType)},
+        {"bizonylat", db::Value(DocNumber)},
+        {"verzio", db::Value(static_cast<long long>(Version))}};
+    const auto heads = readRows(td, kNavHeaderSql, key);
+    if (heads.empty()) return false;
+    inv.head = heads.front();
+    const NavRow& h = inv.head;
+
+    const bool storno = h.str("STORNOJEL") == "S";
+    const bool isReturn = !DocType.empty() && DocType.front() == 'V';
+    if (Annul)
+        inv.kind = NavKind::Annul;
+    else if (storno)
+        inv.kind = NavKind::Storno;
+    else if (h.str("HELYESBITO") == "H" || isReturn)
+        inv.kind = NavKind::Modify;
+    else
+        inv.kind = NavKind::Create;
+    inv.sign = (!DocType.empty() && DocType.front() == 'E') ? 1 : -1;
+    if (storno) inv.sign = -inv.sign;
+
+    inv.currency = h.trimmed("DEVIZANEM");
+    if (inv.currency.empty() || inv.currency == "FT") inv.currency = "HUF";
+    const bool huf = inv.currency == "HUF";
+    inv.decimals =
+        huf ? static_cast<int>(h.num("KEREKNETTO")) : std::atoi(td.CegValue("KEREKERTDEV").c_str());
+    inv.rate = (!huf && h.num("ARFOLYAM") != 0) ? h.num("ARFOLYAM") : 1.0;
+    inv.aggregate = h.str("GYUJTOSZAMLA") == "I";
+    inv.advance = DocType == "EBE" || DocType == "EEE" || DocType == "EUE";
+
+    if (inv.aggregate) {
+        for (const NavRow& r :
+             readRows(td, kNavDeliveryNotesSql, {{"szamlaszam", db::Value(DocNumber)}}))
+            inv.deliveryNotes.push_back({r.trimmed("BIZONYLAT"), r.trimmed("TELJKELT")});
+    }
+    if (inv.aggregate && !inv.deliveryNotes.empty()) {
+        inv.periodStart = inv.deliveryNotes.front().date;
+        inv.periodEnd = inv.deliveryNotes.back().date;
+    } else if (!inv.aggregate && !h.trimmed("ELSZTOL").empty() && !h.trimmed("ELSZIG").empty()) {
+        inv.periodStart = h.trimmed("ELSZTOL");
+        inv.periodEnd = h.trimmed("ELSZIG");
+    }
+    const std::string status = h.str("UGYFELADOALANY");
+    inv.vatStatus = status == "P" ? "PRIVATE_PERSON" : status == "I" ? "DOMESTIC" : "OTHER";
+
+    auto lineKey = key;
+    lineKey.emplace_back("kerek", db::Value(static_cast<long long>(inv.decimals)));
+    inv.lines = readRows(td, kNavLinesSql, lineKey);
+    inv.endItems = readRows(td, kNavEndItemsSql, key);
+    const auto customers = readRows(td, kNavCustomerSql, {{"kod", db::Value(h.str("UGYFELKOD"))}});
+    if (!customers.empty()) inv.customer = customers.front();
+    std::string account = h.trimmed("BANKSZAMLA");
+    if (account.empty()) account = text::trim(td.CegValue("BANKSZAMLA"));
+    const auto banks = readRows(td, kNavBankSql, {{"kod", db::Value(account)}});
+    if (!banks.empty()) inv.bank = banks.front();
+
+    if (inv.advance) {
+        const auto rate = readRows(td, kNavAdvanceRateSql,
+                                   {{"tipus", db::Value(DocType)},
+                                    {"mozgaskod", db::Value(h.trimmed("MOZGASKOD"))},
+                                    {"bizonylat", db::Value(DocNumber)}});
+        if (!rate.empty()) {
+            inv.advanceVatCode = rate.front().str("AFAKULCS");
+            inv.advanceVatRate = rate.front().num("AFASZORZO");
+        }
+    }
+    readSettledAdvances(td, inv);
+
+    if (inv.kind == NavKind::Modify || inv.kind == NavKind::Storno) {
+        inv.chain = CollectInvoiceChain(td, DocType, DocNumber, &inv.head);
+        inv.modifiedType = (isReturn && inv.kind == NavKind::Modify) ? withLetter('E', DocType)
+                                                                     : std::string(DocType);
+        const NavRow base = firstHeader(td, inv.modifiedType, h.trimmed("ALAPBIZSZ"));
+        const std::string advanceList = h.str("ELOLEGEK");
+        if (base.num("ELOLEG") > 0)
+            inv.chain.Heads +=
+                static_cast<int>(std::count(advanceList.begin(), advanceList.end(), ','));
+        // A base issued before online reporting applied to it was never reported itself.
+        inv.withoutMaster = !MustReportOnline(td, inv.modifiedType, base.trimmed("SZAMLAKELT"));
+        inv.chain.Lines += static_cast<int>(inv.advances.size() + inv.endItems.size());
+    }
+    return true;
+}
+
+}  // namespace zerib::taxreporting

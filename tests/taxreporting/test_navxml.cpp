@@ -1,0 +1,595 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "navxmlfixture.h"
+#include "taxreporting/navonline.h"
+#include "taxreporting/navxmldata.h"
+#include "xsdvalidate.h"
+
+using namespace zerib;
+using test::Columns;
+using test::TestDoc;
+
+namespace {
+
+using NavXml = test::NavXmlTest;
+
+const std::string kInvoice = "/InvoiceData/invoiceMain/invoice";
+const std::string kLines = kInvoice + "/invoiceLines/line";
+const std::string kSummary = kInvoice + "/invoiceSummary/summaryNormal";
+const std::string kReference = kInvoice + "/invoiceReference";
+const std::string kCustomer = kInvoice + "/invoiceHead/customerInfo";
+const std::string kDetail = kInvoice + "/invoiceHead/invoiceDetail";
+
+// Every type the reporting conditions answer True for, whatever the built-in rows hold now:
+// an E type writes CREATE, a V type (a return of its E type's invoice) MODIFY, and the storno
+// of each writes STORNO.
+TEST_F(NavXml, EveryReportedTypeWritesAValidFileAndSoDoesItsStorno) {
+    std::vector<std::string> reported;
+    for (const std::string& type : column("SELECT KOD FROM SZ_BIZTIP ORDER BY KOD"))
+        if (taxreporting::MustReportOnline(td, type, "2024.03.10")) reported.push_back(type);
+    for (const char* type : {"EBN", "EBK", "EBD", "EBE", "EBG", "EEK", "EEE", "EUK", "EUE", "VBN",
+                             "VBV", "VBK", "VBD", "VEK", "VUK", "VBE", "VEE", "VUE"})
+        EXPECT_NE(std::find(reported.begin(), reported.end(), type), reported.end()) << type;
+    int n = 0;
+    for (const std::string& type : reported) {
+        SCOPED_TRACE(type);
+        const std::string number = "T" + std::to_string(++n);
+        const bool isReturn = type.front() == 'V';
+        TestDoc doc{type, number};
+        if (isReturn) {
+            TestDoc base{"E" + type.substr(1), "B" + std::to_string(n)};
+            base.head = {{"BIZTIME", db::Value("09:00:00")}};
+            insertDoc(base);
+            doc.head = {{"ALAPBIZSZ", db::Value(base.number)}};
+        }
+        insertDoc(doc);
+        pugi::xml_document xml;
+        loadValid(write(type, number, isReturn ? "MODIFY" : "CREATE"), xml);
+        if (isReturn) {
+            EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber"), "B" + std::to_string(n));
+            EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount").front(), '-');
+        }
+        const TestDoc storno = stornoOf(doc, "S" + number);
+        insertDoc(storno);
+        pugi::xml_document stornoXml;
+        loadValid(write(type, storno.number, "STORNO"), stornoXml);
+        EXPECT_EQ(at(stornoXml, kReference + "/originalInvoiceNumber"),
+                  isReturn ? "B" + std::to_string(n) : number);
+        // A storno of an invoice takes its amounts back; of a return, gives them again.
+        EXPECT_EQ(at(stornoXml, kSummary + "/invoiceNetAmount").front() == '-', !isReturn);
+    }
+}
+
+TEST_F(NavXml, TheHeaderGivesKindSignCurrencyDecimalsRateAndPeriod) {
+    struct Case {
+        const char* type;
+        Columns head;
+        bool annul;
+        taxreporting::NavKind kind;
+        int sign;
+        const char* currency;
+        int decimals;  // the demo company rounds currency totals to 2
+        double rate;
+        const char* period;  // start-end, empty: none
+        const char* status;
+    };
+    using K = taxreporting::NavKind;
+    const Case cases[] = {
+        {"EBN",
+         {{"DEVIZANEM", db::Value("FT")}, {"KEREKNETTO", db::Value(1LL)}},
+         false,
+         K::Create,
+         1,
+         "HUF",
+         1,
+         1,
+         "",
+         "DOMESTIC"},
+        {"EBN",
+         {{"DEVIZANEM", db::Value("")}, {"ARFOLYAM", db::Value(400.0)}},
+         true,
+         K::Annul,
+         1,
+         "HUF",
+         0,
+         1,
+         "",
+         "DOMESTIC"},
+        {"EBN",
+         {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(0.0)}},
+         false,
+         K::Create,
+         1,
+         "EUR",
+         2,
+         1,
+         "",
+         "DOMESTIC"},
+        {"EBN",
+         {{"HELYESBITO", db::Value("H")}, {"UGYFELADOALANY", db::Value("P")}},
+         false,
+         K::Modify,
+         1,
+         "HUF",
+         0,
+         1,
+         "",
+         "PRIVATE_PERSON"},
+        {"VBN",
+         {{"DEVIZANEM", db::Value("USD")}, {"ARFOLYAM", db::Value(370.5)}},
+         false,
+         K::Modify,
+         -1,
+         "USD",
+         2,
+         370.5,
+         "",
+         "DOMESTIC"},
+        {"EBN",
+         {{"STORNOJEL", db::Value("S")}, {"UGYFELADOALANY", db::Value("E")}},
+         false,
+         K::Storno,
+         -1,
+         "HUF",
+         0,
+         1,
+         "",
+         "OTHER"},
+        {"VBN", {{"STORNOJEL", db::Value("S")}}, false, K::Storno, 1, "HUF", 0, 1, "", "DOMESTIC"},
+        {"EBN",
+         {{"ELSZTOL", db::Value("2024.02.01")}, {"ELSZIG", db::Value("2024.02.29")}},
+         false,
+         K::Create,
+         1,
+         "HUF",
+         0,
+         1,
+         "2024.02.01-2024.02.29",
+         "DOMESTIC"},
+        {"EBN",
+         {{"ELSZTOL", db::Value("2024.02.01")}},
+         false,
+         K::Create,
+         1,
+         "HUF",
+         0,
+         1,
+         "",
+         "DOMESTIC"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string number = "H" + std::to_string(++n);
+        SCOPED_TRACE(number);
+        insertDoc({c.type, number, c.head});
+        taxreporting::NavInvoice inv;
+        ASSERT_TRUE(taxreporting::LoadNavInvoice(td, c.type, number, 1, c.annul, inv));
+        EXPECT_EQ(inv.kind, c.kind);
+        EXPECT_EQ(inv.sign, c.sign);
+        EXPECT_EQ(inv.currency, c.currency);
+        EXPECT_EQ(inv.decimals, c.decimals);
+        EXPECT_DOUBLE_EQ(inv.rate, c.rate);
+        EXPECT_EQ(inv.periodStart.empty() ? "" : inv.periodStart + "-" + inv.periodEnd, c.period);
+        EXPECT_EQ(inv.vatStatus, c.status);
+    }
+    taxreporting::NavInvoice missing;
+    EXPECT_FALSE(taxreporting::LoadNavInvoice(td, "EBN", "NINCS", 1, false, missing));
+}
+
+// The line columns are rounded by the database to the invoice's decimals, the VAT from the
+// rounded net.
+TEST_F(NavXml, LineAmountsAreRoundedByTheDatabase) {
+    insertDoc({"EBN",
+               "L1",
+               {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(400.0)}},
+               {{{"MENNYISEG", db::Value(3.0)},
+                 {"INPUTAR", db::Value(3.333)},
+                 {"ENGEDMENY", db::Value(10.0)},
+                 {"NETTOAR", db::Value(1199.88)}}}});
+    taxreporting::NavInvoice inv;
+    ASSERT_TRUE(taxreporting::LoadNavInvoice(td, "EBN", "L1", 1, false, inv));
+    ASSERT_EQ(inv.lines.size(), 1u);
+    const taxreporting::NavRow& line = inv.lines.front();
+    EXPECT_DOUBLE_EQ(line.num("DEVAR"), 3.0);     // 2.9997
+    EXPECT_DOUBLE_EQ(line.num("DEVNETTO"), 9.0);  // 8.9991
+    EXPECT_DOUBLE_EQ(line.num("DEVAFA"), 2.43);   // 9.00 x 0.27
+    EXPECT_DOUBLE_EQ(line.num("HUFNETTO"), 3599.64);
+    EXPECT_DOUBLE_EQ(line.num("HUFAFA"), 971.9);  // 971.9028
+    EXPECT_EQ(line.trimmed("MEGYSEGNAME"), "PIECE");
+}
+
+TEST_F(NavXml, PlainForintInvoiceCarriesTheHeadLinesAndTotals) {
+    insertDoc({"EBN", "P1"});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "P1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, "/InvoiceData/invoiceNumber"), "P1");
+    EXPECT_EQ(at(xml, "/InvoiceData/invoiceIssueDate"), "2024-03-10");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/supplierTaxNumber/base:taxpayerId"),
+              "12345676");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/supplierBankAccountNumber"),
+              "11007702-12345678-00000008");
+    EXPECT_EQ(at(xml, kDetail + "/exchangeRate"), "1");
+    EXPECT_EQ(at(xml, kDetail + "/currencyCode"), "HUF");
+    EXPECT_EQ(at(xml, kDetail + "/paymentMethod"), "TRANSFER");
+    EXPECT_EQ(at(xml, kLines + "/productCodes/productCode[1]/productCodeCategory"), "VTSZ");
+    EXPECT_EQ(at(xml, kLines + "/productCodes/productCode[2]/productCodeOwnValue"), "A001");
+    EXPECT_EQ(at(xml, kLines + "/unitOfMeasure"), "PIECE");
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF"), "2000");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "540");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRate/vatPercentage"), "0.27");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"), "2540");
+}
+
+TEST_F(NavXml, CurrencyInvoiceRoundsTheRateAndConvertsTheAmounts) {
+    insertDoc({"EBN",
+               "D1",
+               {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(385.4567)}},
+               {{{"INPUTAR", db::Value(10.0)}, {"NETTOAR", db::Value(3854.567)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "D1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, kDetail + "/currencyCode"), "EUR");
+    EXPECT_EQ(at(xml, kDetail + "/exchangeRate"), "385.46");
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "20");
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF"), "7709.13");
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "5.4");
+}
+
+TEST_F(NavXml, AdvanceInvoiceIsOneAdvanceLineAtItsHighestRate) {
+    for (const char* type : {"EBE", "EEE"}) {
+        SCOPED_TRACE(type);
+        const std::string number = std::string("A") + type;
+        insertDoc({type,
+                   number,
+                   {{"NETTOERT", db::Value(10000.0)}, {"BRUTTOERT", db::Value(12700.0)}},
+                   {{{"AFAKULCS", db::Value("5")}, {"AFASZORZO", db::Value(0.05)}}, {}}});
+        pugi::xml_document xml;
+        loadValid(write(type, number, "CREATE"), xml);
+        EXPECT_EQ(all(xml, kLines + "/lineNumber"), std::vector<std::string>{"1"});
+        EXPECT_EQ(at(xml, kLines + "/advanceData/advanceIndicator"), "true");
+        EXPECT_EQ(at(xml, kLines + "/lineDescription"), "Előleg");
+        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "10000");
+        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatRate/vatPercentage"), "0.27");
+        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "2700");
+        EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "2700");
+    }
+}
+
+TEST_F(NavXml, FinalInvoiceDeductsEachSettledAdvanceUntilTheAdvanceIsUsedUp) {
+    for (const char* number : {"E1", "E2"})
+        insertDoc({"EBE",
+                   number,
+                   {{"ELOLEGBESZ", db::Value(5000.0)},
+                    {"BRUTTO", db::Value(6350.0)},
+                    {"SZAMLASZAM", db::Value(std::string("SZ-") + number)}}});
+    insertDoc({"EBN",
+               "F1",
+               {{"ELOLEG", db::Value(7000.0)},
+                {"ELOLEGEK", db::Value("E1,E2,")},
+                {"MOZGASKOD", db::Value("EBE")}},
+               {{{"MENNYISEG", db::Value(10.0)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "F1", "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineNumber"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(all(xml, kLines + "[advanceData]/lineDescription"),
+              (std::vector<std::string>{"Előleg (SZ-E1 számla )", "Előleg (SZ-E2 számla )"}));
+    EXPECT_EQ(all(xml, kLines + "[advanceData]/lineAmountsNormal/lineGrossAmountData/"
+                                "lineGrossAmountNormal"),
+              (std::vector<std::string>{"-5000", "-2000"}));
+    EXPECT_EQ(all(xml, kLines + "[advanceData]/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"-3937", "-1575"}));
+    // 10 000 net of goods less 5 512 net of advances.
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "4488");
+}
+
+TEST_F(NavXml, AggregateInvoiceListsItsDeliveryNotesAndTheirDates) {
+    insertDoc(
+        {"EBS", "SZL1", {{"SZAMLASZAM", db::Value("G1")}, {"TELJKELT", db::Value("2024.03.02")}}});
+    insertDoc(
+        {"EBS", "SZL2", {{"SZAMLASZAM", db::Value("G1")}, {"TELJKELT", db::Value("2024.03.05")}}});
+    insertDoc({"EBN",
+               "G1",
+               {{"GYUJTOSZAMLA", db::Value("I")}},
+               {{{"EREDET_BIZ", db::Value("SZL1")}}, {{"EREDET_BIZ", db::Value("SZL2")}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "G1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, kDetail + "/invoiceCategory"), "AGGREGATE");
+    EXPECT_EQ(at(xml, kDetail + "/invoiceDeliveryPeriodStart"), "2024-03-02");
+    EXPECT_EQ(at(xml, kDetail + "/invoiceDeliveryPeriodEnd"), "2024-03-05");
+    EXPECT_EQ(all(xml, kDetail + "/conventionalInvoiceInfo/deliveryNotes/deliveryNote"),
+              (std::vector<std::string>{"SZL1", "SZL2"}));
+    EXPECT_EQ(all(xml, kLines + "/aggregateInvoiceLineData/lineDeliveryDate"),
+              (std::vector<std::string>{"2024-03-02", "2024-03-05"}));
+    EXPECT_EQ(all(xml, kLines + "/additionalLineData/dataValue"),
+              (std::vector<std::string>{"SZL1", "SZL2"}));
+}
+
+TEST_F(NavXml, ModificationsReferTheirInvoiceAndNumberTheirLinesOnFromIt) {
+    TestDoc invoice{"EBN", "M1", {}, {Columns{}, Columns{}}};
+    insertDoc(invoice);
+    TestDoc correction{"EBN",
+                       "M2",
+                       {{"HELYESBITO", db::Value("H")},
+                        {"ALAPBIZSZ", db::Value("M1")},
+                        {"BIZTIME", db::Value("11:00:00")}}};
+    insertDoc(correction);
+    pugi::xml_document xml;
+    loadValid(write("EBN", "M2", "MODIFY"), xml);
+    EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber"), "M1");
+    EXPECT_EQ(at(xml, kReference + "/modifyWithoutMaster"), "false");
+    EXPECT_EQ(at(xml, kReference + "/modificationIndex"), "1");
+    EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"), "3");
+    EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineOperation"), "CREATE");
+
+    // A return after the correction is the second modification of the same invoice.
+    insertDoc({"VBN", "R1", {{"ALAPBIZSZ", db::Value("M1")}, {"BIZTIME", db::Value("12:00:00")}}});
+    pugi::xml_document ret;
+    loadValid(write("VBN", "R1", "MODIFY"), ret);
+    EXPECT_EQ(at(ret, kReference + "/originalInvoiceNumber"), "M1");
+    EXPECT_EQ(at(ret, kReference + "/modificationIndex"), "2");
+    EXPECT_EQ(at(ret, kLines + "/lineModificationReference/lineNumberReference"), "4");
+    EXPECT_EQ(at(ret, kLines + "/quantity"), "-2");
+    EXPECT_EQ(at(ret, kSummary + "/invoiceNetAmount"), "-2000");
+}
+
+// The chain counts every earlier document of the same invoice, a cancelled correction's
+// storno included, with all their lines.
+TEST_F(NavXml, TheChainCountsEarlierModificationsAndTheirStornos) {
+    insertDoc({"EBN", "I1", {{"BIZTIME", db::Value("09:00:00")}}, {Columns{}, Columns{}}});
+    const TestDoc correction{
+        "EBN", "C1", {{"HELYESBITO", db::Value("H")}, {"ALAPBIZSZ", db::Value("I1")}}};
+    insertDoc(correction);
+    insertDoc(stornoOf(correction, "S1"));
+    insertDoc({"VBN", "R1", {{"ALAPBIZSZ", db::Value("I1")}, {"BIZTIME", db::Value("12:00:00")}}});
+
+    const taxreporting::InvoiceChain chain = taxreporting::CollectInvoiceChain(td, "VBN", "R1");
+    EXPECT_EQ(chain.BaseNumber, "I1");
+    EXPECT_EQ(chain.DocList, "EBN;I1*EBN;C1*EBN;S1*");
+    EXPECT_EQ(chain.Heads, 3);
+    EXPECT_EQ(chain.Lines, 4);
+
+    pugi::xml_document xml;
+    loadValid(write("VBN", "R1", "MODIFY"), xml);
+    EXPECT_EQ(at(xml, kReference + "/modificationIndex"), "3");
+    EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"), "5");
+}
+
+TEST_F(NavXml, AModificationWithoutItsBaseGetsANumberOfItsOwn) {
+    insertDoc({"VBN", "R9", {{"ALAPBIZSZ", db::Value("NINCS")}}});
+    pugi::xml_document xml;
+    loadValid(write("VBN", "R9", "MODIFY"), xml);
+    EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber").rfind("NA-", 0), 0u);
+    EXPECT_EQ(at(xml, kReference + "/modifyWithoutMaster"), "true");
+    EXPECT_EQ(at(xml, kReference + "/modificationIndex"), "1");
+    pugi::xml_document again;
+    loadValid(write("VBN", "R9", "MODIFY"), again);
+    EXPECT_NE(at(again, kReference + "/originalInvoiceNumber"),
+              at(xml, kReference + "/originalInvoiceNumber"));
+}
+
+TEST_F(NavXml, CustomersOfEveryKindAndTheirAddresses) {
+    struct Case {
+        const char* name;
+        Columns head;
+        const char* status;
+        const char* taxPath;  // below customerVatData; empty: none
+        const char* taxValue;
+        const char* country;
+        const char* postal;
+    };
+    exec("UPDATE UGYFEL SET TAGALLAM = 'DE' WHERE KOD = 'V000002'");
+    exec("INSERT INTO UGYFEL (KOD, NEV, TAGALLAM) VALUES ('X1', 'Export', 'US')");
+    const Case cases[] = {
+        {"private",
+         {{"UGYFELADOALANY", db::Value("P")}, {"UGYFELADO", db::Value("")}},
+         "PRIVATE_PERSON",
+         "",
+         "",
+         "",
+         ""},
+        {"EU",
+         {{"UGYFELKOD", db::Value("V000002")},
+          {"UGYFELADOALANY", db::Value("E")},
+          {"UGYFELADO", db::Value("DE123456789")}},
+         "OTHER",
+         "/communityVatNumber",
+         "DE123456789",
+         "DE",
+         "1111"},
+        {"third country",
+         {{"UGYFELKOD", db::Value("X1")},
+          {"UGYFELADOALANY", db::Value("K")},
+          {"UGYFELADO", db::Value("US-99")},
+          {"UGYFELKOZTER", db::Value("")}},
+         "OTHER",
+         "/thirdStateTaxId",
+         "US-99",
+         "US",
+         "1111"},
+        {"short postal code, no street",
+         {{"UGYFELIRSZ", db::Value("12")},
+          {"UGYFELKOZJEL", db::Value("")},
+          {"UGYFELUTCA", db::Value("")}},
+         "DOMESTIC",
+         "/customerTaxNumber/base:taxpayerId",
+         "23456787",
+         "HU",
+         "0000"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = "C" + std::to_string(++n);
+        insertDoc({"EBN", number, c.head});
+        pugi::xml_document xml;
+        loadValid(write("EBN", number, "CREATE"), xml);
+        EXPECT_EQ(at(xml, kCustomer + "/customerVatStatus"), c.status);
+        if (std::string(c.status) == "PRIVATE_PERSON") {
+            EXPECT_FALSE(xml.select_node((kCustomer + "/customerName").c_str()));
+            continue;
+        }
+        EXPECT_EQ(at(xml, kCustomer + "/customerVatData" + c.taxPath), c.taxValue);
+        EXPECT_EQ(at(xml, kCustomer + "/customerAddress/*/base:countryCode"), c.country);
+        EXPECT_EQ(at(xml, kCustomer + "/customerAddress/*/base:postalCode"), c.postal);
+    }
+    pugi::xml_document simple;
+    loadValid(exchange / "CREATE_C4.XML", simple);
+    EXPECT_EQ(
+        at(simple, kCustomer + "/customerAddress/base:simpleAddress/base:additionalAddressDetail"),
+        ".");
+}
+
+TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
+    insertDoc({"EBN",
+               "V1",
+               {},
+               {{{"AFAKULCS", db::Value("FA")}, {"AFASZORZO", db::Value(0.0)}}, Columns{}},
+               {{{"KOD", db::Value("SZK")},
+                 {"ERTEK", db::Value(500.0)},
+                 {"FTERTEK", db::Value(500.0)},
+                 {"AFAKULCS", db::Value("27")},
+                 {"AFASZORZO", db::Value(0.27)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "V1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, kLines + "[1]/lineAmountsNormal/lineVatRate/vatDomesticReverseCharge"),
+              "true");
+    EXPECT_EQ(at(xml, kLines + "[3]/productCodes/productCode/productCodeOwnValue"), "SZK");
+    EXPECT_EQ(at(xml, kLines + "[3]/lineDescription"), "Szállítási költség");
+    EXPECT_EQ(at(xml, kLines + "[3]/lineAmountsNormal/lineVatData/lineVatAmount"), "135");
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRateNetData/vatRateNetAmount"),
+              (std::vector<std::string>{"2000", "2500"}));
+
+    exec("UPDATE UGYFEL SET TAGALLAM = 'AT' WHERE KOD = 'V000002'");
+    insertDoc({"EUK",
+               "U1",
+               {{"UGYFELKOD", db::Value("V000002")},
+                {"UGYFELADOALANY", db::Value("E")},
+                {"UGYFELADO", db::Value("ATU12345678")}},
+               {{{"AFAKULCS", db::Value("0")}, {"AFASZORZO", db::Value(0.0)}}}});
+    pugi::xml_document eu;
+    loadValid(write("EUK", "U1", "CREATE"), eu);
+    EXPECT_EQ(at(eu, kLines + "/lineAmountsNormal/lineVatRate/vatExemption/case"), "KBAET");
+}
+
+TEST_F(NavXml, TextValuesAreEscapedAndUnknownUnitsAreOwnUnits) {
+    exec("UPDATE ARU SET M_EGYSEG = 'ZSAK' WHERE KOD = 'A001'");
+    insertDoc(
+        {"EBN",
+         "X/1",
+         {{"UGYFELNEV", db::Value("Fekete & Fehér Kft. <ő>")}, {"UGYFELHSZ", db::Value("12/B")}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "X/1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, "/InvoiceData/invoiceNumber"), "X/1");
+    EXPECT_EQ(at(xml, kCustomer + "/customerName"), "Fekete & Fehér Kft. <ő>");
+    EXPECT_EQ(at(xml, kCustomer + "/customerAddress/base:detailedAddress/base:number"), "12/B");
+    EXPECT_EQ(at(xml, kLines + "/unitOfMeasure"), "OWN");
+    EXPECT_EQ(at(xml, kLines + "/unitOfMeasureOwn"), "ZSAK");
+}
+
+TEST_F(NavXml, AnnulmentWritesItsOwnFile) {
+    insertDoc({"EBN", "N1"});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "N1", "ANNUL", 1, true), xml);
+    EXPECT_FALSE(xml.select_node((kReference).c_str()));
+}
+
+TEST_F(NavXml, AVatCodeWithZeroNetAndNegativeVatIsWrittenWithoutVat) {
+    // Two lines of one code: +1 at no VAT after rounding, -1 whose VAT rounds to -1.
+    insertDoc({"EBN",
+               "Z1",
+               {},
+               {{{"MENNYISEG", db::Value(1.0)}, {"NETTOAR", db::Value(1.0)}},
+                {{"MENNYISEG", db::Value(-1.0)},
+                 {"NETTOAR", db::Value(1.0)},
+                 {"AFASZORZO", db::Value(0.6)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "Z1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, kLines + "[2]/lineAmountsNormal/lineVatData/lineVatAmount"), "-1");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRateNetData/vatRateNetAmount"), "0");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRateVatData/vatRateVatAmount"), "0");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRateGrossData/vatRateGrossAmount"), "0");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "0");
+}
+
+// Where our files meet the authority's own samples of the same kind of invoice, they carry
+// the same elements in the same places.
+TEST_F(NavXml, FilesMeetTheAuthoritySamplesOfTheirKind) {
+    insertDoc({"EBE",
+               "A1",
+               {{"NETTOERT", db::Value(10000.0)},
+                {"BRUTTOERT", db::Value(12700.0)},
+                {"ELOLEGBESZ", db::Value(12700.0)}}});
+    insertDoc({"EBN",
+               "F1",
+               {{"ELOLEG", db::Value(12700.0)},
+                {"ELOLEGEK", db::Value("A1,")},
+                {"MOZGASKOD", db::Value("EBE")}},
+               {{{"MENNYISEG", db::Value(10.0)}}}});
+    insertDoc({"EBS", "SZL1", {{"SZAMLASZAM", db::Value("G1")}}});
+    insertDoc(
+        {"EBN", "G1", {{"GYUJTOSZAMLA", db::Value("I")}}, {{{"EREDET_BIZ", db::Value("SZL1")}}}});
+    insertDoc({"EBN", "M1"});
+    insertDoc({"EBN",
+               "M2",
+               {{"HELYESBITO", db::Value("H")},
+                {"ALAPBIZSZ", db::Value("M1")},
+                {"BIZTIME", db::Value("11:00:00")}}});
+    struct Case {
+        const char* sample;
+        const char* type;
+        const char* number;
+        const char* kind;
+        std::vector<std::string> paths;
+    };
+    const std::string advanceLine = kLines + "[advanceData/advanceIndicator = 'true']";
+    const Case cases[] = {
+        {"Belfoldi elolegszamla.xml",
+         "EBE",
+         "A1",
+         "CREATE",
+         {advanceLine + "/lineNumber",
+          advanceLine + "/lineAmountsNormal/lineVatRate/vatPercentage"}},
+        {"Belfoldi vegszamla.xml",
+         "EBN",
+         "F1",
+         "CREATE",
+         {advanceLine + "/lineAmountsNormal/lineNetAmountData/lineNetAmount",
+          kLines + "[not(advanceData)]/lineNumber"}},
+        {"Gyujtoszamla 1.xml",
+         "EBN",
+         "G1",
+         "CREATE",
+         {kDetail + "/invoiceCategory[. = 'AGGREGATE']",
+          kLines + "/aggregateInvoiceLineData/lineDeliveryDate"}},
+        {"Modositas es ervenytelenites 1.xml",
+         "EBN",
+         "M2",
+         "MODIFY",
+         {kReference + "/originalInvoiceNumber", kReference + "/modifyWithoutMaster",
+          kReference + "/modificationIndex",
+          kLines + "/lineModificationReference/lineNumberReference",
+          kLines + "/lineModificationReference/lineOperation[. = 'CREATE']"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        pugi::xml_document sample, ours;
+        ASSERT_TRUE(sample.load_file((test::taxSampleFolder() / c.sample).c_str()));
+        loadValid(write(c.type, c.number, c.kind), ours);
+        for (const std::string& path : c.paths) {
+            SCOPED_TRACE(path);
+            EXPECT_TRUE(sample.select_node(path.c_str()));
+            EXPECT_TRUE(ours.select_node(path.c_str()));
+        }
+    }
+    // One deduction line per settled advance, as the sample settles its one advance.
+    pugi::xml_document sample, ours;
+    ASSERT_TRUE(sample.load_file((test::taxSampleFolder() / "Belfoldi vegszamla.xml").c_str()));
+    ASSERT_TRUE(ours.load_file((exchange / "CREATE_F1.XML").c_str()));
+    EXPECT_EQ(sample.select_nodes(advanceLine.c_str()).size(), 1u);
+    EXPECT_EQ(ours.select_nodes(advanceLine.c_str()).size(), 1u);
+}
+
+}  // namespace
