@@ -208,7 +208,8 @@ TEST_F(DocumentLayoutTest, RegistryKeepsOneLayoutPerClassWithItsPrinter) {
         EXPECT_FALSE(layout->countsCopies());
         EXPECT_FALSE(layout->selectsByVersion());
     }
-    EXPECT_EQ(registry.layout("Tqrszamla"), nullptr);
+    EXPECT_NE(registry.layout("Tqrszamla"), nullptr);
+    EXPECT_EQ(registry.layout("Tqrszamlad2"), nullptr);
 
     LayoutRegistry::registerClass(
         "Tqrframe", [](core::Td& t) { return std::make_unique<test::FrameLayout>(t, true); });

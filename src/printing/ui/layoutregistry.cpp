@@ -4,6 +4,7 @@
 #include "printing/ui/qr_egyeb.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_rbizo.h"
+#include "printing/ui/qr_szamla.h"
 
 namespace zerib::printing {
 
@@ -20,6 +21,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrbontas::ClassName, factoryOf<Tqrbontas>()},
         {Tqrgyartas::ClassName, factoryOf<Tqrgyartas>()},
         {Tqrrbizo::ClassName, factoryOf<Tqrrbizo>()},
+        {Tqrszamla::ClassName, factoryOf<Tqrszamla>()},
     };
     return known;
 }

@@ -1,0 +1,174 @@
+#include "printing/szamlatotals.h"
+
+#include "core/altproc.h"
+#include "core/altprocwords.h"
+#include "core/amounts.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "documents/dat2.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// The VAT date of the advance invoice; empty when it is not stored.
+std::string advanceVatDate(core::Td& td, const std::string& type, const std::string& numbers) {
+    const std::string number = numbers.substr(0, numbers.find(','));
+    db::Statement q(td.db1, "SELECT AFAKELT FROM FORGFEJ WHERE " + DocKeyCondition(DocKey{}));
+    q.setParam("tipus", type);
+    q.setParam("bizonylat", number);
+    q.open();
+    return q.fetch() ? q.value(0).asString() : std::string();
+}
+
+// The default VAT code and rate as they stand on the date.
+void vatCodeAt(core::Td& td, const std::string& date, std::string& code, double& rate) {
+    code = td.DefaultVatCode;
+    rate = td.DefaultVatRate;
+    core::VatCodeAtDate(td, date, code, rate, {}, {});
+}
+
+// Appends a line to a multi-line caption, starting a new line when the caption's last one
+// is still open.
+void addLine(std::string& caption, const std::string& text, bool end = true) {
+    if (!caption.empty() && !caption.ends_with(kLineEnd)) caption += kLineEnd;
+    caption += text;
+    if (end) caption += kLineEnd;
+}
+
+void addTableLine(std::string& caption, const std::string& text) {
+    if (!caption.empty()) caption += kLineEnd;
+    caption += text;
+}
+
+}  // namespace
+
+std::string CashDiscountCaption(core::Td& td, const std::string& docType) {
+    db::Statement q(td.db1,
+                    "SELECT MEGNEVEZES FROM SZ_BIZTIP, VEZERLO WHERE SZ_BIZTIP.KOD = :kod AND "
+                    "VEZERLO.MODUL = SZ_BIZTIP.SORSZAM AND VEZERLO.MEZO = 'SCONTO'");
+    q.setParam("kod", docType);
+    q.open();
+    return q.fetch() ? q.value(0).asString() : std::string();
+}
+
+InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
+                                   const InvoiceTotalsHeader& h,
+                                   const std::vector<EndValueItem>& items) {
+    auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
+    InvoiceTotals t;
+    double n = 0, v = 0;
+    documents::TAFAtomb rows;
+    d2.VatBreakdown(key.type, key.number, n, v, rows, h.decimals);
+    double g = n + v;
+
+    for (const EndValueItem& item : items) {
+        std::string name = item.name;
+        if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
+        addLine(t.names, name);
+        addLine(t.nets, amount(item.forint));
+        addLine(t.vats, amount(item.forint * item.rate));
+        addLine(t.grosses, amount(item.forint * (1 + item.rate)));
+    }
+
+    const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();
+    if (advanceInvoice) {
+        std::string advanceDate = advanceVatDate(td, h.advanceType, h.advanceNumbers);
+        if (advanceDate.empty()) advanceDate = h.vatDate;
+        std::string code;
+        double rate = 0;
+        vatCodeAt(td, advanceDate, code, rate);
+        double an = -static_cast<double>(core::RoundHalfAway(h.advance / (1 + rate)));
+        double av = static_cast<double>(core::RoundHalfAway(an * rate));
+        vatCodeAt(td, h.vatDate, code, rate);
+        if (h.advanceMode == "N") {
+            n += an;
+            v = 0;
+            for (documents::TAFAtombItem& row : rows) {
+                row.net += an;
+                row.VAT = row.net * row.AFASZORZO;
+                row.gross = row.net + row.VAT;
+                v += row.VAT;
+            }
+            addLine(t.nets, amount(an));
+            addLine(t.vats, amount(av));
+        } else {
+            g -= h.advance;
+            an = static_cast<double>(core::RoundHalfAway(h.advance / (1 + rate)));
+            av = static_cast<double>(core::RoundHalfAway(an * rate));
+            n = static_cast<double>(core::RoundHalfAway(g / (1 + rate)));
+            v = g - n;
+            for (documents::TAFAtombItem& row : rows) {
+                if (row.AFAKULCS != code) continue;
+                row.net -= an;
+                row.VAT -= av;
+                row.gross = row.net + row.VAT;
+            }
+            addLine(t.nets, "");
+            addLine(t.vats, "");
+        }
+        addLine(t.names, "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.");
+        addLine(t.grosses, amount(-h.advance));
+    } else if (h.advance > 0) {
+        addLine(t.names, "Már befizetve a " + h.advanceNumbers + " számú bizonylaton.");
+        addLine(t.nets, amount(-h.advance));
+        addLine(t.vats, amount(0));
+        addLine(t.grosses, amount(-h.advance));
+    }
+    if (n == 0) v = 0;
+
+    if ((advanceInvoice || !items.empty()) && n != 0) {
+        addLine(t.names, "Számla érték");
+        addLine(t.nets, h.creditSign + amount(n));
+        addLine(t.vats, h.creditSign + amount(v));
+        addLine(t.grosses, h.creditSign + amount(n + v));
+    }
+
+    if (h.cashDiscount > 0) {
+        const double sn = h.cashDiscount * -n / 100;
+        const double sv = -static_cast<double>(core::RoundHalfAway(h.cashDiscount * v / 100));
+        n += sn;
+        v += sv;
+        addLine(t.names,
+                CashDiscountCaption(td, h.docType) + "  -" +
+                    text::formatFloat("##.##", h.cashDiscount) + " %",
+                false);
+        addLine(t.grosses, amount(sn + sv), false);
+    }
+
+    double p = n + v;
+    const double paid = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, p);
+    const double difference = paid - static_cast<double>(core::RoundHalfAway(p));
+    p = paid;
+    if (h.roundingRow && amount(difference) != amount(0)) {
+        t.endValueBand = true;
+        addLine(t.grosses, amount(difference), false);
+        addLine(t.names, core::PadLeft("Kerekítés ", ' ', 100), false);
+    }
+
+    if (p == 0)
+        for (documents::TAFAtombItem& row : rows) row.net = row.VAT = row.gross = 0;
+    for (const documents::TAFAtombItem& row : rows) {
+        addTableLine(t.bases, h.creditSign + amount(row.net));
+        addTableLine(t.taxes, h.creditSign + amount(row.VAT));
+        addTableLine(t.codes, row.AFAKULCS + " %");
+    }
+
+    t.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", p));
+    t.bases = WithoutDoubleMinus(t.bases);
+    t.taxes = WithoutDoubleMinus(t.taxes);
+    t.words = core::AmountToWords(0, h.creditSign == "-" ? -p : p) + " forint";
+    t.endValueBand = t.endValueBand || h.advance > 0 || h.cashDiscount > 0 || !items.empty();
+    t.net = n;
+    t.vat = v;
+    t.payment = p;
+    return t;
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "printing/layoutframe.h"
+
+namespace zerib::core {
+class Td;
+}
+namespace zerib::documents {
+class Td2;
+}
+
+// The totals block of the forint invoice: the end-value rows under the goods total
+// (end-value items, the advance, the invoice value, the cash discount, the payment rounding),
+// the VAT table by code, and the amount payable in figures and in words. Worked out once per
+// run from the stored document, whatever order its lines print in.
+namespace zerib::printing {
+
+// What the block reads of the document header.
+struct InvoiceTotalsHeader {
+    std::string docType;
+    double advance = 0;          // ELOLEG
+    std::string advanceNumbers;  // ELOLEGEK, each number followed by ","
+    std::string advanceMode;     // ELOLEGMOD; 'N' spreads the advance over the VAT rows
+    std::string advanceType;     // MOZGASKOD, the advance invoice's type
+    double cashDiscount = 0;     // SCONTO, percent
+    std::string vatDate;         // AFAKELT
+    std::string invoiceDate;     // SZAMLAKELT
+    std::string payMode;         // FIZMOD
+    std::string currency;        // DEVIZANEM
+    int decimals = 0;            // KEREKNETTO
+    std::string creditSign;      // "" or "-"
+    std::string amountMask;
+    bool roundingRow = false;  // the company prints the payment rounding (KEREKITSOR 'I')
+};
+
+// One end-value item of the document.
+struct EndValueItem {
+    std::string name;
+    double percent = 0;
+    double forint = 0;  // FTERTEK x FAKTOR
+    double rate = 0;    // AFASZORZO
+};
+
+// The captions the block fills; the multi-line ones end their lines with CR LF.
+struct InvoiceTotals {
+    std::string names, nets, vats, grosses;  // the end-value band's four columns
+    bool endValueBand = false;               // the band prints
+    std::string bases, codes, taxes;         // the VAT table
+    std::string payable;                     // "#,###,###,##0" with the credit sign
+    std::string words;                       // the payable in words + " forint"
+    double net = 0, vat = 0;                 // after advance and cash discount
+    double payment = 0;                      // the amount payable after payment rounding
+};
+
+InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
+                                   const InvoiceTotalsHeader& header,
+                                   const std::vector<EndValueItem>& items);
+
+// The caption of the cash-discount field in the document type's header fields.
+std::string CashDiscountCaption(core::Td& td, const std::string& docType);
+
+}  // namespace zerib::printing

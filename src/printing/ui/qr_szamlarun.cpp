@@ -1,0 +1,303 @@
+#include <string>
+
+#include "core/altproc.h"
+#include "core/altproccheck.h"
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+#include "printing/ui/qr_szamla.h"
+
+// A run of the forint invoice: the set-up before the first band, and the band and field
+// events while the pages are made.
+namespace zerib::printing {
+
+namespace {
+
+std::string fieldText(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return {};
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsString() : std::string();
+}
+
+double fieldNumber(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return 0;
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsFloat() : 0;
+}
+
+void show(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+}  // namespace
+
+std::string Tqrszamla::edition() const {
+    return text::trim(fieldText(q_ceg, "KOD"));
+}
+
+void Tqrszamla::QuickRepBeforePrint() {
+    NetTotal = VatTotal = GrossTotal = FeeTotal = 0;
+    Totals = {};
+    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+    openDocument();
+
+    const std::string company = edition();
+    const bool thirdRow = ShowSupplierCodes || company == "DROVIK";
+    QRBand3->height = thirdRow ? 54 : 36;
+    ColumnHeaderBand1->height = thirdRow ? 51 : 34;
+    qrl_szkod->caption = company == "DROVIK" ? "Külső kód" : "Szállítói kód";
+    qrl_name->caption = company == "DROVIK" ? "EAN kód" : "Name";
+    setUpThirdRow(company == "DROVIK");
+
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    EnvironmentalFee = fieldText(q_ceg, "VANKVTDIJ") == "I" &&
+                       VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+                       td.ColumnInfo("ARU", "KVTDIJ", length, notNull, type);
+    openLines();
+
+    openByDocKey(q_forgveg);
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
+    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
+    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
+    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+
+    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
+    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
+    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    const InvoiceTitles titles =
+        InvoiceTitlesOf(DocTypeCode, fieldText(q_sz_biztip, "NEV"), correction, storno == "S");
+    qrl_cim1->caption = titles.line1;
+    qrl_cim2->caption = titles.line2;
+    qrl_alcim->caption = titles.subtitle;
+
+    std::string taxLine;
+    core::TaxNumberText(td, fieldText(q_forgfej, "UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
+                        fieldText(q_ugyfel, "ADOCSOPORT"),
+                        fieldNumber(q_forgfej, "BRUTTOFT") - fieldNumber(q_forgfej, "NETTOFT"),
+                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
+    qrl_adoszam->caption = taxLine;
+    show({qrl_eredetibiz, qrdb_alapbizsz},
+         ShowsOriginalNumber(DocTypeCode, correction, storno == "S"));
+
+    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
+    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
+    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
+    show({qrl_bank, QRDBT_banksz}, !cashDesk);
+
+    const CopyBlock copies =
+        CopyBlockOf(static_cast<int>(fieldNumber(q_forgfej, "NYOMTPELD")), PreviousPrintCount,
+                    CopyCount, DocTypeCode, td.PrintCopies);
+    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
+    qrl_masolat->visible = copies.copyMark;
+    qrl_peldany->caption = copies.countCaption;
+    qrl_printpld->caption = copies.copyCountCaption;
+    qrl_sumpld->caption = copies.copiesLine;
+
+    m_megjegyzes->lines =
+        InvoiceNoteLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
+                          fieldText(q_ugyfel, "SZUTCA"), fieldText(q_forgfej, "KOMMENT"),
+                          fieldText(q_forgfej, "INDOK"), fieldText(q_forgfej, "SZERZODES"),
+                          fieldText(q_forgfej, "ELSZTOL"), fieldText(q_forgfej, "ELSZIG")});
+    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
+    qrl_nemvegleges->visible = unfinished;
+    ChildBand1->enabled = unfinished || !text::trim(fieldText(q_forgfej, "KOMMENT")).empty() ||
+                          !text::trim(fieldText(q_forgfej, "SZERZODES")).empty() ||
+                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
+                          !text::trim(fieldText(q_forgfej, "ELSZTOL")).empty();
+
+    const bool discount = ShowDiscount && (fieldNumber(q_forgfej, "ENGEDMENY") > 0 ||
+                                           fieldNumber(q_forgfej, "ENGEDSZAZ2") > 0);
+    show({qrl_inputar, qrl_eng, qrdb_inputar, QRDBT_eng100}, discount);
+
+    setUpTexts();
+
+    const std::string invoiceNumber = fieldText(q_forgfej, "SZAMLASZAM");
+    show({qrl_ksz, qrdb_ksz}, invoiceNumber != fieldText(q_forgfej, "BIZONYLAT"));
+    show({qrl_raktar, qrdb_raktar}, fieldText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
+
+    setUpTotals();
+
+    const bool site = fieldText(q_ceg, "THELYINFO") == "I";
+    q_sz_thely.Close();
+    if (site) {
+        std::string siteCode = text::trim(fieldText(q_forgfej, "TELEPHELY"));
+        if (siteCode.empty()) siteCode = td.SiteCode;
+        core::Td::OpenQueryParams(q_sz_thely, {"kod"}, false, {siteCode});
+    }
+    show({qrdb_thelynev, qrdb_thelycim}, site);
+}
+
+void Tqrszamla::openDocument() {
+    openByDocKey(q_forgfej);
+    openByDocKey(q_forgfejduma);
+    openByDocKey(q_eredet);
+    AmountMask = core::NumberFormatMask(15, static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO")),
+                                        true, true);
+    for (const char* name : {"qre_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto"})
+        static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
+    OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
+    openByDocKey(q_forgsorsuly);
+    const bool weight = fieldNumber(q_forgsorsuly, "SULY") > 0;
+    show({qrl_suly, qre_suly}, weight);
+}
+
+void Tqrszamla::openLines() {
+    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
+    const db::Field* nettingSwitch =
+        q_ceg.Active() && !q_ceg.IsEmpty() ? q_ceg.FindField("HELYESBITO") : nullptr;
+    Netted = correction && VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+             nettingSwitch && !nettingSwitch->IsNull() && nettingSwitch->AsInteger() == 1;
+    q_forgsor.Close();
+    if (Netted) {
+        q_forgsor.SQL().Assign(NettedLinesSql(workTable_.fill(docKey()), EnvironmentalFee));
+        Grouped = false;
+    } else {
+        const LineOrder order = LineOrderOf(correction, edition(), q_eredet.RecordCount());
+        q_forgsor.SQL().Assign(SzamlaLinesSql(EnvironmentalFee, order.orderBy));
+        Grouped = order.grouped;
+    }
+    openByDocKey(q_forgsor);
+    QRGroup2->enabled = Grouped;
+    QRGroup2->footer()->enabled = Grouped;
+}
+
+void Tqrszamla::setUpTexts() {
+    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
+    if (td.HasTable("GYARISZAM") &&
+        VersionAtLeast(fieldText(q_forgfej, "VERSION"), kSerialNumberVersion)) {
+        core::Td::OpenQueryParams(q_gysz, {"tipus", "bizonylat"}, false, {DocTypeCode, DocNumber});
+        std::vector<SerialNumber> serials;
+        for (q_gysz.First(); !q_gysz.Eof(); q_gysz.Next())
+            serials.push_back({text::trim(q_gysz.FieldByName("ARUKOD").AsString()),
+                               text::trim(q_gysz.FieldByName("GYARISZAM").AsString())});
+        if (!serials.empty()) {
+            std::vector<std::string> lines = SerialNumberLines(serials);
+            core::CopyLines(QRMemo1->lines, lines, false);
+            QRMemo1->lines = std::move(lines);
+        }
+    }
+    QRMemo2->clear();
+    if (IsPreview) QRMemo2->lines = PreviewLines();
+    if (fieldText(q_forgfej, "AFAS") == "F")
+        for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
+    if (QRMemo1->lines.empty()) {
+        std::vector<std::string> endText;
+        core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
+        for (std::string& line : endText) QRMemo2->add(std::move(line));
+    }
+    for (const std::string& line : QRMemo2->lines) QRMemo1->add(line);
+}
+
+void Tqrszamla::setUpTotals() {
+    InvoiceTotalsHeader header;
+    header.docType = DocTypeCode;
+    header.advance = fieldNumber(q_forgfej, "ELOLEG");
+    header.advanceNumbers = text::trim(fieldText(q_forgfej, "ELOLEGEK"));
+    header.advanceMode = fieldText(q_forgfej, "ELOLEGMOD");
+    header.advanceType = text::trim(fieldText(q_forgfej, "MOZGASKOD"));
+    header.cashDiscount = fieldNumber(q_forgfej, "SCONTO");
+    header.vatDate = fieldText(q_forgfej, "AFAKELT");
+    header.invoiceDate = fieldText(q_forgfej, "SZAMLAKELT");
+    header.payMode = fieldText(q_forgfej, "FIZMOD");
+    header.currency = fieldText(q_forgfej, "DEVIZANEM");
+    header.decimals = static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO"));
+    header.creditSign = CreditSign;
+    header.amountMask = AmountMask;
+    header.roundingRow = fieldText(q_ceg, "KEREKITSOR") == "I";
+    std::vector<EndValueItem> items;
+    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
+        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
+                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
+                         q_forgveg.FieldByName("FORINT").AsFloat(),
+                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    q_forgveg.First();
+    Totals = ComputeInvoiceTotals(td, d2_, docKey(), header, items);
+    chb_vege->enabled = Totals.endValueBand;
+    qrl_forgveg->caption = Totals.names;
+    qrl_forgvegnetto->caption = Totals.nets;
+    qrl_forgvegafa->caption = Totals.vats;
+    qrl_forgvegbrutto->caption = Totals.grosses;
+    qrl_alap->caption = Totals.bases;
+    qrl_kulcs->caption = Totals.codes;
+    qrl_ado->caption = Totals.taxes;
+    qrl_fizetendo->caption = Totals.payable;
+    qrl_szambetu->caption = Totals.words;
+}
+
+void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
+    text = SignedText(text, CreditSign);
+    const double number = core::ParseNumber(text);
+    switch (value) {
+        case Value::Quantity:
+            if (EnvironmentalFee) FeeTotal += fieldNumber(q_forgsor, "KVTDIJ") * number;
+            return;
+        case Value::Net:
+            NetTotal += number;
+            break;
+        case Value::Vat:
+            VatTotal += number;
+            break;
+        case Value::Gross:
+            GrossTotal += number;
+            break;
+        case Value::Other:
+            break;
+    }
+    text = CompactLargeAmount(std::move(text), number);
+}
+
+void Tqrszamla::QRBand3BeforePrint(bool&) {
+    if (edition() != "DROVIK") return;
+    core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
+                              {fieldText(q_forgsor, "ARUKOD"), fieldText(q_ugyfel, "CSOPORT"),
+                               fieldText(q_forgfej, "TELJKELT")});
+}
+
+void Tqrszamla::setUpThirdRow(bool drovik) {
+    if (!drovik) {
+        QRDBText26->onPrint = nullptr;
+        QRDBText29->onPrint = nullptr;
+        return;
+    }
+    QRDBText26->onPrint = [this](report::TextElement&, std::string& text) {
+        text = fieldText(q_idegenkod, "PARUKOD");
+    };
+    QRDBText29->onPrint = [this](report::TextElement&, std::string& text) {
+        text = text::trim(fieldText(q_forgsor, "EAN"));
+        if (!text.empty()) return;
+        core::Td::OpenQueryParams(q_ean, {"arukod"}, false, {fieldText(q_forgsor, "ARUKOD")});
+        text = fieldText(q_ean, "VONALKOD");
+    };
+}
+
+void Tqrszamla::QRGroup2BeforePrint(bool&) {
+    core::Td::OpenQueryParams(
+        q_eredetfej, {"tipus", "bizonylat"}, false,
+        {fieldText(q_forgsor, "EREDET_TIP"), fieldText(q_forgsor, "EREDET_BIZ")});
+    qrl_eredetkelt->caption = fieldText(q_eredetfej, "TELJKELT");
+}
+
+void Tqrszamla::QRBand5BeforePrint(bool&) {
+    show({qrl_bruttosulycim, qrdb_bruttosuly}, fieldNumber(q_forgfej, "BRUTTOSULY") != 0);
+}
+
+void Tqrszamla::QRBand6BeforePrint(bool&) {
+    show({qrl_fax, qrdb_fax}, ShowsFax(fieldText(q_forgfej, "VERSION"), fieldText(q_ceg, "FAX")));
+}
+
+void Tqrszamla::QRBand4BeforePrint(bool&) {
+    if (EnvironmentalFee)
+        QRMemo1->add("a környezetvédelmi termékdíj összege a bruttó árból :" +
+                     text::formatFloat("##,###,##0", FeeTotal) + " Ft");
+}
+
+}  // namespace zerib::printing
