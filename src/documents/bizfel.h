@@ -59,6 +59,7 @@ struct EntryState {
     std::string CustomerOwnPrices = "N";  // the customer has prices of its own
     std::string CustomerDiscountType = "x";
     double CustomerPriceFactor = 1.0;
+    double CustomerDiscountPct = 0;  // UGYFEL.ENGEDMENY
     int LineCounter = 0;
     std::string CustomerEInvoice = "N";
     bool DocumentStored = false;
@@ -84,6 +85,9 @@ struct EntryState {
     int CurrencyDecimals = 0;
     int HufDecimals = 0;
     std::string HeaderWarehouse;
+    // the VAT code and rate of the line last filled
+    std::string LineVatCode;
+    double LineVatRate = 0;
     bool HeaderReady = false;
 };
 

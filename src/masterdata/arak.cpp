@@ -23,9 +23,7 @@ bool hasCustomerGroup(core::Td& td) {
 std::string priceRowQuery(core::Td& td, bool upToDate) {
     std::string sql = "Select * From AR Where ARUKOD = :arukod";
     if (upToDate) sql += " And MIKORTOL <= :mikortol";
-    sql += " Order By MIKORTOL Desc";
-    if (hasCustomerGroup(td)) sql += kGroupOrder;
-    return sql;
+    return sql + " Order By MIKORTOL Desc" + PriceGroupOrder(td);
 }
 
 double number(db::Statement& s, std::string_view column) {
@@ -67,6 +65,10 @@ std::optional<PriceRow> firstPriceRow(db::Statement& s) {
 }
 
 }  // namespace
+
+std::string PriceGroupOrder(core::Td& td) {
+    return hasCustomerGroup(td) ? std::string(kGroupOrder) : std::string();
+}
 
 std::optional<PriceRow> PriceInForce(core::Td& td, std::string_view articleCode,
                                      std::string_view date) {

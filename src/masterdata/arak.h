@@ -42,6 +42,9 @@ struct PriceRow {
 // several customer groups on that date: the general ("AKÁRKI") row, else the lowest group.
 std::optional<PriceRow> PriceInForce(core::Td& td, std::string_view articleCode,
                                      std::string_view date);
+// The ORDER BY continuation that applies that choice to a query of AR rows already ordered
+// by MIKORTOL descending (empty when AR has no customer group).
+std::string PriceGroupOrder(core::Td& td);
 // The row with the article's greatest MIKORTOL, whatever today is; groups chosen as above.
 std::optional<PriceRow> NewestPrice(core::Td& td, std::string_view articleCode);
 

@@ -181,7 +181,6 @@ TEST_F(LineEntryTest, ARefusedLineStaysInEditWithItsMessage) {
         {"B001", 1, 1000, "A cikk: B001 nem aktív"},
         {"NINCS", 1, 1000, "Nincs olyan érték a ARU táblában, ahol KOD='NINCS'"},
         {"A001", 0, 1000, "Adja meg a mennyiséget!"},
-        {"A001", 1, 0, "Ne adja már ingyen..."},
     };
     entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
         for (const Case& c : cases) {
@@ -214,7 +213,7 @@ TEST_F(LineEntryTest, ARefusedLineStaysInEditWithItsMessage) {
         fill(form, "A001", 1.5, 0);
         form.q_forgsor.Post();
         form.q_forgsor.EnableControls();
-        EXPECT_EQ(stored(), (Lines{"20 B002 1.50 1500.00 405.00 I", "80 A001 1.50 0.00 0.00 I"}));
+        EXPECT_EQ(stored(), (Lines{"20 B002 1.50 1500.00 405.00 I", "70 A001 1.50 0.00 0.00 I"}));
     });
 }
 
@@ -344,4 +343,66 @@ TEST_F(LineEntryTest, LeavingWithoutStoringAsksFirst) {
                                     "Eldobja a változtatásokat, és kilép?"}));
     });
     EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(LineEntryTest, ATypedArticleFillsTheLineFromTheMasterData) {
+    exec("UPDATE AR SET ELADAR3 = 3000 WHERE ARUKOD = 'A002'");
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        db::Dataset& line = form.q_forgsor;
+        form.UjtetelClick(nullptr);
+        line.FieldByName("ARUKOD").SetAsString("A001");
+        EXPECT_EQ(line.FieldByName("ARUNEV").AsString(), "Csavarhúzó készlet");
+        EXPECT_EQ(line.FieldByName("ARUNEV2").AsString(), "6 részes");
+        EXPECT_DOUBLE_EQ(line.FieldByName("INPUTAR").AsFloat(), 3900);
+        EXPECT_DOUBLE_EQ(line.FieldByName("TORZSAR").AsFloat(), 3900);
+        EXPECT_DOUBLE_EQ(line.FieldByName("ATLAGAR").AsFloat(), 3000);
+        EXPECT_EQ(line.FieldByName("AFAKULCS").AsString(), "27");
+        EXPECT_DOUBLE_EQ(line.FieldByName("AFASZORZO").AsFloat(), 0.27);
+        line.FieldByName("MENNYISEG").SetAsFloat(2);
+        ok(form);
+        EXPECT_EQ(stored(), Lines{"10 A001 2.00 7800.00 2106.00 I"});
+
+        // The document's discount goes onto the line, but never below the ceiling price.
+        form.q_forgfej.FieldByName("ENGEDSZAZ").SetAsFloat(10);
+        form.UjtetelClick(nullptr);
+        line.FieldByName("ARUKOD").SetAsString("A002");
+        EXPECT_DOUBLE_EQ(line.FieldByName("INPUTAR").AsFloat(), 3000);
+        EXPECT_DOUBLE_EQ(line.FieldByName("ENGEDMENY").AsFloat(), 0);
+        form.UjtetelClick(nullptr);
+        line.FieldByName("MENNYISEG").SetAsFloat(1);
+        ok(form);
+        form.UjtetelClick(nullptr);
+        line.FieldByName("ARUKOD").SetAsString("B001");
+        EXPECT_DOUBLE_EQ(line.FieldByName("INPUTAR").AsFloat(), 750);
+        EXPECT_DOUBLE_EQ(line.FieldByName("ENGEDMENY").AsFloat(), 10);
+        EXPECT_DOUBLE_EQ(line.FieldByName("TORZSENG").AsFloat(), 10);
+        line.FieldByName("MENNYISEG").SetAsFloat(1);
+        ok(form);
+        EXPECT_EQ(stored(),
+                  (Lines{"10 A001 2.00 7800.00 2106.00 I", "20 A002 1.00 3000.00 810.00 I",
+                         "30 B001 1.00 675.00 182.00 I"}));
+
+        // Another price column prices every line again.
+        form.PriceColumnExit("ELADARK");
+        EXPECT_EQ(column("select cast(INPUTAR as decimal(9,2)) from FORGSOR where BIZONYLAT = "
+                         "'TR00123' order by TETELSOR"),
+                  (Lines{"4350", "3000", "840"}));
+    });
+}
+
+TEST_F(LineEntryTest, ACurrencyChangeConvertsTheListPricesOnceAtTheRateExit) {
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        addLine(form, "A001", 1, 4000);
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        EXPECT_EQ(form.DefaultCurrency, "EUR");
+        EXPECT_EQ(form.CurrencyDecimals, 2);
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400);
+        form.ExchangeRateExit();
+        form.ExchangeRateExit();
+        const Lines prices = column(
+            "select cast(INPUTAR as decimal(9,2)) || ' ' || cast(NETTOAR as decimal(9,2)) from "
+            "FORGSOR where BIZONYLAT = 'TR00123'");
+        EXPECT_EQ(prices, Lines{"10.00 4000.00"});
+        EXPECT_EQ(form.CurrentCurrency, "EUR");
+    });
 }

@@ -42,6 +42,14 @@ TEST(LineChecks, QuantityRefusalsAndTheStockRule) {
     EXPECT_EQ(ArticleQuantityRefusal("A001", "I", "N", 2), "");
     EXPECT_EQ(ArticleQuantityRefusal("A001", "N", "I", 1), "A cikk: A001 nem aktív");
 
+    DocType sale, purchase, transferOut;
+    sale.VEVOI = "I";
+    transferOut.KOD = "MB-";
+    EXPECT_TRUE(FreeOfChargeRefused(sale, 0.0004));
+    EXPECT_FALSE(FreeOfChargeRefused(sale, 0.001));
+    EXPECT_FALSE(FreeOfChargeRefused(purchase, 0));
+    EXPECT_TRUE(FreeOfChargeRefused(transferOut, 0));
+
     struct Case {
         const char* name;
         QuantityCheck check;

@@ -24,6 +24,7 @@ namespace zerib::documents {
 
 Tbizfelfm::Tbizfelfm(core::Td& td)
     : ui::Form("bizfelfm"),
+      priceQueries(td),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
@@ -32,7 +33,9 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       q_sz_arforma(td.db1, "q_sz_arforma"),
       td_(td),
       ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+      ds_forgsor(this, "ds_forgsor"),
+      q_arupvezerlo(td.db1, "q_arupvezerlo"),
+      q_aruean(td.db1, "q_aruean") {
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("BaseDocNumbers", &BaseDocNumbers);
     bindMode("BaseDocTypeCode", &BaseDocTypeCode);
@@ -51,6 +54,8 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
     q_vezerlo.SQL().Assign({kSelectVezerlo});
     q_sorvezerlo.SQL().Assign({kSelectSorvezerlo});
     q_sz_arforma.SQL().Assign({kSelectPriceForm});
+    q_arupvezerlo.SQL().Assign({kSelectLineCopyMap});
+    q_aruean.SQL().Assign({kSelectArticleBarcodes});
     ds_forgfej.setDataSet(&q_forgfej);
     ds_forgsor.setDataSet(&q_forgsor);
 

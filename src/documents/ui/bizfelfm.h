@@ -10,6 +10,7 @@
 #include "core/modefields.h"
 #include "documents/bizfel.h"
 #include "documents/bizfellines.h"
+#include "documents/bizfelprice.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
@@ -121,6 +122,26 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void b_forgsordumaStoreClick();
     void b_forgsordumaCancelClick();
 
+    // ---- line prices
+    double LookupPrice(const std::string& DocType, const std::string& PriceColumn,
+                       const std::string& ArticleCode, const std::string& LineWarehouse,
+                       const std::string& Date, const std::string& SalesFlag,
+                       const std::string& HeaderWarehouse, const std::string& Currency,
+                       double Rate);
+    // Fills the current line from its article; sender is the edit or button the article
+    // was chosen with (others, as the form itself, skip the copy of the article's columns).
+    void FillLineFromArticle(QObject* sender);
+    void ApplyLineDiscount(const std::string& Date);
+    void RepriceAllLines();
+    bool PromoPriceApplies(const std::string&) const { return false; }
+    // The header events that touch the line prices.
+    void ExchangeRateExit();
+    void PriceColumnExit(const std::string& text);
+    void HeaderWarehouseExit(const std::string& text);
+    void q_forgfejDEVIZANEMChange();
+    void q_forgfejDEFAULT_ARChange();
+    PriceQueries priceQueries;
+
     // Recomputes the totals under the lines and shows them.
     void RecalcTotals(QObject* sender = nullptr);
     void SetAmountFormats();
@@ -187,10 +208,16 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     EntryKey entryKey() const;
     bool refusedWhileLineEdited();
     void relocateLine(int line);
+    void connectPriceEvents();
+    void articleTyped();
+    std::string priceDate() const;
+    PriceCustomer priceCustomer() const;
+    void applyWarehouseRule(bool articleChanged);
+    void repriceLines(const std::function<void()>& reprice);
     void showTotals();
     // Seams of the price, limit and stock rules of the line: until they come, a line passes
     // every limit, no price query is open and the whole quantity counts as free.
-    bool priceQueryOpen() const { return false; }
+    bool priceQueryOpen() const { return priceQueries.q_ar.Active(); }
     bool CheckMinimumPrice() { return true; }
     bool CheckDiscountLimits(bool) { return true; }
     double FreeStockForLine() const;
@@ -291,6 +318,9 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     // the gross price as the edit was entered
     double grossOnEnter_ = 0;
     bool leavingLinePanel_ = false;
+    bool fillingLine_ = false;
+    db::Query q_arupvezerlo;
+    db::Query q_aruean;
 };
 
 }  // namespace zerib::documents

@@ -331,6 +331,11 @@ void Tbizfelfm::q_forgsorBeforeEdit() {
     LineStartQuantity = q_forgsor.FieldByName("MENNYISEG").AsFloat();
     if (q_forgsor.ControlsDisabled()) return;
     ShowFreeStockPanel();
+    const std::string article = q_forgsor.FieldByName("ARUKOD").AsString();
+    if (!priceQueries.q_ar.Active() || priceQueries.q_ar.IsEmpty() ||
+        priceQueries.q_ar.FieldByName("ARUKOD").AsString() != article)
+        core::Td::OpenQueryParams(priceQueries.q_ar, {"qparukod", "qpmikortol"}, false,
+                                  {article, q_forgfej.FieldByName("TELJKELT").AsString()});
     // Typing into another edit of the line starts the edit as well: the focus stays there.
     if (!contains(p_sorinput, QApplication::focusWidget())) ui::focusIfPossible(dbe_arukod);
 }

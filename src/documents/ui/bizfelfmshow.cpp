@@ -35,6 +35,7 @@ void Tbizfelfm::FormCreate() {
     q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.q_forgfejBeforeOpen(rows); };
     q_forgfej.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
     connectLineEvents();
+    connectPriceEvents();
 }
 
 bool Tbizfelfm::FormMayShow() {
@@ -82,6 +83,9 @@ void Tbizfelfm::resetEntry() {
     LineStartQuantity = 0;
     AutoFocusNewLine = true;
     static_cast<EntryTotals&>(*this) = EntryTotals{};
+    for (db::Query* prices :
+         {&priceQueries.q_ar, &priceQueries.q_aruikod, &priceQueries.q_atlagar, &q_arupvezerlo})
+        prices->Close();
     q_forgsor.SetCachedUpdates(true);
     if (td_.NavigatorHints.size() == ui::navigatorHints.size()) {
         std::array<std::string, ui::navigatorHints.size()> hints;
@@ -116,10 +120,17 @@ void Tbizfelfm::openDocument() {
     core::Td::OpenQueryParams(q_forgfej, {"tipus", "bizonylat"}, false,
                               {db::Value(DocTypeCode), db::Value(TempDocNumber)});
     ConfigureRowWrites(td_, q_forgfej, usql_forgfej, "FORGFEJ");
+    q_forgfej.FieldByName("DEVIZANEM").OnChange = [this](db::Field&) {
+        q_forgfejDEVIZANEMChange();
+    };
+    q_forgfej.FieldByName("DEFAULT_AR").OnChange = [this](db::Field&) {
+        q_forgfejDEFAULT_ARChange();
+    };
     q_forgsor.SQL().SetStrings(q_forgsor.SQL().Count() - 1, LineOrder(BaseDocTypeCode));
     core::Td::OpenQueryParams(q_forgsor, {"tipus", "bizonylat"}, false,
                               {db::Value(DocTypeCode), db::Value(TempDocNumber)});
     ConfigureRowWrites(td_, q_forgsor, usql_forgsor, "FORGSOR");
+    q_forgsor.FieldByName("ARUKOD").OnChange = [this](db::Field&) { articleTyped(); };
 }
 
 void Tbizfelfm::showDebtPanel() {
