@@ -85,6 +85,21 @@ struct EntryState {
     int CurrencyDecimals = 0;
     int HufDecimals = 0;
     std::string HeaderWarehouse;
+    // the customer as the store checks it
+    std::string CustomerPayMode;
+    std::string CustomerCountry;
+    bool CustomerCountryIsEu = false;
+    std::string CustomerTaxNumber;
+    // the advances named on the document: their gross, and what other invoices deducted
+    double AdvanceAvailable = 0;
+    double AdvanceUsedElsewhere = 0;
+    std::string AdvanceSorsText;  // what the advance invoices' SORS gets before the number
+    // the store writes the online data file; the cash desk of the automatic voucher
+    bool ReportOnline = false;
+    bool ReportedByHand = false;  // the user chose to report the invoice by hand
+    std::string VoucherCashDesk;
+    // the product of a production or disassembly document (its paired line)
+    std::string ProductName, ProductName2;
     // the VAT code and rate of the line last filled
     std::string LineVatCode;
     double LineVatRate = 0;

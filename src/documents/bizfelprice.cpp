@@ -51,13 +51,24 @@ bool openListing(db::Query& q_aruikod, const std::string& article, const std::st
 
 PriceQueries::PriceQueries(core::Td& td)
     : q_ar(td.db1, "q_ar"), q_aruikod(td.db1, "q_aruikod"), q_atlagar(td.db1, "q_atlagar") {
-    q_ar.SQL().Assign({priceRowsStatement(td)});
     q_aruikod.SQL().Assign({kSelectListing});
     q_atlagar.SQL().Assign({kSelectAverageCost});
 }
 
+void PriceQueries::Reset() {
+    for (db::Query* q : {&q_ar, &q_aruikod, &q_atlagar}) q->Close();
+    prepared_ = false;
+}
+
+void PriceQueries::Prepare(core::Td& td) {
+    if (prepared_) return;
+    q_ar.SQL().Assign({priceRowsStatement(td)});
+    prepared_ = true;
+}
+
 double LookupPrice(core::Td& td, PriceQueries& q, const PriceCustomer& customer,
                    const PriceRequest& r) {
+    q.Prepare(td);
     std::string stockWarehouse = r.LineWarehouse;
     if (r.SalesFlag == "I" && !text::trim(r.HeaderWarehouse).empty())
         stockWarehouse = r.HeaderWarehouse;

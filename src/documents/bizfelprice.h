@@ -17,9 +17,18 @@ namespace zerib::documents {
 // The queries a lookup leaves open for its callers: the average cost of the stock row
 // (q_atlagar), the price listing searched (q_aruikod) and the price rows of the article
 // (q_ar, its first row the one in force).
+// The price rows' statement follows the schema of the database connected, so it is set at
+// the first lookup after Reset (a new document), not when the queries are made.
 struct PriceQueries {
     explicit PriceQueries(core::Td& td);
     db::Query q_ar, q_aruikod, q_atlagar;
+    // Closes the queries and forgets the schema they were set for.
+    void Reset();
+    // Sets the price rows' statement for the schema when it is not set yet.
+    void Prepare(core::Td& td);
+
+  private:
+    bool prepared_ = false;
 };
 
 // The copy map of an article into a line (article column SZOTMEZO -> line field QMEZO) and

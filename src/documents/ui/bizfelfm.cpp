@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/dat.h"
+#include "documents/bizfelstore.h"
 #include "masterdata/ui/vezerlopanel.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
@@ -25,6 +26,7 @@ namespace zerib::documents {
 Tbizfelfm::Tbizfelfm(core::Td& td)
     : ui::Form("bizfelfm"),
       priceQueries(td),
+      q_sz_fizmod(td.db1, "q_sz_fizmod"),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
@@ -35,7 +37,8 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       ds_forgfej(this, "ds_forgfej"),
       ds_forgsor(this, "ds_forgsor"),
       q_arupvezerlo(td.db1, "q_arupvezerlo"),
-      q_aruean(td.db1, "q_aruean") {
+      q_aruean(td.db1, "q_aruean"),
+      d2_(td) {
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("BaseDocNumbers", &BaseDocNumbers);
     bindMode("BaseDocTypeCode", &BaseDocTypeCode);
@@ -55,6 +58,7 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
     q_sorvezerlo.SQL().Assign({kSelectSorvezerlo});
     q_sz_arforma.SQL().Assign({kSelectPriceForm});
     q_arupvezerlo.SQL().Assign({kSelectLineCopyMap});
+    q_sz_fizmod.SQL().Assign({kSelectPayMode});
     q_aruean.SQL().Assign({kSelectArticleBarcodes});
     ds_forgfej.setDataSet(&q_forgfej);
     ds_forgsor.setDataSet(&q_forgsor);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "documents/bizfel.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
+#include "documents/bizfelwrite.h"
+#include "documents/dat2.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
@@ -142,6 +145,12 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void q_forgfejDEFAULT_ARChange();
     PriceQueries priceQueries;
 
+    // ---- storing: the checks and the header completed, then the numbering and the writes
+    void BizonylatbefejezeseClick();
+    // Opens q_sz_fizmod on the payment method.
+    void LoadPaymentMethod(const std::string& code);
+    db::Query q_sz_fizmod;
+
     // Recomputes the totals under the lines and shows them.
     void RecalcTotals(QObject* sender = nullptr);
     void SetAmountFormats();
@@ -214,6 +223,31 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     PriceCustomer priceCustomer() const;
     void applyWarehouseRule(bool articleChanged);
     void repriceLines(const std::function<void()>& reprice);
+    // The store's steps.
+    [[noreturn]] void refuseStore(const std::string& message, QWidget* focus = nullptr);
+    [[noreturn]] void stopStore();
+    QLineEdit* panelEdit(const std::string& field) const { return headerEdit(field); }
+    void runHeaderCheck(const std::string& field, int valid);
+    void checkStoreHeader();
+    void checkStoreCustomer();
+    void checkStorePayment();
+    void checkStoreAdvance();
+    void completeStoreHeader();
+    void checkStoreLines();
+    void decideOnlineReport();
+    void finishStoreHeader();
+    // The second half of the store: the final number and every write.
+    void storeDocument();
+    void spreadEndItems();
+    void writePairedDocument(const StoredKey& key, std::string& trace);
+    void restoreAfterFailedStore(const std::map<std::string, db::Value>& before);
+    void afterStore(const StoredKey& key, std::string& trace);
+    // Seams of the customer, due-date and stock rules the store calls: until they come the
+    // customer stands as typed, every due date passes and every line's warehouse is right.
+    bool FindCustomer() { return true; }
+    void TakeCustomerData() {}
+    bool CheckDueDate(const std::string&) { return true; }
+    bool ValidateLineWarehouse() { return true; }
     void showTotals();
     // Seams of the price, limit and stock rules of the line: until they come, a line passes
     // every limit, no price query is open and the whole quantity counts as free.
@@ -315,12 +349,15 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     QPushButton* b_modosit;
     QPushButton* b_torol;
     QPushButton* b_beszur;
+    QPushButton* b_vege;
     // the gross price as the edit was entered
     double grossOnEnter_ = 0;
     bool leavingLinePanel_ = false;
     bool fillingLine_ = false;
+    bool keepEndPhase_ = false;
     db::Query q_arupvezerlo;
     db::Query q_aruean;
+    Td2 d2_;
 };
 
 }  // namespace zerib::documents

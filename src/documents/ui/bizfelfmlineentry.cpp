@@ -57,6 +57,7 @@ void Tbizfelfm::connectLineEvents() {
     ui::onClick(b_megsem, [this](QObject*) { Mgsemtroljuk1Click(); });
     ui::onClick(b_modosit, [this](QObject*) { ModositasClick(); });
     ui::onClick(b_torol, [this](QObject*) { TorlesClick(); });
+    ui::onClick(b_vege, [this](QObject*) { BizonylatbefejezeseClick(); });
     ui::onClick(b_plus, [this](QObject*) { b_plusClick(); });
     ui::onClick(b_minus, [this](QObject*) { b_minusClick(); });
     ui::onClick(b_forgsorduma, [this](QObject*) { b_forgsordumaClick(); });
@@ -333,9 +334,11 @@ void Tbizfelfm::q_forgsorBeforeEdit() {
     ShowFreeStockPanel();
     const std::string article = q_forgsor.FieldByName("ARUKOD").AsString();
     if (!priceQueries.q_ar.Active() || priceQueries.q_ar.IsEmpty() ||
-        priceQueries.q_ar.FieldByName("ARUKOD").AsString() != article)
+        priceQueries.q_ar.FieldByName("ARUKOD").AsString() != article) {
+        priceQueries.Prepare(td_);
         core::Td::OpenQueryParams(priceQueries.q_ar, {"qparukod", "qpmikortol"}, false,
                                   {article, q_forgfej.FieldByName("TELJKELT").AsString()});
+    }
     // Typing into another edit of the line starts the edit as well: the focus stays there.
     if (!contains(p_sorinput, QApplication::focusWidget())) ui::focusIfPossible(dbe_arukod);
 }

@@ -96,9 +96,10 @@ void Tbizfelfm::buildLineInput(ui::FormBuilder& build, QWidget* parent) {
     b_modosit = build.button("b_modosit", "&Módosít", parent);
     b_torol = build.button("b_torol", "&Töröl", parent);
     b_beszur = build.button("b_beszur", "B&eszúr", parent);
+    b_vege = build.button("b_vege", "&Vége", parent);
     int c = 0;
     for (QPushButton* button : {b_forgsorduma, b_gyariszam, b_tobbcikk, b_uj, b_ok, b_megsem,
-                                b_modosit, b_torol, b_beszur})
+                                b_modosit, b_torol, b_beszur, b_vege})
         grid->addWidget(button, 4, c++);
 }
 

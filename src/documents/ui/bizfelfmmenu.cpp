@@ -31,7 +31,8 @@ void Tbizfelfm::buildMenu() {
     QMenu* document = ui::addSubmenu(almenu, "Bizonylat1", "Bizonylat");
     Alapbizonylatkivlasztsa1 =
         ui::addItem(document, "Alapbizonylatkivlasztsa1", "Alapbizonylat kiválasztása");
-    ui::addItem(document, "Bizonylatbefejezse1", "Bizonylat befejezése");
+    ui::addItem(document, "Bizonylatbefejezse1", "Bizonylat befejezése",
+                [this](QObject*) { BizonylatbefejezeseClick(); });
     ui::addItem(document, "Bizonylatprbanyomat1", "Bizonylat próbanyomat");
     ui::addItem(document, "Bizonylatadatainakellenrzse1", "Bizonylat adatainak ellenőrzése");
     ui::addItem(almenu, "Visszatrolsnlkl1", "Vissza tárolás nélkül",

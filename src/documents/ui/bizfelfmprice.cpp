@@ -145,9 +145,11 @@ void Tbizfelfm::applyWarehouseRule(bool articleChanged) {
         dbe_raktarsor->setReadOnly(rule != "E");
         dbe_raktarnev->setReadOnly(true);
         if (td_.HasGroupDefaultWarehouse) {
-            if (!priceQueries.q_ar.Active())
+            if (!priceQueries.q_ar.Active()) {
+                priceQueries.Prepare(td_);
                 core::Td::OpenQueryParams(priceQueries.q_ar, {"qparukod", "qpmikortol"}, false,
                                           {textOf(line, "ARUKOD"), priceDate()});
+            }
             const std::string warehouse = GroupDefaultWarehouse(priceQueries);
             if (!warehouse.empty()) line.FieldByName("RAKTAR").SetAsString(warehouse);
         }

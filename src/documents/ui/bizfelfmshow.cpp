@@ -15,6 +15,8 @@
 #include "core/doclock.h"
 #include "core/onlineinvoice.h"
 #include "core/usermessage.h"
+#include "documents/bizfelstore.h"
+#include "platform/db/connection.h"
 #include "platform/text/floatformat.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/qtext.h"
@@ -83,9 +85,8 @@ void Tbizfelfm::resetEntry() {
     LineStartQuantity = 0;
     AutoFocusNewLine = true;
     static_cast<EntryTotals&>(*this) = EntryTotals{};
-    for (db::Query* prices :
-         {&priceQueries.q_ar, &priceQueries.q_aruikod, &priceQueries.q_atlagar, &q_arupvezerlo})
-        prices->Close();
+    priceQueries.Reset();
+    q_arupvezerlo.Close();
     q_forgsor.SetCachedUpdates(true);
     if (td_.NavigatorHints.size() == ui::navigatorHints.size()) {
         std::array<std::string, ui::navigatorHints.size()> hints;
@@ -198,19 +199,27 @@ void Tbizfelfm::FormClose(ui::CloseAction&) {
     q_forgsor.Close();
     if (q_forgfej.Active()) q_forgfej.Cancel();
     dropDraft();
-    q_forgfej.Close();
+    for (db::Query* open : {&priceQueries.q_ar, &q_sz_fizmod, &q_forgfej, &q_forgsor})
+        open->Close();
+    p_keszlet->hide();
     IncludeDerivedDocs = false;
     EntryInProgress = false;
 }
 
+// An abandoned document leaves nothing behind, and a failure takes nothing away: its rows go
+// in one transaction. The base documents an opening took over are released here too, once
+// documents can be opened from them.
 void Tbizfelfm::dropDraft() {
     if (DocumentStored || !q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     const std::string number = q_forgfej.FieldByName("BIZONYLAT").AsString();
     if (number.rfind("TR", 0) != 0) return;
     try {
+        db::Transaction transaction(td_.db1);
         core::DeleteDocumentVersion(td_, DocTypeCode, number,
                                     static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()));
-    } catch (const std::exception&) {
+        if (!b_gyariszam->isHidden()) DeleteSerialNumbers(td_, DocTypeCode, TempDocNumber);
+        transaction.commit();
+    } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());
         core::showUserMessage("Hiba történt kilépés közben");
     }

@@ -1,0 +1,362 @@
+#include "documents/bizfelwrite.h"
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/financeservices.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::documents {
+
+namespace {
+
+constexpr const char* kLongTextExists =
+    "Select count(*) From FORGFEJDUMA Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
+    "VERZIO = :verzio";
+constexpr const char* kMoveLongText =
+    "Update FORGFEJDUMA Set TIPUS = :tipus, BIZONYLAT = :bizonylat, VERZIO = :verzio Where "
+    "TIPUS = :old_tipus And BIZONYLAT = :old_bizonylat And VERZIO = :old_verzio";
+constexpr const char* kCopyPreviousLongText =
+    "insert into forgfejduma (tipus, bizonylat, duma, verzio, aktiv) select tipus, bizonylat, "
+    "duma, :verzio, 'I' from forgfejduma where tipus = :tipus and bizonylat = :bizonylat and "
+    "verzio = :elozo";
+constexpr const char* kActivateStoredLines =
+    "update forgsor set aktiv = 'I' where tipus = :tipus and bizonylat = :bizonylat and verzio "
+    "= :verzio";
+// A line without quantity passes no price to its pair.
+constexpr const char* kPairedLinesOfTransfer =
+    "insert into forgsor (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+    "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, KTSGKOD, KTSGHELY, ATAD, NETTO, "
+    "BRUTTO, AFA, AKTIV, ARUNEV, ARUNEV2, ENGERT) "
+    "select :pairtype, S.BIZONYLAT, S.VERZIO, S.TETELSOR, F.RAKTAR, S.ARUKOD, S.MENNYISEG, "
+    "S.INPUTAR, S.ENGEDMENY, iif(S.MENNYISEG <> 0, S.NETTOAR, 0), S.ATLAGAR, S.AFAKULCS, "
+    "S.AFASZORZO, S.KTSGKOD, S.KTSGHELY, S.ATAD, "
+    "S.MENNYISEG * iif(S.MENNYISEG <> 0, S.NETTOAR, 0), "
+    "(1 + S.AFASZORZO) * S.MENNYISEG * iif(S.MENNYISEG <> 0, S.NETTOAR, 0), "
+    "S.AFASZORZO * S.MENNYISEG * iif(S.MENNYISEG <> 0, S.NETTOAR, 0), "
+    "iif(:inaktiv = 'I', 'N', S.AKTIV), S.ARUNEV, S.ARUNEV2, S.ENGERT "
+    "from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and "
+    "F.VERZIO = S.VERZIO "
+    "where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio "
+    "order by S.TETELSOR";
+constexpr const char* kProductLine =
+    "insert into forgsor (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+    "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, KTSGKOD, KTSGHELY, ATAD, NETTO, "
+    "BRUTTO, AFA, AKTIV, ARUNEV, ARUNEV2, ENGERT) values (:TIPUS, :BIZONYLAT, :VERZIO, 10, "
+    ":RAKTAR, :ARUKOD, :MENNYISEG, :INPUTAR, 0, :INPUTAR, :INPUTAR, :AFAKULCS, :AFASZORZO, "
+    ":KTSGKOD, :KTSGHELY, 0, :NETTO, :BRUTTO, :AFA, 'I', :ARUNEV, :ARUNEV2, 0)";
+constexpr const char* kAdvanceInvoice =
+    "Select VERZIO, BRUTTO, ELOLEGBESZ, UGYFELKOD, UGYFELNEV, SORS from FORGFEJ Where Tipus = "
+    ":tipus and Bizonylat = :bizonylat and aktiv = 'I' and Stornojel = 'N'";
+constexpr const char* kAdvanceDeducted =
+    "UPDATE FORGFEJ SET ELOLEGBESZ = :elolegbesz, SORS = :sors WHERE TIPUS = :tipus AND "
+    "BIZONYLAT = :bizonylat AND VERZIO = :verzio";
+constexpr const char* kMoveSerialNumbers =
+    "UPDATE GYARISZAM SET TIPUS = :tipus, BIZONYLAT = :bizonylat, UGYFELKOD = :ugyfelkod WHERE "
+    "TIPUS = :old_tipus AND BIZONYLAT = :old_bizonylat";
+constexpr const char* kInvoicedDeliveryNote =
+    "Update FORGFEJ Set AKTIV='N', SZAMLASZAM = :qpszamlaszam, SORS= :sors Where TIPUS= :tipus "
+    "and bizonylat = :bizonylat";
+
+// The columns of the paired header copied from the document's header.
+constexpr const char* kPairedHeaderColumns[] = {
+    "TIPUS",      "BIZONYLAT",  "VERZIO",     "ALAPBIZSZ",  "AJANLATSZ", "RENDELESSZ", "KOMISSIO",
+    "STORNOBIZ",  "ELOLEGSZLA", "SZALLEVSZ",  "SZAMLASZAM", "TELJKELT",  "SZAMLAKELT", "BIZKELT",
+    "BIZTIME",    "EV",         "AFAHONAP",   "FIZHATIDO",  "UGYFELKOD", "UGYFELNEV",  "UGYFELIRSZ",
+    "UGYFELVARO", "UGYFELUTCA", "UGYFELADO",  "MOZGASKOD",  "FIZMOD",    "RAKTAR",     "UGYNOK",
+    "UGYNOKSZ",   "UGYNOKFIZ",  "STORNOJEL",  "DEVIZANEM",  "ARFOLYAM",  "NETTOERT",   "NETTOFT",
+    "BRUTTO",     "ENGEDMENY",  "ENGEDSZAZ",  "ENGEDSZAZ2", "ELOLEG",    "ELOLEGBESZ", "SZERZODES",
+    "KOMMENT",    "VEGKOMMENT", "NYOMTPELD",  "JUZER",      "SZAMLAJEL", "TRANZKOD",   "PALETTA",
+    "COLLI",      "FOGLALT",    "SZALL_MOD",  "SZALLITANI", "TELEPHELY", "SCONTO",     "AKTIV",
+    "ATAD",       "KTSGHELY",   "DEFAULT_AR", "PARITAS",    "EREDET",    "SORRAKTAR",  "VERSION",
+    "SORSZAM"};
+
+void bindKey(db::Statement& s, const StoredKey& key) {
+    s.setParam("tipus", key.tipus);
+    s.setParam("bizonylat", key.bizonylat);
+    s.setParam("verzio", key.verzio);
+}
+
+std::int64_t countOf(db::Statement& s) {
+    s.open();
+    const std::int64_t n = s.fetch() ? s.value(0).asInteger() : 0;
+    s.close();
+    return n;
+}
+
+bool hasColumn(core::Td& td, const char* table, const char* column) {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    return td.ColumnInfo(table, column, length, notNull, type);
+}
+
+void setNumber(db::Dataset& header, const char* name, double value) {
+    if (db::Field* f = header.FindField(name)) f->SetAsFloat(value);
+}
+
+void setText(db::Dataset& header, const char* name, const std::string& value) {
+    if (db::Field* f = header.FindField(name)) f->SetAsString(value);
+}
+
+double numberOf(const db::Dataset& header, const char* name) {
+    const db::Field* f = header.FindField(name);
+    return f ? f->AsFloat() : 0;
+}
+
+std::string textOf(const db::Dataset& header, const char* name) {
+    const db::Field* f = header.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+std::string firstChars(const std::string& value, std::size_t count) {
+    const std::u32string chars = text::decodeUtf8(value);
+    return chars.size() <= count ? value : text::encodeUtf8(chars.substr(0, count));
+}
+
+std::vector<std::string> listItems(const std::string& list) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char c : list + ",") {
+        if (c != ',') {
+            item += c;
+            continue;
+        }
+        item = text::trim(item);
+        if (!item.empty()) items.push_back(item);
+        item.clear();
+    }
+    return items;
+}
+
+}  // namespace
+
+void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals& t,
+                            const std::string& docType, bool payModeFinancial) {
+    const std::string today = core::TodayText();
+    const std::string payMode = textOf(header, "FIZMOD");
+    const std::string currency = textOf(header, "DEVIZANEM");
+    const bool forint = currency == "HUF" || currency == "FT";
+    if (!TypeInList(AdvanceAndRequestTypes, docType)) {
+        setNumber(header, "NETTOFT", t.HufNetTotal + t.EndItemsNet);
+        if (!forint) {
+            setNumber(header, "NETTOERT", t.DocNetTotal);
+            setNumber(header, "BRUTTO", t.DocGrossTotal);
+            setNumber(header, "BRUTTOERT", t.DocGrossTotal);
+            setNumber(header, "ENGEDMENY", t.DocDiscountTotal);
+        } else {
+            const double gross = core::RoundForPayment(td, today, payMode, currency,
+                                                       t.HufGrossTotal + t.EndItemsGross);
+            setNumber(header, "NETTOERT", t.HufNetTotal + t.EndItemsNet);
+            setNumber(header, "BRUTTO", gross);
+            setNumber(header, "BRUTTOERT", gross);
+            setNumber(header, "ENGEDMENY", t.HufDiscountTotal);
+        }
+        setNumber(header, "BRUTTOFT", core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
+        if (numberOf(header, "ELOLEG") == numberOf(header, "BRUTTO")) {
+            setText(header, "SZAMLAJEL", "T");
+            setText(header, "PAROSKELT", today);
+        }
+        return;
+    }
+    const double advance = numberOf(header, "ELOLEG");
+    setNumber(header, "BRUTTO", core::RoundForPayment(td, today, payMode, currency, advance));
+    const double v = forint ? static_cast<double>(core::RoundHalfAway(advance)) : advance;
+    const double rate = numberOf(header, "ARFOLYAM");
+    setNumber(header, "BRUTTOFT", static_cast<double>(core::RoundHalfAway(rate * v)));
+    setNumber(header, "ELOLEG", 0);
+    setNumber(header, "ELOLEGBESZ", 0);
+    double net = v;
+    if (textOf(header, "AFAS") == "I") {
+        std::string code = td.DefaultVatCode;
+        double vatRate = td.DefaultVatRate;
+        net = core::VatCodeAtDate(td, textOf(header, "TELJKELT"), code, vatRate, "", "")
+                  ? static_cast<double>(core::RoundHalfAway(v / (1 + vatRate)))
+                  : numberOf(header, "BRUTTOFT");
+    }
+    setNumber(header, "NETTOERT", net);
+    setNumber(header, "BRUTTOERT", core::RoundForPayment(td, today, payMode, currency, v));
+    setNumber(header, "NETTOFT", rate * net);
+    if (!payModeFinancial && TypeInList("EBE,EBG,EEE,EUE", docType)) {
+        setText(header, "SZAMLAJEL", "T");
+        setText(header, "PAROSKELT", today);
+    }
+    setNumber(header, "ENGEDMENY", forint ? t.HufDiscountTotal : t.DocDiscountTotal);
+}
+
+std::vector<double> SpreadEndItems(const std::vector<double>& quantities,
+                                   const std::vector<double>& netPrices, double linesNet,
+                                   double endItemsNet) {
+    std::vector<double> prices = netPrices;
+    if (linesNet == 0) return prices;
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+        if (quantities[i] == 0) continue;
+        prices[i] =
+            netPrices[i] + (quantities[i] * netPrices[i] / linesNet * endItemsNet) / quantities[i];
+    }
+    return prices;
+}
+
+void MoveLongText(core::Td& td, const StoredKey& key) {
+    db::Statement exists(td.db1, kLongTextExists);
+    bindKey(exists, key);
+    if (countOf(exists) > 0) return;
+    db::Statement temporary(td.db1, kLongTextExists);
+    temporary.setParam("tipus", key.tipus);
+    temporary.setParam("bizonylat", key.tempNumber);
+    temporary.setParam("verzio", key.verzio);
+    if (countOf(temporary) > 0) {
+        db::Statement move(td.db1, kMoveLongText);
+        bindKey(move, key);
+        move.setParam("old_tipus", key.tipus);
+        move.setParam("old_bizonylat", key.tempNumber);
+        move.setParam("old_verzio", key.verzio);
+        move.execute();
+        return;
+    }
+    if (key.verzio <= 1) return;
+    db::Statement copy(td.db1, kCopyPreviousLongText);
+    bindKey(copy, key);
+    copy.setParam("elozo", key.verzio - 1);
+    copy.execute();
+}
+
+void ActivateStoredLines(core::Td& td, const StoredKey& key) {
+    db::Statement s(td.db1, kActivateStoredLines);
+    bindKey(s, key);
+    s.execute();
+}
+
+void WritePairedDocument(core::Td& td, const StoredKey& key, const PairedDocument& pair) {
+    std::string columns, values;
+    for (const char* column : kPairedHeaderColumns) {
+        if (!hasColumn(td, "FORGFEJ", column)) continue;
+        const std::string name = column;
+        columns += (columns.empty() ? "" : ", ") + name;
+        std::string value = name;
+        if (name == "TIPUS")
+            value = ":pairtype";
+        else if (name == "BIZKELT")
+            value = ":bizkelt";
+        else if (name == "BIZTIME")
+            value = ":biztime";
+        else if (name == "UGYFELNEV")
+            value = ":ugyfelnev";
+        else if (name == "AKTIV")
+            value = ":aktiv";
+        values += (values.empty() ? "" : ", ") + value;
+    }
+    db::Statement header(td.db1, "insert into FORGFEJ (" + columns + ") select " + values +
+                                     " from FORGFEJ where TIPUS = :tipus and BIZONYLAT = "
+                                     ":bizonylat and VERZIO = :verzio");
+    bindKey(header, key);
+    header.setParam("pairtype", pair.pairType);
+    header.setParam("bizkelt", core::TodayText());
+    header.setParam("biztime", text::formatDateTime("hh:nn:ss", text::now()));
+    header.setParam("ugyfelnev", pair.headerName);
+    const bool inactive = pair.how == "S" && pair.transfersInactive;
+    header.setParam("aktiv", std::string(inactive ? "N" : "I"));
+    header.execute();
+
+    if (pair.how == "S") {
+        db::Statement lines(td.db1, kPairedLinesOfTransfer);
+        bindKey(lines, key);
+        lines.setParam("pairtype", pair.pairType);
+        lines.setParam("inaktiv", std::string(inactive ? "I" : "N"));
+        lines.execute();
+        return;
+    }
+    if (pair.how != "G" && pair.how != "F") return;
+    db::Statement h(td.db1,
+                    "Select F.RAKTAR, F.SZALLEVSZ, F.SCONTO, F.NETTOFT, F.NETTOERT, F.MOZGASKOD, "
+                    "F.UGYNOK, A.AFAKULCS, SZ_ADO.ERTEK From FORGFEJ F left join ARU A on A.KOD = "
+                    "F.SZALLEVSZ left join SZ_ADO on SZ_ADO.KOD = A.AFAKULCS Where F.TIPUS = "
+                    ":tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio");
+    bindKey(h, key);
+    h.open();
+    if (!h.fetch()) return;
+    const double quantity = h.value("SCONTO").isNull() ? 0 : h.value("SCONTO").asDouble();
+    const double value =
+        pair.how == "G" ? h.value("NETTOFT").asDouble() : h.value("NETTOERT").asDouble();
+    const double price = pair.how == "G" ? (quantity != 0 ? value / quantity : 0) : value;
+    const double vatRate = h.value("ERTEK").isNull() ? 0 : h.value("ERTEK").asDouble();
+    db::Statement line(td.db1, kProductLine);
+    line.setParam("TIPUS", pair.pairType);
+    line.setParam("BIZONYLAT", key.bizonylat);
+    line.setParam("VERZIO", key.verzio);
+    line.setParam("RAKTAR", h.value("RAKTAR"));
+    line.setParam("ARUKOD", h.value("SZALLEVSZ"));
+    line.setParam("MENNYISEG", quantity);
+    line.setParam("INPUTAR", price);
+    line.setParam("AFAKULCS", h.value("AFAKULCS"));
+    line.setParam("AFASZORZO", vatRate);
+    line.setParam("KTSGKOD", h.value("MOZGASKOD"));
+    line.setParam("KTSGHELY", h.value("UGYNOK"));
+    line.setParam("NETTO", price * quantity);
+    line.setParam("AFA", price * quantity * vatRate);
+    line.setParam("BRUTTO", price * quantity * (1 + vatRate));
+    line.setParam("ARUNEV", pair.productName);
+    line.setParam("ARUNEV2", pair.productName2);
+    h.close();
+    line.execute();
+}
+
+void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advanceType,
+                    const std::string& advanceNumbers, double advance,
+                    const std::string& sorsText) {
+    double remaining = advance;
+    for (const std::string& number : listItems(advanceNumbers)) {
+        db::Statement read(td.db1, kAdvanceInvoice);
+        read.setParam("tipus", advanceType);
+        read.setParam("bizonylat", number);
+        read.open();
+        if (!read.fetch()) {
+            read.close();
+            continue;
+        }
+        const int version = static_cast<int>(read.value("VERZIO").asInteger());
+        const double gross = read.value("BRUTTO").isNull() ? 0 : read.value("BRUTTO").asDouble();
+        const double deducted =
+            read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
+        read.close();
+        const double open = core::OpenBalance(td, advanceType, number, true, false);
+        const double usable = (gross - open) - deducted;
+        const double take = remaining <= usable ? remaining : usable;
+        remaining -= take;
+        db::Statement update(td.db1, kAdvanceDeducted);
+        update.setParam("elolegbesz", deducted + take);
+        update.setParam("sors", firstChars(sorsText, 20) + key.bizonylat + ",");
+        update.setParam("tipus", advanceType);
+        update.setParam("bizonylat", number);
+        update.setParam("verzio", version);
+        update.execute();
+    }
+}
+
+void MoveSerialNumbers(core::Td& td, const StoredKey& key, const std::string& customer) {
+    db::Statement s(td.db1, kMoveSerialNumbers);
+    s.setParam("tipus", key.tipus);
+    s.setParam("bizonylat", key.bizonylat);
+    s.setParam("ugyfelkod", customer);
+    s.setParam("old_tipus", key.tipus);
+    s.setParam("old_bizonylat", key.tempNumber);
+    s.execute();
+}
+
+void MarkInvoicedDeliveryNotes(core::Td& td, const std::string& docType,
+                               const std::string& invoiceNumber, const std::string& noteNumbers) {
+    for (const std::string& note : listItems(noteNumbers)) {
+        db::Statement s(td.db1, kInvoicedDeliveryNote);
+        s.setParam("qpszamlaszam", invoiceNumber);
+        s.setParam("sors", "-> " + docType + " " + invoiceNumber);
+        s.setParam("tipus", std::string("EBS"));
+        s.setParam("bizonylat", note);
+        s.execute();
+    }
+}
+
+}  // namespace zerib::documents

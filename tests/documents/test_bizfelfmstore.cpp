@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../core/numberingfixture.h"
+#include "core/ui/docentryui.h"
+#include "core/ui/formcatalog.h"
+#include "documents/docprinting.h"
+#include "documents/ui/bizfelfm.h"
+#include "platform/db/errors.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A document entered through its opener and stored with "Bizonylat befejezése"; the dialogs
+// are answered in order and every figure is read back from Firebird.
+class StoreTest : public test::NumberingFixture {
+  protected:
+    StoreTest() {
+        test::uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<Tbizfelfm>("Tbizfelfm");
+        td.LoginUserCode = "ADM";
+        td.UserRights = "AB";
+        td.UserWarehouse = "1";
+        td.UserCashDesk = "1";
+        setCounter("TRANZ", 122);
+    }
+    ~StoreTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+
+    // Opens a fresh document, lets work fill it, then stores it; returns the number the
+    // opener reads back ("-" when nothing was stored).
+    std::string enter(const std::string& type, const std::string& module,
+                      const std::function<void(Tbizfelfm&)>& work, bool leave = true) {
+        std::string result = "?";
+        test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* form) {
+            try {
+                work(*form);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "escaped the form: " << e.what();
+            }
+            if (form->isVisible()) {
+                if (!leave) ADD_FAILURE() << "still in entry; told: " << testing::PrintToString(messages);
+                form->q_forgsor.Close();
+                form->close();
+            }
+        });
+        core::StartDocumentEntry(td, type, "", type, module, {}, result);
+        return entry().CreatedDocNumber;
+    }
+    Tbizfelfm& entry() { return dynamic_cast<Tbizfelfm&>(core::FormOfClass(td, "Tbizfelfm")); }
+
+    static void line(Tbizfelfm& form, const std::string& article, double quantity,
+                     double price = -1) {
+        form.UjtetelClick(nullptr);
+        form.q_forgsor.FieldByName("ARUKOD").SetAsString(article);
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(quantity);
+        if (price >= 0) form.q_forgsor.FieldByName("INPUTAR").SetAsFloat(price);
+        ui::runGuarded([&] { form.b_okeClick(nullptr); });
+    }
+    static void set(Tbizfelfm& form, const char* name, const std::string& value) {
+        form.q_forgfej.FieldByName(name).SetAsString(value);
+    }
+    // A customer who may be invoiced online.
+    static void customer(Tbizfelfm& form) {
+        set(form, "UGYFELKOD", "V000001");
+        set(form, "UGYFELNEV", "Alfa Építő Kft.");
+        set(form, "UGYFELADO", "23456787-2-41");
+        set(form, "UGYFELADOALANY", "I");
+        set(form, "FIZMOD", "2");
+        set(form, "FIZHATIDO", core::TodayText());
+    }
+    static void store(Tbizfelfm& form) {
+        ui::runGuarded([&] { form.BizonylatbefejezeseClick(); });
+    }
+    Lines rows(const std::string& sql) { return column(sql); }
+    Lines documents() {
+        return rows("select TIPUS || ' ' || BIZONYLAT || ' ' || AKTIV from FORGFEJ order by 1");
+    }
+};
+
+}  // namespace
+
+TEST_F(StoreTest, AnInvoiceIsStoredUnderItsNumberWithItsTotals) {
+    const Lines before = documents();
+    answers = {0, 1};  // "Befejezzük a bizonylatot ?" Igen, then no print
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            line(form, "A001", 2);
+            line(form, "B001", 1);
+            store(form);
+        },
+        false);
+    EXPECT_EQ(questions, (Lines{"Befejezzük a bizonylatot ?",
+                                "Nyomtatjuk a bizonylatot?\nBizonylatszám = " + number}));
+    ASSERT_NE(number, "-");
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+    // A001 at 3900 less the customer group's 5 %, twice, and B001 at 750.
+    EXPECT_EQ(rows("select cast(NETTOERT as integer) || ' ' || cast(BRUTTO as integer) || ' ' || "
+                   "coalesce(FOGLALT, '') || '|' || BIZKELT || ' ' || VERSION from FORGFEJ where "
+                   "TIPUS = 'EBN' and BIZONYLAT = '" +
+                   number + "'"),
+              Lines{"8160 10364 |" + core::TodayText() + " " + td.ProgramVersion});
+    EXPECT_EQ(rows("select TETELSOR || ' ' || ARUKOD from FORGSOR where BIZONYLAT = '" + number +
+                   "' order by TETELSOR"),
+              (Lines{"10 A001", "20 B001"}));
+    EXPECT_EQ(documents().size(), before.size() + 1);
+    EXPECT_FALSE(entry().isVisible());
+}
+
+TEST_F(StoreTest, AReceiptsLinesCountInStockOnceStoredAndItsEndItemsRaiseItsPrices) {
+    const Lines onHand = rows(
+        "select cast(RAKTARON as integer) from KESZLET where ARUKOD = "
+        "'A001' and RAKTAR = '1'");
+    answers = {0, 1};
+    const std::string number = enter(
+        "BBS", "BEVSZLEV",
+        [&](Tbizfelfm& form) {
+            set(form, "UGYFELKOD", "S000001");
+            set(form, "SZALLEVSZ", "SZL-1");
+            line(form, "A001", 5, 1000);
+            line(form, "B001", 10, 500);
+            exec(
+                "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, AFASZORZO) "
+                "values ('BBS', 'TR00123', 1, 'FUV', 1000, 1, 0.27)");
+            form.RecalcTotals();
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-");
+    EXPECT_EQ(rows("select TETELSOR || ' ' || cast(NETTOAR as decimal(9,2)) || ' ' || AKTIV from "
+                   "FORGSOR where TIPUS = 'BBS' and BIZONYLAT = '" +
+                   number + "' order by 1"),
+              (Lines{"10 1100.00 I", "20 550.00 I"}));
+    EXPECT_EQ(rows("select cast(RAKTARON as integer) from KESZLET where ARUKOD = 'A001' and "
+                   "RAKTAR = '1'"),
+              Lines{std::to_string(std::stoi(onHand[0]) + 5)});
+}
+
+TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
+    // A cash sale writes its voucher; the voucher's table refuses once.
+    ddl("create exception E_FAULT 'Injected fault'");
+    ddl("create trigger T_FAULT for PENZUGY before insert as begin exception E_FAULT; end");
+    answers = {0, 1};
+    std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            const Lines counters = rows("select FAJTA || ' ' || UTOLSO from SORSZAM order by 1");
+            customer(form);
+            set(form, "FIZMOD", "1");
+            line(form, "A001", 1);
+            store(form);
+            EXPECT_EQ(form.EntryPhase, "EDIT");
+            EXPECT_EQ(form.q_forgfej.FieldByName("BIZONYLAT").AsString(), "TR00123");
+            EXPECT_EQ(form.q_forgfej.State(), db::DatasetState::Edit);
+            EXPECT_FALSE(form.DocumentStored);
+            EXPECT_EQ(rows("select count(*) from FORGSOR where BIZONYLAT = 'TR00123'"), Lines{"1"});
+            EXPECT_EQ(rows("select FAJTA || ' ' || UTOLSO from SORSZAM order by 1"), counters);
+
+            // Stored again once the fault is gone, under the number the failure gave back.
+            ddl("drop trigger T_FAULT");
+            answers = {0, 1};
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-");
+    EXPECT_EQ(rows("select count(*) from PENZUGY where FBIZONYLAT = '" + number + "'"), Lines{"1"});
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+}
+
+TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {
+    enter("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        store(form);
+        EXPECT_EQ(messages, Lines{"Nincs tételsor."});
+        EXPECT_EQ(form.EntryPhase, "EDIT");
+        line(form, "A001", 1);
+        customer(form);
+        set(form, "UGYFELADO", "");
+        messages.clear();
+        store(form);
+        EXPECT_EQ(messages, Lines{"Az ügyfél adószámát kötelező feltüntetni a számlán.\n"});
+        customer(form);
+        set(form, "TELJKELT", td.CegValue("ZARAS"));
+        messages.clear();
+        answers = {1};
+        store(form);
+        EXPECT_EQ(questions.back(), "A teljesítés kelte a lezárt időszakra esik! Folytatja?");
+        EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT not starting with 'TR' and "
+                       "TIPUS = 'EBN'"),
+                  Lines{"0"});
+    });
+    // Left after the refusals: the document is gone as abandoned.
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+}
