@@ -1,0 +1,86 @@
+#include "printing/ui/placeholderlayout.h"
+
+#include "core/dat.h"
+#include "printing/layoutframe.h"
+#include "printing/ui/layoutregistry.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// The printed version's counter only, as the picking list and the export invoice count.
+constexpr const char* kRaiseVersionCountSql =
+    "Update Forgfej Set NYOMTPELD = NYOMTPELD+1 Where Tipus = :tipus and bizonylat = "
+    ":bizonylat And VERZIO = :verzio";
+
+struct Stand {
+    const char* className;
+    Counting counting;
+    bool byVersion;
+};
+
+constexpr Counting kNone = Counting::None;
+constexpr Counting kEvery = Counting::EveryVersion;
+constexpr Counting kVersion = Counting::PrintedVersion;
+
+constexpr Stand kStands[] = {
+    {"Tqrszamla3", kEvery, false},   {"Tqrszamlad", kEvery, false},
+    {"Tqrszamlad2", kEvery, false},  {"Tqrszamlad3", kEvery, false},
+    {"Tqreszamla", kEvery, false},   {"Tqreszamlad", kEvery, false},
+    {"Tqrfoglalo", kEvery, false},   {"Tqrdijbeker", kEvery, false},
+    {"Tqrdijbeker2", kEvery, false}, {"Tqrvrend", kNone, true},
+    {"Tqrvkom", kVersion, true},     {"Tqrvszallev", kEvery, true},
+    {"Tqrvszallevt", kEvery, true},  {"Tqrveseti", kNone, false},
+    {"Tqrbevet", kNone, true},       {"Tqrimpbevet", kNone, false},
+    {"Tqrbelfbevdev", kNone, false}, {"Tqrvarajanl", kNone, true},
+    {"Tqrvarajanlp", kNone, true},   {"Tqrvarajanlpl", kNone, true},
+    {"Tqrszrend", kNone, true},      {"Tqriszrend", kNone, true},
+    {"Tqrszajanl", kNone, true},     {"Tqrrkozi", kEvery, false},
+    {"Tqrrkozigeny", kEvery, true},  {"Tqrexporta", kNone, true},
+    {"Tqrexporta2", kEvery, true},   {"Tqrexpszamla", kVersion, true},
+    {"Tqreszamladv", kEvery, false}, {"Tqreszamlav", kEvery, false},
+};
+
+}  // namespace
+
+PlaceholderLayout::PlaceholderLayout(core::Td& td_, std::string className, Counting counting,
+                                     bool byVersion)
+    : DocumentLayout(td_, std::move(className), {byVersion, counting == Counting::EveryVersion}),
+      q_forgfej(td.db1, "q_forgfej"),
+      counting_(counting),
+      qu_verzio_pld_(td.db1, "qu_verzio_pld") {
+    q_forgfej.SQL().Assign(HeaderRowSql(docKey()));
+    qu_verzio_pld_.SQL().Assign({kRaiseVersionCountSql});
+    setDataSource(q_forgfej);
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 40);
+    qrl_cim_ = &detail.addLabel("qrl_cim", {0, 0, 700, 18}, "");
+    qrl_kulcs_ = &detail.addLabel("qrl_kulcs", {0, 20, 700, 18}, "");
+}
+
+void PlaceholderLayout::QuickRepBeforePrint() {
+    openByDocKey(q_forgfej);
+    qrl_cim_->caption = title;
+    qrl_kulcs_->caption = DocTypeCode + " " + DocNumber +
+                          (selectsByVersion() ? "/" + std::to_string(DocVersion) : "");
+}
+
+void PlaceholderLayout::QuickRepAfterPrint() {
+    if (counting_ == Counting::PrintedVersion && !IsPreview)
+        core::Td::OpenQueryParams(qu_verzio_pld_, {"tipus", "bizonylat", "verzio"}, true,
+                                  {DocTypeCode, DocNumber, DocVersion});
+    DocumentLayout::QuickRepAfterPrint();
+}
+
+void PlaceholderLayout::closeQueries() {
+    q_forgfej.Close();
+}
+
+void RegisterPlaceholderLayouts() {
+    for (const Stand& stand : kStands)
+        LayoutRegistry::registerClass(stand.className, [stand](core::Td& td) {
+            return std::make_unique<PlaceholderLayout>(td, stand.className, stand.counting,
+                                                       stand.byVersion);
+        });
+}
+
+}  // namespace zerib::printing

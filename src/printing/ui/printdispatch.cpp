@@ -1,0 +1,184 @@
+#include "printing/ui/printdispatch.h"
+
+#include <stdexcept>
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "platform/text/utf8.h"
+#include "printing/ui/layoutoptions.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/placeholderlayout.h"
+#include "printing/voucherprint.h"
+
+namespace zerib::printing {
+
+PrintDispatcher::PrintDispatcher(core::Td& td, db::Query& header,
+                                 std::function<Tmatrixfm&()> matrixForm)
+    : td_(td),
+      header_(header),
+      matrixForm_(std::move(matrixForm)),
+      layouts_(td),
+      q_printCount_(td.db1, "q_forgfej"),
+      q_versionCount_(td.db1, "q_forgfej"),
+      q_currentVersion_(td.db1, "q_verzio") {
+    RegisterPlaceholderLayouts();
+    q_printCount_.SQL().Assign({kPrintCountByNumberSql});
+    q_versionCount_.SQL().Assign({kPrintCountByVersionSql});
+    q_currentVersion_.SQL().Assign({kCurrentVersionSql});
+}
+
+void PrintDispatcher::OpenHeader(const std::string& type, const std::string& number, int version) {
+    if (version <= 0) {
+        core::Td::OpenQueryParams(q_currentVersion_, {"tipus", "bizonylat"}, false, {type, number});
+        version = static_cast<int>(q_currentVersion_.Fields(0).AsInteger());
+        q_currentVersion_.Close();
+    }
+    version_ = version;
+    core::Td::OpenQueryParams(header_, {"tipus", "bizonylat", "verzio"}, false,
+                              {type, number, version});
+    printedDocVersion_ = header_.FieldByName("VERSION").AsString();
+}
+
+DispatchContext PrintDispatcher::context(const std::string& type,
+                                         const PrintOptions& options) const {
+    return {.type = type,
+            .storedVersion = printedDocVersion_,
+            .currency = text::trim(header_.FieldByName("DEVIZANEM").AsString()),
+            .edition = text::trim(td_.CegValue("KOD")),
+            .programVersion = td_.ProgramVersion,
+            .matrixPrinting = td_.MatrixPrinting,
+            .pricesChecked = options.prices,
+            .customerGetsPicking = options.customerGetsPicking};
+}
+
+int PrintDispatcher::PrintDocument(const std::string& type, const std::string& number, bool preview,
+                                   int version, int copyCount, const PrintOptions& options) {
+    if (type.empty()) return -1;
+    if (options.cashVoucher) EnsureCashVoucherForm(td_);
+    const int passes = preview ? 1 : copyCount;
+    for (int copy = 1; copy <= passes; ++copy) {
+        OpenHeader(type, number, version);
+        const DispatchRow* row = ChooseDispatch(context(type, options));
+        if (!row) {
+            core::showUserMessage(UnhandledTypeMessage(type));
+            continue;
+        }
+        printPass(*row, type, number, preview, copy, copyCount, options);
+    }
+    return copyCount;
+}
+
+void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
+                                const std::string& number, bool preview, int copy, int copyCount,
+                                const PrintOptions& options) {
+    std::string className = row.layout;
+    if (row.action == DispatchAction::Skip) return;
+    if (row.action == DispatchAction::Quote) {
+        if (td_.QuoteWithPictures == "I")
+            className = QuoteLayout(
+                core::AskChoice(kQuoteQuestion, 0, QuoteButtons(td_.QuoteWithDescriptions == "I")));
+        else
+            className = QuoteLayout(0);
+        if (className.empty()) return;
+    }
+    DocumentLayout& layout = layoutOf(className);
+    layout.DocTypeCode = type;
+    layout.DocNumber = number;
+    const auto sets = [&row](unsigned field) { return (row.fields & field) != 0; };
+    if (sets(SetsDocVersion)) layout.DocVersion = version_;
+    if (sets(SetsCopyCount)) layout.CopyCount = copyCount;
+    if (sets(SetsPreviousPrintCount))
+        layout.PreviousPrintCount = previousPrintCount(row, type, number, copy);
+    if (sets(SetsIsPreview)) layout.IsPreview = preview;
+    if (sets(SetsShowDiscount)) layout.ShowDiscount = options.discount;
+    if (sets(SetsShowSupplierCodes)) layout.ShowSupplierCodes = options.supplierCodes;
+    switch (row.prices) {
+        case PricesFrom::NotSet:
+            break;
+        case PricesFrom::Dialog:
+            layout.ShowPrices = !options.dialogVisible || options.prices;
+            break;
+        case PricesFrom::CheckBox:
+            layout.ShowPrices = options.prices;
+            break;
+        case PricesFrom::Always:
+            layout.ShowPrices = true;
+            break;
+    }
+    if (auto* extra = dynamic_cast<ExtraLayoutFields*>(&layout)) {
+        if (sets(SetsShowForintPrices)) extra->ShowForintPrices = options.forintPrices;
+        if (sets(SetsSortOrder)) extra->SortOrder = options.sortOrder;
+        if (sets(SetsShowLineComments))
+            extra->ShowLineComments = td_.HasLineComments && options.lineComments;
+    }
+    if (row.title) layout.title = row.title(context(type, options));
+
+    if (row.action == DispatchAction::Matrix) {
+        printMatrix(layout, preview);
+        return;
+    }
+    if (preview) {
+        layout.Preview(true);
+        return;
+    }
+    layout.Print();
+    // The voucher box keeps its check after the dialog closed the cash item; without an item
+    // there is no voucher to print.
+    db::Query& cash = td_.q_penzugy;
+    if (row.voucher && copy == copyCount && options.cashVoucher && cash.Active() && !cash.IsEmpty())
+        PrintCashVoucher(td_, td_.q_penzugy.FieldByName("PTIPUS").AsString(),
+                         td_.q_penzugy.FieldByName("PBIZONYLAT").AsString(),
+                         td_.q_penzugy.FieldByName("PENZTARKOD").AsString(), true);
+}
+
+void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview) {
+    Tmatrixfm& matrix = matrixForm_();
+    const std::string date = header_.FieldByName("BIZKELT").AsString();
+    for (;;) {
+        matrix.PrintMatrixDocument(layout.DocTypeCode, layout.DocNumber, version_, preview, date);
+        if (preview) return;
+        if (core::AskChoice("Sikeres volt a nyomtatás?") == 0) break;
+    }
+    // Confirmed: one printed copy, counted as the layout counts a page print.
+    layout.IsPreview = false;
+    layout.QuickRepAfterPrint();
+}
+
+int PrintDispatcher::previousPrintCount(const DispatchRow& row, const std::string& type,
+                                        const std::string& number, int copy) {
+    db::Query* counter = &header_;
+    if (row.header == HeaderQuery::ByNumber) {
+        core::Td::OpenQueryParams(q_printCount_, {"tipus", "bizonylat"}, false, {type, number});
+        counter = &q_printCount_;
+    } else if (row.header == HeaderQuery::ByVersion) {
+        core::Td::OpenQueryParams(q_versionCount_, {"tipus", "bizonylat", "verzio"}, false,
+                                  {type, number, version_});
+        counter = &q_versionCount_;
+    }
+    const int stored = static_cast<int>(counter->FieldByName("NYOMTPELD").AsInteger());
+    if (counter != &header_) counter->Close();
+    return stored - copy;
+}
+
+DocumentLayout& PrintDispatcher::layoutOf(const std::string& className) {
+    DocumentLayout* layout = layouts_.layout(className);
+    // Every class of the tables has a layout or its stand-in; a missing one is a fault here.
+    if (!layout) throw std::logic_error("Nincs ilyen bizonylatkép: " + className);
+    return *layout;
+}
+
+void PrintDispatcher::PrinterSetup(const std::string& type) {
+    DispatchContext c = context(type, {});
+    bool pictureQuote = false;
+    if (SetupAsksPictureQuote(type, td_.QuoteWithPictures == "I"))
+        pictureQuote = core::AskChoice(kPictureQuoteQuestion) == 0;
+    const std::string className = SetupLayout(c, pictureQuote);
+    if (className.empty()) {
+        core::showUserMessage(SetupRefusal(type));
+        return;
+    }
+    layoutOf(className).PrinterSetup();
+}
+
+}  // namespace zerib::printing
