@@ -29,12 +29,15 @@
 #include "pendingform.h"
 #include "platform/ui/application.h"
 #include "printing/ui/matrixfm.h"
+#include "printing/ui/printingregistration.h"
+#include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/rkeszgenfm.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
+#include "taxreporting/ui/navonlinefm.h"
 
 namespace zerib::app {
 
@@ -131,8 +134,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"szamlavalasztfm">>();
     forms.get<PendingForm<"ptfelfm">>();
     forms.get<PendingForm<"navinfofm">>();
-    forms.get<PendingForm<"navonlinefm">>();
-    forms.get<PendingForm<"printpldfm">>();
+    forms.get<taxreporting::Tnavonlinefm>(td);
+    // Every stored document prints through this dialog, the store's print offer too.
+    printing::InstallDocumentPrinting(forms.get<printing::Tprintpldfm>(td));
     forms.get<PendingForm<"ugyfelfm">>();
     forms.get<core::Ttobsafm>(td);
     forms.get<PendingForm<"Lelujrafm">>();
