@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/onlineinvoice.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
@@ -53,7 +54,8 @@ class StoreTest : public test::NumberingFixture {
                 ADD_FAILURE() << "escaped the form: " << e.what();
             }
             if (form->isVisible()) {
-                if (!leave) ADD_FAILURE() << "still in entry; told: " << testing::PrintToString(messages);
+                if (!leave)
+                    ADD_FAILURE() << "still in entry; told: " << testing::PrintToString(messages);
                 form->q_forgsor.Close();
                 form->close();
             }
@@ -206,4 +208,60 @@ TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {
     });
     // Left after the refusals: the document is gone as abandoned.
     EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+}
+
+TEST_F(StoreTest, AnInvoiceReportedByHandIsRecordedAsUnreportedOnceStored) {
+    std::vector<std::string> pending;
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
+        status = -2;
+        return false;
+    };
+    online.WriteOnlineInvoiceXml = [](core::Td&, std::string_view, std::string_view, int, bool) {
+        ADD_FAILURE() << "no data file may be written";
+    };
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view type, std::string_view number,
+                                         int version, std::string_view) {
+        pending.push_back(std::string(type) + " " + std::string(number) + " " +
+                          std::to_string(version));
+    };
+    core::OnlineInvoiceServicesInstallation installed(online);
+    // The first try gives up at the folder question, the second stores by hand.
+    answers = {0, 1, 0, 1};
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            set(form, "DEVIZANEM", "EUR");
+            form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400);
+            line(form, "A001", 1, 10);
+            store(form);
+            EXPECT_EQ(form.EntryPhase, "END");
+            EXPECT_TRUE(pending.empty());
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-");
+    EXPECT_EQ(pending, Lines{"EBN " + number + " 1"});
+    // A domestic invoice priced in euro is stored in forints, naming its list prices.
+    EXPECT_EQ(rows("select DEVIZANEM || '|' || KOMMENT from FORGFEJ where TIPUS = 'EBN' and "
+                   "BIZONYLAT = '" +
+                   number + "'"),
+              Lines{"HUF| lista árak:EUR, árfolyam:400"});
+}
+
+TEST_F(StoreTest, LeavingRemovesTheDraftWholeOrNotAtAll) {
+    ddl("create exception E_FAULT 'Injected fault'");
+    ddl("create trigger T_FAULT for FORGSOR before delete as begin exception E_FAULT; end");
+    enter("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        line(form, "A001", 1);
+        exec(
+            "insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) values ('EBN', "
+            "'TR00123', 1, 'Hosszú szöveg', 'I')");
+    });
+    EXPECT_EQ(messages.back(), "Hiba történt kilépés közben");
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT = 'TR00123'"), Lines{"1"});
+    EXPECT_EQ(rows("select count(*) from FORGSOR where BIZONYLAT = 'TR00123'"), Lines{"1"});
+    EXPECT_EQ(rows("select count(*) from FORGFEJDUMA where BIZONYLAT = 'TR00123'"), Lines{"1"});
 }
