@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../core/numberingfixture.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/ui/bizfelfm.h"
+#include "entryformfixture.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -28,42 +28,12 @@ namespace {
 
 constexpr const char* kInEntry = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 
-class LineEntryTest : public test::NumberingFixture {
+class LineEntryTest : public test::EntryFormFixture {
   protected:
-    LineEntryTest() {
-        test::uiApplication();
-        ui::forms().clear();
-        core::RegisterFormClass<Tbizfelfm>("Tbizfelfm");
-        td.LoginUserCode = "ADM";
-        td.UserRights = "AB";
-        td.UserWarehouse = "1";
-        setCounter("TRANZ", 122);
-    }
-    ~LineEntryTest() override {
-        for (ui::Form* form : ui::forms().forms()) form->hide();
-        ui::forms().clear();
-    }
-
-    // Opens a fresh document of the type and runs work on the shown form; the form is closed
-    // afterwards unless work closed it.
+    // Opens a fresh document of the type and runs work on the shown form.
     void entry(const std::string& type, const std::string& module,
                const std::function<void(Tbizfelfm&)>& work) {
-        bool shown = false;
-        test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* form) {
-            shown = true;
-            try {
-                work(*form);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "escaped the form: " << e.what();
-            }
-            if (form->isVisible()) {
-                form->q_forgsor.Close();
-                form->close();
-            }
-        });
-        std::string result = "?";
-        core::StartDocumentEntry(td, type, "", type, module, {}, result);
-        EXPECT_TRUE(shown);
+        openEntry(type, module, work);
     }
     template <class T = QPushButton>
     static T* control(Tbizfelfm& form, const char* name) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../core/numberingfixture.h"
 #include "core/onlineinvoice.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
 #include "documents/ui/bizfelfm.h"
+#include "entryformfixture.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -25,45 +25,14 @@ namespace {
 
 // A document entered through its opener and stored with "Bizonylat befejezése"; the dialogs
 // are answered in order and every figure is read back from Firebird.
-class StoreTest : public test::NumberingFixture {
+class StoreTest : public test::EntryFormFixture {
   protected:
-    StoreTest() {
-        test::uiApplication();
-        ui::forms().clear();
-        core::RegisterFormClass<Tbizfelfm>("Tbizfelfm");
-        td.LoginUserCode = "ADM";
-        td.UserRights = "AB";
-        td.UserWarehouse = "1";
-        td.UserCashDesk = "1";
-        setCounter("TRANZ", 122);
-    }
-    ~StoreTest() override {
-        for (ui::Form* form : ui::forms().forms()) form->hide();
-        ui::forms().clear();
-    }
-
-    // Opens a fresh document, lets work fill it, then stores it; returns the number the
-    // opener reads back ("-" when nothing was stored).
+    // Opens a fresh document, lets work fill and store it; the number the opener reads back.
     std::string enter(const std::string& type, const std::string& module,
                       const std::function<void(Tbizfelfm&)>& work, bool leave = true) {
-        std::string result = "?";
-        test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* form) {
-            try {
-                work(*form);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "escaped the form: " << e.what();
-            }
-            if (form->isVisible()) {
-                if (!leave)
-                    ADD_FAILURE() << "still in entry; told: " << testing::PrintToString(messages);
-                form->q_forgsor.Close();
-                form->close();
-            }
-        });
-        core::StartDocumentEntry(td, type, "", type, module, {}, result);
-        return entry().CreatedDocNumber;
+        return openEntry(type, module, work, leave);
     }
-    Tbizfelfm& entry() { return dynamic_cast<Tbizfelfm&>(core::FormOfClass(td, "Tbizfelfm")); }
+    Tbizfelfm& entry() { return entryForm(); }
 
     static void line(Tbizfelfm& form, const std::string& article, double quantity,
                      double price = -1) {
