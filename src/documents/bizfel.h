@@ -57,6 +57,11 @@ struct EntryState {
     std::string CustomerGroup2;
     bool CustomerActive = true;
     std::string CustomerOwnPrices = "N";  // the customer has prices of its own
+    // ENGEDMENYES of the customer's group row: its listed products may get discounts (empty
+    // while no group row is read)
+    std::string CustomerGroupDiscounts;
+    // the line's warehouse sells below the minimum price after a question (KACAT)
+    bool WarehouseKacat = false;
     std::string CustomerDiscountType = "x";
     double CustomerPriceFactor = 1.0;
     double CustomerDiscountPct = 0;  // UGYFEL.ENGEDMENY

@@ -30,6 +30,9 @@ constexpr const char* kInEntry = "Adatbevitel közben van. Tárolja le, vagy dob
 
 class LineEntryTest : public test::EntryFormFixture {
   protected:
+    // The prices of these tests are not about the minimum price: no group margin holds them.
+    LineEntryTest() { exec("update SZ_ACSOP1 set MINARRES = -100"); }
+
     // Opens a fresh document of the type and runs work on the shown form.
     void entry(const std::string& type, const std::string& module,
                const std::function<void(Tbizfelfm&)>& work) {

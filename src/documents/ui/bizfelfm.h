@@ -249,12 +249,15 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool CheckDueDate(const std::string&) { return true; }
     bool ValidateLineWarehouse() { return true; }
     void showTotals();
-    // Seams of the price, limit and stock rules of the line: until they come, a line passes
-    // every limit, no price query is open and the whole quantity counts as free.
+    // The price and stock limits of the line (the stock panel's seam: nothing shown yet).
     bool priceQueryOpen() const { return priceQueries.q_ar.Active(); }
-    bool CheckMinimumPrice() { return true; }
-    bool CheckDiscountLimits(bool) { return true; }
-    double FreeStockForLine() const;
+    bool CheckMinimumPrice();
+    bool CheckDiscountLimits(bool ShowMessages);
+    bool IsListedGroupPrice();
+    double FreeStockForLine();
+    bool articleStocked(const std::string& kind);
+    void ensurePriceRows();
+    std::string discountLimitReason(double discount);
     void ShowFreeStockPanel() {}
     double monthlyCashSoFar() const { return 0; }
     void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
@@ -355,6 +358,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool leavingLinePanel_ = false;
     bool fillingLine_ = false;
     bool keepEndPhase_ = false;
+    std::string countedArticle_;  // the article of the line as its edit started
     db::Query q_arupvezerlo;
     db::Query q_aruean;
     Td2 d2_;

@@ -244,6 +244,7 @@ void Tbizfelfm::q_forgsorAfterInsert() {
     q_forgsor.FieldByName("RAKTAR").SetAsString(warehouse.empty() ? td_.UserWarehouse : warehouse);
     q_forgsor.FieldByName("AKTIV").SetAsString(NonIncomingType);
     LineStartArticle.clear();
+    countedArticle_.clear();
     LineStartWarehouse.clear();
     LineStartQuantity = 0;
     if (td_.AutoQuantityOne) {
@@ -302,7 +303,9 @@ void Tbizfelfm::checkLineInteractively(const std::string& article) {
 
     if (dbe_mennyiseg->isHidden() || !typeable(dbe_mennyiseg)) return;
     const std::string warehouse = q_forgsor.FieldByName("RAKTAR").AsString();
-    if (article != LineStartArticle || warehouse != LineStartWarehouse) LineStartQuantity = 0;
+    // The quantity counted in the stock belongs to the article the edit started with; the
+    // article filled since (LineStartArticle) may be another one.
+    if (article != countedArticle_ || warehouse != LineStartWarehouse) LineStartQuantity = 0;
     QuantityCheck check;
     check.code = article;
     check.articleActive = active;
@@ -310,16 +313,14 @@ void Tbizfelfm::checkLineInteractively(const std::string& article) {
     check.correction = q_forgfej.FieldByName("HELYESBITO").AsString() == "H";
     check.quantity = q_forgsor.FieldByName("MENNYISEG").AsFloat();
     check.counted = LineStartQuantity;
-    check.freeStock = FreeStockForLine();
     check.negativeAllowed = td_.CegValue("LEHETMINUS") == "I" || !Ttel1->isEnabled();
-    const QuantityVerdict verdict = CheckLineQuantity(check);
-    if (verdict.refused) refuseLine(verdict.message, dbe_mennyiseg);
-    if (!verdict.message.empty()) core::showUserMessage(verdict.message);
+    // The rules that need no stock figures first: the stock check has its own message.
+    check.freeStock = check.quantity;
+    if (const QuantityVerdict verdict = CheckLineQuantity(check); verdict.refused)
+        refuseLine(verdict.message, dbe_mennyiseg);
+    check.freeStock = FreeStockForLine();
+    if (CheckLineQuantity(check).refused) refuseLine({}, dbe_mennyiseg);
     p_keszlet->hide();
-}
-
-double Tbizfelfm::FreeStockForLine() const {
-    return q_forgsor.FieldByName("MENNYISEG").AsFloat();
 }
 
 void Tbizfelfm::q_forgsorAfterPost() {
@@ -328,6 +329,7 @@ void Tbizfelfm::q_forgsorAfterPost() {
 
 void Tbizfelfm::q_forgsorBeforeEdit() {
     LineStartArticle = q_forgsor.FieldByName("ARUKOD").AsString();
+    countedArticle_ = LineStartArticle;
     LineStartWarehouse = q_forgsor.FieldByName("RAKTAR").AsString();
     LineStartQuantity = q_forgsor.FieldByName("MENNYISEG").AsFloat();
     if (q_forgsor.ControlsDisabled()) return;

@@ -284,6 +284,8 @@ void Tbizfelfm::checkStoreLines() {
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
         if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
         const double quantity = number(q_forgsor, "MENNYISEG");
+        // The stored line is counted in the stock already: only a shortage below zero stops.
+        LineStartQuantity = quantity;
         if (!beyondStock && FreeStockForLine() + quantity < quantity) refuseStore({});
         if (!ValidateLineWarehouse()) refuseStore({});
         if (secondCustomer.empty()) continue;

@@ -1,0 +1,103 @@
+#include "documents/bizfellimits.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::documents {
+
+namespace {
+
+constexpr const char* kSelectMinimumPrice =
+    "Select Cast(keszlet.atlagar * (1+sz_acsop1.Minarres/100) as integer) minimara, "
+    "Sz_Acsop1.MINIMAR From Keszlet,Aru,Sz_acsop1 Where keszlet.Arukod = :qparukod and "
+    "keszlet.raktar = :qpraktar and aru.kod = :qparukod and sz_acsop1.kod = aru.csoport1";
+constexpr const char* kSelectFreeStock =
+    "select RAKTARON, FOGLALVA, RAKTARON - FOGLALVA SZABAD From KESZLET Where KESZLET.ARUKOD = "
+    ":arukod and KESZLET.RAKTAR = :raktar";
+
+std::string number(const char* mask, double value) {
+    return text::formatFloat(mask, value);
+}
+
+// A figure of the shortage message: a whole number without decimals.
+std::string plain(double value) {
+    return number("0.###", value);
+}
+
+}  // namespace
+
+double MinimumPrice(core::Td& td, const std::string& article, const std::string& warehouse,
+                    double purchaseMinimum) {
+    db::Statement stock(td.db1, kSelectMinimumPrice);
+    stock.setParam("qparukod", article);
+    stock.setParam("qpraktar", warehouse);
+    stock.open();
+    int rows = 0;
+    double averageMinimum = 0;
+    std::string costBase;
+    while (stock.fetch()) {
+        if (++rows == 1) {
+            averageMinimum = stock.value(0).isNull() ? 0 : stock.value(0).asDouble();
+            costBase = text::trim(stock.value(1).asString());
+        }
+    }
+    double minimum = purchaseMinimum;
+    if (rows == 1 && averageMinimum > 0.1 && costBase != "BESZAR") minimum = averageMinimum;
+    if (costBase == "BESZAR" && minimum == 0 && td.CegValue("KOD") != "VANTU")
+        minimum = averageMinimum;
+    return minimum;
+}
+
+PriceVerdict CheckPrice(const PriceCheck& c) {
+    if (core::RoundDecimals(2, c.listPrice) == 0) return {false, kGivenAwayText, false};
+    const double discounted =
+        c.listPrice * (1 - c.discountPct / 100) * (1 - c.docDiscountPct / 100);
+    const double minimum = c.rate != 0 ? c.minimum / c.rate : c.minimum;
+    const std::string head = "Cikk kódja: " + c.code + "\r";
+    if (c.raiseOnlyBase) {
+        if (c.listPrice >= *c.raiseOnlyBase) return {};
+        return {false,
+                head + "Az eredeti ár (" + number("######0", *c.raiseOnlyBase) +
+                    ") csak nagyobbra írható át.",
+                false};
+    }
+    if (minimum - discounted < 1 || c.anyPrice) return {};
+    std::string message;
+    if (c.listPrice >= minimum)
+        message = head + "Az engedményekkel csökkentett ár " + number("######0.##", discounted) +
+                  " lenne.\r\nEz kevesebb, mint a minimális ár, ami " +
+                  number("######0.##", minimum) + "\r\nA megadható legnagyobb engedmény  " +
+                  number("#0.##", (1 - minimum / c.listPrice) * 100) + " %";
+    else
+        message = head + "Túl alacsony ár,\ra minimális eladási ár (" + number("######0", minimum) +
+                  ") nagyobb,\rmint a megadott ár (" + number("######0", c.listPrice) + ")";
+    return {false, message, c.askingMode};
+}
+
+DiscountVerdict CheckLowerOnlyDiscount(const std::string& code, double discountPct, double base) {
+    if (discountPct <= base) return {};
+    return {false, "Cikk kódja: " + code + "\rAz eredeti engedmény (" + number("#0.##", base) +
+                       ") csak kisebbre írható át."};
+}
+
+double FreeStockAt(core::Td& td, const std::string& warehouse, const std::string& article) {
+    db::Statement s(td.db1, kSelectFreeStock);
+    s.setParam("arukod", article);
+    s.setParam("raktar", warehouse);
+    s.open();
+    const double free = s.fetch() && !s.value(2).isNull() ? s.value(2).asDouble() : 0;
+    s.close();
+    return free;
+}
+
+std::string ShortageText(const std::string& warehouse, const std::string& article, double more,
+                         double free) {
+    return warehouse + " " + article +
+           "\rNincs ennyi kiadható készlet!\r+ Mennyiség:" + plain(more) +
+           "\rSzabad készlet:" + plain(free);
+}
+
+}  // namespace zerib::documents

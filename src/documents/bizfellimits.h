@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zerib::core {
+class Td;
+}
+
+// The limits of a sales line: the minimum price from the average cost or the purchase price
+// and the article group's margin, the discount limits, and the free stock a line may issue.
+// The rules only answer; the entry form shows their messages and asks their questions.
+namespace zerib::documents {
+
+inline constexpr const char* kGivenAwayText = "Ne adja már ingyen ....";
+
+// The minimum sale price in forints of an article sold from a warehouse: the average cost plus
+// the group's minimum margin, or the purchase price of the price row plus it (the group's
+// MINIMAR 'BESZAR', no stock row or an average cost of nothing).
+double MinimumPrice(core::Td& td, const std::string& article, const std::string& warehouse,
+                    double purchaseMinimum);
+
+// What the minimum-price rule says of a line.
+struct PriceVerdict {
+    bool passes = true;
+    std::string message;  // shown (or asked) when the line does not pass
+    bool mayAsk = false;  // a question may let it pass
+};
+struct PriceCheck {
+    std::string code;
+    double listPrice = 0;                 // INPUTAR
+    double discountPct = 0;               // ENGEDMENY
+    double docDiscountPct = 0;            // header ENGEDSZAZ2
+    double minimum = 0;                   // in forints
+    double rate = 1;                      // header ARFOLYAM
+    std::optional<double> raiseOnlyBase;  // 'E+': the price it may only be raised from
+    bool anyPrice = false;                // the customer passes any price
+    bool askingMode = false;              // CEG.LEHETOLCSO or the warehouse's KACAT
+};
+PriceVerdict CheckPrice(const PriceCheck& check);
+
+// The discount a line may keep in the lower-only mode ('E-').
+struct DiscountVerdict {
+    bool passes = true;
+    std::string message;
+};
+DiscountVerdict CheckLowerOnlyDiscount(const std::string& code, double discountPct, double base);
+
+// The free stock (on hand less reserved) of an article in a warehouse; 0 without a row.
+double FreeStockAt(core::Td& td, const std::string& warehouse, const std::string& article);
+
+// The shortage message of a line issuing more than is free.
+std::string ShortageText(const std::string& warehouse, const std::string& article, double more,
+                         double free);
+
+}  // namespace zerib::documents

@@ -1,0 +1,181 @@
+#include <QLineEdit>
+
+#include <cmath>
+
+#include "bizfelfm.h"
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/codetables.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "documents/bizfellimits.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/events.h"
+
+// The limits of a line during entry and at the store: the minimum price, the discount limits
+// and the free stock, each refusing or asking as the company's switches say.
+namespace zerib::documents {
+
+namespace {
+
+std::string text(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+double number(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? f->AsFloat() : 0.0;
+}
+
+// The value the line had when it was last written (an edited line), else its current one.
+double stored(const db::Dataset& line, const char* name) {
+    const db::Field& f = line.FieldByName(name);
+    return line.State() == db::DatasetState::Edit ? f.OldValue().asDouble() : f.AsFloat();
+}
+
+}  // namespace
+
+bool Tbizfelfm::articleStocked(const std::string& kind) {
+    return !core::CodeExists(td_, kind, "SZ_JELLEG", "KOD", false) ||
+           text(td_.q_szotvan, "KESZLETES") == "I";
+}
+
+void Tbizfelfm::ensurePriceRows() {
+    const std::string article = text(q_forgsor, "ARUKOD");
+    if (priceQueries.q_ar.Active() && !priceQueries.q_ar.IsEmpty() &&
+        text(priceQueries.q_ar, "ARUKOD") == article)
+        return;
+    priceQueries.Prepare(td_);
+    core::Td::OpenQueryParams(priceQueries.q_ar, {"qparukod", "qpmikortol"}, false,
+                              {article, text(q_forgfej, "TELJKELT")});
+}
+
+bool Tbizfelfm::CheckMinimumPrice() {
+    const std::string lineWarehouse = text(q_forgsor, "RAKTAR");
+    bool asking = false;
+    if (core::CodeExists(td_, lineWarehouse, "SZ_RAKTAR", "KOD", false))
+        asking = text(td_.q_szotvan, "KACAT") == "I";
+    std::string warehouse = lineWarehouse;
+    if (type_.customerSide() && !text(q_forgfej, "RAKTAR").empty())
+        warehouse = text(q_forgfej, "RAKTAR");
+    const std::string code = text(q_forgsor, "ARUKOD");
+    const double list = number(q_forgsor, "INPUTAR");
+    if (list < 0) {
+        if (!articleStocked(text(q_forgsor, "JELLEG"))) return true;
+        core::showUserMessage("Negatív ár értelmetlen");
+        ui::focusIfPossible(dbe_ar);
+        return false;
+    }
+    if (!type_.customerSide() && DocTypeCode != "MB-") return true;
+    ensurePriceRows();
+    PriceCheck check;
+    check.code = code;
+    check.listPrice = list;
+    check.discountPct = number(q_forgsor, "ENGEDMENY");
+    check.docDiscountPct = number(q_forgfej, "ENGEDSZAZ2");
+    check.minimum = MinimumPrice(td_, code, warehouse, number(priceQueries.q_ar, "MINIMAR"));
+    check.rate = number(q_forgfej, "ARFOLYAM");
+    if (ui::hint(dbe_ar) == "E+")
+        check.raiseOnlyBase = q_forgsor.State() == db::DatasetState::Insert
+                                  ? number(q_forgsor, "TORZSAR")
+                                  : stored(q_forgsor, "INPUTAR");
+    check.anyPrice = text(q_forgfej, "UGYFELKOD") == "BRASOLT";
+    check.askingMode = td_.CegValue("LEHETOLCSO") == "I" || asking;
+    const PriceVerdict verdict = CheckPrice(check);
+    if (verdict.passes) return true;
+    if (verdict.mayAsk)
+        return core::AskChoice(verdict.message + "\rBiztosan jó az ár?", 0, {"Igen", "Nem"}) == 0;
+    core::showUserMessage(verdict.message);
+    ui::focusIfPossible(dbe_ar);
+    return false;
+}
+
+bool Tbizfelfm::CheckDiscountLimits(bool ShowMessages) {
+    const std::string code = text(q_forgsor, "ARUKOD");
+    const double discount = number(q_forgsor, "ENGEDMENY");
+    if (ui::hint(dbe_engszaz) == "E-") {
+        double base = stored(q_forgsor, "ENGEDMENY");
+        if (q_forgsor.State() == db::DatasetState::Insert)
+            base = number(q_forgsor, "TORZSAR") != 0 ? number(q_forgsor, "TORZSENG") : 100;
+        const DiscountVerdict verdict = CheckLowerOnlyDiscount(code, discount, base);
+        if (!verdict.passes && ShowMessages) {
+            core::showUserMessage(verdict.message);
+            ui::focusIfPossible(dbe_engszaz);
+        }
+        return verdict.passes;
+    }
+    if (discount <= 0 || td_.CegValue("KOD") != "DROVIK" || WarehouseKacat) return true;
+    std::string reason = discountLimitReason(discount);
+    if (reason.empty()) return true;
+    const std::string message = "Cikk kódja: " + code + "\r" + reason;
+    if (!ShowMessages) return false;
+    if (td_.UserRights.find('E') != std::string::npos)
+        return core::AskChoice(message + "\rMegadja ezt az engedményt?", 0, {"Igen", "Nem"}) == 0;
+    core::showUserMessage(message);
+    ui::focusIfPossible(dbe_engszaz);
+    return false;
+}
+
+std::string Tbizfelfm::discountLimitReason(double discount) {
+    if (IsListedGroupPrice()) {
+        if (!CustomerGroupDiscounts.empty() && CustomerGroupDiscounts != "I")
+            return "Belistázott termékre nem adható engedmény.";
+        return {};
+    }
+    double effective = discount;
+    if (CustomerPriceFactor != 0 && CustomerPriceFactor != 1)
+        effective = core::RoundDecimals(3, 1 - (100 - discount) / 100 * CustomerPriceFactor) * 100;
+    ensurePriceRows();
+    if (const db::Field* factor = priceQueries.q_ar.FindField("SZORZO");
+        factor && !priceQueries.q_ar.IsEmpty() && factor->AsFloat() < 1 &&
+        1 - factor->AsFloat() >= 0.01 && effective > 0)
+        return "A cikk szorzószáma= " + text::formatFloat("0.###", factor->AsFloat()) +
+               ", nem adható engedmény.";
+    if (AlwaysDiscount) return {};
+    db::Statement group(td_.db1,
+                        "Select SZ.KOD, SZ.MAXENG From SZ_ACSOP1 SZ, ARU A Where SZ.KOD = "
+                        "A.CSOPORT1 AND A.KOD= :kod");
+    group.setParam("kod", text(q_forgsor, "ARUKOD"));
+    group.open();
+    std::string reason;
+    if (group.fetch() && !group.value(1).isNull() && group.value(1).asDouble() < effective)
+        reason = "A " + text::trim(group.value(0).asString()) +
+                 " árucsoportra adható maximális engedmény= " +
+                 text::formatFloat("#0.##", group.value(1).asDouble());
+    group.close();
+    return reason;
+}
+
+bool Tbizfelfm::IsListedGroupPrice() {
+    if (!SaleColumn(PriceColumn)) return false;
+    core::Td::OpenQueryParams(
+        priceQueries.q_aruikod, {"arukod", "ugyfel", "mikortol"}, false,
+        {text(q_forgsor, "ARUKOD"), CustomerGroup, text(q_forgfej, "TELJKELT")});
+    if (priceQueries.q_aruikod.IsEmpty()) return false;
+    const double listed =
+        number(priceQueries.q_aruikod, PriceColumn == "ELADARDEV" ? "ELADARDEV" : "ELADAR");
+    return std::abs(number(q_forgsor, "INPUTAR") - listed) <= 0.01;
+}
+
+double Tbizfelfm::FreeStockForLine() {
+    const double quantity = number(q_forgsor, "MENNYISEG");
+    if (quantity <= 0 && text(q_forgfej, "HELYESBITO") != "H") {
+        core::showUserMessage("A mennyiség értelmetlen.");
+        return quantity;
+    }
+    const bool checked = type_.RKESZLET < 0 || text::trim(type_.RKESZMEZO) == "FOGLALVA";
+    if (!checked || !articleStocked(text(q_forgsor, "JELLEG"))) return quantity;
+    const std::string warehouse = text(q_forgsor, "RAKTAR");
+    const std::string article = text(q_forgsor, "ARUKOD");
+    const double free = FreeStockAt(td_, warehouse, article);
+    if (quantity - LineStartQuantity > free)
+        core::showUserMessage(ShortageText(warehouse, article, quantity - LineStartQuantity, free));
+    return free;
+}
+
+}  // namespace zerib::documents

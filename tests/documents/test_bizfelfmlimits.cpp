@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "documents/ui/bizfelfm.h"
+#include "entryformfixture.h"
+#include "platform/ui/application.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Lines typed into a sales invoice of the demo company: A002 has 10 on hand in warehouse 1,
+// the article groups build the minimum on the purchase price plus their margin (A001: 3 300).
+class LineLimitsTest : public test::EntryFormFixture {
+  protected:
+    static void type(Tbizfelfm& form, const std::string& article, double quantity,
+                     double price = -1) {
+        form.q_forgsor.FieldByName("ARUKOD").SetAsString(article);
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(quantity);
+        if (price >= 0) form.q_forgsor.FieldByName("INPUTAR").SetAsFloat(price);
+    }
+    static void ok(Tbizfelfm& form) {
+        ui::runGuarded([&] { form.b_okeClick(nullptr); });
+    }
+    static bool posted(Tbizfelfm& form) {
+        return form.q_forgsor.State() == db::DatasetState::Browse;
+    }
+};
+
+}  // namespace
+
+TEST_F(LineLimitsTest, ALinePriceBelowTheMinimumIsRefusedOrAsked) {
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 1, 1000);
+        ok(form);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages, Lines{"Cikk kódja: A001\rTúl alacsony ár,\ra minimális eladási ár "
+                                  "(3300) nagyobb,\rmint a megadott ár (1000)"});
+        type(form, "A001", 1, 3300);
+        ok(form);
+        EXPECT_TRUE(posted(form));
+
+        exec("update CEG set LEHETOLCSO = 'I'");
+        core::Td::ReopenQuery(td.q_ceg);
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 1, 1000);
+        answers = {0};
+        ok(form);
+        EXPECT_TRUE(posted(form));
+        EXPECT_TRUE(questions.back().ends_with("\rBiztosan jó az ár?"));
+    });
+}
+
+TEST_F(LineLimitsTest, ALineMayIssueWhatIsFreeBesidesWhatItHoldsAlready) {
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.UjtetelClick(nullptr);
+        type(form, "A002", 4);
+        ok(form);
+        form.UjtetelClick(nullptr);
+        type(form, "A002", 5);
+        ok(form);
+        ASSERT_TRUE(posted(form));  // 1 left free
+
+        form.ModositasClick();
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(6);
+        ok(form);
+        EXPECT_TRUE(posted(form));
+        EXPECT_TRUE(messages.empty());
+
+        form.ModositasClick();
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(7);
+        ok(form);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages, Lines{"1 A002\rNincs ennyi kiadható készlet!\r+ Mennyiség:1\r"
+                                  "Szabad készlet:0"});
+        answers = {0};
+        form.Mgsemtroljuk1Click();
+
+        // Another article counts nothing of what the line held: 7 of 25 B002 passes, 7 of the
+        // free A002 does not.
+        messages.clear();
+        form.ModositasClick();
+        type(form, "B002", 7);
+        ok(form);
+        EXPECT_TRUE(posted(form));
+        form.ModositasClick();
+        type(form, "A002", 7);
+        ok(form);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages, Lines{"1 A002\rNincs ennyi kiadható készlet!\r+ Mennyiség:7\r"
+                                  "Szabad készlet:6"});
+    });
+}
