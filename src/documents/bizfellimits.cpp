@@ -29,6 +29,25 @@ std::string plain(double value) {
 
 }  // namespace
 
+const std::vector<std::string> kSelectStockPanel = {
+    "select RAKTAR, RAKTARON, FOGLALVA, SZ_RENDELT, V_RENDELT, RAKTARON - FOGLALVA SZABAD, "
+    "SZ_RAKTAR.NEV From KESZLET,SZ_RAKTAR Where KESZLET.ARUKOD = :arukod and SZ_RAKTAR.KOD = "
+    "KESZLET.RAKTAR and (SZ_RAKTAR.TELEPHELY IS NULL OR SZ_RAKTAR.TELEPHELY='' OR "
+    "SZ_RAKTAR.TELEPHELY=' ' OR SZ_RAKTAR.TELEPHELY= :telephely)",
+    std::string(kStockShownOnly), "order by RAKTAR"};
+
+WarehouseVerdict CheckLineWarehouse(const std::string& warehouseSite, const std::string& ownSite,
+                                    const std::string& code, const std::string& typeSequence,
+                                    const std::string& headerWarehouse) {
+    const std::string site = text::trim(warehouseSite);
+    if (!site.empty() && site != text::trim(ownSite))
+        return {false, std::string(kNotOwnSite) + warehouseSite + ") van!"};
+    const bool transfer =
+        typeSequence.rfind("RKOZI-", 0) == 0 || typeSequence.rfind("RKOZI+", 0) == 0;
+    if (transfer && code == text::trim(headerWarehouse)) return {false, kSameWarehouses};
+    return {};
+}
+
 double MinimumPrice(core::Td& td, const std::string& article, const std::string& warehouse,
                     double purchaseMinimum) {
     db::Statement stock(td.db1, kSelectMinimumPrice);

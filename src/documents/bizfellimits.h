@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zerib::core {
 class Td;
@@ -48,6 +49,24 @@ DiscountVerdict CheckLowerOnlyDiscount(const std::string& code, double discountP
 
 // The free stock (on hand less reserved) of an article in a warehouse; 0 without a row.
 double FreeStockAt(core::Td& td, const std::string& warehouse, const std::string& article);
+
+// The free stock of an article per warehouse of the own site (a warehouse without a site counts
+// as the own one); the condition line (the last but one) is empty for every warehouse or
+// kStockShownOnly.
+extern const std::vector<std::string> kSelectStockPanel;
+inline constexpr const char* kStockShownOnly = "AND SZ_RAKTAR.KESZLETKELL='I'";
+
+// The warehouse of a line: another site's warehouse, or the delivering warehouse of a transfer
+// as its receiving one, refused with its message; empty when it passes.
+struct WarehouseVerdict {
+    bool passes = true;
+    std::string message;
+};
+WarehouseVerdict CheckLineWarehouse(const std::string& warehouseSite, const std::string& ownSite,
+                                    const std::string& code, const std::string& typeSequence,
+                                    const std::string& headerWarehouse);
+inline constexpr const char* kNotOwnSite = "A raktár másik telephelyen (";
+inline constexpr const char* kSameWarehouses = "Az átvevő és az átadó raktár nem lehet ugyanaz.";
 
 // The shortage message of a line issuing more than is free.
 std::string ShortageText(const std::string& warehouse, const std::string& article, double more,

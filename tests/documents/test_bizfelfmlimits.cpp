@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
 #include <string>
 #include <vector>
 
 #include "documents/ui/bizfelfm.h"
 #include "entryformfixture.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -95,5 +100,41 @@ TEST_F(LineLimitsTest, ALineMayIssueWhatIsFreeBesidesWhatItHoldsAlready) {
         EXPECT_FALSE(posted(form));
         EXPECT_EQ(messages, Lines{"1 A002\rNincs ennyi kiadható készlet!\r+ Mennyiség:7\r"
                                   "Szabad készlet:6"});
+    });
+}
+
+TEST_F(LineLimitsTest, TheStockPanelShowsTheOwnSitesWarehousesAndTheLineWarehouseIsChecked) {
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    exec("update SZ_RAKTAR set TELEPHELY = null where KOD = '3'");
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 2);
+        ok(form);
+        form.ModositasClick();
+        auto* panel = ui::findControl<QWidget>(&form, "p_keszlet");
+        EXPECT_FALSE(panel->isHidden());
+        auto* all = ui::findControl<QCheckBox>(&form, "cb_mind");
+        all->setChecked(true);
+        form.openStockPanel();
+        std::vector<std::string> shown;
+        for (int row = 0; row < form.q_rkeszlet.rowCount(); ++row)
+            shown.push_back(form.q_rkeszlet.valueAt(row, form.q_rkeszlet.FieldIndexByName("RAKTAR"))
+                                .asString() +
+                            " " +
+                            form.q_rkeszlet.valueAt(row, form.q_rkeszlet.FieldIndexByName("SZABAD"))
+                                .asString());
+        // Warehouse 2 belongs to the other site; 3 has no site and counts as the own one.
+        EXPECT_EQ(shown, (Lines{"1 38", "3 5"}));
+
+        auto* warehouse = ui::findControl<QLineEdit>(&form, "dbe_raktarsor");
+        warehouse->setText("2");
+        EXPECT_FALSE(form.ValidateLineWarehouse(Tbizfelfm::WarehouseSender::Edit));
+        EXPECT_EQ(messages.back(), "A raktár másik telephelyen (02) van!");
+        warehouse->setText("3");
+        EXPECT_TRUE(form.ValidateLineWarehouse(Tbizfelfm::WarehouseSender::Edit));
+        EXPECT_EQ(form.q_forgsor.FieldByName("RAKTAR").AsString(), "3");
+        EXPECT_EQ(form.q_forgsor.FieldByName("RAKTARNEV").AsString(), "Bolti raktár");
+        QApplication::processEvents();
+        test::saveImage(&form, "bizfelfm-stock");
     });
 }

@@ -62,7 +62,9 @@ TEST(LinePriceLimits, TheMinimumPriceRefusesAsksOrPasses) {
         const PriceVerdict v = CheckPrice(c.check);
         EXPECT_EQ(v.passes, c.passes);
         EXPECT_EQ(v.mayAsk, c.mayAsk);
-        if (!c.message.empty()) EXPECT_EQ(v.message, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(v.message, c.message);
+        }
     }
     EXPECT_TRUE(CheckLowerOnlyDiscount("T1", 5, 10).passes);
     EXPECT_EQ(CheckLowerOnlyDiscount("T1", 12, 10).message,
@@ -113,4 +115,26 @@ TEST_F(StockLimitsTest, TheMinimumComesFromTheAverageCostOrThePurchasePrice) {
     // An average cost of nothing falls back on the price row too.
     exec("update KESZLET set ATLAGAR = 0 where ARUKOD = 'A001' and RAKTAR = '1'");
     EXPECT_DOUBLE_EQ(MinimumPrice(td, "A001", "1", 3600), 3600);
+}
+
+TEST(LineWarehouse, AnotherSitesWarehouseAndATransferIntoItselfAreRefused) {
+    struct Case {
+        const char* name;
+        std::string site, code, sequence;
+        WarehouseVerdict verdict;
+    };
+    const Case cases[] = {
+        {"no site", "", "1", "NAGYKER", {}},
+        {"a blank site counts as the own one", " ", "1", "NAGYKER", {}},
+        {"the own site", "01", "1", "NAGYKER", {}},
+        {"another site", "02", "2", "NAGYKER", {false, "A raktár másik telephelyen (02) van!"}},
+        {"a transfer into its own warehouse", "01", "1", "RKOZI-", {false, kSameWarehouses}},
+        {"a transfer into another warehouse", "01", "3", "RKOZI+", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WarehouseVerdict v = CheckLineWarehouse(c.site, "01", c.code, c.sequence, "1");
+        EXPECT_EQ(v.passes, c.verdict.passes);
+        EXPECT_EQ(v.message, c.verdict.message);
+    }
 }

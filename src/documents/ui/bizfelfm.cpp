@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/dat.h"
+#include "documents/bizfellimits.h"
 #include "documents/bizfelstore.h"
 #include "masterdata/ui/vezerlopanel.h"
 #include "platform/ui/dbgrid.h"
@@ -26,6 +27,7 @@ namespace zerib::documents {
 Tbizfelfm::Tbizfelfm(core::Td& td)
     : ui::Form("bizfelfm"),
       priceQueries(td),
+      q_rkeszlet(td.db1, "q_rkeszlet"),
       q_sz_fizmod(td.db1, "q_sz_fizmod"),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
@@ -36,6 +38,7 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       td_(td),
       ds_forgfej(this, "ds_forgfej"),
       ds_forgsor(this, "ds_forgsor"),
+      ds_rkeszlet(this, "ds_rkeszlet"),
       q_arupvezerlo(td.db1, "q_arupvezerlo"),
       q_aruean(td.db1, "q_aruean"),
       d2_(td) {
@@ -59,6 +62,8 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
     q_sz_arforma.SQL().Assign({kSelectPriceForm});
     q_arupvezerlo.SQL().Assign({kSelectLineCopyMap});
     q_sz_fizmod.SQL().Assign({kSelectPayMode});
+    q_rkeszlet.SQL().Assign(kSelectStockPanel);
+    ds_rkeszlet.setDataSet(&q_rkeszlet);
     q_aruean.SQL().Assign({kSelectArticleBarcodes});
     ds_forgfej.setDataSet(&q_forgfej);
     ds_forgsor.setDataSet(&q_forgsor);
@@ -143,6 +148,7 @@ void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
     buildLineInput(build, p_sorinput);
     column->addWidget(p_sorinput);
     p_keszlet = build.make<QWidget>("p_keszlet", parent);
+    buildStockPanel(build, p_keszlet);
     p_nevek = build.make<QWidget>("p_nevek", parent);
     buildCommentPanel(build, parent);
     for (QWidget* hidden : {p_keszlet, p_nevek, p_forgsorduma}) {
@@ -181,6 +187,30 @@ void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
     buildTotalsPanel(build, parent);
     lines->addWidget(p_osszesen);
     column->addLayout(lines, 1);
+}
+
+void Tbizfelfm::buildStockPanel(ui::FormBuilder& build, QWidget* panel) {
+    auto* column = new QVBoxLayout(panel);
+    auto* top = new QHBoxLayout;
+    top->addWidget(build.label("l_keszlet", "Szabad készlet raktáranként", panel), 1);
+    cb_mind = build.make<QCheckBox>("cb_mind", panel);
+    cb_mind->setText(ui::qs("&Minden raktár készlete látszik"));
+    top->addWidget(cb_mind);
+    top->addWidget(build.button("b_keszletx", "X", panel));
+    column->addLayout(top);
+    DBGrid2 = build.make<ui::DBGrid>("DBGrid2", panel);
+    for (const ui::ColumnSpec& spec :
+         std::initializer_list<ui::ColumnSpec>{{"RAKTAR", "Rakt.", 40},
+                                               {"NEV", "Név", 160},
+                                               {"RAKTARON", "Raktáron", 80},
+                                               {"FOGLALVA", "Foglalt", 80},
+                                               {"SZABAD", "Szabad", 80},
+                                               {"SZ_RENDELT", "Száll.rend.", 80},
+                                               {"V_RENDELT", "Vevő rend.", 80}})
+        DBGrid2->addColumn(spec.field, spec.title, spec.width);
+    DBGrid2->setDataSource(&ds_rkeszlet);
+    DBGrid2->setMinimumHeight(90);
+    column->addWidget(DBGrid2);
 }
 
 void Tbizfelfm::buildCommentPanel(ui::FormBuilder& build, QWidget* parent) {

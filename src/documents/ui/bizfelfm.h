@@ -145,6 +145,15 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void q_forgfejDEFAULT_ARChange();
     PriceQueries priceQueries;
 
+    // ---- the stock of the line: the free stock per warehouse, the line's warehouse
+    void ShowFreeStockPanel();
+    void openStockPanel();
+    // The senders of the line warehouse check: the warehouse edit's exit, the pick button, a
+    // double click on a stock row, the store.
+    enum class WarehouseSender { Edit, Pick, Grid, Store };
+    bool ValidateLineWarehouse(WarehouseSender sender);
+    db::Query q_rkeszlet;
+
     // ---- storing: the checks and the header completed, then the numbering and the writes
     void BizonylatbefejezeseClick();
     // Opens q_sz_fizmod on the payment method.
@@ -177,6 +186,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void buildLineInput(ui::FormBuilder& build, QWidget* parent);
     void buildCommentPanel(ui::FormBuilder& build, QWidget* parent);
     void buildTotalsPanel(ui::FormBuilder& build, QWidget* parent);
+    void buildStockPanel(ui::FormBuilder& build, QWidget* parent);
 
     // The steps of a showing.
     void resetEntry();
@@ -247,7 +257,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool FindCustomer() { return true; }
     void TakeCustomerData() {}
     bool CheckDueDate(const std::string&) { return true; }
-    bool ValidateLineWarehouse() { return true; }
+
     void showTotals();
     // The price and stock limits of the line (the stock panel's seam: nothing shown yet).
     bool priceQueryOpen() const { return priceQueries.q_ar.Active(); }
@@ -258,7 +268,11 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool articleStocked(const std::string& kind);
     void ensurePriceRows();
     std::string discountLimitReason(double discount);
-    void ShowFreeStockPanel() {}
+    // The header validators of the discount (VALID 3) and the product quantity (VALID 11).
+    bool CheckDiscountPercent(QLineEdit& edit);
+    void HeaderDiscountExit(QLineEdit& edit);
+    void HeaderQuantityExit(QLineEdit& edit);
+    void connectLimitEvents();
     double monthlyCashSoFar() const { return 0; }
     void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
 
@@ -359,6 +373,9 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool fillingLine_ = false;
     bool keepEndPhase_ = false;
     std::string countedArticle_;  // the article of the line as its edit started
+    ui::DataSource ds_rkeszlet;
+    ui::DBGrid* DBGrid2 = nullptr;
+    QCheckBox* cb_mind = nullptr;
     db::Query q_arupvezerlo;
     db::Query q_aruean;
     Td2 d2_;

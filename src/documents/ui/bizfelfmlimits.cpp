@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -7,14 +9,18 @@
 #include "core/apphooks.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/ui/codetablesui.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
+#include "platform/ui/qtext.h"
 
 // The limits of a line during entry and at the store: the minimum price, the discount limits
 // and the free stock, each refusing or asking as the company's switches say.
@@ -176,6 +182,148 @@ double Tbizfelfm::FreeStockForLine() {
     if (quantity - LineStartQuantity > free)
         core::showUserMessage(ShortageText(warehouse, article, quantity - LineStartQuantity, free));
     return free;
+}
+
+}  // namespace zerib::documents
+
+namespace zerib::documents {
+
+void Tbizfelfm::connectLimitEvents() {
+    HeaderExitChecks[3] = [](Tbizfelfm& form, QLineEdit& edit) { form.HeaderDiscountExit(edit); };
+    HeaderExitChecks[11] = [](Tbizfelfm& form, QLineEdit& edit) { form.HeaderQuantityExit(edit); };
+    ui::onClick(findChild<QPushButton*>("b_keszletx"), [this](QObject*) { p_keszlet->hide(); });
+    ui::onClick(cb_mind, [this](QObject*) { openStockPanel(); });
+    ui::onDblClick(DBGrid2, [this](QObject*) {
+        if (lineEditing()) ValidateLineWarehouse(WarehouseSender::Grid);
+    });
+    // The warehouse is checked when the user moves on from it, not when going back.
+    ui::onExit(dbe_raktarsor, [this](QObject*, QWidget* next) {
+        if (!lineEditing() || next == b_raktar || ui::tabOrder(next) <= ui::tabOrder(dbe_raktarsor))
+            return;
+        if (!ValidateLineWarehouse(WarehouseSender::Edit)) throw SilentAbort();
+    });
+    ui::onClick(b_raktar, [this](QObject*) {
+        if (!lineEditing()) return;
+        core::PickFilter none;
+        if (!core::PickFromTable(td_, "SZ_RAKTAR", none, "", false, "", "KOD")) return;
+        ValidateLineWarehouse(WarehouseSender::Pick);
+    });
+}
+
+void Tbizfelfm::openStockPanel() {
+    q_rkeszlet.Close();
+    q_rkeszlet.SQL().SetStrings(1, cb_mind->isChecked() ? "" : kStockShownOnly);
+    core::Td::OpenQueryParams(q_rkeszlet, {"arukod", "telephely"}, false,
+                              {text(q_forgsor, "ARUKOD"), td_.SiteCode});
+}
+
+void Tbizfelfm::ShowFreeStockPanel() {
+    const std::string field = text::trim(type_.RKESZMEZO);
+    const bool shows =
+        type_.RKESZLET < 0 || type_.customerSide() || field == "FOGLALVA" || field == "SZ_RENDELT";
+    if (!shows || q_forgsor.ControlsDisabled()) return;
+    openStockPanel();
+    p_keszlet->show();
+}
+
+bool Tbizfelfm::ValidateLineWarehouse(WarehouseSender sender) {
+    WarehouseKacat = false;
+    if (dbe_raktarsor->isHidden()) return true;
+    std::string code, site, name;
+    bool passes = true;
+    if (sender == WarehouseSender::Pick) {
+        const db::Dataset* row = core::PickedRow(td_);
+        if (!row) return false;
+        const db::Dataset& picked = *row;
+        code = text(picked, "KOD");
+        site = text(picked, "TELEPHELY");
+        name = text(picked, "NEV");
+        WarehouseKacat = text::toUpper(text(picked, "KACAT")) == "I";
+    } else {
+        code = sender == WarehouseSender::Edit   ? text::trim(ui::utf8(dbe_raktarsor->text()))
+               : sender == WarehouseSender::Grid ? text(q_rkeszlet, "RAKTAR")
+                                                 : text(q_forgsor, "RAKTAR");
+        passes = core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", true);
+        if (passes) {
+            site = text(td_.q_szotvan, "TELEPHELY");
+            name = text(td_.q_szotvan, "NEV");
+            WarehouseKacat = text::toUpper(text(td_.q_szotvan, "KACAT")) == "I";
+        }
+    }
+    if (passes) {
+        const WarehouseVerdict verdict =
+            CheckLineWarehouse(site, td_.SiteCode, code, type_.SORSZAM, text(q_forgfej, "RAKTAR"));
+        // A picked warehouse of another site is refused without a word: the pick showed it.
+        const bool otherSite = verdict.message.rfind(kNotOwnSite, 0) == 0;
+        if (!verdict.passes && !(otherSite && sender == WarehouseSender::Pick))
+            core::showUserMessage(verdict.message);
+        passes = verdict.passes;
+    }
+    if (passes && sender != WarehouseSender::Store) {
+        if (sender != WarehouseSender::Grid && q_rkeszlet.Active())
+            q_rkeszlet.Locate("RAKTAR", code);
+        if (PriceColumn == "ATLAGAR") {
+            q_forgsor.FieldByName("INPUTAR").SetAsFloat(LookupPrice(
+                DocTypeCode, "ATLAGAR", text(q_forgsor, "ARUKOD"), code,
+                text(q_forgfej, "TELJKELT"), type_.VEVOI, text(q_forgfej, "RAKTAR"), "HUF", 1));
+            q_forgsor.FieldByName("ATLAGAR").SetAsFloat(LookedUpAverageCost(priceQueries));
+        }
+        q_forgsor.FieldByName("RAKTAR").SetAsString(code);
+        q_forgsor.FieldByName("RAKTARNEV").SetAsString(name);
+    }
+    if (!passes || sender == WarehouseSender::Store) ui::focusIfPossible(dbe_raktarsor);
+    return passes;
+}
+
+bool Tbizfelfm::CheckDiscountPercent(QLineEdit& edit) {
+    const auto* bound = dynamic_cast<ui::DBEdit*>(&edit);
+    const db::Field* field = bound ? bound->field() : nullptr;
+    const double value = field ? field->AsFloat() : core::ParseNumberDef(ui::utf8(edit.text()), 0);
+    if (value <= 100) return true;
+    core::showUserMessage("Nem jó engedmény %");
+    edit.setFocus();
+    return false;
+}
+
+void Tbizfelfm::HeaderDiscountExit(QLineEdit& edit) {
+    if (!CheckDiscountPercent(edit)) throw SilentAbort();
+    if (lineEditing()) q_forgsor.Post();
+    const bool lineDiscount = edit.objectName() == "DBE_ENGEDSZAZ" && panelEdit("ENGEDSZAZ");
+    const std::string currency = text(q_forgfej, "DEVIZANEM");
+    repriceLines([&] {
+        db::Dataset& line = q_forgsor;
+        const double before[] = {number(line, "ENGEDMENY"), number(line, "NETTOAR"),
+                                 number(line, "BRUTTOAR")};
+        if (lineDiscount) line.FieldByName("ENGEDMENY").SetAsFloat(number(q_forgfej, "ENGEDSZAZ"));
+        double net = number(q_forgfej, "ARFOLYAM") * number(line, "INPUTAR") *
+                     (1 - number(line, "ENGEDMENY") / 100) *
+                     (1 - number(q_forgfej, "ENGEDSZAZ2") / 100);
+        if (type_.customerSide() && currency == "HUF" && EntryPhase == "EDIT")
+            net = core::RoundDecimals(static_cast<int>(number(q_forgfej, "KEREKNETTO")), net);
+        line.FieldByName("NETTOAR").SetAsFloat(net);
+        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + number(line, "AFASZORZO")));
+        if (CheckDiscountLimits(false)) return;
+        // A line whose limit refuses the new discount keeps its old one.
+        line.FieldByName("ENGEDMENY").SetAsFloat(before[0]);
+        line.FieldByName("NETTOAR").SetAsFloat(before[1]);
+        line.FieldByName("BRUTTOAR").SetAsFloat(before[2]);
+    });
+}
+
+void Tbizfelfm::HeaderQuantityExit(QLineEdit& edit) {
+    const double quantity = core::ParseNumberDef(ui::utf8(edit.text()), 0);
+    if (quantity <= 0) {
+        core::showUserMessage("A mennyiség értelmetlen.");
+        throw SilentAbort();
+    }
+    const std::string warehouse = text(q_forgfej, "RAKTAR");
+    const std::string product = text(q_forgfej, "SZALLEVSZ");
+    const double free = FreeStockAt(td_, warehouse, product);
+    if (quantity <= free) return;
+    core::showUserMessage(warehouse + " " + product +
+                          "\rNincs ennyi kiadható készlet!\r+ Mennyiség:" + ui::utf8(edit.text()) +
+                          "\rSzabad készlet:" + text::formatFloat("0.###", free));
+    if (td_.CegValue("LEHETMINUS") != "I") throw SilentAbort();
 }
 
 }  // namespace zerib::documents

@@ -38,6 +38,7 @@ void Tbizfelfm::FormCreate() {
     q_forgfej.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
     connectLineEvents();
     connectPriceEvents();
+    connectLimitEvents();
 }
 
 bool Tbizfelfm::FormMayShow() {

@@ -287,7 +287,7 @@ void Tbizfelfm::checkStoreLines() {
         // The stored line is counted in the stock already: only a shortage below zero stops.
         LineStartQuantity = quantity;
         if (!beyondStock && FreeStockForLine() + quantity < quantity) refuseStore({});
-        if (!ValidateLineWarehouse()) refuseStore({});
+        if (!ValidateLineWarehouse(WarehouseSender::Store)) refuseStore({});
         if (secondCustomer.empty()) continue;
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;
         const double discount = core::CustomerDiscount(
