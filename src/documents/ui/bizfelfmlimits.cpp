@@ -193,6 +193,15 @@ void Tbizfelfm::connectLimitEvents() {
     HeaderExitChecks[11] = [](Tbizfelfm& form, QLineEdit& edit) { form.HeaderQuantityExit(edit); };
     ui::onClick(findChild<QPushButton*>("b_keszletx"), [this](QObject*) { p_keszlet->hide(); });
     ui::onClick(cb_mind, [this](QObject*) { openStockPanel(); });
+    // Customer orders waiting for the article stand out.
+    DBGrid2->setOnDrawCell(
+        [this](QObject*, const ui::GridRow& row, int column, ui::CellStyle& style) {
+            if (DBGrid2->column(column).fieldName != "V_RENDELT") return;
+            const db::Value& ordered = row.value("V_RENDELT");
+            if (ordered.isNull() || ordered.asDouble() <= 0) return;
+            style.bold = true;
+            style.textColor = Qt::red;
+        });
     ui::onDblClick(DBGrid2, [this](QObject*) {
         if (lineEditing()) ValidateLineWarehouse(WarehouseSender::Grid);
     });
