@@ -138,3 +138,55 @@ TEST_F(LineLimitsTest, TheStockPanelShowsTheOwnSitesWarehousesAndTheLineWarehous
         test::saveImage(&form, "bizfelfm-stock");
     });
 }
+
+TEST_F(LineLimitsTest, TheGroupsMaximumDiscountHoldsInTheOneEditionThatKeepsIt) {
+    exec("update SZ_ACSOP1 set MINARRES = -100, MAXENG = 10");
+    exec("update CEG set KOD = 'DROVIK'");
+    core::Td::ReopenQuery(td.q_ceg);
+    const std::string refusal =
+        "Cikk kódja: A001\rA SZE árucsoportra adható maximális engedmény= 10";
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        const auto discounted = [&](double discount) {
+            form.UjtetelClick(nullptr);
+            type(form, "A001", 1, 3900);
+            form.q_forgsor.FieldByName("ENGEDMENY").SetAsFloat(discount);
+            ok(form);
+        };
+        discounted(10);
+        EXPECT_TRUE(posted(form));
+        discounted(12);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages, Lines{refusal});
+        answers = {0};
+        form.Mgsemtroljuk1Click();
+
+        td.UserRights = "ABE";  // may give it after a question
+        answers = {0};
+        discounted(12);
+        EXPECT_TRUE(posted(form));
+        EXPECT_EQ(questions.back(), refusal + "\rMegadja ezt az engedményt?");
+
+        td.UserRights = "AB";
+        form.AlwaysDiscount = true;  // a customer always given its discount
+        messages.clear();
+        discounted(15);
+        EXPECT_TRUE(posted(form));
+        EXPECT_TRUE(messages.empty());
+    });
+}
+
+TEST_F(LineLimitsTest, AnArticleSoldAtAMultiplierGetsNoDiscountInThatEdition) {
+    exec("update SZ_ACSOP1 set MINARRES = -100, MAXENG = 50");
+    exec("update AR set SZORZO = 0.9 where ARUKOD = 'A001'");
+    exec("update CEG set KOD = 'DROVIK'");
+    core::Td::ReopenQuery(td.q_ceg);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 1, 3900);
+        form.q_forgsor.FieldByName("ENGEDMENY").SetAsFloat(5);
+        ok(form);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages,
+                  Lines{"Cikk kódja: A001\rA cikk szorzószáma= 0.9, nem adható engedmény."});
+    });
+}

@@ -137,10 +137,12 @@ std::string Tbizfelfm::discountLimitReason(double discount) {
     if (CustomerPriceFactor != 0 && CustomerPriceFactor != 1)
         effective = core::RoundDecimals(3, 1 - (100 - discount) / 100 * CustomerPriceFactor) * 100;
     ensurePriceRows();
-    if (const db::Field* factor = priceQueries.q_ar.FindField("SZORZO");
-        factor && !priceQueries.q_ar.IsEmpty() && factor->AsFloat() < 1 &&
-        1 - factor->AsFloat() >= 0.01 && effective > 0)
-        return "A cikk szorzószáma= " + text::formatFloat("0.###", factor->AsFloat()) +
+    // An empty or zero multiplier is none, as the price rules read it.
+    const db::Field* factor = priceQueries.q_ar.FindField("SZORZO");
+    const double multiplier =
+        factor && !priceQueries.q_ar.IsEmpty() && !factor->IsNull() ? factor->AsFloat() : 0;
+    if (multiplier > 0 && multiplier < 1 && 1 - multiplier >= 0.01 && effective > 0)
+        return "A cikk szorzószáma= " + text::formatFloat("0.###", multiplier) +
                ", nem adható engedmény.";
     if (AlwaysDiscount) return {};
     db::Statement group(td_.db1,
