@@ -31,6 +31,7 @@ class LineLimitsTest : public test::EntryFormFixture {
     static void ok(Tbizfelfm& form) {
         ui::runGuarded([&] { form.b_okeClick(nullptr); });
     }
+    Lines rows(const std::string& sql) { return column(sql); }
     static bool posted(Tbizfelfm& form) {
         return form.q_forgsor.State() == db::DatasetState::Browse;
     }
@@ -188,5 +189,32 @@ TEST_F(LineLimitsTest, AnArticleSoldAtAMultiplierGetsNoDiscountInThatEdition) {
         EXPECT_FALSE(posted(form));
         EXPECT_EQ(messages,
                   Lines{"Cikk kódja: A001\rA cikk szorzószáma= 0.9, nem adható engedmény."});
+    });
+}
+
+TEST_F(LineLimitsTest, TheDocumentDiscountRepricesEveryLineAndAServiceNeedsNoStock) {
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 2, 3900);
+        ok(form);
+        // A service is not stocked: any quantity passes without a word.
+        form.UjtetelClick(nullptr);
+        type(form, "S001", 500, 2000);
+        ok(form);
+        EXPECT_TRUE(posted(form));
+        EXPECT_TRUE(messages.empty());
+
+        auto* discount = ui::findControl<QLineEdit>(&form, "DBE_ENGEDSZAZ2");
+        ASSERT_NE(discount, nullptr);
+        form.q_forgfej.FieldByName("ENGEDSZAZ2").SetAsFloat(10);
+        ui::runGuarded([&] { form.HeaderExitChecks[3](form, *discount); });
+        EXPECT_EQ(rows("select ARUKOD || ' ' || cast(NETTOAR as integer) || ' ' || "
+                       "cast(NETTO as integer) from FORGSOR where BIZONYLAT = 'TR00123' order by "
+                       "TETELSOR"),
+                  (Lines{"A001 3510 7020", "S001 1800 900000"}));
+        form.q_forgfej.FieldByName("ENGEDSZAZ2").SetAsFloat(120);
+        ui::runGuarded([&] { form.HeaderExitChecks[3](form, *discount); });
+        EXPECT_EQ(messages, Lines{"Nem jó engedmény %"});
     });
 }

@@ -265,7 +265,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool CheckDiscountLimits(bool ShowMessages);
     bool IsListedGroupPrice();
     double FreeStockForLine();
-    bool articleStocked(const std::string& kind);
+    bool articleStocked(const std::string& article);
     void ensurePriceRows();
     std::string discountLimitReason(double discount);
     // The header validators of the discount (VALID 3) and the product quantity (VALID 11).

@@ -46,7 +46,10 @@ double stored(const db::Dataset& line, const char* name) {
 
 }  // namespace
 
-bool Tbizfelfm::articleStocked(const std::string& kind) {
+// The kind is read from the article itself: a line being typed has no joined columns yet.
+bool Tbizfelfm::articleStocked(const std::string& article) {
+    if (!core::CodeExists(td_, article, "ARU", "KOD", false)) return true;
+    const std::string kind = text(td_.q_szotvan, "JELLEG");
     return !core::CodeExists(td_, kind, "SZ_JELLEG", "KOD", false) ||
            text(td_.q_szotvan, "KESZLETES") == "I";
 }
@@ -72,7 +75,7 @@ bool Tbizfelfm::CheckMinimumPrice() {
     const std::string code = text(q_forgsor, "ARUKOD");
     const double list = number(q_forgsor, "INPUTAR");
     if (list < 0) {
-        if (!articleStocked(text(q_forgsor, "JELLEG"))) return true;
+        if (!articleStocked(text(q_forgsor, "ARUKOD"))) return true;
         core::showUserMessage("Negatív ár értelmetlen");
         ui::focusIfPossible(dbe_ar);
         return false;
@@ -177,7 +180,7 @@ double Tbizfelfm::FreeStockForLine() {
         return quantity;
     }
     const bool checked = type_.RKESZLET < 0 || text::trim(type_.RKESZMEZO) == "FOGLALVA";
-    if (!checked || !articleStocked(text(q_forgsor, "JELLEG"))) return quantity;
+    if (!checked || !articleStocked(text(q_forgsor, "ARUKOD"))) return quantity;
     const std::string warehouse = text(q_forgsor, "RAKTAR");
     const std::string article = text(q_forgsor, "ARUKOD");
     const double free = FreeStockAt(td_, warehouse, article);

@@ -129,9 +129,7 @@ void Tbizfelfm::FillLineFromArticle(QObject* sender) {
 
 void Tbizfelfm::applyWarehouseRule(bool articleChanged) {
     db::Dataset& line = q_forgsor;
-    const std::string kind = textOf(line, "JELLEG");
-    const bool stocked = !core::CodeExists(td_, kind, "SZ_JELLEG", "KOD", false) ||
-                         textOf(td_.q_szotvan, "KESZLETES") == "I";
+    const bool stocked = articleStocked(textOf(line, "ARUKOD"));
     QWidget* controls[] = {l_raktar, b_raktar, dbe_raktarsor, dbe_raktarnev};
     if (!stocked && td_.CegValue("KOD") != "VINTOK") {
         for (QWidget* control : controls) control->hide();

@@ -15,6 +15,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelstore.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/floatformat.h"
@@ -281,6 +282,9 @@ void Tbizfelfm::checkStoreLines() {
         td_.CegValue("LEHETMINUS") == "I" || field(q_forgfej, "HELYESBITO") == "H";
     const std::string secondCustomer = field(q_forgfej, "UGYFELKOD3");
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
+    // Every line's look-ups in one transaction: a read of its own for each would cost a
+    // synchronous commit apiece on a long document. A refusal takes back what the loop wrote.
+    db::Transaction lines(td_.db1);
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
         if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
         const double quantity = number(q_forgsor, "MENNYISEG");
@@ -307,6 +311,7 @@ void Tbizfelfm::checkStoreLines() {
         }
         q_forgsor.EnableControls();
     }
+    lines.commit();
     q_forgsor.Locate("TETELSOR", current);
     if (DocTypeCode == "EBS" && !yes("A dátumokat ellenőrizte?"))
         refuseStore({}, panelEdit("TELJKELT"));
