@@ -17,6 +17,7 @@
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
 #include "documents/ui/bizfelfm.h"
+#include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/arutorolfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
@@ -63,6 +64,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<printing::Tmatrixfm>("Tmatrixfm");
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
+    core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();

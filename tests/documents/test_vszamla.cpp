@@ -26,8 +26,8 @@ class InvoiceListTest : public test::NumberingFixture {
         exec(
             "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
             "INPUTAR, NETTOAR, ATLAGAR, AFASZORZO, AKTIV) values ('" +
-            type + "', '" + number + "', " + std::to_string(version) + ", " +
-            std::to_string(row) + ", '1', 'A001', 1, 100, 100, 100, 0.27, 'N')");
+            type + "', '" + number + "', " + std::to_string(version) + ", " + std::to_string(row) +
+            ", '1', 'A001', 1, 100, 100, 100, 0.27, 'N')");
     }
     // A delivery note invoiced on N1: inactive in every version, each version with a line.
     void invoicedNote(const std::string& type, const std::string& number, int versions,
@@ -52,7 +52,7 @@ TEST(DocListPattern, TheSortChoiceReplacesOnlyTheOrderLine) {
         {2, "Order by UGYFELNEV, Bizonylat"},
         {3, "Order by UGYFELVARO, UGYFELNEV, Bizonylat"},
         {4, "Order by NETTOFT, UGYFELNEV, Bizonylat"},
-        {5, "Order by Teljkelt, Bizonylat"},  // "Számlaszám": the order in force stays
+        {5, "Order by Teljkelt, Bizonylat"},   // "Számlaszám": the order in force stays
         {-1, "Order by Teljkelt, Bizonylat"},  // no choice
     };
     for (const Case& c : cases) {
@@ -144,10 +144,11 @@ TEST_F(InvoiceListTest, AdvancesAreGivenBackFirstToLast) {
         SCOPED_TRACE(c.name);
         exec("delete from FORGFEJ where TIPUS = 'EBE'");
         for (const Advance& a : c.advances)
-            exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, "
-                 "BRUTTO, ELOLEGBESZ) values ('EBE', '" +
-                 a.number + "', 1, '" + a.active + "', '" + a.stornojel + "', '1', 200, " +
-                 std::to_string(a.deducted) + ")");
+            exec(
+                "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, "
+                "BRUTTO, ELOLEGBESZ) values ('EBE', '" +
+                a.number + "', 1, '" + a.active + "', '" + a.stornojel + "', '1', 200, " +
+                std::to_string(a.deducted) + ")");
         GiveBackAdvances(td, "EBE", c.numbers, c.advance);
         EXPECT_EQ(column("select BIZONYLAT || ' ' || cast(ELOLEGBESZ as integer) from FORGFEJ "
                          "where TIPUS = 'EBE' order by BIZONYLAT"),

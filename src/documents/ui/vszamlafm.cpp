@@ -1,0 +1,240 @@
+#include "vszamlafm.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/dat.h"
+#include "doclistcolours.h"
+#include "documents/biztip.h"
+#include "documents/doclist.h"
+#include "documents/vszamla.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+
+namespace zerib::documents {
+
+Tvszamlafm::Tvszamlafm(core::Td& td)
+    : ui::Form("vszamlafm"),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    setCaption("Számlázás");
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ControlModule", &ControlModule);
+    q_forgfej.SQL().Assign(VszamlaHeaderSql());
+    q_forgsor.SQL().Assign({kVszamlaLineSql});
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.AfterOpen = [this](db::Dataset&) { afterHeadersOpen(); };
+    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
+        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
+        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
+    };
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
+        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
+        setLineFormats();
+    };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+
+    ui::FormBuilder build(*this);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    buildMenu();
+    buildSearchBar(build);
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    g_fej = build.grid("g_fej", &ds_forgfej,
+                       {{"BIZONYLAT", "Bizonylat"},
+                        {"STORNOJEL", "S"},
+                        {"ALAPBIZSZ", "Alapbiz."},
+                        {"STORNOBIZ", "Stornója"},
+                        {"TELJKELT", "Telj.kelte"},
+                        {"UGYFELKOD", "Ü.kód"},
+                        {"UGYFELNEV", "Ügyfél neve"},
+                        {"UGYFELVARO", "Város"},
+                        {"UGYFELUTCA", "Utca"},
+                        {"PROJECT", "Pr:"},
+                        {"NETTOERT", "Nettó"},
+                        {"BRUTTO", "Bruttó"},
+                        {"DEVIZANEM", "Dev."},
+                        {"ARFOLYAM", "Árfolyam"}},
+                       true);
+    g_fej->setMultiSelect(true);
+    g_fej->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+        style.textColor = DocRowQColor(DocRowColourOf(row.value("FOGLALT").asString(),
+                                                      row.value("STORNOJEL").asString(),
+                                                      row.value("HELYESBITO").asString()));
+    });
+    g_sor = build.grid("g_sor", &ds_forgsor,
+                       {{"TETELSOR", "No."},
+                        {"RAKTAR", "Rakt."},
+                        {"ARUKOD", "Árukód"},
+                        {"ARUNEV", "Név"},
+                        {"MENNYISEG", "Menny."},
+                        {"INPUTAR", "Lista ár"},
+                        {"ENGEDMENY", "Eng%"},
+                        {"NETTOAR", "Nettó ár"},
+                        {"BRUTTO", "ÁFÁs ár"}},
+                       true);
+    splitter->addWidget(g_fej);
+    splitter->addWidget(g_sor);
+    build.column()->addWidget(splitter, 1);
+    auto* counters = new QHBoxLayout;
+    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
+    l_sordb = build.label("l_sordb", LineCountText(0));
+    counters->addWidget(l_fejdb);
+    counters->addStretch(1);
+    counters->addWidget(l_sordb);
+    build.column()->addLayout(counters);
+    buildLegend(build);
+    resize(1000, 650);
+}
+
+Tvszamlafm::~Tvszamlafm() = default;
+
+void Tvszamlafm::buildMenu() {
+    QMenu* items = ui::addSubmenu(almenu, "Ttel1", "Tétel");
+    Ujbizonylat =
+        ui::addItem(items, "Ujbizonylat", "Új &számla", [this](QObject*) { NewInvoice(); });
+    Bizonylatstorno =
+        ui::addItem(items, "Bizonylatstorno", "Számla stornó", [this](QObject*) { Storno(); });
+    visszaru = ui::addItem(items, "visszaru", "Vevő visszáru ezen bizonylat alapján",
+                           [this](QObject*) { ReturnAgainstThis(); });
+    regivisszaru =
+        ui::addItem(items, "regivisszaru", "Vevő visszáru lezárt időszak bizonylata alapján",
+                    [this](QObject*) { ReturnClosedPeriod(); });
+    sorozatszamla = ui::addItem(items, "sorozatszamla", "Sorozat számla",
+                                [this](QObject*) { SeriesInvoicing(); });
+    ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
+    N2 = ui::addSeparator(items, "N2");
+    // Storing and e-mailing for the partner wait for data exchange's export.
+    biztarol = ui::addItem(items, "biztarol", "Bizonylat tárolása táblába e-mail mellékletnek");
+    bizkuld = ui::addItem(items, "bizkuld", "Bizonylat küldése e-mailben");
+    QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
+    ui::addItem(prints, "nyomtatora", "Számla nyomtatása", [this](QObject*) { PrintInvoice(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn",
+                [this](QObject*) { PreviewInvoice(); });
+    ui::addItem(prints, "bizonylatosszesito", "Számla összesítő", [this](QObject*) { Summary(); });
+    EDIteszt = ui::addItem(prints, "EDIteszt", "EDI teszt", [this](QObject*) { EdiTest(); });
+    ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
+    auto* bar = new QHBoxLayout;
+    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
+                           const char* hint) {
+        button = build.button(name, caption);
+        button->setToolTip(ui::qs(hint));
+        bar->addWidget(button);
+    };
+    speed(sb_frissit, "sb_frissit", "Frissít", "Frissítés");
+    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
+    speed(sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre");
+    speed(sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába");
+    speed(sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben");
+    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(sb_print, &QPushButton::clicked, this, [this] { PrintInvoice(); });
+    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewInvoice(); });
+    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
+    auto* search = new QHBoxLayout(box);
+    search->addWidget(build.label("Label1", "Sorrend:", box));
+    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
+    for (const DocListSortChoice& c : VszamlaSortChoices()) cb_sorrend->addItem(ui::qs(c.caption));
+    search->addWidget(cb_sorrend);
+    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    search->addWidget(build.label("Label2", "Mit:", box));
+    e_keres = build.edit("e_keres", {}, box);
+    e_keres->setMinimumWidth(160);
+    search->addWidget(e_keres, 1);
+    search->addWidget(build.label("Label3", "Mező:", box));
+    l_mezo = build.label("l_mezo", "", box);
+    l_mezo->setMinimumWidth(90);
+    search->addWidget(l_mezo);
+    bar->addWidget(box, 1);
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(true); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
+    build.column()->addLayout(bar);
+}
+
+void Tvszamlafm::buildLegend(ui::FormBuilder& build) {
+    p_szin = build.make<QWidget>("p_szin");
+    auto* legend = new QHBoxLayout(p_szin);
+    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
+    for (const DocRowColourLegendEntry& e : DocRowColourLegend()) {
+        QLabel* entry = build.label(std::string("l_") + e.caption, e.caption, p_szin);
+        ui::setFontColor(entry, DocRowQColor(e.colour));
+        legend->addWidget(entry);
+    }
+    legend->addStretch(1);
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+void Tvszamlafm::FormShow() {
+    g_fej->setColumnWidth(0, td_.DocNumberWidth * 7);
+    showCurrencyColumns();
+    SortChosen(false);
+    showMenuByType();
+}
+
+void Tvszamlafm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
+void Tvszamlafm::showCurrencyColumns() {
+    const DocType type = ReadDocType(td_.q_sz_biztip, DocTypeCode);
+    const bool domestic = type.BELFOLDI != "N";
+    const bool currency = !domestic || type.DOSKOD3 == "EUR";
+    g_fej->setColumnVisible(g_fej->columnOfField("BRUTTO"), domestic);
+    g_fej->setColumnVisible(g_fej->columnOfField("DEVIZANEM"), currency);
+    g_fej->setColumnVisible(g_fej->columnOfField("ARFOLYAM"), currency);
+}
+
+void Tvszamlafm::showMenuByType() {
+    const bool noPartner = TypeInList("EBK,EBT,EBY,EDI", DocTypeCode);
+    const bool currencyDomestic = DocTypeCode == "EBD";
+    sorozatszamla->setVisible(!noPartner && !currencyDomestic && td_.SeriesInvoicing);
+    for (QAction* item : {N2, biztarol, bizkuld}) item->setVisible(!noPartner);
+    sb_save->setVisible(biztarol->isVisible());
+    sb_sendmail->setVisible(bizkuld->isVisible());
+    EDIteszt->setVisible(td_.HasEdi);
+}
+
+void Tvszamlafm::afterHeadersOpen() {
+    if (db::Field* net = q_forgfej.FindField("NETTOERT"))
+        net->SetDisplayFormat(TypeInList("EBD,EUK,EEK", DocTypeCode) ? "##,###,##0.00"
+                                                                     : "##,###,###");
+    for (const char* field : {"NETTOFT", "BRUTTO"})
+        if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat("##,###,###");
+    if (db::Field* rate = q_forgfej.FindField("ARFOLYAM")) rate->SetDisplayFormat("##,###.###");
+    l_fejdb->setText(ui::qs(HeaderCountText(q_forgfej.RecordCount())));
+}
+
+void Tvszamlafm::setLineFormats() {
+    const std::pair<const char*, const char*> formats[] = {{"INPUTAR", "#,###,##0.##"},
+                                                           {"ENGEDMENY", "##0.##"},
+                                                           {"NETTOAR", "#,###,###.##"},
+                                                           {"BRUTTO", "#,###,###"}};
+    for (const auto& [field, format] : formats)
+        if (db::Field* f = q_forgsor.FindField(field)) f->SetDisplayFormat(format);
+}
+
+}  // namespace zerib::documents

@@ -1,0 +1,175 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "core/docroutines.h"
+#include "core/storno.h"
+#include "core/ui/docentryui.h"
+#include "core/ui/formcatalog.h"
+#include "documents/docprinting.h"
+#include "documents/vszamla.h"
+#include "platform/db/connection.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/qtext.h"
+#include "vszamlafm.h"
+
+namespace zerib::documents {
+
+std::string Tvszamlafm::rowText(const char* field) const {
+    return q_forgfej.Active() && !q_forgfej.IsEmpty() ? q_forgfej.FieldByName(field).AsString()
+                                                      : std::string();
+}
+
+int Tvszamlafm::rowVersion() const {
+    return q_forgfej.Active() && !q_forgfej.IsEmpty()
+               ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())
+               : 1;
+}
+
+void Tvszamlafm::reopenOn(const std::string& type, const std::string& number) {
+    currentType_ = type;
+    currentNumber_ = number;
+    Refresh();
+}
+
+void Tvszamlafm::Refresh() {
+    if (q_forgfej.Active()) {
+        q_forgfej.Close();
+    } else {
+        q_forgfej.ParamByName("tipus").SetValue(DocTypeCode);
+        q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
+    }
+    std::vector<std::string> sql = q_forgfej.SQL().lines();
+    ApplyDocListSort(sql, kVszamlaOrderLine, VszamlaSortChoices(), cb_sorrend->currentIndex());
+    q_forgfej.SQL().Assign(sql);
+    const std::string type = currentType_, number = currentNumber_;
+    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+}
+
+void Tvszamlafm::SortChosen(bool fromCombo) {
+    if (fromCombo && cb_sorrend->currentIndex() == sortIndex_) {
+        e_keres->setFocus();
+        return;
+    }
+    Refresh();
+    if (fromCombo)
+        sortIndex_ = cb_sorrend->currentIndex();
+    else
+        cb_sorrend->setCurrentIndex(sortIndex_);
+    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
+    l_mezo->setText(ui::qs(field));
+    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
+    if (f && f->DisplayWidth() > 0) {
+        e_keres->setMaxLength(f->DisplayWidth());
+        if (e_keres->text().size() > f->DisplayWidth())
+            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
+    }
+    e_keres->setFocus();
+}
+
+void Tvszamlafm::Search(const std::string& text) {
+    if (!q_forgfej.Active()) return;
+    const std::string key = text::trim(text);
+    if (key.empty()) {
+        q_forgfej.First();
+        return;
+    }
+    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+}
+
+void Tvszamlafm::NewInvoice() {
+    std::string number;
+    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
+                             core::DocEntryFlags{true, true, false}, number);
+    if (number == "-" || number == "-1") return;
+    lastNumber_ = number;
+    reopenOn(DocTypeCode, number);
+}
+
+void Tvszamlafm::Storno() {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
+    const int version = rowVersion();
+    const std::string advanceType = rowText("MOZGASKOD"), advances = rowText("ELOLEGEK");
+    const double advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
+    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
+    std::string stornoNumber;
+    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "",
+                         core::StornoPeriodCheck::Check, version, stornoNumber);
+    if (stornoNumber == core::NoDocNumber) return;
+    // The storno is a new document: its one version is the first.
+    ShowPrintDialog(td_, type, stornoNumber, 1, false);
+    const std::vector<InvoicedDeliveryNote> notes = DeliveryNotesOfInvoice(td_, number);
+    if (!notes.empty() && core::AskChoice(DeliveryNotesQuestion(notes), 0, {"Igen", "Nem"}) == 0)
+        ReactivateDeliveryNotes(td_, number, notes);
+    if (advance > 0 && !text::trim(advances).empty())
+        GiveBackAdvances(td_, advanceType, advances, advance);
+    lastNumber_ = stornoNumber;
+    reopenOn(type, stornoNumber);
+}
+
+void Tvszamlafm::ReturnAgainstThis() {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
+    std::string module;
+    core::DocTypeModule(rowText("TIPUS"), module);
+    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
+    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
+    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
+    fields.SetModeField("ControlModule", module);
+    form.showModal();
+}
+
+void Tvszamlafm::ReturnClosedPeriod() {
+    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("ReturnMode", std::string("1"));
+    form.showNonModal();
+}
+
+void Tvszamlafm::SeriesInvoicing() {
+    core::FormOfClass(td_, "Tsorozatfm").showModal();
+    Refresh();
+}
+
+void Tvszamlafm::PrintInvoice() {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
+}
+
+void Tvszamlafm::PreviewInvoice() {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
+}
+
+void Tvszamlafm::Summary() {
+    ui::Form& form = core::FormOfClass(td_, "Tbizossz2fm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("DocTypeFilter", std::string());
+    fields.SetModeField("CustomerCode", std::string());
+    fields.SetModeField("TitleText", std::string("Számla összesítő"));
+    form.showModal();
+}
+
+void Tvszamlafm::EdiTest() {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    ui::Form& form = core::FormOfClass(td_, "TEDIfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", rowText("TIPUS"));
+    fields.SetModeField("DocNumber", rowText("BIZONYLAT"));
+    fields.SetModeField("DocVersion", std::to_string(rowVersion()));
+    fields.SetModeField("ImportMode", false);
+    form.showNonModal();
+}
+
+}  // namespace zerib::documents
