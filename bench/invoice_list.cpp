@@ -1,0 +1,256 @@
+// Opening the invoice list of a working year with 20,000 invoices (the header
+// query and the lines of the invoice under the cursor), against the floor: the
+// same header rows and the same lines fetched through the bare client API. Each
+// opening is a fresh form, as a user's first opening of the session. Form and
+// floor take turns over several repetitions; the median ratio is printed for
+// each target (the embedded engine, and the private server when its variables
+// are set).
+
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "documents/ui/vszamlafm.h"
+#include "documents/vszamla.h"
+#include "platform/db/connection.h"
+#include "platform/db/creator.h"
+#include "platform/db/statement.h"
+#include "platform/ui/application.h"
+#include "testdb.h"
+
+#include "bareclient.h"
+#include "dbtargets.h"
+#include "ratioreporter.h"
+
+using namespace zerib;
+
+namespace {
+
+constexpr int kInvoices = 20000;
+constexpr int kLinesPerInvoice = 3;
+constexpr int kRepetitions = 5;
+constexpr const char* kYear = "2026";
+constexpr const char* kFirstInvoice = "N00000";
+
+// The demo company with 20,000 active invoices of the year, three lines each.
+void prepareDatabase(const db::ConnectionSettings& s) {
+    db::createReferenceDatabase(s, true);
+    db::Connection c;
+    c.setSettings(s);
+    c.connect();
+    db::Transaction store(c);
+    db::Statement header(c,
+                         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, "
+                         "RAKTAR, "
+                         "EV, TELJKELT, UGYFELKOD, UGYFELNEV, UGYFELVARO, NETTOFT, NETTOERT, "
+                         "BRUTTO) VALUES ('EBN', :b, 1, 'I', 'N', '1', :ev, '2026.06.01', 'V001', "
+                         ":nev, 'Budapest', 1000, 1000, 1270)");
+    db::Statement line(c,
+                       "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, "
+                       "TETELSOR, RAKTAR, ARUKOD, "
+                       "ARUNEV, MENNYISEG, INPUTAR, NETTOAR, AFASZORZO, "
+                       "AKTIV) VALUES ('EBN', :b, "
+                       "1, :t, '1', 'A001', 'áru', 1, 1000, 1000, 0.27, 'N')");
+    char number[16];
+    for (int i = 0; i < kInvoices; ++i) {
+        std::snprintf(number, sizeof number, "N%05d", i);
+        header.setParam("b", std::string(number));
+        header.setParam("ev", std::string(kYear));
+        header.setParam("nev", "Vevő Kft. " + std::to_string(i % 997));
+        header.execute();
+        for (int l = 1; l <= kLinesPerInvoice; ++l) {
+            line.setParam("b", std::string(number));
+            line.setParam("t", l * 10);
+            line.execute();
+        }
+    }
+    store.commit();
+}
+
+struct Problems {
+    std::vector<std::string> seen;
+    bool report(benchmark::State& state) {
+        if (seen.empty()) return false;
+        state.SkipWithError(seen.front().c_str());
+        return true;
+    }
+};
+
+Problems& problems() {
+    static Problems p;
+    return p;
+}
+
+void connect(core::Td& td, const db::ConnectionSettings& s) {
+    td.db1.setSettings(s);
+    td.db1.connect();
+    td.LoginUserCode = "ADM";
+    td.WorkingYear = kYear;
+    td.DocNumberWidth = 7;
+}
+
+std::unique_ptr<documents::Tvszamlafm> openList(core::Td& td) {
+    auto form = std::make_unique<documents::Tvszamlafm>(td);
+    form->create();
+    form->DocTypeCode = "EBN";
+    form->ControlModule = "VNAGYKER";
+    form->showNonModal();
+    QApplication::processEvents();
+    return form;
+}
+
+// Before any timing: the form must hold every invoice and the first one's
+// lines.
+bool formMatchesFloor(const db::ConnectionSettings& s, const std::string& target) {
+    core::Td td;
+    connect(td, s);
+    auto form = openList(td);
+    const int headers = form->Headers().RecordCount();
+    const int lines = form->Lines().RecordCount();
+    const std::string at = form->Headers().FieldByName("BIZONYLAT").AsString();
+    form->close();
+    if (headers == kInvoices && lines == kLinesPerInvoice && at == kFirstInvoice &&
+        problems().seen.empty())
+        return true;
+    std::cerr << target << ": the list held " << headers << " invoices and " << lines
+              << " lines, standing at \"" << at << "\"";
+    for (const std::string& p : problems().seen) std::cerr << "; " << p;
+    std::cerr << "\n";
+    return false;
+}
+
+void formOpen(benchmark::State& state, const db::ConnectionSettings& s) {
+    core::Td td;
+    connect(td, s);
+    for (auto _ : state) {
+        auto form = openList(td);
+        form->close();
+        form.reset();
+        if (problems().report(state)) break;
+    }
+    state.SetItemsProcessed(state.iterations() * kInvoices);
+}
+
+// Fetches every row of an open cursor, decoding its first text column.
+std::size_t fetchAll(Firebird::IResultSet* rs, Firebird::IMessageMetadata* meta,
+                     Firebird::ThrowStatusWrapper& st, std::vector<unsigned char>& buf) {
+    const unsigned offset = meta->getOffset(&st, 0);
+    std::size_t sum = 0;
+    while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) {
+        unsigned short len;
+        std::memcpy(&len, buf.data() + offset, 2);
+        sum += std::string(reinterpret_cast<const char*>(buf.data() + offset + 2), len).size();
+    }
+    rs->close(&st);
+    return sum;
+}
+
+// The floor: the header statement with its two values and the line statement of
+// the first invoice, read-only read-committed, every row fetched.
+void bareFetch(benchmark::State& state, const db::ConnectionSettings& s) {
+    BareClient c(s.database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version},
+                 s.password);
+    auto& st = c.st;
+    const std::string headers =
+        "Select TIPUS, BIZONYLAT, STORNOJEL, TELJKELT, "
+        "UGYFELKOD, UGYFELNEV, UGYFELIRSZ, "
+        "PROJECT, UGYFELVARO, UGYFELUTCA, NETTOFT, "
+        "BRUTTO, ALAPBIZSZ, STORNOBIZ, ARFOLYAM, "
+        "NYOMTPELD, ELOLEG, FOGLALT, NETTOERT, "
+        "DEVIZANEM, VERZIO, HELYESBITO, ELOLEGSZLA, "
+        "ELOLEGEK, MOZGASKOD From FORGFEJ Where Tipus = "
+        "'EBN' and ev = '2026' and aktiv='I' "
+        "Order by Bizonylat";
+    const std::string lines =
+        "Select ARUKOD, RAKTAR, ARUNEV, MENNYISEG, "
+        "INPUTAR,ENGEDMENY, NETTOAR, NETTOAR * "
+        "(1+AFASZORZO) BRUTTO, TETELSOR From FORGSOR Where "
+        "TIPUS = 'EBN' and BIZONYLAT = '" +
+        std::string(kFirstInvoice) + "'";
+    Firebird::IStatement* hs =
+        c.prepare(headers.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IStatement* ls =
+        c.prepare(lines.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* hm = hs->getOutputMetadata(&st);
+    Firebird::IMessageMetadata* lm = ls->getOutputMetadata(&st);
+    std::vector<unsigned char> hb(hm->getMessageLength(&st)), lb(lm->getMessageLength(&st));
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        Firebird::ITransaction* tra = c.start();
+        sum += fetchAll(hs->openCursor(&st, tra, nullptr, nullptr, hm, 0), hm, st, hb);
+        sum += fetchAll(ls->openCursor(&st, tra, nullptr, nullptr, lm, 0), lm, st, lb);
+        tra->commit(&st);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kInvoices);
+    hm->release();
+    lm->release();
+    hs->free(&st);
+    ls->free(&st);
+}
+
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietOffscreen);
+    ui::Application app(argc, argv);
+    app.setExceptionHandler([](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            problems().seen.emplace_back(e.what());
+        } catch (...) {
+            problems().seen.emplace_back("unknown exception");
+        }
+    });
+    core::MessageSinkInstallation sink(
+        [](const std::string& text) { problems().seen.push_back("message: " + text); });
+    test::TempDir folder;
+    const auto targets = dbTargets(folder.path(), "bench-invoicelist");
+    for (const auto& t : targets) prepareDatabase(t.settings);
+    bool sound = true;
+    for (const auto& t : targets) sound = formMatchesFloor(t.settings, t.name) && sound;
+    if (sound) {
+        for (const auto& t : targets)
+            for (int rep = 1; rep <= kRepetitions; ++rep) {
+                const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
+                benchmark::RegisterBenchmark(("InvoiceList_Open" + suffix).c_str(),
+                                             [&t](benchmark::State& s) { formOpen(s, t.settings); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.5);
+                benchmark::RegisterBenchmark(
+                    ("Bare_Fetch" + suffix).c_str(),
+                    [&t](benchmark::State& s) { bareFetch(s, t.settings); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.5);
+            }
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (const auto& t : targets)
+            reporter.printMedianRatio("invoice list open/bare " + t.name,
+                                      "InvoiceList_Open/" + t.name, "Bare_Fetch/" + t.name,
+                                      kRepetitions);
+    }
+    dropServerDatabases(targets);
+    benchmark::Shutdown();
+    return sound ? 0 : 1;
+}
