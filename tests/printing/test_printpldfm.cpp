@@ -145,7 +145,7 @@ TEST_F(PrintDialogTest, StoresPrintOfferPrintsThreeCopiesAndTheVoucherAfterTheLa
     EXPECT_EQ(storedCount("EBN", "E000101"), 3);
     EXPECT_EQ(countsAtVoucher, std::vector<int>{3});
     const std::string printed = test::squeezed(test::pdfText(pdf));
-    EXPECT_NE(printed.find("EBN E000101"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Fizetendő összesen:"), std::string::npos) << printed;
     // Closing the dialog hides the voucher box and lets the cash item go.
     EXPECT_FALSE(form.cb_penztarbiz->isVisibleTo(form.p_penztar));
     EXPECT_FALSE(td.q_penzugy.Active());

@@ -5,6 +5,7 @@
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_rbizo.h"
 #include "printing/ui/qr_szamla.h"
+#include "printing/ui/qr_szamla3.h"
 
 namespace zerib::printing {
 
@@ -22,6 +23,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrgyartas::ClassName, factoryOf<Tqrgyartas>()},
         {Tqrrbizo::ClassName, factoryOf<Tqrrbizo>()},
         {Tqrszamla::ClassName, factoryOf<Tqrszamla>()},
+        {Tqrszamla3::ClassName, factoryOf<Tqrszamla3>()},
     };
     return known;
 }

@@ -19,8 +19,10 @@ constexpr double kBuyer = 372;
 
 }  // namespace
 
-Tqrszamla::Tqrszamla(core::Td& td_)
-    : DocumentLayout(td_, ClassName, {.selectsByVersion = false, .countsCopies = true}),
+Tqrszamla::Tqrszamla(core::Td& td_) : Tqrszamla(td_, ClassName) {}
+
+Tqrszamla::Tqrszamla(core::Td& td_, const char* className)
+    : DocumentLayout(td_, className, {.selectsByVersion = false, .countsCopies = true}),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_forgfejduma(td.db1, "q_forgfejduma"),

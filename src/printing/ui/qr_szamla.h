@@ -85,7 +85,16 @@ class Tqrszamla : public DocumentLayout {
     enum class Value { Quantity, Net, Vat, Gross, Other };
     void QRDBT_mennyisegPrint(std::string& text, Value value);
 
-  private:
+  protected:
+    // A layout of the same bands under its own class name.
+    Tqrszamla(core::Td& td, const char* className);
+
+    // Whether the run prints the environmental fee, and the serial-number block.
+    virtual bool environmentalFeeOn();
+    virtual bool serialNumbersOn();
+    // The end-value rows, the VAT table and the payable of the run.
+    virtual void setUpTotals();
+
     void buildPageHeader();
     void buildTitleBand();
     void buildLineBands();
@@ -93,11 +102,12 @@ class Tqrszamla : public DocumentLayout {
     void openDocument();
     void openLines();
     void setUpTexts();
-    void setUpTotals();
     void setUpThirdRow(bool drovik);
     std::string edition() const;
 
     documents::Td2 d2_;
+
+  private:
     CorrectionWorkTable workTable_;
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

@@ -53,12 +53,7 @@ void Tqrszamla::QuickRepBeforePrint() {
     qrl_name->caption = company == "DROVIK" ? "EAN kód" : "Name";
     setUpThirdRow(company == "DROVIK");
 
-    int length = 0;
-    bool notNull = false;
-    std::string type;
-    EnvironmentalFee = fieldText(q_ceg, "VANKVTDIJ") == "I" &&
-                       VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
-                       td.ColumnInfo("ARU", "KVTDIJ", length, notNull, type);
+    EnvironmentalFee = environmentalFeeOn();
     openLines();
 
     openByDocKey(q_forgveg);
@@ -136,6 +131,19 @@ void Tqrszamla::QuickRepBeforePrint() {
     show({qrdb_thelynev, qrdb_thelycim}, site);
 }
 
+bool Tqrszamla::environmentalFeeOn() {
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    return fieldText(q_ceg, "VANKVTDIJ") == "I" &&
+           VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+           td.ColumnInfo("ARU", "KVTDIJ", length, notNull, type);
+}
+
+bool Tqrszamla::serialNumbersOn() {
+    return td.HasTable("GYARISZAM");
+}
+
 void Tqrszamla::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgfejduma);
@@ -172,7 +180,7 @@ void Tqrszamla::openLines() {
 
 void Tqrszamla::setUpTexts() {
     QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
-    if (td.HasTable("GYARISZAM") &&
+    if (serialNumbersOn() &&
         VersionAtLeast(fieldText(q_forgfej, "VERSION"), kSerialNumberVersion)) {
         core::Td::OpenQueryParams(q_gysz, {"tipus", "bizonylat"}, false, {DocTypeCode, DocNumber});
         std::vector<SerialNumber> serials;

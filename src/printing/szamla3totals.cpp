@@ -1,0 +1,182 @@
+#include "printing/szamla3totals.h"
+
+#include "core/altproc.h"
+#include "core/altprocwords.h"
+#include "core/amounts.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+
+namespace zerib::printing {
+
+namespace {
+
+double rounded(double x) {
+    return static_cast<double>(core::RoundHalfAway(x));
+}
+
+// The VAT date of the advance invoice (its current version); empty when it is not stored.
+std::string advanceVatDate(core::Td& td, const std::string& type, const std::string& numbers) {
+    const std::size_t comma = numbers.find(',');
+    const std::string number =
+        comma == std::string::npos ? std::string() : numbers.substr(0, comma);
+    db::Statement q(td.db1,
+                    "SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT FROM FORGFEJ "
+                    "WHERE " +
+                        DocKeyCondition(DocKey{}));
+    q.setParam("tipus", type);
+    q.setParam("bizonylat", number);
+    q.open();
+    return q.fetch() ? q.value(5).asString() : std::string();
+}
+
+// The VAT code and rate in force on the date, from the defaults.
+void vatCodeAt(core::Td& td, const std::string& date, std::string& code, double& rate) {
+    code = td.DefaultVatCode;
+    rate = td.DefaultVatRate;
+    core::VatCodeAtDate(td, date, code, rate, {}, {});
+}
+
+}  // namespace
+
+void EndItemRows::add(std::string name, std::string net, std::string vat, std::string gross) {
+    names.push_back(std::move(name));
+    nets.push_back(std::move(net));
+    vats.push_back(std::move(vat));
+    grosses.push_back(std::move(gross));
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += "\r\n";
+        joined += lines[i];
+    }
+    return joined;
+}
+
+InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
+                                    const InvoiceTotalsHeader& h, bool hasEndValueItems) {
+    auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
+    InvoiceTotals3 t;
+    d2.VatBreakdown(key.type, key.number, t.net, t.vat, t.rates, h.decimals);
+    t.gross = t.net + t.vat;
+
+    // The cash discount is shown only: it lowers neither the payable nor the VAT table.
+    if (h.cashDiscount > 0) {
+        const double net = h.cashDiscount * -t.net / 100;
+        const double vat = -rounded(h.cashDiscount * t.vat / 100);
+        t.rows.add(CashDiscountCaption(td, h.docType) + "  -" +
+                       text::formatFloat("##.##", h.cashDiscount) + " %",
+                   {}, {}, amount(net + vat));
+    }
+
+    t.payable =
+        core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, t.gross - h.advance);
+    t.roundingDifference = t.payable - rounded(t.gross - h.advance);
+    if (amount(t.roundingDifference) != amount(0) && h.roundingRow) {
+        t.endItemsBand = true;
+        t.rows.add(core::PadLeft("Kerekítés ", ' ', 100), {}, {}, amount(t.roundingDifference));
+    }
+    t.endItemsBand = t.endItemsBand || h.advance > 0 || h.cashDiscount > 0 || hasEndValueItems;
+    return t;
+}
+
+void AddEndItemRows(core::Td& td, InvoiceTotals3& t, const InvoiceTotalsHeader& h,
+                    const std::vector<EndValueItem>& items, InvoiceValue value) {
+    auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
+    // What prints is what adds up: each amount formatted, then read back.
+    auto printed = [&amount](double x) { return core::ParseNumber(amount(x)); };
+
+    for (const EndValueItem& item : items) {
+        std::string name = item.name;
+        if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
+        const double net = item.forint, vat = item.forint * item.rate;
+        const double gross = item.forint * (1 + item.rate);
+        t.rows.add(name, amount(net), amount(vat), amount(gross));
+        value.net += printed(net);
+        value.vat += printed(vat);
+        value.gross += printed(gross);
+    }
+
+    if (h.advance > 0 && !text::trim(h.advanceType).empty()) {
+        std::string date = advanceVatDate(td, h.advanceType, h.advanceNumbers);
+        if (date.empty()) date = h.vatDate;
+        std::string advanceCode;
+        double rate = 0;
+        vatCodeAt(td, date, advanceCode, rate);
+        double net = -rounded(h.advance / (1 + rate));
+        double vat = rounded(net * rate);
+        std::string code;
+        vatCodeAt(td, h.vatDate, code, rate);
+        const std::string name =
+            "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.";
+        if (h.advanceMode == "N") {
+            // The advance is deducted once, from the rate it was paid at (the first rate when
+            // the invoice has none such): deducting it from every rate would count it once
+            // per rate and the table would no longer match the invoice.
+            auto entry = t.rates.begin();
+            for (auto r = t.rates.begin(); r != t.rates.end(); ++r)
+                if (r->AFAKULCS == advanceCode) {
+                    entry = r;
+                    break;
+                }
+            if (entry != t.rates.end()) {
+                entry->net += net;
+                entry->VAT = entry->net * entry->AFASZORZO;
+                entry->gross = entry->net + entry->VAT;
+            }
+            t.rows.add(name, amount(net), amount(vat), amount(-h.advance));
+        } else {
+            net = rounded(h.advance / (1 + rate));
+            vat = rounded(net * rate);
+            for (documents::TAFAtombItem& r : t.rates) {
+                if (r.AFAKULCS != code) continue;
+                r.net -= net;
+                r.VAT -= vat;
+                r.gross = r.net + r.VAT;
+            }
+            value.net -= printed(net);
+            value.vat -= printed(vat);
+            value.gross -= printed(h.advance);
+            t.rows.add(name, {}, {}, amount(-h.advance));
+        }
+    } else if (h.advance > 0) {
+        t.rows.add("Már befizetve a " + h.advanceNumbers + " számú bizonylaton.",
+                   amount(-h.advance), amount(0), amount(-h.advance));
+    }
+
+    // Every row so far carries the credit sign as a line amount does; the invoice value is
+    // summed without it and gets it once.
+    for (auto* column : {&t.rows.nets, &t.rows.vats, &t.rows.grosses})
+        for (std::string& text : *column)
+            if (!text.empty()) text = SignedText(text, h.creditSign);
+
+    if (rounded(t.gross - h.advance) != 0)
+        t.rows.add("Számla érték", WithoutDoubleMinus(h.creditSign + amount(value.net)),
+                   WithoutDoubleMinus(h.creditSign + amount(value.vat)),
+                   WithoutDoubleMinus(h.creditSign + amount(value.gross)));
+}
+
+PayableTexts PayableTextsOf(const InvoiceTotals3& t, const InvoiceTotalsHeader& h) {
+    auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
+    PayableTexts p;
+    std::vector<std::string> bases, codes, taxes;
+    for (const documents::TAFAtombItem& r : t.rates) {
+        const bool paid = t.payable != 0;
+        bases.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.net : 0)));
+        codes.push_back(r.AFAKULCS + " %");
+        taxes.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.VAT : 0)));
+    }
+    p.bases = JoinedLines(bases);
+    p.codes = JoinedLines(codes);
+    p.taxes = JoinedLines(taxes);
+    p.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", t.payable));
+    p.words = core::AmountToWords(0, h.creditSign == "-" ? -t.payable : t.payable) + " forint";
+    return p;
+}
+
+}  // namespace zerib::printing
