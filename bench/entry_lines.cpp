@@ -39,10 +39,14 @@
 
 #include "bareclient.h"
 #include "dbtargets.h"
+#include "formbench.h"
 #include "ratioreporter.h"
 
 using namespace zerib;
 using documents::Tbizfelfm;
+
+using bench::describe;
+using bench::problems;
 
 namespace {
 
@@ -64,32 +68,6 @@ LineKey keyOf(Tbizfelfm& form) {
             static_cast<int>(form.q_forgfej.FieldByName("VERZIO").AsInteger())};
 }
 
-// Whatever the form would have told the user (a message, a question, an error that reached
-// the application or the error handler) ends the benchmark: a refused post measures nothing.
-struct Problems {
-    std::vector<std::string> seen;
-    bool report(benchmark::State& state) {
-        if (seen.empty()) return false;
-        state.SkipWithError(seen.front().c_str());
-        return true;
-    }
-};
-
-Problems& problems() {
-    static Problems p;
-    return p;
-}
-
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 // The demo company, with the temporary numbers' counter where the entry tests have it.
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
@@ -100,6 +78,10 @@ void prepareDatabase(const db::ConnectionSettings& s) {
                   "UPDATE OR INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO, FOGLALT) "
                   "VALUES ('TRANZ', '2026', '01', 1, 122, '') MATCHING (FAJTA, EV, TELEPHELY)")
         .execute();
+    // The line's price is the floor's, not a sale price: no group margin holds it back.
+    db::Statement(c, "UPDATE SZ_ACSOP1 SET MINARRES = -100").execute();
+    // Enough on hand for every line the bench issues.
+    db::Statement(c, "UPDATE KESZLET SET RAKTARON = RAKTARON + 1000000").execute();
 }
 
 // The session as the start-up leaves it for the administrator at the central site in the
@@ -306,23 +288,11 @@ bool benchTarget(const DbTarget& t, RatioReporter& reporter) {
     return shown && sound;
 }
 
-// The offscreen platform says at every window that it cannot raise it; that is no news.
-void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!message.startsWith(QLatin1String("This plugin does not support")))
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
-    ui::Application app(argc, argv);
-    app.setExceptionHandler(
-        [](std::exception_ptr error) { problems().seen.push_back(describe(error)); });
-    core::MessageSinkInstallation sink(
-        [](const std::string& text) { problems().seen.push_back("message: " + text); });
+    bench::OffscreenApplication app(argc, argv);
     // Leaving the draft asks whether to drop it: yes.
     core::ChoiceAskerInstallation asker(
         [](const std::string& message, int, const core::TmsgButtons&) {

@@ -43,10 +43,14 @@
 
 #include "bareclient.h"
 #include "dbtargets.h"
+#include "formbench.h"
 #include "ratioreporter.h"
 
 using namespace zerib;
 using documents::Tbizfelfm;
+
+using bench::describe;
+using bench::problems;
 
 namespace {
 
@@ -58,24 +62,6 @@ constexpr const char* kModule = "RKOZI";
 constexpr const char* kFromWarehouse = "1";
 constexpr const char* kToWarehouse = "3";
 const char* const kArticles[] = {"A001", "A002", "B001", "B002"};
-
-// Whatever the form would have told the user beyond the two expected questions (a message,
-// another question, an error that reached the application or the error handler) ends the
-// benchmark: a refused store measures nothing.
-std::vector<std::string>& problems() {
-    static std::vector<std::string> seen;
-    return seen;
-}
-
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 // The demo company, with the temporary numbers' counter where the entry tests have it and
 // enough of the four articles in the sending warehouse for every transfer of the run.
@@ -161,17 +147,17 @@ std::string enterAndStore(core::Td& td, int lines, benchmark::State* state) {
             ui::runGuarded([&] { form->BizonylatbefejezeseClick(); });
             if (state) state->PauseTiming();
         } catch (const std::exception& e) {
-            problems().push_back(e.what());
+            problems().seen.push_back(e.what());
         }
         if (form->isVisible()) {
-            problems().push_back("the store left the form open");
+            problems().seen.push_back("the store left the form open");
             form->q_forgsor.Close();
             form->close();
         }
     });
     std::string result = "?";
     core::StartDocumentEntry(td, kType, "", kType, kModule, {}, result);
-    if (!shown) problems().push_back("the entry form did not show (" + result + ")");
+    if (!shown) problems().seen.push_back("the entry form did not show (" + result + ")");
     return result;
 }
 
@@ -179,9 +165,9 @@ void formStore(benchmark::State& state, core::Td& td, int lines) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string number = enterAndStore(td, lines, &state);
-        if (number == "-" || number == "?" || !problems().empty()) {
-            state.SkipWithError(problems().empty() ? "nothing was stored"
-                                                   : problems().front().c_str());
+        if (number == "-" || number == "?" || !problems().seen.empty()) {
+            state.SkipWithError(problems().seen.empty() ? "nothing was stored"
+                                                        : problems().seen.front().c_str());
             break;
         }
         state.ResumeTiming();
@@ -314,10 +300,10 @@ std::string name(const char* what, int lines) {
 bool formStoresWhole(core::Td& td, const std::string& target) {
     for (int lines : kSizes) {
         const std::string number = enterAndStore(td, lines, nullptr);
-        if (problems().empty() && storedWhole(td, number, lines)) continue;
+        if (problems().seen.empty() && storedWhole(td, number, lines)) continue;
         std::cerr << target << ": the " << lines << "-line transfer was not stored whole ("
                   << number << ")";
-        for (const std::string& p : problems()) std::cerr << "; " << p;
+        for (const std::string& p : problems().seen) std::cerr << "; " << p;
         std::cerr << "\n";
         return false;
     }
@@ -325,7 +311,7 @@ bool formStoresWhole(core::Td& td, const std::string& target) {
 }
 
 bool benchTarget(const DbTarget& t, RatioReporter& reporter) {
-    problems().clear();
+    problems().seen.clear();
     core::Td td;
     connect(td, t.settings);
     bool sound = formStoresWhole(td, t.name);
@@ -342,40 +328,28 @@ bool benchTarget(const DbTarget& t, RatioReporter& reporter) {
             }
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
-        sound = problems().empty();
+        sound = problems().seen.empty();
     }
     for (ui::Form* form : ui::forms().forms()) form->hide();
     ui::forms().clear();
     return sound;
 }
 
-// The offscreen platform says at every window that it cannot raise it; that is no news.
-void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!message.startsWith(QLatin1String("This plugin does not support")))
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
-    ui::Application app(argc, argv);
-    app.setExceptionHandler(
-        [](std::exception_ptr error) { problems().push_back(describe(error)); });
-    core::MessageSinkInstallation sink(
-        [](const std::string& text) { problems().push_back("message: " + text); });
+    bench::OffscreenApplication app(argc, argv);
     // "Befejezzük a bizonylatot ?" Igen, the print question Nem; any other question is news.
     core::ChoiceAskerInstallation asker(
         [](const std::string& message, int, const core::TmsgButtons&) {
             if (message == "Befejezzük a bizonylatot ?") return 0;
             if (message.rfind("Nyomtatjuk a bizonylatot?", 0) != 0)
-                problems().push_back("question: " + message);
+                problems().seen.push_back("question: " + message);
             return 1;
         });
     core::ExceptionReporterInstallation errors([](const db::Dataset*, std::exception_ptr error) {
-        problems().push_back(describe(error));
+        problems().seen.push_back(describe(error));
     });
     core::RegisterFormClass<Tbizfelfm>("Tbizfelfm");
     test::TempDir folder;

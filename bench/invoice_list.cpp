@@ -32,9 +32,13 @@
 
 #include "bareclient.h"
 #include "dbtargets.h"
+#include "formbench.h"
 #include "ratioreporter.h"
 
 using namespace zerib;
+
+using bench::describe;
+using bench::problems;
 
 namespace {
 
@@ -77,20 +81,6 @@ void prepareDatabase(const db::ConnectionSettings& s) {
         }
     }
     store.commit();
-}
-
-struct Problems {
-    std::vector<std::string> seen;
-    bool report(benchmark::State& state) {
-        if (seen.empty()) return false;
-        state.SkipWithError(seen.front().c_str());
-        return true;
-    }
-};
-
-Problems& problems() {
-    static Problems p;
-    return p;
 }
 
 void connect(core::Td& td, const db::ConnectionSettings& s) {
@@ -201,29 +191,11 @@ void bareFetch(benchmark::State& state, const db::ConnectionSettings& s) {
     ls->free(&st);
 }
 
-void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!message.startsWith(QLatin1String("This plugin does not support")))
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
-    ui::Application app(argc, argv);
-    app.setExceptionHandler([](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            problems().seen.emplace_back(e.what());
-        } catch (...) {
-            problems().seen.emplace_back("unknown exception");
-        }
-    });
-    core::MessageSinkInstallation sink(
-        [](const std::string& text) { problems().seen.push_back("message: " + text); });
+    bench::OffscreenApplication app(argc, argv);
     test::TempDir folder;
     const auto targets = dbTargets(folder.path(), "bench-invoicelist");
     for (const auto& t : targets) prepareDatabase(t.settings);

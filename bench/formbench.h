@@ -1,0 +1,76 @@
+#pragma once
+// What the benchmarks that drive a form offscreen share: the application started offscreen,
+// and whatever a form would tell the user collected as a problem that ends the benchmark (a
+// form that failed or refused measures nothing).
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/apphooks.h"
+#include "core/usermessage.h"
+#include "platform/ui/application.h"
+
+namespace zerib::bench {
+
+struct Problems {
+    std::vector<std::string> seen;
+    bool report(benchmark::State& state) {
+        if (seen.empty()) return false;
+        state.SkipWithError(seen.front().c_str());
+        return true;
+    }
+};
+
+inline Problems& problems() {
+    static Problems p;
+    return p;
+}
+
+inline std::string describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// The offscreen platform says at every window that it cannot raise it; that is no news.
+inline void quietOffscreen(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+inline int& offscreenArgc(int& argc) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietOffscreen);
+    return argc;
+}
+
+// The application of a benchmark, offscreen; errors that reach it and messages shown become
+// problems.
+class OffscreenApplication {
+  public:
+    OffscreenApplication(int& argc, char** argv)
+        : app_(offscreenArgc(argc), argv),
+          sink_([](const std::string& text) { problems().seen.push_back("message: " + text); }) {
+        app_.setExceptionHandler(
+            [](std::exception_ptr error) { problems().seen.push_back(describe(error)); });
+    }
+
+  private:
+    ui::Application app_;
+    core::MessageSinkInstallation sink_;
+};
+
+}  // namespace zerib::bench
