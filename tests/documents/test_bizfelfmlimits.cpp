@@ -218,3 +218,25 @@ TEST_F(LineLimitsTest, TheDocumentDiscountRepricesEveryLineAndAServiceNeedsNoSto
         EXPECT_EQ(messages, Lines{"Nem jó engedmény %"});
     });
 }
+
+TEST_F(LineLimitsTest, TheProductQuantityOfTheHeaderMustBeFree) {
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("A002");
+        form.q_forgfej.FieldByName("RAKTAR").SetAsString("1");
+        QLineEdit quantity;
+        const auto leave = [&](const char* typed) {
+            quantity.setText(QString::fromUtf8(typed));
+            return ui::runGuarded([&] { form.HeaderExitChecks[11](form, quantity); });
+        };
+        EXPECT_TRUE(leave("10"));
+        EXPECT_FALSE(leave("0"));
+        EXPECT_FALSE(leave("12"));
+        EXPECT_EQ(messages, (Lines{"A mennyiség értelmetlen.",
+                                   "1 A002\rNincs ennyi kiadható készlet!\r+ Mennyiség:12\r"
+                                   "Szabad készlet:10"}));
+        exec("update CEG set LEHETMINUS = 'I'");
+        core::Td::ReopenQuery(td.q_ceg);
+        EXPECT_TRUE(leave("12"));  // told, not stopped
+        EXPECT_EQ(messages.size(), 3u);
+    });
+}
