@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/codetables.h"
 #include "core/modefields.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "documents/bizfelwrite.h"
@@ -154,6 +156,17 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool ValidateLineWarehouse(WarehouseSender sender);
     db::Query q_rkeszlet;
 
+    // ---- the customer: found by the typed code and checked against the type (the refusals
+    // shown), taken into the entry state (the invoice appearance decided unless the store
+    // takes him), applied on leaving the code edit, and whether he may only pay cash.
+    bool FindCustomer(const std::string& code, std::string& errors);
+    void TakeCustomerData(bool byStore = true);
+    void ApplyCustomer(QLineEdit& edit);
+    // The payment method's exit check: a known method, no cash payment request.
+    void PaymentMethodExit(QLineEdit& edit);
+    std::optional<std::string> CashOnlyReason() const;
+    CustomerDebts Debts;
+
     // ---- storing: the checks and the header completed, then the numbering and the writes
     void BizonylatbefejezeseClick();
     // Opens q_sz_fizmod on the payment method.
@@ -252,10 +265,9 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void writePairedDocument(const StoredKey& key, std::string& trace);
     void restoreAfterFailedStore(const std::map<std::string, db::Value>& before);
     void afterStore(const StoredKey& key, std::string& trace);
-    // Seams of the customer, due-date and stock rules the store calls: until they come the
-    // customer stands as typed, every due date passes and every line's warehouse is right.
-    bool FindCustomer() { return true; }
-    void TakeCustomerData() {}
+    // The store's look-up of the header's customer code.
+    bool FindCustomer();
+    // The due-date rule's seam: until it comes every due date passes.
     bool CheckDueDate(const std::string&) { return true; }
 
     void showTotals();
@@ -273,6 +285,8 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void HeaderDiscountExit(QLineEdit& edit);
     void HeaderQuantityExit(QLineEdit& edit);
     void connectLimitEvents();
+    void connectCustomerEvents();
+    void showCustomerDebts();
     double monthlyCashSoFar() const { return 0; }
     void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
 
@@ -376,6 +390,8 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     ui::DataSource ds_rkeszlet;
     ui::DBGrid* DBGrid2 = nullptr;
     QCheckBox* cb_mind = nullptr;
+    std::optional<CustomerRecord> customer_;  // the customer last found
+    CreditRules creditRules_;
     db::Query q_arupvezerlo;
     db::Query q_aruean;
     Td2 d2_;

@@ -39,6 +39,7 @@ void Tbizfelfm::FormCreate() {
     connectLineEvents();
     connectPriceEvents();
     connectLimitEvents();
+    connectCustomerEvents();
 }
 
 bool Tbizfelfm::FormMayShow() {

@@ -151,6 +151,8 @@ void Tbizfelfm::checkStoreHeader() {
 void Tbizfelfm::checkStoreCustomer() {
     if ((type_.customerSide() || type_.supplierSide()) && panelEdit("UGYFELKOD")) {
         if (field(q_forgfej, "UGYFELKOD") != LoadedCustomerCode && !FindCustomer()) refuseStore({});
+        // The online check reads the customer's country.
+        TakeCustomerData();
         if (type_.customerSide() && type_.reportedOnline()) {
             OnlineCustomer customer{field(q_forgfej, "UGYFELADOALANY"),
                                     field(q_forgfej, "UGYFELADO"),
@@ -162,7 +164,6 @@ void Tbizfelfm::checkStoreCustomer() {
             const std::string problems = OnlineCustomerProblems(td_, customer);
             if (!problems.empty()) refuseStore(problems);
         }
-        TakeCustomerData();
         std::string street;
         core::AddressLine(q_forgfej, street);
         if (db::Field* line = q_forgfej.FindField("UGYFELUTCA")) {

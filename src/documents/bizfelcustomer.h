@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "documents/bizfel.h"
+#include "documents/biztip.h"
+
+namespace zerib::core {
+class Td;
+}
+
+// The customer of a document: found by the code typed in the header, checked against the
+// document's type, taken into the entry's state, and whether the customer may only pay cash.
+namespace zerib::documents {
+
+// The customer master row as the entry reads it.
+struct CustomerRecord {
+    std::string KOD, CSOPORT, CSOPORT2, ENG_TIPUS, NEMFIXNEV, FIZMOD, AKTIV, TAGALLAM, ADOSZAM;
+    std::string ESZAMLA, SAJATARAS = "N", MINDIGENG, VAROS, VEVO, SZALLITO, ADOALANY;
+    double ENGEDMENY = 0, SZORZO = 1;
+    int FIZHATIDO = 0, HITELKERET = 0;
+};
+
+// The customer whose code is the typed one (case-insensitive), else the first whose code
+// begins with it; an empty code gives the first customer. Only active customers are offered
+// when activeOnly.
+std::optional<CustomerRecord> LocateCustomer(core::Td& td, const std::string& code,
+                                             bool activeOnly);
+
+// Why the customer does not suit the type, each reason ending with a line break; empty when
+// he does. Sets countryIsEu from the member-state table for an online-reported sales type.
+std::string CustomerRefusals(core::Td& td, const CustomerRecord& customer, const DocType& type,
+                             bool& countryIsEu);
+
+// The entry state the customer decides.
+void TakeCustomer(const CustomerRecord& customer, EntryState& st);
+
+// The appearance of an online-reported invoice: electronic data exchange, electronic or paper.
+std::string InvoiceAppearance(const CustomerRecord& customer, const DocType& type);
+
+// The company's credit rules (CEG.HITELKERET, TARTFT1/2, TARTNAP1/2).
+struct CreditRules {
+    bool creditLimitOn = false;
+    double overdueLimit1 = 0, overdueLimit2 = 0;
+    std::string overdueDays1, overdueDays2;
+};
+CreditRules CreditRulesOf(core::Td& td);
+
+// The customer's debts as the debt panel shows them.
+struct CustomerDebts {
+    double overdue1 = 0, overdue2 = 0, total = 0;
+    int creditLimit = 0;
+};
+
+// Why the customer may only pay cash, given what the document makes him pay; nothing when he
+// may pay otherwise.
+std::optional<std::string> CashOnlyReason(const CreditRules& rules, const CustomerDebts& debts,
+                                          double payable);
+
+}  // namespace zerib::documents
