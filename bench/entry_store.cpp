@@ -348,9 +348,6 @@ int main(int argc, char** argv) {
                 problems().seen.push_back("question: " + message);
             return 1;
         });
-    core::ExceptionReporterInstallation errors([](const db::Dataset*, std::exception_ptr error) {
-        problems().seen.push_back(describe(error));
-    });
     core::RegisterFormClass<Tbizfelfm>("Tbizfelfm");
     test::TempDir folder;
     const auto targets = dbTargets(folder.path(), "bench-entrystore");

@@ -57,13 +57,16 @@ inline int& offscreenArgc(int& argc) {
     return argc;
 }
 
-// The application of a benchmark, offscreen; errors that reach it and messages shown become
-// problems.
+// The application of a benchmark, offscreen; errors that reach it or the error handler and
+// messages shown become problems.
 class OffscreenApplication {
   public:
     OffscreenApplication(int& argc, char** argv)
         : app_(offscreenArgc(argc), argv),
-          sink_([](const std::string& text) { problems().seen.push_back("message: " + text); }) {
+          sink_([](const std::string& text) { problems().seen.push_back("message: " + text); }),
+          errors_([](const db::Dataset*, std::exception_ptr error) {
+              problems().seen.push_back(describe(error));
+          }) {
         app_.setExceptionHandler(
             [](std::exception_ptr error) { problems().seen.push_back(describe(error)); });
     }
@@ -71,6 +74,7 @@ class OffscreenApplication {
   private:
     ui::Application app_;
     core::MessageSinkInstallation sink_;
+    core::ExceptionReporterInstallation errors_;
 };
 
 }  // namespace zerib::bench

@@ -94,6 +94,8 @@ class Tqrszamla : public DocumentLayout {
     virtual bool serialNumbersOn();
     // The end-value rows, the VAT table and the payable of the run.
     virtual void setUpTotals();
+    // The header values the totals block is worked out from.
+    InvoiceTotalsHeader totalsHeader() const;
 
     void buildPageHeader();
     void buildTitleBand();

@@ -101,25 +101,6 @@ bool Tqrszamla3::serialNumbersOn() {
     return td.HasSerialNumbers;
 }
 
-InvoiceTotalsHeader Tqrszamla3::totalsHeader() const {
-    InvoiceTotalsHeader header;
-    header.docType = DocTypeCode;
-    header.advance = fieldNumber(q_forgfej, "ELOLEG");
-    header.advanceNumbers = text::trim(fieldText(q_forgfej, "ELOLEGEK"));
-    header.advanceMode = fieldText(q_forgfej, "ELOLEGMOD");
-    header.advanceType = text::trim(fieldText(q_forgfej, "MOZGASKOD"));
-    header.cashDiscount = fieldNumber(q_forgfej, "SCONTO");
-    header.vatDate = fieldText(q_forgfej, "AFAKELT");
-    header.invoiceDate = fieldText(q_forgfej, "SZAMLAKELT");
-    header.payMode = fieldText(q_forgfej, "FIZMOD");
-    header.currency = fieldText(q_forgfej, "DEVIZANEM");
-    header.decimals = static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO"));
-    header.creditSign = CreditSign;
-    header.amountMask = AmountMask;
-    header.roundingRow = fieldText(q_ceg, "KEREKITSOR") == "I";
-    return header;
-}
-
 void Tqrszamla3::setUpTotals() {
     items_.clear();
     for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())

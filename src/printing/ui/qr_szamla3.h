@@ -29,7 +29,6 @@ class Tqrszamla3 : public Tqrszamla {
     void setUpTotals() override;
 
   private:
-    InvoiceTotalsHeader totalsHeader() const;
     void showEndItems();
 
     InvoiceTotals3 prepared_;

@@ -205,7 +205,7 @@ void Tqrszamla::setUpTexts() {
     for (const std::string& line : QRMemo2->lines) QRMemo1->add(line);
 }
 
-void Tqrszamla::setUpTotals() {
+InvoiceTotalsHeader Tqrszamla::totalsHeader() const {
     InvoiceTotalsHeader header;
     header.docType = DocTypeCode;
     header.advance = fieldNumber(q_forgfej, "ELOLEG");
@@ -221,6 +221,11 @@ void Tqrszamla::setUpTotals() {
     header.creditSign = CreditSign;
     header.amountMask = AmountMask;
     header.roundingRow = fieldText(q_ceg, "KEREKITSOR") == "I";
+    return header;
+}
+
+void Tqrszamla::setUpTotals() {
+    const InvoiceTotalsHeader header = totalsHeader();
     std::vector<EndValueItem> items;
     for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
         items.push_back({q_forgveg.FieldByName("NEV").AsString(),
