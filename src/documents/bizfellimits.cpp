@@ -14,6 +14,9 @@ constexpr const char* kSelectMinimumPrice =
     "Select Cast(keszlet.atlagar * (1+sz_acsop1.Minarres/100) as integer) minimara, "
     "Sz_Acsop1.MINIMAR From Keszlet,Aru,Sz_acsop1 Where keszlet.Arukod = :qparukod and "
     "keszlet.raktar = :qpraktar and aru.kod = :qparukod and sz_acsop1.kod = aru.csoport1";
+constexpr const char* kSelectGroupMaxDiscount =
+    "Select SZ.KOD, SZ.MAXENG From SZ_ACSOP1 SZ, ARU A Where SZ.KOD = A.CSOPORT1 AND A.KOD= "
+    ":kod";
 constexpr const char* kSelectFreeStock =
     "select RAKTARON, FOGLALVA, RAKTARON - FOGLALVA SZABAD From KESZLET Where KESZLET.ARUKOD = "
     ":arukod and KESZLET.RAKTAR = :raktar";
@@ -94,6 +97,19 @@ PriceVerdict CheckPrice(const PriceCheck& c) {
         message = head + "Túl alacsony ár,\ra minimális eladási ár (" + number("######0", minimum) +
                   ") nagyobb,\rmint a megadott ár (" + number("######0", c.listPrice) + ")";
     return {false, message, c.askingMode};
+}
+
+GroupDiscountLimit ArticleGroupDiscountLimit(core::Td& td, const std::string& article) {
+    db::Statement group(td.db1, kSelectGroupMaxDiscount);
+    group.setParam("kod", article);
+    group.open();
+    GroupDiscountLimit limit;
+    if (group.fetch()) {
+        limit.group = text::trim(group.value(0).asString());
+        if (!group.value(1).isNull()) limit.maximum = group.value(1).asDouble();
+    }
+    group.close();
+    return limit;
 }
 
 DiscountVerdict CheckLowerOnlyDiscount(const std::string& code, double discountPct, double base) {

@@ -40,6 +40,13 @@ struct PriceCheck {
 };
 PriceVerdict CheckPrice(const PriceCheck& check);
 
+// The article group's code and its maximum discount (none when the group gives no maximum).
+struct GroupDiscountLimit {
+    std::string group;
+    std::optional<double> maximum;
+};
+GroupDiscountLimit ArticleGroupDiscountLimit(core::Td& td, const std::string& article);
+
 // The discount a line may keep in the lower-only mode ('E-').
 struct DiscountVerdict {
     bool passes = true;

@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/yearfiles.h"
+#include "platform/db/statement.h"
 
 namespace zerib::printing {
 
@@ -57,6 +58,11 @@ void OpenByDocKey(db::Query& query, const DocKey& key, const std::vector<std::st
 }
 
 namespace {
+
+// The printed version's counter only, as the picking list and the export invoice count.
+constexpr const char* kRaiseVersionCountSql =
+    "Update Forgfej Set NYOMTPELD = NYOMTPELD+1 Where Tipus = :tipus and bizonylat = "
+    ":bizonylat And VERZIO = :verzio";
 
 int rounded(double x, LogoRounding rounding) {
     if (rounding == LogoRounding::HalfAway) return static_cast<int>(core::RoundHalfAway(x));
@@ -169,6 +175,15 @@ void OpenCompanyAt(core::Td& td, db::Query& company, std::string_view date) {
 
 void RaisePrintCounter(core::Td& td, std::string_view docType, std::string_view docNumber) {
     core::Td::OpenQueryParams(td.qu_forgfejpld, {"tipus", "bizonylat"}, true, {docType, docNumber});
+}
+
+void RaiseVersionPrintCounter(core::Td& td, const std::string& docType,
+                              const std::string& docNumber, int version) {
+    db::Statement raise(td.db1, kRaiseVersionCountSql);
+    raise.setParam("tipus", docType);
+    raise.setParam("bizonylat", docNumber);
+    raise.setParam("verzio", version);
+    raise.execute();
 }
 
 }  // namespace zerib::printing

@@ -110,5 +110,8 @@ void OpenCompanyAt(core::Td& td, db::Query& company, std::string_view date);
 // After a real print: one more printed copy of the document, every stored version raised
 // (one copy count per document).
 void RaisePrintCounter(core::Td& td, std::string_view docType, std::string_view docNumber);
+// After a real print of a layout that counts the printed version only: that version raised.
+void RaiseVersionPrintCounter(core::Td& td, const std::string& docType,
+                              const std::string& docNumber, int version);
 
 }  // namespace zerib::printing

@@ -13,7 +13,6 @@
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
 #include "platform/db/errors.h"
-#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
@@ -148,18 +147,10 @@ std::string Tbizfelfm::discountLimitReason(double discount) {
         return "A cikk szorzószáma= " + text::formatFloat("0.###", multiplier) +
                ", nem adható engedmény.";
     if (AlwaysDiscount) return {};
-    db::Statement group(td_.db1,
-                        "Select SZ.KOD, SZ.MAXENG From SZ_ACSOP1 SZ, ARU A Where SZ.KOD = "
-                        "A.CSOPORT1 AND A.KOD= :kod");
-    group.setParam("kod", text(q_forgsor, "ARUKOD"));
-    group.open();
-    std::string reason;
-    if (group.fetch() && !group.value(1).isNull() && group.value(1).asDouble() < effective)
-        reason = "A " + text::trim(group.value(0).asString()) +
-                 " árucsoportra adható maximális engedmény= " +
-                 text::formatFloat("#0.##", group.value(1).asDouble());
-    group.close();
-    return reason;
+    const GroupDiscountLimit limit = ArticleGroupDiscountLimit(td_, text(q_forgsor, "ARUKOD"));
+    if (!limit.maximum || *limit.maximum >= effective) return {};
+    return "A " + limit.group + " árucsoportra adható maximális engedmény= " +
+           text::formatFloat("#0.##", *limit.maximum);
 }
 
 bool Tbizfelfm::IsListedGroupPrice() {

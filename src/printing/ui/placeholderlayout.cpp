@@ -8,11 +8,6 @@ namespace zerib::printing {
 
 namespace {
 
-// The printed version's counter only, as the picking list and the export invoice count.
-constexpr const char* kRaiseVersionCountSql =
-    "Update Forgfej Set NYOMTPELD = NYOMTPELD+1 Where Tipus = :tipus and bizonylat = "
-    ":bizonylat And VERZIO = :verzio";
-
 struct Stand {
     const char* className;
     Counting counting;
@@ -47,10 +42,8 @@ PlaceholderLayout::PlaceholderLayout(core::Td& td_, std::string className, Count
                                      bool byVersion)
     : DocumentLayout(td_, std::move(className), {byVersion, counting == Counting::EveryVersion}),
       q_forgfej(td.db1, "q_forgfej"),
-      counting_(counting),
-      qu_verzio_pld_(td.db1, "qu_verzio_pld") {
+      counting_(counting) {
     q_forgfej.SQL().Assign(HeaderRowSql(docKey()));
-    qu_verzio_pld_.SQL().Assign({kRaiseVersionCountSql});
     setDataSource(q_forgfej);
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 40);
     qrl_cim_ = &detail.addLabel("qrl_cim", {0, 0, 700, 18}, "");
@@ -66,8 +59,7 @@ void PlaceholderLayout::QuickRepBeforePrint() {
 
 void PlaceholderLayout::QuickRepAfterPrint() {
     if (counting_ == Counting::PrintedVersion && !IsPreview)
-        core::Td::OpenQueryParams(qu_verzio_pld_, {"tipus", "bizonylat", "verzio"}, true,
-                                  {DocTypeCode, DocNumber, DocVersion});
+        RaiseVersionPrintCounter(td, DocTypeCode, DocNumber, DocVersion);
     DocumentLayout::QuickRepAfterPrint();
 }
 

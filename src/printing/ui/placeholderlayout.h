@@ -30,7 +30,6 @@ class PlaceholderLayout : public DocumentLayout, public ExtraLayoutFields {
 
   private:
     Counting counting_;
-    db::Query qu_verzio_pld_;
     report::Label* qrl_kulcs_;
     report::Label* qrl_cim_;
 };
