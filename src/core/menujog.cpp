@@ -44,14 +44,20 @@ std::string rightsCondition(const std::vector<std::string>& letters) {
     return line + ")";
 }
 
+// The letters of a rights value: blanks around them are none, so a value of blanks grants as
+// an empty one does, in the letter test and in the editor's list of the users granted alike.
+std::string rightLettersOf(std::string_view value) {
+    return text::trim(value);
+}
+
 }  // namespace
 
 bool HasRight(std::string_view RightLetters, std::string_view userRights) {
-    if (text::toUpper(RightLetters) == "X") return false;
+    const std::string letters = rightLettersOf(RightLetters);
+    if (text::toUpper(letters) == "X") return false;
     if (userRights.find('W') != std::string_view::npos) return true;
     const std::string user = text::trim(userRights);
-    const std::string letters = text::trim(RightLetters);
-    if (user.empty() || RightLetters.empty()) return true;
+    if (user.empty() || letters.empty()) return true;
     return letters.find_first_of(user) != std::string::npos;
 }
 
@@ -119,7 +125,7 @@ bool MayAdministerRights(const Td& td) {
 }
 
 void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters) {
-    const std::vector<std::string> letters = charactersOf(rightLetters);
+    const std::vector<std::string> letters = charactersOf(rightLettersOf(rightLetters));
     query.SQL().Assign({"Select Nev, Nev2, Jogok", "From Sz_Juzer", "Where AKTIV = 'I'",
                         rightsCondition(letters), "order By NEV2"});
     for (std::size_t i = 0; i < letters.size(); ++i)

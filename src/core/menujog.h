@@ -16,7 +16,8 @@ class Td;
 
 // The letter test of the rights, against the rights letters of a user: "X" (either case)
 // grants nobody; the user letter "W" grants the rest; an empty right or user grants all;
-// otherwise any letter in common grants (letters compare case-sensitively).
+// otherwise any letter in common grants (letters compare case-sensitively). Blanks around
+// the letters are none: a right of blanks is empty.
 bool HasRight(std::string_view RightLetters, std::string_view userRights);
 // The same test against the logged-in user's letters.
 bool HasRight(const Td& td, std::string_view RightLetters);
@@ -49,7 +50,7 @@ void setMenuRightsListView(db::Query& q, int detail, int order);
 // The list's statements, made from the table's key the first time it is open.
 void completeMenuRightsUpdates(Td& td, db::Query& q, db::UpdateSql& updates);
 // The active users granted by rightLetters, by NEV2 (NEV, NEV2, JOGOK): everybody for empty
-// letters, else the holders of "W" or of any of its letters (each letter bound, so any
+// (or blank) letters, else the holders of "W" or of any of its letters (each letter bound, so any
 // character matches as itself).
 void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters);
 // Their login names.

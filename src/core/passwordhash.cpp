@@ -16,9 +16,13 @@ namespace {
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
+constexpr std::size_t kHashBytes = 32;
 // Bounds a stored iteration count, so that a damaged row cannot stall the login.
 constexpr int kMaxIterations = 10000000;
+// The salt lengths a stored hash may have: at least the eight bytes PBKDF2 asks for, at most
+// 64 (a stored hash of the column's width has room for less).
+constexpr std::size_t kMinSaltBytes = 8;
+constexpr std::size_t kMaxSaltBytes = 64;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -58,6 +62,8 @@ struct StoredHash {
     Bytes hash;
 };
 
+// A stored hash is only ever checked in full: a shorter one, from a damaged row, would accept
+// wrong passwords (one byte lets one in 256 through).
 std::optional<StoredHash> parse(std::string_view stored) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -74,7 +80,9 @@ std::optional<StoredHash> parse(std::string_view stored) {
         return std::nullopt;
     auto salt = fromBase64(parts[2]);
     auto hash = fromBase64(parts[3]);
-    if (!salt || !hash || hash->empty()) return std::nullopt;
+    if (!salt || salt->size() < kMinSaltBytes || salt->size() > kMaxSaltBytes || !hash ||
+        hash->size() != kHashBytes)
+        return std::nullopt;
     out.salt = std::move(*salt);
     out.hash = std::move(*hash);
     return out;
@@ -90,14 +98,14 @@ std::string hashPassword(std::string_view password) {
 }
 
 bool isPasswordHash(std::string_view stored) {
-    return parse(stored).has_value();
+    return stored.starts_with(kScheme) && stored.substr(kScheme.size()).starts_with('$');
 }
 
 bool passwordMatchesHash(std::string_view stored, std::string_view password) {
     const auto parsed = parse(stored);
     if (!parsed) return false;
-    const Bytes derived = derive(password, parsed->salt, parsed->iterations, parsed->hash.size());
-    return CRYPTO_memcmp(derived.data(), parsed->hash.data(), derived.size()) == 0;
+    const Bytes derived = derive(password, parsed->salt, parsed->iterations, kHashBytes);
+    return CRYPTO_memcmp(derived.data(), parsed->hash.data(), kHashBytes) == 0;
 }
 
 }  // namespace zerib::core

@@ -121,6 +121,51 @@ TEST_F(DocNumberTest, UjraProbalDrawsOnceTheLeftLockIsCleared) {
     EXPECT_EQ(counter("VNAGYKER").last, 6);
 }
 
+// A counter that gets a name in FOGLALT after the draw last looked at it, but before its
+// update, gives no number: only a counter nobody holds is drawn from. Another station takes
+// VFRISS the moment this draw makes its row (a trigger stands in for it) and takes VNAGYKER,
+// held by KOVACS, over while the user is asked. "Újra próbál" is answered while the holder
+// changes, "Megszakít" at the end.
+TEST_F(DocNumberTest, ACounterTakenBeforeTheDrawsUpdateGivesNoNumber) {
+    ddl("create trigger SORSZAM_MASIK for SORSZAM after insert as begin "
+        "if (NEW.FAJTA = 'VFRISS') then update SORSZAM set FOGLALT = 'KOVACS' "
+        "where FAJTA = NEW.FAJTA and EV = NEW.EV and TELEPHELY = NEW.TELEPHELY; end");
+    setCounter("VNAGYKER", 5, "KOVACS");
+    auto other = database.connect("other");
+    struct Case {
+        const char* kind;
+        const char* takenOverBy;           // at the first question, or nobody
+        std::vector<std::string> holders;  // as the questions name them
+        int last;
+    };
+    const Case cases[] = {
+        {"VFRISS", nullptr, {"KOVACS"}, 0},
+        {"VNAGYKER", "NAGY", {"KOVACS", "NAGY"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        asked.clear();
+        auto asker = recordQuestions([&] {
+            if (asked.size() == 1 && c.takenOverBy) {
+                db::Statement takeOver(*other,
+                                       "UPDATE SORSZAM SET FOGLALT = :name WHERE FAJTA = :kind");
+                takeOver.setParam("name", std::string(c.takenOverBy));
+                takeOver.setParam("kind", std::string(c.kind));
+                takeOver.execute();
+            }
+            return asked.size() < c.holders.size() ? 0 : 1;
+        });
+        int number = 99;
+        EXPECT_EQ(final(c.kind, "EBN", number), "-1");
+        EXPECT_EQ(number, 99);
+        std::vector<std::string> holders;
+        for (const Asked& a : asked)
+            holders.push_back(a.message.substr(a.message.find("Foglalja: ") + 10));
+        EXPECT_EQ(holders, c.holders);
+        EXPECT_EQ(counter(c.kind).last, c.last);
+    }
+}
+
 TEST_F(DocNumberTest, ANumberThatNoLongerFitsIsRefusedNamingItsCounter) {
     setCounter("VNAGYKER", 9999);
     setCounter("VKISKER", 3);

@@ -74,6 +74,23 @@ TEST_F(LoginTest, AWrongClearTextPasswordLeavesTheRowAsItWas) {
     EXPECT_EQ(one("select JELSZO from SZ_JUZER where KOD = 'ELA'"), "regi");
 }
 
+// A damaged hash logs nobody in, neither with the password it was made of nor typed as it is
+// stored, and the row stays for the administrator to see.
+TEST_F(LoginTest, ADamagedHashLogsNobodyInAndStaysAsItIs) {
+    const std::string demo = one("select JELSZO from SZ_JUZER where KOD = 'ADM'");
+    ASSERT_TRUE(passwordMatchesHash(demo, "ADMIN"));
+    const std::string cut = demo.substr(0, demo.rfind('$') + 1);
+    for (const std::string& damaged : {cut + "tw==", cut + "AAAA", cut, demo.substr(0, 30)}) {
+        exec("update SZ_JUZER set JELSZO = '" + damaged + "' where KOD = 'ADM'");
+        for (const std::string& typed : {std::string("ADMIN"), damaged}) {
+            const LoginCheck check = checkLogin(td, "ADMIN", typed);
+            EXPECT_TRUE(check.NameFound) << damaged;
+            EXPECT_FALSE(check.PasswordRight) << damaged << " / " << typed;
+        }
+        EXPECT_EQ(one("select JELSZO from SZ_JUZER where KOD = 'ADM'"), damaged);
+    }
+}
+
 TEST_F(LoginTest, TheBuiltInUsersAppearOnlyWhenNoUserIsActive) {
     EXPECT_FALSE(ensureBuiltInUsers(td, BuiltInUserPasswords{}));
     EXPECT_EQ(one("select count(*) from SZ_JUZER"), "2");

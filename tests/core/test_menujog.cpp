@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HasRightTest,
                                            RightCase{"AB", "", true}, RightCase{"AB", "  ", true},
                                            RightCase{"ab", "AB", false}, RightCase{"W", "E", false},
                                            RightCase{"E", "9W", true}, RightCase{"9", "9", true},
-                                           RightCase{"XY", "Y", true}, RightCase{"E", "w", false}));
+                                           RightCase{"XY", "Y", true}, RightCase{"E", "w", false},
+                                           RightCase{"   ", "E", true}, RightCase{" ", "", true},
+                                           RightCase{" E ", "E", true},
+                                           RightCase{" X ", "W", false},
+                                           RightCase{" E", "A", false}));
 
 TEST_F(MenuRightsTest, NewItemsAreShownAndRecordedWithTheirPathAndLevel) {
     td.UserRights = "E";
@@ -144,6 +148,8 @@ TEST_F(MenuRightsTest, TheEditorListsTheUsersTheLettersGrant) {
     exec("insert into SZ_JUZER (KOD, NEV, NEV2, JOGOK, AKTIV) values ('R', 'REGI', 'C', 'E', 'N')");
     using Names = std::vector<std::string>;
     EXPECT_EQ(usersGrantedBy(td, ""), (Names{"IDEZO", "ADMIN", "ELADO"}));
+    EXPECT_EQ(usersGrantedBy(td, "   "), (Names{"IDEZO", "ADMIN", "ELADO"}));
+    EXPECT_EQ(usersGrantedBy(td, " E "), (Names{"ADMIN", "ELADO"}));
     EXPECT_EQ(usersGrantedBy(td, "E"), (Names{"ADMIN", "ELADO"}));
     EXPECT_EQ(usersGrantedBy(td, "X"), (Names{"ADMIN"}));
     EXPECT_EQ(usersGrantedBy(td, "'"), (Names{"IDEZO", "ADMIN"}));

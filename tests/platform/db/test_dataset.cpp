@@ -151,6 +151,18 @@ TEST_F(DatasetTest, FilterExpressions) {
         {"OSSZEG IS NULL", false, {4}},
         {"OSSZEG = NULL", false, {4}},
         {"TIPUS='EBS' OR (TIPUS='EBN' AND DB>1)", false, {2, 3, 4}},
+        // AND binds before OR, on either side of it.
+        {"TIPUS='EBS' OR TIPUS='EBN' AND DB>1", false, {2, 3, 4}},
+        {"TIPUS='EBN' OR TIPUS='EBS' AND DB>3", false, {1, 2, 4}},
+        {"TIPUS='EBN' OR (TIPUS='EBS' AND DB>3)", false, {1, 2, 4}},
+        {"(TIPUS='EBN' OR TIPUS='EBS') AND DB>3", false, {4}},
+        {"TIPUS='EBS' AND DB>3 OR TIPUS='BBK'", false, {4, 5}},
+        {"TIPUS='EBS' AND (DB>3 OR TIPUS='BBK')", false, {4}},
+        // A trailing * is a prefix for <> as for =.
+        {"NEV<>'Bod*'", false, {1, 3, 4, 5}},
+        {"NEV<>'bod*'", true, {1, 3, 4}},
+        {"NEV<>'árv*'", false, {1, 2, 4, 5}},
+        {"NEV<>'ÁRV*'", true, {2, 4, 5}},
         {"NOT TIPUS=\"EBN\"", false, {3, 4, 5}},
         {"TIPUS<>'EBN' and db <= 4", false, {3, 4}},
         {"NEV='O''Brien'", false, {}},
@@ -767,7 +779,8 @@ TEST(DisplayText, NumbersFollowTheirMaskForAnyRow) {
     m.First();
     EXPECT_EQ(osszeg.DisplayText(), "1234.50");
     EXPECT_EQ(osszeg.DisplayText(m.valueAt(1, osszeg.Index())), "0.13");
-    EXPECT_EQ(darab.DisplayText(m.valueAt(1, darab.Index())), "");  // a zero without a "0" in the mask
+    EXPECT_EQ(darab.DisplayText(m.valueAt(1, darab.Index())),
+              "");  // a zero without a "0" in the mask
     EXPECT_EQ(m.FieldByName("NEV").DisplayText(), "Ödön");
     EXPECT_EQ(m.FieldByName("KELT").DisplayText(), "2026.01.02");
     EXPECT_EQ(m.FieldByName("KELT").DisplayText(m.valueAt(1, 3)), "");
