@@ -19,6 +19,7 @@
 #include "documents/ui/bizfelfm.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/artorzsfm.h"
+#include "masterdata/ui/arulistafm.h"
 #include "masterdata/ui/arutorolfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/kepnezfm.h"
@@ -61,6 +62,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     core::RegisterFormClass<masterdata::Tarutorolfm>("Tarutorolfm");
+    core::RegisterFormClass<masterdata::Tarulistafm>("Tarulistafm");
     core::RegisterFormClass<printing::Tmatrixfm>("Tmatrixfm");
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");

@@ -1,0 +1,101 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "arulistafm.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+
+namespace zerib::masterdata {
+
+namespace {
+
+std::string trimmed(QLineEdit* edit) {
+    const std::string text = text::trim(ui::utf8(edit->text()));
+    edit->setText(ui::qs(text));
+    return text;
+}
+
+}  // namespace
+
+void Tarulistafm::FeltetelektorleseClick() {
+    for (ui::RadioGroup* group : {rg_tipus, rg_sorrend, rg_keszlet}) group->setItemIndex(0);
+    for (QLineEdit* edit : {e_tol, e_ig, e_ugyfel, e_acsop, e_raktar, E_brindiwhere}) edit->clear();
+    e_szorzo->setText("1");
+    cb_aktiv->setChecked(true);
+    cb_kifuto->setChecked(false);
+    cb_inaktiv->setChecked(false);
+    ExtraFields.clear();
+    l_plus->setText("+");
+}
+
+ArticleListFilters Tarulistafm::filters() const {
+    ArticleListFilters f;
+    f.codeFrom = trimmed(e_tol);
+    f.codeTo = trimmed(e_ig);
+    f.nameFrom = trimmed(e_nevtol);
+    f.nameTo = trimmed(e_nevig);
+    f.customer = trimmed(e_ugyfel);
+    f.customerGroup = trimmed(e_ugyfelcsop);
+    f.groups1 = trimmed(e_acsop);
+    f.groups2 = trimmed(e_acsop2);
+    f.groups3 = trimmed(e_acsop3);
+    f.warehouses = trimmed(e_raktar);
+    f.markings = trimmed(e_jelol);
+    f.name2 = trimmed(e_nev2);
+    f.freeCondition = trimmed(E_brindiwhere);
+    f.active = cb_aktiv->isChecked();
+    f.phasingOut = cb_kifuto->isChecked();
+    f.inactive = cb_inaktiv->isChecked();
+    f.listedOnly = cb_listas->isChecked();
+    f.stock = cb_keszlet->isChecked();
+    f.consumption = cb_fogyas->isChecked();
+    f.priceKind = rg_Ar->itemIndex();
+    f.order = rg_sorrend->itemIndex();
+    return f;
+}
+
+bool Tarulistafm::checkFilters() {
+    switch (CheckFilters(filters())) {
+        case FilterFault::MarkingList:
+            core::showUserMessage(kMarkingListMessage);
+            e_jelol->setFocus();
+            return false;
+        case FilterFault::NoState:
+            core::showUserMessage(kNoStateMessage);
+            return false;
+        case FilterFault::None:
+            break;
+    }
+    return true;
+}
+
+int Tarulistafm::askNoFilterMode() {
+    const int answer =
+        core::AskChoice("Nem adott szűrőfeltételt!", 0,
+                        {"Az egész törzsre elindítja", "Egyenként válogat", "Mégis ad feltételt"});
+    return answer == 2 ? -1 : answer;
+}
+
+void Tarulistafm::hozzaadasClick(QObject* sender) {
+    // The customer and group fields take their leave before anything is read.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) cb_arak->setFocus();
+    if (!checkFilters()) return;
+    ArticleListFilters f = filters();
+    int mode = 0;
+    if (sender && sender->objectName() == "hozzaadas" && f.NoArticleFilter()) {
+        mode = askNoFilterMode();
+        if (mode < 0) return;
+    }
+    list_.SettleRun(f, ui::utf8(e_szorzo->text()));
+    cb_listas->setChecked(f.listedOnly);
+    StockSql = StockQuery(td_.HasConsumption, cb_helyi->isChecked(), f.warehouses);
+    list_.BuildWorkTable(f, ExtraFields, mode == 1);
+}
+
+}  // namespace zerib::masterdata
