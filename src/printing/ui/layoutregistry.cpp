@@ -2,10 +2,12 @@
 
 #include "printing/ui/qr_bontas.h"
 #include "printing/ui/qr_egyeb.h"
+#include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_rbizo.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad.h"
 
 namespace zerib::printing {
 
@@ -24,6 +26,8 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrrbizo::ClassName, factoryOf<Tqrrbizo>()},
         {Tqrszamla::ClassName, factoryOf<Tqrszamla>()},
         {Tqrszamla3::ClassName, factoryOf<Tqrszamla3>()},
+        {Tqrszamlad::ClassName, factoryOf<Tqrszamlad>()},
+        {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
     };
     return known;
 }

@@ -19,8 +19,7 @@ constexpr Counting kEvery = Counting::EveryVersion;
 constexpr Counting kVersion = Counting::PrintedVersion;
 
 constexpr Stand kStands[] = {
-    {"Tqrszamlad", kEvery, false},    {"Tqrszamlad2", kEvery, false},
-    {"Tqrszamlad3", kEvery, false},   {"Tqreszamla", kEvery, false},
+    {"Tqrszamlad2", kEvery, false},   {"Tqrszamlad3", kEvery, false},
     {"Tqreszamlad", kEvery, false},   {"Tqrfoglalo", kEvery, false},
     {"Tqrdijbeker", kEvery, false},   {"Tqrdijbeker2", kEvery, false},
     {"Tqrvrend", kNone, true},        {"Tqrvkom", kVersion, true},

@@ -1,0 +1,146 @@
+#include "printing/szamlad.h"
+
+#include <cmath>
+
+#include "core/altproc.h"
+#include "core/altprocwords.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/layoutframe.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string currentVersion(std::string_view prefix = {}) {
+    return DocKeyCondition(DocKey{}, prefix);
+}
+
+void addRow(std::string& column, const std::string& text) {
+    if (!column.empty()) column += kLineEnd;
+    column += text;
+}
+
+}  // namespace
+
+std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
+    return {"SELECT FORGSOR.*, FORGFEJ.ENGEDSZAZ2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
+            "  ARU.CSOPORT1, IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) BSULY, ARU.SZKOD, ARU.NAME,",
+            "  ARU.ENERGOSZT,",
+            "  CAST(FORGSOR.INPUTAR * (1 - COALESCE(FORGSOR.ENGEDMENY, 0) / 100)",
+            "    * (1 - COALESCE(FORGFEJ.ENGEDSZAZ2, 0) / 100) AS DOUBLE PRECISION) NETEGYAR",
+            "FROM FORGSOR, ARU, FORGFEJ",
+            "WHERE " + currentVersion("FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            "AND FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
+            "AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
+            byArticleGroup ? "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};
+}
+
+std::vector<std::string> SzamladBreakdownSql() {
+    return {
+        "SELECT S.AFAKULCS, S.AFASZORZO,",
+        "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
+        "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100)) AS DOUBLE PRECISION) SUMNETTO,",
+        "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
+        "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100) * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA",
+        "FROM FORGSOR S, FORGFEJ F",
+        "WHERE " + currentVersion("S."),
+        "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
+        "GROUP BY S.AFAKULCS, S.AFASZORZO",
+        "UNION ALL",
+        "SELECT V.AFAKULCS, V.AFASZORZO,",
+        "  CAST(SUM(V.ERTEK * V.FAKTOR) AS DOUBLE PRECISION),",
+        "  CAST(SUM(V.ERTEK * V.FAKTOR * V.AFASZORZO) AS DOUBLE PRECISION)",
+        "FROM FORGVEG V WHERE " + currentVersion("V."),
+        "GROUP BY V.AFAKULCS, V.AFASZORZO",
+        "ORDER BY 1"};
+}
+
+std::vector<std::string> SzamladEndValueItemsSql() {
+    return {
+        "SELECT FORGVEG.ERTEK * FORGVEG.FAKTOR DEVIZA, FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT,",
+        "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV", "FROM FORGVEG, SZ_BESZKTG",
+        "WHERE " + currentVersion("FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
+}
+
+std::vector<std::string> AdvanceInvoiceSql() {
+    return {"SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT, AFAS FROM FORGFEJ",
+            "WHERE " + currentVersion()};
+}
+
+std::string ZeroNullDiscountsSql() {
+    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + currentVersion();
+}
+
+CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate) {
+    CurrencyAdvance a{std::move(code), rate, 0, 0};
+    a.net = core::RoundDecimals(2, advance / (1 + rate));
+    a.vat = core::RoundDecimals(2, a.net * rate);
+    return a;
+}
+
+CurrencyVatSums::CurrencyVatSums(std::vector<std::string> codes)
+    : codes_(std::move(codes)), nets_(codes_.size(), 0), vats_(codes_.size(), 0) {}
+
+int CurrencyVatSums::indexOf(std::string_view code) const {
+    for (std::size_t i = 0; i < codes_.size(); ++i)
+        if (codes_[i] == code) return static_cast<int>(i);
+    return -1;
+}
+
+void CurrencyVatSums::add(int index, double net, double vat) {
+    if (index < 0 || index >= static_cast<int>(codes_.size())) return;
+    nets_[index] += net;
+    vats_[index] += vat;
+}
+
+void CurrencyVatSums::takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign) {
+    const int index = indexOf(advance.code);
+    if (index < 0 || nets_[index] == 0) return;
+    const double sign = creditSign == "-" ? 1 : -1;
+    add(index, sign * advance.net, sign * advance.vat);
+}
+
+CurrencyVatTable CurrencyVatSums::table(double exchangeRate) const {
+    CurrencyVatTable t;
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+        if (nets_[i] == 0) continue;
+        addRow(t.bases, text::formatFloat("###,###,##0.000", nets_[i]));
+        addRow(t.taxes, text::formatFloat("###,###,##0.000", vats_[i]));
+        addRow(t.codes, codes_[i] + " %");
+        addRow(t.forintBases, text::formatFloat("###,###,##0", exchangeRate * nets_[i]));
+        addRow(t.forintTaxes, text::formatFloat("###,###,##0", exchangeRate * vats_[i]));
+    }
+    return t;
+}
+
+InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view typeName,
+                                    std::string_view edition, bool correction, bool storno) {
+    InvoiceTitles t;
+    if (docType == "VBD" || correction || storno) {
+        if (edition != "DROVIK") {
+            t.line1 = "SZÁMLÁVAL EGY TEKINTET";
+            t.line2 = "ALÁ ESŐ OKIRAT";
+            t.subtitle = std::string(typeName);
+        } else if (docType == "VBD") {
+            t.line1 = "VISSZÁRU SZÁMLA";
+        }
+    }
+    if (correction) t.subtitle = "HELYESBÍTŐ " + t.subtitle;
+    if (storno) t.subtitle = "STORNÓ " + t.subtitle;
+    return t;
+}
+
+std::string CurrencyPayableText(double payable, std::string_view creditSign,
+                                const std::string& amountMask) {
+    return std::string(creditSign) + text::formatFloat(amountMask, payable);
+}
+
+std::string CurrencyPayableWords(double payable, std::string_view currency) {
+    const double whole = std::trunc(payable);
+    return core::AmountToWords(payable != whole ? 2 : 0, payable) + " " + std::string(currency);
+}
+
+}  // namespace zerib::printing

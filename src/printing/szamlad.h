@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/szamla.h"
+
+// The rules of the foreign-currency invoice layout of documents stored below 5.6.13.8 that
+// need no drawing: its statements, the advance's VAT split, the VAT sums by code built from
+// the printed line values, the VAT table with its forint figures, and the payable.
+namespace zerib::printing {
+
+// Documents stored from this program version on print through the newer currency layouts.
+inline constexpr const char* kCurrencyLayoutVersion = "5.6.13.8";
+
+// ---- statements (the version in force of :tipus, :bizonylat)
+std::vector<std::string> SzamladLinesSql(bool byArticleGroup);
+// The VAT breakdown of the lines and the end-value items, by code, in the currency; the
+// advance is not in it (it is taken by its own code, see SplitCurrencyAdvance).
+std::vector<std::string> SzamladBreakdownSql();
+std::vector<std::string> SzamladEndValueItemsSql();
+// The advance invoice (:tipus, :bizonylat of that invoice, its version in force).
+std::vector<std::string> AdvanceInvoiceSql();
+// NULL line discounts of the version in force written as 0.
+std::string ZeroNullDiscountsSql();
+
+// The advance deducted on an invoice, split by its own VAT code and rate.
+struct CurrencyAdvance {
+    std::string code;
+    double rate = 0;
+    double net = 0;
+    double vat = 0;
+};
+// Net is the advance over (1 + rate) and VAT the net times the rate, each to 2 decimals.
+CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate);
+
+// The table rows of the VAT table in the currency with the forint figures, one text per
+// column, rows joined by CR LF.
+struct CurrencyVatTable {
+    std::string bases, codes, taxes, forintBases, forintTaxes;
+};
+
+// The net and VAT sums by VAT code, in the order of the codes given.
+class CurrencyVatSums {
+  public:
+    explicit CurrencyVatSums(std::vector<std::string> codes = {});
+
+    // The position of a code among the codes; -1 when it is not one of them.
+    int indexOf(std::string_view code) const;
+    void add(int index, double net, double vat);
+    // The advance lowers the sums of its code (raises them on a credit document); an advance
+    // whose code has no line in the table (not among the codes, or no line at it, as 'NA'
+    // for an advance without VAT) changes no sum: it still lowers the payable.
+    void takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign);
+    // The codes whose net sum is not 0, with the forint figures at the exchange rate.
+    CurrencyVatTable table(double exchangeRate) const;
+
+  private:
+    std::vector<std::string> codes_;
+    std::vector<double> nets_, vats_;
+};
+
+// The titles: a return, a correction or a cancellation is a document of equal standing with
+// the type's name as subtitle (the DROVIK edition calls a return "VISSZÁRU SZÁMLA").
+InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view typeName,
+                                    std::string_view edition, bool correction, bool storno);
+
+// "-" + the payable on a credit document, formatted with the amount mask.
+std::string CurrencyPayableText(double payable, std::string_view creditSign,
+                                const std::string& amountMask);
+// The payable in words: two decimals only when it has a fraction, then the currency.
+std::string CurrencyPayableWords(double payable, std::string_view currency);
+
+}  // namespace zerib::printing

@@ -1,0 +1,219 @@
+#include "printing/ui/qr_eszamla.h"
+
+#include "core/dat.h"
+#include "printing/eszamla.h"
+#include "printing/szamla.h"
+#include "printing/ui/layoutparts.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// Line columns: number, code, name, quantity and unit, then four value columns.
+constexpr double kCode = 24, kName = 110, kQty = 290, kUnit = 350;
+constexpr double kA = 380, kB = 464, kC = 548, kD = 632;
+constexpr double kW = 82, kDW = 86;
+constexpr double kBuyer = 372;
+
+}  // namespace
+
+Tqreszamla::Tqreszamla(core::Td& td_)
+    : DocumentLayout(td_, ClassName, {.selectsByVersion = false, .countsCopies = true}),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      q_fizmod(td.db1, "q_fizmod"),
+      q_penzugy(td.db1, "q_penzugy"),
+      q_ceg(td.db1, "q_ceg"),
+      q_sz_banksz(td.db1, "q_sz_banksz") {
+    q_forgfej.SQL().Assign(SzamlaHeaderSql());
+    q_forgsor.SQL().Assign(EszamlaLinesSql());
+    q_fizmod.SQL().Assign(PaymentMethodSql());
+    q_penzugy.SQL().Assign(CashVoucherSql());
+    q_sz_banksz.SQL().Assign(BankAccountSql());
+    title = "ELŐLEG SZÁMLA";
+    setDataSource(q_forgsor);
+
+    buildPageHeader();
+    buildTitleBand();
+    buildLineBands();
+    buildSummaryBands();
+}
+
+void Tqreszamla::buildPageHeader() {
+    report::Band& h = addBand(report::BandType::PageHeader, "PageHeaderBand1", 92);
+    i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
+    auto centred = [&h](const char* name, double y, const char* caption) -> report::Label& {
+        report::Label& l = sized(h.addLabel(name, {190, y, 320, 18}, caption), 12, true);
+        l.align = report::Align::Center;
+        return l;
+    };
+    centred("qrl_cim", 0, "ELŐLEG SZÁMLA");
+    qrl_storno = &centred("qrl_storno", 18, "STORNÓ");
+    qrl_masolat = &centred("qrl_masolat", 36, "MÁSOLAT");
+    qrl_nemvegleges =
+        &sized(h.addLabel("qrl_nemvegleges", {150, 56, 300, 20}, kUnfinishedDocText), 16);
+    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
+    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
+    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
+    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
+    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
+    qrdb_nyomtpeld =
+        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
+    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
+    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
+    qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
+    auto& page =
+        h.addSystemData("qrs_oldal", {516, 70, 202, 16}, report::SystemData::Kind::PageNumber);
+    page.prefix = "Oldal: ";
+}
+
+void Tqreszamla::buildTitleBand() {
+    report::Band& t = addBand(report::BandType::Title, "QRBand1", 194);
+    t.frame.top = t.frame.bottom = true;
+    t.beforePrint = [this](report::Band&, bool& print) { QRBand1BeforePrint(print); };
+    t.addLabel("qrl_szallito", {0, 2, 100, 16}, "Szállító:").font().underline = true;
+    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
+    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
+    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
+    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows_);
+    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
+    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows_);
+    qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
+    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows_);
+    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
+    addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows_).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, headerText("TELEPHELY"), text);
+        };
+    t.addLabel("qrl_www", {0, 130, 360, 16}, "").onPrint = [this](report::TextElement&,
+                                                                  std::string& text) {
+        const db::Field* www = td.q_ceg.Active() ? td.q_ceg.FindField("WWW") : nullptr;
+        text = www && !td.q_ceg.IsEmpty() ? www->AsString() : std::string();
+    };
+    qrl_bank = &t.addLabel("qrl_bank", {0, 146, 112, 16}, "Bankszámla szám:");
+    qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, 146, 244, 16}, "SZAMLASZAM", bankRows_);
+    t.addLabel("qrl_keszitette", {0, 162, 80, 16}, "Készítette:");
+    addFieldOf(t, "qrdb_juzer", {80, 162, 280, 16}, "JUZER", headerRows_).onPrint =
+        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
+    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+
+    t.addLabel("qrl_vevo", {kBuyer, 2, 100, 16}, "Vevő:").font().underline = true;
+    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
+          true);
+    sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_), 10,
+          true);
+    addFieldOf(t, "qrdb_ugyfelirsz", {kBuyer, 50, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
+    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
+    t.addLabel("qrl_ugyfeladocim", {kBuyer, 82, 60, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_ugyfelado", {kBuyer + 60, 82, 286, 16}, "UGYFELADO", headerRows_);
+    t.addLabel("qrl_vevokod", {kBuyer, 98, 60, 16}, "Vevőkód:");
+    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 60, 98, 286, 16}, "UGYFELKOD", headerRows_);
+    t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
+               report::Shape::Kind::HorizontalLine);
+    t.addLabel("qrl_teljkelt", {kBuyer, 124, 130, 16}, "Teljesítés kelte:");
+    addFieldOf(t, "qrdb_teljkelt", {kBuyer + 130, 124, 100, 16}, "TELJKELT", headerRows_);
+    t.addLabel("qrl_szamlakelt", {kBuyer, 140, 130, 16}, "Számla kelte:");
+    addFieldOf(t, "qrdb_szamlakelt", {kBuyer + 130, 140, 100, 16}, "SZAMLAKELT", headerRows_);
+    t.addLabel("qrl_fizhatido", {kBuyer, 156, 130, 16}, "Fizetési határidő, mód:");
+    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 130, 156, 70, 16}, "FIZHATIDO", headerRows_);
+    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 202, 156, 144, 16}, "NEV", payModeRows_);
+    qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, 172, 130, 16}, "Pénztárbizonylat:");
+    qrdb_pbiz =
+        &addFieldOf(t, "qrdb_pbiz", {kBuyer + 130, 172, 150, 16}, "PBIZONYLAT", voucherRows_);
+
+    ChildBand1 = &t.addChild("ChildBand1", 20);
+    ChildBand1->frame.bottom = true;
+    auto& comment =
+        addFieldOf(*ChildBand1, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows_);
+    comment.stretch = comment.wordWrap = true;
+}
+
+void Tqreszamla::buildLineBands() {
+    report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
+    c.frame.bottom = true;
+    c.font().size = 8;
+    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
+    c.addLabel("qrl_arukod", {kCode, 2, 80, 14}, "Árukód");
+    c.addLabel("qrl_megnevezes", {kName, 2, 170, 14}, "Megnevezés");
+    rightAligned(c.addLabel("qrl_mennyiseg", {kQty, 2, 56, 14}, "Mennyiség"));
+    qrl_inputar = &rightAligned(c.addLabel("qrl_inputar", {kA, 2, kW, 14}, "Nettó egységár"));
+    rightAligned(c.addLabel("qrl_nettoar", {kB, 2, kW, 14}, "Nettó ár"));
+    rightAligned(c.addLabel("qrl_afakulcs", {kC, 2, kW, 14}, "ÁFA %"));
+    rightAligned(c.addLabel("qrl_bruttoar", {kD, 2, kDW, 14}, "ÁFÁS ár"));
+    c.addLabel("qrl_ksh", {kCode, 18, 80, 14}, "KSH kód");
+    qrl_raktar = &c.addLabel("qrl_raktar", {kUnit, 18, 30, 14}, "Raktár");
+    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kA, 18, kW, 14}, "Eng.%"));
+    rightAligned(c.addLabel("qrl_nettoertek", {kB, 18, kW, 14}, "Nettó érték"));
+    rightAligned(c.addLabel("qrl_afaertek", {kC, 18, kW, 14}, "ÁFA érték"));
+    rightAligned(c.addLabel("qrl_bruttoertek", {kD, 18, kDW, 14}, "ÁFÁs érték"));
+
+    report::Band& d = addBand(report::BandType::Detail, "DetailBand1", 34);
+    d.font().size = 8;
+    d.frame.bottom = true;
+    auto amount = [this, &d](const char* name, report::Box box, const char* expression,
+                             Value value) -> report::ExpressionField& {
+        auto& e = rightAligned(d.addExpression(name, box, expression));
+        e.onPrint = [this, value](report::TextElement&, std::string& text) {
+            LineAmountPrint(text, value);
+        };
+        return e;
+    };
+    d.addSystemData("qrs_sorszam", {0, 2, 22, 14}, report::SystemData::Kind::DetailNumber);
+    d.addDataField("qrdb_arukod", {kCode, 2, 84, 14}, "ARUKOD");
+    d.addDataField("qrdb_arunev", {kName, 2, 178, 14}, "ARUNEV");
+    amount("qre_mennyiseg", {kQty, 2, 56, 14}, "MENNYISEG", Value::Quantity).mask = "#,###,##0.###";
+    d.addDataField("qrdb_m_egyseg", {kUnit, 2, 28, 14}, "M_EGYSEG");
+    qrdb_inputar = &rightAligned(d.addDataField("qrdb_inputar", {kA, 2, kW, 14}, "INPUTAR"));
+    qrdb_inputar->mask = "#,###,###.##";
+    rightAligned(d.addExpression("qre_nettoar", {kB, 2, kW, 14}, "NETTOAR"));
+    rightAligned(d.addDataField("qrdb_afakulcs", {kC, 2, kW, 14}, "AFAKULCS"));
+    rightAligned(d.addExpression("qre_bruttoar", {kD, 2, kDW, 14}, "NETTOAR * (1 + AFASZORZO)"));
+    d.addDataField("qrdb_kshnev", {kCode, 18, 34, 14}, "KSHNEV");
+    d.addDataField("qrdb_kshkod", {kCode + 34, 18, 50, 14}, "KSHKOD");
+    d.addDataField("qrdb_arunev2", {kName, 18, 178, 14}, "ARUNEV2");
+    qrdb_raktar = &d.addDataField("qrdb_raktar", {kUnit, 18, 28, 14}, "RAKTAR");
+    qrdb_eng = &rightAligned(d.addDataField("qrdb_eng", {kA, 18, kW, 14}, "ENGEDMENY"));
+    qrdb_eng->mask = "##.##";
+    amount("qre_netto", {kB, 18, kW, 14}, "NETTOAR * MENNYISEG", Value::Net);
+    amount("qre_afa", {kC, 18, kW, 14}, "NETTOAR * AFASZORZO * MENNYISEG", Value::Vat);
+    amount("qre_brutto", {kD, 18, kDW, 14}, "NETTOAR * (1 + AFASZORZO) * MENNYISEG", Value::Gross);
+}
+
+void Tqreszamla::buildSummaryBands() {
+    report::Band& s = *(SummaryBand1 = &addBand(report::BandType::Summary, "SummaryBand1", 58));
+    s.frame.top = true;
+    s.beforePrint = [this](report::Band&, bool& print) { SummaryBand1BeforePrint(print); };
+    s.addLabel("qrl_osszesen", {kName, 2, 100, 16}, "Összesen");
+    rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, ""));
+    rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, ""));
+    rightAligned(s.addLabel("qrl_sumbrutto", {kD, 2, kDW, 16}, ""));
+    sized(s.addLabel("qrl_aruertekcim", {0, 20, 130, 16}, "Aru érték összesen:"), 10, true);
+    rightAligned(sized(s.addLabel("qrl_fizetendo", {130, 20, 90, 16}, ""), 10, true));
+    s.addLabel("qrl_ftazaz", {224, 20, 60, 16}, "Ft, azaz");
+    auto& words = s.addLabel("qrl_szambetu", {284, 20, 434, 16}, "");
+    words.stretch = words.wordWrap = true;
+
+    report::Band& a = s.addChild("ChildBand2", 58);
+    a.frame.top = true;
+    a.beforePrint = [this](report::Band&, bool& print) { ChildBand2BeforePrint(print); };
+    sized(a.addLabel("qrl_elolegcim", {0, 2, 130, 16}, "Előlegként befizetve:"), 10, true);
+    rightAligned(sized(a.addLabel("qrl_eloleg", {130, 2, 90, 16}, ""), 10, true));
+    a.addLabel("qrl_elolegftazaz", {224, 2, 60, 16}, "Ft, azaz");
+    auto& advanceWords = a.addLabel("qrl_elolegbetu", {284, 2, 434, 16}, "");
+    advanceWords.stretch = advanceWords.wordWrap = true;
+    a.addLabel("qrl_afabontcim", {0, 20, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
+    a.addLabel("qrl_afaszoveg", {170, 20, 548, 16}, "");
+    QRMemo1 = &a.addMemo("QRMemo1", {0, 38, kPageWidth, 16});
+    QRMemo1->stretch = QRMemo1->wordWrap = true;
+
+    report::Band& credit = a.addChild("ChildBand3", 18);
+    credit.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =
+        [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,177 @@
+#include <string>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/eszamla.h"
+#include "printing/szamla.h"
+#include "printing/ui/qr_eszamla.h"
+
+// A run of the forint advance invoice: the set-up before the first band, the line amounts as
+// they print, and the totals and the advance worked out from them.
+namespace zerib::printing {
+
+namespace {
+
+std::string fieldText(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return {};
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsString() : std::string();
+}
+
+void show(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+report::Label& label(report::Report& r, const char* name) {
+    return *static_cast<report::Label*>(r.findElement(name));
+}
+
+}  // namespace
+
+std::string Tqreszamla::headerText(std::string_view field) const {
+    return fieldText(q_forgfej, field);
+}
+
+double Tqreszamla::headerNumber(std::string_view field) const {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return 0;
+    const db::Field* f = q_forgfej.FindField(field);
+    return f ? f->AsFloat() : 0;
+}
+
+double Tqreszamla::advanceAmount() const {
+    return AdvanceAmount(td, headerNumber("BRUTTO"), headerText("SZAMLAKELT"), headerText("FIZMOD"),
+                         headerText("DEVIZANEM"));
+}
+
+void Tqreszamla::QuickRepBeforePrint() {
+    NetTotal = VatTotal = GrossTotal = PrintedNet = PrintedVat = 0;
+    openDocument();
+
+    AmountMask =
+        core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKNETTO")), true, true);
+    for (const char* name : {"qre_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto"})
+        static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
+    loadLogo(*i_logo,
+             FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway, td.LogoHeight));
+
+    const bool storno = headerText("STORNOJEL") == "S";
+    show({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+
+    const int stored = static_cast<int>(headerNumber("NYOMTPELD"));
+    const CopyBlock copies =
+        AdvanceCopyBlockOf(stored, PreviousPrintCount, CopyCount, td.PrintCopies);
+    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
+    qrl_masolat->visible = copies.copyMark;
+    qrl_peldany->caption = copies.countCaption;
+    qrl_printpld->caption = copies.copyCountCaption;
+    qrl_sumpld->caption = copies.copiesLine;
+
+    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
+    show({qrl_pbiz, qrdb_pbiz}, cashDesk);
+    show({qrl_bank, qrdb_bank}, !cashDesk);
+
+    ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
+    Sign = storno ? "-" : "";
+    setUpTexts();
+    qrl_nemvegleges->visible = IsUnfinishedDocNumber(DocNumber);
+
+    const bool discount =
+        ShowDiscount && (headerNumber("ENGEDMENY") > 0 || headerNumber("ENGEDSZAZ2") > 0);
+    show({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_eng}, discount);
+    show({qrl_raktar, qrdb_raktar}, fieldText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
+
+    const db::Field* totals =
+        q_ceg.Active() && !q_ceg.IsEmpty() ? q_ceg.FindField("VANESZLAASUM") : nullptr;
+    SummaryBand1->enabled = ShowsAdvanceTotals(totals != nullptr, totals ? totals->AsString() : "",
+                                               text::trim(fieldText(q_ceg, "KOD")));
+}
+
+void Tqreszamla::SummaryBand1BeforePrint(bool&) {
+    const std::string net = text::formatFloat(AmountMask, NetTotal);
+    const std::string vat = text::formatFloat(AmountMask, VatTotal);
+    PrintedNet = core::ParseNumber(net);
+    PrintedVat = core::ParseNumber(vat);
+    label(*this, "qrl_sumnetto").caption = net;
+    label(*this, "qrl_sumafa").caption = vat;
+    label(*this, "qrl_sumbrutto").caption = text::formatFloat(AmountMask, GrossTotal);
+    const double payable = AdvancePayable(td, PrintedNet, PrintedVat, headerText("SZAMLAKELT"),
+                                          headerText("FIZMOD"), headerText("DEVIZANEM"));
+    const std::string printed = text::formatFloat("##,###,##0", payable);
+    label(*this, "qrl_fizetendo").caption = printed;
+    label(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
+}
+
+void Tqreszamla::ChildBand2BeforePrint(bool&) {
+    const double b = advanceAmount();
+    label(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
+    label(*this, "qrl_elolegbetu").caption = ForintWords(b);
+    std::string code = td.DefaultVatCode;
+    double rate = td.DefaultVatRate;
+    const std::string afas = headerText("AFAS");
+    if (afas == "I") core::VatCodeAtDate(td, headerText("TELJKELT"), code, rate, {}, {});
+    label(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
+}
+
+void Tqreszamla::closeQueries() {
+    q_ceg.Close();
+    q_forgfej.Close();
+    q_forgsor.Close();
+    q_fizmod.Close();
+}
+
+void Tqreszamla::openDocument() {
+    openByDocKey(q_forgfej);
+    openByDocKey(q_forgsor);
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
+    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    q_ceg.Close();
+    q_ceg.SQL().Assign(EszamlaCompanySql(td.CegHasMikortol));
+    if (td.CegHasMikortol)
+        core::Td::OpenQueryParams(q_ceg, {"bizkelt"}, false, {headerText("BIZKELT")});
+    else
+        q_ceg.Open();
+    std::string bank = text::trim(headerText("BANKSZAMLA"));
+    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+}
+
+void Tqreszamla::setUpTexts() {
+    QRMemo1->clear();
+    core::LoadDocTypeEndText(td, DocTypeCode, QRMemo1->lines, true);
+    if (Sign == "-") QRMemo1->add(kAdvanceRefundText);
+    if (headerText("AFAS") == "F")
+        for (std::string& line : ReverseChargeLines()) QRMemo1->add(std::move(line));
+    if (IsPreview)
+        for (const std::string& line : PreviewLines()) QRMemo1->add(line);
+    const std::string contract = text::trim(headerText("SZERZODES"));
+    if (!contract.empty()) QRMemo1->add(contract);
+}
+
+void Tqreszamla::QRBand1BeforePrint(bool&) {
+    show({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), fieldText(q_ceg, "FAX")));
+}
+
+void Tqreszamla::LineAmountPrint(std::string& text, Value value) {
+    text = WithoutDoubleMinus(Sign + text);
+    const double number = core::ParseNumber(text);
+    switch (value) {
+        case Value::Quantity:
+            return;
+        case Value::Net:
+            NetTotal += number;
+            return;
+        case Value::Vat:
+            VatTotal += number;
+            return;
+        case Value::Gross:
+            GrossTotal += number;
+            return;
+    }
+}
+
+}  // namespace zerib::printing

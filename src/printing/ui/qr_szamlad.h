@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/db/query.h"
+#include "platform/report/datasetsource.h"
+#include "printing/szamlad.h"
+#include "printing/ui/documentlayout.h"
+
+namespace zerib::printing {
+
+// The domestic invoice in a foreign currency (EBD) and its return (VBD) of documents stored
+// below 5.6.13.8: amounts in the document's currency, a VAT table with the forint base and
+// tax of each code at the document's rate. Its totals are built while the lines print, from
+// the values as printed. Reads the version in force of the number; counts printed copies of
+// every version.
+class Tqrszamlad : public DocumentLayout {
+  public:
+    static constexpr const char* ClassName = "Tqrszamlad";
+    explicit Tqrszamlad(core::Td& td);
+
+    void QuickRepBeforePrint() override;
+
+    db::Query q_forgfej;
+    db::Query q_forgfejduma;
+    db::Query q_forgsor;
+    db::Query q_forgveg;
+    db::Query q_fizmod;
+    db::Query q_afabont;
+    db::Query q_sz_biztip;
+    db::Query q_penzugy;
+    db::Query q_ugyfel;
+    db::Query q_sz_banksz;
+    db::Query q_ceg;
+    db::Query q_eloleg;
+    db::Query q_ean;
+    db::Query q_parukod;
+    db::Query q_sz_ado;
+
+    // ---- the run's state, reset by every run
+    std::string CreditSign;
+    std::string AmountMask;
+    CurrencyVatSums VatSums;
+    int CodeIndex = -1;
+    double Payable = 0;
+    double ItemsNet = 0, ItemsVat = 0;
+    double InvoiceNet = 0, InvoiceVat = 0;
+    CurrencyAdvance Advance;
+    double Weight = 0;
+    double LinesNet = 0, LinesVat = 0, LinesGross = 0;
+
+    // ---- band and field events
+    void QRBand3BeforePrint(bool& printBand);
+    void QRBand5BeforePrint(bool& printBand);
+    void chb_vegeBeforePrint(bool& printBand);
+    void QRBand4BeforePrint(bool& printBand);
+    enum class Value { Plain, Net, Vat };
+    void QRDBT_mennyisegPrint(std::string& text, Value value);
+
+  protected:
+    void closeQueries() override;
+
+  private:
+    void buildPageHeader();
+    void buildTitleBand();
+    void buildLineBands();
+    void buildTotalBands();
+    void openDocument();
+    void setUpCopies();
+    void setUpTexts();
+    void setUpTitles();
+    std::string edition() const;
+
+    report::Image* i_logo;
+    report::Label *qrl_cim1, *qrl_cim2, *qrl_alcim, *qrl_masolat;
+    report::Label *qrl_eredetibiz, *qrl_peldany, *qrl_per, *qrl_printpld;
+    report::DataField *qrdb_alapbizsz, *qrdb_nyomtpeld;
+    report::Label *qrl_bank, *qrl_bic, *qrl_adoszam, *qrl_pbiz, *qrl_sumpld, *qrl_nemvegleges;
+    report::DataField *QRDBT_banksz, *qrdb_bic, *qrdb_pbiz;
+    report::Memo* m_megjegyzes;
+    report::Label *qrl_ean, *qrl_kulsokod, *qrl_bruttosulycim, *qre_bruttosuly;
+    report::Element *QRDBT_EAN, *QRDBT_parukod;
+    report::Label *qrl_forgveg, *qrl_forgvegnetto, *qrl_forgvegafa, *qrl_forgvegbrutto;
+    report::Label *qrl_fizetendo, *qrl_szambetu;
+    report::Label *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_alapft, *qrl_adoft;
+    report::Memo *QRMemo1, *QRMemo2;
+    report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
+    report::GroupBand* QRGroup1;
+
+    report::DatasetSource headerRows_{q_forgfej};
+    report::DatasetSource companyRows_{q_ceg};
+    report::DatasetSource payModeRows_{q_fizmod};
+    report::DatasetSource voucherRows_{q_penzugy};
+    report::DatasetSource bankRows_{q_sz_banksz};
+};
+
+}  // namespace zerib::printing

@@ -1,0 +1,304 @@
+#include <cmath>
+#include <string>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/yearfiles.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+#include "printing/szamlatotals.h"
+#include "printing/ui/qr_szamlad.h"
+
+// A run of the foreign-currency invoice: the set-up before the first band, and the band and
+// field events that build its totals from the values as printed.
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string fieldText(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return {};
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsString() : std::string();
+}
+
+double fieldNumber(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return 0;
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsFloat() : 0;
+}
+
+void show(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+void addLine(report::Label& label, const std::string& text) {
+    label.caption += text + kLineEnd;
+}
+
+}  // namespace
+
+std::string Tqrszamlad::edition() const {
+    return text::trim(fieldText(q_ceg, "KOD"));
+}
+
+void Tqrszamlad::QuickRepBeforePrint() {
+    openDocument();
+    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+
+    QRBand3->height = ShowSupplierCodes ? 54 : 36;
+    ColumnHeaderBand1->height = ShowSupplierCodes ? 51 : 34;
+
+    std::vector<std::string> codes;
+    for (q_sz_ado.Open(), q_sz_ado.First(); !q_sz_ado.Eof(); q_sz_ado.Next())
+        codes.push_back(text::trim(q_sz_ado.FieldByName("KOD").AsString()));
+    q_sz_ado.Close();
+    VatSums = CurrencyVatSums(std::move(codes));
+
+    show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
+
+    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
+    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
+    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
+
+    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
+    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
+    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
+    show({qrl_bank, QRDBT_banksz}, !cashDesk);
+    show({qrl_bic, qrdb_bic}, !cashDesk && !text::trim(fieldText(q_sz_banksz, "BIC")).empty());
+
+    setUpCopies();
+
+    m_megjegyzes->lines =
+        InvoiceNoteLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
+                          fieldText(q_ugyfel, "SZUTCA"), fieldText(q_forgfej, "KOMMENT"),
+                          fieldText(q_forgfej, "INDOK"), fieldText(q_forgfej, "SZERZODES"),
+                          fieldText(q_forgfej, "ELSZTOL"), fieldText(q_forgfej, "ELSZIG")});
+    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
+    qrl_nemvegleges->visible = unfinished;
+    ChildBand1->enabled = unfinished || !text::trim(fieldText(q_forgfej, "KOMMENT")).empty() ||
+                          !text::trim(fieldText(q_forgfej, "SZERZODES")).empty() ||
+                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
+                          !text::trim(fieldText(q_forgfej, "ELSZTOL")).empty();
+
+    setUpTexts();
+    qrl_sumpld->caption = "A számla " + std::to_string(CopyCount) + " példányban készült";
+    qrl_printpld->caption = std::to_string(CopyCount);
+
+    chb_vege->enabled = fieldNumber(q_forgfej, "ELOLEG") > 0 ||
+                        fieldNumber(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
+    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+        l->caption.clear();
+    ItemsNet = ItemsVat = InvoiceNet = InvoiceVat = Weight = 0;
+    LinesNet = LinesVat = LinesGross = Payable = 0;
+    Advance = {};
+    CodeIndex = -1;
+    for (const char* name : {"qre_nettoar", "qre_netto", "qre_bruttoar", "qre_afa", "qre_brutto"})
+        static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
+
+    setUpTitles();
+
+    std::string taxLine;
+    core::TaxNumberText(td, fieldText(q_forgfej, "UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
+                        fieldText(q_ugyfel, "ADOCSOPORT"),
+                        fieldNumber(q_forgfej, "BRUTTOFT") - fieldNumber(q_forgfej, "NETTOFT"),
+                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
+    qrl_adoszam->caption = taxLine;
+
+    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+        l->caption.clear();
+    // The advance is not in the breakdown: the end-value band takes it by its own VAT code.
+    for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
+        InvoiceNet += q_afabont.FieldByName("SUMNETTO").AsFloat();
+        InvoiceVat += q_afabont.FieldByName("SUMAFA").AsFloat();
+    }
+}
+
+void Tqrszamlad::closeQueries() {
+    q_ceg.Close();
+    q_forgfej.Close();
+    q_forgsor.Close();
+    q_fizmod.Close();
+    q_sz_biztip.Close();
+}
+
+void Tqrszamlad::openDocument() {
+    openByDocKey(q_forgfej);
+    q_ceg.Close();
+    q_ceg.Open();
+    const db::Field* decimals = q_forgfej.FindField("KEREKINPUT");
+    const int places = decimals && !q_forgfej.IsEmpty() && !decimals->IsNull()
+                           ? decimals->AsInteger()
+                           : static_cast<int>(fieldNumber(td.q_ceg, "KEREKERTDEV"));
+    AmountMask = core::NumberFormatMask(15, places, true, true);
+
+    // Lines stored without a discount print and total as undiscounted.
+    db::Statement zero(td.db1, ZeroNullDiscountsSql());
+    zero.setParam("tipus", DocTypeCode);
+    zero.setParam("bizonylat", DocNumber);
+    zero.execute();
+    openByDocKey(q_forgfejduma);
+    q_forgsor.Close();
+    q_forgsor.SQL().Assign(SzamladLinesSql(edition() == "DROVIK"));
+    openByDocKey(q_forgsor);
+    openByDocKey(q_forgveg);
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    openByDocKey(q_afabont);
+    core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
+    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
+    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
+    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+}
+
+void Tqrszamlad::setUpCopies() {
+    qrl_masolat->visible = PreviousPrintCount > 0;
+    if (td.MatrixPrinting) {
+        qrl_peldany->caption.clear();
+        show({qrdb_nyomtpeld, qrl_per, qrl_printpld}, false);
+        return;
+    }
+    qrl_peldany->caption =
+        fieldNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
+    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, true);
+}
+
+void Tqrszamlad::setUpTexts() {
+    QRMemo1->clear();
+    QRMemo2->clear();
+    if (IsPreview) QRMemo2->lines = PreviewLines();
+    const std::string afas = fieldText(q_forgfej, "AFAS");
+    if (afas == "N" || afas == "F")
+        for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
+    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
+    if (QRMemo1->lines.empty()) {
+        std::vector<std::string> endText;
+        core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
+        for (std::string& line : endText) QRMemo2->add(std::move(line));
+    }
+    for (const std::string& line : QRMemo2->lines) QRMemo1->add(line);
+}
+
+void Tqrszamlad::setUpTitles() {
+    title = "SZÁMLA";
+    const InvoiceTitles titles = CurrencyInvoiceTitles(
+        DocTypeCode, fieldText(q_sz_biztip, "NEV"), edition(),
+        fieldText(q_forgfej, "HELYESBITO") == "H", fieldText(q_forgfej, "STORNOJEL") == "S");
+    qrl_cim1->caption = titles.line1;
+    qrl_cim2->caption = titles.line2;
+    qrl_alcim->caption = titles.subtitle;
+}
+
+void Tqrszamlad::QRBand3BeforePrint(bool&) {
+    CodeIndex = VatSums.indexOf(text::trim(fieldText(q_forgsor, "AFAKULCS")));
+    const double net = fieldNumber(q_forgsor, "NETEGYAR") * fieldNumber(q_forgsor, "MENNYISEG");
+    const double rate = fieldNumber(q_forgsor, "AFASZORZO");
+    LinesNet += net;
+    LinesVat += net * rate;
+    LinesGross += net * (1 + rate);
+}
+
+void Tqrszamlad::QRDBT_mennyisegPrint(std::string& text, Value value) {
+    text = SignedText(text, CreditSign);
+    if (value == Value::Plain || CodeIndex == -1) return;
+    const double number = core::ParseNumber(text);
+    if (value == Value::Net)
+        VatSums.add(CodeIndex, number, 0);
+    else
+        VatSums.add(CodeIndex, 0, number);
+}
+
+void Tqrszamlad::QRBand5BeforePrint(bool&) {
+    const bool weight = fieldNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
+    show({qrl_bruttosulycim, qre_bruttosuly}, weight);
+    qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
+}
+
+void Tqrszamlad::chb_vegeBeforePrint(bool&) {
+    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next()) {
+        const double value = q_forgveg.FieldByName("DEVIZA").AsFloat();
+        const double rate = q_forgveg.FieldByName("AFASZORZO").AsFloat();
+        const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
+        std::string name = q_forgveg.FieldByName("NEV").AsString();
+        if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
+        addLine(*qrl_forgveg, name);
+        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, value));
+        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
+        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
+        ItemsNet += value;
+        ItemsVat += value * rate;
+    }
+    Payable += ItemsNet + ItemsVat;
+
+    const double advance = fieldNumber(q_forgfej, "ELOLEG");
+    if (advance > 0) {
+        const std::string numbers = fieldText(q_forgfej, "ELOLEGEK");
+        std::size_t width = numbers.find(',');
+        if (td.DocNumberWidth > 0) width = std::min<std::size_t>(width, td.DocNumberWidth);
+        core::Td::OpenQueryParams(
+            q_eloleg, {"tipus", "bizonylat"}, false,
+            {text::trim(fieldText(q_forgfej, "MOZGASKOD")), text::trim(numbers.substr(0, width))});
+        std::string date = fieldText(q_eloleg, "AFAKELT");
+        if (q_eloleg.IsEmpty()) date = fieldText(q_forgfej, "AFAKELT");
+        std::string code = "NA";
+        double rate = 0;
+        if (fieldText(q_eloleg, "AFAS") != "N") {
+            code = td.DefaultVatCode;
+            rate = td.DefaultVatRate;
+            core::VatCodeAtDate(td, date, code, rate, {}, {});
+        }
+        Advance = SplitCurrencyAdvance(advance, code, rate);
+        Payable -= advance;
+        addLine(*qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
+        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
+        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
+        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        VatSums.takeAdvance(Advance, CreditSign);
+    }
+    // The invoice value takes the advance by its own code and rate, as the VAT table does.
+    InvoiceNet -= Advance.net;
+    InvoiceVat -= Advance.vat;
+
+    if (!q_forgveg.IsEmpty()) {
+        addLine(*qrl_forgveg, "Számla érték");
+        addLine(*qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
+        addLine(*qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
+        addLine(*qrl_forgvegbrutto,
+                CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
+    }
+
+    const double sconto = fieldNumber(q_forgfej, "SCONTO");
+    if (sconto > 0) {
+        const double discountNet = -sconto * InvoiceNet / 100;
+        const double discountVat = -sconto * InvoiceVat / 100;
+        InvoiceNet += discountNet;
+        InvoiceVat += discountVat;
+        const std::string caption = CashDiscountCaption(td, DocTypeCode);
+        addLine(*qrl_forgveg, caption + "  -" + text::formatFloat("##.##", sconto) + " %");
+        addLine(*qrl_forgvegnetto, "");
+        addLine(*qrl_forgvegafa, "");
+        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, discountNet + discountVat));
+        Payable += discountNet + discountVat;
+    }
+}
+
+void Tqrszamlad::QRBand4BeforePrint(bool&) {
+    const CurrencyVatTable table = VatSums.table(fieldNumber(q_forgfej, "ARFOLYAM"));
+    qrl_alap->caption = table.bases;
+    qrl_kulcs->caption = table.codes;
+    qrl_ado->caption = table.taxes;
+    qrl_alapft->caption = table.forintBases;
+    qrl_adoft->caption = table.forintTaxes;
+    qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
+    qrl_szambetu->caption = CurrencyPayableWords(Payable, fieldText(q_forgfej, "DEVIZANEM"));
+}
+
+}  // namespace zerib::printing
