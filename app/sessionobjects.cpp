@@ -17,6 +17,8 @@
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
 #include "documents/ui/bizfelfm.h"
+#include "documents/ui/forgvegfm.h"
+#include "documents/ui/recordeditor.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/arulistafm.h"
@@ -67,6 +69,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
+    core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
+    // The core's and master data's record editors are the documents subsystem's.
+    documents::RegisterRecordEditor();
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();
@@ -107,7 +112,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Ttorzsfm>(td);
     forms.get<masterdata::Tartorzsfm>(td);
     forms.get<PendingForm<"alapbizfm">>();
-    forms.get<PendingForm<"forgvegfm">>();
+    forms.get<documents::Tforgvegfm>(td);
     forms.get<PendingForm<"PegyenlegFm">>();
     forms.get<masterdata::Tkepnezfm>();
     forms.get<PendingForm<"NtaxFm">>();
