@@ -92,6 +92,14 @@ struct EntryState {
     std::string HeaderWarehouse;
     // the customer as the store checks it
     std::string CustomerPayMode;
+    std::string CustomerCode;
+    int CustomerPaymentDays = 0;        // UGYFEL.FIZHATIDO
+    bool CustomerNameNotFixed = false;  // a walk-in customer: his name is typed per document
+    bool CustomerPromoPrices = false;   // his discount kind gets promotion prices
+    // the payment method chosen by the customer, and what the header's method is
+    std::string AppliedPayMode;
+    std::string PayModeFinancial;  // SZ_FIZMOD.PENZUGYI: makes a finance item
+    std::string PayModeCash;       // SZ_FIZMOD.PENZTAR: paid at the cash desk
     std::string CustomerCountry;
     bool CustomerCountryIsEu = false;
     std::string CustomerTaxNumber;

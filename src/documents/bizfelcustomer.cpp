@@ -124,6 +124,9 @@ void TakeCustomer(const CustomerRecord& c, EntryState& st) {
     st.CustomerDiscountType = c.ENG_TIPUS;
     st.CustomerDiscountPct = c.ENGEDMENY;
     st.CustomerPayMode = c.FIZMOD;
+    st.CustomerCode = c.KOD;
+    st.CustomerPaymentDays = c.FIZHATIDO;
+    st.CustomerNameNotFixed = text::toUpper(c.NEMFIXNEV) == "I";
     st.CustomerActive = c.AKTIV != "N";
     st.CustomerCountry = c.TAGALLAM;
     st.CustomerTaxNumber = c.ADOSZAM;

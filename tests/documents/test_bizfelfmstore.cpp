@@ -57,6 +57,9 @@ class StoreTest : public test::EntryFormFixture {
     static void store(Tbizfelfm& form) {
         ui::runGuarded([&] { form.BizonylatbefejezeseClick(); });
     }
+    static void closeChangeWindow() {
+        test::whenModalShown<QWidget>([](QWidget* window) { window->close(); });
+    }
     Lines rows(const std::string& sql) { return column(sql); }
     Lines documents() {
         return rows("select TIPUS || ' ' || BIZONYLAT || ' ' || AKTIV from FORGFEJ order by 1");
@@ -135,6 +138,8 @@ TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
             customer(form);
             set(form, "FIZMOD", "1");
             line(form, "A001", 1);
+            // A cash sale shows the payable panel, and the store offers the change calculator.
+            closeChangeWindow();
             store(form);
             EXPECT_EQ(form.EntryPhase, "EDIT");
             EXPECT_EQ(form.q_forgfej.FieldByName("BIZONYLAT").AsString(), "TR00123");
@@ -146,6 +151,7 @@ TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
             // Stored again once the fault is gone, under the number the failure gave back.
             ddl("drop trigger T_FAULT");
             answers = {0, 1};
+            closeChangeWindow();
             store(form);
         },
         false);

@@ -29,6 +29,7 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       priceQueries(td),
       q_rkeszlet(td.db1, "q_rkeszlet"),
       q_sz_fizmod(td.db1, "q_sz_fizmod"),
+      q_kpsnev(td.db1, "q_kpsnev"),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
@@ -38,6 +39,7 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       td_(td),
       ds_forgfej(this, "ds_forgfej"),
       ds_forgsor(this, "ds_forgsor"),
+      ds_kpsnev(this, "ds_kpsnev"),
       ds_rkeszlet(this, "ds_rkeszlet"),
       q_arupvezerlo(td.db1, "q_arupvezerlo"),
       q_aruean(td.db1, "q_aruean"),
@@ -151,7 +153,8 @@ void Tbizfelfm::buildLineArea(ui::FormBuilder& build, QWidget* parent) {
     buildStockPanel(build, p_keszlet);
     p_nevek = build.make<QWidget>("p_nevek", parent);
     buildCommentPanel(build, parent);
-    for (QWidget* hidden : {p_keszlet, p_nevek, p_forgsorduma}) {
+    buildCashNamePanel(build, parent);
+    for (QWidget* hidden : {p_keszlet, p_nevek, p_forgsorduma, p_kpsnev}) {
         hidden->hide();
         column->addWidget(hidden);
     }

@@ -12,6 +12,7 @@
 #include "core/modefields.h"
 #include "documents/bizfel.h"
 #include "documents/bizfelcustomer.h"
+#include "documents/bizfelheaderrules.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "documents/bizfelwrite.h"
@@ -159,19 +160,46 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     // ---- the customer: found by the typed code and checked against the type (the refusals
     // shown), taken into the entry state (the invoice appearance decided unless the store
     // takes him), applied on leaving the code edit, and whether he may only pay cash.
-    bool FindCustomer(const std::string& code, std::string& errors);
+    bool FindCustomer(const std::string& code, std::string& errors, bool offerPicker = true);
     void TakeCustomerData(bool byStore = true);
     void ApplyCustomer(QLineEdit& edit);
-    // The payment method's exit check: a known method, no cash payment request.
-    void PaymentMethodExit(QLineEdit& edit);
     std::optional<std::string> CashOnlyReason() const;
     CustomerDebts Debts;
+    // The customer's cash purchases this month, shown while the payable panel shows.
+    void ShowMonthlyCash();
+    // The walk-in customers' names used before: the list, its search and its choice.
+    void ShowCashNameList();
+    void e_keresChange();
+    void b_kpkivalasztClick();
+    void b_kpmegsemClick();
+
+    // ---- the header's exit checks by the VALID of their row; a refusal keeps the focus
+    void CompletionDateExit(QLineEdit& edit);  // 4
+    void PaymentMethodExit(QLineEdit& edit);   // 5
+    void PostcodeExit(QLineEdit& edit);        // 6
+    void AdvanceListExit(QLineEdit& edit);     // 7
+    void HeaderArticleExit(QLineEdit& edit);   // 9
+    void WarehouseCodeExit(QLineEdit& edit);   // 10
+    void FinancialDateExit(QLineEdit& edit);   // 13
+    void ArticleVatExit(QLineEdit& edit);      // 15
+    // The header's field events.
+    void q_forgfejFIZMODChange();
+    void q_forgfejTELJKELTValidate();
+    void q_forgfejTELJKELTChange();
+    // A completion date must be a date; a future one on a sales document is asked. Raises
+    // instead of answering false.
+    bool CheckFulfilmentDate(const std::string& date);
+    bool CheckDueDate(const std::string& date);
+    // The look-up text PF1_<field> read again for the header's value.
+    void RefreshPlusField(const std::string& field);
 
     // ---- storing: the checks and the header completed, then the numbering and the writes
     void BizonylatbefejezeseClick();
-    // Opens q_sz_fizmod on the payment method.
+    // Opens q_sz_fizmod on the payment method (unless open on it) and refreshes its
+    // look-up text.
     void LoadPaymentMethod(const std::string& code);
     db::Query q_sz_fizmod;
+    db::Query q_kpsnev;
 
     // Recomputes the totals under the lines and shows them.
     void RecalcTotals(QObject* sender = nullptr);
@@ -219,7 +247,8 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void headerButton(ui::TParaButton& button, const masterdata::ButtonSpec& spec);
     core::PickFilter headerFilter(const ui::TParaButton& button);
     QLineEdit* headerEdit(const std::string& field) const;
-    void runExitCheck(QLineEdit* edit);
+    // afterPick: the check of a value just picked with the field's button.
+    void runExitCheck(QLineEdit* edit, bool afterPick = false);
     bool headerEditing() const;
     bool lineEditing() const;
     void focusAfter(QWidget* control);
@@ -267,8 +296,6 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void afterStore(const StoredKey& key, std::string& trace);
     // The store's look-up of the header's customer code.
     bool FindCustomer();
-    // The due-date rule's seam: until it comes every due date passes.
-    bool CheckDueDate(const std::string&) { return true; }
 
     void showTotals();
     // The price and stock limits of the line (the stock panel's seam: nothing shown yet).
@@ -287,7 +314,17 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void connectLimitEvents();
     void connectCustomerEvents();
     void showCustomerDebts();
-    double monthlyCashSoFar() const { return 0; }
+    void copyCustomerToHeader();
+    void enableWalkInEdits();
+    void showPayablePanel(const PayMethod& method);
+    void connectHeaderChecks();
+    void connectHeaderFieldEvents();
+    void sizeNameFields(db::Dataset& header);
+    // The VAT code of every line at the date (from the article's own code with fromArticles);
+    // whether a line changed.
+    bool lineVatPass(const std::string& date, bool fromArticles);
+    [[noreturn]] void refuseField(const std::string& message, QWidget* focus);
+    void buildCashNamePanel(ui::FormBuilder& build, QWidget* parent);
     void keepTypedText(ui::TParaButton& button, QLineEdit* edit);
 
     core::Td& td_;
@@ -320,6 +357,10 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     QWidget* p_sorinput;
     QWidget* p_keszlet;
     QWidget* p_nevek;
+    QWidget* p_kpsnev = nullptr;
+    QLineEdit* e_keres = nullptr;
+    ui::DBGrid* DBGrid3 = nullptr;
+    ui::DataSource ds_kpsnev;
     QWidget* p_forgsorduma;
     QWidget* p_osszesen;
     ui::DBGrid* g_sorok;
@@ -386,6 +427,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool leavingLinePanel_ = false;
     bool fillingLine_ = false;
     bool keepEndPhase_ = false;
+    bool exitAfterPick_ = false;  // the exit check runs on a value just picked
     std::string countedArticle_;  // the article of the line as its edit started
     ui::DataSource ds_rkeszlet;
     ui::DBGrid* DBGrid2 = nullptr;

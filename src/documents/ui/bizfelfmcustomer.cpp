@@ -6,12 +6,16 @@
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "masterdata/ui/ugyfeltorzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/events.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/scrollbox.h"
 
 namespace zerib::documents {
 
@@ -26,43 +30,41 @@ void set(db::Dataset& rows, const char* name, const std::string& value) {
     if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
 }
 
+bool focusOn(const char* name) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->objectName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The first `width` characters of a text.
+std::string cutToWidth(const std::string& value, int width) {
+    const std::u32string chars = text::decodeUtf8(value);
+    if (width <= 0 || chars.size() <= static_cast<std::size_t>(width)) return value;
+    return text::encodeUtf8(chars.substr(0, static_cast<std::size_t>(width)));
+}
+
 }  // namespace
 
 void Tbizfelfm::connectCustomerEvents() {
     HeaderExitChecks[1] = [](Tbizfelfm& form, QLineEdit& edit) { form.ApplyCustomer(edit); };
-    HeaderExitChecks[5] = [](Tbizfelfm& form, QLineEdit& edit) { form.PaymentMethodExit(edit); };
 }
 
-void Tbizfelfm::PaymentMethodExit(QLineEdit& edit) {
-    const std::string code = ui::utf8(edit.text());
-    // While the user goes to the method's pick button the choice is not yet made.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool picking = focus && focus->objectName().compare("B_FIZMOD", Qt::CaseInsensitive) == 0;
-    LoadPaymentMethod(code);
-    if (q_sz_fizmod.IsEmpty()) {
-        if (picking) return;
-        core::showUserMessage("Nem létező fizetési mód");
-        ui::focusIfPossible(&edit);
-        throw SilentAbort();
-    }
-    if (field(q_sz_fizmod, "NAME") == "CASH" && (DocTypeCode == "EBJ" || DocTypeCode == "EBI") &&
-        !picking) {
-        core::showUserMessage("A díjbekérő nem lehet készpénzes. Készítsen inkább előlegszámlát!");
-        ui::focusIfPossible(&edit);
-        throw SilentAbort();
-    }
-    RecalcTotals();
-}
-
-bool Tbizfelfm::FindCustomer(const std::string& code, std::string& errors) {
+bool Tbizfelfm::FindCustomer(const std::string& code, std::string& errors, bool offerPicker) {
     std::optional<CustomerRecord> found = LocateCustomer(td_, code, false);
     bool countryIsEu = CustomerCountryIsEu;
-    // The customer picker is not offered here: a code that only begins another customer's
-    // code names no customer.
-    if (!found || text::toUpper(found->KOD) != text::toUpper(code))
-        errors = "Ügyfél kódja nincs a törzsben\n";
-    else
-        errors = CustomerRefusals(td_, *found, type_, countryIsEu);
+    errors.clear();
+    if (!found || text::toUpper(found->KOD) != text::toUpper(code)) {
+        // A code that only begins a customer's code is completed in the customer list.
+        std::optional<CustomerRecord> picked;
+        if (offerPicker) {
+            auto& customers =
+                dynamic_cast<masterdata::Tugyfeltorzsfm&>(core::FormOfClass(td_, "Tugyfeltorzsfm"));
+            if (customers.PickCustomer(code, "KOD"))
+                picked = LocateCustomer(td_, customers.SelectedCode, false);
+        }
+        found = std::move(picked);
+        if (!found) errors = "Ügyfél kódja nincs a törzsben\n";
+    }
+    if (errors.empty()) errors = CustomerRefusals(td_, *found, type_, countryIsEu);
     if (!errors.empty()) {
         core::showUserMessage(errors);
         return false;
@@ -74,7 +76,8 @@ bool Tbizfelfm::FindCustomer(const std::string& code, std::string& errors) {
 
 bool Tbizfelfm::FindCustomer() {
     std::string errors;
-    return FindCustomer(field(q_forgfej, "UGYFELKOD"), errors);
+    // The store takes no customer of a picker: the header's code names him or nobody.
+    return FindCustomer(field(q_forgfej, "UGYFELKOD"), errors, false);
 }
 
 void Tbizfelfm::TakeCustomerData(bool byStore) {
@@ -116,16 +119,61 @@ void Tbizfelfm::ApplyCustomer(QLineEdit& edit) {
     if (code == LoadedCustomerCode) return;
     std::string errors;
     if (!FindCustomer(code, errors)) {
-        ui::focusIfPossible(&edit);
+        if (!focusOn("B_UGYFELKOD")) ui::focusIfPossible(&edit);
         throw SilentAbort();
     }
-    const bool changed = text::toUpper(code) != text::toUpper(LoadedCustomerCode);
+    const bool changed = text::toUpper(customer_->KOD) != text::toUpper(LoadedCustomerCode);
     TakeCustomerData(false);
-    if (field(q_forgfej, "FIZMOD").empty()) set(q_forgfej, "FIZMOD", CustomerPayMode);
-    LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
+    copyCustomerToHeader();
+    CustomerGroupDiscounts = CustomerGroupDiscountsOf(td_, customer_->KOD);
+    if ((type_.hasFizmodColumn && type_.FIZMOD.empty() && DocTypeCode != "EBT") ||
+        AppliedPayMode.empty()) {
+        AppliedPayMode = CustomerPayMode;
+        set(q_forgfej, "FIZMOD", AppliedPayMode);
+    }
+    LoadPaymentMethod(AppliedPayMode);
+    const PayMethod method = PayMethodOf(q_sz_fizmod);
+    PayModeFinancial = method.PENZUGYI;
+    PayModeCash = method.PENZTAR;
+    p_fizetendo->setVisible(type_.customerSide() && (method.cashDesk() || method.cash()));
+    CustomerPromoPrices = PromoPricesOf(td_, CustomerDiscountType);
+    enableWalkInEdits();
     if (ShowDebtPanel) showCustomerDebts();
+    if (changed && type_.customerSide() && type_.booked())
+        if (const std::string notice =
+                OpenAdvanceNotice(td_, field(q_forgfej, "MOZGASKOD"), customer_->KOD);
+            !notice.empty())
+            core::showUserMessage(notice);
     if (changed && type_.customerSide()) repriceLines([this] { FillLineFromArticle(this); });
-    LoadedCustomerCode = customer_->KOD;
+    LoadedCustomerCode = CustomerCode;
+    if (!p_fizetendo->isHidden()) ShowMonthlyCash();
+    if (QWidget* button = sb_fej->findComponent<QWidget>("B_UGYFELKOD");
+        button && focusOn("B_UGYFELKOD"))
+        focusAfter(button);
+}
+
+void Tbizfelfm::copyCustomerToHeader() {
+    db::Query row(td_.db1, "q_ugyfelsor");
+    row.SQL().Add("Select * From UGYFEL Where KOD = :kod");
+    core::Td::OpenQueryParams(row, {"kod"}, false, {db::Value(customer_->KOD)});
+    CopyByPanelMap(td_, "VEVOADAT", q_forgfej, row);
+    std::string street;
+    core::AddressLine(row, street);
+    if (db::Field* line = q_forgfej.FindField("UGYFELUTCA"))
+        line->SetAsString(cutToWidth(street, line->DisplayWidth()));
+}
+
+// A walk-in customer's name and address are typed per document; a fixed customer's come
+// from the master.
+void Tbizfelfm::enableWalkInEdits() {
+    if (auto* names = sb_fej->findComponent<QWidget>("B_UGYFELNEV"))
+        names->setEnabled(CustomerNameNotFixed);
+    for (const char* name :
+         {"DBE_UGYFELNEV", "DBE_UGYFELIRSZ", "DBE_UGYFELVARO", "DBE_UGYFELUTCA", "DBE_UGYFELNEV2",
+          "DBE_UGYFELKER", "DBE_UGYFELKOZTER", "DBE_UGYFELKOZJEL", "DBE_UGYFELHSZ", "DBE_UGYFELEP",
+          "DBE_UGYFELLH", "DBE_UGYFELEM", "DBE_UGYFELAJTO", "B_UGYFELIRSZ"})
+        if (auto* control = sb_fej->findComponent<QWidget>(name))
+            control->setEnabled(CustomerNameNotFixed);
 }
 
 }  // namespace zerib::documents

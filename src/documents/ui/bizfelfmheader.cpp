@@ -87,11 +87,20 @@ void Tbizfelfm::attachHeaderEdits(const std::vector<VezerloRow>& rows) {
 
 // The one place where a header edit's exit check runs: on leaving the edit and after a pick
 // into its field.
-void Tbizfelfm::runExitCheck(QLineEdit* edit) {
+void Tbizfelfm::runExitCheck(QLineEdit* edit, bool afterPick) {
     if (!edit) return;
     const int check = ui::tag(edit);
     if (check <= 0 || check >= static_cast<int>(HeaderExitChecks.size())) return;
-    if (const HeaderExitCheck& exitCheck = HeaderExitChecks[check]) exitCheck(*this, *edit);
+    const HeaderExitCheck& exitCheck = HeaderExitChecks[check];
+    if (!exitCheck) return;
+    exitAfterPick_ = afterPick;
+    try {
+        exitCheck(*this, *edit);
+    } catch (...) {
+        exitAfterPick_ = false;
+        throw;
+    }
+    exitAfterPick_ = false;
 }
 
 void Tbizfelfm::b_visszaKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers) {

@@ -52,9 +52,11 @@ void Tbizfelfm::headerButton(ui::TParaButton& button, const masterdata::ButtonSp
         case ButtonAction::Sum:
             QuantitySumButtonClick(button);
             return;
+        case ButtonAction::NamePick:
+            ShowCashNameList();
+            return;
         default:
-            // The walk-in names and the components of an end product come with the customer
-            // choice and the article look-up.
+            // The components of an end product come with the article look-up.
             return;
     }
 }
@@ -89,7 +91,7 @@ void Tbizfelfm::DictionaryButtonClick(ui::TParaButton& button) {
             q_forgfej.FieldByName(button.param1).SetAsString(core::PickedValue(td_));
     }
     focusAfter(&button);
-    if (edit && ui::tag(edit) != 0) runExitCheck(edit);
+    if (edit && ui::tag(edit) != 0) runExitCheck(edit, true);
 }
 
 void Tbizfelfm::MultiPickButtonClick(ui::TParaButton& button) {
@@ -111,7 +113,7 @@ void Tbizfelfm::MultiPickButtonClick(ui::TParaButton& button) {
         }
     }
     // The field holds a list of keys, which no look-up text can show; the focus stays.
-    if (edit && ui::tag(edit) != 0) runExitCheck(edit);
+    if (edit && ui::tag(edit) != 0) runExitCheck(edit, true);
 }
 
 void Tbizfelfm::CustomerButtonClick(ui::TParaButton& button) {
@@ -128,7 +130,7 @@ void Tbizfelfm::CustomerButtonClick(ui::TParaButton& button) {
         }
         focusAfter(&button);
     }
-    if (edit && ui::tag(edit) != 0) runExitCheck(edit);
+    if (edit && ui::tag(edit) != 0) runExitCheck(edit, true);
 }
 
 void Tbizfelfm::CycleButtonClick(ui::TParaButton& button) {
@@ -179,7 +181,7 @@ void Tbizfelfm::EndItemsButtonClick(ui::TParaButton&) {
                 fields->SetModeField(mode, q_forgfej.FieldByName(column).AsString());
     }
     items.showModal();
-    // The totals of the lines are recomputed here once the line entry brings them.
+    RecalcTotals();
 }
 
 void Tbizfelfm::QuantitySumButtonClick(ui::TParaButton& button) {

@@ -34,12 +34,16 @@ std::string limitText(const std::string& value) {
 }  // namespace
 
 void Tbizfelfm::FormCreate() {
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.q_forgfejBeforeOpen(rows); };
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) {
+        td_.q_forgfejBeforeOpen(rows);
+        sizeNameFields(rows);
+    };
     q_forgfej.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
     connectLineEvents();
     connectPriceEvents();
     connectLimitEvents();
     connectCustomerEvents();
+    connectHeaderChecks();
 }
 
 bool Tbizfelfm::FormMayShow() {
@@ -129,6 +133,7 @@ void Tbizfelfm::openDocument() {
     q_forgfej.FieldByName("DEFAULT_AR").OnChange = [this](db::Field&) {
         q_forgfejDEFAULT_ARChange();
     };
+    connectHeaderFieldEvents();
     q_forgsor.SQL().SetStrings(q_forgsor.SQL().Count() - 1, LineOrder(BaseDocTypeCode));
     core::Td::OpenQueryParams(q_forgsor, {"tipus", "bizonylat"}, false,
                               {db::Value(DocTypeCode), db::Value(TempDocNumber)});

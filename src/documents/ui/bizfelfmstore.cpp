@@ -62,10 +62,6 @@ std::string cutTo(const std::string& value, int width) {
 
 }  // namespace
 
-void Tbizfelfm::LoadPaymentMethod(const std::string& code) {
-    core::Td::OpenQueryParams(q_sz_fizmod, {"kod"}, false, {code});
-}
-
 void Tbizfelfm::refuseStore(const std::string& message, QWidget* focus) {
     if (!message.empty()) core::showUserMessage(message);
     if (focus) ui::focusIfPossible(focus);
