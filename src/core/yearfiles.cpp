@@ -46,7 +46,7 @@ std::string cutToChars(std::string_view text, int width) {
 // Whether a server database can be attached: the client cannot look at the server's files.
 bool serverDatabaseOpens(const Td& td, const std::string& path) {
     db::Connection probe("yearcopy");
-    probe.setSettings({path, td.DatabaseUser, td.DatabasePassword, {}, 10});
+    probe.setSettings({path, td.DatabaseUser, td.DatabasePassword, {}, 10, {}});
     try {
         probe.connect();
     } catch (const std::exception&) {

@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class HeaderRulesTest : public test::NumberingFixture {
+class HeaderCheckRulesTest : public test::NumberingFixture {
   protected:
     void document(const std::string& type, const std::string& number, const std::string& customer,
                   const std::string& date, double gross, const std::string& payMode,
@@ -80,7 +80,7 @@ TEST(HeaderRules, AnUnsettledAdvanceIsNoticedByWhatIsMissing) {
 }
 
 // The look-up text names its table and columns; the key value is bound, never spliced.
-TEST_F(HeaderRulesTest, ALookUpTextReadsOnlyWhatTheSchemaHasAndBindsTheKey) {
+TEST_F(HeaderCheckRulesTest, ALookUpTextReadsOnlyWhatTheSchemaHasAndBindsTheKey) {
     ddl("CREATE TABLE TESZTNEV (KOD VARCHAR(10), NEV VARCHAR(20))");
     exec("INSERT INTO TESZTNEV (KOD, NEV) VALUES ('O''B', 'Aposztróf Bt.')");
     exec("INSERT INTO TESZTNEV (KOD, NEV) VALUES ('K2', 'Első')");
@@ -105,13 +105,13 @@ TEST_F(HeaderRulesTest, ALookUpTextReadsOnlyWhatTheSchemaHasAndBindsTheKey) {
     }
 }
 
-TEST_F(HeaderRulesTest, AKnownPostcodeGivesItsTownAndAnUnknownNothing) {
+TEST_F(HeaderCheckRulesTest, AKnownPostcodeGivesItsTownAndAnUnknownNothing) {
     EXPECT_EQ(PostcodeFields(td, "6720"),
               (std::vector<std::pair<std::string, std::string>>{{"UGYFELVARO", "Szeged"}}));
     EXPECT_TRUE(PostcodeFields(td, "0000").empty());
 }
 
-TEST_F(HeaderRulesTest, TheCustomersCashThisMonthCountsBookedSalesPaidCash) {
+TEST_F(HeaderCheckRulesTest, TheCustomersCashThisMonthCountsBookedSalesPaidCash) {
     document("EBN", "C1", "V000001", "2026.03.01", 1000, "1");
     document("EBN", "C2", "V000001", "2026.03.20", 2500, "1");
     document("EBN", "C3", "V000001", "2026.02.28", 4000, "1");  // the month before
@@ -122,7 +122,7 @@ TEST_F(HeaderRulesTest, TheCustomersCashThisMonthCountsBookedSalesPaidCash) {
     EXPECT_EQ(MonthlyCash(td, "V000003", "2026.03.25"), 0);
 }
 
-TEST_F(HeaderRulesTest, TheCustomersAdvancesStillToDeductAreListedWithTheirSum) {
+TEST_F(HeaderCheckRulesTest, TheCustomersAdvancesStillToDeductAreListedWithTheirSum) {
     document("EBE", "E1", "V000001", "2026.03.01", 12700, "2", 2700.4);
     document("EBE", "E2", "V000001", "2026.03.02", 5000, "2");
     document("EBE", "E3", "V000001", "2026.03.03", 5000, "2", 5000);  // deducted in full
@@ -133,7 +133,7 @@ TEST_F(HeaderRulesTest, TheCustomersAdvancesStillToDeductAreListedWithTheirSum) 
     EXPECT_EQ(OpenAdvanceNotice(td, "EBE", "V000003"), "");
 }
 
-TEST_F(HeaderRulesTest, ACopyMapCopiesAValueOnlyWhereTheTargetLacksIt) {
+TEST_F(HeaderCheckRulesTest, ACopyMapCopiesAValueOnlyWhereTheTargetLacksIt) {
     exec(
         "INSERT INTO PVEZERLO (PANEL, QMEZO, SZOTMEZO, MUVELET) VALUES ('TESZT', 'KOMMENT', "
         "'NEV', '+')");

@@ -25,7 +25,11 @@ struct Templates {
         auto it = files.find(c);
         if (it != files.end()) return it->second;
         fs::path f = dir / (c == TestDatabase::Content::Demo ? "demo.fdb" : "schema.fdb");
-        db::createReferenceDatabase(embeddedSettings(f), c == TestDatabase::Content::Demo);
+        // Test databases are thrown away: waiting for every page to reach the disk buys nothing.
+        // The copies inherit the setting from the template's header.
+        auto settings = embeddedSettings(f);
+        settings.forcedWrites = false;
+        db::createReferenceDatabase(settings, c == TestDatabase::Content::Demo);
         files[c] = f;
         return f;
     }

@@ -95,6 +95,7 @@ fb::Handle<IAttachment> attach(const ConnectionSettings& s, bool create,
         if (!s.password.empty()) dpb->insertString(&st, isc_dpb_password, s.password.c_str());
         if (!s.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, s.role.c_str());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        if (s.forcedWrites) dpb->insertInt(&st, isc_dpb_force_write, *s.forcedWrites ? 1 : 0);
         if (create) {
             dpb->insertInt(&st, isc_dpb_page_size, options->pageSize);
             dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct ConnectionSettings {
     std::string role;
     // Seconds a statement waits for a row that another transaction has locked.
     int lockTimeoutSeconds = 10;
+    // When given, the database's forced writes are switched to it at attach or creation (needs
+    // the owner's rights). Throw-away databases, such as the tests', run without them.
+    std::optional<bool> forcedWrites;
 };
 
 // What a new database is made with.
