@@ -88,7 +88,7 @@ void ListColumnValues(Td& td, const std::string& TableName, const std::string& C
     q.Close();
 }
 
-void OpenDictionaryList(Td& td, db::Query& q, const std::string& Kind) {
+void OpenDictionaryList([[maybe_unused]] Td& td, db::Query& q, const std::string& Kind) {
     q.Close();
     q.SQL().Assign({kDictionaryList});
     Td::OpenQueryParams(q, {"szotar"}, false, {Kind});

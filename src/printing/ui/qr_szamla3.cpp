@@ -18,12 +18,6 @@ std::string fieldText(const db::Dataset& rows, std::string_view field) {
     return f ? f->AsString() : std::string();
 }
 
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
-
 // The buyer's name lines shrink with their length; the second line sooner.
 void nameSize(report::TextElement& element, const std::string& text, std::size_t mediumFrom) {
     const std::size_t length = text::charCount(text);
