@@ -3,6 +3,7 @@
 #include "printing/ui/qr_bontas.h"
 #include "printing/ui/qr_egyeb.h"
 #include "printing/ui/qr_eszamla.h"
+#include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_rbizo.h"
 #include "printing/ui/qr_szamla.h"
@@ -28,6 +29,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrszamla3::ClassName, factoryOf<Tqrszamla3>()},
         {Tqrszamlad::ClassName, factoryOf<Tqrszamlad>()},
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
+        {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
     };
     return known;
 }

@@ -1,0 +1,142 @@
+#include "printing/expszamla.h"
+
+#include <algorithm>
+
+#include "core/altproc.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+void addRow(std::string& column, const std::string& text) {
+    if (!column.empty()) column += kLineEnd;
+    column += text;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpszamlaLinesSql(const DocKey& key) {
+    const std::string price =
+        "ROUND(ROUND(FORGSOR.INPUTAR, CAST(:kerekdev AS INTEGER))"
+        " * (100 - COALESCE(FORGSOR.ENGEDMENY, 0)) / 100, CAST(:kerekdev AS INTEGER))";
+    return {"SELECT FORGSOR.ARUKOD, FORGSOR.ARUNEV, FORGSOR.MENNYISEG, FORGSOR.AFAKULCS,",
+            "  FORGSOR.NETTOAR, FORGSOR.NETTO, FORGSOR.BRUTTO, FORGSOR.AFASZORZO,",
+            "  FORGSOR.ARUNEV2, ARU.M_EGYSEG, ARU.NAME, ARU.SZKOD, ARU.KSHNEV, ARU.KSHKOD,",
+            "  CAST(" + price + " AS DOUBLE PRECISION) DEVIZAAR,",
+            "  CAST(" + price + " * FORGSOR.MENNYISEG AS DOUBLE PRECISION) DEVIZAERT",
+            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
+            "JOIN FORGFEJ ON FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = "
+            "FORGSOR.BIZONYLAT",
+            "  AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
+            "WHERE " + DocKeyCondition(key, "FORGSOR."),
+            "ORDER BY FORGSOR.ARUKOD"};
+}
+
+std::vector<std::string> ExpszamlaVatSumsSql(const DocKey& key) {
+    return {"SELECT CAST(SUM(NETTO) AS FLOAT) SUMNETTO,",
+            "  CAST(SUM(NETTO * AFASZORZO) AS FLOAT) SUMAFA,",
+            "  CAST(SUM(NETTO * (1 + AFASZORZO)) AS FLOAT) SUMBRUTTO, AFAKULCS, AFASZORZO",
+            "FROM FORGSOR WHERE " + DocKeyCondition(key),
+            "GROUP BY AFAKULCS, AFASZORZO",
+            "ORDER BY 1"};
+}
+
+std::vector<std::string> ShippingMethodSql() {
+    return {"SELECT NEV, NAME FROM SZ_SZALLMOD WHERE KOD = :kod"};
+}
+
+std::vector<std::string> ExportPaymentMethodSql() {
+    return {"SELECT NEV, NAME FROM SZ_FIZMOD WHERE KOD = :fizmod"};
+}
+
+ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
+                                        std::string_view creditSign) {
+    std::vector<ExportVatSum> byCode;
+    for (const ExportVatSum& row : sums) {
+        auto same = [&row](const ExportVatSum& s) { return s.code == row.code; };
+        if (auto found = std::find_if(byCode.begin(), byCode.end(), same); found != byCode.end()) {
+            found->net += row.net;
+            found->vat += row.vat;
+        } else {
+            byCode.push_back(row);
+        }
+    }
+    ExportVatBreakdown b;
+    for (const ExportVatSum& entry : byCode) {
+        addRow(b.bases, text::formatFloat("###,###,##0", entry.net));
+        addRow(b.codes, entry.code + " %");
+        addRow(b.taxes, text::formatFloat("###,###,##0", entry.vat));
+    }
+    b.entries = static_cast<int>(byCode.size());
+    if (b.entries > 0) {
+        b.bases = SignedText(b.bases, creditSign);
+        b.taxes = SignedText(b.taxes, creditSign);
+    }
+    return b;
+}
+
+std::string ExportOwingText(const std::string& printedGrandTotal, double advance) {
+    double owing = core::ParseNumberDef(printedGrandTotal, 0) - advance;
+    if (owing < 0 && advance != 0) owing = 0;
+    return text::formatFloat("#,###,###,##0.000", owing);
+}
+
+std::vector<std::string> ExportMemoLines(std::string_view longText, std::string_view comment,
+                                         std::string_view vatMark, bool preview) {
+    std::vector<std::string> lines;
+    std::string_view rest = longText;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    if (!comment.empty()) lines.emplace_back(comment);
+    if (vatMark != "I") lines.insert(lines.end(), {"", kExportReverseCharge, ""});
+    if (preview)
+        lines.insert(lines.end(), {"EZ EGY BIZONYLAT NYOMTATÁSI KÉPE. INNEN KINYOMTATVA SEMMILYEN "
+                                   "CÉLRA NEM HASZNÁLHATÓ.",
+                                   "THIS IS A PRINT PREVIEW. CANNOT BE USED FOR ANY AIM."});
+    return lines;
+}
+
+std::string ExportTitle(int bookStockDirection) {
+    return bookStockDirection < 0 ? "Számla / INVOICE" : "Visszáru számla / CREDIT NOTE";
+}
+
+ExportStornoMarks ExportStornoMarksOf(int bookStockDirection, std::string_view stornoMark) {
+    const bool storno = stornoMark == "S";
+    if (!storno && bookStockDirection < 1) return {};
+    return {true, storno};
+}
+
+std::string ExportCopiesLine(std::string_view docType, int copyCount) {
+    const bool creditNote = docType == "VEK" || docType == "VUK";
+    return std::string(creditNote ? "A bizonylat " : "A számla ") + std::to_string(copyCount) +
+           " példányban készült";
+}
+
+std::string ExportArticleName(std::string_view hungarianName, std::string_view englishName) {
+    return std::string(englishName.empty() ? hungarianName : englishName);
+}
+
+std::string ExportUnitText(std::string_view unit) {
+    if (unit == "RAKLAP") return "Palette";
+    if (unit == "DB") return "Piece";
+    return std::string(unit);
+}
+
+std::string ExportPaymentConditions(double gross, double advance, std::string_view name,
+                                    std::string_view englishName) {
+    if (gross <= advance) return "Does not claim a financial direction";
+    const std::string english = text::trim(englishName);
+    return english.empty() ? std::string(name) : std::string(englishName);
+}
+
+}  // namespace zerib::printing

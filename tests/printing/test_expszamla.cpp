@@ -1,0 +1,118 @@
+// The export invoice's rules without drawing: the VAT breakdown by code, the owing amount,
+// the memo, the storno marks and the texts its formatters print.
+
+#include <gtest/gtest.h>
+
+#include "platform/text/numberformat.h"
+#include "printing/expszamla.h"
+
+namespace zerib::printing {
+namespace {
+
+class ExpszamlaRules : public ::testing::Test {
+  protected:
+    ExpszamlaRules() { text::setNumberFormat({'.', ' '}); }
+};
+
+TEST_F(ExpszamlaRules, VatBreakdownGivesOneLinePerCode) {
+    struct Case {
+        const char* what;
+        std::vector<ExportVatSum> sums;
+        const char* sign;
+        ExportVatBreakdown expected;
+    };
+    const Case cases[] = {
+        {"one code's multipliers next to each other",
+         {{"27", 1000, 270}, {"27", 2000, 560}, {"5", 3000, 150}},
+         "",
+         {"3 000\r\n3 000", "27 %\r\n5 %", "830\r\n150", 2}},
+        {"one code on both sides of another",
+         {{"27", 1000, 270}, {"5", 2000, 100}, {"27", 8000, 2240}},
+         "",
+         {"9 000\r\n2 000", "27 %\r\n5 %", "2 510\r\n100", 2}},
+        {"the credit sign before the first line only",
+         {{"27", 1000, 270}, {"5", 2000, 100}, {"27", 8000, 2240}},
+         "-",
+         {"-9 000\r\n2 000", "27 %\r\n5 %", "-2 510\r\n100", 2}},
+        {"a stored negative under the credit sign",
+         {{"27", -1000, -270}},
+         "-",
+         {"+1 000", "27 %", "+270", 1}},
+        {"no sums", {}, "-", {"", "", "", 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExportVatBreakdown b = ExportVatBreakdownOf(c.sums, c.sign);
+        EXPECT_EQ(b.bases, c.expected.bases);
+        EXPECT_EQ(b.codes, c.expected.codes);
+        EXPECT_EQ(b.taxes, c.expected.taxes);
+        EXPECT_EQ(b.entries, c.expected.entries);
+    }
+}
+
+TEST_F(ExpszamlaRules, OwingAmount) {
+    struct Case {
+        const char* printed;
+        double advance;
+        const char* owing;
+    };
+    const Case cases[] = {
+        {"1 270.00", 0, "1 270.000"}, {"1 270.00", 270, "1 000.000"}, {"1 270.00", 2000, "0.000"},
+        {"-69.15", 0, "-69.150"},     {"+12.5", 0, "12.500"},         {"", 0, "0.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportOwingText(c.printed, c.advance), c.owing) << c.printed << " " << c.advance;
+}
+
+TEST_F(ExpszamlaRules, MemoLines) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(ExportMemoLines("", "", "I", false), Lines{});
+    EXPECT_EQ(ExportMemoLines("első\r\nmásodik", "Megjegyzés", "I", false),
+              (Lines{"első", "második", "Megjegyzés"}));
+    EXPECT_EQ(ExportMemoLines("", "", "N", false), (Lines{"", kExportReverseCharge, ""}));
+    EXPECT_EQ(ExportMemoLines("", "", "I", true),
+              (Lines{"EZ EGY BIZONYLAT NYOMTATÁSI KÉPE. INNEN KINYOMTATVA SEMMILYEN CÉLRA NEM "
+                     "HASZNÁLHATÓ.",
+                     "THIS IS A PRINT PREVIEW. CANNOT BE USED FOR ANY AIM."}));
+}
+
+TEST_F(ExpszamlaRules, TitleAndStornoMarks) {
+    struct Case {
+        int direction;
+        const char* storno;
+        const char* title;
+        bool baseNumber, stornoMark;
+    };
+    const Case cases[] = {
+        {-1, "N", "Számla / INVOICE", false, false},
+        {-1, "S", "Számla / INVOICE", true, true},
+        {1, "N", "Visszáru számla / CREDIT NOTE", true, false},
+        {1, "S", "Visszáru számla / CREDIT NOTE", true, true},
+        {0, "N", "Visszáru számla / CREDIT NOTE", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction) + c.storno);
+        EXPECT_EQ(ExportTitle(c.direction), c.title);
+        const ExportStornoMarks m = ExportStornoMarksOf(c.direction, c.storno);
+        EXPECT_EQ(m.baseNumber, c.baseNumber);
+        EXPECT_EQ(m.storno, c.stornoMark);
+    }
+}
+
+TEST_F(ExpszamlaRules, FormatterTexts) {
+    EXPECT_EQ(ExportCopiesLine("VEK", 2), "A bizonylat 2 példányban készült");
+    EXPECT_EQ(ExportCopiesLine("VUK", 1), "A bizonylat 1 példányban készült");
+    EXPECT_EQ(ExportCopiesLine("EUK", 3), "A számla 3 példányban készült");
+    EXPECT_EQ(ExportArticleName("Csavarhúzó", "Screwdriver"), "Screwdriver");
+    EXPECT_EQ(ExportArticleName("Csavarhúzó", ""), "Csavarhúzó");
+    EXPECT_EQ(ExportUnitText("DB"), "Piece");
+    EXPECT_EQ(ExportUnitText("RAKLAP"), "Palette");
+    EXPECT_EQ(ExportUnitText("KG"), "KG");
+    EXPECT_EQ(ExportPaymentConditions(100, 0, "Átutalás", "TRANSFER"), "TRANSFER");
+    EXPECT_EQ(ExportPaymentConditions(100, 0, "Átutalás", "  "), "Átutalás");
+    EXPECT_EQ(ExportPaymentConditions(100, 100, "Átutalás", "TRANSFER"),
+              "Does not claim a financial direction");
+}
+
+}  // namespace
+}  // namespace zerib::printing
