@@ -128,6 +128,24 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void b_forgsordumaStoreClick();
     void b_forgsordumaCancelClick();
 
+    // ---- the line's article: by code, picker, barcode, partner and supplier code; the exit
+    // events are given the control the focus goes to.
+    bool CheckArticleUsable(const db::Dataset& Row, bool Silent);
+    bool ArticleCodeValid(const std::string& Code, bool Silent);
+    void b_aruvalClick();
+    void dbe_arukodExit(QWidget* next);
+    void q_forgsorARUKODValidate();
+    void DBE_EANExit(QWidget* next);
+    void dbe_partnerkodExit(QWidget* next);
+    void DBE_szkodExit(QWidget* next);
+    // ---- many lines at once: picked articles, a warehouse's whole stock, a product's
+    // components; the serial numbers of the line.
+    void tobbtetelClick();
+    void teljesraktarkeszletClick();
+    void ComponentsButtonClick();
+    void b_gyszClick();
+    std::string ComponentsProduct;  // the product whose components were appended last
+
     // ---- line prices
     double LookupPrice(const std::string& DocType, const std::string& PriceColumn,
                        const std::string& ArticleCode, const std::string& LineWarehouse,
@@ -190,8 +208,16 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     // instead of answering false.
     bool CheckFulfilmentDate(const std::string& date);
     bool CheckDueDate(const std::string& date);
+    // The payment method's refusals as its header check gives them; raises after the message.
+    // While a bulk command adds lines (AutoFocusNewLine off) every method passes.
+    bool CheckPaymentMethod(const std::string& code);
     // The look-up text PF1_<field> read again for the header's value.
     void RefreshPlusField(const std::string& field);
+
+    // ---- the data check without storing, and the trial print of the draft
+    bool CheckDocument();
+    void Bizonylatadatainakellenrzse1Click();
+    void Nyomtatsielnzetikp1Click();
 
     // ---- storing: the checks and the header completed, then the numbering and the writes
     void BizonylatbefejezeseClick();
@@ -270,7 +296,14 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool refusedWhileLineEdited();
     void relocateLine(int line);
     void connectPriceEvents();
-    void articleTyped();
+    void connectArticleEvents();
+    bool articleLookupSkipped(QWidget* next) const;
+    void takeArticle(QObject* sender, bool refill);
+    // The article picker set up for the document; whether something was chosen.
+    bool showArticlePicker(bool many);
+    // The bulk commands' frame: controls off, no focus moves, the totals once at the end.
+    void appendLines(const std::function<void()>& append);
+    void fillBulkLine(const std::string& article, const std::string& priceColumn);
     std::string priceDate() const;
     PriceCustomer priceCustomer() const;
     void applyWarehouseRule(bool articleChanged);
@@ -286,6 +319,11 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void checkStoreAdvance();
     void completeStoreHeader();
     void checkStoreLines();
+    // Whether the current stored line asks more than its free stock (the shortage shown).
+    bool lineBeyondFreeStock();
+    bool checkDocumentProduct();
+    bool checkDocumentAdvance();
+    bool checkDocumentLines();
     void decideOnlineReport();
     void finishStoreHeader();
     // The second half of the store: the final number and every write.
@@ -414,6 +452,7 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     ui::DBEdit* dbe_akcdev;
     QPushButton* b_forgsorduma;
     QPushButton* b_gyariszam;
+    QPushButton* b_aruval;
     QPushButton* b_tobbcikk;
     QPushButton* b_uj;
     QPushButton* b_ok;

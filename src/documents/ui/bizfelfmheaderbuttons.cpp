@@ -55,8 +55,10 @@ void Tbizfelfm::headerButton(ui::TParaButton& button, const masterdata::ButtonSp
         case ButtonAction::NamePick:
             ShowCashNameList();
             return;
+        case ButtonAction::Components:
+            ComponentsButtonClick();
+            return;
         default:
-            // The components of an end product come with the article look-up.
             return;
     }
 }

@@ -65,6 +65,8 @@ void Tbizfelfm::buildLineInput(ui::FormBuilder& build, QWidget* parent) {
     dbe_arukod = edit("dbe_arukod", "ARUKOD", 1, 1);
     dbe_arunev = edit("dbe_arunev", "ARUNEV", 1, 2, 3);
     dbe_arunev2 = edit("dbe_arunev2", "ARUNEV2", 1, 5, 3);
+    b_aruval = build.button("b_aruval", "?", parent);
+    grid->addWidget(b_aruval, 1, 8);
     l_raktar = label("l_raktar", "Raktár:", 2, 0);
     b_raktar = build.button("b_raktar", "?", parent);
     grid->addWidget(b_raktar, 2, 1);

@@ -6,8 +6,8 @@
 
 namespace zerib::documents {
 
-// The items whose work comes with the line entry, the base-document choice and the store
-// are in place already, so that the menu rights of "bizfelfm" find them.
+// Every item is in place from the start, so that the menu rights of "bizfelfm" find them; the
+// base-document choice gets its work with the base documents.
 void Tbizfelfm::buildMenu() {
     QMenu* lines = ui::addSubmenu(almenu, "Ttel1", "Tétel");
     Ttel1 = lines->menuAction();
@@ -25,16 +25,20 @@ void Tbizfelfm::buildMenu() {
     ui::addItem(lines, "Kovetkezosor1", "Következő sor", [this](QObject*) { KovetkezosorClick(); });
     ui::addItem(lines, "Utolsosor1", "Utolsó sor", [this](QObject*) { UtolsosorClick(); });
     ui::addItem(lines, "Teljesraktrkszlettvteleabizonylatra1",
-                "Teljes raktárkészlet átvétele a bizonylatra");
+                "Teljes raktárkészlet átvétele a bizonylatra",
+                [this](QObject*) { teljesraktarkeszletClick(); });
     Tbbcikkkivlasztsaegyszerre1 =
-        ui::addItem(lines, "Tbbcikkkivlasztsaegyszerre1", "Több cikk kiválasztása egyszerre");
+        ui::addItem(lines, "Tbbcikkkivlasztsaegyszerre1", "Több cikk kiválasztása egyszerre",
+                    [this](QObject*) { tobbtetelClick(); });
     QMenu* document = ui::addSubmenu(almenu, "Bizonylat1", "Bizonylat");
     Alapbizonylatkivlasztsa1 =
         ui::addItem(document, "Alapbizonylatkivlasztsa1", "Alapbizonylat kiválasztása");
     ui::addItem(document, "Bizonylatbefejezse1", "Bizonylat befejezése",
                 [this](QObject*) { BizonylatbefejezeseClick(); });
-    ui::addItem(document, "Bizonylatprbanyomat1", "Bizonylat próbanyomat");
-    ui::addItem(document, "Bizonylatadatainakellenrzse1", "Bizonylat adatainak ellenőrzése");
+    ui::addItem(document, "Bizonylatprbanyomat1", "Bizonylat próbanyomat",
+                [this](QObject*) { Nyomtatsielnzetikp1Click(); });
+    ui::addItem(document, "Bizonylatadatainakellenrzse1", "Bizonylat adatainak ellenőrzése",
+                [this](QObject*) { Bizonylatadatainakellenrzse1Click(); });
     ui::addItem(almenu, "Visszatrolsnlkl1", "Vissza tárolás nélkül",
                 [this](QObject*) { VegeClick(); });
 }

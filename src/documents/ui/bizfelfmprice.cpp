@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,13 +59,16 @@ std::string Tbizfelfm::priceDate() const {
     return orderOrQuote ? core::TodayText() : textOf(q_forgfej, "TELJKELT");
 }
 
-// Typing a known article code fills the line from it; an unknown code waits for the post,
-// which refuses it.
-void Tbizfelfm::articleTyped() {
+// Typing a known article code fills the line from it; an unknown code is left to the code
+// edit's exit, which opens the picker, and to the post, which refuses it.
+void Tbizfelfm::q_forgsorARUKODValidate() {
     if (fillingLine_ || q_forgsor.ControlsDisabled() || !lineEditing()) return;
+    // The picker follows the "?" button and fills the line itself.
+    if (QApplication::focusWidget() == b_aruval) return;
     const std::string code = text::trim(textOf(q_forgsor, "ARUKOD"));
     if (code.empty() || !core::CodeExists(td_, code, "ARU", "KOD", false)) return;
     FillLineFromArticle(dbe_arukod);
+    ShowFreeStockPanel();
 }
 
 void Tbizfelfm::FillLineFromArticle(QObject* sender) {

@@ -42,6 +42,7 @@ void Tbizfelfm::FormCreate() {
     connectLineEvents();
     connectPriceEvents();
     connectLimitEvents();
+    connectArticleEvents();
     connectCustomerEvents();
     connectHeaderChecks();
 }
@@ -138,7 +139,7 @@ void Tbizfelfm::openDocument() {
     core::Td::OpenQueryParams(q_forgsor, {"tipus", "bizonylat"}, false,
                               {db::Value(DocTypeCode), db::Value(TempDocNumber)});
     ConfigureRowWrites(td_, q_forgsor, usql_forgsor, "FORGSOR");
-    q_forgsor.FieldByName("ARUKOD").OnChange = [this](db::Field&) { articleTyped(); };
+    q_forgsor.FieldByName("ARUKOD").OnChange = [this](db::Field&) { q_forgsorARUKODValidate(); };
 }
 
 void Tbizfelfm::showDebtPanel() {

@@ -284,10 +284,7 @@ void Tbizfelfm::checkStoreLines() {
     db::Transaction lines(td_.db1);
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
         if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
-        const double quantity = number(q_forgsor, "MENNYISEG");
-        // The stored line is counted in the stock already: only a shortage below zero stops.
-        LineStartQuantity = quantity;
-        if (!beyondStock && FreeStockForLine() + quantity < quantity) refuseStore({});
+        if (!beyondStock && lineBeyondFreeStock()) refuseStore({});
         if (!ValidateLineWarehouse(WarehouseSender::Store)) refuseStore({});
         if (secondCustomer.empty()) continue;
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;

@@ -1,0 +1,270 @@
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "bizfelfm.h"
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/codetables.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/modefields.h"
+#include "core/ui/codetablesui.h"
+#include "core/ui/formcatalog.h"
+#include "core/usermessage.h"
+#include "documents/bizfelarticle.h"
+#include "masterdata/ui/cikktorzsfm.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/qtext.h"
+
+// The commands that append many lines at once: the articles picked together, the whole stock
+// of a warehouse, the components of a product; and the serial numbers of the current line.
+// Rows whose article is missing or inactive are skipped, never stopping the command; a
+// question refused stops it before any line is appended.
+namespace zerib::documents {
+
+namespace {
+
+constexpr const char* kSelectArticle =
+    "select AFAKULCS, NEV, NEV2, GYARIKOD, JELLEG, AKTIV, CS_EGYSEG, CS_EGYSEG2, CS_EGYSEG3 from "
+    "ARU where ARU.KOD = :kod";
+constexpr const char* kSelectFirstBarcode =
+    "Select First 1 VONALKOD From ARUEAN Where ARUKOD = :arukod";
+
+std::string field(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+void setText(db::Dataset& rows, const char* name, const std::string& value) {
+    if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
+}
+
+void setNumber(db::Dataset& rows, const char* name, double value) {
+    if (db::Field* f = rows.FindField(name)) f->SetAsFloat(value);
+}
+
+bool yes(const std::string& question) {
+    return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
+}
+
+// The article's columns a bulk line takes; none for a missing or inactive article.
+struct ArticleRow {
+    std::string vat, name, name2, makerCode, kind, unit, unit2, unit3;
+};
+std::optional<ArticleRow> activeArticle(core::Td& td, const std::string& code) {
+    db::Statement s(td.db1, kSelectArticle);
+    s.setParam("kod", code);
+    s.open();
+    std::optional<ArticleRow> row;
+    if (s.fetch() && text::trim(s.value("AKTIV").asString()) != "N") {
+        const auto col = [&](const char* name) {
+            return s.value(name).isNull() ? std::string() : text::trim(s.value(name).asString());
+        };
+        row = ArticleRow{col("AFAKULCS"), col("NEV"),       col("NEV2"),       col("GYARIKOD"),
+                         col("JELLEG"),   col("CS_EGYSEG"), col("CS_EGYSEG2"), col("CS_EGYSEG3")};
+    }
+    s.close();
+    return row;
+}
+
+std::string firstBarcode(core::Td& td, const std::string& article) {
+    db::Statement s(td.db1, kSelectFirstBarcode);
+    s.setParam("arukod", article);
+    s.open();
+    std::string code = s.fetch() ? text::trim(s.value(0).asString()) : std::string();
+    s.close();
+    return code;
+}
+
+}  // namespace
+
+void Tbizfelfm::appendLines(const std::function<void()>& append) {
+    q_forgsor.DisableControls();
+    AutoFocusNewLine = false;
+    try {
+        append();
+    } catch (...) {
+        q_forgsor.EnableControls();
+        AutoFocusNewLine = true;
+        throw;
+    }
+    q_forgsor.EnableControls();
+    AutoFocusNewLine = true;
+    RecalcTotals();
+}
+
+// The price, discount and VAT of a bulk line whose article and quantity are set.
+void Tbizfelfm::fillBulkLine(const std::string& article, const std::string& priceColumn) {
+    const std::string date = field(q_forgfej, "TELJKELT");
+    const double price =
+        priceColumn.empty()
+            ? 0.0
+            : LookupPrice(DocTypeCode, priceColumn, article, field(q_forgsor, "RAKTAR"), date,
+                          type_.VEVOI, field(q_forgfej, "RAKTAR"), "HUF", 1);
+    setNumber(q_forgsor, "INPUTAR", price);
+    setNumber(q_forgsor, "NETTOAR", price);
+    if (priceColumn == "ELADAR" || priceColumn == "ELADARK") {
+        double bonus1 = 0, bonus2 = 0, bonus3 = 0;
+        double discount = core::CustomerDiscount(td_, field(q_forgfej, "UGYFELKOD"), article,
+                                                 bonus1, bonus2, bonus3);
+        if (discount == 0) discount = CustomerDiscountPct;
+        setNumber(q_forgsor, "ENGEDMENY", discount);
+        setNumber(q_forgsor, "ENGERT",
+                  static_cast<double>(core::RoundHalfAway(price * discount / 100)));
+    } else {
+        setNumber(q_forgsor, "ENGEDMENY", 0);
+        setNumber(q_forgsor, "ENGERT", 0);
+    }
+    const std::string vatMode = field(q_forgfej, "AFAS");
+    std::string code = vatMode == "F" ? "FA" : "NA";
+    double rate = 0;
+    if (vatMode == "I") {
+        code = field(td_.q_szotvan, "AFAKULCS");
+        core::VatCodeAtDate(td_, date, code, rate, field(q_forgfej, "ELSZTOL"),
+                            field(q_forgfej, "ELSZIG"));
+    }
+    setText(q_forgsor, "AFAKULCS", code);
+    setNumber(q_forgsor, "AFASZORZO", rate);
+}
+
+void Tbizfelfm::tobbtetelClick() {
+    if (lineEditing()) {
+        core::AskChoice("Előbb fejezze be az aktuális sort!", 1, {"OK"});
+        throw SilentAbort();
+    }
+    if (!showArticlePicker(true)) return;
+    const std::vector<std::string> codes =
+        dynamic_cast<masterdata::Tcikktorzsfm&>(core::FormOfClass(td_, "Tcikktorzsfm"))
+            .SelectedCodes;
+    const std::string column = field(q_forgfej, "DEFAULT_AR");
+    appendLines([&] {
+        for (const std::string& picked : codes) {
+            const std::string code = text::trim(picked);
+            const std::optional<ArticleRow> article = activeArticle(td_, code);
+            if (!article) continue;
+            // The VAT code and the listing below read the article's row.
+            core::CodeExists(td_, code, "ARU", "KOD", false);
+            InsertLineNo = 0;
+            q_forgsor.Append();
+            // The company's warehouse; without one the line keeps the entry's own.
+            if (!td_.CegValue("RAKTAR").empty())
+                setText(q_forgsor, "RAKTAR", td_.CegValue("RAKTAR"));
+            setText(q_forgsor, "ARUKOD", code);
+            setText(q_forgsor, "NEV", article->name);
+            setText(q_forgsor, "NEV2", article->name2);
+            setText(q_forgsor, "ARUNEV", article->name);
+            setText(q_forgsor, "ARUNEV2", article->name2);
+            setText(q_forgsor, "GYARIKOD", article->makerCode);
+            setText(q_forgsor, "JELLEG", article->kind);
+            setText(q_forgsor, "CS_EGYSEG", article->unit);
+            setText(q_forgsor, "CS_EGYSEG2", article->unit2);
+            setText(q_forgsor, "CS_EGYSEG3", article->unit3);
+            setText(q_forgsor, "AKTIV", NonIncomingType);
+            setNumber(q_forgsor, "MENNYISEG", 1);
+            setText(q_forgsor, "EAN", firstBarcode(td_, code));
+            setNumber(q_forgsor, "ATLAGAR", 0);
+            if (db::Field* partner = q_forgsor.FindField("PARUKOD")) partner->Clear();
+            fillBulkLine(code, column);
+            if (priceQueries.q_aruikod.Active() && !priceQueries.q_aruikod.IsEmpty())
+                setText(q_forgsor, "PARUKOD", field(priceQueries.q_aruikod, "PARUKOD"));
+            q_forgsor.Post();
+        }
+    });
+}
+
+void Tbizfelfm::teljesraktarkeszletClick() {
+    if (field(q_forgfej, "TELJKELT").empty()) {
+        core::showUserMessage("Adja meg a teljesítés keltét!");
+        throw SilentAbort();
+    }
+    std::string column = field(q_forgfej, "DEFAULT_AR");
+    if (column.empty()) {
+        if (!yes("Nincs megadva az árforma. Átlagárat fogunk használni. Folytatjuk?"))
+            throw SilentAbort();
+        column = "ATLAGAR";
+    }
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, "", false, "", "")) return;
+    const std::string warehouse = text::trim(core::PickedValue(td_));
+    const db::Dataset* picked = core::PickedRow(td_);
+    const std::string warehouseName = picked ? field(*picked, "NEV") : std::string();
+    if (!yes("Biztos, hogy a " + warehouse + " raktár teljes készletét rátesszük a bizonylatra?"))
+        throw SilentAbort();
+    StockChoice choice = StockChoice::Positive;
+    if (type_.RKESZLET > 0)
+        choice = static_cast<StockChoice>(core::AskChoice(
+            "Csak a negatív készletűeket?", 0,
+            {"Csak a negatív készlet", "Csak a pozitív készlet", "Minden készlet, a nullás is"}));
+    const std::vector<StockRow> rows = WarehouseStock(td_, warehouse, choice);
+    appendLines([&] {
+        for (const StockRow& row : rows) {
+            if (!core::CodeExists(td_, row.article, "ARU", "KOD", false)) continue;
+            InsertLineNo = 0;
+            q_forgsor.Append();
+            setText(q_forgsor, "RAKTAR", warehouse);
+            setText(q_forgsor, "RAKTARNEV", warehouseName);
+            setText(q_forgsor, "ARUKOD", row.article);
+            for (const auto& [target, source] : {std::pair{"NEV", "NEV"},
+                                                 {"NEV2", "NEV2"},
+                                                 {"ARUNEV", "NEV"},
+                                                 {"ARUNEV2", "NEV2"},
+                                                 {"GYARIKOD", "GYARIKOD"},
+                                                 {"JELLEG", "JELLEG"}})
+                setText(q_forgsor, target, field(td_.q_szotvan, source));
+            setNumber(q_forgsor, "MENNYISEG",
+                      choice == StockChoice::Negative ? -row.free : row.free);
+            setNumber(q_forgsor, "ATLAGAR", row.averageCost);
+            fillBulkLine(row.article, column);
+            q_forgsor.Post();
+        }
+    });
+}
+
+void Tbizfelfm::ComponentsButtonClick() {
+    const std::string product = field(q_forgfej, "SZALLEVSZ");
+    const double quantity = q_forgfej.FieldByName("SCONTO").AsFloat();
+    const std::string warehouse = field(q_forgfej, "SORRAKTAR");
+    const char* missing = product.empty()     ? "Nem adta meg a végtermék kódot."
+                          : quantity == 0     ? "Nem adta meg a mennyiséget."
+                          : warehouse.empty() ? "Nem adta meg a tételsorok raktárát."
+                                              : nullptr;
+    if (missing) {
+        core::showUserMessage(missing);
+        return;
+    }
+    if (product != ComponentsProduct || q_forgsor.IsEmpty()) {
+        const std::vector<Component> components = ProductComponents(td_, product);
+        if (db::Field* count = q_forgfej.FindField("COLLI"))
+            count->SetAsInteger(static_cast<int>(components.size()));
+        appendLines([&] {
+            for (const Component& component : components) {
+                InsertLineNo = 0;
+                q_forgsor.Append();
+                setText(q_forgsor, "ARUKOD", component.article);
+                setNumber(q_forgsor, "MENNYISEG", quantity * component.quantity);
+                if (ArticleCodeValid(component.article, false)) FillLineFromArticle(dbe_arukod);
+                q_forgsor.Post();
+            }
+        });
+    }
+    ComponentsProduct = product;
+}
+
+void Tbizfelfm::b_gyszClick() {
+    if (!lineEditing() || core::ParseNumberDef(ui::utf8(dbe_mennyiseg->text()), 0) <= 0) return;
+    ui::Form& serials = core::FormOfClass(td_, "TGySzfm");
+    core::ModeFields& mode = core::ModeFieldsOf(serials);
+    mode.SetModeField("DocTypeCode", field(q_forgsor, "TIPUS"));
+    mode.SetModeField("DocNumber", field(q_forgfej, "BIZONYLAT"));
+    mode.SetModeField("ArticleCode", field(q_forgsor, "ARUKOD"));
+    mode.SetModeField("ArticleName", field(q_forgsor, "ARUNEV"));
+    mode.SetModeField("DateText", field(q_forgfej, "TELJKELT"));
+    mode.SetModeField("LineQuantity",
+                      text::formatFloat("0.####", q_forgsor.FieldByName("MENNYISEG").AsFloat()));
+    serials.showModal();
+}
+
+}  // namespace zerib::documents

@@ -1,0 +1,236 @@
+#include <QApplication>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+#include "bizfelfm.h"
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/codetables.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "documents/bizfellimits.h"
+#include "documents/docprinting.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/qtext.h"
+
+// The document's data checked without storing it, and the trial print of what has been entered
+// so far. The check runs the store's rules on the header and on every line, stopping at the
+// first failure with the focus on the field concerned; it writes nothing but the receiving
+// warehouse's name of a transfer.
+namespace zerib::documents {
+
+namespace {
+
+constexpr const char* kSelectAdvance =
+    "SELECT BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat";
+
+std::string field(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+double number(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? f->AsFloat() : 0.0;
+}
+
+bool yes(const std::string& question) {
+    return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
+}
+
+bool failed(const std::string& message, QWidget* focus) {
+    if (!message.empty()) core::showUserMessage(message);
+    if (focus) ui::focusIfPossible(focus);
+    return false;
+}
+
+std::string cutTo(const std::string& value, int width) {
+    const std::u32string chars = text::decodeUtf8(value);
+    if (width <= 0 || chars.size() <= static_cast<std::size_t>(width)) return value;
+    return text::encodeUtf8(chars.substr(0, static_cast<std::size_t>(width)));
+}
+
+std::string whole(double value) {
+    return std::to_string(core::RoundHalfAway(value));
+}
+
+// The deposit kinds among the advance documents: their amount is a "foglaló".
+bool depositType(const std::string& type) {
+    return type == "EBG" || type == "EBI";
+}
+
+}  // namespace
+
+bool Tbizfelfm::CheckPaymentMethod(const std::string& code) {
+    LoadPaymentMethod(code);
+    if (!AutoFocusNewLine) return true;
+    QLineEdit* edit = panelEdit("FIZMOD");
+    if (edit && field(q_forgfej, "FIZMOD") == code) {
+        PaymentMethodExit(*edit);
+        return true;
+    }
+    if (!PayMethodOf(q_sz_fizmod).exists) refuseField("Nem létező fizetési mód.", edit);
+    return true;
+}
+
+bool Tbizfelfm::lineBeyondFreeStock() {
+    // The stored line counts in the stock figures already, as the line's own post counts it.
+    LineStartQuantity = number(q_forgsor, "MENNYISEG");
+    return FreeStockForLine() + LineStartQuantity < number(q_forgsor, "MENNYISEG");
+}
+
+bool Tbizfelfm::CheckDocument() {
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) && !ui::takeFocus(g_sorok))
+        return false;
+    if (QLineEdit* date = panelEdit("TELJKELT")) {
+        try {
+            CheckFulfilmentDate(field(q_forgfej, "TELJKELT"));
+        } catch (const SilentAbort&) {
+            ui::focusIfPossible(date);
+            throw;
+        }
+    }
+    if (QLineEdit* warehouse = panelEdit("RAKTAR")) {
+        // Only a transfer needs its receiving warehouse; elsewhere an empty one is no choice.
+        const std::string code = field(q_forgfej, "RAKTAR");
+        if ((type_.otherSide() || !code.empty()) &&
+            !core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", true))
+            return failed({}, warehouse);
+        if (type_.otherSide()) {
+            const std::string name = td_.q_szotvan.FieldByName("NEV").AsString();
+            if (field(q_forgfej, "UGYFELNEV") != text::trim(name))
+                q_forgfej.FieldByName("UGYFELNEV").SetAsString(name);
+        }
+    }
+    if (QLineEdit* customer = panelEdit("UGYFELKOD");
+        customer && (type_.customerSide() || type_.supplierSide()) &&
+        !core::CodeExists(td_, field(q_forgfej, "UGYFELKOD"), "UGYFEL", "KOD", false))
+        return failed("A programnak szüksége van az ügyfélkódra.", customer);
+    if (QLineEdit* method = panelEdit("FIZMOD")) {
+        try {
+            CheckPaymentMethod(field(q_forgfej, "FIZMOD"));
+        } catch (const SilentAbort&) {
+            ui::focusIfPossible(method);
+            throw;
+        }
+    }
+    if (QLineEdit* due = panelEdit("FIZHATIDO")) {
+        LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
+        const std::string date = field(q_forgfej, "FIZHATIDO");
+        if (!core::IsValidDateText(date, false) ||
+            (type_.customerSide() && PayMethodOf(q_sz_fizmod).financial() &&
+             field(q_forgfej, "FIZHATIDO") < core::TodayText()))
+            return failed("Nem megfelelő fizetési határidő.", due);
+    }
+    if (QLineEdit* invoice = panelEdit("SZAMLASZAM");
+        invoice && type_.EGYEB != "I" && field(q_forgfej, "SZAMLASZAM").empty())
+        return failed("Töltse ki a számlaszámot!", invoice);
+    if (QLineEdit* note = panelEdit("SZALLEVSZ");
+        note && type_.supplierSide() && !type_.booked() && field(q_forgfej, "SZALLEVSZ").empty())
+        return failed("Töltse ki a szállítólevél számot!", note);
+    if (QLineEdit* rate = panelEdit("ARFOLYAM"); rate && number(q_forgfej, "ARFOLYAM") <= 0)
+        return failed("Adja meg az árfolyamot!", rate);
+    if (type_.PARCSINAL == "F" && !checkDocumentProduct()) return false;
+    if (!checkDocumentAdvance()) return false;
+    if (q_forgsor.IsEmpty()) return failed("Nincs tételsor.", nullptr);
+    return checkDocumentLines();
+}
+
+bool Tbizfelfm::checkDocumentProduct() {
+    QLineEdit* product = panelEdit("SZALLEVSZ");
+    if (product && !core::CodeExists(td_, field(q_forgfej, "SZALLEVSZ"), "ARU", "KOD", true))
+        return failed({}, product);
+    QLineEdit* quantityEdit = panelEdit("SCONTO");
+    if (!quantityEdit) return true;
+    const double quantity = number(q_forgfej, "SCONTO");
+    if (quantity <= 0) return failed("Adja meg a mennyiséget.", quantityEdit);
+    const double free = FreeStockAt(td_, field(q_forgfej, "RAKTAR"), field(q_forgfej, "SZALLEVSZ"));
+    if (quantity > free)
+        return failed("Nincs ennyi szabad készlet. Max:" + text::formatFloat("0.###", free),
+                      quantityEdit);
+    return true;
+}
+
+bool Tbizfelfm::checkDocumentAdvance() {
+    QLineEdit* edit = panelEdit("ELOLEG");
+    if (!edit) return true;
+    const double advance = number(q_forgfej, "ELOLEG");
+    static const std::string advanceTypes = "EBE,EBJ,EEE,EEJ,EUE,EUJ,EBG,EBI";
+    if (TypeInList(advanceTypes, DocTypeCode)) {
+        if (advance > 0) return true;
+        return failed(depositType(DocTypeCode) ? "Adja meg, hogy mennyi a foglaló!"
+                                               : "Adja meg, hogy mennyi az előleg!",
+                      edit);
+    }
+    if (advance <= 0) return true;
+    if (QLineEdit* invoices = panelEdit("ELOLEGEK");
+        invoices && field(q_forgfej, "ELOLEGEK").empty())
+        return failed("Adja meg az előleg számla számát!", invoices);
+    // The invoices deducted: those of the list the header keeps, or the single one named.
+    std::vector<std::string> numbers = AdvanceNumbers(field(q_forgfej, "ELOLEGEK"));
+    if (numbers.empty()) numbers.push_back(field(q_forgfej, "ELOLEGSZLA"));
+    const std::string advanceType = field(q_forgfej, "MOZGASKOD");
+    double gross = 0, used = 0;
+    for (const std::string& advanceNumber : numbers) {
+        db::Statement read(td_.db1, kSelectAdvance);
+        read.setParam("tipus", advanceType);
+        read.setParam("bizonylat", cutTo(advanceNumber, td_.DocNumberWidth));
+        read.open();
+        if (!read.fetch())
+            return failed(
+                advanceType == "EBG" ? "Nincs ilyen foglaló." : "Nincs ilyen előleg számla.", edit);
+        gross += read.value(0).isNull() ? 0 : read.value(0).asDouble();
+        used += read.value(1).isNull() ? 0 : read.value(1).asDouble();
+        read.close();
+    }
+    if (advance <= gross - used && advance <= DocGrossTotal) return true;
+    return failed("Az előlegként (foglalóként) beszámított összeg túl nagy!\rKapott összeg: " +
+                      whole(gross) + "\rMás számlán már beszámítva:" + whole(used) +
+                      "\rMax. beszámítható:" + whole(gross - used) +
+                      "Számla végösszeg:" + text::formatFloat("##,###,###,###.##", DocGrossTotal),
+                  edit);
+}
+
+bool Tbizfelfm::checkDocumentLines() {
+    const bool belowMinimum = td_.CegValue("LEHETOLCSO") == "I";
+    const bool beyondStock =
+        td_.CegValue("LEHETMINUS") == "I" || field(q_forgfej, "HELYESBITO") == "H";
+    const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
+    // Every line's look-ups in one transaction, as the store reads them; a failing line stays
+    // the current one.
+    db::Transaction lines(td_.db1);
+    for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
+        if ((!belowMinimum && !CheckMinimumPrice()) || (!beyondStock && lineBeyondFreeStock())) {
+            lines.commit();
+            return false;
+        }
+    }
+    lines.commit();
+    q_forgsor.Locate("TETELSOR", current);
+    return true;
+}
+
+void Tbizfelfm::Bizonylatadatainakellenrzse1Click() {
+    if (CheckDocument()) core::showUserMessage("A bizonylat adatai megfelelőnek tűnnek.");
+}
+
+void Tbizfelfm::Nyomtatsielnzetikp1Click() {
+    if (!yes("Megnézi nyomtatásban az eddig felvitt adatokat?\r(A bizonylat ezután folytatható.)"))
+        return;
+    if (q_forgfej.State() == db::DatasetState::Edit ||
+        q_forgfej.State() == db::DatasetState::Insert)
+        q_forgfej.Post();
+    q_forgfej.Edit();
+    PrintDocument(td_, DocTypeCode, field(q_forgfej, "BIZONYLAT"), true,
+                  static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()));
+}
+
+}  // namespace zerib::documents
