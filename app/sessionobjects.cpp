@@ -20,13 +20,18 @@
 #include "documents/ui/forgvegfm.h"
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/vszamlafm.h"
+#include "masterdata/ui/arszorozfm.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/arulistafm.h"
 #include "masterdata/ui/arutorolfm.h"
 #include "masterdata/ui/cikktorzsfm.h"
+#include "masterdata/ui/hozzaadfm.h"
 #include "masterdata/ui/kepnezfm.h"
 #include "masterdata/ui/keresfm.h"
+#include "masterdata/ui/qr_vcsopengform.h"
 #include "masterdata/ui/tavoliktfm.h"
+#include "masterdata/ui/torzs_acsop1fm.h"
+#include "masterdata/ui/torzs_arfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
@@ -58,6 +63,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");
     masterdata::RegisterCodeTableEditor();
     masterdata::RegisterCustomerMaster();
+    masterdata::RegisterArticleGroupEditor();
+    masterdata::RegisterPriceTableEditor();
+    masterdata::RegisterCustomerDiscountList();
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
@@ -65,6 +73,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     core::RegisterFormClass<masterdata::Tarutorolfm>("Tarutorolfm");
     core::RegisterFormClass<masterdata::Tarulistafm>("Tarulistafm");
+    core::RegisterFormClass<masterdata::Thozzaadfm>("Thozzaadfm");
     core::RegisterFormClass<printing::Tmatrixfm>("Tmatrixfm");
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
@@ -75,6 +84,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The main data module exists before the main form that is handed it; nothing of it
     // is used before the form's first showing.
     core::Td& td = modules.d.emplace();
+    // The article lists' dot-matrix labels go through the dot-matrix form.
+    printing::InstallArticleListPrinting(td);
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<masterdata::Tcikktorzsfm>(td);
     forms.get<masterdata::Tugyfeltorzsfm>(td);
@@ -128,15 +139,15 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<stock::Tkeszgenfm>(td);
     forms.get<PendingForm<"visszajarofm">>();
     forms.get<masterdata::Ttavoliktfm>(td);
-    forms.get<PendingForm<"arszorozfm">>();
+    forms.get<masterdata::Tarszorozfm>(td);
     // The question dialog Tmsgfm comes next in the order; it is made anew for each question.
-    forms.get<PendingForm<"hozzaadfm">>();
+    forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     forms.get<PendingForm<"bizossz2fm">>();
     forms.get<PendingForm<"GySzfm">>();
     forms.get<PendingForm<"nyomoz_ujfm">>();
     forms.get<PendingForm<"Xmlbe2Fm">>();
-    forms.get<PendingForm<"torzs_acsop1fm">>();
+    forms.get<masterdata::Ttorzs_acsop1fm>(td);
     forms.get<PendingForm<"EDIfm">>();
     forms.get<PendingForm<"szrendbeofm">>();
     forms.get<stock::Trkeszgenfm>(td);

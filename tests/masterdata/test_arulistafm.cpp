@@ -17,6 +17,7 @@
 #include "datfixture.h"
 #include "masterdata/ui/arulistafm.h"
 #include "masterdata/ui/cikktorzsfm.h"
+#include "masterdata/ui/hozzaadfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "platform/ui/application.h"
@@ -35,6 +36,7 @@ class ArulistafmTest : public test::TdFixture {
     ArulistafmTest() {
         ui::forms().clear();
         core::RegisterFormClass<Tarulistafm>("Tarulistafm");
+        core::RegisterFormClass<Thozzaadfm>("Thozzaadfm");
         RegisterCodeTableEditor();
         td.LoginUserCode = "ADM";
         td.UserRights = "E";
@@ -119,6 +121,7 @@ TEST_F(ArulistafmTest, TheChecksAndThePickModeQuestion) {
     // No filter at all: the hand pick starts on an empty table.
     box(form, "cb_aktiv")->setChecked(true);
     answers = {1};
+    test::whenModalShown<Thozzaadfm>([](Thozzaadfm* pick) { pick->close(); });
     run(form, "hozzaadas");
     EXPECT_EQ(questions, std::vector<std::string>{"Nem adott szűrőfeltételt!"});
     ASSERT_FALSE(form.List().WorkTable().empty());

@@ -48,14 +48,16 @@ ui::RadioGroup* radios(ui::FormBuilder& build, const char* name, const char* cap
 
 }  // namespace
 
-Tarulistafm::Tarulistafm(core::Td& td) : ui::Form("arulistafm"), td_(td), list_(td) {
+Tarulistafm::Tarulistafm(core::Td& td)
+    : ui::Form("arulistafm"), td_(td), list_(td), q_aru(td.db1, "q_aru") {
     setCaption("Cikktörzs listák");
     almenu = ui::named(new QMenuBar(this), "almenu");
     setMenuBar(almenu);
     QMenu* settings = ui::addSubmenu(almenu, "Belltsok1", "Beállítások");
     ui::addItem(settings, "Feltetelektorlese", "Feltételek törlése",
                 [this](QObject*) { FeltetelektorleseClick(); });
-    ui::addItem(settings, "Nyomtatobeallitas", "Nyomtató beállítás");
+    ui::addItem(settings, "Nyomtatobeallitas", "Nyomtató beállítás",
+                [this](QObject*) { NyomtatobeallitasClick(); });
     QMenu* run = ui::addSubmenu(almenu, "Indul1", "Indul");
     for (auto [name, caption] : {std::pair{"hozzaadas", "Lekérdezés, hozzáadás"},
                                  {"Nyomtatora", "Nyomtatóra"},
@@ -212,6 +214,10 @@ void Tarulistafm::FormShow() {
                              static_cast<QWidget*>(b_acsop3)})
         control->setVisible(group3);
     e_tol->setFocus();
+}
+
+void Tarulistafm::FormClose(ui::CloseAction&) {
+    q_aru.Close();
 }
 
 }  // namespace zerib::masterdata

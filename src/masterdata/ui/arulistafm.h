@@ -4,6 +4,8 @@
 
 #include "core/modefields.h"
 #include "masterdata/arulista.h"
+#include "masterdata/arulistaprices.h"
+#include "platform/db/query.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -13,6 +15,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QString;
 
 namespace zerib::ui {
 class FormBuilder;
@@ -40,10 +43,17 @@ class Tarulistafm : public ui::Form, public core::ModeFields {
     void FeltetelektorleseClick();
     void hozzaadasClick(QObject* sender);
     void b_sokcikkClick();
+    // Writes the prices, barcodes and stock of the run's settings into the work table.
+    void FillPricesAndStock();
+    void NyomtatobeallitasClick();
+    // The result of the last output, open until the conditions are cleared or the form closes;
+    // the layouts print its rows.
+    db::Query& Result() { return q_aru; }
 
   protected:
     void FormCreate() override;
     void FormShow() override;
+    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (arulistafm.cpp).
@@ -59,12 +69,19 @@ class Tarulistafm : public ui::Form, public core::ModeFields {
     void b_tolClick(QPushButton* button);
     // The run (arulistafmrun.cpp).
     ArticleListFilters filters() const;
+    PriceFillSettings priceSettings() const;
     bool checkFilters();
     // Asks how to go on without any filter: -1 stops, 0 the whole master, 1 the hand pick.
     int askNoFilterMode();
+    // The outputs (arulistafmoutput.cpp).
+    void runOutput(const QString& item);
+    void BuildMatrixLabels(bool printNow);
+    // The hand pick (arulistafmpick.cpp).
+    void OpenPickForm();
 
     core::Td& td_;
     ArticleList list_;
+    db::Query q_aru;
     QMenuBar* almenu;
     QLineEdit *e_tol, *e_ig, *e_nevtol, *e_nevig, *e_acsop, *e_acsop2, *e_acsop3, *e_nev2;
     QLineEdit *e_jelol, *E_brindiwhere, *e_mikori, *e_szorzo, *e_raktar, *e_ugyfelcsop;

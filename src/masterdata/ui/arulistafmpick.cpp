@@ -8,6 +8,7 @@
 #include "core/ui/formcatalog.h"
 #include "masterdata/arutorol.h"
 #include "masterdata/ui/cikktorzsfm.h"
+#include "masterdata/ui/hozzaadfm.h"
 #include "masterdata/ui/tablefilterdialog.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/qtext.h"
@@ -93,6 +94,16 @@ void Tarulistafm::b_sokcikkClick() {
     if (!confirmed) return;
     E_brindiwhere->setText(ui::qs(where));
     l_plus->setText(ui::qs("+" + ExtraFields));
+}
+
+void Tarulistafm::OpenPickForm() {
+    auto& pick = dynamic_cast<Thozzaadfm&>(core::FormOfClass(td_, "Thozzaadfm"));
+    pick.CustomerCode = ui::utf8(e_ugyfel->text());
+    pick.CustomerGroup = list_.PriceGroup;
+    pick.CustomerGroup2 = list_.PriceGroup2;
+    pick.SetWorkTable(list_.WorkTable(), list_.HasGroup3(),
+                      !ExtraFieldNames(list_.TableExtraFields()).empty());
+    pick.showModal();
 }
 
 }  // namespace zerib::masterdata

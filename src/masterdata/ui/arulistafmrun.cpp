@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 #include "arulistafm.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/radiogroup.h"
 
@@ -32,6 +35,7 @@ void Tarulistafm::FeltetelektorleseClick() {
     cb_inaktiv->setChecked(false);
     ExtraFields.clear();
     l_plus->setText("+");
+    q_aru.Close();
 }
 
 ArticleListFilters Tarulistafm::filters() const {
@@ -58,6 +62,29 @@ ArticleListFilters Tarulistafm::filters() const {
     f.priceKind = rg_Ar->itemIndex();
     f.order = rg_sorrend->itemIndex();
     return f;
+}
+
+PriceFillSettings Tarulistafm::priceSettings() const {
+    PriceFillSettings s;
+    s.prices = cb_arak->isChecked();
+    s.discount = cb_eng->isChecked();
+    s.listedOnly = cb_listas->isChecked();
+    s.customer = ui::utf8(e_ugyfel->text());
+    s.customerGroup = ui::utf8(e_ugyfelcsop->text());
+    s.priceDate = ui::utf8(e_mikori->text());
+    s.priceKind = rg_Ar->itemIndex();
+    s.listKind = rg_tipus->itemIndex();
+    s.stock = cb_keszlet->isChecked();
+    s.consumption = cb_fogyas->isChecked();
+    s.freeStock = rg_keszlet->itemIndex();
+    return s;
+}
+
+void Tarulistafm::FillPricesAndStock() {
+    std::optional<ui::LoopProgress> progress;
+    masterdata::FillPricesAndStock(td_, list_, priceSettings(), StockSql,
+                                   {[this, &progress](int rows) { progress.emplace(pbar, rows); },
+                                    [&progress] { progress->step(); }});
 }
 
 bool Tarulistafm::checkFilters() {
@@ -88,7 +115,10 @@ void Tarulistafm::hozzaadasClick(QObject* sender) {
     if (!checkFilters()) return;
     ArticleListFilters f = filters();
     int mode = 0;
-    if (sender && sender->objectName() == "hozzaadas" && f.NoArticleFilter()) {
+    const QString item = sender ? sender->objectName() : QString();
+    const bool picking = item == "hozzaadas";
+    // An open result of an earlier output means the user is working with that list.
+    if (picking && f.NoArticleFilter() && !q_aru.Active()) {
         mode = askNoFilterMode();
         if (mode < 0) return;
     }
@@ -96,6 +126,11 @@ void Tarulistafm::hozzaadasClick(QObject* sender) {
     cb_listas->setChecked(f.listedOnly);
     StockSql = StockQuery(td_.HasConsumption, cb_helyi->isChecked(), f.warehouses);
     list_.BuildWorkTable(f, ExtraFields, mode == 1);
+    if (picking) {
+        OpenPickForm();
+    } else {
+        runOutput(item);
+    }
 }
 
 }  // namespace zerib::masterdata

@@ -1,6 +1,12 @@
 #include "printing/ui/printingregistration.h"
 
+#include <QCheckBox>
+
+#include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
+#include "masterdata/ui/arulistafmprinting.h"
+#include "printing/matrixcodes.h"
+#include "printing/ui/matrixfm.h"
 #include "printing/ui/printpldfm.h"
 
 namespace zerib::printing {
@@ -21,6 +27,22 @@ void InstallDocumentPrinting(Tprintpldfm& form) {
         return form.PrintDocument(type, number, preview, version);
     };
     form.keepInstallation(std::make_unique<documents::DocumentPrintingInstallation>(services));
+}
+
+void InstallArticleListPrinting(core::Td& td) {
+    masterdata::ArticleListPrinting& printing = masterdata::articleListPrinting();
+    printing.MatrixCode = [](const std::string& word) { return MatrixCode(word); };
+    printing.MatrixLabels = [&td](const std::vector<std::string>& lines, bool printNow) {
+        auto& matrix = dynamic_cast<Tmatrixfm&>(core::FormOfClass(td, "Tmatrixfm"));
+        matrix.Text.ScreenLines = lines;
+        matrix.TranslateMarkup();
+        if (!printNow) {
+            matrix.showNonModal();
+            return;
+        }
+        matrix.cb_lapdob->setChecked(false);
+        matrix.NyomtatClick(matrix.cb_lapdob);
+    };
 }
 
 }  // namespace zerib::printing

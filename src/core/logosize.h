@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace zerib::core {
+
+struct ConfigGlobals;
+
+// The company logo of the printed lists: the picture file and the size it is drawn at.
+struct LogoPlacement {
+    std::string File;  // empty: no logo
+    int Width = 0;
+    int Height = 0;
+};
+
+// The logo is printed when the configured picture file exists and the lists are not printed
+// on a dot-matrix printer. It is 50 pixels high and as wide as the configured ratio makes it;
+// a logo wider than 200 pixels is scaled down to 200 wide, keeping the ratio. Pixel counts
+// are rounded half away from zero.
+LogoPlacement ListLogo(const ConfigGlobals& config);
+
+}  // namespace zerib::core

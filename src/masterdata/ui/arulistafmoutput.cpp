@@ -1,0 +1,98 @@
+#include <QLineEdit>
+#include <QString>
+
+#include <optional>
+
+#include "arulistafm.h"
+#include "arulistafmprinting.h"
+#include "core/dat.h"
+#include "core/dataexport.h"
+#include "core/ui/tobsafm.h"
+#include "core/usermessage.h"
+#include "masterdata/arulistaoutput.h"
+#include "platform/db/statement.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+
+namespace zerib::masterdata {
+
+namespace {
+
+constexpr const char* kLayouts[] = {"Tqrarulista", "Tqrarulistap", "Tqrarucimke"};
+
+std::optional<ListOutput> outputOf(const QString& item) {
+    if (item == "Nyomtatora") return ListOutput::Printer;
+    if (item == "Kepernyore") return ListOutput::Screen;
+    if (item == "Tarolastablaba") return ListOutput::Table;
+    if (item == "kepestar") return ListOutput::PictureSheet;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Tarulistafm::runOutput(const QString& item) {
+    const std::optional<ListOutput> chosen = outputOf(item);
+    if (!chosen) return;
+    const ListOutput output = *chosen;
+    db::Statement count(td_.db1, "Select count(*) DARAB From " + list_.WorkTable());
+    count.open();
+    const bool empty = !count.fetch() || count.value(0).asInteger() == 0;
+    count.close();
+    if (empty) {
+        core::showUserMessage(kNoMatchingRowsMessage);
+        return;
+    }
+    FillPricesAndStock();
+    const auto kind = static_cast<ListKind>(rg_tipus->itemIndex());
+    q_aru.Close();
+    q_aru.SQL().Assign(ResultQueryLines(list_.WorkTable(), kind, output, rg_keszlet->itemIndex(),
+                                        rg_sorrend->itemIndex()));
+    q_aru.Open();
+    if (q_aru.IsEmpty()) {
+        core::showUserMessage(kNoMatchingRowsMessage);
+        return;
+    }
+    if (output == ListOutput::Table) {
+        std::string saved;
+        core::ExportDataSet(q_aru, "", false, kind == ListKind::Own, true, saved);
+        return;
+    }
+    if (output == ListOutput::PictureSheet && kind != ListKind::Labels) {
+        core::ExportDataSetToExcel(q_aru, "", 0, false, true,
+                                   std::to_string(q_aru.FieldIndexByName("KEPNEV")));
+        return;
+    }
+    const bool screen = output == ListOutput::Screen;
+    if (kind == ListKind::Labels && td_.MatrixPrinting) {
+        BuildMatrixLabels(!screen);
+        return;
+    }
+    const char* layout = kLayouts[static_cast<int>(kind)];
+    if (const auto& print = articleListPrinting().Layout) {
+        print(layout, *this, screen ? LayoutAction::Preview : LayoutAction::Print);
+        return;
+    }
+    core::ShowInTextViewer(q_aru, rg_tipus->item(rg_tipus->itemIndex()), false);
+}
+
+void Tarulistafm::BuildMatrixLabels(bool printNow) {
+    const std::optional<int> across = LabelsAcross(ui::utf8(e_cimkeoszlop->text()));
+    if (!across) {
+        core::showUserMessage(kBadLabelColumnsMessage);
+        e_cimkeoszlop->setFocus();
+        return;
+    }
+    const ArticleListPrinting& printing = articleListPrinting();
+    if (!printing.MatrixLabels) return;
+    const auto code = [&printing](const char* word) {
+        return printing.MatrixCode ? printing.MatrixCode(word) : std::string();
+    };
+    printing.MatrixLabels(MatrixLabelLines(LabelRows(q_aru), *across, code), printNow);
+}
+
+void Tarulistafm::NyomtatobeallitasClick() {
+    if (const auto& layout = articleListPrinting().Layout)
+        layout(kLayouts[rg_tipus->itemIndex()], *this, LayoutAction::PrinterSetup);
+}
+
+}  // namespace zerib::masterdata
