@@ -169,18 +169,25 @@ TEST_F(ArulistafmTest, TheRangeButtonsTakeTheArticleChosenInTheMaster) {
     core::RegisterFormClass<Tcikktorzsfm>("Tcikktorzsfm");
     td.ArticleTableAccess = "FULL";
     Tarulistafm& form = open();
+    // The master is sorted by code for the code buttons and by name for the name buttons,
+    // whatever sort it was left with.
     struct Case {
         const char* button;
         const char* code;
         const char* filled;
         const char* nameFilled;
+        const char* order;
     };
-    const Case cases[] = {{"b_tol", "B002", "e_tol", "e_nevtol"},
-                          {"b_nevig", "K001", "e_ig", "e_nevig"}};
+    const Case cases[] = {{"b_tol", "B002", "e_tol", "e_nevtol", "order by ARU.KOD"},
+                          {"b_nevig", "K001", "e_ig", "e_nevig", "order by ARU.NEV,"},
+                          {"b_ig", "B001", "e_ig", "e_nevig", "order by ARU.KOD"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         const std::string code = c.code;
-        test::whenModalShown<Tcikktorzsfm>([code](Tcikktorzsfm* master) {
+        const std::string order = c.order;
+        test::whenModalShown<Tcikktorzsfm>([code, order](Tcikktorzsfm* master) {
+            const db::SqlLines& sql = master->Articles().SQL();
+            EXPECT_EQ(sql[sql.Count() - 1].substr(0, order.size()), order);
             EXPECT_EQ(master->TitleText, "Cikk kiválasztása");
             ASSERT_TRUE(master->Articles().Locate("KOD", code));
             master->Choose();

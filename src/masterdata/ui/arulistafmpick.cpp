@@ -63,6 +63,7 @@ void Tarulistafm::e_ugyfelcsopExit() {
 void Tarulistafm::b_tolClick(QPushButton* button) {
     auto& master = dynamic_cast<Tcikktorzsfm&>(core::FormOfClass(td_, "Tcikktorzsfm"));
     const bool first = button == b_tol;
+    master.StartSortField = button == b_tol || button == b_ig ? "KOD" : "NEV";
     master.BrowseTable = "ARU";
     master.ControlModule = "ARU";
     master.KeyFieldCount = "1";

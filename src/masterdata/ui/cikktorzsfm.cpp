@@ -297,6 +297,7 @@ void Tcikktorzsfm::FormShow() {
     b_kivalaszt->setVisible(SelectAllowed);
     if (!q_torzs.Active()) buildFirstShow();
     if (CustomerCode.empty()) ClearCustomer();
+    applyStartSort();
     applyStartKey();
     cutSearchText();
     e_keres->setFocus();

@@ -54,6 +54,9 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     std::string ControlModule;
     std::string KeyFieldCount = "1";
     std::string StartKey;
+    // The sort entry ("KOD", "NEV"; whole entry, any case) chosen at the next showing, before
+    // the start key is looked for; cleared then. An unknown entry leaves the sort as it is.
+    std::string StartSortField;
     std::string CallerCode;
     std::string CustomerCode;
     std::string CustomerGroup;
@@ -89,6 +92,7 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     void buildFirstShow();
     void buildPanel();
     void restoreGridAndMasks();
+    void applyStartSort();
     void applyStartKey();
     void cutSearchText();
     std::string sortField() const;

@@ -71,6 +71,19 @@ void Tcikktorzsfm::cutSearchText() {
     if (cut != text) e_keres->setText(ui::qs(cut));
 }
 
+void Tcikktorzsfm::applyStartSort() {
+    const std::string wanted = text::toUpper(text::trim(StartSortField));
+    StartSortField.clear();
+    if (wanted.empty()) return;
+    for (std::size_t i = 0; i < sortFields_.size(); ++i)
+        if (text::toUpper(sortFields_[i]) == wanted) {
+            if (cb_sorrend->currentIndex() == static_cast<int>(i)) return;
+            cb_sorrend->setCurrentIndex(static_cast<int>(i));
+            ApplyFilterAndSort();
+            return;
+        }
+}
+
 void Tcikktorzsfm::applyStartKey() {
     StartKey = text::trim(StartKey);
     if (StartKey.empty()) return;
