@@ -24,9 +24,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "printing/ui/matrixfm.h"
-#include "printing/ui/placeholderlayout.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_vkom.h"
 #include "printing/voucherprint.h"
 #include "scripteddialogs.h"
 #include "uitest.h"
@@ -290,7 +290,7 @@ TEST_F(PrintDialogTest, CountingFollowsTheLayoutStandingIn) {
     form.PrintDocument("EBF", "F000001", false, 2);
     EXPECT_EQ(printCounts("EBF", "F000001"), (std::vector<int>{0, 1}));
     EXPECT_EQ(form.dispatcher().layouts().layout("Tqrvkom")->title, "Komissió lista");
-    auto* vkom = dynamic_cast<PlaceholderLayout*>(form.dispatcher().layouts().layout("Tqrvkom"));
+    auto* vkom = dynamic_cast<Tqrvkom*>(form.dispatcher().layouts().layout("Tqrvkom"));
     ASSERT_NE(vkom, nullptr);
     EXPECT_EQ(vkom->DocVersion, 2);
     EXPECT_TRUE(vkom->ShowPrices);

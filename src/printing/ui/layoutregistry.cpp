@@ -9,6 +9,7 @@
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
+#include "printing/ui/qr_vkom.h"
 
 namespace zerib::printing {
 
@@ -30,6 +31,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrszamlad::ClassName, factoryOf<Tqrszamlad>()},
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
+        {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},
     };
     return known;
 }

@@ -16,22 +16,21 @@ struct Stand {
 
 constexpr Counting kNone = Counting::None;
 constexpr Counting kEvery = Counting::EveryVersion;
-constexpr Counting kVersion = Counting::PrintedVersion;
 
 constexpr Stand kStands[] = {
     {"Tqrszamlad2", kEvery, false},  {"Tqrszamlad3", kEvery, false},
     {"Tqreszamlad", kEvery, false},  {"Tqrfoglalo", kEvery, false},
     {"Tqrdijbeker", kEvery, false},  {"Tqrdijbeker2", kEvery, false},
-    {"Tqrvrend", kNone, true},       {"Tqrvkom", kVersion, true},
-    {"Tqrvszallev", kEvery, true},   {"Tqrvszallevt", kEvery, true},
-    {"Tqrveseti", kNone, false},     {"Tqrbevet", kNone, true},
-    {"Tqrimpbevet", kNone, false},   {"Tqrbelfbevdev", kNone, false},
-    {"Tqrvarajanl", kNone, true},    {"Tqrvarajanlp", kNone, true},
-    {"Tqrvarajanlpl", kNone, true},  {"Tqrszrend", kNone, true},
-    {"Tqriszrend", kNone, true},     {"Tqrszajanl", kNone, true},
-    {"Tqrrkozi", kEvery, false},     {"Tqrrkozigeny", kEvery, true},
-    {"Tqrexporta", kNone, true},     {"Tqrexporta2", kEvery, true},
-    {"Tqreszamladv", kEvery, false}, {"Tqreszamlav", kEvery, false},
+    {"Tqrvrend", kNone, true},       {"Tqrvszallev", kEvery, true},
+    {"Tqrvszallevt", kEvery, true},  {"Tqrveseti", kNone, false},
+    {"Tqrbevet", kNone, true},       {"Tqrimpbevet", kNone, false},
+    {"Tqrbelfbevdev", kNone, false}, {"Tqrvarajanl", kNone, true},
+    {"Tqrvarajanlp", kNone, true},   {"Tqrvarajanlpl", kNone, true},
+    {"Tqrszrend", kNone, true},      {"Tqriszrend", kNone, true},
+    {"Tqrszajanl", kNone, true},     {"Tqrrkozi", kEvery, false},
+    {"Tqrrkozigeny", kEvery, true},  {"Tqrexporta", kNone, true},
+    {"Tqrexporta2", kEvery, true},   {"Tqreszamladv", kEvery, false},
+    {"Tqreszamlav", kEvery, false},
 };
 
 }  // namespace
