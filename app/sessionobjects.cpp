@@ -18,7 +18,10 @@
 #include "core/ui/tobsafm.h"
 #include "documents/ui/bizfelfm.h"
 #include "documents/ui/forgvegfm.h"
+#include "documents/ui/gyszfm.h"
+#include "documents/ui/memoeditfm.h"
 #include "documents/ui/recordeditor.h"
+#include "documents/ui/visszajarofm.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/arszorozfm.h"
 #include "masterdata/ui/artorzsfm.h"
@@ -79,6 +82,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
+    core::RegisterFormClass<documents::Tmemoeditfm>("Tmemoeditfm");
+    core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");
+    core::RegisterFormClass<documents::TGySzfm>("TGySzfm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
     // The main data module exists before the main form that is handed it; nothing of it
@@ -116,7 +122,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();
-    forms.get<PendingForm<"memoeditfm">>();
+    forms.get<documents::Tmemoeditfm>(td);
     forms.get<PendingForm<"kartonfm">>();
     forms.get<PendingForm<"kkeszletfm">>();
     forms.get<core::TgetdatumFm>();
@@ -137,14 +143,14 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"helyesbitoinditfm">>();
     forms.get<PendingForm<"weblistaGFm">>();
     forms.get<stock::Tkeszgenfm>(td);
-    forms.get<PendingForm<"visszajarofm">>();
+    forms.get<documents::Tvisszajarofm>(td);
     forms.get<masterdata::Ttavoliktfm>(td);
     forms.get<masterdata::Tarszorozfm>(td);
     // The question dialog Tmsgfm comes next in the order; it is made anew for each question.
     forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     forms.get<PendingForm<"bizossz2fm">>();
-    forms.get<PendingForm<"GySzfm">>();
+    forms.get<documents::TGySzfm>(td);
     forms.get<PendingForm<"nyomoz_ujfm">>();
     forms.get<PendingForm<"Xmlbe2Fm">>();
     forms.get<masterdata::Ttorzs_acsop1fm>(td);

@@ -14,8 +14,10 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/onlineinvoice.h"
+#include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelstore.h"
+#include "memoeditfm.h"
 #include "platform/db/connection.h"
 #include "platform/text/floatformat.h"
 #include "platform/ui/dbnavigator.h"
@@ -70,7 +72,13 @@ void Tbizfelfm::FormShow() {
     UpdateCaption();
     EntryPhase = "FILL";
     RecalcTotals();
-    // The long-text editor is prepared here once it replaces its stand-in.
+    // The long-text editor starts from this version's text; before it is registered (a
+    // stand-in) there is nothing to prepare.
+    if (auto* memo = dynamic_cast<Tmemoeditfm*>(&core::FormOfClass(td_, "Tmemoeditfm")))
+        memo->Prepare({BaseDocTypeCode, BaseDocNumbers, 1},
+                      {DocTypeCode, TempDocNumber,
+                       static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())},
+                      ui::utf8(windowTitle()), IsNewDocument);
     readyForLines();
 }
 
