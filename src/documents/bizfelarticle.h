@@ -47,4 +47,15 @@ struct Component {
 };
 std::vector<Component> ProductComponents(core::Td& td, const std::string& product);
 
+// The article's own columns a bulk line takes, and its first barcode.
+inline constexpr const char* kSelectBulkArticle =
+    "select AFAKULCS, NEV, NEV2, GYARIKOD, JELLEG, AKTIV, CS_EGYSEG, CS_EGYSEG2, CS_EGYSEG3 from "
+    "ARU where ARU.KOD = :kod";
+inline constexpr const char* kSelectFirstBarcode =
+    "Select First 1 VONALKOD From ARUEAN Where ARUKOD = :arukod";
+
+// The gross and the deducted part of an advance invoice, for the data check.
+inline constexpr const char* kSelectAdvanceAmounts =
+    "SELECT BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat";
+
 }  // namespace zerib::documents

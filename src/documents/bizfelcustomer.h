@@ -58,4 +58,14 @@ struct CustomerDebts {
 std::optional<std::string> CashOnlyReason(const CreditRules& rules, const CustomerDebts& debts,
                                           double payable);
 
+// The names walk-in customers were invoiced under on documents of a type pattern.
+inline constexpr const char* kSelectCashNames =
+    "SELECT DISTINCT F.UGYFELNEV, F.UGYFELIRSZ, F.UGYFELVARO, F.UGYFELUTCA, F.UGYFELADO, "
+    "F.UGYFELKER, F.UGYFELKOZTER, F.UGYFELKOZJEL, F.UGYFELHSZ, F.UGYFELEP, F.UGYFELLH, "
+    "F.UGYFELEM, F.UGYFELAJTO, F.UGYFELADOALANY, F.UGYFELKER||' '||F.UGYFELKOZTER||' '||"
+    "F.UGYFELKOZJEL||' '||F.UGYFELHSZ CIM FROM FORGFEJ F,UGYFEL U WHERE F.UGYFELKOD=U.KOD AND "
+    "U.NEMFIXNEV='I' AND F.TIPUS LIKE :tipus ORDER BY F.UGYFELNEV";
+// A customer's whole row, copied into the header by the customer copy map.
+inline constexpr const char* kSelectCustomerRow = "Select * From UGYFEL Where KOD = :kod";
+
 }  // namespace zerib::documents

@@ -87,4 +87,8 @@ std::optional<std::string> SerialCountQuestion(long long rows, double quantity);
 // "Kiadás", "Bevétel" or "???" by the sign of the type's stock direction.
 std::string SerialDirection(int stockDirection);
 
+// The name of a document type and its stock direction, shown above the serial numbers.
+inline constexpr const char* kSelectDocTypeDirection =
+    "SELECT NEV, RKESZLET FROM SZ_BIZTIP WHERE KOD = :kod";
+
 }  // namespace zerib::documents

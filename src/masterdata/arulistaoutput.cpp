@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/dat.h"
+#include "core/sqlname.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -116,6 +119,14 @@ std::vector<std::string> MatrixLabelLines(const std::vector<LabelRow>& rows, int
         lines.insert(lines.end(), 3, std::string());
     }
     return lines;
+}
+
+bool WorkTableIsEmpty(core::Td& td, const std::string& workTable) {
+    db::Statement count(td.db1, "Select count(*) DARAB From " + core::checkedSqlName(workTable));
+    count.open();
+    const bool empty = !count.fetch() || count.value(0).asInteger() == 0;
+    count.close();
+    return empty;
 }
 
 }  // namespace zerib::masterdata

@@ -11,6 +11,10 @@ namespace zerib::db {
 class Dataset;
 }
 
+namespace zerib::core {
+class Td;
+}
+
 namespace zerib::masterdata {
 
 inline constexpr const char* kNoMatchingRowsMessage = "Nincs megfelelő tétel";
@@ -39,5 +43,8 @@ std::vector<std::string> MatrixLabelLines(const std::vector<LabelRow>& rows, int
                                           const std::function<std::string(const char*)>& code);
 // The label values of every row of a result.
 std::vector<LabelRow> LabelRows(db::Dataset& result);
+
+// True when the work table holds no row (a list run that found nothing).
+bool WorkTableIsEmpty(core::Td& td, const std::string& workTable);
 
 }  // namespace zerib::masterdata

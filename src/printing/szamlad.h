@@ -72,4 +72,10 @@ std::string CurrencyPayableText(double payable, std::string_view creditSign,
 // The payable in words: two decimals only when it has a fraction, then the currency.
 std::string CurrencyPayableWords(double payable, std::string_view currency);
 
+// The company row, an article's barcodes and the VAT codes the layout reads.
+inline constexpr const char* kSzamladCompanySql = "SELECT * FROM CEG";
+inline constexpr const char* kSzamladBarcodeSql =
+    "SELECT VONALKOD FROM ARUEAN WHERE ARUKOD = :arukod";
+inline constexpr const char* kSzamladVatCodesSql = "SELECT KOD FROM SZ_ADO ORDER BY KOD";
+
 }  // namespace zerib::printing

@@ -28,12 +28,6 @@ namespace zerib::documents {
 
 namespace {
 
-constexpr const char* kSelectArticle =
-    "select AFAKULCS, NEV, NEV2, GYARIKOD, JELLEG, AKTIV, CS_EGYSEG, CS_EGYSEG2, CS_EGYSEG3 from "
-    "ARU where ARU.KOD = :kod";
-constexpr const char* kSelectFirstBarcode =
-    "Select First 1 VONALKOD From ARUEAN Where ARUKOD = :arukod";
-
 std::string field(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? text::trim(f->AsString()) : std::string();
@@ -56,7 +50,7 @@ struct ArticleRow {
     std::string vat, name, name2, makerCode, kind, unit, unit2, unit3;
 };
 std::optional<ArticleRow> activeArticle(core::Td& td, const std::string& code) {
-    db::Statement s(td.db1, kSelectArticle);
+    db::Statement s(td.db1, kSelectBulkArticle);
     s.setParam("kod", code);
     s.open();
     std::optional<ArticleRow> row;

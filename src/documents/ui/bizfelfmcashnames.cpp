@@ -7,6 +7,7 @@
 
 #include "bizfelfm.h"
 #include "core/dat.h"
+#include "documents/bizfelcustomer.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
@@ -19,13 +20,6 @@
 namespace zerib::documents {
 
 namespace {
-
-inline constexpr const char* kSelectCashNames =
-    "SELECT DISTINCT F.UGYFELNEV, F.UGYFELIRSZ, F.UGYFELVARO, F.UGYFELUTCA, F.UGYFELADO, "
-    "F.UGYFELKER, F.UGYFELKOZTER, F.UGYFELKOZJEL, F.UGYFELHSZ, F.UGYFELEP, F.UGYFELLH, "
-    "F.UGYFELEM, F.UGYFELAJTO, F.UGYFELADOALANY, F.UGYFELKER||' '||F.UGYFELKOZTER||' '||"
-    "F.UGYFELKOZJEL||' '||F.UGYFELHSZ CIM FROM FORGFEJ F,UGYFEL U WHERE F.UGYFELKOD=U.KOD AND "
-    "U.NEMFIXNEV='I' AND F.TIPUS LIKE :tipus ORDER BY F.UGYFELNEV";
 
 // The header columns a chosen name fills, the last address edit last.
 constexpr const char* kNameColumns[] = {

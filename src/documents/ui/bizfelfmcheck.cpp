@@ -10,6 +10,7 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "documents/bizfelarticle.h"
 #include "documents/bizfellimits.h"
 #include "documents/docprinting.h"
 #include "platform/db/connection.h"
@@ -28,9 +29,6 @@
 namespace zerib::documents {
 
 namespace {
-
-constexpr const char* kSelectAdvance =
-    "SELECT BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat";
 
 std::string field(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
@@ -180,7 +178,7 @@ bool Tbizfelfm::checkDocumentAdvance() {
     const std::string advanceType = field(q_forgfej, "MOZGASKOD");
     double gross = 0, used = 0;
     for (const std::string& advanceNumber : numbers) {
-        db::Statement read(td_.db1, kSelectAdvance);
+        db::Statement read(td_.db1, kSelectAdvanceAmounts);
         read.setParam("tipus", advanceType);
         read.setParam("bizonylat", cutTo(advanceNumber, td_.DocNumberWidth));
         read.open();

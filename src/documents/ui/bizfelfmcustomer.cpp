@@ -9,6 +9,7 @@
 #include "core/docroutines.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "documents/bizfelcustomer.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"
@@ -154,7 +155,7 @@ void Tbizfelfm::ApplyCustomer(QLineEdit& edit) {
 
 void Tbizfelfm::copyCustomerToHeader() {
     db::Query row(td_.db1, "q_ugyfelsor");
-    row.SQL().Add("Select * From UGYFEL Where KOD = :kod");
+    row.SQL().Add(kSelectCustomerRow);
     core::Td::OpenQueryParams(row, {"kod"}, false, {db::Value(customer_->KOD)});
     CopyByPanelMap(td_, "VEVOADAT", q_forgfej, row);
     std::string street;

@@ -81,7 +81,7 @@ void TGySzfm::FormShow() {
     pieces_ = quantity.fetch() && !quantity.value(0).isNull() ? quantity.value(0).asDouble() : 0;
     quantity.close();
     State = "browse";
-    db::Statement type(td_.db1, "SELECT NEV, RKESZLET FROM SZ_BIZTIP WHERE KOD = :kod");
+    db::Statement type(td_.db1, kSelectDocTypeDirection);
     type.setParam("kod", DocTypeCode);
     type.open();
     const bool found = type.fetch();

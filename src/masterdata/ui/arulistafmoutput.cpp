@@ -34,10 +34,7 @@ void Tarulistafm::runOutput(const QString& item) {
     const std::optional<ListOutput> chosen = outputOf(item);
     if (!chosen) return;
     const ListOutput output = *chosen;
-    db::Statement count(td_.db1, "Select count(*) DARAB From " + list_.WorkTable());
-    count.open();
-    const bool empty = !count.fetch() || count.value(0).asInteger() == 0;
-    count.close();
+    const bool empty = WorkTableIsEmpty(td_, list_.WorkTable());
     if (empty) {
         core::showUserMessage(kNoMatchingRowsMessage);
         return;

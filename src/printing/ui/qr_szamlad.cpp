@@ -5,6 +5,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -47,11 +48,11 @@ Tqrszamlad::Tqrszamlad(core::Td& td_)
     q_penzugy.SQL().Assign(CashVoucherSql());
     q_ugyfel.SQL().Assign(CustomerSql());
     q_sz_banksz.SQL().Assign(BankAccountSql());
-    q_ceg.SQL().Assign({"SELECT * FROM CEG"});
+    q_ceg.SQL().Assign({kSzamladCompanySql});
     q_eloleg.SQL().Assign(AdvanceInvoiceSql());
-    q_ean.SQL().Assign({"SELECT VONALKOD FROM ARUEAN WHERE ARUKOD = :arukod"});
+    q_ean.SQL().Assign({kSzamladBarcodeSql});
     q_parukod.SQL().Assign(PartnerCodeSql());
-    q_sz_ado.SQL().Assign({"SELECT KOD FROM SZ_ADO ORDER BY KOD"});
+    q_sz_ado.SQL().Assign({kSzamladVatCodesSql});
     title = "SZÁMLA";
     setDataSource(q_forgsor);
 
