@@ -6,6 +6,7 @@
 #include "core/ui/Passwordfm.h"
 #include "core/ui/antifoglalfm.h"
 #include "core/ui/docentryui.h"
+#include "core/ui/evzarasfm.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/ui/menujogfm.h"
@@ -61,6 +62,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<core::Tantifoglalfm>("Tantifoglalfm");
     core::RegisterFormClass<core::Tnevjegyfm>("Tnevjegyfm");
     core::RegisterFormClass<core::Ttakaritfm>("Ttakaritfm");
+    core::RegisterFormClass<core::Tevzarasfm>("Tevzarasfm");
     core::RegisterFormClass<core::Ttelefoniafm>("Ttelefoniafm");
     core::RegisterFormClass<core::Ttobsafm>("Ttobsafm");
     core::RegisterFormClass<core::Tszotarinditfm>("Tszotarinditfm");

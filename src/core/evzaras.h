@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The year-end closing: the open year's stock is checked, its number counters locked, its
+// database copied into a folder of its own, its closing stock made the opening stock, its
+// settled documents retired and the unsettled ones carried over, and the company moved on to
+// the next year. It cannot be undone; the program is restarted afterwards.
+namespace zerib::core {
+
+class Td;
+
+// The document types the closing sorts documents by, from SZ_BIZTIP.
+struct YearEndTypeLists {
+    std::vector<std::string> PayableTypes;  // paid at the cash desk or by bank
+    std::vector<std::string> BookedTypes;   // booked into the book stock
+};
+
+// Advance invoices, payment requests, and the consignment receipts and returns that are
+// always retired.
+inline const std::vector<std::string> AdvanceInvoiceTypes{"EBE", "EBG"};
+inline const std::vector<std::string> PaymentRequestTypes{"EBJ", "EBI"};
+inline const std::vector<std::string> ClosedPurchaseTypes{"BBB", "SBB"};
+
+inline constexpr const char* kYearEndDocTypes =
+    "Select KOD,KONYVELNI,PVALASZT,BVALASZT From SZ_Biztip Order By KOD";
+
+YearEndTypeLists ReadYearEndTypeLists(Td& td);
+
+// The working year + 1 as four digits; a working year that is no number raises
+// std::runtime_error.
+std::string NextYearOf(std::string_view workingYear);
+
+// Where the closed year's database copy goes by default: the database file's folder with the
+// working year as a sub-folder (a server database: the server's path of that folder).
+std::string DefaultClosedYearFolder(const Td& td);
+
+// Why the closing cannot start, empty when it can: another attachment to the database (the
+// closing rewrites what others work on), the stock repairs not available, an unsent change
+// queue, a stocktaking in progress. Reads only.
+std::string YearEndBlocker(Td& td);
+
+struct YearEndOptions {
+    std::string ClosedYearFolder;
+    bool DeleteZeroStock = true;
+    bool SkipStockRepair = false;
+};
+
+// What the closing tells its window while it runs.
+struct YearEndProgress {
+    std::function<void(const std::string& stepName)> step;
+    std::function<void(int done, int total)> progress;
+};
+
+enum class YearEndOutcome {
+    Finished,
+    StoppedForBackup,  // the copy failed and the user stopped to make a backup first
+    Failed             // a step failed: it was rolled back and reported, the earlier ones stay
+};
+
+struct YearEndResult {
+    YearEndOutcome outcome = YearEndOutcome::Finished;
+    int failedStep = 0;
+};
+
+// The ten steps. Every step commits on its own; steps 5 and 6 commit together, with the stock
+// triggers switched off around them and on again whatever happens. A failing step's error
+// goes to the application error handler. The data module's working year is the next one
+// afterwards.
+YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
+                                const YearEndProgress& progress);
+
+}  // namespace zerib::core
