@@ -10,6 +10,7 @@
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
 #include "printing/ui/qr_vkom.h"
+#include "printing/ui/qr_vszallev.h"
 
 namespace zerib::printing {
 
@@ -32,6 +33,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
         {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},
+        {Tqrvszallev::ClassName, factoryOf<Tqrvszallev>()},
     };
     return known;
 }

@@ -1,0 +1,275 @@
+#include "printing/ui/qr_vszallev.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "printing/stockmovements.h"
+#include "printing/ui/layoutparts.h"
+#include "printing/vszallev.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// Line columns: number, code, name, quantity and unit, then four value columns.
+constexpr double kCode = 26, kName = 110, kQty = 282, kUnit = 354;
+constexpr double kA = 386, kB = 470, kC = 554, kD = 638;
+constexpr double kW = 80;
+// The buyer block's left edge.
+constexpr double kBuyer = 372;
+
+}  // namespace
+
+Tqrvszallev::Tqrvszallev(core::Td& td_)
+    : DocumentLayout(td_, ClassName, {.selectsByVersion = true, .countsCopies = true}),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      q_forgveg(td.db1, "q_forgveg"),
+      q_afasum(td.db1, "q_afasum"),
+      q_sz_biztip(td.db1, "q_sz_biztip"),
+      q_fizmod(td.db1, "q_fizmod"),
+      q_ugyfel(td.db1, "q_ugyfel"),
+      q_ugyfelth(td.db1, "q_ugyfelth"),
+      q_sconto(td.db1, "q_sconto"),
+      companyRows_(td_.q_ceg) {
+    q_sz_biztip.SQL().Assign(DeliveryNoteDocTypeSql());
+    q_fizmod.SQL().Assign(PaymentMethodSql());
+    q_ugyfel.SQL().Assign(DeliveryNoteCustomerSql());
+    q_ugyfelth.SQL().Assign(CustomerSiteSql());
+    q_sconto.SQL().Assign(CashDiscountCaptionSql());
+    title = "Szállítólevél";
+    setDataSource(q_forgsor);
+
+    buildPageHeader();
+    buildTitleBand();
+    buildLineBands();
+    buildTotalBands();
+}
+
+void Tqrvszallev::buildPageHeader() {
+    report::Band& h =
+        *(PageHeaderBand1 = &addBand(report::BandType::PageHeader, "PageHeaderBand1", 76));
+    i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
+    auto bold = [&h](const char* name, report::Box box, const char* caption) -> report::Label& {
+        return sized(h.addLabel(name, box, caption), 12, true);
+    };
+    bold("qrl_cim", {210, 0, 160, 20}, "SZÁLLÍTÓLEVÉL");
+    qrl_visszaru = &bold("qrl_visszaru", {210, 20, 120, 20}, "VISSZÁRU");
+    qrl_storno = &bold("qrl_storno", {336, 20, 100, 20}, "STORNÓ");
+    qrl_masolat = &bold("qrl_masolat", {210, 40, 120, 20}, "MÁSOLAT");
+    h.addLabel("qrl_szamcim", {450, 2, 120, 16}, "Szállítólevél száma:");
+    sized(addFieldOf(h, "qrdb_bizonylat", {572, 0, 146, 20}, "BIZONYLAT", headerRows_), 12, true);
+    qrl_eredeti = &h.addLabel("qrl_eredeti", {450, 22, 160, 16}, "Eredeti szállítólevél száma:");
+    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {612, 22, 106, 16}, "ALAPBIZSZ", headerRows_);
+    h.addLabel("qrl_peldany", {450, 38, 60, 16}, "Példány:");
+    rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {510, 38, 30, 16}, "NYOMTPELD", headerRows_));
+    h.addLabel("qrl_per", {542, 38, 8, 16}, "/");
+    qrl_printpld = &h.addLabel("qrl_printpld", {552, 38, 40, 16}, "");
+    h.addSystemData("qrs_oldal", {450, 54, 268, 16}, report::SystemData::Kind::PageNumber).prefix =
+        "Oldal: ";
+}
+
+void Tqrvszallev::buildTitleBand() {
+    report::Band& t = *(QRBand1 = &addBand(report::BandType::Title, "QRBand1", 214));
+    t.frame.top = t.frame.bottom = true;
+    t.beforePrint = [this](report::Band&, bool& print) { QRBand1BeforePrint(print); };
+    auto line = [&t](const char* name, double x, double y, double w, const char* caption) {
+        return &t.addLabel(name, {x, y, w, 16}, caption);
+    };
+    line("qrl_szallito", 0, 2, 100, "Szállító:")->font().underline = true;
+    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
+    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text += ","; };
+    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
+    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
+    addFieldOf(t, "qrdb_szallcim", {0, 66, 360, 16}, "SZALLCIM", companyRows_);
+    line("qrl_adoszam", 0, 82, 70, "Adószám:");
+    addFieldOf(t, "qrdb_adoszam", {70, 82, 290, 16}, "ADOSZAM", companyRows_);
+    line("qrl_telefon", 0, 98, 70, "Telefon:");
+    addFieldOf(t, "qrdb_telefon", {70, 98, 290, 16}, "TELEFON", companyRows_);
+    // Wide enough for the web address that stands in its place without a fax.
+    qrl_fax = line("qrl_fax", 0, 114, 360, "Fax:");
+    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 114, 290, 16}, "FAX", companyRows_);
+    line("qrl_email", 0, 130, 70, "e-mail:");
+    addFieldOf(t, "qrdb_email", {70, 130, 290, 16}, "EMAIL", companyRows_).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, headerText("TELEPHELY"), text);
+        };
+    line("qrl_keszitette", 0, 146, 70, "Készítette:");
+    addFieldOf(t, "qrdb_juzer", {70, 146, 290, 16}, "JUZER", headerRows_).onPrint =
+        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
+    t.addShape("qrs_fuggoleges", {362, 0, 6, 214}, report::Shape::Kind::VerticalLine);
+
+    line("qrl_vevo", kBuyer, 2, 100, "Vevő adatai:")->font().underline = true;
+    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
+          true);
+    qrl_cim1 = line("qrl_cim1", kBuyer, 34, 346, "");
+    qrl_cim2 = line("qrl_cim2", kBuyer, 50, 346, "");
+    qrl_atvevo = line("qrl_atvevo", kBuyer, 66, 346, "");
+    t.addShape("qrs_vizszintes", {kBuyer, 82, kPageWidth - kBuyer, 6},
+               report::Shape::Kind::HorizontalLine);
+    const double value = kBuyer + 104, width = kPageWidth - value;
+    auto pair = [&](const char* label, const char* caption, const char* field, double y) {
+        report::Label* l = line(label, kBuyer, y, 104, caption);
+        return std::pair{l, &addFieldOf(t, std::string("qrdb_") + (label + 4),
+                                        {value, y, width, 16}, field, headerRows_)};
+    };
+    pair("qrl_teljkelt", "Teljesítés kelte:", "TELJKELT", 88);
+    std::tie(qrl_alapbiz, qrdb_komissio) = pair("qrl_komissio", "Alapbiz.:", "KOMISSIO", 104);
+    pair("qrl_szall_mod", "Szállítás módja:", "SZALL_MOD", 120);
+    pair("qrl_szallitani", "Szállítandó:", "SZALLITANI", 136);
+    qrl_devizanem = line("qrl_devizanem", kBuyer, 152, 104, "Devizanem:");
+    qrdb_devizanem =
+        &addFieldOf(t, "qrdb_devizanem", {value, 152, 50, 16}, "DEVIZANEM", headerRows_);
+    qrl_arfolyam = line("qrl_arfolyam", value + 56, 152, 60, "Árfolyam:");
+    qrdb_arfolyam = &addFieldOf(t, "qrdb_arfolyam", {value + 118, 152, width - 118, 16}, "ARFOLYAM",
+                                headerRows_);
+    qrl_fizmod = line("qrl_fizmod", kBuyer, 168, 104, "Fizetés módja:");
+    qrdb_fizmodnev = &addFieldOf(t, "qrdb_fizmodnev", {value, 168, width, 16}, "NEV", payModeRows_);
+    std::tie(qrl_fizhatido, qrdb_fizhatido) =
+        pair("qrl_fizhatido", "Fiz.hat.idő:", "FIZHATIDO", 184);
+    line("qrl_keszult", kBuyer, 200, 104, "Készült:");
+    addFieldOf(t, "qrdb_bizkelt", {value, 200, 80, 16}, "BIZKELT", headerRows_);
+    addFieldOf(t, "qrdb_biztime", {value + 84, 200, 80, 16}, "BIZTIME", headerRows_);
+    t.height = 218;
+
+    ChildBand1 = &t.addChild("ChildBand1", 52);
+    for (auto [name, field, y] : {std::tuple{"qrdb_vegkomment", "VEGKOMMENT", 2.0},
+                                  std::tuple{"qrdb_komment", "KOMMENT", 18.0},
+                                  std::tuple{"qrdb_szerzodes", "SZERZODES", 34.0}})
+        addFieldOf(*ChildBand1, name, {0, y, kPageWidth, 16}, field, headerRows_);
+}
+
+void Tqrvszallev::buildLineBands() {
+    report::Band& c =
+        *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
+    c.frame.top = c.frame.bottom = true;
+    c.font().size = 8;
+    auto heading = [&c](const char* name, double x, double y, double w, const char* caption,
+                        bool right) {
+        report::Label& l = c.addLabel(name, {x, y, w, 14}, caption);
+        if (right) l.align = report::Align::Right;
+        return &l;
+    };
+    heading("qrl_no", 0, 2, 24, "No.", false);
+    heading("qrl_arukod", kCode, 2, 82, "Árukód", false);
+    heading("qrl_megnevezes", kName, 2, 170, "Megnevezés", false);
+    heading("qrl_mennyiseg", kQty, 2, 70, "Mennyiség", true);
+    qrl_inputar = heading("qrl_inputar", kA, 2, kW, "Nettó egységár", true);
+    priced_ = {heading("qrl_nettoar", kB, 2, kW, "Nettó ár", true),
+               heading("qrl_afakulcs", kC, 2, kW, "ÁFA %", true),
+               heading("qrl_bruttoar", kD, 2, kW, "ÁFÁS ár", true)};
+    qrl_szkod = heading("qrl_szkod", 0, 18, 80, "Száll.kód", false);
+    heading("qrl_raktar", kQty, 18, 70, "Raktár", true);
+    qrl_eng = heading("qrl_eng", kA, 18, kW, "Eng.%", true);
+    for (report::Element* e : {heading("qrl_nettoertek", kB, 18, kW, "Nettó érték", true),
+                               heading("qrl_afaertek", kC, 18, kW, "ÁFA érték", true),
+                               heading("qrl_bruttoertek", kD, 18, kW, "ÁFÁs érték", true)})
+        priced_.push_back(e);
+
+    report::Band& d = *(DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", 34));
+    d.font().size = 8;
+    d.frame.bottom = true;
+    d.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
+    qrdb_szkod = &d.addDataField("qrdb_szkod", {0, 18, 108, 14}, "SZKOD");
+    d.addDataField("qrdb_arukod", {kCode, 2, 82, 14}, "ARUKOD");
+    d.addDataField("qrdb_arunev", {kName, 2, 170, 14}, "ARUNEV");
+    d.addDataField("qrdb_arunev2", {kName, 18, 170, 14}, "ARUNEV2");
+    rightAligned(d.addDataField("qrdb_mennyiseg", {kQty, 2, 70, 14}, "MENNYISEG")).mask =
+        "#,###,###.##";
+    d.addDataField("qrdb_m_egyseg", {kUnit + 2, 2, 30, 14}, "M_EGYSEG");
+    rightAligned(d.addDataField("qrdb_raktar", {kQty, 18, 70, 14}, "RAKTAR"));
+    qrdb_inputar = &rightAligned(d.addDataField("qrdb_inputar", {kA, 2, kW, 14}, "INPUTAR"));
+    qrdb_inputar->mask = "#,###,###.##";
+    qrdb_engedmeny = &rightAligned(d.addDataField("qrdb_engedmeny", {kA, 18, kW, 14}, "ENGEDMENY"));
+    qrdb_engedmeny->mask = "#0.##%";
+    qrdb_engedmeny->onPrint = [this](report::TextElement&, std::string& text) {
+        text = ConsignmentDiscountText(text, headerNumber("ENGEDSZAZ2"));
+    };
+    auto amount = [this](report::TextElement& element) {
+        rightAligned(element).onPrint = [this](report::TextElement&, std::string& text) {
+            currencyPrint(text);
+        };
+        priced_.push_back(&element);
+    };
+    auto& netPrice = d.addDataField("qrdb_nettoar", {kB, 2, kW, 14}, "NETTOAR");
+    maskedFields_.push_back(&netPrice);
+    amount(netPrice);
+    auto& rate = rightAligned(d.addDataField("qrdb_afakulcs", {kC, 2, kW, 14}, "AFAKULCS"));
+    priced_.push_back(&rate);
+    struct LineValue {
+        const char* name;
+        const char* expression;
+        double x, y;
+    };
+    const LineValue lineValues[] = {
+        {"qre_bruttoar", "NETTOAR * (1 + AFASZORZO)", kD, 2},
+        {"qre_netto", "NETTOAR * MENNYISEG", kB, 18},
+        {"qre_afa", "NETTOAR * AFASZORZO * MENNYISEG", kC, 18},
+        {"qre_brutto", "NETTOAR * (1 + AFASZORZO) * MENNYISEG", kD, 18}};
+    for (const LineValue& v : lineValues) {
+        auto& value = d.addExpression(v.name, {v.x, v.y, kW, 14}, v.expression);
+        maskedExpressions_.push_back(&value);
+        amount(value);
+    }
+}
+
+void Tqrvszallev::buildTotalBands() {
+    // The totals enclose the whole note: one group on the type every line has.
+    QRGroup1 = &addGroup("QRGroup1", "TIPUS", 0);
+    report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 20));
+    g.frame.top = true;
+    g.addLabel("qrl_osszesen", {0, 2, 100, 16}, "Összesen");
+    auto& volume = rightAligned(
+        g.addExpression("qre_terfogat", {kQty - 60, 2, 130, 16}, "Sum(MENNYISEG * TERFOGAT)"));
+    volume.mask = "#,###.###";
+    volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
+    const char* sums[][2] = {{"qre_sumnetto", "Sum(NETTOAR * MENNYISEG)"},
+                             {"qre_sumafa", "Sum(NETTOAR * AFASZORZO * MENNYISEG)"},
+                             {"qre_sumbrutto", "Sum(NETTOAR * (1 + AFASZORZO) * MENNYISEG)"}};
+    const double sumX[] = {kB, kC, kD};
+    for (int i = 0; i < 3; ++i) {
+        auto& sum = rightAligned(g.addExpression(sums[i][0], {sumX[i], 2, kW, 16}, sums[i][1]));
+        maskedExpressions_.push_back(&sum);
+        priced_.push_back(&sum);
+        const bool gross = i == 2;
+        sum.onPrint = [this, gross](report::TextElement&, std::string& text) {
+            currencyPrint(text);
+            if (gross) GrossTotal = core::ParseNumber(text);
+        };
+    }
+
+    chb_vege = &g.addChild("chb_vege", 20);
+    chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
+    auto column = [this](const char* name, double x, double w, bool right) {
+        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
+        l.stretch = true;
+        if (right) l.align = report::Align::Right;
+        return &l;
+    };
+    qrl_forgveg = column("qrl_forgveg", 0, kB - 2, false);
+    qrl_forgvegnetto = column("qrl_forgvegnetto", kB, kW, true);
+    qrl_forgvegafa = column("qrl_forgvegafa", kC, kW, true);
+    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kD, kW, true);
+
+    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 64));
+    s.frame.top = true;
+    s.beforePrint = [this](report::Band&, bool& print) { QRBand4BeforePrint(print); };
+    qrl_bruttosuly = &s.addLabel("qrl_bruttosuly", {0, 4, 160, 16}, "Bruttó súly összesen (kg):");
+    qrdb_bruttosuly =
+        &addFieldOf(s, "qrdb_bruttosuly", {160, 4, 90, 16}, "BRUTTOSULY", headerRows_);
+    qrl_fizcim =
+        &sized(s.addLabel("qrl_fizcim", {0, 22, 160, 20}, "Fizetendő összesen:"), 12, true);
+    qrl_fizetendo =
+        &rightAligned(sized(s.addLabel("qrl_fizetendo", {160, 22, 150, 20}, ""), 12, true));
+    qrdb_fizdevizanem = &sized(
+        addFieldOf(s, "qrdb_fizdevizanem", {314, 22, 60, 20}, "DEVIZANEM", headerRows_), 12, true);
+    priced_.insert(priced_.end(), {qrl_fizcim, qrl_fizetendo, qrdb_fizdevizanem});
+    QRMemo1 = &s.addMemo("QRMemo1", {0, 46, kPageWidth, 16});
+    QRMemo1->stretch = QRMemo1->wordWrap = true;
+
+    report::Band& footer = addBand(report::BandType::PageFooter, "PageFooterBand1", 18);
+    footer.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =
+        [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,186 @@
+#include <string>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "core/yearfiles.h"
+#include "platform/text/utf8.h"
+#include "printing/ui/qr_vszallev.h"
+#include "printing/vszallev.h"
+
+// A run of the customer delivery note: the set-up before the first band, and the band and
+// field events while the pages are made.
+namespace zerib::printing {
+
+namespace {
+
+std::string fieldText(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return {};
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsString() : std::string();
+}
+
+void show(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+}  // namespace
+
+std::string Tqrvszallev::headerText(std::string_view field) const {
+    return fieldText(q_forgfej, field);
+}
+
+double Tqrvszallev::headerNumber(std::string_view field) const {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return 0;
+    const db::Field* f = q_forgfej.FindField(field);
+    return f ? f->AsFloat() : 0;
+}
+
+void Tqrvszallev::QuickRepBeforePrint() {
+    openDocument();
+    loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway));
+    setUpHeader();
+    setUpColumns();
+    setUpAddress();
+    setUpTotals();
+}
+
+void Tqrvszallev::openDocument() {
+    if (!td.q_ceg.Active()) core::Td::ReopenQuery(td.q_ceg);
+    const DocKey key = docKey();
+    q_forgfej.SQL().Assign(DeliveryNoteHeaderSql(key));
+    q_forgsor.SQL().Assign(DeliveryNoteLinesSql(key, text::trim(fieldText(td.q_ceg, "KOD"))));
+    q_forgveg.SQL().Assign(DeliveryNoteEndValueItemsSql(key));
+    q_afasum.SQL().Assign(DeliveryNoteVatSumsSql(key));
+    openByDocKey(q_forgfej);
+    openByDocKey(q_forgsor);
+    openByDocKey(q_forgveg);
+    core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {headerText("UGYFELKOD")});
+}
+
+void Tqrvszallev::setUpHeader() {
+    const std::string storno = headerText("STORNOJEL");
+    qrl_storno->visible = storno == "S";
+    qrl_visszaru->visible = fieldText(q_sz_biztip, "TARTOZIK") == "N";
+    show({qrl_eredeti, qrdb_alapbizsz}, ShowsBaseNoteNumber(DocTypeCode, storno));
+
+    QRMemo1->clear();
+    core::LoadDocTypeEndText(td, DocTypeCode, QRMemo1->lines, true);
+
+    ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty() ||
+                          !text::trim(headerText("VEGKOMMENT")).empty() ||
+                          !text::trim(headerText("SZERZODES")).empty();
+
+    qrl_masolat->visible = PreviousPrintCount > 0;
+    qrl_printpld->caption = std::to_string(CopyCount);
+
+    show({qrl_fizhatido, qrdb_fizhatido},
+         ShowsPaymentDeadline(headerText("FIZHATIDO"), headerText("BIZKELT")));
+    show({qrl_fizmod, qrdb_fizmodnev}, ShowsPaymentMethod(headerText("FIZMOD")));
+    show({qrl_alapbiz, qrdb_komissio}, !text::trim(headerText("KOMISSIO")).empty());
+}
+
+void Tqrvszallev::setUpColumns() {
+    show({qrl_szkod, qrdb_szkod}, ShowSupplierCodes);
+    show({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_engedmeny},
+         headerNumber("ENGEDMENY") > 0 && ShowPrices && ShowDiscount);
+
+    const std::string currency = text::trim(headerText("DEVIZANEM"));
+    AmountMask =
+        core::NumberFormatMask(15, core::RoundingDecimals(td, currency, DocTypeCode), true, true);
+    for (report::DataField* f : maskedFields_) f->mask = AmountMask;
+    for (report::ExpressionField* e : maskedExpressions_) e->mask = AmountMask;
+    for (report::Element* e : priced_) e->visible = ShowPrices;
+}
+
+void Tqrvszallev::setUpAddress() {
+    q_ugyfelth.Close();
+    std::optional<PostalAddress> site;
+    const std::string siteCode = text::trim(headerText("UGYFELTH"));
+    if (!siteCode.empty()) {
+        core::Td::OpenQueryParams(q_ugyfelth, {"ugyfelkod", "kod"}, false,
+                                  {headerText("UGYFELKOD"), siteCode});
+        if (!q_ugyfelth.IsEmpty())
+            site = PostalAddress{fieldText(q_ugyfelth, "IRSZAM"), fieldText(q_ugyfelth, "VAROS"),
+                                 fieldText(q_ugyfelth, "UTCA")};
+    }
+    const PostalAddress address = DeliveryAddressOf(
+        site,
+        {fieldText(q_ugyfel, "SZIRSZAM"), text::trim(fieldText(q_ugyfel, "SZVAROS")),
+         fieldText(q_ugyfel, "SZUTCA")},
+        {headerText("UGYFELIRSZ"), headerText("UGYFELVARO"), headerText("UGYFELUTCA")});
+    Address1 = address.postalCode;
+    Address2 = address.town;
+    Address3 = address.street;
+    const std::vector<std::string> lines = DeliveryAddressLines(address);
+    qrl_cim1->caption = lines[0];
+    qrl_cim2->caption = lines[1];
+    const std::string receiver = headerText("ATVEVO");
+    qrl_atvevo->caption = text::trim(receiver).empty() ? std::string() : "Átvevő: " + receiver;
+}
+
+void Tqrvszallev::setUpTotals() {
+    chb_vege->enabled = headerNumber("SCONTO") > 0 || !q_forgveg.IsEmpty();
+    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+        l->caption.clear();
+    GrossTotal = 0;
+
+    NetSum = VatSum = 0;
+    openByDocKey(q_afasum);
+    for (q_afasum.First(); !q_afasum.Eof(); q_afasum.Next()) {
+        NetSum += q_afasum.FieldByName("SUMNETTO").AsFloat();
+        VatSum += q_afasum.FieldByName("SUMAFA").AsFloat();
+    }
+    q_afasum.Close();
+
+    Rate = DeliveryNoteRate(headerNumber("ARFOLYAM"));
+    InCurrency = IsDeliveryNoteCurrency(headerText("DEVIZANEM"));
+    show({qrl_devizanem, qrdb_devizanem, qrl_arfolyam, qrdb_arfolyam}, InCurrency);
+    qrl_fizetendo->caption = DeliveryNotePayableText(NetSum, VatSum, InCurrency, Rate, AmountMask);
+
+    core::Td::ReopenQuery(q_sconto);
+    cashDiscountCaption_ = fieldText(q_sconto, "MEGNEVEZES");
+    q_sconto.Close();
+}
+
+void Tqrvszallev::currencyPrint(std::string& text) const {
+    if (InCurrency) text = InCurrencyText(text, Rate, AmountMask);
+}
+
+void Tqrvszallev::QRBand1BeforePrint(bool&) {
+    const FaxLine fax = FaxLineOf(fieldText(td.q_ceg, "FAX"), fieldText(td.q_ceg, "WWW"));
+    qrdb_fax->visible = fax.faxShown;
+    qrl_fax->visible = fax.captionShown;
+    qrl_fax->caption = fax.caption;
+}
+
+void Tqrvszallev::chb_vegeBeforePrint(bool&) {
+    std::vector<EndValueItemRow> items;
+    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
+        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
+                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
+                         q_forgveg.FieldByName("FORINT").AsFloat(),
+                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    const std::string itemMask =
+        core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKNETTO")), true, true);
+    const EndValueBlock block = EndValueBlockOf(headerNumber("SCONTO"), cashDiscountCaption_,
+                                                GrossTotal, items, AmountMask, itemMask);
+    qrl_forgveg->caption = BlockText(block.names);
+    qrl_forgvegnetto->caption = BlockText(block.nets);
+    qrl_forgvegafa->caption = BlockText(block.vats);
+    qrl_forgvegbrutto->caption = BlockText(block.grosses);
+}
+
+void Tqrvszallev::QRBand4BeforePrint(bool&) {
+    show({qrl_bruttosuly, qrdb_bruttosuly}, headerNumber("BRUTTOSULY") != 0);
+}
+
+void Tqrvszallev::closeQueries() {
+    q_forgsor.Close();
+    q_forgfej.Close();
+    q_sz_biztip.Close();
+}
+
+}  // namespace zerib::printing

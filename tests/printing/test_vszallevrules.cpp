@@ -1,0 +1,81 @@
+// The delivery note's rules without drawing: the currency division and the payable, the
+// payment and base-number lines, the fax line and the block under the totals.
+
+#include <gtest/gtest.h>
+
+#include "core/amounts.h"
+#include "platform/text/numberformat.h"
+#include "printing/vszallev.h"
+
+namespace zerib::printing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class DeliveryNoteAmounts : public ::testing::Test {
+  protected:
+    DeliveryNoteAmounts() { text::setNumberFormat({'.', ' '}); }
+    const std::string twoDecimals = core::NumberFormatMask(15, 2, true, true);
+    const std::string whole = core::NumberFormatMask(15, 0, true, true);
+};
+
+TEST_F(DeliveryNoteAmounts, CurrencyAndRate) {
+    for (const char* code : {"EUR", " USD "}) EXPECT_TRUE(IsDeliveryNoteCurrency(code)) << code;
+    for (const char* code : {"HUF", "FT", "", " HUF "})
+        EXPECT_FALSE(IsDeliveryNoteCurrency(code)) << code;
+    EXPECT_EQ(DeliveryNoteRate(0), 1);
+    EXPECT_EQ(DeliveryNoteRate(400), 400);
+    EXPECT_EQ(InCurrencyText("4 000", 400, twoDecimals), "10.00");
+    EXPECT_EQ(InCurrencyText("8 000", 400, twoDecimals), "20.00");
+    EXPECT_EQ(InCurrencyText("1 234 567", 1, whole), "1 234 567");
+}
+
+TEST_F(DeliveryNoteAmounts, PayableRoundsForintSumsEachOrDividesByRate) {
+    // 100.5 and 27.5 each round away from zero: 101 + 28, not the 128 of their sum.
+    EXPECT_EQ(DeliveryNotePayableText(100.5, 27.5, false, 1, whole), "129");
+    EXPECT_EQ(DeliveryNotePayableText(8000, 2160, true, 400, twoDecimals), "25.40");
+    EXPECT_EQ(DeliveryNotePayableText(-1000, -270, false, 1, whole), "-1 270");
+}
+
+TEST(DeliveryNoteLines, PaymentAndBaseNumber) {
+    EXPECT_FALSE(ShowsPaymentDeadline("2026.03.02", "2026.03.02"));
+    EXPECT_TRUE(ShowsPaymentDeadline("2026.03.17", "2026.03.02"));
+    EXPECT_FALSE(ShowsPaymentDeadline("", "2026.03.02"));
+    EXPECT_FALSE(ShowsPaymentMethod("0"));
+    EXPECT_TRUE(ShowsPaymentMethod("2"));
+    struct Case {
+        const char* type;
+        const char* storno;
+        bool shown;
+    };
+    for (const Case& c : {Case{"VBS", "N", true}, Case{"EBS", "S", true}, Case{"EBS", "N", false}})
+        EXPECT_EQ(ShowsBaseNoteNumber(c.type, c.storno), c.shown) << c.type << c.storno;
+}
+
+TEST(DeliveryNoteLines, FaxElseWebAddress) {
+    EXPECT_EQ(FaxLineOf("+36 1 555 0101", "www.minta.hu"), (FaxLine{true, true, "Fax:"}));
+    EXPECT_EQ(FaxLineOf("  ", "www.minta.hu"), (FaxLine{false, true, "www.minta.hu"}));
+    EXPECT_EQ(FaxLineOf("", " "), (FaxLine{false, false, "Fax:"}));
+}
+
+TEST_F(DeliveryNoteAmounts, CashDiscountRowsThenOneLinePerItem) {
+    const std::vector<EndValueItemRow> items{{"Kezelési költség", 0, 4000, 0.27},
+                                             {"Szállítási költség", 5, 6000, 0.27}};
+    const EndValueBlock both = EndValueBlockOf(2, "Skontó", 10000, items, twoDecimals, whole);
+    EXPECT_EQ(both.names, (Strings{"Skontó  -2 %", "Végösszesen", "Kezelési költség",
+                                   "Szállítási költség 5%"}));
+    EXPECT_EQ(both.nets, (Strings{"", "", "4 000", "6 000"}));
+    EXPECT_EQ(both.vats, (Strings{"", "", "1 080", "1 620"}));
+    EXPECT_EQ(both.grosses, (Strings{"-200.00", "9 800.00", "5 080", "7 620"}));
+    EXPECT_EQ(BlockText(both.grosses), "-200.00\r\n9 800.00\r\n5 080\r\n7 620\r\n");
+
+    const EndValueBlock itemsOnly = EndValueBlockOf(0, "Skontó", 10000, items, twoDecimals, whole);
+    EXPECT_EQ(itemsOnly.names, (Strings{"Kezelési költség", "Szállítási költség 5%"}));
+
+    // Nothing printed to take the discount from: no "-0".
+    const EndValueBlock nothing = EndValueBlockOf(2, "Skontó", 0, {}, whole, whole);
+    EXPECT_EQ(nothing.grosses, (Strings{"0", "0"}));
+}
+
+}  // namespace
+}  // namespace zerib::printing
