@@ -9,7 +9,10 @@
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
+#include "printing/ui/qr_varajanl.h"
+#include "printing/ui/qr_veseti.h"
 #include "printing/ui/qr_vkom.h"
+#include "printing/ui/qr_vrend.h"
 #include "printing/ui/qr_vszallev.h"
 
 namespace zerib::printing {
@@ -33,6 +36,9 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
         {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},
+        {Tqrvarajanl::ClassName, factoryOf<Tqrvarajanl>()},
+        {Tqrvrend::ClassName, factoryOf<Tqrvrend>()},
+        {Tqrveseti::ClassName, factoryOf<Tqrveseti>()},
         {Tqrvszallev::ClassName, factoryOf<Tqrvszallev>()},
     };
     return known;

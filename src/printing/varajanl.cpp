@@ -1,0 +1,47 @@
+#include "printing/varajanl.h"
+
+#include "core/dat.h"
+
+namespace zerib::printing {
+
+std::vector<std::string> QuoteLinesSql(const DocKey& key) {
+    return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.GYARIKOD, ARU.SZKOD, ARU.ENERGOSZT, ARU.TERFOGAT",
+            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
+            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+}
+
+std::vector<std::string> QuoteCustomerSql() {
+    return {"SELECT FAX, CSOPORT, EMAIL FROM UGYFEL WHERE KOD = :kod"};
+}
+
+std::string QuoteAmountMask(bool foreignCurrency) {
+    return foreignCurrency ? "###,###.##" : "##,###,###";
+}
+
+std::string CurrencyAmountText(const std::string& printed, double rate) {
+    return InCurrencyText(printed, rate, "###,###.##");
+}
+
+QuoteUser QuoteUserOf(core::Td& td, const std::string& userCode) {
+    db::Query& user = td.q_sz_Juzer;
+    core::Td::OpenQueryParams(user, {"Kod"}, false, {userCode});
+    QuoteUser result{userCode, {}};
+    if (user.RecordCount() == 1) {
+        result.name = user.FieldByName("NEV2").AsString();
+        if (db::Field* email = user.FindField("EMAIL"); email && !email->AsString().empty())
+            result.emailLine = "e-mail: " + email->AsString();
+    }
+    user.Close();
+    return result;
+}
+
+std::vector<EndValueItemRow> EndValueItemRows(db::Query& items) {
+    std::vector<EndValueItemRow> rows;
+    for (items.First(); !items.Eof(); items.Next())
+        rows.push_back(
+            {items.FieldByName("NEV").AsString(), items.FieldByName("SZAZALEK").AsFloat(),
+             items.FieldByName("FORINT").AsFloat(), items.FieldByName("AFASZORZO").AsFloat()});
+    return rows;
+}
+
+}  // namespace zerib::printing
