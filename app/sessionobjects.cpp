@@ -24,6 +24,7 @@
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/visszajarofm.h"
 #include "documents/ui/vszamlafm.h"
+#include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "masterdata/ui/arulistafm.h"
@@ -76,6 +77,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
+    core::RegisterFormClass<masterdata::Tarfm>("Tarfm");
     core::RegisterFormClass<masterdata::Tarutorolfm>("Tarutorolfm");
     core::RegisterFormClass<masterdata::Tarulistafm>("Tarulistafm");
     core::RegisterFormClass<masterdata::Thozzaadfm>("Thozzaadfm");

@@ -88,8 +88,8 @@ TEST_F(ArtorzsfmTest, TheMainMenuShowsEveryPriceAndAStoredRowIsReadBackAndPassed
     db::Query& rows = form.Rows();
     EXPECT_EQ(rows.RecordCount(), 6);
     EXPECT_EQ(form.findChild<ui::ScrollBox*>("sbox")->height(), 18 * 22 + 8);
-    EXPECT_FALSE(form.findChild<QAction*>("Specilis1")->isVisible());
-    EXPECT_FALSE(form.findChild<QAction*>("Lista1")->isVisible());
+    EXPECT_TRUE(form.findChild<QAction*>("Specilis1")->isVisible());
+    EXPECT_TRUE(form.findChild<QAction*>("Lista1")->isVisible());
 
     trigger(form, "Ujfelvitel1");
     ASSERT_EQ(rows.State(), db::DatasetState::Insert);

@@ -60,6 +60,7 @@ Tartorzsfm::Tartorzsfm(core::Td& td)
     grid = build.make<ui::DBGrid>("grid");
     grid->setDataSource(&ds_arak);
     build.column()->addWidget(grid, 1);
+    buildSpecialPanel(build);
     resize(900, 650);
 }
 
@@ -93,11 +94,9 @@ void Tartorzsfm::buildMenu() {
     ui::addItem(tetelkezeles, "Nemtroljukmgsem1", "Nem tároljuk mégsem", [this](QObject*) {
         if (editing()) q_arak.Cancel();
     });
-    // The bulk price changes and the price list join later; until then both stay hidden.
-    specialis = ui::addSubmenu(almenu, "Specilis1", "Speciális")->menuAction();
-    lista = ui::addItem(almenu, "Lista1", "Lista");
-    specialis->setVisible(false);
-    lista->setVisible(false);
+    QMenu* special = ui::addSubmenu(almenu, "Specilis1", "Speciális");
+    buildSpecialMenu(special);
+    specialis = special->menuAction();
     ui::addItem(almenu, "Vissza1", "Vissza", [this](QObject*) { close(); });
 }
 
@@ -130,8 +129,11 @@ void Tartorzsfm::FormCreate() {
 void Tartorzsfm::FormShow() {
     KeyValues.assign(static_cast<std::size_t>(std::max(1, std::atoi(KeyFieldCount.c_str()))),
                      std::string());
-    specialis->setVisible(false);
-    lista->setVisible(false);
+    // The bulk changes write every article's prices: only on all articles, with the right
+    // to change them.
+    specialis->setVisible(ArticleCode.empty() && CachedUpdates);
+    lista->setVisible(true);
+    showSpecialPanel(false);
     move(x(), 20);
     tetelkezeles->menuAction()->setEnabled(CachedUpdates);
     b_ujakt->setEnabled(CachedUpdates);

@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace zerib::ui {
 class DBGrid;
+class FormBuilder;
 class ScrollBox;
 }  // namespace zerib::ui
 
@@ -27,6 +28,8 @@ class ScrollBox;
 // article (from the article form), with the record editor built from the module's VEZERLO
 // rows. Made at start-up and kept; every edit of a price goes through the price rules.
 namespace zerib::masterdata {
+
+class PriceSpecPanel;
 
 class Tartorzsfm : public ui::Form, public core::ModeFields {
     Q_OBJECT
@@ -82,6 +85,10 @@ class Tartorzsfm : public ui::Form, public core::ModeFields {
     void dictionaryPick(ui::TParaButton& button, const PickFilter& filter);
     void changeHistory(ui::TParaButton& button);
     void completePanel();
+    // The bulk price changes and the price list in their panel (arfmspecmenu.cpp).
+    void buildSpecialMenu(QMenu* menu);
+    void buildSpecialPanel(ui::FormBuilder& build);
+    void showSpecialPanel(bool shown);
 
     core::Td& td_;
     db::Query q_arak;
@@ -107,6 +114,7 @@ class Tartorzsfm : public ui::Form, public core::ModeFields {
     QLineEdit* e_keres;
     ui::ScrollBox* sbox;
     ui::DBGrid* grid;
+    PriceSpecPanel* spec_ = nullptr;
 };
 
 }  // namespace zerib::masterdata

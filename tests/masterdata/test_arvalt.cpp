@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datfixture.h"
+#include "masterdata/arvalt.h"
+#include "masterdata/arvaltnap.h"
+#include "masterdata/arvaltspec.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+using namespace zerib;
+using namespace zerib::masterdata;
+
+TEST(GroupPriceFactor, ValueAndPerCentFields) {
+    struct Case {
+        const char* value;
+        const char* percent;
+        double base;
+        double factor;
+        const char* message;
+        bool atPercent;
+    };
+    const Case cases[] = {
+        {"", "10", 1, 1.1, "", false},
+        {"1.2", "", 1, 1.2, "", false},
+        {"1,1", "10", 1, 1.1, "", false},  // both given and equal
+        {"", "10", 0, 0.1, "", false},     // the supplier discount's base
+        {"1.2", "10", 1, 1, "Nem egyforma szorzó értékek", true},
+        {"", "", 1, 1, "Nem adott meg szorzó értéket", false},
+        {"abc", "", 1, 1, "Nem jó szorzó érték", false},
+        {"", "x", 1, 1, "Nem jó szorzó érték", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + "|" + c.percent);
+        const FactorReading r = ReadFactor(c.value, c.percent, c.base);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.atPercent, c.atPercent);
+        if (r.message.empty()) {
+            EXPECT_NEAR(r.factor, c.factor, 1e-12);
+        }
+    }
+}
+
+TEST(GroupPriceFactor, DayRange) {
+    EXPECT_EQ(DayRangeMessage("2024.05.01", "2024.04.30"), "Rossz dátum intervallum");
+    EXPECT_EQ(DayRangeMessage("2024.05.01", "2024.05.01"), "");
+    EXPECT_EQ(DayRangeMessage("2024.05.01", ""), "");
+    EXPECT_EQ(ShiftDay("2024.05.31", 1), "2024.06.01");
+    EXPECT_EQ(ShiftDay("2024.03.01", -1), "2024.02.29");
+}
+
+namespace {
+
+// Group PV (margins 20 and 40 %, VAT 27 %): PVA with rows on 2024.01.01 and 2024.04.01, PVB
+// with a row on 2024.04.01 and one already on 2024.05.01, PVC with a row only after the
+// start day. Group PS for the bulk changes: PSA (list price 1000, discount 10), PSI inactive,
+// PSN without a row before the day.
+class PriceRunTest : public test::TdFixture {
+  protected:
+    PriceRunTest() {
+        td.LoginUserCode = "TST";
+        exec("INSERT INTO SZ_ACSOP1 (KOD, NEV, ARRES, ARRESK) VALUES ('PV', 'Teszt', 20, 40)");
+        exec("INSERT INTO SZ_ACSOP1 (KOD, NEV, ARRES, ARRESK) VALUES ('PS', 'Spec', 20, 40)");
+        article("PVA", "PV", "I");
+        article("PVB", "PV", "I");
+        article("PVC", "PV", "I");
+        article("PSA", "PS", "I");
+        article("PSI", "PS", "N");
+        article("PSN", "PS", "I");
+        price("PVA", "2024.01.01", 1000, 0);
+        price("PVA", "2024.04.01", 2000, 0);
+        price("PVB", "2024.04.01", 3000, 0);
+        price("PVB", "2024.05.01", 3500, 0);
+        price("PVC", "2024.06.15", 100, 0);
+        price("PSA", "2024.01.01", 1000, 10);
+        price("PSI", "2024.01.01", 1000, 10);
+        price("PSN", "2024.06.15", 1000, 10);
+        q.SetUpdateObject(&u);
+    }
+    void article(const std::string& code, const std::string& group, const std::string& active) {
+        exec("INSERT INTO ARU (KOD, NEV, NEV2, AKTIV, CSOPORT1, AFAKULCS) VALUES ('" + code +
+             "', 'Áru " + code + "', 'második', '" + active + "', '" + group + "', '27')");
+    }
+    // A consistent row: purchase price from the list price and the discount, selling prices
+    // from the group margins, gross prices with 27 %.
+    void price(const std::string& code, const std::string& day, double list, double discount) {
+        const double purchase = list * (1 - discount / 100);
+        const double sale = purchase * 1.2, retail = purchase * 1.4;
+        exec(
+            "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, DEVBESZAR, BESZLISTA, "
+            "ENGEDMENY, BESZAR, ELADAR, ELADARB, ELADAR2, ELADARK, ELADARKB, EDEVIZANEM, "
+            "ELADARDEV) VALUES ('" +
+            code + "', '" + day + "', 'AKÁRKI', 'HUF', 0, " + std::to_string(list) + ", " +
+            std::to_string(discount) + ", " + std::to_string(purchase) + ", " +
+            std::to_string(sale) + ", " + std::to_string(sale * 1.27) + ", 0, " +
+            std::to_string(retail) + ", " + std::to_string(retail * 1.27) + ", 'HUF', 0)");
+    }
+    double value(const std::string& code, const std::string& day, const std::string& column) {
+        db::Statement s(td.db1,
+                        "Select " + column + " From AR Where ARUKOD = :k and MIKORTOL = :d");
+        s.setParam("k", code);
+        s.setParam("d", day);
+        s.open();
+        const double v = s.fetch() ? s.value(0).asDouble() : -1;
+        s.close();
+        return v;
+    }
+    // The price columns of a row as one text, for comparing whole rows.
+    std::string row(const std::string& code, const std::string& day) {
+        const std::vector<std::string> r = column(
+            "Select UGYFEL || '|' || DEVIZANEM || '|' || BESZLISTA || '|' || ENGEDMENY || '|' || "
+            "BESZAR || '|' || ELADAR || '|' || ELADARB || '|' || ELADARK || '|' || ELADARKB || "
+            "'|' || ELADARDEV From AR Where ARUKOD = '" +
+            code + "' and MIKORTOL = '" + day + "'");
+        return r.empty() ? "" : r.front();
+    }
+    int rowsOn(const std::string& day) {
+        return std::stoi(column("Select Count(*) From AR Where MIKORTOL = '" + day + "'")[0]);
+    }
+    GroupPriceChange listPriceChange() {
+        GroupPriceChange c;
+        c.Selection.Groups = "PV,";
+        c.StartDay = "2024.05.01";
+        c.Line = PriceChangeLine::PurchaseList;
+        c.Factor = 1.1;
+        c.Changes = DefaultChangedColumns(c.Line);
+        return c;
+    }
+    BulkPriceChange bulk(BulkPriceKind kind, double number) {
+        BulkPriceChange c;
+        c.Selection.Groups = "PS";
+        c.Day = "2024.05.01";
+        c.Kind = kind;
+        c.Number = number;
+        return c;
+    }
+
+    db::Query q{td.db1, "q_arak"};
+    db::UpdateSql u;
+};
+
+}  // namespace
+
+TEST_F(PriceRunTest, GroupChangeWithEndDayWritesTheRestoreRow) {
+    GroupPriceChange c = listPriceChange();
+    c.EndDay = "2024.05.31";
+    c.Overwrite = true;
+    const GroupPriceResult r = RunGroupPriceChange(td, q, c);
+    // PVA: new row and restore row; PVB: its day row overwritten and a restore row; PVC none.
+    EXPECT_EQ(r.Inserted, 3);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(r.Skipped, 1);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "BESZLISTA"), 2200);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "BESZAR"), 2200);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "ELADAR"), 2640);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "ELADARB"), 3353);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "ELADARK"), 3080);
+    // The day row of PVB is the source: its own 3500 is raised.
+    EXPECT_DOUBLE_EQ(value("PVB", "2024.05.01", "BESZLISTA"), 3850);
+    EXPECT_EQ(row("PVA", "2024.06.01"), row("PVA", "2024.04.01"));
+    EXPECT_EQ(row("PVB", "2024.06.01"), row("PVB", "2024.04.01"));
+    EXPECT_EQ(column("Select JUZER From AR Where ARUKOD = 'PVA' and MIKORTOL = '2024.06.01'"),
+              std::vector<std::string>{"TST"});
+    EXPECT_EQ(value("PVC", "2024.05.01", "BESZAR"), -1);
+}
+
+TEST_F(PriceRunTest, GroupChangeEdgeCases) {
+    struct Case {
+        const char* name;
+        bool overwrite;
+        bool wholesale;
+        double pvaEladar;  // PVA's new ELADAR
+        double pvbList;    // PVB's list price on the day afterwards
+        int skipped;
+    };
+    const Case cases[] = {
+        // Overwriting off: PVB keeps its day row and counts as skipped, as PVC does.
+        {"overwriting off", false, true, 2640, 3500, 2},
+        // The wholesale box unticked: ELADAR stays the source's, and its gross price with it.
+        {"wholesale unticked", true, false, 2400, 3850, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("Delete From AR Where MIKORTOL = '2024.05.01' and ARUKOD = 'PVA'");
+        exec("Update AR Set BESZLISTA = 3500 Where MIKORTOL = '2024.05.01' and ARUKOD = 'PVB'");
+        GroupPriceChange change = listPriceChange();
+        change.Overwrite = c.overwrite;
+        change.Changes.Wholesale = c.wholesale;
+        const GroupPriceResult r = RunGroupPriceChange(td, q, change);
+        EXPECT_EQ(r.Skipped, c.skipped);
+        EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "ELADAR"), c.pvaEladar);
+        EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "ELADARB"), std::round(c.pvaEladar * 1.27));
+        EXPECT_DOUBLE_EQ(value("PVB", "2024.05.01", "BESZLISTA"), c.pvbList);
+    }
+}
+
+TEST_F(PriceRunTest, AFailedWriteLeavesNoRowOfTheRun) {
+    for (const char* code : {"PVC", "PSN"})
+        exec(std::string("Insert Into AR (ARUKOD, MIKORTOL, UGYFEL, BESZLISTA) Values ('") + code +
+             "', '2024.04.01', 'AKÁRKI', 10)");
+    ddl("CREATE EXCEPTION E_ARTESZT 'Tiltott ár.'");
+    ddl("CREATE TRIGGER AR_TESZT_BI FOR AR BEFORE INSERT AS BEGIN "
+        "IF (NEW.ARUKOD = 'PVC' OR NEW.ARUKOD = 'PSN') THEN EXCEPTION E_ARTESZT; END");
+    // PVA and PVB are written before PVC fails.
+    GroupPriceChange change = listPriceChange();
+    change.EndDay = "2024.05.31";
+    EXPECT_THROW(RunGroupPriceChange(td, q, change), std::exception);
+    EXPECT_DOUBLE_EQ(value("PVB", "2024.05.01", "BESZLISTA"), 3500);
+    EXPECT_EQ(rowsOn("2024.06.01"), 0);
+    EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA"), -1);
+    // A bulk change as well: PSA is written before PSN fails.
+    EXPECT_THROW(RunBulkPriceChange(td, q, bulk(BulkPriceKind::SellingPrice, 1.1)), std::exception);
+    EXPECT_EQ(value("PSA", "2024.05.01", "ELADAR"), -1);
+    // The dataset is usable again afterwards.
+    ddl("DROP TRIGGER AR_TESZT_BI");
+    // PVA new; PVC's row of 2024.04.01 is now its source too.
+    EXPECT_EQ(RunGroupPriceChange(td, q, listPriceChange()).Inserted, 2);
+}
+
+TEST_F(PriceRunTest, BulkListPriceMultiplier) {
+    const BulkPriceResult r = RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
+    EXPECT_EQ(r.Written, 1);  // PSI inactive, PSN without a row before the day
+    EXPECT_NEAR(value("PSA", "2024.05.01", "BESZLISTA"), 1100, 1e-9);
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "BESZAR"), 990.00);
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "ELADAR"), 1188);
+    EXPECT_EQ(value("PSI", "2024.05.01", "BESZAR"), -1);
+    EXPECT_EQ(value("PSN", "2024.05.01", "BESZAR"), -1);
+    EXPECT_EQ(column("Select UGYFEL || EDEVIZANEM From AR Where ARUKOD = 'PSA' and "
+                     "MIKORTOL = '2024.05.01'"),
+              std::vector<std::string>{"AKÁRKIHUF"});
+    // The day's row is rebuilt from the row before it, not multiplied again.
+    exec("Update AR Set BESZLISTA = 5000 Where ARUKOD = 'PSA' and MIKORTOL = '2024.05.01'");
+    RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
+    EXPECT_NEAR(value("PSA", "2024.05.01", "BESZLISTA"), 1100, 1e-9);
+}
+
+TEST_F(PriceRunTest, BulkModesAndTheirNumbers) {
+    struct Case {
+        BulkPriceKind kind;
+        double number;
+        const char* column;
+        double expected;
+    };
+    const Case cases[] = {
+        {BulkPriceKind::Commission, 20, "BESZAR", 800},
+        {BulkPriceKind::GroupMargin, 1, "ELADARK", 1260},
+        {BulkPriceKind::Purchase, 2, "ELADAR", 2160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BulkMode(c.kind));
+        RunBulkPriceChange(td, q, bulk(c.kind, c.number));
+        EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", c.column), c.expected);
+    }
+    EXPECT_FALSE(ReadBulkNumber(BulkPriceKind::PurchaseList, "0"));
+    EXPECT_FALSE(ReadBulkNumber(BulkPriceKind::Purchase, "x"));
+    EXPECT_FALSE(ReadBulkNumber(BulkPriceKind::Promotion, ""));
+    EXPECT_EQ(ReadBulkNumber(BulkPriceKind::SellingPrice, "1,5"), 1.5);
+    EXPECT_EQ(ReadBulkNumber(BulkPriceKind::GroupMargin, ""), 1.0);
+}
+
+TEST_F(PriceRunTest, SellingPriceTwiceMultipliesTwicePromotionDoesNot) {
+    RunBulkPriceChange(td, q, bulk(BulkPriceKind::SellingPrice, 1.1));
+    RunBulkPriceChange(td, q, bulk(BulkPriceKind::SellingPrice, 1.1));
+    EXPECT_NEAR(value("PSA", "2024.05.01", "ELADAR"), 1080 * 1.1 * 1.1, 1e-6);
+    for (int i = 0; i < 2; ++i) RunBulkPriceChange(td, q, bulk(BulkPriceKind::Promotion, 10));
+    // ELADARB's rule sets ELADAR from the gross price, to 2 decimals.
+    const double eladar = value("PSA", "2024.05.01", "ELADAR");
+    EXPECT_NEAR(value("PSA", "2024.05.01", "ELADAR2"), eladar * 0.9, 1e-6);
+}
+
+TEST_F(PriceRunTest, DayPricesListAndDelete) {
+    PriceSelection selection;
+    selection.Groups = "PV";
+    selection.CodeTo = "PVB'";  // a quote is a value, not SQL
+    db::Query list(td.db1, "q_lista");
+    OpenDayPrices(list, selection, "2024.04.01");
+    EXPECT_EQ(list.RecordCount(), 2);
+    EXPECT_EQ(DayPricesConditionText(selection), " árukód <= 'PVB''' az áru csoportja: 'PV'");
+    EXPECT_EQ(CountPriceArticles(td, selection), 2);
+    EXPECT_EQ(DeleteDayPrices(td, selection, "2024.04.01"), 2);
+    EXPECT_EQ(rowsOn("2024.04.01"), 0);
+    EXPECT_EQ(value("PVA", "2024.01.01", "BESZAR"), 1000);
+}
+
+TEST_F(PriceRunTest, RowsReachTheMasterDataTargetOnlyAfterTheCommit) {
+    test::TestDatabase target{test::TestDatabase::Content::Schema};
+    td.MasterExportDbPath = target.file().string();
+    const auto targetRows = [&target, this](const std::string& day) {
+        td.ttorzs.disconnect();
+        const auto check = target.connect("check");
+        db::Statement read(*check, "SELECT COUNT(*) FROM AR WHERE MIKORTOL = '" + day + "'");
+        read.open();
+        read.fetch();
+        return read.value(0).asInteger();
+    };
+    ddl("CREATE EXCEPTION E_ARTESZT 'Tiltott ár.'");
+    ddl("CREATE TRIGGER AR_TESZT_BI FOR AR BEFORE INSERT AS BEGIN "
+        "IF (NEW.ARUKOD = 'PVB' AND NEW.MIKORTOL = '2024.06.01') THEN EXCEPTION E_ARTESZT; END");
+    GroupPriceChange change = listPriceChange();
+    change.EndDay = "2024.05.31";
+    EXPECT_THROW(RunGroupPriceChange(td, q, change), std::exception);
+    EXPECT_EQ(targetRows("2024.05.01"), 0);
+    ddl("DROP TRIGGER AR_TESZT_BI");
+    RunGroupPriceChange(td, q, change);
+    EXPECT_EQ(targetRows("2024.05.01"), 2);
+    EXPECT_EQ(targetRows("2024.06.01"), 2);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PriceRunTest, LinesWithAWhereNowNumberChangeOnlyTheMatchingRows) {
+    struct Case {
+        const char* name;
+        PriceChangeLine line;
+        double factor;
+        double whereNow;
+        const char* column;
+        double expected;  // PVA's value on the day
+    };
+    const Case cases[] = {
+        {"discount 10 % where 0", PriceChangeLine::SupplierDiscount, 0.1, 0, "BESZAR", 1800},
+        {"discount where 5: kept", PriceChangeLine::SupplierDiscount, 0.1, 5, "BESZAR", 2000},
+        {"own margin 20 % to 1.5", PriceChangeLine::OwnMargin, 1.5, 20, "ELADAR", 3000},
+        {"own margin where 25: kept", PriceChangeLine::OwnMargin, 1.5, 25, "ELADAR", 2400},
+        {"retail price", PriceChangeLine::Retail, 1.1, 0, "ELADARK", 3080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("Delete From AR Where MIKORTOL = '2024.05.01'");
+        GroupPriceChange change = listPriceChange();
+        change.Line = c.line;
+        change.Factor = c.factor;
+        change.WhereNow = c.whereNow;
+        change.Changes = DefaultChangedColumns(c.line);
+        RunGroupPriceChange(td, q, change);
+        EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", c.column), c.expected);
+    }
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "BESZLISTA"), 2000);
+}
