@@ -24,6 +24,7 @@
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/visszajarofm.h"
 #include "documents/ui/vszamlafm.h"
+#include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
 #include "masterdata/ui/artorzsfm.h"
@@ -75,6 +76,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
+    core::RegisterFormClass<masterdata::Tarbeofm>("Tarbeofm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
     core::RegisterFormClass<masterdata::Tarfm>("Tarfm");

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "platform/sheet/worksheet.h"
+
+namespace zerib::sheet {
+
+// The first worksheet of an .xlsx workbook. Throws SheetError.
+Worksheet readXlsxFirstSheet(const std::string& path);
+
+}  // namespace zerib::sheet

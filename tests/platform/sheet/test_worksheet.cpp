@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/sheet/worksheet.h"
+#include "tempdir.h"
+
+using namespace zerib;
+using sheet::Worksheet;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    return std::string(ZERIB_SHEET_FIXTURES) + "/" + name;
+}
+
+struct Workbook {
+    const char* file;
+    int lastRow;  // the old format keeps no formatted empty cells
+};
+
+class SheetReading : public ::testing::TestWithParam<Workbook> {};
+
+}  // namespace
+
+TEST_P(SheetReading, FirstSheetCellByCell) {
+    const Worksheet sheet = Worksheet::openFirst(fixture(GetParam().file));
+    EXPECT_EQ(sheet.usedLastRow(), GetParam().lastRow);
+    struct Case {
+        const char* column;
+        int row;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"A", 1, "Kód"},
+        {"b", 2, "Őszibarack befőtt"},
+        {"B", 3, "Tükörfúrógép ÁÉÍÓÖŐÚÜŰ"},
+        {"C", 2, "1234"},
+        {"C", 3, "12.5"},
+        {"D", 2, "5991234567890"},  // a barcode stored as a number
+        {"D", 3, "5990000000017"},
+        {"E", 2, "0.3"},
+        {"E", 3, "-3"},
+        {"A", 7, "utolsó"},
+        {"A", 4, ""},
+        {"F", 2, ""},
+        {"AA", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + std::to_string(c.row));
+        EXPECT_EQ(sheet.text(c.column, c.row), c.text);
+    }
+    EXPECT_EQ(sheet.value("C", 2), 1234);
+    EXPECT_EQ(sheet.value("C", 3), 12.5);
+    EXPECT_EQ(sheet.value("D", 2), 5991234567890.0);
+    EXPECT_EQ(sheet.value("D", 3), 5990000000017.0);  // a number stored as text
+    EXPECT_EQ(sheet.value("E", 3), -3);
+    EXPECT_EQ(sheet.value("C", 7), 1);  // TRUE
+    EXPECT_EQ(sheet.value("A", 4), 0);
+    EXPECT_THROW(sheet.value("B", 2), sheet::SheetError);
+    EXPECT_THROW(sheet.value("1", 2), sheet::SheetError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetReading,
+                         ::testing::Values(Workbook{"shared.xlsx", 9}, Workbook{"inline.xlsx", 9},
+                                           Workbook{"basic.xls", 7}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
+
+TEST(SheetAddressing, ColumnLettersAndGeneralNumbers) {
+    EXPECT_EQ(sheet::columnNumber("A"), 1);
+    EXPECT_EQ(sheet::columnNumber("z"), 26);
+    EXPECT_EQ(sheet::columnNumber("AA"), 27);
+    EXPECT_EQ(sheet::columnNumber("XFD"), 16384);
+    EXPECT_EQ(sheet::columnNumber("XFE"), 0);
+    EXPECT_EQ(sheet::columnNumber(""), 0);
+    EXPECT_EQ(sheet::columnNumber("A1"), 0);
+    EXPECT_EQ(sheet::generalNumberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(sheet::generalNumberText(1e20), "100000000000000000000");
+    EXPECT_EQ(sheet::generalNumberText(0.000001), "0.000001");
+    EXPECT_EQ(sheet::generalNumberText(-0.0), "0");
+    EXPECT_EQ(sheet::generalNumberText(100), "100");
+}
+
+TEST(SheetAddressing, WhatIsNoWorkbookIsRefused) {
+    test::TempDir dir;
+    const std::string path = (dir / "nem.xlsx").string();
+    std::ofstream(path) << "Kód;Név\n";
+    EXPECT_THROW(Worksheet::openFirst(path), sheet::SheetError);
+    EXPECT_THROW(Worksheet::openFirst((dir / "nincs.xlsx").string()), sheet::SheetError);
+}
