@@ -9,6 +9,8 @@
 #include "core/ui/evzarasfm.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
+#include "core/ui/juzerfm.h"
+#include "core/ui/juzermostfm.h"
 #include "core/ui/menujogfm.h"
 #include "core/ui/menujogui.h"
 #include "core/ui/nevjegyfm.h"
@@ -40,6 +42,7 @@
 #include "masterdata/ui/torzs_arfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
+#include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
@@ -60,6 +63,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     ui::FormRegistry& forms = ui::forms();
     // The forms the menu opens whose units are in; the rest open as stand-ins.
     core::RegisterFormClass<core::Tmenujogfm>("Tmenujogfm");
+    core::RegisterFormClass<core::Tjuzerfm>("Tjuzerfm");
+    core::RegisterFormClass<core::Tjuzermostfm>("Tjuzermostfm");
     core::RegisterFormClass<core::Tsorszamellfm>("Tsorszamellfm");
     core::RegisterFormClass<core::Tantifoglalfm>("Tantifoglalfm");
     core::RegisterFormClass<core::Tnevjegyfm>("Tnevjegyfm");
@@ -73,6 +78,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     masterdata::RegisterArticleGroupEditor();
     masterdata::RegisterPriceTableEditor();
     masterdata::RegisterCustomerDiscountList();
+    masterdata::RegisterCustomerLists();
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");

@@ -9,11 +9,10 @@
 namespace zerib::core {
 
 namespace {
-constexpr int kLogoHeight = 50;
 constexpr int kMaxLogoWidth = 200;
 }  // namespace
 
-LogoPlacement ListLogo(const ConfigGlobals& config) {
+LogoPlacement ListLogo(const ConfigGlobals& config, int height) {
     LogoPlacement logo;
     std::error_code error;
     if (config.LogoPictureFile.empty() || config.MatrixPrinting ||
@@ -21,8 +20,8 @@ LogoPlacement ListLogo(const ConfigGlobals& config) {
         return logo;
     const double ratio = config.LogoAspectRatio;
     logo.File = config.LogoPictureFile;
-    logo.Height = kLogoHeight;
-    logo.Width = static_cast<int>(RoundHalfAway(static_cast<long double>(kLogoHeight) * ratio));
+    logo.Height = height;
+    logo.Width = static_cast<int>(RoundHalfAway(static_cast<long double>(height) * ratio));
     if (logo.Width > kMaxLogoWidth) {
         logo.Width = kMaxLogoWidth;
         logo.Height =

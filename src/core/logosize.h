@@ -14,9 +14,9 @@ struct LogoPlacement {
 };
 
 // The logo is printed when the configured picture file exists and the lists are not printed
-// on a dot-matrix printer. It is 50 pixels high and as wide as the configured ratio makes it;
-// a logo wider than 200 pixels is scaled down to 200 wide, keeping the ratio. Pixel counts
-// are rounded half away from zero.
-LogoPlacement ListLogo(const ConfigGlobals& config);
+// on a dot-matrix printer. It is height pixels high (50 on most lists) and as wide as the
+// configured ratio makes it; a logo wider than 200 pixels is scaled down to 200 wide, keeping
+// the ratio. Pixel counts are rounded half away from zero.
+LogoPlacement ListLogo(const ConfigGlobals& config, int height = 50);
 
 }  // namespace zerib::core

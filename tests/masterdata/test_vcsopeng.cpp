@@ -27,6 +27,7 @@ TEST(ListLogoRule, SizeFollowsTheRatioUpTo200Pixels) {
         double ratio;
         bool matrix;
         core::LogoPlacement expected;
+        int height = 50;
     };
     const Case cases[] = {
         {"ratio 1.5", picture, 1.5, false, {picture, 75, 50}},
@@ -34,6 +35,8 @@ TEST(ListLogoRule, SizeFollowsTheRatioUpTo200Pixels) {
         {"wider than 200", picture, 4.5, false, {picture, 200, 44}},  // 200 / 4.5 = 44.4
         {"no file", (dir / "nincs.png").string(), 1.5, false, {}},
         {"matrix printing", picture, 1.5, true, {}},
+        {"40 high", picture, 1.5, false, {picture, 60, 40}, 40},
+        {"40 high, wider than 200", picture, 6.0, false, {picture, 200, 33}, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,7 +44,7 @@ TEST(ListLogoRule, SizeFollowsTheRatioUpTo200Pixels) {
         config.LogoPictureFile = c.file;
         config.LogoAspectRatio = c.ratio;
         config.MatrixPrinting = c.matrix;
-        const core::LogoPlacement logo = core::ListLogo(config);
+        const core::LogoPlacement logo = core::ListLogo(config, c.height);
         EXPECT_EQ(logo.File, c.expected.File);
         EXPECT_EQ(logo.Width, c.expected.Width);
         EXPECT_EQ(logo.Height, c.expected.Height);
