@@ -8,7 +8,7 @@ namespace zerib::printing {
 struct ExtraLayoutFields {
     virtual ~ExtraLayoutFields() = default;
     bool ShowForintPrices = false;
-    int SortOrder = 0;  // 0 entry order, 1 article code, 2 supplier code
+    int LineOrder = 0;  // 0 entry order, 1 article code, 2 supplier code
     bool ShowLineComments = false;
 };
 

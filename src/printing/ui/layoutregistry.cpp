@@ -5,10 +5,15 @@
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_gyartas.h"
+#include "printing/ui/qr_iszrend.h"
 #include "printing/ui/qr_rbizo.h"
+#include "printing/ui/qr_rkozi.h"
+#include "printing/ui/qr_rkozigeny.h"
+#include "printing/ui/qr_szajanl.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
+#include "printing/ui/qr_szrend.h"
 #include "printing/ui/qr_varajanl.h"
 #include "printing/ui/qr_veseti.h"
 #include "printing/ui/qr_vkom.h"
@@ -40,6 +45,11 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrvrend::ClassName, factoryOf<Tqrvrend>()},
         {Tqrveseti::ClassName, factoryOf<Tqrveseti>()},
         {Tqrvszallev::ClassName, factoryOf<Tqrvszallev>()},
+        {Tqrszrend::ClassName, factoryOf<Tqrszrend>()},
+        {Tqrszajanl::ClassName, factoryOf<Tqrszajanl>()},
+        {Tqriszrend::ClassName, factoryOf<Tqriszrend>()},
+        {Tqrrkozi::ClassName, factoryOf<Tqrrkozi>()},
+        {Tqrrkozigeny::ClassName, factoryOf<Tqrrkozigeny>()},
     };
     return known;
 }

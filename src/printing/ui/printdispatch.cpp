@@ -108,7 +108,7 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
     }
     if (auto* extra = dynamic_cast<ExtraLayoutFields*>(&layout)) {
         if (sets(SetsShowForintPrices)) extra->ShowForintPrices = options.forintPrices;
-        if (sets(SetsSortOrder)) extra->SortOrder = options.sortOrder;
+        if (sets(SetsSortOrder)) extra->LineOrder = options.sortOrder;
         if (sets(SetsShowLineComments))
             extra->ShowLineComments = td_.HasLineComments && options.lineComments;
     }
