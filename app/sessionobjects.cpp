@@ -51,6 +51,7 @@
 #include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/keszgenfm.h"
+#include "stock/ui/leluresfm.h"
 #include "stock/ui/rkeszgenfm.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
@@ -82,6 +83,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
+    core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<masterdata::Tarbeofm>("Tarbeofm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
