@@ -1,10 +1,13 @@
 #include "printing/ui/layoutregistry.h"
 
+#include "printing/ui/qr_belfbevdev.h"
+#include "printing/ui/qr_bevet.h"
 #include "printing/ui/qr_bontas.h"
 #include "printing/ui/qr_egyeb.h"
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_gyartas.h"
+#include "printing/ui/qr_impbevet.h"
 #include "printing/ui/qr_iszrend.h"
 #include "printing/ui/qr_rbizo.h"
 #include "printing/ui/qr_rkozi.h"
@@ -50,6 +53,9 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqriszrend::ClassName, factoryOf<Tqriszrend>()},
         {Tqrrkozi::ClassName, factoryOf<Tqrrkozi>()},
         {Tqrrkozigeny::ClassName, factoryOf<Tqrrkozigeny>()},
+        {Tqrbevet::ClassName, factoryOf<Tqrbevet>()},
+        {Tqrimpbevet::ClassName, factoryOf<Tqrimpbevet>()},
+        {Tqrbelfbevdev::ClassName, factoryOf<Tqrbelfbevdev>()},
     };
     return known;
 }

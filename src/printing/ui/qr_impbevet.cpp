@@ -1,0 +1,121 @@
+#include "printing/ui/qr_impbevet.h"
+
+#include "core/yearfiles.h"
+#include "printing/bevet.h"
+#include "printing/ui/layoutparts.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// Columns: number, code, name, quantity, currency price, currency value, forint price and
+// value.
+constexpr double kCode = 26, kName = 108, kQty = 280, kPrice = 352, kValue = 420, kNet = 514,
+                 kNetValue = 608;
+constexpr double kCodeW = 80, kNameW = 170, kQtyW = 70, kPriceW = 64, kValueW = 90, kNetW = 92,
+                 kNetValueW = 110;
+
+}  // namespace
+
+Tqrimpbevet::Tqrimpbevet(core::Td& td_) : CurrencyReceiptLayout(td_, ClassName, 102) {
+    q_forgsor.SQL().Assign(ReceiptLinesSql(docKey()));
+    buildTitle(false);
+    buildLines();
+    buildSummary();
+}
+
+void Tqrimpbevet::buildLines() {
+    report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 36);
+    columns.frame.top = columns.frame.bottom = true;
+    columns.font().size = 8;
+    columns.addLabel("qrl_no", {0, 2, 24, 14}, "No.");
+    columns.addLabel("qrl_arukod", {kCode, 2, kCodeW, 14}, "Árukód");
+    columns.addLabel("qrl_megnevezes", {kName, 2, kNameW, 14}, "Megnevezés");
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, kQtyW, 14}, "Mennyiség"));
+    auto& priceCaption =
+        rightAligned(columns.addLabel("qrl_devizaar", {kPrice, 2, kPriceW, 14}, "Deviza ár"));
+    auto& valueCaption =
+        rightAligned(columns.addLabel("qrl_devizaertek", {kValue, 2, kValueW, 14}, "Deviza érték"));
+    auto& netCaption =
+        rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Ft. Nettó ár"));
+    auto& netValueCaption = rightAligned(
+        columns.addLabel("qrl_nettoertek", {kNetValue, 2, kNetValueW, 14}, "Nettó érték"));
+    columns.addLabel("qrl_szkod", {kCode, 18, kCodeW, 14}, "Szállítói kód");
+    qrl_raktar = &columns.addLabel("qrl_raktar", {kQty, 18, kQtyW, 14}, "Raktár");
+    auto& discountCaption =
+        rightAligned(columns.addLabel("qrl_eng", {kPrice, 18, kPriceW, 14}, "Eng.%"));
+    auto& discountedCaption = rightAligned(
+        columns.addLabel("qrl_engdevizaertek", {kValue, 18, kValueW, 14}, "Eng.cs.dev.érték"));
+
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 32);
+    detail.font().size = 8;
+    detail.frame.bottom = true;
+    detail.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
+    detail.addDataField("qrdb_arukod", {kCode, 2, kCodeW, 14}, "ARUKOD");
+    detail.addDataField("qrdb_nev", {kName, 2, kNameW, 14}, "NEV");
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, kQtyW - 30, 14}, "MENNYISEG"));
+    detail.addDataField("qrdb_m_egyseg", {kQty + kQtyW - 28, 2, 28, 14}, "M_EGYSEG");
+    auto& price =
+        rightAligned(detail.addDataField("qrdb_inputar", {kPrice, 2, kPriceW, 14}, "INPUTAR"));
+    price.mask = "#,###,##0.000";
+    auto& value = rightAligned(
+        detail.addExpression("qre_devizaertek", {kValue, 2, kValueW, 14}, "INPUTAR * MENNYISEG"));
+    value.mask = kCurrencyValueMask;
+    auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
+    net.mask = "##,###,###.##";
+    auto& netValue = rightAligned(detail.addExpression(
+        "qre_nettoertek", {kNetValue, 2, kNetValueW, 14}, "NETTOAR * MENNYISEG"));
+    netValue.mask = "#,###,###";
+    detail.addDataField("qrdb_szkod", {kCode, 16, kCodeW, 14}, "SZKOD");
+    detail.addDataField("qrdb_nev2", {kName, 16, kNameW, 14}, "NEV2");
+    qrdb_raktar = &detail.addDataField("qrdb_raktar", {kQty, 16, kQtyW, 14}, "RAKTAR");
+    auto& discount =
+        rightAligned(detail.addDataField("qrdb_engedmeny", {kPrice, 16, kPriceW, 14}, "ENGEDMENY"));
+    discount.mask = kLineDiscountMask;
+    secondDiscountCell(discount, false);
+    auto& discounted = secondDiscountValue(
+        rightAligned(detail.addExpression("qre_engdevizaertek", {kValue, 16, kValueW, 14},
+                                          "INPUTAR * MENNYISEG * (1 - ENGEDMENY / 100)")),
+        kCurrencyValueMask);
+    priced_ = {&priceCaption,    &valueCaption,    &netCaption,
+               &netValueCaption, &discountCaption, &discountedCaption,
+               &price,           &value,           &net,
+               &netValue,        &discount,        &discounted};
+}
+
+void Tqrimpbevet::buildSummary() {
+    report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 60);
+    summary.frame.top = true;
+    sized(summary.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Összesen"), 10, true);
+    auto& currencySum = secondDiscountValue(
+        rightAligned(summary.addExpression("qre_sumdeviza", {kValue - 40, 4, kValueW + 40, 16},
+                                           "Sum(MENNYISEG * INPUTAR * (100 - ENGEDMENY) / 100)")),
+        kCurrencyValueMask);
+    auto& forintSum = rightAligned(summary.addExpression(
+        "qre_sumforint", {kNetValue, 4, kNetValueW, 16}, "Sum(MENNYISEG * NETTOAR)"));
+    forintSum.mask = "##,###,###";
+    qrl_eloleg_ = &summary.addLabel("qrl_eloleg", {0, 22, 200, 16}, "Előlegként kifizetve:");
+    auto& advance = rightAligned(addFieldOf(
+        summary, "qrdb_eloleg", {kValue - 40, 22, kValueW + 40, 16}, "ELOLEG", headerRows_));
+    advance.mask = kCurrencyValueMask;
+    qrdb_eloleg_ = &advance;
+    QRMemo1 = &summary.addMemo("QRMemo1", {0, 40, kPageWidth, 16});
+    QRMemo1->stretch = QRMemo1->wordWrap = true;
+    priced_.push_back(&currencySum);
+    priced_.push_back(&forintSum);
+    buildEndValues(summary);
+}
+
+void Tqrimpbevet::arrange() {
+    const WarehouseColumn warehouse = ImportWarehouseColumnOf(DocTypeCode);
+    qrl_raktar->caption = warehouse.caption;
+    qrdb_raktar->field = warehouse.field;
+    for (report::Element* element : priced_) element->visible = ShowPrices;
+    const bool advance = number(q_forgfej, "ELOLEG") > 0;
+    qrl_eloleg_->visible = advance;
+    qrdb_eloleg_->visible = advance && ShowPrices;
+    QRMemo1->clear();
+    core::LoadDocTypeEndText(td, DocTypeCode, QRMemo1->lines, true);
+}
+
+}  // namespace zerib::printing
