@@ -56,6 +56,7 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
+#include "taxreporting/ui/navinfofm.h"
 #include "taxreporting/ui/navonlinefm.h"
 
 namespace zerib::app {
@@ -173,7 +174,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<stock::Trkeszgenfm>(td);
     forms.get<PendingForm<"szamlavalasztfm">>();
     forms.get<PendingForm<"ptfelfm">>();
-    forms.get<PendingForm<"navinfofm">>();
+    forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.
     printing::InstallDocumentPrinting(forms.get<printing::Tprintpldfm>(td));

@@ -52,6 +52,7 @@ enum class SpecialHandler {
     StocktakingSheets,   // "Leltár előkészítés (üres bizonylatok nyomtása)"
     StocktakingResult,   // "Leltár eredmény lista"
     StocktakingPosting,  // "Leltár eredmény átvezetése a készletbe"
+    AuditExport,         // "Adóhatósági ellenőrzési adatszolgáltatás"
     OnlineInvoices,      // "NAV online beküldött számlák"
     ProgramUpdate,       // "Program frissítése az internetről"
     DatabaseUpload,      // "Adatbázis mentése tárhelyre"

@@ -529,7 +529,8 @@ std::vector<MainMenuEntry> buildEntries() {
         separator("N13"),
         item("Adhatsgiellenrzsiadatszolgltats1", "Adóhatósági ellenőrzési adatszolgáltatás",
              "Tnavinfofm")
-            .caption(),
+            .caption()
+            .special(Special::AuditExport),
         item("NAVonlinebekldttszmlk1", "NAV online beküldött számlák", "Tnavonlinefm")
             .caption()
             .special(Special::OnlineInvoices),

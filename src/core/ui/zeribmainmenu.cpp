@@ -310,6 +310,14 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
             OpenItemForm(item, sender);
             return;
         }
+        case SpecialHandler::AuditExport:
+            // The export follows the authority's data schema asked for from 2016 on.
+            if (td.WorkingYear < "2016") {
+                showUserMessage("A funkció a 2016. évől elérhető");
+                return;
+            }
+            OpenItemForm(item, sender);
+            return;
         case SpecialHandler::OnlineInvoices:
             if (td.NavOnlineOn) OpenItemForm(item, sender);
             return;

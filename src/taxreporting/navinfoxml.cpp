@@ -1,0 +1,318 @@
+#include "navinfoxml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/altproc.h"
+#include "core/altproccheck.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::taxreporting {
+
+namespace {
+
+// The schema's text type holds 1 to 100 characters, its tax numbers 8 to 20, its postcodes
+// 4 to 10.
+constexpr std::size_t kTextLimit = 100;
+
+// Trimmed, cut to the schema's length; control characters, which XML cannot carry, become
+// blanks.
+std::string clean(std::string_view value, std::size_t limit = kTextLimit) {
+    std::u32string chars = text::decodeUtf8(text::trim(value));
+    for (char32_t& c : chars)
+        if (c < 0x20) c = U' ';
+    if (chars.size() > limit) chars.resize(limit);
+    return text::trim(text::encodeUtf8(chars));
+}
+
+std::size_t length(std::string_view value) {
+    return text::decodeUtf8(value).size();
+}
+
+bool isInteger(const std::string& code) {
+    if (code.empty()) return false;
+    for (char c : code)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string rateCode(const std::string& code) {
+    return isInteger(code) ? code : "0";
+}
+
+class Builder {
+  public:
+    explicit Builder(std::vector<std::string>& missing) : missing_(missing) {}
+
+    pugi::xml_node node(pugi::xml_node parent, const char* name) {
+        return parent.append_child(name);
+    }
+    // An optional text: nothing when empty.
+    void text(pugi::xml_node parent, const char* name, std::string_view value) {
+        const std::string v = clean(value);
+        if (!v.empty()) put(parent, name, v);
+    }
+    // A required text: named as missing when empty.
+    void required(pugi::xml_node parent, const char* name, std::string_view value,
+                  const std::string& label) {
+        const std::string v = clean(value);
+        if (v.empty())
+            missing_.push_back(label);
+        else
+            put(parent, name, v);
+    }
+    void number(pugi::xml_node parent, const char* name, double value) {
+        put(parent, name, NavinfoNumber(value));
+    }
+    void flag(pugi::xml_node parent, const char* name, bool on) {
+        put(parent, name, on ? "true" : "false");
+    }
+    void date(pugi::xml_node parent, const char* name, const std::string& stored,
+              const std::string& label) {
+        const std::string d = NavinfoDate(stored);
+        if (d.empty())
+            missing_.push_back(label);
+        else
+            put(parent, name, d);
+    }
+    // A tax number: written when it has the schema's length; a required one is named as
+    // missing otherwise.
+    void taxNumber(pugi::xml_node parent, const char* name, std::string_view value,
+                   const std::string& label = {}) {
+        const std::string v = clean(value);
+        const std::size_t n = length(v);
+        if (n >= 8 && n <= 20)
+            put(parent, name, v);
+        else if (!label.empty())
+            missing_.push_back(label);
+    }
+    void postcode(pugi::xml_node parent, std::string_view value, const std::string& who) {
+        const std::string v = clean(value);
+        const std::size_t n = length(v);
+        if (n >= 4 && n <= 10)
+            put(parent, "iranyitoszam", v);
+        else
+            missing_.push_back(who + " irányítószáma");
+    }
+    void missing(const std::string& label) { missing_.push_back(label); }
+
+  private:
+    void put(pugi::xml_node parent, const char* name, const std::string& value) {
+        parent.append_child(name).append_child(pugi::node_pcdata).set_value(value.c_str());
+    }
+    std::vector<std::string>& missing_;
+};
+
+struct Address {
+    std::string postcode, settlement, district, streetName, streetKind, houseNumber, building,
+        staircase, floor, door;
+};
+
+void appendAddress(Builder& b, pugi::xml_node parent, const Address& a, const std::string& who) {
+    pugi::xml_node cim = b.node(parent, "cim");
+    b.postcode(cim, a.postcode, who);
+    b.required(cim, "telepules", a.settlement, who + " települése");
+    b.text(cim, "kerulet", a.district);
+    b.required(cim, "kozterulet_neve", a.streetName, who + " közterülete");
+    b.text(cim, "kozterulet_jellege", a.streetKind);
+    b.text(cim, "hazszam", a.houseNumber);
+    b.text(cim, "epulet", a.building);
+    b.text(cim, "lepcsohaz", a.staircase);
+    b.text(cim, "szint", a.floor);
+    b.text(cim, "ajto", a.door);
+}
+
+void appendSeller(Builder& b, pugi::xml_node szamla, const NavRow& ceg) {
+    pugi::xml_node seller = b.node(szamla, "szamlakibocsato");
+    b.taxNumber(seller, "adoszam", ceg.str("ADOSZAM"), "eladó adószáma");
+    b.taxNumber(seller, "kozadoszam", ceg.str("EUADOSZAM"));
+    const std::string small = ceg.trimmed("KISADOZO");
+    if (small == "N" || small == "I") b.flag(seller, "kisadozo", small == "I");
+    b.required(seller, "nev", ceg.str("NEV"), "eladó neve");
+    appendAddress(b, seller,
+                  {ceg.str("SZEKHELY_IRSZAM"), ceg.str("SZEKHELY_VAROS"),
+                   ceg.str("SZEKHELY_KERULET"), ceg.str("SZEKHELY_KOZTER"),
+                   ceg.str("SZEKHELY_KOZJEL"), ceg.str("SZEKHELY_HSZ"), ceg.str("SZEKHELY_EP"),
+                   ceg.str("SZEKHELY_LH"), ceg.str("SZEKHELY_EM"), ceg.str("SZEKHELY_AJTO")},
+                  "eladó");
+    const bool soleTrader = ceg.trimmed("EGYENIVALL") == "I";
+    b.flag(seller, "egyeni_vallalkozo", soleTrader);
+    if (soleTrader) {
+        b.text(seller, "ev_nyilv_tart_szam", ceg.str("EV_NYSZAM"));
+        b.text(seller, "ev_neve", ceg.str("EV_NEV"));
+    }
+}
+
+void appendBuyer(Builder& b, pugi::xml_node szamla, const NavinfoInvoice& inv) {
+    const NavRow& h = inv.head;
+    pugi::xml_node buyer = b.node(szamla, "vevo");
+    const std::string taxNumber = h.trimmed("UGYFELADO");
+    b.taxNumber(buyer, "adoszam", taxNumber);
+    // Only a Hungarian tax number has a Hungarian community number.
+    if (core::IsValidTaxNumber(taxNumber, "HU"))
+        b.taxNumber(buyer, "kozadoszam", "HU" + taxNumber.substr(0, 8));
+    b.required(buyer, "nev", h.trimmed("UGYFELNEV") + " " + h.trimmed("NEV2"), "vevő neve");
+    // A buyer recorded before the structured address keeps its street in one text.
+    const std::string street =
+        h.trimmed("UGYFELKOZTER").empty() ? h.str("UGYFELUTCA") : h.str("UGYFELKOZTER");
+    appendAddress(b, buyer,
+                  {inv.buyerPostcode, h.str("UGYFELVARO"), h.str("UGYFELKER"), street,
+                   h.str("UGYFELKOZJEL"), h.str("UGYFELHSZ"), h.str("UGYFELEP"), h.str("UGYFELLH"),
+                   h.str("UGYFELEM"), h.str("UGYFELAJTO")},
+                  "vevő");
+}
+
+void appendRepresentative(Builder& b, pugi::xml_node szamla, const NavRow& h) {
+    if (h.trimmed("PK_NEV").empty()) return;
+    pugi::xml_node rep = b.node(szamla, "kepviselo");
+    b.taxNumber(rep, "adoszam", h.str("PK_ADOSZAM"));
+    b.required(rep, "nev", h.str("PK_NEV"), "képviselő neve");
+    appendAddress(b, rep,
+                  {h.str("PK_IRSZAM"), h.str("PK_VAROS"), h.str("PK_KERULET"), h.str("PK_KOZTER"),
+                   h.str("PK_KOZJEL"), h.str("PK_HSZ"), h.str("PK_EPULET"), h.str("PK_LEPCSOHAZ"),
+                   h.str("PK_EMELET"), h.str("PK_AJTO")},
+                  "képviselő");
+}
+
+struct VatRow {
+    std::string code;
+    double net = 0;
+    double gross = 0;
+    double vat = 0;
+};
+
+std::vector<VatRow> appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& lines,
+                                int d) {
+    std::vector<VatRow> rows;
+    if (lines.empty()) b.missing("tételsor");
+    for (const NavRow& line : lines) {
+        const std::string label = line.trimmed("TETELSOR") + ". tétel ";
+        pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
+        b.required(item, "termeknev", line.str("ARUNEV"), label + "megnevezése");
+        b.text(item, "besorszam", line.str("KSHKOD"));
+        b.number(item, "menny", line.num("MENNYISEG") * d);
+        b.required(item, "mertekegys", line.str("M_EGYSEG"), label + "mértékegysége");
+        b.number(item, "nettoar", line.num("NETTO") * d);
+        b.number(item, "nettoegysar", line.num("NETTOAR"));
+        const std::string code = clean(line.str("AFAKULCS"), 2);
+        b.text(item, "adokulcs", rateCode(code));
+        b.number(item, "adoertek", line.num("AFA") * d);
+        b.number(item, "bruttoar", line.num("BRUTTO") * d);
+        b.number(item, "arengedm", line.num("ENGERT") * d);
+        b.number(item, "vkozteher", line.num("AFA") * d);
+        b.number(item, "vkistag", line.num("AFA") * d);
+        auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const VatRow& r) { return r.code == code; });
+        if (row == rows.end()) row = rows.insert(rows.end(), VatRow{code});
+        row->net += line.num("NETTO");
+        row->gross += line.num("BRUTTO");
+        row->vat += line.num("AFA");
+    }
+    return rows;
+}
+
+void appendTotals(Builder& b, pugi::xml_node szamla, const std::vector<VatRow>& rows,
+                  const NavRow& h, int d) {
+    pugi::xml_node totals = b.node(szamla, "osszesites");
+    for (const VatRow& row : rows) {
+        pugi::xml_node r = b.node(totals, "afarovat");
+        b.number(r, "nettoar", row.net * d);
+        b.text(r, "adokulcs", rateCode(row.code));
+        b.number(r, "adoertek", row.vat * d);
+        b.number(r, "bruttoar", row.gross * d);
+    }
+    pugi::xml_node sum = b.node(totals, "vegosszeg");
+    const double net = h.num("NETTOFT");
+    const double gross = h.num("BRUTTOFT");
+    // Whole forints, halves to even, as the totals were printed.
+    const double netWhole = std::nearbyint(net);
+    const double grossWhole = std::nearbyint(gross);
+    b.number(sum, "nettoarossz", net * d);
+    b.number(sum, "afaertekossz", d * (grossWhole - netWhole));
+    b.number(sum, "bruttoarossz", gross * d);
+    b.number(sum, "afa_tartalom", netWhole == 0 ? 0.0 : d * (grossWhole / netWhole - 1));
+}
+
+}  // namespace
+
+std::string NavinfoNumber(double value) {
+    const std::int64_t cents = core::RoundHalfAway(static_cast<long double>(value) * 100);
+    const std::int64_t whole = std::llabs(cents) / 100;
+    const std::int64_t fraction = std::llabs(cents) % 100;
+    std::string out = (cents < 0 ? "-" : "") + std::to_string(whole);
+    if (fraction != 0) {
+        out += '.';
+        out += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+    }
+    return out;
+}
+
+std::string NavinfoDate(const std::string& stored) {
+    const std::string t = text::trim(stored);
+    if (t.size() != 10 || t[4] != '.' || t[7] != '.' || !core::IsValidDateText(t, false)) return {};
+    return core::DotsToDashes(t);
+}
+
+std::string NavinfoPaymentMode(const std::string& code) {
+    static const std::pair<const char*, const char*> modes[] = {
+        {"0", "Technikai"},   {"1", "Készpénzes fizetés"},
+        {"2", "OTP Hitel"},   {"3", "Átutalási megbízás"},
+        {"5", "Kompenzáció"}, {"6", "Kénzpénzes fizetés"},
+        {"8", "Utánvét"},     {"9", "Pénzügyi rendezést nem igényel"}};
+    const std::string c = text::trim(code);
+    for (const auto& [key, caption] : modes)
+        if (c == key) return caption;
+    return {};
+}
+
+void AppendNavinfoInvoice(pugi::xml_node root, const NavinfoInvoice& inv,
+                          std::vector<std::string>& missing) {
+    const NavRow& h = inv.head;
+    Builder b(missing);
+    const std::string type = h.trimmed("TIPUS");
+    std::string code = "1";
+    int d = 1;
+    if (type == "EBY") {
+        code = "2";
+    } else if (h.trimmed("HELYESBITO") == "H") {
+        code = "3";
+    } else if (h.trimmed("STORNOJEL") == "S") {
+        code = "4";
+        d = -1;
+    } else if (!type.empty() && type[0] == 'V') {
+        code = "6";
+        d = -1;
+    }
+
+    pugi::xml_node szamla = b.node(root, "szamla");
+    pugi::xml_node header = b.node(szamla, "fejlec");
+    b.required(header, "szlasorszam", h.str("SZAMLASZAM"), "számla sorszáma");
+    b.text(header, "szlatipus", code);
+    b.date(header, "szladatum", h.str("SZAMLAKELT"), "számla kelte");
+    b.date(header, "teljdatum", h.str("TELJKELT"), "teljesítés kelte");
+
+    appendSeller(b, szamla, inv.seller);
+    appendBuyer(b, szamla, inv);
+    appendRepresentative(b, szamla, h);
+    const std::vector<VatRow> rows = appendLines(b, szamla, inv.lines, d);
+    if (code == "3")
+        b.required(b.node(szamla, "modosito_szla"), "eredeti_sorszam", h.str("ALAPBIZSZ"),
+                   "eredeti számla sorszáma");
+
+    pugi::xml_node clauses = b.node(szamla, "zaradekok");
+    const std::string vat = h.trimmed("AFAS");
+    b.flag(clauses, "onszamla", false);
+    b.flag(clauses, "ford_ado", vat == "F");
+    b.flag(clauses, "adoment_hiv", vat == "N");
+
+    pugi::xml_node optional = b.node(szamla, "nem_kotelezo");
+    b.text(optional, "fiz_hatarido", NavinfoDate(h.str("FIZHATIDO")));
+    b.text(optional, "fiz_mod", NavinfoPaymentMode(h.str("FIZMOD")));
+    b.text(optional, "penznem", h.str("DEVIZANEM"));
+
+    appendTotals(b, szamla, rows, h, d);
+}
+
+}  // namespace zerib::taxreporting

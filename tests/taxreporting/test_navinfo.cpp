@@ -1,0 +1,301 @@
+// The audit data export: the selections and their refusals, the serial back-fill, the values of
+// every invoice kind, and the runs that leave no file. Every written file is validated against
+// the authority's 2013 schema.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "taxreporting/navinfo.h"
+#include "test_navinfofixture.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using taxreporting::NavinfoFocus;
+using taxreporting::NavinfoRequest;
+
+std::string value(const pugi::xml_node& node, const char* path) {
+    return node.first_element_by_path(path).child_value();
+}
+
+bool has(const pugi::xml_node& node, const char* path) {
+    return static_cast<bool>(node.first_element_by_path(path));
+}
+
+std::vector<std::string> children(const pugi::xml_node& node) {
+    std::vector<std::string> out;
+    for (const pugi::xml_node& child : node) out.push_back(child.name());
+    return out;
+}
+
+class NavinfoExportTest : public NavinfoTest {
+  protected:
+    NavinfoExportTest() { yearOfInvoices(); }
+};
+
+// Every active invoice of the year once, each kind with its code; the header's period and
+// first and last invoice number of the period.
+TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
+    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    const pugi::xml_node root = doc.child("szamlak");
+    EXPECT_STREQ(root.attribute("xmlns").value(), "http://schemas.nav.gov.hu/2013/szamla");
+    EXPECT_EQ(value(root, "export_szla_db"), "10");
+    EXPECT_EQ(value(root, "kezdo_ido"), "2024-01-01");
+    EXPECT_EQ(value(root, "zaro_ido"), "2024-12-31");
+    EXPECT_EQ(value(root, "kezdo_szla_szam"), numberOf("K", 5));
+    EXPECT_EQ(value(root, "zaro_szla_szam"), numberOf("Y", 1));
+    std::map<std::string, std::string> kinds;
+    std::vector<std::string> order;
+    for (const pugi::xml_node& szamla : root.children("szamla")) {
+        const std::string number = value(szamla, "fejlec/szlasorszam");
+        EXPECT_EQ(kinds.count(number), 0u) << number;
+        kinds[number] = value(szamla, "fejlec/szlatipus");
+        order.push_back(number);
+    }
+    EXPECT_EQ(kinds.size(), 10u);
+    EXPECT_EQ(kinds[numberOf("N", 1)], "1");
+    EXPECT_EQ(kinds[numberOf("Y", 1)], "2");
+    EXPECT_EQ(kinds[numberOf("N", 3)], "3");
+    EXPECT_EQ(kinds[numberOf("N", 2)], "4");
+    EXPECT_EQ(kinds[numberOf("V", 1)], "6");
+    // In order of the invoice date.
+    EXPECT_EQ(order.front(), numberOf("N", 1));
+    EXPECT_EQ(order.back(), numberOf("N", 150));
+    // The active version of the invoice stored twice.
+    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 5)), "osszesites/vegosszeg/nettoarossz"), "1000");
+}
+
+// Lines at two rates give two VAT rows in order of first appearance; a fractional quantity and
+// a unit price are written with a point and two decimals at most.
+TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
+    const pugi::xml_document doc = exportOf(byDate("2024.02.01", "2024.02.01"));
+    const pugi::xml_node szamla = invoiceOf(doc, numberOf("N", 1));
+    ASSERT_TRUE(szamla);
+    std::vector<std::vector<std::string>> rows;
+    for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat"))
+        rows.push_back({row.child_value("nettoar"), row.child_value("adokulcs"),
+                        row.child_value("adoertek"), row.child_value("bruttoar")});
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1100", "27", "297", "1397"},
+                                                           {"200", "5", "10", "210"}}));
+    std::vector<std::string> quantities, unitPrices;
+    for (const pugi::xml_node& line : szamla.children("termek_szolgaltatas_tetelek")) {
+        quantities.push_back(line.child_value("menny"));
+        unitPrices.push_back(line.child_value("nettoegysar"));
+    }
+    EXPECT_EQ(quantities, (std::vector<std::string>{"2", "1.5", "1"}));
+    EXPECT_EQ(unitPrices, (std::vector<std::string>{"500", "133.33", "100"}));
+    const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
+    EXPECT_EQ(value(line, "termeknev"), "Csavar <M6>");
+    EXPECT_EQ(value(line, "besorszam"), "7318");
+    EXPECT_EQ(value(line, "mertekegys"), "db");
+    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afaertekossz"), "307");
+    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afa_tartalom"), "0.24");
+    EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_mod"), "Átutalási megbízás");
+    EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_hatarido"), "2024-02-01");
+    EXPECT_EQ(value(szamla, "zaradekok/ford_ado"), "false");
+}
+
+// A storno and a customer return carry the sign of the document on every amount of a line
+// but the unit price, and on the totals.
+TEST_F(NavinfoExportTest, StornoAndReturnLinesAgreeWithTheirTotals) {
+    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    struct Case {
+        std::string number;
+        std::vector<std::string> line;   // menny nettoar nettoegysar adoertek bruttoar arengedm
+        std::vector<std::string> total;  // nettoarossz afaertekossz bruttoarossz
+    };
+    for (const Case& c : std::vector<Case>{{numberOf("N", 2),
+                                            {"-1", "-500", "500", "-135", "-635", "-20"},
+                                            {"-500", "-135", "-635"}},
+                                           {numberOf("V", 1),
+                                            {"-2", "-400", "200", "-108", "-508", "0"},
+                                            {"-400", "-108", "-508"}}}) {
+        SCOPED_TRACE(c.number);
+        const pugi::xml_node szamla = invoiceOf(doc, c.number);
+        const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
+        std::vector<std::string> got;
+        for (const char* name :
+             {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"})
+            got.push_back(line.child_value(name));
+        EXPECT_EQ(got, c.line);
+        const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
+        EXPECT_EQ((std::vector<std::string>{sum.child_value("nettoarossz"),
+                                            sum.child_value("afaertekossz"),
+                                            sum.child_value("bruttoarossz")}),
+                  c.total);
+        EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), c.total[0]);
+    }
+}
+
+// The buyer's tax numbers, name and address as each kind of buyer has them, the
+// representative, and the correction's original invoice.
+TEST_F(NavinfoExportTest, BuyersRepresentativeAndCorrectionAreWrittenAsTheSchemaAsks) {
+    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    const pugi::xml_node hungarian = invoiceOf(doc, numberOf("N", 1));
+    EXPECT_EQ(value(hungarian, "vevo/adoszam"), "11111111-2-41");
+    EXPECT_EQ(value(hungarian, "vevo/kozadoszam"), "HU11111111");
+    EXPECT_EQ(value(hungarian, "vevo/nev"), "Alfa Kft. Budapesti iroda");
+    EXPECT_EQ(value(hungarian, "vevo/cim/iranyitoszam"), "1051");
+    EXPECT_EQ(value(hungarian, "szamlakibocsato/adoszam"), "12345676-2-41");
+    EXPECT_EQ(value(hungarian, "szamlakibocsato/kisadozo"), "false");
+    EXPECT_FALSE(has(hungarian, "kepviselo"));
+    EXPECT_FALSE(has(hungarian, "modosito_szla"));
+
+    const pugi::xml_node foreign = invoiceOf(doc, numberOf("N", 2));
+    EXPECT_EQ(value(foreign, "vevo/adoszam"), "ATU12345678");
+    EXPECT_FALSE(has(foreign, "vevo/kozadoszam"));
+
+    const pugi::xml_node correction = invoiceOf(doc, numberOf("N", 3));
+    EXPECT_FALSE(has(correction, "vevo/adoszam"));
+    EXPECT_FALSE(has(correction, "vevo/kozadoszam"));
+    EXPECT_EQ(value(correction, "modosito_szla/eredeti_sorszam"), numberOf("N", 1));
+    // A payment mode outside the table has no text, not the previous invoice's.
+    EXPECT_FALSE(has(correction, "nem_kotelezo/fiz_mod"));
+
+    EXPECT_EQ(value(invoiceOf(doc, numberOf("Y", 1)), "vevo/cim/iranyitoszam"), "1000");
+    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 7)), "vevo/cim/kozterulet_neve"), "Fő utca 3.");
+    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 7)), "termek_szolgaltatas_tetelek/adokulcs"), "0");
+
+    const pugi::xml_node represented = invoiceOf(doc, numberOf("V", 1));
+    EXPECT_EQ(value(represented, "vevo/nev"), "Béta & Társa Bt.");
+    EXPECT_EQ(value(represented, "kepviselo/nev"), "Képviselő Kft.");
+    EXPECT_EQ(value(represented, "kepviselo/adoszam"), "22222222-2-42");
+    EXPECT_EQ(value(represented, "kepviselo/cim/iranyitoszam"), "6720");
+    EXPECT_EQ(value(represented, "kepviselo/cim/telepules"), "Szeged");
+    EXPECT_EQ(children(represented),
+              (std::vector<std::string>{"fejlec", "szamlakibocsato", "vevo", "kepviselo",
+                                        "termek_szolgaltatas_tetelek", "zaradekok", "nem_kotelezo",
+                                        "osszesites"}));
+}
+
+// The seller is the company row in force on each invoice's date.
+TEST_F(NavinfoExportTest, TheSellerIsTheCompanyRowInForceOnTheInvoiceDate) {
+    exec(
+        "INSERT INTO CEG (MIKORTOL, NEV, ADOSZAM, SZEKHELY_IRSZAM, SZEKHELY_VAROS,"
+        " SZEKHELY_KOZTER, KISADOZO, EGYENIVALL, EV_NYSZAM, EV_NEV, BIZSZMASK) VALUES"
+        " ('2024.05.01', 'Minta Egyéni', '12345676-1-41', '1111', 'Budapest', 'Fő', 'I', 'I',"
+        " 'EV-123456', 'Minta Béla', 'yytbn5')");
+    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    const pugi::xml_node before = invoiceOf(doc, numberOf("N", 1));
+    EXPECT_EQ(value(before, "szamlakibocsato/nev"), "Minta Kereskedelmi Kft.");
+    EXPECT_EQ(value(before, "szamlakibocsato/egyeni_vallalkozo"), "false");
+    const pugi::xml_node after = invoiceOf(doc, numberOf("K", 5));
+    EXPECT_EQ(value(after, "szamlakibocsato/nev"), "Minta Egyéni");
+    EXPECT_EQ(value(after, "szamlakibocsato/kisadozo"), "true");
+    EXPECT_EQ(value(after, "szamlakibocsato/egyeni_vallalkozo"), "true");
+    EXPECT_EQ(value(after, "szamlakibocsato/ev_nyilv_tart_szam"), "EV-123456");
+}
+
+// EBN 1-100 or EBK 5-9: the serials are filled first, the header carries the formatted first
+// start and last end with the site's letter, and no date limit applies.
+TEST_F(NavinfoExportTest, TheSerialSelectionSelectsTheRangesOfItsTypes) {
+    NavinfoRequest request = bySerial({{1, "EBN", "1", "100"}, {0, "EBK", " 5", "9"}});
+    request.DateFrom = "2015.01.01";
+    const pugi::xml_document doc = exportOf(request);
+    const pugi::xml_node root = doc.child("szamlak");
+    EXPECT_EQ(value(root, "kezdo_szla_szam"), "24KN001");
+    EXPECT_EQ(value(root, "zaro_szla_szam"), "24KK009");
+    EXPECT_EQ(value(root, "kezdo_ido"), "2015-01-01");
+    std::vector<std::string> numbers;
+    for (const pugi::xml_node& szamla : root.children("szamla"))
+        numbers.push_back(value(szamla, "fejlec/szlasorszam"));
+    EXPECT_EQ(numbers,
+              (std::vector<std::string>{numberOf("K", 5), numberOf("K", 7), numberOf("K", 9),
+                                        numberOf("N", 1), numberOf("N", 2), numberOf("N", 3)}));
+}
+
+// Every number the counter gave out is tried, so a document numbered far after the first
+// ELSO + DARAB numbers gets its serial too; the numbers of another site are not used.
+TEST_F(NavinfoExportTest, TheBackFillGivesEveryDocumentItsSerial) {
+    taxreporting::FillSerialNumbers(td);
+    EXPECT_EQ(column("SELECT SZAMLASZAM || '=' || SORSZAM FROM FORGFEJ WHERE EV = '2024'"
+                     " ORDER BY SZAMLASZAM, VERZIO"),
+              (std::vector<std::string>{"24KK005=5", "24KK005=5", "24KK007=7", "24KK009=9",
+                                        "24KK012=12", "24KN001=1", "24KN002=2", "24KN003=3",
+                                        "24KN150=150", "24KV001=1", "24KY001=1"}));
+}
+
+struct Refusal {
+    const char* name;
+    NavinfoRequest request;
+    std::string message;
+    NavinfoFocus focus;
+};
+
+TEST_F(NavinfoExportTest, EachCheckOfTheSearchRefusesWithItsMessage) {
+    const auto serial = [this](std::string from, std::string to) {
+        return bySerial({{0, "EBN", std::move(from), std::move(to)}});
+    };
+    const std::vector<Refusal> cases = {
+        {"nothing ticked", NavinfoRequest{}, "Adjon meg keresési szempontot!", NavinfoFocus::None},
+        {"before 2016", byDate("2015.12.31", "2024.12.31"),
+         "2016 előtti adatok lekérdezése nem lehetséges.", NavinfoFocus::None},
+        {"end before start", byDate("2024.05.01", "2024.04.01"),
+         "Az időszak vége nem lehet az időszak kezdete előtt!", NavinfoFocus::None},
+        {"bad date", byDate("2024.02.30", "2024.04.01"), "Hibás dátum.", NavinfoFocus::DateFrom},
+        {"no type", bySerial({}), "Egy számlafajtát legalább választani kell!",
+         NavinfoFocus::SerialCheck},
+        {"start zero", serial("0", "5"), "A sorszám kezdete nem lehet kisebb nullánál!",
+         NavinfoFocus::SerialFrom},
+        {"end below start", serial("9", "5"),
+         "A sorszám kezdete nem lehet nagyobb a sorszám végénél!", NavinfoFocus::SerialTo},
+        {"letters", serial("N104", "5"),
+         "Hibás sorszám: \"N104\"\nCsak a sorszámot adja meg, betűk és egyéb jelek nélkül.",
+         NavinfoFocus::SerialFrom},
+        {"no invoice", byDate("2024.01.01", "2024.01.31"),
+         "Nem található számla a kritériumoknak megfelelően.", NavinfoFocus::None},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        NavinfoRequest request = c.request;
+        const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+        EXPECT_FALSE(search.Found);
+        EXPECT_EQ(search.Focus, c.focus);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().substr(0, c.message.size()), c.message);
+    }
+}
+
+// A line without unit stops the export before anything is written and names the invoice.
+TEST_F(NavinfoExportTest, AMissingRequiredValueLeavesNoFileAndNamesTheInvoice) {
+    const std::string number = insert({"EBN", 4, "2024.02.04", {{"NIA3", 1, 100, "27", 27}}});
+    NavinfoRequest request = byDate("2024.01.01", "2024.12.31");
+    const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+    ASSERT_TRUE(search.Found);
+    EXPECT_EQ(taxreporting::mentesgombClick(td, search, file.string()),
+              taxreporting::NavinfoOutcome::MissingData);
+    EXPECT_TRUE(filesInFolder().empty());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(),
+              "A következő számlákból hiányzik kötelező adat, a fájl nem készült el:\n" + number +
+                  ": 10. tétel mértékegysége");
+}
+
+// A file error leaves neither the file nor its temporary copy.
+TEST_F(NavinfoExportTest, AFileErrorLeavesNothingBehind) {
+    NavinfoRequest request = byDate("2024.01.01", "2024.12.31");
+    const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+    ASSERT_TRUE(search.Found);
+    fs::create_directory(file);
+    EXPECT_THROW(taxreporting::mentesgombClick(td, search, file.string()), fs::filesystem_error);
+    EXPECT_EQ(filesInFolder(), std::vector<fs::path>{file});
+}
+
+// The oracle itself: the schema refuses an invoice without its number.
+TEST_F(NavinfoExportTest, TheSchemaRefusesAnInvoiceWithoutItsNumber) {
+    pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    pugi::xml_node header = doc.child("szamlak").child("szamla").child("fejlec");
+    ASSERT_TRUE(header.remove_child("szlasorszam"));
+    const fs::path broken = dir.path() / "broken.xml";
+    ASSERT_TRUE(doc.save_file(broken.c_str()));
+    validates(broken, false);
+}
+
+}  // namespace
+}  // namespace zerib::test
