@@ -58,6 +58,7 @@
 #include "taxreporting/taxreportingregistration.h"
 #include "taxreporting/ui/navinfofm.h"
 #include "taxreporting/ui/navonlinefm.h"
+#include "taxreporting/ui/xmlbe2fm.h"
 
 namespace zerib::app {
 
@@ -167,7 +168,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"bizossz2fm">>();
     forms.get<documents::TGySzfm>(td);
     forms.get<PendingForm<"nyomoz_ujfm">>();
-    forms.get<PendingForm<"Xmlbe2Fm">>();
+    forms.get<taxreporting::TXmlbe2Fm>(td);
     forms.get<masterdata::Ttorzs_acsop1fm>(td);
     forms.get<PendingForm<"EDIfm">>();
     forms.get<PendingForm<"szrendbeofm">>();

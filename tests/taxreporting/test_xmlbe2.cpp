@@ -1,0 +1,432 @@
+// The VAT return's data file: its name, the checks before a run, the amounts of a month and a
+// quarter, the partner sheets, and the runs that must leave no file. Every written file is
+// validated against the form-filling program's schema.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "taxreporting/xmlbe2.h"
+#include "test_xmlbe2fixture.h"
+#include "xsdvalidate.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using taxreporting::ReturnOutcome;
+using taxreporting::ReturnRequest;
+
+TEST(Xmlbe2FileName, OneMonthOrTheStartAndEndMonthAndTheMark) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool correction;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"2024.01.01", "2024.03.31", false, "2465_202401_202403_B.xml"},
+        {"2024.02.01", "2024.02.29", false, "2465_202402_B.xml"},
+        {"2025.11.01", "2025.11.30", true, "2565_202511_H.xml"},
+    };
+    for (const Case& c : cases) {
+        ReturnRequest r;
+        r.Folder = " /data/afa/ ";
+        r.PeriodFrom = c.from;
+        r.PeriodTo = c.to;
+        r.Correction = c.correction;
+        EXPECT_EQ(taxreporting::ReturnFileName(r), std::string("/data/afa/") + c.name) << c.from;
+    }
+}
+
+TEST(Xmlbe2Checks, AreCollectedIntoOneMessage) {
+    TempDir dir;
+    const std::string existing = dir.path().string();
+    const std::string missing = (dir / "nincs").string();
+    struct Case {
+        std::string folder;
+        const char* from;
+        const char* to;
+        const char* version;
+        const char* taxNumber;
+        std::string errors;
+        taxreporting::BadDate focus;
+    };
+    using taxreporting::BadDate;
+    const Case cases[] = {
+        {existing, "2024.01.01", "2024.01.31", "1.0", "12345676241", "", BadDate::None},
+        {existing, "2024.01.01", "2024.01.31", "10.1.2", "12345676", "", BadDate::None},
+        {existing, "2024.01.01", "2024.01.31", "", "", "", BadDate::None},
+        {"  ", "2024.01.01", "2024.01.31", "1.0", "", "Az export helye nincs megadva! ",
+         BadDate::None},
+        {missing, "2024.02.30", "2024.01.31", "1.0", "",
+         "Az export helye érvénytelen könyvtár.\nHibás kezdő dátum.\n", BadDate::From},
+        // The short date forms name no day; the file needs the day.
+        {existing, "2024.01", "20240131", "1.0", "", "Hibás kezdő dátum.\nHibás vég dátum.\n",
+         BadDate::From},
+        {existing, "2024.01.01", "", "1.0", "", "Hibás vég dátum.\n", BadDate::To},
+        {existing, "2024.01.01", "2024.01.31", "1.0.0.0", "",
+         "A nyomtatvány verzió legfeljebb 6 karakter lehet.\n", BadDate::None},
+        {existing, "2024.01.01", "2024.01.31", "1.0", "123456762",
+         "A cég adószáma kötőjelek nélkül 8 vagy 11 számjegy legyen (123456762).\n", BadDate::None},
+        {existing, "2024.01.01", "2024.01.31", "1.0", "1234567A",
+         "A cég adószáma kötőjelek nélkül 8 vagy 11 számjegy legyen (1234567A).\n", BadDate::None},
+    };
+    for (const Case& c : cases) {
+        ReturnRequest r;
+        r.Folder = c.folder;
+        r.PeriodFrom = c.from;
+        r.PeriodTo = c.to;
+        r.Version = c.version;
+        const taxreporting::ReturnCheck check = taxreporting::CheckReturnRequest(r, c.taxNumber);
+        EXPECT_EQ(check.Errors, c.errors) << c.folder << " " << c.from << " " << c.version;
+        EXPECT_EQ(check.Focus, c.focus) << c.from;
+        if (c.folder == existing) {
+            EXPECT_EQ(r.Folder, core::AddTrailingBackslash(existing));
+        }
+    }
+    ReturnRequest r;
+    r.PeriodFrom = "x";
+    const auto check = taxreporting::CheckReturnRequest(r, "");
+    EXPECT_EQ(taxreporting::ReturnCheckMessage(check),
+              "Az alábbi hibá(ka)t találtam:\n\nAz export helye nincs megadva! Hibás kezdő "
+              "dátum.\nHibás vég dátum.\n");
+}
+
+// The amounts of the main sheet for months and a quarter of one year of documents.
+TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
+    yearOfDocuments();
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::map<std::string, std::string> fields;
+        std::vector<std::string> absent;
+        std::size_t sheets;
+    };
+    const Case cases[] = {
+        // January: each code's own rounded thousands; deductible above payable.
+        {"january",
+         "2024.01.01",
+         "2024.01.31",
+         {{"43831:[01_01]B5", "2"},    {"43831:[01_01]C5", "0"},   {"43831:[01_01]B6", "10"},
+          {"43831:[01_01]C6", "2"},    {"43831:[01_01]B36", "12"}, {"43831:[01_01]C36", "2"},
+          {"43832:[01_03]B65", "20"},  {"43832:[01_03]C65", "5"},  {"43833:[01_03]B76", "20"},
+          {"43833:[01_03]C76", "5"},   {"43833:[01_03]C83", "-3"}, {"43833:[01_03]C85", "-3"},
+          {"2465A:lap_m", "1"},        {"43835:[01_05]B105", "1"}, {"43835:[01_05]C105", "1"},
+          {"43835:[01_05]D105", "20"}, {"43835:[01_05]E105", "5"}, {"43835:[01_05]B108", "1"},
+          {"43835:[01_05]E108", "5"},  {"43835:[01_05]B106", "0"}},
+         {"43833:[01_03]C84"},
+         2},
+        // February: 0.216 thousand of its own, yet the year so far crosses a half (0.405 ->
+        // 0.621); the document stored in two versions counts once; the only supplier invoice
+        // has no VAT: its code reports the base only, and there is no partner sheet.
+        {"february",
+         "2024.02.01",
+         "2024.02.29",
+         {{"43831:[01_01]B5", "1"},
+          {"43831:[01_01]C5", "1"},
+          {"43831:[01_01]B36", "1"},
+          {"43831:[01_01]C36", "1"},
+          {"43832:[01_03]B70", "5"},
+          {"43833:[01_03]B76", "5"},
+          {"43833:[01_03]C76", "0"},
+          {"43833:[01_03]C83", "1"},
+          {"43833:[01_03]C84", "1"},
+          {"43835:[01_05]B105", "0"},
+          {"43835:[01_05]C105", "0"},
+          {"43835:[01_05]D105", "0"},
+          {"43835:[01_05]E105", "0"}},
+         {"2465A:lap_m", "43831:[01_01]B6", "43832:[01_03]B65", "43832:[01_03]C65",
+          "43833:[01_03]C85"},
+         1},
+        // March: payable and deductible VAT equal.
+        {"march",
+         "2024.03.01",
+         "2024.03.31",
+         {{"43831:[01_01]B5", "100"},
+          {"43831:[01_01]C5", "27"},
+          {"43832:[01_03]B65", "99"},
+          {"43832:[01_03]C65", "27"},
+          {"43833:[01_03]C83", "0"},
+          {"43833:[01_03]C84", "0"},
+          {"2465A:lap_m", "1"},
+          {"43835:[01_05]C105", "40"},
+          {"43835:[01_05]D105", "99"},
+          {"43835:[01_05]E105", "45"}},
+         {"43833:[01_03]C85"},
+         2},
+        {"quarter",
+         "2024.01.01",
+         "2024.03.31",
+         {{"43831:[01_01]B5", "102"},
+          {"43831:[01_01]C5", "28"},
+          {"43831:[01_01]B6", "10"},
+          {"43831:[01_01]C6", "2"},
+          {"43831:[01_01]B36", "112"},
+          {"43831:[01_01]C36", "30"},
+          {"43832:[01_03]B65", "119"},
+          {"43832:[01_03]C65", "32"},
+          {"43832:[01_03]B70", "5"},
+          {"43833:[01_03]B76", "124"},
+          {"43833:[01_03]C76", "32"},
+          {"43833:[01_03]C83", "-2"},
+          {"43833:[01_03]C85", "-2"},
+          {"2465A:lap_m", "2"},
+          {"43835:[01_05]B105", "2"},
+          {"43835:[01_05]C105", "41"},
+          {"43835:[01_05]D105", "119"},
+          {"43835:[01_05]E105", "50"}},
+         {"43833:[01_03]C84"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheets = write(request(c.from, c.to));
+        ASSERT_EQ(sheets.size(), c.sheets);
+        const ReturnSheet& main = sheets.front();
+        EXPECT_EQ(main.info.at("nyomtatvanyazonosito"), "2465A");
+        for (const auto& [id, value] : c.fields) {
+            const auto found = main.fields.find(id);
+            EXPECT_TRUE(found != main.fields.end() && found->second == value)
+                << id << " = " << (found == main.fields.end() ? "(none)" : found->second)
+                << ", expected " << value;
+        }
+        for (const std::string& id : c.absent) EXPECT_EQ(main.fields.count(id), 0u) << id;
+        // The supplier-side code without a VAT field never reports VAT.
+        for (const auto& [id, value] : main.fields)
+            EXPECT_EQ(id.find("[01_03]C70"), std::string::npos);
+    }
+}
+
+TEST_F(Xmlbe2Test, TheMainSheetHeaderAndCompanyFields) {
+    yearOfDocuments();
+    const auto sheets = write(request("2024.03.01", "2024.03.31"));
+    const ReturnSheet& main = sheets.front();
+    EXPECT_EQ(main.info.at("nyomtatvanyverzio"), "1.0");
+    EXPECT_EQ(main.info.at("adoszam"), "12345676241");
+    EXPECT_EQ(main.info.at("tol"), "20240301");
+    EXPECT_EQ(main.info.at("ig"), "20240331");
+    const std::map<std::string, std::string> expected = {
+        {"2465A:adószám", "12345676241"},
+        {"2465A:ügyintéző_név", "Kiss Anna"},
+        {"2465A:ügyintéző_tel", "+36 1 555 0101"},
+        {"2465A:BevIdoszakEleje", "20240301"},
+        {"2465A:BevIdoszakVege", "20240331"},
+        {"2465A:gyakoriság", "havi"},
+        {"2465A:bank_számlaszám", "11007702"},
+        {"2465A:bank_alszámlaszám", "1234567800000008"},
+        {"2465A:bank_számlavezető_név", "Minta Bank Zrt."},
+        {"2465A:aláírás_helysége", "Budapest"},
+        {"2465A:aláírás_dátuma",
+         [] {
+             std::string today = core::TodayText();
+             std::erase(today, '.');
+             return today;
+         }()},
+        {"43834:___29679", "12345676241"},
+        {"43834:___28759", "20240301"},
+        {"43834:___6871", "20240331"},
+    };
+    for (const auto& [id, value] : expected) EXPECT_EQ(main.fields.at(id), value) << id;
+    EXPECT_EQ(main.order.front(), "2465A:adószám");
+    EXPECT_EQ(main.order.back(), "43835:[01_05]E108");
+}
+
+TEST_F(Xmlbe2Test, ASupplierWithFortyInvoicesFillsTwoPagesOfOneSheet) {
+    yearOfDocuments();
+    int total = 0, steps = 0;
+    const ReturnRequest r = request("2024.03.01", "2024.03.31");
+    ASSERT_EQ(taxreporting::WriteReturn65(td, r, {[&](int n) { total = n; }, [&] { ++steps; }}),
+              ReturnOutcome::Written);
+    EXPECT_EQ(total, 41);
+    EXPECT_EQ(steps, 40);
+    const auto sheets = readBack(taxreporting::ReturnFileName(r));
+    ASSERT_EQ(sheets.size(), 2u);
+    const ReturnSheet& alfa = sheets[1];
+    EXPECT_EQ(alfa.info.at("nyomtatvanyazonosito"), "2465M");
+    EXPECT_EQ(alfa.info.at("megnevezes"), "Alfa Kft.");
+    EXPECT_EQ(alfa.info.at("azonosito"), "11111111");
+    const std::map<std::string, std::string> expected = {
+        {"2465M:partner_adószám", "11111111"},
+        {"2465M:partner_neve", "Alfa Kft."},
+        {"0001:Lapsz2", "1"},
+        {"0001:___27036", "11111111"},
+        {"0001:___27037", "Alfa Kft."},
+        {"0001:[02]A1", "A-001"},
+        {"0001:[02]B1", "20240305"},
+        {"0001:[02]C1", "2"},
+        {"0001:[02]D1", "1"},
+        {"0001:[02]A36", "A-036"},
+        {"0001:[02]C37", "72"},
+        {"0001:[02]D37", "36"},
+        {"0002:Lapsz2", "2"},
+        {"0002:___27040", "12345676241"},
+        {"0002:[02]A1", "A-037"},
+        {"0002:[02]A4", "A-040"},
+        {"0002:[02]C4", "21"},
+        {"0002:[02]D4", "6"},
+        {"0002:[02]C37", "27"},
+        {"0002:[02]D37", "9"},
+        {"2465M:[1765M]B4", "40"},
+        {"2465M:[1765M]C4", "99"},
+        {"2465M:[1765M]D4", "45"},
+        {"2465M:[1765M]B7", "40"},
+        {"2465M:[1765M]C7", "99"},
+        {"2465M:[1765M]D7", "45"},
+    };
+    for (const auto& [id, value] : expected) EXPECT_EQ(alfa.fields.at(id), value) << id;
+    EXPECT_EQ(alfa.fields.count("0002:[02]A5"), 0u);
+    EXPECT_EQ(alfa.fields.count("0003:Lapsz2"), 0u);
+    // Rows 1-36 of page 1 and 1-4 of page 2, each page opened by its page fields.
+    EXPECT_EQ(alfa.fields.size(), 12u + 2 * 7 + 40 * 4 + 2 * 2);
+}
+
+TEST_F(Xmlbe2Test, TheCompanyNameIsEscapedInEveryFieldAndInformationLine) {
+    yearOfDocuments();
+    const ReturnRequest r = request("2024.03.01", "2024.03.31");
+    const auto sheets = write(r);
+    const std::string content = fileText(taxreporting::ReturnFileName(r));
+    EXPECT_EQ(content.find("Minta & "), std::string::npos);
+    std::size_t escaped = 0;
+    for (std::size_t at = content.find("Minta &amp; Társa Kft."); at != std::string::npos;
+         at = content.find("Minta &amp; Társa Kft.", at + 1))
+        ++escaped;
+    // Main sheet: nev, adózó_név and the page fields of five pages; the partner sheet: nev,
+    // adózó_név and one page field on each of its two pages.
+    EXPECT_EQ(escaped, 7u + 4u);
+    std::size_t read = 0;
+    for (const ReturnSheet& sheet : sheets) {
+        for (const auto& [id, value] : sheet.fields)
+            if (value.find("Társa") != std::string::npos) {
+                EXPECT_EQ(value, kCompanyName) << id;
+                ++read;
+            }
+        EXPECT_EQ(sheet.info.at("nev"), kCompanyName);
+        ++read;
+    }
+    EXPECT_EQ(read, escaped);
+}
+
+TEST_F(Xmlbe2Test, AFieldWithoutOneIdentifierIsListedAndTheFileKeptOnlyOnYes) {
+    yearOfDocuments();
+    exec("DELETE FROM ANYK_DEF WHERE MEZONEV = '[01_01]C36'");
+    defineField("2465A", "2465A", "adózó_név", "2465A:másik");
+    // Another year's identifiers never count.
+    exec("DELETE FROM ANYK_DEF WHERE MEZONEV = 'gyakoriság'");
+    exec(
+        "INSERT INTO ANYK_DEF (NYOMTATVANY, MEZONEV, LAP, EV, EAZON)"
+        " VALUES ('2465A', 'gyakoriság', '2465A', '2023', 'régi')");
+    const ReturnRequest r = request("2024.01.01", "2024.01.31");
+    const std::string question =
+        "Az alábbi mezőknek nincs egyértelmű azonosítója az ANYK_DEF táblában, ezért "
+        "kimaradnának a fájlból:\n"
+        "adózó_név (lap: 2465A, nyomtatvány: 2465A, több sora)\n"
+        "gyakoriság (lap: 2465A, nyomtatvány: 2465A, nincs sora)\n"
+        "[01_01]C36 (lap: 43831, nyomtatvány: 2465A, nincs sora)\n"
+        "\nMegtartja így a fájlt?";
+
+    answers = {1};
+    EXPECT_EQ(taxreporting::WriteReturn65(td, r), ReturnOutcome::Declined);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], question);
+    EXPECT_TRUE(filesInFolder().empty());
+
+    answers = {0};
+    const auto sheets = write(r);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(sheets.front().fields.count("43831:[01_01]C36"), 0u);
+    EXPECT_EQ(sheets.front().fields.count("2465A:adózó_név"), 0u);
+    EXPECT_EQ(filesInFolder().size(), 1u);
+}
+
+// The database keeps Latin-2, whose control range the file's code page lacks; the version is
+// typed by the user.
+TEST_F(Xmlbe2Test, AValueOutsideTheCodePageStopsTheRunWithoutAFile) {
+    yearOfDocuments();
+    struct Case {
+        const char* partnerName;
+        const char* version;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"Gamma\u0096Bt.", "1.0", "Gamma\u0096Bt."},
+        {"Gamma Bt.", "1.0 \u03a9", "1.0 \u03a9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        messages.clear();
+        db::Statement name(td.db1,
+                           "UPDATE FORGFEJ SET UGYFELNEV = :nev WHERE TIPUS = 'XSZ' AND"
+                           " BIZONYLAT = 'S000001'");
+        name.setParam("nev", db::Value(c.partnerName));
+        name.execute();
+        ReturnRequest r = request("2024.01.01", "2024.01.31");
+        r.Version = c.version;
+        EXPECT_EQ(taxreporting::WriteReturn65(td, r), ReturnOutcome::Stopped);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(std::string("\n") + c.named), std::string::npos) << messages[0];
+        EXPECT_TRUE(filesInFolder().empty());
+        EXPECT_TRUE(questions.empty());
+    }
+}
+
+// An existing file of the same name is replaced only by a complete one.
+TEST_F(Xmlbe2Test, AnEarlierFileIsReplacedWhole) {
+    yearOfDocuments();
+    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    std::ofstream(taxreporting::ReturnFileName(r)) << "régi";
+    write(r);
+    EXPECT_EQ(filesInFolder().size(), 1u);
+}
+
+// A file that cannot take its name leaves nothing behind, not even the temporary one.
+TEST_F(Xmlbe2Test, AFailedWriteLeavesNoFile) {
+    yearOfDocuments();
+    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    fs::create_directory(taxreporting::ReturnFileName(r));
+    EXPECT_THROW(taxreporting::WriteReturn65(td, r), fs::filesystem_error);
+    const auto files = filesInFolder();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(files.front()));
+}
+
+TEST_F(Xmlbe2Test, TheSchemaRejectsAFileWithoutItsFormIdentifier) {
+    yearOfDocuments();
+    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    write(r);
+    std::string content = fileText(taxreporting::ReturnFileName(r));
+    const std::string element = "<nyomtatvanyazonosito>2465A</nyomtatvanyazonosito>\r\n";
+    const std::size_t at = content.find(element);
+    ASSERT_NE(at, std::string::npos);
+    content.erase(at, element.size());
+    const fs::path broken = dir / "hianyos.xml";
+    std::ofstream(broken, std::ios::binary) << text::fromUtf8(content, text::CodePage::Windows1250);
+    const XsdResult result = validateAgainstXsd(broken, formImportSchema());
+    ASSERT_TRUE(result.schemaLoaded) << result.errors;
+    EXPECT_FALSE(result.valid);
+}
+
+TEST_F(Xmlbe2Test, TheFormVersionIsRememberedPerFormAndYear) {
+    bool exists = false;
+    EXPECT_EQ(taxreporting::StoredFormVersion(td, "65", "2024", exists), "1.0");
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(column("SELECT NYOMTATVANY || '|' || EV || '|' || VERZIO FROM ANYK_VER"),
+              std::vector<std::string>{"65|2024|1.0"});
+    taxreporting::UpdateStoredFormVersion(td, "65", "2024", "2.1");
+    EXPECT_EQ(taxreporting::StoredFormVersion(td, "65", "2024", exists), "2.1");
+    EXPECT_EQ(taxreporting::StoredFormVersion(td, "65", "2025", exists), "1.0");
+    ddl("DROP TABLE ANYK_VER");
+    EXPECT_EQ(taxreporting::StoredFormVersion(td, "65", "2024", exists), "1.0");
+    EXPECT_FALSE(exists);
+}
+
+}  // namespace
+}  // namespace zerib::test
