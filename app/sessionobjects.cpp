@@ -51,6 +51,8 @@
 #include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/keszgenfm.h"
+#include "stock/ui/lelellfm.h"
+#include "stock/ui/lelfelfm.h"
 #include "stock/ui/leluresfm.h"
 #include "stock/ui/rkeszgenfm.h"
 #include "taxreporting/navnaplo.h"
@@ -86,6 +88,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
+    core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");
+    core::RegisterFormClass<stock::Tlelellfm>("Tlelellfm");
     core::RegisterFormClass<masterdata::Tarbeofm>("Tarbeofm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
