@@ -42,6 +42,7 @@
 #include "masterdata/ui/torzs_arfm.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
+#include "masterdata/ui/ugyfelfm.h"
 #include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "pendingform.h"
@@ -84,6 +85,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     masterdata::RegisterPriceTableEditor();
     masterdata::RegisterCustomerDiscountList();
     masterdata::RegisterCustomerLists();
+    masterdata::RegisterCustomerForm();
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
@@ -183,7 +185,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.
     printing::InstallDocumentPrinting(forms.get<printing::Tprintpldfm>(td));
-    forms.get<PendingForm<"ugyfelfm">>();
+    forms.get<masterdata::Tugyfelfm>(td);
     forms.get<core::Ttobsafm>(td);
     forms.get<PendingForm<"Lelujrafm">>();
     return mainForm;
