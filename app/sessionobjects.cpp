@@ -59,6 +59,8 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
+#include "taxreporting/ui/ekaerfm.h"
+#include "taxreporting/ui/intrastatfm.h"
 #include "taxreporting/ui/navinfofm.h"
 #include "taxreporting/ui/navonlinefm.h"
 #include "taxreporting/ui/xmlbe2fm.h"
@@ -88,6 +90,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     masterdata::RegisterCustomerForm();
     stock::RegisterStockServices();
     taxreporting::RegisterOnlineInvoiceServices();
+    taxreporting::RegisterEkaerForm();
+    taxreporting::RegisterIntrastatForm();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");

@@ -71,6 +71,12 @@ struct ConfigGlobals {
     std::string CallListFolder;                   // TELEFONMAPPA: the call lists' folder
     std::string CallListAccount;                  // TELEFONSZAMLA: the subscriber's account
 
+    // Trade-card requests: the portal user, the SHA-512 hex of the portal password (only the
+    // hash is ever needed, so the password itself is not stored) and the signing key.
+    std::string EkaerUser;          // EKAERUSER
+    std::string EkaerPasswordHash;  // EKAERJELSZO
+    std::string EkaerSigningKey;    // EKAERKULCS
+
     // SET lines: "ALTER " + value, run after login.
     std::vector<std::string> SchemaPatchLines;
 };

@@ -165,9 +165,11 @@ std::string explanation(const Failure& f) {
     }
 }
 
-// The connection's password never reaches the screen or a file, whatever text carried it.
+// The connection's password and the trade-card secrets never reach the screen or a file,
+// whatever text carried them.
 std::string withoutSecrets(std::string line, const Td& td) {
-    for (const std::string& secret : {td.DatabasePassword, td.DbPassword}) {
+    for (const std::string& secret :
+         {td.DatabasePassword, td.DbPassword, td.EkaerPasswordHash, td.EkaerSigningKey}) {
         if (secret.empty()) continue;
         for (std::size_t at = line.find(secret); at != std::string::npos;
              at = line.find(secret, at + 3))

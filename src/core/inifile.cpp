@@ -87,6 +87,9 @@ const Setting settings[] = {
     {"LEIRASOSAJANLAT", Kind::Raw, &G::QuoteWithDescriptions},
     {"TELEFONMAPPA", Kind::Folder, &G::CallListFolder},
     {"TELEFONSZAMLA", Kind::Text, &G::CallListAccount},
+    {"EKAERUSER", Kind::Text, &G::EkaerUser},
+    {"EKAERJELSZO", Kind::Text, &G::EkaerPasswordHash},
+    {"EKAERKULCS", Kind::Text, &G::EkaerSigningKey},
     {"SET", Kind::Patch},
 };
 

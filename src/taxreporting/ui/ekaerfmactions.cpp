@@ -1,0 +1,195 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/altproc.h"
+#include "core/codetables.h"
+#include "core/dat.h"
+#include "core/dataexport.h"
+#include "core/ui/codetablesui.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
+#include "taxreporting/ui/ekaerfm.h"
+
+namespace zerib::taxreporting {
+
+namespace {
+
+std::string str(const QLineEdit* edit) {
+    return ui::utf8(edit->text());
+}
+
+void setLines(QPlainTextEdit* area, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    area->setPlainText(ui::qs(text));
+}
+
+}  // namespace
+
+std::vector<std::string> Tekaerfm::numbers() const {
+    return EkaerNumbers(DocNumbers, DocCount == "1" ? 1 : 0);
+}
+
+void Tekaerfm::FormShow() {
+    const QDateTime now = Now();
+    CreatedStamp = EkaerStamp(now);
+    e_berakodas->setText(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    e_kirakodas->clear();
+    if (DocCount == "1" && !DocNumbers.empty() && DocNumbers.back() == ',') DocNumbers.pop_back();
+    l_biztip->setText(ui::qs(DocTypeCode));
+    l_bizonylatok->setText(ui::qs(DocCount + " db, " + DocNumbers));
+    e_ertek->setText(ui::qs(EkaerNetTotalText(td_, DocTypeCode, numbers())));
+    l_tetel->setText(QStringLiteral("0"));
+    l_hibas->setText(QStringLiteral("0"));
+    b_tarol->setEnabled(!WeightCheckOnly);
+    // The portal credentials are settings; the password is kept only as its hash, which is
+    // used while the password field stays empty.
+    e_user->setText(ui::qs(td_.EkaerUser));
+    e_jelszo->clear();
+    e_kulcs->setText(ui::qs(td_.EkaerSigningKey));
+}
+
+void Tekaerfm::FormClose(ui::CloseAction&) {
+    q_vtsz.Close();
+}
+
+void Tekaerfm::b_visszaClick() {
+    close();
+}
+
+EkaerInput Tekaerfm::readInput() const {
+    EkaerInput input;
+    input.DocTypeCode = DocTypeCode;
+    input.Numbers = numbers();
+    input.WeightCheckOnly = WeightCheckOnly;
+    input.CreatedStamp = CreatedStamp;
+    input.User = str(e_user);
+    input.Password = str(e_jelszo);
+    input.PasswordHash = td_.EkaerPasswordHash;
+    input.SigningKey = str(e_kulcs);
+    input.TruckPlate = str(e_rendszam);
+    input.TrailerPlate = str(e_vontato1);
+    input.SecondTrailerPlate = str(e_vontato2);
+    input.TotalWeight = str(e_suly);
+    input.TotalValue = str(e_ertek);
+    input.LoadDate = str(e_berakodas);
+    input.UnloadDate = str(e_kirakodas);
+    input.CarrierMayChange = str(e_modosithat);
+    input.DeliverElsewhere = str(e_hopis);
+    input.UnloadCustomerCode = str(e_ugyfel);
+    input.UnloadName = str(e_nev);
+    input.UnloadZip = str(e_irszam);
+    input.UnloadCity = str(e_varos);
+    input.UnloadStreet = str(e_utca);
+    input.CarrierRegistration = str(e_fuvarozo);
+    input.UnloadEmail = UnloadEmail;
+    input.UnloadTaxNumber = UnloadTaxNumber;
+    input.UnloadCountry = UnloadCountry;
+    return input;
+}
+
+void Tekaerfm::b_indulClick() {
+    const EkaerPreparation prepared = PrepareEkaerRequest(td_, readInput(), Now());
+    if (!prepared.Prepared) {
+        if (!prepared.StopMessage.empty()) ui::dialogs().showMessage(prepared.StopMessage);
+        return;
+    }
+    m_xml->setPlainText(ui::qs(prepared.RequestXml));
+    setLines(m_hiba, prepared.ErrorList);
+    ItemCount = prepared.ItemCount;
+    BadItemCount = prepared.BadItemCount;
+    TotalWeight = prepared.TotalWeight;
+    blockingCount_ = prepared.BadItemCount + prepared.BadFieldCount;
+    l_suly->setText(ui::qs(prepared.TotalWeightText));
+    e_suly->setText(ui::qs(prepared.TotalWeightText));
+    l_tetel->setText(QString::number(ItemCount));
+    l_hibas->setText(QString::number(BadItemCount));
+}
+
+void Tekaerfm::b_tarolClick() {
+    const std::string name = str(e_fajlnev);
+    const std::string request = ui::utf8(m_xml->toPlainText());
+    const std::string refusal = EkaerStoreRefusal(name, request, blockingCount_);
+    if (!refusal.empty()) {
+        ui::dialogs().showMessage(refusal);
+        return;
+    }
+    std::ofstream out(std::filesystem::path(std::u8string(name.begin(), name.end())),
+                      std::ios::binary | std::ios::trunc);
+    out << request;
+    if (!request.empty() && request.back() != '\n') out << '\n';
+    out.close();
+    if (!out) throw std::runtime_error("A fájl nem írható: " + name);
+    ui::dialogs().showMessage("A fájlt letároltuk " + name + " néven");
+}
+
+void Tekaerfm::Button2Click() {
+    ui::FileDialogOptions options;
+    options.fileName = kEkaerDefaultFileName;
+    options.filter = "XML file|XML";
+    options.overwritePrompt = true;
+    const std::optional<ui::FileChoice> chosen = ui::dialogs().saveFile(options);
+    if (!chosen) return;
+    const std::size_t separator = chosen->path.find_last_of("\\/");
+    if (separator != std::string::npos)
+        e_fajlnev->setText(ui::qs(chosen->path.substr(0, separator + 1)));
+}
+
+void Tekaerfm::b_vtszClick() {
+    OpenEkaerTariffSummary(q_vtsz, DocTypeCode, numbers(), cb_teteles->isChecked(),
+                           cb_vtsz4->isChecked());
+    std::string saved;
+    core::ExportDataSet(q_vtsz, {}, true, true, false, saved);
+}
+
+void Tekaerfm::b_valtClick() {
+    e_hopis->setText(str(e_hopis) == "I" ? QStringLiteral("N") : QStringLiteral("I"));
+}
+
+void Tekaerfm::e_hopisChange() {
+    const bool elsewhere = str(e_hopis) == "I";
+    p_lerakodas->setEnabled(elsewhere);
+    QPalette colours = p_lerakodas->palette();
+    colours.setColor(QPalette::Window,
+                     elsewhere ? palette().color(QPalette::Button)
+                               : palette().color(QPalette::Inactive, QPalette::Highlight));
+    p_lerakodas->setPalette(colours);
+}
+
+void Tekaerfm::takeCustomer(db::Dataset& customer) {
+    e_ugyfel->setText(ui::qs(customer.FieldByName("KOD").AsString()));
+    e_nev->setText(ui::qs(customer.FieldByName("NEV").AsString()));
+    e_irszam->setText(ui::qs(customer.FieldByName("IRSZAM").AsString()));
+    e_varos->setText(ui::qs(customer.FieldByName("VAROS").AsString()));
+    e_utca->setText(ui::qs(customer.FieldByName("UTCA").AsString()));
+    UnloadEmail = customer.FieldByName("EMAIL").AsString();
+    UnloadTaxNumber = customer.FieldByName("ADOSZAM").AsString();
+    UnloadCountry = customer.FieldByName("TAGALLAM").AsString();
+}
+
+void Tekaerfm::b_ugyfelClick() {
+    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, str(e_ugyfel), false, "",
+                             "KOD"))
+        return;
+    if (core::CodeExists(td_, core::PickedValue(td_), "UGYFEL", "KOD", false))
+        takeCustomer(td_.q_szotvan);
+}
+
+void Tekaerfm::e_ugyfelExit(QWidget* next) {
+    if (core::CodeExists(td_, text::trim(str(e_ugyfel)), "UGYFEL", "KOD", false)) {
+        takeCustomer(td_.q_szotvan);
+        return;
+    }
+    if (next != b_ugyfel) b_ugyfelClick();
+}
+
+}  // namespace zerib::taxreporting

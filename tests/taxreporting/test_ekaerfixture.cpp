@@ -1,0 +1,161 @@
+#include "test_ekaerfixture.h"
+
+#include <QTimeZone>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/statement.h"
+#include "xsdvalidate.h"
+
+namespace zerib::test {
+
+namespace fs = std::filesystem;
+
+fs::path ekaerSchema() {
+    return taxSchemaFolder().parent_path() / "ekaer-1.0" / "ekaermanagement.xsd";
+}
+
+void expectValidRequest(const fs::path& file) {
+    const XsdResult result = validateAgainstXsd(file, ekaerSchema());
+    ASSERT_TRUE(result.schemaLoaded) << result.errors;
+    EXPECT_TRUE(result.valid) << file << "\n" << result.errors;
+}
+
+QDateTime budapest(int year, int month, int day, int hour, int minute, int second) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second),
+                     QTimeZone(QByteArrayLiteral("Europe/Budapest")));
+}
+
+EkaerTest::EkaerTest() {
+    td.WorkingYear = "2024";
+    td.SiteCode = "01";
+    exec(std::string("UPDATE CEG SET NEV = '") + kCompanyName + "'");
+    core::Td::ReopenQuery(td.q_ceg);
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
+        " VALUES ('XSL', 'Szállítólevél', 'I', 'N', 'I', 'I', -1)");
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
+        " VALUES ('XBE', 'Import beszerzés', 'N', 'I', 'I', 'N', 1)");
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
+        " VALUES ('XBV', 'Import visszáru', 'N', 'I', 'I', 'N', -1)");
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
+        " VALUES ('XBH', 'Belföldi beszerzés', 'N', 'I', 'I', 'I', 1)");
+    exec(
+        "INSERT INTO UGYFEL (KOD, NEV, TAGALLAM, IRSZAM, VAROS, UTCA, ADOSZAM, EMAIL, VEVO)"
+        " VALUES ('EK1', 'Vevő & Fia Bt.', 'HU', '2000', 'Szentendre', 'Fő tér 2.',"
+        " '11111111-2-13', 'vevo@pelda.hu', 'I')");
+    exec(
+        "INSERT INTO UGYFEL (KOD, NEV, TAGALLAM, IRSZAM, VAROS, UTCA, ADOSZAM, VEVO)"
+        " VALUES ('EK2', 'Másik Vevő Kft.', 'HU', '6720', 'Szeged', 'Kárász u. 1.',"
+        " '22222222-2-06', 'I')");
+    exec(
+        "INSERT INTO UGYFEL (KOD, NEV, TAGALLAM, IRSZAM, VAROS, UTCA, ADOSZAM, SZALLITO)"
+        " VALUES ('EKS', 'Dodávateľ s.r.o.', 'SK', '81101', 'Bratislava', 'Hlavná 1',"
+        " 'SK2020202020', 'I')");
+    exec(
+        "INSERT INTO UGYFEL (KOD, NEV, TAGALLAM, IRSZAM, VAROS, UTCA, ADOSZAM, SZALLITO)"
+        " VALUES ('EKA', 'Lieferant GmbH', 'AT', '1010', 'Wien', 'Ring 1', 'ATU1234567', 'I')");
+    struct Article {
+        const char* code;
+        const char* name;
+        const char* kshKod;  // nullptr: none
+        double grossWeight;
+        double netWeight;
+    };
+    const Article articles[] = {
+        {"EA1", "Csavar <M6> & anya", "73181500", 0.3, 0.25},
+        {"EA2", "Számítógép", "84713000", 2.5, 2.0},
+        {"EA3", "Súlytalan szolgáltatás", "7318", 0, 0},
+        {"EA4", "Tarifaszám nélkül", nullptr, 1.0, 1.0},
+        {"EA5", "Ismeretlen tarifa", "99999999", 1.0, 1.0},
+    };
+    for (const Article& a : articles) {
+        db::Statement s(td.db1,
+                        "INSERT INTO ARU (KOD, NEV, KSHKOD, BSULY, SULY) VALUES (:kod, :nev,"
+                        " :kshkod, :bsuly, :suly)");
+        s.setParam("kod", db::Value(a.code));
+        s.setParam("nev", db::Value(a.name));
+        s.setParam("kshkod", a.kshKod ? db::Value(a.kshKod) : db::Value());
+        s.setParam("bsuly", db::Value(a.grossWeight));
+        s.setParam("suly", db::Value(a.netWeight));
+        s.execute();
+    }
+    for (const char* code : {"73181500", "847130", "7318", "8471"})
+        exec(std::string("INSERT INTO SZ_VTSZ (KOD) VALUES ('") + code + "')");
+}
+
+void EkaerTest::insert(const Document& doc) {
+    db::Statement head(td.db1,
+                       "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, UGYFELKOD,"
+                       " UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, NETTOFT, TELJKELT,"
+                       " DEVIZANEM, ARFOLYAM, TELEPHELY, ENGEDSZAZ2) VALUES (:tipus, :bizonylat,"
+                       " :verzio, :aktiv, 'N', :ugyfelkod, 'Fejléc Név', '1000', 'Budapest',"
+                       " 'Fejléc utca 1.', :nettoft, :teljkelt, :devizanem, :arfolyam,"
+                       " :telephely, NULL)");
+    head.setParam("tipus", db::Value(doc.type));
+    head.setParam("bizonylat", db::Value(doc.number));
+    head.setParam("verzio", db::Value(doc.version));
+    head.setParam("aktiv", db::Value(doc.active));
+    head.setParam("ugyfelkod", db::Value(doc.customer));
+    head.setParam("nettoft", db::Value(doc.net));
+    head.setParam("teljkelt", db::Value(doc.date));
+    head.setParam("devizanem", db::Value(doc.currency));
+    head.setParam("arfolyam", db::Value(doc.rate));
+    head.setParam("telephely", db::Value(doc.site));
+    head.execute();
+    int lineNumber = 0;
+    for (const Line& line : doc.lines) {
+        db::Statement s(
+            td.db1,
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AKTIV) VALUES (:tipus, :bizonylat,"
+            " :verzio, :tetelsor, :raktar, :arukod, :mennyiseg, :ar, :engedmeny, :ar,"
+            " :aktiv)");
+        s.setParam("tipus", db::Value(doc.type));
+        s.setParam("bizonylat", db::Value(doc.number));
+        s.setParam("verzio", db::Value(doc.version));
+        s.setParam("tetelsor", db::Value(lineNumber += 10));
+        s.setParam("raktar", db::Value(line.warehouse));
+        s.setParam("arukod", db::Value(line.article));
+        s.setParam("mennyiseg", db::Value(line.quantity));
+        s.setParam("ar", db::Value(line.price));
+        s.setParam("engedmeny", db::Value(line.discount));
+        s.setParam("aktiv", db::Value(doc.active));
+        s.execute();
+    }
+}
+
+taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& numbers) const {
+    taxreporting::EkaerInput in;
+    in.DocTypeCode = "XSL";
+    in.Numbers = numbers;
+    in.User = "minta.user";
+    in.Password = "Jelszó123";
+    in.SigningKey = kKey;
+    in.TruckPlate = "ABC123";
+    in.TrailerPlate = "XYZ987";
+    in.TotalValue = "5000";
+    in.LoadDate = "2024-02-12T08:00:00";
+    in.CreatedStamp = "2024-02-12T07:30:00+01:00";
+    return in;
+}
+
+fs::path EkaerTest::store(const taxreporting::EkaerPreparation& prepared, const std::string& name) {
+    const fs::path file = dir / name;
+    std::ofstream(file, std::ios::binary) << prepared.RequestXml;
+    expectValidRequest(file);
+    return file;
+}
+
+std::string EkaerTest::fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace zerib::test
