@@ -209,7 +209,7 @@ TEST_F(DocumentLayoutTest, RegistryKeepsOneLayoutPerClassWithItsPrinter) {
         EXPECT_FALSE(layout->selectsByVersion());
     }
     EXPECT_NE(registry.layout("Tqrszamla"), nullptr);
-    EXPECT_EQ(registry.layout("Tqrszamlad2"), nullptr);
+    EXPECT_EQ(registry.layout("Tqrnincsilyen"), nullptr);
 
     LayoutRegistry::registerClass(
         "Tqrframe", [](core::Td& t) { return std::make_unique<test::FrameLayout>(t, true); });

@@ -16,6 +16,8 @@
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
+#include "printing/ui/qr_szamlad2.h"
+#include "printing/ui/qr_szamlad3.h"
 #include "printing/ui/qr_szrend.h"
 #include "printing/ui/qr_varajanl.h"
 #include "printing/ui/qr_veseti.h"
@@ -41,6 +43,8 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrszamla::ClassName, factoryOf<Tqrszamla>()},
         {Tqrszamla3::ClassName, factoryOf<Tqrszamla3>()},
         {Tqrszamlad::ClassName, factoryOf<Tqrszamlad>()},
+        {Tqrszamlad2::ClassName, factoryOf<Tqrszamlad2>()},
+        {Tqrszamlad3::ClassName, factoryOf<Tqrszamlad3>()},
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
         {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},

@@ -1,0 +1,156 @@
+#include "printing/szamlad2.h"
+
+#include <cmath>
+
+#include "core/altprocwords.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/layoutframe.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string currentVersion(std::string_view prefix) {
+    return DocKeyCondition(DocKey{}, prefix);
+}
+
+void addRow(std::string& column, const std::string& text) {
+    if (!column.empty()) column += kLineEnd;
+    column += text;
+}
+
+}  // namespace
+
+std::vector<std::string> CurrencyBreakdownSql() {
+    const std::string lineNet =
+        "S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)"
+        " * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100)";
+    return {"SELECT CAST(SUM(" + lineNet + ") AS DOUBLE PRECISION) SUMNETTO,",
+            "  CAST(SUM(" + lineNet + " * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA,",
+            "  CAST(SUM(" + lineNet + " * (1 + S.AFASZORZO)) AS DOUBLE PRECISION) SUMBRUTTO,",
+            "  CAST(S.AFAKULCS AS VARCHAR(10)) AFAKULCS,",
+            "  CAST(S.AFASZORZO AS DOUBLE PRECISION) AFASZORZO",
+            "FROM FORGSOR S, FORGFEJ F",
+            "WHERE " + currentVersion("S."),
+            "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
+            "GROUP BY S.AFAKULCS, S.AFASZORZO",
+            "UNION ALL",
+            "SELECT CAST(SUM(G.ERTEK * G.FAKTOR) AS DOUBLE PRECISION),",
+            "  CAST(SUM(G.ERTEK * G.FAKTOR * G.AFASZORZO) AS DOUBLE PRECISION),",
+            "  CAST(SUM(G.ERTEK * G.FAKTOR * (1 + G.AFASZORZO)) AS DOUBLE PRECISION),",
+            "  CAST(G.AFAKULCS AS VARCHAR(10)), CAST(G.AFASZORZO AS DOUBLE PRECISION)",
+            "FROM FORGVEG G WHERE " + currentVersion("G."),
+            "GROUP BY G.AFAKULCS, G.AFASZORZO",
+            "UNION ALL",
+            "SELECT CAST(0 - CAST(:elolegnetto AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
+            "  CAST(0 - CAST(:elolegafa AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
+            "  CAST(0 - H.ELOLEG AS DOUBLE PRECISION),",
+            "  CAST(:elolegkulcs AS VARCHAR(10)), CAST(:elolegszorzo AS DOUBLE PRECISION)",
+            "FROM FORGFEJ H WHERE " + currentVersion("H.") + " AND H.ELOLEG > 0",
+            "ORDER BY 1"};
+}
+
+CurrencyAdvance DeductedAdvance(core::Td& td, double advance, const std::string& vatDate,
+                                std::string_view advanceAfas) {
+    std::string code = "NA";
+    double rate = 0;
+    if (advanceAfas != "N") {
+        code = td.DefaultVatCode;
+        rate = td.DefaultVatRate;
+        core::VatCodeAtDate(td, vatDate, code, rate, {}, {});
+    }
+    return SplitCurrencyAdvance(advance, text::trim(code), rate);
+}
+
+std::string FirstAdvanceNumber(std::string_view numbers, int width) {
+    std::size_t length = std::min(numbers.find(','), numbers.size());
+    if (width > 0) length = std::min<std::size_t>(length, static_cast<std::size_t>(width));
+    return text::trim(numbers.substr(0, length));
+}
+
+CurrencyRateTable::CurrencyRateTable(std::vector<std::string> codes)
+    : codes_(std::move(codes)), nets_(codes_.size(), 0), vats_(codes_.size(), 0) {}
+
+int CurrencyRateTable::entryOf(std::string_view code) {
+    for (std::size_t i = 0; i < codes_.size(); ++i)
+        if (codes_[i] == code) return static_cast<int>(i);
+    codes_.emplace_back(code);
+    nets_.push_back(0);
+    vats_.push_back(0);
+    return static_cast<int>(codes_.size()) - 1;
+}
+
+void CurrencyRateTable::add(int index, double net, double vat) {
+    if (index < 0 || index >= static_cast<int>(codes_.size())) return;
+    nets_[index] += net;
+    vats_[index] += vat;
+}
+
+void CurrencyRateTable::takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign) {
+    const double sign = creditSign == "-" ? 1 : -1;
+    add(entryOf(advance.code), sign * advance.net, sign * advance.vat);
+}
+
+CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
+                                          double exchangeRate) const {
+    CurrencyVatTable t;
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+        if (nets_[i] == 0) continue;
+        addRow(t.bases, text::formatFloat(amountMask, nets_[i]));
+        addRow(t.codes, codes_[i] + " %");
+        addRow(t.taxes, text::formatFloat(amountMask, vats_[i]));
+        addRow(t.forintBases, text::formatFloat(amountMask, exchangeRate * nets_[i]));
+        addRow(t.forintTaxes, text::formatFloat(amountMask, exchangeRate * vats_[i]));
+    }
+    return t;
+}
+
+double CurrencyRateTable::netTotal() const {
+    double sum = 0;
+    for (double v : nets_) sum += v;
+    return sum;
+}
+
+double CurrencyRateTable::vatTotal() const {
+    double sum = 0;
+    for (double v : vats_) sum += v;
+    return sum;
+}
+
+std::string CurrencyPayableWords(double payable, int netDecimals, std::string_view currency) {
+    const int decimals = payable == std::trunc(payable) ? 0 : netDecimals;
+    return core::AmountToWords(decimals, payable) + " " + std::string(currency);
+}
+
+std::vector<std::string> CurrencyInvoiceNotices(bool preview, std::string_view afas) {
+    std::vector<std::string> lines;
+    if (preview) lines = PreviewLines();
+    if (afas == "F")
+        for (std::string& line : ReverseChargeLines()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<std::string> CurrencyNoteLines3(std::string_view deliveryName,
+                                            const InvoiceNotes& notes) {
+    InvoiceNotes rest = notes;
+    rest.deliveryTown.clear();
+    std::vector<std::string> lines = InvoiceNoteLines(rest);
+    if (!text::trim(notes.deliveryTown).empty())
+        lines.insert(lines.begin(), "Szállítási cím: " + text::trim(deliveryName) + ", " +
+                                        text::trim(notes.deliveryPostcode) + " " +
+                                        text::trim(notes.deliveryTown) + ", " +
+                                        text::trim(notes.deliveryStreet));
+    return lines;
+}
+
+double CustomerNameSize(std::string_view name) {
+    const std::size_t length = text::charCount(name);
+    return length > 50 ? 7 : length > 40 ? 8 : 10;
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,38 @@
+#include "printing/ui/qr_szamlad2.h"
+
+#include "core/dat.h"
+#include "printing/szamla.h"
+
+namespace zerib::printing {
+
+Tqrszamlad2::Tqrszamlad2(core::Td& td_) : CurrencyInvoiceBody(td_, ClassName) {}
+
+void Tqrszamlad2::setUpTitles() {
+    const InvoiceTitles titles =
+        CurrencyInvoiceTitles(DocTypeCode, docTypeName(), edition(), header("HELYESBITO") == "H",
+                              header("STORNOJEL") == "S");
+    qrl_cim1->caption = titles.line1;
+    qrl_cim2->caption = titles.line2;
+    qrl_alcim->caption = titles.subtitle;
+}
+
+std::vector<std::string> Tqrszamlad2::remarkLines(const InvoiceNotes& notes) {
+    return InvoiceNoteLines(notes);
+}
+
+void Tqrszamlad2::setUpCopies() {
+    const CopyBlock block = CopyBlockOf(static_cast<int>(headerNumber("NYOMTPELD")),
+                                        PreviousPrintCount, CopyCount, DocTypeCode, td.PrintCopies);
+    qrl_masolat->visible = block.copyMark;
+    qrl_sumpld->visible = block.shown;
+    qrl_sumpld->caption = block.copiesLine;
+    qrl_peldany->visible = block.shown;
+    const bool counter = block.shown && !td.MatrixPrinting;
+    qrl_peldany->caption = counter ? block.countCaption : std::string();
+    qrl_printpld->caption = block.copyCountCaption;
+    for (report::Element* e :
+         std::initializer_list<report::Element*>{qrdb_nyomtpeld, qrl_per, qrl_printpld})
+        e->visible = counter;
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,341 @@
+#include "printing/ui/qr_szamlad2body.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "printing/szamla.h"
+#include "printing/ui/layoutparts.h"
+
+// The bands of the newer foreign-currency invoices; the run is in qr_szamlad2run.cpp.
+namespace zerib::printing {
+
+namespace {
+
+// Line columns: number, code and name, then the six value columns of the second row.
+constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
+constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
+constexpr double kVatValue = 569, kGross = 654;
+constexpr double kW = 64;
+constexpr double kBuyer = 372;
+
+}  // namespace
+
+CurrencyInvoiceBody::CurrencyInvoiceBody(core::Td& td_, const char* className)
+    : DocumentLayout(td_, className, {.selectsByVersion = false, .countsCopies = true}),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgfejduma(td.db1, "q_forgfejduma"),
+      q_forgsor(td.db1, "q_forgsor"),
+      q_forgveg(td.db1, "q_forgveg"),
+      q_fizmod(td.db1, "q_fizmod"),
+      q_afabont(td.db1, "q_afabont"),
+      q_sz_biztip(td.db1, "q_sz_biztip"),
+      q_penzugy(td.db1, "q_penzugy"),
+      q_ugyfel(td.db1, "q_ugyfel"),
+      q_ceg(td.db1, "q_ceg"),
+      q_sz_banksz(td.db1, "q_sz_banksz"),
+      q_sz_ado(td.db1, "q_sz_ado"),
+      q_eloleg(td.db1, "q_eloleg"),
+      q_parukod(td.db1, "q_parukod"),
+      q_ean(td.db1, "q_ean") {
+    q_forgfej.SQL().Assign(SzamlaHeaderSql());
+    q_forgfejduma.SQL().Assign(SzamlaLongTextSql());
+    q_forgsor.SQL().Assign(SzamladLinesSql(false));
+    q_forgveg.SQL().Assign(SzamladEndValueItemsSql());
+    q_fizmod.SQL().Assign(PaymentMethodSql());
+    q_afabont.SQL().Assign(CurrencyBreakdownSql());
+    q_sz_biztip.SQL().Assign(DocTypeSql());
+    q_penzugy.SQL().Assign(CashVoucherSql());
+    q_ugyfel.SQL().Assign(CustomerSql());
+    q_sz_banksz.SQL().Assign(BankAccountSql());
+    q_sz_ado.SQL().Assign({kSzamladVatCodesSql});
+    q_eloleg.SQL().Assign(AdvanceInvoiceSql());
+    q_parukod.SQL().Assign(PartnerCodeSql());
+    q_ean.SQL().Assign({kSzamladBarcodeSql});
+    title = "SZÁMLA";
+    setDataSource(q_forgsor);
+
+    buildPageHeader();
+    buildTitleBand();
+    buildColumnHeader();
+    buildDetailBand();
+    buildTotalBands();
+}
+
+void CurrencyInvoiceBody::buildPageHeader() {
+    report::Band& h =
+        *(PageHeaderBand1 = &addBand(report::BandType::PageHeader, "PageHeaderBand1", 96));
+    i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
+    auto centred = [&h](const char* name, double y, double points) -> report::Label& {
+        report::Label& l = sized(h.addLabel(name, {180, y, 330, 18}, ""), points, true);
+        l.align = report::Align::Center;
+        return l;
+    };
+    qrl_cim1 = &centred("qrl_cim1", 0, 12);
+    qrl_cim2 = &centred("qrl_cim2", 18, 12);
+    qrl_alcim = &centred("qrl_alcim", 36, 11);
+    qrl_masolat = &centred("qrl_masolat", 54, 11);
+    qrl_masolat->caption = "MÁSOLAT";
+    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
+    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
+    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
+    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
+    qrl_peldany = &h.addLabel("qrl_peldany", {516, 52, 100, 16}, "Példány:");
+    qrdb_nyomtpeld =
+        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 52, 30, 16}, "NYOMTPELD", headerRows_));
+    qrl_per = &h.addLabel("qrl_per", {648, 52, 8, 16}, "/");
+    qrl_printpld = &h.addLabel("qrl_printpld", {658, 52, 40, 16}, "");
+    auto& page =
+        h.addSystemData("qrs_oldal", {516, 68, 202, 16}, report::SystemData::Kind::PageNumber);
+    page.prefix = "Oldal: ";
+}
+
+void CurrencyInvoiceBody::buildTitleBand() {
+    report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
+    auto underlined = [&t](const char* name, double x, const char* caption) {
+        t.addLabel(name, {x, 0, 100, 16}, caption).font().underline = true;
+    };
+    underlined("qrl_szallito", 0, "Szállító:");
+    sized(addFieldOf(t, "qrdb_cegnev", {0, 16, 360, 16}, "NEV", companyRows_), 10, true);
+    addFieldOf(t, "QRDBText2", {0, 32, 40, 16}, "IRSZAM", companyRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_varos", {42, 32, 318, 16}, "VAROS", companyRows_);
+    addFieldOf(t, "qrdb_utca", {0, 48, 360, 16}, "UTCA", companyRows_);
+    t.addLabel("qrl_adoszamcim", {0, 64, 70, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_ADOSZAM", {70, 64, 290, 16}, "ADOSZAM", companyRows_);
+    t.addLabel("qrl_telefon", {0, 80, 70, 16}, "Telefon:");
+    addFieldOf(t, "qrdb_TELEFON", {70, 80, 290, 16}, "TELEFON", companyRows_);
+    qrl_fax = &t.addLabel("qrl_fax", {0, 96, 70, 16}, "Fax:");
+    qrdb_fax = &addFieldOf(t, "qrdb_FAX", {70, 96, 290, 16}, "FAX", companyRows_);
+    t.addLabel("qrl_email", {0, 112, 70, 16}, "e-mail:");
+    addFieldOf(t, "qrdb_EMAIL", {70, 112, 290, 16}, "EMAIL", companyRows_).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, header("TELEPHELY"), text);
+        };
+    addFieldOf(t, "qrdb_WWW", {70, 128, 290, 16}, "WWW", companyRows_);
+    qrl_bank = &t.addLabel("qrl_bank", {0, 144, 70, 16}, "Bankszám:");
+    QRDBT_banksz = &addFieldOf(t, "QRDBT_banksz", {70, 144, 290, 16}, "SZAMLASZAM", bankRows_);
+    QRDBT_banksz->onPrint = [this](report::TextElement&, std::string& text) {
+        const std::string iban = text::trim(q_sz_banksz.FieldByName("IBAN").AsString());
+        if (!iban.empty()) text = iban;
+    };
+    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 80, 16}, "BIC (SWIFT):");
+    qrdb_bic = &addFieldOf(t, "qrdb_bic", {80, 160, 280, 16}, "BIC", bankRows_);
+    t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
+
+    underlined("qrl_vevo", kBuyer, "Vevő:");
+    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 200, 0, 146, 16}, "UGYFELKOD", headerRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text = "(" + text + ")"; };
+    auto nameLine = [](report::TextElement& element, std::string& text) {
+        element.font().size = CustomerNameSize(text);
+    };
+    sized(addFieldOf(t, "QRDBText7", {kBuyer, 16, 346, 16}, "UGYFELNEV", headerRows_), 10, true)
+        .onPrint = nameLine;
+    sized(addFieldOf(t, "QRDBText12", {kBuyer, 32, 346, 16}, "UGYFELNEV2", headerRows_), 10, true)
+        .onPrint = nameLine;
+    addFieldOf(t, "QRDBText6", {kBuyer, 48, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 48, 304, 16}, "UGYFELVARO", headerRows_);
+    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 64, 346, 16}, "UGYFELUTCA", headerRows_);
+    qrl_adoszam = &t.addLabel("qrl_adoszam", {kBuyer, 80, 346, 16}, "");
+    t.addShape("qrs_vizszintes", {0, 178, kPageWidth, 6}, report::Shape::Kind::HorizontalLine);
+
+    t.addLabel("qrl_teljkelt", {0, 186, 95, 16}, "Teljesítés kelte:");
+    addFieldOf(t, "qrdb_teljkelt", {95, 186, 80, 16}, "TELJKELT", headerRows_);
+    t.addLabel("qrl_szamlakelt", {180, 186, 80, 16}, "Számla kelte:");
+    addFieldOf(t, "qrdb_szamlakelt", {260, 186, 80, 16}, "SZAMLAKELT", headerRows_);
+    t.addLabel("qrl_fizhatido", {0, 202, 130, 16}, "Fizetési határidő, mód:");
+    addFieldOf(t, "qrdb_fizhatido", {130, 202, 75, 16}, "FIZHATIDO", headerRows_);
+    addFieldOf(t, "qrdb_fizmodnev", {206, 202, 130, 16}, "NEV", payModeRows_);
+    qrl_pbiz = &t.addLabel("qrl_pbiz", {340, 202, 150, 16}, "Bevételi pénztárbizonylat:");
+    qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {490, 202, 120, 16}, "PBIZONYLAT", voucherRows_);
+    qrl_sumpld = &t.addLabel("qrl_sumpld", {0, 218, 360, 16}, "");
+    rightAligned(sized(addFieldOf(t, "qrdb_juzer", {400, 218, 318, 16}, "JUZER", headerRows_), 9))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        const std::string name = UserNameText(td, text);
+        text = name.empty() ? std::string() : "Készítette: " + name;
+    };
+
+    ChildBand1 = &t.addChild("ChildBand1", 22);
+    m_megjegyzes = &ChildBand1->addMemo("m_megjegyzes", {0, 2, 500, 16});
+    m_megjegyzes->stretch = m_megjegyzes->wordWrap = true;
+    qrl_nemvegleges =
+        &sized(ChildBand1->addLabel("qrl_nemvegleges", {502, 0, 216, 20}, kUnfinishedDocText), 16);
+}
+
+void CurrencyInvoiceBody::buildColumnHeader() {
+    report::Band& c =
+        *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
+    c.frame.top = c.frame.bottom = true;
+    c.font().size = 8;
+    c.addLabel("qrl_arukod", {kCode, 2, 70, 14}, "Árukód");
+    c.addLabel("qrl_megnevezes", {kName, 2, 130, 14}, "Megnevezés");
+    sized(c.addLabel("qrl_devizanemcim", {kQty, 2, 70, 14}, "Devizanem:"), 9, true);
+    sized(addFieldOf(c, "qrdb_devizanem", {kQty + 72, 2, 40, 14}, "DEVIZANEM", headerRows_), 9,
+          true);
+    sized(c.addLabel("qrl_arfolyamcim", {kNet + 20, 2, 60, 14}, "Árfolyam:"), 9, true);
+    sized(addFieldOf(c, "qrdb_arfolyam", {kNet + 82, 2, 80, 14}, "ARFOLYAM", headerRows_), 9, true)
+        .mask = "###,###.###";
+    rightAligned(c.addLabel("qrl_suly", {kGross, 2, kW, 14}, "Súly (kg)"));
+    c.addLabel("qrl_no", {0, 18, 22, 14}, "No.");
+    c.addLabel("qrl_vtszam", {kCode, 18, 70, 14}, "VT szám");
+    qrl_ean = &c.addLabel("qrl_ean", {kEan, 18, 80, 14}, "EAN kód");
+    qrl_kulsokod = &c.addLabel("qrl_kulsokod", {kOwn, 18, 48, 14}, "Külső kód");
+    const char* captions[][2] = {{"qrl_mennyiseg", "Mennyiség"},    {"qrl_nettoar", "Nettó ár"},
+                                 {"qrl_nettoertek", "Nettó érték"}, {"qrl_afa", "ÁFA"},
+                                 {"qrl_bruttoar", "ÁFÁS ár"},       {"qrl_afaertek", "ÁFA érték"},
+                                 {"qrl_bruttoertek", "ÁFÁs érték"}};
+    const double columns[] = {kQty, kUnitNet, kNet, kVat, kUnitGross, kVatValue, kGross};
+    for (int i = 0; i < 7; ++i)
+        rightAligned(
+            c.addLabel(captions[i][0], {columns[i], 18, i == 3 ? 36 : kW, 14}, captions[i][1]));
+    qrl_szkod = &c.addLabel("qrl_szkod", {kName, 34, 98, 14}, "Szállítói  kód");
+    qrl_name = &c.addLabel("qrl_name", {kName + 100, 34, 130, 14}, "Name");
+    qrl_listaar = &rightAligned(c.addLabel("qrl_listaar", {kUnitNet, 34, kW, 14}, "Lista ár:"));
+    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kNet, 34, kW, 14}, "Eng.%"));
+}
+
+void CurrencyInvoiceBody::buildDetailBand() {
+    // The goods total encloses the whole document: one group on the type of every line.
+    QRGroup1 = &addGroup("QRGroup1", "TIPUS", 0);
+
+    report::Band& d = *(QRBand3 = &addBand(report::BandType::Detail, "QRBand3", 36));
+    d.font().size = 8;
+    d.frame.bottom = true;
+    d.beforePrint = [this](report::Band&, bool& print) { QRBand3BeforePrint(print); };
+    auto amount = [this, &d](const char* name, double x, double y, const char* expression,
+                             Value value) -> report::ExpressionField& {
+        auto& e = rightAligned(d.addExpression(name, {x, y, kW, 14}, expression));
+        e.onPrint = [this, value](report::TextElement&, std::string& text) {
+            QRDBT_mennyisegPrint(text, value);
+        };
+        return e;
+    };
+    d.addDataField("qrdb_arukod", {kCode, 2, 70, 14}, "ARUKOD");
+    d.addDataField("QRDBText16", {kName, 2, 400, 14}, "ARUNEV").onPrint =
+        [this](report::TextElement&, std::string& text) {
+            if (edition() != "DROVIK")
+                text = text::trim(text) + " " + q_forgsor.FieldByName("ARUNEV2").AsString();
+        };
+    auto& weight =
+        rightAligned(d.addExpression("QRExpr8", {kGross, 2, kW, 14}, "BSULY * MENNYISEG"));
+    weight.mask = "#,###.##";
+    weight.onPrint = [this](report::TextElement&, std::string&) {
+        Weight +=
+            q_forgsor.FieldByName("BSULY").AsFloat() * q_forgsor.FieldByName("MENNYISEG").AsFloat();
+    };
+    d.addSystemData("qrs_sorszam", {0, 18, 22, 14}, report::SystemData::Kind::DetailNumber);
+    d.addDataField("qrdb_kshkod", {kCode, 18, 70, 14}, "KSHKOD");
+    auto& ean = d.addDataField("QRDBT_EAN", {kEan, 18, 80, 14}, "EAN");
+    QRDBT_EAN = &ean;
+    ean.onPrint = [this](report::TextElement&, std::string& text) {
+        if (!text::trim(text).empty()) return;
+        core::Td::OpenQueryParams(q_ean, {"arukod"}, false,
+                                  {q_forgsor.FieldByName("ARUKOD").AsString()});
+        text = q_ean.IsEmpty() ? std::string() : q_ean.FieldByName("VONALKOD").AsString();
+    };
+    auto& partner = d.addDataField("QRDBT_parukod", {kOwn, 18, 48, 14}, "PARUKOD");
+    QRDBT_parukod = &partner;
+    partner.onPrint = [this](report::TextElement&, std::string& text) {
+        if (!text::trim(text).empty()) return;
+        core::Td::OpenQueryParams(
+            q_parukod, {"arukod", "ugyfel", "mikortol"}, false,
+            {q_forgsor.FieldByName("ARUKOD").AsString(),
+             q_ugyfel.IsEmpty() ? std::string() : q_ugyfel.FieldByName("CSOPORT").AsString(),
+             header("TELJKELT")});
+        text = q_parukod.IsEmpty() ? std::string() : q_parukod.FieldByName("PARUKOD").AsString();
+    };
+    amount("QRDBT_mennyiseg", kQty - 20, 18, "MENNYISEG", Value::Plain).mask = "##,###.##";
+    d.addDataField("qrdb_m_egyseg", {kQty + kW - 18, 18, 24, 14}, "M_EGYSEG");
+    amount("qre_nettoar", kUnitNet, 18, "NETEGYAR", Value::Plain);
+    amount("qre_netto", kNet, 18, "NETEGYAR * MENNYISEG", Value::Net);
+    rightAligned(d.addDataField("QRDBText30", {kVat, 18, 36, 14}, "AFAKULCS")).onPrint =
+        [](report::TextElement&, std::string& text) { text += "%"; };
+    rightAligned(
+        d.addExpression("qre_bruttoar", {kUnitGross, 18, kW, 14}, "NETEGYAR * (1 + AFASZORZO)"));
+    amount("qre_afa", kVatValue, 18, "NETEGYAR * MENNYISEG * AFASZORZO", Value::Vat);
+    amount("qre_brutto", kGross, 18, "NETEGYAR * MENNYISEG * (1 + AFASZORZO)", Value::Plain);
+    d.addDataField("qrdb_energoszt", {kCode, 34, 70, 14}, "ENERGOSZT");
+    qrdb_szkod = &d.addDataField("qrdb_szkod", {kName, 34, 98, 14}, "SZKOD");
+    qrdb_name = &d.addDataField("qrdb_name", {kName + 100, 34, 130, 14}, "NAME");
+    auto& listPrice = amount("qre_listaar", kUnitNet, 34, "INPUTAR", Value::Plain);
+    listPrice.mask = "##,###.##";
+    qre_listaar = &listPrice;
+    auto& discount = rightAligned(d.addDataField("qrdb_eng", {kNet, 34, kW, 14}, "ENGEDMENY"));
+    qrdb_eng = &discount;
+    discount.onPrint = [this](report::TextElement&, std::string& text) {
+        const double line = q_forgsor.FieldByName("ENGEDMENY").AsFloat();
+        const double second = headerNumber("ENGEDSZAZ2");
+        const std::string printed = line != 0 ? text::formatFloat("#0.##%", line) : std::string();
+        text = second != 0 ? InvoiceDiscountText(printed, line, second) : printed;
+    };
+}
+
+void CurrencyInvoiceBody::buildTotalBands() {
+    report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 36));
+    g.frame.top = true;
+    g.beforePrint = [this](report::Band&, bool& print) { QRBand5BeforePrint(print); };
+    qrl_bruttosulycim =
+        &g.addLabel("qrl_bruttosuly", {0, 2, 160, 16}, "Bruttó súly összesen (kg):");
+    qre_bruttosuly = &g.addLabel("qre_bruttosuly", {160, 2, 90, 16}, "");
+    g.addLabel("qrl_aruertek", {kQty, 18, 120, 16}, "Áru érték összesen:");
+    auto total = [&g](const char* name, double x) -> report::Label& {
+        return rightAligned(g.addLabel(name, {x, 18, kW + 8, 16}, ""));
+    };
+    total("qre_sumnetto", kNet - 8).onPrint = [this](report::TextElement&, std::string& text) {
+        text = CreditSign + text::formatFloat(AmountMask, LinesNet);
+    };
+    total("qre_sumafa", kVatValue - 8).onPrint = [this](report::TextElement&, std::string& text) {
+        text = text::formatFloat(AmountMask, GoodsVat);
+    };
+    total("QRExpr11", kGross - 8).onPrint = [this](report::TextElement&, std::string& text) {
+        Payable = core::ParseNumber(text::formatFloat(AmountMask, LinesGross));
+        text = text::formatFloat(AmountMask, GoodsGross);
+    };
+
+    chb_vege = &g.addChild("chb_vege", 20);
+    chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
+    auto column = [this](const char* name, double x, double w, bool amount) {
+        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
+        l.stretch = true;
+        if (!amount) return &l;
+        l.align = report::Align::Right;
+        l.onPrint = [this](report::TextElement&, std::string& text) {
+            QRDBT_mennyisegPrint(text, Value::Plain);
+        };
+        return &l;
+    };
+    qrl_forgveg = column("qrl_forgveg", 0, kNet - 10, false);
+    qrl_forgvegnetto = column("qrl_forgvegnetto", kNet - 8, kW + 8, true);
+    qrl_forgvegafa = column("qrl_forgvegafa", kVatValue - 8, kW + 8, true);
+    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kGross - 8, kW + 8, true);
+
+    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
+    s.frame.top = true;
+    s.beforePrint = [this](report::Band&, bool& print) { QRBand4BeforePrint(print); };
+    sized(s.addLabel("qrl_fizcim", {0, 4, 90, 20}, "Fizetendő:"), 10, true);
+    qrl_fizetendo =
+        &rightAligned(sized(s.addLabel("qrl_fizetendo", {90, 4, 160, 20}, ""), 12, true));
+    sized(addFieldOf(s, "qrdb_devizanem2", {254, 6, 40, 16}, "DEVIZANEM", headerRows_), 10, true);
+    s.addLabel("qrl_azaz", {0, 26, 40, 16}, "azaz");
+    qrl_szambetu = &sized(s.addLabel("qrl_szambetu", {40, 26, 678, 16}, ""), 9);
+    qrl_szambetu->wordWrap = qrl_szambetu->stretch = true;
+    s.addLabel("qrl_afacim", {0, 46, 440, 16},
+               "ÁFA kulcsok szerinti bontás:    Adó alap dev.     Kulcs   Adó értéke devizában");
+    rightAligned(s.addLabel("qrl_alapftcim", {450, 46, 130, 16}, "Adóalap Ft értéke"));
+    rightAligned(s.addLabel("qrl_adoftcim", {588, 46, 130, 16}, "Adó Ft értéke"));
+    qrl_alap = &rightAligned(s.addLabel("qrl_alap", {150, 62, 100, 16}, ""));
+    qrl_kulcs = &rightAligned(s.addLabel("qrl_kulcs", {260, 62, 50, 16}, ""));
+    qrl_ado = &rightAligned(s.addLabel("qrl_ado", {320, 62, 110, 16}, ""));
+    qrl_alapft = &rightAligned(s.addLabel("qrl_alapft", {450, 62, 130, 16}, ""));
+    qrl_adoft = &rightAligned(s.addLabel("qrl_adoft", {588, 62, 130, 16}, ""));
+    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+        l->stretch = true;
+    QRMemo1 = &s.addMemo("QRMemo1", {0, 116, kPageWidth, 16});
+    QRMemo1->stretch = QRMemo1->wordWrap = true;
+    auto& closing =
+        addFieldOf(s, "qrdb_vegkomment", {0, 134, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
+    closing.stretch = closing.wordWrap = true;
+}
+
+}  // namespace zerib::printing

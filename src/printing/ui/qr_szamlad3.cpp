@@ -1,0 +1,47 @@
+#include "printing/ui/qr_szamlad3.h"
+
+#include "core/dat.h"
+#include "printing/szamla3.h"
+
+namespace zerib::printing {
+
+Tqrszamlad3::Tqrszamlad3(core::Td& td_) : CurrencyInvoiceBody(td_, ClassName) {
+    qrl_stornozott =
+        &PageHeaderBand1->addLabel("qrl_stornozott", {516, 36, 120, 16}, "Stornózott számla:");
+    qrl_stornozottszam = &PageHeaderBand1->addLabel("qrl_stornozottszam", {636, 36, 82, 16}, "");
+}
+
+void Tqrszamlad3::setUpTitles() {
+    const bool storno = header("STORNOJEL") == "S";
+    const bool correction = header("HELYESBITO") == "H";
+    const InvoiceTitles titles =
+        InvoiceTitles3Of(DocTypeCode, header("MEGJELENES"), correction, storno);
+    qrl_cim1->caption = titles.line1;
+    qrl_cim2->caption = titles.line2;
+    qrl_alcim->caption = titles.subtitle;
+
+    const bool cancelled = ShowsCancelledInvoice(correction, storno);
+    qrl_stornozottszam->caption.clear();
+    if (cancelled) {
+        core::Td::OpenQueryParams(td.q_forgfejeredeti, {"tipus", "stornobiz"}, false,
+                                  {DocTypeCode, DocNumber});
+        if (!td.q_forgfejeredeti.IsEmpty())
+            qrl_stornozottszam->caption = td.q_forgfejeredeti.FieldByName("SZAMLASZAM").AsString();
+        td.q_forgfejeredeti.Close();
+    }
+    qrl_stornozott->visible = qrl_stornozottszam->visible = cancelled;
+}
+
+std::vector<std::string> Tqrszamlad3::remarkLines(const InvoiceNotes& notes) {
+    std::string name;
+    if (q_ugyfel.Active() && !q_ugyfel.IsEmpty()) name = q_ugyfel.FieldByName("SZNEV").AsString();
+    return CurrencyNoteLines3(name, notes);
+}
+
+void Tqrszamlad3::setUpCopies() {
+    for (report::Element* e : std::initializer_list<report::Element*>{
+             qrl_masolat, qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld})
+        e->visible = false;
+}
+
+}  // namespace zerib::printing

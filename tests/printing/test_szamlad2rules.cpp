@@ -1,0 +1,88 @@
+// The rules of the newer foreign-currency invoices that need no database: the rate table with
+// codes of its own for unknown codes and the advance, its five columns at the document's
+// decimals, the payable in words, the notices, the remarks and the name sizes.
+
+#include <gtest/gtest.h>
+
+#include "printing/szamlad2.h"
+
+namespace zerib::printing {
+namespace {
+
+TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
+    CurrencyRateTable rates({"18", "27", "5", "NA"});
+    rates.add(rates.entryOf("27"), 2000, 540);
+    rates.add(rates.entryOf("5"), 300, 15);
+    // A code missing from the VAT codes gets an entry at the end instead of vanishing.
+    rates.add(rates.entryOf("XX"), 99, 9.9);
+    rates.takeAdvance(SplitCurrencyAdvance(1270, "27", 0.27), "");
+    // An advance without VAT lowers its own code even without lines there.
+    rates.takeAdvance(SplitCurrencyAdvance(50, "NA", 0), "");
+    const CurrencyVatTable t = rates.table("##,###,##0.00", 400.125);
+    EXPECT_EQ(t.codes, "27 %\r\n5 %\r\nNA %\r\nXX %");
+    EXPECT_EQ(t.bases, "1 000.00\r\n300.00\r\n-50.00\r\n99.00");
+    EXPECT_EQ(t.taxes, "270.00\r\n15.00\r\n0.00\r\n9.90");
+    // Forint figures keep the document's decimals.
+    EXPECT_EQ(t.forintBases, "400 125.00\r\n120 037.50\r\n-20 006.25\r\n39 612.38");
+    EXPECT_EQ(t.forintTaxes, "108 033.75\r\n6 001.88\r\n0.00\r\n3 961.24");
+    EXPECT_DOUBLE_EQ(rates.netTotal(), 1349);
+    EXPECT_DOUBLE_EQ(rates.vatTotal(), 294.9);
+
+    // On a credit document the sums are negative and the advance raises them.
+    CurrencyRateTable credit({"27"});
+    credit.add(0, -2000, -540);
+    credit.takeAdvance(SplitCurrencyAdvance(1270, "27", 0.27), "-");
+    EXPECT_EQ(credit.table("#0.00", 1).bases, "-1000.00");
+}
+
+TEST(Szamlad2Rules, PayableWordsByItsFraction) {
+    struct Case {
+        double payable;
+        int netDecimals;
+        const char* words;
+    };
+    const Case cases[] = {
+        {1500, 2, "egyezerötszáz EUR"},
+        {1500.25, 2, "egyezerötszáz egész huszonötszázad EUR"},
+        {1500.25, 1, "egyezerötszáz egész háromtized EUR"},
+        {-1500, 2, "egyezerötszáz EUR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CurrencyPayableWords(c.payable, c.netDecimals, "EUR"), c.words) << c.payable;
+}
+
+TEST(Szamlad2Rules, NoticesCarryReverseChargeOnlyForReverseCharge) {
+    EXPECT_TRUE(CurrencyInvoiceNotices(false, "N").empty());
+    EXPECT_TRUE(CurrencyInvoiceNotices(false, "I").empty());
+    const std::vector<std::string> charge = CurrencyInvoiceNotices(true, "F");
+    ASSERT_EQ(charge.size(), 5u);
+    EXPECT_EQ(charge[0], "EZ EGY BIZONYLAT NYOMTATÁSI KÉPE.");
+    EXPECT_EQ(charge[3].rfind("\"Fordított adózás\": Az ÁFA törvény 142 § -a", 0), 0u);
+}
+
+TEST(Szamlad2Rules, RemarksWithTheDeliveryName) {
+    const InvoiceNotes notes{" 1111 ", " Budapest ", " Fő u. 1. ", "Megjegyzés", "", "", "", ""};
+    EXPECT_EQ(CurrencyNoteLines3(" Raktár ", notes),
+              (std::vector<std::string>{"Szállítási cím: Raktár, 1111 Budapest, Fő u. 1.",
+                                        "Megjegyzés"}));
+    EXPECT_EQ(CurrencyNoteLines3("Raktár", {"1111", "", "", "K", "", "", "", ""}),
+              (std::vector<std::string>{"K"}));
+}
+
+TEST(Szamlad2Rules, AdvanceNumbersAndNameSizes) {
+    EXPECT_EQ(FirstAdvanceNumber("E000001,E000002,", 0), "E000001");
+    EXPECT_EQ(FirstAdvanceNumber("E0000012345", 7), "E000001");
+    EXPECT_EQ(FirstAdvanceNumber("E000001", 0), "E000001");
+    EXPECT_EQ(CustomerNameSize(std::string(40, 'a')), 10);
+    EXPECT_EQ(CustomerNameSize(std::string(41, 'a')), 8);
+    EXPECT_EQ(CustomerNameSize(std::string(50, 'a')), 8);
+    EXPECT_EQ(CustomerNameSize(std::string(51, 'a')), 7);
+    // Characters, not bytes.
+    EXPECT_EQ(CustomerNameSize(std::string(20, 'a') + std::string(20, 'a') + "ő"), 8);
+    std::string accented;
+    for (int i = 0; i < 40; ++i) accented += "é";
+    EXPECT_EQ(CustomerNameSize(accented), 10);
+}
+
+}  // namespace
+}  // namespace zerib::printing
