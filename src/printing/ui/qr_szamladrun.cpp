@@ -3,7 +3,6 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
-#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/yearfiles.h"
@@ -11,6 +10,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/szamlad2.h"
 #include "printing/szamlatotals.h"
 #include "printing/ui/qr_szamlad.h"
 
@@ -241,21 +241,12 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
     const double advance = fieldNumber(q_forgfej, "ELOLEG");
     if (advance > 0) {
         const std::string numbers = fieldText(q_forgfej, "ELOLEGEK");
-        std::size_t width = numbers.find(',');
-        if (td.DocNumberWidth > 0) width = std::min<std::size_t>(width, td.DocNumberWidth);
-        core::Td::OpenQueryParams(
-            q_eloleg, {"tipus", "bizonylat"}, false,
-            {text::trim(fieldText(q_forgfej, "MOZGASKOD")), text::trim(numbers.substr(0, width))});
+        core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
+                                  {text::trim(fieldText(q_forgfej, "MOZGASKOD")),
+                                   FirstAdvanceNumber(numbers, td.DocNumberWidth)});
         std::string date = fieldText(q_eloleg, "AFAKELT");
         if (q_eloleg.IsEmpty()) date = fieldText(q_forgfej, "AFAKELT");
-        std::string code = "NA";
-        double rate = 0;
-        if (fieldText(q_eloleg, "AFAS") != "N") {
-            code = td.DefaultVatCode;
-            rate = td.DefaultVatRate;
-            core::VatCodeAtDate(td, date, code, rate, {}, {});
-        }
-        Advance = SplitCurrencyAdvance(advance, code, rate);
+        Advance = DeductedAdvance(td, advance, date, fieldText(q_eloleg, "AFAS"));
         Payable -= advance;
         addLine(*qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
         addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
