@@ -59,6 +59,7 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
+#include "taxreporting/ui/afalistafm.h"
 #include "taxreporting/ui/ekaerfm.h"
 #include "taxreporting/ui/intrastatfm.h"
 #include "taxreporting/ui/navinfofm.h"
@@ -92,6 +93,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterOnlineInvoiceServices();
     taxreporting::RegisterEkaerForm();
     taxreporting::RegisterIntrastatForm();
+    taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");

@@ -1,0 +1,354 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/altproc.h"
+#include "core/altprocnames.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+#include "taxreporting/afalista.h"
+
+namespace zerib::taxreporting {
+
+namespace {
+
+// Advance documents list the header amounts under the code of their VAT mark.
+const std::set<std::string, std::less<>> kAdvanceTypes = {"EBE", "EUE", "EEE", "EBG",
+                                                          "VBE", "VEE", "VUE"};
+
+struct Amounts {
+    std::string Code;
+    double Net = 0;
+    double Vat = 0;
+    double Gross = 0;
+};
+
+// The work table's columns in their order; a header row fills all of them, the row of a
+// document's further code only type, number, code and amounts.
+const std::vector<std::string> kColumns = {
+    "TIPUS",     "BIZONYLAT",  "ALAPBIZSZ",  "SZAMLASZAM", "TELJKELT",  "SZAMLAKELT", "AFAKELT",
+    "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA", "STORNOJEL", "ALAP",       "AFAKULCS",
+    "AFA",       "BRUTTO",     "AFAS",       "ARFOLYAM",   "ELOLEG",    "MOZGASKOD",  "ELOLEGEK"};
+
+// One document's active header as the listing copies it.
+struct Document {
+    std::vector<db::Value> Columns;  // by kColumns
+    std::string Type;
+    std::string Number;
+    bool Storno = false;
+    Amounts Header;  // unsigned header values, code "27"
+    std::string VatMark;
+    std::string VatDate;
+    double ExchangeRate = 0;
+    double Advance = 0;
+    std::string AdvanceType;
+    std::string AdvanceNumbers;
+};
+
+// The document's lines per VAT code: the VAT of each rate group rounded to whole forints,
+// halves to the even neighbour, before the groups of one code are added up.
+using LineSums = std::map<std::pair<std::string, std::string>, std::vector<Amounts>>;
+
+double evenWhole(double x) {
+    return std::nearbyint(x);
+}
+
+int signOf(const Document& doc, const std::map<std::string, AfalistaType>& types) {
+    const auto type = types.find(doc.Type);
+    const bool customer = type != types.end() && type->second.Customer;
+    const bool owed = type != types.end() && type->second.Owed;
+    const int s = customer ? (owed ? 1 : -1) : (owed ? -1 : 1);
+    return doc.Storno ? -s : s;
+}
+
+Amounts scaled(const Amounts& a, int s) {
+    return {a.Code, s * a.Net, s * a.Vat, s * a.Gross};
+}
+
+// The active headers of the chosen documents, their amounts unsigned under the code "27"
+// until their lines are summed.
+std::vector<Document> readDocuments(core::Td& td, const AfalistaChoices& choices) {
+    db::Query read(td.db1, "q_afalistafej");
+    read.SQL().Assign(
+        {"Select TIPUS, BIZONYLAT, ALAPBIZSZ, SZAMLASZAM, TELJKELT, SZAMLAKELT, AFAKELT,",
+         "UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, STORNOJEL, ",
+         "NETTOFT ALAP, '27' AFAKULCS, BRUTTOFT-NETTOFT AFA, BRUTTOFT BRUTTO, AFAS, ARFOLYAM,",
+         "ELOLEG, MOZGASKOD, ELOLEGEK", "From FORGFEJ", "Where " + AfalistaCondition(choices),
+         "Order By TIPUS, BIZONYLAT"});
+    BindAfalistaCondition(read, choices);
+    read.Open();
+    std::vector<Document> docs;
+    for (; !read.Eof(); read.Next()) {
+        Document d;
+        for (const std::string& column : kColumns)
+            d.Columns.push_back(read.FieldByName(column).value());
+        d.Type = text::trim(read.FieldByName("TIPUS").AsString());
+        d.Number = read.FieldByName("BIZONYLAT").AsString();
+        d.Storno = text::trim(read.FieldByName("STORNOJEL").AsString()) == "S";
+        d.Header = {"27", read.FieldByName("ALAP").AsFloat(), read.FieldByName("AFA").AsFloat(),
+                    read.FieldByName("BRUTTO").AsFloat()};
+        d.VatMark = text::trim(read.FieldByName("AFAS").AsString());
+        d.VatDate = read.FieldByName("AFAKELT").AsString();
+        d.ExchangeRate = read.FieldByName("ARFOLYAM").AsFloat();
+        d.Advance = read.FieldByName("ELOLEG").AsFloat();
+        d.AdvanceType = text::trim(read.FieldByName("MOZGASKOD").AsString());
+        d.AdvanceNumbers = text::trim(read.FieldByName("ELOLEGEK").AsString());
+        docs.push_back(std::move(d));
+    }
+    return docs;
+}
+
+// Writes a document's rows: the first carries the header's data, the others only their code.
+class RowWriter {
+  public:
+    RowWriter(core::Td& td, const std::string& table)
+        : insert_(td.db1,
+                  "Insert into " + table + " (" + joined("") + ") values (" + joined(":") + ")") {}
+
+    void write(const Document& doc, const std::vector<Amounts>& rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < kColumns.size(); ++c) {
+                const std::string& column = kColumns[c];
+                if (column == "ALAP") {
+                    insert_.setParam(column, db::Value(rows[r].Net));
+                } else if (column == "AFA") {
+                    insert_.setParam(column, db::Value(rows[r].Vat));
+                } else if (column == "BRUTTO") {
+                    insert_.setParam(column, db::Value(rows[r].Gross));
+                } else if (column == "AFAKULCS") {
+                    insert_.setParam(column, db::Value(rows[r].Code));
+                } else if (r == 0 || column == "TIPUS" || column == "BIZONYLAT") {
+                    insert_.setParam(column, doc.Columns[c]);
+                } else {
+                    insert_.setParam(column, db::Value());
+                }
+            }
+            insert_.execute();
+        }
+    }
+
+  private:
+    static std::string joined(const std::string& prefix) {
+        std::string list;
+        for (const std::string& column : kColumns)
+            list += (list.empty() ? "" : ", ") + prefix + column;
+        return list;
+    }
+    db::Statement insert_;
+};
+
+// The lines of the selected documents' active versions, in one statement, merged per code.
+LineSums readLineSums(core::Td& td, const AfalistaChoices& choices) {
+    db::Query query(td.db1, "q_afalistasor");
+    // Double precision keeps invoices above sixteen million forints exact to the forint.
+    query.SQL().Assign(
+        {"Select FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS,",
+         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR) AS DOUBLE PRECISION) SUMNETTO,",
+         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR * FORGSOR.AFASZORZO) AS DOUBLE PRECISION)"
+         " SUMAFA,",
+         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR * (1 + FORGSOR.AFASZORZO)) AS DOUBLE"
+         " PRECISION) SUMBRUTTO, FORGSOR.AFASZORZO",
+         "From FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and FORGFEJ.BIZONYLAT ="
+         " FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO",
+         "Where " + AfalistaCondition(choices),
+         "Group By FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS, FORGSOR.AFASZORZO",
+         "Order By 1, 2, 3"});
+    BindAfalistaCondition(query, choices);
+    query.Open();
+    LineSums sums;
+    for (; !query.Eof(); query.Next()) {
+        std::vector<Amounts>& codes = sums[{text::trim(query.FieldByName("TIPUS").AsString()),
+                                            query.FieldByName("BIZONYLAT").AsString()}];
+        const std::string code = query.FieldByName("AFAKULCS").AsString();
+        if (codes.empty() || codes.back().Code != code) codes.push_back({code, 0, 0, 0});
+        codes.back().Net += query.FieldByName("SUMNETTO").AsFloat();
+        codes.back().Vat += evenWhole(query.FieldByName("SUMAFA").AsFloat());
+        codes.back().Gross += query.FieldByName("SUMBRUTTO").AsFloat();
+    }
+    return sums;
+}
+
+void resolveCode(core::Td& td, const std::string& date, std::string& code, double& rate) {
+    core::VatCodeAtDate(td, date, code, rate, "", "");
+}
+
+Amounts advanceTypeRow(core::Td& td, const Document& doc, int s) {
+    std::string code = td.DefaultVatCode;
+    double rate = td.DefaultVatRate;
+    if (doc.VatMark == "N") {
+        code = "00";
+        rate = 0;
+    } else if (doc.VatMark == "F") {
+        code = "FA";
+        rate = 0;
+    }
+    resolveCode(td, doc.VatDate, code, rate);
+    Amounts row = scaled(doc.Header, s);
+    row.Code = code;
+    return row;
+}
+
+// The advance's VAT mark and exchange rate: from the advance documents named on the final
+// invoice (their active version first), else from the invoice itself when it names none or
+// they are not found.
+struct AdvanceSource {
+    std::string VatMark;
+    double ExchangeRate = 0;
+};
+
+AdvanceSource advanceSource(core::Td& td, const Document& doc) {
+    const std::vector<std::string> numbers = AfalistaListItems(doc.AdvanceNumbers);
+    if (numbers.empty()) return {doc.VatMark, doc.ExchangeRate};
+    std::string sql =
+        "Select AFAS, ARFOLYAM from FORGFEJ where TIPUS = :mozgaskod and BIZONYLAT in (";
+    for (std::size_t i = 1; i <= numbers.size(); ++i)
+        sql += (i > 1 ? ",:e" : ":e") + std::to_string(i);
+    db::Statement read(td.db1, sql + ") order by case when AKTIV = 'I' then 0 else 1 end");
+    read.setParam("mozgaskod", db::Value(doc.AdvanceType));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        read.setParam("e" + std::to_string(i + 1), db::Value(numbers[i]));
+    read.open();
+    if (!read.fetch()) return {doc.VatMark, doc.ExchangeRate};
+    return {text::trim(read.value("AFAS").asString()), read.value("ARFOLYAM").asDouble()};
+}
+
+// Takes the advance off once, under the advance's own code: the rows of the invoice's other
+// codes keep their line sums.
+void deductAdvance(core::Td& td, const Document& doc, int s, std::vector<Amounts>& rows,
+                   const std::vector<Amounts>& lines) {
+    const AdvanceSource source = advanceSource(td, doc);
+    std::string code;
+    double rate = 0;
+    if (source.VatMark == "I") {
+        code = td.DefaultVatCode;
+        rate = td.DefaultVatRate;
+    } else if (source.VatMark == "F") {
+        code = "FA";
+    } else {
+        code = lines.empty() ? std::string("00") : lines.back().Code;
+    }
+    const double exchangeRate = source.ExchangeRate == 0 ? 1 : source.ExchangeRate;
+    resolveCode(td, doc.VatDate, code, rate);
+    const double net =
+        static_cast<double>(core::RoundHalfAway(doc.Advance / (1 + rate) * exchangeRate));
+    const double vat = static_cast<double>(core::RoundHalfAway(net * rate));
+    const double gross = doc.Advance * exchangeRate;
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const Amounts& r) { return text::trim(r.Code) == code; });
+    if (row == rows.end()) row = rows.insert(rows.end(), Amounts{code, 0, 0, 0});
+    row->Net -= s * net;
+    row->Vat -= s * vat;
+    row->Gross -= s * gross;
+}
+
+// Whether the company's advance mode leaves the advances on the final invoices.
+bool advancesDeducted(core::Td& td) {
+    const std::string mode = text::trim(td.CegValue("ELOLEGMOD"));
+    return mode.empty() || mode == "B";
+}
+
+// Gives the working year's invoices without a VAT month the month of their VAT date (of
+// their fulfilment date when they have none), so the listing finds them by it.
+int backFillVatMonths(core::Td& td) {
+    db::Query missing(td.db1, "q_afalistahonap");
+    missing.SQL().Assign({"Select distinct TIPUS, BIZONYLAT, AFAKELT, TELJKELT from FORGFEJ",
+                          "where EV = :ev and (AFAHONAP is null or AFAHONAP = '')",
+                          " and TIPUS = 'EBN'"});
+    missing.ParamByName("ev").SetAsString(td.WorkingYear);
+    missing.Open();
+    db::Statement fill(td.db1,
+                       "Update FORGFEJ set AFAHONAP = :afahonap"
+                       " where TIPUS = :tipus and BIZONYLAT = :bizonylat");
+    int filled = 0;
+    for (; !missing.Eof(); missing.Next()) {
+        std::string date = text::trim(missing.FieldByName("AFAKELT").AsString());
+        if (date.empty()) date = text::trim(missing.FieldByName("TELJKELT").AsString());
+        fill.setParam("afahonap", db::Value(date.substr(0, 7)));
+        fill.setParam("tipus", db::Value(missing.FieldByName("TIPUS").AsString()));
+        fill.setParam("bizonylat", db::Value(missing.FieldByName("BIZONYLAT").AsString()));
+        fill.execute();
+        ++filled;
+    }
+    return filled;
+}
+
+}  // namespace
+
+AfalistaWorkTable::AfalistaWorkTable(core::Td& td) : td_(td) {}
+
+void AfalistaWorkTable::createOrEmpty() {
+    if (!name_.empty()) {
+        db::Statement(td_.db1, "delete from " + core::checkedSqlName(name_)).execute();
+        return;
+    }
+    const std::string name = core::checkedSqlName(core::TempTableName(td_.LoginUserName, "TMP_"));
+    // The customer's postcode and street are as wide as on the document, so no document is
+    // refused by the copy.
+    td_.db1.executeImmediate(
+        "CREATE TABLE " + name +
+        " (TIPUS varchar(3) NOT NULL, BIZONYLAT T_BIZONYLAT not null, ALAPBIZSZ T_BIZONYLAT,"
+        " SZAMLASZAM varchar(30), TELJKELT varchar(10), SZAMLAKELT varchar(10),"
+        " AFAKELT varchar(10), UGYFELNEV varchar(60), UGYFELIRSZ varchar(10),"
+        " UGYFELVARO varchar(50), UGYFELUTCA varchar(60), STORNOJEL varchar(1), ALAP TORT,"
+        " AFAKULCS VARCHAR(2), AFA TORT, BRUTTO TORT, AFAS varchar(1), ARFOLYAM Tort,"
+        " ELOLEG TORT, MOZGASKOD varchar(3), ELOLEGEK VARCHAR(248))");
+    name_ = name;
+    td_.SessionTempTables.push_back(name_);
+}
+
+bool AfalistaWorkTable::Compute(const AfalistaChoices& choices,
+                                const std::function<void(int, int)>& progress) {
+    if (last_ && *last_ == choices) return false;
+    last_.reset();
+    createOrEmpty();
+    const std::string table = core::checkedSqlName(name_);
+    const std::map<std::string, AfalistaType> types = AfalistaTypeMap(td_);
+    const bool deduct = advancesDeducted(td_);
+
+    db::Transaction transaction(td_.db1);
+    backFilled_ = 0;
+    if (std::find(choices.Types.begin(), choices.Types.end(), "EBN") != choices.Types.end())
+        backFilled_ = backFillVatMonths(td_);
+
+    const std::vector<Document> docs = readDocuments(td_, choices);
+    const LineSums lineSums = readLineSums(td_, choices);
+    RowWriter writer(td_, table);
+    const int total = static_cast<int>(docs.size());
+    for (int i = 0; i < total; ++i) {
+        const Document& doc = docs[static_cast<std::size_t>(i)];
+        if (progress && i % 50 == 0) progress(i, total);
+        const int s = signOf(doc, types);
+        std::vector<Amounts> rows;
+        if (kAdvanceTypes.contains(doc.Type)) {
+            rows.push_back(advanceTypeRow(td_, doc, s));
+        } else {
+            const auto found = lineSums.find({doc.Type, doc.Number});
+            const std::vector<Amounts> noLines;
+            const std::vector<Amounts>& lines = found == lineSums.end() ? noLines : found->second;
+            // A document without lines keeps its header amounts as they are.
+            if (lines.empty()) rows.push_back(doc.Header);
+            for (const Amounts& line : lines) rows.push_back(scaled(line, s));
+            if (deduct && doc.Advance > 0 && !doc.AdvanceType.empty())
+                deductAdvance(td_, doc, s, rows, lines);
+        }
+        writer.write(doc, rows);
+    }
+    if (progress) progress(total, total);
+    transaction.commit();
+    last_ = choices;
+    return true;
+}
+
+void AfalistaWorkTable::Open(db::Query& query) const {
+    query.Close();
+    query.SQL().SetText("Select * from " + core::checkedSqlName(name_) +
+                        " order by TIPUS, BIZONYLAT, AFAKULCS");
+    query.Open();
+}
+
+}  // namespace zerib::taxreporting

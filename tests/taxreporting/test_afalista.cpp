@@ -1,0 +1,284 @@
+// The VAT listing's work table: computed once for unchanged choices, the sign of each side and
+// of stornos, one row per VAT code, the VAT rounded per rate group, advance documents under the
+// code of their VAT date, the advance of a final invoice taken off once, only active versions,
+// the VAT month back-filled, and the bound conditions.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "taxreporting/afalista.h"
+#include "test_afalistafixture.h"
+
+namespace zerib::test {
+namespace {
+
+using taxreporting::AfalistaChoices;
+using taxreporting::AfalistaWorkTable;
+
+struct Expected {
+    std::string type, number, code;
+    double net, vat, gross;
+};
+
+void expectRows(const std::vector<AfalistaTest::Row>& got, const std::vector<Expected>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].type + " " + want[i].number + " " + want[i].code);
+        EXPECT_EQ(got[i].type, want[i].type);
+        EXPECT_EQ(got[i].number, want[i].number);
+        EXPECT_EQ(got[i].code, want[i].code);
+        EXPECT_DOUBLE_EQ(got[i].net, want[i].net);
+        EXPECT_DOUBLE_EQ(got[i].vat, want[i].vat);
+        EXPECT_DOUBLE_EQ(got[i].gross, want[i].gross);
+    }
+}
+
+TEST(AfalistaChoiceCheck, TypesAndSitesMustBeChosen) {
+    AfalistaChoices c;
+    EXPECT_EQ(taxreporting::AfalistaChoiceError(c), "Nem választott ki bizonylatfajtát!");
+    c.Types = {"XVS"};
+    EXPECT_EQ(taxreporting::AfalistaChoiceError(c), std::nullopt);
+    c.SiteListHasItems = true;
+    EXPECT_EQ(taxreporting::AfalistaChoiceError(c), "Nem választott ki telephelyet!");
+    c.Sites = {"1"};
+    EXPECT_EQ(taxreporting::AfalistaChoiceError(c), std::nullopt);
+}
+
+TEST(AfalistaReturnPeriod, FirstDayOfTheStartAndLastDayOfTheEndMonth) {
+    const auto period = taxreporting::AfalistaPeriodForReturn("2024.01", "2024.02");
+    EXPECT_EQ(period.From, "2024.01.01");
+    EXPECT_EQ(period.To, "2024.02.29");
+    EXPECT_EQ(taxreporting::AppendPaymentMode("1,", "2"), "1,2,");
+    EXPECT_EQ(taxreporting::AppendPaymentMode("1,2,", "2"), "1,2,");
+}
+
+TEST_F(AfalistaTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {
+    insert({"XVS",
+            "V1",
+            {{"27", 1000, 0.27}},
+            1000,
+            1270,
+            "N",
+            kMonth,
+            "2031.05.10",
+            1,
+            "I",
+            "I",
+            0,
+            "",
+            "",
+            "1",
+            "2"});
+    AfalistaWorkTable work(td);
+    const AfalistaChoices base = choices({"XVS"});
+    ASSERT_TRUE(work.Compute(base));
+    EXPECT_EQ(td.SessionTempTables, std::vector<std::string>{work.Name()});
+    EXPECT_FALSE(work.Compute(base));
+    const std::function<void(AfalistaChoices&)> changes[] = {
+        [](AfalistaChoices& c) { c.From = "2031.04"; },
+        [](AfalistaChoices& c) { c.Types.push_back("XSZ"); },
+        [](AfalistaChoices& c) {
+            c.SiteListHasItems = true;
+            c.Sites = {"1"};
+        },
+        [](AfalistaChoices& c) { c.PaymentModes = "2,"; },
+    };
+    for (const auto& change : changes) {
+        AfalistaChoices changed = base;
+        change(changed);
+        EXPECT_TRUE(work.Compute(changed));
+        EXPECT_FALSE(work.Compute(changed));
+        EXPECT_TRUE(work.Compute(base));
+    }
+    work.Forget();
+    EXPECT_TRUE(work.Compute(base));
+    EXPECT_EQ(rows(work).size(), 1u);
+    EXPECT_EQ(td.SessionTempTables.size(), 1u);
+}
+
+TEST_F(AfalistaTest, EachSideAndStornoTakeTheirSign) {
+    insert({"XVS", "V1", {{"27", 1000, 0.27}}, 1000, 1270});
+    insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
+    insert({"XVV", "R1", {{"27", 100, 0.27}}, 100, 127});
+    insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"XVS", "XVV", "XSZ"}));
+    expectRows(rows(work), {{"XSZ", "S1", "27", 200, 54, 254},
+                            {"XVS", "V1", "27", 1000, 270, 1270},
+                            {"XVS", "V2", "27", -1000, -270, -1270},
+                            {"XVV", "R1", "27", -100, -27, -127}});
+}
+
+TEST_F(AfalistaTest, OneRowPerCodeWithTheVatOfEachRateGroupRounded) {
+    // Two codes: the header row takes the first by code, a bare row the other.
+    insert({"XVS", "V1", {{"5", 200, 0.05}, {"27", 1000, 0.27}}, 1200, 1480});
+    // One code at two multipliers: 2.5 rounds to 2 and 27 stays, so 29 and not 29.5 or 30.
+    insert({"XVS", "V2", {{"27", 10, 0.25}, {"27", 100, 0.27}}, 110, 139.5});
+    // No lines: the header amounts under "27", unsigned even on a return.
+    insert({"XVV", "R1", {}, 500, 635});
+    // Beyond what single precision holds to the forint.
+    insert({"XSZ", "S1", {{"27", 123456789, 0.27}}, 123456789, 156790122.03});
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"XVS", "XVV", "XSZ"}));
+    const std::vector<Row> got = rows(work);
+    expectRows(got, {{"XSZ", "S1", "27", 123456789, 33333333, 156790122.03},
+                     {"XVS", "V1", "27", 1000, 270, 1270},
+                     {"XVS", "V1", "5", 200, 10, 210},
+                     {"XVS", "V2", "27", 110, 29, 139.5},
+                     {"XVV", "R1", "27", 500, 135, 635}});
+    EXPECT_EQ(got[1].customer, "Minta Kft.");
+    EXPECT_EQ(got[2].customer, "");
+}
+
+TEST_F(AfalistaTest, AnAdvanceInvoiceTakesTheCodeValidOnItsVatDate) {
+    td.DefaultVatCode = "25";
+    td.DefaultVatRate = 0.25;
+    insert({"EBE", "E1", {}, 1000, 1270});
+    Document exempt{"EBE", "E2", {}, 300, 300};
+    exempt.vatMark = "N";
+    insert(exempt);
+    Document unknown{"EBE", "E3", {}, 400, 500};
+    unknown.vatMark = "X";
+    insert(unknown);
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"EBE"}));
+    expectRows(rows(work), {{"EBE", "E1", "27", 1000, 270, 1270},
+                            {"EBE", "E2", "00", 300, 0, 300},
+                            {"EBE", "E3", "27", 400, 100, 500}});
+}
+
+TEST_F(AfalistaTest, TheAdvanceOfAFinalInvoiceIsTakenOffOnceUnderItsCode) {
+    Document advance{"EBE", "E1", {}, 1000, 1270};
+    advance.month = "2031.04";
+    insert(advance);
+    Document oneRate{"XVS", "V1", {{"27", 10000, 0.27}}, 10000, 12700};
+    oneRate.advance = 1270;
+    oneRate.advanceType = "EBE";
+    oneRate.advanceNumbers = "E1,";
+    insert(oneRate);
+    Document twoRates{"XVS", "V2", {{"27", 10000, 0.27}, {"5", 2000, 0.05}}, 12000, 14800};
+    twoRates.advance = 1270;
+    twoRates.advanceType = "EBE";
+    twoRates.advanceNumbers = "E1";
+    insert(twoRates);
+    // An advance at a code the invoice has no line of gets a row of its own.
+    Document otherCode{"XVS", "V3", {{"5", 2000, 0.05}}, 2000, 2100};
+    otherCode.advance = 1270;
+    otherCode.advanceType = "EBE";
+    otherCode.advanceNumbers = "E1";
+    insert(otherCode);
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"XVS"}));
+    expectRows(rows(work), {{"XVS", "V1", "27", 9000, 2430, 11430},
+                            {"XVS", "V2", "27", 9000, 2430, 11430},
+                            {"XVS", "V2", "5", 2000, 100, 2100},
+                            {"XVS", "V3", "27", -1000, -270, -1270},
+                            {"XVS", "V3", "5", 2000, 100, 2100}});
+
+    exec("UPDATE CEG SET ELOLEGMOD = 'A'");
+    core::Td::ReopenQuery(td.q_ceg);
+    work.Forget();
+    work.Compute(choices({"XVS"}));
+    EXPECT_EQ(rows(work).front().net, 10000);
+}
+
+TEST_F(AfalistaTest, ADocumentOfSeveralVersionsListsItsActiveOneOnce) {
+    insert({"XVS", "V1", {{"27", 500, 0.27}}, 500, 635, "N", kMonth, "2031.05.10", 1, "N"});
+    insert({"XVS", "V1", {{"27", 800, 0.27}}, 800, 1016, "N", kMonth, "2031.05.10", 2, "I"});
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"XVS"}));
+    expectRows(rows(work), {{"XVS", "V1", "27", 800, 216, 1016}});
+}
+
+TEST_F(AfalistaTest, AnInvoiceWithoutVatMonthIsBackFilledAndFoundByIt) {
+    Document invoice{"EBN", "B1", {{"27", 1000, 0.27}}, 1000, 1270};
+    invoice.month = "";
+    insert(invoice);
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"XVS"}));
+    EXPECT_EQ(work.BackFilled(), 0);
+    work.Compute(choices({"EBN"}));
+    EXPECT_EQ(work.BackFilled(), 1);
+    EXPECT_EQ(column("SELECT AFAHONAP FROM FORGFEJ WHERE TIPUS='EBN' AND BIZONYLAT='B1'"),
+              std::vector<std::string>{"2031.05"});
+    expectRows(rows(work), {{"EBN", "B1", "27", 1000, 270, 1270}});
+}
+
+TEST_F(AfalistaTest, SitesAndPaymentModesAreBoundConditions) {
+    insert({"XVS",
+            "V1",
+            {{"27", 100, 0.27}},
+            100,
+            127,
+            "N",
+            kMonth,
+            "2031.05.10",
+            1,
+            "I",
+            "I",
+            0,
+            "",
+            "",
+            "1",
+            "2"});
+    insert({"XVS",
+            "V2",
+            {{"27", 200, 0.27}},
+            200,
+            254,
+            "N",
+            kMonth,
+            "2031.05.10",
+            1,
+            "I",
+            "I",
+            0,
+            "",
+            "",
+            "2",
+            "1"});
+    insert({"XVS",
+            "V3",
+            {{"27", 300, 0.27}},
+            300,
+            381,
+            "N",
+            kMonth,
+            "2031.05.10",
+            1,
+            "I",
+            "I",
+            0,
+            "",
+            "",
+            "",
+            "2"});
+    // The longest street a document holds is copied too.
+    Document longStreet{"XVS", "V4", {{"27", 400, 0.27}}, 400, 508};
+    longStreet.street = std::string(60, 'x');
+    longStreet.site = "1";
+    longStreet.paymentMode = "'";
+    insert(longStreet);
+    AfalistaWorkTable work(td);
+    AfalistaChoices c = choices({"XVS"});
+    c.SiteListHasItems = true;
+    c.Sites = {"1"};
+    work.Compute(c);
+    std::vector<std::string> numbers;
+    for (const Row& row : rows(work)) numbers.push_back(row.number);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"V1", "V3", "V4"}));
+    c.PaymentModes = "2,'";
+    work.Compute(c);
+    numbers.clear();
+    for (const Row& row : rows(work)) numbers.push_back(row.number);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"V1", "V3", "V4"}));
+    c.PaymentModes = "2";
+    work.Compute(c);
+    EXPECT_EQ(rows(work).size(), 2u);
+}
+
+}  // namespace
+}  // namespace zerib::test

@@ -1,0 +1,222 @@
+// The VAT listing's form offscreen, opened through the form catalogue as the main menu opens
+// it: the previous month, the type list by side, the choices it refuses, the layout's groups
+// and rate totals on the page model and in a PDF, the export and the hand-over of the period
+// to the VAT return's data file.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "core/dataexport.h"
+#include "core/ui/formcatalog.h"
+#include "core/usermessage.h"
+#include "pdftext.h"
+#include "platform/report/pages.h"
+#include "platform/report/pdfexport.h"
+#include "platform/ui/application.h"
+#include "platform/ui/checklistbox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formregistry.h"
+#include "scripteddialogs.h"
+#include "taxreporting/ui/afalistafm.h"
+#include "taxreporting/ui/qr_afalista.h"
+#include "taxreporting/ui/xmlbe2fm.h"
+#include "tempdir.h"
+#include "test_afalistafixture.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+using namespace std::chrono;
+using taxreporting::Tafalistafm;
+
+class AfalistaFormTest : public AfalistaTest {
+  protected:
+    AfalistaFormTest()
+        : toDialogs_([](const std::string& text) { ui::dialogs().showMessage(text); }) {
+        taxreporting::RegisterAfalistaForm();
+    }
+    ~AfalistaFormTest() override { ui::forms().clear(); }
+
+    Tafalistafm& open() {
+        ui::Form& form = core::FormOfClass(td, "Tafalistafm");
+        auto* list = dynamic_cast<Tafalistafm*>(&form);
+        EXPECT_NE(list, nullptr) << "the catalogue still opens a placeholder";
+        list->Today = [] { return 2031y / June / 15d; };
+        form.showNonModal();
+        QApplication::processEvents();
+        return *list;
+    }
+    template <class T>
+    T* control(Tafalistafm& form, const char* name) {
+        return ui::findControl<T>(&form, name);
+    }
+    // The index of the type's line in the type list.
+    int typeLine(Tafalistafm& form, const std::string& code) {
+        auto* types = control<ui::CheckListBox>(form, "clb_tipus");
+        for (int i = 0; i < types->count(); ++i)
+            if (types->line(i).rfind(code + " ", 0) == 0) return i;
+        return -1;
+    }
+    void documents() {
+        insert({"XVS", "V1", {{"27", 1000, 0.27}, {"5", 200, 0.05}}, 1200, 1480});
+        insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
+        insert({"XVS", "V3", {{"27", 3000, 0.27}}, 3000, 3810});
+        insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
+    }
+    static std::vector<std::string> texts(const report::PreparedReport& pages,
+                                          const char* element) {
+        std::vector<std::string> out;
+        for (const report::PreparedPage& page : pages.pages)
+            for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
+        return out;
+    }
+
+    ui::Application& app = uiApplication();
+    ScriptedDialogs dialogs;
+
+  private:
+    core::MessageSinkInstallation toDialogs_;
+};
+
+TEST_F(AfalistaFormTest, OpensOnThePreviousMonthAndTicksTypesBySide) {
+    Tafalistafm& form = open();
+    saveImage(&form, "afalistafm");
+    EXPECT_EQ(form.windowTitle().toStdString(), "ÁFA kimutatások");
+    EXPECT_EQ(control<QLineEdit>(form, "E_tol")->text().toStdString(), "2031.05");
+    EXPECT_EQ(control<QLineEdit>(form, "E_ig")->text().toStdString(), "2031.05");
+    control<QPushButton>(form, "b_tolminus")->click();
+    control<QPushButton>(form, "b_igplus")->click();
+    EXPECT_EQ(form.Choices().From, "2031.04");
+    EXPECT_EQ(form.Choices().To, "2031.06");
+    // By the customer mark, then by code: "I" sorts before "N".
+    EXPECT_LT(typeLine(form, "XVS"), typeLine(form, "XVV"));
+    EXPECT_LT(typeLine(form, "XVV"), typeLine(form, "XSZ"));
+
+    control<QCheckBox>(form, "cb_levonhato")->click();
+    std::vector<std::string> types = form.Choices().Types;
+    EXPECT_NE(std::find(types.begin(), types.end(), "XSZ"), types.end());
+    EXPECT_EQ(std::find(types.begin(), types.end(), "XVS"), types.end());
+    control<QCheckBox>(form, "cb_fizetendo")->click();
+    types = form.Choices().Types;
+    EXPECT_NE(std::find(types.begin(), types.end(), "XVS"), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), "XVV"), types.end());
+    form.hide();
+}
+
+TEST_F(AfalistaFormTest, AChoiceWithoutTypeOrSiteStopsTheRun) {
+    exec("INSERT INTO SZ_THELY (KOD, NEV) VALUES ('9', 'Raktár telep')");
+    Tafalistafm& form = open();
+    dialogs.message();
+    EXPECT_FALSE(form.PrepareRun());
+    EXPECT_EQ(dialogs.shown().back().text, "Nem választott ki bizonylatfajtát!");
+    control<QCheckBox>(form, "cb_fizetendo")->click();
+    control<QPushButton>(form, "b_egyiksem")->click();
+    dialogs.message();
+    EXPECT_FALSE(form.PrepareRun());
+    EXPECT_EQ(dialogs.shown().back().text, "Nem választott ki telephelyet!");
+    control<QPushButton>(form, "b_mind")->click();
+    EXPECT_TRUE(form.PrepareRun());
+    form.hide();
+}
+
+TEST_F(AfalistaFormTest, TheLayoutTotalsEachTypeAndEachSide) {
+    documents();
+    Tafalistafm& form = open();
+    auto* types = control<ui::CheckListBox>(form, "clb_tipus");
+    types->setChecked(typeLine(form, "XVS"), true);
+    types->setChecked(typeLine(form, "XSZ"), true);
+    control<QCheckBox>(form, "cb_levonhato")->setChecked(true);
+    control<QCheckBox>(form, "cb_fizetendo")->setChecked(true);
+    ASSERT_TRUE(form.PrepareRun());
+    report::PreparedReport pages = form.Layout().prepare();
+    EXPECT_EQ(texts(pages, "qrl_cim"), std::vector<std::string>{"ÁFA lista"});
+    EXPECT_EQ(texts(pages, "qrl_idoszak"), std::vector<std::string>{"2031.05 -> 2031.05"});
+    EXPECT_EQ(texts(pages, "qrl_tipus"), (std::vector<std::string>{"XSZ", "XVS"}));
+    EXPECT_EQ(texts(pages, "qrdb_bizonylat"),
+              (std::vector<std::string>{"S1", "V1", "V1", "V2", "V3"}));
+    EXPECT_EQ(texts(pages, "qrdb_alap"),
+              (std::vector<std::string>{"200", "1 000", "200", "-1 000", "3 000"}));
+    EXPECT_EQ(texts(pages, "qrl_osszes_nev"),
+              (std::vector<std::string>{"Bejövő számla összesen", "Kimenő számla összesen"}));
+    // The footer's lines, one a rate code, each printed as a line of its own.
+    EXPECT_EQ(texts(pages, "qrl_kulcsok"), (std::vector<std::string>{"27%", "27%", "5%"}));
+    EXPECT_EQ(texts(pages, "qrl_alapok"), (std::vector<std::string>{"200", "3 000", "200"}));
+    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"5"});
+    EXPECT_EQ(texts(pages, "qrl_osszesito"),
+              (std::vector<std::string>{"Beszerzés:      ", "Értékesítés:    "}));
+    EXPECT_EQ(texts(pages, "qrl_osszafak"), (std::vector<std::string>{"54", "810", "10"}));
+
+    TempDir dir;
+    const auto pdf = dir.path() / "afalista.pdf";
+    report::exportPdf(form.Layout(), pdf);
+    const std::string text = pdfText(pdf);
+    for (const char* expected :
+         {"ÁFA lista", "Kimenő számla összesen", "Beszerzés:", "Értékesítés:", "3 810"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+    // Only the deductible side: only its block, and no detail lines when not itemised.
+    control<QCheckBox>(form, "cb_fizetendo")->setChecked(false);
+    control<QCheckBox>(form, "cb_tetelesen")->setChecked(false);
+    ASSERT_TRUE(form.PrepareRun());
+    pages = form.Layout().prepare();
+    EXPECT_EQ(texts(pages, "qrl_osszesito"), std::vector<std::string>{"Beszerzés:      "});
+    EXPECT_EQ(texts(pages, "qrl_osszalapok"), std::vector<std::string>{"200"});
+    EXPECT_TRUE(texts(pages, "qrdb_bizonylat").empty());
+    EXPECT_TRUE(texts(pages, "qrl_tipus").empty());
+    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"5"});
+    form.hide();
+}
+
+TEST_F(AfalistaFormTest, TarolasTablabaHandsTheWorkRowsToTheExportComputingOnce) {
+    documents();
+    int rows = 0;
+    core::DataExportServicesInstallation exporter(
+        {[&](db::Dataset& data, const std::string&, bool, bool, bool, std::string&) {
+             for (data.First(); !data.Eof(); data.Next()) ++rows;
+         },
+         {}});
+    Tafalistafm& form = open();
+    control<QCheckBox>(form, "cb_fizetendo")->click();
+    control<QPushButton>(form, "b_tarol")->click();
+    EXPECT_EQ(rows, 4);
+    const std::string table = form.WorkTable().Name();
+    exec("DELETE FROM " + table);
+    control<QPushButton>(form, "b_tarol")->click();
+    EXPECT_EQ(rows, 4) << "unchanged choices recomputed";
+    form.hide();
+    form.showNonModal();
+    control<QCheckBox>(form, "cb_fizetendo")->click();
+    control<QPushButton>(form, "b_tarol")->click();
+    EXPECT_EQ(rows, 8) << "showing the form again forgets the last choices";
+    EXPECT_EQ(form.WorkTable().Name(), table);
+    form.hide();
+}
+
+TEST_F(AfalistaFormTest, XmlHandsTheFormCodeAndTheWholeMonthsToTheReturnFile) {
+    Tafalistafm& form = open();
+    EXPECT_TRUE(control<QPushButton>(form, "b_xml")->isVisible());
+    control<QLineEdit>(form, "E_tol")->setText("2024.01");
+    control<QLineEdit>(form, "E_ig")->setText("2024.02");
+    control<QPushButton>(form, "b_xml")->click();
+    auto* vatReturn = ui::forms().find<taxreporting::TXmlbe2Fm>();
+    ASSERT_NE(vatReturn, nullptr);
+    EXPECT_EQ(vatReturn->FormCode, "65");
+    EXPECT_EQ(vatReturn->PeriodFrom, "2024.01.01");
+    EXPECT_EQ(vatReturn->PeriodTo, "2024.02.29");
+    EXPECT_EQ(vatReturn->windowTitle().toStdString(), "XML fájl készítése");
+    EXPECT_TRUE(vatReturn->isVisible());
+    vatReturn->hide();
+    form.hide();
+}
+
+}  // namespace
+}  // namespace zerib::test
