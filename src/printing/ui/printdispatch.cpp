@@ -8,6 +8,7 @@
 #include "platform/text/utf8.h"
 #include "printing/ui/layoutoptions.h"
 #include "printing/ui/matrixfm.h"
+#include "printing/ui/matrixinvoicefm.h"
 #include "printing/ui/placeholderlayout.h"
 #include "printing/voucherprint.h"
 
@@ -134,6 +135,7 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
 
 void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview) {
     Tmatrixfm& matrix = matrixForm_();
+    InstallMatrixInvoiceBuilders(matrix, td_);
     const std::string date = header_.FieldByName("BIZKELT").AsString();
     for (;;) {
         matrix.PrintMatrixDocument(layout.DocTypeCode, layout.DocNumber, version_, preview, date);

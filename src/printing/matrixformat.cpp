@@ -1,0 +1,41 @@
+#include "printing/matrixformat.h"
+
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::printing {
+
+namespace {
+
+int charCount(std::string_view text) {
+    return static_cast<int>(text::charCount(text));
+}
+
+}  // namespace
+
+std::string LeftAligned(std::string_view text, int width) {
+    return std::string(text) + Repeated(" ", width - charCount(text));
+}
+
+std::string RightAligned(std::string_view text, int width) {
+    return Repeated(" ", width - charCount(text)) + std::string(text);
+}
+
+std::string FirstChars(std::string_view text, int width) {
+    const std::u32string chars = text::decodeUtf8(text);
+    if (width < 0) width = 0;
+    if (chars.size() <= static_cast<std::size_t>(width)) return std::string(text);
+    return text::encodeUtf8(std::u32string_view(chars).substr(0, static_cast<std::size_t>(width)));
+}
+
+std::string Masked(std::string_view mask, double value) {
+    return text::formatFloat(mask, value);
+}
+
+std::string Repeated(std::string_view text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,214 @@
+// The dot-matrix invoice and receipt texts on the demo company: whole documents against golden
+// printer files, and the rules that decide single lines (sign, rounding, payable, copies,
+// advance, rates, line order, versions) on the text.
+
+#include <gtest/gtest.h>
+
+#include "core/dat.h"
+#include "matrixinvoicefixture.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/utf8.h"
+#include "printing/matrixformat.h"
+
+namespace zerib::printing {
+namespace {
+
+class MatrixInvoiceText : public test::MatrixInvoiceFixture {
+  protected:
+    // The screen line holding the text; empty when none does.
+    static std::string lineWith(const MatrixText& text, const std::string& needle) {
+        for (const std::string& line : text.ScreenLines)
+            if (line.find(needle) != std::string::npos) return line;
+        return {};
+    }
+    static bool has(const MatrixText& text, const std::string& needle) {
+        return !lineWith(text, needle).empty();
+    }
+};
+
+TEST_F(MatrixInvoiceText, WholeDocumentsPrintTheGoldenBytes) {
+    goldenDocuments();
+    struct Case {
+        const char* type;
+        const char* number;
+        bool preview;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"EBN", "E000201", false, "ebn_pages.prn"},    {"VBN", "R000301", false, "vbn_signed.prn"},
+        {"VBN", "R000302", false, "vbn_unsigned.prn"}, {"EBY", "Y000401", true, "eby_preview.prn"},
+        {"EBK", "K000501", false, "ebk_receipt.prn"},
+    };
+    for (const Case& c : cases) {
+        const MatrixText text = built(c.type, c.number, c.preview);
+        EXPECT_EQ(printed(text), golden(c.golden)) << c.golden;
+    }
+}
+
+TEST_F(MatrixInvoiceText, LongInvoiceBreaksWithItsContinuationAndKeepsColumns) {
+    longInvoice("EBN", "E000201");
+    const MatrixText text = built("EBN", "E000201");
+    EXPECT_TRUE(has(text, " sz. számla folytatáa             2. oldal"));
+    // The name is cut to 40 characters, and the accented one keeps the columns of a plain one.
+    const std::string cut = lineWith(text, "Csavarhúzó készlet, 6 részes, krómvanádi ");
+    const std::string plain = lineWith(text, "Ragasztó");
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.find("acél"), std::string::npos);
+    EXPECT_EQ(text::charCount(cut), text::charCount(plain));
+    EXPECT_NE(cut.find("     10+5%"), std::string::npos) << cut;
+    EXPECT_EQ(text::charCount(lineWith(text, "Ragasztó").substr(0, plain.find("Ragasztó"))),
+              text::charCount(cut.substr(0, cut.find("Csavarhúzó"))));
+}
+
+TEST_F(MatrixInvoiceText, RoundingLineAndPayableFollowTheStoredVersion) {
+    // 1002 gross is paid as 1000 in cash: 2 forints of rounding.
+    const std::vector<test::DocLine> lines{{.quantity = 1, .netPrice = 789, .inputPrice = 789}};
+    struct Case {
+        const char* version;
+        bool roundingLine;
+        const char* payable;
+    };
+    const Case cases[] = {
+        {"5.5.28.15", false, "1 002"}, {"5.5.28.16", false, "1 000"}, {"5.5.28.22", true, "1 000"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string number = "E00070" + std::to_string(++n);
+        document({.type = "EBN", .number = number}, lines,
+                 {{"VERSION", c.version}, {"FIZMOD", "1"}});
+        const MatrixText text = built("EBN", number);
+        EXPECT_EQ(has(text, "Kerekítés:"), c.roundingLine) << c.version;
+        EXPECT_TRUE(lineWith(text, "Fizetendő összesen:").ends_with(c.payable)) << c.version;
+    }
+    EXPECT_TRUE(lineWith(built("EBN", "E000703"), "Kerekítés:").ends_with("-2"));
+}
+
+TEST_F(MatrixInvoiceText, CopyCountMarksTheTitleAndTheEnd) {
+    for (int count : {1, 2}) {
+        const std::string number = "E00080" + std::to_string(count);
+        document({.type = "EBN", .number = number, .printCount = count},
+                 {{.quantity = 1, .netPrice = 100, .inputPrice = 100}});
+        const MatrixText text = built("EBN", number);
+        EXPECT_EQ(has(text, "S Z Á M L A MÁSOLAT"), count == 2);
+        EXPECT_EQ(text.ScreenLines.back() == "Az eredetivel megegyező, hiteles másolat.",
+                  count == 2);
+    }
+}
+
+TEST_F(MatrixInvoiceText, AdvanceIsDeductedAtItsOwnRate) {
+    document({.type = "EBN", .number = "E000901"},
+             {{.quantity = 2, .netPrice = 10000, .inputPrice = 10000}},
+             {{"ELOLEG", 12700}, {"ELOLEGEK", "E000900,"}});
+    const MatrixText text = built("EBN", "E000901");
+    EXPECT_TRUE(
+        lineWith(text, "Előleg befizetve E000900, számú előleg számlán:").ends_with(":   -12 700"));
+    EXPECT_EQ(lineWith(text, "27% ÁFA alap, érték"),
+              "               27% ÁFA alap, érték                    10 000       2 700");
+    EXPECT_TRUE(lineWith(text, "Fizetendő összesen:").ends_with(" 12 700"));
+}
+
+TEST_F(MatrixInvoiceText, TwoRatesPrintALineEachThatAddUpToThePayable) {
+    document({.type = "EBN", .number = "E001001"},
+             {{.quantity = 2, .netPrice = 1000, .inputPrice = 1000},
+              {.article = "K001",
+               .quantity = 1,
+               .netPrice = 3000,
+               .inputPrice = 3000,
+               .vatRate = 0.05}});
+    setLine("EBN", "E001001", 20, {{"AFAKULCS", "5"}});
+    const MatrixText text = built("EBN", "E001001");
+    EXPECT_EQ(lineWith(text, "27% ÁFA alap, érték"),
+              "               27% ÁFA alap, érték                     2 000         540");
+    EXPECT_EQ(lineWith(text, " 5% ÁFA alap, érték"),
+              "               5% ÁFA alap, érték                      3 000         150");
+    EXPECT_TRUE(lineWith(text, "Fizetendő összesen:").ends_with("5 690"));
+    EXPECT_TRUE(lineWith(text, "Nettó áruérték összesen").ends_with("5 000"));
+}
+
+TEST_F(MatrixInvoiceText, OnlyReverseChargeCarriesItsSentence) {
+    for (const char* afas : {"N", "F", "I"}) {
+        const std::string number = std::string("E0011") + afas;
+        document({.type = "EBN", .number = number},
+                 {{.quantity = 1, .netPrice = 100, .inputPrice = 100}}, {{"AFAS", afas}});
+        EXPECT_EQ(has(built("EBN", number), "\"Fordított adózás\": az ÁFA törvény 142."),
+                  std::string(afas) == "F")
+            << afas;
+    }
+}
+
+TEST_F(MatrixInvoiceText, LineOrderByCustomerGroupAndCurrentVersionOnly) {
+    exec("UPDATE UGYFEL SET CSOPORT = 'CORA' WHERE KOD = 'V000002'");
+    // K001's barcode sorts after A001's; the lines are entered the other way round.
+    const std::vector<test::DocLine> lines{{.article = "K001", .quantity = 1, .netPrice = 10},
+                                           {.article = "A001", .quantity = 1, .netPrice = 10}};
+    document({.type = "EBN", .number = "E001201"}, lines, {{"UGYFELKOD", "V000002"}});
+    document({.type = "EBN", .number = "E001202"}, lines);
+    const auto articleOrder = [this](const std::string& number) {
+        const MatrixText text = built("EBN", number);
+        const std::string first = lineWith(text, "  1 ");
+        return first.substr(4, 4);
+    };
+    EXPECT_EQ(articleOrder("E001201"), "A001");
+    EXPECT_EQ(articleOrder("E001202"), "K001");
+    // The receipt keeps its own order, by article group then article.
+    document({.type = "EBY", .number = "Y001203"},
+             {{.article = "A001", .quantity = 1, .netPrice = 10},
+              {.article = "K001", .quantity = 1, .netPrice = 10}},
+             {{"UGYFELKOD", "V000002"}});
+    EXPECT_TRUE(lineWith(built("EBY", "Y001203"), "   1 ").starts_with("   1 K001"));
+
+    document({.type = "EBN", .number = "E001204", .version = 1},
+             {{.article = "B002", .quantity = 1, .netPrice = 10}});
+    document({.type = "EBN", .number = "E001204", .version = 2},
+             {{.article = "A002", .quantity = 1, .netPrice = 10}});
+    const MatrixText text = built("EBN", "E001204");
+    EXPECT_TRUE(has(text, "A002"));
+    EXPECT_FALSE(has(text, "B002"));
+}
+
+TEST_F(MatrixInvoiceText, PreviewEndsWithTheScreenNotice) {
+    document({.type = "EBN", .number = "E001301"}, {{.quantity = 1, .netPrice = 100}},
+             {{"NYOMTPELD", 1}});
+    document({.type = "EBY", .number = "Y001302"}, {{.quantity = 1, .netPrice = 100}});
+    EXPECT_EQ(built("EBN", "E001301", true).ScreenLines.back(),
+              "EZ EGY KÉPERNYŐN MEGNÉZETT BIZONYLAT. ÁFA ELSZÁMOLÁSRA NEM ALKALMAS");
+    EXPECT_EQ(built("EBY", "Y001302", true).ScreenLines.back(),
+              "EZ EGY KÉPERNYÓN MEGNÉZETT BIZONYLAT. ÁFA ELSZÁMOLÁSRA NEM ALKALMAS");
+    EXPECT_EQ(built("EBN", "E001301").ScreenLines.back(), "Minta Kft.");
+}
+
+TEST_F(MatrixInvoiceText, MissingEndTextIsReportedAndTheTextEndsWithTheWords) {
+    exec("UPDATE SZ_BIZTIP SET VEGSZOVEG = 'nincs.txt' WHERE KOD IN ('EBN', 'EBY')");
+    const std::vector<test::DocLine> lines{{.quantity = 1, .netPrice = 100}};
+    document({.type = "EBN", .number = "E001401", .printCount = 2}, lines, {{"AFAS", "F"}});
+    document({.type = "EBY", .number = "Y001402"}, lines);
+    for (const char* type : {"EBN", "EBY"}) {
+        const MatrixText text = built(type, type == std::string("EBN") ? "E001401" : "Y001402");
+        EXPECT_TRUE(text.ScreenLines.back().starts_with("azaz ")) << type;
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find("Nincs ilyen fájl: "), std::string::npos) << questions[0];
+}
+
+TEST(MatrixColumnTemplates, WidthsCountCharacters) {
+    text::setNumberFormat({'.', ' '});
+    struct Case {
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        {LeftAligned("Árvíz", 7), "Árvíz  "},
+        {LeftAligned("Árvíztűrő", 5), "Árvíztűrő"},
+        {RightAligned("tűrő", 6), "  tűrő"},
+        {RightAligned("tükörfúrógép", 3), "tükörfúrógép"},
+        {FirstChars("Őrült ügyész", 5), "Őrült"},
+        {FirstChars("Ő", 3), "Ő"},
+        {Masked("###,###", 0), ""},
+        {Masked("##,###,##0", 0), "0"},
+        {Masked("##,###,###", -1234567), "-1 234 567"},
+        {Masked("#0.##", 12.5), "12.5"},
+        {Repeated("─", 3), "───"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+}  // namespace
+}  // namespace zerib::printing
