@@ -5,6 +5,9 @@
 #include "printing/ui/qr_bontas.h"
 #include "printing/ui/qr_egyeb.h"
 #include "printing/ui/qr_eszamla.h"
+#include "printing/ui/qr_eszamlad.h"
+#include "printing/ui/qr_eszamladv.h"
+#include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_impbevet.h"
@@ -46,6 +49,9 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrszamlad2::ClassName, factoryOf<Tqrszamlad2>()},
         {Tqrszamlad3::ClassName, factoryOf<Tqrszamlad3>()},
         {Tqreszamla::ClassName, factoryOf<Tqreszamla>()},
+        {Tqreszamlad::ClassName, factoryOf<Tqreszamlad>()},
+        {Tqreszamladv::ClassName, factoryOf<Tqreszamladv>()},
+        {Tqreszamlav::ClassName, factoryOf<Tqreszamlav>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
         {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},
         {Tqrvarajanl::ClassName, factoryOf<Tqrvarajanl>()},

@@ -18,10 +18,9 @@ constexpr Counting kNone = Counting::None;
 constexpr Counting kEvery = Counting::EveryVersion;
 
 constexpr Stand kStands[] = {
-    {"Tqreszamlad", kEvery, false},  {"Tqrfoglalo", kEvery, false},  {"Tqrdijbeker", kEvery, false},
-    {"Tqrdijbeker2", kEvery, false}, {"Tqrvszallevt", kEvery, true}, {"Tqrvarajanlp", kNone, true},
-    {"Tqrvarajanlpl", kNone, true},  {"Tqrexporta", kNone, true},    {"Tqrexporta2", kEvery, true},
-    {"Tqreszamladv", kEvery, false}, {"Tqreszamlav", kEvery, false},
+    {"Tqrfoglalo", kEvery, false},  {"Tqrdijbeker", kEvery, false}, {"Tqrdijbeker2", kEvery, false},
+    {"Tqrvszallevt", kEvery, true}, {"Tqrvarajanlp", kNone, true},  {"Tqrvarajanlpl", kNone, true},
+    {"Tqrexporta", kNone, true},    {"Tqrexporta2", kEvery, true},
 };
 
 }  // namespace

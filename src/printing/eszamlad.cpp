@@ -1,0 +1,102 @@
+#include "printing/eszamlad.h"
+
+#include "core/altproc.h"
+#include "core/altprocwords.h"
+#include "core/customerlookups.h"
+#include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/numberformat.h"
+#include "printing/eszamla.h"
+#include "printing/szamla.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kVatLineMask = "###,###,###.###";
+
+std::string rounded(const std::string& expression) {
+    return "ROUND(" + expression + ", CAST(:kerek AS INTEGER))";
+}
+
+}  // namespace
+
+std::vector<std::string> EszamladLinesSql() {
+    const std::string input = rounded("F.INPUTAR");
+    const std::string net = rounded(input + " * (100 - COALESCE(F.ENGEDMENY, 0)) / 100");
+    const std::string vat = rounded(net + " * F.MENNYISEG * F.AFASZORZO");
+    return {"SELECT F.ARUKOD, F.ARUNEV, F.ARUNEV2, F.MENNYISEG, F.ENGEDMENY, F.AFAKULCS,",
+            "  F.RAKTAR, A.M_EGYSEG, A.KSHNEV, A.KSHKOD,",
+            "  CAST(" + input + " AS DOUBLE PRECISION) INPUTAR,",
+            "  CAST(" + net + " AS DOUBLE PRECISION) NETTOAR,",
+            "  CAST(" + net + " * F.MENNYISEG AS DOUBLE PRECISION) NETTOERT,",
+            "  CAST(" + vat + " AS DOUBLE PRECISION) AFAERT,",
+            "  CAST(" + net + " * F.MENNYISEG + " + vat + " AS DOUBLE PRECISION) BRUTTOERT,",
+            "  CAST(" + net + " + " + rounded(net + " * F.AFASZORZO") +
+                " AS DOUBLE PRECISION) BRUTTOAR",
+            "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD",
+            "WHERE " + DocKeyCondition(DocKey{}, "F."),
+            "ORDER BY F.TETELSOR"};
+}
+
+std::string AdvanceSignOf(std::string_view stornoMark) {
+    return stornoMark == "S" ? "-" : "";
+}
+
+std::string SignedAmountText(std::string_view sign, std::string_view printed) {
+    return WithoutDoubleMinus(std::string(sign) + std::string(printed));
+}
+
+double PrintedMagnitude(std::string_view printed) {
+    const double value = core::ParseNumber(printed);
+    return value < 0 ? -value : value;
+}
+
+int PrintedDecimals(std::string_view printed) {
+    const std::size_t point = printed.find(text::numberFormat().decimalSeparator);
+    return point == std::string_view::npos ? 0 : static_cast<int>(printed.size() - point - 1);
+}
+
+CopyBlock AdvanceCopyBlock(CopyMarking variant, bool printCopies, int storedPrintCount,
+                           int previousPrintCount, int copyCount) {
+    const bool marking = variant == CopyMarking::Always || printCopies;
+    return AdvanceCopyBlockOf(storedPrintCount, previousPrintCount, copyCount, marking);
+}
+
+std::vector<std::string> AdvanceEndTexts(core::Td& td, std::string_view docType, bool storno,
+                                         StornoNote note, bool preview) {
+    std::vector<std::string> lines;
+    core::LoadDocTypeEndText(td, docType, lines, true);
+    if (storno) lines.emplace_back(note == StornoNote::RefundSentence ? kAdvanceRefundText : "");
+    if (preview) lines.insert(lines.end(), PreviewLines().begin(), PreviewLines().end());
+    return lines;
+}
+
+std::string CurrencyWords(double amount, int decimals, std::string_view currency) {
+    return core::AmountToWords(decimals, amount) + " " + std::string(currency);
+}
+
+VatCode VatCodeInForce(core::Td& td, std::string_view date, VatCode start) {
+    core::VatCodeAtDate(td, std::string(date), start.code, start.rate, {}, {});
+    return start;
+}
+
+std::string CurrencyAdvanceVatText(std::string_view afas, std::string_view sign,
+                                   std::string_view printedAdvance, std::string_view currency,
+                                   const VatCode& vat, double exchangeRate) {
+    const std::string s(sign);
+    const std::string cur(currency);
+    if (afas != "I")
+        return " alap: " + SignedAmountText(sign, printedAdvance) + " " + cur +
+               " , mentes az ÁFA alól";
+    const double advance = PrintedMagnitude(printedAdvance);
+    auto f = [](double x) { return text::formatFloat(kVatLineMask, x); };
+    if (vat.rate == 0) return " kulcs: 0% alap: " + f(advance) + " adó értéke: 0";
+    const double base = advance / (1 + vat.rate);
+    const double tax = (1 - 1 / (1 + vat.rate)) * advance;
+    return " kulcs:  " + vat.code + "%" + " alap: " + s + f(base) + " " + cur + " (" + s +
+           f(exchangeRate * base) + " HUF) " + " adó értéke: " + s + f(tax) + " " + cur + " (" + s +
+           f(exchangeRate * tax) + " HUF)";
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,53 @@
+#include "printing/eszamlav.h"
+
+#include "core/altproc.h"
+#include "platform/text/floatformat.h"
+
+namespace zerib::printing {
+
+namespace {
+
+std::string signedUnlessZero(std::string_view sign, const std::string& printed) {
+    return printed == "0" || printed.empty() ? printed : std::string(sign) + printed;
+}
+
+}  // namespace
+
+std::vector<std::string> RefundedAdvanceSql() {
+    return {"SELECT BRUTTO FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
+}
+
+std::string RefundSignOf(std::string_view stornoMark) {
+    return stornoMark == "S" ? "" : "-";
+}
+
+std::string RefundedAdvanceText(std::string_view advanceNumber, double advanceGross) {
+    return "Előlegként befizetve a " + std::string(advanceNumber) +
+           " sz. előlegszámlán: " + text::formatFloat("##,###,##0", advanceGross);
+}
+
+VatCode RefundVatStart(std::string_view afas, const VatCode& defaultCode) {
+    if (afas != "I" && afas != "i") return {"00", 0};
+    return defaultCode;
+}
+
+std::string RefundVatText(std::string_view sign, double amount, const VatCode& vat) {
+    const double base = amount / (1 + vat.rate);
+    const double tax = amount - base;
+    return " alap=  " + signedUnlessZero(sign, text::formatFloat("###,###,###", base)) +
+           " kulcs=  " + vat.code + "% " +
+           " adó értéke=  " + signedUnlessZero(sign, text::formatFloat("###,###,##0", tax));
+}
+
+RefundLineValues RefundLineOf(double inputPrice, double discount, double quantity,
+                              double vatFactor) {
+    RefundLineValues v;
+    v.netPrice = inputPrice * (1 - discount / 100);
+    v.grossPrice = v.netPrice * (1 + vatFactor);
+    v.net = v.netPrice * quantity;
+    v.vat = v.net * vatFactor;
+    v.gross = v.net * (1 + vatFactor);
+    return v;
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/eszamlad.h"
+
+// The rules of the advance refund layouts (forint and currency) that need no drawing: the
+// refunded advance, the sign, the VAT line and the line values in the currency.
+namespace zerib::printing {
+
+// The gross amount of the refunded advance invoice (:tipus, :bizonylat of that invoice, its
+// version in force).
+std::vector<std::string> RefundedAdvanceSql();
+
+// A refund pays money back: it prints its amounts with "-", its storno without sign.
+std::string RefundSignOf(std::string_view stornoMark);
+
+// "Előlegként befizetve a <number> sz. előlegszámlán: <amount>".
+std::string RefundedAdvanceText(std::string_view advanceNumber, double advanceGross);
+
+// The VAT code a forint refund starts from: "00" at 0 without VAT, else the default code.
+VatCode RefundVatStart(std::string_view afas, const VatCode& defaultCode);
+// The forint refund's VAT line: the base and the VAT of the whole amount by the rate, each
+// with the sign (a zero amount prints without it).
+std::string RefundVatText(std::string_view sign, double amount, const VatCode& vat);
+
+// One line of a currency refund from its stored input price.
+struct RefundLineValues {
+    double netPrice = 0, grossPrice = 0, net = 0, vat = 0, gross = 0;
+};
+RefundLineValues RefundLineOf(double inputPrice, double discount, double quantity,
+                              double vatFactor);
+
+}  // namespace zerib::printing

@@ -1,0 +1,180 @@
+#include "printing/ui/qr_eszamladlines.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/text/floatformat.h"
+#include "printing/ui/layoutparts.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// Line columns: number, code, name, quantity, unit and warehouse, then five value columns.
+constexpr double kCode = 22, kName = 92, kQty = 240, kUnit = 300, kStore = 330;
+constexpr double kA = 362, kB = 434, kC = 506, kD = 578, kE = 650;
+constexpr double kW = 70;
+constexpr const char* kTotalMask = "##,###,##0.###";
+
+}  // namespace
+
+CurrencyAdvanceLayout::CurrencyAdvanceLayout(core::Td& td_, std::string className,
+                                             AdvanceVariant variant, CurrencyLinesVariant lines)
+    : AdvanceLayout(td_, std::move(className), variant),
+      q_forgsor(td.db1, "q_forgsor"),
+      lines_(lines) {
+    setDataSource(q_forgsor);
+    buildLineBands();
+    buildSummaryBands();
+}
+
+void CurrencyAdvanceLayout::buildLineBands() {
+    report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
+    c.frame.bottom = true;
+    c.font().size = 8;
+    auto head = [&c](const char* name, double x, double y, double w, const char* caption) {
+        return &rightAligned(c.addLabel(name, {x, y, w, 14}, caption));
+    };
+    c.addLabel("qrl_no", {0, 2, 20, 14}, "No.");
+    c.addLabel("qrl_arukod", {kCode, 2, 68, 14}, "Árukód");
+    c.addLabel("qrl_ksh", {kCode, 18, 68, 14}, "KSH kód");
+    c.addLabel("qrl_megnevezes", {kName, 2, 146, 14}, "Megnevezés");
+    head("qrl_mennyiseg", kQty, 2, 54, "Mennyiség");
+    c.addLabel("qrl_raktar", {kStore, 18, 30, 14}, "Raktár");
+    head("qrl_inputar", kA, 2, kW, "Nettó egységár");
+    head("qrl_eng", kA, 18, kW, "Eng.%");
+    head("qrl_nettoar", kB, 2, kW, "Nettó ár");
+    head("qrl_nettoertek", kB, 18, kW, "Nettó érték");
+    head("qrl_afakulcs", kC, 2, kW, "ÁFA %");
+    head("qrl_afaertek", kC, 18, kW, "ÁFA érték");
+    head("qrl_bruttoar", kD, 2, kW, "ÁFÁS ár");
+    head("qrl_bruttoertek", kE, 18, kW - 2, "ÁFÁs érték");
+
+    report::Band& d = addBand(report::BandType::Detail, "DetailBand1", 34);
+    d.font().size = 8;
+    d.frame.bottom = true;
+    d.beforePrint = [this](report::Band&, bool&) { DetailBand1BeforePrint(); };
+    auto cell = [&d](const char* name, double x, double y, double w) {
+        rightAligned(d.addLabel(name, {x, y, w, 14}, ""));
+    };
+    d.addSystemData("qrs_sorszam", {0, 2, 20, 14}, report::SystemData::Kind::DetailNumber);
+    d.addDataField("qrdb_arukod", {kCode, 2, 68, 14}, "ARUKOD");
+    d.addDataField("qrdb_kshnev", {kCode, 18, 30, 14}, "KSHNEV");
+    d.addDataField("qrdb_kshkod", {kCode + 30, 18, 38, 14}, "KSHKOD");
+    d.addDataField("qrdb_arunev", {kName, 2, 146, 14}, "ARUNEV");
+    d.addDataField("qrdb_arunev2", {kName, 18, 146, 14}, "ARUNEV2");
+    cell("qrl_qty", kQty, 2, 54);
+    d.addDataField("qrdb_m_egyseg", {kUnit, 2, 28, 14}, "M_EGYSEG");
+    d.addDataField("qrdb_raktar", {kStore, 18, 30, 14}, "RAKTAR");
+    cell("qrl_inputarcell", kA, 2, kW);
+    auto& discount = rightAligned(d.addDataField("qrdb_eng", {kA, 18, kW, 14}, "ENGEDMENY"));
+    discount.mask = "#0.##%";
+    cell("qrl_nettoarcell", kB, 2, kW);
+    cell("qrl_nettoert", kB, 18, kW);
+    rightAligned(d.addDataField("qrdb_afakulcs", {kC, 2, kW, 14}, "AFAKULCS")).onPrint =
+        [](report::TextElement&, std::string& text) { text += "%"; };
+    cell("qrl_afaert", kC, 18, kW);
+    cell("qrl_bruttoarcell", kD, 2, kW);
+    cell("qrl_bruttoert", kE, 18, kW - 2);
+}
+
+void CurrencyAdvanceLayout::buildSummaryBands() {
+    report::Band& s = addBand(report::BandType::Summary, "SummaryBand1", 110);
+    s.frame.top = true;
+    s.beforePrint = [this](report::Band&, bool&) { SummaryBand1BeforePrint(); };
+    s.addLabel("qrl_osszesen", {kName, 2, 100, 16}, "Összesen");
+    rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, ""));
+    rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, ""));
+    rightAligned(s.addLabel("qrl_sumbrutto", {kE, 2, kW - 2, 16}, ""));
+    auto amountRow = [&s](double y, const char* prefix, const char* caption) {
+        const std::string p(prefix);
+        sized(s.addLabel("qrl_" + p + "cim", {0, y, 160, 16}, caption), 10, true);
+        rightAligned(sized(s.addLabel("qrl_" + p, {160, y, 110, 16}, ""), 10, true));
+        s.addLabel("qrl_" + p + "deviza", {274, y, 40, 16}, "");
+        s.addLabel("qrl_" + p + "azaz", {314, y, 40, 16}, ", azaz");
+        auto& words = s.addLabel("qrl_" + p + "betu", {354, y, kPageWidth - 354, 16}, "");
+        words.stretch = words.wordWrap = true;
+    };
+    amountRow(20, "aruertek", "Áru érték összesen:");
+    amountRow(38, "brutto", lines_.grossCaption);
+    s.addLabel("qrl_afabontcim", {0, 56, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
+    auto& vat = s.addLabel("qrl_afaszoveg", {170, 56, kPageWidth - 170, 16}, "");
+    vat.stretch = vat.wordWrap = true;
+    QRMemo1 = &s.addMemo("QRMemo1", {0, 74, kPageWidth, 16});
+    QRMemo1->stretch = QRMemo1->wordWrap = true;
+    auto& closing =
+        addFieldOf(s, "qrdb_vegkomment", {0, 92, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
+    closing.stretch = closing.wordWrap = true;
+
+    report::Band& credit = s.addChild("ChildBand3", 18);
+    credit.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =
+        [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
+}
+
+void CurrencyAdvanceLayout::QuickRepBeforePrint() {
+    sumNet_ = sumVat_ = sumGross_ = 0;
+    openAndSetUpFrame();
+    openLines();
+    Sign = signOf(headerText("STORNOJEL"));
+    mask_ = lineMask();
+    const bool discount = showsDiscountColumns();
+    for (const char* name : {"qrl_inputar", "qrl_eng", "qrl_inputarcell", "qrdb_eng"})
+        findElement(name)->visible = discount;
+    QRMemo1->lines = AdvanceEndTexts(td, DocTypeCode, isStorno(), lines_.stornoNote, IsPreview);
+    LabelOf(*this, "qrl_bruttocim").caption = lines_.grossCaption;
+}
+
+void CurrencyAdvanceLayout::DetailBand1BeforePrint() {
+    const LineValues v = currentLine();
+    sumNet_ += v.net;
+    sumVat_ += v.vat;
+    sumGross_ += v.gross;
+    auto money = [this](double x) { return text::formatFloat(mask_, x); };
+    auto value = [&](double x) {
+        return lines_.signedLineValues ? SignedAmountText(Sign, money(x)) : money(x);
+    };
+    LabelOf(*this, "qrl_qty").caption = SignedAmountText(
+        Sign, text::formatFloat("#,###,###.##", RowNumber(q_forgsor, "MENNYISEG")));
+    LabelOf(*this, "qrl_inputarcell").caption = money(v.inputPrice);
+    LabelOf(*this, "qrl_nettoarcell").caption = money(v.netPrice);
+    LabelOf(*this, "qrl_bruttoarcell").caption = money(v.grossPrice);
+    LabelOf(*this, "qrl_nettoert").caption = value(v.net);
+    LabelOf(*this, "qrl_afaert").caption = value(v.vat);
+    LabelOf(*this, "qrl_bruttoert").caption = value(v.gross);
+}
+
+void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
+    auto sum = [this](double x) { return SignedAmountText(Sign, text::formatFloat(mask_, x)); };
+    LabelOf(*this, "qrl_sumnetto").caption = sum(sumNet_);
+    LabelOf(*this, "qrl_sumafa").caption = sum(sumVat_);
+    LabelOf(*this, "qrl_sumbrutto").caption = sum(sumGross_);
+
+    const std::string currency = headerText("DEVIZANEM");
+    const std::string goods = text::formatFloat(kTotalMask, sumGross_);
+    const int goodsDecimals =
+        lines_.goodsWordsDecimals < 0 ? PrintedDecimals(goods) : lines_.goodsWordsDecimals;
+    LabelOf(*this, "qrl_aruertek").caption = SignedAmountText(Sign, goods);
+    LabelOf(*this, "qrl_aruertekdeviza").caption = currency;
+    LabelOf(*this, "qrl_aruertekbetu").caption =
+        CurrencyWords(core::ParseNumber(goods), goodsDecimals, currency);
+
+    const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
+    const double advance = PrintedMagnitude(gross);
+    const std::string printed = text::formatFloat(kTotalMask, advance);
+    LabelOf(*this, "qrl_brutto").caption = Sign + printed;
+    LabelOf(*this, "qrl_bruttodeviza").caption = currency;
+    LabelOf(*this, "qrl_bruttobetu").caption =
+        CurrencyWords(advance, lines_.grossWordsDecimals, currency);
+
+    const VatCode vat =
+        VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
+    LabelOf(*this, "qrl_afaszoveg").caption =
+        CurrencyAdvanceVatText(lines_.readsVatMode ? headerText("AFAS") : "I", Sign, printed,
+                               currency, vat, headerNumber("ARFOLYAM"));
+}
+
+void CurrencyAdvanceLayout::closeQueries() {
+    AdvanceLayout::closeQueries();
+    q_forgsor.Close();
+}
+
+}  // namespace zerib::printing

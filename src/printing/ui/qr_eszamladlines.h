@@ -1,0 +1,62 @@
+#pragma once
+
+#include "printing/ui/qr_eszamladbase.h"
+
+namespace zerib::printing {
+
+// What tells the two line layouts in a currency apart.
+struct CurrencyLinesVariant {
+    // The caption before the header's gross amount.
+    const char* grossCaption = "Előlegként befizetve:";
+    // Decimals of the gross amount's words; of the goods total's words, -1 for as many as
+    // the printed total shows.
+    int grossWordsDecimals = 3;
+    int goodsWordsDecimals = 3;
+    // The line values print with the amount sign, not only the quantity.
+    bool signedLineValues = false;
+    // An advance without VAT (AFAS not "I") prints the exempt wording.
+    bool readsVatMode = true;
+    // The end text's note of a storno.
+    StornoNote stornoNote = StornoNote::RefundSentence;
+};
+
+// The advance layouts that list goods in the document's currency: the line columns, the
+// column sums, the goods total and the gross amount with their words, the advance's VAT line
+// in the currency and in forints, the end texts and the credit line.
+class CurrencyAdvanceLayout : public AdvanceLayout {
+  public:
+    db::Query q_forgsor;
+
+    void QuickRepBeforePrint() override;
+
+  protected:
+    CurrencyAdvanceLayout(core::Td& td, std::string className, AdvanceVariant variant,
+                          CurrencyLinesVariant lines);
+
+    struct LineValues {
+        double inputPrice = 0, netPrice = 0, grossPrice = 0, net = 0, vat = 0, gross = 0;
+    };
+    // Opens the lines of the document.
+    virtual void openLines() = 0;
+    // The values of the current line.
+    virtual LineValues currentLine() const = 0;
+    // The mask of the line prices, values and column sums.
+    virtual std::string lineMask() const = 0;
+    virtual bool showsDiscountColumns() const = 0;
+    // The amount sign of the run.
+    virtual std::string signOf(std::string_view stornoMark) const = 0;
+    void closeQueries() override;
+
+  private:
+    void buildLineBands();
+    void buildSummaryBands();
+    void DetailBand1BeforePrint();
+    void SummaryBand1BeforePrint();
+
+    CurrencyLinesVariant lines_;
+    std::string mask_;
+    double sumNet_ = 0, sumVat_ = 0, sumGross_ = 0;
+    report::Memo* QRMemo1;
+};
+
+}  // namespace zerib::printing
