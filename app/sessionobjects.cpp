@@ -22,6 +22,7 @@
 #include "documents/ui/bizfelfm.h"
 #include "documents/ui/forgvegfm.h"
 #include "documents/ui/gyszfm.h"
+#include "documents/ui/helyesbitofm.h"
 #include "documents/ui/memoeditfm.h"
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/visszajarofm.h"
@@ -113,6 +114,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tmemoeditfm>("Tmemoeditfm");
     core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");
     core::RegisterFormClass<documents::TGySzfm>("TGySzfm");
+    core::RegisterFormClass<documents::Thelyesbitofm>("Thelyesbitofm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
     // The main data module exists before the main form that is handed it; nothing of it
@@ -161,7 +163,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"PegyenlegFm">>();
     forms.get<masterdata::Tkepnezfm>();
     forms.get<PendingForm<"NtaxFm">>();
-    forms.get<PendingForm<"helyesbitofm">>();
+    forms.get<documents::Thelyesbitofm>(td);
     forms.get<PendingForm<"hitelkeretFm">>();
     // The document data module Td2 joins here.
     modules.d2.emplace(td);

@@ -1,0 +1,269 @@
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "helyesbito.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+// The draft's lines: a corrected line's reversal and replacement, an added line, a changed
+// line, a deleted replacement with its reversal, and every line of the invoice corrected to 0.
+namespace zerib::documents {
+
+namespace {
+
+std::string text(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+double number(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+int whole(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
+
+std::string edit(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? EditTextOf(*f) : std::string();
+}
+
+void bindLine(db::Statement& s, const CorrectionLine& l) {
+    const std::pair<const char*, db::Value> values[] = {
+        {"tipus", l.TIPUS},         {"bizonylat", l.BIZONYLAT},   {"tetelsor", l.TETELSOR},
+        {"raktar", l.RAKTAR},       {"arukod", l.ARUKOD},         {"mennyiseg", l.MENNYISEG},
+        {"inputar", l.INPUTAR},     {"engedmeny", l.ENGEDMENY},   {"engert", l.ENGERT},
+        {"nettoar", l.NETTOAR},     {"atlagar", l.ATLAGAR},       {"afakulcs", l.AFAKULCS},
+        {"afaszorzo", l.AFASZORZO}, {"netto", l.NETTO},           {"afa", l.AFA},
+        {"brutto", l.BRUTTO},       {"ktsgkod", l.KTSGKOD},       {"ktsghely", l.KTSGHELY},
+        {"atad", l.ATAD},           {"arunev", l.ARUNEV},         {"arunev2", l.ARUNEV2},
+        {"tkuld", l.TKULD},         {"aktiv", l.AKTIV},           {"verzio", l.VERZIO},
+        {"kuldid", l.KULDID},       {"helyesbito", l.HELYESBITO}, {"ean", l.EAN},
+        {"parukod", l.PARUKOD},     {"eredet_tip", l.EREDET_TIP}, {"eredet_biz", l.EREDET_BIZ},
+    };
+    for (const auto& [name, value] : values)
+        if (s.hasParam(name)) s.setParam(name, value);
+    if (s.hasParam("eredet_ver"))
+        s.setParam("eredet_ver", l.EREDET_VER ? db::Value(*l.EREDET_VER) : db::Value());
+}
+
+void run(core::Td& td, const char* sql, const CorrectionLine& line) {
+    db::Statement s(td.db1, sql);
+    bindLine(s, line);
+    s.execute();
+}
+
+void deleteDraftLine(core::Td& td, const CorrectionState& st, int tetelsor) {
+    db::Statement s(td.db1, kDeleteDraftLine);
+    s.setParam("tipus", st.orig.OrigDocTypeCode);
+    s.setParam("bizonylat", st.DraftNumber);
+    s.setParam("verzio", 1);
+    s.setParam("tetelsor", tetelsor);
+    s.execute();
+}
+
+double averageCost(core::Td& td, const std::string& article, const std::string& warehouse) {
+    db::Statement s(td.db1,
+                    "Select ATLAGAR From KESZLET Where ARUKOD = :arukod And RAKTAR = :raktar");
+    s.setParam("arukod", article);
+    s.setParam("raktar", warehouse);
+    s.open();
+    const double cost = s.fetch() ? s.value(0).asDouble() : 0;
+    s.close();
+    return cost;
+}
+
+// The editor's values on a line, its amounts from the net unit price.
+void takeEdits(CorrectionLine& line, const CorrectionState& st, const CorrectionLineEdits& e,
+               double quantity) {
+    line.RAKTAR = e.RAKTAR;
+    line.ARUKOD = e.ARUKOD;
+    line.MENNYISEG = quantity;
+    line.INPUTAR = core::ParseNumber(e.INPUTAR);
+    line.ENGEDMENY = core::ParseNumber(e.ENGEDMENY);
+    line.ENGERT = (line.INPUTAR - st.NetUnitPrice) * quantity;
+    line.NETTOAR = st.NetUnitPrice;
+    line.ATLAGAR = st.LineCostPrice;
+    line.AFAKULCS = st.LineVatCode;
+    line.AFASZORZO = st.LineVatRate;
+    line.NETTO = line.NETTOAR * quantity;
+    line.AFA = line.NETTO * line.AFASZORZO;
+    line.BRUTTO = line.NETTO * (1 + line.AFASZORZO);
+    line.ARUNEV = e.ARUNEV;
+    line.ARUNEV2 = e.ARUNEV2;
+}
+
+}  // namespace
+
+CorrectionLine ReadCorrectionLine(const db::Dataset& row) {
+    CorrectionLine l;
+    if (!row.Active() || row.IsEmpty()) return l;
+    l.TIPUS = text(row, "TIPUS");
+    l.BIZONYLAT = text(row, "BIZONYLAT");
+    l.TETELSOR = whole(row, "TETELSOR");
+    l.RAKTAR = text(row, "RAKTAR");
+    l.ARUKOD = text(row, "ARUKOD");
+    l.MENNYISEG = number(row, "MENNYISEG");
+    l.INPUTAR = number(row, "INPUTAR");
+    l.ENGEDMENY = number(row, "ENGEDMENY");
+    l.ENGERT = number(row, "ENGERT");
+    l.NETTOAR = number(row, "NETTOAR");
+    l.ATLAGAR = number(row, "ATLAGAR");
+    l.AFAKULCS = text(row, "AFAKULCS");
+    l.AFASZORZO = number(row, "AFASZORZO");
+    l.NETTO = number(row, "NETTO");
+    l.AFA = number(row, "AFA");
+    l.BRUTTO = number(row, "BRUTTO");
+    l.KTSGKOD = text(row, "KTSGKOD");
+    l.KTSGHELY = text(row, "KTSGHELY");
+    l.ATAD = whole(row, "ATAD");
+    l.ARUNEV = text(row, "ARUNEV");
+    l.ARUNEV2 = text(row, "ARUNEV2");
+    l.TKULD = whole(row, "TKULD");
+    l.AKTIV = text(row, "AKTIV");
+    l.VERZIO = whole(row, "VERZIO");
+    l.KULDID = text(row, "KULDID");
+    l.HELYESBITO = text(row, "HELYESBITO");
+    l.EAN = text(row, "EAN");
+    l.PARUKOD = text(row, "PARUKOD");
+    l.EREDET_TIP = text(row, "EREDET_TIP");
+    l.EREDET_BIZ = text(row, "EREDET_BIZ");
+    if (const db::Field* f = row.FindField("EREDET_VER"); f && !f->IsNull())
+        l.EREDET_VER = static_cast<int>(f->AsInteger());
+    return l;
+}
+
+CorrectionLineEdits LineEditsOf(const db::Dataset& row) {
+    CorrectionLineEdits e;
+    e.ARUKOD = edit(row, "ARUKOD");
+    e.ARUNEV = edit(row, "ARUNEV");
+    e.ARUNEV2 = edit(row, "ARUNEV2");
+    e.RAKTAR = edit(row, "RAKTAR");
+    e.MENNYISEG = edit(row, "MENNYISEG");
+    e.INPUTAR = edit(row, "INPUTAR");
+    e.ENGEDMENY = edit(row, "ENGEDMENY");
+    e.ENGERT = edit(row, "ENGERT");
+    e.NETTOAR = edit(row, "NETTOAR");
+    e.AFAKULCS = edit(row, "AFAKULCS");
+    e.AFASZORZO = edit(row, "AFASZORZO");
+    return e;
+}
+
+CorrectRefusal CheckLineToCorrect(const CorrectionState& st, const CorrectionLine& upper) {
+    if (upper.BIZONYLAT != st.orig.OrigDocNumber)
+        return {"Csak a kiválasztott számla (" + st.orig.OrigDocNumber +
+                    ") sorait helyesbítheti.\rA többi sor a helyesbítések történe, információs "
+                    "jelleggel.",
+                false};
+    if (upper.MENNYISEG < 0) return {kNegativeLineFixed, false};
+    if (st.ReplacedLines.count(upper.TETELSOR)) return {kAlreadyCorrected, true};
+    return {};
+}
+
+void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLineEdits& edits,
+                         const CorrectionLine& upper, const CorrectionLine* draftLine,
+                         const EditorText& header) {
+    const std::string mode = st.EditMode;
+    if (mode == "modify") {
+        st.ReplacedLines.insert(upper.TETELSOR);
+        CorrectionLine reversal = upper;
+        reversal.BIZONYLAT = st.DraftNumber;
+        reversal.TETELSOR = 10 * st.LineCounter + 5;
+        reversal.MENNYISEG = -upper.MENNYISEG;
+        reversal.NETTO = -upper.NETTO;
+        reversal.AFA = -upper.AFA;
+        reversal.BRUTTO = -upper.BRUTTO;
+        reversal.ATAD = 0;
+        reversal.TKULD = 0;
+        reversal.AKTIV = "I";
+        reversal.VERZIO = 1;
+        reversal.KULDID.clear();
+        reversal.HELYESBITO = "M";
+        run(td, kInsertCorrectionLine, reversal);
+    }
+    const double quantity = core::ParseNumber(edits.MENNYISEG);
+    if (mode == "modify" || mode == "insert") {
+        ++st.LineCounter;
+        if (quantity != 0) {
+            ResolveLineVat(td, st, header, mode == "modify" ? &upper : nullptr);
+            CorrectionLine line;
+            if (mode == "modify") {
+                // The replacement keeps the corrected line's source and cost.
+                line = upper;
+                st.LineCostPrice = upper.ATLAGAR;
+                line.TKULD = upper.TETELSOR;
+            } else {
+                // An added line has no source: the article's own barcode and listing, its
+                // average cost in the line's warehouse now.
+                st.LineCostPrice = averageCost(td, edits.ARUKOD, edits.RAKTAR);
+                line.EAN = st.LineBarcode;
+                line.PARUKOD = st.LinePartnerCode;
+                line.TKULD = 0;
+            }
+            line.TIPUS = st.orig.OrigDocTypeCode;
+            line.BIZONYLAT = st.DraftNumber;
+            line.TETELSOR = 10 * st.LineCounter;
+            takeEdits(line, st, edits, quantity);
+            line.ATAD = 0;
+            line.AKTIV = "I";
+            line.VERZIO = 1;
+            line.KULDID.clear();
+            line.HELYESBITO = "H";
+            run(td, kInsertCorrectionLine, line);
+        }
+    } else if (mode == "update" && draftLine) {
+        CorrectionLine line = *draftLine;
+        takeEdits(line, st, edits, quantity);
+        run(td, kUpdateCorrectionLine, line);
+    }
+    st.EditMode = "browse";
+}
+
+void DeleteCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine& line) {
+    deleteDraftLine(td, st, line.TETELSOR);
+    deleteDraftLine(td, st, line.TETELSOR - 5);
+    st.ReplacedLines.erase(line.TKULD);
+}
+
+bool CorrectAllToZero(core::Td& td, CorrectionState& st, CorrectionQueries& q, int answer,
+                      const EditorText& header) {
+    if (answer == 1) {
+        OpenDraftLines(st, q);
+        std::vector<CorrectionLine> lines;
+        for (q.q_forgsoruj.First(); !q.q_forgsoruj.Eof(); q.q_forgsoruj.Next())
+            lines.push_back(ReadCorrectionLine(q.q_forgsoruj));
+        for (const CorrectionLine& line : lines) {
+            deleteDraftLine(td, st, line.TETELSOR);
+            st.ReplacedLines.erase(line.TKULD);
+        }
+    }
+    std::vector<CorrectionLine> toZero;
+    for (q.q_forgsor.First(); !q.q_forgsor.Eof(); q.q_forgsor.Next()) {
+        const CorrectionLine line = ReadCorrectionLine(q.q_forgsor);
+        if (line.BIZONYLAT == st.orig.OrigDocNumber && line.MENNYISEG > 0 &&
+            !st.ReplacedLines.count(line.TETELSOR))
+            toZero.push_back(line);
+    }
+    bool completed = true;
+    for (const CorrectionLine& line : toZero) {
+        q.q_forgsor.Locate("BIZONYLAT;TETELSOR",
+                           {db::Value(line.BIZONYLAT), db::Value(line.TETELSOR)});
+        CorrectionLineEdits edits = LineEditsOf(q.q_forgsor);
+        edits.MENNYISEG = "0";
+        st.EditMode = "modify";
+        if (ValidateLine(td, st, edits, line.MENNYISEG)) {
+            completed = false;
+            break;
+        }
+        StoreCorrectionLine(td, st, edits, line, nullptr, header);
+    }
+    st.EditMode = "browse";
+    OpenDraftLines(st, q);
+    return completed;
+}
+
+}  // namespace zerib::documents
