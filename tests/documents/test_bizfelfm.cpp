@@ -224,12 +224,18 @@ TEST_F(EntryFormTest, OnlineReportedTypesCheckTheExchangeFolders) {
     EXPECT_EQ(checked, Lines{"checked"});
 }
 
-TEST_F(EntryFormTest, OnlyAFreshDocumentOpensYet) {
+TEST_F(EntryFormTest, ABaseNoLongerActiveGivesNothingToTakeOver) {
+    Lines lines{"?"};
+    test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* form) {
+        lines =
+            column("select ARUKOD from FORGSOR where BIZONYLAT = '" + form->TempDocNumber + "'");
+        form->close();
+    });
     std::string result = "?";
     core::StartDocumentEntry(td, "EBN", "26N0001,", "EBN", "VNAGYKER", {}, result);
     EXPECT_EQ(result, "-");
-    EXPECT_FALSE(entry().isVisible());
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(header("count(*)"), Lines{"0"});
     EXPECT_FALSE(entry().EntryInProgress);
 }

@@ -43,7 +43,9 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
       ds_rkeszlet(this, "ds_rkeszlet"),
       q_arupvezerlo(td.db1, "q_arupvezerlo"),
       q_aruean(td.db1, "q_aruean"),
-      d2_(td) {
+      d2_(td),
+      q_forgfej1(td.db1, "q_forgfej1"),
+      q_forgsor1(td.db1, "q_forgsor1") {
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("BaseDocNumbers", &BaseDocNumbers);
     bindMode("BaseDocTypeCode", &BaseDocTypeCode);

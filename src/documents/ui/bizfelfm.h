@@ -11,6 +11,7 @@
 #include "core/codetables.h"
 #include "core/modefields.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelbase.h"
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelheaderrules.h"
 #include "documents/bizfellines.h"
@@ -240,7 +241,6 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     db::Query q_sz_arforma;
 
   protected:
-    bool FormMayShow() override;
     void FormCreate() override;
     void FormShow() override;
     void FormClose(ui::CloseAction& action) override;
@@ -267,6 +267,19 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void setLineEntryEnabled(bool enabled);
     // Removes a document left without a store.
     void dropDraft();
+
+    // Base documents and new versions: the header from the base, the bases (and their
+    // derived documents) taken for the entry, their lines copied.
+    void takeOverBaseDocuments();
+    bool takeOverHeader(const std::vector<std::string>& numbers);
+    void takeOverPayment();
+    void runCheckKeepingValue(const std::string& name, int valid);
+    void takeOverLines(bool keepPrices, bool severalBases);
+    std::vector<DocKey> takeDerivedComments(const std::string& baseNumber);
+    DocKey entryDocKey() const;
+    void copyBaseLine(const DocKey& base, double quantity, bool keepPrices);
+    bool postCopiedLine();
+    void appendHandlingCosts(const std::vector<DocKey>& derived);
 
     // The header panel's parts.
     void attachHeaderEdits(const std::vector<masterdata::VezerloRow>& rows);
@@ -476,6 +489,13 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     db::Query q_arupvezerlo;
     db::Query q_aruean;
     Td2 d2_;
+    // The base headers and the lines of one of them; every version the opening locked or
+    // made inactive, for the store to retire and the leaving to give back.
+    db::Query q_forgfej1;
+    db::Query q_forgsor1;
+    std::vector<TakenVersion> takenVersions_;
+    double baseRate_ = 1;
+    std::string typeCurrency_;
 };
 
 }  // namespace zerib::documents

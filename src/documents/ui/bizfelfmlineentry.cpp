@@ -346,6 +346,8 @@ void Tbizfelfm::q_forgsorBeforeEdit() {
 }
 
 void Tbizfelfm::q_forgsorBeforeCancel() {
+    // A line appended by a command (controls off) and refused is dropped without a question.
+    if (q_forgsor.ControlsDisabled()) return;
     const bool inserting = q_forgsor.State() == db::DatasetState::Insert;
     const std::string question =
         std::string("Eldobja ") + (inserting ? "az új sort" : "a módosításokat") + "?";

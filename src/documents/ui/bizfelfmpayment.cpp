@@ -2,8 +2,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <chrono>
-
 #include "bizfelfm.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
@@ -11,7 +9,6 @@
 #include "core/menujog.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
-#include "platform/text/datetimeformat.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
@@ -38,13 +35,6 @@ bool yes(const std::string& question) {
 bool pickingPayMode() {
     const QWidget* focus = QApplication::focusWidget();
     return focus && focus->objectName().compare("B_FIZMOD", Qt::CaseInsensitive) == 0;
-}
-
-std::string todayPlusDays(int days) {
-    using namespace std::chrono;
-    const auto today = floor<std::chrono::days>(text::now());
-    return text::formatDateTime(
-        "yyyy.mm.dd", year_month_day{sys_days{today.time_since_epoch()} + std::chrono::days{days}});
 }
 
 }  // namespace
@@ -130,7 +120,7 @@ void Tbizfelfm::q_forgfejFIZMODChange() {
         name->setText(ui::qs(method.NEV));
     const bool paidNow = method.cash() && method.cashDesk();
     q_forgfej.FieldByName("FIZHATIDO")
-        .SetAsString(todayPlusDays(paidNow ? 0 : CustomerPaymentDays));
+        .SetAsString(TodayPlusDays(paidNow ? 0 : CustomerPaymentDays));
 }
 
 bool Tbizfelfm::CheckDueDate(const std::string& date) {

@@ -49,17 +49,6 @@ void Tbizfelfm::FormCreate() {
     connectHeaderChecks();
 }
 
-bool Tbizfelfm::FormMayShow() {
-    CreatedDocNumber = "-";
-    // Taking over base documents and new versions of a stored document come with their own
-    // set-up; until then only a fresh document opens.
-    if (IsNewDocument && BaseDocNumbers.empty()) return true;
-    core::showUserMessage(
-        "Alapbizonylatból vagy meglévő bizonylat módosításaként még nem nyitható meg "
-        "bizonylat.");
-    return false;
-}
-
 void Tbizfelfm::FormShow() {
     resetEntry();
     readDocTypes();
@@ -74,8 +63,13 @@ void Tbizfelfm::FormShow() {
     RecalcTotals();
     // The long-text editor starts from this version's text; before it is registered (a
     // stand-in) there is nothing to prepare.
+    int baseVersion = 1;
+    if (q_forgfej1.Active() && !q_forgfej1.IsEmpty()) {
+        q_forgfej1.First();
+        baseVersion = static_cast<int>(q_forgfej1.FieldByName("VERZIO").AsInteger());
+    }
     if (auto* memo = dynamic_cast<Tmemoeditfm*>(&core::FormOfClass(td_, "Tmemoeditfm")))
-        memo->Prepare({BaseDocTypeCode, BaseDocNumbers, 1},
+        memo->Prepare({BaseDocTypeCode, BaseDocNumbers, baseVersion},
                       {DocTypeCode, TempDocNumber,
                        static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())},
                       ui::utf8(windowTitle()), IsNewDocument);
@@ -172,9 +166,9 @@ void Tbizfelfm::appendHeader() {
     q_forgfej.Append();
     SetHeaderDefaults(td_, q_forgfej, *this, type_, TempDocNumber);
     if (!ShowDebtPanel) p_tartozas->hide();
-    // Base documents and a new version of a stored document are taken over here, before the
-    // rate rule, once their set-up comes; so is the customer of a fresh receipt whose header
-    // has the customer code field, once the customer choice comes.
+    q_forgfej1.Close();
+    takenVersions_.clear();
+    if (!BaseDocNumbers.empty()) takeOverBaseDocuments();
     ApplyForintRate(q_forgfej, *this);
     SetAmountFormats();
     e_arukodkeres->clear();
@@ -215,16 +209,17 @@ void Tbizfelfm::FormClose(ui::CloseAction&) {
     q_forgsor.Close();
     if (q_forgfej.Active()) q_forgfej.Cancel();
     dropDraft();
-    for (db::Query* open : {&priceQueries.q_ar, &q_sz_fizmod, &q_forgfej, &q_forgsor})
+    for (db::Query* open :
+         {&priceQueries.q_ar, &q_sz_fizmod, &q_forgfej, &q_forgsor, &q_forgfej1, &q_forgsor1})
         open->Close();
+    takenVersions_.clear();
     p_keszlet->hide();
     IncludeDerivedDocs = false;
     EntryInProgress = false;
 }
 
 // An abandoned document leaves nothing behind, and a failure takes nothing away: its rows go
-// in one transaction. The base documents an opening took over are released here too, once
-// documents can be opened from them.
+// in one transaction, with the release of exactly the versions its opening took.
 void Tbizfelfm::dropDraft() {
     if (DocumentStored || !q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     const std::string number = q_forgfej.FieldByName("BIZONYLAT").AsString();
@@ -234,6 +229,7 @@ void Tbizfelfm::dropDraft() {
         core::DeleteDocumentVersion(td_, DocTypeCode, number,
                                     static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()));
         if (!b_gyariszam->isHidden()) DeleteSerialNumbers(td_, DocTypeCode, TempDocNumber);
+        ReleaseTakenVersions(td_, takenVersions_);
         transaction.commit();
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());

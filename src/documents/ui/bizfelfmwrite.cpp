@@ -98,7 +98,10 @@ void Tbizfelfm::storeDocument() {
         q_forgfej.Post();
         trace = "memoedit";
         MoveLongText(td_, key);
-        // Base and derived documents are retired here once documents can be made from them.
+        if (!takenVersions_.empty()) {
+            trace = "q_forgfej1 intez";
+            RetireTakenVersions(td_, takenVersions_, {BaseDocTypeCode, DocTypeCode, IsNewDocument});
+        }
         trace = "KKeszletBiz";
         if (type_.booked()) d2_.PostStoredDocumentToStock(DocTypeCode, number, version);
         if (NonIncomingType == "N") {
@@ -146,6 +149,7 @@ void Tbizfelfm::storeDocument() {
     }
     CreatedDocNumber = number;
     DocumentStored = true;
+    takenVersions_.clear();
     afterStore(key, trace);
 }
 

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "basedocfixture.h"
+#include "documents/ui/bizfelfm.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+
+namespace {
+
+// What an opening from base documents copies, and what it locks and gives back.
+class BaseDocOpeningTest : public test::BaseDocFixture {};
+
+// A note of 10 A001 and 5 B001; two returns against it, the second in its second version
+// (its first was superseded before): 3 A001 back, and all of B001.
+class ReturnedNoteTest : public test::BaseDocFixture {
+  protected:
+    ReturnedNoteTest() {
+        header("EBS", "SZ1");
+        line("EBS", "SZ1", 1, 10, "A001", 10);
+        line("EBS", "SZ1", 1, 20, "B001", 5);
+        header("VBS", "VR1", 1, "I", "ALAPBIZSZ", "'SZ1'");
+        line("VBS", "VR1", 1, 10, "A001", 3);
+        header("VBS", "VR2", 1, "N", "ALAPBIZSZ", "'SZ1'");
+        line("VBS", "VR2", 1, 20, "B001", 2, 1000, "N");
+        header("VBS", "VR2", 2, "I", "ALAPBIZSZ", "'SZ1'");
+        line("VBS", "VR2", 2, 20, "B001", 5);
+    }
+};
+
+}  // namespace
+
+TEST_F(ReturnedNoteTest, TheInvoiceTakesOffEachReturnAtItsOwnVersionAndLeavingGivesAllBack) {
+    // The return charges a handling cost; the note carries freight.
+    td.HandlingCostArticle = "K001";
+    exec(
+        "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, SZAZALEK, FAKTOR, "
+        "ARFOLYAM, AFAKULCS, AFASZORZO) values ('VBS', 'VR1', 1, 'KEZ', 300, 300, 10, 1, 1, "
+        "'27', 0.27)");
+    exec(
+        "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, AFASZORZO) values "
+        "('EBS', 'SZ1', 1, 'FUV', 1000, 1, 0.27)");
+    const Lines stock{onHand("A001"), onHand("B001")};
+    openFrom(
+        "EBN", "VNAGYKER", "EBS", "SZ1",
+        [&](Tbizfelfm& form) {
+            // 3 of 10 came back; every B001 came back, so it is not invoiced.
+            EXPECT_EQ(draftLines(), (Lines{"10 A001 7", "20 K001 1"}));
+            EXPECT_EQ(column("select ARUNEV || '|' || ARUNEV2 || '|' || cast(NETTOAR as integer) "
+                             "|| ' ' || EREDET_BIZ from FORGSOR where BIZONYLAT = '" +
+                             form.TempDocNumber + "' and TETELSOR = 20"),
+                      Lines{"Kezelési ktg.VBS: VR1|10 %|300 VR1"});
+            EXPECT_EQ(
+                column("select KOD from FORGVEG where BIZONYLAT = '" + form.TempDocNumber + "'"),
+                Lines{"FUV"});
+            EXPECT_NE(form.q_forgfej.FieldByName("KOMMENT").AsString().find("(VBS) VR1, VR2"),
+                      std::string::npos);
+            EXPECT_EQ(versions("EBS", "SZ1"), Lines{"1 N lock"});
+            EXPECT_EQ(versions("VBS", "VR1"), Lines{"1 N lock"});
+            EXPECT_EQ(versions("VBS", "VR2"), (Lines{"1 N free", "2 N lock"}));
+            EXPECT_EQ(lineFlags("EBS", "SZ1"), (Lines{"1 10 N", "1 20 N"}));
+        },
+        true, true);
+    EXPECT_EQ(versions("EBS", "SZ1"), Lines{"1 I free"});
+    EXPECT_EQ(lineFlags("EBS", "SZ1"), (Lines{"1 10 I", "1 20 I"}));
+    EXPECT_EQ(versions("VBS", "VR1"), Lines{"1 I free"});
+    // The version superseded before the opening stays superseded.
+    EXPECT_EQ(versions("VBS", "VR2"), (Lines{"1 N free", "2 I free"}));
+    EXPECT_EQ(lineFlags("VBS", "VR2"), (Lines{"1 20 N", "2 20 I"}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT = 'TR00123'"), Lines{"0"});
+    EXPECT_EQ((Lines{onHand("A001"), onHand("B001")}), stock);
+}
+
+TEST_F(BaseDocOpeningTest, ACorrectingBaseCopiesItsZeroAndNegativeLines) {
+    struct Case {
+        const char* correcting;
+        Lines copied;
+    };
+    for (const Case& c :
+         {Case{"'H'", {"10 A001 0", "20 B001 -2", "30 A002 1"}}, Case{"'N'", {"10 A002 1"}}}) {
+        SCOPED_TRACE(c.correcting);
+        exec("delete from FORGSOR where TIPUS = 'EBS'");
+        exec("delete from FORGFEJ where TIPUS = 'EBS'");
+        header("EBS", "SZH", 1, "I", "HELYESBITO", c.correcting);
+        line("EBS", "SZH", 1, 10, "A001", 0);
+        line("EBS", "SZH", 1, 20, "B001", -2);
+        line("EBS", "SZH", 1, 30, "A002", 1);
+        openFrom("EBN", "VNAGYKER", "EBS", "SZH",
+                 [&](Tbizfelfm&) { EXPECT_EQ(draftLines(), c.copied); });
+    }
+}
+
+TEST_F(BaseDocOpeningTest, AEuroNoteOnAForintOnlyInvoiceIsConvertedAtTheNotesRate) {
+    td.HasPriceFormCurrency = true;
+    exec("update SZ_ARFORMA set DEVIZANEM = 'HUF' where KOD = 'ELADAR'");
+    exec("update SZ_BIZTIP set DEFAULT_AR = 'ELADAR' where KOD = 'EBN'");
+    header("EBS", "SZE", 1, "I", "", "");
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 380 where BIZONYLAT = 'SZE'");
+    line("EBS", "SZE", 1, 10, "A001", 2, 10);
+    openFrom("EBN", "VNAGYKER", "EBS", "SZE", [&](Tbizfelfm&) {
+        EXPECT_EQ(column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(NETTOAR as "
+                         "decimal(9,2)) from FORGSOR where BIZONYLAT = 'TR00123'"),
+                  Lines{"10.00 3800.00"});
+    });
+}
+
+TEST_F(BaseDocOpeningTest, TwoNotesMakeACollectiveInvoiceOrderedByArticleWithTheirFreight) {
+    struct Case {
+        const char* numbers;
+        const char* collective;
+        Lines copied;
+        const char* freight;
+    };
+    header("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A002", 1);
+    line("EBS", "SZ1", 1, 20, "A001", 2);
+    header("EBS", "SZ2");
+    line("EBS", "SZ2", 1, 10, "B001", 3);
+    line("EBS", "SZ2", 1, 20, "A001", 4);
+    // The later note gives the header; both notes carry freight.
+    exec("update FORGFEJ set TELJKELT = '2020.01.02' where BIZONYLAT = 'SZ2'");
+    for (const char* note : {"SZ1", "SZ2"})
+        exec(std::string("insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, "
+                         "FAKTOR, AFASZORZO) values ('EBS', '") +
+             note + "', 1, 'FUV', 1000, 1000, 1, 0.27)");
+    for (const Case& c :
+         {Case{"SZ1", "N", {"10 A002 1", "20 A001 2"}, "FUV 1000"},
+          Case{"SZ1,SZ2", "I", {"10 A001 2", "20 A002 1", "30 A001 4", "40 B001 3"}, "FUV 2000"}}) {
+        SCOPED_TRACE(c.numbers);
+        openFrom("EBN", "VNAGYKER", "EBS", c.numbers, [&](Tbizfelfm& form) {
+            EXPECT_EQ(draftLines(), c.copied);
+            EXPECT_EQ(form.q_forgfej.FieldByName("GYUJTOSZAMLA").AsString(), c.collective);
+            EXPECT_EQ(form.q_forgfej.FieldByName("SZALLEVSZ").AsString(), c.numbers);
+            EXPECT_EQ(column("select EREDET_TIP || ' ' || EREDET_BIZ from FORGSOR where "
+                             "BIZONYLAT = '" +
+                             form.TempDocNumber + "' and TETELSOR = 10"),
+                      Lines{"EBS SZ1"});
+            // One freight item of both notes' amounts.
+            EXPECT_EQ(column("select KOD || ' ' || cast(FTERTEK as integer) from FORGVEG where "
+                             "BIZONYLAT = '" +
+                             form.TempDocNumber + "'"),
+                      Lines{c.freight});
+        });
+    }
+}
+
+TEST_F(BaseDocOpeningTest, ASupplierOrderReceivedStaysActiveButLocked) {
+    header("BBR", "R1");
+    line("BBR", "R1", 1, 10, "A001", 6);
+    openFrom("BBS", "BEVSZLEV", "BBR", "R1", [&](Tbizfelfm&) {
+        EXPECT_EQ(draftLines(), Lines{"10 A001 6"});
+        EXPECT_EQ(versions("BBR", "R1"), Lines{"1 I lock"});
+        EXPECT_EQ(lineFlags("BBR", "R1"), Lines{"1 10 I"});
+    });
+    EXPECT_EQ(versions("BBR", "R1"), Lines{"1 I free"});
+}

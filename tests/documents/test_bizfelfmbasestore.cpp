@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "basedocfixture.h"
+#include "documents/ui/bizfelfm.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+
+namespace {
+
+// Documents made from others and new versions, stored: what becomes of the bases, read back
+// from Firebird with its stock triggers as the count of the goods on hand.
+class BaseDocStoreTest : public test::BaseDocFixture {
+  protected:
+    BaseDocStoreTest() { answers = {0, 1}; }  // store: yes; print: no
+};
+
+}  // namespace
+
+TEST_F(BaseDocStoreTest, AnInvoiceFromTwoNotesRetiresBothWithItsNumber) {
+    header("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 2, 3900);
+    header("EBS", "SZ2");
+    line("EBS", "SZ2", 1, 10, "B001", 1, 750);
+    const std::string stock = onHand("A001");
+    const std::string number =
+        openFrom("EBN", "VNAGYKER", "EBS", "SZ1,SZ2", [&](Tbizfelfm& form) { store(form); });
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"),
+              Lines{"0"});
+    EXPECT_EQ(column("select ARUKOD from FORGSOR where TIPUS = 'EBN' and BIZONYLAT = '" + number +
+                     "' and AKTIV = 'I' order by ARUKOD"),
+              (Lines{"A001", "B001"}));
+    EXPECT_EQ(column("select BIZONYLAT || ' ' || AKTIV || ' ' || coalesce(FOGLALT, '') || '|' || "
+                     "SZAMLASZAM || '|' || SORS from FORGFEJ where TIPUS = 'EBS' order by 1"),
+              (Lines{"SZ1 N |" + number + "|-> EBN " + number,
+                     "SZ2 N |" + number + "|-> EBN " + number}));
+    // The notes' goods went out once: on the invoice.
+    EXPECT_EQ(onHand("A001"), stock);
+}
+
+TEST_F(BaseDocStoreTest, AModificationKeepsItsNumberAsTheNextVersionWithItsLongText) {
+    header("EBN", "N100");
+    line("EBN", "N100", 1, 10, "A001", 2, 3900);
+    exec(
+        "insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) values ('EBN', 'N100', "
+        "1, 'Hosszú szöveg', 'I')");
+    const std::string number = openFrom(
+        "EBN", "VNAGYKER", "EBN", "N100",
+        [&](Tbizfelfm& form) {
+            EXPECT_EQ(form.q_forgfej.FieldByName("VERZIO").AsInteger(), 2);
+            EXPECT_EQ(versions("EBN", "N100"), Lines{"1 N lock"});
+            store(form);
+        },
+        false);
+    EXPECT_EQ(number, "N100") << told();
+    EXPECT_EQ(versions("EBN", "N100"), (Lines{"1 N free", "2 I free"}));
+    EXPECT_EQ(lineFlags("EBN", "N100"), (Lines{"1 10 N", "2 10 I"}));
+    EXPECT_EQ(column("select VERZIO || ' ' || DUMA from FORGFEJDUMA where BIZONYLAT = 'N100' "
+                     "order by VERZIO"),
+              (Lines{"1 Hosszú szöveg", "2 Hosszú szöveg"}));
+}
+
+TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {
+    const int before = std::stoi(onHand("A001"));
+    header("BBS", "B100", 1, "I", "SZALLEVSZ", "'SZL-1'");
+    line("BBS", "B100", 1, 10, "A001", 5);
+    EXPECT_EQ(std::stoi(onHand("A001")), before + 5);
+    const std::string number = openFrom(
+        "BBS", "BEVSZLEV", "BBS", "B100",
+        [&](Tbizfelfm& form) {
+            // The stored version counts until the new one is stored.
+            EXPECT_EQ(versions("BBS", "B100"), Lines{"1 I lock"});
+            EXPECT_EQ(std::stoi(onHand("A001")), before + 5);
+            form.q_forgsor.First();
+            form.q_forgsor.Edit();
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(8);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            EXPECT_EQ(std::stoi(onHand("A001")), before + 5);
+            store(form);
+        },
+        false);
+    EXPECT_EQ(number, "B100") << told();
+    EXPECT_EQ(versions("BBS", "B100"), (Lines{"1 N free", "2 I free"}));
+    EXPECT_EQ(lineFlags("BBS", "B100"), (Lines{"1 10 N", "2 10 I"}));
+    EXPECT_EQ(std::stoi(onHand("A001")), before + 8);
+}
+
+TEST_F(BaseDocStoreTest, AReceivedSupplierOrderStaysActiveWithTheLockItHad) {
+    header("BBR", "R1", 1, "I", "FOGLALT", "'XYZ 2020.01.01 10:00'");
+    line("BBR", "R1", 1, 10, "A001", 6);
+    const std::string number = openFrom("BBS", "BEVSZLEV", "BBR", "R1", [&](Tbizfelfm& form) {
+        form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("SZL-9");
+        store(form);
+    });
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select AKTIV || ' ' || FOGLALT from FORGFEJ where BIZONYLAT = 'R1'"),
+              Lines{"I XYZ 2020.01.01 10:00"});
+    EXPECT_EQ(lineFlags("BBR", "R1"), Lines{"1 10 I"});
+}
