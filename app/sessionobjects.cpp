@@ -25,6 +25,7 @@
 #include "documents/ui/helyesbitofm.h"
 #include "documents/ui/memoeditfm.h"
 #include "documents/ui/recordeditor.h"
+#include "documents/ui/sorozatfm.h"
 #include "documents/ui/visszajarofm.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/arbeofm.h"
@@ -115,6 +116,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");
     core::RegisterFormClass<documents::TGySzfm>("TGySzfm");
     core::RegisterFormClass<documents::Thelyesbitofm>("Thelyesbitofm");
+    core::RegisterFormClass<documents::Tsorozatfm>("Tsorozatfm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
     // The main data module exists before the main form that is handed it; nothing of it

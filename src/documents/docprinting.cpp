@@ -41,6 +41,16 @@ int PrintDocument(core::Td& td, const std::string& DocType, const std::string& D
     return 0;
 }
 
+void SetPrintOptions(core::Td& td, int CopyCount, bool CashVoucher) {
+    const auto& options = documentPrintingServices().SetPrintOptions;
+    if (options) options(td, CopyCount, CashVoucher);
+}
+
+void LayoutPrinterSetup(core::Td& td, const std::string& LayoutClass) {
+    const auto& setup = documentPrintingServices().LayoutPrinterSetup;
+    if (setup) setup(td, LayoutClass);
+}
+
 const std::vector<std::string>& UnregisteredPrintCalls() {
     return unregisteredCalls();
 }

@@ -25,6 +25,11 @@ struct DocumentPrintingServices {
     std::function<int(core::Td& td, const std::string& DocType, const std::string& DocNumber,
                       bool Preview, int Version)>
         PrintDocument;
+    // The copies and whether the cash voucher settling the document is printed with it, for
+    // the PrintDocument calls that follow (a run printing many documents without the dialog).
+    std::function<void(core::Td& td, int CopyCount, bool CashVoucher)> SetPrintOptions;
+    // The printer set-up of a layout class of the session ("Tqrszamla").
+    std::function<void(core::Td& td, const std::string& LayoutClass)> LayoutPrinterSetup;
 };
 
 // What printing registered at start-up.
@@ -47,6 +52,8 @@ int ShowPrintDialog(core::Td& td, const std::string& DocType, const std::string&
                     int DocVersion, bool PreviewOnly);
 int PrintDocument(core::Td& td, const std::string& DocType, const std::string& DocNumber,
                   bool Preview, int Version = 0);
+void SetPrintOptions(core::Td& td, int CopyCount, bool CashVoucher);
+void LayoutPrinterSetup(core::Td& td, const std::string& LayoutClass);
 // The calls of PrintDocument made while nothing was registered ("type number"), newest last.
 const std::vector<std::string>& UnregisteredPrintCalls();
 

@@ -26,6 +26,14 @@ void InstallDocumentPrinting(Tprintpldfm& form) {
                                      bool preview, int version) {
         return form.PrintDocument(type, number, preview, version);
     };
+    services.SetPrintOptions = [&form](core::Td&, int copies, bool cashVoucher) {
+        form.CopyCount = copies;
+        form.cb_penztarbiz->setChecked(cashVoucher);
+    };
+    services.LayoutPrinterSetup = [&form](core::Td&, const std::string& layoutClass) {
+        if (DocumentLayout* layout = form.dispatcher().layouts().layout(layoutClass))
+            layout->PrinterSetup();
+    };
     form.keepInstallation(std::make_unique<documents::DocumentPrintingInstallation>(services));
 }
 

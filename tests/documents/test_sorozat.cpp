@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/numberingfixture.h"
+#include "core/onlineinvoice.h"
+#include "documents/docprinting.h"
+#include "documents/sorozat.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A May series (code 7) of contract invoices: Alfa for the whole year, Béta from 16 June,
+// Kovács (no VAT payer) performed on its due date, Delta whose contract ended in May.
+class SeriesInvoicingTest : public test::NumberingFixture {
+  protected:
+    SeriesInvoicingTest() {
+        td.LoginUserCode = "ADM";
+        exec("insert into SOROZAT (KOD, NEV, AKTIV) values (7, '2026 május havi díj', 'I')");
+        contract("V000001", "2026.01.01", "");
+        contract("V000002", "2026.06.16", "");
+        contract("V000003", "2025.01.01", "2026.12.31");
+        contract("S000002", "2025.01.01", "2026.05.31");
+        prototype("P1", "V000001", "Alfa Építő Kft.", "2026.05.31", "2026.05.31", "2026.06.08");
+        prototype("P2", "V000002", "Béta Barkács Bt.", "2026.05.31", "2026.05.31", "2026.06.03");
+        prototype("P3", "V000003", "Kovács János", "2026.06.10", "2026.05.31", "2026.06.10");
+        prototype("P4", "S000002", "Delta Vegyiáru Kft.", "2026.05.31", "2026.05.31", "2026.06.08");
+    }
+
+    void contract(const std::string& customer, const std::string& from, const std::string& to) {
+        exec("update UGYFEL set SZERZTOL = '" + from + "', SZERZIG = '" + to +
+             "', SZKOMMENT = 'Szerződés " + customer + "', SZPELDANY = 3 where KOD = '" + customer +
+             "'");
+    }
+    // An invoice of series 7: two service lines, 10 × 1000 and 4 × 500 at 27%.
+    void prototype(const std::string& number, const std::string& customer, const std::string& name,
+                   const std::string& performed, const std::string& invoiced,
+                   const std::string& due) {
+        exec(
+            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, "
+            "TELJKELT, BIZKELT, AFAKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, DEVIZANEM, UGYFELKOD, "
+            "UGYFELNEV, NETTOFT, NETTOERT, BRUTTO, BRUTTOFT, BRUTTOERT, PROJECT, TELEPHELY) "
+            "values ('EBN', '" +
+            number + "', 1, 'I', 'N', '1', '2026', '" + performed + "', '" + invoiced + "', '" +
+            performed + "', '" + invoiced + "', '" + due + "', '2', 'HUF', '" + customer + "', '" +
+            name + "', 12000, 12000, 15240, 15240, 15240, 7, '01')");
+        line(number, 1, 10, 1000);
+        line(number, 2, 4, 500);
+    }
+    void line(const std::string& number, int row, double quantity, double price) {
+        const std::string net = std::to_string(quantity * price);
+        exec(
+            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+            "NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV, ATAD) values ('EBN', '" +
+            number + "', 1, " + std::to_string(row) + ", '1', 'S001', " + std::to_string(quantity) +
+            ", " + std::to_string(price) + ", '27', 0.27, " + net + ", " + net + " * 0.27, " + net +
+            " * 1.27, 'I', 1)");
+    }
+
+    SeriesRun juneRun() {
+        SeriesRun run;
+        run.baseSeries = 7;
+        run.newSeriesCode = 8;
+        const SeriesMonth month = SeriesMonthStep("2026 május havi díj", "2026.06.30", 6);
+        run.seriesName = month.seriesName;
+        run.periodStart = month.periodStart;
+        run.periodEnd = month.periodEnd;
+        run.performanceDate = "2026.06.30";
+        run.invoiceDate = "2026.07.01";
+        run.addNewCustomers = false;
+        return run;
+    }
+    SeriesPreparation prepare(const SeriesRun& run) {
+        return PrepareSeriesDrafts(
+            td, run, LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+    }
+    std::string draftValue(const std::string& customer, const std::string& what) {
+        const Lines v =
+            column("select " + what + " from FORGFEJ where TIPUS = 'EB0' and UGYFELKOD = '" +
+                   customer + "'");
+        return v.empty() ? "<none>" : v.front();
+    }
+
+    // A second workstation's view: what it reads has been committed.
+    Lines committed(const std::string& sql) {
+        db::Connection other("other");
+        other.setSettings(td.db1.settings());
+        other.connect();
+        db::Statement s(other, sql);
+        s.open();
+        Lines rows;
+        while (s.fetch()) rows.push_back(s.value(0).asString());
+        return rows;
+    }
+};
+
+TEST(SeriesInvoicingMonth, StepPutsYearAndMonthIntoNameAndPeriod) {
+    struct Case {
+        std::string name, performed;
+        int month;
+        std::string newName, start, end;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"2025 május havi díj", "2026.06.30", 6, "2026 június havi díj", "2026.06.01",
+              "2026.06.30"},
+             {"2026 június díj", "2026.06.30", 7, "2026 jűlius díj", "2026.07.01", "2026.07.31"},
+             {"2028 díj", "2028.02.29", 2, "2028 díj", "2028.02.01", "2028.02.29"},
+             {"2026 március és május", "2026.11.30", 12, "2026 december és május", "2026.12.01",
+              "2026.12.31"}}) {
+        const SeriesMonth m = SeriesMonthStep(c.name, c.performed, c.month);
+        EXPECT_EQ(m.seriesName, c.newName) << c.name;
+        EXPECT_EQ(m.periodStart, c.start) << c.name;
+        EXPECT_EQ(m.periodEnd, c.end) << c.name;
+    }
+}
+
+TEST(SeriesInvoicingMonth, CoverageIsThePartOfTheMonthTheContractHolds) {
+    struct Case {
+        std::string from, to;
+        double factor;
+        std::string coveredFrom, coveredTo;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"2026.06.16", "", 0.5, "2026.06.16", "2026.06.30"},
+                           {"2026.01.01", "", 1, "2026.06.01", "2026.06.30"},
+                           {"2026.01.01", "2026.06.10", 0.33, "2026.06.01", "2026.06.10"},
+                           {"2026.06.21", "2026.06.25", 0.17, "2026.06.21", "2026.06.25"}}) {
+        const SeriesCoverage cover = SeriesCoverageOf(c.from, c.to, "2026.06.01", "2026.06.30");
+        EXPECT_DOUBLE_EQ(cover.factor, c.factor) << c.from << " " << c.to;
+        EXPECT_EQ(cover.from, c.coveredFrom);
+        EXPECT_EQ(cover.to, c.coveredTo);
+    }
+}
+
+TEST_F(SeriesInvoicingTest, PrototypesAreTheContractsRunningInThePeriod) {
+    const std::vector<SeriesPrototype> list =
+        LoadSeriesPrototypes(td, 7, "2026.06.01", "2026.06.30");
+    Lines numbers;
+    for (const SeriesPrototype& p : list) numbers.push_back(p.number);
+    EXPECT_EQ(numbers, (Lines{"P1", "P2", "P3"}));
+    EXPECT_EQ(PrototypeLine(list.front()), "Alfa Építő Kft." + std::string(45, ' ') +
+                                               " 2026.01.01 -> " + std::string(10, ' ') +
+                                               "    12000 HUF");
+}
+
+TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
+    const SeriesRun run = juneRun();
+    const int lastInvoice = counter("VNAGYKER").last;
+    const SeriesPreparation prepared = prepare(run);
+    EXPECT_EQ(prepared.drafts, 3);
+    EXPECT_FALSE(prepared.stopped);
+
+    // Béta from the 16th: half of everything, the covered half as its period.
+    EXPECT_EQ(draftValue("V000002", "NETTOERT"), "6000");
+    EXPECT_EQ(draftValue("V000002", "BRUTTOERT"), "7620");
+    EXPECT_EQ(draftValue("V000002", "ELSZTOL"), "2026.06.16");
+    EXPECT_EQ(draftValue("V000002", "ELSZIG"), "2026.06.30");
+    EXPECT_EQ(column("select L.MENNYISEG from FORGSOR L join FORGFEJ F on F.TIPUS = L.TIPUS and "
+                     "F.BIZONYLAT = L.BIZONYLAT where F.TIPUS = 'EB0' and F.UGYFELKOD = "
+                     "'V000002' order by L.TETELSOR"),
+              (Lines{"5", "2"}));
+    EXPECT_EQ(draftValue("V000001", "NETTOERT"), "12000");
+    EXPECT_EQ(draftValue("V000001", "RAKTAR"), "EBN");
+    EXPECT_EQ(draftValue("V000001", "PROJECT"), "8");
+    EXPECT_EQ(draftValue("V000001", "JUZER"), "ADM");
+    EXPECT_EQ(draftValue("V000001", "SZERZODES"), "Szerződés V000001");
+    EXPECT_EQ(draftValue("V000001", "UGYFELUTCA"), "Bartók Béla út 12.  ");
+    // 8 days after 1 July; Béta's 3 days end on a Saturday and move to Monday.
+    EXPECT_EQ(draftValue("V000001", "FIZHATIDO"), "2026.07.09");
+    EXPECT_EQ(draftValue("V000002", "FIZHATIDO"), "2026.07.06");
+    EXPECT_EQ(draftValue("V000001", "TELJKELT"), "2026.06.30");
+    // Kovács was performed on its due date, so the draft is too (10 days: 11 July, a Saturday).
+    EXPECT_EQ(draftValue("V000003", "TELJKELT"), "2026.07.13");
+    EXPECT_EQ(draftValue("S000002", "NETTOERT"), "<none>");
+
+    struct Call {
+        std::string what, type, number;
+        Lines committed;
+    };
+    std::vector<Call> calls;
+    const auto seen = [this](const std::string& type, const std::string& number) {
+        return committed("select PROJECT from FORGFEJ where TIPUS = '" + type +
+                         "' and BIZONYLAT = '" + number + "'");
+    };
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view type, std::string_view number,
+                                       int, bool) {
+        calls.push_back({"online", std::string(type), std::string(number),
+                         seen(std::string(type), std::string(number))});
+    };
+    core::OnlineInvoiceServicesInstallation onlineInstalled(online);
+    std::vector<int> copies;
+    DocumentPrintingServices printing;
+    printing.SetPrintOptions = [&](core::Td&, int count, bool voucher) {
+        copies.push_back(voucher ? -count : count);
+    };
+    printing.PrintDocument = [&](core::Td&, const std::string& type, const std::string& number,
+                                 bool, int) {
+        calls.push_back({"print", type, number, seen(type, number)});
+        return 1;
+    };
+    DocumentPrintingInstallation printingInstalled(printing);
+    db::Query drafts(td.db1, "q_proto");
+    const SeriesFinalization done = FinalizeSeriesDrafts(td, run, drafts, true);
+    ASSERT_EQ(done.invoices.size(), 3u);
+    EXPECT_FALSE(done.stopped);
+    EXPECT_TRUE(drafts.IsEmpty());
+
+    Lines expected;
+    for (const SeriesInvoice& invoice : done.invoices) {
+        EXPECT_EQ(invoice.type, "EBN");
+        expected.push_back(invoice.number);
+    }
+    EXPECT_EQ(column("select BIZONYLAT from FORGFEJ where PROJECT = 8 and TIPUS = 'EBN' and "
+                     "SZAMLASZAM = BIZONYLAT order by SORSZAM"),
+              expected);
+    EXPECT_EQ(column("select min(SORSZAM) || ' ' || max(SORSZAM) from FORGFEJ where PROJECT = 8"),
+              (Lines{std::to_string(lastInvoice + 1) + " " + std::to_string(lastInvoice + 3)}));
+    EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'EBN' and BIZONYLAT in ('" +
+                     expected[0] + "', '" + expected[1] + "', '" + expected[2] + "')"),
+              (Lines{"6"}));
+    EXPECT_EQ(column("select NEV from SOROZAT where KOD = 8"), (Lines{"2026 június havi díj"}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"0"}));
+    // Kovács pays no VAT, so only Alfa and Béta are reported; each call saw its invoice stored.
+    Lines order;
+    for (const Call& call : calls) {
+        order.push_back(call.what + " " + call.number);
+        EXPECT_EQ(call.committed, (Lines{"8"})) << call.what << " " << call.number;
+    }
+    EXPECT_EQ(order,
+              (Lines{"online " + expected[0], "print " + expected[0], "online " + expected[1],
+                     "print " + expected[1], "print " + expected[2]}));
+    // The customers' copies (the company sets none), and no cash voucher with any.
+    EXPECT_EQ(copies, (std::vector<int>{3, 3, 3}));
+
+    messages.clear();
+    FinalizeSeriesDrafts(td, run, drafts, true);
+    EXPECT_EQ(messages, (Lines{kNothingToFinalize}));
+}
+
+TEST_F(SeriesInvoicingTest, CopiesFromCompanyElseCustomerElseTwo) {
+    struct Case {
+        std::string company;
+        int customer, copies;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"NULL", 3, 3}, {"NULL", 0, 2}, {"0", 4, 4}, {"1", 3, 1}, {"2", 0, 2}}) {
+        exec("update CEG set NYOMTPELD = " + c.company);
+        core::Td::ReopenQuery(td.q_ceg);
+        EXPECT_EQ(SeriesCopyCount(td, c.customer), c.copies) << c.company << " " << c.customer;
+    }
+}
+
+TEST_F(SeriesInvoicingTest, PerformanceDateChoice) {
+    SeriesRun run = juneRun();
+    run.performanceOnDueDate = false;
+    prepare(run);
+    EXPECT_EQ(draftValue("V000003", "TELJKELT"), "2026.06.30");
+    EXPECT_EQ(draftValue("V000003", "AFAHONAP"), "2026.06");
+}
+
+TEST_F(SeriesInvoicingTest, ClosingThrowsAwayOnlyTheUsersDrafts) {
+    td.LoginUserCode = "BBB";
+    prepare(juneRun());
+    td.LoginUserCode = "ADM";
+    messages.clear();
+    EXPECT_FALSE(ConfirmSeriesPreparation(td, juneRun(), ""));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("BBB"), std::string::npos) << messages[0];
+    DeleteSeriesDrafts(td, "ADM");
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0' and JUZER = 'BBB'"),
+              (Lines{"3"}));
+    db::Query drafts(td.db1, "q_proto");
+    OpenSeriesDrafts(drafts, "ADM");
+    EXPECT_TRUE(drafts.IsEmpty());
+
+    td.LoginUserCode = "BBB";
+    DeleteSeriesDrafts(td, "BBB");
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"0"}));
+    EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'EB0'"), (Lines{"0"}));
+    EXPECT_TRUE(ConfirmSeriesPreparation(td, juneRun(), ""));
+}
+
+TEST_F(SeriesInvoicingTest, BusyCounterGivenUpWritesNothingHalf) {
+    setCounter(CounterOfDocType(td, "EB0"), 0, "MÁSIK GÉP");
+    answers = {1};  // "Megszakít"
+    const SeriesPreparation prepared = prepare(juneRun());
+    EXPECT_TRUE(prepared.stopped);
+    EXPECT_EQ(prepared.drafts, 0);
+    EXPECT_EQ(messages, (Lines{kNoNumberNow}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0' or BIZONYLAT = '-1'"),
+              (Lines{"0"}));
+    EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'EB0' or BIZONYLAT = '-1'"),
+              (Lines{"0"}));
+
+    setCounter(CounterOfDocType(td, "EB0"), 0);
+    prepare(juneRun());
+    setCounter("VNAGYKER", counter("VNAGYKER").last, "MÁSIK GÉP");
+    answers = {0, 1};  // start, then "Megszakít"
+    messages.clear();
+    db::Query drafts(td.db1, "q_proto");
+    const SeriesFinalization done = FinalizeSeriesDrafts(td, juneRun(), drafts, false);
+    EXPECT_TRUE(done.stopped);
+    EXPECT_TRUE(done.invoices.empty());
+    EXPECT_EQ(messages, (Lines{kNoNumberNow}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"3"}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT = '-1'"), (Lines{"0"}));
+    EXPECT_EQ(column("select count(*) from SOROZAT where KOD = 8"), (Lines{"0"}));
+}
+
+TEST_F(SeriesInvoicingTest, VatCodeReplacedBeforeTheDraftsDate) {
+    exec("update SZ_ADO set DATUMIG = '2026.06.14', MILETT = '30' where KOD = '27'");
+    exec(
+        "insert into SZ_ADO (KOD, NEV, ERTEK, DATUMTOL, KATEGORIA) values ('30', "
+        "'Általános kulcs 30%', 0.30, '2026.06.15', 'S')");
+    prepare(juneRun());
+    EXPECT_EQ(column("select distinct L.AFAKULCS || ' ' || cast(L.AFASZORZO * 100 as integer) from "
+                     "FORGSOR L where "
+                     "L.TIPUS = 'EB0'"),
+              (Lines{"30 30"}));
+    // Béta's lines at half quantity and the new rate: (5 × 1000 + 2 × 500) × 1.3.
+    EXPECT_EQ(draftValue("V000002", "BRUTTO"), "7800");
+    EXPECT_EQ(draftValue("V000002", "BRUTTOFT"), "7800");
+    EXPECT_EQ(draftValue("V000002", "BRUTTOERT"), "7800");
+    EXPECT_EQ(draftValue("V000001", "BRUTTO"), "15600");
+}
+
+TEST_F(SeriesInvoicingTest, NewCustomerDraftCarriesTheLastDraftsValues) {
+    exec(
+        "update UGYFEL set SZERZTOL = '2026.06.21', SZKOMMENT = 'Új szerződés', FIZHATIDO = 5 "
+        "where KOD = 'S000001'");
+    SeriesRun run = juneRun();
+    run.addNewCustomers = true;
+    const SeriesPreparation prepared = prepare(run);
+    // Béta's contract starts in June too, so it gets a new-customer draft besides its own.
+    EXPECT_EQ(prepared.drafts, 5);
+    EXPECT_EQ(draftValue("S000001", "FIZMOD || ' ' || DEVIZANEM || ' ' || TELEPHELY"), "2 HUF 01");
+    EXPECT_EQ(draftValue("S000001", "ELSZTOL || ' ' || ELSZIG"), "2026.06.21 2026.06.30");
+    EXPECT_EQ(draftValue("S000001", "FIZHATIDO || ' ' || TELJKELT"), "2026.07.06 2026.07.06");
+    EXPECT_EQ(draftValue("S000001", "UGYFELNEV || '|' || SZERZODES || '|' || RAKTAR"),
+              "Gamma Szerszám Zrt.|Új szerződés|EBN");
+    // 10 of 30 days: a third of the template's 12000 net, rounded to 0.33.
+    EXPECT_EQ(draftValue("S000001", "NETTOERT"), "3960");
+    EXPECT_EQ(column("select cast(L.MENNYISEG * 100 as integer) from FORGSOR L join FORGFEJ F on "
+                     "F.TIPUS = L.TIPUS and F.BIZONYLAT = L.BIZONYLAT where F.TIPUS = 'EB0' and "
+                     "F.UGYFELKOD = 'S000001' order by L.TETELSOR"),
+              (Lines{"330", "132"}));
+}
+
+TEST_F(SeriesInvoicingTest, NewCustomersNeedAPrototypeOfTheRun) {
+    exec("update UGYFEL set SZERZTOL = '2026.06.21' where KOD = 'S000001'");
+    SeriesRun run = juneRun();
+    run.addNewCustomers = true;
+    const SeriesPreparation prepared = PrepareSeriesDrafts(td, run, {});
+    EXPECT_EQ(prepared.drafts, 0);
+    EXPECT_TRUE(prepared.newCustomersSkipped);
+    EXPECT_EQ(messages, (Lines{kNoTemplateForNewCustomers}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"0"}));
+}
+
+}  // namespace
