@@ -53,6 +53,7 @@
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
+#include "stock/ui/kartonfm.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/lelellfm.h"
 #include "stock/ui/lelfelfm.h"
@@ -96,6 +97,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterEkaerForm();
     taxreporting::RegisterIntrastatForm();
     taxreporting::RegisterAfalistaForm();
+    core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");
@@ -155,7 +157,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     forms.get<PendingForm<"qexportfm">>();
     forms.get<documents::Tmemoeditfm>(td);
-    forms.get<PendingForm<"kartonfm">>();
+    forms.get<stock::Tkartonfm>(td);
     forms.get<PendingForm<"kkeszletfm">>();
     forms.get<core::TgetdatumFm>();
     forms.get<masterdata::Ttorzsfm>(td);
