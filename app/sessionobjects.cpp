@@ -53,6 +53,7 @@
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
+#include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/kartonfm.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/lelellfm.h"
@@ -97,6 +98,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterEkaerForm();
     taxreporting::RegisterIntrastatForm();
     taxreporting::RegisterAfalistaForm();
+    core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
     core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");

@@ -1,0 +1,274 @@
+// The book-stock lists' computation on a fresh demo database: the work table read back from
+// Firebird, the period against the recompute of each article, the document lines untouched.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "stock/cmerleg.h"
+#include "stock/keszgen.h"
+#include "stockfixture.h"
+
+namespace zerib::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kBookColumns[] = {"NYITOMENNY", "NYITOERT",   "ZAROMENNY", "ZAROERT", "ATLAGAR",
+                                    "ELABE",      "TULELAD",    "BESZMENNY", "BESZERT", "ELADMENNY",
+                                    "ELADERT",    "EGYEBMENNY", "EGYEBERT"};
+
+class BookStockListTest : public StockTest {
+  protected:
+    BookStockListTest() { td.LoginUserCode = "ADM"; }
+
+    stock::BookStockRequest period(const std::string& from, const std::string& to,
+                                   bool monthly = false) {
+        stock::BookStockRequest r;
+        r.current = false;
+        r.monthly = monthly;
+        r.filter.dateFrom = from.size() == 5 ? day(from) : from;
+        r.filter.dateTo = to.size() == 5 ? day(to) : to;
+        return r;
+    }
+    void compute(const stock::BookStockRequest& r) { stock::ComputeBookStock(td, state, r); }
+
+    // The work table's rows by "article/warehouse" (and "/month" in the monthly layout).
+    std::map<std::string, StockRow> workRows() {
+        db::Statement s(td.db1, "SELECT * FROM " + state.table);
+        s.open();
+        std::map<std::string, StockRow> rows;
+        const int evho = s.fieldIndex("EVHO");
+        while (s.fetch()) {
+            std::string key = s.value("ARUKOD").asString() + "/" + s.value("RAKTAR").asString();
+            if (evho >= 0) key += "/" + s.value(evho).asString();
+            StockRow& r = rows[key];
+            for (const char* c : kBookColumns) r[c] = s.value(c).asDouble();
+        }
+        return rows;
+    }
+    Lines workTables() {
+        return column(
+            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+            "STARTING WITH 'TMP_K_' ORDER BY 1");
+    }
+    Lines lineStamps() {
+        return column(
+            "SELECT TIPUS || ' ' || BIZONYLAT || ' ' || TETELSOR || ' ' || "
+            "COALESCE(ATLAGAR, -1) || ' ' || COALESCE(NETTOAR2, -1) FROM FORGSOR ORDER BY 1");
+    }
+    // A year of purchases and sales over four stock rows, every one with opening stock.
+    void storeYear() {
+        const char* const articles[][2] = {
+            {"A001", "1"}, {"A001", "3"}, {"A002", "1"}, {"B001", "1"}};
+        for (int m = 1; m <= 12; ++m) {
+            const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
+            for (int i = 0; i < 4; ++i) {
+                const std::string n = mm + std::to_string(i);
+                const StockLine purchase{articles[i][0], articles[i][1], 3.0 + i,
+                                         1000.0 + 37 * m + 11 * i};
+                const StockLine sale{articles[i][0], articles[i][1], 2.0 + (m + i) % 4,
+                                     2000.0 + 13 * m};
+                store({"XB+", "B" + n, mm + ".05", {purchase}});
+                store({"XS-", "S" + n, mm + ".20", {sale}});
+            }
+        }
+    }
+
+    stock::BookStockState state;
+};
+
+// A line of the working year dated in the previous year counts on January 1: inside a period
+// that starts then, in the opening of a later one.
+TEST_F(BookStockListTest, PreviousYearLineCountsOnJanuaryFirst) {
+    const std::string previous = std::to_string(std::stoi(td.WorkingYear) - 1) + ".12.30";
+    store({"XB+", "B1", previous, {{"A001", "1", 10, 3100}}});
+    struct Case {
+        const char* from;
+        const char* to;
+        bool monthly;
+        double opening, purchased;
+    };
+    const std::string january = "/" + td.WorkingYear + ".01";
+    for (const Case& c :
+         {Case{"01.01", "01.31", false, 40, 10}, Case{"01.02", "01.31", false, 50, 0},
+          Case{"01.01", "02.28", true, 40, 10}}) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to);
+        compute(period(c.from, c.to, c.monthly));
+        const std::string key = "A001/1" + (c.monthly ? january : std::string());
+        const auto rows = workRows();
+        ASSERT_TRUE(rows.contains(key));
+        EXPECT_EQ(rows.at(key).at("NYITOMENNY"), c.opening);
+        EXPECT_EQ(rows.at(key).at("BESZMENNY"), c.purchased);
+        EXPECT_EQ(rows.at(key).at("ZAROMENNY"), 50);
+    }
+}
+
+// 03.10 to 05.20 by months: March holds only the lines from the 10th, May only those up to the
+// 20th; a row without movement keeps its opening in every month.
+TEST_F(BookStockListTest, MonthlyRowsSplitThePeriod) {
+    store({"XB+", "B1", "03.05", {{"A001", "1", 5, 3000}}});
+    store({"XS-", "S1", "03.15", {{"A001", "1", 2, 4000}}});
+    store({"XB+", "B2", "04.10", {{"A001", "1", 3, 3200}}});
+    store({"XS-", "S2", "05.18", {{"A001", "1", 1, 4000}}});
+    store({"XS-", "S3", "05.25", {{"A001", "1", 4, 4000}}});
+    compute(period("03.10", "05.20", true));
+    const auto rows = workRows();
+    const std::string y = td.WorkingYear;
+    struct Case {
+        std::string key;
+        double opening, purchased, sold, closing;
+    };
+    for (const Case& c :
+         {Case{"A001/1/" + y + ".03", 45, 0, 2, 43}, Case{"A001/1/" + y + ".04", 43, 3, 0, 46},
+          Case{"A001/1/" + y + ".05", 46, 0, 1, 45}, Case{"A002/1/" + y + ".03", 10, 0, 0, 10},
+          Case{"A002/1/" + y + ".05", 10, 0, 0, 10}}) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(rows.contains(c.key));
+        const StockRow& r = rows.at(c.key);
+        EXPECT_EQ(r.at("NYITOMENNY"), c.opening);
+        EXPECT_EQ(r.at("BESZMENNY"), c.purchased);
+        EXPECT_EQ(r.at("ELADMENNY"), c.sold);
+        EXPECT_EQ(r.at("ZAROMENNY"), c.closing);
+    }
+    const auto months = std::count_if(rows.begin(), rows.end(),
+                                      [](const auto& r) { return r.first.starts_with("A001/1/"); });
+    EXPECT_EQ(months, 3);
+}
+
+// An article with opening stock and no line: opening and closing equal, the stored average,
+// no movements.
+TEST_F(BookStockListTest, OpeningStockWithoutLinesIsListed) {
+    store({"XS-", "S1", "02.03", {{"A001", "1", 2, 4000}}});
+    compute(period("01.01", "12.31"));
+    const auto rows = workRows();
+    ASSERT_TRUE(rows.contains("A002/1"));
+    const StockRow& r = rows.at("A002/1");
+    EXPECT_EQ(r.at("NYITOMENNY"), 10);
+    EXPECT_EQ(r.at("ZAROMENNY"), 10);
+    EXPECT_EQ(r.at("NYITOERT"), 190000);
+    EXPECT_EQ(r.at("ZAROERT"), 190000);
+    EXPECT_EQ(r.at("ATLAGAR"), 19000);
+    for (const char* c : {"BESZMENNY", "ELADMENNY", "EGYEBMENNY", "ELABE", "ELADERT"})
+        EXPECT_EQ(r.at(c), 0) << c;
+}
+
+// Over the whole year the period list is the recompute of each article, and the check value
+// (opening + purchases - cost of sales + other - closing) is 0 on every row.
+TEST_F(BookStockListTest, WholeYearEqualsTheRecompute) {
+    storeYear();
+    compute(period("01.01", "12.31"));
+    const auto rows = workRows();
+    for (const char* article : {"A001", "A002", "B001"})
+        stock::RecomputeArticleStock(td, article, "E", "");
+    for (const char* key : {"A001/1", "A001/3", "A002/1", "B001/1"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(rows.contains(key));
+        const std::string k = key;
+        const auto recomputed = row(k.substr(0, 4), k.substr(5));
+        ASSERT_TRUE(recomputed);
+        const StockRow& r = rows.at(key);
+        for (const char* c : kBookColumns) EXPECT_NEAR(r.at(c), recomputed->at(c), 1e-6) << c;
+        EXPECT_GT(r.at("ELADMENNY"), 0);
+        EXPECT_NEAR(
+            r.at("NYITOERT") + r.at("BESZERT") - r.at("ELABE") + r.at("EGYEBERT") - r.at("ZAROERT"),
+            0, 1e-6);
+    }
+}
+
+// No list run writes onto the document lines, the monthly one included.
+TEST_F(BookStockListTest, ListRunsLeaveTheLinesAlone) {
+    storeYear();
+    exec("UPDATE FORGSOR SET ATLAGAR = 1, NETTOAR2 = 2 WHERE TIPUS = 'XS-'");
+    const Lines before = lineStamps();
+    compute(period("03.10", "05.20", true));
+    compute(period("01.01", "12.31"));
+    EXPECT_EQ(lineStamps(), before);
+}
+
+// Switching the months on and off makes the table again in the other layout: the old one is
+// dropped and the register of the session's tables names only the new one.
+TEST_F(BookStockListTest, TheOtherLayoutReplacesTheTable) {
+    store({"XB+", "B1", "04.10", {{"A001", "1", 3, 3200}}});
+    const std::string y = td.WorkingYear;
+    compute(period("03.01", "04.30", true));
+    const std::string monthlyTable = state.table;
+    EXPECT_TRUE(workRows().contains("A001/1/" + y + ".04"));
+    compute(period("03.01", "04.30", false));
+    EXPECT_NE(state.table, monthlyTable);
+    EXPECT_EQ(workRows().at("A001/1").at("BESZMENNY"), 3);
+    EXPECT_EQ(workTables(), Lines{state.table});
+    EXPECT_EQ(td.SessionTempTables, Lines{state.table});
+    compute(period("03.01", "04.30", true));
+    EXPECT_EQ(workRows().at("A001/1/" + y + ".04").at("BESZMENNY"), 3);
+    EXPECT_EQ(workRows().at("A001/1/" + y + ".03").at("BESZMENNY"), 0);
+    EXPECT_EQ(workTables(), Lines{state.table});
+}
+
+// Sales of an article that is not stock-kept stay out of the period list and appear among the
+// totals of what is not in the book stock.
+TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
+    store({"XS-", "S1", "02.03", {{"S001", "1", 2, 2000}, {"A001", "1", 1, 4000}}});
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    db::Query list(td.db1);
+    list.SQL().SetText(stock::PeriodListStatement(state, stock::ListColumnsFor(r, true)).sql);
+    list.Open();
+    EXPECT_FALSE(list.Locate("ARUKOD", std::string("S001")));
+    EXPECT_TRUE(list.Locate("ARUKOD", std::string("A001")));
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_TRUE(outside.nonStockArticles.any);
+    EXPECT_EQ(outside.nonStockArticles.sales, 4000);
+    EXPECT_EQ(outside.nonStockArticles.purchase, 0);
+    r.filter.warehouses = "3";
+    EXPECT_FALSE(stock::OutsideStockTotalsFor(td, r.filter).nonStockArticles.any);
+}
+
+// The filters: one code or a bound list each, and the caption the layouts print.
+TEST_F(BookStockListTest, FiltersAndTheirCaption) {
+    store({"XS-", "S1", "02.03", {{"A001", "1", 1, 4000}, {"B001", "1", 1, 900}}});
+    struct Case {
+        stock::BookStockFilter filter;
+        const char* caption;
+        Lines articles;
+    };
+    const std::string from = day("01.01"), to = day("12.31");
+    const Case cases[] = {
+        {{"", "", "", "", "", "", from, to},
+         "Árukód: mind, Árufőcsoportok: mind, Árucsoport: mind, Árucsoport2: mind, Raktárak: mind",
+         {"A001", "A001", "A002", "B001", "B002", "K001"}},
+        {{"A001", "A001", "", "", "", "1,", from, to},
+         "Árukód:A001, Árufőcsoportok: mind, Árucsoport: mind, Árucsoport2: mind, Raktár:1",
+         {"A001"}},
+        {{"A002", "", "BAR", "VEG,KON", "", "1,3", from, to},
+         "Árukód:A002-tól utolsóig, Árufőcsoport:BAR, Árucsoportok:VEG,KON, Árucsoport2: mind, "
+         "Raktárak:1,3",
+         {"B001", "B002"}},
+        // Codes shorter than the edit's code length still make a list.
+        {{"A001", "A001", "", "", "", "1,3,", from, to},
+         "Árukód:A001, Árufőcsoportok: mind, Árucsoport: mind, Árucsoport2: mind, Raktárak:1,3,",
+         {"A001", "A001"}},
+        {{"", "B001", "", "", "", "", from, to},
+         "Árukód:elsőtől B001-ig, Árufőcsoportok: mind, Árucsoport: mind, Árucsoport2: mind, "
+         "Raktárak: mind",
+         {"A001", "A001", "A002", "B001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const stock::BookStockFilter f = stock::NormalizedFilter(c.filter);
+        EXPECT_EQ(stock::FilterCaption(f), c.caption);
+        stock::BookStockRequest r = period(from, to);
+        r.filter = f;
+        compute(r);
+        EXPECT_EQ(column("SELECT ARUKOD FROM " + state.table + " ORDER BY ARUKOD, RAKTAR"),
+                  c.articles);
+    }
+}
+
+}  // namespace
+}  // namespace zerib::test
