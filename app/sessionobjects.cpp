@@ -58,6 +58,8 @@
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/lelellfm.h"
 #include "stock/ui/lelfelfm.h"
+#include "stock/ui/lelkiertfm.h"
+#include "stock/ui/lelujrafm.h"
 #include "stock/ui/leluresfm.h"
 #include "stock/ui/rkeszgenfm.h"
 #include "taxreporting/navnaplo.h"
@@ -104,6 +106,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");
     core::RegisterFormClass<stock::Tlelellfm>("Tlelellfm");
+    core::RegisterFormClass<stock::TLelkiertfm>("TLelkiertfm");
+    core::RegisterFormClass<stock::TLelujrafm>("TLelujrafm");
     core::RegisterFormClass<masterdata::Tarbeofm>("Tarbeofm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");
@@ -201,7 +205,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     printing::InstallDocumentPrinting(forms.get<printing::Tprintpldfm>(td));
     forms.get<masterdata::Tugyfelfm>(td);
     forms.get<core::Ttobsafm>(td);
-    forms.get<PendingForm<"Lelujrafm">>();
+    forms.get<stock::TLelujrafm>(td);
     return mainForm;
 }
 

@@ -513,9 +513,7 @@ std::vector<MainMenuEntry> buildEntries() {
             .special(Special::StocktakingPosting),
         subItem("Leltreredmnylistajranyomtatsazrsutn1",
                 "Leltár eredmény lista újra nyomtatása zárás után", "TLelujrafm")
-            .caption()
-            .modes({setText("PostMode", "0"), setText("CorrectedList", "0"),
-                    setText("AfterClosing", "1")}),
+            .caption(),
         item("veszrs1", "Éves zárás", "Tevzarasfm").modal(),
         separator("N12"),
         item("Adatokkldse1", "Adatok küldése", "Tadatkuldesfm").caption(),

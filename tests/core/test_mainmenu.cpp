@@ -440,7 +440,7 @@ TEST(MainMenuEntries, ItemsCarryTheirFormModesInOrder) {
         {"Leltreredmnylistajranyomtatsazrsutn1",
          "TLelujrafm",
          "",
-         {"PostMode=0", "CorrectedList=0", "AfterClosing=1"},
+         {},
          true},
         {"Szlltfolyszmlalistaj1", "TEgyenleg2FM", "", {"Tag=1"}, true},
         {"minimumkeszlet",

@@ -1,0 +1,185 @@
+// The stocktaking evaluation and posting on a fresh demo database: the surplus and shortage
+// documents, the book stock and the count read back from Firebird, and a posting stopped
+// part-way or declined leaving everything as it was.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/stockservices.h"
+#include "stock/lelkiert.h"
+#include "stock/stockregistration.h"
+#include "stockfixture.h"
+
+namespace zerib::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Warehouse "1" of the demo: A001 40, A002 10, B001 100, B002 25 on the book; K001 has no
+// stock row there. The count is entered and accepted ticket by ticket.
+class StocktakingPostingTest : public StockTest {
+  protected:
+    StocktakingPostingTest() {
+        td.LoginUserCode = "ADM";
+        stock::RegisterStockServices();
+        exec("INSERT INTO LELVEZ (RAKTAR, FORDULONAP, TIPUS, ALLAPOT, SZAMOLAS) VALUES ('1', '" +
+             td.WorkingYear + ".12.31', 'L', 'F', 2)");
+    }
+
+    void ticket(const std::string& number, const std::string& article, double counted) {
+        const std::string q = std::to_string(counted);
+        exec(
+            "INSERT INTO LELTAR (BIZONYLAT, RAKTAR, ARUKOD, MENNYISEG, ROGZITO, MENNYISEG2, "
+            "ROGZITO2, MENNYISEG3, ROGZITO3) VALUES ('" +
+            number + "', '1', '" + article + "', " + q + ", 'ADM', " + q + ", 'ADM', " + q +
+            ", 'ADM')");
+    }
+
+    stock::EvaluationResult run(bool post, stock::PriceChoice price = stock::PriceChoice::Average) {
+        const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, "1");
+        EXPECT_TRUE(check.count) << check.message;
+        return stock::RunEvaluation(td, {*check.count, price, post});
+    }
+
+    // "type article quantity price" of every posting line.
+    Lines postingLines() {
+        return column(
+            "SELECT S.TIPUS || ' ' || S.ARUKOD || ' ' || CAST(S.MENNYISEG AS INTEGER) || ' ' || "
+            "CAST(S.NETTOAR AS INTEGER) FROM FORGSOR S WHERE S.TIPUS LIKE 'ML%' "
+            "ORDER BY S.TIPUS, S.ARUKOD");
+    }
+    std::string book(const std::string& article) {
+        const Lines r = column(
+            "SELECT CAST(RAKTARON AS INTEGER) FROM KESZLET WHERE RAKTAR = '1' AND ARUKOD = '" +
+            article + "'");
+        return r.empty() ? "-" : r[0];
+    }
+    std::string countState() { return column("SELECT ALLAPOT FROM LELVEZ WHERE RAKTAR = '1'")[0]; }
+    // Everything a posting touches.
+    Lines snapshot() {
+        Lines all;
+        for (const char* sql : {"SELECT TIPUS || BIZONYLAT FROM FORGFEJ ORDER BY 1",
+                                "SELECT TIPUS || BIZONYLAT || TETELSOR FROM FORGSOR ORDER BY 1",
+                                "SELECT FAJTA || ' ' || UTOLSO FROM SORSZAM ORDER BY 1",
+                                "SELECT ARUKOD || RAKTAR || ' ' || RAKTARON || ' ' || ZAROERT FROM "
+                                "KESZLET ORDER BY 1",
+                                "SELECT BIZONYLAT || ARUKOD FROM LELTAR ORDER BY 1",
+                                "SELECT RAKTAR || ALLAPOT FROM LELVEZ ORDER BY 1"})
+            for (const std::string& row : column(sql)) all.push_back(row);
+        return all;
+    }
+    // The whole count: an equal count, a negative book counted 0, an article without a
+    // ticket, one on two tickets, and one found without a stock row.
+    void fullCount() {
+        setOpening("A002", "1", -5, 0, 19000);
+        setOpening("B002", "1", 10, 40000, 4000);
+        ticket("T01", "A001", 40);
+        ticket("T02", "A002", 0);
+        ticket("T03", "B002", 3);
+        ticket("T04", "K001", 4);
+        ticket("T05", "B002", 4);
+    }
+
+    core::StockServicesInstallation keepServices_{core::StockServices{}};
+};
+
+TEST_F(StocktakingPostingTest, PostingBooksEachArticlesDifferenceOnce) {
+    fullCount();
+    const stock::EvaluationResult result = run(true);
+    ASSERT_FALSE(result.stopped);
+    // K001 is valued at its list purchase price, as the documents would price a surplus.
+    EXPECT_EQ(postingLines(), (Lines{"ML+ A002 5 19000", "ML+ K001 4 2500", "ML- B001 100 600",
+                                     "ML- B002 3 4000"}));
+    struct Case {
+        const char* article;
+        const char* book;
+    };
+    for (const Case& c : {Case{"A001", "40"}, Case{"A002", "0"}, Case{"B001", "0"},
+                          Case{"B002", "7"}, Case{"K001", "4"}})
+        EXPECT_EQ(book(c.article), c.book) << c.article;
+    EXPECT_EQ(countState(), "L");
+    // The zero line of the article not found carries the count's recorder.
+    EXPECT_EQ(column("SELECT CAST(MENNYISEG3 AS INTEGER) || ROGZITO3 FROM LELTAR WHERE ARUKOD = "
+                     "'B001'"),
+              Lines{"0ADM"});
+    EXPECT_EQ(column("SELECT TIPUS || ' ' || CAST(NETTOERT AS INTEGER) || ' ' || CAST(BRUTTOFT "
+                     "AS INTEGER) || ' ' || TELJKELT || ' ' || KOMMENT || ' ' || TELEPHELY || ' ' "
+                     "|| DEFAULT_AR FROM FORGFEJ WHERE TIPUS LIKE 'ML%' ORDER BY TIPUS"),
+              (Lines{"ML+ 105000 105000 " + td.WorkingYear + ".12.31 LELTÁR 1 01 ATLAGAR",
+                     "ML- 72000 72000 " + td.WorkingYear + ".12.31 LELTÁR 1 01 ATLAGAR"}));
+    EXPECT_EQ(column("SELECT TETELSOR FROM FORGSOR WHERE TIPUS = 'ML-' ORDER BY 1"),
+              (Lines{"10", "20"}));
+}
+
+TEST_F(StocktakingPostingTest, OnlyShortagesMakeOnlyAShortageDocument) {
+    ticket("T01", "A001", 30);
+    ticket("T02", "A002", 10);
+    ticket("T03", "B001", 100);
+    ticket("T04", "B002", 25);
+    const stock::EvaluationResult result = run(true);
+    EXPECT_TRUE(result.surplusNumber.empty());
+    EXPECT_EQ(column("SELECT TIPUS FROM FORGFEJ WHERE TIPUS LIKE 'ML%'"), Lines{"ML-"});
+    EXPECT_EQ(postingLines(), Lines{"ML- A001 10 3000"});
+}
+
+TEST_F(StocktakingPostingTest, AListRunShowsTheDifferencesAndKeepsTheCountOpen) {
+    fullCount();
+    const stock::EvaluationResult result = run(false);
+    ASSERT_FALSE(result.stopped);
+    EXPECT_TRUE(column("SELECT TIPUS FROM FORGFEJ WHERE TIPUS LIKE 'ML%'").empty());
+    Lines shown;
+    for (const stock::EvaluationRow& r : result.rows)
+        shown.push_back(r.ticket.substr(0, 1) + r.article + " " +
+                        std::to_string(static_cast<int>(r.surplus)) + " " +
+                        std::to_string(static_cast<int>(r.shortage)));
+    // The zero line's ticket is numbered by the year, before the typed "T" tickets.
+    EXPECT_EQ(shown, (Lines{td.WorkingYear.substr(2, 1) + "B001 0 100", "TA001 0 0", "TA002 5 0",
+                            "TB002 0 3", "TK001 4 0", "TB002 0 0"}));
+    stock::MarkCountEvaluated(td, "1");
+    EXPECT_EQ(countState(), "K");
+}
+
+TEST_F(StocktakingPostingTest, AStoppedOrDeclinedPostingLeavesEverythingAsItWas) {
+    fullCount();
+    const Lines before = snapshot();
+
+    answers = {1};  // "Nem" to the posting question
+    EXPECT_TRUE(run(true).stopped);
+    EXPECT_EQ(snapshot(), before);
+
+    // The shortage counter is busy and the user gives up: no number, nothing written.
+    exec("INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO, FOGLALT) VALUES ('LELTAR-', '" +
+         td.WorkingYear + "', '" + td.SiteCode + "', 1, 0, 'MÁSIK 2026.12.13 10:00')");
+    const Lines busy = snapshot();
+    questions.clear();
+    answers = {0, 1};
+    EXPECT_TRUE(run(true).stopped);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[1].find("foglalt"), std::string::npos) << questions[1];
+    EXPECT_EQ(snapshot(), busy);
+    exec("DELETE FROM SORSZAM WHERE FAJTA = 'LELTAR-'");
+
+    // An unaccepted second count: the check list is declined, then the posting.
+    exec("UPDATE LELTAR SET MENNYISEG2 = 41, ROGZITO3 = NULL WHERE BIZONYLAT = 'T01'");
+    const Lines unaccepted = snapshot();
+    questions.clear();
+    answers = {0, 1, 1};
+    EXPECT_TRUE(run(true).stopped);
+    EXPECT_EQ(questions.back(), std::string(stock::PostUncheckedQuestion));
+    EXPECT_EQ(snapshot(), unaccepted);
+
+    // The second line of a document fails: nothing of the run stays.
+    ddl("CREATE EXCEPTION E_INJECTED 'injected'");
+    ddl("CREATE TRIGGER T_INJECTED FOR FORGSOR BEFORE INSERT AS BEGIN IF (NEW.TETELSOR = 20) "
+        "THEN EXCEPTION E_INJECTED; END");
+    answers.clear();
+    EXPECT_ANY_THROW(run(true));
+    EXPECT_EQ(snapshot(), unaccepted);
+    EXPECT_EQ(countState(), "F");
+}
+
+}  // namespace
+}  // namespace zerib::test
