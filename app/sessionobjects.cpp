@@ -27,6 +27,7 @@
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/sorozatfm.h"
 #include "documents/ui/visszajarofm.h"
+#include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
@@ -119,6 +120,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // Every new document is entered in the documents' entry form.
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
+    core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
     core::RegisterFormClass<documents::Tmemoeditfm>("Tmemoeditfm");
     core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");

@@ -52,6 +52,7 @@ Tbizfelfm::Tbizfelfm(core::Td& td)
     bindMode("ControlModule", &ControlModule);
     bindMode("IsNewDocument", &IsNewDocument);
     bindMode("IncludeDerivedDocs", &IncludeDerivedDocs);
+    bindMode("CollectiveInvoice", &CollectiveInvoice);
     bindMode("TempDocNumber", &TempDocNumber);
     bindMode("EntryInProgress", &EntryInProgress);
     bindMode("CreatedDocNumber", &CreatedDocNumber);

@@ -67,6 +67,8 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     std::string ControlModule;
     bool IsNewDocument = true;
     bool IncludeDerivedDocs = false;
+    // Delivery notes invoiced together: their comments are not taken over.
+    bool CollectiveInvoice = false;
     std::string TempDocNumber;
     // Read by the openers: a document is in entry; the number of the stored document ("-"
     // until a store succeeds).

@@ -83,7 +83,8 @@ bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {
         q_forgfej1.First();
         set(h, "KOMMENT",
             FittedText(h, "KOMMENT",
-                       BaseDocComment(comments, BaseDocTypeCode, DocTypeCode, numbers, false)));
+                       BaseDocComment(comments, BaseDocTypeCode, DocTypeCode, numbers,
+                                      CollectiveInvoice)));
     } else {
         for (const char* name : {"KOMMENT", "VEGKOMMENT", "VERZIO", "SORSZAM"}) copy(h, base, name);
     }

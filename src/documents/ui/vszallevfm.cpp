@@ -1,0 +1,287 @@
+#include "vszallevfm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "documents/doclist.h"
+#include "documents/vszallevlist.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+
+namespace zerib::documents {
+
+namespace {
+
+QColor noteRowQColor(NoteRowColour colour) {
+    switch (colour) {
+        case NoteRowColour::Locked:
+            return QColor(Qt::red);
+        case NoteRowColour::Cancelling:
+            return QColor(Qt::blue);
+        case NoteRowColour::Cancelled:
+            return QColor(Qt::magenta);
+        case NoteRowColour::Return:
+            return QColor(128, 0, 128);
+        case NoteRowColour::ReturnCancelling:
+            return QColor(0, 128, 0);
+        case NoteRowColour::ReturnCancelled:
+            return QColor(0, 128, 128);
+        case NoteRowColour::Normal:
+            break;
+    }
+    return QColor(Qt::black);
+}
+
+}  // namespace
+
+Tvszallevfm::Tvszallevfm(core::Td& td)
+    : ui::Form("vszallevfm"),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    setCaption("Vevő szállítólevelek");
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ReturnDocTypeCode", &ReturnDocTypeCode);
+    bindMode("ControlModule", &ControlModule);
+    bindMode("CollectiveInvoice", &CollectiveInvoice);
+    q_forgfej.SQL().Assign(VszallevHeaderSql());
+    q_forgsor.SQL().Assign({kVszallevLineSql});
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
+    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
+        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
+        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
+    };
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
+        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
+        setLineFormats();
+    };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+
+    ui::FormBuilder build(*this);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    buildMenu();
+    buildSearchBar(build);
+    buildInactivePanel(build);
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    g_fej = build.grid("g_fej", &ds_forgfej,
+                       {{"BIZONYLAT", "Bizonylat"},
+                        {"STORNOJEL", "Jel"},
+                        {"ALAPBIZSZ", "Alapbiz."},
+                        {"TELJKELT", "Kelt"},
+                        {"UGYFELKOD", "Ügyfélkód"},
+                        {"UGYFELNEV", "Ügyfél"},
+                        {"UGYFELVARO", "Ügyfél címe"},
+                        {"UGYFELUTCA", "Ügyfél cime 2"},
+                        {"DEVIZANEM", "Dev."},
+                        {"NETTOERT", "Nettó"},
+                        {"BRUTTOERT", "Bruttó"},
+                        {"NETTOFT", "Nettó Ft."},
+                        {"BRUTTOFT", "Bruttó Ft."},
+                        {"ENGEDSZAZ2", "Eng%"}},
+                       true);
+    g_fej->setOnDrawCell([this](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+        style.textColor = noteRowQColor(
+            NoteRowColourOf(row.value("FOGLALT").asString(), row.value("STORNOJEL").asString(),
+                            row.value("TIPUS").asString(), DocTypeCode));
+    });
+    g_sor = build.grid("g_sor", &ds_forgsor,
+                       {{"TETELSOR", "No."},
+                        {"RAKTAR", "Raktár"},
+                        {"ARUKOD", "Árukód"},
+                        {"ARUNEV", "Név"},
+                        {"MENNYISEG", "Mennyiség"},
+                        {"INPUTAR", "Lista ár"},
+                        {"ENGEDMENY", "Eng. %"},
+                        {"NETTOAR", "Nettó ár"},
+                        {"BRUTTO", "ÁFÁs ár"}},
+                       true);
+    splitter->addWidget(g_fej);
+    splitter->addWidget(g_sor);
+    build.column()->addWidget(splitter, 1);
+    auto* counters = new QHBoxLayout;
+    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
+    l_sordb = build.label("l_sordb", LineCountText(0));
+    counters->addWidget(l_fejdb);
+    counters->addStretch(1);
+    counters->addWidget(l_sordb);
+    build.column()->addLayout(counters);
+    buildLegend(build);
+    resize(1000, 650);
+}
+
+Tvszallevfm::~Tvszallevfm() = default;
+
+void Tvszallevfm::buildMenu() {
+    QMenu* items = ui::addSubmenu(almenu, "Ttel1", "Tétel");
+    ui::addItem(items, "Ujbizonylat", "&Uj bizonylat", [this](QObject*) { NewNote(); });
+    ui::addItem(items, "Bizonylatstorno", "&Stornó bizonylat", [this](QObject*) { Storno(); });
+    ui::addItem(items, "Visszarubizonylat", "Visszáru bizonylat",
+                [this](QObject*) { ReturnAgainstThis(); });
+    ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
+    ui::addSeparator(items, "N1");
+    for (const NoteTarget& t : NoteTargets())
+        ui::addItem(items, t.item, t.caption,
+                    [this](QObject* sender) { DocumentFromSelected(sender); });
+    ui::addSeparator(items, "N2");
+    ui::addItem(items, "osszevezetes", "Visszáru - szállító összevezetés ",
+                [this](QObject*) { Matching(); });
+    // Storing and e-mailing for the partner wait for data exchange's export.
+    ui::addItem(items, "tarolastablaba", "Bizonylat tárolása táblába");
+    ui::addItem(items, "sendemail", "Bizonylat küldése e-mailben");
+    EKAERXML = ui::addItem(items, "EKAERXML", "XML fájl előállítása EKAER részére",
+                           [this](QObject*) { Ekaer(); });
+    ui::addItem(items, "eanell", "EAN kódok ellenőrzése", [this](QObject*) { CheckEans(); });
+    QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintNote(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewNote(); });
+    ui::addItem(prints, "nemaktiv", "Nem aktív bizonylat nyomtatása",
+                [this](QObject*) { ShowInactivePanel(); });
+    ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
+                [this](QObject*) { Summary(); });
+    QMenu* settings = ui::addSubmenu(almenu, "Belltsok1", "Beállítások");
+    Astornkisltszanak1 = ui::addItem(settings, "Astornkisltszanak1", "A stornók is látszanak",
+                                     [this](QObject*) { Reload(LoadSender::StornoItem); });
+    ui::setChecked(Astornkisltszanak1, false);
+    csakhelyi = ui::addItem(settings, "csakhelyi", "Csak a helyi bizonylatok látszanak",
+                            [this](QObject*) { Reload(LoadSender::LocalItem); });
+    ui::setChecked(csakhelyi, true);
+    ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Tvszallevfm::buildSearchBar(ui::FormBuilder& build) {
+    auto* bar = new QHBoxLayout;
+    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
+                           const char* hint) {
+        button = build.button(name, caption);
+        button->setToolTip(ui::qs(hint));
+        bar->addWidget(button);
+    };
+    speed(sb_frissit, "sb_frissit", "Frissít", "Frissítés");
+    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
+    speed(sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre");
+    speed(sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába");
+    speed(sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben");
+    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(sb_print, &QPushButton::clicked, this, [this] { PrintNote(); });
+    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewNote(); });
+    cb_stornokis = build.make<QCheckBox>("cb_stornokis");
+    cb_stornokis->setText(ui::qs("A stornók is látszanak"));
+    bar->addWidget(cb_stornokis);
+    ui::onClick(cb_stornokis, [this](QObject*) { Reload(LoadSender::StornoBox); });
+    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
+    auto* search = new QHBoxLayout(box);
+    search->addWidget(build.label("Label1", "Sorrend:", box));
+    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
+    for (const DocListSortChoice& c : VszallevSortChoices()) cb_sorrend->addItem(ui::qs(c.caption));
+    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    search->addWidget(cb_sorrend);
+    search->addWidget(build.label("Label2", "Mit:", box));
+    e_keres = build.edit("e_keres", {}, box);
+    e_keres->setMinimumWidth(160);
+    search->addWidget(e_keres, 1);
+    search->addWidget(build.label("Label3", "Mező:", box));
+    l_mezo = build.label("l_mezo", "", box);
+    l_mezo->setMinimumWidth(90);
+    search->addWidget(l_mezo);
+    bar->addWidget(box, 1);
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(true); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
+    connect(e_keres, &QLineEdit::returnPressed, this,
+            [this] { Search(e_keres->text().toStdString()); });
+    build.column()->addLayout(bar);
+}
+
+void Tvszallevfm::buildInactivePanel(ui::FormBuilder& build) {
+    p_nemaktiv = build.make<QWidget>("p_nemaktiv");
+    auto* row = new QHBoxLayout(p_nemaktiv);
+    row->addWidget(build.label("Label4", " Típus:", p_nemaktiv));
+    e_tipus = build.edit("e_tipus", {ui::CharCase::Upper}, p_nemaktiv);
+    e_tipus->setMaxLength(3);
+    e_tipus->setText("EBS");
+    row->addWidget(e_tipus);
+    row->addWidget(build.label("Label5", " Bizonylat:", p_nemaktiv));
+    e_bizonylat = build.edit("e_bizonylat", {}, p_nemaktiv);
+    row->addWidget(e_bizonylat);
+    b_mehet = build.button("b_mehet", "&Mehet", p_nemaktiv);
+    row->addWidget(b_mehet);
+    row->addStretch(1);
+    connect(b_mehet, &QPushButton::clicked, this, [this] { PrintInactive(); });
+    p_nemaktiv->setVisible(false);
+    build.column()->addWidget(p_nemaktiv);
+}
+
+void Tvszallevfm::buildLegend(ui::FormBuilder& build) {
+    p_szin = build.make<QWidget>("p_szin");
+    auto* legend = new QVBoxLayout(p_szin);
+    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
+    for (const NoteRowColourLegendEntry& e : NoteRowColourLegend()) {
+        QLabel* entry = build.label(e.name, e.caption, p_szin);
+        ui::setFontColor(entry, noteRowQColor(e.colour));
+        legend->addWidget(entry);
+    }
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+void Tvszallevfm::FormShow() {
+    g_fej->setColumnWidth(0, td_.DocNumberWidth * 7);
+    // Several notes are invoiced together only where customers can hold a collective-invoice
+    // contract.
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    g_fej->setMultiSelect(td_.ColumnInfo("UGYFEL", "GYUJTOSZLA", length, notNull, type));
+    SortChosen(false);
+    EKAERXML->setVisible(td_.HasEkaer);
+}
+
+void Tvszallevfm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
+void Tvszallevfm::setDisplayFormats() {
+    const auto mask = [this](const char* currency) {
+        return core::NumberFormatMask(14, core::RoundingDecimals(td_, currency, DocTypeCode), true,
+                                      true);
+    };
+    const std::string forint = mask("HUF"), euro = mask("EUR");
+    for (const char* field : {"NETTOFT", "BRUTTOFT"})
+        if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat(forint);
+    for (const char* field : {"NETTOERT", "BRUTTOERT"})
+        if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat(euro);
+    if (db::Field* f = q_forgfej.FindField("ENGEDSZAZ2")) f->SetDisplayFormat("##.##");
+    l_fejdb->setText(ui::qs(HeaderCountText(q_forgfej.RecordCount())));
+}
+
+void Tvszallevfm::setLineFormats() {
+    for (const char* field : {"INPUTAR", "NETTOAR", "BRUTTO"})
+        if (db::Field* f = q_forgsor.FindField(field)) f->SetDisplayFormat("#,###,###.##");
+    if (db::Field* f = q_forgsor.FindField("ENGEDMENY")) f->SetDisplayFormat("##.##");
+}
+
+}  // namespace zerib::documents

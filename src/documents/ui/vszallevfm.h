@@ -1,0 +1,129 @@
+#pragma once
+
+#include <string>
+
+#include "core/modefields.h"
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
+#include "platform/ui/form.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QObject;
+class QPushButton;
+class QWidget;
+
+namespace zerib::core {
+class Td;
+}
+namespace zerib::ui {
+class DBGrid;
+class FormBuilder;
+}  // namespace zerib::ui
+
+// "Vevő szállítólevelek": the delivery notes of one type with the returns against them, of
+// every year, and the lines of the one under the cursor. Made on first use and kept; each menu
+// item opening it sets the note type, the return type and the control module of new notes.
+// Selected notes become invoices, receipts, consignment placements or transfers here, and
+// the notes with their returns leave the list once that document is stored.
+namespace zerib::documents {
+
+class Tvszallevfm : public ui::Form, public core::ModeFields {
+    Q_OBJECT
+  public:
+    explicit Tvszallevfm(core::Td& td);
+    ~Tvszallevfm() override;
+
+    // Set by the openers.
+    std::string DocTypeCode;
+    std::string ReturnDocTypeCode;
+    std::string ControlModule;
+    // Whether the last document made from the selected notes was a collective invoice; the
+    // entry form is told so when it is opened on them.
+    bool CollectiveInvoice = false;
+
+    // What started a load: the check box and the menu item showing cancelled rows are kept in
+    // step, the site item turns its mark over.
+    enum class LoadSender { Form, StornoBox, StornoItem, LocalItem, SortCombo };
+    void Reload(LoadSender sender);
+    void Refresh() { Reload(LoadSender::Form); }
+    void SortChosen(bool fromCombo);
+    void Search(const std::string& text);
+
+    // The menu's actions (tests and the rights table find them by name).
+    void NewNote();
+    void Storno();
+    void ReturnAgainstThis();
+    // The one handler of the nine target items: the sender says which document is made.
+    void DocumentFromSelected(QObject* sender);
+    void Matching();
+    void Ekaer();
+    void CheckEans();
+    void PrintNote();
+    void PreviewNote();
+    void ShowInactivePanel();
+    void PrintInactive();
+    void Summary();
+
+    db::Query& Headers() { return q_forgfej; }
+    db::Query& Lines() { return q_forgsor; }
+    ui::DBGrid& HeaderGrid() { return *g_fej; }
+
+  protected:
+    void FormShow() override;
+    void FormClose(ui::CloseAction& action) override;
+
+  private:
+    // Construction (vszallevfm.cpp).
+    void buildMenu();
+    void buildSearchBar(ui::FormBuilder& build);
+    void buildInactivePanel(ui::FormBuilder& build);
+    void buildLegend(ui::FormBuilder& build);
+    void setDisplayFormats();
+    void setLineFormats();
+    // What the actions share (vszallevfmactions.cpp).
+    std::string rowText(const char* field) const;
+    int rowVersion() const;
+    void reopenOn(const std::string& type, const std::string& number);
+    std::string lastMarkedCustomer() const;
+    bool askCollectiveInvoice();
+
+    core::Td& td_;
+    db::Query q_forgfej;
+    db::Query q_forgsor;
+    ui::DataSource ds_forgfej;
+    ui::DataSource ds_forgsor;
+    int sortIndex_ = 0;
+    std::string currentType_;
+    std::string currentNumber_;
+
+    QMenuBar* almenu;
+    QAction* Astornkisltszanak1;
+    QAction* csakhelyi;
+    QAction* EKAERXML;
+    QCheckBox* cb_stornokis;
+    QPushButton* sb_frissit;
+    QPushButton* sb_print;
+    QPushButton* sb_preview;
+    QPushButton* sb_save;
+    QPushButton* sb_sendmail;
+    QPushButton* sb_szinkod;
+    QWidget* p_szin;
+    QWidget* p_nemaktiv;
+    QLineEdit* e_tipus;
+    QLineEdit* e_bizonylat;
+    QPushButton* b_mehet;
+    QComboBox* cb_sorrend;
+    QLineEdit* e_keres;
+    QLabel* l_mezo;
+    ui::DBGrid* g_fej;
+    ui::DBGrid* g_sor;
+    QLabel* l_fejdb;
+    QLabel* l_sordb;
+};
+
+}  // namespace zerib::documents
