@@ -8,6 +8,7 @@
 #include "printing/ui/qr_eszamlad.h"
 #include "printing/ui/qr_eszamladv.h"
 #include "printing/ui/qr_eszamlav.h"
+#include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_impbevet.h"
@@ -53,6 +54,7 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqreszamladv::ClassName, factoryOf<Tqreszamladv>()},
         {Tqreszamlav::ClassName, factoryOf<Tqreszamlav>()},
         {Tqrexpszamla::ClassName, factoryOf<Tqrexpszamla>()},
+        {Tqrexporta2::ClassName, factoryOf<Tqrexporta2>()},
         {Tqrvkom::ClassName, factoryOf<Tqrvkom>()},
         {Tqrvarajanl::ClassName, factoryOf<Tqrvarajanl>()},
         {Tqrvrend::ClassName, factoryOf<Tqrvrend>()},

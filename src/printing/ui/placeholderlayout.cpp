@@ -20,7 +20,7 @@ constexpr Counting kEvery = Counting::EveryVersion;
 constexpr Stand kStands[] = {
     {"Tqrfoglalo", kEvery, false},  {"Tqrdijbeker", kEvery, false}, {"Tqrdijbeker2", kEvery, false},
     {"Tqrvszallevt", kEvery, true}, {"Tqrvarajanlp", kNone, true},  {"Tqrvarajanlpl", kNone, true},
-    {"Tqrexporta", kNone, true},    {"Tqrexporta2", kEvery, true},
+    {"Tqrexporta", kNone, true},
 };
 
 }  // namespace

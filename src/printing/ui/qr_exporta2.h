@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/db/query.h"
+#include "platform/report/datasetsource.h"
+#include "printing/exporta2.h"
+#include "printing/ui/documentlayout.h"
+
+namespace zerib::printing {
+
+// The export and EU invoice (EEK, EUK) and its credit note (VEK, VUK) of the DROVIK and HWRT
+// editions on A4 portrait, every caption in Hungarian with the English one in italics: each
+// line in the document currency and in forints, the lines in groups by customs code with
+// their totals, the advance and the amount owed, the VAT breakdown in whole forints or the
+// note that the customer pays the VAT. Reads the printed version; a printed copy counts on
+// every version of the document.
+class Tqrexporta2 : public DocumentLayout {
+  public:
+    static constexpr const char* ClassName = "Tqrexporta2";
+    explicit Tqrexporta2(core::Td& td);
+
+    void QuickRepBeforePrint() override;
+
+    db::Query q_forgfej;
+    db::Query q_forgsor;
+    db::Query q_afabont;
+    db::Query q_fizmod;
+    db::Query q_ugyfel;
+    db::Query q_sz_bank;
+    db::Query q_sz_biztip;
+    db::Query q_ceg;
+    db::Query q_gysz;
+    db::Query q_idegenkod;
+
+    // ---- the run's state, reset by every run
+    std::string AmountSign;
+    std::string AmountMask;
+    double GrossAmount = 0;  // the currency gross of the goods as printed, before the sign
+
+  protected:
+    void closeQueries() override;
+
+  private:
+    static constexpr const char* kCurrencyGrossSum = "Sum(DEVIZAERT * (1 + AFASZORZO))";
+
+    void buildPageHeader();
+    void buildPageFooter();
+    void buildTitleBand();
+    void buildDocumentBands();
+    void buildColumnHeader();
+    void buildLineBands();
+    void buildSummaryBand();
+    void buildBreakdown(report::Band& s);
+    void openDocument();
+    void setUpMarks();
+    void setUpColumns();
+    void setUpBreakdown();
+    void setUpNotes();
+    // A Hungarian caption with the English one in italics below it.
+    void caption(report::Band& band, const std::string& name, report::Box box,
+                 const std::string& hungarian, const std::string& english);
+    // The sign handler of every amount.
+    void signAmount(report::TextElement& element);
+
+  public:
+    // A column of the current row; empty or 0 without the row or the column.
+    static std::string fieldText(const db::Dataset& rows, std::string_view field);
+    static double fieldNumber(const db::Dataset& rows, std::string_view field);
+
+  private:
+    report::Label *qrl_helyesbito, *qrl_correction, *qrl_cim, *qrl_title, *qrl_storno;
+    report::Label *qrl_masolat, *qrl_copy, *qrl_peldany, *qrl_copyno, *qrl_per, *qrl_printpld;
+    report::Label *qrl_sumpld, *qrl_szcim, *qrl_szcimen;
+    report::DataField *qrdb_nyomtpeld, *qrdb_szirszam, *qrdb_szvaros, *qrdb_szutca;
+    report::Label *qrl_eloleg, *qrl_elolegbef, *qrl_owing, *qrl_fizetendocim, *qrl_fizetendo;
+    report::DataField *qrdb_eloleg, *qrdb_elolegek, *qrdb_odevizanem;
+    report::Label *qrl_afacim, *qrl_afacim2, *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_vevofizeti;
+    report::Band* ChildBand4;
+    report::Memo* m_megjegyzes;
+    std::vector<report::ExpressionField*> amounts_;
+
+    report::DatasetSource headerRows_{q_forgfej};
+    report::DatasetSource companyRows_{q_ceg};
+    report::DatasetSource bankRows_{q_sz_bank};
+    report::DatasetSource payModeRows_{q_fizmod};
+    report::DatasetSource customerRows_{q_ugyfel};
+    report::DatasetSource partnerCodeRows_{q_idegenkod};
+};
+
+}  // namespace zerib::printing

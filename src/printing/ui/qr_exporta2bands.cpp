@@ -1,0 +1,202 @@
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/text/utf8.h"
+#include "printing/ui/layoutparts.h"
+#include "printing/ui/qr_exporta2.h"
+
+// The export invoice's lines in their customs-code groups, the partner's article code under
+// a line, and the summary: the totals, the advance and the amount owed, the shipping figures,
+// the VAT breakdown or the customer-pays note, and the notes.
+namespace zerib::printing {
+
+namespace {
+
+constexpr double kName = 30, kOrigin = 20, kEan = 52, kCode = 144, kRate = 226, kQty = 272;
+constexpr double kUnit = 332;
+constexpr double kCurrency = 358, kHuf = 538, kW = 58;
+
+}  // namespace
+
+void Tqrexporta2::signAmount(report::TextElement& element) {
+    element.onPrint = [this](report::TextElement&, std::string& text) {
+        text = SignedText(text, AmountSign);
+    };
+}
+
+void Tqrexporta2::buildColumnHeader() {
+    report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 32);
+    c.frame.bottom = true;
+    c.font().size = 8;
+    c.addLabel("qrl_no", {0, 2, 18, 12}, "No.");
+    caption(c, "qrl_megnevezes", {kName, 2, 110, 12}, "Megnevezés", "Description of product");
+    c.addLabel("qrl_orig", {0, 16, 28, 12}, "Orig");
+    caption(c, "qrl_arukod", {kCode, 2, 80, 12}, "Árukód", "Art. No.");
+    caption(c, "qrl_afakulcs", {kRate, 2, 44, 12}, "Áfa kulcs", "VAT code");
+    caption(c, "qrl_mennyiseg", {kQty, 2, 56, 12}, "Mennyiség", "Quantity");
+    for (const char* name : {"qrl_mennyiseg", "qrl_mennyisegen"})
+        rightAligned(*static_cast<report::Label*>(c.findElement(name)));
+    caption(c, "qrl_deviza", {kCurrency, 2, 178, 12}, "Nettó ár,érték, ÁFÁs érték ",
+            "Price, value,value with VAT");
+    caption(c, "qrl_forint", {kHuf, 2, 180, 12}, "Nettó ár,érték, ÁFÁs érték HUF",
+            "HUF Price, value, value with VAT");
+}
+
+void Tqrexporta2::buildLineBands() {
+    report::GroupBand& g = addGroup("QRGroup1", "KSHKOD", 16);
+    g.font().size = 8;
+    sized(g.addDataField("qrdb_kshkod", {kOrigin, 1, 120, 14}, "KSHKOD"), 8, true);
+    rightAligned(
+        addFieldOf(g, "qrdb_gdevizanem", {kCurrency, 1, 3 * kW, 14}, "DEVIZANEM", headerRows_));
+    rightAligned(g.addLabel("qrl_ghuf", {kHuf, 1, 3 * kW + 6, 14}, "HUF"));
+
+    report::Band& d = addBand(report::BandType::Detail, "QRBand3", 30);
+    d.frame.bottom = true;
+    d.font().size = 8;
+    d.addSystemData("qrs_sorszam", {0, 1, 18, 13}, report::SystemData::Kind::DetailNumber);
+    sized(d.addDataField("qrdb_arunev", {kOrigin, 1, kCurrency - kOrigin - 2, 13}, "ARUNEV"), 8,
+          true)
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Exporta2ArticleName(text, q_forgsor.FieldByName("NAME").AsString());
+    };
+    // Signed; in the amount mask unless a mask of their own is given.
+    auto amount = [this](report::Band& band, const char* name, report::Box box,
+                         const char* expression, const char* ownMask = nullptr) {
+        auto& e = rightAligned(band.addExpression(name, box, expression));
+        signAmount(e);
+        if (ownMask)
+            e.mask = ownMask;
+        else
+            amounts_.push_back(&e);
+        return &e;
+    };
+    amount(d, "qre_devizaar", {kCurrency, 1, kW, 13}, "DEVIZAAR", "###,##0.##");
+    amount(d, "qre_devizaert", {kCurrency + 60, 1, kW, 13}, "DEVIZAERT");
+    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kW, 13}, "AFASDEVIZA")->font().bold = true;
+    amount(d, "qre_nettoar", {kHuf, 1, kW, 13}, "NETTOAR");
+    amount(d, "qre_netto", {kHuf + 60, 1, kW, 13}, "NETTO");
+    amount(d, "qre_brutto", {kHuf + 120, 1, kW + 2, 13}, "BRUTTO")->font().bold = true;
+    d.addDataField("qrdb_eredet", {kOrigin, 15, 30, 13}, "EREDET");
+    d.addDataField("qrdb_ean", {kEan, 15, 90, 13}, "EAN");
+    d.addDataField("qrdb_arukod", {kCode, 15, 80, 13}, "ARUKOD");
+    rightAligned(d.addDataField("qrdb_afakulcs", {kRate, 15, 24, 13}, "AFAKULCS")).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            if (fieldText(q_forgfej, "AFAS") != "I") text = " 0";
+        };
+    d.addLabel("qrl_szazalek", {kRate + 24, 15, 10, 13}, "%");
+    amount(d, "qre_mennyiseg", {kQty, 15, 56, 13}, "MENNYISEG", "###,###.##");
+    d.addDataField("qrdb_m_egyseg", {kUnit, 15, 24, 13}, "M_EGYSEG");
+
+    ChildBand4 = &d.addChild("ChildBand4", 14);
+    ChildBand4->font().size = 8;
+    addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCode, 0, 120, 13}, "PARUKOD", partnerCodeRows_);
+    ChildBand4->beforePrint = [this](report::Band&, bool& printBand) {
+        printBand = fieldText(td.q_ceg, "KOD") == "DROVIK";
+        if (!printBand) return;
+        core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
+                                  {fieldText(q_forgsor, "ARUKOD"), fieldText(q_ugyfel, "CSOPORT"),
+                                   fieldText(q_forgfej, "TELJKELT")});
+        printBand = !text::trim(fieldText(q_idegenkod, "PARUKOD")).empty();
+    };
+
+    report::Band& f = g.addFooter("QRGroup1Footer", 18);
+    f.frame.bottom = true;
+    f.font().size = 8;
+    sized(f.addLabel("qrl_total", {kOrigin, 2, 40, 13}, "Total"), 8, true);
+    f.addDataField("qrdb_kshkod2", {kOrigin + 42, 2, 120, 13}, "KSHKOD");
+    for (auto [name, x, expression] :
+         {std::tuple{"qre_gdevizaert", kCurrency + 60, "Sum(DEVIZAERT)"},
+          std::tuple{"qre_gafasdeviza", kCurrency + 120, kCurrencyGrossSum},
+          std::tuple{"qre_gnetto", kHuf + 60, "Sum(NETTO)"},
+          std::tuple{"qre_gbrutto", kHuf + 120, "Sum(BRUTTO)"}}) {
+        report::ExpressionField* e = amount(f, name, {x, 2, kW + 2, 13}, expression);
+        e->resetAfterPrint = true;
+        e->font().bold = true;
+    }
+}
+
+void Tqrexporta2::buildSummaryBand() {
+    report::Band& s = addBand(report::BandType::Summary, "QRBand4", 186);
+    s.font().size = 9;
+    caption(s, "qrl_aruertek", {0, 2, 150, 13}, "Áru érték összesen:", "Total of goods");
+    for (auto [name, x, expression] :
+         {std::tuple{"qre_sumdevizaert", kCurrency + 40, "Sum(DEVIZAERT)"},
+          std::tuple{"qre_sumafasdeviza", kCurrency + 100, kCurrencyGrossSum},
+          std::tuple{"qre_sumnetto", kHuf + 40, "Sum(NETTO)"},
+          std::tuple{"qre_sumbrutto", kHuf + 100, "Sum(BRUTTO)"}}) {
+        auto& e = sized(rightAligned(s.addExpression(name, {x, 8, 80, 14}, expression)), 9, true);
+        signAmount(e);
+        amounts_.push_back(&e);
+    }
+    auto& gross = *static_cast<report::ExpressionField*>(findElement("qre_sumafasdeviza"));
+    gross.onPrint = [this](report::TextElement&, std::string& text) {
+        GrossAmount = core::ParseNumberDef(text, 0);
+        text = SignedText(text, AmountSign);
+    };
+
+    qrl_elolegbef = &s.addLabel("qrl_elolegbef", {0, 32, 150, 13}, "Előlegként befizetve");
+    qrl_eloleg = &s.addLabel("qrl_eloleg", {0, 45, 150, 13}, "Already payed");
+    qrl_eloleg->font().italic = true;
+    qrdb_elolegek = &addFieldOf(s, "qrdb_elolegek", {152, 38, 200, 13}, "ELOLEGEK", headerRows_);
+    qrdb_eloleg = &sized(rightAligned(addFieldOf(s, "qrdb_eloleg", {kCurrency + 100, 38, 78, 14},
+                                                 "ELOLEG", headerRows_)),
+                         9, true);
+    signAmount(*qrdb_eloleg);
+    qrl_fizetendocim = &s.addLabel("qrl_fizetendocim", {0, 60, 150, 13}, "Fizetendő");
+    qrl_owing = &s.addLabel("qrl_owing", {0, 73, 150, 13}, "Owing");
+    qrl_owing->font().italic = true;
+    qrl_fizetendo = &sized(
+        rightAligned(s.addLabel("qrl_fizetendo", {kCurrency + 80, 66, 98, 14}, "")), 10, true);
+    qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
+        const double advance = fieldNumber(q_forgfej, "ELOLEG");
+        text = SignedText(Exporta2OwedText(GrossAmount, advance, AmountMask), AmountSign);
+    };
+    qrdb_odevizanem = &sized(
+        addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, 66, 40, 14}, "DEVIZANEM", headerRows_),
+        10, true);
+    s.addShape("qrs_vonal1", {0, 88, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
+
+    const char* figures[][5] = {
+        {"qrl_nettosuly", "Nettó súly (kg)", "Net weight", "NETTOSULY", "#####.##"},
+        {"qrl_bruttosuly", "Bruttó súly (kg)", "Gross weight", "BRUTTOSULY", "#####.##"},
+        {"qrl_paletta", "Paletta (db)", "Palettes (pce)", "PALETTA", ""},
+        {"qrl_colli", "Csomag (db)", "Cartons (pce)", "COLLI", ""},
+        {"qrl_terfogat", "Térfogat", "Volume", "", ""}};
+    for (int i = 0; i < 5; ++i) {
+        const double x = i * 144;
+        caption(s, figures[i][0], {x, 94, 90, 12}, figures[i][1], figures[i][2]);
+        if (!*figures[i][3]) continue;
+        auto& value = rightAligned(addFieldOf(s, std::string("qrdb_") + figures[i][3],
+                                              {x + 90, 100, 50, 12}, figures[i][3], headerRows_));
+        value.mask = figures[i][4];
+    }
+    s.addShape("qrs_vonal2", {0, 120, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
+    buildBreakdown(s);
+
+    report::Band& n = s.addChild("ChildBand5", 16);
+    m_megjegyzes = &n.addMemo("m_megjegyzes", {0, 1, kPageWidth, 14});
+    m_megjegyzes->stretch = m_megjegyzes->wordWrap = true;
+}
+
+void Tqrexporta2::buildBreakdown(report::Band& s) {
+    qrl_afacim =
+        &s.addLabel("qrl_afacim", {0, 126, 460, 13},
+                    "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs      Adó értéke");
+    qrl_afacim2 =
+        &s.addLabel("qrl_afacim2", {0, 139, 460, 13},
+                    "Total VAT:                   invoice without VAT, VAT code, Amount of VAT");
+    qrl_afacim2->font().italic = true;
+    qrl_alap = &rightAligned(s.addLabel("qrl_alap", {0, 154, 250, 13}, ""));
+    qrl_kulcs = &rightAligned(s.addLabel("qrl_kulcs", {252, 154, 70, 13}, ""));
+    qrl_ado = &rightAligned(s.addLabel("qrl_ado", {324, 154, 110, 13}, ""));
+    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado}) l->stretch = true;
+    qrl_vevofizeti = &sized(
+        s.addLabel("qrl_vevofizeti", {0, 126, kPageWidth, 14}, kExporta2CustomerPaysVat), 10, true);
+    s.beforePrint = [this](report::Band&, bool&) {
+        const bool withVat = fieldText(q_forgfej, "AFAS") == "I";
+        for (report::Label* l : {qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado})
+            l->visible = withVat;
+        qrl_vevofizeti->visible = !withVat;
+    };
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,130 @@
+#include <string>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/yearfiles.h"
+#include "platform/text/utf8.h"
+#include "printing/ui/qr_exporta2.h"
+
+// A run of the export invoice: the set-up before the first band opens the printed version and
+// rebuilds every caption, visibility, mask and text from scratch.
+namespace zerib::printing {
+
+namespace {
+
+void show(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+int integerOf(const db::Dataset& rows, std::string_view field) {
+    return static_cast<int>(Tqrexporta2::fieldNumber(rows, field));
+}
+
+}  // namespace
+
+std::string Tqrexporta2::fieldText(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return {};
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsString() : std::string();
+}
+
+double Tqrexporta2::fieldNumber(const db::Dataset& rows, std::string_view field) {
+    if (!rows.Active() || rows.IsEmpty()) return 0;
+    const db::Field* f = rows.FindField(field);
+    return f ? f->AsFloat() : 0;
+}
+
+void Tqrexporta2::QuickRepBeforePrint() {
+    openDocument();
+    GrossAmount = 0;
+    const bool delivery = !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty();
+    show({qrl_szcim, qrl_szcimen, qrdb_szirszam, qrdb_szvaros, qrdb_szutca}, delivery);
+    setUpBreakdown();
+    setUpNotes();
+    setUpMarks();
+    const bool advance = !text::trim(fieldText(q_forgfej, "ELOLEGEK")).empty();
+    show({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrdb_elolegek, qrl_owing, qrl_fizetendocim,
+          qrl_fizetendo, qrdb_odevizanem},
+         advance);
+    setUpColumns();
+}
+
+void Tqrexporta2::openDocument() {
+    openByDocKey(q_forgfej);
+    openByDocKey(q_forgsor);
+    OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    openByDocKey(q_afabont);
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
+    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
+    if (bank.empty()) bank = fieldText(td.q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_sz_bank, {"bankszamla"}, false, {bank});
+    core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
+}
+
+void Tqrexporta2::setUpBreakdown() {
+    std::vector<Exporta2VatRow> rows;
+    for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next())
+        rows.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
+                        q_afabont.FieldByName("SUMNETTO").AsFloat(),
+                        q_afabont.FieldByName("SUMAFA").AsFloat()});
+    const Exporta2Breakdown breakdown = Exporta2BreakdownOf(rows);
+    qrl_alap->caption = breakdown.bases;
+    qrl_kulcs->caption = breakdown.codes;
+    qrl_ado->caption = breakdown.taxes;
+}
+
+void Tqrexporta2::setUpNotes() {
+    std::vector<std::string> endText;
+    core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
+    std::vector<SerialNumber> serialNumbers;
+    if (td.HasSerialNumbers &&
+        VersionAtLeast(fieldText(q_forgfej, "VERSION"), kExporta2SerialNumberVersion)) {
+        core::Td::OpenQueryParams(q_gysz, {"tipus", "bizonylat"}, false, {DocTypeCode, DocNumber});
+        for (q_gysz.First(); !q_gysz.Eof(); q_gysz.Next())
+            serialNumbers.push_back({q_gysz.FieldByName("ARUKOD").AsString(),
+                                     q_gysz.FieldByName("GYARISZAM").AsString()});
+    }
+    m_megjegyzes->clear();
+    m_megjegyzes->lines = Exporta2NoteLines(serialNumbers, endText);
+}
+
+void Tqrexporta2::setUpMarks() {
+    const Exporta2Copies copies = Exporta2CopiesOf(td.PrintCopies, PreviousPrintCount, CopyCount);
+    show({qrl_masolat, qrl_copy}, copies.copyMark);
+    show({qrl_peldany, qrl_copyno, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld},
+         copies.counter);
+    qrl_printpld->caption = std::to_string(CopyCount);
+    qrl_sumpld->caption = copies.copiesLine;
+
+    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
+    qrl_storno->visible = storno == "S";
+    show({qrl_helyesbito, qrl_correction}, fieldText(q_forgfej, "HELYESBITO") == "H");
+    const int direction = integerOf(q_sz_biztip, "KKESZLET");
+    AmountSign = CreditSignOf(direction, storno);
+    const Exporta2Titles titles = Exporta2TitlesOf(direction);
+    qrl_cim->caption = titles.hungarian;
+    qrl_title->caption = titles.english;
+    title = titles.hungarian + " / " + titles.english;
+}
+
+void Tqrexporta2::setUpColumns() {
+    const std::string currency = fieldText(q_forgfej, "DEVIZANEM");
+    const bool forint = currency == "HUF";
+    auto expression = [this](const char* name) -> std::string& {
+        return static_cast<report::ExpressionField*>(findElement(name))->expression;
+    };
+    expression("qre_devizaar") = forint ? "NETTOAR" : "DEVIZAAR";
+    expression("qre_devizaert") = forint ? "NETTO" : "DEVIZAERT";
+    expression("qre_afasdeviza") = forint ? "BRUTTO" : "AFASDEVIZA";
+    for (const char* name : {"qre_gdevizaert", "qre_sumdevizaert"})
+        expression(name) = forint ? "Sum(NETTO)" : "Sum(DEVIZAERT)";
+    for (const char* name : {"qre_gafasdeviza", "qre_sumafasdeviza"})
+        expression(name) = forint ? "Sum(BRUTTO)" : kCurrencyGrossSum;
+    AmountMask = Exporta2AmountMask(currency, integerOf(q_forgfej, "KEREKINPUT"),
+                                    integerOf(q_forgfej, "KEREKNETTO"));
+    for (report::ExpressionField* e : amounts_) e->mask = AmountMask;
+    qrdb_eloleg->mask = AmountMask;
+}
+
+}  // namespace zerib::printing
