@@ -262,7 +262,7 @@ TEST_F(PrintDialogTest, QuoteQuestionIsAskedForEveryCopy) {
     form.CopyCount = 1;
     form.PrintDocument("EBA", "A000001", false, 1);
     EXPECT_EQ(dialogs.shown().back().buttons.size(), 3u);
-    EXPECT_NE(test::pdfText(pdf).find("EBA A000001/1"), std::string::npos);
+    EXPECT_NE(test::squeezed(test::pdfText(pdf)).find("A000001 / 1"), std::string::npos);
     EXPECT_EQ(storedCount("EBA", "A000001"), 0);  // quotes count no copies
 }
 

@@ -24,10 +24,12 @@
 #include "printing/ui/qr_szamlad3.h"
 #include "printing/ui/qr_szrend.h"
 #include "printing/ui/qr_varajanl.h"
+#include "printing/ui/qr_varajanlp.h"
 #include "printing/ui/qr_veseti.h"
 #include "printing/ui/qr_vkom.h"
 #include "printing/ui/qr_vrend.h"
 #include "printing/ui/qr_vszallev.h"
+#include "printing/ui/qr_vszallevt.h"
 
 namespace zerib::printing {
 
@@ -68,6 +70,9 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrbevet::ClassName, factoryOf<Tqrbevet>()},
         {Tqrimpbevet::ClassName, factoryOf<Tqrimpbevet>()},
         {Tqrbelfbevdev::ClassName, factoryOf<Tqrbelfbevdev>()},
+        {Tqrvszallevt::ClassName, factoryOf<Tqrvszallevt>()},
+        {Tqrvarajanlp::ClassName, factoryOf<Tqrvarajanlp>()},
+        {Tqrvarajanlpl::ClassName, factoryOf<Tqrvarajanlpl>()},
     };
     return known;
 }

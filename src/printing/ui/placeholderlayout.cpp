@@ -18,8 +18,9 @@ constexpr Counting kNone = Counting::None;
 constexpr Counting kEvery = Counting::EveryVersion;
 
 constexpr Stand kStands[] = {
-    {"Tqrfoglalo", kEvery, false},  {"Tqrdijbeker", kEvery, false}, {"Tqrdijbeker2", kEvery, false},
-    {"Tqrvszallevt", kEvery, true}, {"Tqrvarajanlp", kNone, true},  {"Tqrvarajanlpl", kNone, true},
+    {"Tqrfoglalo", kEvery, false},
+    {"Tqrdijbeker", kEvery, false},
+    {"Tqrdijbeker2", kEvery, false},
     {"Tqrexporta", kNone, true},
 };
 

@@ -4,6 +4,7 @@
 #include "printing/stockmovements.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/varajanl.h"
+#include "printing/varajanlp.h"
 
 namespace zerib::printing {
 
@@ -224,13 +225,8 @@ report::TextElement& Tqrvarajanl::amount(report::TextElement& element) {
 }
 
 std::string Tqrvarajanl::partnerCode() {
-    db::Query& codes = td.q_aruikod;
-    core::Td::OpenQueryParams(
-        codes, {"arukod", "ugyfel", "mikortol"}, false,
-        {field(q_forgsor, "ARUKOD"), field(q_ugyfel, "CSOPORT"), field(q_forgfej, "TELJKELT")});
-    std::string code = codes.IsEmpty() ? "" : field(codes, "PARUKOD");
-    codes.Close();
-    return code;
+    return CustomerArticleCode(td, field(q_forgsor, "ARUKOD"), field(q_ugyfel, "CSOPORT"),
+                               field(q_forgfej, "TELJKELT"));
 }
 
 void Tqrvarajanl::fillEndValues() {

@@ -19,8 +19,10 @@ constexpr double kBuyer = 372;
 
 }  // namespace
 
-Tqrvszallev::Tqrvszallev(core::Td& td_)
-    : DocumentLayout(td_, ClassName, {.selectsByVersion = true, .countsCopies = true}),
+Tqrvszallev::Tqrvszallev(core::Td& td_) : Tqrvszallev(td_, ClassName) {}
+
+Tqrvszallev::Tqrvszallev(core::Td& td_, const char* className)
+    : DocumentLayout(td_, className, {.selectsByVersion = true, .countsCopies = true}),
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_forgveg(td.db1, "q_forgveg"),

@@ -67,6 +67,8 @@ class Tqrvszallev : public DocumentLayout {
     report::Memo* QRMemo1;
 
   protected:
+    // For a layout built on this one under a class name of its own.
+    Tqrvszallev(core::Td& td, const char* className);
     void closeQueries() override;
 
   private:

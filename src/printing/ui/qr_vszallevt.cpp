@@ -1,0 +1,104 @@
+#include "printing/ui/qr_vszallevt.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "printing/varajanl.h"
+#include "printing/vszallev.h"
+#include "printing/vszallevt.h"
+
+namespace zerib::printing {
+
+namespace {
+
+std::string firstText(db::Query& query, const char* field) {
+    return query.Active() && !query.IsEmpty() ? query.FieldByName(field).AsString() : "";
+}
+
+}  // namespace
+
+Tqrvszallevt::Tqrvszallevt(core::Td& td_)
+    : Tqrvszallev(td_, ClassName),
+      q_ean(td.db1, "q_ean"),
+      q_parukod(td.db1, "q_parukod"),
+      q_csoport(td.db1, "q_csoport") {
+    q_ean.SQL().Assign(ArticleBarcodeSql());
+    q_parukod.SQL().Assign(PriceRowPartnerCodeSql());
+    q_csoport.SQL().Assign(CustomerGroupSql());
+
+    // The second line: the statistical code, then the codes in the second name's place.
+    qrl_szkod->caption = "EAN kód             Külső kód";
+    qrl_szkod->box = qrdb_szkod->box = {110, 18, 170, 14};
+    ColumnHeaderBand1->addLabel("qrl_kshcim", {0, 18, 108, 14}, "KSH kód");
+    qrl_kshkod = &DetailBand1->addLabel("qrl_kshkod", {0, 18, 108, 14}, "");
+    qrl_kshkod->onPrint = [this](report::TextElement&, std::string& text) {
+        text = q_forgsor.FieldByName("KSHNEV").AsString() + " " +
+               q_forgsor.FieldByName("KSHKOD").AsString();
+    };
+    qrl_eankod = &DetailBand1->addLabel("qrl_eankod", {110, 18, 170, 14}, "");
+    qrl_eankod->onPrint = [this](report::TextElement&, std::string& text) {
+        text = barcodeAndPartnerCode();
+    };
+    findElement("qrdb_arunev2")->visible = false;
+    qrl_alapbiz->caption = "Alapbizonylat:";
+    // The ordinary note's volume sum has no place on this one, and its gross weight always
+    // prints.
+    findElement("qre_terfogat")->visible = false;
+    QRBand4->beforePrint = nullptr;
+    chb_vege->beforePrint = [this](report::Band&, bool&) { fillCashDiscount(); };
+    // Converted amounts print with at most two decimals, whatever the note's rounding.
+    for (const char* name : {"qrdb_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto",
+                             "qre_sumnetto", "qre_sumafa", "qre_sumbrutto"}) {
+        auto* amount = dynamic_cast<report::TextElement*>(findElement(name));
+        const bool gross = std::string_view(name) == "qre_sumbrutto";
+        amount->onPrint = [this, gross](report::TextElement&, std::string& text) {
+            if (InCurrency) text = CurrencyAmountText(text, Rate);
+            if (gross) GrossTotal = core::ParseNumber(text);
+        };
+    }
+}
+
+void Tqrvszallevt::QuickRepBeforePrint() {
+    Tqrvszallev::QuickRepBeforePrint();
+    // The code cell takes the place of the supplier code, whatever the print dialog asked.
+    qrl_szkod->visible = true;
+    qrdb_szkod->visible = false;
+    qrl_fizetendo->caption = DeliveryNotePayableText(
+        NetSum, VatSum, InCurrency, Rate, InCurrency ? "###,###,##0.##" : "#,###,###,##0");
+    chb_vege->enabled =
+        ShowsCashDiscountRows(q_forgfej.FieldByName("SCONTO").AsFloat(), ShowPrices);
+    core::Td::OpenQueryParams(q_csoport, {"kod"}, false,
+                              {q_forgfej.FieldByName("UGYFELKOD").AsString()});
+    customerGroup_ = firstText(q_csoport, "CSOPORT");
+    q_csoport.Close();
+    core::Td::ReopenQuery(q_sconto);
+    cashDiscountCaption_ = firstText(q_sconto, "MEGNEVEZES");
+    q_sconto.Close();
+}
+
+std::string Tqrvszallevt::barcodeAndPartnerCode() {
+    const std::string article = q_forgsor.FieldByName("ARUKOD").AsString();
+    core::Td::OpenQueryParams(q_ean, {"kod"}, false, {article});
+    const std::string barcode = firstText(q_ean, "EAN");
+    q_ean.Close();
+    core::Td::OpenQueryParams(q_parukod, {"arukod", "ugyfel"}, false, {article, customerGroup_});
+    const std::string partnerCode = firstText(q_parukod, "PARUKOD");
+    q_parukod.Close();
+    return BarcodeAndPartnerText(barcode, partnerCode);
+}
+
+void Tqrvszallevt::fillCashDiscount() {
+    const CashDiscountColumns columns = CashDiscountColumnsOf(
+        q_forgfej.FieldByName("SCONTO").AsFloat(), cashDiscountCaption_, GrossTotal, AmountMask);
+    qrl_forgveg->caption = BlockText(columns.names);
+    qrl_forgvegbrutto->caption = BlockText(columns.amounts);
+    qrl_forgvegnetto->caption.clear();
+    qrl_forgvegafa->caption.clear();
+}
+
+void Tqrvszallevt::closeQueries() {
+    Tqrvszallev::closeQueries();
+    q_ean.Close();
+    q_parukod.Close();
+}
+
+}  // namespace zerib::printing

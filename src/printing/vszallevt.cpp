@@ -1,0 +1,34 @@
+#include "printing/vszallevt.h"
+
+#include "printing/vszallev.h"
+
+namespace zerib::printing {
+
+std::vector<std::string> ArticleBarcodeSql() {
+    return {"SELECT EAN FROM ARU WHERE KOD = :kod"};
+}
+
+std::vector<std::string> CustomerGroupSql() {
+    return {"SELECT CSOPORT FROM UGYFEL WHERE KOD = :kod"};
+}
+
+std::vector<std::string> PriceRowPartnerCodeSql() {
+    return {"SELECT PARUKOD FROM AR WHERE ARUKOD = :arukod AND UGYFEL = :ugyfel",
+            "ORDER BY MIKORTOL DESC"};
+}
+
+std::string BarcodeAndPartnerText(std::string_view barcode, std::string_view partnerCode) {
+    return std::string(barcode) + " " + std::string(partnerCode);
+}
+
+bool ShowsCashDiscountRows(double cashDiscountPercent, bool showPrices) {
+    return cashDiscountPercent > 0 && showPrices;
+}
+
+CashDiscountColumns CashDiscountColumnsOf(double percent, std::string_view caption,
+                                          long double grossTotal, std::string_view amountMask) {
+    const EndValueBlock block = EndValueBlockOf(percent, caption, grossTotal, {}, amountMask, {});
+    return {block.names, block.grosses};
+}
+
+}  // namespace zerib::printing
