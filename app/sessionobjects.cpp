@@ -19,6 +19,7 @@
 #include "core/ui/takaritfm.h"
 #include "core/ui/telefoniafm.h"
 #include "core/ui/tobsafm.h"
+#include "documents/ui/alapbizfm.h"
 #include "documents/ui/bizfelfm.h"
 #include "documents/ui/forgvegfm.h"
 #include "documents/ui/gyszfm.h"
@@ -170,7 +171,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<core::TgetdatumFm>();
     forms.get<masterdata::Ttorzsfm>(td);
     forms.get<masterdata::Tartorzsfm>(td);
-    forms.get<PendingForm<"alapbizfm">>();
+    forms.get<documents::Talapbizfm>(td);
     forms.get<documents::Tforgvegfm>(td);
     forms.get<PendingForm<"PegyenlegFm">>();
     forms.get<masterdata::Tkepnezfm>();

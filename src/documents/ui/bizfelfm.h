@@ -54,6 +54,8 @@ class TParaButton;
 // form ready for the lines.
 namespace zerib::documents {
 
+class Talapbizfm;
+
 class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, public EntryTotals {
     Q_OBJECT
   public:
@@ -148,6 +150,13 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void ComponentsButtonClick();
     void b_gyszClick();
     std::string ComponentsProduct;  // the product whose components were appended last
+
+    // ---- base documents chosen during entry: the choice dialog shown, the chosen documents'
+    // header data, advance, lines and long text taken by its options; the lines of one
+    // chosen version, priced again (reprice) or at the base's prices, in the base header's
+    // line warehouse when the document has one (lineWarehouse).
+    void AlapbizonylatkivalasztasaClick();
+    void CopyBaseLines(const DocKey& base, bool reprice, bool lineWarehouse);
 
     // ---- line prices
     double LookupPrice(const std::string& DocType, const std::string& PriceColumn,
@@ -282,6 +291,14 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void copyBaseLine(const DocKey& base, double quantity, bool keepPrices);
     bool postCopiedLine();
     void appendHandlingCosts(const std::vector<DocKey>& derived);
+
+    // The steps of a choice of base documents during entry.
+    Talapbizfm* baseChoiceDialog();
+    void takeChosenHeader(const Talapbizfm& choice, bool bookAdvance);
+    void takeChosenLongText(const DocKey& base);
+    void copyChosenLinePrice(const Talapbizfm& choice, bool reprice);
+    void finishChosenLine(const db::Dataset& from, const std::string& article,
+                          const std::string& vatCode);
 
     // The header panel's parts.
     void attachHeaderEdits(const std::vector<masterdata::VezerloRow>& rows);

@@ -32,7 +32,8 @@ void Tbizfelfm::buildMenu() {
                     [this](QObject*) { tobbtetelClick(); });
     QMenu* document = ui::addSubmenu(almenu, "Bizonylat1", "Bizonylat");
     Alapbizonylatkivlasztsa1 =
-        ui::addItem(document, "Alapbizonylatkivlasztsa1", "Alapbizonylat kiválasztása");
+        ui::addItem(document, "Alapbizonylatkivlasztsa1", "Alapbizonylat kiválasztása",
+                    [this](QObject*) { AlapbizonylatkivalasztasaClick(); });
     ui::addItem(document, "Bizonylatbefejezse1", "Bizonylat befejezése",
                 [this](QObject*) { BizonylatbefejezeseClick(); });
     ui::addItem(document, "Bizonylatprbanyomat1", "Bizonylat próbanyomat",
