@@ -56,6 +56,8 @@
 #include "printing/ui/printpldfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
+#include "stock/ui/egyebfm.h"
+#include "stock/ui/fifofm.h"
 #include "stock/ui/kartonfm.h"
 #include "stock/ui/keszgenfm.h"
 #include "stock/ui/lelellfm.h"
@@ -104,6 +106,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
     core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
+    core::RegisterFormClass<stock::Tegyebfm>("Tegyebfm");
+    core::RegisterFormClass<stock::Tfifofm>("Tfifofm");
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
     core::RegisterFormClass<stock::Tleluresfm>("Tleluresfm");
     core::RegisterFormClass<stock::Tlelfelfm>("Tlelfelfm");

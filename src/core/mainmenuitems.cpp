@@ -250,13 +250,11 @@ std::vector<MainMenuEntry> buildEntries() {
         separator("N4"),
         item("egyebnovekedes", "Egyéb készlet növekedés", "Tegyebfm")
             .rights("egyebfm")
-            .modes({setText("DocTypeCode", "ME+"), setText("ControlModule", "EGYEB+"),
-                    setFlag("NeedsRequery", true)})
+            .modes({setText("DocTypeCode", "ME+"), setText("ControlModule", "EGYEB+")})
             .caption(),
         item("egyebcsokkenes", "Egyéb készlet csökkenés", "Tegyebfm")
             .rights("egyebfm")
-            .modes({setText("DocTypeCode", "ME-"), setText("ControlModule", "EGYEB-"),
-                    setFlag("NeedsRequery", true)})
+            .modes({setText("DocTypeCode", "ME-"), setText("ControlModule", "EGYEB-")})
             .caption(),
         item("raktarkozi", "Raktárközi átadás-átvétel", "Trkozifm")
             .rights("rkozifm")

@@ -1,0 +1,180 @@
+#include "egyebfm.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/dat.h"
+#include "documents/ui/doclistcolours.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+#include "stock/egyeb.h"
+
+namespace zerib::stock {
+
+namespace {
+
+// A grid with its navigator beneath it, moving only: the list edits nothing.
+QWidget* withNavigator(ui::FormBuilder& build, ui::DBGrid* grid, const char* name,
+                       ui::DataSource* source) {
+    auto* box = new QWidget(build.body());
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(grid, 1);
+    auto* navigator = build.make<ui::DBNavigator>(name, box);
+    navigator->setDataSource(source);
+    navigator->setVisibleButtons({ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                  ui::NavigateButton::Next, ui::NavigateButton::Last});
+    column->addWidget(navigator, 0, Qt::AlignLeft);
+    return box;
+}
+
+}  // namespace
+
+Tegyebfm::Tegyebfm(core::Td& td)
+    : ui::Form("egyebfm"),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    setCaption("Egyéb készlet változások");
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ControlModule", &ControlModule);
+    q_forgfej.SQL().Assign(EgyebHeaderSql());
+    q_forgsor.SQL().Assign({kEgyebLineSql});
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
+    q_forgsor.AfterOpen = [](db::Dataset& rows) {
+        if (db::Field* f = rows.FindField("NETTOAR")) f->SetDisplayFormat("#,###,###.##");
+    };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+
+    ui::FormBuilder build(*this);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    buildMenu();
+    buildSearchBar(build);
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    DBGrid1 = build.grid("DBGrid1", &ds_forgfej,
+                         {{"TIPUS", "Típ."},
+                          {"BIZONYLAT", "Bizonylat"},
+                          {"STORNOJEL", "S"},
+                          {"TELJKELT", "Kelt"},
+                          {"SZAMLASZAM", "Hiv. szám"},
+                          {"KOMMENT", "Megjegyzés"},
+                          {"NETTOFT", "Nettó"}},
+                         true);
+    DBGrid1->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+        style.textColor = documents::DocRowQColor(
+            EgyebRowColourOf(row.value("FOGLALT").asString(), row.value("STORNOJEL").asString()));
+    });
+    DBGrid2 = build.grid("DBGrid2", &ds_forgsor,
+                         {{"RAKTAR", "Rakt."},
+                          {"ARUKOD", "Árukód"},
+                          {"ARUNEV", "Megnevezés"},
+                          {"MENNYISEG", "Mennyiség"},
+                          {"NETTOAR", "Nettó ár"}},
+                         true);
+    splitter->addWidget(withNavigator(build, DBGrid1, "DBNavigator1", &ds_forgfej));
+    splitter->addWidget(withNavigator(build, DBGrid2, "DBNavigator2", &ds_forgsor));
+    build.column()->addWidget(splitter, 1);
+    buildLegend(build);
+    resize(800, 600);
+}
+
+Tegyebfm::~Tegyebfm() = default;
+
+void Tegyebfm::buildMenu() {
+    QMenu* items = ui::addSubmenu(almenu, "Ttel1", "Tétel");
+    ui::addItem(items, "Ujbizonylat", "&Uj bizonylat", [this](QObject*) { NewDocument(); });
+    ui::addItem(items, "Bizonylatstorno", "&Stornó bizonylat", [this](QObject*) { Storno(); });
+    QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
+    ui::addItem(prints, "Bizonylatnyomtatsa1", "Bizonylat nyomtatása",
+                [this](QObject*) { PrintDoc(); });
+    ui::addItem(prints, "Megnzzkkpernyn1", "Megnézzük képernyőn",
+                [this](QObject*) { PreviewDoc(); });
+    ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
+                [this](QObject*) { Summary(); });
+    ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Tegyebfm::buildSearchBar(ui::FormBuilder& build) {
+    auto* bar = new QHBoxLayout;
+    sb_print = build.button("sb_print", "Nyomtat");
+    sb_print->setToolTip(ui::qs("Bizonylat nyomtatása"));
+    sb_preview = build.button("sb_preview", "Képernyő");
+    sb_preview->setToolTip(ui::qs("Bizonylat képernyőre"));
+    SpeedButton1 = build.button("SpeedButton1", "Színek");
+    SpeedButton1->setToolTip(ui::qs("Színkódok magyarázata"));
+    for (QPushButton* b : {sb_print, sb_preview, SpeedButton1}) bar->addWidget(b);
+    connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
+    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });
+    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
+    auto* search = new QHBoxLayout(box);
+    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
+    for (const documents::DocListSortChoice& c : EgyebSortChoices())
+        cb_sorrend->addItem(ui::qs(c.caption));
+    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    search->addWidget(cb_sorrend);
+    search->addWidget(build.label("Label1", "Mit:", box));
+    e_keres = build.edit("e_keres", {}, box);
+    e_keres->setMinimumWidth(160);
+    search->addWidget(e_keres, 1);
+    search->addWidget(build.label("Label2", "Mező:", box));
+    l_order = build.label("l_order", "", box);
+    l_order->setMinimumWidth(90);
+    search->addWidget(l_order);
+    bar->addWidget(box, 1);
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(false); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
+    build.column()->addLayout(bar);
+}
+
+void Tegyebfm::buildLegend(ui::FormBuilder& build) {
+    p_szin = build.make<QWidget>("p_szin");
+    auto* legend = new QVBoxLayout(p_szin);
+    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
+    int i = 0;
+    for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend()) {
+        QLabel* entry = build.label("l_szin" + std::to_string(++i), e.caption, p_szin);
+        ui::setFontColor(entry, documents::DocRowQColor(e.colour));
+        legend->addWidget(entry);
+    }
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(SpeedButton1, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(SpeedButton1, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+void Tegyebfm::FormShow() {
+    DBGrid1->setColumnWidth(1, td_.DocNumberWidth * 7);
+    cb_sorrend->setCurrentIndex(0);
+    SortChosen(true);
+}
+
+void Tegyebfm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
+void Tegyebfm::setDisplayFormats() {
+    for (const char* field : {"NETTOFT", "BRUTTO"})
+        if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat("##,###,###");
+}
+
+}  // namespace zerib::stock

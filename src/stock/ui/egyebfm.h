@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+
+#include "core/modefields.h"
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
+#include "platform/ui/form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QWidget;
+
+namespace zerib::core {
+class Td;
+}
+namespace zerib::ui {
+class DBGrid;
+class FormBuilder;
+}  // namespace zerib::ui
+
+// "Egyéb készlet változások": the other stock increases or decreases of the working year, each
+// active version with its own lines. Made on first use and kept; the menu item opening it sets
+// the type and the control module of new documents.
+namespace zerib::stock {
+
+class Tegyebfm : public ui::Form, public core::ModeFields {
+    Q_OBJECT
+  public:
+    explicit Tegyebfm(core::Td& td);
+    ~Tegyebfm() override;
+
+    std::string DocTypeCode;
+    std::string ControlModule;
+
+    void SortChosen(bool fromShow);
+    void Search(const std::string& text);
+    void NewDocument();
+    void Storno();
+    void PrintDoc();
+    void PreviewDoc();
+    void Summary();
+
+    db::Query& Headers() { return q_forgfej; }
+    db::Query& Lines() { return q_forgsor; }
+    ui::DBGrid& HeaderGrid() { return *DBGrid1; }
+
+  protected:
+    void FormShow() override;
+    void FormClose(ui::CloseAction& action) override;
+
+  private:
+    void buildMenu();
+    void buildSearchBar(ui::FormBuilder& build);
+    void buildLegend(ui::FormBuilder& build);
+    void setDisplayFormats();
+    std::string rowText(const char* field) const;
+    int rowVersion() const;
+
+    core::Td& td_;
+    db::Query q_forgfej;
+    db::Query q_forgsor;
+    ui::DataSource ds_forgfej;
+    ui::DataSource ds_forgsor;
+    int sortIndex_ = -1;
+    std::string positionType_;
+    std::string positionNumber_;
+    // The list shows one type only; the second type of the query stays empty.
+    const std::string secondType_;
+
+    QMenuBar* almenu;
+    QPushButton* sb_print;
+    QPushButton* sb_preview;
+    QPushButton* SpeedButton1;
+    QWidget* p_szin;
+    QComboBox* cb_sorrend;
+    QLineEdit* e_keres;
+    QLabel* l_order;
+    ui::DBGrid* DBGrid1;
+    ui::DBGrid* DBGrid2;
+};
+
+}  // namespace zerib::stock
