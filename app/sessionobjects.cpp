@@ -24,6 +24,7 @@
 #include "documents/ui/forgvegfm.h"
 #include "documents/ui/gyszfm.h"
 #include "documents/ui/helyesbitofm.h"
+#include "documents/ui/helyesbitoinditfm.h"
 #include "documents/ui/memoeditfm.h"
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/sorozatfm.h"
@@ -131,6 +132,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");
     core::RegisterFormClass<documents::TGySzfm>("TGySzfm");
     core::RegisterFormClass<documents::Thelyesbitofm>("Thelyesbitofm");
+    core::RegisterFormClass<documents::Thelyesbitoinditfm>("Thelyesbitoinditfm");
     core::RegisterFormClass<documents::Tsorozatfm>("Tsorozatfm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
@@ -187,7 +189,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"PzarFm">>();
     forms.get<printing::Tmatrixfm>(td);
     forms.get<PendingForm<"visszaru2fm">>();
-    forms.get<PendingForm<"helyesbitoinditfm">>();
+    forms.get<documents::Thelyesbitoinditfm>(td);
     forms.get<PendingForm<"weblistaGFm">>();
     forms.get<stock::Tkeszgenfm>(td);
     forms.get<documents::Tvisszajarofm>(td);

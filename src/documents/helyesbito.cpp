@@ -120,6 +120,7 @@ void OpenCorrectedInvoice(core::Td& td, CorrectionState& st, CorrectionQueries& 
     st.HeaderWarehouse = text(q.q_forgfej, "RAKTAR");
     st.CustomerCode = text(q.q_forgfej, "UGYFELKOD");
     st.CustomerName = text(q.q_forgfej, "UGYFELNEV");
+    st.HeaderVatMode = text(q.q_forgfej, "AFAS");
 }
 
 std::vector<std::pair<std::string, std::string>> ProposedHeaderValues(core::Td& td,

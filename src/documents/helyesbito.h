@@ -126,6 +126,7 @@ struct CorrectionState {
     DocType type;
     // Of the corrected invoice's header.
     std::string Currency, PriceColumn, HeaderWarehouse, CustomerCode, CustomerName;
+    std::string HeaderVatMode;  // AFAS
 };
 
 // The queries a correction keeps open: the headers and lines above, the draft's lines below,
@@ -235,6 +236,7 @@ bool CorrectAllToZero(core::Td& td, CorrectionState& st, CorrectionQueries& q, i
 
 // ---- totals
 
+// The totals as the store will write them (see ComputeCorrectionAmounts).
 struct CorrectionTotals {
     double netto = 0, afa = 0, brutto = 0, fizetendo = 0;
     double costNet = 0, costVat = 0;

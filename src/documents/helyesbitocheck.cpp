@@ -5,6 +5,7 @@
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
+#include "documents/helyesbitostore.h"
 #include "helyesbito.h"
 #include "masterdata/vezerlo.h"
 #include "platform/db/statement.h"
@@ -236,23 +237,25 @@ std::optional<std::string> ValidateLine(core::Td& td, CorrectionState& st,
 
 CorrectionTotals ComputeCorrectionTotals(core::Td& td, const CorrectionState& st,
                                          const EditorText& header) {
-    const EntryLineSums sums = ReadEntryLineSums(td, {st.orig.OrigDocTypeCode, st.DraftNumber, 1},
-                                                 st.DocDecimals, st.HufDecimals);
+    const auto edit = [&header](const char* field) {
+        return header ? header(field) : std::optional<std::string>();
+    };
+    const double percent = HandlingCostPercent(header);
+    const std::string currency = text::trim(edit("DEVIZANEM").value_or(st.Currency));
+    const HandlingCostVat vat =
+        percent == 0 ? HandlingCostVat{}
+                     : HandlingCostVatOf(td, text::trim(edit("AFAS").value_or(st.HeaderVatMode)),
+                                         text::trim(edit("TELJKELT").value_or(st.OrigFulfilment)));
+    const CorrectionAmounts a =
+        ComputeCorrectionAmounts(ReadCorrectionSums(td, st), percent,
+                                 currency != "HUF" && currency != "FT", st.Rate, vat.rate);
     CorrectionTotals t;
-    const std::optional<std::string> cost = header ? header("KEZKOLTSEG") : std::nullopt;
-    const double p = cost ? core::ParseNumberDef(*cost, 0) : 0;
-    t.costNet = core::RoundDecimals(
-        2, static_cast<double>(core::RoundHalfAway(sums.HUFNETTO * 100)) / 100 * p / 100);
-    t.costVat = static_cast<double>(core::RoundHalfAway(sums.HUFAFA * p / 100));
-    const std::optional<std::string> currency = header ? header("DEVIZANEM") : std::nullopt;
-    const bool foreign = currency && text::trim(*currency) != "HUF";
-    const double n = foreign ? sums.DEVNETTO : sums.HUFNETTO;
-    const double a = foreign ? sums.DEVAFA : sums.HUFAFA;
-    t.netto = n - t.costNet;
-    t.afa = a - t.costVat;
-    t.brutto = static_cast<double>(core::RoundHalfAway(n - t.costNet) +
-                                   core::RoundHalfAway(a - t.costVat));
-    t.fizetendo = t.brutto;
+    t.costNet = a.CostNet;
+    t.costVat = a.CostVat;
+    t.netto = a.NETTOERT;
+    t.afa = a.BRUTTOERT - a.NETTOERT;
+    t.brutto = a.BRUTTO;
+    t.fizetendo = a.BRUTTO;
     return t;
 }
 

@@ -184,6 +184,7 @@ void Thelyesbitofm::buildMenu() {
                 [this](QObject*) { b_okClick(); });
     ui::addItem(lines, "Helyesbitosoreldobasa1", "Helyesbítő sor eldobása (Mégsem)",
                 [this](QObject*) { b_megsemClick(); });
+    ui::addItem(menu, "befejezes", "Bizonylat befejezése", [this](QObject*) { befejezesClick(); });
     ui::addItem(menu, "vege", "Vissza tárolás nélkül", [this](QObject*) { vegeClick(); });
 }
 

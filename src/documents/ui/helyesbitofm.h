@@ -55,6 +55,8 @@ class Thelyesbitofm : public ui::Form, public core::ModeFields {
     void b_raktarvalClick();
     void dbe_arukodExit(QWidget* next);
     void vegeClick();
+    // "Bizonylat befejezése": the draft stored under its final number; the window closes.
+    void befejezesClick();
     void ShowCorrectionTotals();
     void SetBrowseMode(bool Browse);
 

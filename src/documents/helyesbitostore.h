@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "documents/bizfellines.h"
+#include "documents/helyesbito.h"
+
+namespace zerib::core {
+class Td;
+}
+
+// Storing a corrective invoice: the checks, then the final number, the header rewritten under
+// it, the handling-cost item, the marks on the corrected invoice, the book stock and the cash
+// voucher, all in one transaction; after the commit the online and EDI files and the print
+// offer.
+namespace zerib::documents {
+
+inline constexpr const char* kAskFinishCorrection = "Befejezzük a bizonylatot ?";
+inline constexpr const char* kCorrectionReasonMissing = "Adja meg a helyesbítés okát!";
+inline constexpr const char* kCorrectionNoNumber =
+    "Nem tudok most sorszámot adni.\rProbálja kicsit később, vagy lépjen vissza tárolás nélkül.";
+inline constexpr const char* kCorrectionVatFallsToday =
+    "Ha csökken a ÁFA, akkor a teljesítés kelte a mai nap legyen.";
+inline constexpr const char* kCorrectionOnlineFolders =
+    "A számlát online jelenteni kell, de az XML fájlt nem tudom tárolni.\rBiztos, hogy elkészíti "
+    "a számlát?";
+inline constexpr const char* kCorrectionOnlineRetry = "Nem, megpóbálom a hibát elhárítani.";
+inline constexpr const char* kCorrectionOnlineByHand = "Igen, majd bevallom kézzel.";
+
+inline constexpr const char* kMarkCorrectedLine =
+    "UPDATE FORGSOR SET HELYESBITO = 'M' WHERE TIPUS= :tipus And BIZONYLAT = :bizonylat And "
+    "VERZIO = :verzio And TETELSOR = :tetelsor";
+inline constexpr const char* kInsertHandlingCost =
+    "Insert Into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, DEVIZANEM, ELOJEL, ARFOLYAM, SZAZALEK, "
+    "FTERTEK, ERTEK, FAKTOR, AFAKULCS, AFASZORZO) Values (:tipus, :bizonylat, 1, 'KK', 'HUF', "
+    "'-', 1, :szazalek, :ertek, :ertek, :faktor, :afakulcs, :afaszorzo)";
+
+// The handling-cost percentage the header's DBE_KEZKOLTSEG gives: 0 without the edit or text.
+double HandlingCostPercent(const EditorText& header);
+// The refusal of a percentage outside 0..20 (0..100 in the "GASKELO" edition); empty when
+// it passes.
+std::string HandlingCostRefusal(core::Td& td, double percent);
+
+// The handling-cost item's VAT: by the header's AFAS "I" the SZ_BESZKTG row "KK" resolved at
+// the fulfilment date, "F" gives "FA", anything else "NA", both at 0.
+struct HandlingCostVat {
+    std::string code;
+    double rate = 0;
+};
+HandlingCostVat HandlingCostVatOf(core::Td& td, const std::string& afas,
+                                  const std::string& fulfilment);
+
+// The sums of the draft's lines the store reads: the document-type totals' NETTODEV, AFADEV
+// and forint gross, and the line sums the totals panel shows.
+struct CorrectionSums {
+    double NETTODEV = 0, AFADEV = 0, BRUTTO = 0;
+    EntryLineSums lines;
+};
+CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st);
+
+// The stored amounts. The handling cost is taken as its item is written: FTERTEK is the net
+// cost with the sign of the sums, FAKTOR -1 for a lowering correction, so the item always
+// counts FTERTEK x FAKTOR = |cost| and its VAT at the item's rate; the header, the totals shown
+// and the VAT breakdown of the stored document then agree whichever way the correction goes.
+struct CorrectionAmounts {
+    double CostNet = 0, CostVat = 0;
+    int CostFactor = 1;
+    double NETTOERT = 0, BRUTTOERT = 0, NETTOFT = 0, BRUTTOFT = 0, BRUTTO = 0;
+};
+CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double percent,
+                                           bool foreignCurrency, double rate, double costVatRate);
+
+// What the form lends the store: the header's edits as texts, the writable edits copied into
+// the header's update statement, and the refresh of the totals shown.
+struct CorrectionStoreForm {
+    EditorText header;
+    std::function<void(db::Query& update)> applyEdits;
+    std::function<void()> showTotals;
+};
+
+// Steps through the whole store; true once the correction is stored (st.Stored set). A check
+// that stops, a refused number or a failure in the transaction leaves the draft under its
+// temporary number as it was.
+bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
+                     const CorrectionStoreForm& form);
+
+}  // namespace zerib::documents
