@@ -9,6 +9,7 @@
 #include "printing/ui/layoutoptions.h"
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/matrixinvoicefm.h"
+#include "printing/ui/matrixnotefm.h"
 #include "printing/ui/placeholderlayout.h"
 #include "printing/voucherprint.h"
 
@@ -116,7 +117,7 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
     if (row.title) layout.title = row.title(context(type, options));
 
     if (row.action == DispatchAction::Matrix) {
-        printMatrix(layout, preview);
+        printMatrix(layout, preview, options);
         return;
     }
     if (preview) {
@@ -133,9 +134,12 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
                          td_.q_penzugy.FieldByName("PENZTARKOD").AsString(), true);
 }
 
-void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview) {
+void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview,
+                                  const PrintOptions& options) {
     Tmatrixfm& matrix = matrixForm_();
     InstallMatrixInvoiceBuilders(matrix, td_);
+    // The note and list texts take the dialog's two boxes as it holds them.
+    InstallMatrixNoteBuilders(matrix, td_, {options.prices, options.discount});
     const std::string date = header_.FieldByName("BIZKELT").AsString();
     for (;;) {
         matrix.PrintMatrixDocument(layout.DocTypeCode, layout.DocNumber, version_, preview, date);

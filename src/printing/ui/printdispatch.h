@@ -52,7 +52,7 @@ class PrintDispatcher {
     DispatchContext context(const std::string& type, const PrintOptions& options) const;
     void printPass(const DispatchRow& row, const std::string& type, const std::string& number,
                    bool preview, int copy, int copyCount, const PrintOptions& options);
-    void printMatrix(DocumentLayout& layout, bool preview);
+    void printMatrix(DocumentLayout& layout, bool preview, const PrintOptions& options);
     int previousPrintCount(const DispatchRow& row, const std::string& type,
                            const std::string& number, int copy);
     DocumentLayout& layoutOf(const std::string& className);
