@@ -1,0 +1,17 @@
+#pragma once
+
+#include "documents/rendmarad.h"
+
+// The documents marked in a list grid, as the keys the order carry-over takes.
+namespace zerib::ui {
+class DBGrid;
+}
+
+namespace zerib::documents {
+
+// The keys (TIPUS, BIZONYLAT, VERZIO of the grid's dataset) of the marked rows in the
+// dataset's row order; with fewer than two marked, the current row's alone. Their number.
+// The dataset stays on the row it stood on.
+int SelectedDocumentKeys(const ui::DBGrid& Grid, TSzelekted& Keys);
+
+}  // namespace zerib::documents
