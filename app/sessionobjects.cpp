@@ -67,6 +67,7 @@
 #include "stock/ui/lelujrafm.h"
 #include "stock/ui/leluresfm.h"
 #include "stock/ui/rkeszgenfm.h"
+#include "stock/ui/rkozifm.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
@@ -115,6 +116,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<stock::Tlelellfm>("Tlelellfm");
     core::RegisterFormClass<stock::TLelkiertfm>("TLelkiertfm");
     core::RegisterFormClass<stock::TLelujrafm>("TLelujrafm");
+    core::RegisterFormClass<stock::Trkozifm>("Trkozifm");
     core::RegisterFormClass<masterdata::Tarbeofm>("Tarbeofm");
     core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
     core::RegisterFormClass<masterdata::Tartorzsfm>("Tartorzsfm");

@@ -1,0 +1,288 @@
+#include "rkozifm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/dat.h"
+#include "documents/doclist.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+
+namespace zerib::stock {
+
+namespace {
+
+QColor rowQColor(RkoziRowColour colour) {
+    switch (colour) {
+        case RkoziRowColour::Locked:
+            return QColor(Qt::red);
+        case RkoziRowColour::Cancelling:
+            return QColor(Qt::blue);
+        case RkoziRowColour::Cancelled:
+            return QColor(Qt::magenta);
+        case RkoziRowColour::Processed:
+            return QColor(0, 128, 128);
+        case RkoziRowColour::Normal:
+            break;
+    }
+    return QColor(Qt::black);
+}
+
+}  // namespace
+
+Trkozifm::Trkozifm(core::Td& td)
+    : ui::Form("rkozifm"),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    setCaption("Raktárközi átadás - átvétel");
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("CounterDocTypeCode", &CounterDocTypeCode);
+    bindMode("ControlModule", &ControlModule);
+    bindMode("ShowProductColumn", &ShowProductColumn);
+    q_forgsor.SQL().Assign({kRkoziLineSql});
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.AfterOpen = [this](db::Dataset& rows) {
+        l_fejdb->setText(ui::qs(documents::HeaderCountText(rows.RecordCount())));
+    };
+    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
+        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
+        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
+    };
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
+        l_sordb->setText(ui::qs(documents::LineCountText(rows.RecordCount())));
+    };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+
+    ui::FormBuilder build(*this);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    buildMenu();
+    buildSearchBar(build);
+    buildRequalifyPanel(build);
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    g_fej = build.grid("g_fej", &ds_forgfej, {}, true);
+    g_fej->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+        style.textColor = rowQColor(RkoziRowColourOf(row.value("FOGLALT").asString(),
+                                                     row.value("STORNOJEL").asString(),
+                                                     row.value("SORS").asString()));
+    });
+    g_sor = build.grid("g_sor", &ds_forgsor,
+                       {{"TETELSOR", "No."},
+                        {"RAKTAR", "Rakt."},
+                        {"ARUKOD", "Árukód"},
+                        {"ARUNEV", "Áru neve"},
+                        {"MENNYISEG", "Mennyiség"},
+                        {"NETTOAR", "Nettó ár"},
+                        {"AKTIV", "Akt."}},
+                       true);
+    g_sor->horizontalHeader()->setCursor(Qt::PointingHandCursor);
+    splitter->addWidget(g_fej);
+    splitter->addWidget(g_sor);
+    build.column()->addWidget(splitter, 1);
+    auto* counters = new QHBoxLayout;
+    l_fejdb = build.label("l_fejdb", documents::HeaderCountText(0));
+    l_sordb = build.label("l_sordb", documents::LineCountText(0));
+    counters->addWidget(l_fejdb);
+    counters->addStretch(1);
+    counters->addWidget(l_sordb);
+    build.column()->addLayout(counters);
+    buildLegend(build);
+    resize(1000, 650);
+}
+
+Trkozifm::~Trkozifm() = default;
+
+void Trkozifm::buildMenu() {
+    QMenu* items = ui::addSubmenu(almenu, "Ttel1", "Tétel");
+    Ujbizonylat = ui::addItem(items, "Ujbizonylat", "&Uj bizonylat",
+                              [this](QObject*) { UjbizonylatClick(); });
+    Bizonylatstorno = ui::addItem(items, "Bizonylatstorno", "&Stornó bizonylat",
+                                  [this](QObject*) { BizonylatstornoClick(); });
+    Bizonylataktivalas = ui::addItem(items, "Bizonylataktivalas", "Bizonylat aktiválása",
+                                     [this](QObject*) { BizonylataktivalasClick(); });
+    atminositesrendelesse =
+        ui::addItem(items, "atminositesrendelesse", "Átminősítés vevő rendeléssé",
+                    [this](QObject*) { atminositesrendelesseClick(); });
+    Bizomanyosivisszaru = ui::addItem(items, "Bizomanyosivisszaru", "Bizományosi visszáru",
+                                      [this](QObject*) { BizomanyosivisszaruClick(); });
+    regivisszaru = ui::addItem(items, "regivisszaru", "Visszáru lezárt időszak bizonylata alapján",
+                               [this](QObject*) { regivisszaruClick(); });
+    Szmlaksztseakivlasztottbizonylatokrl1 =
+        ui::addItem(items, "Szmlaksztseakivlasztottbizonylatokrl1",
+                    "Számla készítése a kiválasztott bizonylatokról",
+                    [this](QObject*) { Szmlaksztseakivlasztottbizonylatokrl1Click(); });
+    ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
+    ui::addItem(items, "Bizonylattrolsatblba1", "Bizonylat tárolása táblába",
+                [this](QObject*) { ExportCounterDocument(0); });
+    ui::addItem(items, "Bizonylatkldseemailben1", "Bizonylat küldése e-mailben",
+                [this](QObject*) { ExportCounterDocument(1); });
+    bizosszevet =
+        ui::addItem(items, "bizosszevet", "Bizományosi kiheleyzés és visszáru összevezetése",
+                    [this](QObject*) { bizosszevetClick(); });
+    QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
+    ui::addItem(prints, "Komissiolistanyomtatasa", "Komissió lista nyomtatása",
+                [this](QObject*) { KomissiolistanyomtatasaClick(); });
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása",
+                [this](QObject*) { nyomtatoraClick(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn  ",
+                [this](QObject*) { PreviewDocument(); });
+    ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
+                [this](QObject*) { bizonylatosszesitoClick(); });
+    QMenu* settings = ui::addSubmenu(almenu, "Belltsok1", "Beállítások");
+    csakhelyi =
+        ui::addItem(settings, "csakhelyi", "Csak a helyi bizonylatok látszanak", [this](QObject*) {
+            ui::setChecked(csakhelyi, !csakhelyi->property(ui::checkedProperty).toBool());
+            Refresh();
+        });
+    ui::setChecked(csakhelyi, true);
+    ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
+    auto* bar = new QHBoxLayout;
+    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
+                           const char* hint) {
+        button = build.button(name, caption);
+        button->setToolTip(ui::qs(hint));
+        bar->addWidget(button);
+    };
+    speed(sb_frissit, "sb_frissit", "Frissítés", "Adatok frissítése");
+    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
+    speed(sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre");
+    speed(sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába");
+    speed(sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben");
+    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(sb_print, &QPushButton::clicked, this, [this] { nyomtatoraClick(); });
+    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDocument(); });
+    connect(sb_save, &QPushButton::clicked, this, [this] { ExportCounterDocument(0); });
+    connect(sb_sendmail, &QPushButton::clicked, this, [this] { ExportCounterDocument(1); });
+    cb_stornokis = build.make<QCheckBox>("cb_stornokis");
+    cb_stornokis->setText(ui::qs("&Lássuk a stornókat is"));
+    bar->addWidget(cb_stornokis);
+    ui::onClick(cb_stornokis, [this](QObject*) { SortChosen(false); });
+    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
+    auto* search = new QHBoxLayout(box);
+    search->addWidget(build.label("Label1", "Sorrend:", box));
+    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
+    for (const documents::DocListSortChoice& c : RkoziSortChoices())
+        cb_sorrend->addItem(ui::qs(c.caption));
+    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    search->addWidget(cb_sorrend);
+    search->addWidget(build.label("Label2", "Mit:", box));
+    e_keres = build.edit("e_keres", {}, box);
+    e_keres->setMinimumWidth(160);
+    search->addWidget(e_keres, 1);
+    search->addWidget(build.label("Label3", "Mező:", box));
+    l_mezo = build.label("l_mezo", "", box);
+    l_mezo->setMinimumWidth(90);
+    search->addWidget(l_mezo);
+    bar->addWidget(box, 1);
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(true); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
+    build.column()->addLayout(bar);
+}
+
+void Trkozifm::buildRequalifyPanel(ui::FormBuilder& build) {
+    p_atminosit = build.make<QWidget>("p_atminosit");
+    auto* rows = new QVBoxLayout(p_atminosit);
+    l_atminosit = build.label("l_atminosit", "", p_atminosit);
+    rows->addWidget(l_atminosit);
+    g_atminosit = build.make<QProgressBar>("g_atminosit", p_atminosit);
+    rows->addWidget(g_atminosit);
+    l_rendelesszam = build.label("l_rendelesszam", "", p_atminosit);
+    rows->addWidget(l_rendelesszam);
+    auto* buttons = new QHBoxLayout;
+    b_indul = build.button("b_indul", "&Indul", p_atminosit);
+    b_megsem = build.button("b_megsem", "&Mégsem", p_atminosit);
+    b_ok = build.button("b_ok", "&OK", p_atminosit);
+    for (QPushButton* b : {b_indul, b_megsem, b_ok}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    rows->addLayout(buttons);
+    connect(b_indul, &QPushButton::clicked, this, [this] { b_indulClick(); });
+    connect(b_megsem, &QPushButton::clicked, this, [this] { b_okClick(); });
+    connect(b_ok, &QPushButton::clicked, this, [this] { b_okClick(); });
+    p_atminosit->setVisible(false);
+    build.column()->addWidget(p_atminosit);
+}
+
+void Trkozifm::buildLegend(ui::FormBuilder& build) {
+    p_szin = build.make<QWidget>("p_szin");
+    auto* legend = new QVBoxLayout(p_szin);
+    int n = 0;
+    for (const RkoziLegendEntry& e : RkoziLegend()) {
+        QLabel* entry = build.label("l_szin" + std::to_string(++n), e.caption, p_szin);
+        ui::setFontColor(entry, rowQColor(e.colour));
+        legend->addWidget(entry);
+    }
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+void Trkozifm::buildHeaderColumns() {
+    g_fej->clearColumns();
+    g_fej->addColumn("TIPUS", "Típ.");
+    g_fej->addColumn("BIZONYLAT", "Bizonylat", td_.DocNumberWidth * 7);
+    g_fej->addColumn("VERZIO", "#");
+    g_fej->addColumn("STORNOJEL", "S");
+    g_fej->addColumn("TELJKELT", "Telj.kelte");
+    g_fej->addColumn("ALAPBIZSZ", "Alapbiz.");
+    g_fej->addColumn("STORNOBIZ", "Stornó biz.");
+    g_fej->addColumn(ShowsOrigin(DocTypeCode) ? "EREDET" : "KOMMENT", "Megjegyzés", 310);
+    g_fej->addColumn("NETTOFT", "Nettó");
+    g_fej->addColumn("RAKTAR", "Rakt");
+    if (ShowProductColumn) g_fej->addColumn("SZALLEVSZ", "Árukód");
+    g_fej->addColumn("AKTIV", "Akt.");
+    g_fej->addColumn("SORS", "Sors");
+}
+
+void Trkozifm::adjustToKind() {
+    const RkoziMenu menu = RkoziMenuOf(DocTypeCode, CounterDocTypeCode, td_.CegValue("TELEPHELY"));
+    Ujbizonylat->setVisible(menu.newAndStorno);
+    Bizonylatstorno->setVisible(menu.newAndStorno);
+    Bizonylataktivalas->setVisible(menu.activation);
+    atminositesrendelesse->setVisible(menu.requalification);
+    for (QAction* item :
+         {Bizomanyosivisszaru, regivisszaru, Szmlaksztseakivlasztottbizonylatokrl1, bizosszevet})
+        item->setVisible(menu.consignment);
+    g_fej->setMultiSelect(menu.multiSelect);
+    buildHeaderColumns();
+}
+
+void Trkozifm::FormShow() {
+    adjustToKind();
+    SortChosen(false);
+}
+
+void Trkozifm::FormActivate() {
+    Refresh();
+}
+
+void Trkozifm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
+}  // namespace zerib::stock

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <string>
+
+#include "core/modefields.h"
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
+#include "platform/ui/form.h"
+#include "stock/rkozi.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace zerib::core {
+class Td;
+}
+namespace zerib::ui {
+class DBGrid;
+class FormBuilder;
+}  // namespace zerib::ui
+
+// "Raktárközi átadás - átvétel": the movement documents of one kind (transfers, stock requests,
+// consignment, production, disassembly) of the working year, the highest version of each, and
+// the lines of the one under the cursor. Made on first use and kept; each menu item opening it
+// sets the kind. Starts, cancels in pairs, activates received documents, turns requests into
+// customer orders, invoices consignment placements, prints.
+namespace zerib::stock {
+
+class Trkozifm : public ui::Form, public core::ModeFields {
+    Q_OBJECT
+  public:
+    explicit Trkozifm(core::Td& td);
+    ~Trkozifm() override;
+
+    // Set by the openers.
+    std::string DocTypeCode;
+    std::string CounterDocTypeCode;
+    std::string ControlModule;
+    bool ShowProductColumn = false;
+    // Cancels one document of the pair; empty means the documents' transfer storno.
+    TransferStornoFn TransferStorno;
+
+    void Refresh();
+    void SortChosen(bool fromCombo);
+    void Search(const std::string& text);
+
+    // The menu's actions (tests and the rights table find them by name).
+    void UjbizonylatClick();
+    void BizonylatstornoClick();
+    void BizonylataktivalasClick();
+    void atminositesrendelesseClick();
+    void b_indulClick();
+    void b_okClick();
+    void BizomanyosivisszaruClick();
+    void regivisszaruClick();
+    void Szmlaksztseakivlasztottbizonylatokrl1Click();
+    void bizosszevetClick();
+    void ExportCounterDocument(int Mode);
+    void KomissiolistanyomtatasaClick();
+    void nyomtatoraClick();
+    void PreviewDocument();
+    void bizonylatosszesitoClick();
+
+    db::Query& Headers() { return q_forgfej; }
+    db::Query& Lines() { return q_forgsor; }
+    ui::DBGrid& HeaderGrid() { return *g_fej; }
+
+  protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose(ui::CloseAction& action) override;
+
+  private:
+    // Construction (rkozifm.cpp).
+    void buildMenu();
+    void buildSearchBar(ui::FormBuilder& build);
+    void buildRequalifyPanel(ui::FormBuilder& build);
+    void buildLegend(ui::FormBuilder& build);
+    void buildHeaderColumns();
+    void adjustToKind();
+    // What the actions share (rkozifmactions.cpp).
+    bool haveRow() const;
+    std::string rowText(const char* field) const;
+    int rowVersion() const;
+    void reopenOn(const std::string& type, const std::string& number);
+    // The requalification panel (rkozifmrequalify.cpp).
+    void setMenusEnabled(bool enabled);
+    void closeRequalifyPanel();
+
+    core::Td& td_;
+    db::Query q_forgfej;
+    db::Query q_forgsor;
+    ui::DataSource ds_forgfej;
+    ui::DataSource ds_forgsor;
+    int sortIndex_ = 0;
+    std::string currentType_;
+    std::string currentNumber_;
+    std::string requestNumber_;
+    int requestVersion_ = 1;
+
+    QMenuBar* almenu;
+    QAction* Ujbizonylat;
+    QAction* Bizonylatstorno;
+    QAction* Bizonylataktivalas;
+    QAction* atminositesrendelesse;
+    QAction* Bizomanyosivisszaru;
+    QAction* regivisszaru;
+    QAction* Szmlaksztseakivlasztottbizonylatokrl1;
+    QAction* bizosszevet;
+    QAction* csakhelyi;
+    QCheckBox* cb_stornokis;
+    QPushButton* sb_frissit;
+    QPushButton* sb_print;
+    QPushButton* sb_preview;
+    QPushButton* sb_save;
+    QPushButton* sb_sendmail;
+    QPushButton* sb_szinkod;
+    QWidget* p_szin;
+    QWidget* p_atminosit;
+    QLabel* l_atminosit;
+    QLabel* l_rendelesszam;
+    QProgressBar* g_atminosit;
+    QPushButton* b_indul;
+    QPushButton* b_megsem;
+    QPushButton* b_ok;
+    QComboBox* cb_sorrend;
+    QLineEdit* e_keres;
+    QLabel* l_mezo;
+    ui::DBGrid* g_fej;
+    ui::DBGrid* g_sor;
+    QLabel* l_fejdb;
+    QLabel* l_sordb;
+};
+
+}  // namespace zerib::stock

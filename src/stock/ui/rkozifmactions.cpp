@@ -1,0 +1,222 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "core/docroutines.h"
+#include "core/ui/docentryui.h"
+#include "core/ui/doclockui.h"
+#include "core/ui/formcatalog.h"
+#include "core/usermessage.h"
+#include "documents/docprinting.h"
+#include "documents/rkozistorno.h"
+#include "documents/vszallevlist.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/qtext.h"
+#include "rkozifm.h"
+
+namespace zerib::stock {
+
+namespace {
+
+constexpr const char* kNotYetAvailable = "Ez a funkció még nem érhető el.";
+
+}  // namespace
+
+bool Trkozifm::haveRow() const {
+    return q_forgfej.Active() && !q_forgfej.IsEmpty();
+}
+
+std::string Trkozifm::rowText(const char* field) const {
+    return haveRow() ? q_forgfej.FieldByName(field).AsString() : std::string();
+}
+
+int Trkozifm::rowVersion() const {
+    return haveRow() ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()) : 1;
+}
+
+void Trkozifm::reopenOn(const std::string& type, const std::string& number) {
+    currentType_ = type;
+    currentNumber_ = number;
+    Refresh();
+}
+
+void Trkozifm::Refresh() {
+    std::vector<std::string> sql = RkoziHeaderSql(
+        DocTypeCode, cb_stornokis->isChecked(), csakhelyi->property(ui::checkedProperty).toBool());
+    documents::ApplyDocListSort(sql, kRkoziOrderLine, RkoziSortChoices(),
+                                cb_sorrend->currentIndex());
+    q_forgfej.Close();
+    q_forgfej.SQL().Assign(sql);
+    q_forgfej.ParamByName("tipus").SetValue(DocTypeCode);
+    q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
+    if (db::Param* site = q_forgfej.Params().FindParam("telephely")) site->SetValue(td_.SiteCode);
+    const std::string type = currentType_, number = currentNumber_;
+    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+}
+
+void Trkozifm::SortChosen(bool fromCombo) {
+    if (fromCombo)
+        sortIndex_ = cb_sorrend->currentIndex();
+    else
+        cb_sorrend->setCurrentIndex(sortIndex_);
+    Refresh();
+    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
+    l_mezo->setText(ui::qs(field));
+    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
+    if (f && f->DisplayWidth() > 0) {
+        e_keres->setMaxLength(f->DisplayWidth());
+        if (e_keres->text().size() > f->DisplayWidth())
+            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
+    }
+    e_keres->setFocus();
+}
+
+void Trkozifm::Search(const std::string& text) {
+    if (!q_forgfej.Active()) return;
+    const std::string key = text::trim(text);
+    if (key.empty()) {
+        q_forgfej.First();
+        return;
+    }
+    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+}
+
+void Trkozifm::UjbizonylatClick() {
+    std::string number;
+    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
+                             core::DocEntryFlags{true, true, false}, number);
+    if (number == "-" || number == core::NoDocNumber) return;
+    reopenOn(DocTypeCode, number);
+}
+
+void Trkozifm::BizonylatstornoClick() {
+    if (!haveRow()) return;
+    // Each side joins the pair's transaction; the pair routine holds both locks.
+    const TransferStornoFn transferStorno = [](core::Td& td, const std::string& type,
+                                               const std::string& number, int version,
+                                               const std::string& given) {
+        return documents::StornoTransferDocument(td, type, number, version, given,
+                                                 documents::TransferStornoScope::CallerTransaction);
+    };
+    const std::string storno =
+        StornoDocumentPair(td_, DocTypeCode, CounterDocTypeCode, rowText("BIZONYLAT"), rowVersion(),
+                           TransferStorno ? TransferStorno : transferStorno);
+    if (storno == core::NoDocNumber) return;
+    documents::ShowPrintDialog(td_, DocTypeCode, storno, 1, false);
+    reopenOn(DocTypeCode, storno);
+}
+
+void Trkozifm::BizonylataktivalasClick() {
+    if (!haveRow()) return;
+    const std::string number = rowText("BIZONYLAT");
+    const int version = rowVersion();
+    const ActivationPrompt prompt = ActivationPromptOf(td_, DocTypeCode, number, version);
+    if (!prompt.ask) {
+        core::showUserMessage(prompt.text);
+        return;
+    }
+    if (core::AskChoice(prompt.text, 0, {"Igen", "Nem"}) != 0) return;
+    ActivateReceivedDocument(td_, DocTypeCode, number, version);
+    Refresh();
+}
+
+void Trkozifm::BizomanyosivisszaruClick() {
+    if (!haveRow()) return;
+    if (g_fej->selectedCount() >= 2) {
+        core::showUserMessage("Egyszerre csak egy bizonylatról visszáruzhat.");
+        return;
+    }
+    if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
+    if (!text::trim(rowText("ALAPBIZSZ")).empty()) {
+        core::showUserMessage("Ez már egy visszáru bizonylat.");
+        return;
+    }
+    std::string module;
+    core::DocTypeModule(DocTypeCode, module);
+    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
+    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("OrigDocTypeCode", type);
+    fields.SetModeField("OrigDocNumber", number);
+    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
+    fields.SetModeField("ControlModule", module);
+    form.showModal();
+    reopenOn(type, number);
+}
+
+void Trkozifm::regivisszaruClick() {
+    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("ReturnMode", std::string("1"));
+    form.showNonModal();
+}
+
+void Trkozifm::Szmlaksztseakivlasztottbizonylatokrl1Click() {
+    if (!haveRow()) return;
+    const std::string list = core::CollectSelectedDocs(td_, *g_fej, "BIZONYLAT", "UGYFELKOD",
+                                                       DocTypeCode, "SORS;ALAPBIZSZ");
+    if (list == core::NoDocNumber) return;
+    core::TmsgButtons buttons;
+    for (const InvoiceChoice& c : ConsignmentInvoiceChoices()) buttons.emplace_back(c.caption);
+    const int choice = core::AskChoice(kInvoiceChoiceQuestion, 0, buttons);
+    if (choice < 0 || choice >= static_cast<int>(buttons.size())) return;
+    const std::string invoiceType = ConsignmentInvoiceChoices()[choice].docType;
+    if (invoiceType.empty()) return;
+    std::string module, created;
+    core::DocTypeModule(invoiceType, module);
+    core::StartDocumentEntry(td_, invoiceType, list, DocTypeCode, module,
+                             core::DocEntryFlags{true, true, true}, created);
+    if (created == "-" || created == core::NoDocNumber) return;
+    const std::string type = currentType_, number = currentNumber_;
+    MarkConsignmentInvoiced(td_, DocTypeCode, CounterTypeOf(td_, DocTypeCode),
+                            documents::NumberListItems(list), invoiceType, created);
+    reopenOn(type, number);
+}
+
+void Trkozifm::bizosszevetClick() {
+    ui::Form& form = core::FormOfClass(td_, "Tosszevezetfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("UnsettledOnly", true);
+    fields.SetModeField("MatchedActiveFlag", std::string("I"));
+    form.showModal();
+    Refresh();
+}
+
+void Trkozifm::ExportCounterDocument(int) {
+    if (!haveRow()) return;
+    // The partner export of data exchange is not there yet: the user hears so rather than
+    // seeing nothing happen.
+    core::showUserMessage(kNotYetAvailable);
+}
+
+void Trkozifm::nyomtatoraClick() {
+    if (!haveRow()) return;
+    documents::ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
+}
+
+void Trkozifm::PreviewDocument() {
+    if (!haveRow()) return;
+    documents::SetPrintOptions(td_, 1, false);
+    documents::PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
+}
+
+void Trkozifm::bizonylatosszesitoClick() {
+    ui::Form& form = core::FormOfClass(td_, "Tbizossz2fm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("DocTypeFilter", std::string());
+    fields.SetModeField("CustomerCode", std::string());
+    form.showModal();
+}
+
+}  // namespace zerib::stock

@@ -1,0 +1,463 @@
+// The movement-document list's rules on a demo database: the listing per kind, the activation
+// of a received transfer with the requests it fulfils, the requalification of a request into a
+// customer order, the invoice marking of consignment documents and the storno of a pair.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/stockservices.h"
+#include "platform/db/statement.h"
+#include "stock/rkozi.h"
+#include "stock/stockregistration.h"
+#include "stockfixture.h"
+
+namespace zerib::test {
+
+namespace {
+
+struct Line {
+    std::string warehouse, article;
+    double quantity = 0;
+    double netPrice = 0;
+    std::string active = "I";
+};
+
+class RkoziTest : public StockTest {
+  protected:
+    RkoziTest() {
+        td.SiteCode = "01";
+        td.UserWarehouse = "1";
+        td.LoginUserCode = "ADM";
+    }
+
+    // A full-width document number, as the counters make them.
+    std::string number(const std::string& stem) const {
+        return stem + std::string(static_cast<std::size_t>(td.DocNumberWidth) - stem.size(), '0');
+    }
+
+    void header(const std::string& type, const std::string& number, int version,
+                const std::string& columns = "", const std::string& values = "") {
+        exec(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, EV, BIZKELT, TELJKELT, STORNOJEL, "
+            "AKTIV" +
+            columns + ") VALUES ('" + type + "', '" + number + "', " + std::to_string(version) +
+            ", '" + td.WorkingYear + "', '" + day("03.01") + "', '" + day("03.01") + "', 'N', 'I'" +
+            values + ")");
+    }
+    void lines(const std::string& type, const std::string& number, int version,
+               const std::vector<Line>& rows) {
+        int no = 0;
+        for (const Line& l : rows)
+            exec(
+                "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+                "MENNYISEG, NETTOAR, NETTO, AKTIV) VALUES ('" +
+                type + "', '" + number + "', " + std::to_string(version) + ", " +
+                std::to_string(no += 10) + ", '" + l.warehouse + "', '" + l.article + "', " +
+                std::to_string(l.quantity) + ", " + std::to_string(l.netPrice) + ", " +
+                std::to_string(l.quantity * l.netPrice) + ", '" + l.active + "')");
+    }
+    std::string value(const std::string& sql) {
+        const std::vector<std::string> c = column(sql);
+        return c.empty() ? "<none>" : c.front();
+    }
+    double onHand(const std::string& article, const std::string& warehouse) {
+        const auto r = row(article, warehouse);
+        return r ? r->at("RAKTARON") : 0;
+    }
+    // Every header and line, to compare a failed action against.
+    std::vector<std::string> allRows() {
+        std::vector<std::string> rows = column(
+            "SELECT TIPUS || '|' || BIZONYLAT || '|' || VERZIO || '|' || AKTIV || '|' || "
+            "COALESCE(SORS, '') || '|' || COALESCE(SZAMLASZAM, '') || '|' || COALESCE(FOGLALT, '') "
+            "FROM FORGFEJ ORDER BY 1");
+        for (std::string& l : column("SELECT TIPUS || '|' || BIZONYLAT || '|' || VERZIO || '|' || "
+                                     "TETELSOR || '|' || AKTIV || '|' || MENNYISEG FROM FORGSOR "
+                                     "ORDER BY 1"))
+            rows.push_back(l);
+        for (std::string& l : column("SELECT ARUKOD || '|' || RAKTAR || '|' || RAKTARON FROM "
+                                     "KESZLET ORDER BY 1"))
+            rows.push_back(l);
+        for (std::string& l :
+             column("SELECT FAJTA || '|' || COALESCE(UTOLSO, 0) FROM SORSZAM ORDER BY 1"))
+            rows.push_back(l);
+        return rows;
+    }
+    // A failure of the database in the middle of an action: a trigger refusing the statement
+    // that matches Condition.
+    void failWhen(const std::string& table, const std::string& event,
+                  const std::string& condition) {
+        ddl("CREATE EXCEPTION RKOZI_FAIL 'injected'");
+        ddl("CREATE TRIGGER RKOZI_FAIL_T FOR " + table + " BEFORE " + event + " AS BEGIN IF (" +
+            condition + ") THEN EXCEPTION RKOZI_FAIL; END");
+    }
+
+    core::StockServicesInstallation services_{core::StockServices{}};
+};
+
+// ---- listing
+
+struct ListingCase {
+    std::string type;
+    bool showStornos;
+    bool localOnly;
+    int sort;
+    std::vector<std::string> expected;
+};
+
+TEST_F(RkoziTest, ListsItsKindByStornoSwitchLocalFilterAndSort) {
+    // MR-: R1 of the own site in two versions, R2 of the other site, R3 of none, R4 cancelled.
+    header("MR-", "R1", 1, ", TELEPHELY, NETTOFT, RAKTAR", ", '01', 300, '2'");
+    header("MR-", "R1", 2, ", TELEPHELY, NETTOFT, RAKTAR", ", '01', 300, '2'");
+    header("MR-", "R2", 1, ", TELEPHELY, NETTOFT, RAKTAR", ", '02', 100, '1'");
+    header("MR-", "R3", 1, ", NETTOFT, RAKTAR", ", 200, '3'");
+    header("MR-", "R4", 1, ", TELEPHELY, NETTOFT", ", '01', 50");
+    exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE BIZONYLAT = 'R4'");
+    exec("UPDATE FORGFEJ SET TELJKELT = '" + day("01.15") + "' WHERE BIZONYLAT = 'R3'");
+    // MR+: the receiving warehouse decides the site.
+    header("MR+", "P1", 1, ", RAKTAR", ", '1'");
+    header("MR+", "P2", 1, ", RAKTAR", ", '2'");
+    // MRI: an inactive request never shows.
+    header("MRI", "I1", 1, ", TELEPHELY", ", '02'");
+    header("MRI", "I2", 1, ", TELEPHELY", ", '01'");
+    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'I2'");
+    // MB+ is never filtered by site; an earlier year is never listed.
+    header("MB+", "B1", 1, ", TELEPHELY", ", '02'");
+    header("MB+", "B0", 1, ", TELEPHELY", ", '02'");
+    exec("UPDATE FORGFEJ SET EV = '" + std::to_string(std::stoi(td.WorkingYear) - 1) +
+         "' WHERE BIZONYLAT = 'B0'");
+
+    const ListingCase cases[] = {
+        {"MR-", false, false, 0, {"R1", "R2", "R3"}},
+        {"MR-", true, false, 0, {"R1", "R2", "R3", "R4"}},
+        {"MR-", false, true, 0, {"R1", "R3"}},
+        {"MR-", true, true, 0, {"R1", "R3", "R4"}},
+        {"MR-", false, false, 1, {"R3", "R1", "R2"}},
+        {"MR-", false, false, 2, {"R2", "R1", "R3"}},
+        {"MR-", false, false, 3, {"R2", "R3", "R1"}},
+        {"MR+", false, false, 0, {"P1", "P2"}},
+        {"MR+", false, true, 0, {"P1"}},
+        {"MRI", false, false, 0, {"I1"}},
+        {"MRI", false, true, 0, {}},
+        {"MB+", false, true, 0, {"B1"}},
+    };
+    for (const ListingCase& c : cases) {
+        std::vector<std::string> sql = stock::RkoziHeaderSql(c.type, c.showStornos, c.localOnly);
+        documents::ApplyDocListSort(sql, stock::kRkoziOrderLine, stock::RkoziSortChoices(), c.sort);
+        std::string text;
+        for (const std::string& l : sql) text += l + "\n";
+        db::Statement s(td.db1, text);
+        s.setParam("tipus", c.type);
+        s.setParam("ev", td.WorkingYear);
+        if (s.hasParam("telephely")) s.setParam("telephely", td.SiteCode);
+        s.open();
+        std::vector<std::string> listed;
+        while (s.fetch()) {
+            listed.push_back(s.value("BIZONYLAT").asString());
+            if (listed.back() == "R1") {
+                EXPECT_EQ(s.value("VERZIO").asInteger(), 2);
+            }
+        }
+        EXPECT_EQ(listed, c.expected) << c.type << " storno " << c.showStornos << " local "
+                                      << c.localOnly << " sort " << c.sort;
+    }
+}
+
+TEST_F(RkoziTest, MenuOfEachKind) {
+    struct Case {
+        std::string type, counter, site;
+        bool newAndStorno, activation, requalification, consignment;
+    };
+    const Case cases[] = {
+        {"MR-", "MR+", "", true, false, false, false},
+        {"MR+", "", "01", false, true, false, false},
+        {"MRI", "", "", false, false, true, false},
+        {"MRI", "", " 01 ", true, false, true, false},
+        {"MB-", "MB+", "", true, false, false, false},
+        {"MB+", "", "", false, true, false, true},
+        {"MG-", "MG+", "", true, false, false, false},
+        {"MS+", "MS-", "", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const stock::RkoziMenu m = stock::RkoziMenuOf(c.type, c.counter, c.site);
+        EXPECT_EQ(m.newAndStorno, c.newAndStorno) << c.type << " '" << c.site << "'";
+        EXPECT_EQ(m.activation, c.activation) << c.type;
+        EXPECT_EQ(m.requalification, c.requalification) << c.type;
+        EXPECT_EQ(m.consignment, c.consignment) << c.type;
+        EXPECT_EQ(m.multiSelect, c.type == "MB+") << c.type;
+    }
+}
+
+// ---- activation
+
+TEST_F(RkoziTest, ActivationOfAFullyActiveDocumentOnlyTells) {
+    header("MR+", "P1", 1);
+    lines("MR+", "P1", 1, {{"2", "A001", 3, 10}});
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    EXPECT_FALSE(p.ask);
+    EXPECT_EQ(p.text, "A P1 sz. raktárközi átvétel bizonylat minden sora már aktív");
+}
+
+TEST_F(RkoziTest, ActivationWithoutRequestsPostsTheReceivedStock) {
+    stock::RegisterStockServices();
+    header("MR-", "P1", 1, ", RAKTAR", ", '2'");
+    lines("MR-", "P1", 1, {{"1", "A001", 3, 10}});
+    header("MR+", "P1", 1, ", EREDET", ", ' MRI '");
+    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
+    lines("MR+", "P1", 1, {{"2", "A001", 3, 10, "N"}});
+    const double sent = onHand("A001", "1"), before = onHand("A001", "2");
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    EXPECT_TRUE(p.ask);
+    EXPECT_EQ(p.text, "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
+
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_EQ(value("SELECT AKTIV || FOGLALT FROM FORGFEJ WHERE TIPUS = 'MR+'"), "I");
+    EXPECT_EQ(value("SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR+'"), "I");
+    EXPECT_DOUBLE_EQ(onHand("A001", "2"), before + 3);
+    EXPECT_DOUBLE_EQ(onHand("A001", "1"), sent);
+}
+
+TEST_F(RkoziTest, ActivationActivatesAndPostsAnInactivePairedSide) {
+    stock::RegisterStockServices();
+    for (const char* type : {"MB-", "MB+"}) {
+        header(type, "K1", 1);
+        exec(std::string("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = '") + type + "'");
+    }
+    lines("MB-", "K1", 1, {{"1", "A002", 2, 10, "N"}});
+    lines("MB+", "K1", 1, {{"3", "A002", 2, 10, "N"}});
+    const double sent = onHand("A002", "1"), received = onHand("A002", "3");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MB+", "K1", 1));
+    EXPECT_EQ(column("SELECT TIPUS || AKTIV FROM FORGFEJ WHERE BIZONYLAT = 'K1' ORDER BY 1"),
+              (std::vector<std::string>{"MB+I", "MB-I"}));
+    EXPECT_DOUBLE_EQ(onHand("A002", "1"), sent - 2);
+    EXPECT_DOUBLE_EQ(onHand("A002", "3"), received + 2);
+}
+
+class RkoziRequestsTest : public RkoziTest {
+  protected:
+    RkoziRequestsTest() {
+        stock::RegisterStockServices();
+        i1 = number("I1");
+        i2 = number("I2");
+        i3 = number("I3");
+        for (const std::string& n : {i1, i2, i3}) header("MRI", n, 1, ", RAKTAR", ", '2'");
+        lines("MRI", i1, 1, {{"2", "A001", 4, 100}, {"2", "A002", 6, 50}});
+        lines("MRI", i2, 1, {{"2", "A001", 10, 100}});
+        lines("MRI", i3, 1, {{"2", "B001", 3, 20}});
+        header("MR-", "P1", 1, ", RAKTAR", ", '2'");
+        lines("MR-", "P1", 1, {{"1", "A001", 9, 100}, {"1", "A002", 6, 50}});
+        header("MR+", "P1", 1, ", EREDET", ", 'MRI " + i1 + " " + i2 + " " + i3 + " " + i1 + "'");
+        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
+        // B001 was received active already: it takes nothing off the requests.
+        lines("MR+", "P1", 1,
+              {{"2", "A001", 4, 100, "N"},
+               {"2", "A001", 5, 100, "N"},
+               {"2", "A002", 6, 50, "N"},
+               {"2", "B001", 3, 20}});
+    }
+    std::string i1, i2, i3;
+};
+
+TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
+    EXPECT_EQ(stock::RequestNumbersOf("MRI " + i1 + " " + i2 + " " + i3 + " " + i1, "MRI",
+                                      td.DocNumberWidth),
+              (std::vector<std::string>{i1, i2, i3}));
+    EXPECT_EQ(stock::RequestNumbersOf("  MRI  ", "MRI", td.DocNumberWidth),
+              std::vector<std::string>{});
+    const double a1 = onHand("A001", "1"), a2 = onHand("A001", "2"), b2 = onHand("A002", "2"),
+                 c2 = onHand("B001", "2");
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).text,
+              "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+
+    // The first received A001 line takes I1's 4, the second 5 of I2's 10.
+    EXPECT_EQ(
+        column("SELECT BIZONYLAT || '/' || VERZIO || AKTIV FROM FORGFEJ WHERE TIPUS = "
+               "'MRI' ORDER BY BIZONYLAT, VERZIO"),
+        (std::vector<std::string>{i1 + "/1N", i2 + "/1N", i2 + "/2I", i3 + "/1N", i3 + "/2I"}));
+    EXPECT_EQ(column("SELECT BIZONYLAT || '|' || ARUKOD || '|' || CAST(MENNYISEG AS INTEGER) || "
+                     "'|' || CAST(NETTO AS INTEGER) || '|' || AKTIV FROM FORGSOR WHERE TIPUS = "
+                     "'MRI' AND VERZIO = 2 ORDER BY BIZONYLAT"),
+              (std::vector<std::string>{i2 + "|A001|5|500|I", i3 + "|B001|3|60|I"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'MRI' AND VERZIO = 1 AND "
+                    "AKTIV = 'I'"),
+              "0");
+    EXPECT_DOUBLE_EQ(std::stod(value("SELECT NETTOFT FROM FORGFEJ WHERE TIPUS = 'MRI' AND "
+                                     "VERZIO = 2 AND BIZONYLAT = '" +
+                                     i2 + "'")),
+                     500);
+    EXPECT_DOUBLE_EQ(onHand("A001", "2"), a2 + 9);
+    EXPECT_DOUBLE_EQ(onHand("A002", "2"), b2 + 6);
+    EXPECT_DOUBLE_EQ(onHand("B001", "2"), c2);
+    EXPECT_DOUBLE_EQ(onHand("A001", "1"), a1);
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).ask, false);
+}
+
+TEST_F(RkoziRequestsTest, AFailureHalfWayLeavesEveryRow) {
+    failWhen("FORGFEJ", "INSERT", "NEW.TIPUS = 'MRI'");
+    const std::vector<std::string> before = allRows();
+    EXPECT_ANY_THROW(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_EQ(allRows(), before);
+}
+
+TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
+    exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
+    const std::vector<std::string> before = allRows();
+    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_EQ(allRows(), before);
+    EXPECT_FALSE(messages.empty());
+}
+
+// ---- requalification
+
+TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
+    exec("UPDATE SZ_RAKTAR SET UGYFELKOD = 'V000001' WHERE KOD = '3'");
+    for (const auto& [request, warehouse] :
+         std::vector<std::pair<std::string, std::string>>{{"Q1", "2"}, {"Q2", "3"}}) {
+        header("MRI", request, 1, ", RAKTAR, UGYFELIRSZ", ", '" + warehouse + "', '1111'");
+        lines("MRI", request, 1, {{warehouse, "A001", 2, 10}, {warehouse, "A002", 1, 5}});
+        int steps = 0;
+        const std::string order = stock::RequalifyRequest(td, request, 1, [&] { ++steps; });
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(steps, 2);
+        const std::string where =
+            " FROM FORGFEJ WHERE TIPUS = 'EBR' AND BIZONYLAT = '" + order + "'";
+        EXPECT_EQ(
+            value("SELECT UGYFELKOD || '|' || UGYFELNEV || '|' || EREDET || '|' || "
+                  "COALESCE(UGYFELIRSZ, '') || '|' || TELEPHELY || '|' || NYOMTPELD" +
+                  where),
+            (warehouse == "2" ? "9999999|KP|" : "V000001|Alfa Építő Kft.|") + request + "||01|1");
+        EXPECT_EQ(column("SELECT RAKTAR || ARUKOD FROM FORGSOR WHERE TIPUS = 'EBR' AND "
+                         "BIZONYLAT = '" +
+                         order + "' ORDER BY TETELSOR"),
+                  (std::vector<std::string>{"1A001", "1A002"}));
+        EXPECT_EQ(value("SELECT AKTIV || '|' || RENDELESSZ || '|' || SORS FROM FORGFEJ WHERE "
+                        "BIZONYLAT = '" +
+                        request + "'"),
+                  "N|" + order + "|-> EBR " + order);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE BIZONYLAT = '" + request +
+                        "' AND AKTIV = 'I'"),
+                  "0");
+    }
+}
+
+TEST_F(RkoziTest, RequalificationWithoutTypeOrNumberLeavesTheRequest) {
+    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
+    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    const std::string kind = value("SELECT SORSZAM FROM SZ_BIZTIP WHERE KOD = 'EBR'");
+    exec("UPDATE OR INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('" + kind +
+         "', '" + td.WorkingYear + "', '" + td.SiteCode +
+         "', 1, 999999999) MATCHING (FAJTA, EV, "
+         "TELEPHELY)");
+    std::vector<std::string> before = allRows();
+    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(allRows(), before);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Nem tudok kódot generálni!");
+
+    exec("UPDATE SZ_BIZTIP SET KOD = 'EBQ' WHERE KOD = 'EBR'");
+    before = allRows();
+    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(messages.back(), "Nincs ilyen kód: EBR");
+}
+
+TEST_F(RkoziTest, ARequalificationFailedHalfWayLeavesRequestAndCounter) {
+    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
+    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    failWhen("FORGFEJ", "UPDATE", "NEW.TIPUS = 'MRI' AND NEW.AKTIV = 'N'");
+    const std::vector<std::string> before = allRows();
+    EXPECT_ANY_THROW(stock::RequalifyRequest(td, "Q1", 1));
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = 'Q1'"), "0");
+}
+
+// ---- consignment invoicing
+
+class RkoziInvoiceTest : public RkoziTest {
+  protected:
+    RkoziInvoiceTest() {
+        for (const char* n : {"B1", "B2", "B3"}) {
+            header("MB+", n, 1);
+            header("MB-", n, 1);
+        }
+        // V1 returns B1 (under both types); V2 did too but was cancelled.
+        header("MB-", "V1", 1, ", ALAPBIZSZ", ", 'B1'");
+        header("MB+", "V1", 1, ", ALAPBIZSZ", ", 'B1'");
+        header("MB-", "V2", 1, ", ALAPBIZSZ", ", 'B2'");
+        exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE BIZONYLAT = 'V2'");
+        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'B2' AND TIPUS = 'MB-'");
+    }
+    std::vector<std::string> marks() {
+        return column(
+            "SELECT TIPUS || BIZONYLAT || '|' || AKTIV || '|' || COALESCE(SZAMLASZAM, "
+            "'') || '|' || COALESCE(SORS, '') FROM FORGFEJ WHERE TIPUS STARTING WITH "
+            "'MB' ORDER BY BIZONYLAT, TIPUS");
+    }
+};
+
+TEST_F(RkoziInvoiceTest, MarksTheDocumentsTheirPairsAndTheirReturns) {
+    stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {"B1", "B2"}, "EBN", "SZ1");
+    const std::string mark = "|I|SZ1|-> EBN SZ1";
+    EXPECT_EQ(marks(), (std::vector<std::string>{"MB+B1" + mark, "MB-B1" + mark, "MB+B2" + mark,
+                                                 "MB-B2" + mark, "MB+B3|I||", "MB-B3|I||",
+                                                 "MB+V1" + mark, "MB-V1" + mark, "MB-V2|I||"}));
+}
+
+TEST_F(RkoziInvoiceTest, AFailureHalfWayLeavesEveryDocument) {
+    failWhen("FORGFEJ", "UPDATE", "NEW.BIZONYLAT = 'V1' AND NEW.TIPUS = 'MB+'");
+    const std::vector<std::string> before = marks();
+    EXPECT_ANY_THROW(stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {"B1", "B2"}, "EBN", "SZ1"));
+    EXPECT_EQ(marks(), before);
+}
+
+// ---- storno of a pair
+
+class RkoziPairTest : public RkoziTest {
+  protected:
+    RkoziPairTest() {
+        header("MR-", "P1", 1);
+        header("MR+", "P1", 1);
+    }
+    // Marks the document cancelled the way a storno does, failing for the types in failFor.
+    stock::TransferStornoFn storno(std::vector<std::string>& calls,
+                                   const std::string& failFor = "") {
+        return [this, &calls, failFor](core::Td&, const std::string& type,
+                                       const std::string& number, int, const std::string& given) {
+            calls.push_back(type + "|" + given);
+            if (type == failFor) throw std::runtime_error("cannot cancel");
+            exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE TIPUS = '" + type +
+                 "' AND BIZONYLAT = '" + number + "'");
+            return given.empty() ? std::string("S1") : given;
+        };
+    }
+    std::vector<std::string> state() {
+        return column("SELECT TIPUS || STORNOJEL || COALESCE(FOGLALT, '') FROM FORGFEJ ORDER BY 1");
+    }
+};
+
+TEST_F(RkoziPairTest, BothAreCancelledUnderOneNumberAndReleased) {
+    std::vector<std::string> calls;
+    EXPECT_EQ(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls)), "S1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"MR-|", "MR+|S1"}));
+    EXPECT_EQ(state(), (std::vector<std::string>{"MR+X", "MR-X"}));
+}
+
+TEST_F(RkoziPairTest, ALockedCounterDocumentCancelsNeither) {
+    exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
+    std::vector<std::string> calls;
+    EXPECT_EQ(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls)), "-1");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(state(), (std::vector<std::string>{"MR+NXY 2026.01.01 10:00", "MR-N"}));
+    EXPECT_FALSE(messages.empty());
+}
+
+TEST_F(RkoziPairTest, ACounterDocumentThatCannotBeCancelledCancelsNeither) {
+    std::vector<std::string> calls;
+    EXPECT_ANY_THROW(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls, "MR+")));
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(state(), (std::vector<std::string>{"MR+N", "MR-N"}));
+}
+
+}  // namespace
+
+}  // namespace zerib::test

@@ -1,0 +1,294 @@
+// The movement-document list offscreen, opened from its main-menu items: each kind listed, the
+// menu of each kind, the activation with the user's answer, the pair storno refused on a locked
+// counter document, the requalification panel, the export that is not there yet.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+#include "core/dat.h"
+#include "core/docentry.h"
+#include "core/modefields.h"
+#include "core/stockservices.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/placeholderform.h"
+#include "core/ui/zeribmainfm.h"
+#include "platform/report/preview.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/formregistry.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/printpldfm.h"
+#include "stock/stockregistration.h"
+#include "stock/ui/rkozifm.h"
+#include "stockfixture.h"
+#include "uitest.h"
+
+namespace zerib::test {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RkoziFormTest : public StockTest {
+  protected:
+    RkoziFormTest() {
+        uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<stock::Trkozifm>("Trkozifm");
+        // The entry form stands in as a placeholder: each test says what it stores.
+        core::RegisterFormClass("Tbizfelfm", [](core::Td&) -> ui::Form& {
+            return ui::forms().getByName(
+                "bizfelfm", [] { return std::make_unique<core::PlaceholderForm>("bizfelfm"); });
+        });
+        td.SiteCode = "01";
+        td.UserWarehouse = "1";
+        td.LoginUserCode = "ADM";
+        mainForm = std::make_unique<core::Tzeribmainfm>(td);
+    }
+    ~RkoziFormTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+
+    void doc(const std::string& type, const std::string& number, const std::string& active = "I",
+             const std::string& eredet = "") {
+        exec(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, EV, BIZKELT, TELJKELT, STORNOJEL, "
+            "AKTIV, RAKTAR, TELEPHELY, EREDET) VALUES ('" +
+            type + "', '" + number + "', 1, '" + td.WorkingYear + "', '" + day("03.01") + "', '" +
+            day("03.01") + "', 'N', '" + active + "', '1', '01', '" + eredet + "')");
+    }
+    void line(const std::string& type, const std::string& number, const std::string& warehouse,
+              double quantity, const std::string& active = "I") {
+        exec(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+            "NETTOAR, NETTO, AKTIV) VALUES ('" +
+            type + "', '" + number + "', 1, 10, '" + warehouse + "', 'A001', " +
+            std::to_string(quantity) + ", 10, " + std::to_string(quantity * 10) + ", '" + active +
+            "')");
+    }
+    stock::Trkozifm& open(const char* item) {
+        mainForm->MenuItemClick(item);
+        auto* form = dynamic_cast<stock::Trkozifm*>(core::ExistingFormOfClass("Trkozifm"));
+        if (!form) throw std::runtime_error("the list did not open");
+        return *form;
+    }
+    static Lines shown(stock::Trkozifm& form) {
+        Lines rows;
+        for (int row = 0; row < form.Headers().rowCount(); ++row)
+            rows.push_back(form.Headers()
+                               .valueAt(row, form.Headers().FieldByName("TIPUS").Index())
+                               .asString() +
+                           form.Headers()
+                               .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
+                               .asString());
+        return rows;
+    }
+    static bool visible(stock::Trkozifm& form, const char* item) {
+        return form.findChild<QAction*>(item)->isVisible();
+    }
+    double onHand(const std::string& warehouse) {
+        const auto r = row("A001", warehouse);
+        return r ? r->at("RAKTARON") : 0;
+    }
+
+    core::StockServicesInstallation services_{core::StockServices{}};
+    std::unique_ptr<core::Tzeribmainfm> mainForm;
+};
+
+TEST_F(RkoziFormTest, EachMenuItemListsItsKindWithItsMenu) {
+    for (const char* type : {"MR-", "MR+", "MRI", "MB-", "MB+", "MG-", "MS+"}) doc(type, "D1");
+    struct Case {
+        const char* item;
+        const char* caption;
+        const char* type;
+        bool counter, activation, requalification, consignment, product;
+    };
+    const Case cases[] = {
+        {"raktarkozi", "Raktárközi átadás-átvétel", "MR-", true, false, false, false, false},
+        {"Raktarkoziatvetel", "Raktárközi átvételek", "MR+", false, true, false, false, false},
+        // The demo company has a site code: requests are made here.
+        {"keszletigenyles", "Raktárközi készlet igénylés", "MRI", true, false, true, false, false},
+        {"bizomanyba", "Bizományosi áru kihelyezése", "MB-", true, false, false, false, false},
+        {"Bizomnyosiraktrkzitvtelek1", "Bizományosi áruk átvétele", "MB+", false, true, false, true,
+         false},
+        {"Gyartas", "Gyártás, összeszerelés", "MG-", true, false, false, false, true},
+        {"Bontas", "Bontás, szétszerelés", "MS+", true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        stock::Trkozifm& form = open(c.item);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(shown(form), Lines{std::string(c.type) + "D1"});
+        EXPECT_EQ(visible(form, "Ujbizonylat"), c.counter);
+        EXPECT_EQ(visible(form, "Bizonylataktivalas"), c.activation);
+        EXPECT_EQ(visible(form, "atminositesrendelesse"), c.requalification);
+        EXPECT_EQ(visible(form, "Szmlaksztseakivlasztottbizonylatokrl1"), c.consignment);
+        EXPECT_EQ(form.HeaderGrid().columnOfField("SZALLEVSZ") >= 0, c.product);
+        EXPECT_EQ(form.HeaderGrid().multiSelect(), std::string(c.type) == "MB+");
+        form.close();
+    }
+}
+
+TEST_F(RkoziFormTest, TheRequestListWithoutOwnSiteHidesNewAndStorno) {
+    for (const char* site : {"", "01"}) {
+        SCOPED_TRACE(site);
+        exec(std::string("UPDATE CEG SET TELEPHELY = '") + site + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+        stock::Trkozifm& form = open("keszletigenyles");
+        EXPECT_EQ(visible(form, "Ujbizonylat"), *site != 0);
+        EXPECT_EQ(visible(form, "Bizonylatstorno"), *site != 0);
+        form.close();
+    }
+}
+
+TEST_F(RkoziFormTest, ActivationAsksThenPostsTheReceivedStock) {
+    stock::RegisterStockServices();
+    doc("MR+", "P1", "N");
+    line("MR+", "P1", "2", 4, "N");
+    stock::Trkozifm& form = open("Raktarkoziatvetel");
+    const double before = onHand("2");
+    answers = {1};
+    ui::runGuarded([&] { form.BizonylataktivalasClick(); });
+    EXPECT_EQ(questions, Lines{"Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?"});
+    EXPECT_DOUBLE_EQ(onHand("2"), before);
+    answers = {0};
+    ui::runGuarded([&] { form.BizonylataktivalasClick(); });
+    EXPECT_DOUBLE_EQ(onHand("2"), before + 4);
+    EXPECT_EQ(column("SELECT AKTIV FROM FORGFEJ WHERE TIPUS = 'MR+'"), Lines{"I"});
+    ui::runGuarded([&] { form.BizonylataktivalasClick(); });
+    EXPECT_EQ(messages.back(), "A P1 sz. raktárközi átvétel bizonylat minden sora már aktív");
+}
+
+TEST_F(RkoziFormTest, APairWhoseCounterDocumentIsLockedIsNotCancelled) {
+    doc("MR-", "P1");
+    doc("MR+", "P1");
+    exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
+    stock::Trkozifm& form = open("raktarkozi");
+    Lines cancelled;
+    form.TransferStorno = [&](core::Td&, const std::string& type, const std::string&, int,
+                              const std::string&) {
+        cancelled.push_back(type);
+        return std::string("S1");
+    };
+    ui::runGuarded([&] { form.BizonylatstornoClick(); });
+    EXPECT_TRUE(cancelled.empty());
+    EXPECT_FALSE(messages.empty());
+    EXPECT_EQ(column("SELECT TIPUS || STORNOJEL || COALESCE(FOGLALT, '') FROM FORGFEJ ORDER BY 1"),
+              (Lines{"MR+NXY 2026.01.01 10:00", "MR-N"}));
+}
+
+TEST_F(RkoziFormTest, TheRequalificationPanelMakesTheOrderAndReleasesTheRequest) {
+    doc("MRI", "Q1");
+    line("MRI", "Q1", "2", 3);
+    stock::Trkozifm& form = open("keszletigenyles");
+    ui::runGuarded([&] { form.atminositesrendelesseClick(); });
+    auto* panel = form.findChild<QWidget*>("p_atminosit");
+    EXPECT_TRUE(panel->isVisibleTo(&form));
+    EXPECT_FALSE(form.findChild<QWidget*>("almenu")->isEnabled());
+    EXPECT_EQ(column("SELECT FOGLALT FROM FORGFEJ WHERE BIZONYLAT = 'Q1'").front().substr(0, 3),
+              "ADM");
+    ui::runGuarded([&] { form.findChild<QPushButton*>("b_indul")->click(); });
+    const Lines orders =
+        column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = 'Q1'");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(form.findChild<QLabel*>("l_rendelesszam")->text().toStdString(),
+              "Az elkészült rendelés száma:" + orders.front());
+    EXPECT_TRUE(form.findChild<QPushButton*>("b_ok")->isVisibleTo(&form));
+    ui::runGuarded([&] { form.findChild<QPushButton*>("b_ok")->click(); });
+    EXPECT_FALSE(panel->isVisibleTo(&form));
+    EXPECT_EQ(column("SELECT COALESCE(FOGLALT, '') || AKTIV FROM FORGFEJ WHERE BIZONYLAT = 'Q1'"),
+              Lines{"N"});
+    EXPECT_TRUE(shown(form).empty());
+}
+
+TEST_F(RkoziFormTest, ConsignmentInvoiceMarksTheChosenDocumentsAndTheirReturns) {
+    for (const char* type : {"MB+", "MB-"})
+        for (const char* number : {"B1", "B2"}) doc(type, number);
+    exec("UPDATE FORGFEJ SET UGYFELKOD = 'V000001'");
+    doc("MB-", "V1");
+    exec("UPDATE FORGFEJ SET ALAPBIZSZ = 'B1' WHERE BIZONYLAT = 'V1'");
+    stock::Trkozifm& form = open("Bizomnyosiraktrkzitvtelek1");
+    for (const char* number : {"B1", "B2"}) {
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", number, {}));
+        form.HeaderGrid().setCurrentRowSelected(true);
+    }
+    std::string invoice = "-";
+    Lines given;
+    whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
+        for (const char* name : {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode"})
+            given.push_back(core::ModeText(*entry, name));
+        invoice = core::StoreNewDocumentHeader(td, "EBK");
+        entry->SetModeField("CreatedDocNumber", invoice);
+        entry->close();
+    });
+    answers = {1};
+    ui::runGuarded([&] { form.Szmlaksztseakivlasztottbizonylatokrl1Click(); });
+    EXPECT_EQ(questions, Lines{"Válassza ki a számlafajtát!"});
+    EXPECT_EQ(given, (Lines{"EBK", "B1,B2,", "MB+"}));
+    EXPECT_EQ(
+        column("SELECT TIPUS || BIZONYLAT || ' ' || COALESCE(SORS, '') FROM FORGFEJ WHERE "
+               "TIPUS STARTING WITH 'MB' ORDER BY BIZONYLAT, TIPUS"),
+        (Lines{"MB+B1 -> EBK " + invoice, "MB-B1 -> EBK " + invoice, "MB+B2 -> EBK " + invoice,
+               "MB-B2 -> EBK " + invoice, "MB-V1 -> EBK " + invoice}));
+}
+
+TEST_F(RkoziFormTest, PickingListCountsAConfirmedDotMatrixPrintAndNoPreview) {
+    core::RegisterFormClass<printing::Tmatrixfm>("Tmatrixfm");
+    core::RegisterFormClass("Tprintpldfm", [](core::Td& data) -> ui::Form& {
+        return ui::forms().getByName("printpldfm", [&data] {
+            return std::make_unique<printing::Tprintpldfm>(data, [&data]() -> printing::Tmatrixfm& {
+                return dynamic_cast<printing::Tmatrixfm&>(core::FormOfClass(data, "Tmatrixfm"));
+            });
+        });
+    });
+    doc("MR-", "P1");
+    line("MR-", "P1", "1", 2);
+    exec("UPDATE FORGFEJ SET NYOMTPELD = 0");
+    stock::Trkozifm& form = open("raktarkozi");
+    const auto copies = [this] { return column("SELECT NYOMTPELD FROM FORGFEJ").front(); };
+    whenModalShown<report::PreviewWindow>([](report::PreviewWindow* preview) { preview->close(); });
+    ui::runGuarded([&] { form.KomissiolistanyomtatasaClick(); });
+    EXPECT_EQ(copies(), "0");
+    td.MatrixPrinting = true;
+    answers = {1, 0};
+    ui::runGuarded([&] { form.KomissiolistanyomtatasaClick(); });
+    EXPECT_EQ(questions, (Lines{"Sikeres volt a nyomtatás?", "Sikeres volt a nyomtatás?"}));
+    EXPECT_EQ(copies(), "1");
+}
+
+TEST_F(RkoziFormTest, ANewDocumentIsListedAndStoodOn) {
+    doc("MG-", "A1");
+    stock::Trkozifm& form = open("Gyartas");
+    std::string stored;
+    Lines given;
+    whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
+        for (const char* name :
+             {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode", "ControlModule"})
+            given.push_back(core::ModeText(*entry, name));
+        stored = core::StoreNewDocumentHeader(td, "MG-");
+        entry->SetModeField("CreatedDocNumber", stored);
+        entry->close();
+    });
+    ui::runGuarded([&] { form.UjbizonylatClick(); });
+    EXPECT_EQ(given, (Lines{"MG-", "", "MG-", "GYARTAS"}));
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(form.Headers().FieldByName("BIZONYLAT").AsString(), stored);
+}
+
+TEST_F(RkoziFormTest, TheExportTellsItIsNotThereYet) {
+    doc("MR-", "P1");
+    stock::Trkozifm& form = open("raktarkozi");
+    ui::runGuarded([&] { form.findChild<QPushButton*>("sb_save")->click(); });
+    EXPECT_EQ(messages, Lines{"Ez a funkció még nem érhető el."});
+}
+
+}  // namespace
+
+}  // namespace zerib::test
