@@ -61,6 +61,9 @@
 #include "stock/ui/fifofm.h"
 #include "stock/ui/kartonfm.h"
 #include "stock/ui/keszgenfm.h"
+#include "stock/ui/kitarbetarfm.h"
+#include "stock/ui/kkeszletfm.h"
+#include "stock/ui/qr_arulistainstall.h"
 #include "stock/ui/lelellfm.h"
 #include "stock/ui/lelfelfm.h"
 #include "stock/ui/lelkiertfm.h"
@@ -108,6 +111,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
     core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
+    core::RegisterFormClass<stock::Tkkeszletfm>("Tkkeszletfm");
+    core::RegisterFormClass<stock::Tkitarbetarfm>("Tkitarbetarfm");
     core::RegisterFormClass<stock::Tegyebfm>("Tegyebfm");
     core::RegisterFormClass<stock::Tfifofm>("Tfifofm");
     core::RegisterFormClass<stock::Tkeszgenfm>("Tkeszgenfm");
@@ -143,6 +148,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::Td& td = modules.d.emplace();
     // The article lists' dot-matrix labels go through the dot-matrix form.
     printing::InstallArticleListPrinting(td);
+    stock::InstallArticleListLayouts(td);
     auto& mainForm = forms.get<core::Tzeribmainfm>(td);
     forms.get<masterdata::Tcikktorzsfm>(td);
     forms.get<masterdata::Tugyfeltorzsfm>(td);
@@ -175,7 +181,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"qexportfm">>();
     forms.get<documents::Tmemoeditfm>(td);
     forms.get<stock::Tkartonfm>(td);
-    forms.get<PendingForm<"kkeszletfm">>();
+    forms.get<stock::Tkkeszletfm>(td);
     forms.get<core::TgetdatumFm>();
     forms.get<masterdata::Ttorzsfm>(td);
     forms.get<masterdata::Tartorzsfm>(td);

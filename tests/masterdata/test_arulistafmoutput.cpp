@@ -198,7 +198,8 @@ TEST_F(ArulistafmOutputTest, WithoutLayoutsTheListShowsInTheTextViewer) {
 TEST_F(ArulistafmOutputTest, ARegisteredLayoutPrintsTheResultByItsClassName) {
     std::vector<std::string> calls;
     ArticleListPrinting layouts = articleListPrinting();
-    layouts.Layout = [&calls](const std::string& layout, Tarulistafm& form, LayoutAction action) {
+    layouts.Layout = [&calls](const std::string& layout, Tarulistafm& form,
+                              const ArticleListOptions&, LayoutAction action) {
         calls.push_back(layout + " " + std::to_string(static_cast<int>(action)) + " " +
                         std::to_string(form.Result().Active() ? form.Result().RecordCount() : -1));
     };

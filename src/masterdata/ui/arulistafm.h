@@ -5,6 +5,7 @@
 #include "core/modefields.h"
 #include "masterdata/arulista.h"
 #include "masterdata/arulistaprices.h"
+#include "masterdata/ui/arulistafmprinting.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 
@@ -75,6 +76,7 @@ class Tarulistafm : public ui::Form, public core::ModeFields {
     int askNoFilterMode();
     // The outputs (arulistafmoutput.cpp).
     void runOutput(const QString& item);
+    ArticleListOptions layoutOptions() const;
     void BuildMatrixLabels(bool printNow);
     // The hand pick (arulistafmpick.cpp).
     void OpenPickForm();

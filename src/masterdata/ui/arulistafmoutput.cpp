@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <optional>
@@ -66,7 +68,7 @@ void Tarulistafm::runOutput(const QString& item) {
     }
     const char* layout = kLayouts[static_cast<int>(kind)];
     if (const auto& print = articleListPrinting().Layout) {
-        print(layout, *this, screen ? LayoutAction::Preview : LayoutAction::Print);
+        print(layout, *this, layoutOptions(), screen ? LayoutAction::Preview : LayoutAction::Print);
         return;
     }
     core::ShowInTextViewer(q_aru, rg_tipus->item(rg_tipus->itemIndex()), false);
@@ -89,7 +91,26 @@ void Tarulistafm::BuildMatrixLabels(bool printNow) {
 
 void Tarulistafm::NyomtatobeallitasClick() {
     if (const auto& layout = articleListPrinting().Layout)
-        layout(kLayouts[rg_tipus->itemIndex()], *this, LayoutAction::PrinterSetup);
+        layout(kLayouts[rg_tipus->itemIndex()], *this, layoutOptions(), LayoutAction::PrinterSetup);
+}
+
+ArticleListOptions Tarulistafm::layoutOptions() const {
+    ArticleListOptions options;
+    options.stockFilter = rg_keszlet->itemIndex();
+    options.stockFilterCaption = rg_keszlet->item(options.stockFilter);
+    options.prices = cb_arak->isChecked();
+    options.minimumPrice = cb_minimalar->isChecked();
+    options.priceDate = ui::utf8(e_mikori->text());
+    options.stock = cb_keszlet->isChecked();
+    options.priceKind = rg_Ar->itemIndex();
+    options.customerLine = cb_ugyfel->isChecked();
+    options.customer = ui::utf8(e_ugyfel->text());
+    options.customerName = ui::utf8(e_ugyfelnev->text());
+    options.heading = ui::utf8(m_fej->toPlainText());
+    options.order = rg_sorrend->itemIndex();
+    options.labelColumns = ui::utf8(e_cimkeoszlop->text());
+    options.labelRows = ui::utf8(e_cimkesor->text());
+    return options;
 }
 
 }  // namespace zerib::masterdata

@@ -13,10 +13,30 @@ class Tarulistafm;
 
 enum class LayoutAction { Preview, Print, PrinterSetup };
 
+// What the list form's controls hold when a layout starts; the layouts print by these alone.
+struct ArticleListOptions {
+    int stockFilter = 0;               // rg_keszlet
+    std::string stockFilterCaption{};  // its chosen item
+    bool prices = true;                // cb_arak
+    bool minimumPrice = false;         // cb_minimalar
+    std::string priceDate{};           // e_mikori
+    bool stock = true;                 // cb_keszlet
+    int priceKind = 0;                 // rg_Ar
+    bool customerLine = false;         // cb_ugyfel
+    std::string customer{};            // e_ugyfel
+    std::string customerName{};        // e_ugyfelnev
+    std::string heading{};             // m_fej
+    int order = 0;                     // rg_sorrend
+    std::string labelColumns = "1";    // e_cimkeoszlop
+    std::string labelRows = "8";       // e_cimkesor
+};
+
 struct ArticleListPrinting {
     // Runs the layout of the class name ("Tqrarulista", "Tqrarulistap", "Tqrarucimke") over
-    // the form's open result, or its printer set-up; the layout is made on its first use.
-    std::function<void(const std::string& layoutClass, Tarulistafm& form, LayoutAction action)>
+    // the form's open result with the form's options, or its printer set-up; the layout is
+    // made on its first use.
+    std::function<void(const std::string& layoutClass, Tarulistafm& form,
+                       const ArticleListOptions& options, LayoutAction action)>
         Layout;
     // The printer code of a control word of the dot-matrix texts.
     std::function<std::string(const std::string& word)> MatrixCode;

@@ -1,0 +1,116 @@
+#include "stock/kitarbetar.h"
+
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::stock {
+
+namespace {
+
+constexpr const char* SerialQuantity =
+    "(SELECT SUM(MENNYISEG) DB1 FROM FORGSOR S1, ARU A WHERE A.KOD=S1.ARUKOD AND "
+    "A.GYARISZAMOS='I' AND S1.TIPUS=F.TIPUS AND S1.BIZONYLAT=F.BIZONYLAT AND "
+    "S1.VERZIO=F.VERZIO)";
+
+// ARUEAN.VONALKOD holds 13 characters; a longer code is no barcode of ours.
+constexpr std::size_t LongestBarcode = 13;
+constexpr std::size_t LongestSerial = 30;
+
+bool hasCurrent(const ScanState& state) {
+    return !state.currentArticle.empty();
+}
+
+void acceptSerial(const std::vector<ReservedLine>& lines, const std::string& article,
+                  const std::string& serial, ScanState& state) {
+    // The whole code decides: "12" must not take the line of "123".
+    const ReservedLine* line = nullptr;
+    for (const ReservedLine& candidate : lines)
+        if (text::trim(candidate.article) == article) {
+            line = &candidate;
+            break;
+        }
+    if (!line)
+        state.log.push_back("Hiba! Nincs a bizonylaton: " + article);
+    else if (!line->serialNumbered)
+        state.log.push_back("Nem gyáriszámos termék: " + article + " Gyári szám: " + serial);
+    else {
+        state.log.push_back("Termék: " + article + " Gyári szám: " + serial);
+        ++state.accepted;
+    }
+    state.shownArticle.clear();
+}
+
+}  // namespace
+
+const char* const ReservationLinesSql =
+    "SELECT S.MENNYISEG, S.ARUKOD, A.NEV, A.NEV2, A.GYARISZAMOS FROM FORGSOR S, ARU A WHERE "
+    "S.TIPUS= 'EBF' AND S.BIZONYLAT= :bizonylat AND S.VERZIO = :verzio AND A.KOD = S.ARUKOD";
+const char* const BarcodeArticlesSql = "Select ARUKOD From ARUEAN Where VONALKOD = :ean";
+
+std::vector<std::string> ReservationDocumentsStatement() {
+    return {
+        "SELECT F.BIZONYLAT, F.VERZIO, F.UGYFELNEV, F.TELJKELT,",
+        std::string(SerialQuantity) + " GYSZDB,",
+        "(SELECT SUM(MENNYISEG) FROM FORGSOR S2 WHERE S2.TIPUS=F.TIPUS AND "
+        "S2.BIZONYLAT=F.BIZONYLAT AND S2.VERZIO=F.VERZIO) SUMDB",
+        "FROM FORGFEJ F",
+        "WHERE F.TIPUS='EBF' AND F.AKTIV='I'",
+        "",
+    };
+}
+
+void SetSerialOnly(std::vector<std::string>& lines, bool serialOnly) {
+    lines.at(ReservationSerialLine) =
+        serialOnly ? std::string("AND 0 < ") + SerialQuantity : std::string();
+}
+
+BarcodeLookup LookUpBarcode(core::Td& td, const std::string& code) {
+    if (code.size() > LongestBarcode) return {.failure = "Hibás (túl hosszú) EAN kód:" + code};
+    db::Statement rows(td.db1, BarcodeArticlesSql);
+    rows.setParam("ean", code);
+    rows.open();
+    std::vector<std::string> articles;
+    while (rows.fetch()) articles.push_back(text::trim(rows.value(0).asString()));
+    rows.close();
+    if (articles.size() == 1) return {.article = articles.front()};
+    if (articles.empty()) return {.failure = "Nincs ilyen EAN kód :" + code, .unknown = true};
+    std::string joined;
+    for (const std::string& article : articles) joined += (joined.empty() ? "" : ", ") + article;
+    return {.failure = "Több terméknek is ez az EAN kódja: " + code + " cikkek: " + joined};
+}
+
+void ProcessScan(core::Td& td, const std::vector<ReservedLine>& lines, const std::string& scanned,
+                 ScanState& state) {
+    const std::string text = text::trim(scanned);
+    if (text.empty()) return;
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos) {
+        const BarcodeLookup lookup = LookUpBarcode(td, text);
+        if (lookup.found()) {
+            state.currentArticle = lookup.article;
+            state.shownArticle = lookup.article;
+        } else if (lookup.unknown && hasCurrent(state))
+            acceptSerial(lines, state.currentArticle, text, state);
+        else if (lookup.unknown)
+            state.log.push_back("Hiba! A kód (" + text + ") nem kapcsolódik termékhez.");
+        else
+            state.log.push_back("Hiba! " + lookup.failure);
+        return;
+    }
+    const BarcodeLookup lookup = LookUpBarcode(td, text::trim(text.substr(0, open)));
+    if (!lookup.found()) {
+        state.log.push_back("Hiba! " + lookup.failure);
+        return;
+    }
+    const std::size_t close = text.find(')');
+    const std::size_t from = close == std::string::npos ? 0 : close + 1;
+    state.shownArticle = lookup.article;
+    acceptSerial(lines, lookup.article, text.substr(from, LongestSerial), state);
+}
+
+bool EnoughSerials(int accepted, double needed) {
+    return accepted >= needed;
+}
+
+}  // namespace zerib::stock
