@@ -3,6 +3,8 @@
 #include "printing/ui/qr_belfbevdev.h"
 #include "printing/ui/qr_bevet.h"
 #include "printing/ui/qr_bontas.h"
+#include "printing/ui/qr_dijbeker.h"
+#include "printing/ui/qr_dijbeker2.h"
 #include "printing/ui/qr_egyeb.h"
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_eszamlad.h"
@@ -10,6 +12,7 @@
 #include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
+#include "printing/ui/qr_foglalo.h"
 #include "printing/ui/qr_gyartas.h"
 #include "printing/ui/qr_impbevet.h"
 #include "printing/ui/qr_iszrend.h"
@@ -70,6 +73,9 @@ std::map<std::string, LayoutRegistry::Factory, std::less<>>& factories() {
         {Tqrbevet::ClassName, factoryOf<Tqrbevet>()},
         {Tqrimpbevet::ClassName, factoryOf<Tqrimpbevet>()},
         {Tqrbelfbevdev::ClassName, factoryOf<Tqrbelfbevdev>()},
+        {Tqrdijbeker::ClassName, factoryOf<Tqrdijbeker>()},
+        {Tqrdijbeker2::ClassName, factoryOf<Tqrdijbeker2>()},
+        {Tqrfoglalo::ClassName, factoryOf<Tqrfoglalo>()},
         {Tqrvszallevt::ClassName, factoryOf<Tqrvszallevt>()},
         {Tqrvarajanlp::ClassName, factoryOf<Tqrvarajanlp>()},
         {Tqrvarajanlpl::ClassName, factoryOf<Tqrvarajanlpl>()},

@@ -18,9 +18,6 @@ constexpr Counting kNone = Counting::None;
 constexpr Counting kEvery = Counting::EveryVersion;
 
 constexpr Stand kStands[] = {
-    {"Tqrfoglalo", kEvery, false},
-    {"Tqrdijbeker", kEvery, false},
-    {"Tqrdijbeker2", kEvery, false},
     {"Tqrexporta", kNone, true},
 };
 

@@ -1,0 +1,33 @@
+#include "printing/foglalo.h"
+
+#include "core/altprocwords.h"
+#include "platform/text/floatformat.h"
+#include "printing/dijbeker.h"
+#include "printing/eszamla.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kVatLineMask = "###,###,###";
+
+}  // namespace
+
+std::string DepositPayableText(double printedNet, double printedVat) {
+    return Request2PayableText("HUF", printedNet, printedVat);
+}
+
+std::string DepositWords(double deposit, std::string_view currency) {
+    if (currency.empty() || WordsInForints(currency)) return ForintWords(deposit);
+    return core::AmountToWords(0, deposit) + " " + std::string(currency);
+}
+
+std::string DepositVatText(std::string_view sign, double deposit, std::string_view code,
+                           double rate) {
+    const std::string s(sign);
+    return " alap: " + s + text::formatFloat(kVatLineMask, deposit / (1 + rate)) +
+           " kulcs: " + std::string(code) + " %" + " adó értéke: " + s +
+           text::formatFloat(kVatLineMask, (1 - 1 / (1 + rate)) * deposit);
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The rules of the deposit invoice layout that need no drawing: its closing text file, the
+// payable of the printed sums, the deposit's words and its VAT line.
+namespace zerib::printing {
+
+// The closing text of every deposit invoice, in the program folder.
+inline constexpr const char* kDepositEndTextFile = "FOGLALÓVÉG.TXT";
+
+// The payable: the printed net and VAT sums each rounded half away from zero, added.
+std::string DepositPayableText(double printedNet, double printedVat);
+
+// The deposit's words: followed by " forint" for a forint deposit, by its currency otherwise.
+std::string DepositWords(double deposit, std::string_view currency);
+// The deposit's VAT line at the rate (a fraction), base and VAT with the sign of the document.
+std::string DepositVatText(std::string_view sign, double deposit, std::string_view code,
+                           double rate);
+
+}  // namespace zerib::printing

@@ -1,0 +1,106 @@
+#include "printing/ui/qr_foglalo.h"
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
+#include "printing/dijbeker.h"
+#include "printing/eszamla.h"
+#include "printing/foglalo.h"
+#include "printing/ui/layoutparts.h"
+
+namespace zerib::printing {
+
+namespace {
+
+constexpr const char* kLineMask = "##,###,###.##";
+constexpr const char* kSumMask = "##,###,###";
+constexpr const char* kDepositMask = "##,###,##0";
+
+}  // namespace
+
+Tqrfoglalo::Tqrfoglalo(core::Td& td_)
+    : RequestLayout(td_, ClassName,
+                    {.title = "FOGLALÓ / Számla",
+                     .numberCaption = "Bizonylat száma:",
+                     .buyerDetails = false,
+                     .copyMarking = CopyMarking::Always,
+                     .headerBankAccount = false},
+                    "SZAMLAKELT") {
+    q_forgsor.SQL().Assign(EszamlaLinesSql());
+    // The article's own names, not the line's.
+    static_cast<report::DataField*>(findElement("qrdb_arunev"))->field = "NEV";
+    static_cast<report::DataField*>(findElement("qrdb_arunev2"))->field = "NEV2";
+
+    report::Band& title = *findBand("QRBand1");
+    // The payment method's code before its name.
+    report::Box& name = findElement("qrdb_fizmodnev")->box;
+    addFieldOf(title, "qrdb_fizmod", {name.left, name.top, 24, name.height}, "FIZMOD", headerRows_);
+    name.left += 26;
+    name.width -= 26;
+    static_cast<report::TextElement*>(findElement("qrdb_email"))->onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, headerText("TELEPHELY"), text);
+        };
+    for (const char* azaz : {"qrl_aruertekazaz", "qrl_bruttoazaz"}) caption(azaz) = ",azaz";
+}
+
+void Tqrfoglalo::QuickRepBeforePrint() {
+    RequestLayout::QuickRepBeforePrint();
+    caption("qrl_bruttocim") = "Foglalóként fizetendő:";
+    auto& memo = *static_cast<report::Memo*>(findElement("QRMemo1"));
+    memo.clear();
+    core::LoadTextFile(td.ProgramPath + kDepositEndTextFile, memo.lines, true);
+}
+
+void Tqrfoglalo::openLines() {
+    openByDocKey(q_forgsor);
+}
+
+CurrencyAdvanceLayout::LineValues Tqrfoglalo::currentLine() const {
+    const ForintLineValues v =
+        ForintLineOf(RowNumber(q_forgsor, "NETTOAR"), RowNumber(q_forgsor, "AFASZORZO"),
+                     RowNumber(q_forgsor, "MENNYISEG"));
+    auto printed = [](double x) { return RequestLineAmount(x, kLineMask, "HUF", 1).value; };
+    return {RowNumber(q_forgsor, "INPUTAR"),
+            printed(v.netPrice),
+            printed(v.grossPrice),
+            printed(v.net),
+            printed(v.vat),
+            printed(v.gross)};
+}
+
+std::string Tqrfoglalo::lineMask() const {
+    return kLineMask;
+}
+
+void Tqrfoglalo::titleBeforePrint() {
+    for (const char* name : {"qrl_fax", "qrdb_fax"}) findElement(name)->visible = true;
+}
+
+void Tqrfoglalo::summaryBeforePrint() {
+    auto whole = [this](const char* name) {
+        std::string& sum = caption(name);
+        sum = text::formatFloat(kSumMask, core::ParseNumber(sum));
+        return core::ParseNumber(sum);
+    };
+    const double net = whole("qrl_sumnetto");
+    const double vat = whole("qrl_sumafa");
+    whole("qrl_sumbrutto");
+    const std::string payable = DepositPayableText(net, vat);
+    caption("qrl_aruertek") = payable;
+    caption("qrl_aruertekbetu") = ForintWords(PrintedDigits(payable));
+
+    const std::string currency = headerText("DEVIZANEM");
+    const double deposit = AdvanceAmount(td, headerNumber("BRUTTO"), headerText("SZAMLAKELT"),
+                                         headerText("FIZMOD"), currency);
+    // The lines print as stored; the deposit and its VAT line carry a storno's sign.
+    const std::string sign = AdvanceSignOf(headerText("STORNOJEL"));
+    caption("qrl_brutto") = SignedAmountText(sign, text::formatFloat(kDepositMask, deposit));
+    caption("qrl_bruttobetu") = DepositWords(deposit, currency);
+    const VatCode vatCode =
+        VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
+    caption("qrl_afaszoveg") = DepositVatText(sign, deposit, vatCode.code, vatCode.rate);
+}
+
+}  // namespace zerib::printing
