@@ -66,14 +66,21 @@ void bindAll(db::Statement& s, const SqlFilter& f) {
 // Step one of the rebuild: every matching row whose article exists starts again from its
 // opening values; rows without lines stay so. The update also locks the rows until the
 // rebuild's transaction ends, so two rebuilds of one row follow each other.
-void resetRows(core::Td& td, const std::string& table, const SqlFilter& f) {
+void resetRows(core::Td& td, const std::string& table, std::string_view ArticleFrom,
+               std::string_view ArticleTo, std::string_view Warehouse, std::string_view Groups) {
+    // The row's own conditions stand outside the article test, where the table's key serves
+    // them: inside it every row of the table was read for a rebuild of one article.
+    const SqlFilter rows = buildFilter("K", ArticleFrom, ArticleTo, Warehouse, {});
+    const SqlFilter groups = buildFilter("K", {}, {}, {}, Groups);
     db::Statement reset(
         td.db1, "Update " + table +
                     " K Set ZAROMENNY = NYITOMENNY, ZAROERT = NYITOERT, ELABE = 0, TULELAD = 0, "
                     "BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, ELADERT = 0, EGYEBMENNY = 0, "
-                    "EGYEBERT = 0 Where Exists (Select 1 From ARU A Where A.KOD = K.ARUKOD" +
-                    f.conditions + ")");
-    bindAll(reset, f);
+                    "EGYEBERT = 0 Where 1 = 1" +
+                    rows.conditions + " and Exists (Select 1 From ARU A Where A.KOD = K.ARUKOD" +
+                    groups.conditions + ")");
+    bindAll(reset, rows);
+    bindAll(reset, groups);
     reset.execute();
 }
 
@@ -133,7 +140,7 @@ void RebuildBookStock(core::Td& td, std::string_view ArticleFrom, std::string_vi
     documents::Td2 d2(td);
 
     db::Transaction tx(td.db1);
-    resetRows(td, table, buildFilter("K", ArticleFrom, ArticleTo, Warehouse, Groups));
+    resetRows(td, table, ArticleFrom, ArticleTo, Warehouse, Groups);
 
     SqlFilter lineFilter = buildFilter("S", ArticleFrom, ArticleTo, Warehouse, Groups);
     if (!dateFrom.empty() && !dateTo.empty()) {
