@@ -28,6 +28,8 @@
 #include "documents/ui/memoeditfm.h"
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/sorozatfm.h"
+#include "documents/ui/elolegvisszafm.h"
+#include "documents/ui/velolegfm.h"
 #include "documents/ui/visszajarofm.h"
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
@@ -134,6 +136,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tbizfelfm>("Tbizfelfm");
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
     core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
+    core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
+    core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
     core::RegisterFormClass<documents::Tmemoeditfm>("Tmemoeditfm");
     core::RegisterFormClass<documents::Tvisszajarofm>("Tvisszajarofm");

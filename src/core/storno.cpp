@@ -257,7 +257,8 @@ void bookCashVoucher(Td& td, const std::string& docType, const StornoHeader& h,
 // Steps 7 and 8 under the held lock: the number and every write in one transaction. The
 // number; NoDocNumber when there is none (nothing written then).
 std::string writeStorno(Td& td, const std::string& docType, const std::string& docNumber,
-                        int version, StornoQuestion silent, const std::string& givenNumber) {
+                        int version, StornoQuestion silent, const std::string& givenNumber,
+                        const std::function<void()>& alsoInTransaction) {
     const StornoType type = readStornoType(td, docType);
     db::Transaction storno(td.db1);
     int counter = 0;
@@ -272,6 +273,7 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     markCancelled(td, docType, docNumber, number);
     reverseBookStock(td, docType, docNumber, version, h, type);
     bookCashVoucher(td, docType, h, type);
+    if (alsoInTransaction) alsoInTransaction();
     storno.commit();
     return number;
 }
@@ -313,7 +315,8 @@ void writeOnlineFile(Td& td, const std::string& docType, const std::string& numb
 
 void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNumber,
                     const StornoGrid* Grid, StornoQuestion Silent, const std::string& GivenNumber,
-                    StornoPeriodCheck CheckPeriod, int Version, std::string& NewNumber) {
+                    StornoPeriodCheck CheckPeriod, int Version, std::string& NewNumber,
+                    const std::function<void()>& AlsoInTransaction) {
     NewNumber = NoDocNumber;
     const SharedDatasetsClosed closeAtEnd{td};
     if (Grid && Grid->SelectedCount > 1) {
@@ -344,7 +347,8 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
     const db::Dataset* sender = Grid ? Grid->DataSet : nullptr;
     std::string number;
     try {
-        number = writeStorno(td, DocType, DocNumber, Version, Silent, GivenNumber);
+        number =
+            writeStorno(td, DocType, DocNumber, Version, Silent, GivenNumber, AlsoInTransaction);
     } catch (...) {
         ReportException(sender, std::current_exception());
         return;

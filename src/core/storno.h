@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The storno of a stored document: a copy of its header, lines and end-value items under a
@@ -42,9 +43,11 @@ enum class StornoPeriodCheck { Skip, Check };
 // them and gives the number back. The storno's lines reach the quantities on hand through
 // the stock triggers, which count a line of a storno document in reverse. The online-invoice
 // file is written after the commit; when it cannot be, the storno stays and is recorded as
-// still to report.
+// still to report. AlsoInTransaction, when given, writes what a caller's document must change
+// with the storno (an advance given back by a cancelled refund) inside that same transaction.
 void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNumber,
                     const StornoGrid* Grid, StornoQuestion Silent, const std::string& GivenNumber,
-                    StornoPeriodCheck CheckPeriod, int Version, std::string& NewNumber);
+                    StornoPeriodCheck CheckPeriod, int Version, std::string& NewNumber,
+                    const std::function<void()>& AlsoInTransaction = {});
 
 }  // namespace zerib::core

@@ -1,0 +1,222 @@
+#include "velolegfm.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/dat.h"
+#include "documents/doclist.h"
+#include "documents/veloleg.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+
+namespace zerib::documents {
+
+namespace {
+
+QColor advanceRowQColor(AdvanceRowColour colour) {
+    switch (colour) {
+        case AdvanceRowColour::Locked:
+            return QColor(Qt::red);
+        case AdvanceRowColour::Cancelling:
+            return QColor(Qt::blue);
+        case AdvanceRowColour::Cancelled:
+            return QColor(Qt::magenta);
+        case AdvanceRowColour::RequestOrRefund:
+            return QColor(128, 0, 128);
+        case AdvanceRowColour::Usable:
+            return QColor(0, 128, 0);
+        case AdvanceRowColour::Normal:
+            break;
+    }
+    return QColor(Qt::black);
+}
+
+}  // namespace
+
+Tvelolegfm::Tvelolegfm(core::Td& td)
+    : ui::Form("velolegfm"),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      q_eloleg(td.db1, "q_eloleg"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    setCaption("Előleg számlák és díjbekérők");
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ProformaDocTypeCode", &ProformaDocTypeCode);
+    bindMode("ReturnDocTypeCode", &ReturnDocTypeCode);
+    bindMode("ControlModule", &ControlModule);
+    bindMode("ProformaControlModule", &ProformaControlModule);
+    q_forgfej.SQL().Assign(VelolegHeaderSql());
+    q_forgsor.SQL().Assign({kVelolegLineSql});
+    q_eloleg.SQL().Assign({kPendingAdvancesSql});
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.AfterOpen = [this](db::Dataset& rows) {
+        l_fejdb->setText(ui::qs(HeaderCountText(rows.RecordCount())));
+        for (const char* field : {"BRUTTO", "ELOLEGBESZ"})
+            if (db::Field* f = rows.FindField(field)) f->SetDisplayFormat("###,###,##0.##");
+    };
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
+        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
+    };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+
+    ui::FormBuilder build(*this);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    buildMenu();
+    buildSearchBar(build);
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    g_fej = build.grid("g_fej", &ds_forgfej,
+                       {{"TIPUS", "Típ."},
+                        {"BIZONYLAT", "Bizonylat"},
+                        {"STORNOJEL", "S"},
+                        {"SZAMLAJEL", "Jel"},
+                        {"ALAPBIZSZ", "Alapbiz"},
+                        {"TELJKELT", "Kelt"},
+                        {"UGYFELNEV", "Ügyfél neve"},
+                        {"UGYFELIRSZ", "Irsz."},
+                        {"UGYFELVARO", "Város"},
+                        {"UGYFELUTCA", "Utca"},
+                        {"BRUTTO", "Előleg"},
+                        {"ELOLEGBESZ", "Beszámítás"},
+                        {"DEVIZANEM", "Dev."},
+                        {"AFAS", "ÁFA?"}},
+                       true);
+    g_fej->setOnDrawCell([this](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+        style.textColor = advanceRowQColor(
+            AdvanceRowColourOf(row.value("FOGLALT").asString(), row.value("STORNOJEL").asString(),
+                               row.value("TIPUS").asString(), DocTypeCode,
+                               row.value("BRUTTO").asDouble(), row.value("ELOLEGBESZ").asDouble()));
+    });
+    g_sor = build.grid("g_sor", &ds_forgsor,
+                       {{"TETELSOR", "No."},
+                        {"RAKTAR", "Raktár"},
+                        {"ARUKOD", "Árukód"},
+                        {"ARUNEV", "Megnevezés"},
+                        {"MENNYISEG", "Mennyiség"},
+                        {"NETTOAR", "Nettó ár"}},
+                       true);
+    splitter->addWidget(g_fej);
+    splitter->addWidget(g_sor);
+    build.column()->addWidget(splitter, 1);
+    auto* counters = new QHBoxLayout;
+    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
+    l_sordb = build.label("l_sordb", LineCountText(0));
+    counters->addWidget(l_fejdb);
+    counters->addStretch(1);
+    counters->addWidget(l_sordb);
+    build.column()->addLayout(counters);
+    buildLegend(build);
+    resize(1000, 650);
+}
+
+Tvelolegfm::~Tvelolegfm() = default;
+
+void Tvelolegfm::buildMenu() {
+    QMenu* items = ui::addSubmenu(almenu, "Ttel1", "Tétel");
+    Ujbizonylat = ui::addItem(items, "Ujbizonylat", "Új &díjbekérő (átutalásos)",
+                              [this](QObject*) { NewRequest(); });
+    elolegszamla =
+        ui::addItem(items, "elolegszamla", "Új előlegszámla", [this](QObject*) { NewAdvance(); });
+    ui::addItem(items, "Bizonylatstorno", "Bizonylat &stornó", [this](QObject*) { Storno(); });
+    ebboleloleg = ui::addItem(items, "ebboleloleg", "A &kiválasztott díjbekérőből előlegszámla",
+                              [this](QObject*) { AdvanceFromRequest(); });
+    ui::addItem(items, "elolegvissza", "Előleg &visszafizetése", [this](QObject*) { Refund(); });
+    ui::addItem(items, "Adatokfrisstse1", "Adatok &frissítése", [this](QObject*) { Refresh(); });
+    QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintDoc(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewDoc(); });
+    osszesito1 = ui::addItem(prints, "osszesito1", "Bizonylat összesítő",
+                             [this](QObject*) { Summary(DocTypeCode); });
+    osszesito2 = ui::addItem(prints, "osszesito2", "Bizonylat összesítő",
+                             [this](QObject*) { Summary(ProformaDocTypeCode); });
+    osszesito3 = ui::addItem(prints, "osszesito3", "Bizonylat összesítő",
+                             [this](QObject*) { Summary(ReturnDocTypeCode); });
+    ui::addItem(prints, "Fggbenlevellegszmlk1", kPendingAdvancesTitle,
+                [this](QObject*) { PendingAdvances(); });
+    ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Tvelolegfm::buildSearchBar(ui::FormBuilder& build) {
+    auto* bar = new QHBoxLayout;
+    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
+                           const char* hint) {
+        button = build.button(name, caption);
+        button->setToolTip(ui::qs(hint));
+        bar->addWidget(button);
+    };
+    speed(sb_frissit, "sb_frissit", "Frissít", "Adatok frissítése");
+    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
+    speed(sb_preview, "sb_preview", "Képernyő", "Megnézzük képernyőn");
+    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
+    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });
+    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
+    auto* search = new QHBoxLayout(box);
+    search->addWidget(build.label("Label1", "Sorrend:", box));
+    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
+    for (const DocListSortChoice& c : VelolegSortChoices()) cb_sorrend->addItem(ui::qs(c.caption));
+    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    search->addWidget(cb_sorrend);
+    search->addWidget(build.label("Label2", "Mit:", box));
+    e_keres = build.edit("e_keres", {}, box);
+    e_keres->setMinimumWidth(160);
+    search->addWidget(e_keres, 1);
+    search->addWidget(build.label("Label3", "Mező:", box));
+    l_mezo = build.label("l_mezo", "", box);
+    l_mezo->setMinimumWidth(90);
+    search->addWidget(l_mezo);
+    bar->addWidget(box, 1);
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(true); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
+    build.column()->addLayout(bar);
+}
+
+void Tvelolegfm::buildLegend(ui::FormBuilder& build) {
+    p_szin = build.make<QWidget>("p_szin");
+    auto* legend = new QVBoxLayout(p_szin);
+    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
+    for (const AdvanceRowColourLegendEntry& e : AdvanceRowColourLegend()) {
+        QLabel* entry = build.label(e.name, e.caption, p_szin);
+        ui::setFontColor(entry, advanceRowQColor(e.colour));
+        legend->addWidget(entry);
+    }
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+void Tvelolegfm::FormShow() {
+    g_fej->setColumnWidth(1, td_.DocNumberWidth * 7);
+    SortChosen(false);
+    elolegszamla->setText(ui::qs("Új előlegszámla"));
+    ebboleloleg->setText(ui::qs("A &kiválasztott díjbekérőből előlegszámla"));
+    osszesito1->setText(ui::qs("Bizonylat összesítő : " + DocTypeCode));
+    osszesito2->setText(ui::qs("Bizonylat összesítő : " + ProformaDocTypeCode));
+    osszesito3->setText(ui::qs("Bizonylat összesítő : " + ReturnDocTypeCode));
+}
+
+void Tvelolegfm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+    q_eloleg.Close();
+}
+
+}  // namespace zerib::documents
