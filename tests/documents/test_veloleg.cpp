@@ -468,6 +468,22 @@ TEST_F(AdvanceListTest, OnlyAVatSubjectsRefundIsReportedOnline) {
     EXPECT_EQ(folderChecks, 3);
 }
 
+// The advance cannot take its amount back: the refund's storno is not written either.
+TEST_F(AdvanceListTest, ARefundsStornoAndTheGiveBackAreOneUnit) {
+    doc({"EBE", "A1", 100000, 50000});
+    doc({"VBE", "R1", 30000, 30000, "N", "A1"});
+    ddl("create exception E_TEST_GIVEBACK 'give-back refused'");
+    ddl("create trigger T_TEST_GIVEBACK for FORGFEJ before update as begin if (new.TIPUS = "
+        "'EBE' and new.ELOLEGBESZ <> old.ELOLEGBESZ) then exception E_TEST_GIVEBACK; end");
+    Tvelolegfm& form = list();
+    select(form, "R1");
+    ui::runGuarded([&] { form.Storno(); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(used("A1"), "50000");
+    EXPECT_EQ(value("select count(*) from FORGFEJ where STORNOJEL <> 'N'"), "0");
+    EXPECT_EQ(value("select coalesce(FOGLALT, '') from FORGFEJ where BIZONYLAT = 'A1'"), "");
+}
+
 TEST_F(AdvanceListTest, AFaultAfterTheRefundHeaderLeavesNothing) {
     doc({"EBE", "A1", 127000});
     ddl("create exception E_TEST_REFUND 'refund refused'");
