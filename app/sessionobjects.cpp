@@ -31,6 +31,7 @@
 #include "documents/ui/elolegvisszafm.h"
 #include "documents/ui/velolegfm.h"
 #include "documents/ui/visszajarofm.h"
+#include "documents/ui/visszaru2fm.h"
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
 #include "masterdata/ui/arbeofm.h"
@@ -144,6 +145,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::TGySzfm>("TGySzfm");
     core::RegisterFormClass<documents::Thelyesbitofm>("Thelyesbitofm");
     core::RegisterFormClass<documents::Thelyesbitoinditfm>("Thelyesbitoinditfm");
+    core::RegisterFormClass<documents::Tvisszaru2fm>("Tvisszaru2fm");
     core::RegisterFormClass<documents::Tsorozatfm>("Tsorozatfm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
@@ -200,7 +202,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     modules.d2.emplace(td);
     forms.get<PendingForm<"PzarFm">>();
     forms.get<printing::Tmatrixfm>(td);
-    forms.get<PendingForm<"visszaru2fm">>();
+    forms.get<documents::Tvisszaru2fm>(td);
     forms.get<documents::Thelyesbitoinditfm>(td);
     forms.get<PendingForm<"weblistaGFm">>();
     forms.get<stock::Tkeszgenfm>(td);

@@ -1,0 +1,240 @@
+#include <optional>
+
+#include "core/altproc.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "documents/bizfellimits.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "visszaru2.h"
+
+// The draft's lines: which source line may be returned, how much of it, and their writes.
+namespace zerib::documents {
+
+namespace {
+
+double sumOf(core::Td& td, const std::string& sql, const std::vector<std::string>& names,
+             const std::vector<db::Value>& values) {
+    db::Statement s(td.db1, sql);
+    for (std::size_t i = 0; i < names.size(); ++i) s.setParam(names[i], values[i]);
+    s.open();
+    const double sum = s.fetch() && !s.value(0).isNull() ? s.value(0).asDouble() : 0;
+    s.close();
+    return sum;
+}
+
+// The quantity of the draft's line returning source line `line`; 0 without one.
+double draftQuantity(core::Td& td, const ReturnState& st, int line) {
+    return sumOf(td,
+                 "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
+                 ":bizonylat And VERZIO = 1 And TETELSOR = :tetelsor",
+                 {"tipus", "bizonylat", "tetelsor"},
+                 {db::Value(st.ReturnTypeCode), db::Value(st.DraftNumber), db::Value(line)});
+}
+
+void setLineParams(db::Statement& s, const CorrectionLine& l) {
+    s.setParam("tipus", l.TIPUS);
+    s.setParam("bizonylat", l.BIZONYLAT);
+    s.setParam("tetelsor", l.TETELSOR);
+    s.setParam("raktar", l.RAKTAR);
+    s.setParam("arukod", l.ARUKOD);
+    s.setParam("mennyiseg", l.MENNYISEG);
+    s.setParam("inputar", l.INPUTAR);
+    s.setParam("engedmeny", l.ENGEDMENY);
+    s.setParam("engert", l.ENGERT);
+    s.setParam("nettoar", l.NETTOAR);
+    s.setParam("atlagar", l.ATLAGAR);
+    s.setParam("afakulcs", l.AFAKULCS);
+    s.setParam("afaszorzo", l.AFASZORZO);
+    s.setParam("netto", l.NETTO);
+    s.setParam("afa", l.AFA);
+    s.setParam("brutto", l.BRUTTO);
+    s.setParam("arunev", l.ARUNEV);
+    s.setParam("arunev2", l.ARUNEV2);
+    s.setParam("verzio", 1);
+}
+
+}  // namespace
+
+ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upper) {
+    if (upper.TIPUS != st.orig.OrigDocTypeCode || upper.BIZONYLAT != st.orig.OrigDocNumber)
+        return {"Csak az eredeti bizonylat (" + st.orig.OrigDocTypeCode + " /" +
+                    st.orig.OrigDocNumber + ") sorait helyesbítheti.\r" + kOnlySourceLines,
+                false};
+    if (st.ReturnedLines.contains(upper.TETELSOR)) return {kAlreadyReturned, true};
+    return {};
+}
+
+// The draft's other lines count too: two source lines of one article share one limit.
+double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
+                          const std::string& warehouse, int exceptLine) {
+    const double source =
+        sumOf(td, kSelectSourceQuantity, {"tipus", "bizonylat", "verzio", "raktar", "arukod"},
+              {db::Value(st.orig.OrigDocTypeCode), db::Value(st.orig.OrigDocNumber),
+               db::Value(st.orig.OrigDocVersion), db::Value(warehouse), db::Value(article)});
+    double returned = 0;
+    for (const ReturnDocKey& doc : st.documents)
+        if (doc.TIPUS == st.ReturnTypeCode)
+            returned += sumOf(td,
+                              "Select Sum(MENNYISEG) VISSZA From FORGSOR Where ARUKOD = :arukod "
+                              "And RAKTAR = :raktar And TIPUS = :tipus And BIZONYLAT = "
+                              ":bizonylat And VERZIO = :verzio",
+                              {"arukod", "raktar", "tipus", "bizonylat", "verzio"},
+                              {db::Value(article), db::Value(warehouse), db::Value(doc.TIPUS),
+                               db::Value(doc.BIZONYLAT), db::Value(doc.VERZIO)});
+    const double draft =
+        sumOf(td,
+              "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
+              "And VERZIO = 1 And ARUKOD = :arukod And RAKTAR = :raktar And TETELSOR <> :tetelsor",
+              {"tipus", "bizonylat", "arukod", "raktar", "tetelsor"},
+              {db::Value(st.ReturnTypeCode), db::Value(st.DraftNumber), db::Value(article),
+               db::Value(warehouse), db::Value(exceptLine)});
+    return source - returned - draft;
+}
+
+double FreeStockFor(core::Td& td, const ReturnState& st, const std::string& article,
+                    const std::string& warehouse, double quantity) {
+    if (st.sourceType.RKESZLET <= 0 || !ArticleKeepsStock(td, article)) return quantity;
+    const double free = FreeStockAt(td, warehouse, article);
+    if (quantity > free) core::showUserMessage(ShortageText(warehouse, article, quantity, free));
+    return free;
+}
+
+std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, CorrectionLineEdits& edits,
+                                        int line) {
+    const double quantity = core::RoundDecimals(2, core::ParseNumberDef(edits.MENNYISEG, 0));
+    edits.MENNYISEG = text::formatFloatGeneral(quantity);
+    if (quantity <= 0) {
+        core::showUserMessage(kPositiveQuantity);
+        return "MENNYISEG";
+    }
+    const double limit = ReturnableQuantity(td, st, edits.ARUKOD, edits.RAKTAR, line);
+    if (limit < quantity) {
+        core::showUserMessage("A visszáruzandó mennyiség (" +
+                              text::formatFloat("######", quantity) +
+                              ") nem lehet több az eredetiből még nem visszáruzott mennyiségnél (" +
+                              text::formatFloat("#####0", limit) + ").");
+        return "MENNYISEG";
+    }
+    // A line being changed already took its own quantity out of the free stock.
+    const double more = quantity - draftQuantity(td, st, line);
+    if (more > 0 && FreeStockFor(td, st, edits.ARUKOD, edits.RAKTAR, more) < more &&
+        text::trim(td.CegValue("LEHETMINUS")) != "I")
+        return "MENNYISEG";
+    return std::nullopt;
+}
+
+void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,
+                     const CorrectionLine& source, const CorrectionLine* draftLine) {
+    const double quantity = core::ParseNumberDef(edits.MENNYISEG, 0);
+    CorrectionLine l = draftLine && st.EditMode == "update" ? *draftLine : source;
+    l.TIPUS = st.ReturnTypeCode;
+    l.BIZONYLAT = st.DraftNumber;
+    l.MENNYISEG = quantity;
+    l.INPUTAR = core::ParseNumberDef(edits.INPUTAR, l.INPUTAR);
+    l.ENGEDMENY = core::ParseNumberDef(edits.ENGEDMENY, l.ENGEDMENY);
+    l.NETTOAR = st.NetUnitPrice;
+    l.ENGERT = (l.INPUTAR - st.NetUnitPrice) * quantity;
+    if (st.EditMode == "modify") {
+        st.ReturnedLines.insert(source.TETELSOR);
+        st.LineCostPrice = source.ATLAGAR;
+        st.LineVatCode = source.AFAKULCS;
+        st.LineVatRate = source.AFASZORZO;
+        if (text::trim(td.CegValue("KOD")) == "FENK")
+            core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
+    } else if (st.HeaderVatMode == "I") {
+        st.LineVatCode = td.DefaultVatCode;
+        st.LineVatRate = td.DefaultVatRate;
+        core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
+    } else {
+        st.LineVatCode = st.HeaderVatMode == "F" ? "FA" : "NA";
+        st.LineVatRate = 0;
+    }
+    l.ATLAGAR = st.LineCostPrice;
+    l.AFAKULCS = st.LineVatCode;
+    l.AFASZORZO = st.LineVatRate;
+    l.NETTO = l.NETTOAR * quantity;
+    l.AFA = l.NETTO * l.AFASZORZO;
+    l.BRUTTO = l.NETTO * (1 + l.AFASZORZO);
+    if (st.EditMode == "modify") {
+        db::Statement s(td.db1, kInsertCorrectionLine);
+        setLineParams(s, l);
+        s.setParam("ktsgkod", source.KTSGKOD);
+        s.setParam("ktsghely", source.KTSGHELY);
+        s.setParam("atad", 0);
+        s.setParam("tkuld", source.TETELSOR);
+        s.setParam("aktiv", std::string("I"));
+        s.setParam("kuldid", std::string());
+        s.setParam("helyesbito", std::string());
+        s.setParam("ean", source.EAN);
+        s.setParam("parukod", source.PARUKOD);
+        s.setParam("eredet_tip", source.EREDET_TIP);
+        s.setParam("eredet_biz", source.EREDET_BIZ);
+        if (source.EREDET_VER)
+            s.setParam("eredet_ver", *source.EREDET_VER);
+        else
+            s.setParam("eredet_ver", db::Value());
+        s.execute();
+    } else {
+        db::Statement s(td.db1, kUpdateCorrectionLine);
+        setLineParams(s, l);
+        s.execute();
+    }
+    st.EditMode = "browse";
+}
+
+void DeleteReturnLine(core::Td& td, ReturnState& st, int line) {
+    db::Statement s(td.db1, kDeleteDraftLine);
+    s.setParam("tipus", st.ReturnTypeCode);
+    s.setParam("bizonylat", st.DraftNumber);
+    s.setParam("verzio", 1);
+    s.setParam("tetelsor", line);
+    s.execute();
+    st.ReturnedLines.erase(line);
+}
+
+bool ReturnAll(core::Td& td, ReturnState& st, ReturnQueries& q, int answer) {
+    if (answer == 1) {
+        for (const int line : std::set<int>(st.ReturnedLines)) DeleteReturnLine(td, st, line);
+        st.ReturnedLines.clear();
+    }
+    std::vector<CorrectionLine> lines;
+    for (q.q_forgsor.First(); !q.q_forgsor.Eof(); q.q_forgsor.Next()) {
+        const CorrectionLine l = ReadCorrectionLine(q.q_forgsor);
+        if (CheckLineToReturn(st, l).message.empty()) lines.push_back(l);
+    }
+    bool passed = true;
+    for (const CorrectionLine& source : lines) {
+        CorrectionLineEdits edits;
+        edits.ARUKOD = source.ARUKOD;
+        edits.RAKTAR = source.RAKTAR;
+        edits.MENNYISEG = text::formatFloatGeneral(source.MENNYISEG);
+        edits.INPUTAR = text::formatFloatGeneral(source.INPUTAR);
+        edits.ENGEDMENY = text::formatFloatGeneral(source.ENGEDMENY);
+        st.EditMode = "modify";
+        st.NetUnitPrice = source.NETTOAR;
+        if (ValidateLine(td, st, edits, source.TETELSOR)) {
+            passed = false;
+            break;
+        }
+        StoreReturnLine(td, st, edits, source, nullptr);
+    }
+    st.EditMode = "browse";
+    OpenReturnDraftLines(st, q);
+    return passed;
+}
+
+void LocateReturnSearch(db::Dataset& lines, const std::string& field, const std::string& wanted) {
+    const std::string prefix = text::toUpper(text::trim(wanted));
+    lines.First();
+    if (prefix.empty()) return;
+    for (; !lines.Eof(); lines.Next()) {
+        const db::Field* f = lines.FindField(field);
+        if (f && text::toUpper(text::trim(f->AsString())).starts_with(prefix)) return;
+    }
+    lines.First();
+}
+
+}  // namespace zerib::documents
