@@ -26,8 +26,10 @@
 #include "documents/ui/helyesbitofm.h"
 #include "documents/ui/helyesbitoinditfm.h"
 #include "documents/ui/memoeditfm.h"
+#include "documents/ui/osszevezetfm.h"
 #include "documents/ui/recordeditor.h"
 #include "documents/ui/sorozatfm.h"
+#include "documents/ui/szbrkorrfm.h"
 #include "documents/ui/elolegvisszafm.h"
 #include "documents/ui/velolegfm.h"
 #include "documents/ui/visszajarofm.h"
@@ -147,6 +149,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Thelyesbitoinditfm>("Thelyesbitoinditfm");
     core::RegisterFormClass<documents::Tvisszaru2fm>("Tvisszaru2fm");
     core::RegisterFormClass<documents::Tsorozatfm>("Tsorozatfm");
+    core::RegisterFormClass<documents::Tosszevezetfm>("Tosszevezetfm");
+    core::RegisterFormClass<documents::TSzbrkorrfm>("TSzbrkorrfm");
     // The core's and master data's record editors are the documents subsystem's.
     documents::RegisterRecordEditor();
     // The main data module exists before the main form that is handed it; nothing of it
