@@ -15,6 +15,7 @@
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
 #include "documents/elolegvissza.h"
+#include "documents/ui/doclistbar.h"
 #include "documents/veloleg.h"
 #include "documents/vszallevlist.h"
 #include "elolegvisszafm.h"
@@ -108,13 +109,7 @@ void Tvelolegfm::SortChosen(bool fromCombo) {
 }
 
 void Tvelolegfm::Search(const std::string& text) {
-    if (!q_forgfej.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        q_forgfej.First();
-        return;
-    }
-    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }
 
 void Tvelolegfm::NewRequest() {

@@ -16,6 +16,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
+#include "documents/ui/doclistbar.h"
 #include "documents/vszallevlist.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
@@ -112,13 +113,7 @@ void Tvszallevfm::SortChosen(bool fromCombo) {
 }
 
 void Tvszallevfm::Search(const std::string& text) {
-    if (!q_forgfej.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        q_forgfej.First();
-        return;
-    }
-    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }
 
 void Tvszallevfm::NewNote() {

@@ -13,6 +13,7 @@
 #include "doclistcolours.h"
 #include "documents/biztip.h"
 #include "documents/doclist.h"
+#include "documents/ui/doclistbar.h"
 #include "documents/vszamla.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -133,37 +134,20 @@ void Tvszamlafm::buildMenu() {
 
 void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
-    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
-                           const char* hint) {
-        button = build.button(name, caption);
-        button->setToolTip(ui::qs(hint));
-        bar->addWidget(button);
-    };
-    speed(sb_frissit, "sb_frissit", "Frissít", "Frissítés");
-    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
-    speed(sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre");
-    speed(sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába");
-    speed(sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben");
-    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    AddDocListSpeedButtons(build, *bar,
+                           {{&sb_frissit, "sb_frissit", "Frissít", "Frissítés"},
+                            {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
+                            {&sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre"},
+                            {&sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába"},
+                            {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"},
+                            {&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { PrintInvoice(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewInvoice(); });
-    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
-    auto* search = new QHBoxLayout(box);
-    search->addWidget(build.label("Label1", "Sorrend:", box));
-    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
-    for (const DocListSortChoice& c : VszamlaSortChoices()) cb_sorrend->addItem(ui::qs(c.caption));
-    search->addWidget(cb_sorrend);
-    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    search->addWidget(build.label("Label2", "Mit:", box));
-    e_keres = build.edit("e_keres", {}, box);
-    e_keres->setMinimumWidth(160);
-    search->addWidget(e_keres, 1);
-    search->addWidget(build.label("Label3", "Mező:", box));
-    l_mezo = build.label("l_mezo", "", box);
-    l_mezo->setMinimumWidth(90);
-    search->addWidget(l_mezo);
-    bar->addWidget(box, 1);
+    const DocListSearchBox search = AddDocListSearchBox(build, *bar, VszamlaSortChoices());
+    cb_sorrend = search.sort;
+    e_keres = search.text;
+    l_mezo = search.field;
     connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { SortChosen(true); });
     connect(e_keres, &QLineEdit::textChanged, this,

@@ -12,6 +12,7 @@
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
+#include "documents/ui/doclistbar.h"
 #include "documents/vszamla.h"
 #include "platform/db/connection.h"
 #include "platform/text/utf8.h"
@@ -74,13 +75,7 @@ void Tvszamlafm::SortChosen(bool fromCombo) {
 }
 
 void Tvszamlafm::Search(const std::string& text) {
-    if (!q_forgfej.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        q_forgfej.First();
-        return;
-    }
-    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }
 
 void Tvszamlafm::NewInvoice() {

@@ -9,6 +9,7 @@
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
+#include "documents/ui/doclistbar.h"
 #include "egyebfm.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
@@ -54,13 +55,7 @@ void Tegyebfm::SortChosen(bool fromShow) {
 }
 
 void Tegyebfm::Search(const std::string& text) {
-    if (!q_forgfej.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        q_forgfej.First();
-        return;
-    }
-    q_forgfej.Locate(l_order->text().toStdString(), key, {true, true});
+    documents::LocateInDocList(q_forgfej, l_order->text().toStdString(), text);
 }
 
 // The entry runs on its own; the list shows the new document when it is read again.

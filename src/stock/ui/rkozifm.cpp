@@ -14,6 +14,7 @@
 
 #include "core/dat.h"
 #include "documents/doclist.h"
+#include "documents/ui/doclistbar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
@@ -158,18 +159,14 @@ void Trkozifm::buildMenu() {
 
 void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
-    const auto speed = [&](QPushButton*& button, const char* name, const char* caption,
-                           const char* hint) {
-        button = build.button(name, caption);
-        button->setToolTip(ui::qs(hint));
-        bar->addWidget(button);
-    };
-    speed(sb_frissit, "sb_frissit", "Frissítés", "Adatok frissítése");
-    speed(sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása");
-    speed(sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre");
-    speed(sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába");
-    speed(sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben");
-    speed(sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata");
+    documents::AddDocListSpeedButtons(
+        build, *bar,
+        {{&sb_frissit, "sb_frissit", "Frissítés", "Adatok frissítése"},
+         {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
+         {&sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre"},
+         {&sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába"},
+         {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"},
+         {&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { nyomtatoraClick(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDocument(); });
@@ -179,23 +176,11 @@ void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
     cb_stornokis->setText(ui::qs("&Lássuk a stornókat is"));
     bar->addWidget(cb_stornokis);
     ui::onClick(cb_stornokis, [this](QObject*) { SortChosen(false); });
-    auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
-    auto* search = new QHBoxLayout(box);
-    search->addWidget(build.label("Label1", "Sorrend:", box));
-    cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
-    for (const documents::DocListSortChoice& c : RkoziSortChoices())
-        cb_sorrend->addItem(ui::qs(c.caption));
-    cb_sorrend->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    search->addWidget(cb_sorrend);
-    search->addWidget(build.label("Label2", "Mit:", box));
-    e_keres = build.edit("e_keres", {}, box);
-    e_keres->setMinimumWidth(160);
-    search->addWidget(e_keres, 1);
-    search->addWidget(build.label("Label3", "Mező:", box));
-    l_mezo = build.label("l_mezo", "", box);
-    l_mezo->setMinimumWidth(90);
-    search->addWidget(l_mezo);
-    bar->addWidget(box, 1);
+    const documents::DocListSearchBox search =
+        documents::AddDocListSearchBox(build, *bar, RkoziSortChoices());
+    cb_sorrend = search.sort;
+    e_keres = search.text;
+    l_mezo = search.field;
     connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { SortChosen(true); });
     connect(e_keres, &QLineEdit::textChanged, this,

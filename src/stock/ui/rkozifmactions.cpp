@@ -15,6 +15,7 @@
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
 #include "documents/rkozistorno.h"
+#include "documents/ui/doclistbar.h"
 #include "documents/vszallevlist.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
@@ -80,13 +81,7 @@ void Trkozifm::SortChosen(bool fromCombo) {
 }
 
 void Trkozifm::Search(const std::string& text) {
-    if (!q_forgfej.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        q_forgfej.First();
-        return;
-    }
-    q_forgfej.Locate(l_mezo->text().toStdString(), key, {true, true});
+    documents::LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }
 
 void Trkozifm::UjbizonylatClick() {
