@@ -25,6 +25,7 @@
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 using namespace Firebird;
@@ -56,11 +57,7 @@ constexpr const char* kFloorLines =
     " AND F.SZAMLAKELT BETWEEN ? AND ? ORDER BY S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR";
 
 std::string workingYear(db::Connection& c) {
-    db::Statement company(c, "SELECT MAX(AKTUALISEV) FROM CEG");
-    company.open();
-    company.fetch();
-    const std::string year = company.value(0).asString();
-    company.close();
+    const std::string year = bench::WorkingYearOf(c);
     return year;
 }
 

@@ -25,6 +25,7 @@
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 using namespace Firebird;
@@ -32,9 +33,6 @@ using namespace Firebird;
 namespace {
 
 constexpr int kRepetitions = 3;
-constexpr int kYearDocuments = 200;  // 20 lines each
-const char* const kArticles[] = {"A001", "A002", "B001", "B002", "K001"};
-const char* const kWarehouses[] = {"1", "2"};
 
 constexpr const char* kFloorLines =
     "SELECT K.RAKTAR, K.ARUKOD, ARU.CSOPORT1, ARU.NEV, ARU.NEV2, K.TIPUS, K.BIZONYLAT, "
@@ -48,52 +46,11 @@ std::string prepareDatabase(const db::ConnectionSettings& s) {
     db::Connection c;
     c.setSettings(s);
     c.connect();
-    db::Statement company(c, "SELECT MAX(AKTUALISEV) FROM CEG");
-    company.open();
-    company.fetch();
-    const std::string year = company.value(0).asString();
-    company.close();
+    const std::string year = bench::WorkingYearOf(c);
     c.executeImmediate(
         "CREATE TABLE FLOOR_F (RAKTAR VARCHAR(3), ARUKOD VARCHAR(20), MENNYISEG DOUBLE "
         "PRECISION, NETTOAR DOUBLE PRECISION)");
-    db::Transaction tx(c);
-    db::Statement(c,
-                  "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, KKESZLET, "
-                  "RKESZLET, TARTOZIK) VALUES ('QB+', 'QB+', 'N', 'I', 'N', 'I', 1, 1, 'N')")
-        .execute();
-    db::Statement(c,
-                  "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, KKESZLET, "
-                  "RKESZLET, TARTOZIK) VALUES ('QS-', 'QS-', 'I', 'N', 'N', 'I', -1, -1, 'I')")
-        .execute();
-    db::Statement header(c,
-                         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                         "BIZKELT, TELJKELT, BIZTIME) VALUES (:tipus, :bizonylat, 1, 'I', 'N', "
-                         ":ev, :datum, :datum, '08:00:00')");
-    db::Statement line(c,
-                       "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                       "MENNYISEG, NETTOAR, AKTIV) VALUES (:tipus, :bizonylat, 1, :tetelsor, "
-                       ":raktar, :arukod, :mennyiseg, :nettoar, 'I')");
-    for (int d = 0; d < kYearDocuments; ++d) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%s.%02d.%02d", year.c_str(), 1 + d % 12, 1 + d % 28);
-        const std::string type = d % 2 ? "QS-" : "QB+";
-        header.setParam("tipus", type);
-        header.setParam("bizonylat", "Y" + std::to_string(d));
-        header.setParam("ev", year);
-        header.setParam("datum", std::string(date));
-        header.execute();
-        for (int i = 1; i <= 20; ++i) {
-            line.setParam("tipus", type);
-            line.setParam("bizonylat", "Y" + std::to_string(d));
-            line.setParam("tetelsor", i);
-            line.setParam("raktar", std::string(kWarehouses[(i + d) % 2]));
-            line.setParam("arukod", std::string(kArticles[(i + d) % 5]));
-            line.setParam("mennyiseg", 1 + (i + d) % 3);
-            line.setParam("nettoar", 1000 + (i * 7 + d) % 500);
-            line.execute();
-        }
-    }
-    tx.commit();
+    bench::FillYearOfLines(c, year);
     return year;
 }
 

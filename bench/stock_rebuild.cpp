@@ -32,6 +32,7 @@
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 using namespace Firebird;
@@ -67,11 +68,7 @@ void prepareDatabase(const db::ConnectionSettings& s) {
     c.setSettings(s);
     c.connect();
     // The demo company's working year.
-    db::Statement company(c, "SELECT MAX(AKTUALISEV) FROM CEG");
-    company.open();
-    company.fetch();
-    const std::string year = company.value(0).asString();
-    company.close();
+    const std::string year = bench::WorkingYearOf(c);
     db::Transaction tx(c);
     db::Statement(c,
                   "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, KKESZLET, "

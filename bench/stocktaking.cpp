@@ -32,6 +32,7 @@
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 using namespace Firebird;
@@ -57,11 +58,7 @@ void prepareDatabase(const db::ConnectionSettings& s) {
     db::Connection c;
     c.setSettings(s);
     c.connect();
-    db::Statement company(c, "SELECT MAX(AKTUALISEV) FROM CEG");
-    company.open();
-    company.fetch();
-    const std::string year = company.value(0).asString();
-    company.close();
+    const std::string year = bench::WorkingYearOf(c);
     db::Transaction tx(c);
     db::Statement article(c,
                           "INSERT INTO ARU (KOD, NEV, NEV2, CSOPORT1, JELLEG, AFAKULCS, M_EGYSEG, "

@@ -31,6 +31,7 @@
 
 #include "bareclient.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 namespace fs = std::filesystem;
@@ -53,11 +54,7 @@ const Kind kKinds[] = {
 const char* const kArticles[] = {"A001", "A002", "B001", "B002", "K001"};
 
 std::string workingYear(db::Connection& c) {
-    db::Statement company(c, "SELECT MAX(AKTUALISEV) FROM CEG");
-    company.open();
-    company.fetch();
-    const std::string year = company.value(0).asString();
-    company.close();
+    const std::string year = bench::WorkingYearOf(c);
     return year;
 }
 
