@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
+#include "printing/ui/currencytitleparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -135,29 +136,14 @@ void Tqrszamlad::buildTitleBand() {
     addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 48, 304, 16}, "UGYFELVARO", headerRows_);
     addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 64, 346, 16}, "UGYFELUTCA", headerRows_);
     qrl_adoszam = &t.addLabel("qrl_adoszam", {kBuyer, 80, 346, 16}, "");
-    t.addShape("qrs_vizszintes", {0, 178, kPageWidth, 6}, report::Shape::Kind::HorizontalLine);
-
-    t.addLabel("qrl_teljkelt", {0, 186, 95, 16}, "Teljesítés kelte:");
-    addFieldOf(t, "qrdb_teljkelt", {95, 186, 80, 16}, "TELJKELT", headerRows_);
-    t.addLabel("qrl_szamlakelt", {180, 186, 80, 16}, "Számla kelte:");
-    addFieldOf(t, "qrdb_szamlakelt", {260, 186, 80, 16}, "SZAMLAKELT", headerRows_);
-    t.addLabel("qrl_fizhatido", {0, 202, 130, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {130, 202, 75, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {206, 202, 130, 16}, "NEV", payModeRows_);
-    qrl_pbiz = &t.addLabel("qrl_pbiz", {340, 202, 150, 16}, "Bevételi pénztárbizonylat:");
-    qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {490, 202, 120, 16}, "PBIZONYLAT", voucherRows_);
-    qrl_sumpld = &t.addLabel("qrl_sumpld", {0, 218, 360, 16}, "");
-    rightAligned(sized(addFieldOf(t, "qrdb_juzer", {400, 218, 318, 16}, "JUZER", headerRows_), 9))
-        .onPrint = [this](report::TextElement&, std::string& text) {
-        const std::string name = UserNameText(td, text);
-        text = name.empty() ? std::string() : "Készítette: " + name;
-    };
-
-    ChildBand1 = &t.addChild("ChildBand1", 22);
-    m_megjegyzes = &ChildBand1->addMemo("m_megjegyzes", {0, 2, 500, 16});
-    m_megjegyzes->stretch = m_megjegyzes->wordWrap = true;
-    qrl_nemvegleges =
-        &sized(ChildBand1->addLabel("qrl_nemvegleges", {502, 0, 216, 20}, kUnfinishedDocText), 16);
+    const CurrencyDatesBlock dates =
+        AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
+    qrl_pbiz = dates.qrl_pbiz;
+    qrdb_pbiz = dates.qrdb_pbiz;
+    qrl_sumpld = dates.qrl_sumpld;
+    ChildBand1 = dates.ChildBand1;
+    m_megjegyzes = dates.m_megjegyzes;
+    qrl_nemvegleges = dates.qrl_nemvegleges;
 }
 
 void Tqrszamlad::buildLineBands() {
