@@ -104,6 +104,22 @@ void fitPasswordColumn(Td& td) {
     }
 }
 
+// The receiving side of a one-for-one pair of stock movements (a transfer or consignment
+// placement arriving) is told by its own PARCSINAL "S": its goods then arrive at the cost the
+// sending side moved them at. Databases made before the built-in receiving types carried the
+// mark book them at their line price (0 on a transfer); the mark is set here once. Where that
+// is refused the database keeps its rows.
+void markPairReceivingTypes(Td& td) {
+    try {
+        td.db1.executeImmediate(
+            "UPDATE SZ_BIZTIP R SET R.PARCSINAL = 'S' WHERE R.PARCSINAL IS NULL AND "
+            "R.EGYEB = 'I' AND R.KKESZLET = 1 AND R.TARTOZIK = 'N' AND EXISTS (SELECT 1 FROM "
+            "SZ_BIZTIP S WHERE S.KOD = R.KODPARJA AND S.KODPARJA = R.KOD AND "
+            "S.PARCSINAL = 'S' AND S.KKESZLET = -1)");
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 void probeSchema(Td& td) {
     const std::string company = td.CegValue("KOD");
     td.HasGroupDefaultWarehouse = hasColumn(td, "SZ_ACSOP1", "DEFRAKTAR");
@@ -187,6 +203,7 @@ void Td::db1AfterConnect() {
     settleSite(*this);
     settleDocNumberWidth(*this);
     fitPasswordColumn(*this);
+    markPairReceivingTypes(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
 }

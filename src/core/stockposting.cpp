@@ -337,30 +337,36 @@ double PostLineToStock(Td& td, std::string_view DocType, std::string_view DocNum
     return S;
 }
 
-void PostDocumentToStock(Td& td, std::string_view DocType, std::string_view DocNumber,
-                         int Version) {
+void RebuildArticlesOfDocument(Td& td, std::string_view DocType, std::string_view DocNumber,
+                               int Version) {
     if (!stockServices().RebuildBookStock) return;
-    if (!ReadStockPostingType(td, DocType).Booked) return;
-
-    // Each article and warehouse once, in the order of their first line: a rebuild replays
-    // the pair's whole year, so a second one would find nothing new. A line without an
-    // article holds no stock.
-    std::vector<std::pair<std::string, std::string>> pairs;
+    // Each article once, in the order of its first line, in all its warehouses: a rebuild
+    // replays the article's whole year, and a transfer carries a changed cost on into the
+    // receiving warehouse. A line without an article holds no stock.
+    std::vector<std::string> articles;
     {
-        std::set<std::pair<std::string, std::string>> seen;
+        std::set<std::string> seen;
         db::Statement lines(td.db1, kVersionLines);
         lines.setParam("tipus", DocType);
         lines.setParam("bizonylat", DocNumber);
         lines.setParam("verzio", Version);
         lines.open();
         while (lines.fetch()) {
-            std::pair<std::string, std::string> pair{text::trim(lines.value(0).asString()),
-                                                     text::trim(lines.value(1).asString())};
-            if (!pair.first.empty() && seen.insert(pair).second) pairs.push_back(std::move(pair));
+            std::string article = text::trim(lines.value(0).asString());
+            if (!article.empty() && seen.insert(article).second)
+                articles.push_back(std::move(article));
         }
     }
-    for (const auto& [article, warehouse] : pairs)
-        RebuildBookStock(td, article, article, warehouse, "", kStockTable, "", "");
+    db::Transaction tx(td.db1);
+    for (const auto& article : articles)
+        RebuildBookStock(td, article, article, "", "", kStockTable, "", "");
+    tx.commit();
+}
+
+void PostDocumentToStock(Td& td, std::string_view DocType, std::string_view DocNumber,
+                         int Version) {
+    if (!ReadStockPostingType(td, DocType).Booked) return;
+    RebuildArticlesOfDocument(td, DocType, DocNumber, Version);
 }
 
 }  // namespace zerib::core

@@ -48,10 +48,17 @@ double PostLineToStock(Td& td, std::string_view DocType, std::string_view DocNum
                        std::string_view BaseDocNumber, std::string_view StockDate, int Version,
                        int LineNo, int Sign, const StockPostingType& Type);
 
-// Brings the book figures of every article and warehouse on a stored document version up to
-// date through the stock subsystem's rebuild (one rebuild per article and warehouse, in the
-// order of the lines), on the caller's transaction when one is open. A type whose KONYVELNI
-// is not "I" is left alone; with no rebuild registered nothing happens.
+// Brings the book figures of every article on a stored document version up to date through
+// the stock subsystem's rebuild: one rebuild per article, in all its warehouses, in the order
+// of the lines, on the caller's transaction when one is open. A type whose KONYVELNI is not
+// "I" is left alone; with no rebuild registered nothing happens.
 void PostDocumentToStock(Td& td, std::string_view DocType, std::string_view DocNumber, int Version);
+
+// The rebuild of PostDocumentToStock whatever the type: after a storno, whose cancelled and
+// cancelling documents both drop out of the book stock, the articles of the cancelled version
+// stand as the replay of their year gives them. All or nothing, as one transaction of td.db1
+// (a savepoint of the caller's).
+void RebuildArticlesOfDocument(Td& td, std::string_view DocType, std::string_view DocNumber,
+                               int Version);
 
 }  // namespace zerib::core

@@ -25,7 +25,6 @@ namespace zerib::core {
 
 namespace {
 
-constexpr const char* kStockTable = "KESZLET";
 constexpr const char* kCashDeskPayMode = "Select PENZTAR From SZ_FIZMOD Where KOD = :kod";
 // Every version of the cancelled document is marked and points to its storno.
 constexpr const char* kMarkCancelled =
@@ -212,27 +211,12 @@ void markCancelled(Td& td, const std::string& docType, const std::string& docNum
     mark.execute();
 }
 
-// Step e: supplier-side and other movements are valued again by a rebuild of each line's
-// article and warehouse; the others take the storno's line out at the opposite sign. A line
-// without an article holds no stock.
-void reverseBookStock(Td& td, const std::string& docType, const std::string& docNumber, int version,
-                      const StornoHeader& h, const StornoType& type) {
-    const bool rebuild = isYes(type.stock.Supplier) || isYes(type.stock.Other);
-    Td::OpenQueryParams(td.q_stornocikk, {"tipus", "bizonylat", "verzio"}, false,
-                        {db::Value(docType), db::Value(docNumber), db::Value(version)});
-    for (td.q_stornocikk.First(); !td.q_stornocikk.Eof(); td.q_stornocikk.Next()) {
-        const std::string article = text::trim(td.q_stornocikk.FieldByName("ARUKOD").AsString());
-        if (article.empty()) continue;
-        const std::string warehouse = td.q_stornocikk.FieldByName("RAKTAR").AsString();
-        if (rebuild) {
-            RebuildBookStock(td, article, article, warehouse, "", kStockTable, "", "");
-        } else {
-            const int lineNo =
-                static_cast<int>(td.q_stornocikk.FieldByName("TETELSOR").AsInteger());
-            PostLineToStock(td, docType, h.number, h.base, h.stockDate, 1, lineNo,
-                            -type.stock.BookSign, type.stock);
-        }
-    }
+// Step e: the cancelled document and its storno both leave the book stock, so each article of
+// the cancelled version is replayed without them: what the cancelled lines posted is taken
+// back at the cost they moved at, not at today's average.
+void reverseBookStock(Td& td, const std::string& docType, const std::string& docNumber,
+                      int version, const StornoType& type) {
+    if (type.stock.Booked) RebuildArticlesOfDocument(td, docType, docNumber, version);
 }
 
 bool paidAtCashDesk(Td& td, const std::string& payMode) {
@@ -271,7 +255,7 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     copyLines(td, docType, docNumber, version, number);
     copyEndValueItems(td, docType, docNumber, version, number);
     markCancelled(td, docType, docNumber, number);
-    reverseBookStock(td, docType, docNumber, version, h, type);
+    reverseBookStock(td, docType, docNumber, version, type);
     bookCashVoucher(td, docType, h, type);
     if (alsoInTransaction) alsoInTransaction();
     storno.commit();

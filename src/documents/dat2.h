@@ -17,8 +17,8 @@
 // Book stock: the value columns of KESZLET per article and warehouse, kept at moving average
 // cost. A stored document of a booked type (SZ_BIZTIP.KONYVELNI 'I') posts its lines into
 // them; the quantities on hand are not touched here, the stock triggers of the database keep
-// them with the active lines. Two rules post a line: the first for the store and the stock
-// recompute (it records the cost price on the line), the second for the book-stock rebuild.
+// them with the active lines. One rule posts a line on every path (the store, the rebuild,
+// the recompute, the monthly lists), so the figures agree whichever path computed them.
 namespace zerib::documents {
 
 // The book-stock counters of one article and warehouse: 22 values, the first 13 mirroring the
@@ -97,16 +97,14 @@ class Td2 {
 
     // ---- book stock (dat2stock.cpp)
     // Posts every line of a stored version into the book stock of its article and its line's
-    // warehouse by the first rule, writing each line's average and cost price back. Lines of
-    // a cancelled or cancelling document (STORNOJEL other than 'N') are not posted: the stock
-    // subsystem recomputes their article in their warehouse instead. A type that is not booked
+    // warehouse, writing each line's average and cost price back. Where an increment would
+    // not give what the replay of the year gives, the stock subsystem recomputes the article in
+    // all its warehouses instead: for a cancelled or cancelling document (STORNOJEL other than
+    // 'N'), a new version of a stored document (the old version's posting goes with it), a
+    // line replaced by a correction, and a document the replay takes before a movement of the
+    // article in the warehouse already booked (a back-dated one). A type that is not booked
     // posts nothing.
     //
-    // Runs in one transaction on d.db1 (a savepoint of the caller's when one is active): the
-    // stock rows of the document are locked, in the order of article and warehouse, before
-    // they are read, and stay locked until that transaction ends, so a second workstation
-    // posting the same article and warehouse waits and then posts onto these figures.
-    // Database errors reach the caller, with nothing of the posting left behind.
     void PostStoredDocumentToStock(std::string_view Tipus, std::string_view Bizonylat, int Verzio);
 
     // Writes values 2 to 12 into the KESZLET row of the article and warehouse, inserting the
@@ -115,21 +113,20 @@ class Td2 {
     void WriteStockCounters(std::string_view ArticleCode, std::string_view Warehouse,
                             const TStockCounters& Rec);
 
-    // ---- posting rules (dat2stockrules.cpp)
+    // ---- the posting rule (dat2stockrules.cpp)
     // The line is the current row of a dataset with the columns TIPUS, BIZONYLAT, VERZIO,
-    // TELJKELT, ALAPBIZSZ, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTOAR, ATLAGAR, VEVOI,
-    // SZALLITOI, EGYEB, TARTOZIK, KODPARJA, KKESZLET and KESZLETES (the first rule also reads
-    // HELYESBITO and PARCSINAL when present), as q_keszletbiz has them.
-
-    // The first rule, for the document store, the stock recompute and the monthly lists. With
-    // WriteBack the line gets its average (FORGSOR.ATLAGAR) and cost price (NETTOAR2), and so
-    // does the receiving line of a one-for-one pair; a reversed line of a correction (HELYESBITO
-    // 'M') with a negative quantity is counted but not rewritten.
+    // ALAPBIZSZ, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTOAR, VEVOI, SZALLITOI, EGYEB,
+    // TARTOZIK, KODPARJA, KKESZLET and KESZLETES (PARCSINAL when present), as q_keszletbiz
+    // has them.
+    //
+    // Goods leave at the average (a return to a supplier at its own price); goods come in at
+    // their price, the receiving side of a one-for-one pair at the cost its sending line moved
+    // at, a customer return at the cost its base sale's line moved at (else the average), and
+    // the return takes that cost off the cost of goods sold. With WriteBack the line gets the
+    // average after it (FORGSOR.ATLAGAR) and the cost it moved at (NETTOAR2).
     void PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack);
 
-    // The second rule, for the book-stock rebuild: the line of a customer, supplier or other
-    // type gets its average and its own NETTOAR written back, and so does the paired line of
-    // an other movement with TARTOZIK 'I' (not production nor disassembly).
+    // The same rule with WriteBack, under the name the rebuild's callers know.
     void PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec);
 
     // ---- document totals (dat2totals.cpp)

@@ -1,5 +1,6 @@
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,85 @@ std::string trimmed(const db::Dataset& row, const char* column) {
     return text::trim(row.FieldByName(column).AsString());
 }
 
+// Where a document stands in the replay's order of lines (the rebuild's order): fulfilment
+// date, document date, document time, direction, type, number.
+struct ReplayPosition {
+    std::string teljkelt, bizkelt, biztime, tipus, bizonylat;
+    int kkeszlet = 0;
+
+    static ReplayPosition Of(const db::Dataset& row) {
+        return {trimmed(row, "TELJKELT"), trimmed(row, "BIZKELT"), trimmed(row, "BIZTIME"),
+                trimmed(row, "TIPUS"), trimmed(row, "BIZONYLAT"),
+                static_cast<int>(row.FieldByName("KKESZLET").AsInteger())};
+    }
+};
+
+constexpr const char* kLaterMovement =
+    "Select First 1 1 From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
+    "Where S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.AKTIV = 'I' and "
+    "F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and (S.HELYESBITO is null or S.HELYESBITO <> 'M') "
+    "and not (F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat) and "
+    "(Coalesce(F.TELJKELT, '') > :teljkelt or (Coalesce(F.TELJKELT, '') = :teljkelt and "
+    "(Coalesce(F.BIZKELT, '') > :bizkelt or (Coalesce(F.BIZKELT, '') = :bizkelt and "
+    "(Coalesce(F.BIZTIME, '') > :biztime or (Coalesce(F.BIZTIME, '') = :biztime and "
+    "(B.KKESZLET > :kkeszlet or (B.KKESZLET = :kkeszlet and (F.TIPUS > :tipus or "
+    "(F.TIPUS = :tipus and F.BIZONYLAT > :bizonylat))))))))))";
+constexpr const char* kOtherVersion =
+    "Select First 1 1 From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO <> :verzio";
+constexpr const char* kArticlesOfOtherVersions =
+    "Select Distinct ARUKOD From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO <> :verzio and ARUKOD is not null";
+
+// A booked line of the article in the warehouse that the replay takes after the document.
+bool HasLaterMovement(core::Td& d, const ReplayPosition& at, const std::string& article,
+                      const std::string& warehouse) {
+    db::Statement q(d.db1, kLaterMovement);
+    q.setParam("arukod", article);
+    q.setParam("raktar", warehouse);
+    q.setParam("teljkelt", at.teljkelt);
+    q.setParam("bizkelt", at.bizkelt);
+    q.setParam("biztime", at.biztime);
+    q.setParam("kkeszlet", at.kkeszlet);
+    q.setParam("tipus", at.tipus);
+    q.setParam("bizonylat", at.bizonylat);
+    q.open();
+    const bool later = q.fetch();
+    if (later) q.close();
+    return later;
+}
+
+void bindVersion(db::Statement& q, std::string_view tipus, std::string_view bizonylat,
+                 int verzio) {
+    q.setParam("tipus", tipus);
+    q.setParam("bizonylat", bizonylat);
+    q.setParam("verzio", verzio);
+}
+
+bool HasOtherVersions(core::Td& d, std::string_view tipus, std::string_view bizonylat,
+                      int verzio) {
+    db::Statement q(d.db1, kOtherVersion);
+    bindVersion(q, tipus, bizonylat, verzio);
+    q.open();
+    const bool found = q.fetch();
+    if (found) q.close();
+    return found;
+}
+
+std::vector<std::string> ArticlesOfOtherVersions(core::Td& d, std::string_view tipus,
+                                                 std::string_view bizonylat, int verzio) {
+    db::Statement q(d.db1, kArticlesOfOtherVersions);
+    bindVersion(q, tipus, bizonylat, verzio);
+    std::vector<std::string> articles;
+    q.open();
+    while (q.fetch()) {
+        std::string article = text::trim(q.value(0).asString());
+        if (!article.empty()) articles.push_back(std::move(article));
+    }
+    return articles;
+}
+
 }  // namespace
 
 void InitStockCounters(TStockCounters& Rec, double Qty, double Value, double DefaultAvg) {
@@ -92,34 +172,50 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
     core::Td::OpenQueryParams(q_keszletbiz, {"tipus", "bizonylat", "verzio"}, false,
                               {db::Value(Tipus), db::Value(Bizonylat), db::Value(Verzio)});
 
-    // Every stock row of the document is locked before the first line is posted, in the order
-    // of article and warehouse (the same on every workstation). The rows stay locked, so a
-    // record read here stays the row's figures to the end, and each line posts onto the
-    // record of its row instead of reading the row again.
+    // An increment is right only where the document is the newest movement of its article
+    // and warehouse. A cancelled or cancelling document, a new version (the old one's posting
+    // must go), a line replaced by a correction or a document dated before a movement already
+    // booked leaves its articles as the replay of their year gives them, in every warehouse:
+    // a transfer carries a changed cost on into its receiving warehouse.
     const auto key = [this] {
         return std::pair{trimmed(q_keszletbiz, "ARUKOD"), trimmed(q_keszletbiz, "RAKTAR")};
     };
-    const auto posted = [this] { return trimmed(q_keszletbiz, "STORNOJEL") == "N"; };
+    const bool otherVersions = HasOtherVersions(d, Tipus, Bizonylat, Verzio);
     std::map<std::pair<std::string, std::string>, TStockCounters> records;
-    // A cancelled document's lines and its storno's leave the book stock as the replay of the
-    // year's lines gives it, not as increments would: article, kind and warehouse of each.
-    std::vector<std::array<std::string, 3>> recomputes;
+    std::map<std::string, std::string> replays;  // article and its kind
+    std::optional<ReplayPosition> position;
+    std::map<std::pair<std::string, std::string>, bool> newest;
     for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next()) {
-        if (posted()) {
-            records.try_emplace(key());
-        } else {
-            const auto [article, warehouse] = key();
-            recomputes.push_back({article, trimmed(q_keszletbiz, "KESZLETES"), warehouse});
-        }
+        const auto [article, warehouse] = key();
+        if (!position) position = ReplayPosition::Of(q_keszletbiz);
+        auto [at, first] = newest.try_emplace({article, warehouse}, false);
+        if (first) at->second = !HasLaterMovement(d, *position, article, warehouse);
+        const bool increment = trimmed(q_keszletbiz, "STORNOJEL") == "N" && !otherVersions &&
+                               trimmed(q_keszletbiz, "HELYESBITO") != "M" && at->second;
+        if (increment)
+            records.try_emplace({article, warehouse});
+        else
+            replays.try_emplace(article, trimmed(q_keszletbiz, "KESZLETES"));
     }
+    std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
+
+    // Every stock row posted by increments is locked before the first line is posted, in the
+    // order of article and warehouse (the same on every workstation). The rows stay locked,
+    // so a record read here stays the row's figures to the end, and each line posts onto the
+    // record of its row instead of reading the row again.
     for (auto& [row, Rec] : records) Rec = lockAndRead(d, row.first, row.second);
     for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next())
-        if (posted()) PostLineToCounters(q_keszletbiz, records.at(key()), true);
+        if (auto it = records.find(key()); it != records.end())
+            PostLineToCounters(q_keszletbiz, it->second, true);
     q_keszletbiz.Close();
 
     for (const auto& [row, Rec] : records) updateStockRow(d, row.first, row.second, Rec);
-    for (const auto& [article, kind, warehouse] : recomputes)
-        core::RecomputeArticleStock(d, article, kind, warehouse);
+    if (otherVersions) {
+        // The articles the earlier versions moved and this one no longer does.
+        for (auto& article : ArticlesOfOtherVersions(d, Tipus, Bizonylat, Verzio))
+            replays.try_emplace(std::move(article), std::string());
+    }
+    for (const auto& [article, kind] : replays) core::RecomputeArticleStock(d, article, kind, "");
     tx.commit();
 }
 

@@ -10,34 +10,43 @@ namespace {
 
 using enum TStockCounters::Index;
 
-// The first rule's record of a line: its average and the cost price applied to it.
+// Every path that moves the book stock (the store, the rebuild, the recompute, the monthly
+// lists) posts a line through the one rule below, so the figures of an article agree whichever
+// path touched it last. The line records the average after it (ATLAGAR) and the unit cost it
+// moved at (NETTOAR2).
 constexpr const char* kWriteLineCostPrice =
     "Update FORGSOR Set ATLAGAR = :qpatlagar, NETTOAR2 = :szamar Where TIPUS = :qptipus and "
     "BIZONYLAT = :qpbizonylat and VERZIO = :qpverzio and TETELSOR = :qptetelsor";
 constexpr const char* kConsignmentWarehouse = "Select BIZOMANYOSI From SZ_RAKTAR Where KOD = :kod";
+// The sending line of a one-for-one pair: same number, version and line number.
+constexpr const char* kSendingLineCost =
+    "Select ATLAGAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio and TETELSOR = :tetelsor";
+// The line of the same article and warehouse on the active version of a return's base sale.
+constexpr const char* kBaseSaleLineCost =
+    "Select S.ATLAGAR From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
+    "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
+    "F.AKTIV = 'I' Order By S.TETELSOR";
 
-// What the rules read of the line, its header, its type and its article's kind. Texts are
+// What the rule reads of the line, its header, its type and its article's kind. Texts are
 // trimmed; the flags are true for "I" unless named otherwise.
 struct PostedLine {
-    std::string type, number, baseNumber, stockDate, article, warehouse, pairedType;
+    std::string type, number, baseNumber, article, warehouse, pairedType;
     int version = 0;
     int lineNo = 0;
     double Q = 0;  // MENNYISEG
     double P = 0;  // NETTOAR
-    double L = 0;  // the line's ATLAGAR as stored
     double K = 0;  // the type's KKESZLET: +1 into the book stock, -1 out of it, 0 none
     bool customer = false, supplier = false, other = false, stockKept = false;
-    bool tartozik = false;    // TARTOZIK "I"
     bool tartozikNo = false;  // TARTOZIK "N"
     bool oneForOne = false;   // PARCSINAL "S": the paired document repeats the lines
-    bool reversed = false;    // HELYESBITO "M": replaced by a correction
 };
 
 std::string textOf(const db::Dataset& line, const char* column) {
     return text::trim(line.FieldByName(column).AsString());
 }
 
-// A column only the first rule's callers carry.
 std::string optionalTextOf(const db::Dataset& line, const char* column) {
     const db::Field* f = line.FindField(column);
     return f ? text::trim(f->AsString()) : std::string();
@@ -48,7 +57,6 @@ PostedLine readLine(const db::Dataset& line) {
     l.type = textOf(line, "TIPUS");
     l.number = textOf(line, "BIZONYLAT");
     l.baseNumber = textOf(line, "ALAPBIZSZ");
-    l.stockDate = textOf(line, "TELJKELT");
     l.article = textOf(line, "ARUKOD");
     l.warehouse = textOf(line, "RAKTAR");
     l.pairedType = textOf(line, "KODPARJA");
@@ -56,38 +64,31 @@ PostedLine readLine(const db::Dataset& line) {
     l.lineNo = static_cast<int>(line.FieldByName("TETELSOR").AsInteger());
     l.Q = line.FieldByName("MENNYISEG").AsFloat();
     l.P = line.FieldByName("NETTOAR").AsFloat();
-    l.L = line.FieldByName("ATLAGAR").AsFloat();
     l.K = line.FieldByName("KKESZLET").AsFloat();
     l.customer = textOf(line, "VEVOI") == "I";
     l.supplier = textOf(line, "SZALLITOI") == "I";
     l.other = textOf(line, "EGYEB") == "I";
     l.stockKept = textOf(line, "KESZLETES") == "I";
-    const std::string tartozik = textOf(line, "TARTOZIK");
-    l.tartozik = tartozik == "I";
-    l.tartozikNo = tartozik == "N";
+    l.tartozikNo = textOf(line, "TARTOZIK") == "N";
     l.oneForOne = optionalTextOf(line, "PARCSINAL") == "S";
-    l.reversed = optionalTextOf(line, "HELYESBITO") == "M";
     return l;
 }
 
-void writeCostPrice(core::Td& d, std::string_view type, const PostedLine& l, double average,
-                    double costPrice) {
+// The receiving side of a one-for-one pair of other movements (a transfer or consignment
+// placement arriving): it brings in the goods at the cost they left the other warehouse at.
+bool isPairReceipt(const PostedLine& l) {
+    return l.other && l.K > 0 && l.tartozikNo && l.oneForOne && !l.pairedType.empty();
+}
+
+void writeCostPrice(core::Td& d, const PostedLine& l, double average, double costPrice) {
     db::Statement update(d.db1, kWriteLineCostPrice);
     update.setParam("qpatlagar", average);
     update.setParam("szamar", costPrice);
-    update.setParam("qptipus", type);
+    update.setParam("qptipus", l.type);
     update.setParam("qpbizonylat", l.number);
     update.setParam("qpverzio", l.version);
     update.setParam("qptetelsor", l.lineNo);
     update.execute();
-}
-
-void writeAverage(core::Td& d, std::string_view type, const PostedLine& l, double average) {
-    core::Td::OpenQueryParams(
-        d.qu_forgsor1,
-        {"qpatlagar", "qpnettoar", "qptipus", "qpbizonylat", "qpverzio", "qptetelsor"}, true,
-        {db::Value(average), db::Value(l.P), db::Value(type), db::Value(l.number),
-         db::Value(l.version), db::Value(l.lineNo)});
 }
 
 // Other movements into or out of a consignment warehouse belong to the consignment's own
@@ -102,240 +103,142 @@ bool skippedConsignment(core::Td& d, const PostedLine& l) {
     return consignment;
 }
 
-// The purchase price in force at the date (of any customer): the newest price row not after
-// it, when its BESZAR is positive.
-bool purchasePriceAt(core::Td& d, const PostedLine& l, double& price) {
-    core::Td::OpenQueryParams(d.q_ar, {"qparukod", "qpmikortol"}, false,
-                              {db::Value(l.article), db::Value(l.stockDate)});
-    const bool found = !d.q_ar.IsEmpty() && d.q_ar.FieldByName("BESZAR").AsFloat() > 0;
-    if (found) price = d.q_ar.FieldByName("BESZAR").AsFloat();
-    d.q_ar.Close();
+bool firstCost(db::Statement& q, double& cost) {
+    q.open();
+    const bool found = q.fetch();
+    if (found) {
+        cost = q.value(0).asDouble();
+        q.close();
+    }
     return found;
 }
 
-// The non-zero average of the article's line in the warehouse on the base document of the
-// paired type (any version; the first line returned decides).
-bool baseLineCost(core::Td& d, const PostedLine& l, double& cost) {
-    core::Td::OpenQueryParams(d.q_forgsorpar, {"tipus", "bizonylat", "arukod", "raktar"}, false,
-                              {db::Value(l.pairedType), db::Value(l.baseNumber),
-                               db::Value(l.article), db::Value(l.warehouse)});
-    const bool found =
-        !d.q_forgsorpar.IsEmpty() && d.q_forgsorpar.FieldByName("ATLAGAR").AsFloat() != 0;
-    if (found) cost = d.q_forgsorpar.FieldByName("ATLAGAR").AsFloat();
-    d.q_forgsorpar.Close();
-    return found;
+// The cost the sending line of the pair moved at, as its posting recorded it.
+bool sendingLineCost(core::Td& d, const PostedLine& l, double& cost) {
+    db::Statement q(d.db1, kSendingLineCost);
+    q.setParam("tipus", l.pairedType);
+    q.setParam("bizonylat", l.number);
+    q.setParam("verzio", l.version);
+    q.setParam("tetelsor", l.lineNo);
+    return firstCost(q, cost);
+}
+
+// The cost at which the returned goods left: the base sale's line of the article in the
+// warehouse, when the return names its sale and the sale costed the goods.
+bool baseSaleCost(core::Td& d, const PostedLine& l, double& cost) {
+    if (l.pairedType.empty() || l.baseNumber.empty()) return false;
+    db::Statement q(d.db1, kBaseSaleLineCost);
+    q.setParam("tipus", l.pairedType);
+    q.setParam("bizonylat", l.baseNumber);
+    q.setParam("arukod", l.article);
+    q.setParam("raktar", l.warehouse);
+    return firstCost(q, cost) && cost != 0;
+}
+
+// The unit cost of goods coming into the warehouse (K × Q > 0).
+double incomingCost(core::Td& d, const PostedLine& l, double A) {
+    double cost = 0;
+    if (isPairReceipt(l)) return sendingLineCost(d, l, cost) ? cost : (l.P != 0 ? l.P : A);
+    if (l.customer) {
+        // A return comes back at the cost its goods left at, else at today's average.
+        if (baseSaleCost(d, l, cost)) return cost;
+        return A != 0 ? A : l.P;
+    }
+    if (l.supplier) return l.P;
+    return l.P != 0 ? l.P : A;
 }
 
 }  // namespace
 
+// Notation: Z, V, A, T the closing quantity, value, average and oversold quantity before the
+// line; m = K × Q the line's movement (positive into the warehouse).
+//
+// Out (m < 0), q = −m: a return to a supplier leaves at its own price; a sale or another
+// issue at the average A (an issue of other movements from an empty stock without an average
+// at its own price, which becomes the average). A sale costs only the part in stock into the
+// cost of goods sold; the rest waits in TULELAD for a receipt.
+//
+// In (m > 0) at unit cost u: a purchase at its price, the receiving side of a transfer at the
+// sending line's cost, a customer return at its sale's cost (else the average), any other
+// receipt at its price (the average when it has none). The quantity in TULELAD is covered
+// first: a receipt costs it into the cost of goods sold at u, a customer return just cancels
+// it (those goods were never costed), and the rest of a return comes off the cost of goods
+// sold at u. Into negative stock the negative value is dropped: the value becomes the new
+// quantity × u.
+//
+// While the quantity is not above 0 the value is 0; the average changes only through
+// receipts, so an issue's recorded average is the cost it moved at.
 void Td2::PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack) {
     const PostedLine l = readLine(Line);
-    const double Q = l.Q, P = l.P, L = l.L, K = l.K;
+    const double Q = l.Q, P = l.P, K = l.K;
     const double Z = Rec[ZAROMENNY], V = Rec[ZAROERT], A = Rec[ATLAGAR], T = Rec[TULELAD];
-    double soldQ = 0, soldV = 0, boughtQ = 0, boughtV = 0, otherQ = 0, otherV = 0;
-    double dE = 0;  // cost of goods sold
-    double dT = 0;  // quantity sold beyond the stock
-    double C = 0;   // the cost price applied to the line
-    double N = A;   // the average after the line
+    const double m = K * Q;
+    const bool skipped = l.other && skippedConsignment(d, l);
 
-    if (l.customer && K != 0) {
-        soldQ = -K * Q;
-        soldV = P * soldQ;
-        if (l.stockKept) {
-            if (l.tartozik && Q > 0) {
-                // Only the part in stock is costed; the rest waits for a receipt.
-                const double covered = Q < Z ? Q : (Z > 0 ? Z : 0);
-                dE = covered * A;
-                if (Q > Z) dT = Z < 0 ? Q : Q - Z;
-                C = A;
-            } else if (l.tartozik) {
-                if (T > 0) dT = -Q >= T ? -T : Q;
-                dE = Q * N;
-                C = N;
-            } else {
-                if (T > 0) dT = Q >= T ? -T : -Q;
-                if (A == 0) N = P;
-                if (Z < 0 && Q + Z > 0) dE = (Q + Z) * N;
-                C = N;
-            }
+    double average = A;  // after the line
+    double cost = 0;     // the unit cost the line moved at
+    double closing = Z, value = V, oversold = T, soldCost = 0;
+
+    if (skipped || K == 0) {
+        // Nothing moves in the book stock.
+    } else if (!l.stockKept) {
+        // Services and other articles without stock count in the movements only.
+        cost = P;
+        closing = value = oversold = 0;
+    } else if (m < 0) {
+        const double q = -m;
+        if (l.supplier) {
+            cost = P;
+        } else if (l.other && A == 0 && Z <= 0) {
+            cost = average = P;
+        } else {
+            cost = A;
         }
+        closing = Z - q;
+        if (l.customer) {
+            const double covered = q < Z ? q : (Z > 0 ? Z : 0);
+            soldCost = covered * cost;
+            oversold = T + q - covered;
+        }
+        value = closing > 0 ? V - q * cost : 0;
+        if (l.supplier && closing > 0) average = value / closing;
+        if (l.supplier && closing <= 0 && A == 0) average = P;
+    } else if (m > 0) {
+        cost = incomingCost(d, l, A);
+        const double covered = T > 0 ? (m < T ? m : T) : 0;
+        oversold = T - covered;
+        soldCost = l.customer ? -(m - covered) * cost : covered * cost;
+        closing = Z + m;
+        value = closing > 0 ? (Z >= 0 ? V + m * cost : closing * cost) : 0;
+        if (closing > 0)
+            average = value / closing;
+        else if (!l.customer || A == 0)
+            average = cost;
     }
 
     if (l.supplier) {
-        C = P;
-        boughtQ = K * Q;
-        boughtV = P * boughtQ;
-        // A receipt into negative stock starts the average afresh at its own price.
-        N = boughtQ + Z > 0 && Z >= 0 ? (V + boughtV) / (boughtQ + Z) : P;
-        if (l.stockKept && l.tartozikNo && Q > 0 && T > 0) {
-            const double covered = Q >= T ? T : Q;
-            dT = -covered;
-            dE = covered * N;
-        }
+        Rec[BESZMENNY] += m;
+        Rec[BESZERT] += m * P;
     }
-
-    if (l.other && !skippedConsignment(d, l)) {
-        otherQ = K * Q;
-        if (K < 0) {
-            if (A != 0 || Z > 0) {
-                otherV = otherQ * A;
-                C = A;
-            } else {
-                otherV = P * otherQ;
-                N = P;
-                C = P;
-            }
-        } else {
-            // The receiving side of a one-for-one pair arrives at the cost the issuing side
-            // wrote onto its line.
-            const double U = l.tartozikNo && !l.pairedType.empty() && l.oneForOne ? L : P;
-            otherV = otherQ * U;
-            C = U;
-            N = otherQ + Z > 0 && Z >= 0 ? (V + otherV) / (otherQ + Z) : U;
-            if (T > 0) {
-                const double covered = Q >= T ? T : Q;
-                dT = -covered;
-                dE = covered * U;
-            }
-        }
+    if (l.customer) {
+        Rec[ELADMENNY] += -m;
+        Rec[ELADERT] += -m * P;
     }
-
-    Rec[BESZMENNY] += boughtQ;
-    Rec[BESZERT] += boughtV;
-    Rec[EGYEBMENNY] += otherQ;
-    Rec[EGYEBERT] += otherV;
-    Rec[ELADMENNY] += soldQ;
-    Rec[ELADERT] += soldV;
-    const double closing = Z + boughtQ + otherQ - soldQ;
+    if (l.other && !skipped) {
+        Rec[EGYEBMENNY] += m;
+        Rec[EGYEBERT] += m * cost;
+    }
     Rec[ZAROMENNY] = closing;
-    Rec[ZAROERT] = closing > 0 ? closing * N : 0;
-    Rec[ATLAGAR] = N;
-    Rec[ELABE] += dE;
-    Rec[TULELAD] += dT;
+    Rec[ZAROERT] = value;
+    Rec[ATLAGAR] = average;
+    Rec[ELABE] += soldCost;
+    Rec[TULELAD] = oversold;
 
-    if (!WriteBack || (l.reversed && Q < 0)) return;
-    writeCostPrice(d, l.type, l, N, C);
-    // The paired document is posted after this one, so its receiving line must find this
-    // line's cost on itself by then.
-    if (l.other && l.tartozik && !l.pairedType.empty() && l.oneForOne)
-        writeCostPrice(d, l.pairedType, l, N, C);
+    if (WriteBack) writeCostPrice(d, l, average, cost);
 }
 
 void Td2::PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec) {
-    const PostedLine l = readLine(Line);
-    const double Q = l.Q, P = l.P, L = l.L, K = l.K;
-    const double Z = Rec[ZAROMENNY], V = Rec[ZAROERT], A = Rec[ATLAGAR], T = Rec[TULELAD];
-    const bool transferIn = l.type == "MR+" || l.type == "MB+";
-
-    // The base cost U.
-    double U = A > 0 ? A : (l.supplier || (l.other && K > 0 && !transferIn) ? P : L);
-    if (l.type == "MS+") U = P;
-    if (l.other && l.tartozik && l.type != "MG+" && l.type != "MG-" && l.type != "MS+") {
-        double price = 0;
-        U = A > 0 ? A : (purchasePriceAt(d, l, price) ? price : P);
-    }
-    if (l.customer && l.tartozikNo && !l.pairedType.empty()) {
-        double cost = 0;
-        if (baseLineCost(d, l, cost)) U = cost;
-    }
-
-    double t = T, v = V, dE = 0;
-    const double z = l.stockKept ? K * Q + Z : 0;
-    if (!l.stockKept) t = 0;
-
-    // A sale beyond the stock.
-    if (l.customer && K < 0 && Q > Z && l.stockKept) t = Z < 0 ? T + Q : T + Q - Z;
-
-    // A receipt at its unit price R; into negative stock the negative value is dropped.
-    double R = 0;
-    if (K > 0 && (l.supplier || l.other)) {
-        if (!l.other)
-            R = P;
-        else if (transferIn)
-            R = L != 0 ? L : U;
-        else if (l.type == "ME+")
-            R = P != 0 ? P : U;
-        else
-            R = U;
-        if (Z >= 0)
-            v += Q * R * K;
-        else if (z > 0)
-            v = z * R * K;
-    }
-
-    // A movement in covers the quantity sold beyond the stock first.
-    if (T > 0 && K * Q > 0) {
-        if (K * Q <= T) {
-            if (K > 0) dE = K * Q * R;
-            t = T - K * Q;
-        } else {
-            dE = K > 0 ? T * P : (T - K * Q) * U;
-            t = 0;
-        }
-    }
-
-    // A customer return takes its cost of sales back.
-    if (l.customer && K > 0 && l.stockKept) {
-        if (Z >= 0)
-            v += Q * U * K;
-        else if (z > 0)
-            v = z * U * K;
-        if (T <= 0) {
-            dE = -Q * U;
-        } else if (T >= Q) {
-            dE = 0;
-            t = T - Q;
-        } else {
-            dE = (T - Q) * U;
-            t = 0;
-        }
-    }
-
-    // An issue from stock.
-    const double X = A != 0 ? A : U;
-    if ((l.customer || l.other) && K < 0 && l.stockKept) {
-        if (Z < 0 && z > 0)
-            v -= (Q - Z) * X;
-        else
-            v -= Q * X;
-        if ((Z > 0 && l.customer) || (Q < 0 && T <= 0)) dE = Z > Q ? Q * X : Z * X;
-    }
-
-    // A return to the supplier.
-    if (l.supplier && K < 0) v -= Q * P;
-
-    double N;
-    if (z > 0) {
-        N = v / z;
-    } else {
-        v = 0;
-        N = A != 0 ? A : U;
-    }
-
-    if (l.supplier) {
-        Rec[BESZMENNY] += K * Q;
-        Rec[BESZERT] += Q * P * K;
-    }
-    if (l.other) {
-        Rec[EGYEBMENNY] += K * Q;
-        Rec[EGYEBERT] += K < 0 ? Q * X * K : Q * R * K;
-    }
-    if (l.customer) {
-        Rec[ELADMENNY] += -K * Q;
-        Rec[ELADERT] += Q * P * -K;
-    }
-    Rec[ZAROMENNY] = z;
-    Rec[ZAROERT] = v;
-    Rec[ATLAGAR] = N;
-    Rec[ELABE] += dE;
-    Rec[TULELAD] = t;
-
-    if (!l.customer && !l.supplier && !l.other) return;
-    writeAverage(d, l.type, l, N);
-    // Production and disassembly price their other side themselves.
-    if (l.other && l.tartozik && !l.pairedType.empty() && !l.type.starts_with("MG") &&
-        !l.type.starts_with("MS"))
-        writeAverage(d, l.pairedType, l, N);
+    PostLineToCounters(Line, Rec, true);
 }
 
 }  // namespace zerib::documents

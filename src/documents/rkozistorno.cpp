@@ -113,8 +113,7 @@ bool keepsOriginalDates(core::Td& td, const std::string& tipus) {
     return true;
 }
 
-// The storno's header from the cancelled one; its fulfilment date, which the book stock is
-// posted on.
+// The storno's header from the cancelled one; returns its fulfilment date.
 std::string copyHeader(core::Td& td, const std::string& tipus, const std::string& bizonylat,
                        int verzio, const std::string& number, int serial) {
     VersionCopy h(td, "FORGFEJ", kVersionKeys, tipus, bizonylat, verzio);
@@ -182,35 +181,11 @@ void markCancelled(core::Td& td, const std::string& tipus, const std::string& bi
     mark.execute();
 }
 
+// The cancelled side and its storno both leave the book stock: each article of the cancelled
+// version is replayed without them, in all its warehouses.
 void reverseBookStock(core::Td& td, const std::string& tipus, const std::string& bizonylat,
-                      int verzio, const std::string& number, const std::string& stockDate,
-                      const core::StockPostingType& type) {
-    const bool rebuild = isYes(type.Supplier) || isYes(type.Other);
-    db::Statement lines(td.db1,
-                        "Select TETELSOR, ARUKOD, RAKTAR From FORGSOR Where TIPUS = :tipus and "
-                        "BIZONYLAT = :bizonylat and VERZIO = :verzio Order By TETELSOR");
-    lines.setParam("tipus", tipus);
-    lines.setParam("bizonylat", bizonylat);
-    lines.setParam("verzio", verzio);
-    lines.open();
-    struct Line {
-        int lineNo;
-        std::string article, warehouse;
-    };
-    std::vector<Line> rows;
-    while (lines.fetch())
-        rows.push_back({static_cast<int>(lines.value(0).asInteger()),
-                        text::trim(lines.value(1).asString()), lines.value(2).asString()});
-    lines.close();
-    for (const Line& line : rows) {
-        if (line.article.empty()) continue;
-        if (rebuild)
-            core::RebuildBookStock(td, line.article, line.article, line.warehouse, "", "KESZLET",
-                                   "", "");
-        else
-            core::PostLineToStock(td, tipus, number, bizonylat, stockDate, 1, line.lineNo,
-                                  -type.BookSign, type);
-    }
+                      int verzio, const core::StockPostingType& type) {
+    if (type.Booked) core::RebuildArticlesOfDocument(td, tipus, bizonylat, verzio);
 }
 
 void bookCashVoucher(core::Td& td, const std::string& tipus, const std::string& payMode,
@@ -232,12 +207,12 @@ std::string writeStorno(core::Td& td, const std::string& tipus, const std::strin
         number = core::NextDocNumber(td, sequence, tipus, serial, true, true, true, 0);
         if (number == core::NoDocNumber) return number;
     }
-    const std::string stockDate = copyHeader(td, tipus, bizonylat, verzio, number, serial);
+    copyHeader(td, tipus, bizonylat, verzio, number, serial);
     copyRows(td, "FORGSOR", kLineKeys, tipus, bizonylat, verzio, number);
     copyRows(td, "FORGVEG", kVersionKeys, tipus, bizonylat, verzio, number);
     markCancelled(td, tipus, bizonylat, verzio, number);
     const core::StockPostingType type = core::ReadStockPostingType(td, tipus);
-    reverseBookStock(td, tipus, bizonylat, verzio, number, stockDate, type);
+    reverseBookStock(td, tipus, bizonylat, verzio, type);
     bookCashVoucher(td, tipus, payMode, number, type);
     return number;
 }

@@ -14,6 +14,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "stock/cmerleg.h"
+#include "stock/rkeszgen.h"
 
 namespace zerib::stock {
 
@@ -21,9 +22,10 @@ namespace {
 
 using documents::TStockCounters;
 
-// The lines of the working year up to the end of the period, in the order they are replayed;
-// lines replaced by a correction count too. No lower date bound: a line dated in the previous
-// year belongs to the year's book stock as well.
+// The lines of the working year up to the end of the period, in the order the book-stock
+// replay takes them, less the lines replaced by a correction, as the replay leaves them out.
+// No lower date bound: a line dated in the previous year belongs to the year's book stock as
+// well.
 constexpr const char* kLineSelect =
     "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, F.ALAPBIZSZ, F.BIZKELT, F.BIZTIME, "
     "S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.NETTOAR2, S.ATLAGAR, "
@@ -32,9 +34,9 @@ constexpr const char* kLineSelect =
     "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Join ARU A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G "
     "On G.KOD = A.CSOPORT1 Where F.EV = :ev and F.AKTIV = 'I' and F.STORNOJEL = 'N' and "
-    "B.KONYVELNI = 'I' and F.TELJKELT <= :datumig";
-constexpr const char* kLineOrder =
-    " Order By S.ARUKOD, S.RAKTAR, F.TELJKELT, F.BIZKELT, F.BIZTIME, S.TETELSOR";
+    "B.KONYVELNI = 'I' and F.TELJKELT <= :datumig and (S.HELYESBITO is null or "
+    "S.HELYESBITO <> 'M')";
+const std::string kLineOrder = std::string(" Order By S.ARUKOD, S.RAKTAR, ") + kReplayLineOrder;
 
 constexpr const char* kArticleSelect =
     "Select A.NEV, A.NEV2, A.M_EGYSEG, G.CSOPORT, A.CSOPORT1, A.CSOPORT2, G.NEV As CSOPORTNEV, "

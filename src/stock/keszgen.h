@@ -31,9 +31,10 @@ struct RecomputeOptions {
 };
 
 // Replays the article's booked lines (Warehouse empty: in every warehouse) from the year of the
-// own company on, lines replaced by a correction included, writing each line's average and
-// cost price back; rows of the article without lines are set to their opening values.
-// ArticleKind is passed by the callers and not used. One unit of work, as the recount.
+// own company on, as the book-stock rebuild replays them (the same lines, order and rule, so
+// both leave the same figures), writing each line's average and cost price back; rows of the
+// article without lines are set to their opening values. ArticleKind is passed by the callers
+// and not used. One unit of work, as the recount.
 void RecomputeArticleStock(core::Td& td, std::string_view ArticleCode, std::string_view ArticleKind,
                            std::string_view Warehouse, const RecomputeOptions& options = {});
 

@@ -1,10 +1,10 @@
 #include "rkeszgen.h"
 
+#include <map>
 #include <string>
 
 #include "core/dat.h"
 #include "core/sqlname.h"
-#include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -19,21 +19,31 @@ using documents::TStockCounters;
 using enum TStockCounters::Index;
 
 // The lines that count in the book stock, with the columns of their header, type and article
-// kind that the rebuild's posting rule reads. Lines of an article without an ARU row or with
-// a kind missing from SZ_JELLEG are not replayed.
+// kind that the posting rule reads. Lines of an article without an ARU row or with a kind
+// missing from SZ_JELLEG are not replayed.
 constexpr const char* kLineColumns =
     "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, F.ALAPBIZSZ, F.BIZKELT, F.BIZTIME, "
-    "S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.ATLAGAR, B.VEVOI, B.SZALLITOI, "
-    "B.EGYEB, B.TARTOZIK, B.KODPARJA, B.KKESZLET, J.KESZLETES";
+    "S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.NETTOAR2, S.ATLAGAR, "
+    "S.HELYESBITO, B.VEVOI, B.SZALLITOI, B.EGYEB, B.TARTOZIK, B.KODPARJA, B.KKESZLET, "
+    "B.PARCSINAL, J.KESZLETES";
 constexpr const char* kLineSource =
     "From FORGFEJ F Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "
     "S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS Join ARU A On A.KOD = S.ARUKOD "
     "Join SZ_JELLEG J On J.KOD = A.JELLEG";
 constexpr const char* kLineCondition =
-    "Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and F.EV = :ev and B.KONYVELNI = 'I' and "
+    "Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
     "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
-constexpr const char* kLineOrder =
-    "Order By S.ARUKOD, S.RAKTAR, F.TELJKELT, F.BIZKELT, F.BIZTIME, S.TETELSOR";
+
+// The opening average of a row: its opening value over its opening quantity, else the
+// average the year-end closing kept for it. Never the current average, which the replay
+// itself rewrites: a replay depends on the opening figures and the lines alone.
+std::string openingAverage(const core::Td& td) {
+    return td.HasOpeningAvgPrice
+               ? "Case When Coalesce(NYITOMENNY, 0) <> 0 and Coalesce(NYITOERT, 0) <> 0 Then "
+                 "NYITOERT / NYITOMENNY Else Coalesce(NYATLAGAR, 0) End"
+               : "Case When Coalesce(NYITOMENNY, 0) <> 0 Then NYITOERT / NYITOMENNY Else "
+                 "Coalesce(ATLAGAR, 0) End";
+}
 
 // The filter on the article code and warehouse columns of a table aliased line or row, the
 // group always on the article's CSOPORT1 (alias A).
@@ -63,20 +73,20 @@ void bindAll(db::Statement& s, const SqlFilter& f) {
     for (const auto& [name, value] : f.params) s.setParam(name, value);
 }
 
-// Step one of the rebuild: every matching row whose article exists starts again from its
-// opening values; rows without lines stay so. The update also locks the rows until the
-// rebuild's transaction ends, so two rebuilds of one row follow each other.
-void resetRows(core::Td& td, const std::string& table, std::string_view ArticleFrom,
-               std::string_view ArticleTo, std::string_view Warehouse, std::string_view Groups) {
+// Every matching row whose article exists starts again from its opening values; rows without
+// lines stay so. The update also locks the rows until the replay's transaction ends, so two
+// replays of one row follow each other.
+void resetRows(core::Td& td, const std::string& table, const BookStockReplay& r) {
     // The row's own conditions stand outside the article test, where the table's key serves
     // them: inside it every row of the table was read for a rebuild of one article.
-    const SqlFilter rows = buildFilter("K", ArticleFrom, ArticleTo, Warehouse, {});
-    const SqlFilter groups = buildFilter("K", {}, {}, {}, Groups);
+    const SqlFilter rows = buildFilter("K", r.ArticleFrom, r.ArticleTo, r.Warehouse, {});
+    const SqlFilter groups = buildFilter("K", {}, {}, {}, r.Groups);
     db::Statement reset(
         td.db1, "Update " + table +
-                    " K Set ZAROMENNY = NYITOMENNY, ZAROERT = NYITOERT, ELABE = 0, TULELAD = 0, "
-                    "BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, ELADERT = 0, EGYEBMENNY = 0, "
-                    "EGYEBERT = 0 Where 1 = 1" +
+                    " K Set ZAROMENNY = NYITOMENNY, ZAROERT = NYITOERT, ATLAGAR = " +
+                    openingAverage(td) +
+                    ", ELABE = 0, TULELAD = 0, BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, "
+                    "ELADERT = 0, EGYEBMENNY = 0, EGYEBERT = 0 Where 1 = 1" +
                     rows.conditions + " and Exists (Select 1 From ARU A Where A.KOD = K.ARUKOD" +
                     groups.conditions + ")");
     bindAll(reset, rows);
@@ -84,29 +94,34 @@ void resetRows(core::Td& td, const std::string& table, std::string_view ArticleF
     reset.execute();
 }
 
-struct StockRow {
+struct Warehouse {
     bool found = false;
-    double opening = 0, openingValue = 0, average = 0;
+    TStockCounters counters;
 };
 
-StockRow readRow(core::Td& td, const std::string& table, const std::string& article,
-                 const std::string& warehouse) {
+// The counters of a row as the reset left it: the opening figures and the opening average.
+Warehouse openRow(core::Td& td, const std::string& table, const std::string& article,
+                  const std::string& warehouse) {
     db::Statement s(td.db1, "Select NYITOMENNY, NYITOERT, ATLAGAR From " + table +
                                 " Where ARUKOD = :arukod and RAKTAR = :raktar");
     s.setParam("arukod", article);
     s.setParam("raktar", warehouse);
     s.open();
-    StockRow row;
+    Warehouse w;
     if (s.fetch()) {
-        row = {true, s.value(0).asDouble(), s.value(1).asDouble(), s.value(2).asDouble()};
+        w.found = true;
+        const double average = s.value(2).asDouble();
+        documents::InitStockCounters(w.counters, s.value(0).asDouble(), s.value(1).asDouble(),
+                                     average);
+        w.counters[ATLAGAR] = average;
         s.close();
     }
-    return row;
+    return w;
 }
 
 void writeRow(core::Td& td, const std::string& table, const std::string& article,
-              const std::string& warehouse, bool insert, const TStockCounters& Rec) {
-    if (insert) {
+              const std::string& warehouse, const Warehouse& w) {
+    if (!w.found) {
         db::Statement ins(td.db1,
                           "Insert Into " + table + " (RAKTAR, ARUKOD) Values (:raktar, :arukod)");
         ins.setParam("raktar", warehouse);
@@ -120,7 +135,7 @@ void writeRow(core::Td& td, const std::string& table, const std::string& article
     }
     db::Statement update(td.db1, sql + " Where ARUKOD = :arukod and RAKTAR = :raktar");
     for (std::size_t i = ZAROMENNY; i <= EGYEBERT; ++i)
-        update.setParam(documents::kStockCounterColumns[i], Rec[i]);
+        update.setParam(documents::kStockCounterColumns[i], w.counters[i]);
     update.setParam("arukod", article);
     update.setParam("raktar", warehouse);
     update.execute();
@@ -132,45 +147,63 @@ std::string trimmedField(const db::Dataset& d, const char* column) {
 
 }  // namespace
 
-void RebuildBookStock(core::Td& td, std::string_view ArticleFrom, std::string_view ArticleTo,
-                      std::string_view Warehouse, std::string_view Groups, std::string_view Table,
-                      std::string_view DateFrom, std::string_view DateTo) {
-    const std::string table = core::checkedSqlName(text::trim(Table));
-    const std::string dateFrom = text::trim(DateFrom), dateTo = text::trim(DateTo);
+void ReplayBookStock(core::Td& td, const BookStockReplay& r) {
+    const std::string table = core::checkedSqlName(text::trim(r.Table));
     documents::Td2 d2(td);
 
     db::Transaction tx(td.db1);
-    resetRows(td, table, ArticleFrom, ArticleTo, Warehouse, Groups);
+    resetRows(td, table, r);
 
-    SqlFilter lineFilter = buildFilter("S", ArticleFrom, ArticleTo, Warehouse, Groups);
+    SqlFilter lineFilter = buildFilter("S", r.ArticleFrom, r.ArticleTo, r.Warehouse, r.Groups);
+    const std::string dateFrom = text::trim(r.DateFrom), dateTo = text::trim(r.DateTo);
     if (!dateFrom.empty() && !dateTo.empty()) {
         lineFilter.add("F.TELJKELT between :datumtol and :datumig");
         lineFilter.bind("datumtol", db::Value(dateFrom));
         lineFilter.bind("datumig", db::Value(dateTo));
     }
+    lineFilter.add(r.FromYearOn ? "F.EV >= :ev" : "F.EV = :ev");
+    lineFilter.bind("ev", db::Value(text::trim(r.Year)));
     db::Query lines(td.db1, "q_rkeszgen");
-    lines.SQL().Assign(
-        {kLineColumns, kLineSource, kLineCondition + lineFilter.conditions, kLineOrder});
-    lines.ParamByName("ev").SetAsString(td.WorkingYear);
+    lines.SQL().Assign({kLineColumns, kLineSource, kLineCondition + lineFilter.conditions,
+                        std::string("Order By S.ARUKOD, ") + kReplayLineOrder});
     for (const auto& [name, value] : lineFilter.params) lines.ParamByName(name).SetValue(value);
     lines.Open();
+    if (r.OnSelected) r.OnSelected(lines.RecordCount());
 
+    // An article's warehouses are replayed together, in the order of time, so the receiving
+    // side of a transfer finds the cost its sending side has just recorded.
     lines.First();
     while (!lines.Eof()) {
         const std::string article = trimmedField(lines, "ARUKOD");
-        const std::string warehouse = trimmedField(lines, "RAKTAR");
-        const StockRow row = readRow(td, table, article, warehouse);
-        TStockCounters Rec;
-        documents::InitStockCounters(Rec, row.opening, row.openingValue, row.average);
-        while (!lines.Eof() && trimmedField(lines, "ARUKOD") == article &&
-               trimmedField(lines, "RAKTAR") == warehouse) {
-            d2.PostLineToCountersV2(lines, Rec);
+        std::map<std::string, Warehouse> warehouses;
+        while (!lines.Eof() && trimmedField(lines, "ARUKOD") == article) {
+            const std::string warehouse = trimmedField(lines, "RAKTAR");
+            auto it = warehouses.find(warehouse);
+            if (it == warehouses.end())
+                it = warehouses.emplace(warehouse, openRow(td, table, article, warehouse)).first;
+            d2.PostLineToCounters(lines, it->second.counters, true);
+            if (r.OnPosted) r.OnPosted(lines, it->second.counters);
             lines.Next();
         }
-        writeRow(td, table, article, warehouse, !row.found, Rec);
+        for (const auto& [warehouse, w] : warehouses) writeRow(td, table, article, warehouse, w);
     }
     lines.Close();
     tx.commit();
+}
+
+void RebuildBookStock(core::Td& td, std::string_view ArticleFrom, std::string_view ArticleTo,
+                      std::string_view Warehouse, std::string_view Groups, std::string_view Table,
+                      std::string_view DateFrom, std::string_view DateTo) {
+    BookStockReplay r;
+    r.ArticleFrom = ArticleFrom;
+    r.ArticleTo = ArticleTo;
+    r.Warehouse = Warehouse;
+    r.Groups = Groups;
+    r.Table = Table;
+    r.DateFrom = DateFrom;
+    r.DateTo = DateTo;
+    r.Year = td.WorkingYear;
+    ReplayBookStock(td, r);
 }
 
 }  // namespace zerib::stock

@@ -299,7 +299,7 @@ struct RebuildCall {
     bool operator==(const RebuildCall&) const = default;
 };
 
-TEST_F(StockPostingTest, PostDocumentToStockRebuildsEachArticleAndWarehouseOnce) {
+TEST_F(StockPostingTest, PostDocumentToStockRebuildsEachArticleOnceInAllItsWarehouses) {
     const std::vector<StockLine> lines = {{"A001", "1", 1, 3100, 0},
                                           {"A001", "1", 2, 3100, 0},
                                           {"A001", "3", 1, 3100, 0},
@@ -316,8 +316,7 @@ TEST_F(StockPostingTest, PostDocumentToStockRebuildsEachArticleAndWarehouseOnce)
     } cases[] = {
         {"EBN",
          true,
-         {{"A001", "A001", "1", "", "KESZLET", "", "", true},
-          {"A001", "A001", "3", "", "KESZLET", "", "", true}}},
+         {{"A001", "A001", "", "", "KESZLET", "", "", true}}},
         {"EBS", true, {}},
         {"EBN", false, {}},
     };

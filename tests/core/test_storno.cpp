@@ -292,7 +292,7 @@ std::vector<StornoCase> stornoCases() {
     // A sale: the copy under a new number of the type's counter, the original marked, the
     // stock posted back at the opposite sign.
     cases.push_back(
-        {"SalePostedBack",
+        {"SaleReplayed",
          Doc{},
          1,
          {0},
@@ -335,14 +335,14 @@ std::vector<StornoCase> stornoCases() {
                              "COALESCE(ATAD, -1) FROM FORGVEG WHERE BIZONYLAT = '" +
                              number + "'"),
                        "KK 500 0");
-             // The storno's lines go into the book stock at the opposite sign of a sale (the
-             // demo's 40 and 100, the sale itself not posted here); the triggers give back
-             // the quantities on hand the sale's lines took.
-             EXPECT_EQ(t.keszlet("ZAROMENNY", "A001"), 44);
-             EXPECT_EQ(t.keszlet("ZAROMENNY", "B001"), 110);
+             // The sale and its storno both leave the book stock: each article of the sale is
+             // replayed in all its warehouses (the recorded rebuild changes nothing here); the
+             // triggers give back the quantities on hand the sale's lines took.
+             EXPECT_EQ(t.rebuilt, (Lines{"A001-A001  KESZLET", "B001-B001  KESZLET"}));
+             EXPECT_EQ(t.keszlet("ZAROMENNY", "A001"), 40);
+             EXPECT_EQ(t.keszlet("ZAROMENNY", "B001"), 100);
              EXPECT_EQ(t.keszlet("RAKTARON", "A001"), 40);
              EXPECT_EQ(t.keszlet("RAKTARON", "B001"), 100);
-             EXPECT_TRUE(t.rebuilt.empty());
          }});
     // A correcting invoice's storno refers to the invoice it corrected.
     cases.push_back({"CorrectingInvoice",
@@ -355,7 +355,7 @@ std::vector<StornoCase> stornoCases() {
                      [](StornoTest& t, const Doc& doc, const std::string& number) {
                          EXPECT_EQ(t.header(doc, "ALAPBIZSZ", number), "26N0007");
                      }});
-    // A purchase: every line's article and warehouse rebuilt, nothing posted.
+    // A purchase: every line's article rebuilt once, in all its warehouses; nothing posted.
     cases.push_back(
         {"PurchaseRebuilt",
          docWith({}, "BBK", {{"A001", 4, 5000}, {"B002", 2, 3000}, {"A001", 1, 10, "3"}}),
@@ -365,8 +365,7 @@ std::vector<StornoCase> stornoCases() {
          true,
          Lines{},
          [](StornoTest& t, const Doc& doc, const std::string& number) {
-             EXPECT_EQ(t.rebuilt, (Lines{"A001-A001 1 KESZLET", "B002-B002 1 KESZLET",
-                                         "A001-A001 3 KESZLET"}));
+             EXPECT_EQ(t.rebuilt, (Lines{"A001-A001  KESZLET", "B002-B002  KESZLET"}));
              EXPECT_EQ(t.keszlet("ZAROMENNY", "A001"), 40);
              EXPECT_EQ(t.keszlet("RAKTARON", "A001"), 40);
              // A supplier's invoice keeps its own invoice number.

@@ -94,14 +94,14 @@ TEST_F(DocumentPostingTest, NonBookedTypePostsNothing) {
 }
 
 // A cancelled document ('X') and its storno ('S') are not posted line by line: the stock
-// subsystem recomputes each line's article in the line's warehouse.
+// subsystem recomputes each line's article in all its warehouses.
 TEST_F(DocumentPostingTest, CancelledDocumentsGoToTheRecompute) {
     for (const char* mark : {"X", "S"}) {
         recomputes.clear();
         const std::string number = std::string("C") + mark;
         storeDocument("TS-", number, {{"A001", "1", 5, 4000}, {"S001", "2", 1, 2000}}, mark);
         d2.PostStoredDocumentToStock("TS-", number, 1);
-        EXPECT_EQ(recomputes, (std::vector<Recompute>{{"A001", "I", "1"}, {"S001", "N", "2"}}))
+        EXPECT_EQ(recomputes, (std::vector<Recompute>{{"A001", "I", ""}, {"S001", "N", ""}}))
             << mark;
         test::expectCounters(test::toRecord(book("A001", "1")), kDemoA001, mark);
         EXPECT_FALSE(row("S001", "2")) << mark;

@@ -63,6 +63,7 @@ TEST_F(RebuildTest, OversoldSaleIsCostedByTheLaterReceipt) {
     EXPECT_NEAR(lineAverage("XB+", "B1", 10), 130, 1e-6);
 }
 
+// The average returns to the opening average too: a replay never starts from a stale one.
 TEST_F(RebuildTest, RowWithoutLinesReturnsToItsOpeningFigures) {
     setOpening("B001", "2", 8, 960, 120);
     exec(
@@ -72,7 +73,7 @@ TEST_F(RebuildTest, RowWithoutLinesReturnsToItsOpeningFigures) {
     expectBook("B001", "2",
                {{"ZAROMENNY", 8},
                 {"ZAROERT", 960},
-                {"ATLAGAR", 77},
+                {"ATLAGAR", 120},
                 {"ELABE", 0},
                 {"TULELAD", 0},
                 {"BESZMENNY", 0},

@@ -1,0 +1,458 @@
+// The book stock has one value whichever path computed it last: documents of the built-in
+// types are stored as the entry form stores them (numbers from the counters, the posting of
+// the document and of its pair), cancelled through the storno, modified as new versions; then
+// the rebuild of everything, the rebuild of each article and warehouse, and the recompute of
+// each article must leave every book column exactly where the postings left it. One history
+// is computed by hand; a generated one catches what hand-made ones miss.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/bizonylatszam.h"
+#include "core/stockservices.h"
+#include "core/storno.h"
+#include "documents/bizfelwrite.h"
+#include "documents/dat2.h"
+#include "documents/rkozistorno.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "stock/keszgen.h"
+#include "stock/rkeszgen.h"
+#include "stock/stockregistration.h"
+#include "stockfixture.h"
+
+namespace zerib::test {
+namespace {
+
+const char* const kBookColumns[] = {"ZAROMENNY", "ZAROERT", "ATLAGAR",   "ELABE",
+                                    "TULELAD",   "BESZMENNY", "BESZERT", "ELADMENNY",
+                                    "ELADERT",   "EGYEBMENNY", "EGYEBERT"};
+
+struct Line {
+    std::string article;
+    std::string warehouse;
+    double quantity;
+    double price;
+};
+
+using Books = std::map<std::pair<std::string, std::string>, StockRow>;
+
+class BookPathsTest : public StockTest {
+  protected:
+    BookPathsTest() {
+        td.SiteCode = "01";
+        td.LoginUserCode = "ADM";
+        if (td.DocNumberWidth <= 0) td.DocNumberWidth = 7;
+        stock::RegisterStockServices();
+    }
+
+    // The stored document's number. A transfer (MR-) names its receiving warehouse; its
+    // receiving side is written and posted after it, as the store does.
+    std::string store(const std::string& type, const std::string& monthDay,
+                      const std::vector<Line>& lines, const std::string& base = {},
+                      const std::string& receiving = {}) {
+        const std::string number = draw(type);
+        insertVersion(type, number, 1, day(monthDay), lines, base, receiving);
+        db::Transaction tx(td.db1);
+        d2.PostStoredDocumentToStock(type, number, 1);
+        if (type == "MR-") {
+            documents::WritePairedDocument(td, {type, number, 1, ""},
+                                           {"MR+", "S", false, "", "", ""});
+            d2.PostStoredDocumentToStock("MR+", number, 1);
+        }
+        tx.commit();
+        return number;
+    }
+
+    // A new version of a stored document with other lines, stored as the entry form stores
+    // one: the old version retired, the new one posted.
+    void modify(const std::string& type, const std::string& number, int version,
+                const std::string& monthDay, const std::vector<Line>& lines) {
+        db::Transaction tx(td.db1);
+        insertVersion(type, number, version, day(monthDay), lines, {}, {});
+        db::Statement retire(td.db1,
+                             "UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = :t AND BIZONYLAT = :b "
+                             "AND VERZIO < :v");
+        retire.setParam("t", type);
+        retire.setParam("b", number);
+        retire.setParam("v", version);
+        retire.execute();
+        d2.PostStoredDocumentToStock(type, number, version);
+        tx.commit();
+    }
+
+    std::string storno(const std::string& type, const std::string& number) {
+        std::string made;
+        if (type == "MR-") {
+            // Both sides under one storno number, as the stock-movement list cancels them.
+            made = documents::StornoTransferDocument(td, type, number, 1, "");
+            if (made != "-1") documents::StornoTransferDocument(td, "MR+", number, 1, made);
+            return made;
+        }
+        core::StornoDocument(td, type, number, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, made);
+        return made;
+    }
+
+    // The book columns of every stock row of the articles in play.
+    Books books() {
+        Books all;
+        for (const std::string& article : articles_)
+            for (const std::string& warehouse : {"1", "2"}) {
+                const auto r = row(article, warehouse);
+                if (!r) continue;
+                StockRow book;
+                for (const char* column : kBookColumns) book[column] = r->at(column);
+                all[{article, warehouse}] = book;
+            }
+        return all;
+    }
+
+    void expectSame(const Books& want, const std::string& path) {
+        const Books got = books();
+        ASSERT_EQ(got.size(), want.size()) << path;
+        for (const auto& [key, columns] : want)
+            for (const auto& [column, value] : columns)
+                EXPECT_NEAR(got.at(key).at(column), value, 0.005)
+                    << path << ": " << key.first << "/" << key.second << " " << column;
+    }
+
+    // Every repair path, each on the figures the postings left.
+    void expectEveryPathAgrees() {
+        const Books posted = books();
+        stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
+        expectSame(posted, "the rebuild of everything");
+        for (const std::string& article : articles_)
+            for (const std::string& warehouse : {"1", "2"})
+                stock::RebuildBookStock(td, article, article, warehouse, "", "KESZLET", "", "");
+        expectSame(posted, "the rebuild of each article and warehouse");
+        for (const std::string& article : articles_)
+            stock::RecomputeArticleStock(td, article, "E", "");
+        expectSame(posted, "the recompute of each article");
+    }
+
+    double book(const std::string& article, const std::string& warehouse,
+                const std::string& column) {
+        return row(article, warehouse).value().at(column);
+    }
+
+    double lineValue(const std::string& column, const std::string& type,
+                     const std::string& number) {
+        return std::stod(column_("SELECT " + column + " FROM FORGSOR WHERE TIPUS = '" + type +
+                                 "' AND BIZONYLAT = '" + number + "' AND TETELSOR = 10"));
+    }
+
+    std::string column_(const std::string& sql) { return column(sql).at(0); }
+
+    std::set<std::string> articles_{"A001"};
+    documents::Td2 d2{td};
+
+  private:
+    std::string draw(const std::string& type) {
+        std::string sequence = column_(
+            "SELECT COALESCE(SORSZAM, KOD) FROM SZ_BIZTIP WHERE KOD = '" + type + "'");
+        int counter = 0;
+        const std::string number =
+            core::NextDocNumber(td, sequence, type, counter, true, true, true, 0);
+        EXPECT_NE(number, core::NoDocNumber) << type;
+        return number;
+    }
+
+    void insertVersion(const std::string& type, const std::string& number, int version,
+                       const std::string& date, const std::vector<Line>& lines,
+                       const std::string& base, const std::string& receiving) {
+        db::Statement header(
+            td.db1,
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
+            "TELJKELT, BIZTIME, ALAPBIZSZ, RAKTAR, UGYFELKOD) VALUES (:t, :b, :v, 'I', 'N', "
+            ":ev, :d, :d, :ido, :alap, :raktar, 'V001')");
+        header.setParam("t", type);
+        header.setParam("b", number);
+        header.setParam("v", version);
+        header.setParam("ev", td.WorkingYear);
+        header.setParam("d", date);
+        ++clock_;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", 8 + clock_ / 3600 % 12,
+                      clock_ / 60 % 60, clock_ % 60);
+        header.setParam("ido", std::string(time));
+        header.setParam("alap", base);
+        header.setParam("raktar", receiving);
+        header.execute();
+        db::Statement line(td.db1,
+                           "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
+                           "ARUKOD, MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, :v, :n, "
+                           ":r, :a, :q, :p, 0, 'I')");
+        int lineNo = 0;
+        for (const Line& l : lines) {
+            line.setParam("t", type);
+            line.setParam("b", number);
+            line.setParam("v", version);
+            line.setParam("n", lineNo += 10);
+            line.setParam("r", l.warehouse);
+            line.setParam("a", l.article);
+            line.setParam("q", l.quantity);
+            line.setParam("p", l.price);
+            line.execute();
+        }
+    }
+
+    core::StockServicesInstallation keepServices_{core::StockServices{}};
+    int clock_ = 0;
+};
+
+// Receipts at three prices, a sale, an oversale covered by the next receipt, a customer return
+// against the oversold sale, a transfer, a stocktaking surplus and a return to the supplier,
+// every figure worked out by hand.
+TEST_F(BookPathsTest, AHistoryComputedByHand) {
+    setOpening("A001", "1", 10, 1000, 100);
+    store("BBK", "03.01", {{"A001", "1", 10, 130}});  // 20 at 115
+    store("EBN", "03.02", {{"A001", "1", 15, 200}});  // cost 1 725; 5 left, 575
+    store("BBK", "03.03", {{"A001", "1", 20, 120}});  // 25 at 119, 2 975
+    const std::string sale = store("EBN", "03.04", {{"A001", "1", 30, 200}});
+    // 25 costed at 119 (ELABE 4 700), 5 oversold
+    store("BBK", "03.05", {{"A001", "1", 10, 125}});
+    // the 5 oversold costed at 125 (ELABE 5 325), 5 left at 125
+    const std::string back = store("VBN", "03.06", {{"A001", "1", 3, 200}}, sale);
+    // back at the sale's 119: 8 at 982, ELABE 4 968
+    const std::string transfer = store("MR-", "03.07", {{"A001", "1", 4, 0}}, {}, "2");
+    // 4 leave at 122.75 = 491 and arrive at it
+    const double surplusPrice = book("A001", "2", "ATLAGAR");
+    const std::string surplus = store("ML+", "03.08", {{"A001", "2", 1, surplusPrice}});
+    store("SBK", "03.09", {{"A001", "1", 1, 125}});  // 3 left at 366
+
+    EXPECT_NEAR(lineValue("NETTOAR2", "VBN", back), 119, 1e-9) << "the return's cost";
+    EXPECT_NEAR(lineValue("NETTOAR2", "MR+", transfer), 122.75, 1e-9) << "the transfer's cost";
+    EXPECT_NEAR(surplusPrice, 122.75, 1e-9);
+    EXPECT_NEAR(lineValue("NETTOAR2", "ML+", surplus), 122.75, 1e-9)
+        << "the surplus is booked at the price it is valued at on its document";
+
+    const Books want = {
+        {{"A001", "1"},
+         {{"ZAROMENNY", 3},
+          {"ZAROERT", 366},
+          {"ATLAGAR", 122},
+          {"ELABE", 4968},
+          {"TULELAD", 0},
+          {"BESZMENNY", 39},
+          {"BESZERT", 4825},
+          {"ELADMENNY", 42},
+          {"ELADERT", 8400},
+          {"EGYEBMENNY", -4},
+          {"EGYEBERT", -491}}},
+        {{"A001", "2"},
+         {{"ZAROMENNY", 5},
+          {"ZAROERT", 613.75},
+          {"ATLAGAR", 122.75},
+          {"ELABE", 0},
+          {"TULELAD", 0},
+          {"BESZMENNY", 0},
+          {"BESZERT", 0},
+          {"ELADMENNY", 0},
+          {"ELADERT", 0},
+          {"EGYEBMENNY", 5},
+          {"EGYEBERT", 613.75}}},
+    };
+    expectSame(want, "the postings");
+    // Opening value + purchases + other movements - cost of sales = closing value.
+    EXPECT_NEAR(1000 + 4825 - 491 - 4968, 366, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// A transfer of the built-in types arrives at the sender's average: 8 at 120 is 960 on both
+// sides, also after every repair (the year-end closing recomputes every article).
+TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
+    setOpening("A001", "1", 10, 1200, 120);
+    const std::string number = store("MR-", "04.01", {{"A001", "1", 8, 0}}, {}, "2");
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 960, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "EGYEBERT"), -960, 1e-9);
+    EXPECT_NEAR(lineValue("NETTOAR2", "MR+", number), 120, 1e-9);
+    EXPECT_EQ(column_("SELECT PARCSINAL FROM SZ_BIZTIP WHERE KOD = 'MR+'"), "S");
+    EXPECT_EQ(column_("SELECT PARCSINAL FROM SZ_BIZTIP WHERE KOD = 'MB+'"), "S");
+    expectEveryPathAgrees();
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 960, 1e-9);
+
+    // Its storno takes both sides back.
+    ASSERT_NE(storno("MR-", number), "-1");
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 1200, 1e-9);
+    EXPECT_NEAR(book("A001", "2", "ZAROMENNY"), 0, 1e-9);
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 0, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// The storno of a sale gives its goods back at the cost they left at: nothing of the sale
+// stays in the cost of goods sold.
+TEST_F(BookPathsTest, TheStornoOfASaleLeavesNoCostOfSales) {
+    setOpening("A001", "1", 10, 1000, 100);
+    store("BBK", "05.01", {{"A001", "1", 10, 130}});
+    const std::string sale = store("EBN", "05.02", {{"A001", "1", 15, 200}});
+    store("BBK", "05.03", {{"A001", "1", 20, 120}});
+    ASSERT_NE(storno("EBN", sale), core::NoDocNumber);
+
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 40, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 4700, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELABE"), 0, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELADMENNY"), 0, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// A stored document modified as a new version counts once: the old version's posting goes.
+TEST_F(BookPathsTest, AModifiedDocumentCountsOnce) {
+    setOpening("A001", "1", 40, 4000, 100);
+    const std::string receipt = store("BBK", "06.01", {{"A001", "1", 10, 130}});
+    modify("BBK", receipt, 2, "06.01", {{"A001", "1", 8, 130}});
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 48, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 5040, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "BESZMENNY"), 8, 1e-9);
+
+    const std::string sale = store("EBN", "06.02", {{"A001", "1", 2, 200}});
+    modify("EBN", sale, 2, "06.02", {{"A001", "1", 1, 200}});
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 47, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELADMENNY"), 1, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELABE"), 105, 1e-9);
+
+    // A modified sale that moves another article takes the first one's posting back too.
+    articles_.insert("A002");
+    setOpening("A002", "1", 5, 500, 100);
+    const std::string other = store("EBN", "06.03", {{"A001", "1", 1, 200}});
+    modify("EBN", other, 2, "06.03", {{"A002", "1", 1, 200}});
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 47, 1e-9);
+    EXPECT_NEAR(book("A002", "1", "ZAROMENNY"), 4, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// A document dated before a movement already booked is posted where the replay puts it.
+TEST_F(BookPathsTest, ABackDatedReceiptCostsTheLaterSale) {
+    setOpening("A001", "1", 10, 1000, 100);
+    store("EBN", "07.10", {{"A001", "1", 5, 200}});
+    store("BBK", "07.01", {{"A001", "1", 10, 200}});
+    // replayed: 20 at 150 after the receipt, then 5 sold at 150
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 15, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 2250, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELABE"), 750, 1e-9);
+    EXPECT_NEAR(lineValue("ATLAGAR", "EBN", column_("SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE "
+                                                    "TIPUS = 'EBN'")),
+                150, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// A generated history: receipts, sales (oversold too), returns against sales, returns to the
+// supplier, transfers both ways, stocktaking differences, stornos of each kind, modified
+// documents and back-dated ones, over three articles and two warehouses.
+TEST_F(BookPathsTest, AGeneratedHistoryAgreesOnEveryPath) {
+    const unsigned seed = 20261213;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    const std::vector<std::string> articles = {"A001", "A002", "B001"};
+    articles_.insert(articles.begin(), articles.end());
+    for (const std::string& a : articles) {
+        setOpening(a, "1", pick(0, 20), 0, 0);
+        exec("UPDATE KESZLET SET NYITOERT = NYITOMENNY * 100, ZAROERT = NYITOMENNY * 100, "
+             "ATLAGAR = 100, NYATLAGAR = 100 WHERE ARUKOD = '" +
+             a + "'");
+    }
+
+    struct Stored {
+        std::string type, number, article, warehouse;
+        int quantity;
+        int version = 1;
+        bool cancelled = false;
+    };
+    std::vector<Stored> stored;
+    int dayNo = 0;
+    const auto date = [&](bool backDated) {
+        const int d = backDated ? std::max(0, dayNo - pick(1, 20)) : dayNo;
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d.%02d", 1 + d / 28, 1 + d % 28);
+        return std::string(text);
+    };
+    const auto open = [&](const std::string& type) {
+        std::vector<Stored*> found;
+        for (Stored& s : stored)
+            if (s.type == type && !s.cancelled) found.push_back(&s);
+        return found;
+    };
+
+    for (int step = 0; step < 240; ++step) {
+        if (pick(0, 2) == 0 && dayNo < 300) ++dayNo;
+        const std::string a = articles[pick(0, 2)];
+        const std::string w = pick(0, 2) == 0 ? "2" : "1";
+        const bool backDated = pick(0, 14) == 0;
+        const int kind = pick(0, 99);
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step % 20 == 19) expectEveryPathAgrees();
+        if (kind < 30) {
+            const int q = pick(1, 20);
+            stored.push_back({"BBK", store("BBK", date(backDated), {{a, w, double(q),
+                                                                     double(pick(80, 150))}}),
+                              a, w, q});
+        } else if (kind < 58) {
+            const int q = pick(1, 15);
+            stored.push_back({"EBN", store("EBN", date(backDated), {{a, w, double(q), 200}}), a,
+                              w, q});
+        } else if (kind < 66) {
+            auto sales = open("EBN");
+            if (sales.empty()) continue;
+            Stored& s = *sales[pick(0, int(sales.size()) - 1)];
+            if (s.quantity < 2) continue;
+            const int q = pick(1, s.quantity / 2);
+            s.quantity -= q;
+            store("VBN", date(false), {{s.article, s.warehouse, double(q), 200}}, s.number);
+        } else if (kind < 70) {
+            store("SBK", date(false), {{a, w, double(pick(1, 3)), double(pick(90, 140))}});
+        } else if (kind < 80) {
+            const std::string to = w == "1" ? "2" : "1";
+            const int q = pick(1, 6);
+            stored.push_back({"MR-", store("MR-", date(backDated), {{a, w, double(q), 0}}, {}, to),
+                              a, w, q});
+        } else if (kind < 84) {
+            const std::string type = pick(0, 1) == 0 ? "ML+" : "ML-";
+            const auto r = row(a, w);
+            const double price = r ? r->at("ATLAGAR") : 0;
+            store(type, date(false), {{a, w, double(pick(1, 2)), price}});
+        } else if (kind < 92) {
+            std::vector<Stored*> candidates;
+            for (const char* type : {"BBK", "EBN", "MR-"})
+                for (Stored* s : open(type))
+                    if (s->version == 1) candidates.push_back(s);
+            if (candidates.empty()) continue;
+            Stored& s = *candidates[pick(0, int(candidates.size()) - 1)];
+            // A sale with returns against it is not cancelled here.
+            if (s.type == "EBN" &&
+                column_("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'VBN' AND ALAPBIZSZ = '" +
+                        s.number + "'") != "0")
+                continue;
+            ASSERT_NE(storno(s.type, s.number), "-1") << s.type << " " << s.number;
+            s.cancelled = true;
+        } else {
+            std::vector<Stored*> candidates;
+            for (const char* type : {"BBK", "EBN"})
+                for (Stored* s : open(type)) candidates.push_back(s);
+            if (candidates.empty()) continue;
+            Stored& s = *candidates[pick(0, int(candidates.size()) - 1)];
+            if (column_("SELECT COUNT(*) FROM FORGFEJ WHERE ALAPBIZSZ = '" + s.number +
+                        "' AND TIPUS = 'VBN'") != "0")
+                continue;
+            s.quantity = pick(1, 12);
+            s.version += 1;
+            modify(s.type, s.number, s.version, date(false),
+                   {{s.article, s.warehouse, double(s.quantity), s.type == "BBK" ? 111.0 : 200}});
+        }
+    }
+    expectEveryPathAgrees();
+}
+
+}  // namespace
+}  // namespace zerib::test
