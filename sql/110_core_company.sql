@@ -200,3 +200,14 @@ CREATE TABLE SORSZAM (
   FOGLALT   VARCHAR(30),
   CONSTRAINT PK_SORSZAM PRIMARY KEY (FAJTA, EV, TELEPHELY)
 );
+
+-- The steps of a year-end closing that have finished, one row each, written in the step's
+-- own transaction: a closing started again goes on after the last finished step and never
+-- runs one twice. EV is the year being closed.
+CREATE TABLE EVZARAS (
+  EV     VARCHAR(4) NOT NULL,
+  LEPES  SMALLINT NOT NULL,
+  MIKOR  VARCHAR(19),
+  JUZER  VARCHAR(10),
+  CONSTRAINT PK_EVZARAS PRIMARY KEY (EV, LEPES)
+);

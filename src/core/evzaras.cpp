@@ -1,17 +1,22 @@
 #include "evzaras.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
+#include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/evzarassteps.h"
 #include "core/stockservices.h"
+#include "core/usermessage.h"
 #include "core/yearfiles.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::core {
@@ -33,6 +38,12 @@ constexpr const char* kOpenSessions =
 constexpr const char* kUnsentQueue =
     "select count(*) DARAB from texport where kuldid is null or kuldid=''";
 constexpr const char* kOpenStocktakings = "select count(*) DARAB from LELVEZ where ALLAPOT <> 'L'";
+constexpr const char* kCreateYearEndLog =
+    "CREATE TABLE EVZARAS (EV VARCHAR(4) NOT NULL, LEPES SMALLINT NOT NULL, MIKOR VARCHAR(19), "
+    "JUZER VARCHAR(10), CONSTRAINT PK_EVZARAS PRIMARY KEY (EV, LEPES))";
+constexpr const char* kFinishedSteps = "select EV, LEPES from EVZARAS order by EV, LEPES";
+constexpr const char* kRecordStep =
+    "insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, :lepes, :mikor, :juzer)";
 
 struct Article {
     std::string code;
@@ -114,7 +125,8 @@ bool copyDatabase(Td& td, const std::string& folder) {
 // go off in transactions of their own before the documents are touched, and on again whatever
 // happens to them.
 void retireAndCarry(Td& td, const YearEndTypeLists& types, const std::string& year,
-                    const std::string& nextYear, int& step, const YearEndProgress& progress) {
+                    const std::string& nextYear, int& step, const YearEndProgress& progress,
+                    const std::function<void()>& atEnd) {
     const bool withQueue = td.TableExists("TEXPORT");
     try {
         yearend::SetStockTriggers(td.db1, false);
@@ -125,6 +137,7 @@ void retireAndCarry(Td& td, const YearEndTypeLists& types, const std::string& ye
                                     [&](const std::string& part) {
                                         progress.step("6. Bizonylatok aktualizálása: " + part);
                                     });
+            atEnd();
         });
     } catch (...) {
         try {
@@ -137,8 +150,10 @@ void retireAndCarry(Td& td, const YearEndTypeLists& types, const std::string& ye
     yearend::SetStockTriggers(td.db1, true);
 }
 
+// atEnd runs in the same transaction after the last article.
 void forEachArticle(Td& td, const YearEndProgress& progress,
-                    const std::function<void(const Article&)>& work) {
+                    const std::function<void(const Article&)>& work,
+                    const std::function<void()>& atEnd) {
     const std::vector<Article> articles = readArticles(td);
     const int total = static_cast<int>(articles.size());
     progress.progress(0, total);
@@ -147,7 +162,28 @@ void forEachArticle(Td& td, const YearEndProgress& progress,
             work(articles[static_cast<std::size_t>(i)]);
             progress.progress(i + 1, total);
         }
+        atEnd();
     });
+}
+
+std::string stepList(const std::vector<int>& steps) {
+    std::string text;
+    for (const int step : steps) text += (text.empty() ? "" : ", ") + std::to_string(step) + ".";
+    return text;
+}
+
+bool contains(const std::vector<int>& steps, int step) {
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+// Inside the step's transaction, so the record stands or falls with the step.
+void recordStep(Td& td, const std::string& year, int step) {
+    db::Statement s(td.db1, kRecordStep);
+    s.setParam("ev", year);
+    s.setParam("lepes", step);
+    s.setParam("mikor", TodayText() + " " + text::formatDateTime("hh:nn:ss", text::now()));
+    s.setParam("juzer", td.LoginUserCode.substr(0, 10));
+    s.execute();
 }
 
 }  // namespace
@@ -181,7 +217,39 @@ std::string DefaultClosedYearFolder(const Td& td) {
     return fs::path(YearCopyPath(td.db1.settings().database, value)).parent_path().string();
 }
 
+YearEndState ReadYearEndState(Td& td) {
+    YearEndState state;
+    state.Year = text::trim(td.WorkingYear);
+    if (!td.TableExists("EVZARAS")) return state;
+    std::map<std::string, std::vector<int>> closings;
+    db::Statement s(td.db1, kFinishedSteps);
+    s.open();
+    while (s.fetch())
+        closings[text::trim(s.value(0).asString())].push_back(
+            static_cast<int>(s.value(1).asInteger()));
+    for (const auto& [year, done] : closings) {
+        if (contains(done, kYearEndSteps)) continue;
+        // The first unfinished closing is the one to go on with, in its year or, once its
+        // year switch is done, in the next.
+        const bool switched = contains(done, 9);
+        const std::string goesOnIn = switched ? NextYearOf(year) : year;
+        if (goesOnIn == state.Year) {
+            state.Year = year;
+            state.Done = done;
+        } else {
+            state.Refusal = "A(z) " + year + ". év zárása nem fejeződött be (kész lépések: " +
+                            stepList(done) + "). A zárást a(z) " + goesOnIn +
+                            ". munkaévben kell folytatni!";
+        }
+        return state;
+    }
+    if (closings.contains(state.Year))
+        state.Refusal = "A(z) " + state.Year + ". év már le van zárva.";
+    return state;
+}
+
 std::string YearEndBlocker(Td& td) {
+    if (YearEndState state = ReadYearEndState(td); !state.Refusal.empty()) return state.Refusal;
     const StockServices& stock = stockServices();
     if (!stock.RecountQuantityCounters || !stock.RecomputeArticleStock)
         return "A készlet ellenőrzés nem érhető el, az évet nem lehet lezárni!";
@@ -201,62 +269,96 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
                                 const YearEndProgress& progress) {
     int step = 0;
     try {
-        const std::string year = text::trim(td.WorkingYear);
+        const YearEndState state = ReadYearEndState(td);
+        if (!state.Refusal.empty()) {
+            showUserMessage(state.Refusal);
+            return {YearEndOutcome::Failed, 0, state.Refusal};
+        }
+        if (!td.TableExists("EVZARAS")) td.db1.executeImmediate(kCreateYearEndLog);
+        const std::string year = state.Year;
         const std::string nextYear = NextYearOf(year);
         const YearEndTypeLists types = ReadYearEndTypeLists(td);
+        // A step finished by an earlier start is only named; the others record themselves in
+        // their own transaction.
+        const auto due = [&](int number, const std::string& name) {
+            step = number;
+            const bool finished = contains(state.Done, number);
+            progress.step(finished ? name + " – már elkészült" : name);
+            return !finished;
+        };
+        const auto record = [&td, &year](int number) {
+            return [&td, &year, number] { recordStep(td, year, number); };
+        };
 
-        step = 1;
-        if (!options.SkipStockRepair) {
-            progress.step("1. Készlet ellenőrzés és javítás");
-            forEachArticle(td, progress, [&td](const Article& a) {
-                RecountQuantityCounters(td, a.code, "");
-                RecomputeArticleStock(td, a.code, a.kind, "");
+        if (due(1, "1. Készlet ellenőrzés és javítás")) {
+            if (options.SkipStockRepair)
+                inTransaction(td, record(1));
+            else
+                forEachArticle(
+                    td, progress,
+                    [&td](const Article& a) {
+                        RecountQuantityCounters(td, a.code, "");
+                        RecomputeArticleStock(td, a.code, a.kind, "");
+                    },
+                    record(1));
+        }
+
+        if (due(2, "2. Lezárt év sorszám zárás"))
+            inTransaction(td, [&] {
+                yearend::LockCounters(td.db1, year);
+                recordStep(td, year, 2);
+            });
+
+        // The copy is the year after steps 1 and 2: made once, never replaced by a later start.
+        if (due(3, "3. Lezárt év adatbázis másolás")) {
+            if (!copyDatabase(td, options.ClosedYearFolder))
+                return {YearEndOutcome::StoppedForBackup, step};
+            inTransaction(td, record(3));
+        }
+
+        if (due(4, "4. Nyitó készlet generálás...")) {
+            const yearend::StockColumns columns = yearend::ReadStockColumns(td);
+            std::int64_t deleted = 0;
+            inTransaction(td, [&] {
+                deleted = yearend::MakeOpeningStock(td.db1, columns, options.DeleteZeroStock);
+                recordStep(td, year, 4);
+            });
+            if (options.DeleteZeroStock)
+                progress.step("4. Nyitó készlet generálás... Törölt készlet sorok: " +
+                              std::to_string(deleted));
+        }
+
+        if (due(5, "5. Idei bizonylatok lezárása...")) {
+            retireAndCarry(td, types, year, nextYear, step, progress, [&] {
+                recordStep(td, year, 5);
+                recordStep(td, year, 6);
             });
         }
 
-        step = 2;
-        progress.step("2. Lezárt év sorszám zárás");
-        inTransaction(td, [&] { yearend::LockCounters(td.db1, year); });
+        if (due(7, "7. Adatexport tábla ürítése"))
+            inTransaction(td, [&] {
+                if (td.TableExists("TEXPORT")) yearend::EmptyExchangeQueue(td.db1);
+                recordStep(td, year, 7);
+            });
 
-        step = 3;
-        progress.step("3. Lezárt év adatbázis másolás");
-        if (!copyDatabase(td, options.ClosedYearFolder))
-            return {YearEndOutcome::StoppedForBackup, step};
+        if (due(8, "8. Leltár táblák ürítése"))
+            inTransaction(td, [&] {
+                yearend::EmptyStocktaking(td.db1);
+                recordStep(td, year, 8);
+            });
 
-        step = 4;
-        progress.step("4. Nyitó készlet generálás...");
-        const yearend::StockColumns columns = yearend::ReadStockColumns(td);
-        std::int64_t deleted = 0;
-        inTransaction(td, [&] {
-            deleted = yearend::MakeOpeningStock(td.db1, columns, options.DeleteZeroStock);
-        });
-        if (options.DeleteZeroStock)
-            progress.step("4. Nyitó készlet generálás... Törölt készlet sorok: " +
-                          std::to_string(deleted));
-
-        step = 5;
-        progress.step("5. Idei bizonylatok lezárása...");
-        retireAndCarry(td, types, year, nextYear, step, progress);
-
-        step = 7;
-        progress.step("7. Adatexport tábla ürítése");
-        if (td.TableExists("TEXPORT"))
-            inTransaction(td, [&] { yearend::EmptyExchangeQueue(td.db1); });
-
-        step = 8;
-        progress.step("8. Leltár táblák ürítése");
-        inTransaction(td, [&] { yearend::EmptyStocktaking(td.db1); });
-
-        step = 9;
-        progress.step("9. Évváltás...");
-        inTransaction(td, [&] { yearend::MoveCompanyToYear(td.db1, nextYear); });
+        if (due(9, "9. Évváltás..."))
+            inTransaction(td, [&] {
+                yearend::MoveCompanyToYear(td.db1, nextYear);
+                recordStep(td, year, 9);
+            });
         Td::ReopenQuery(td.q_ceg);
         td.WorkingYear = text::trim(td.CegValue("AKTUALISEV"));
 
-        step = 10;
-        progress.step("10. raktári készlet beállítása");
-        forEachArticle(td, progress,
-                       [&td](const Article& a) { RecountQuantityCounters(td, a.code, ""); });
+        if (due(10, "10. raktári készlet beállítása"))
+            forEachArticle(
+                td, progress, [&td](const Article& a) { RecountQuantityCounters(td, a.code, ""); },
+                record(10));
         progress.step("Végeztünk");
     } catch (...) {
         ReportException(nullptr, std::current_exception());

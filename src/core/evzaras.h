@@ -38,6 +38,22 @@ std::string NextYearOf(std::string_view workingYear);
 // working year as a sub-folder (a server database: the server's path of that folder).
 std::string DefaultClosedYearFolder(const Td& td);
 
+// Where the closings stand: the finished steps of each closing, one row each (EVZARAS, made
+// at the first closing in a database that lacks it).
+inline constexpr int kYearEndSteps = 10;
+
+struct YearEndState {
+    std::string Year;         // the year the next start closes: an unfinished closing's first
+    std::vector<int> Done;    // its finished steps, ascending
+    std::string Refusal;      // why no closing can start now, empty when one can
+    bool Resuming() const { return !Done.empty(); }
+};
+
+// An unfinished closing is taken up again: in its own year, or in the next one once its
+// year switch (step 9) is done. Refused: a year whose closing has finished ("A(z) 2026. év
+// már le van zárva."), and any year while an earlier closing is unfinished. Reads only.
+YearEndState ReadYearEndState(Td& td);
+
 // Why the closing cannot start, empty when it can: another attachment to the database (the
 // closing rewrites what others work on), the stock repairs not available, an unsent change
 // queue, a stocktaking in progress. Reads only.
@@ -64,9 +80,13 @@ enum class YearEndOutcome {
 struct YearEndResult {
     YearEndOutcome outcome = YearEndOutcome::Finished;
     int failedStep = 0;
+    std::string refusal;  // a start refused (Failed, step 0): the reason, also shown
 };
 
-// The ten steps. Every step commits on its own; steps 5 and 6 commit together, with the stock
+// The ten steps of the closing ReadYearEndState names, less those it finished before: each
+// step records itself in EVZARAS in its own transaction, so a start after a failure goes on
+// with the failed step whatever the options (the stock repair and the year copy are never
+// made twice). Every step commits on its own; steps 5 and 6 commit together, with the stock
 // triggers switched off around them and on again whatever happens. A failing step's error
 // goes to the application error handler. The data module's working year is the next one
 // afterwards.

@@ -1,6 +1,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,26 +185,27 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
     std::map<std::pair<std::string, std::string>, TStockCounters> records;
     std::map<std::string, std::string> replays;  // article and its kind
     std::optional<ReplayPosition> position;
-    std::map<std::pair<std::string, std::string>, bool> newest;
     for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next()) {
         const auto [article, warehouse] = key();
         if (!position) position = ReplayPosition::Of(q_keszletbiz);
-        auto [at, first] = newest.try_emplace({article, warehouse}, false);
-        if (first) at->second = !HasLaterMovement(d, *position, article, warehouse);
-        const bool increment = trimmed(q_keszletbiz, "STORNOJEL") == "N" && !otherVersions &&
-                               trimmed(q_keszletbiz, "HELYESBITO") != "M" && at->second;
-        if (increment)
+        if (trimmed(q_keszletbiz, "STORNOJEL") == "N" && !otherVersions &&
+            trimmed(q_keszletbiz, "HELYESBITO") != "M")
             records.try_emplace({article, warehouse});
         else
             replays.try_emplace(article, trimmed(q_keszletbiz, "KESZLETES"));
     }
-    std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
 
     // Every stock row posted by increments is locked before the first line is posted, in the
     // order of article and warehouse (the same on every workstation). The rows stay locked,
     // so a record read here stays the row's figures to the end, and each line posts onto the
-    // record of its row instead of reading the row again.
-    for (auto& [row, Rec] : records) Rec = lockAndRead(d, row.first, row.second);
+    // record of its row instead of reading the row again. Under the locks every movement of
+    // the rows another workstation stored is committed, so the look for a later one is sure.
+    for (auto& [row, Rec] : records) {
+        Rec = lockAndRead(d, row.first, row.second);
+        if (HasLaterMovement(d, *position, row.first, row.second))
+            replays.try_emplace(row.first, std::string());
+    }
+    std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
     for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next())
         if (auto it = records.find(key()); it != records.end())
             PostLineToCounters(q_keszletbiz, it->second, true);
@@ -215,6 +217,11 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
         for (auto& article : ArticlesOfOtherVersions(d, Tipus, Bizonylat, Verzio))
             replays.try_emplace(std::move(article), std::string());
     }
+    // Without the stock subsystem's recompute these articles would silently keep figures
+    // that leave this document out.
+    if (!replays.empty() && !core::stockServices().RecomputeArticleStock)
+        throw std::runtime_error(
+            "A készlet újraszámolása nem érhető el, a bizonylat nem könyvelhető a készletbe.");
     for (const auto& [article, kind] : replays) core::RecomputeArticleStock(d, article, kind, "");
     tx.commit();
 }

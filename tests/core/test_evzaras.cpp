@@ -4,10 +4,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "core/stockservices.h"
 #include "core/ui/evzarasfm.h"
 #include "datfixture.h"
+#include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -153,7 +158,8 @@ TEST_F(YearEndTest, AYearClosesThroughTheForm) {
     EXPECT_EQ(questions, std::vector<std::string>{"Biztosan lezárja az évet?"});
     EXPECT_EQ(messages, std::vector<std::string>{"Indítsa újra a programot!"});
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_lepes")->text().toStdString(), "Végeztünk");
-    EXPECT_TRUE(ui::findControl<QPushButton>(&form, "b_indul")->isEnabled());
+    // A finished closing is not started again from its window.
+    EXPECT_FALSE(ui::findControl<QPushButton>(&form, "b_indul")->isEnabled());
     for (const Doc& d : kYear) {
         EXPECT_EQ(headerOf(d, "AKTIV"), d.active) << d.number;
         EXPECT_EQ(headerOf(d, "EV"), d.nextYear ? next : year) << d.number;
@@ -325,3 +331,259 @@ TEST_F(YearEndTest, ASchemaWithoutLastYearsConsumptionCloses) {
     EXPECT_EQ(one("select count(*) from KESZLET where ARUKOD = 'B001' and RAKTAR = '2'"), "0");
     EXPECT_EQ(one("select AKTUALISEV from CEG"), next);
 }
+
+// ---- A closing broken at any step and started again.
+
+namespace {
+
+// The year of a new user: opening 10 at 100 in warehouse 1, a purchase of 5 at 100 and a
+// delivery note of 2 stored as the entry form stores them; an other receipt of nothing (the
+// closing retires it), a sent change-queue row and a finished stocktaking (both emptied).
+// What an unbroken closing gives, the new year and the copy of the closed one.
+const char* const kNewYearStock = "15 1500 15 1500 100 13 2";
+const char* const kClosedYearStock = "10 1000 15 1500 100 13 2";
+
+struct BrokenStep {
+    int step;            // 0: nothing breaks
+    const char* table;   // where the step's failure is raised, by a trigger made as step
+    const char* event;   // madeAt starts (step 6 runs inside step 5's transaction)
+    const char* condition;
+    int madeAt = 0;
+};
+
+void PrintTo(const BrokenStep& b, std::ostream* os) {
+    *os << "step " << b.step;
+}
+
+class YearEndRestartTest : public YearEndTest, public ::testing::WithParamInterface<BrokenStep> {
+  protected:
+    void prepareYear() {
+        exec("delete from KESZLET where ARUKOD = 'A001'");
+        exec(
+            "insert into KESZLET (ARUKOD, RAKTAR, NYITOMENNY, NYITOERT, NYATLAGAR, ZAROMENNY, "
+            "ZAROERT, ATLAGAR, RAKTARON, BIZONYITO, FOGLALVA, SZ_RENDELT, V_RENDELT, IDEGEN, "
+            "UTONLEVO, ELABE, TULELAD, BESZMENNY, BESZERT, ELADMENNY, ELADERT, EGYEBMENNY, "
+            "EGYEBERT) values ('A001', '1', 10, 1000, 100, 10, 1000, 100, 10, 0, 0, 0, 0, 0, 0, "
+            "0, 0, 0, 0, 0, 0, 0, 0)");
+        storeDoc("BBK", "BEVSZLA", 5, 100);
+        storeDoc("EBS", "VSZALLEV", 2, 150);
+        storeDoc("ME+", "EGYEB+", 0, 0);
+        exec("insert into TEXPORT (REKNO, TABLANEV, KULDID) values (1, 'ARU', 'K1')");
+        exec("insert into LELVEZ (RAKTAR, ALLAPOT) values ('1', 'L')");
+    }
+
+    void storeDoc(const std::string& type, const std::string& sequence, double quantity,
+                  double price) {
+        int counter = 0;
+        const std::string number =
+            NextDocNumber(td, sequence, type, counter, true, true, true, 0);
+        ASSERT_NE(number, NoDocNumber);
+        exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
+             "TELJKELT, BIZTIME, DEVIZANEM) values ('" +
+             type + "', '" + number + "', 1, 'I', 'N', '" + year + "', '" + year + ".03.01', '" +
+             year + ".03.01', '08:00:00', 'HUF')");
+        exec("insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, "
+             "NETTOAR, AKTIV) values ('" +
+             type + "', '" + number + "', 1, 10, 'A001', '1', " + std::to_string(quantity) +
+             ", " + std::to_string(price) + ", 'I')");
+        documents::Td2 d2(td);
+        d2.PostStoredDocumentToStock(type, number, 1);
+    }
+
+    static std::string stockOf(db::Connection& c) {
+        db::Statement s(c,
+                        "select NYITOMENNY, NYITOERT, ZAROMENNY, ZAROERT, ATLAGAR, RAKTARON, "
+                        "UTONLEVO from KESZLET where ARUKOD = 'A001' and RAKTAR = '1'");
+        s.open();
+        std::string text;
+        if (s.fetch())
+            for (int i = 0; i < 7; ++i)
+                text += (i ? " " : "") + std::to_string(std::lround(s.value(i).asDouble()));
+        s.close();
+        return text;
+    }
+    // What the closing rewrites besides the stock, as one list of texts.
+    static std::vector<std::string> stateOf(db::Connection& c) {
+        std::vector<std::string> rows;
+        for (const char* sql :
+             {"select 'CEG ' || AKTUALISEV from CEG",
+              "select 'SORSZAM ' || FAJTA || ' ' || EV || ' ' || coalesce(FOGLALT, '') from "
+              "SORSZAM order by FAJTA, EV",
+              "select TIPUS || ' ' || BIZONYLAT || ' ' || AKTIV || ' ' || EV from FORGFEJ order by "
+              "TIPUS, BIZONYLAT",
+              "select 'TEXPORT ' || count(*) from TEXPORT", "select 'LELVEZ ' || count(*) from LELVEZ"}) {
+            db::Statement s(c, sql);
+            s.open();
+            while (s.fetch()) rows.push_back(text::trim(s.value(0).asString()));
+        }
+        return rows;
+    }
+
+    YearEndResult run(const BrokenStep* broken) {
+        YearEndOptions options;
+        options.ClosedYearFolder = copyFile().parent_path().string();
+        const std::string prefix =
+            broken ? std::to_string(broken->madeAt ? broken->madeAt : broken->step) + "."
+                   : std::string();
+        const YearEndProgress progress{
+            [&](const std::string& name) {
+                if (broken && name.rfind(prefix, 0) == 0 && !triggerMade_) {
+                    ddl(std::string("create trigger T_ZARAS_HIBA for ") + broken->table +
+                        " active " + broken->event + " position 90 as begin if (" +
+                        broken->condition + ") then exception E_ZARAS_TESZT; end");
+                    triggerMade_ = true;
+                }
+            },
+            [](int, int) {}};
+        return RunYearEndClosing(td, options, progress);
+    }
+
+    bool triggerMade_ = false;
+};
+
+TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
+    const BrokenStep& broken = GetParam();
+    prepareYear();
+    ddl("create exception E_ZARAS_TESZT 'a step refused'");
+
+    if (broken.step != 0) {
+        const YearEndResult failed = run(&broken);
+        ASSERT_TRUE(triggerMade_);
+        EXPECT_EQ(failed.outcome, YearEndOutcome::Failed);
+        EXPECT_EQ(failed.failedStep, broken.step);
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_EQ(activeTriggers(), "5");
+        ddl("drop trigger T_ZARAS_HIBA");
+        // The steps before the failed one are recorded; the failed one is not.
+        const std::vector<std::string> done = column(
+            "select LEPES from EVZARAS where EV = '" + year + "' order by LEPES");
+        const int expectedDone = broken.step == 6 ? 4 : broken.step - 1;
+        EXPECT_EQ(static_cast<int>(done.size()), expectedDone);
+        const YearEndState state = ReadYearEndState(td);
+        EXPECT_EQ(state.Year, year);
+        EXPECT_TRUE(state.Refusal.empty()) << state.Refusal;
+        reports.clear();
+    }
+    const bool copied = fs::exists(copyFile());
+    const auto copyTime = copied ? fs::last_write_time(copyFile()) : fs::file_time_type{};
+
+    // Started again with the default options.
+    EXPECT_EQ(run(nullptr).outcome, YearEndOutcome::Finished);
+    EXPECT_TRUE(reports.empty());
+    if (copied) {
+        EXPECT_EQ(fs::last_write_time(copyFile()), copyTime) << "the year copy is made once";
+    }
+
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+    EXPECT_EQ(activeTriggers(), "5");
+    const std::vector<std::string> newYear = stateOf(td.db1);
+    EXPECT_NE(std::find(newYear.begin(), newYear.end(), "CEG " + next), newYear.end());
+    EXPECT_EQ(one("select count(*) from EVZARAS where EV = '" + year + "'"), "10");
+
+    db::ConnectionSettings copySettings = database.settings();
+    copySettings.database = copyFile().string();
+    db::Connection copy("copy");
+    copy.setSettings(copySettings);
+    copy.connect();
+    EXPECT_EQ(stockOf(copy), kClosedYearStock);
+    const std::vector<std::string> closedYear = stateOf(copy);
+    copy.disconnect();
+    EXPECT_NE(std::find(closedYear.begin(), closedYear.end(), "CEG " + year), closedYear.end());
+    for (const std::string& row : closedYear)
+        if (row.rfind("SORSZAM", 0) == 0) EXPECT_NE(row.find("ÉV LEZÁRVA"), std::string::npos);
+    EXPECT_NE(std::find(closedYear.begin(), closedYear.end(), "TEXPORT 1"), closedYear.end());
+
+    // The same figures whatever broke: what an unbroken closing leaves, row for row.
+    static std::map<std::string, std::vector<std::string>> unbroken;
+    if (broken.step == 0) {
+        unbroken["new"] = newYear;
+        unbroken["closed"] = closedYear;
+    } else if (!unbroken.empty()) {
+        EXPECT_EQ(newYear, unbroken["new"]);
+        EXPECT_EQ(closedYear, unbroken["closed"]);
+    }
+
+    // A closing that has finished is not run again, also where the year is configured.
+    td.WorkingYear = year;
+    messages.clear();
+    const YearEndResult again = run(nullptr);
+    EXPECT_EQ(again.outcome, YearEndOutcome::Failed);
+    EXPECT_EQ(again.refusal, "A(z) " + year + ". év már le van zárva.");
+    EXPECT_EQ(messages, std::vector<std::string>{again.refusal});
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+    EXPECT_EQ(one("select AKTUALISEV from CEG"), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, YearEndRestartTest,
+    ::testing::Values(BrokenStep{0, "", "", ""},
+                      BrokenStep{1, "KESZLET", "before update", "1 = 1"},
+                      BrokenStep{2, "SORSZAM", "before update", "1 = 1"},
+                      BrokenStep{4, "KESZLET", "before update", "1 = 1"},
+                      BrokenStep{5, "FORGFEJ", "before update", "new.AKTIV <> old.AKTIV"},
+                      BrokenStep{6, "FORGFEJ", "before update", "new.EV <> old.EV", 5},
+                      BrokenStep{7, "TEXPORT", "before delete", "1 = 1"},
+                      BrokenStep{8, "LELVEZ", "before delete", "1 = 1"},
+                      BrokenStep{9, "CEG", "before update", "1 = 1"},
+                      BrokenStep{10, "KESZLET", "before update", "1 = 1"}),
+    [](const ::testing::TestParamInfo<BrokenStep>& info) {
+        return info.param.step == 0 ? std::string("Unbroken")
+                                    : "Step" + std::to_string(info.param.step);
+    });
+
+// A copy that could not be made and a stop for a backup: the next start makes the copy and
+// goes on; an unfinished closing of an earlier year is taken up in the next year only after
+// its year switch, and stops any other start.
+TEST_F(YearEndRestartTest, AStopForABackupGoesOnWithTheCopy) {
+    prepareYear();
+    const fs::path plainFile = database.file().parent_path() / "plain";
+    std::ofstream(plainFile) << "x";
+    YearEndOptions options;
+    options.ClosedYearFolder = (plainFile / year).string();
+    answers = {0};  // stop for a backup
+    const YearEndProgress quiet{[](const std::string&) {}, [](int, int) {}};
+    EXPECT_EQ(RunYearEndClosing(td, options, quiet).outcome, YearEndOutcome::StoppedForBackup);
+    EXPECT_EQ(column("select LEPES from EVZARAS order by LEPES"),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(fs::exists(copyFile()));
+
+    options.ClosedYearFolder = copyFile().parent_path().string();
+    EXPECT_EQ(RunYearEndClosing(td, options, quiet).outcome, YearEndOutcome::Finished);
+    ASSERT_TRUE(fs::exists(copyFile()));
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+}
+
+TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSwitch) {
+    exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 1)");
+    exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 2)");
+    YearEndState state = ReadYearEndState(td);
+    EXPECT_EQ(state.Year, year);
+    EXPECT_EQ(state.Done, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(state.Refusal.empty());
+
+    // Not in the next year before the switch: the closing would be of the new year.
+    td.WorkingYear = next;
+    state = ReadYearEndState(td);
+    EXPECT_EQ(state.Refusal, "A(z) " + year + ". év zárása nem fejeződött be (kész lépések: 1., "
+                                              "2.). A zárást a(z) " + year +
+                                              ". munkaévben kell folytatni!");
+    EXPECT_EQ(YearEndBlocker(td), state.Refusal);
+
+    // After the switch the next year's start goes on with the last step.
+    for (int step = 3; step <= 9; ++step)
+        exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', " + std::to_string(step) +
+             ")");
+    state = ReadYearEndState(td);
+    EXPECT_EQ(state.Year, year);
+    EXPECT_TRUE(state.Refusal.empty()) << state.Refusal;
+    EXPECT_EQ(state.Done.size(), 9u);
+    Tevzarasfm& form = ui::forms().get<Tevzarasfm>(td);
+    form.showNonModal();
+    EXPECT_EQ(ui::findControl<QLabel>(&form, "l_aktev")->text().toStdString(), year);
+    EXPECT_EQ(ui::findControl<QLabel>(&form, "l_allapot")->text().toStdString(),
+              "A zárás elkészült lépései: 1, 2, 3, 4, 5, 6, 7, 8, 9. Indításkor a 10. lépéssel "
+              "folytatódik.");
+    form.hide();
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "basedocfixture.h"
+#include "core/stockservices.h"
+#include "documents/dat2.h"
 #include "documents/ui/bizfelfm.h"
+#include "stock/stockregistration.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -15,7 +18,11 @@ namespace {
 // from Firebird with its stock triggers as the count of the goods on hand.
 class BaseDocStoreTest : public test::BaseDocFixture {
   protected:
-    BaseDocStoreTest() { answers = {0, 1}; }  // store: yes; print: no
+    BaseDocStoreTest() {
+        answers = {0, 1};  // store: yes; print: no
+        stock::RegisterStockServices();  // as at the program's start
+    }
+    core::StockServicesInstallation keepServices_{core::StockServices{}};
 };
 
 }  // namespace
@@ -48,6 +55,7 @@ TEST_F(BaseDocStoreTest, AModificationKeepsItsNumberAsTheNextVersionWithItsLongT
     exec(
         "insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) values ('EBN', 'N100', "
         "1, 'Hosszú szöveg', 'I')");
+    documents::Td2(td).PostStoredDocumentToStock("EBN", "N100", 1);  // as its store posted it
     const std::string number = openFrom(
         "EBN", "VNAGYKER", "EBN", "N100",
         [&](Tbizfelfm& form) {
@@ -62,6 +70,10 @@ TEST_F(BaseDocStoreTest, AModificationKeepsItsNumberAsTheNextVersionWithItsLongT
     EXPECT_EQ(column("select VERZIO || ' ' || DUMA from FORGFEJDUMA where BIZONYLAT = 'N100' "
                      "order by VERZIO"),
               (Lines{"1 Hosszú szöveg", "2 Hosszú szöveg"}));
+    // The sale counts once in the book stock: the first version's posting went with it.
+    EXPECT_EQ(column("select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' and "
+                     "RAKTAR = '1'"),
+              Lines{"2"});
 }
 
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {

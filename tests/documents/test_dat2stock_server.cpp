@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "stockpostingpeers.h"
 #include "tempdir.h"
 #include "testdb.h"
@@ -42,6 +44,9 @@ TEST(DocumentPostingOnServer, TwoWorkstationsStoringAtOnceBothCount) {
             test::storeDocument(c, "BBK", numbers[peer], receipts);
             all.insert(all.end(), receipts.begin(), receipts.end());
         }
+        // Each workstation's document becomes visible with its posting, as in the store.
+        db::Statement hide(c, "UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'BBK'");
+        hide.execute();
 
         test::TempDir dir;
         const auto go = dir / "go";

@@ -64,6 +64,13 @@ TEST_F(BuiltinRows, DocumentTypesAreConsistent) {
         if (!r[4].empty()) {
             EXPECT_FALSE(r[3].empty()) << "a paired document needs its type";
         }
+        // Both sides of a one-for-one pair carry its mark: the receiving side is told by it.
+        if (r[4] == "S") {
+            EXPECT_EQ(scalar(*c, "SELECT PARCSINAL FROM SZ_BIZTIP WHERE KOD = '" + r[3] + "'")
+                          .asString(),
+                      "S")
+                << "the pair " << r[3];
+        }
         if (!r[5].empty()) {
             EXPECT_TRUE(forms.count(r[5])) << r[5];
             EXPECT_TRUE(r[5] == "ATLAGAR" || hasColumn("AR", r[5])) << r[5];

@@ -289,6 +289,20 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
     expectEveryPathAgrees();
 }
 
+// A database made before the receiving types carried their pair mark gets it at the next
+// connect; production and disassembly, whose sides are not one for one, keep theirs.
+TEST_F(BookPathsTest, AnOlderDatabaseGetsTheReceivingMarkAtConnect) {
+    exec("UPDATE SZ_BIZTIP SET PARCSINAL = NULL WHERE KOD IN ('MR+', 'MB+')");
+    const auto marks = [this] {
+        return column("SELECT KOD || '=' || COALESCE(PARCSINAL, '-') FROM SZ_BIZTIP WHERE KOD "
+                      "IN ('MR+', 'MB+', 'MG+', 'MS+', 'MS-') ORDER BY KOD");
+    };
+    ASSERT_EQ(marks(), (std::vector<std::string>{"MB+=-", "MG+=-", "MR+=-", "MS+=F", "MS-=-"}));
+    td.db1.disconnect();
+    td.db1.connect();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"MB+=S", "MG+=-", "MR+=S", "MS+=F", "MS-=-"}));
+}
+
 // The storno of a sale gives its goods back at the cost they left at: nothing of the sale
 // stays in the cost of goods sold.
 TEST_F(BookPathsTest, TheStornoOfASaleLeavesNoCostOfSales) {

@@ -112,6 +112,15 @@ TEST_F(StocktakingPostingTest, PostingBooksEachArticlesDifferenceOnce) {
                      "ML- 72000 72000 " + td.WorkingYear + ".12.31 LELTÁR 1 01 ATLAGAR"}));
     EXPECT_EQ(column("SELECT TETELSOR FROM FORGSOR WHERE TIPUS = 'ML-' ORDER BY 1"),
               (Lines{"10", "20"}));
+    // Each difference is booked at the value its document states: the book's other movements
+    // and the posting lines' quantity × price.
+    EXPECT_EQ(column("SELECT K.ARUKOD || ' ' || CAST(K.EGYEBERT AS INTEGER) || ' ' || "
+                     "CAST((SELECT SUM(B.KKESZLET * S.MENNYISEG * S.NETTOAR) FROM FORGSOR S JOIN "
+                     "SZ_BIZTIP B ON B.KOD = S.TIPUS WHERE S.TIPUS LIKE 'ML%' AND S.ARUKOD = "
+                     "K.ARUKOD AND S.RAKTAR = K.RAKTAR) AS INTEGER) FROM KESZLET K WHERE "
+                     "K.RAKTAR = '1' AND K.ARUKOD IN ('A002', 'B001', 'B002', 'K001') ORDER BY 1"),
+              (Lines{"A002 95000 95000", "B001 -60000 -60000", "B002 -12000 -12000",
+                     "K001 10000 10000"}));
 }
 
 TEST_F(StocktakingPostingTest, OnlyShortagesMakeOnlyAShortageDocument) {

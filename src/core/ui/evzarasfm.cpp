@@ -1,5 +1,7 @@
 #include "evzarasfm.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
@@ -54,11 +56,14 @@ Tevzarasfm::Tevzarasfm(Td& td) : ui::Form("evzarasfm"), td_(td) {
     cb_nullas->setChecked(true);
     cb_kihagy = build.make<QCheckBox>("cb_kihagy");
     cb_kihagy->setText(QStringLiteral(" Indítás előtti készletjavítást kihagyjuk"));
+    l_allapot = build.make<QLabel>("l_allapot");
+    l_allapot->setWordWrap(true);
     l_lepes = build.make<QLabel>("l_lepes");
     pb_folyamat = build.make<QProgressBar>("pb_folyamat");
     l_indult = build.make<QLabel>("l_indult");
     for (QWidget* w :
-         std::initializer_list<QWidget*>{cb_nullas, cb_kihagy, l_lepes, pb_folyamat, l_indult})
+         std::initializer_list<QWidget*>{cb_nullas, cb_kihagy, l_allapot, l_lepes, pb_folyamat,
+                                         l_indult})
         build.column()->addWidget(w);
     b_indul = build.button("b_indul", "Indul");
     b_vissza = build.button("b_vissza", "Vissza");
@@ -73,13 +78,28 @@ void Tevzarasfm::FormCreate() {
 }
 
 void Tevzarasfm::FormShow() {
-    l_aktev->setText(qs(td_.WorkingYear));
-    NextYear = NextYearOf(td_.WorkingYear);
     E_MAPPA->setText(qs(DefaultClosedYearFolder(td_)));
     Types = ReadYearEndTypeLists(td_);
     cb_kihagy->setChecked(false);
     cb_kihagy->setVisible(HasRight(td_, "W"));
     b_indul->setEnabled(true);
+    showState();
+}
+
+void Tevzarasfm::showState() {
+    const YearEndState state = ReadYearEndState(td_);
+    l_aktev->setText(qs(state.Year));
+    NextYear = NextYearOf(state.Year);
+    std::string text = state.Refusal;
+    if (text.empty() && state.Resuming()) {
+        std::string done;
+        for (const int step : state.Done) done += (done.empty() ? "" : ", ") + std::to_string(step);
+        int next = 1;
+        while (std::find(state.Done.begin(), state.Done.end(), next) != state.Done.end()) ++next;
+        text = "A zárás elkészült lépései: " + done + ". Indításkor a " + std::to_string(next) +
+               ". lépéssel folytatódik.";
+    }
+    l_allapot->setText(qs(text));
 }
 
 void Tevzarasfm::b_indulClick() {
@@ -87,7 +107,11 @@ void Tevzarasfm::b_indulClick() {
         showUserMessage(blocker);
         return;
     }
-    if (AskChoice("Biztosan lezárja az évet?") != 0) return;
+    const YearEndState state = ReadYearEndState(td_);
+    const std::string question =
+        state.Resuming() ? "Folytatja a(z) " + state.Year + ". év zárását?"
+                         : std::string("Biztosan lezárja az évet?");
+    if (AskChoice(question) != 0) return;
     b_indul->setEnabled(false);
     l_indult->setText(QStringLiteral("A folyamat indult: ") +
                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
@@ -99,10 +123,16 @@ void Tevzarasfm::b_indulClick() {
         RunYearEndClosing(td_, options,
                           {[this](const std::string& name) { showStep(name); },
                            [this](int done, int total) { showProgress(done, total); }});
+    showState();
     if (result.outcome == YearEndOutcome::Finished) {
         l_aktev->setText(qs(td_.WorkingYear));
+        l_allapot->setText(QStringLiteral("A zárás minden lépése elkészült."));
         showUserMessage("Indítsa újra a programot!");
+        return;  // a finished closing is not started again
     }
+    if (result.outcome == YearEndOutcome::Failed && result.failedStep > 0)
+        l_lepes->setText(qs("Nem sikerült a(z) " + std::to_string(result.failedStep) +
+                            ". lépés; az előtte levők elkészültek, az Indul onnan folytatja."));
     b_indul->setEnabled(true);
 }
 

@@ -34,6 +34,8 @@ class Tevzarasfm : public ui::Form {
     void b_indulClick();
     void showStep(const std::string& stepName);
     void showProgress(int done, int total);
+    // Which steps an earlier start finished, and where the next start goes on.
+    void showState();
 
     Td& td_;
     QLabel* l_aktev;
@@ -41,6 +43,7 @@ class Tevzarasfm : public ui::Form {
     QPlainTextEdit* m_figyelem;
     QCheckBox* cb_nullas;
     QCheckBox* cb_kihagy;
+    QLabel* l_allapot;
     QLabel* l_lepes;
     QProgressBar* pb_folyamat;
     QLabel* l_indult;
