@@ -1,9 +1,7 @@
 #include "keszgen.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 

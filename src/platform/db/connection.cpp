@@ -51,6 +51,7 @@ std::vector<unsigned char> writeTpb(int lockTimeoutSeconds) {
                      {isc_tpb_read_committed, 0},
                      {isc_tpb_rec_version, 0},
                      {isc_tpb_wait, 0},
+                     {isc_tpb_no_auto_undo, 0},
                      {isc_tpb_lock_timeout, std::max(1, lockTimeoutSeconds)}});
 }
 
