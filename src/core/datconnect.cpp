@@ -112,7 +112,7 @@ void fitPasswordColumn(Td& td) {
 void markPairReceivingTypes(Td& td) {
     try {
         td.db1.executeImmediate(
-            "UPDATE SZ_BIZTIP R SET R.PARCSINAL = 'S' WHERE R.PARCSINAL IS NULL AND "
+            "UPDATE SZ_BIZTIP R SET R.PARCSINAL = 'S' WHERE COALESCE(TRIM(R.PARCSINAL), '') = '' AND "
             "R.EGYEB = 'I' AND R.KKESZLET = 1 AND R.TARTOZIK = 'N' AND EXISTS (SELECT 1 FROM "
             "SZ_BIZTIP S WHERE S.KOD = R.KODPARJA AND S.KODPARJA = R.KOD AND "
             "S.PARCSINAL = 'S' AND S.KKESZLET = -1)");

@@ -90,8 +90,31 @@ void inTransaction(Td& td, Work work) {
     tx.commit();
 }
 
+// The copy of the closed year holds the records of steps 1 and 2; opened later it would look
+// like a closing to go on with. It is the closed year: every step is recorded in it as done.
+void markCopyClosed(Td& td, const fs::path& copy, const std::string& year) {
+    db::ConnectionSettings settings = td.db1.settings();
+    settings.database = copy.string();
+    db::Connection archive("d_zerib_closed");
+    archive.setSettings(settings);
+    archive.connect();
+    db::Transaction tx(archive);
+    db::Statement mark(archive,
+                       "update or insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, "
+                       ":lepes, :mikor, :juzer) matching (EV, LEPES)");
+    for (int step = 1; step <= kYearEndSteps; ++step) {
+        mark.setParam("ev", year);
+        mark.setParam("lepes", step);
+        mark.setParam("mikor", TodayText() + " " + text::formatDateTime("hh:nn:ss", text::now()));
+        mark.setParam("juzer", td.LoginUserCode.substr(0, 10));
+        mark.execute();
+    }
+    tx.commit();
+    archive.disconnect();
+}
+
 // Step 3. False when the user stops the closing to make a backup first.
-bool copyDatabase(Td& td, const std::string& folder) {
+bool copyDatabase(Td& td, const std::string& folder, const std::string& year) {
     const std::string database = td.db1.settings().database;
     std::string problem;
     if (db::isServerPath(database)) {
@@ -108,8 +131,16 @@ bool copyDatabase(Td& td, const std::string& folder) {
             } else {
                 const fs::path copy = fs::path(folder) / "ZERIB.GDB";
                 if (!CopyFileReport(database, copy.string(), false) ||
-                    !fs::is_regular_file(copy, error))
+                    !fs::is_regular_file(copy, error)) {
                     problem = "Nem sikerült menteni az adatbázist.";
+                } else {
+                    try {
+                        markCopyClosed(td, copy, year);
+                    } catch (...) {
+                        // The copy holds the year all the same; only its records are short.
+                        ReportException(nullptr, std::current_exception());
+                    }
+                }
             }
         } catch (...) {
             td.db1.connect();
@@ -275,6 +306,10 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
             return {YearEndOutcome::Failed, 0, state.Refusal};
         }
         if (!td.TableExists("EVZARAS")) td.db1.executeImmediate(kCreateYearEndLog);
+        // Steps 5 and 6 switch the stock triggers off around their transaction; a start cut
+        // short after it committed (the program ended before they were switched on again)
+        // must not leave them off. Switching them on is harmless when they are.
+        if (contains(state.Done, 5)) yearend::SetStockTriggers(td.db1, true);
         const std::string year = state.Year;
         const std::string nextYear = NextYearOf(year);
         const YearEndTypeLists types = ReadYearEndTypeLists(td);
@@ -311,7 +346,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
 
         // The copy is the year after steps 1 and 2: made once, never replaced by a later start.
         if (due(3, "3. Lezárt év adatbázis másolás")) {
-            if (!copyDatabase(td, options.ClosedYearFolder))
+            if (!copyDatabase(td, options.ClosedYearFolder, year))
                 return {YearEndOutcome::StoppedForBackup, step};
             inTransaction(td, record(3));
         }

@@ -21,6 +21,8 @@ constexpr const char* kStockTable = "KESZLET";
 constexpr const char* kPostingType =
     "Select VEVOI, SZALLITOI, EGYEB, TARTOZIK, KODPARJA, KKESZLET, KONYVELNI From SZ_BIZTIP "
     "Where KOD = :kod";
+constexpr const char* kArticleRows =
+    "Select RAKTAR From KESZLET Where ARUKOD = :arukod Order By RAKTAR For Update With Lock";
 constexpr const char* kVersionLines =
     "Select ARUKOD, RAKTAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio Order By TETELSOR";
@@ -119,6 +121,17 @@ void LockStockRow(Td& td, const std::string& article, const std::string& warehou
             if (e.category() != db::ErrorCategory::UniqueViolation) throw;
         }
     }
+}
+
+void LockArticleStockRows(Td& td, const std::string& article) {
+    repeatAfterConflicts(td.db1, [&] {
+        db::Statement rows(td.db1, kArticleRows);
+        rows.setParam("arukod", article);
+        rows.open();
+        while (rows.fetch()) {
+        }
+        return true;
+    });
 }
 
 StockPostingType ReadStockPostingType(Td& td, std::string_view DocType) {
@@ -344,8 +357,8 @@ void RebuildArticlesOfDocument(Td& td, std::string_view DocType, std::string_vie
     // replays the article's whole year, and a transfer carries a changed cost on into the
     // receiving warehouse. A line without an article holds no stock.
     std::vector<std::string> articles;
+    std::set<std::string> seen;  // in the order of the codes, the same on every workstation
     {
-        std::set<std::string> seen;
         db::Statement lines(td.db1, kVersionLines);
         lines.setParam("tipus", DocType);
         lines.setParam("bizonylat", DocNumber);
@@ -358,6 +371,7 @@ void RebuildArticlesOfDocument(Td& td, std::string_view DocType, std::string_vie
         }
     }
     db::Transaction tx(td.db1);
+    for (const auto& article : seen) LockArticleStockRows(td, article);
     for (const auto& article : articles)
         RebuildBookStock(td, article, article, "", "", kStockTable, "", "");
     tx.commit();

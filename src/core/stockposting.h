@@ -33,6 +33,12 @@ StockPostingType ReadStockPostingType(Td& td, std::string_view DocType);
 // through here, so two workstations posting one article and warehouse never lose a movement.
 void LockStockRow(Td& td, const std::string& article, const std::string& warehouse);
 
+// Locks every stock row of the article, in the order of the warehouses (the same on every
+// workstation), until the transaction active on td.db1 ends; a row another workstation holds
+// is waited for. A replay of the article rewrites all its rows: taking them in one order
+// first keeps two workstations from locking each other's rows crosswise.
+void LockArticleStockRows(Td& td, const std::string& article);
+
 // Posts one line of a stored document version into the book figures of its article and
 // warehouse, writes the average cost back onto the line (and onto its paired line) and
 // returns it; 0, with nothing written, when the line does not exist. BaseDocNumber is the

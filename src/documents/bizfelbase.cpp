@@ -5,6 +5,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/stockposting.h"
 #include "documents/biztip.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -121,6 +122,10 @@ void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken) 
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         setVersion(td, it->key, it->aktiv, it->foglalt);
         if (it->linesSet) setLines(td, it->key, it->aktiv.empty() ? "I" : it->aktiv);
+        // While the version stood aside, a replay of its articles left it out of the book
+        // stock: in force again, it is replayed back in.
+        if (it->aktiv == "I")
+            core::PostDocumentToStock(td, it->key.tipus, it->key.bizonylat, it->key.verzio);
     }
 }
 

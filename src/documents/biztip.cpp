@@ -99,6 +99,8 @@ bool OffersSerialNumbers(const DocType& type, bool hasSerialNumbers) {
 }
 
 bool MakesPairedDocument(const DocType& type) {
+    // Both sides of a one-for-one pair carry its mark; only the sending side makes the other.
+    if (type.PARCSINAL == "S" && type.KKESZLET > 0) return false;
     return !type.PARCSINAL.empty() && !type.KODPARJA.empty();
 }
 

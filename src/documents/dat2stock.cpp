@@ -1,6 +1,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -195,11 +196,17 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
             replays.try_emplace(article, trimmed(q_keszletbiz, "KESZLETES"));
     }
 
-    // Every stock row posted by increments is locked before the first line is posted, in the
-    // order of article and warehouse (the same on every workstation). The rows stay locked,
+    // Every stock row of the document's articles is locked before the first line is posted,
+    // in the order of article and warehouse (the same on every workstation), so a replay of
+    // an article here never waits for a row another workstation locked first. The rows stay
+    // locked,
     // so a record read here stays the row's figures to the end, and each line posts onto the
     // record of its row instead of reading the row again. Under the locks every movement of
     // the rows another workstation stored is committed, so the look for a later one is sure.
+    std::set<std::string> articles;  // in the order of the codes
+    for (const auto& [row, Rec] : records) articles.insert(row.first);
+    for (const auto& [article, kind] : replays) articles.insert(article);
+    for (const std::string& article : articles) core::LockArticleStockRows(d, article);
     for (auto& [row, Rec] : records) {
         Rec = lockAndRead(d, row.first, row.second);
         if (HasLaterMovement(d, *position, row.first, row.second))

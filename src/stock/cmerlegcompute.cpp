@@ -136,9 +136,8 @@ class Computation {
           lastMonth_(monthOf(to_)),
           insert_(td.db1, insertSql(state.table, r.monthly)),
           article_(td.db1, kArticleSelect),
-          opening_(td.db1,
-                   "Select NYITOMENNY, NYITOERT From KESZLET Where ARUKOD = :arukod and RAKTAR "
-                   "= :raktar"),
+          opening_(td.db1, "Select NYITOMENNY, NYITOERT, " + OpeningAverageSql(td) +
+                               " From KESZLET Where ARUKOD = :arukod and RAKTAR = :raktar"),
           table_(state.table) {}
 
     void run() {
@@ -185,13 +184,16 @@ class Computation {
         opening_.setParam("arukod", article);
         opening_.setParam("raktar", warehouse);
         opening_.open();
-        double qty = 0, value = 0;
+        double qty = 0, value = 0, average = 0;
         if (opening_.fetch()) {
             qty = opening_.value(0).asDouble();
             value = opening_.value(1).asDouble();
+            average = opening_.value(2).asDouble();
             opening_.close();
         }
-        documents::InitStockCounters(rec_, qty, value, qty != 0 ? value / qty : 0);
+        // The replay's starting point, so the lists show what the book stock holds.
+        documents::InitStockCounters(rec_, qty, value, average);
+        rec_[TStockCounters::ATLAGAR] = average;
     }
 
     void readArticle(const std::string& article) {

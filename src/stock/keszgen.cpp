@@ -52,8 +52,8 @@ std::string recomputeTracePath(const core::Td& td) {
     return td.WorkPath + "trace.txt";
 }
 
-// The replay of the rebuild, for one article from the own company's year on: both repairs
-// leave the same figures.
+// The replay of the rebuild, for one article of the working year: both repairs leave the same
+// figures.
 void RecomputeArticleStock(core::Td& td, std::string_view ArticleCode,
                            std::string_view /*ArticleKind*/, std::string_view Warehouse,
                            const RecomputeOptions& options) {
@@ -62,8 +62,7 @@ void RecomputeArticleStock(core::Td& td, std::string_view ArticleCode,
     BookStockReplay r;
     r.ArticleFrom = r.ArticleTo = article;
     r.Warehouse = text::trim(Warehouse);
-    r.Year = text::trim(td.CegValue("AKTUALISEV"));
-    r.FromYearOn = true;
+    r.Year = td.WorkingYear;
     if (options.Log)
         r.OnSelected = [&](int count) {
             options.Log(td.WorkingYear + " " + article + " " + std::to_string(count) + " records");

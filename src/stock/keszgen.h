@@ -30,8 +30,8 @@ struct RecomputeOptions {
     std::function<void(const std::string&)> Log;
 };
 
-// Replays the article's booked lines (Warehouse empty: in every warehouse) from the year of the
-// own company on, as the book-stock rebuild replays them (the same lines, order and rule, so
+// Replays the article's booked lines of the working year (Warehouse empty: in every warehouse),
+// as the book-stock rebuild replays them (the same lines, order and rule, so
 // both leave the same figures), writing each line's average and cost price back; rows of the
 // article without lines are set to their opening values. ArticleKind is passed by the callers
 // and not used. One unit of work, as the recount.

@@ -34,16 +34,17 @@ constexpr const char* kLineCondition =
     "Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
     "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
 
-// The opening average of a row: its opening value over its opening quantity, else the
-// average the year-end closing kept for it. Never the current average, which the replay
-// itself rewrites: a replay depends on the opening figures and the lines alone.
-std::string openingAverage(const core::Td& td) {
+}  // namespace
+
+std::string OpeningAverageSql(const core::Td& td) {
     return td.HasOpeningAvgPrice
                ? "Case When Coalesce(NYITOMENNY, 0) <> 0 and Coalesce(NYITOERT, 0) <> 0 Then "
                  "NYITOERT / NYITOMENNY Else Coalesce(NYATLAGAR, 0) End"
                : "Case When Coalesce(NYITOMENNY, 0) <> 0 Then NYITOERT / NYITOMENNY Else "
                  "Coalesce(ATLAGAR, 0) End";
 }
+
+namespace {
 
 // The filter on the article code and warehouse columns of a table aliased line or row, the
 // group always on the article's CSOPORT1 (alias A).
@@ -84,7 +85,7 @@ void resetRows(core::Td& td, const std::string& table, const BookStockReplay& r)
     db::Statement reset(
         td.db1, "Update " + table +
                     " K Set ZAROMENNY = NYITOMENNY, ZAROERT = NYITOERT, ATLAGAR = " +
-                    openingAverage(td) +
+                    OpeningAverageSql(td) +
                     ", ELABE = 0, TULELAD = 0, BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, "
                     "ELADERT = 0, EGYEBMENNY = 0, EGYEBERT = 0 Where 1 = 1" +
                     rows.conditions + " and Exists (Select 1 From ARU A Where A.KOD = K.ARUKOD" +

@@ -52,6 +52,12 @@ struct BookStockReplay {
 // year-end closing kept); rows without lines stay so.
 void ReplayBookStock(core::Td& td, const BookStockReplay& replay);
 
+// The opening average of a stock row as an SQL expression over its columns: its opening value
+// over its opening quantity, else the average the year-end closing kept for it. Never the
+// current average, which a replay itself rewrites: a replay depends on the opening figures and
+// the lines alone.
+std::string OpeningAverageSql(const core::Td& td);
+
 // The replay's order of lines as an SQL order clause over F (FORGFEJ), S (FORGSOR) and B
 // (SZ_BIZTIP), without the article.
 inline constexpr const char* kReplayLineOrder =

@@ -203,7 +203,8 @@ void Writer::detail(pugi::xml_node head) {
     }
     if (inv_.aggregate) val(d, "periodicalSettlement", "true");
     checked(d, "currencyCode", inv_.currency, "[A-Z]{3}", "A devizanem");
-    val(d, "exchangeRate", navAmount(inv_.rate));
+    // The rate the forint amounts were computed with, to the six decimals the schema allows.
+    val(d, "exchangeRate", navRate(inv_.rate));
     std::string method = h.trimmed("NAME");
     if (method.empty()) method = "OTHER";
     if (!oneOf(method, kPaymentMethods)) problem("A fizetési mód kódja hibás: \"" + method + "\"");
@@ -513,6 +514,10 @@ void TNAVAFAtomb::AddVatTotals(const std::string& Code, double Rate, double Net,
 
 std::string navAmount(double value) {
     return text::formatFloat("#############0.##", value, kPointFormat);
+}
+
+std::string navRate(double value) {
+    return text::formatFloat("########0.######", value, kPointFormat);
 }
 
 std::string navQuantity(double value) {

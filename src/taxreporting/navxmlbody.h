@@ -54,6 +54,8 @@ struct NavXmlBuild {
 
 // Amounts as the schema takes them: at most two decimals, a point, no grouping.
 std::string navAmount(double value);
+// An exchange rate: up to six decimals, trailing zeros left off.
+std::string navRate(double value);
 // Quantities and unit prices: at most six decimals.
 std::string navQuantity(double value);
 // "A–Z" and "0–9" of the text, lower-case letters raised.

@@ -17,6 +17,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/evzaras.h"
+#include "core/evzarassteps.h"
 #include "core/stockservices.h"
 #include "core/ui/evzarasfm.h"
 #include "datfixture.h"
@@ -487,6 +488,15 @@ TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
     copy.connect();
     EXPECT_EQ(stockOf(copy), kClosedYearStock);
     const std::vector<std::string> closedYear = stateOf(copy);
+    {
+        // The copy is the closed year: no closing to go on with there.
+        db::Statement s(copy, "select count(*) from EVZARAS where EV = :ev");
+        s.setParam("ev", year);
+        s.open();
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.value(0).asInteger(), 10);
+        s.close();
+    }
     copy.disconnect();
     EXPECT_NE(std::find(closedYear.begin(), closedYear.end(), "CEG " + year), closedYear.end());
     for (const std::string& row : closedYear)
@@ -553,6 +563,28 @@ TEST_F(YearEndRestartTest, AStopForABackupGoesOnWithTheCopy) {
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);
 }
 
+// A start cut short after steps 5 and 6 committed, before the stock triggers were switched on
+// again: the next start switches them on.
+TEST_F(YearEndRestartTest, AStartAfterTheDocumentRewriteSwitchesTheStockTriggersOn) {
+    prepareYear();
+    YearEndOptions options;
+    options.ClosedYearFolder = copyFile().parent_path().string();
+    ddl("create exception E_ZARAS_TESZT 'a step refused'");
+    ddl("create trigger T_ZARAS_HIBA for TEXPORT active before delete position 90 as begin "
+        "exception E_ZARAS_TESZT; end");
+    const YearEndProgress quiet{[](const std::string&) {}, [](int, int) {}};
+    ASSERT_EQ(RunYearEndClosing(td, options, quiet).failedStep, 7);
+    ddl("drop trigger T_ZARAS_HIBA");
+    for (const char* name : yearend::kStockTriggers)
+        ddl(std::string("alter trigger ") + name + " inactive");
+    ASSERT_EQ(activeTriggers(), "0");
+    reports.clear();
+    EXPECT_EQ(RunYearEndClosing(td, options, quiet).outcome, YearEndOutcome::Finished);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(activeTriggers(), "5");
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+}
+
 TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSwitch) {
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 1)");
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 2)");
@@ -581,7 +613,7 @@ TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSw
     form.showNonModal();
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_aktev")->text().toStdString(), year);
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_allapot")->text().toStdString(),
-              "A zárás elkészült lépései: 1, 2, 3, 4, 5, 6, 7, 8, 9. Indításkor a 10. lépéssel "
+              "A zárás elkészült lépései: 1, 2, 3, 4, 5, 6, 7, 8, 9. Indításkor a(z) 10. lépéssel "
               "folytatódik.");
     form.hide();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "basedocfixture.h"
+#include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "documents/dat2.h"
 #include "documents/ui/bizfelfm.h"
@@ -74,6 +75,34 @@ TEST_F(BaseDocStoreTest, AModificationKeepsItsNumberAsTheNextVersionWithItsLongT
     EXPECT_EQ(column("select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' and "
                      "RAKTAR = '1'"),
               Lines{"2"});
+}
+
+// A modification left without a store gives the version back into the book stock, also when
+// the article was replayed while the version stood aside.
+TEST_F(BaseDocStoreTest, AModificationLeftWithoutAStoreCountsInTheBookStockAgain) {
+    td.SettleWorkingYear();
+    header("EBN", "N200", 1, "I", "EV", "'" + td.WorkingYear + "'");
+    line("EBN", "N200", 1, 10, "A001", 2, 3900);
+    documents::Td2(td).PostStoredDocumentToStock("EBN", "N200", 1);
+    const auto sold = [this] {
+        return column("select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' "
+                      "and RAKTAR = '1'");
+    };
+    ASSERT_EQ(sold(), Lines{"2"});
+    openFrom(
+        "EBN", "VNAGYKER", "EBN", "N200",
+        [&](Tbizfelfm& form) {
+            form.q_forgsor.First();
+            form.q_forgsor.Edit();
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(5);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            // Another workstation's storno or back-dated document replays the article now,
+            // while the stored version stands aside for the draft.
+            core::RebuildBookStock(td, "A001", "A001", "", "", "KESZLET", "", "");
+        },
+        false);
+    EXPECT_EQ(versions("EBN", "N200"), Lines{"1 I free"});
+    EXPECT_EQ(sold(), Lines{"2"});
 }
 
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {

@@ -224,7 +224,7 @@ TEST_F(NavXml, PlainForintInvoiceCarriesTheHeadLinesAndTotals) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"), "2540");
 }
 
-TEST_F(NavXml, CurrencyInvoiceRoundsTheRateAndConvertsTheAmounts) {
+TEST_F(NavXml, CurrencyInvoiceStatesTheRateItsForintAmountsWereComputedWith) {
     insertDoc({"EBN",
                "D1",
                {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(385.4567)}},
@@ -232,7 +232,7 @@ TEST_F(NavXml, CurrencyInvoiceRoundsTheRateAndConvertsTheAmounts) {
     pugi::xml_document xml;
     loadValid(write("EBN", "D1", "CREATE"), xml);
     EXPECT_EQ(at(xml, kDetail + "/currencyCode"), "EUR");
-    EXPECT_EQ(at(xml, kDetail + "/exchangeRate"), "385.46");
+    EXPECT_EQ(at(xml, kDetail + "/exchangeRate"), "385.4567");
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "20");
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF"), "7709.13");
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "5.4");

@@ -96,7 +96,7 @@ void Tevzarasfm::showState() {
         for (const int step : state.Done) done += (done.empty() ? "" : ", ") + std::to_string(step);
         int next = 1;
         while (std::find(state.Done.begin(), state.Done.end(), next) != state.Done.end()) ++next;
-        text = "A zárás elkészült lépései: " + done + ". Indításkor a " + std::to_string(next) +
+        text = "A zárás elkészült lépései: " + done + ". Indításkor a(z) " + std::to_string(next) +
                ". lépéssel folytatódik.";
     }
     l_allapot->setText(qs(text));

@@ -102,21 +102,13 @@ void Tbizfelfm::storeDocument() {
             trace = "q_forgfej1 intez";
             RetireTakenVersions(td_, takenVersions_, {BaseDocTypeCode, DocTypeCode, IsNewDocument});
         }
-        // The receiving side of a one-for-one pair arrives at the cost its sending side moved
-        // the goods at, so it is posted after the pair it makes.
-        const bool receivingSide = type_.PARCSINAL == "S" && type_.KKESZLET > 0;
         trace = "KKeszletBiz";
-        if (type_.booked() && !receivingSide)
-            d2_.PostStoredDocumentToStock(DocTypeCode, number, version);
+        if (type_.booked()) d2_.PostStoredDocumentToStock(DocTypeCode, number, version);
         if (NonIncomingType == "N") {
             trace = "q_forgsoralap";
             ActivateStoredLines(td_, key);
         }
-        if (!text::trim(type_.PARCSINAL).empty()) writePairedDocument(key, trace);
-        if (type_.booked() && receivingSide) {
-            trace = "KKeszletBiz";
-            d2_.PostStoredDocumentToStock(DocTypeCode, number, version);
-        }
+        if (MakesPairedDocument(type_)) writePairedDocument(key, trace);
         trace = "Penztarbatesz";
         const bool cashDesk =
             q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
