@@ -25,6 +25,7 @@
 #include "documents/rkozistorno.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "stock/cmerleg.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
@@ -138,6 +139,31 @@ class BookPathsTest : public StockTest {
         for (const std::string& article : articles_)
             stock::RecomputeArticleStock(td, article, "E", "");
         expectSame(posted, "the recompute of each article");
+        expectBookListAgrees(posted);
+    }
+
+    // The book-stock list of the whole year, replayed into its work table, shows the figures
+    // the book holds.
+    void expectBookListAgrees(const Books& posted) {
+        stock::BookStockState state;
+        stock::BookStockRequest request;
+        request.current = false;
+        request.filter.dateFrom = day("01.01");
+        request.filter.dateTo = day("12.31");
+        stock::ComputeBookStock(td, state, request);
+        for (const auto& [key, columns] : posted) {
+            db::Statement s(td.db1, "SELECT * FROM " + state.table +
+                                        " WHERE ARUKOD = :a AND RAKTAR = :r");
+            s.setParam("a", key.first);
+            s.setParam("r", key.second);
+            s.open();
+            // A row with neither opening stock nor lines is left off the list: all zeros.
+            const bool listed = s.fetch();
+            for (const auto& [column, value] : columns)
+                EXPECT_NEAR(listed ? s.value(column).asDouble() : 0.0, value, 0.005)
+                    << "the list: " << key.first << "/" << key.second << " " << column;
+            if (listed) s.close();
+        }
     }
 
     double book(const std::string& article, const std::string& warehouse,
