@@ -8,6 +8,10 @@
 // it. Tax reporting sits above them, so it registers its routines here at start-up; until it
 // has, nothing is reported online: no invoice must be reported, the exchange folders pass
 // without a message, no data file is written and no pending report is recorded.
+namespace zerib::db {
+class Dataset;
+}
+
 namespace zerib::core {
 
 class Td;
@@ -55,5 +59,12 @@ void WriteOnlineInvoiceXml(Td& td, std::string_view DocType, std::string_view Do
                            int Version, bool Annul);
 void MarkOnlineReportPending(Td& td, std::string_view DocType, std::string_view DocNumber,
                              int Version, std::string_view Reason);
+
+// Writes the online-invoice file of a stored version. One that cannot be written is recorded
+// as still to report, so no invoice drops out of reporting: the writer's quiet refusal records
+// it itself, any other failure goes to the error handler (with sender) and is recorded here
+// with its text. True when the file was written. Never throws.
+bool WriteOnlineInvoiceOrRecord(Td& td, std::string_view DocType, std::string_view DocNumber,
+                                int Version, const db::Dataset* sender);
 
 }  // namespace zerib::core

@@ -262,39 +262,6 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     return number;
 }
 
-std::string failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "ismeretlen hiba";
-    }
-}
-
-// Step 9, after the commit: the storno is stored whatever happens to its file, and one
-// without a file is recorded as still to report.
-void writeOnlineFile(Td& td, const std::string& docType, const std::string& number,
-                     const db::Dataset* sender) {
-    std::string reason;
-    try {
-        WriteOnlineInvoiceXml(td, docType, number, 1, false);
-        return;
-    } catch (const SilentAbort&) {
-        // The writer refuses quietly only after it has recorded the invoice as unreported.
-        return;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        ReportException(sender, failure);
-        reason = failureText(failure);
-    }
-    try {
-        MarkOnlineReportPending(td, docType, number, 1, reason);
-    } catch (...) {
-        ReportException(sender, std::current_exception());
-    }
-}
-
 }  // namespace
 
 void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNumber,
@@ -338,7 +305,9 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
         return;
     }
     if (number == NoDocNumber) return;
-    if (online) writeOnlineFile(td, DocType, number, sender);
+    // After the commit: the storno is stored whatever happens to its file, and one without a
+    // file is recorded as still to report.
+    if (online) WriteOnlineInvoiceOrRecord(td, DocType, number, 1, sender);
     NewNumber = number;
 }
 

@@ -91,8 +91,10 @@ SeriesFinalization FinalizeSeriesDrafts(core::Td& td, const SeriesRun& run, db::
             break;
         }
         result.invoices.push_back({type, *number});
-        if (draft.taxPayer == "I" && core::MustReportOnline(td, type, core::TodayText()))
-            core::WriteOnlineInvoiceXml(td, type, *number, 1, false);
+        // Reported like every other invoice, a private person's too; an invoice whose file
+        // cannot be written is recorded as still to report and the run goes on.
+        if (core::MustReportOnline(td, type, core::TodayText()))
+            core::WriteOnlineInvoiceOrRecord(td, type, *number, 1, nullptr);
         if (!print) continue;
         // No cash voucher goes with these invoices.
         SetPrintOptions(td, SeriesCopyCount(td, draft.customerCopies), false);

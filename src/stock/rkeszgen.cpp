@@ -1,6 +1,7 @@
 #include "rkeszgen.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "core/dat.h"
@@ -149,6 +150,9 @@ std::string trimmedField(const db::Dataset& d, const char* column) {
 }  // namespace
 
 void ReplayBookStock(core::Td& td, const BookStockReplay& r) {
+    // Without a year no line would count, and every row would fall back to its opening.
+    if (text::trim(r.Year).empty())
+        throw std::runtime_error("A munkaév nincs beállítva, a készlet nem számolható újra.");
     const std::string table = core::checkedSqlName(text::trim(r.Table));
     documents::Td2 d2(td);
 

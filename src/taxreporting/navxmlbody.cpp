@@ -492,7 +492,9 @@ void Writer::write() {
     supplier(head);
     customer(head);
     detail(head);
-    if (!inv_.lines.empty() || inv_.advance || !inv_.advances.empty()) lines(invoice);
+    // End-value items are lines of their own: an invoice of a fee alone states it too.
+    if (!inv_.lines.empty() || inv_.advance || !inv_.advances.empty() || !inv_.endItems.empty())
+        lines(invoice);
     summary(invoice);
 }
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         s.lockTimeoutSeconds = 30;
         td.db1.setSettings(s);
         td.db1.connect();
+        td.SettleWorkingYear();
         // As at the program's start: a document the replay must take goes through it.
         stock::RegisterStockServices();
         documents::Td2 d2(td);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,36 @@ TEST_F(StoreTest, AnInvoiceReportedByHandIsRecordedAsUnreportedOnceStored) {
                    "BIZONYLAT = '" +
                    number + "'"),
               Lines{"HUF| lista árak:EUR, árfolyam:400"});
+}
+
+// A data file that fails to be written after the store (a database error, say) leaves the
+// stored invoice recorded as still to report, with the failure's text.
+TEST_F(StoreTest, AnInvoiceWhoseFileFailsIsRecordedAsUnreported) {
+    std::vector<std::string> pending;
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    online.WriteOnlineInvoiceXml = [](core::Td&, std::string_view, std::string_view, int, bool) {
+        throw std::runtime_error("A fájl nem írható.");
+    };
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view type, std::string_view number,
+                                         int version, std::string_view reason) {
+        pending.push_back(std::string(type) + " " + std::string(number) + " " +
+                          std::to_string(version) + " " + std::string(reason));
+    };
+    core::OnlineInvoiceServicesInstallation installed(online);
+    answers = {0, 1};  // store: yes; print: no
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            line(form, "A001", 1, 5000);
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-");
+    EXPECT_EQ(pending, Lines{"EBN " + number + " 1 A fájl nem írható."});
+    EXPECT_EQ(reports.size(), 1u);
+    reports.clear();
 }
 
 TEST_F(StoreTest, LeavingRemovesTheDraftWholeOrNotAtAll) {

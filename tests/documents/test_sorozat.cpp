@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,10 +191,18 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
     };
     core::OnlineInvoiceServices online;
     online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    // The first file cannot be written: it is recorded as still to report and the run goes
+    // on with the rest.
     online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view type, std::string_view number,
                                        int, bool) {
         calls.push_back({"online", std::string(type), std::string(number),
                          seen(std::string(type), std::string(number))});
+        if (calls.size() == 1) throw std::runtime_error("A mappa nem írható.");
+    };
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view type,
+                                         std::string_view number, int, std::string_view reason) {
+        calls.push_back({"pending " + std::string(reason), std::string(type),
+                         std::string(number), seen(std::string(type), std::string(number))});
     };
     core::OnlineInvoiceServicesInstallation onlineInstalled(online);
     std::vector<int> copies;
@@ -228,15 +237,19 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
               (Lines{"6"}));
     EXPECT_EQ(column("select NEV from SOROZAT where KOD = 8"), (Lines{"2026 június havi díj"}));
     EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"0"}));
-    // Kovács pays no VAT, so only Alfa and Béta are reported; each call saw its invoice stored.
+    // Every invoice is reported, Kovács's too, though he pays no VAT; each call saw its invoice
+    // stored, and the file that failed left its invoice recorded as still to report.
     Lines order;
     for (const Call& call : calls) {
         order.push_back(call.what + " " + call.number);
         EXPECT_EQ(call.committed, (Lines{"8"})) << call.what << " " << call.number;
     }
-    EXPECT_EQ(order,
-              (Lines{"online " + expected[0], "print " + expected[0], "online " + expected[1],
-                     "print " + expected[1], "print " + expected[2]}));
+    EXPECT_EQ(order, (Lines{"online " + expected[0], "pending A mappa nem írható. " + expected[0],
+                            "print " + expected[0], "online " + expected[1],
+                            "print " + expected[1], "online " + expected[2],
+                            "print " + expected[2]}));
+    EXPECT_EQ(reports.size(), 1u);
+    reports.clear();
     // The customers' copies (the company sets none), and no cash voucher with any.
     EXPECT_EQ(copies, (std::vector<int>{3, 3, 3}));
 

@@ -442,6 +442,31 @@ TEST_F(NavXml, CustomersOfEveryKindAndTheirAddresses) {
         ".");
 }
 
+// An invoice of a delivery fee alone states it as its line and its true totals.
+TEST_F(NavXml, AnInvoiceOfEndValueItemsAloneReportsThemAsLines) {
+    insertDoc({"EBN",
+               "F1",
+               {{"NETTOERT", db::Value(5000.0)},
+                {"NETTOFT", db::Value(5000.0)},
+                {"BRUTTOERT", db::Value(6350.0)},
+                {"BRUTTOFT", db::Value(6350.0)},
+                {"BRUTTO", db::Value(6350.0)}},
+               {},
+               {{{"KOD", db::Value("SZK")},
+                 {"ERTEK", db::Value(5000.0)},
+                 {"FTERTEK", db::Value(5000.0)},
+                 {"AFAKULCS", db::Value("27")},
+                 {"AFASZORZO", db::Value(0.27)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "F1", "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineNumber"), std::vector<std::string>{"1"});
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "5000");
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "1350");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "5000");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "1350");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"), "6350");
+}
+
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     insertDoc({"EBN",
                "V1",

@@ -219,8 +219,11 @@ void Tbizfelfm::afterStore(const StoredKey& key, std::string& trace) {
             WriteEInvoiceXml(td_, DocTypeCode, key.bizonylat, 1, CustomerEInvoice == "T");
         }
         trace = "SendToNAV";
+        // A file that cannot be written is recorded as still to report, so the invoice never
+        // drops out of reporting; the error handler tells the user why.
         if (ReportOnline)
-            core::WriteOnlineInvoiceXml(td_, DocTypeCode, key.bizonylat, key.verzio, false);
+            core::WriteOnlineInvoiceOrRecord(td_, DocTypeCode, key.bizonylat, key.verzio,
+                                             &q_forgfej);
         if (ReportedByHand)
             core::MarkOnlineReportPending(td_, DocTypeCode, key.bizonylat, key.verzio,
                                           "Kézi bejelentés: az XML fájl nem volt tárolható.");
