@@ -73,7 +73,7 @@ constexpr const char* kLaterMovement =
     "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Where S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.AKTIV = 'I' and "
     "F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and (S.HELYESBITO is null or S.HELYESBITO <> 'M') "
-    "and not (F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat) and "
+    "and not (F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat) and F.TELJKELT >= :teljkelt and "
     "(Coalesce(F.TELJKELT, '') > :teljkelt or (Coalesce(F.TELJKELT, '') = :teljkelt and "
     "(Coalesce(F.BIZKELT, '') > :bizkelt or (Coalesce(F.BIZKELT, '') = :bizkelt and "
     "(Coalesce(F.BIZTIME, '') > :biztime or (Coalesce(F.BIZTIME, '') = :biztime and "
