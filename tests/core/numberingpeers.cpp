@@ -76,4 +76,28 @@ void expectNoRepeatAndNoGap(db::Connection& c, const std::string& kind, std::vec
     EXPECT_TRUE(std::includes(numbers.begin(), numbers.end(), stored.begin(), stored.end()));
 }
 
+void expectFileRoundNeitherRepeatsNorSkips() {
+    TestDatabase database(TestDatabase::Content::Demo);
+    auto c = database.connect();
+    createNumberTable(*c);
+    auto numbers = drawConcurrently(database.file().string(), "VNAGYKER", 4, 40);
+    // Each peer keeps 30 of its 40 draws: every fourth store is rolled back.
+    EXPECT_EQ(numbers.size(), 120u);
+    expectNoRepeatAndNoGap(*c, "VNAGYKER", numbers);
+}
+
+void expectServerRoundNeitherRepeatsNorSkips(const TestServer& server) {
+    const db::ConnectionSettings s = server.createDemoDatabase("numbering");
+    {
+        db::Connection c("check");
+        c.setSettings(s);
+        c.connect();
+        createNumberTable(c);
+        auto numbers = drawConcurrently(s.database, "VNAGYKER", 8, 40);
+        EXPECT_EQ(numbers.size(), 240u);
+        expectNoRepeatAndNoGap(c, "VNAGYKER", numbers);
+    }
+    db::Connection::dropDatabase(s);
+}
+
 }  // namespace zerib::test

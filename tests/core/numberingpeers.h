@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "testdb.h"
 
 namespace zerib::test {
 
@@ -21,5 +22,10 @@ std::vector<int> drawConcurrently(const std::string& database, const std::string
 // The numbers are 1 to their count, each once; the counter's UTOLSO is the last of them and
 // the stores kept exactly the numbers of their committed rows.
 void expectNoRepeatAndNoGap(db::Connection& c, const std::string& kind, std::vector<int> numbers);
+
+// One round of each test: four programs on a fresh demo database file, each drawing 40 numbers;
+// eight workstations on a fresh demo database of the server, likewise.
+void expectFileRoundNeitherRepeatsNorSkips();
+void expectServerRoundNeitherRepeatsNorSkips(const TestServer& server);
 
 }  // namespace zerib::test

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "numberingpeers.h"
-#include "testdb.h"
 
 using namespace zerib;
 
@@ -50,12 +49,7 @@ TEST(NumberingUnderLoad, ProgramsSharingTheFileNeitherRepeatNorSkipANumber) {
     MachineLoad load;
     for (int round = 1; round <= rounds() && !::testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        test::TestDatabase database(test::TestDatabase::Content::Demo);
-        auto c = database.connect();
-        test::createNumberTable(*c);
-        auto numbers = test::drawConcurrently(database.file().string(), "VNAGYKER", 4, 40);
-        EXPECT_EQ(numbers.size(), 120u);
-        test::expectNoRepeatAndNoGap(*c, "VNAGYKER", numbers);
+        test::expectFileRoundNeitherRepeatsNorSkips();
     }
 }
 
@@ -66,17 +60,7 @@ TEST(NumberingUnderLoad, WorkstationsOnTheServerNeitherRepeatNorSkipANumber) {
     MachineLoad load;
     for (int round = 1; round <= rounds() && !::testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const db::ConnectionSettings s = server.createDemoDatabase("numbering_load");
-        {
-            db::Connection c("check");
-            c.setSettings(s);
-            c.connect();
-            test::createNumberTable(c);
-            auto numbers = test::drawConcurrently(s.database, "VNAGYKER", 8, 40);
-            EXPECT_EQ(numbers.size(), 240u);
-            test::expectNoRepeatAndNoGap(c, "VNAGYKER", numbers);
-        }
-        db::Connection::dropDatabase(s);
+        test::expectServerRoundNeitherRepeatsNorSkips(server);
     }
 }
 
