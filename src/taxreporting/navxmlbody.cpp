@@ -80,6 +80,8 @@ class Writer {
     void taxNumber(pugi::xml_node parent, const std::string& number, const std::string& label);
     void supplier(pugi::xml_node head);
     void customer(pugi::xml_node head);
+    // The customer is a taxable person of another member state: a supply within the Union.
+    bool supplyWithinTheUnion() const;
     void address(pugi::xml_node parent, const std::string& country);
     void detail(pugi::xml_node head);
     void lines(pugi::xml_node invoice);
@@ -114,6 +116,10 @@ void Writer::supplier(pugi::xml_node head) {
     pugi::xml_node info = el(head, "supplierInfo");
     taxNumber(el(info, "supplierTaxNumber"), text::trim(td_.CegValue("ADOSZAM")),
               "A saját adószám");
+    // A supply to a taxable person of another member state states both community numbers.
+    if (supplyWithinTheUnion())
+        checked(info, "communityVatNumber", text::trim(td_.CegValue("EUADOSZAM")),
+                "[A-Z]{2}[0-9A-Z]{2,13}", "A saját közösségi adószám");
     req(info, "supplierName", td_.CegValue("NEV"), "A saját cégnév");
     pugi::xml_node a = el(el(info, "supplierAddress"), "base:detailedAddress");
     val(a, "base:countryCode", "HU");
@@ -136,6 +142,13 @@ void Writer::supplier(pugi::xml_node head) {
                 "[0-9]{8}[-][0-9]{8}[-][0-9]{8}|[0-9]{8}[-][0-9]{8}|"
                 "[A-Z]{2}[0-9]{2}[0-9A-Za-z]{11,30}",
                 "A bankszámlaszám");
+}
+
+bool Writer::supplyWithinTheUnion() const {
+    const NavRow& h = inv_.head;
+    return inv_.vatStatus != "PRIVATE_PERSON" && inv_.vatStatus != "DOMESTIC" &&
+           !h.trimmed("UGYFELADO").empty() && h.str("UGYFELADOALANY") != "O" &&
+           inv_.customer.str("EUTAG") == "I";
 }
 
 void Writer::customer(pugi::xml_node head) {

@@ -497,6 +497,11 @@ TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     pugi::xml_document eu;
     loadValid(write("EUK", "U1", "CREATE"), eu);
     EXPECT_EQ(at(eu, kLines + "/lineAmountsNormal/lineVatRate/vatExemption/case"), "KBAET");
+    // A supply within the Union states the seller's community number beside the buyer's; a
+    // domestic invoice does not.
+    EXPECT_EQ(at(eu, kCustomer + "/customerVatData/communityVatNumber"), "ATU12345678");
+    EXPECT_EQ(at(eu, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "HU12345676");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "");
 }
 
 TEST_F(NavXml, TextValuesAreEscapedAndUnknownUnitsAreOwnUnits) {
