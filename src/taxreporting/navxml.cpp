@@ -16,6 +16,7 @@
 #include "navxmlbody.h"
 #include "navxmldata.h"
 #include "platform/db/errors.h"
+#include "platform/db/connection.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::taxreporting {
@@ -190,22 +191,31 @@ void WriteOnlineInvoiceXml(core::Td& td, std::string_view DocType, std::string_v
                "A(z) " + invoiceNumber + " számla XML fájlja nem készült el, mert:\r" +
                    joined(build.problems, "\r"),
                "Hiányzó vagy hibás adatok: " + joined(build.problems, "; "));
+    // The number of a modification without its original is kept only with the file it is
+    // written into: a file that cannot be written gives the number back.
+    std::optional<db::Transaction> numberDraw;
     if (build.pendingOriginalNumber) {
+        numberDraw.emplace(td.db1);
         int number = 0;
         const std::string drawn = core::NextDocNumber(td, "NA", "", number, false, true, false, 0);
-        if (drawn == core::NoDocNumber)
+        if (drawn == core::NoDocNumber) {
+            numberDraw->rollback();
             giveUp(td, DocType, DocNumber, Version, {},
                    "Nem sikerült sorszámot kérni a módosított számlának.");
+        }
         build.pendingOriginalNumber.text().set(("NA-" + drawn).c_str());
     }
 
     const std::string name = OnlineInvoiceFileName(kindName(invoice.kind), invoiceNumber);
     const std::string written = target + name;
     std::error_code ec;
-    if (!writeComplete(written, SerializeInvoiceData(build.doc), ec))
+    if (!writeComplete(written, SerializeInvoiceData(build.doc), ec)) {
+        if (numberDraw) numberDraw->rollback();
         giveUp(td, DocType, DocNumber, Version,
                "Az XML fájl nem készült el: " + written + "\rHibakód=" + systemError(ec),
                "Az XML fájl írása nem sikerült: " + systemError(ec));
+    }
+    if (numberDraw) numberDraw->commit();
 
     const std::string exchangeFile = exchange + name;
     std::string message;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "navxmlfixture.h"
+#include "platform/db/errors.h"
 #include "taxreporting/navonline.h"
+#include "taxreporting/navxml.h"
 #include "taxreporting/navxmldata.h"
 #include "xsdvalidate.h"
 
@@ -355,6 +359,37 @@ TEST_F(NavXml, TheChainCountsEarlierModificationsAndTheirStornos) {
     loadValid(write("VBN", "R1", "MODIFY"), xml);
     EXPECT_EQ(at(xml, kReference + "/modificationIndex"), "3");
     EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"), "5");
+}
+
+// A file that cannot be written gives the number of its modification back: the series has no
+// gap for it.
+TEST_F(NavXml, AModificationsNumberComesBackWhenItsFileFails) {
+    insertDoc({"VBN", "R8", {{"ALAPBIZSZ", db::Value("NINCS")}}});
+    const auto counter = [this] {
+        const auto v = column("SELECT UTOLSO FROM SORSZAM WHERE FAJTA = 'NA'");
+        return v.empty() ? std::string("0") : v.front();
+    };
+    const std::string before = counter();
+    // A folder where the file should go, in the exchange folder and in the work folder.
+    const std::string name = taxreporting::OnlineInvoiceFileName("MODIFY", "R8");
+    const std::filesystem::path blocked = exchange / name;
+    const std::filesystem::path blockedWork = std::filesystem::path(td.WorkPath) / name;
+    std::filesystem::create_directories(blocked);
+    std::filesystem::create_directories(blockedWork);
+    try {
+        taxreporting::WriteOnlineInvoiceXml(td, "VBN", "R8", 1, false);
+    } catch (const SilentAbort&) {
+    }
+    EXPECT_EQ(counter(), before);
+    EXPECT_EQ(pendingRows("VBN", "R8"), 1);
+    std::filesystem::remove_all(blocked);
+    std::filesystem::remove_all(blockedWork);
+
+    pugi::xml_document xml;
+    loadValid(write("VBN", "R8", "MODIFY"), xml);
+    // The next file takes the very number the failed one gave back.
+    EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber").rfind("NA-", 0), 0u);
+    EXPECT_EQ(std::stoi(counter()), std::stoi(before) + 1);
 }
 
 TEST_F(NavXml, AModificationWithoutItsBaseGetsANumberOfItsOwn) {
