@@ -43,7 +43,8 @@ constexpr const char* kCreateYearEndLog =
     "JUZER VARCHAR(10), CONSTRAINT PK_EVZARAS PRIMARY KEY (EV, LEPES))";
 constexpr const char* kFinishedSteps = "select EV, LEPES from EVZARAS order by EV, LEPES";
 constexpr const char* kRecordStep =
-    "insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, :lepes, :mikor, :juzer)";
+    "update or insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, :lepes, :mikor, "
+    ":juzer) matching (EV, LEPES)";
 
 struct Article {
     std::string code;
@@ -90,6 +91,21 @@ void inTransaction(Td& td, Work work) {
     tx.commit();
 }
 
+// A finished step of the closing of year, on the connection's transaction: in the step's own,
+// so the record stands or falls with the step.
+void writeStepRecord(db::Connection& c, const Td& td, const std::string& year, int step) {
+    db::Statement s(c, kRecordStep);
+    s.setParam("ev", year);
+    s.setParam("lepes", step);
+    s.setParam("mikor", TodayText() + " " + text::formatDateTime("hh:nn:ss", text::now()));
+    s.setParam("juzer", td.LoginUserCode.substr(0, 10));
+    s.execute();
+}
+
+void recordStep(Td& td, const std::string& year, int step) {
+    writeStepRecord(td.db1, td, year, step);
+}
+
 // The copy of the closed year holds the records of steps 1 and 2; opened later it would look
 // like a closing to go on with. It is the closed year: every step is recorded in it as done.
 void markCopyClosed(Td& td, const fs::path& copy, const std::string& year) {
@@ -99,16 +115,7 @@ void markCopyClosed(Td& td, const fs::path& copy, const std::string& year) {
     archive.setSettings(settings);
     archive.connect();
     db::Transaction tx(archive);
-    db::Statement mark(archive,
-                       "update or insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, "
-                       ":lepes, :mikor, :juzer) matching (EV, LEPES)");
-    for (int step = 1; step <= kYearEndSteps; ++step) {
-        mark.setParam("ev", year);
-        mark.setParam("lepes", step);
-        mark.setParam("mikor", TodayText() + " " + text::formatDateTime("hh:nn:ss", text::now()));
-        mark.setParam("juzer", td.LoginUserCode.substr(0, 10));
-        mark.execute();
-    }
+    for (int step = 1; step <= kYearEndSteps; ++step) writeStepRecord(archive, td, year, step);
     tx.commit();
     archive.disconnect();
 }
@@ -207,15 +214,6 @@ bool contains(const std::vector<int>& steps, int step) {
     return std::find(steps.begin(), steps.end(), step) != steps.end();
 }
 
-// Inside the step's transaction, so the record stands or falls with the step.
-void recordStep(Td& td, const std::string& year, int step) {
-    db::Statement s(td.db1, kRecordStep);
-    s.setParam("ev", year);
-    s.setParam("lepes", step);
-    s.setParam("mikor", TodayText() + " " + text::formatDateTime("hh:nn:ss", text::now()));
-    s.setParam("juzer", td.LoginUserCode.substr(0, 10));
-    s.execute();
-}
 
 }  // namespace
 
@@ -347,7 +345,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
         // The copy is the year after steps 1 and 2: made once, never replaced by a later start.
         if (due(3, "3. Lezárt év adatbázis másolás")) {
             if (!copyDatabase(td, options.ClosedYearFolder, year))
-                return {YearEndOutcome::StoppedForBackup, step};
+                return {YearEndOutcome::StoppedForBackup, step, {}};
             inTransaction(td, record(3));
         }
 
@@ -397,7 +395,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
         progress.step("Végeztünk");
     } catch (...) {
         ReportException(nullptr, std::current_exception());
-        return {YearEndOutcome::Failed, step};
+        return {YearEndOutcome::Failed, step, {}};
     }
     return {};
 }

@@ -50,14 +50,6 @@ inline constexpr std::array<std::string_view, 13> kStockCounterColumns{
     "NYITOMENNY", "NYITOERT", "ZAROMENNY", "ZAROERT", "ATLAGAR",    "ELABE",   "TULELAD",
     "BESZMENNY",  "BESZERT",  "ELADMENNY", "ELADERT", "EGYEBMENNY", "EGYEBERT"};
 
-// The counters of one warehouse while an article is recomputed across its warehouses.
-struct TrkeszletItem {
-    std::string Raktar;       // the warehouse code (at most 3 characters)
-    bool RowMissing = false;  // the article had no KESZLET row in the warehouse
-    TStockCounters Counters;
-};
-using Trkeszlet = std::vector<TrkeszletItem>;
-
 // Every value 0; then opening and closing quantity Qty, opening and closing value Value, the
 // average Value / Qty (DefaultAvg when Qty is 0).
 void InitStockCounters(TStockCounters& Rec, double Qty, double Value, double DefaultAvg);

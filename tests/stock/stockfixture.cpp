@@ -54,23 +54,29 @@ void StockTest::store(const StockDoc& doc) {
     const std::string date = doc.date.size() == 5 ? day(doc.date) : doc.date;
     db::Statement header(td.db1,
                          "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                         "BIZKELT, TELJKELT, BIZTIME) VALUES (:tipus, :bizonylat, 1, 'I', "
-                         ":stornojel, :ev, :datum, :datum, :ido)");
+                         "BIZKELT, TELJKELT, BIZTIME, ALAPBIZSZ, RAKTAR) VALUES (:tipus, "
+                         ":bizonylat, :verzio, 'I', :stornojel, :ev, :datum, :datum, :ido, :alap, "
+                         ":raktar)");
     header.setParam("tipus", doc.type);
     header.setParam("bizonylat", doc.number);
     header.setParam("stornojel", doc.stornojel);
     header.setParam("ev", doc.year.empty() ? td.WorkingYear : doc.year);
     header.setParam("datum", date);
     header.setParam("ido", doc.time);
+    header.setParam("verzio", doc.version);
+    const auto orNullText = [](const std::string& t) { return t.empty() ? db::Value() : db::Value(t); };
+    header.setParam("alap", orNullText(doc.base));
+    header.setParam("raktar", orNullText(doc.warehouse));
     header.execute();
     db::Statement line(td.db1,
                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                       "MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:tipus, :bizonylat, 1, "
+                       "MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:tipus, :bizonylat, :verzio, "
                        ":tetelsor, :raktar, :arukod, :mennyiseg, :nettoar, :atlagar, 'I')");
     int lineNo = 0;
     for (const StockLine& l : doc.lines) {
         line.setParam("tipus", doc.type);
         line.setParam("bizonylat", doc.number);
+        line.setParam("verzio", doc.version);
         line.setParam("tetelsor", lineNo += 10);
         line.setParam("raktar", l.warehouse);
         line.setParam("arukod", l.article);

@@ -32,6 +32,9 @@ struct StockDoc {
     std::string time = "08:00:00";
     std::string stornojel = "N";
     std::string year{};  // EV; the working year when empty
+    int version = 1;
+    std::string base{};       // ALAPBIZSZ: the document a return names
+    std::string warehouse{};  // the header's RAKTAR: a transfer's receiving warehouse
 };
 
 using StockRow = std::map<std::string, double>;

@@ -193,43 +193,21 @@ class BookPathsTest : public StockTest {
         return number;
     }
 
+    // The document as the entry form writes it: a time a second later than the one before,
+    // the article's cost left for the posting.
     void insertVersion(const std::string& type, const std::string& number, int version,
                        const std::string& date, const std::vector<Line>& lines,
                        const std::string& base, const std::string& receiving) {
-        db::Statement header(
-            td.db1,
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
-            "TELJKELT, BIZTIME, ALAPBIZSZ, RAKTAR, UGYFELKOD) VALUES (:t, :b, :v, 'I', 'N', "
-            ":ev, :d, :d, :ido, :alap, :raktar, 'V001')");
-        header.setParam("t", type);
-        header.setParam("b", number);
-        header.setParam("v", version);
-        header.setParam("ev", td.WorkingYear);
-        header.setParam("d", date);
         ++clock_;
         char time[16];
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", 8 + clock_ / 3600 % 12,
                       clock_ / 60 % 60, clock_ % 60);
-        header.setParam("ido", std::string(time));
-        header.setParam("alap", base);
-        header.setParam("raktar", receiving);
-        header.execute();
-        db::Statement line(td.db1,
-                           "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
-                           "ARUKOD, MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, :v, :n, "
-                           ":r, :a, :q, :p, 0, 'I')");
-        int lineNo = 0;
-        for (const Line& l : lines) {
-            line.setParam("t", type);
-            line.setParam("b", number);
-            line.setParam("v", version);
-            line.setParam("n", lineNo += 10);
-            line.setParam("r", l.warehouse);
-            line.setParam("a", l.article);
-            line.setParam("q", l.quantity);
-            line.setParam("p", l.price);
-            line.execute();
-        }
+        StockDoc doc{type, number, date, {}, time};
+        doc.version = version;
+        doc.base = base;
+        doc.warehouse = receiving;
+        for (const Line& l : lines) doc.lines.push_back({l.article, l.warehouse, l.quantity, l.price});
+        StockTest::store(doc);
     }
 
     core::StockServicesInstallation keepServices_{core::StockServices{}};
