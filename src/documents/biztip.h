@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/taxtypes.h"
 #include "platform/db/query.h"
 
 // Document types: the SZ_BIZTIP row that steers what a document of a type does when it is
@@ -27,7 +28,7 @@ inline constexpr std::string_view ReceiptType = "EBY";
 // The technical invoice: no invoice number formatting, no payment-method replacement.
 inline constexpr std::string_view TechnicalInvoiceType = "EBT";
 // The series draft: no invoice date, never offered for printing.
-inline constexpr std::string_view SeriesDraftType = "EB0";
+inline constexpr std::string_view SeriesDraftType = core::kSeriesDraftType;
 // The customer delivery note.
 inline constexpr std::string_view DeliveryNoteType = "EBS";
 // Domestic invoices: foreign list prices are noted in the line comment.

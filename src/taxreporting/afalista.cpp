@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/taxtypes.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
@@ -33,8 +34,8 @@ bool isI(const db::Query& query, const char* field) {
 std::vector<AfalistaType> AfalistaTypes(core::Td& td) {
     db::Query query(td.db1, "q_afalistatipus");
     query.SQL().SetText(
-        "Select KOD, NEV, VEVOI, SZALLITOI, TARTOZIK from SZ_BIZTIP where AFAS='I'"
-        " order by VEVOI, KOD");
+        "Select KOD, NEV, VEVOI, SZALLITOI, TARTOZIK from SZ_BIZTIP where " +
+        core::VatTypeCondition("SZ_BIZTIP") + " order by VEVOI, KOD");
     query.Open();
     std::vector<AfalistaType> types;
     for (; !query.Eof(); query.Next())

@@ -22,7 +22,7 @@ inline constexpr const char* kAfalistaCaption = "ÁFA kimutatások";
 inline constexpr const char* kNoTypeChosen = "Nem választott ki bizonylatfajtát!";
 inline constexpr const char* kNoSiteChosen = "Nem választott ki telephelyet!";
 
-// The document types that take part (AFAS = "I"), customer-side ones last.
+// The document types that take part (AFAS = "I", drafts left out), customer-side ones last.
 struct AfalistaType {
     std::string Code;
     std::string Name;

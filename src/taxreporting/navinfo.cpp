@@ -8,6 +8,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
+#include "core/taxtypes.h"
 #include "core/usermessage.h"
 #include "navxmldata.h"
 #include "platform/db/statement.h"
@@ -59,7 +60,7 @@ NavinfoSearch refused(const std::string& message, NavinfoFocus focus = NavinfoFo
     return search;
 }
 
-std::string firstColumn(core::Td& td, const char* sql,
+std::string firstColumn(core::Td& td, std::string_view sql,
                         const std::vector<std::pair<std::string, db::Value>>& params,
                         const char* column) {
     const auto rows = readRows(td, sql, params);
@@ -71,7 +72,7 @@ std::string firstColumn(core::Td& td, const char* sql,
 std::vector<NavinfoType> NavinfoTypes(core::Td& td) {
     std::vector<NavinfoType> types;
     for (const NavRow& row : readRows(
-             td, kNavinfoTypesSql,
+             td, core::WithVatTypeCondition(kNavinfoTypesSql, "B"),
              {{"aktualisev", db::Value(td.WorkingYear)}, {"telephely", db::Value(td.SiteCode)}})) {
         NavinfoType type;
         type.Code = row.trimmed("KOD");
@@ -124,7 +125,7 @@ NavinfoSearch keressClick(core::Td& td, NavinfoRequest& request,
     if (!request.ByDate && !request.BySerial) return refused("Adjon meg keresési szempontot!");
     if (text::trim(request.DateFrom).empty())
         request.DateFrom =
-            firstColumn(td, kNavinfoFirstDateSql, {{"ma", db::Value(core::TodayText())}}, "MINI");
+            firstColumn(td, core::WithVatTypeCondition(kNavinfoFirstDateSql, "B"), {{"ma", db::Value(core::TodayText())}}, "MINI");
     if (text::trim(request.DateTo).empty()) request.DateTo = core::TodayText();
 
     NavinfoSearch search;
@@ -174,7 +175,7 @@ NavinfoSearch keressClick(core::Td& td, NavinfoRequest& request,
         search.BySerial = true;
     } else {
         const auto range =
-            readRows(td, kNavinfoNumberRangeSql,
+            readRows(td, core::WithVatTypeCondition(kNavinfoNumberRangeSql, "B"),
                      {{"itol", db::Value(request.DateFrom)}, {"iig", db::Value(request.DateTo)}});
         if (!range.empty()) {
             search.FirstNumber = range.front().str("MINI");
@@ -189,7 +190,8 @@ NavinfoSearch keressClick(core::Td& td, NavinfoRequest& request,
     const auto count = readRows(td,
                                 std::string("SELECT COUNT(*) AS N FROM FORGFEJ F JOIN SZ_BIZTIP B"
                                             " ON B.KOD = F.TIPUS") +
-                                    kNavinfoBaseWhere + search.Where,
+                                    core::WithVatTypeCondition(kNavinfoBaseWhere, "B") +
+                                    search.Where,
                                 search.Params);
     search.Count = count.empty() ? 0 : static_cast<int>(count.front().num("N"));
     if (search.Count == 0) return refused("Nem található számla a kritériumoknak megfelelően.");

@@ -18,11 +18,13 @@ class Td;
 namespace zerib::taxreporting {
 
 // The invoice types offered: customer-side types that carry VAT, without the technical ones.
+// %VATTYPE% in these statements stands for the condition of the types that count in tax
+// figures (core/taxtypes.h) on the type alias B.
 inline constexpr const char* kNavinfoTypesSql =
     "SELECT B.KOD, B.NEV, B.SORSZAM AS FAJTA, S.ELSO, S.UTOLSO FROM SZ_BIZTIP B"
     " LEFT OUTER JOIN SORSZAM S ON S.FAJTA = B.SORSZAM AND S.EV = :aktualisev"
     " AND S.TELEPHELY = :telephely"
-    " WHERE B.VEVOI = 'I' AND B.AFAS = 'I' AND B.KOD <> 'EBT' AND B.KOD <> 'VBT' ORDER BY B.KOD";
+    " WHERE B.VEVOI = 'I' AND %VATTYPE% AND B.KOD <> 'EBT' AND B.KOD <> 'VBT' ORDER BY B.KOD";
 
 // The documents of a type in the working year that lack their serial number.
 inline constexpr const char* kNavinfoUnnumberedSql =
@@ -34,18 +36,18 @@ inline constexpr const char* kNavinfoSetSerialSql =
 // The earliest invoice date of the customer-side VAT documents up to a day.
 inline constexpr const char* kNavinfoFirstDateSql =
     "SELECT MIN(F.SZAMLAKELT) AS MINI FROM FORGFEJ F JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
-    " WHERE B.VEVOI = 'I' AND B.AFAS = 'I' AND F.SZAMLAKELT <= :ma";
+    " WHERE B.VEVOI = 'I' AND %VATTYPE% AND F.SZAMLAKELT <= :ma";
 
 // The first and last invoice number of the customer-side VAT documents of a period.
 inline constexpr const char* kNavinfoNumberRangeSql =
     "select min(SZAMLASZAM) MINI, max(SZAMLASZAM) MAXI FROM FORGFEJ F JOIN SZ_BIZTIP B"
-    " ON B.KOD = F.TIPUS WHERE B.VEVOI = 'I' AND B.AFAS = 'I'"
+    " ON B.KOD = F.TIPUS WHERE B.VEVOI = 'I' AND %VATTYPE%"
     " AND F.SZAMLAKELT BETWEEN :itol AND :iig";
 
 // The conditions every selection starts from: the active version of the working year's
 // customer-side VAT invoices (an invoice stored in several versions counts once).
 inline constexpr const char* kNavinfoBaseWhere =
-    " WHERE B.VEVOI = 'I' AND B.AFAS = 'I' AND F.TIPUS <> 'EBT' AND F.TIPUS <> 'VBT'"
+    " WHERE B.VEVOI = 'I' AND %VATTYPE% AND F.TIPUS <> 'EBT' AND F.TIPUS <> 'VBT'"
     " AND F.EV = :aktualisev AND F.AKTIV = 'I'";
 
 // An offered type and its counter of the working year at the own site.

@@ -10,6 +10,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/taxtypes.h"
 #include "core/usermessage.h"
 #include "navinfo.h"
 #include "navinfoxml.h"
@@ -152,7 +153,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 NavinfoOutcome mentesgombClick(core::Td& td, const NavinfoSearch& search,
                                const std::string& FileName, const NavinfoWriteProgress& progress) {
-    const std::string where = std::string(kNavinfoBaseWhere) + search.Where;
+    const std::string where = core::WithVatTypeCondition(kNavinfoBaseWhere, "B") + search.Where;
     const std::vector<NavRow> heads =
         readRows(td, std::string(kInvoicesSql) + where + search.Order, search.Params);
     std::map<std::string, std::vector<NavRow>> lines;

@@ -12,6 +12,7 @@
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/taxtypes.h"
 #include "core/usermessage.h"
 #include "navnaplo.h"
 #include "platform/db/query.h"
@@ -80,7 +81,7 @@ bool MustReportOnline(core::Td& td, std::string_view DocType, std::string_view D
     db::Query& type = td.q_sz_biztip;
     if (!type.Active() || type.ParamByName("kod").AsString() != DocType)
         core::Td::OpenQueryParams(type, {"kod"}, false, {DocType});
-    if (!td.NavOnlineOn) return false;
+    if (!td.NavOnlineOn || core::IsDraftType(DocType)) return false;
     db::Query settings(td.db1, "q_navonline_at");
     settings.SQL().Assign({kNavOnlineSql});
     core::Td::OpenQueryParams(settings, {"datumtol"}, false, {Date});

@@ -1,6 +1,7 @@
 #include "xmlbe2amounts.h"
 
 #include "core/altproc.h"
+#include "core/taxtypes.h"
 #include "navxmldata.h"
 #include "platform/text/utf8.h"
 
@@ -15,7 +16,7 @@ std::string withSide(std::string_view sql, std::string_view sideLine) {
     std::string out(sql);
     const std::string placeholder = "%SIDE%";
     out.replace(out.find(placeholder), placeholder.size(), sideLine);
-    return out;
+    return core::WithVatTypeCondition(out, "T");
 }
 
 std::int64_t thousands(double amount) {
@@ -85,7 +86,7 @@ Return65Amounts ComputeReturn65Amounts(core::Td& td, const std::string& year,
     Return65Amounts a;
     std::string lastPartner;
     for (const NavRow& row :
-         readRows(td, kReturnPartnerInvoicesSql,
+         readRows(td, core::WithVatTypeCondition(kReturnPartnerInvoicesSql, "T"),
                   {{"honaptol", db::Value(monthFrom)}, {"honapig", db::Value(monthTo)}})) {
         PartnerInvoice invoice;
         invoice.TaxNumber = row.str("UGYFELADO");

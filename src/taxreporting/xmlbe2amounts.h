@@ -11,7 +11,8 @@ class Td;
 
 // The amounts of the VAT return, in whole thousands of forints, read from the active versions
 // of the documents whose VAT month lies in the period. A line counts with +1 when its type's
-// TARTOZIK is "I", else -1, reversed once more for a storno.
+// TARTOZIK is "I", else -1, reversed once more for a storno. %VATTYPE% stands for the
+// condition of the types that count (core/taxtypes.h), on the type alias T.
 namespace zerib::taxreporting {
 
 // The partner sheets' invoices: supplier-side invoices with VAT, one row per invoice.
@@ -25,7 +26,7 @@ inline constexpr const char* kReturnPartnerInvoicesSql =
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
     " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " AND F.STORNOJEL = 'N' AND T.AFAS = 'I' AND T.SZALLITOI = 'I'"
+    " AND F.STORNOJEL = 'N' AND %VATTYPE% AND T.SZALLITOI = 'I'"
     " GROUP BY F.SZAMLASZAM, F.UGYFELADO, F.UGYFELNEV, F.TELJKELT"
     " HAVING SUM(S.NETTOAR * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) <> 0"
@@ -43,7 +44,7 @@ inline constexpr const char* kReturnCodeTotalsSql =
     " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " JOIN SZ_ADOASZLA A ON A.KOD = S.AFAKULCS AND A.NTIPUS = :ntipus"
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " %SIDE% AND T.AFAS = 'I'"
+    " %SIDE% AND %VATTYPE%"
     " GROUP BY S.AFAKULCS, A.ALAPAZON, A.AFAAZON ORDER BY S.AFAKULCS";
 
 // The VAT of one code and side over the VAT months from :honaptol through :honapig, rounded to
@@ -56,7 +57,7 @@ inline constexpr const char* kReturnYearToDateSql =
     " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " JOIN SZ_ADOASZLA A ON A.KOD = S.AFAKULCS AND A.NTIPUS = :ntipus"
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " %SIDE% AND T.AFAS = 'I' AND S.AFAKULCS = :kod";
+    " %SIDE% AND %VATTYPE% AND S.AFAKULCS = :kod";
 
 inline constexpr const char* kSalesSideLine = "AND T.VEVOI='I'";
 inline constexpr const char* kSupplierSideLine = "AND T.SZALLITOI='I'";

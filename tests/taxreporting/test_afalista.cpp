@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ TEST(AfalistaReturnPeriod, FirstDayOfTheStartAndLastDayOfTheEndMonth) {
     EXPECT_EQ(period.To, "2024.02.29");
     EXPECT_EQ(taxreporting::AppendPaymentMode("1,", "2"), "1,2,");
     EXPECT_EQ(taxreporting::AppendPaymentMode("1,2,", "2"), "1,2,");
+}
+
+// The types offered are the VAT documents: invoices of both sides, never a series draft.
+TEST_F(AfalistaTest, TheTypesOfferedLeaveTheSeriesDraftOut) {
+    std::vector<std::string> codes;
+    for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+        codes.push_back(type.Code);
+    for (const char* invoice : {"EBN", "EBK", "VBN", "BBK"})
+        EXPECT_NE(std::find(codes.begin(), codes.end(), invoice), codes.end()) << invoice;
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), "EB0"), codes.end());
 }
 
 TEST_F(AfalistaTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {

@@ -70,6 +70,19 @@ TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
     EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 5)), "osszesites/vegosszeg/nettoarossz"), "1000");
 }
 
+// A series draft is written with an invoice date and number of its own, yet it is no invoice:
+// it is neither offered, nor found as the first date, nor written.
+TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
+    const std::string draft = insert({"EB0", 1, "2024.01.10", {{"NIA3", 1, 1000000, "27", 270000}}});
+    for (const taxreporting::NavinfoType& type : taxreporting::NavinfoTypes(td))
+        EXPECT_NE(type.Code, "EB0");
+    const pugi::xml_document doc = exportOf(byDate("", "2024.12.31"));
+    const pugi::xml_node root = doc.child("szamlak");
+    EXPECT_EQ(value(root, "export_szla_db"), "10");
+    EXPECT_EQ(value(root, "kezdo_ido"), "2024-02-01");
+    EXPECT_FALSE(invoiceOf(doc, draft));
+}
+
 // Lines at two rates give two VAT rows in order of first appearance; a fractional quantity and
 // a unit price are written with a point and two decimals at most.
 TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {

@@ -46,6 +46,7 @@ std::string NavinfoTest::insert(const Invoice& inv) {
     const std::string letter = inv.type == "EBK"   ? "K"
                                : inv.type == "EBY" ? "Y"
                                : inv.type == "VBN" ? "V"
+                               : inv.type == "EB0" ? "0"
                                                    : "N";
     const std::string number = numberOf(letter, inv.serial);
     double net = 0;

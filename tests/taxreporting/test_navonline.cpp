@@ -27,6 +27,8 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 TEST_F(NavOnline, MustReportOnlineFollowsTheTypeFlagTheStartDateAndTheSwitch) {
     exec("UPDATE SZ_BIZTIP SET NAVONLINE = 'I' WHERE KOD = 'EBN'");
     exec("UPDATE SZ_BIZTIP SET NAVONLINE = 'N' WHERE KOD = 'EBY'");
+    // A series draft is no invoice, whatever its type row says.
+    exec("UPDATE SZ_BIZTIP SET NAVONLINE = 'I' WHERE KOD = 'EB0'");
     struct Case {
         const char* datumtol;  // the only reporting row; a future one leaves reporting off
         const char* type;

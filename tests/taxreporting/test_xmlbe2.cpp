@@ -206,6 +206,18 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
     }
 }
 
+// A series draft carries the switches of the invoice it becomes, a VAT month included; it is
+// no invoice, and a month of one 100 000 sale reports that sale alone however large the draft.
+TEST_F(Xmlbe2Test, ASeriesDraftCountsInNoFigure) {
+    insert({"EBN", "V000010", "2024.04", {{"27", 100000, 0.27}}});
+    insert({"EB0", "T000001", "2024.04", {{"27", 1000000, 0.27}}});
+    const auto sheets = write(request("2024.04.01", "2024.04.30"));
+    const ReturnSheet& main = sheets.front();
+    EXPECT_EQ(main.fields.at("43831:[01_01]B5"), "100");
+    EXPECT_EQ(main.fields.at("43831:[01_01]C5"), "27");
+    EXPECT_EQ(main.fields.at("43831:[01_01]C36"), "27");
+}
+
 TEST_F(Xmlbe2Test, TheMainSheetHeaderAndCompanyFields) {
     yearOfDocuments();
     const auto sheets = write(request("2024.03.01", "2024.03.31"));

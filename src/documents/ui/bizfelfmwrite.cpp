@@ -238,7 +238,7 @@ void Tbizfelfm::afterStore(const StoredKey& key, std::string& trace) {
         return;
     }
     const bool retail = TypeInList(RetailTypes, DocTypeCode);
-    if (retail || (DocTypeCode != "EB0" &&
+    if (retail || (DocTypeCode != SeriesDraftType &&
                    core::AskChoice("Nyomtatjuk a bizonylatot?\nBizonylatszám = " + key.bizonylat, 0,
                                    {"Igen", "Nem"}) == 0))
         ShowPrintDialog(td_, DocTypeCode, key.bizonylat, key.verzio, false);
