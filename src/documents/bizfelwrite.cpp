@@ -174,9 +174,12 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     if (textOf(header, "AFAS") == "I") {
         std::string code = td.DefaultVatCode;
         double vatRate = td.DefaultVatRate;
-        net = core::VatCodeAtDate(td, textOf(header, "TELJKELT"), code, vatRate, "", "")
-                  ? static_cast<double>(core::RoundHalfAway(v / (1 + vatRate)))
-                  : numberOf(header, "BRUTTOFT");
+        // The net of a currency advance keeps the currency's decimals: rounded to whole units
+        // its VAT would no longer be the rate's share of it.
+        net = !core::VatCodeAtDate(td, textOf(header, "TELJKELT"), code, vatRate, "", "")
+                  ? numberOf(header, "BRUTTOFT")
+              : forint ? static_cast<double>(core::RoundHalfAway(v / (1 + vatRate)))
+                       : core::RoundForDocType(td, currency, docType, v / (1 + vatRate));
     }
     setNumber(header, "NETTOERT", net);
     setNumber(header, "BRUTTOERT", core::RoundForPayment(td, today, payMode, currency, v));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <regex>
 
 #include "core/altproc.h"
@@ -12,6 +13,9 @@
 namespace zerib::taxreporting {
 
 namespace {
+
+// An amount as the file states it: to the cent.
+double cents(double value) { return core::RoundDecimals(2, value); }
 
 const text::NumberFormat kPointFormat{'.', ' '};
 
@@ -86,8 +90,12 @@ class Writer {
     void detail(pugi::xml_node head);
     void lines(pugi::xml_node invoice);
     pugi::xml_node line(pugi::xml_node lines);
+    // Writes a line's amounts, rounded to the cent as the schema states them, and adds them as
+    // written to the VAT totals: every summary figure is the sum of the lines it summarises.
+    // grossHuf: a gross in forints rounded on its own rather than summed from its parts.
     void amounts(pugi::xml_node line, double net, double netHuf, const std::string& code,
-                 double rate, double vat, double vatHuf);
+                 double rate, double vat, double vatHuf,
+                 std::optional<double> grossHuf = std::nullopt);
     void WriteVatRate(pugi::xml_node parent, const char* tag, const std::string& code, double rate);
     void summary(pugi::xml_node invoice);
 
@@ -282,18 +290,26 @@ void Writer::WriteVatRate(pugi::xml_node parent, const char* tag, const std::str
 }
 
 void Writer::amounts(pugi::xml_node line, double net, double netHuf, const std::string& code,
-                     double rate, double vat, double vatHuf) {
+                     double rate, double vat, double vatHuf, std::optional<double> grossHuf) {
+    NavLineAmounts w;
+    w.net = cents(net);
+    w.vat = cents(vat);
+    w.gross = w.net + w.vat;
+    w.netHuf = cents(netHuf);
+    w.vatHuf = cents(vatHuf);
+    w.grossHuf = grossHuf ? cents(*grossHuf) : w.netHuf + w.vatHuf;
     pugi::xml_node a = el(line, "lineAmountsNormal");
     pugi::xml_node n = el(a, "lineNetAmountData");
-    val(n, "lineNetAmount", navAmount(net));
-    val(n, "lineNetAmountHUF", navAmount(netHuf));
+    val(n, "lineNetAmount", navAmount(w.net));
+    val(n, "lineNetAmountHUF", navAmount(w.netHuf));
     WriteVatRate(a, "lineVatRate", code, rate);
     pugi::xml_node v = el(a, "lineVatData");
-    val(v, "lineVatAmount", navAmount(vat));
-    val(v, "lineVatAmountHUF", navAmount(vatHuf));
+    val(v, "lineVatAmount", navAmount(w.vat));
+    val(v, "lineVatAmountHUF", navAmount(w.vatHuf));
     pugi::xml_node g = el(a, "lineGrossAmountData");
-    val(g, "lineGrossAmountNormal", navAmount(net + vat));
-    val(g, "lineGrossAmountNormalHUF", navAmount(netHuf + vatHuf));
+    val(g, "lineGrossAmountNormal", navAmount(w.gross));
+    val(g, "lineGrossAmountNormalHUF", navAmount(w.grossHuf));
+    build_.vatTotals.AddVatTotals(code, rate, w);
 }
 
 void Writer::lines(pugi::xml_node invoice) {
@@ -312,17 +328,10 @@ void Writer::lines(pugi::xml_node invoice) {
         val(l, "lineExpressionIndicator", "false");
         val(l, "lineNatureIndicator", "PRODUCT");
         val(l, "lineDescription", "Előleg");
-        const double vatHuf = core::RoundDecimals(d, s * vat * rate);
-        amounts(l, s * net, core::RoundDecimals(d, s * net * rate), inv_.advanceVatCode,
-                inv_.advanceVatRate, s * vat, vatHuf);
         // The gross in forints is rounded on its own, not summed from the rounded parts.
-        l.child("lineAmountsNormal")
-            .child("lineGrossAmountData")
-            .child("lineGrossAmountNormalHUF")
-            .text()
-            .set(navAmount(core::RoundDecimals(d, s * gross * rate)).c_str());
-        build_.vatTotals.AddVatTotals(inv_.advanceVatCode, inv_.advanceVatRate, s * net, s * vat,
-                                      vatHuf);
+        amounts(l, s * net, core::RoundDecimals(d, s * net * rate), inv_.advanceVatCode,
+                inv_.advanceVatRate, s * vat, core::RoundDecimals(d, s * vat * rate),
+                core::RoundDecimals(d, s * gross * rate));
     } else {
         for (const NavRow& r : inv_.lines) {
             const double unitPrice =
@@ -367,7 +376,8 @@ void Writer::lines(pugi::xml_node invoice) {
                 if (code == "OWN") val(l, "unitOfMeasureOwn", unit);
             }
             val(l, "unitPrice", navQuantity(unitPrice));
-            amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat, vatHuf);
+            amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat,
+                    core::RoundDecimals(d, vatHuf));
             if (inv_.aggregate) {
                 const std::string origin = r.trimmed("EREDET_BIZ");
                 std::string day = h.str("TELJKELT");
@@ -382,34 +392,39 @@ void Writer::lines(pugi::xml_node invoice) {
                     val(add, "dataValue", r.str("EREDET_BIZ"));
                 }
             }
-            build_.vatTotals.AddVatTotals(r.str("AFAKULCS"), r.num("AFASZORZO"), net, vat,
-                                          core::RoundDecimals(d, vatHuf));
         }
     }
 
+    // Each settled advance is deducted as far as the final invoice's advance reaches. An advance
+    // deducted whole repeats its own net and VAT; a part is split at its rate in the currency's
+    // decimals. The forints are the advance's own, at the rate it was paid at.
     double remaining = h.num("ELOLEG");
     for (const SettledAdvance& a : inv_.advances) {
         if (remaining <= 0) break;
-        double gross;
+        double part;
         if (a.settled >= remaining)
-            gross = -remaining;
+            part = remaining;
         else if (a.settled != 0)
-            gross = -a.settled;
+            part = a.settled;
         else
-            gross = -a.gross;
-        remaining -= std::fabs(gross);
-        const double net = core::RoundDecimals(0, gross / (1 + a.vatRate));
-        const double vat = gross - net;
+            part = a.gross;
+        remaining -= part;
+        const bool whole = std::fabs(part - a.gross) < 0.005 && a.net != 0;
+        const double net = whole ? a.net : core::RoundDecimals(d, part / (1 + a.vatRate));
+        const double vat = part - net;
         // An advance in forints may carry no rate of its own.
         const double advanceRate = a.rate != 0 ? a.rate : 1.0;
         pugi::xml_node l = line(lines);
-        val(el(l, "advanceData"), "advanceIndicator", "true");
+        pugi::xml_node advance = el(l, "advanceData");
+        val(advance, "advanceIndicator", "true");
+        pugi::xml_node payment = el(advance, "advancePaymentData");
+        req(payment, "advanceOriginalInvoice", a.number, "Az előlegszámla sorszáma");
+        date(payment, "advancePaymentDate", a.paid, "Az előleg fizetésének dátuma");
+        val(payment, "advanceExchangeRate", navRate(advanceRate));
         val(l, "lineExpressionIndicator", "false");
         val(l, "lineDescription", "Előleg (" + a.number + " számla )");
-        amounts(l, s * net, s * net * advanceRate, a.vatCode, a.vatRate, s * vat,
-                s * vat * advanceRate);
-        build_.vatTotals.AddVatTotals(a.vatCode, a.vatRate, s * net, s * vat,
-                                      core::RoundDecimals(d, s * vat * advanceRate));
+        amounts(l, -s * net, core::RoundDecimals(d, -s * net * advanceRate), a.vatCode, a.vatRate,
+                -s * vat, core::RoundDecimals(d, -s * vat * advanceRate));
     }
 
     for (const NavRow& r : inv_.endItems) {
@@ -432,19 +447,16 @@ void Writer::lines(pugi::xml_node invoice) {
         opt(l, "lineDescription", r.str("NEV"));
         val(l, "quantity", "1");
         val(l, "unitPrice", navQuantity(unitPrice));
-        amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat, vatHuf);
-        build_.vatTotals.AddVatTotals(r.str("AFAKULCS"), r.num("AFASZORZO"), net, vat,
-                                      core::RoundDecimals(d, vatHuf));
+        amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat,
+                core::RoundDecimals(d, vatHuf));
     }
 }
 
 void Writer::summary(pugi::xml_node invoice) {
     auto& entries = build_.vatTotals.entries();
-    if (entries.empty())
-        build_.vatTotals.AddVatTotals(td_.DefaultVatCode, td_.DefaultVatRate, 0, 0, 0);
-    const double rate = inv_.rate;
+    if (entries.empty()) build_.vatTotals.AddVatTotals(td_.DefaultVatCode, td_.DefaultVatRate, {});
     pugi::xml_node s = el(el(invoice, "invoiceSummary"), "summaryNormal");
-    double net = 0, vat = 0, vatHuf = 0;
+    NavLineAmounts total;
     for (NavVatTotal& e : entries) {
         // A negative VAT beside a non-negative net is the rounding remainder of a
         // correction; the authority takes it as no VAT.
@@ -452,29 +464,33 @@ void Writer::summary(pugi::xml_node invoice) {
             e.vat = 0;
             e.vatHuf = 0;
             e.gross = e.net;
+            e.grossHuf = e.netHuf;
         }
         pugi::xml_node byRate = el(s, "summaryByVatRate");
         WriteVatRate(byRate, "vatRate", e.code, e.rate);
         pugi::xml_node n = el(byRate, "vatRateNetData");
         val(n, "vatRateNetAmount", navAmount(e.net));
-        val(n, "vatRateNetAmountHUF", navAmount(e.net * rate));
+        val(n, "vatRateNetAmountHUF", navAmount(e.netHuf));
         pugi::xml_node v = el(byRate, "vatRateVatData");
         val(v, "vatRateVatAmount", navAmount(e.vat));
         val(v, "vatRateVatAmountHUF", navAmount(e.vatHuf));
         pugi::xml_node g = el(byRate, "vatRateGrossData");
         val(g, "vatRateGrossAmount", navAmount(e.gross));
-        val(g, "vatRateGrossAmountHUF", navAmount(e.gross * rate));
-        net += e.net;
-        vat += e.vat;
-        vatHuf += e.vatHuf;
+        val(g, "vatRateGrossAmountHUF", navAmount(e.grossHuf));
+        total.net += e.net;
+        total.vat += e.vat;
+        total.gross += e.gross;
+        total.netHuf += e.netHuf;
+        total.vatHuf += e.vatHuf;
+        total.grossHuf += e.grossHuf;
     }
-    val(s, "invoiceNetAmount", navAmount(net));
-    val(s, "invoiceNetAmountHUF", navAmount(net * rate));
-    val(s, "invoiceVatAmount", navAmount(vat));
-    val(s, "invoiceVatAmountHUF", navAmount(vatHuf));
+    val(s, "invoiceNetAmount", navAmount(total.net));
+    val(s, "invoiceNetAmountHUF", navAmount(total.netHuf));
+    val(s, "invoiceVatAmount", navAmount(total.vat));
+    val(s, "invoiceVatAmountHUF", navAmount(total.vatHuf));
     pugi::xml_node g = el(invoice.child("invoiceSummary"), "summaryGrossData");
-    val(g, "invoiceGrossAmount", navAmount(net + vat));
-    val(g, "invoiceGrossAmountHUF", navAmount((net + vat) * rate));
+    val(g, "invoiceGrossAmount", navAmount(total.gross));
+    val(g, "invoiceGrossAmountHUF", navAmount(total.grossHuf));
 }
 
 void Writer::write() {
@@ -513,18 +529,19 @@ void Writer::write() {
 
 }  // namespace
 
-void TNAVAFAtomb::AddVatTotals(const std::string& Code, double Rate, double Net, double Vat,
-                               double VatHuf) {
+void TNAVAFAtomb::AddVatTotals(const std::string& Code, double Rate, const NavLineAmounts& Line) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const NavVatTotal& e) { return e.code == Code; });
     if (it == entries_.end()) {
         entries_.push_back({Code, Rate});
         it = entries_.end() - 1;
     }
-    it->net += Net;
-    it->vat += Vat;
-    it->vatHuf += VatHuf;
-    it->gross += Net + Vat;
+    it->net += Line.net;
+    it->vat += Line.vat;
+    it->gross += Line.gross;
+    it->netHuf += Line.netHuf;
+    it->vatHuf += Line.vatHuf;
+    it->grossHuf += Line.grossHuf;
 }
 
 std::string navAmount(double value) {

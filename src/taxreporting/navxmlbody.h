@@ -19,21 +19,34 @@ inline constexpr const char* kNavBaseNamespace = "http://schemas.nav.gov.hu/OSA/
 inline constexpr const char* kNavCommonNamespace = "http://schemas.nav.gov.hu/NTCA/1.0/common";
 inline constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
-// One entry of the VAT totals: the code, the rate its first use gave, and the sums.
+// One entry of the VAT totals: the code, the rate its first use gave, and the sums of the
+// figures its lines state, in the invoice's currency and in forints.
 struct NavVatTotal {
     std::string code;
     double rate = 0;
     double net = 0;
     double vat = 0;
-    double vatHuf = 0;
     double gross = 0;
+    double netHuf = 0;
+    double vatHuf = 0;
+    double grossHuf = 0;
+};
+
+// The figures of one line as the file states them.
+struct NavLineAmounts {
+    double net = 0;
+    double vat = 0;
+    double gross = 0;
+    double netHuf = 0;
+    double vatHuf = 0;
+    double grossHuf = 0;
 };
 
 // The VAT totals of one file, in the order of first use of each code.
 class TNAVAFAtomb {
   public:
-    // Adds to the entry of the code (a new entry keeps the rate given now).
-    void AddVatTotals(const std::string& Code, double Rate, double Net, double Vat, double VatHuf);
+    // Adds a line to the entry of the code (a new entry keeps the rate given now).
+    void AddVatTotals(const std::string& Code, double Rate, const NavLineAmounts& Line);
     const std::vector<NavVatTotal>& entries() const { return entries_; }
     std::vector<NavVatTotal>& entries() { return entries_; }
 

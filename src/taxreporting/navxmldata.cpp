@@ -56,8 +56,8 @@ void readSettledAdvances(core::Td& td, NavInvoice& inv) {
     for (const std::string& number : advanceNumbers(list)) {
         const auto rows =
             readRows(td,
-                     "SELECT FIRST 1 TIPUS, BIZONYLAT, SZAMLASZAM, ELOLEGBESZ, BRUTTO, ARFOLYAM,"
-                     " MOZGASKOD FROM FORGFEJ WHERE (TIPUS = :tipus OR TIPUS = :mozgaskod)"
+                     "SELECT FIRST 1 TIPUS, BIZONYLAT, SZAMLASZAM, ELOLEGBESZ, BRUTTO, NETTOERT,"
+                     " ARFOLYAM, TELJKELT, SZAMLAKELT, MOZGASKOD FROM FORGFEJ WHERE (TIPUS = :tipus OR TIPUS = :mozgaskod)"
                      " AND BIZONYLAT = :bizonylat ORDER BY VERZIO DESC",
                      {{"tipus", db::Value(inv.type)},
                       {"mozgaskod", db::Value(inv.head.trimmed("MOZGASKOD"))},
@@ -68,7 +68,10 @@ void readSettledAdvances(core::Td& td, NavInvoice& inv) {
         advance.number = row.str("SZAMLASZAM");
         advance.settled = row.num("ELOLEGBESZ");
         advance.gross = row.num("BRUTTO");
+        advance.net = row.num("NETTOERT");
         advance.rate = row.num("ARFOLYAM");
+        advance.paid = row.trimmed("TELJKELT");
+        if (advance.paid.empty()) advance.paid = row.trimmed("SZAMLAKELT");
         const auto rate = readRows(td, kNavAdvanceRateSql,
                                    {{"tipus", db::Value(row.str("TIPUS"))},
                                     {"mozgaskod", db::Value(row.trimmed("MOZGASKOD"))},

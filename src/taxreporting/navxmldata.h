@@ -96,7 +96,9 @@ struct SettledAdvance {
     std::string number;  // its SZAMLASZAM
     double settled = 0;  // ELOLEGBESZ
     double gross = 0;    // BRUTTO
+    double net = 0;      // NETTOERT: its own net, in its currency
     double rate = 0;     // ARFOLYAM
+    std::string paid;    // TELJKELT, else SZAMLAKELT: the day the advance was paid
     std::string vatCode;
     double vatRate = 0;
 };

@@ -51,6 +51,19 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     EXPECT_EQ(advance.FieldByName("SZAMLAJEL").AsString(), "T");
     advance.Close();
 
+    // A currency advance keeps its cents: 127.44 EUR at 27 % is 100.35 net (whole units would
+    // leave 27.44 of VAT on 100).
+    exec("update CEG set KEREKERTDEV = 2");
+    core::Td::ReopenQuery(td.q_ceg);
+    header("EBE", "E2", ", FIZMOD, DEVIZANEM, ARFOLYAM, AFAS, TELJKELT, ELOLEG",
+           ", '2', 'EUR', 400, 'I', '2026.06.01', 127.44");
+    db::Query& currency = open("EBE", "E2");
+    SetStoredHeaderAmounts(td, currency, {}, "EBE", true);
+    EXPECT_DOUBLE_EQ(currency.FieldByName("NETTOERT").AsFloat(), 100.35);
+    EXPECT_DOUBLE_EQ(currency.FieldByName("BRUTTOERT").AsFloat(), 127.44);
+    EXPECT_DOUBLE_EQ(currency.FieldByName("NETTOFT").AsFloat(), 40140);
+    currency.Close();
+
     header("EBN", "N1", ", FIZMOD, DEVIZANEM, ARFOLYAM, ELOLEG", ", '1', 'HUF', 1, 1272");
     db::Query& invoice = open("EBN", "N1");
     EntryTotals totals;

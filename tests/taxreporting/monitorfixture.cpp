@@ -1,5 +1,7 @@
 #include "monitorfixture.h"
 
+#include "navxmlfigures.h"
+
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "xsdvalidate.h"
@@ -45,6 +47,9 @@ void MonitorTest::expectDataValid(const fs::path& file) {
     const XsdResult result = validateAgainstXsd(file, taxSchemaFolder() / "invoiceData.xsd");
     ASSERT_TRUE(result.schemaLoaded) << result.errors;
     EXPECT_TRUE(result.valid) << file << "\n" << result.errors;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    EXPECT_EQ(InvoiceFigureDisagreements(doc), "") << file;
 }
 
 void MonitorTest::expectAnswerValid(const fs::path& file) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "navxmlfigures.h"
 #include "platform/db/statement.h"
 #include "taxreporting/navxml.h"
 #include "xsdvalidate.h"
@@ -131,6 +132,9 @@ TestDoc NavXmlTest::stornoOf(const TestDoc& doc, const std::string& number) {
 fs::path NavXmlTest::write(const std::string& type, const std::string& number,
                            const std::string& kind, int version, bool annul) {
     taxreporting::WriteOnlineInvoiceXml(td, type, number, version, annul);
+    writtenType_ = type;
+    writtenNumber_ = number;
+    writtenVersion_ = version;
     return exchange / taxreporting::OnlineInvoiceFileName(kind, number);
 }
 
@@ -140,6 +144,23 @@ void NavXmlTest::loadValid(const fs::path& file, pugi::xml_document& doc) {
     ASSERT_TRUE(result.schemaLoaded) << result.errors;
     EXPECT_TRUE(result.valid) << file << "\n" << result.errors;
     ASSERT_TRUE(doc.load_file(file.c_str()));
+    if (!doc.child("InvoiceData")) return;
+    db::Statement head(td.db1,
+                       "SELECT NETTOERT, BRUTTOERT, DEVIZANEM, FIZMOD FROM FORGFEJ WHERE TIPUS ="
+                       " :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio");
+    head.setParam("tipus", db::Value(writtenType_));
+    head.setParam("bizonylat", db::Value(writtenNumber_));
+    head.setParam("verzio", db::Value(writtenVersion_));
+    head.open();
+    std::optional<StoredTotals> stored;
+    if (head.fetch()) {
+        const auto amount = [&](int i) { return head.value(i).isNull() ? 0.0 : head.value(i).asDouble(); };
+        const std::string currency = head.value(2).isNull() ? "" : head.value(2).asString();
+        const bool forint = currency.empty() || currency.starts_with("HUF") || currency.starts_with("FT");
+        const bool cash = !head.value(3).isNull() && head.value(3).asString().starts_with("1");
+        stored = StoredTotals{amount(0), amount(1), !forint ? 0.005 : cash ? 2.5 : 0.5};
+    }
+    EXPECT_EQ(InvoiceFigureDisagreements(doc, stored), "") << file;
 }
 
 std::string NavXmlTest::at(const pugi::xml_document& doc, const std::string& xpath) {

@@ -50,13 +50,20 @@ class NavXmlTest : public NavOnlineTest {
     // Writes the file of the version; the path it should be found at in the exchange folder.
     std::filesystem::path write(const std::string& type, const std::string& number,
                                 const std::string& kind, int version = 1, bool annul = false);
-    // Asserts that the file exists and validates; returns it loaded.
+    // Asserts that the file exists, validates and states true figures (navxmlfigures.h): its
+    // summaries are the sums of its lines and its totals those of the version written last;
+    // returns it loaded.
     void loadValid(const std::filesystem::path& file, pugi::xml_document& doc);
     // The text of the first node the path finds (pugixml XPath, names with their prefixes).
     static std::string at(const pugi::xml_document& doc, const std::string& xpath);
     static std::vector<std::string> all(const pugi::xml_document& doc, const std::string& xpath);
 
     int pendingRows(const std::string& type, const std::string& number);
+
+  private:
+    // The version write() wrote last, whose stored header the file's totals are checked on.
+    std::string writtenType_, writtenNumber_;
+    int writtenVersion_ = 0;
 };
 
 }  // namespace zerib::test

@@ -231,7 +231,10 @@ TEST_F(NavXml, PlainForintInvoiceCarriesTheHeadLinesAndTotals) {
 TEST_F(NavXml, CurrencyInvoiceStatesTheRateItsForintAmountsWereComputedWith) {
     insertDoc({"EBN",
                "D1",
-               {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(385.4567)}},
+               {{"DEVIZANEM", db::Value("EUR")},
+                {"ARFOLYAM", db::Value(385.4567)},
+                {"NETTOERT", db::Value(20.0)},
+                {"BRUTTOERT", db::Value(25.4)}},
                {{{"INPUTAR", db::Value(10.0)}, {"NETTOAR", db::Value(3854.567)}}}});
     pugi::xml_document xml;
     loadValid(write("EBN", "D1", "CREATE"), xml);
@@ -273,7 +276,9 @@ TEST_F(NavXml, FinalInvoiceDeductsEachSettledAdvanceUntilTheAdvanceIsUsedUp) {
                "F1",
                {{"ELOLEG", db::Value(7000.0)},
                 {"ELOLEGEK", db::Value("E1,E2,")},
-                {"MOZGASKOD", db::Value("EBE")}},
+                {"MOZGASKOD", db::Value("EBE")},
+                {"NETTOERT", db::Value(10000.0)},
+                {"BRUTTOERT", db::Value(12700.0)}},
                {{{"MENNYISEG", db::Value(10.0)}}}});
     pugi::xml_document xml;
     loadValid(write("EBN", "F1", "CREATE"), xml);
@@ -289,6 +294,65 @@ TEST_F(NavXml, FinalInvoiceDeductsEachSettledAdvanceUntilTheAdvanceIsUsedUp) {
     EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "4488");
 }
 
+// A currency final invoice deducts an advance paid whole with the advance's own net and VAT,
+// and one paid in part split in the currency's cents; the forints of each at the rate the
+// advance was paid at, which the line states with the advance's number and day.
+TEST_F(NavXml, CurrencyFinalInvoiceDeductsTheAdvancesOwnFigures) {
+    exec("UPDATE CEG SET KEREKERTDEV = 2");
+    core::Td::ReopenQuery(td.q_ceg);
+    const auto advance = [&](const char* number, double rate, double net, double gross,
+                             const char* paid) {
+        insertDoc({"EBE",
+                   number,
+                   {{"DEVIZANEM", db::Value("EUR")},
+                    {"ARFOLYAM", db::Value(rate)},
+                    {"NETTOERT", db::Value(net)},
+                    {"BRUTTOERT", db::Value(gross)},
+                    {"BRUTTO", db::Value(gross)},
+                    {"ELOLEGBESZ", db::Value(gross)},
+                    {"TELJKELT", db::Value(paid)},
+                    {"SZAMLASZAM", db::Value(std::string("SZ-") + number)}}});
+    };
+    advance("E1", 380, 100.35, 127.44, "2024.03.01");
+    advance("E2", 382.5, 50, 63.5, "2024.03.05");
+    insertDoc({"EBD",
+               "D1",
+               {{"DEVIZANEM", db::Value("EUR")},
+                {"ARFOLYAM", db::Value(390.0)},
+                {"ELOLEG", db::Value(177.44)},
+                {"ELOLEGEK", db::Value("E1,E2,")},
+                {"MOZGASKOD", db::Value("EBE")},
+                {"NETTOERT", db::Value(1000.0)},
+                {"BRUTTOERT", db::Value(1270.0)}},
+               {{{"MENNYISEG", db::Value(1.0)},
+                 {"INPUTAR", db::Value(1000.0)},
+                 {"NETTOAR", db::Value(390000.0)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", "D1", "CREATE"), xml);
+    const std::string deduction = kLines + "[advanceData]";
+    const auto amounts = [&](const std::string& path) {
+        return all(xml, deduction + "/lineAmountsNormal/" + path);
+    };
+    EXPECT_EQ(amounts("lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"-100.35", "-39.37"}));
+    EXPECT_EQ(amounts("lineVatData/lineVatAmount"), (std::vector<std::string>{"-27.09", "-10.63"}));
+    EXPECT_EQ(amounts("lineNetAmountData/lineNetAmountHUF"),
+              (std::vector<std::string>{"-38133", "-15059.03"}));
+    EXPECT_EQ(amounts("lineVatData/lineVatAmountHUF"),
+              (std::vector<std::string>{"-10294.2", "-4065.98"}));
+    EXPECT_EQ(all(xml, deduction + "/advanceData/advancePaymentData/advanceOriginalInvoice"),
+              (std::vector<std::string>{"SZ-E1", "SZ-E2"}));
+    EXPECT_EQ(all(xml, deduction + "/advanceData/advancePaymentData/advancePaymentDate"),
+              (std::vector<std::string>{"2024-03-01", "2024-03-05"}));
+    EXPECT_EQ(all(xml, deduction + "/advanceData/advancePaymentData/advanceExchangeRate"),
+              (std::vector<std::string>{"380", "382.5"}));
+    // 1 000 of goods less 139.72 of advances; in forints 390 000 less the advances' own.
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "860.28");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "232.28");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmountHUF"), "336807.97");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "90939.82");
+}
+
 TEST_F(NavXml, AggregateInvoiceListsItsDeliveryNotesAndTheirDates) {
     insertDoc(
         {"EBS", "SZL1", {{"SZAMLASZAM", db::Value("G1")}, {"TELJKELT", db::Value("2024.03.02")}}});
@@ -296,7 +360,9 @@ TEST_F(NavXml, AggregateInvoiceListsItsDeliveryNotesAndTheirDates) {
         {"EBS", "SZL2", {{"SZAMLASZAM", db::Value("G1")}, {"TELJKELT", db::Value("2024.03.05")}}});
     insertDoc({"EBN",
                "G1",
-               {{"GYUJTOSZAMLA", db::Value("I")}},
+               {{"GYUJTOSZAMLA", db::Value("I")},
+                {"NETTOERT", db::Value(4000.0)},
+                {"BRUTTOERT", db::Value(5080.0)}},
                {{{"EREDET_BIZ", db::Value("SZL1")}}, {{"EREDET_BIZ", db::Value("SZL2")}}}});
     pugi::xml_document xml;
     loadValid(write("EBN", "G1", "CREATE"), xml);
@@ -505,7 +571,7 @@ TEST_F(NavXml, AnInvoiceOfEndValueItemsAloneReportsThemAsLines) {
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     insertDoc({"EBN",
                "V1",
-               {},
+               {{"NETTOERT", db::Value(4500.0)}, {"BRUTTOERT", db::Value(5175.0)}},
                {{{"AFAKULCS", db::Value("FA")}, {"AFASZORZO", db::Value(0.0)}}, Columns{}},
                {{{"KOD", db::Value("SZK")},
                  {"ERTEK", db::Value(500.0)},
@@ -527,7 +593,8 @@ TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
                "U1",
                {{"UGYFELKOD", db::Value("V000002")},
                 {"UGYFELADOALANY", db::Value("E")},
-                {"UGYFELADO", db::Value("ATU12345678")}},
+                {"UGYFELADO", db::Value("ATU12345678")},
+                {"BRUTTOERT", db::Value(2000.0)}},
                {{{"AFAKULCS", db::Value("0")}, {"AFASZORZO", db::Value(0.0)}}}});
     pugi::xml_document eu;
     loadValid(write("EUK", "U1", "CREATE"), eu);
@@ -562,14 +629,14 @@ TEST_F(NavXml, AnnulmentWritesItsOwnFile) {
 }
 
 TEST_F(NavXml, AVatCodeWithZeroNetAndNegativeVatIsWrittenWithoutVat) {
-    // Two lines of one code: +1 at no VAT after rounding, -1 whose VAT rounds to -1.
+    // Three lines of one code netting to nothing: the VAT of 1 and 1 rounds to none, that of -2
+    // to -1.
     insertDoc({"EBN",
                "Z1",
-               {},
+               {{"NETTOERT", db::Value(0.0)}, {"BRUTTOERT", db::Value(0.0)}},
                {{{"MENNYISEG", db::Value(1.0)}, {"NETTOAR", db::Value(1.0)}},
-                {{"MENNYISEG", db::Value(-1.0)},
-                 {"NETTOAR", db::Value(1.0)},
-                 {"AFASZORZO", db::Value(0.6)}}}});
+                {{"MENNYISEG", db::Value(-1.0)}, {"NETTOAR", db::Value(2.0)}},
+                {{"MENNYISEG", db::Value(1.0)}, {"NETTOAR", db::Value(1.0)}}}});
     pugi::xml_document xml;
     loadValid(write("EBN", "Z1", "CREATE"), xml);
     EXPECT_EQ(at(xml, kLines + "[2]/lineAmountsNormal/lineVatData/lineVatAmount"), "-1");
@@ -591,7 +658,9 @@ TEST_F(NavXml, FilesMeetTheAuthoritySamplesOfTheirKind) {
                "F1",
                {{"ELOLEG", db::Value(12700.0)},
                 {"ELOLEGEK", db::Value("A1,")},
-                {"MOZGASKOD", db::Value("EBE")}},
+                {"MOZGASKOD", db::Value("EBE")},
+                {"NETTOERT", db::Value(10000.0)},
+                {"BRUTTOERT", db::Value(12700.0)}},
                {{{"MENNYISEG", db::Value(10.0)}}}});
     insertDoc({"EBS", "SZL1", {{"SZAMLASZAM", db::Value("G1")}}});
     insertDoc(
@@ -622,6 +691,9 @@ TEST_F(NavXml, FilesMeetTheAuthoritySamplesOfTheirKind) {
          "F1",
          "CREATE",
          {advanceLine + "/lineAmountsNormal/lineNetAmountData/lineNetAmount",
+          advanceLine + "/advanceData/advancePaymentData/advanceOriginalInvoice",
+          advanceLine + "/advanceData/advancePaymentData/advancePaymentDate",
+          advanceLine + "/advanceData/advancePaymentData/advanceExchangeRate",
           kLines + "[not(advanceData)]/lineNumber"}},
         {"Gyujtoszamla 1.xml",
          "EBN",
