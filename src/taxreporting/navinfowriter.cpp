@@ -46,6 +46,21 @@ inline constexpr const char* kLinesSql =
     " JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
     " LEFT OUTER JOIN ARU A ON A.KOD = S.ARUKOD";
 
+// The end-value items of the same versions as items of their own, so that an invoice's items
+// add up to its totals: one piece each, signed by FAKTOR and rounded as the totals were.
+inline constexpr const char* kEndItemsSql =
+    "SELECT V.TIPUS, V.BIZONYLAT, V.VERZIO, COALESCE(K.NEV, V.KOD) AS ARUNEV, V.KOD AS ARUKOD,"
+    " 1 AS MENNYISEG, ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0)) AS NETTO,"
+    " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0)) AS NETTOAR, V.AFAKULCS,"
+    " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0)) AS AFA,"
+    " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0))"
+    " + ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0))"
+    " AS BRUTTO, 0 AS ENGERT, CAST(NULL AS VARCHAR(20)) AS KSHKOD, 'db' AS M_EGYSEG"
+    " FROM FORGVEG V"
+    " JOIN FORGFEJ F ON F.TIPUS = V.TIPUS AND F.BIZONYLAT = V.BIZONYLAT AND F.VERZIO = V.VERZIO"
+    " JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
+    " LEFT OUTER JOIN SZ_BESZKTG K ON K.KOD = V.KOD";
+
 inline constexpr const char* kPostcodeSql = "SELECT FIRST 1 KOD FROM SZ_IRSZAM WHERE NEV = :nev";
 
 std::string versionKey(const NavRow& row) {
@@ -162,6 +177,11 @@ NavinfoOutcome mentesgombClick(core::Td& td, const NavinfoSearch& search,
                                      " ORDER BY S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR",
                                  search.Params))
         lines[versionKey(line)].push_back(std::move(line));
+    for (NavRow& item : readRows(td,
+                                 std::string(kEndItemsSql) + where +
+                                     " ORDER BY V.TIPUS, V.BIZONYLAT, V.VERZIO, V.KOD",
+                                 search.Params))
+        lines[versionKey(item)].push_back(std::move(item));
     const Companies companies(td);
     std::map<std::string, std::string> postcodes;
 

@@ -200,8 +200,6 @@ std::vector<VatRow> appendLines(Builder& b, pugi::xml_node szamla, const std::ve
         b.number(item, "adoertek", line.num("AFA") * d);
         b.number(item, "bruttoar", line.num("BRUTTO") * d);
         b.number(item, "arengedm", line.num("ENGERT") * d);
-        b.number(item, "vkozteher", line.num("AFA") * d);
-        b.number(item, "vkistag", line.num("AFA") * d);
         auto row =
             std::find_if(rows.begin(), rows.end(), [&](const VatRow& r) { return r.code == code; });
         if (row == rows.end()) row = rows.insert(rows.end(), VatRow{code});
@@ -212,8 +210,10 @@ std::vector<VatRow> appendLines(Builder& b, pugi::xml_node szamla, const std::ve
     return rows;
 }
 
+// simplified: an invoice of simplified content, the only kind the schema gives the VAT content
+// of the total for.
 void appendTotals(Builder& b, pugi::xml_node szamla, const std::vector<VatRow>& rows,
-                  const NavRow& h, int d) {
+                  const NavRow& h, int d, bool simplified) {
     pugi::xml_node totals = b.node(szamla, "osszesites");
     for (const VatRow& row : rows) {
         pugi::xml_node r = b.node(totals, "afarovat");
@@ -231,7 +231,8 @@ void appendTotals(Builder& b, pugi::xml_node szamla, const std::vector<VatRow>& 
     b.number(sum, "nettoarossz", net * d);
     b.number(sum, "afaertekossz", d * (grossWhole - netWhole));
     b.number(sum, "bruttoarossz", gross * d);
-    b.number(sum, "afa_tartalom", netWhole == 0 ? 0.0 : d * (grossWhole / netWhole - 1));
+    if (simplified)
+        b.number(sum, "afa_tartalom", netWhole == 0 ? 0.0 : d * (grossWhole / netWhole - 1));
 }
 
 }  // namespace
@@ -312,7 +313,7 @@ void AppendNavinfoInvoice(pugi::xml_node root, const NavinfoInvoice& inv,
     b.text(optional, "fiz_mod", NavinfoPaymentMode(h.str("FIZMOD")));
     b.text(optional, "penznem", h.str("DEVIZANEM"));
 
-    appendTotals(b, szamla, rows, h, d);
+    appendTotals(b, szamla, rows, h, d, code == "2");
 }
 
 }  // namespace zerib::taxreporting

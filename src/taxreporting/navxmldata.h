@@ -42,8 +42,10 @@ inline constexpr const char* kNavLinesSql =
     " WHERE S.TIPUS = :tipus AND S.BIZONYLAT = :bizonylat AND S.VERZIO = :verzio"
     " ORDER BY S.TETELSOR";
 
+// The end-value items, signed by FAKTOR (a deduction is negative), as the totals count them.
 inline constexpr const char* kNavEndItemsSql =
-    "SELECT V.KOD, V.ERTEK, V.FTERTEK, V.AFAKULCS, V.AFASZORZO, B.NEV"
+    "SELECT V.KOD, V.ERTEK * COALESCE(V.FAKTOR, 1) AS ERTEK,"
+    " V.FTERTEK * COALESCE(V.FAKTOR, 1) AS FTERTEK, V.AFAKULCS, V.AFASZORZO, B.NEV"
     " FROM FORGVEG V LEFT OUTER JOIN SZ_BESZKTG B ON B.KOD = V.KOD"
     " WHERE V.TIPUS = :tipus AND V.BIZONYLAT = :bizonylat AND V.VERZIO = :verzio"
     " ORDER BY V.KOD";

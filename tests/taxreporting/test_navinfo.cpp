@@ -107,10 +107,51 @@ TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
     EXPECT_EQ(value(line, "besorszam"), "7318");
     EXPECT_EQ(value(line, "mertekegys"), "db");
     EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afaertekossz"), "307");
-    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afa_tartalom"), "0.24");
+    // The VAT content of the total is for invoices of simplified content, the auction
+    // organisers' fields for auctions: neither is written here.
+    EXPECT_FALSE(has(szamla, "osszesites/vegosszeg/afa_tartalom"));
+    for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek")) {
+        EXPECT_FALSE(has(item, "vkozteher"));
+        EXPECT_FALSE(has(item, "vkistag"));
+    }
     EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_mod"), "Átutalási megbízás");
     EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_hatarido"), "2024-02-01");
     EXPECT_EQ(value(szamla, "zaradekok/ford_ado"), "false");
+}
+
+// A receipt is an invoice of simplified content: its total states its VAT content.
+TEST_F(NavinfoExportTest, OnlyASimplifiedInvoiceStatesTheVatContentOfItsTotal) {
+    const pugi::xml_document doc = exportOf(byDate("2024.03.01", "2024.03.01"));
+    const pugi::xml_node receipt = invoiceOf(doc, numberOf("Y", 1));
+    EXPECT_EQ(value(receipt, "fejlec/szlatipus"), "2");
+    EXPECT_EQ(value(receipt, "osszesites/vegosszeg/afa_tartalom"), "0.27");
+}
+
+// End-value items are items of the invoice: a handling fee and a deduction (FAKTOR -1) are
+// listed after the goods, so the VAT rows and the totals the header gives are their sums.
+TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
+    const std::string number = insert({"EBN", 20, "2024.07.01", {{"NIA1", 2, 2000, "27", 540}}});
+    const std::string key = "WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'";
+    exec("INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
+         " AFASZORZO) VALUES ('EBN', '" + number + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
+    exec("INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
+         " AFASZORZO) VALUES ('EBN', '" + number + "', 1, 'KD', 100, 100, -1, '27', 0.27)");
+    exec("UPDATE FORGFEJ SET NETTOFT = 2400, BRUTTOFT = 3048 " + key);
+    const pugi::xml_document doc = exportOf(byDate("2024.07.01", "2024.07.01"));
+    const pugi::xml_node szamla = invoiceOf(doc, number);
+    std::vector<std::vector<std::string>> items;
+    for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek"))
+        items.push_back({item.child_value("termeknev"), item.child_value("menny"),
+                         item.child_value("mertekegys"), item.child_value("nettoar"),
+                         item.child_value("adoertek"), item.child_value("bruttoar")});
+    EXPECT_EQ(items, (std::vector<std::vector<std::string>>{
+                         {"Csavar <M6>", "2", "db", "2000", "540", "2540"},
+                         {"KD", "1", "db", "-100", "-27", "-127"},
+                         {"Kezelési költség", "1", "db", "500", "135", "635"}}));
+    EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), "2400");
+    EXPECT_EQ(value(szamla, "osszesites/afarovat/adoertek"), "648");
+    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/nettoarossz"), "2400");
+    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afaertekossz"), "648");
 }
 
 // A storno and a customer return carry the sign of the document on every amount of a line

@@ -1,7 +1,10 @@
 #include "test_navinfofixture.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/dat.h"
@@ -200,7 +203,54 @@ pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
     // One element a line: no line holds the end of one tag and the start of another.
     EXPECT_EQ(content.find("><"), std::string::npos);
     EXPECT_TRUE(doc.load_string(content.c_str()));
+    for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
+        EXPECT_EQ(figureDisagreements(szamla), "") << szamla.first_element_by_path("fejlec/szlasorszam").child_value();
     return doc;
+}
+
+std::string NavinfoTest::figureDisagreements(const pugi::xml_node& szamla) {
+    std::ostringstream out;
+    const auto num = [](const pugi::xml_node& node, const char* name) {
+        return std::strtod(node.child_value(name), nullptr);
+    };
+    const auto same = [&](const std::string& what, double stated, double expected,
+                          double tolerance) {
+        if (std::fabs(stated - expected) > tolerance + 1e-9)
+            out << what << ": " << stated << ", expected " << expected << "\n";
+    };
+    struct Sums {
+        double net = 0, vat = 0, gross = 0;
+    };
+    std::map<std::string, Sums> lines;
+    for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek")) {
+        Sums& s = lines[item.child_value("adokulcs")];
+        s.net += num(item, "nettoar");
+        s.vat += num(item, "adoertek");
+        s.gross += num(item, "bruttoar");
+        same("item gross", num(item, "bruttoar"), num(item, "nettoar") + num(item, "adoertek"),
+             0.005);
+    }
+    const pugi::xml_node totals = szamla.child("osszesites");
+    Sums all;
+    std::size_t rows = 0;
+    for (const pugi::xml_node& row : totals.children("afarovat")) {
+        ++rows;
+        const Sums& s = lines[row.child_value("adokulcs")];
+        const std::string rate = row.child_value("adokulcs");
+        same("rate " + rate + " net", num(row, "nettoar"), s.net, 0.005);
+        same("rate " + rate + " VAT", num(row, "adoertek"), s.vat, 0.005);
+        same("rate " + rate + " gross", num(row, "bruttoar"), s.gross, 0.005);
+        all.net += s.net;
+        all.vat += s.vat;
+        all.gross += s.gross;
+    }
+    same("rates", static_cast<double>(rows), static_cast<double>(lines.size()), 0);
+    // The totals are the stored header's, to the whole forint it was printed with.
+    const pugi::xml_node sum = totals.child("vegosszeg");
+    same("total net", num(sum, "nettoarossz"), all.net, 0.5);
+    same("total gross", num(sum, "bruttoarossz"), all.gross, 0.5);
+    same("total VAT", num(sum, "afaertekossz"), all.vat, 1);
+    return out.str();
 }
 
 std::vector<fs::path> NavinfoTest::filesInFolder() const {
