@@ -43,6 +43,24 @@ constexpr const char* kGeneratorExists =
 constexpr const char* kTriggerExists =
     "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'NAVNAPLO_ID'";
 
+// The order of writing of document headers (also in the schema scripts).
+constexpr const char* kCreateOrderGenerator = "CREATE GENERATOR GEN_IRASREND";
+constexpr const char* kCreateOrderColumn = "ALTER TABLE FORGFEJ ADD IRASREND INTEGER";
+constexpr const char* kCreateOrderTrigger =
+    "CREATE TRIGGER FORGFEJ_IRASREND FOR FORGFEJ\n"
+    "ACTIVE BEFORE INSERT POSITION 10\n"
+    "AS\n"
+    "BEGIN\n"
+    "  NEW.IRASREND = GEN_ID(GEN_IRASREND, 1);\n"
+    "END";
+constexpr const char* kOrderGeneratorExists =
+    "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_IRASREND'";
+constexpr const char* kWritingOrderColumnExists =
+    "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FORGFEJ'"
+    " AND RDB$FIELD_NAME = 'IRASREND'";
+constexpr const char* kOrderTriggerExists =
+    "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'FORGFEJ_IRASREND'";
+
 constexpr const char* kInsertPending =
     "INSERT INTO NAVNAPLO (ID, IDOPONT, JUZER, TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM, ESEMENY,"
     " SZOVEG, RENDEZVE)"
@@ -90,7 +108,20 @@ void CreateOnlineReportJournal(core::Td& td) {
                         [&] { return countIsPositive(td, kGeneratorExists); });
     createUnlessPresent(td, kCreateTable, [&] { return td.TableExists("NAVNAPLO"); });
     createUnlessPresent(td, kCreateTrigger, [&] { return countIsPositive(td, kTriggerExists); });
+    // The order of writing is added where it can be: a database whose document table another
+    // workstation holds busy gets it at a later connect, and the chain of modifications falls
+    // back on the documents' dates and times meanwhile.
+    try {
+        createUnlessPresent(td, kCreateOrderGenerator,
+                            [&] { return countIsPositive(td, kOrderGeneratorExists); });
+        createUnlessPresent(td, kCreateOrderColumn, [&] { return HasWritingOrder(td); });
+        createUnlessPresent(td, kCreateOrderTrigger,
+                            [&] { return countIsPositive(td, kOrderTriggerExists); });
+    } catch (const db::DatabaseError&) {
+    }
 }
+
+bool HasWritingOrder(core::Td& td) { return countIsPositive(td, kWritingOrderColumnExists); }
 
 void AddOnlineReportJournal(core::Td& td) {
     td.db1.addAfterConnect([&td](db::Connection&) { CreateOnlineReportJournal(td); });

@@ -14,9 +14,15 @@ namespace zerib::taxreporting {
 // The event of an invoice version stored without its data file.
 inline constexpr const char* kNoXmlEvent = "NINCSXML";
 
-// Creates what the journal needs (generator, table, numbering trigger) where it is missing.
-// Another workstation creating it at the same moment is no failure.
+// Creates what the journal needs (generator, table, numbering trigger) and the documents'
+// order of writing where they are missing. Another workstation creating them at the same
+// moment is no failure; an order of writing that cannot be added now is tried again at the
+// next connect.
 void CreateOnlineReportJournal(core::Td& td);
+
+// Whether FORGFEJ has IRASREND, the order in which document headers were written, which the
+// connect adds to older databases beside the journal.
+bool HasWritingOrder(core::Td& td);
 
 // Runs CreateOnlineReportJournal at every connect of Td.db1; call before the first connect.
 void AddOnlineReportJournal(core::Td& td);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "core/dat.h"
+#include "navnaplo.h"
 #include "navonline.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -48,6 +50,18 @@ bool issuedNotAfter(const NavRow& a, const NavRow& b, bool strictly) {
     if (dayA != dayB) return dayA < dayB;
     return strictly ? a.trimmed("BIZTIME") < b.trimmed("BIZTIME")
                     : a.trimmed("BIZTIME") <= b.trimmed("BIZTIME");
+}
+
+// The place of a document (its first version) in the order of writing; nothing for one
+// written before the order was kept.
+std::optional<long long> writingOrderOf(core::Td& td, std::string_view type,
+                                        std::string_view number) {
+    const auto rows = readRows(td,
+                               "SELECT MIN(IRASREND) AS IRASREND FROM FORGFEJ WHERE TIPUS = :tipus"
+                               " AND BIZONYLAT = :bizonylat",
+                               {{"tipus", db::Value(type)}, {"bizonylat", db::Value(number)}});
+    if (rows.empty() || rows.front().str("IRASREND").empty()) return std::nullopt;
+    return static_cast<long long>(rows.front().num("IRASREND"));
 }
 
 void readSettledAdvances(core::Td& td, NavInvoice& inv) {
@@ -164,18 +178,43 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
     const std::string invoiceType = isReturn ? withLetter('E', DocType) : std::string(DocType);
     const std::string returnType = isReturn ? std::string(DocType) : withLetter('V', DocType);
 
+    // The documents written before this one count, in the order they were written; a document
+    // written before the order was kept counts as written before every numbered one. Where this
+    // one has no place in the order, the documents' dates and times decide.
+    const bool ordered = HasWritingOrder(td);
+    const std::optional<long long> ownOrder =
+        ordered ? writingOrderOf(td, DocType, DocNumber) : std::nullopt;
+    const auto writtenBefore = [&](const NavRow& other, std::string_view type,
+                                   std::string_view number) {
+        if (!ownOrder) return issuedNotAfter(other, own, true);
+        const std::optional<long long> order = writingOrderOf(td, type, number);
+        return !order || *order < *ownOrder;
+    };
     const auto candidates = readRows(
         td,
-        "SELECT TIPUS, BIZONYLAT, SZAMLASZAM, STORNOJEL, STORNOBIZ, ELOLEG, ELOLEGEK, BIZKELT,"
-        " BIZTIME FROM FORGFEJ WHERE (BIZKELT < :bizkelt OR (BIZKELT = :bizkelt AND"
-        " COALESCE(BIZTIME, '') <= :biztime)) AND ((TIPUS = :szlatip AND BIZONYLAT = :gyoker)"
-        " OR ((TIPUS = :szlatip OR TIPUS = :vtip) AND ALAPBIZSZ = :gyoker))"
-        " ORDER BY BIZKELT, BIZTIME",
-        {{"bizkelt", db::Value(own.trimmed("BIZKELT"))},
-         {"biztime", db::Value(own.trimmed("BIZTIME"))},
-         {"szlatip", db::Value(invoiceType)},
-         {"vtip", db::Value(returnType)},
-         {"gyoker", db::Value(root)}});
+        std::string("SELECT TIPUS, BIZONYLAT, SZAMLASZAM, STORNOJEL, STORNOBIZ, ELOLEG, ELOLEGEK,"
+                    " BIZKELT, BIZTIME") +
+            (ordered ? ", (SELECT MIN(G.IRASREND) FROM FORGFEJ G WHERE G.TIPUS = F.TIPUS AND"
+                       " G.BIZONYLAT = F.BIZONYLAT) AS ELSOIRAS"
+                     : "") +
+            " FROM FORGFEJ F WHERE"
+            " ((TIPUS = :szlatip AND BIZONYLAT = :gyoker)"
+            " OR ((TIPUS = :szlatip OR TIPUS = :vtip) AND ALAPBIZSZ = :gyoker))" +
+            (ownOrder ? std::string(" ORDER BY ELSOIRAS, BIZKELT, BIZTIME")
+                      : std::string(" AND (BIZKELT < :bizkelt OR (BIZKELT = :bizkelt AND"
+                                    " COALESCE(BIZTIME, '') <= :biztime))"
+                                    " ORDER BY BIZKELT, BIZTIME")),
+        [&] {
+            std::vector<std::pair<std::string, db::Value>> params = {
+                {"szlatip", db::Value(invoiceType)},
+                {"vtip", db::Value(returnType)},
+                {"gyoker", db::Value(root)}};
+            if (!ownOrder) {
+                params.emplace_back("bizkelt", db::Value(own.trimmed("BIZKELT")));
+                params.emplace_back("biztime", db::Value(own.trimmed("BIZTIME")));
+            }
+            return params;
+        }());
 
     auto append = [&](const std::string& type, const std::string& number) {
         const std::string entry = type + ";" + number + "*";
@@ -187,12 +226,13 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
     for (const NavRow& c : candidates) {
         const std::string type = c.trimmed("TIPUS"), number = c.trimmed("BIZONYLAT");
         if (type == DocType && number == DocNumber) continue;
+        if (ownOrder && !c.str("ELSOIRAS").empty() && c.num("ELSOIRAS") >= *ownOrder) continue;
         if (chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
         append(type, number);
         const std::string stornoDoc = c.trimmed("STORNOBIZ");
         if (c.str("STORNOJEL") == "X" && !stornoDoc.empty() && stornoDoc != DocNumber) {
             const NavRow stornoHead = firstHeader(td, type, stornoDoc);
-            if (!stornoHead.empty() && issuedNotAfter(stornoHead, own, true))
+            if (!stornoHead.empty() && writtenBefore(stornoHead, type, stornoDoc))
                 append(type, stornoDoc);
         }
         if (c.num("ELOLEG") > 0 && !text::trim(c.str("ELOLEGEK")).empty())

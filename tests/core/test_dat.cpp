@@ -54,7 +54,9 @@ TEST_F(TdTest, EveryHeldStatementPreparesOnTheReferenceSchema) {
 
 TEST_F(TdTest, TheHeaderInsertNamesEveryHeaderColumn) {
     Lines columns;
-    for (const db::ColumnDef& c : db::tableColumns(td.db1, "FORGFEJ")) columns.push_back(c.name);
+    // IRASREND, the order of writing, is the database's own: its trigger numbers every insert.
+    for (const db::ColumnDef& c : db::tableColumns(td.db1, "FORGFEJ"))
+        if (c.name != "IRASREND") columns.push_back(c.name);
     EXPECT_EQ(td.qi_forgfej.Params().names(), columns);
 }
 

@@ -427,6 +427,32 @@ TEST_F(NavXml, TheChainCountsEarlierModificationsAndTheirStornos) {
     EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"), "5");
 }
 
+// The modifications count in the order they were written, not by the date and time they
+// carry: a correction typed with an earlier time than the return written before it still
+// comes after the return, and the return's file, written again later, keeps its own index.
+TEST_F(NavXml, ModificationsAreCountedInTheOrderTheyWereWritten) {
+    insertDoc({"EBN", "I2", {{"BIZTIME", db::Value("09:00:00")}}});
+    insertDoc({"VBN", "R2", {{"ALAPBIZSZ", db::Value("I2")}, {"BIZTIME", db::Value("12:00:00")}}});
+    insertDoc({"EBN",
+               "C2",
+               {{"HELYESBITO", db::Value("H")},
+                {"ALAPBIZSZ", db::Value("I2")},
+                {"BIZTIME", db::Value("10:00:00")}}});
+    struct Case {
+        const char* type;
+        const char* number;
+        const char* index;
+        const char* docs;
+    };
+    for (const Case& c : {Case{"VBN", "R2", "1", "EBN;I2*"}, Case{"EBN", "C2", "2", "EBN;I2*VBN;R2*"}}) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(taxreporting::CollectInvoiceChain(td, c.type, c.number).DocList, c.docs);
+        pugi::xml_document xml;
+        loadValid(write(c.type, c.number, "MODIFY"), xml);
+        EXPECT_EQ(at(xml, kReference + "/modificationIndex"), c.index);
+    }
+}
+
 // A file that cannot be written gives the number of its modification back: the series has no
 // gap for it.
 TEST_F(NavXml, AModificationsNumberComesBackWhenItsFileFails) {

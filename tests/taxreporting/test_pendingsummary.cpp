@@ -133,15 +133,25 @@ TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {
 }
 
 TEST_F(PendingSummary, ADatabaseWithoutTheJournalGetsItWhenConnected) {
+    // A document written before the order of writing was kept stays without a place in it.
+    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000001', 1)");
     for (const char* drop :
-         {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO", "DROP GENERATOR GEN_NAVNAPLO"})
+         {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO", "DROP GENERATOR GEN_NAVNAPLO",
+          "DROP TRIGGER FORGFEJ_IRASREND", "ALTER TABLE FORGFEJ DROP IRASREND",
+          "DROP GENERATOR GEN_IRASREND"})
         ddl(drop);
     td.db1.reconnect();
     EXPECT_FALSE(td.TableExists("NAVNAPLO"));
+    EXPECT_FALSE(taxreporting::HasWritingOrder(td));
 
     taxreporting::AddOnlineReportJournal(td);
     td.db1.reconnect();
     EXPECT_TRUE(td.TableExists("NAVNAPLO"));
+    EXPECT_TRUE(taxreporting::HasWritingOrder(td));
+    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000002', 1)");
+    EXPECT_EQ(column("SELECT COALESCE(IRASREND, 0) FROM FORGFEJ WHERE BIZONYLAT STARTING WITH"
+                     " 'R00000' ORDER BY BIZONYLAT"),
+              (std::vector<std::string>{"0", "1"}));
     taxreporting::MarkOnlineReportPending(td, "EBN", "S000020", 1, "ok");
     EXPECT_EQ(column("SELECT ID FROM NAVNAPLO"), std::vector<std::string>{"1"});
     // Every later connect finds the journal there and leaves its rows alone.
