@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "documents/sorozat.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "taxreporting/navnaplo.h"
+#include "taxreporting/navonline.h"
+#include "taxreporting/navxml.h"
+#include "../taxreporting/navonlinefixture.h"
+#include "../taxreporting/navxmlfigures.h"
+#include "tempdir.h"
+#include "xsdvalidate.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -256,6 +264,57 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
     messages.clear();
     FinalizeSeriesDrafts(td, run, drafts, true);
     EXPECT_EQ(messages, (Lines{kNothingToFinalize}));
+}
+
+// The series run reports through the real writer: each invoice's data file is valid and states
+// true figures, the private person's too.
+TEST_F(SeriesInvoicingTest, EveryInvoiceOfARunIsReportedWithTrueFigures) {
+    test::TempDir folders;
+    const std::filesystem::path exchange = folders / "nav";
+    std::filesystem::create_directories(exchange);
+    std::filesystem::create_directories(folders / "work");
+    td.WorkPath = test::folderText(folders / "work");
+    taxreporting::CreateOnlineReportJournal(td);
+    test::setReportingSettings(td, "2020.01.01", exchange.string());
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = taxreporting::MustReportOnline;
+    online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
+    online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
+    core::OnlineInvoiceServicesInstallation onlineInstalled(online);
+
+    const SeriesRun run = juneRun();
+    prepare(run);
+    db::Query drafts(td.db1, "q_proto");
+    const SeriesFinalization done = FinalizeSeriesDrafts(td, run, drafts, true);
+    ASSERT_EQ(done.invoices.size(), 3u);
+    for (const SeriesInvoice& invoice : done.invoices) {
+        SCOPED_TRACE(invoice.number);
+        const std::filesystem::path file =
+            exchange / taxreporting::OnlineInvoiceFileName("CREATE", invoice.number);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        const test::XsdResult valid =
+            test::validateAgainstXsd(file, test::taxSchemaFolder() / "invoiceData.xsd");
+        EXPECT_TRUE(valid.valid) << valid.errors;
+        pugi::xml_document xml;
+        ASSERT_TRUE(xml.load_file(file.c_str()));
+        const Lines stored = column("select NETTOERT || ' ' || BRUTTOERT from FORGFEJ where TIPUS"
+                                    " = 'EBN' and BIZONYLAT = '" + invoice.number + "'");
+        ASSERT_EQ(stored.size(), 1u);
+        const auto space = stored.front().find(' ');
+        EXPECT_EQ(test::InvoiceFigureDisagreements(
+                      xml, test::StoredTotals{std::stod(stored.front().substr(0, space)),
+                                              std::stod(stored.front().substr(space + 1)), 0.5}),
+                  "");
+    }
+    const Lines privatePerson =
+        column("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN' and PROJECT = 8 and UGYFELKOD ="
+               " 'V000003'");
+    ASSERT_EQ(privatePerson.size(), 1u);
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_file(
+        (exchange / taxreporting::OnlineInvoiceFileName("CREATE", privatePerson.front())).c_str()));
+    EXPECT_STREQ(xml.select_node("//customerInfo/customerVatStatus").node().child_value(),
+                 "PRIVATE_PERSON");
 }
 
 TEST_F(SeriesInvoicingTest, CopiesFromCompanyElseCustomerElseTwo) {
