@@ -33,8 +33,9 @@ inline constexpr const char* kSelectSourceQuantity =
     "Select Sum(MENNYISEG) SUMDB From FORGSOR Where TIPUS= :tipus And BIZONYLAT = :bizonylat "
     "And VERZIO = :verzio AND RAKTAR = :raktar And ARUKOD= :arukod";
 inline constexpr const char* kSelectMirrorWarehouse =
-    "SELECT RAKTAR FROM FORGSOR WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = "
-    ":verzio AND ARUKOD = :arukod";
+    "SELECT S.RAKTAR FROM FORGSOR S JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT ="
+    " S.BIZONYLAT AND F.VERZIO = S.VERZIO WHERE S.TIPUS = :tipus AND S.BIZONYLAT = :bizonylat"
+    " AND F.AKTIV = 'I' AND S.ARUKOD = :arukod";
 
 // ---- messages
 

@@ -26,6 +26,11 @@ namespace zerib::documents {
 namespace {
 
 struct NumberRefused {};
+// A line of the return whose article the source transfer's receiving side no longer holds:
+// the mirror would miss it, so nothing is stored.
+struct MirrorLineMissing {
+    std::string message;
+};
 
 constexpr const char* kInsertReturnHandlingCost =
     "Insert Into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, DEVIZANEM, ELOJEL, ARFOLYAM, SZAZALEK, "
@@ -165,13 +170,13 @@ void writeCashVoucher(core::Td& td, const ReturnState& st, const std::string& nu
     core::CreateDocCashVoucher(td, st.ReturnTypeCode, number, td.UserCashDesk, "", "", voucher);
 }
 
-// The receiving side of the source transfer: where its paired document holds the article.
+// The receiving side of the source transfer: where the active version of its paired document
+// holds the article.
 std::optional<std::string> mirrorWarehouse(core::Td& td, const ReturnState& st,
                                            const std::string& article) {
     db::Statement s(td.db1, kSelectMirrorWarehouse);
     s.setParam("tipus", st.ReturnTypeCode);
     s.setParam("bizonylat", st.orig.OrigDocNumber);
-    s.setParam("verzio", 1);
     s.setParam("arukod", article);
     s.open();
     std::optional<std::string> warehouse;
@@ -222,12 +227,10 @@ void writeMirror(core::Td& td, const ReturnState& st, ReturnQueries& q, const st
     columns.Close();
     for (const auto& [line, article] : lines) {
         const std::optional<std::string> warehouse = mirrorWarehouse(td, st, article);
-        if (!warehouse) {
-            core::showUserMessage("A manóba! Eltűnt a " + article + " kódú cikk a " +
-                                  st.ReturnTypeCode + " " + st.orig.OrigDocNumber +
-                                  " bizonylatról.");
-            continue;
-        }
+        if (!warehouse)
+            throw MirrorLineMissing{"A manóba! Eltűnt a " + article + " kódú cikk a " +
+                                    st.ReturnTypeCode + " " + st.orig.OrigDocNumber +
+                                    " bizonylatról."};
         db::Statement copy(td.db1, "Insert Into FORGSOR (" + names + ") Select " + values +
                                        " From FORGSOR Where TIPUS = :rtipus And BIZONYLAT = "
                                        ":bizonylat And VERZIO = 1 And TETELSOR = :tetelsor");
@@ -269,15 +272,24 @@ bool StoreReturn(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     try {
         db::Transaction transaction(td.db1);
         st.returnType = ReadDocType(q.q_sz_biztip, st.ReturnTypeCode);
+        // A return written with its mirror of the source type is a pair, and pairs are numbered
+        // from the counter of their sending side (the type that makes the other when stored):
+        // a counter of the receiving side's own would give numbers the pairs already hold.
+        const bool sourceNumbers = st.returnType.otherSide() && MakesPairedDocument(st.sourceType);
         int drawn = 0;
-        number = core::NextDocNumber(td, st.returnType.SORSZAM, st.ReturnTypeCode, drawn, true,
-                                     true, true, 0);
+        number = core::NextDocNumber(
+            td, sourceNumbers ? st.sourceType.SORSZAM : st.returnType.SORSZAM,
+            sourceNumbers ? st.orig.OrigDocTypeCode : st.ReturnTypeCode, drawn, true, true, true, 0);
         if (number == core::NoDocNumber) throw NumberRefused();
         writeHeader(td, st, q, form, number, drawn, plan.percent);
         writeCashVoucher(td, st, number, paramText(q.qu_forgfej, "FIZMOD"));
         if (st.returnType.booked()) core::PostDocumentToStock(td, st.ReturnTypeCode, number, 1);
         if (st.returnType.otherSide()) writeMirror(td, st, q, number);
         transaction.commit();
+    } catch (const MirrorLineMissing& missing) {
+        ReadDocType(q.q_sz_biztip, st.orig.OrigDocTypeCode);
+        core::showUserMessage(missing.message);
+        return false;
     } catch (const NumberRefused&) {
         ReadDocType(q.q_sz_biztip, st.orig.OrigDocTypeCode);
         core::showUserMessage(kCorrectionNoNumber);

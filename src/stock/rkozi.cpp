@@ -12,6 +12,9 @@ namespace zerib::stock {
 namespace {
 
 constexpr const char* kCounterTypeSql = "Select KODPARJA From SZ_BIZTIP Where KOD = :kod";
+constexpr const char* kActiveVersionSql =
+    "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And AKTIV = "
+    "'I'";
 constexpr const char* kRequestLineCountSql =
     "Select count(*) From FORGSOR Where TIPUS = 'MRI' and BIZONYLAT = :bizonylat "
     "and VERZIO = :verzio";
@@ -151,13 +154,31 @@ void MarkConsignmentInvoiced(core::Td& td, const std::string& ListType,
     tr.commit();
 }
 
+namespace {
+
+// The version of the counter document that is in force: a modified pair carries a later
+// version than 1.
+int activeVersionOf(core::Td& td, const std::string& type, const std::string& number) {
+    db::Statement s(td.db1, kActiveVersionSql);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.open();
+    const int version =
+        s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 1;
+    s.close();
+    return version;
+}
+
+}  // namespace
+
 std::string StornoDocumentPair(core::Td& td, const std::string& DocType,
                                const std::string& CounterType, const std::string& DocNumber,
                                int Version, const TransferStornoFn& Storno) {
     const std::string none = "-1";
     if (!core::TakeDocLockOrTell(td, DocType, DocNumber, Version)) return none;
     const bool pair = !CounterType.empty();
-    if (pair && !core::TakeDocLockOrTell(td, CounterType, DocNumber, 1)) {
+    const int counterVersion = pair ? activeVersionOf(td, CounterType, DocNumber) : 1;
+    if (pair && !core::TakeDocLockOrTell(td, CounterType, DocNumber, counterVersion)) {
         core::SetDocLock(td, false, DocType, DocNumber, Version);
         return none;
     }
@@ -165,15 +186,16 @@ std::string StornoDocumentPair(core::Td& td, const std::string& DocType,
     try {
         db::Transaction tr(td.db1);
         result = Storno(td, DocType, DocNumber, Version, "");
-        if (result != none && pair) result = Storno(td, CounterType, DocNumber, 1, result);
+        if (result != none && pair)
+            result = Storno(td, CounterType, DocNumber, counterVersion, result);
         if (result != none) tr.commit();
     } catch (...) {
         core::SetDocLock(td, false, DocType, DocNumber, Version);
-        if (pair) core::SetDocLock(td, false, CounterType, DocNumber, 1);
+        if (pair) core::SetDocLock(td, false, CounterType, DocNumber, counterVersion);
         throw;
     }
     core::SetDocLock(td, false, DocType, DocNumber, Version);
-    if (pair) core::SetDocLock(td, false, CounterType, DocNumber, 1);
+    if (pair) core::SetDocLock(td, false, CounterType, DocNumber, counterVersion);
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include "documents/rkozistorno.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "stock/rkozi.h"
 #include "stock/stockregistration.h"
 
 using namespace zerib;
@@ -32,29 +33,28 @@ class TransferStornoTest : public test::NumberingFixture {
         td.ProgramVersion = "T1";
         saved_ = core::stockServices();
         stock::RegisterStockServices();
-        setCounter("RKOZI-", 10);
-        setCounter("RKOZI+", 20);
     }
     ~TransferStornoTest() override { core::stockServices() = saved_; }
 
-    // Both sides of a transfer of 5 pieces of A001, with an end-value item each, and their
-    // book stock posted.
+    // Both sides of a transfer of 5 pieces of A001, with an end-value item each, in the version
+    // given, and their book stock posted.
     void transfer(const std::string& number, const std::string& headerColumns = "",
-                  const std::string& headerValues = "") {
+                  const std::string& headerValues = "", int version = 1) {
+        const std::string v = std::to_string(version);
         for (const auto& [type, warehouse] : {std::pair{"MR-", "1"}, std::pair{"MR+", "2"}}) {
             exec(std::string("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, "
                              "EV, BIZKELT, TELJKELT, AFAKELT, SZAMLAKELT, RAKTAR") +
-                 headerColumns + ") VALUES ('" + type + "', '" + number + "', 1, 'I', 'N', '" +
+                 headerColumns + ") VALUES ('" + type + "', '" + number + "', " + v + ", 'I', 'N', '" +
                  year + "', '" + date + "', '" + date + "', '" + vatDate + "', '" + date + "', '" +
                  warehouse + "'" + headerValues + ")");
             exec(std::string("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
                              "ARUKOD, MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AKTIV, "
                              "ATAD) VALUES ('") +
-                 type + "', '" + number + "', 1, 10, '" + warehouse +
+                 type + "', '" + number + "', " + v + ", 10, '" + warehouse +
                  "', 'A001', 5, 3000, '27', 0.27, 15000, 'I', 3)");
             exec(std::string("INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, "
                              "AFAKULCS, AFASZORZO) VALUES ('") +
-                 type + "', '" + number + "', 1, 'KK', 500, 500, '27', 0.27)");
+                 type + "', '" + number + "', " + v + ", 'KK', 500, 500, '27', 0.27)");
         }
         for (const char* warehouse : {"1", "2"})
             core::RebuildBookStock(td, "A001", "A001", warehouse, "", "KESZLET", "", "");
@@ -91,27 +91,16 @@ class TransferStornoTest : public test::NumberingFixture {
             "''), '-') || ' ' || COALESCE(ALAPBIZSZ, '-') || ' ' || COALESCE(NULLIF(FOGLALT, ''), "
             "'free') FROM FORGFEJ WHERE TIPUS STARTING WITH 'MR' ORDER BY TIPUS, BIZONYLAT");
     }
-    // Both sides under one number, in the caller's transaction as the transfer list runs it.
-    std::string cancelPair(const std::string& number) {
-        for (const char* type : {"MR-", "MR+"})
-            EXPECT_TRUE(core::SetDocLock(td, true, type, number, 1));
-        std::string storno = "-1";
-        {
-            db::Transaction both(td.db1);
-            try {
-                storno = StornoTransferDocument(td, "MR-", number, 1, "",
-                                                TransferStornoScope::CallerTransaction);
-                if (storno != "-1")
-                    StornoTransferDocument(td, "MR+", number, 1, storno,
-                                           TransferStornoScope::CallerTransaction);
-                both.commit();
-            } catch (const std::exception&) {
-                both.rollback();
-                storno = "-1";
-            }
-        }
-        for (const char* type : {"MR-", "MR+"}) core::SetDocLock(td, false, type, number, 1);
-        return storno;
+    // Both sides under one number, as the transfer list cancels them: the pair routine locks
+    // both, and each side's storno joins the pair's transaction.
+    std::string cancelPair(const std::string& number, int version = 1) {
+        return stock::StornoDocumentPair(
+            td, "MR-", "MR+", number, version,
+            [](core::Td& td, const std::string& type, const std::string& doc, int v,
+               const std::string& given) {
+                return StornoTransferDocument(td, type, doc, v, given,
+                                              TransferStornoScope::CallerTransaction);
+            });
     }
 
     std::string year = core::TodayText().substr(0, 4);
@@ -130,7 +119,7 @@ TEST_F(TransferStornoTest, BothSidesAreCancelledUnderOneNumber) {
     EXPECT_EQ(questions, Rows{"MR- R1\rStornózza a bizonylatot?"});
     EXPECT_EQ(StornoTransferDocument(td, "MR+", "R1", 1, storno), storno);
     EXPECT_EQ(questions.size(), 1u) << "the second side is not asked";
-    EXPECT_EQ(counter("RKOZI-").last, 11);
+    EXPECT_EQ(counter("RKOZI-").last, 1);
     EXPECT_EQ(documents(),
               (Rows{"MR+ " + storno + " S - R1 free", "MR+ R1 X " + storno + " - free",
                     "MR- " + storno + " S - R1 free", "MR- R1 X " + storno + " - free"}));
@@ -144,7 +133,7 @@ TEST_F(TransferStornoTest, BothSidesAreCancelledUnderOneNumber) {
                       "' AND BIZONYLAT = '" + storno + "'"),
                   "KK");
         EXPECT_EQ(header(type, storno, "NYOMTPELD || JUZER || VERSION || SORSZAM"),
-                  std::string("1ADMT1") + (std::string(type) == "MR-" ? "11" : "0"));
+                  std::string("1ADMT1") + (std::string(type) == "MR-" ? "1" : "0"));
     }
     EXPECT_EQ(stock("1"), "40/40/120000");
     EXPECT_EQ(stock("2"), "0/0/0");
@@ -180,7 +169,7 @@ TEST_F(TransferStornoTest, RefusalsLeaveTheDocumentAsItWas) {
         EXPECT_EQ(header("MR-", "R2", "STORNOJEL || COALESCE(FOGLALT, 'free')"), c.mark + "free")
             << c.name;
         EXPECT_EQ(one("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT <> 'R2'"), "0") << c.name;
-        EXPECT_EQ(counter("RKOZI-").last, 10) << c.name;
+        EXPECT_EQ(counter("RKOZI-").last, 0) << c.name;
     }
 }
 
@@ -221,7 +210,7 @@ TEST_F(TransferStornoTest, AFaultTakesTheWholeStornoBack) {
     EXPECT_EQ(StornoTransferDocument(td, "MR-", "R3", 1, ""), "-1");
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(documents(), (Rows{"MR+ R3 N - - free", "MR- R3 N - - free"}));
-    EXPECT_EQ(counter("RKOZI-").last, 10);
+    EXPECT_EQ(counter("RKOZI-").last, 0);
     EXPECT_EQ(stock("1"), "35/35/105000");
 }
 
@@ -234,7 +223,7 @@ TEST_F(TransferStornoTest, BothSidesInTheCallersTransaction) {
     EXPECT_EQ(documents(),
               (Rows{"MR+ " + storno + " S - R4 free", "MR+ R4 X " + storno + " - free",
                     "MR- " + storno + " S - R4 free", "MR- R4 X " + storno + " - free"}));
-    EXPECT_EQ(counter("RKOZI-").last, 11);
+    EXPECT_EQ(counter("RKOZI-").last, 1);
     EXPECT_EQ(stock("1"), "40/40/120000");
     EXPECT_EQ(stock("2"), "0/0/0");
 }
@@ -243,11 +232,51 @@ TEST_F(TransferStornoTest, ASecondSideThatFailsLeavesBothSidesAsTheyWere) {
     transfer("R5");
     failEndValueItemsOf("MR+");
     answers = {0};
-    EXPECT_EQ(cancelPair("R5"), "-1");
+    // The failure reaches the list, which shows it; the locks are released.
+    EXPECT_ANY_THROW(cancelPair("R5"));
     EXPECT_EQ(documents(), (Rows{"MR+ R5 N - - free", "MR- R5 N - - free"}));
-    EXPECT_EQ(counter("RKOZI-").last, 10);
+    EXPECT_EQ(counter("RKOZI-").last, 0);
     EXPECT_EQ(stock("1"), "35/35/105000");
     EXPECT_EQ(stock("2"), "5/5/15000");
+}
+
+// A counter document another user holds: neither side is cancelled, the user is told.
+TEST_F(TransferStornoTest, ALockedCounterDocumentCancelsNeither) {
+    transfer("R6");
+    exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
+    EXPECT_EQ(cancelPair("R6"), "-1");
+    EXPECT_FALSE(messages.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(documents(), (Rows{"MR+ R6 N - - XY 2026.01.01 10:00", "MR- R6 N - - free"}));
+    EXPECT_EQ(counter("RKOZI-").last, 0);
+    EXPECT_EQ(stock("2"), "5/5/15000");
+}
+
+// A modified transfer: both sides are in force in their second version, and the pair's storno
+// cancels that version of each, the receiving side's stock given back too.
+TEST_F(TransferStornoTest, AModifiedPairIsCancelledInTheVersionInForce) {
+    for (const char* type : {"MR-", "MR+"})
+        exec(std::string("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV) "
+                         "VALUES ('") +
+             type + "', 'R7', 1, 'N', 'N', '" + year + "')");
+    transfer("R7", "", "", 2);
+    answers = {0};
+    const std::string storno = cancelPair("R7", 2);
+    ASSERT_NE(storno, "-1") << testing::PrintToString(messages);
+    for (const char* type : {"MR-", "MR+"}) {
+        EXPECT_EQ(header(type, storno, "ALAPBIZSZ"), "R7") << type;
+        EXPECT_EQ(one(std::string("SELECT SUM(MENNYISEG) FROM FORGSOR WHERE TIPUS = '") + type +
+                      "' AND BIZONYLAT = '" + storno + "'"),
+                  "5")
+            << type;
+        EXPECT_EQ(one(std::string("SELECT STORNOJEL FROM FORGFEJ WHERE TIPUS = '") + type +
+                      "' AND BIZONYLAT = 'R7' AND VERZIO = 2"),
+                  "X")
+            << type;
+    }
+    EXPECT_EQ(stock("1"), "40/40/120000");
+    EXPECT_EQ(stock("2"), "0/0/0");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE FOGLALT <> ''"), Rows{"0"});
 }
 
 }  // namespace

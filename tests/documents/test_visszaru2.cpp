@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/bizonylatszam.h"
 #include "core/onlineinvoice.h"
 #include "core/stockservices.h"
 #include "documents/dat2.h"
@@ -320,7 +321,10 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
 // mirror of the source type under the same number takes them out of 2; a fault in the
 // mirror's lines leaves nothing of either.
 TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
-    setCounter("RKOZI+", 300);
+    // The transfer takes the first number of the year from the pairs' counter, as its store
+    // draws it; the return must not take it again.
+    int drawn = 0;
+    ASSERT_EQ(core::NextDocNumber(td, "RKOZI-", "MR-", drawn, true, true, true, 0), "26R0001");
     document("MR-", "26R0001", "1");
     line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
     document("MR+", "26R0001", "2");
@@ -341,7 +345,8 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     EXPECT_FALSE(store());
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_FALSE(st.Stored);
-    EXPECT_EQ(counter("RKOZI+").last, 300);
+    EXPECT_EQ(counter("RKOZI-").last, 1);
+    EXPECT_FALSE(counter("RKOZI+").exists);
     EXPECT_EQ(lines("MR+", st.DraftNumber), draft);
     EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26R0001', '" +
                      st.DraftNumber + "') and TIPUS starting with 'MR'"),
@@ -360,7 +365,32 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     EXPECT_EQ(onHand("A001", "2"), two - 3);
     EXPECT_EQ(bookQuantity("A001", "1"), bookOne + 3);
     EXPECT_EQ(bookQuantity("A001", "2"), bookTwo - 3);
-    EXPECT_EQ(counter("RKOZI+").last, 301);
+    EXPECT_EQ(number, "26R0002");
+    EXPECT_EQ(counter("RKOZI-").last, 2);
+    EXPECT_FALSE(counter("RKOZI+").exists);
+}
+
+// An article the transfer's receiving side no longer holds: the mirror would miss its line, so
+// nothing is stored, the user is told and the draft and the counter stay as they were.
+TEST_F(ReturnDocTest, ATransferReturnWhoseMirrorLineIsMissingStoresNothing) {
+    int drawn = 0;
+    ASSERT_EQ(core::NextDocNumber(td, "RKOZI-", "MR-", drawn, true, true, true, 0), "26R0001");
+    document("MR-", "26R0001", "1");
+    line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
+    document("MR+", "26R0001", "2");
+    ASSERT_TRUE(start("MR-", "26R0001"));
+    ASSERT_EQ(giveBack(10, "3"), std::nullopt);
+    edits = {{"TELJKELT", core::TodayText()}};
+    const Rows draft = lines("MR+", st.DraftNumber);
+    EXPECT_FALSE(store());
+    EXPECT_FALSE(st.Stored);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "A manóba! Eltűnt a A001 kódú cikk a MR+ 26R0001 bizonylatról.");
+    EXPECT_EQ(lines("MR+", st.DraftNumber), draft);
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26R0001', '" +
+                     st.DraftNumber + "')"),
+              Rows{"0"});
+    EXPECT_EQ(counter("RKOZI-").last, 1);
 }
 
 // A paid return is never stored without its voucher, and a busy counter stops the store:

@@ -1,9 +1,7 @@
 // The movement-document list's rules on a demo database: the listing per kind, the activation
 // of a received transfer with the requests it fulfils, the requalification of a request into a
-// customer order, the invoice marking of consignment documents and the storno of a pair.
+// customer order and the invoice marking of consignment documents.
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 #include "core/stockservices.h"
 #include "platform/db/statement.h"
@@ -408,54 +406,6 @@ TEST_F(RkoziInvoiceTest, AFailureHalfWayLeavesEveryDocument) {
     const std::vector<std::string> before = marks();
     EXPECT_ANY_THROW(stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {"B1", "B2"}, "EBN", "SZ1"));
     EXPECT_EQ(marks(), before);
-}
-
-// ---- storno of a pair
-
-class RkoziPairTest : public RkoziTest {
-  protected:
-    RkoziPairTest() {
-        header("MR-", "P1", 1);
-        header("MR+", "P1", 1);
-    }
-    // Marks the document cancelled the way a storno does, failing for the types in failFor.
-    stock::TransferStornoFn storno(std::vector<std::string>& calls,
-                                   const std::string& failFor = "") {
-        return [this, &calls, failFor](core::Td&, const std::string& type,
-                                       const std::string& number, int, const std::string& given) {
-            calls.push_back(type + "|" + given);
-            if (type == failFor) throw std::runtime_error("cannot cancel");
-            exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE TIPUS = '" + type +
-                 "' AND BIZONYLAT = '" + number + "'");
-            return given.empty() ? std::string("S1") : given;
-        };
-    }
-    std::vector<std::string> state() {
-        return column("SELECT TIPUS || STORNOJEL || COALESCE(FOGLALT, '') FROM FORGFEJ ORDER BY 1");
-    }
-};
-
-TEST_F(RkoziPairTest, BothAreCancelledUnderOneNumberAndReleased) {
-    std::vector<std::string> calls;
-    EXPECT_EQ(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls)), "S1");
-    EXPECT_EQ(calls, (std::vector<std::string>{"MR-|", "MR+|S1"}));
-    EXPECT_EQ(state(), (std::vector<std::string>{"MR+X", "MR-X"}));
-}
-
-TEST_F(RkoziPairTest, ALockedCounterDocumentCancelsNeither) {
-    exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
-    std::vector<std::string> calls;
-    EXPECT_EQ(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls)), "-1");
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(state(), (std::vector<std::string>{"MR+NXY 2026.01.01 10:00", "MR-N"}));
-    EXPECT_FALSE(messages.empty());
-}
-
-TEST_F(RkoziPairTest, ACounterDocumentThatCannotBeCancelledCancelsNeither) {
-    std::vector<std::string> calls;
-    EXPECT_ANY_THROW(stock::StornoDocumentPair(td, "MR-", "MR+", "P1", 1, storno(calls, "MR+")));
-    EXPECT_EQ(calls.size(), 2u);
-    EXPECT_EQ(state(), (std::vector<std::string>{"MR+N", "MR-N"}));
 }
 
 }  // namespace
