@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
+
+#include "platform/db/errors.h"
 
 namespace zerib::db {
 class Connection;
@@ -19,5 +22,23 @@ bool waitedInVain(const db::Connection& c, std::chrono::steady_clock::duration w
 // commit and only one gets the row next; the others keep apart so as not to wake together
 // again.
 std::chrono::microseconds retryPause();
+
+// Runs attempt again while another workstation's transaction held the row and has ended
+// since: the engine reports that as a conflict, although the row can now be read with the
+// figures the other one committed. A wait that ran out of time goes to the caller.
+template <class Attempt>
+auto RepeatAfterLockConflicts(const db::Connection& c, Attempt attempt) {
+    for (;;) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            return attempt();
+        } catch (const db::EngineError& e) {
+            if (e.category() != db::ErrorCategory::LockConflict ||
+                waitedInVain(c, std::chrono::steady_clock::now() - started))
+                throw;
+        }
+        std::this_thread::sleep_for(retryPause());
+    }
+}
 
 }  // namespace zerib::core

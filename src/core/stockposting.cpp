@@ -38,24 +38,6 @@ db::Query& onStockTable(db::Query& query) {
     return query;
 }
 
-// Runs attempt again while another workstation's transaction held the row and has ended
-// since: the engine reports that as a conflict, although the row can now be read with the
-// figures the other one committed. A wait that ran out of time goes to the caller.
-template <class Attempt>
-auto repeatAfterConflicts(const db::Connection& c, Attempt attempt) {
-    for (;;) {
-        const auto started = std::chrono::steady_clock::now();
-        try {
-            return attempt();
-        } catch (const db::EngineError& e) {
-            if (e.category() != db::ErrorCategory::LockConflict ||
-                waitedInVain(c, std::chrono::steady_clock::now() - started))
-                throw;
-        }
-        std::this_thread::sleep_for(retryPause());
-    }
-}
-
 double fieldValue(const db::Query& query, const char* name) {
     return query.FieldByName(name).AsFloat();
 }
@@ -108,13 +90,13 @@ void writeLineCost(Td& td, std::string_view type, std::string_view number, int v
 void LockStockRow(Td& td, const std::string& article, const std::string& warehouse) {
     const std::vector<db::Value> key{db::Value(article), db::Value(warehouse)};
     for (;;) {
-        const bool found = repeatAfterConflicts(td.db1, [&] {
+        const bool found = RepeatAfterLockConflicts(td.db1, [&] {
             Td::OpenQueryParams(onStockTable(td.q_keszlet1), {"arukod", "raktar"}, false, key);
             return !td.q_keszlet1.IsEmpty();
         });
         if (found) return;
         try {
-            repeatAfterConflicts(td.db1, [&] {
+            RepeatAfterLockConflicts(td.db1, [&] {
                 Td::OpenQueryParams(onStockTable(td.qi_keszlet), {"arukod", "raktar"}, true, key);
             });
         } catch (const db::EngineError& e) {
@@ -124,7 +106,7 @@ void LockStockRow(Td& td, const std::string& article, const std::string& warehou
 }
 
 void LockArticleStockRows(Td& td, const std::string& article) {
-    repeatAfterConflicts(td.db1, [&] {
+    RepeatAfterLockConflicts(td.db1, [&] {
         db::Statement rows(td.db1, kArticleRows);
         rows.setParam("arukod", article);
         rows.open();

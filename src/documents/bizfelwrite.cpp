@@ -5,6 +5,7 @@
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "core/lockwait.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -49,9 +50,11 @@ constexpr const char* kProductLine =
     "BRUTTO, AFA, AKTIV, ARUNEV, ARUNEV2, ENGERT) values (:TIPUS, :BIZONYLAT, :VERZIO, 10, "
     ":RAKTAR, :ARUKOD, :MENNYISEG, :INPUTAR, 0, :INPUTAR, :INPUTAR, :AFAKULCS, :AFASZORZO, "
     ":KTSGKOD, :KTSGHELY, 0, :NETTO, :BRUTTO, :AFA, 'I', :ARUNEV, :ARUNEV2, 0)";
+// The advance's version in force, locked for the store's transaction: what is left of it is
+// read here, never from what the entry form showed.
 constexpr const char* kAdvanceInvoice =
     "Select VERZIO, BRUTTO, ELOLEGBESZ, UGYFELKOD, UGYFELNEV, SORS from FORGFEJ Where Tipus = "
-    ":tipus and Bizonylat = :bizonylat and aktiv = 'I' and Stornojel = 'N'";
+    ":tipus and Bizonylat = :bizonylat and aktiv = 'I' and Stornojel = 'N' For Update With Lock";
 constexpr const char* kAdvanceDeducted =
     "UPDATE FORGFEJ SET ELOLEGBESZ = :elolegbesz, SORS = :sors WHERE TIPUS = :tipus AND "
     "BIZONYLAT = :bizonylat AND VERZIO = :verzio";
@@ -311,31 +314,53 @@ void WritePairedDocument(core::Td& td, const StoredKey& key, const PairedDocumen
 void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advanceType,
                     const std::string& advanceNumbers, double advance,
                     const std::string& sorsText) {
-    double remaining = advance;
+    struct Advance {
+        std::string number;
+        int version = 1;
+        double gross = 0, deducted = 0, usable = 0;
+    };
+    std::vector<Advance> advances;
+    double received = 0, elsewhere = 0, usable = 0;
     for (const std::string& number : listItems(advanceNumbers)) {
-        db::Statement read(td.db1, kAdvanceInvoice);
-        read.setParam("tipus", advanceType);
-        read.setParam("bizonylat", number);
-        read.open();
-        if (!read.fetch()) {
+        Advance a{number};
+        const bool found = core::RepeatAfterLockConflicts(td.db1, [&] {
+            db::Statement read(td.db1, kAdvanceInvoice);
+            read.setParam("tipus", advanceType);
+            read.setParam("bizonylat", number);
+            read.open();
+            if (!read.fetch()) return false;
+            a.version = static_cast<int>(read.value("VERZIO").asInteger());
+            a.gross = read.value("BRUTTO").isNull() ? 0 : read.value("BRUTTO").asDouble();
+            a.deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
             read.close();
-            continue;
-        }
-        const int version = static_cast<int>(read.value("VERZIO").asInteger());
-        const double gross = read.value("BRUTTO").isNull() ? 0 : read.value("BRUTTO").asDouble();
-        const double deducted =
-            read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
-        read.close();
+            return true;
+        });
+        if (!found) continue;
         const double open = core::OpenBalance(td, advanceType, number, true, false);
-        const double usable = (gross - open) - deducted;
-        const double take = remaining <= usable ? remaining : usable;
+        a.usable = (a.gross - open) - a.deducted;
+        received += a.gross - open;
+        elsewhere += a.deducted;
+        usable += a.usable;
+        advances.push_back(a);
+    }
+    // Another invoice may have deducted the same advance since the entry form read it.
+    if (core::RoundDecimals(2, advance - usable) > 0) {
+        const auto whole = [](double v) { return std::to_string(core::RoundHalfAway(v)); };
+        throw AdvanceNoLongerAvailable{
+            "Az előlegként (foglalóként) beszámított összeg túl nagy!\rKapott összeg: " +
+            whole(received) + "\rMás számlán már beszámítva:" + whole(elsewhere) +
+            "\rMax. beszámítható:" + whole(usable)};
+    }
+    double remaining = advance;
+    for (const Advance& a : advances) {
+        const double take = remaining <= a.usable ? remaining : a.usable;
         remaining -= take;
         db::Statement update(td.db1, kAdvanceDeducted);
-        update.setParam("elolegbesz", deducted + take);
+        update.setParam("elolegbesz", a.deducted + take);
         update.setParam("sors", firstChars(sorsText, 20) + key.bizonylat + ",");
         update.setParam("tipus", advanceType);
-        update.setParam("bizonylat", number);
-        update.setParam("verzio", version);
+        update.setParam("bizonylat", a.number);
+        update.setParam("verzio", a.version);
         update.execute();
     }
 }

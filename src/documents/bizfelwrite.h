@@ -55,8 +55,16 @@ struct PairedDocument {
 };
 void WritePairedDocument(core::Td& td, const StoredKey& key, const PairedDocument& pair);
 
+// What the advances named still offer, read under their locks, no longer covers the deduction:
+// the store is refused with the message.
+struct AdvanceNoLongerAvailable {
+    std::string message;
+};
+
 // Deducts the advance from the advance invoices named (ELOLEGEK, their type MOZGASKOD) in
-// order, each up to what was paid and not yet deducted.
+// order, each up to what was paid and not yet deducted. The advances are locked and read again
+// first; when together they no longer offer the deduction, AdvanceNoLongerAvailable is thrown
+// and nothing is deducted.
 void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advanceType,
                     const std::string& advanceNumbers, double advance, const std::string& sorsText);
 

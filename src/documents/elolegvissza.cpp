@@ -1,5 +1,7 @@
 #include "documents/elolegvissza.h"
 
+#include <utility>
+
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
@@ -7,6 +9,7 @@
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/onlineinvoice.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
@@ -25,6 +28,11 @@ constexpr const char* kDocType =
 constexpr const char* kOffsetUpdate =
     "UPDATE FORGFEJ Set ELOLEGBESZ = ELOLEGBESZ + :wissza WHERE TIPUS= :tipus and BIZONYLAT= "
     ":bizonylat and VERZIO = :verzio";
+// The advance version's row, locked for the refund's transaction: what is left of it is read
+// from here, never from the list the user saw.
+constexpr const char* kLockedAdvance =
+    "SELECT BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus and BIZONYLAT = :bizonylat and"
+    " VERZIO = :verzio FOR UPDATE WITH LOCK";
 constexpr const char* kCustomer = "SELECT ADOALANY, ADOSZAM FROM UGYFEL WHERE KOD = :kod";
 constexpr const char* kPayMode = "Select PENZTAR From SZ_FIZMOD Where KOD = :kod";
 
@@ -113,6 +121,23 @@ void copyLines(core::Td& td, const AdvanceRefund& r, const std::string& number) 
     td.q_forgsor.Close();
 }
 
+// Locks the advance version and reads its gross and used amount as committed now.
+std::pair<double, double> lockAdvance(core::Td& td, const AdvanceRefund& r) {
+    return core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement s(td.db1, kLockedAdvance);
+        s.setParam("tipus", r.AdvanceDocTypeCode);
+        s.setParam("bizonylat", r.AdvanceDocNumber);
+        s.setParam("verzio", r.AdvanceVersion);
+        s.open();
+        std::pair<double, double> figures{0, 0};
+        if (s.fetch())
+            figures = {s.value(0).isNull() ? 0 : s.value(0).asDouble(),
+                       s.value(1).isNull() ? 0 : s.value(1).asDouble()};
+        s.close();
+        return figures;
+    });
+}
+
 bool paidAtCashDesk(core::Td& td, const std::string& payMode, const DocTypeRow& type) {
     return firstText(td, kPayMode, payMode) == "I" &&
            (type.customer == "I" || type.supplier == "I") &&
@@ -178,6 +203,14 @@ bool RefundReportedOnline(core::Td& td, const AdvanceRefund& Refund) {
 std::string StoreRefund(core::Td& td, const AdvanceRefund& Refund, double Amount, double VatRate) {
     const DocTypeRow type = docTypeRow(td, Refund.RefundDocTypeCode);
     db::Transaction transaction(td.db1);
+    // Another desk may have refunded from the same advance since the list was read: what is
+    // left is read again under the advance's lock and decides.
+    const auto [gross, offset] = lockAdvance(td, Refund);
+    if (core::RoundDecimals(2, Amount) > core::RoundDecimals(2, gross - offset)) {
+        core::showUserMessage("A visszafizetendő összeg túl sok. Legfeljebb: " +
+                              RefundableText(gross, offset) + " lehet");
+        return std::string(core::NoDocNumber);
+    }
     int counter = 0;
     const std::string number =
         core::NextDocNumber(td, type.sequence.empty() ? Refund.RefundDocTypeCode : type.sequence,

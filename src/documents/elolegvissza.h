@@ -51,9 +51,11 @@ double RefundVatRate(core::Td& td, const std::string& VatFlag);
 // Whether the refund must be reported online: never for a customer that is no VAT subject.
 bool RefundReportedOnline(core::Td& td, const AdvanceRefund& Refund);
 
-// Draws the refund's number and writes the refund header, the raised ELOLEGBESZ, the cash
-// voucher and the copied lines as one transaction. The number, or "-1" when none could be
-// drawn (nothing written). Errors pass to the caller with nothing of the refund left.
+// Locks the advance version and reads what is left of it again, then draws the refund's number
+// and writes the refund header, the raised ELOLEGBESZ, the cash voucher and the copied lines as
+// one transaction. The number, or "-1" when the amount no longer fits what is left (the user is
+// told how much may be refunded) or no number could be drawn; nothing is written then. Errors
+// pass to the caller with nothing of the refund left.
 std::string StoreRefund(core::Td& td, const AdvanceRefund& Refund, double Amount, double VatRate);
 
 // After the refund is stored: its online file when it must be reported, or its record as

@@ -6,7 +6,9 @@
 #include "../core/numberingfixture.h"
 #include "core/financeservices.h"
 #include "documents/bizfelwrite.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -102,6 +104,38 @@ TEST_F(StoreWritesTest, AnAdvanceIsDeductedFromTheInvoicesNamedInTurn) {
         column("select BIZONYLAT || ' ' || VERZIO || ' ' || cast(ELOLEGBESZ as integer) || "
                "' ' || coalesce(SORS, '-') from FORGFEJ where TIPUS = 'EBE' order by 1"),
         (Lines{"E1 0 0 -", "E1 1 20000 Előleg levonva: N7,", "E2 1 20000 Előleg levonva: N7,"}));
+}
+
+// Another workstation's invoice deducted from E2 after this invoice's form had checked its
+// deduction: read again under the lock, the advances no longer cover it, and nothing is
+// deducted.
+TEST_F(StoreWritesTest, AnAdvanceDeductedMeanwhileElsewhereRefusesTheStore) {
+    header("EBE", "E1", ", BRUTTO, ELOLEGBESZ", ", 20000, 0");
+    header("EBE", "E2", ", BRUTTO, ELOLEGBESZ", ", 25000, 10000");
+    {
+        db::Connection other("other");
+        other.setSettings(td.db1.settings());
+        other.connect();
+        db::Transaction t(other);
+        db::Statement(other,
+                      "update FORGFEJ set ELOLEGBESZ = 25000 where TIPUS = 'EBE' and "
+                      "BIZONYLAT = 'E2'")
+            .execute();
+        t.commit();
+    }
+    db::Transaction store(td.db1);
+    try {
+        SettleAdvances(td, {"EBN", "N8", 1, "TR00002"}, "EBE", "E1, E2,", 30000, "Előleg: ");
+        ADD_FAILURE() << "the deduction was taken";
+    } catch (const AdvanceNoLongerAvailable& refused) {
+        EXPECT_EQ(refused.message,
+                  "Az előlegként (foglalóként) beszámított összeg túl nagy!\rKapott összeg: "
+                  "45000\rMás számlán már beszámítva:25000\rMax. beszámítható:20000");
+    }
+    store.rollback();
+    EXPECT_EQ(column("select BIZONYLAT || ' ' || cast(ELOLEGBESZ as integer) from FORGFEJ where "
+                     "TIPUS = 'EBE' order by 1"),
+              (Lines{"E1 0", "E2 25000"}));
 }
 
 TEST_F(StoreWritesTest, APairedTransferGetsAHeaderAndALinePerLine) {

@@ -11,6 +11,7 @@
 
 #include "../core/numberingfixture.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
 #include "core/docentry.h"
 #include "core/financeservices.h"
 #include "core/modefields.h"
@@ -435,6 +436,40 @@ TEST_F(AdvanceListTest, AmountsOutsideWhatIsLeftAreRefused) {
     EXPECT_TRUE(refunds().empty());
     EXPECT_EQ(used("A1"), "0");
     EXPECT_EQ(counter(counterKind()).last, before);
+}
+
+// Two desks read the list before either refunds the whole advance: the first refund is stored,
+// the second finds under the advance's lock that nothing is left, tells so and writes nothing.
+TEST_F(AdvanceListTest, AnAdvanceIsNotRefundedTwiceFromListsReadBeforeEitherRefund) {
+    doc({"EBE", "A1", 127000});
+    line("EBE", "A1", 1, 1, "B001");
+    AdvanceRefund seen;
+    seen.AdvanceDocTypeCode = "EBE";
+    seen.AdvanceDocNumber = "A1";
+    seen.AdvanceGross = 127000;
+    seen.AdvanceOffset = 0;
+    seen.AdvanceVatFlag = "I";
+    seen.RefundDocTypeCode = "VBE";
+    seen.AmountText = "127000";
+    seen.DueDate = "2026.06.10";
+    seen.PayMode = "2";
+    double amount = 0;
+    ASSERT_TRUE(CheckRefund(td, seen, amount));
+    const int before = counter(counterKind()).last;
+
+    Tvelolegfm& form = list();
+    select(form, "A1");
+    answers = {};
+    refund(form, "127000", "2");
+    ASSERT_EQ(refunds().size(), 1u);
+    form.close();
+
+    messages.clear();
+    EXPECT_EQ(StoreRefund(td, seen, amount, 0.27), core::NoDocNumber);
+    EXPECT_EQ(messages, (Lines{"A visszafizetendő összeg túl sok. Legfeljebb: 0 lehet"}));
+    EXPECT_EQ(refunds().size(), 1u);
+    EXPECT_EQ(used("A1"), "127000");
+    EXPECT_EQ(counter(counterKind()).last, before + 1);
 }
 
 TEST_F(AdvanceListTest, OnlyAVatSubjectsRefundIsReportedOnline) {

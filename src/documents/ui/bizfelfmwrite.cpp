@@ -140,6 +140,8 @@ void Tbizfelfm::storeDocument() {
             core::showUserMessage(
                 "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen vissza "
                 "tárolás nélkül.");
+        } catch (const AdvanceNoLongerAvailable& refused) {
+            core::showUserMessage(refused.message);
         } catch (const SilentAbort&) {
         } catch (...) {
             core::ReportException(&q_forgfej, failure);
