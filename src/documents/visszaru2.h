@@ -26,9 +26,23 @@ namespace zerib::documents {
 
 // ---- statements
 
+// The source version and its earlier returns in force (a modified return counts once, in its
+// active version).
 inline constexpr const char* kSelectReturnHeaders =
     "Select * From FORGFEJ Where (TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
-    ":verzio) Or (TIPUS = :vtipus AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N')";
+    ":verzio) Or (TIPUS = :vtipus AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N' AND AKTIV='I')";
+// What the source's earlier returns in force took back of an article in a warehouse, read from
+// the database as it is now; the draft itself is not one of them.
+inline constexpr const char* kSelectReturnedQuantity =
+    "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT"
+    " = S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.ALAPBIZSZ = :bizonylat"
+    " And F.STORNOJEL = 'N' And F.AKTIV = 'I' And F.BIZONYLAT <> :draft And S.ARUKOD = :arukod"
+    " And S.RAKTAR = :raktar";
+// The source version's header, locked by a return's store: two returns of one source are
+// stored one after the other, each checking its limit on what the other left.
+inline constexpr const char* kLockSourceHeader =
+    "Select TIPUS From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
+    ":verzio For Update With Lock";
 inline constexpr const char* kSelectSourceQuantity =
     "Select Sum(MENNYISEG) SUMDB From FORGSOR Where TIPUS= :tipus And BIZONYLAT = :bizonylat "
     "And VERZIO = :verzio AND RAKTAR = :raktar And ARUKOD= :arukod";
@@ -130,9 +144,16 @@ struct ReturnRefusal {
 ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upper);
 
 // How much of the article in the warehouse may still be returned: the source's quantity less
-// the earlier returns' and the draft's other lines (all but exceptLine).
+// what the earlier returns in force took back (read from the database now) and the draft's
+// other lines (all but exceptLine).
 double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
                           const std::string& warehouse, int exceptLine);
+// The refusal of a quantity above the limit.
+std::string ReturnLimitText(double quantity, double limit);
+// In the store's transaction: locks the source version, then checks every draft line against
+// its limit as the database holds it now (another workstation may have stored a return of the
+// same source meanwhile). The refusal of the first line above its limit, or nothing.
+std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& st);
 // The free stock when the source put the goods into stock and the article keeps stock (a
 // shortage is said); else the quantity itself.
 double FreeStockFor(core::Td& td, const ReturnState& st, const std::string& article,

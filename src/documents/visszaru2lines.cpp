@@ -1,8 +1,10 @@
 #include <optional>
+#include <vector>
 
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
 #include "platform/db/statement.h"
@@ -74,16 +76,10 @@ double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string
         sumOf(td, kSelectSourceQuantity, {"tipus", "bizonylat", "verzio", "raktar", "arukod"},
               {db::Value(st.orig.OrigDocTypeCode), db::Value(st.orig.OrigDocNumber),
                db::Value(st.orig.OrigDocVersion), db::Value(warehouse), db::Value(article)});
-    double returned = 0;
-    for (const ReturnDocKey& doc : st.documents)
-        if (doc.TIPUS == st.ReturnTypeCode)
-            returned += sumOf(td,
-                              "Select Sum(MENNYISEG) VISSZA From FORGSOR Where ARUKOD = :arukod "
-                              "And RAKTAR = :raktar And TIPUS = :tipus And BIZONYLAT = "
-                              ":bizonylat And VERZIO = :verzio",
-                              {"arukod", "raktar", "tipus", "bizonylat", "verzio"},
-                              {db::Value(article), db::Value(warehouse), db::Value(doc.TIPUS),
-                               db::Value(doc.BIZONYLAT), db::Value(doc.VERZIO)});
+    const double returned =
+        sumOf(td, kSelectReturnedQuantity, {"vtipus", "bizonylat", "draft", "arukod", "raktar"},
+              {db::Value(st.ReturnTypeCode), db::Value(st.orig.OrigDocNumber),
+               db::Value(st.DraftNumber), db::Value(article), db::Value(warehouse)});
     const double draft =
         sumOf(td,
               "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
@@ -92,6 +88,48 @@ double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string
               {db::Value(st.ReturnTypeCode), db::Value(st.DraftNumber), db::Value(article),
                db::Value(warehouse), db::Value(exceptLine)});
     return source - returned - draft;
+}
+
+std::string ReturnLimitText(double quantity, double limit) {
+    return "A visszáruzandó mennyiség (" + text::formatFloat("######", quantity) +
+           ") nem lehet több az eredetiből még nem visszáruzott mennyiségnél (" +
+           text::formatFloat("#####0", limit) + ").";
+}
+
+std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& st) {
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement lock(td.db1, kLockSourceHeader);
+        lock.setParam("tipus", st.orig.OrigDocTypeCode);
+        lock.setParam("bizonylat", st.orig.OrigDocNumber);
+        lock.setParam("verzio", st.orig.OrigDocVersion);
+        lock.open();
+        while (lock.fetch()) {
+        }
+        lock.close();
+    });
+    db::Statement lines(td.db1,
+                        "Select TETELSOR, ARUKOD, RAKTAR, MENNYISEG From FORGSOR Where TIPUS = "
+                        ":tipus And BIZONYLAT = :bizonylat And VERZIO = 1 Order By TETELSOR");
+    lines.setParam("tipus", st.ReturnTypeCode);
+    lines.setParam("bizonylat", st.DraftNumber);
+    lines.open();
+    struct Line {
+        int number;
+        std::string article, warehouse;
+        double quantity;
+    };
+    std::vector<Line> draft;
+    while (lines.fetch())
+        draft.push_back({static_cast<int>(lines.value(0).asInteger()),
+                         text::trim(lines.value(1).asString()),
+                         text::trim(lines.value(2).asString()),
+                         lines.value(3).isNull() ? 0 : lines.value(3).asDouble()});
+    lines.close();
+    for (const Line& l : draft) {
+        const double limit = ReturnableQuantity(td, st, l.article, l.warehouse, l.number);
+        if (core::RoundDecimals(2, limit - l.quantity) < 0) return ReturnLimitText(l.quantity, limit);
+    }
+    return std::nullopt;
 }
 
 double FreeStockFor(core::Td& td, const ReturnState& st, const std::string& article,
@@ -112,10 +150,7 @@ std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, Correctio
     }
     const double limit = ReturnableQuantity(td, st, edits.ARUKOD, edits.RAKTAR, line);
     if (limit < quantity) {
-        core::showUserMessage("A visszáruzandó mennyiség (" +
-                              text::formatFloat("######", quantity) +
-                              ") nem lehet több az eredetiből még nem visszáruzott mennyiségnél (" +
-                              text::formatFloat("#####0", limit) + ").");
+        core::showUserMessage(ReturnLimitText(quantity, limit));
         return "MENNYISEG";
     }
     // A line being changed already took its own quantity out of the free stock.

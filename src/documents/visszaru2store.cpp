@@ -26,6 +26,10 @@ namespace zerib::documents {
 namespace {
 
 struct NumberRefused {};
+// A line above what may still be returned, found under the source's lock.
+struct LimitRefused {
+    std::string message;
+};
 // A line of the return whose article the source transfer's receiving side no longer holds:
 // the mirror would miss it, so nothing is stored.
 struct MirrorLineMissing {
@@ -271,6 +275,7 @@ bool StoreReturn(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     std::string number;
     try {
         db::Transaction transaction(td.db1);
+        if (const auto refused = ReturnLimitRefusal(td, st)) throw LimitRefused{*refused};
         st.returnType = ReadDocType(q.q_sz_biztip, st.ReturnTypeCode);
         // A return written with its mirror of the source type is a pair, and pairs are numbered
         // from the counter of their sending side (the type that makes the other when stored):
@@ -286,6 +291,9 @@ bool StoreReturn(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
         if (st.returnType.booked()) core::PostDocumentToStock(td, st.ReturnTypeCode, number, 1);
         if (st.returnType.otherSide()) writeMirror(td, st, q, number);
         transaction.commit();
+    } catch (const LimitRefused& refused) {
+        core::showUserMessage(refused.message);
+        return false;
     } catch (const MirrorLineMissing& missing) {
         ReadDocType(q.q_sz_biztip, st.orig.OrigDocTypeCode);
         core::showUserMessage(missing.message);

@@ -11,6 +11,8 @@
 #include "core/stockservices.h"
 #include "documents/dat2.h"
 #include "documents/visszaru2.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "stock/stockregistration.h"
 #include "taxreporting/navnaplo.h"
 
@@ -22,12 +24,11 @@ namespace {
 
 // Stored documents of the demo company returned through the return's routines; every row is
 // read back from Firebird and the stock triggers tell what is on hand. The stock subsystem's
-// rebuild is the real one. Final numbers come from the counter "VNAGYKER" after 500.
+// rebuild is the real one. The counters are as a new year has them: every document of the
+// fixture takes its number from its type's counter as its store would.
 class ReturnDocTest : public test::NumberingFixture {
   protected:
     ReturnDocTest() {
-        setCounter("TRANZ", 122);
-        setCounter("VNAGYKER", 500);
         td.UserWarehouse = "1";
         td.UserCashDesk = "1";
         td.LoginUserCode = "ADM";
@@ -39,8 +40,17 @@ class ReturnDocTest : public test::NumberingFixture {
         core::stockServices() = savedStock_;
     }
 
+    // The number is drawn from the type's counter (a transfer's receiving side takes its
+    // sending side's) and must be the one given.
     void document(const std::string& type, const std::string& number,
                   const std::string& warehouse = "1", const std::string& basis = "") {
+        if (type != "MR+") {
+            const Rows sequence =
+                column("select trim(SORSZAM) from SZ_BIZTIP where KOD = '" + type + "'");
+            int drawn = 0;
+            EXPECT_EQ(core::NextDocNumber(td, sequence.at(0), type, drawn, true, true, true, 0),
+                      number);
+        }
         exec(
             "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, HELYESBITO, RAKTAR, "
             "UGYFELKOD, UGYFELNEV, SZAMLASZAM, SZAMLAKELT, TELJKELT, AFAKELT, FIZHATIDO, "
@@ -151,8 +161,8 @@ const std::string kLimitMessage =
 TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
     document("EBN", "26N0001");
     line("EBN", "26N0001", 10, "A001", 10, 1000);
-    document("VBN", "26N0401", "1", "26N0001");
-    line("VBN", "26N0401", 10, "A001", 4, 1000);
+    document("VBN", "26V0002", "1", "26N0001");
+    line("VBN", "26V0002", 10, "A001", 4, 1000);
     ASSERT_TRUE(start("EBN", "26N0001"));
     EXPECT_EQ(st.ReturnTypeCode, "VBN");
     EXPECT_EQ(st.EarlierReturns, 1);
@@ -161,10 +171,10 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
     EXPECT_EQ(giveBack(10, "6"), std::nullopt);
     EXPECT_EQ(lines("VBN", st.DraftNumber), Rows{"10 A001 1 6"});
 
-    document("EBN", "26N0002");
-    line("EBN", "26N0002", 10, "B001", 3, 500);
-    line("EBN", "26N0002", 20, "B001", 2, 500);
-    ASSERT_TRUE(start("EBN", "26N0002"));
+    document("EBN", "26N0003");
+    line("EBN", "26N0003", 10, "B001", 3, 500);
+    line("EBN", "26N0003", 20, "B001", 2, 500);
+    ASSERT_TRUE(start("EBN", "26N0003"));
     EXPECT_EQ(giveBack(10, "3"), std::nullopt);
     messages.clear();
     EXPECT_EQ(giveBack(20, "3"), std::optional<std::string>("MENNYISEG"));
@@ -172,6 +182,55 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
                              "visszáruzott mennyiségnél (2)."});
     EXPECT_EQ(giveBack(20, "2"), std::nullopt);
     EXPECT_EQ(lines("VBN", st.DraftNumber), (Rows{"10 B001 1 3", "20 B001 1 2"}));
+}
+
+// An earlier return stored in two versions counts once, in the version in force; a return
+// another workstation stores after this draft was checked is found by the store under the
+// source's lock, which refuses and leaves the draft and the counter as they were.
+TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
+    document("EBN", "26N0001");
+    line("EBN", "26N0001", 10, "A001", 10, 1000);
+    document("VBN", "26V0002", "1", "26N0001");
+    line("VBN", "26V0002", 10, "A001", 4, 1000);
+    exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26V0002'");
+    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) values "
+         "('VBN', '26V0002', 2, 'I', 'N', '26N0001')");
+    exec("insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+         "AKTIV) values ('VBN', '26V0002', 2, 10, '1', 'A001', 3, 'I')");
+    ASSERT_TRUE(start("EBN", "26N0001"));
+    messages.clear();
+    EXPECT_EQ(giveBack(10, "8"), std::optional<std::string>("MENNYISEG"));
+    EXPECT_EQ(messages, Rows{"A visszáruzandó mennyiség (8) nem lehet több az eredetiből még nem "
+                             "visszáruzott mennyiségnél (7)."});
+    EXPECT_EQ(giveBack(10, "7"), std::nullopt);
+    const Rows draft = lines("VBN", st.DraftNumber);
+
+    // Another desk returns 2 of the same line and commits.
+    {
+        db::Connection other("other");
+        other.setSettings(td.db1.settings());
+        other.connect();
+        db::Transaction t(other);
+        db::Statement(other,
+                      "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ)"
+                      " values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')")
+            .execute();
+        db::Statement(other,
+                      "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+                      "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')")
+            .execute();
+        t.commit();
+    }
+    const int last = counter("VNAGYKER").last;
+    edits = {{"TELJKELT", core::TodayText()}};
+    answers = {0};
+    messages.clear();
+    EXPECT_FALSE(store());
+    EXPECT_EQ(messages, Rows{"A visszáruzandó mennyiség (7) nem lehet több az eredetiből még nem "
+                             "visszáruzott mennyiségnél (5)."});
+    EXPECT_FALSE(st.Stored);
+    EXPECT_EQ(lines("VBN", st.DraftNumber), draft);
+    EXPECT_EQ(counter("VNAGYKER").last, last);
 }
 
 TEST_F(ReturnDocTest, ATypeWithoutAPairCannotBeReturned) {
@@ -185,8 +244,8 @@ TEST_F(ReturnDocTest, ATypeWithoutAPairCannotBeReturned) {
 
 // A supplier return takes goods out: without free stock only LEHETMINUS lets it through.
 TEST_F(ReturnDocTest, ASupplierReturnNeedsFreeStock) {
-    document("BBK", "26B0001");
-    line("BBK", "26B0001", 10, "A001", 5, 800);
+    document("BBK", "26K0001");
+    line("BBK", "26K0001", 10, "A001", 5, 800);
     const double free = onHand("A001");
     document("ME-", "26M0001");
     line("ME-", "26M0001", 10, "A001", free - 2, 800);
@@ -195,7 +254,7 @@ TEST_F(ReturnDocTest, ASupplierReturnNeedsFreeStock) {
         SCOPED_TRACE(minus);
         exec(std::string("update CEG set LEHETMINUS = '") + minus + "'");
         core::Td::ReopenQuery(td.q_ceg);
-        ASSERT_TRUE(start("BBK", "26B0001"));
+        ASSERT_TRUE(start("BBK", "26K0001"));
         EXPECT_EQ(st.ReturnTypeCode, "SBK");
         messages.clear();
         const auto refused = giveBack(10, "3");
@@ -270,26 +329,26 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     EXPECT_TRUE(st.Stored);
-    EXPECT_EQ(header("VBN", "26V0501",
+    EXPECT_EQ(header("VBN", "26V0002",
                      "ALAPBIZSZ || ' ' || KESZLIRANY || ' ' || SORSZAM || ' ' || "
                      "cast(NETTOERT as integer) || ' ' || cast(BRUTTOERT as integer) || ' ' || "
                      "cast(BRUTTO as integer)"),
-              "26N0001 1 501 10530 13373 13375");
-    EXPECT_EQ(lines("VBN", "26V0501"), Rows{"10 A001 1 3"});
+              "26N0001 1 2 10530 13373 13375");
+    EXPECT_EQ(lines("VBN", "26V0002"), Rows{"10 A001 1 3"});
     EXPECT_EQ(column("select KOD || ' ' || cast(SZAZALEK as integer) || ' ' || cast(FTERTEK as "
                      "integer) || ' ' || FAKTOR || ' ' || ELOJEL from FORGVEG where TIPUS = "
-                     "'VBN' and BIZONYLAT = '26V0501'"),
+                     "'VBN' and BIZONYLAT = '26V0002'"),
               Rows{"KK 10 1170 -1 -"});
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26V0501'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26V0002'"), Rows{"1"});
     EXPECT_EQ(onHand("A001"), before + 3);
     EXPECT_EQ(bookQuantity("A001"), booked + 3);
-    EXPECT_EQ(counter("VNAGYKER").last, 501);
+    EXPECT_EQ(counter("VNAGYKER").last, 2);
     EXPECT_EQ(header("VBN", st.DraftNumber, "BIZONYLAT"), "-");
 
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("VBN", "26V0501", net, vat, rates, 0);
+    d2.VatBreakdown("VBN", "26V0002", net, vat, rates, 0);
     EXPECT_EQ(net, 10530);
     EXPECT_EQ(net + vat, 13373);
 }
@@ -314,7 +373,7 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
     EXPECT_EQ(questions[0], kCorrectionOnlineFolders);
     EXPECT_EQ(column("select BIZONYLAT || ' ' || VERZIO || ' ' || ESEMENY from NAVNAPLO where "
                      "TIPUS = 'VBN'"),
-              Rows{"26V0501 1 NINCSXML"});
+              Rows{"26V0002 1 NINCSXML"});
 }
 
 // A transfer from warehouse 1 to 2 goes back: the return puts the goods back into 1, its
@@ -323,8 +382,6 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
 TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     // The transfer takes the first number of the year from the pairs' counter, as its store
     // draws it; the return must not take it again.
-    int drawn = 0;
-    ASSERT_EQ(core::NextDocNumber(td, "RKOZI-", "MR-", drawn, true, true, true, 0), "26R0001");
     document("MR-", "26R0001", "1");
     line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
     document("MR+", "26R0001", "2");
@@ -373,8 +430,6 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
 // An article the transfer's receiving side no longer holds: the mirror would miss its line, so
 // nothing is stored, the user is told and the draft and the counter stay as they were.
 TEST_F(ReturnDocTest, ATransferReturnWhoseMirrorLineIsMissingStoresNothing) {
-    int drawn = 0;
-    ASSERT_EQ(core::NextDocNumber(td, "RKOZI-", "MR-", drawn, true, true, true, 0), "26R0001");
     document("MR-", "26R0001", "1");
     line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
     document("MR+", "26R0001", "2");
@@ -412,14 +467,14 @@ TEST_F(ReturnDocTest, AStoreStoppedBeforeTheCommitLeavesTheDraft) {
         "end");
     EXPECT_FALSE(store());
     td.db1.executeImmediate("drop trigger T_NO_VOUCHER");
-    setCounter("VNAGYKER", 500, "MÁS");
+    setCounter("VNAGYKER", 1, "MÁS");
     answers = {0, 1};
     EXPECT_FALSE(store());
     EXPECT_EQ(messages.back(), kCorrectionNoNumber);
 
     EXPECT_FALSE(st.Stored);
-    EXPECT_EQ(counter("VNAGYKER").last, 500);
-    EXPECT_EQ(header("VBN", "26V0501", "BIZONYLAT"), "-");
+    EXPECT_EQ(counter("VNAGYKER").last, 1);
+    EXPECT_EQ(header("VBN", "26V0002", "BIZONYLAT"), "-");
     EXPECT_EQ(lines("VBN", st.DraftNumber), draft);
     EXPECT_EQ(header("VBN", st.DraftNumber, "KESZLIRANY"), "1");
 }
