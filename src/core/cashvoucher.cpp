@@ -36,21 +36,29 @@ constexpr const char* kInsertVoucher =
 constexpr std::string_view kReceipt = "PP+";
 constexpr std::string_view kPayment = "PP-";
 
-// What the voucher takes from version 1 of the document, empty or 0 when there is none. A
+constexpr const char* kSupersededVersion =
+    "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO"
+    " < :verzio";
+constexpr const char* kCashDeskMode = "Select PENZTAR From SZ_FIZMOD Where KOD = :kod";
+
+// What the voucher takes from a version of the document, empty or 0 when there is none. A
 // blank invoice number stands for the document's number, a blank currency for "HUF".
 struct CashDocument {
+    bool found = false;
     double brutto = 0, eloleg = 0, sconto = 0;
     std::string stornojel, bizkelt, fizmod, devizanem, szamlaszam, ugyfelkod, ugyfelnev, ev;
 };
 
-CashDocument readDocument(Td& td, std::string_view docType, std::string_view docNumber) {
+CashDocument readDocument(Td& td, std::string_view docType, std::string_view docNumber,
+                          int version) {
     db::Statement s(td.db1, kReadDocument);
     s.setParam("tipus", docType);
     s.setParam("bizonylat", docNumber);
-    s.setParam("verzio", 1);
+    s.setParam("verzio", version);
     s.open();
     CashDocument doc;
     if (s.fetch()) {
+        doc.found = true;
         doc.brutto = s.value("BRUTTO").asDouble();
         doc.eloleg = s.value("ELOLEG").asDouble();
         doc.sconto = s.value("SCONTO").asDouble();
@@ -73,6 +81,29 @@ struct CashDocType {
     bool owed = false;  // TARTOZIK: the partner owes, so the cash comes in
     std::string shortName;
 };
+
+// The version a new version of the document replaces: the latest one before it; 0 for none.
+int supersededVersion(Td& td, std::string_view docType, std::string_view docNumber, int version) {
+    if (version <= 1) return 0;
+    db::Statement s(td.db1, kSupersededVersion);
+    s.setParam("tipus", docType);
+    s.setParam("bizonylat", docNumber);
+    s.setParam("verzio", version);
+    s.open();
+    const int superseded =
+        s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 0;
+    s.close();
+    return superseded;
+}
+
+bool paidAtCashDesk(Td& td, const std::string& payMode) {
+    db::Statement s(td.db1, kCashDeskMode);
+    s.setParam("kod", payMode);
+    s.open();
+    const bool desk = s.fetch() && text::trim(s.value(0).asString()) == "I";
+    s.close();
+    return desk;
+}
 
 CashDocType readDocType(Td& td, std::string_view docType) {
     Td::OpenQueryParams(td.Q_biztip, {"QPKOD"}, false, {docType});
@@ -160,13 +191,18 @@ void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std:
 
 void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
                           std::string_view CashDesk, std::string_view GivenNumber,
-                          std::string_view TextSuffix, std::string& VoucherNumber) {
+                          std::string_view TextSuffix, std::string& VoucherNumber, int Version) {
     VoucherNumber = std::string(NoDocNumber);
     const bool receiptLetters = text::toUpper(text::trim(td.CegValue("KELLBEKI"))) == "I";
     const bool brasol = text::trim(td.CegValue("BRASOLSPEC")) == "I";
 
-    const CashDocument doc = readDocument(td, DocType, DocNumber);
+    const CashDocument doc = readDocument(td, DocType, DocNumber, Version);
     const CashDocType type = readDocType(td, DocType);
+    const auto payable = [&](const CashDocument& d) {
+        const bool cancelling = d.stornojel == "S" || d.stornojel == "X";
+        const double amount = (d.brutto - d.eloleg - d.sconto) * (cancelling ? -1 : 1);
+        return brasol ? amount : RoundForPayment(td, d.bizkelt, d.fizmod, d.devizanem, amount);
+    };
     const bool cancelling = doc.stornojel == "S" || doc.stornojel == "X";
 
     Voucher voucher;
@@ -174,12 +210,14 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     voucher.desk = text::trim(CashDesk);
     if (voucher.desk.empty() || voucher.desk == "*")
         voucher.desk = text::trim(td.CegValue("PENZTARKOD"));
-    voucher.amount = doc.brutto - doc.eloleg - doc.sconto;
-    if (cancelling) voucher.amount = -voucher.amount;
-    if (!brasol) {
-        voucher.amount =
-            RoundForPayment(td, doc.bizkelt, doc.fizmod, doc.devizanem, voucher.amount);
-    } else if (voucher.amount < 0) {
+    voucher.amount = payable(doc);
+    // A new version settles only the difference: the cash of the version it replaces was taken
+    // (or paid out) when that version was stored at the desk.
+    if (const int superseded = supersededVersion(td, DocType, DocNumber, Version)) {
+        const CashDocument before = readDocument(td, DocType, DocNumber, superseded);
+        if (before.found && paidAtCashDesk(td, before.fizmod)) voucher.amount -= payable(before);
+    }
+    if (brasol && voucher.amount < 0) {
         // This edition books every voucher with a positive amount: a refund is cash paid out.
         voucher.amount = -voucher.amount;
         voucher.kind = voucher.kind == kReceipt ? kPayment : kReceipt;

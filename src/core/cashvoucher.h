@@ -9,11 +9,14 @@ namespace zerib::core {
 
 class Td;
 
-// Writes the cash voucher of version 1 of the document and sets SZAMLAJEL 'T' on every
-// version of it.
+// Writes the cash voucher of the document's version (1 for a new document) and sets SZAMLAJEL
+// 'T' on every version of it.
 //
 // The kind follows the type's TARTOZIK ("I": "PP+"); the amount is BRUTTO - ELOLEG - SCONTO,
 // negated for a cancelling or cancelled document (STORNOJEL "S" or "X"), rounded for payment.
+// A later version replaces the one before it: when that one was paid at the cash desk, its own
+// amount is taken off, so the voucher settles only the difference (nothing when equal, a
+// negative amount when the new version asks less).
 // With CEG.BRASOLSPEC "I" the amount stays unrounded and is never negative: a negative one
 // turns positive under the other kind. An amount of exactly 0, or of at most 2 forints either
 // way, writes nothing and draws no number, so the cash desk's sequence keeps no gap.
@@ -34,6 +37,7 @@ class Td;
 // to the caller as they are.
 void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
                           std::string_view CashDesk, std::string_view GivenNumber,
-                          std::string_view TextSuffix, std::string& VoucherNumber);
+                          std::string_view TextSuffix, std::string& VoucherNumber,
+                          int Version = 1);
 
 }  // namespace zerib::core

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "basedocfixture.h"
+#include "core/financeservices.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "documents/dat2.h"
@@ -22,6 +23,10 @@ class BaseDocStoreTest : public test::BaseDocFixture {
     BaseDocStoreTest() {
         answers = {0, 1};  // store: yes; print: no
         stock::RegisterStockServices();  // as at the program's start
+    }
+    // A cash sale's store offers the change calculator.
+    static void closeChangeWindow() {
+        test::whenModalShown<QWidget>([](QWidget* window) { window->close(); });
     }
     core::StockServicesInstallation keepServices_{core::StockServices{}};
 };
@@ -103,6 +108,73 @@ TEST_F(BaseDocStoreTest, AModificationLeftWithoutAStoreCountsInTheBookStockAgain
         false);
     EXPECT_EQ(versions("EBN", "N200"), Lines{"1 I free"});
     EXPECT_EQ(sold(), Lines{"2"});
+}
+
+// A cash invoice stored at the desk, then modified: each new version's voucher settles only
+// the difference from the version it replaces (none when equal), so the cash book holds what
+// the invoice in force asks; the book stock counts the version in force and nothing is open.
+TEST_F(BaseDocStoreTest, AModifiedCashInvoiceSettlesOnlyTheDifferenceAtTheDesk) {
+    exec("update SZ_FIZMOD set PENZTAR = 'I' where KOD = '1'");
+    exec("update CEG set PENZTARAUT = 'I'");
+    core::Td::ReopenQuery(td.q_ceg);
+    const std::string number = openEntry(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            for (const auto& [name, value] :
+                 {std::pair{"UGYFELKOD", "V000001"}, std::pair{"UGYFELNEV", "Alfa Építő Kft."},
+                  std::pair{"UGYFELADO", "23456787-2-41"}, std::pair{"UGYFELADOALANY", "I"},
+                  std::pair{"FIZMOD", "1"}})
+                form.q_forgfej.FieldByName(name).SetAsString(value);
+            form.q_forgfej.FieldByName("FIZHATIDO").SetAsString(core::TodayText());
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(4);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            closeChangeWindow();
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << told();
+    const auto gross = [&](int version) {
+        return column("select cast(BRUTTO as integer) from FORGFEJ where TIPUS = 'EBN' and "
+                      "BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version))
+            .at(0);
+    };
+    const auto vouchers = [&] {
+        return column("select cast(ERTEK as integer) from PENZUGY where FTIPUS = 'EBN' and "
+                      "FBIZONYLAT = '" + number + "' order by PBIZONYLAT");
+    };
+    const std::string first = gross(1);
+    ASSERT_EQ(vouchers(), Lines{first});
+
+    const auto modify = [&](double quantity) {
+        answers = {0, 1};
+        EXPECT_EQ(openFrom(
+                      "EBN", "VNAGYKER", "EBN", number,
+                      [&](Tbizfelfm& form) {
+                          form.q_forgsor.First();
+                          form.q_forgsor.Edit();
+                          form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(quantity);
+                          ui::runGuarded([&] { form.b_okeClick(nullptr); });
+                          closeChangeWindow();
+                          store(form);
+                      },
+                      false),
+                  number)
+            << told();
+    };
+    modify(2);
+    const std::string second = gross(2);
+    EXPECT_EQ(vouchers(), (Lines{first, std::to_string(std::stoi(second) - std::stoi(first))}));
+    modify(2);
+    EXPECT_EQ(vouchers().size(), 2u) << "an unchanged amount settles nothing";
+    int cash = 0;
+    for (const std::string& v : vouchers()) cash += std::stoi(v);
+    EXPECT_EQ(std::to_string(cash), gross(3));
+    EXPECT_EQ(core::OpenBalance(td, "EBN", number, false, true), 0);
+    EXPECT_EQ(column("select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' and "
+                     "RAKTAR = '1'"),
+              Lines{"2"});
 }
 
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {

@@ -115,7 +115,8 @@ void Tbizfelfm::storeDocument() {
         if (cashDesk && (type_.booked() || type_.reportedOnline()) &&
             (type_.customerSide() || type_.supplierSide()) && td_.CegValue("PENZTARAUT") == "I") {
             std::string voucher;
-            core::CreateDocCashVoucher(td_, DocTypeCode, number, VoucherCashDesk, "", "", voucher);
+            core::CreateDocCashVoucher(td_, DocTypeCode, number, VoucherCashDesk, "", "", voucher,
+                                       version);
         }
         if (!field(q_forgfej, "ELOLEGEK").empty()) {
             trace = "van eloleg";
