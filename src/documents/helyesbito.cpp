@@ -91,6 +91,7 @@ bool DrawCorrectionDraft(core::Td& td, CorrectionState& st) {
     st.DraftNumber = core::TempDocNumberShown(drawn);
     st.LineCounter = 0;
     st.ReplacedLines.clear();
+    st.CorrectedLineOf.clear();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -110,6 +111,9 @@ struct CorrectionState {
     CorrectionRequest orig;
     std::string DraftNumber;
     std::set<int> ReplacedLines;
+    // Each draft line of a correction (its reversal and its replacement) to the invoice line it
+    // corrects; kept here because a changed replacement line no longer names it in TKULD.
+    std::map<int, int> CorrectedLineOf;
     int LineCounter = 0;
     std::string EditMode = "browse";  // "modify", "insert", "update"
     bool Stored = false;

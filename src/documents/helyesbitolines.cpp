@@ -184,6 +184,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
         reversal.KULDID.clear();
         reversal.HELYESBITO = "M";
         run(td, kInsertCorrectionLine, reversal);
+        st.CorrectedLineOf[reversal.TETELSOR] = upper.TETELSOR;
     }
     const double quantity = core::ParseNumber(edits.MENNYISEG);
     if (mode == "modify" || mode == "insert") {
@@ -214,6 +215,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
             line.KULDID.clear();
             line.HELYESBITO = "H";
             run(td, kInsertCorrectionLine, line);
+            if (mode == "modify") st.CorrectedLineOf[line.TETELSOR] = upper.TETELSOR;
         }
     } else if (mode == "update" && draftLine) {
         CorrectionLine line = *draftLine;
@@ -224,9 +226,24 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
 }
 
 void DeleteCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine& line) {
-    deleteDraftLine(td, st, line.TETELSOR);
-    deleteDraftLine(td, st, line.TETELSOR - 5);
-    st.ReplacedLines.erase(line.TKULD);
+    const auto found = st.CorrectedLineOf.find(line.TETELSOR);
+    if (found == st.CorrectedLineOf.end()) {
+        // An added line corrects nothing.
+        deleteDraftLine(td, st, line.TETELSOR);
+        return;
+    }
+    // A correction goes whole: its reversal and its replacement, and the invoice line may be
+    // corrected again.
+    const int corrected = found->second;
+    for (auto it = st.CorrectedLineOf.begin(); it != st.CorrectedLineOf.end();) {
+        if (it->second != corrected) {
+            ++it;
+            continue;
+        }
+        deleteDraftLine(td, st, it->first);
+        it = st.CorrectedLineOf.erase(it);
+    }
+    st.ReplacedLines.erase(corrected);
 }
 
 bool CorrectAllToZero(core::Td& td, CorrectionState& st, CorrectionQueries& q, int answer,
@@ -236,10 +253,10 @@ bool CorrectAllToZero(core::Td& td, CorrectionState& st, CorrectionQueries& q, i
         std::vector<CorrectionLine> lines;
         for (q.q_forgsoruj.First(); !q.q_forgsoruj.Eof(); q.q_forgsoruj.Next())
             lines.push_back(ReadCorrectionLine(q.q_forgsoruj));
-        for (const CorrectionLine& line : lines) {
-            deleteDraftLine(td, st, line.TETELSOR);
-            st.ReplacedLines.erase(line.TKULD);
-        }
+        for (const CorrectionLine& line : lines) deleteDraftLine(td, st, line.TETELSOR);
+        // No draft line is left, so no invoice line stays corrected.
+        st.ReplacedLines.clear();
+        st.CorrectedLineOf.clear();
     }
     std::vector<CorrectionLine> toZero;
     for (q.q_forgsor.First(); !q.q_forgsor.Eof(); q.q_forgsor.Next()) {

@@ -178,6 +178,36 @@ TEST_F(CorrectionRulesTest, EverythingBackLeavesOnlyReversals) {
     EXPECT_EQ(st.ReplacedLines, (std::set<int>{10, 20, 110}));
 }
 
+// A changed replacement line loses its TKULD, yet deleting it still removes its whole
+// correction and frees the invoice line; "everything back" after a line corrected to 0 reverses
+// every line, that one too.
+TEST_F(CorrectionRulesTest, DeleteAndEverythingBackAgreeWithTheCorrectedLines) {
+    start();
+    ASSERT_EQ(correct(10, "3"), "");
+    OpenDraftLines(st, q());
+    ASSERT_TRUE(q().q_forgsoruj.Locate("TETELSOR", 10));
+    const CorrectionLine replacement = ReadCorrectionLine(q().q_forgsoruj);
+    CorrectionLineEdits edits = LineEditsOf(q().q_forgsoruj);
+    edits.MENNYISEG = "4";
+    st.EditMode = "update";
+    StoreCorrectionLine(td, st, edits, replacement, &replacement, {});
+    EXPECT_EQ(draft(), (Rows{"5 A001 -5 M 0", "10 A001 4 H 0"}));
+    OpenDraftLines(st, q());
+    ASSERT_TRUE(q().q_forgsoruj.Locate("TETELSOR", 10));
+    DeleteCorrectionLine(td, st, ReadCorrectionLine(q().q_forgsoruj));
+    EXPECT_TRUE(draft().empty());
+    EXPECT_TRUE(st.ReplacedLines.empty());
+    EXPECT_EQ(correct(10, "2"), "");
+
+    ASSERT_EQ(correct(20, "0"), "");
+    EXPECT_TRUE(CorrectAllToZero(td, st, q(), 1, {}));
+    Rows reversed;
+    for (const std::string& row : draft()) reversed.push_back(row.substr(row.find(' ') + 1));
+    EXPECT_EQ(reversed, (Rows{"A001 -5 M 0", "B001 -2 M 0", "B002 -3 M 0"}));
+    EXPECT_EQ(st.ReplacedLines, (std::set<int>{10, 20, 110}));
+    EXPECT_EQ(onHand("A001"), "40");
+}
+
 TEST_F(CorrectionRulesTest, ARaisedQuantityNeedsFreeStockALoweredOneNever) {
     start();
     // 35 are free: raising 5 to 40 issues 35 more, to 41 one too many.
