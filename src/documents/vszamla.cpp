@@ -1,6 +1,7 @@
 #include "documents/vszamla.h"
 
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -21,9 +22,10 @@ constexpr const char* kNoteOlderVersionsFree =
 constexpr const char* kNoteLinesBack =
     "UPDATE FORGSOR SET AKTIV='I' WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = "
     ":verzio";
+// The advance's version in force, locked: what was deducted from it is read as committed now.
 constexpr const char* kAdvanceInvoice =
     "SELECT VERZIO, BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = "
-    ":bizonylat AND AKTIV = 'I' AND STORNOJEL = 'N'";
+    ":bizonylat AND AKTIV = 'I' AND STORNOJEL = 'N' FOR UPDATE WITH LOCK";
 constexpr const char* kAdvanceGivenBack =
     "UPDATE FORGFEJ SET ELOLEGBESZ = ELOLEGBESZ - :elolegbesz WHERE TIPUS = :tipus AND "
     "BIZONYLAT = :bizonylat AND VERZIO = :verzio";
@@ -121,15 +123,20 @@ void GiveBackAdvances(core::Td& td, const std::string& AdvanceType,
     double remaining = Advance;
     for (const std::string& number : listItems(AdvanceNumbers)) {
         if (remaining <= 0) break;
-        db::Statement read(td.db1, kAdvanceInvoice);
-        read.setParam("tipus", AdvanceType);
-        read.setParam("bizonylat", number);
-        read.open();
-        if (!read.fetch()) continue;
-        const int version = static_cast<int>(read.value("VERZIO").asInteger());
-        const double deducted =
-            read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
-        read.close();
+        int version = 0;
+        double deducted = 0;
+        const bool found = core::RepeatAfterLockConflicts(td.db1, [&] {
+            db::Statement read(td.db1, kAdvanceInvoice);
+            read.setParam("tipus", AdvanceType);
+            read.setParam("bizonylat", number);
+            read.open();
+            if (!read.fetch()) return false;
+            version = static_cast<int>(read.value("VERZIO").asInteger());
+            deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
+            read.close();
+            return true;
+        });
+        if (!found) continue;
         if (deducted <= 0) continue;
         const double back = deducted > remaining ? remaining : deducted;
         remaining -= back;

@@ -36,16 +36,17 @@ std::vector<InvoicedDeliveryNote> DeliveryNotesOfInvoice(core::Td& td,
 // The question asked before they are given back: the notes listed as "TYPE NUMBER; ".
 std::string DeliveryNotesQuestion(const std::vector<InvoicedDeliveryNote>& Notes);
 
-// Gives the notes back, in one transaction: no version of them names the invoice any more,
+// Gives the notes back, in one transaction (inside the caller's, when one is open, as the
+// invoice's storno runs it): no version of them names the invoice any more,
 // and the current version of each, header and lines, is active again with SORS
 // "Visszaaktiválva". Superseded versions stay inactive, so the goods are counted once.
 void ReactivateDeliveryNotes(core::Td& td, const std::string& InvoiceNumber,
                              const std::vector<InvoicedDeliveryNote>& Notes);
 
 // Gives an advance deducted on a cancelled invoice back to its advance invoices, in one
-// transaction: Advance is spread over AdvanceNumbers (each followed by a comma) first to
-// last, each taking back at most what it had deducted (ELOLEGBESZ). Cancelled and inactive
-// advance invoices are skipped.
+// transaction (inside the caller's, when one is open): Advance is spread over AdvanceNumbers
+// (each followed by a comma) first to last, each locked and taking back at most what it had
+// deducted (ELOLEGBESZ). Cancelled and inactive advance invoices are skipped.
 void GiveBackAdvances(core::Td& td, const std::string& AdvanceType,
                       const std::string& AdvanceNumbers, double Advance);
 

@@ -223,7 +223,7 @@ TEST_F(InvoiceListFormTest, AStornoGivesBackNotesOnYesAndAdvancesAlways) {
                 number + "', 1, 'I', 'N', '1', 200, " + std::to_string(deducted) + ")");
         Tvszamlafm& form = list();
         Lines asked;
-        std::vector<int> answers{0, c.answer};
+        std::vector<int> answers{c.answer, 0};
         core::ChoiceAskerInstallation asker(
             [&](const std::string& question, int, const core::TmsgButtons& buttons) {
                 asked.push_back(question + " " + std::to_string(buttons.size()));
@@ -232,9 +232,10 @@ TEST_F(InvoiceListFormTest, AStornoGivesBackNotesOnYesAndAdvancesAlways) {
                 return answer;
             });
         form.Storno();
-        EXPECT_EQ(asked, (Lines{"EBN 26N0500\rStornózza a bizonylatot? 0",
-                                "Visszaaktiváljuk a számla alapjául szolgáló szállítóleveleket?\n"
-                                "EBS S1; EBS S2;  2"}));
+        // The notes' question comes first: their return is written with the storno.
+        EXPECT_EQ(asked, (Lines{"Visszaaktiváljuk a számla alapjául szolgáló szállítóleveleket?\n"
+                                "EBS S1; EBS S2;  2",
+                                "EBN 26N0500\rStornózza a bizonylatot? 0"}));
         EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' order by STORNOJEL"),
                   (Lines{"S", "X"}));
         EXPECT_EQ(form.Headers().FieldByName("STORNOJEL").AsString(), "S");
@@ -250,6 +251,30 @@ TEST_F(InvoiceListFormTest, AStornoGivesBackNotesOnYesAndAdvancesAlways) {
                   (Lines{"A1 0", "A2 30"}));
         form.close();
     }
+}
+
+// The advance's give-back fails: the storno goes back with it, and with them the notes'
+// return, so the invoice is not cancelled while its advance still counts as used.
+TEST_F(InvoiceListFormTest, AStornoWhoseGiveBackFailsLeavesNothing) {
+    invoice("26N0500", 1, ", ELOLEG, ELOLEGEK, MOZGASKOD, BRUTTO", ", 150, 'A1,', 'EBE', 1000");
+    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, SZAMLASZAM) "
+         "values ('EBS', 'S1', 1, 'N', 'N', '1', '26N0500')");
+    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, BRUTTO, "
+         "ELOLEGBESZ) values ('EBE', 'A1', 1, 'I', 'N', '1', 200, 150)");
+    ddl("create exception E_TEST_GIVEBACK 'give-back refused'");
+    ddl("create trigger T_TEST_GIVEBACK for FORGFEJ before update as begin if (new.TIPUS = "
+        "'EBE') then exception E_TEST_GIVEBACK; end");
+    Tvszamlafm& form = list();
+    core::ChoiceAskerInstallation asker(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    form.Storno();
+    EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN'"), Lines{"N"});
+    EXPECT_EQ(column("select AKTIV || coalesce(SZAMLASZAM, '') from FORGFEJ where TIPUS = 'EBS'"),
+              Lines{"N26N0500"});
+    EXPECT_EQ(column("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE'"),
+              Lines{"150"});
+    EXPECT_FALSE(reports.empty());
+    form.close();
 }
 
 TEST_F(InvoiceListFormTest, TheFormsNotWrittenYetGetTheRowsFields) {

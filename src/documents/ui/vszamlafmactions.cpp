@@ -94,17 +94,21 @@ void Tvszamlafm::Storno() {
     const std::string advanceType = rowText("MOZGASKOD"), advances = rowText("ELOLEGEK");
     const double advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
     const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
+    // What the storno gives back is written in its own transaction, so the delivery-note
+    // question is asked first: no user is waited for while the storno holds its rows.
+    const std::vector<InvoicedDeliveryNote> notes = DeliveryNotesOfInvoice(td_, number);
+    const bool reactivate =
+        !notes.empty() && core::AskChoice(DeliveryNotesQuestion(notes), 0, {"Igen", "Nem"}) == 0;
     std::string stornoNumber;
     core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "",
-                         core::StornoPeriodCheck::Check, version, stornoNumber);
+                         core::StornoPeriodCheck::Check, version, stornoNumber, [&] {
+                             if (advance > 0 && !text::trim(advances).empty())
+                                 GiveBackAdvances(td_, advanceType, advances, advance);
+                             if (reactivate) ReactivateDeliveryNotes(td_, number, notes);
+                         });
     if (stornoNumber == core::NoDocNumber) return;
     // The storno is a new document: its one version is the first.
     ShowPrintDialog(td_, type, stornoNumber, 1, false);
-    const std::vector<InvoicedDeliveryNote> notes = DeliveryNotesOfInvoice(td_, number);
-    if (!notes.empty() && core::AskChoice(DeliveryNotesQuestion(notes), 0, {"Igen", "Nem"}) == 0)
-        ReactivateDeliveryNotes(td_, number, notes);
-    if (advance > 0 && !text::trim(advances).empty())
-        GiveBackAdvances(td_, advanceType, advances, advance);
     lastNumber_ = stornoNumber;
     reopenOn(type, stornoNumber);
 }
