@@ -11,8 +11,6 @@
 #include "core/stockservices.h"
 #include "documents/dat2.h"
 #include "documents/visszaru2.h"
-#include "platform/db/connection.h"
-#include "platform/db/statement.h"
 #include "stock/stockregistration.h"
 #include "taxreporting/navnaplo.h"
 
@@ -206,21 +204,10 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     const Rows draft = lines("VBN", st.DraftNumber);
 
     // Another desk returns 2 of the same line and commits.
-    {
-        db::Connection other("other");
-        other.setSettings(td.db1.settings());
-        other.connect();
-        db::Transaction t(other);
-        db::Statement(other,
-                      "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ)"
-                      " values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')")
-            .execute();
-        db::Statement(other,
-                      "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                      "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')")
-            .execute();
-        t.commit();
-    }
+    execElsewhere({"insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) "
+                   "values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')",
+                   "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+                   "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')"});
     const int last = counter("VNAGYKER").last;
     edits = {{"TELJKELT", core::TodayText()}};
     answers = {0};

@@ -1,5 +1,6 @@
 #include "datfixture.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -25,6 +26,15 @@ TdFixture::TdFixture()
 
 void TdFixture::exec(const std::string& sql) {
     db::Statement(td.db1, sql).execute();
+}
+
+void TdFixture::execElsewhere(const std::vector<std::string>& statements) {
+    db::Connection other("elsewhere");
+    other.setSettings(td.db1.settings());
+    other.connect();
+    db::Transaction transaction(other);
+    for (const std::string& sql : statements) db::Statement(other, sql).execute();
+    transaction.commit();
 }
 
 std::vector<std::string> TdFixture::column(const std::string& sql) {

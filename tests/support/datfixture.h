@@ -24,6 +24,9 @@ class TdFixture : public ::testing::Test {
     // Runs a statement on the module's connection; ddl for a schema change.
     void exec(const std::string& sql);
     void ddl(const std::string& sql) { td.db1.executeImmediate(sql); }
+    // Another workstation: its own connection runs the statements in one transaction and
+    // commits them.
+    void execElsewhere(const std::vector<std::string>& statements);
     // The first column of every row, as text.
     std::vector<std::string> column(const std::string& sql);
 
