@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,22 @@ std::string SumpikSearchText(const std::string& text);
 // is not checked).
 std::optional<std::string> FirstEmptyRequiredField(const db::Dataset& row,
                                                    std::string_view requiredFields);
+
+// What the article form gives its store.
+struct ArticleStoreForm {
+    std::string oldCode;         // KOD before the edit; empty for a new article
+    std::string requiredFields;  // the comma list of the fields that must be filled
+    // A field's caption for the message, and the focus put on its control.
+    std::function<std::string(const std::string& field)> caption;
+    std::function<void(const std::string& field)> focus;
+};
+
+// BeforePost of the article list: an empty required field (told and focused), the question on
+// another article with the manufacturer's code, an article with stock set inactive (refused),
+// the SUMPIK code, the stamps; then the write. The quantity counters of a renamed article are
+// recounted under its new code and the row as stored, read by its key, goes to master-data
+// replication. A refusal raises SilentAbort after its message, with nothing written.
+void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form);
 
 // The values of a new article: the module's DEF_VALUE rows when VEZERLO has that column,
 // otherwise AKTIV "I" and JELLEG "E".

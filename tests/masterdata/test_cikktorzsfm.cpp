@@ -282,6 +282,28 @@ TEST_F(CikktorzsfmTest, ANewArticleTakesTheModuleDefaultsAndIsStampedAndPassedOn
     EXPECT_EQ(bare.FieldByName("JELLEG").AsString(), "E");
 }
 
+// An article set inactive leaves the list of the active ones, and the row next in the list is
+// where the cursor rests: what is passed on is still the article stored, read by its key.
+TEST_F(CikktorzsfmTest, TheArticleStoredIsPassedOnEvenWhenTheListNoLongerShowsIt) {
+    // Without a reachable target the change waits in the queue.
+    td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
+    exec("INSERT INTO ARU (KOD, NEV, AKTIV, JELLEG, CSOPORT1) VALUES ('UJ1', 'Új cikk', 'I', 'E',"
+         " (SELECT FIRST 1 CSOPORT1 FROM ARU WHERE KOD = 'A001'))");
+    Tcikktorzsfm& form = openForMaintenance();
+    db::Dataset& rows = form.Articles();
+    goTo(form, "UJ1");
+    trigger(form, "Mdosts1");
+    rows.FieldByName("AKTIV").SetAsString("N");
+    trigger(form, "OKtrols1");
+    ASSERT_EQ(rows.State(), db::DatasetState::Browse) << testing::PrintToString(messages);
+    EXPECT_NE(rows.FieldByName("KOD").AsString(), "UJ1");
+    EXPECT_EQ(column("SELECT UTASITAS || ' ' || KULCSERT1 || ' ' || MEZOERT1 || ' ' || "
+                     "TABLANEV FROM TEXPORT"),
+              std::vector<std::string>{"U UJ1 UJ1 ARU"});
+    EXPECT_EQ(stored("AKTIV", "UJ1"), "N");
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(CikktorzsfmTest, TheSumpikEditionStoresLongCodesWithZeros) {
     exec("UPDATE CEG SET KOD = 'SUMPIK'");
     core::Td::ReopenQuery(td.q_ceg);

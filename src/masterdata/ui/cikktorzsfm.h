@@ -103,8 +103,6 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     // Storing and deleting (cikktorzsfmstore.cpp).
     void beforeEdit();
     void beforePost(db::Dataset& rows);
-    bool requiredFieldsFilled(const db::Dataset& rows);
-    bool manufacturerCodeAccepted();
     void afterPost();
     void afterInsert(db::Dataset& rows);
     void beforeDelete();
@@ -151,7 +149,6 @@ class Tcikktorzsfm : public ui::Form, public core::ModeFields {
     std::string keyFields_;
     std::string requiredFields_;
     std::string codeBeforeEdit_;
-    std::string operation_ = "?";
     std::vector<std::string> sortFields_;
     std::vector<std::string> sortTitles_;
     bool firstShow_ = true;

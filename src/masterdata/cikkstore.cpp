@@ -1,0 +1,75 @@
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/replication.h"
+#include "core/stockservices.h"
+#include "core/usermessage.h"
+#include "masterdata/cikktorzs.h"
+#include "masterdata/torzs.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/utf8.h"
+
+// The store of an article row: the checks, the stamps, the write, then what follows the
+// committed row, all of the row as stored, read by its key.
+namespace zerib::masterdata {
+
+namespace {
+
+std::string fieldText(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? f->AsString() : std::string();
+}
+
+}  // namespace
+
+void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form) {
+    const db::DatasetState state = rows.State();
+    const std::string operation = state == db::DatasetState::Insert ? "I"
+                                  : state == db::DatasetState::Edit ? "U"
+                                                                    : "?";
+    if (const std::optional<std::string> missing =
+            FirstEmptyRequiredField(rows, form.requiredFields)) {
+        core::showUserMessage("Üresen hagyott egy kötelező mezőt:" +
+                              (form.caption ? form.caption(*missing) : *missing));
+        if (form.focus) form.focus(*missing);
+        throw SilentAbort();
+    }
+    if (const std::string maker = fieldText(rows, "GYARIKOD"); !maker.empty()) {
+        const SameManufacturerCode same = FindSameManufacturerCode(td, maker, form.oldCode);
+        if (same.count > 0 &&
+            core::AskChoice(SameManufacturerQuestion(same), 0, {"Igen", "Nem"}) != 0)
+            throw SilentAbort();
+    }
+    if (text::trim(fieldText(rows, "AKTIV")) == "N") {
+        const std::string code = form.oldCode.empty() ? rows.FieldByName("KOD").AsString()
+                                                      : form.oldCode;
+        if (ArticleHasStock(td, code)) {
+            core::showUserMessage("Nem lehet inaktív, mert van készlete.");
+            throw SilentAbort();
+        }
+    }
+    if (IsSumpikEdition(td)) {
+        db::Field& code = rows.FieldByName("KOD");
+        const std::string stored = SumpikStoredCode(code.AsString());
+        if (stored != code.AsString()) code.SetAsString(stored);
+    }
+    StampRow(td, rows);
+    const std::string code = rows.FieldByName("KOD").AsString();
+    core::Td::PostViaUpdateSQL(rows);
+
+    // The list may no longer show the row (an article set inactive leaves a list of the active
+    // ones): what follows is done on the row stored, read by its key.
+    if (!form.oldCode.empty() && form.oldCode != code) {
+        // The counters of the article's lines were kept under its old code.
+        core::RecountQuantityCounters(td, code, "");
+    }
+    db::Query stored(td.db1);
+    stored.SQL().Assign({"SELECT * FROM ARU WHERE KOD = :KOD"});
+    stored.ParamByName("KOD").SetAsString(code);
+    stored.Open();
+    if (!stored.IsEmpty()) core::ReplicateMasterRecord(td, "ARU", operation, stored, {form.oldCode});
+    stored.Close();
+}
+
+}  // namespace zerib::masterdata
