@@ -37,7 +37,6 @@ class Td;
 // to the caller as they are.
 void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
                           std::string_view CashDesk, std::string_view GivenNumber,
-                          std::string_view TextSuffix, std::string& VoucherNumber,
-                          int Version = 1);
+                          std::string_view TextSuffix, std::string& VoucherNumber, int Version = 1);
 
 }  // namespace zerib::core

@@ -4,7 +4,9 @@
 
 namespace zerib::core {
 
-bool IsDraftType(std::string_view code) { return text::trim(code) == kSeriesDraftType; }
+bool IsDraftType(std::string_view code) {
+    return text::trim(code) == kSeriesDraftType;
+}
 
 std::string VatTypeCondition(std::string_view typeAlias) {
     const std::string a(typeAlias);

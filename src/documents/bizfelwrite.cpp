@@ -331,7 +331,8 @@ void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advan
             if (!read.fetch()) return false;
             a.version = static_cast<int>(read.value("VERZIO").asInteger());
             a.gross = read.value("BRUTTO").isNull() ? 0 : read.value("BRUTTO").asDouble();
-            a.deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
+            a.deducted =
+                read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
             read.close();
             return true;
         });

@@ -127,7 +127,8 @@ std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& s
     lines.close();
     for (const Line& l : draft) {
         const double limit = ReturnableQuantity(td, st, l.article, l.warehouse, l.number);
-        if (core::RoundDecimals(2, limit - l.quantity) < 0) return ReturnLimitText(l.quantity, limit);
+        if (core::RoundDecimals(2, limit - l.quantity) < 0)
+            return ReturnLimitText(l.quantity, limit);
     }
     return std::nullopt;
 }

@@ -282,9 +282,10 @@ bool StoreReturn(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
         // a counter of the receiving side's own would give numbers the pairs already hold.
         const bool sourceNumbers = st.returnType.otherSide() && MakesPairedDocument(st.sourceType);
         int drawn = 0;
-        number = core::NextDocNumber(
-            td, sourceNumbers ? st.sourceType.SORSZAM : st.returnType.SORSZAM,
-            sourceNumbers ? st.orig.OrigDocTypeCode : st.ReturnTypeCode, drawn, true, true, true, 0);
+        number =
+            core::NextDocNumber(td, sourceNumbers ? st.sourceType.SORSZAM : st.returnType.SORSZAM,
+                                sourceNumbers ? st.orig.OrigDocTypeCode : st.ReturnTypeCode, drawn,
+                                true, true, true, 0);
         if (number == core::NoDocNumber) throw NumberRefused();
         writeHeader(td, st, q, form, number, drawn, plan.percent);
         writeCashVoucher(td, st, number, paramText(q.qu_forgfej, "FIZMOD"));

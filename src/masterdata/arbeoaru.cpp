@@ -37,7 +37,8 @@ constexpr const char* kArticleInsert =
     "UPDATE OR INSERT Into ARU (KOD,NEV, NEV2, CSOPORT1, JELLEG, SZKOD, M_EGYSEG, KSHNEV, "
     "KSHKOD, AFAKULCS, AKTIV, JELOLES, FOCSOPORT, CSOPORT2, NAME, KEPNEV, KISKEPNEV, SULY, "
     "BSULY, JUZER, MIKOR, GY_SULY, GY_BSULY, R_SULY, DIMX, DIMY, DIMZ, CS_EGYSEG, CS_EGYSEG2, "
-    "CS_EGYSEG3) VALUES (:kod, :nev, :nev2, :csoport1,'E',:szkod,'DB', :kshnev, :kshkod, "
+    "CS_EGYSEG3) VALUES (:kod, :nev, :nev2, :csoport1, :jelleg, :szkod, :m_egyseg, :kshnev, "
+    ":kshkod, "
     ":afakulcs, :aktiv, :jeloles, :focsoport, :csoport2, :name, :kepnev, :kiskepnev, :suly, "
     ":bsuly, :juzer, :mikor, :gy_suly, :gy_bsuly, :r_suly, :dimx, :dimy, :dimz, :cs_egyseg, "
     ":cs_egyseg2, :cs_egyseg3)";
@@ -237,7 +238,11 @@ void ImportArticleStep::write(const sheet::Worksheet& sheet, int n, const std::s
     s.setParam("kshnev", customsName);
     s.setParam("kshkod", customsCode);
     s.setParam("afakulcs", vatCode);
-    s.setParam("aktiv", input_.Active);
+    // A known article keeps its kind, unit and active flag too: the price list tells only a
+    // new article's (a stocked piece article, active as the form says).
+    s.setParam("jelleg", existing ? found.text("JELLEG") : std::string("E"));
+    s.setParam("m_egyseg", existing ? found.text("M_EGYSEG") : std::string("DB"));
+    s.setParam("aktiv", existing ? found.text("AKTIV") : input_.Active);
     s.setParam("jeloles", existing ? found.text("JELOLES") : std::string("ÚJ CIKK"));
     s.setParam("suly", number(c.suly, "SULY"));
     s.setParam("bsuly", number(c.bsuly, "BSULY"));

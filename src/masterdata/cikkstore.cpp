@@ -42,8 +42,8 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
             throw SilentAbort();
     }
     if (text::trim(fieldText(rows, "AKTIV")) == "N") {
-        const std::string code = form.oldCode.empty() ? rows.FieldByName("KOD").AsString()
-                                                      : form.oldCode;
+        const std::string code =
+            form.oldCode.empty() ? rows.FieldByName("KOD").AsString() : form.oldCode;
         if (ArticleHasStock(td, code)) {
             core::showUserMessage("Nem lehet inaktív, mert van készlete.");
             throw SilentAbort();
@@ -68,7 +68,8 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
     stored.SQL().Assign({"SELECT * FROM ARU WHERE KOD = :KOD"});
     stored.ParamByName("KOD").SetAsString(code);
     stored.Open();
-    if (!stored.IsEmpty()) core::ReplicateMasterRecord(td, "ARU", operation, stored, {form.oldCode});
+    if (!stored.IsEmpty())
+        core::ReplicateMasterRecord(td, "ARU", operation, stored, {form.oldCode});
     stored.Close();
 }
 

@@ -33,9 +33,8 @@ bool isI(const db::Query& query, const char* field) {
 
 std::vector<AfalistaType> AfalistaTypes(core::Td& td) {
     db::Query query(td.db1, "q_afalistatipus");
-    query.SQL().SetText(
-        "Select KOD, NEV, VEVOI, SZALLITOI, TARTOZIK from SZ_BIZTIP where " +
-        core::VatTypeCondition("SZ_BIZTIP") + " order by VEVOI, KOD");
+    query.SQL().SetText("Select KOD, NEV, VEVOI, SZALLITOI, TARTOZIK from SZ_BIZTIP where " +
+                        core::VatTypeCondition("SZ_BIZTIP") + " order by VEVOI, KOD");
     query.Open();
     std::vector<AfalistaType> types;
     for (; !query.Eof(); query.Next())

@@ -124,8 +124,8 @@ NavinfoSearch keressClick(core::Td& td, NavinfoRequest& request,
                           const NavinfoFillProgress& progress) {
     if (!request.ByDate && !request.BySerial) return refused("Adjon meg keresési szempontot!");
     if (text::trim(request.DateFrom).empty())
-        request.DateFrom =
-            firstColumn(td, core::WithVatTypeCondition(kNavinfoFirstDateSql, "B"), {{"ma", db::Value(core::TodayText())}}, "MINI");
+        request.DateFrom = firstColumn(td, core::WithVatTypeCondition(kNavinfoFirstDateSql, "B"),
+                                       {{"ma", db::Value(core::TodayText())}}, "MINI");
     if (text::trim(request.DateTo).empty()) request.DateTo = core::TodayText();
 
     NavinfoSearch search;
@@ -187,12 +187,12 @@ NavinfoSearch keressClick(core::Td& td, NavinfoRequest& request,
     search.DateFrom = request.DateFrom;
     search.DateTo = request.DateTo;
 
-    const auto count = readRows(td,
-                                std::string("SELECT COUNT(*) AS N FROM FORGFEJ F JOIN SZ_BIZTIP B"
-                                            " ON B.KOD = F.TIPUS") +
-                                    core::WithVatTypeCondition(kNavinfoBaseWhere, "B") +
-                                    search.Where,
-                                search.Params);
+    const auto count =
+        readRows(td,
+                 std::string("SELECT COUNT(*) AS N FROM FORGFEJ F JOIN SZ_BIZTIP B"
+                             " ON B.KOD = F.TIPUS") +
+                     core::WithVatTypeCondition(kNavinfoBaseWhere, "B") + search.Where,
+                 search.Params);
     search.Count = count.empty() ? 0 : static_cast<int>(count.front().num("N"));
     if (search.Count == 0) return refused("Nem található számla a kritériumoknak megfelelően.");
     search.Found = true;

@@ -177,10 +177,10 @@ NavinfoOutcome mentesgombClick(core::Td& td, const NavinfoSearch& search,
                                      " ORDER BY S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR",
                                  search.Params))
         lines[versionKey(line)].push_back(std::move(line));
-    for (NavRow& item : readRows(td,
-                                 std::string(kEndItemsSql) + where +
-                                     " ORDER BY V.TIPUS, V.BIZONYLAT, V.VERZIO, V.KOD",
-                                 search.Params))
+    for (NavRow& item : readRows(
+             td,
+             std::string(kEndItemsSql) + where + " ORDER BY V.TIPUS, V.BIZONYLAT, V.VERZIO, V.KOD",
+             search.Params))
         lines[versionKey(item)].push_back(std::move(item));
     const Companies companies(td);
     std::map<std::string, std::string> postcodes;

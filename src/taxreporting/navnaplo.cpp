@@ -121,7 +121,9 @@ void CreateOnlineReportJournal(core::Td& td) {
     }
 }
 
-bool HasWritingOrder(core::Td& td) { return countIsPositive(td, kWritingOrderColumnExists); }
+bool HasWritingOrder(core::Td& td) {
+    return countIsPositive(td, kWritingOrderColumnExists);
+}
 
 void AddOnlineReportJournal(core::Td& td) {
     td.db1.addAfterConnect([&td](db::Connection&) { CreateOnlineReportJournal(td); });

@@ -15,7 +15,9 @@ namespace zerib::taxreporting {
 namespace {
 
 // An amount as the file states it: to the cent.
-double cents(double value) { return core::RoundDecimals(2, value); }
+double cents(double value) {
+    return core::RoundDecimals(2, value);
+}
 
 const text::NumberFormat kPointFormat{'.', ' '};
 

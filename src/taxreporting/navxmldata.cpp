@@ -71,7 +71,8 @@ void readSettledAdvances(core::Td& td, NavInvoice& inv) {
         const auto rows =
             readRows(td,
                      "SELECT FIRST 1 TIPUS, BIZONYLAT, SZAMLASZAM, ELOLEGBESZ, BRUTTO, NETTOERT,"
-                     " ARFOLYAM, TELJKELT, SZAMLAKELT, MOZGASKOD FROM FORGFEJ WHERE (TIPUS = :tipus OR TIPUS = :mozgaskod)"
+                     " ARFOLYAM, TELJKELT, SZAMLAKELT, MOZGASKOD FROM FORGFEJ WHERE (TIPUS = "
+                     ":tipus OR TIPUS = :mozgaskod)"
                      " AND BIZONYLAT = :bizonylat ORDER BY VERZIO DESC",
                      {{"tipus", db::Value(inv.type)},
                       {"mozgaskod", db::Value(inv.head.trimmed("MOZGASKOD"))},

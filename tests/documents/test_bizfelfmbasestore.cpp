@@ -21,7 +21,7 @@ namespace {
 class BaseDocStoreTest : public test::BaseDocFixture {
   protected:
     BaseDocStoreTest() {
-        answers = {0, 1};  // store: yes; print: no
+        answers = {0, 1};                // store: yes; print: no
         stock::RegisterStockServices();  // as at the program's start
     }
     // A cash sale's store offers the change calculator.
@@ -90,8 +90,9 @@ TEST_F(BaseDocStoreTest, AModificationLeftWithoutAStoreCountsInTheBookStockAgain
     line("EBN", "N200", 1, 10, "A001", 2, 3900);
     documents::Td2(td).PostStoredDocumentToStock("EBN", "N200", 1);
     const auto sold = [this] {
-        return column("select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' "
-                      "and RAKTAR = '1'");
+        return column(
+            "select cast(ELADMENNY as integer) from KESZLET where ARUKOD = 'A001' "
+            "and RAKTAR = '1'");
     };
     ASSERT_EQ(sold(), Lines{"2"});
     openFrom(
@@ -136,13 +137,17 @@ TEST_F(BaseDocStoreTest, AModifiedCashInvoiceSettlesOnlyTheDifferenceAtTheDesk) 
         false);
     ASSERT_NE(number, "-") << told();
     const auto gross = [&](int version) {
-        return column("select cast(BRUTTO as integer) from FORGFEJ where TIPUS = 'EBN' and "
-                      "BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version))
+        return column(
+                   "select cast(BRUTTO as integer) from FORGFEJ where TIPUS = 'EBN' and "
+                   "BIZONYLAT = '" +
+                   number + "' and VERZIO = " + std::to_string(version))
             .at(0);
     };
     const auto vouchers = [&] {
-        return column("select cast(ERTEK as integer) from PENZUGY where FTIPUS = 'EBN' and "
-                      "FBIZONYLAT = '" + number + "' order by PBIZONYLAT");
+        return column(
+            "select cast(ERTEK as integer) from PENZUGY where FTIPUS = 'EBN' and "
+            "FBIZONYLAT = '" +
+            number + "' order by PBIZONYLAT");
     };
     const std::string first = gross(1);
     ASSERT_EQ(vouchers(), Lines{first});

@@ -112,8 +112,9 @@ TEST_F(StoreWritesTest, AnAdvanceIsDeductedFromTheInvoicesNamedInTurn) {
 TEST_F(StoreWritesTest, AnAdvanceDeductedMeanwhileElsewhereRefusesTheStore) {
     header("EBE", "E1", ", BRUTTO, ELOLEGBESZ", ", 20000, 0");
     header("EBE", "E2", ", BRUTTO, ELOLEGBESZ", ", 25000, 10000");
-    execElsewhere({"update FORGFEJ set ELOLEGBESZ = 25000 where TIPUS = 'EBE' and BIZONYLAT = "
-                   "'E2'"});
+    execElsewhere(
+        {"update FORGFEJ set ELOLEGBESZ = 25000 where TIPUS = 'EBE' and BIZONYLAT = "
+         "'E2'"});
     db::Transaction store(td.db1);
     try {
         SettleAdvances(td, {"EBN", "N8", 1, "TR00002"}, "EBE", "E1, E2,", 30000, "Előleg: ");

@@ -44,9 +44,9 @@ class TransferStornoTest : public test::NumberingFixture {
         for (const auto& [type, warehouse] : {std::pair{"MR-", "1"}, std::pair{"MR+", "2"}}) {
             exec(std::string("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, "
                              "EV, BIZKELT, TELJKELT, AFAKELT, SZAMLAKELT, RAKTAR") +
-                 headerColumns + ") VALUES ('" + type + "', '" + number + "', " + v + ", 'I', 'N', '" +
-                 year + "', '" + date + "', '" + date + "', '" + vatDate + "', '" + date + "', '" +
-                 warehouse + "'" + headerValues + ")");
+                 headerColumns + ") VALUES ('" + type + "', '" + number + "', " + v +
+                 ", 'I', 'N', '" + year + "', '" + date + "', '" + date + "', '" + vatDate +
+                 "', '" + date + "', '" + warehouse + "'" + headerValues + ")");
             exec(std::string("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
                              "ARUKOD, MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AKTIV, "
                              "ATAD) VALUES ('") +

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "../taxreporting/navonlinefixture.h"
+#include "../taxreporting/navxmlfigures.h"
 #include "core/onlineinvoice.h"
 #include "documents/docprinting.h"
 #include "documents/sorozat.h"
@@ -14,8 +16,6 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/navxml.h"
-#include "../taxreporting/navonlinefixture.h"
-#include "../taxreporting/navxmlfigures.h"
 #include "tempdir.h"
 #include "xsdvalidate.h"
 
@@ -207,10 +207,10 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
                          seen(std::string(type), std::string(number))});
         if (calls.size() == 1) throw std::runtime_error("A mappa nem írható.");
     };
-    online.MarkOnlineReportPending = [&](core::Td&, std::string_view type,
-                                         std::string_view number, int, std::string_view reason) {
-        calls.push_back({"pending " + std::string(reason), std::string(type),
-                         std::string(number), seen(std::string(type), std::string(number))});
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view type, std::string_view number,
+                                         int, std::string_view reason) {
+        calls.push_back({"pending " + std::string(reason), std::string(type), std::string(number),
+                         seen(std::string(type), std::string(number))});
     };
     core::OnlineInvoiceServicesInstallation onlineInstalled(online);
     std::vector<int> copies;
@@ -253,9 +253,8 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
         EXPECT_EQ(call.committed, (Lines{"8"})) << call.what << " " << call.number;
     }
     EXPECT_EQ(order, (Lines{"online " + expected[0], "pending A mappa nem írható. " + expected[0],
-                            "print " + expected[0], "online " + expected[1],
-                            "print " + expected[1], "online " + expected[2],
-                            "print " + expected[2]}));
+                            "print " + expected[0], "online " + expected[1], "print " + expected[1],
+                            "online " + expected[2], "print " + expected[2]}));
     EXPECT_EQ(reports.size(), 1u);
     reports.clear();
     // The customers' copies (the company sets none), and no cash voucher with any.
@@ -297,8 +296,10 @@ TEST_F(SeriesInvoicingTest, EveryInvoiceOfARunIsReportedWithTrueFigures) {
         EXPECT_TRUE(valid.valid) << valid.errors;
         pugi::xml_document xml;
         ASSERT_TRUE(xml.load_file(file.c_str()));
-        const Lines stored = column("select NETTOERT || ' ' || BRUTTOERT from FORGFEJ where TIPUS"
-                                    " = 'EBN' and BIZONYLAT = '" + invoice.number + "'");
+        const Lines stored = column(
+            "select NETTOERT || ' ' || BRUTTOERT from FORGFEJ where TIPUS"
+            " = 'EBN' and BIZONYLAT = '" +
+            invoice.number + "'");
         ASSERT_EQ(stored.size(), 1u);
         const auto space = stored.front().find(' ');
         EXPECT_EQ(test::InvoiceFigureDisagreements(
@@ -306,9 +307,9 @@ TEST_F(SeriesInvoicingTest, EveryInvoiceOfARunIsReportedWithTrueFigures) {
                                               std::stod(stored.front().substr(space + 1)), 0.5}),
                   "");
     }
-    const Lines privatePerson =
-        column("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN' and PROJECT = 8 and UGYFELKOD ="
-               " 'V000003'");
+    const Lines privatePerson = column(
+        "select BIZONYLAT from FORGFEJ where TIPUS = 'EBN' and PROJECT = 8 and UGYFELKOD ="
+        " 'V000003'");
     ASSERT_EQ(privatePerson.size(), 1u);
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_file(

@@ -191,10 +191,12 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     document("VBN", "26V0002", "1", "26N0001");
     line("VBN", "26V0002", 10, "A001", 4, 1000);
     exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26V0002'");
-    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) values "
-         "('VBN', '26V0002', 2, 'I', 'N', '26N0001')");
-    exec("insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-         "AKTIV) values ('VBN', '26V0002', 2, 10, '1', 'A001', 3, 'I')");
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) values "
+        "('VBN', '26V0002', 2, 'I', 'N', '26N0001')");
+    exec(
+        "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+        "AKTIV) values ('VBN', '26V0002', 2, 10, '1', 'A001', 3, 'I')");
     ASSERT_TRUE(start("EBN", "26N0001"));
     messages.clear();
     EXPECT_EQ(giveBack(10, "8"), std::optional<std::string>("MENNYISEG"));
@@ -204,10 +206,11 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     const Rows draft = lines("VBN", st.DraftNumber);
 
     // Another desk returns 2 of the same line and commits.
-    execElsewhere({"insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) "
-                   "values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')",
-                   "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                   "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')"});
+    execElsewhere(
+        {"insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) "
+         "values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')",
+         "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+         "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')"});
     const int last = counter("VNAGYKER").last;
     edits = {{"TELJKELT", core::TodayText()}};
     answers = {0};

@@ -257,10 +257,12 @@ TEST_F(InvoiceListFormTest, AStornoGivesBackNotesOnYesAndAdvancesAlways) {
 // return, so the invoice is not cancelled while its advance still counts as used.
 TEST_F(InvoiceListFormTest, AStornoWhoseGiveBackFailsLeavesNothing) {
     invoice("26N0500", 1, ", ELOLEG, ELOLEGEK, MOZGASKOD, BRUTTO", ", 150, 'A1,', 'EBE', 1000");
-    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, SZAMLASZAM) "
-         "values ('EBS', 'S1', 1, 'N', 'N', '1', '26N0500')");
-    exec("insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, BRUTTO, "
-         "ELOLEGBESZ) values ('EBE', 'A1', 1, 'I', 'N', '1', 200, 150)");
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, SZAMLASZAM) "
+        "values ('EBS', 'S1', 1, 'N', 'N', '1', '26N0500')");
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, BRUTTO, "
+        "ELOLEGBESZ) values ('EBE', 'A1', 1, 'I', 'N', '1', 200, 150)");
     ddl("create exception E_TEST_GIVEBACK 'give-back refused'");
     ddl("create trigger T_TEST_GIVEBACK for FORGFEJ before update as begin if (new.TIPUS = "
         "'EBE') then exception E_TEST_GIVEBACK; end");

@@ -103,6 +103,8 @@ class PriceImportTest : public test::TdFixture {
 }  // namespace
 
 TEST_F(PriceImportTest, RowsOfTheUsedRangeAreIdentifiedCreatedAndLogged) {
+    // TE1 is a service sold by the kilogram, no longer in sale.
+    exec("UPDATE ARU SET JELLEG = 'S', M_EGYSEG = 'KG', AKTIV = 'N' WHERE KOD = 'TE1'");
     const std::vector<std::string> articlesBefore = column("SELECT KOD FROM ARU ORDER BY KOD");
     PriceImportInput in = rowsInput();
     in.NewArticleGroup = "TG";
@@ -160,14 +162,15 @@ TEST_F(PriceImportTest, RowsOfTheUsedRangeAreIdentifiedCreatedAndLogged) {
               std::vector<std::string>{"IMIM"});
     EXPECT_EQ(column("SELECT KOD || '|' || NEV || '|' || CSOPORT1 || '|' || "
                      "COALESCE(FOCSOPORT, '') || '|' || AFAKULCS || '|' || JELOLES || '|' || "
-                     "COALESCE(KSHKOD, '') FROM ARU WHERE KOD IN ('TI1', 'TI5', 'TE1') "
-                     "ORDER BY KOD"),
+                     "COALESCE(KSHKOD, '') || '|' || JELLEG || '|' || M_EGYSEG || '|' || AKTIV "
+                     "FROM ARU WHERE KOD IN ('TI1', 'TI5', 'TE1') ORDER BY KOD"),
               (std::vector<std::string>{
-                  // A known article keeps its VAT code and its mark.
-                  "TE1|Meglévő cikk új néven|IG2|IM|5|RÉGI|",
-                  "TI1|Import cikk egy|IG1|IM|27|ÚJ CIKK|8471",
+                  // A known article keeps its VAT code, its mark, its kind, its unit and its
+                  // active flag: the price list tells none of them.
+                  "TE1|Meglévő cikk új néven|IG2|IM|5|RÉGI||S|KG|N",
+                  "TI1|Import cikk egy|IG1|IM|27|ÚJ CIKK|8471|E|DB|I",
                   // No group in the row: the chosen group for new articles.
-                  "TI5|Csoport nélkül|TG||27|ÚJ CIKK|8471",
+                  "TI5|Csoport nélkül|TG||27|ÚJ CIKK|8471|E|DB|I",
               }));
 }
 

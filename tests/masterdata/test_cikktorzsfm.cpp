@@ -287,8 +287,9 @@ TEST_F(CikktorzsfmTest, ANewArticleTakesTheModuleDefaultsAndIsStampedAndPassedOn
 TEST_F(CikktorzsfmTest, TheArticleStoredIsPassedOnEvenWhenTheListNoLongerShowsIt) {
     // Without a reachable target the change waits in the queue.
     td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
-    exec("INSERT INTO ARU (KOD, NEV, AKTIV, JELLEG, CSOPORT1) VALUES ('UJ1', 'Új cikk', 'I', 'E',"
-         " (SELECT FIRST 1 CSOPORT1 FROM ARU WHERE KOD = 'A001'))");
+    exec(
+        "INSERT INTO ARU (KOD, NEV, AKTIV, JELLEG, CSOPORT1) VALUES ('UJ1', 'Új cikk', 'I', 'E',"
+        " (SELECT FIRST 1 CSOPORT1 FROM ARU WHERE KOD = 'A001'))");
     Tcikktorzsfm& form = openForMaintenance();
     db::Dataset& rows = form.Articles();
     goTo(form, "UJ1");

@@ -91,7 +91,8 @@ std::string InvoiceFigureDisagreements(const pugi::xml_document& doc,
         const double lineRate =
             payment ? std::strtod(payment.child_value("advanceExchangeRate"), nullptr) : rate;
         check.same(where + " gross", f.gross, f.net + f.vat);
-        check.same(where + " gross HUF", f.grossHuf, f.netHuf + f.vatHuf, advanceInvoice ? 1 : kCent);
+        check.same(where + " gross HUF", f.grossHuf, f.netHuf + f.vatHuf,
+                   advanceInvoice ? 1 : kCent);
         check.same(where + " net HUF at " + std::to_string(lineRate), f.netHuf, f.net * lineRate,
                    lineRate == 1 ? kCent : 0.5);
         check.same(where + " VAT HUF at " + std::to_string(lineRate), f.vatHuf, f.vat * lineRate,

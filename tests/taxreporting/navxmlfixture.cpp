@@ -154,9 +154,12 @@ void NavXmlTest::loadValid(const fs::path& file, pugi::xml_document& doc) {
     head.open();
     std::optional<StoredTotals> stored;
     if (head.fetch()) {
-        const auto amount = [&](int i) { return head.value(i).isNull() ? 0.0 : head.value(i).asDouble(); };
+        const auto amount = [&](int i) {
+            return head.value(i).isNull() ? 0.0 : head.value(i).asDouble();
+        };
         const std::string currency = head.value(2).isNull() ? "" : head.value(2).asString();
-        const bool forint = currency.empty() || currency.starts_with("HUF") || currency.starts_with("FT");
+        const bool forint =
+            currency.empty() || currency.starts_with("HUF") || currency.starts_with("FT");
         const bool cash = !head.value(3).isNull() && head.value(3).asString().starts_with("1");
         stored = StoredTotals{amount(0), amount(1), !forint ? 0.005 : cash ? 2.5 : 0.5};
     }

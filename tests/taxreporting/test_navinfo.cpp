@@ -73,7 +73,8 @@ TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
 // A series draft is written with an invoice date and number of its own, yet it is no invoice:
 // it is neither offered, nor found as the first date, nor written.
 TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
-    const std::string draft = insert({"EB0", 1, "2024.01.10", {{"NIA3", 1, 1000000, "27", 270000}}});
+    const std::string draft =
+        insert({"EB0", 1, "2024.01.10", {{"NIA3", 1, 1000000, "27", 270000}}});
     for (const taxreporting::NavinfoType& type : taxreporting::NavinfoTypes(td))
         EXPECT_NE(type.Code, "EB0");
     const pugi::xml_document doc = exportOf(byDate("", "2024.12.31"));
@@ -132,10 +133,14 @@ TEST_F(NavinfoExportTest, OnlyASimplifiedInvoiceStatesTheVatContentOfItsTotal) {
 TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
     const std::string number = insert({"EBN", 20, "2024.07.01", {{"NIA1", 2, 2000, "27", 540}}});
     const std::string key = "WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'";
-    exec("INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
-         " AFASZORZO) VALUES ('EBN', '" + number + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
-    exec("INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
-         " AFASZORZO) VALUES ('EBN', '" + number + "', 1, 'KD', 100, 100, -1, '27', 0.27)");
+    exec(
+        "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
+        " AFASZORZO) VALUES ('EBN', '" +
+        number + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
+    exec(
+        "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
+        " AFASZORZO) VALUES ('EBN', '" +
+        number + "', 1, 'KD', 100, 100, -1, '27', 0.27)");
     exec("UPDATE FORGFEJ SET NETTOFT = 2400, BRUTTOFT = 3048 " + key);
     const pugi::xml_document doc = exportOf(byDate("2024.07.01", "2024.07.01"));
     const pugi::xml_node szamla = invoiceOf(doc, number);

@@ -204,7 +204,8 @@ pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
     EXPECT_EQ(content.find("><"), std::string::npos);
     EXPECT_TRUE(doc.load_string(content.c_str()));
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
-        EXPECT_EQ(figureDisagreements(szamla), "") << szamla.first_element_by_path("fejlec/szlasorszam").child_value();
+        EXPECT_EQ(figureDisagreements(szamla), "")
+            << szamla.first_element_by_path("fejlec/szlasorszam").child_value();
     return doc;
 }
 

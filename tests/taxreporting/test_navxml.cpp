@@ -444,7 +444,8 @@ TEST_F(NavXml, ModificationsAreCountedInTheOrderTheyWereWritten) {
         const char* index;
         const char* docs;
     };
-    for (const Case& c : {Case{"VBN", "R2", "1", "EBN;I2*"}, Case{"EBN", "C2", "2", "EBN;I2*VBN;R2*"}}) {
+    for (const Case& c :
+         {Case{"VBN", "R2", "1", "EBN;I2*"}, Case{"EBN", "C2", "2", "EBN;I2*VBN;R2*"}}) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(taxreporting::CollectInvoiceChain(td, c.type, c.number).DocList, c.docs);
         pugi::xml_document xml;

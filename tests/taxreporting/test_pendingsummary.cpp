@@ -135,10 +135,9 @@ TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {
 TEST_F(PendingSummary, ADatabaseWithoutTheJournalGetsItWhenConnected) {
     // A document written before the order of writing was kept stays without a place in it.
     exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000001', 1)");
-    for (const char* drop :
-         {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO", "DROP GENERATOR GEN_NAVNAPLO",
-          "DROP TRIGGER FORGFEJ_IRASREND", "ALTER TABLE FORGFEJ DROP IRASREND",
-          "DROP GENERATOR GEN_IRASREND"})
+    for (const char* drop : {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO",
+                             "DROP GENERATOR GEN_NAVNAPLO", "DROP TRIGGER FORGFEJ_IRASREND",
+                             "ALTER TABLE FORGFEJ DROP IRASREND", "DROP GENERATOR GEN_IRASREND"})
         ddl(drop);
     td.db1.reconnect();
     EXPECT_FALSE(td.TableExists("NAVNAPLO"));

@@ -264,7 +264,8 @@ void Tbizfelfm::checkStoreAdvance() {
     const bool cashDesk =
         q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
     if (cashDesk && type_.booked() && DocTypeCode != "EBJ") set(q_forgfej, "FIZHATIDO", today);
-    if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) && DocTypeCode != SeriesDraftType)
+    if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) &&
+        DocTypeCode != SeriesDraftType)
         set(q_forgfej, "SZAMLAKELT", today);
     if ((type_.customerSide() || type_.supplierSide()) && type_.AFAS == "I") {
         if (field(q_forgfej, "AFAKELT").empty())
