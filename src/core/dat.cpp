@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "pricerows.h"
+
 namespace zerib::core {
 
 Td* d = nullptr;
@@ -165,7 +167,8 @@ void Td::setStatements() {
          "ARU.JELLEG"});
     q_ar.SQL().Assign(
         {"Select MIKORTOL, BESZAR, DEVBESZAR, DEVIZANEM From AR Where ARUKOD = :qparukod And "
-         "MIKORTOL <= :qpmikortol Order by MIKORTOL desc"});
+         "MIKORTOL <= :qpmikortol Order by " +
+         PriceRowsNewestFirst()});
     qu_forgsor1.SQL().Assign(
         {"Update FORGSOR Set ATLAGAR = :qpatlagar, NETTOAR = :qpnettoar Where TIPUS = :qptipus "
          "and BIZONYLAT = :qpbizonylat and VERZIO = :qpverzio and TETELSOR = :qptetelsor"});

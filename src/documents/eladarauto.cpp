@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "core/replication.h"
 #include "documents/dat2.h"
 #include "platform/db/query.h"
@@ -25,8 +26,9 @@ constexpr const char* kPricedLines =
     ":bizonylat AND S.TIPUS = :tipus AND A.KOD=S.ARUKOD AND C.KOD=A.CSOPORT1 AND NOT "
     "C.AUTOMATAR IS NULL AND C.AUTOMATAR<>'N' AND C.AUTOMATAR<>'' AND K.KOD = A.AFAKULCS "
     "AND S.VERZIO = ";
-constexpr const char* kNewestPrice =
-    "Select * From AR Where ARUKOD = :arukod and MIKORTOL <= :mikortol Order By MIKORTOL desc";
+const std::string kNewestPrice =
+    "Select * From AR Where ARUKOD = :arukod and MIKORTOL <= :mikortol Order By " +
+    core::PriceRowsNewestFirst();
 constexpr const char* kTodaysRow =
     "Select * From AR Where ARUKOD = :arukod and MIKORTOL = :mikortol and UGYFEL = :ugyfel";
 // The columns a list-price row takes over from the article's newest row.

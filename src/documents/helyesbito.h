@@ -61,10 +61,11 @@ inline constexpr const char* kSelectMinimumFromCost =
     "Select Cast(KESZLET.ATLAGAR * (1+SZ_ACSOP1.MINARRES/100) AS INTEGER) MINIMARA, "
     "SZ_ACSOP1.MINIMAR From KESZLET,ARU,SZ_ACSOP1 Where KESZLET.ARUKOD = :qparukod and "
     "KESZLET.RAKTAR = :qpraktar and ARU.KOD = :qparukod and SZ_ACSOP1.KOD = ARU.CSOPORT1";
+// Its price rows in the one order of price rows (core::PriceRowsNewestFirst, put after it).
 inline constexpr const char* kSelectMinimumFromPurchase =
     "Select CAST(BESZAR * (1+SZ_ACSOP1.MINARRES/100) AS INTEGER) MINIMAR From AR, ARU, SZ_ACSOP1 "
     "Where AR.ARUKOD = :qparukod and ARU.KOD = AR.ARUKOD and SZ_ACSOP1.KOD = ARU.CSOPORT1 And "
-    "AR.MIKORTOL <= :qpmikortol Order By AR.MIKORTOL desc";
+    "AR.MIKORTOL <= :qpmikortol Order By ";
 // The names walk-in customers were invoiced under on documents whose type begins with the
 // letter bound (the corrected invoice's first letter).
 inline constexpr const char* kSelectCorrectionCashNames =

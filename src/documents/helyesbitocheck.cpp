@@ -2,6 +2,7 @@
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
@@ -53,7 +54,7 @@ std::optional<db::Value> firstValue(core::Td& td, const char* sql, const char* n
 }
 
 double purchaseMinimum(core::Td& td, const std::string& article, const std::string& date) {
-    db::Statement s(td.db1, kSelectMinimumFromPurchase);
+    db::Statement s(td.db1, kSelectMinimumFromPurchase + core::PriceRowsNewestFirst("AR."));
     s.setParam("qparukod", article);
     s.setParam("qpmikortol", date);
     s.open();

@@ -2,16 +2,13 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::masterdata {
 
 namespace {
-
-// Several customer groups may share a date: the general row first, then the lowest group,
-// so every reader of the same day gets the same row.
-constexpr std::string_view kGroupOrder = ", CASE WHEN UGYFEL = 'AKÁRKI' THEN 0 ELSE 1 END, UGYFEL";
 
 bool hasCustomerGroup(core::Td& td) {
     int length = 0;
@@ -67,7 +64,7 @@ std::optional<PriceRow> firstPriceRow(db::Statement& s) {
 }  // namespace
 
 std::string PriceGroupOrder(core::Td& td) {
-    return hasCustomerGroup(td) ? std::string(kGroupOrder) : std::string();
+    return hasCustomerGroup(td) ? ", " + core::PriceGroupOrder() : std::string();
 }
 
 std::optional<PriceRow> PriceInForce(core::Td& td, std::string_view articleCode,

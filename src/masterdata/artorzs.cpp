@@ -6,6 +6,7 @@
 #include "arszabaly.h"
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "core/replication.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -35,11 +36,11 @@ std::vector<std::string> PriceRowsQuery(bool firmMultiplier, bool oneArticle, bo
             "Where ARU.KOD = AR.ARUKOD AND CS.KOD = ARU.CSOPORT1 AND SZ_ADO.KOD = ARU.AFAKULCS",
             oneArticle ? "and AR.ARUKOD = :arukod" : "",
             activeOnly ? "AND ARU.AKTIV<>'N'" : "",
-            "Order By AR.ARUKOD,AR.MIKORTOL desc"};
+            "Order By AR.ARUKOD, " + core::PriceRowsNewestFirst("AR.")};
 }
 
 std::string PriceOrderLine(std::string_view sortColumn) {
-    return "order by " + std::string(sortColumn) + ",MIKORTOL DESC";
+    return "order by " + std::string(sortColumn) + ", " + core::PriceRowsNewestFirst();
 }
 
 std::vector<std::string> PriceArticleQuery(bool firmMultiplier) {
@@ -49,7 +50,7 @@ std::vector<std::string> PriceArticleQuery(bool firmMultiplier) {
             "where aru.kod= :arukod",
             "  and aru.csoport1 = CS.kod",
             "  and aru.afakulcs = sz_ado.kod",
-            "Order By AR.MIKORTOL desc"};
+            "Order By " + core::PriceRowsNewestFirst("AR.")};
 }
 
 std::vector<std::string> PriceProbeQuery() {

@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -13,13 +14,14 @@ namespace zerib::masterdata {
 
 namespace {
 
-// The latest price row not after the date; when customer groups share that date the general
-// row comes first.
-constexpr const char* kPriceRowSql =
+// The latest price row not after the date, the rows of that date in the one order of price
+// rows (the general row first).
+const std::string kPriceRowSql =
     "select * from Ar ar1 where ar1.arukod = :kod"
     " and ar1.mikortol=( Select Max(mikortol) from ar Amax"
     " where amax.arukod=ar1.arukod and amax.mikortol<= :mikortol)"
-    " order by case when ar1.ugyfel = 'AKÁRKI' then 0 else 1 end, ar1.ugyfel";
+    " order by " +
+    core::PriceGroupOrder("ar1.");
 constexpr const char* kPartnerRowSql =
     "Select * From ARUIKOD Where ARUKOD = :arukod and UGYFEL = :ugyfel "
     "and MIKORTOL <= :mikortol Order By MIKORTOL desc";

@@ -7,6 +7,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "masterdata/arszabaly.h"
 #include "masterdata/artorzs.h"
 #include "masterdata/arvaltrows.h"
@@ -70,7 +71,7 @@ std::vector<SelectedArticle> selectedArticles(core::Td& td, const PriceSelection
 
 const std::vector<std::string> kSourceQuery = {"Select *", "  From AR", " Where ARUKOD = :arukod",
                                                "   and MIKORTOL <= :mikortol",
-                                               " Order By MIKORTOL desc"};
+                                               " Order By " + core::PriceRowsNewestFirst()};
 
 // The article's row in force on the day (the one dated on it when there is one); false
 // when it has none.

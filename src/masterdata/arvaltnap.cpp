@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -41,7 +42,8 @@ void OpenDayPrices(db::Query& query, const PriceSelection& selection, const std:
 
 std::vector<std::string> OlderPriceQuery() {
     return {"Select DEVBESZAR, DEVIZANEM, BESZAR, ELADAR, ELADARK, ELADAR2, ELADARDEV", "  From AR",
-            " Where ARUKOD = :arukod", "   And MIKORTOL < :mikortol", " Order By MIKORTOL desc"};
+            " Where ARUKOD = :arukod", "   And MIKORTOL < :mikortol",
+            " Order By " + core::PriceRowsNewestFirst()};
 }
 
 std::string DayPricesConditionText(const PriceSelection& selection) {

@@ -6,6 +6,7 @@
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/pricerows.h"
 #include "masterdata/arak.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -95,9 +96,9 @@ CustomerPrices CalcCustomerPrices(double eladar, double eladar3, double vatRate,
 
 void PreparePriceQuery(db::Query& prices, bool drovik) {
     prices.Close();
-    prices.SQL().Assign(
-        std::vector<std::string>{drovik ? kArticlePriceQueryDrovik : kArticlePriceQuery});
-    prices.ParamByName("qpakarki").SetValue(std::string(kAnyCustomer));
+    prices.SQL().Assign(std::vector<std::string>{
+        std::string(drovik ? kArticlePriceQueryDrovik : kArticlePriceQuery) +
+        core::PriceRowsNewestFirst("AR.")});
     prices.ParamByName("qparukod").SetValue(std::string());
     prices.ParamByName("qpmikortol").SetValue(core::TodayText());
     if (prices.FindField("MINIMAR") == nullptr) {

@@ -19,8 +19,9 @@ namespace zerib::masterdata {
 // The partners a price panel may be shown for.
 inline constexpr const char* kActivePartnersFilter = "WHERE AKTIV='I'";
 
-// The article's price rows valid on :qpmikortol, newest first; rows of one date put the
-// general "AKÁRKI" row first so the panel always shows the same row. An article whose group
+// The article's price rows valid on :qpmikortol, newest first, the rows of one date in the one
+// order of price rows (core::PriceRowsNewestFirst, put after "Order By "), so the panel shows
+// the row every other reader takes. An article whose group
 // or VAT code has no row shows none. MINIMAR is what the engine's CAST makes of the product.
 // The stored rate ARFOLYAM is left out: the panel's "arfolyam" is today's rate.
 inline constexpr const char* kArticlePriceQuery =
@@ -30,16 +31,14 @@ inline constexpr const char* kArticlePriceQuery =
     "CAST(AR.BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, SZ_ADO.ERTEK "
     "From AR,ARU,SZ_ACSOP1 CS,SZ_ADO Where AR.ARUKOD = :qparukod and ARU.KOD = ar.arukod and "
     "CS.KOD = aru.csoport1 and SZ_ADO.KOD = aru.afakulcs and AR.MIKORTOL <= :qpmikortol "
-    "Order By AR.MIKORTOL desc, "
-    "case when AR.UGYFEL = :qpakarki then 0 else 1 end, AR.UGYFEL";
+    "Order By ";
 // The same for the DROVIK edition, with the group's purchase multiplier.
 inline constexpr const char* kArticlePriceQueryDrovik =
     "Select AR.*, CS.ARRES, CS.MINARRES, CS.ARRESK, CS.BESZORZO, "
     "CAST(BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, SZ_ADO.ERTEK "
     "From AR,ARU,SZ_ACSOP1 CS,SZ_ADO Where AR.ARUKOD = :qparukod and ARU.KOD = ar.arukod and "
     "CS.KOD = aru.csoport1 and SZ_ADO.KOD = aru.afakulcs and AR.MIKORTOL <= :qpmikortol "
-    "Order By AR.MIKORTOL desc, "
-    "case when AR.UGYFEL = :qpakarki then 0 else 1 end, AR.UGYFEL";
+    "Order By ";
 // The partner row of the article for a customer group, newest first.
 inline constexpr const char* kPartnerArticleRowQuery =
     "Select ARUIKOD.* From ARUIKOD Where ARUIKOD.ARUKOD = :arukod and ARUIKOD.UGYFEL = :ugyfel "

@@ -2,9 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datfixture.h"
+#include "core/dat.h"
 #include "masterdata/arak.h"
+#include "masterdata/cikktorzsarak.h"
+#include "platform/db/query.h"
 
 using namespace zerib;
 using namespace zerib::masterdata;
@@ -58,6 +63,27 @@ TEST_F(ArakTest, ThePriceInForceIsTheLatestRowNotAfterTheDay) {
         EXPECT_EQ(row->sale, *c.sale);
         EXPECT_EQ(PriceOfColumn(*row, "eladar"), *c.sale);
         EXPECT_EQ(row->customerGroup, c.group);
+    }
+}
+
+// The readers of a day's price take the same row among the groups of one date: the price in
+// force, the book stock's purchase price (the core's statement) and the article panel's rows.
+TEST_F(ArakTest, EveryReaderTakesTheSameRowOfADay) {
+    exec("UPDATE AR SET BESZAR = ELADAR / 10 WHERE ARUKOD = 'B001'");
+    db::Query panel(td.db1, "q_panel");
+    PreparePriceQuery(panel, false);
+    for (const auto& [day, sale] : std::vector<std::pair<std::string, double>>{
+             {"2024.05.15", 20}, {"2024.06.10", 50}}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(PriceInForce(td, "B001", day)->sale, sale);
+        core::Td::OpenQueryParams(td.q_ar, {"qparukod", "qpmikortol"}, false,
+                                  {db::Value("B001"), db::Value(day)});
+        EXPECT_EQ(td.q_ar.FieldByName("BESZAR").AsFloat(), sale / 10);
+        td.q_ar.Close();
+        core::Td::OpenQueryParams(panel, {"qparukod", "qpmikortol"}, false,
+                                  {db::Value("B001"), db::Value(day)});
+        EXPECT_EQ(panel.FieldByName("ELADAR").AsFloat(), sale);
+        panel.Close();
     }
 }
 
