@@ -154,9 +154,12 @@ bool LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_
 }
 
 bool IsMirroredTable(std::string_view table) {
-    const std::string key = text::toUpper(table) + ",";
-    return std::string_view("SZ_JELLEG,SZ_KSHNEV,SZ_ADO,SZ_ACSOP1,UGYFEL,").find(key) !=
-           std::string_view::npos;
+    // Whole names: "ADO" is not "SZ_ADO".
+    const std::string key = text::toUpper(text::trim(table));
+    for (const std::string_view mirrored :
+         {"SZ_JELLEG", "SZ_KSHNEV", "SZ_ADO", "SZ_ACSOP1", "UGYFEL"})
+        if (key == mirrored) return true;
+    return false;
 }
 
 void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row) {

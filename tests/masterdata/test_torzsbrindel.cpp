@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datfixture.h"
+#include "masterdata/torzs.h"
 #include "masterdata/torzsbrindel.h"
 #include "platform/db/errors.h"
 
@@ -193,4 +195,16 @@ TEST_F(FilterRowsTest, ApostropheValueFindsItsRow) {
     EXPECT_EQ(column("select KOD from NEVSOR where " + s.whereText), std::vector<std::string>{"1"});
     EXPECT_EQ(column(DistinctValuesSql("NEVSOR", "VAROS")),
               (std::vector<std::string>{"Dublin", "Pécs"}));
+}
+
+// Only the tables copied to the master-data target whole are mirrored; a part of a name is no
+// name.
+TEST(MirroredTableTest, OnlyWholeNamesOfTheListAreMirrored) {
+    const std::pair<const char*, bool> cases[] = {
+        {"SZ_ADO", true},    {"sz_ado", true},      {"ADO", false},
+        {"UGYFEL", true},    {"GYFEL", false},      {"SZ_ACSOP", false},
+        {"SZ_ACSOP1", true}, {"SZ_JELLEG,", false}, {"", false},
+    };
+    for (const auto& [table, mirrored] : cases)
+        EXPECT_EQ(zerib::masterdata::IsMirroredTable(table), mirrored) << table;
 }
