@@ -59,8 +59,39 @@ void ApplyDocTypes(EntryState& st, const DocType& base, const std::string& baseP
     st.NonIncomingType = NonIncomingType(type);
 }
 
-std::string LineOrder(std::string_view baseType) {
-    return baseType == "BIR" ? "Order by S.ARUKOD,S.TETELSOR" : "Order by S.TETELSOR";
+LineOrderChoice ChooseLineOrder(core::Td& td, std::string_view docType, std::string_view baseType,
+                                std::string_view baseNumbers) {
+    const std::string firstBase = [&] {
+        const std::string list(baseNumbers);
+        return text::trim(list.substr(0, list.find(',')));
+    }();
+    const bool reservation =
+        (baseType == "EBF" && docType == "EBS") || (docType == "EBF" && !firstBase.empty());
+    if (text::trim(td.CegValue("KOD")) == "DROVIK" && reservation) {
+        LineOrderChoice choice;
+        db::Statement customer(td.db1,
+                               "Select max(UGYFELKOD) UGYFELKOD From FORGFEJ Where TIPUS = :tipus "
+                               "and BIZONYLAT = :bizonylat");
+        customer.setParam("tipus", baseType);
+        customer.setParam("bizonylat", firstBase);
+        customer.open();
+        const std::string code =
+            customer.fetch() && !customer.value(0).isNull() ? customer.value(0).asString() : "";
+        customer.close();
+        db::Statement groups(td.db1, "Select CSOPORT, CSOPORT2 From UGYFEL Where KOD = :kod");
+        groups.setParam("kod", code);
+        groups.open();
+        std::pair<std::string, std::string> found;
+        if (groups.fetch())
+            found = {groups.value(0).isNull() ? "" : text::trim(groups.value(0).asString()),
+                     groups.value(1).isNull() ? "" : text::trim(groups.value(1).asString())};
+        groups.close();
+        choice.customerGroups = found;
+        choice.orderBy =
+            found.first == "KIKA" ? "Order by S.TETELSOR" : "Order by ARU.RAKFOHELY, S.ARUNEV";
+        return choice;
+    }
+    return {baseType == "BIR" ? "Order by S.ARUKOD,S.TETELSOR" : "Order by S.TETELSOR", {}};
 }
 
 void ConfigureRowWrites(core::Td& td, db::Query& query, db::UpdateSql& writes,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "documents/biztip.h"
@@ -25,7 +26,7 @@ inline constexpr const char* kSelectHeader =
     "Select forgfej.*, 0 haszon,cast('' as varchar(80)) ukomment from forgfej Where bizonylat= "
     ":bizonylat and tipus = :tipus and aktiv='I'";
 // The lines with their comment, the article's VAT rate and the values the line entry keeps
-// beside them; the last line is the order, set per document (LineOrder).
+// beside them; the last line is the order, set per document (ChooseLineOrder).
 extern const std::vector<std::string> kSelectLines;
 inline constexpr const char* kSelectVezerlo =
     "SELECT * FROM vezerlo WHERE modul = :modul ORDER BY sorrend";
@@ -126,8 +127,16 @@ void ApplyDocTypes(EntryState& st, const DocType& base, const std::string& baseP
                    bool hasPriceFormCurrency);
 
 // The order of the lines: by line number, except for an import supplier order taken over (by
-// article). The customer-order rules of one edition come with the take-over of base documents.
-std::string LineOrder(std::string_view baseType);
+// article). In the DROVIK edition a reservation (EBF) opened from base documents, and a
+// delivery note made from a reservation, take the customer groups of the first base
+// document's customer, and list the lines by the article's main storage place and name unless
+// that group is "KIKA".
+struct LineOrderChoice {
+    std::string orderBy;
+    std::optional<std::pair<std::string, std::string>> customerGroups;  // CSOPORT, CSOPORT2
+};
+LineOrderChoice ChooseLineOrder(core::Td& td, std::string_view docType, std::string_view baseType,
+                                std::string_view baseNumbers);
 
 // The update statements of an entry dataset: insert, update of every column of the table by
 // the old key, delete by it. Only the columns that come from the table are written.

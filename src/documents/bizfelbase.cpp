@@ -130,9 +130,11 @@ void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken) 
 }
 
 void RetireTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken,
-                         const RetireContext& context) {
+                         const RetireContext& context,
+                         const std::function<void(const char*)>& step) {
     const bool supplierOrder = TypeInList(SupplierOrderTypes, context.baseType);
     for (const TakenVersion& version : taken) {
+        if (step) step(version.derived ? "q_forgfejpar1 intez" : "q_forgfej1 intez");
         if (version.derived) {
             setVersion(td, version.key, "N", "");
             setLines(td, version.key, stockMovement(version.key.tipus) ? "I" : "N");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -103,8 +104,11 @@ struct RetireContext {
     std::string baseType, docType;
     bool isNew = true;
 };
+// step receives the store's trace word before each kind of write: "q_forgfej1 intez" for a base,
+// "q_forgfejpar1 intez" for a derived document, so that a failure names its step.
 void RetireTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken,
-                         const RetireContext& context);
+                         const RetireContext& context,
+                         const std::function<void(const char*)>& step = {});
 
 // ---- derived documents and what they took back
 

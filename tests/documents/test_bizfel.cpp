@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../core/numberingfixture.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelbase.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -249,4 +251,68 @@ TEST_F(HeaderDefaultsTest, ARetailDocumentIsPaidInCashToday) {
     exec("update SZ_BIZTIP set FIZMOD = '3' where KOD = 'EBY'");
     defaults("EBY", "ELADARK");
     EXPECT_EQ(f("FIZMOD"), "3");
+}
+
+// The line order and, for the reservations of one edition, the customer groups of the first
+// base document's customer, read with its number bound.
+TEST_F(HeaderDefaultsTest, TheLineOrderOfAReservationFollowsItsCustomersGroup) {
+    exec("UPDATE UGYFEL SET CSOPORT = 'KIKA', CSOPORT2 = 'K2' WHERE KOD = 'V000001'");
+    exec("UPDATE UGYFEL SET CSOPORT = 'VISZONT', CSOPORT2 = 'V2' WHERE KOD = 'V000002'");
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, UGYFELKOD) VALUES ('EBF', 'F1', 1, "
+        "'V000001')");
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, UGYFELKOD) VALUES ('EBF', 'O''2', 1, "
+        "'V000002')");
+    struct Case {
+        const char* edition;
+        const char* type;
+        const char* baseType;
+        const char* bases;
+        const char* order;
+        std::optional<std::pair<std::string, std::string>> groups;
+    };
+    const Case cases[] = {
+        {"DEMO", "EBS", "EBF", "O'2,", "Order by S.TETELSOR", std::nullopt},
+        {"DEMO", "BBK", "BIR", "R1,", "Order by S.ARUKOD,S.TETELSOR", std::nullopt},
+        {"DROVIK", "EBS", "EBF", "O'2,F1,", "Order by ARU.RAKFOHELY, S.ARUNEV",
+         std::pair<std::string, std::string>{"VISZONT", "V2"}},
+        // A base document without a customer: no group, so not "KIKA".
+        {"DROVIK", "EBF", "EBR", "F1", "Order by ARU.RAKFOHELY, S.ARUNEV",
+         std::pair<std::string, std::string>{"", ""}},
+        {"DROVIK", "EBF", "EBF", "F1,", "Order by S.TETELSOR",
+         std::pair<std::string, std::string>{"KIKA", "K2"}},
+        {"DROVIK", "EBF", "", "", "Order by S.TETELSOR", std::nullopt},
+        {"DROVIK", "EBN", "EBS", "S1,", "Order by S.TETELSOR", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edition) + " " + c.type + " from " + c.baseType + " " + c.bases);
+        exec(std::string("UPDATE CEG SET KOD = '") + c.edition + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+        const LineOrderChoice choice = ChooseLineOrder(td, c.type, c.baseType, c.bases);
+        EXPECT_EQ(choice.orderBy, c.order);
+        EXPECT_EQ(choice.customerGroups, c.groups);
+    }
+}
+
+// The store's trace word follows the retiring: a base, then the note's return derived from it;
+// a failure on the derived document leaves the word of that step.
+TEST_F(HeaderDefaultsTest, RetiringNamesEachStepForTheStoresTrace) {
+    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV) VALUES ('EBS', 'SZ7', 1, 'I')");
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, ALAPBIZSZ) VALUES ('VBS', 'VS7', "
+        "1, 'I', 'SZ7')");
+    const std::vector<TakenVersion> taken = {{{"EBS", "SZ7", 1}}, {{"VBS", "VS7", 1}, true}};
+    std::vector<std::string> steps;
+    const auto trace = [&steps](const char* step) { steps.emplace_back(step); };
+    RetireTakenVersions(td, taken, {"EBS", "EBN", true}, trace);
+    EXPECT_EQ(steps, (std::vector<std::string>{"q_forgfej1 intez", "q_forgfejpar1 intez"}));
+
+    exec("UPDATE FORGFEJ SET AKTIV = 'I'");
+    ddl("create exception E_DERIVED 'derived refused'");
+    ddl("create trigger T_DERIVED for FORGFEJ before update as begin if (new.TIPUS = 'VBS' and "
+        "new.AKTIV = 'N') then exception E_DERIVED; end");
+    steps.clear();
+    EXPECT_ANY_THROW(RetireTakenVersions(td, taken, {"EBS", "EBN", true}, trace));
+    EXPECT_EQ(steps.back(), "q_forgfejpar1 intez");
 }

@@ -137,7 +137,13 @@ void Tbizfelfm::openDocument() {
         q_forgfejDEFAULT_ARChange();
     };
     connectHeaderFieldEvents();
-    q_forgsor.SQL().SetStrings(q_forgsor.SQL().Count() - 1, LineOrder(BaseDocTypeCode));
+    const LineOrderChoice order =
+        ChooseLineOrder(td_, DocTypeCode, BaseDocTypeCode, BaseDocNumbers);
+    if (order.customerGroups) {
+        CustomerGroup = order.customerGroups->first;
+        CustomerGroup2 = order.customerGroups->second;
+    }
+    q_forgsor.SQL().SetStrings(q_forgsor.SQL().Count() - 1, order.orderBy);
     core::Td::OpenQueryParams(q_forgsor, {"tipus", "bizonylat"}, false,
                               {db::Value(DocTypeCode), db::Value(TempDocNumber)});
     ConfigureRowWrites(td_, q_forgsor, usql_forgsor, "FORGSOR");

@@ -100,7 +100,8 @@ void Tbizfelfm::storeDocument() {
         MoveLongText(td_, key);
         if (!takenVersions_.empty()) {
             trace = "q_forgfej1 intez";
-            RetireTakenVersions(td_, takenVersions_, {BaseDocTypeCode, DocTypeCode, IsNewDocument});
+            RetireTakenVersions(td_, takenVersions_, {BaseDocTypeCode, DocTypeCode, IsNewDocument},
+                                [&trace](const char* step) { trace = step; });
         }
         trace = "KKeszletBiz";
         if (type_.booked()) d2_.PostStoredDocumentToStock(DocTypeCode, number, version);
