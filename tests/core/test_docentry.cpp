@@ -137,6 +137,24 @@ TEST_F(DocEntryTest, TheArticleMasterClosesWhenADocumentStarts) {
     EXPECT_FALSE(master.isVisible());
 }
 
+// A master that refuses to close (an article being typed) keeps its typing, and no entry
+// starts beside it.
+TEST_F(DocEntryTest, AnArticleMasterThatRefusesToCloseStopsTheStart) {
+    struct Typing : ui::Form {
+        explicit Typing(Td&) : Form("cikktorzsfm") {}
+        void FormClose(ui::CloseAction& action) override { action = ui::CloseAction::None; }
+    };
+    RegisterFormClass<Typing>("Tcikktorzsfm");
+    ui::Form& master = FormOfClass(td, "Tcikktorzsfm");
+    master.showNonModal();
+    const int before = counter("TRANZ").last;
+    EXPECT_EQ(start("EBN", false), "-");
+    EXPECT_TRUE(master.isVisible());
+    EXPECT_FALSE(entry().isVisible());
+    EXPECT_EQ(counter("TRANZ").last, before);
+    master.hide();
+}
+
 TEST_F(DocEntryTest, TheMainFormsNewDocumentButtonsStartThroughIt) {
     Tzeribmainfm mainForm{td};
     std::vector<std::string> results;

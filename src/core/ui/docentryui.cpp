@@ -12,10 +12,15 @@ namespace zerib::core {
 void StartDocumentEntry(Td& td, const std::string& DocType, const std::string& BaseDocNumbers,
                         const std::string& BaseDocType, const std::string& ControlModule,
                         DocEntryFlags Flags, std::string& Result) {
-    // The article master would hold articles the entry wants to change.
-    if (ui::Form* master = ExistingFormOfClass("Tcikktorzsfm"))
-        if (master->isVisible() || master->isMinimized()) master->close();
     Result = std::string("-");
+    // The article master would hold articles the entry wants to change. It refuses to close
+    // while an article is being typed (and says so): no entry starts then, so the typing is
+    // neither lost nor left open beside the document.
+    if (ui::Form* master = ExistingFormOfClass("Tcikktorzsfm"))
+        if (master->isVisible() || master->isMinimized()) {
+            master->close();
+            if (master->isVisible()) return;
+        }
 
     ui::Form& entry = FormOfClass(td, "Tbizfelfm");
     ModeFields& fields = ModeFieldsOf(entry);
