@@ -5,12 +5,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ui/docentrystandin.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/placeholderform.h"
 #include "core/ui/zeribmainfm.h"
 #include "numberingfixture.h"
 #include "platform/ui/controls.h"
@@ -140,10 +142,20 @@ TEST_F(DocEntryTest, TheArticleMasterClosesWhenADocumentStarts) {
 // A master that refuses to close (an article being typed) keeps its typing, and no entry
 // starts beside it.
 TEST_F(DocEntryTest, AnArticleMasterThatRefusesToCloseStopsTheStart) {
-    struct Typing : ui::Form {
-        explicit Typing(Td&) : Form("cikktorzsfm") {}
+    struct Typing : PlaceholderForm {
+        explicit Typing(Td&) : PlaceholderForm("cikktorzsfm") {}
         void FormClose(ui::CloseAction& action) override { action = ui::CloseAction::None; }
     };
+    // The stand-in refuses to close for this test only; later tests get the usual one.
+    struct Restore {
+        ~Restore() {
+            ui::forms().clear();
+            RegisterFormClass("Tcikktorzsfm", [](Td&) -> ui::Form& {
+                return ui::forms().getByName(
+                    "cikktorzsfm", [] { return std::make_unique<PlaceholderForm>("cikktorzsfm"); });
+            });
+        }
+    } restore;
     RegisterFormClass<Typing>("Tcikktorzsfm");
     ui::Form& master = FormOfClass(td, "Tcikktorzsfm");
     master.showNonModal();
