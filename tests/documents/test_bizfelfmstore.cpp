@@ -161,6 +161,68 @@ TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
     EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
 }
 
+// The invoice counter is held by another workstation: the store gives up with its message and
+// the document, the stock on hand and the counter stay as they were; once the counter is free
+// the same document is stored under its next number.
+TEST_F(StoreTest, ABusyCounterStopsTheStoreUntilItIsFree) {
+    const auto keszlet = [this] {
+        return rows(
+            "select ARUKOD || ' ' || RAKTAR || ' ' || cast(coalesce(RAKTARON, 0) as "
+            "integer) || ' ' || cast(coalesce(ZAROMENNY, 0) as integer) from KESZLET "
+            "where ARUKOD = 'A001' order by RAKTAR");
+    };
+    const Lines stock = keszlet();
+    // Reported online: a store that goes back records nothing as still to report.
+    Lines reported;
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
+        status = 0;
+        return true;
+    };
+    online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view, std::string_view number, int,
+                                       bool) { reported.push_back("file " + std::string(number)); };
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view, std::string_view number, int,
+                                         std::string_view) {
+        reported.push_back("pending " + std::string(number));
+    };
+    core::OnlineInvoiceServicesInstallation installed(online);
+    setCounter("VNAGYKER", 0, "MÁS");
+    answers = {0, 1};  // store: yes; the busy counter: "Megszakít"
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            line(form, "A001", 2);
+            const Lines draft = keszlet();
+            store(form);
+            EXPECT_EQ(messages.back(),
+                      "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen "
+                      "vissza tárolás nélkül.");
+            EXPECT_EQ(form.EntryPhase, "EDIT");
+            EXPECT_FALSE(form.DocumentStored);
+            EXPECT_EQ(keszlet(), draft);
+            EXPECT_EQ(counter("VNAGYKER").last, 0);
+            EXPECT_TRUE(reported.empty());
+
+            setCounter("VNAGYKER", 0, "");
+            answers = {0, 1};
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << testing::PrintToString(messages);
+    EXPECT_EQ(counter("VNAGYKER").last, 1);
+    EXPECT_EQ(reported, Lines{"file " + number});
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+    // The two pieces left the stock once.
+    const auto onHand = [this] {
+        return std::stoi(rows("select cast(coalesce(RAKTARON, 0) as integer) from KESZLET where "
+                              "ARUKOD = 'A001' and RAKTAR = '1'")
+                             .at(0));
+    };
+    EXPECT_EQ(onHand(), std::stoi(stock.at(0).substr(7, stock.at(0).find(' ', 7) - 7)) - 2);
+}
+
 TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {
     enter("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
         store(form);
