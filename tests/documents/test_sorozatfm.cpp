@@ -112,9 +112,13 @@ TEST_F(SeriesFormTest, JuneRunWithOneDraftCorrectedInTheEntryForm) {
         entry->q_forgsor.Close();
         entry->close();
     });
-    answers = {0, 1};  // store: yes; print: no
+    answers = {0};  // store: yes; a draft is never offered for printing
+    questions.clear();
     ui::runGuarded([&] { f.b_modositClick(); });
     EXPECT_TRUE(shown);
+    for (const std::string& question : questions)
+        EXPECT_EQ(question.find("Nyomtatjuk"), std::string::npos) << question;
+    EXPECT_TRUE(printed.empty());
     ASSERT_EQ(f.q_proto.RecordCount(), 1) << told();
     EXPECT_EQ(f.q_proto.FieldByName("BIZONYLAT").AsString(), draft);
     EXPECT_EQ(f.q_proto.FieldByName("VERZIO").AsInteger(), 2) << told();
