@@ -182,6 +182,41 @@ TEST_F(BaseDocStoreTest, AModifiedCashInvoiceSettlesOnlyTheDifferenceAtTheDesk) 
               Lines{"2"});
 }
 
+// A transfer entered and stored: its receiving side is written under the same number and both
+// sides reach the book stock, the goods leaving warehouse 1 for warehouse 2 at their cost.
+TEST_F(BaseDocStoreTest, ATransferStoredThroughTheFormPostsBothSides) {
+    td.SettleWorkingYear();
+    const auto book = [this](const char* warehouse) {
+        const Lines rows = column(
+            "select cast(coalesce(ZAROMENNY, 0) as integer) from KESZLET "
+            "where ARUKOD = 'A001' and RAKTAR = '" +
+            std::string(warehouse) + "'");
+        return rows.empty() ? 0 : std::stoi(rows.front());
+    };
+    core::RebuildBookStock(td, "A001", "A001", "", "", "KESZLET", "", "");
+    const int one = book("1"), two = book("2");
+    const std::string number = openEntry(
+        "MR-", "RKOZI",
+        [&](Tbizfelfm& form) {
+            form.q_forgfej.FieldByName("RAKTAR").SetAsString("2");
+            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(3);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select TIPUS || ' ' || RAKTAR || ' ' || cast(MENNYISEG as integer) from "
+                     "FORGSOR where BIZONYLAT = '" +
+                     number + "' order by TIPUS"),
+              (Lines{"MR+ 2 3", "MR- 1 3"}));
+    EXPECT_EQ(book("1"), one - 3);
+    EXPECT_EQ(book("2"), two + 3);
+    EXPECT_EQ(counter("RKOZI-").last, 1);
+}
+
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {
     const int before = std::stoi(onHand("A001"));
     header("BBS", "B100", 1, "I", "SZALLEVSZ", "'SZL-1'");
