@@ -139,6 +139,12 @@ TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
             customer(form);
             set(form, "FIZMOD", "1");
             line(form, "A001", 1);
+            // Every stock row of the article as the draft left it: the failed store changes none.
+            const std::string stockSql =
+                "select RAKTAR || ' ' || cast(coalesce(RAKTARON, 0) as integer) || ' ' || "
+                "cast(coalesce(ZAROMENNY, 0) as integer) || ' ' || cast(coalesce(ELADMENNY, 0) as "
+                "integer) from KESZLET where ARUKOD = 'A001' order by RAKTAR";
+            const Lines stock = rows(stockSql);
             // A cash sale shows the payable panel, and the store offers the change calculator.
             closeChangeWindow();
             store(form);
@@ -148,6 +154,7 @@ TEST_F(StoreTest, AFailureAtAnyWriteLeavesNothingAndTheNumberComesBack) {
             EXPECT_FALSE(form.DocumentStored);
             EXPECT_EQ(rows("select count(*) from FORGSOR where BIZONYLAT = 'TR00123'"), Lines{"1"});
             EXPECT_EQ(rows("select FAJTA || ' ' || UTOLSO from SORSZAM order by 1"), counters);
+            EXPECT_EQ(rows(stockSql), stock);
 
             // Stored again once the fault is gone, under the number the failure gave back.
             ddl("drop trigger T_FAULT");
