@@ -217,6 +217,48 @@ TEST_F(BaseDocStoreTest, ATransferStoredThroughTheFormPostsBothSides) {
     EXPECT_EQ(counter("RKOZI-").last, 1);
 }
 
+// The receiving side's lines cannot be written: neither side is stored, the number goes back
+// and the book stock stays; once the fault is gone the transfer is stored.
+TEST_F(BaseDocStoreTest, ATransferWhosePairedLinesFailStoresNeitherSide) {
+    td.SettleWorkingYear();
+    core::RebuildBookStock(td, "A001", "A001", "", "", "KESZLET", "", "");
+    const std::string stockSql =
+        "select RAKTAR || ' ' || cast(coalesce(RAKTARON, 0) as integer) || ' ' || "
+        "cast(coalesce(ZAROMENNY, 0) as integer) from KESZLET where ARUKOD = 'A001' order by "
+        "RAKTAR";
+    const Lines stock = column(stockSql);
+    ddl("create exception E_PAIR 'paired line refused'");
+    ddl("create trigger T_PAIR for FORGSOR before insert as begin if (new.TIPUS = 'MR+') then "
+        "exception E_PAIR; end");
+    const std::string number = openEntry(
+        "MR-", "RKOZI",
+        [&](Tbizfelfm& form) {
+            form.q_forgfej.FieldByName("RAKTAR").SetAsString("2");
+            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(3);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            const Lines draft = column(stockSql);
+            store(form);
+            EXPECT_FALSE(form.DocumentStored);
+            EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS starting with 'MR' and "
+                             "BIZONYLAT not starting with 'TR'"),
+                      Lines{"0"});
+            EXPECT_EQ(counter("RKOZI-").last, 0);
+            EXPECT_EQ(column(stockSql), draft);
+
+            ddl("drop trigger T_PAIR");
+            answers = {0, 1};
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select TIPUS from FORGFEJ where BIZONYLAT = '" + number + "' order by 1"),
+              (Lines{"MR+", "MR-"}));
+    EXPECT_NE(column(stockSql), stock);
+}
+
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {
     const int before = std::stoi(onHand("A001"));
     header("BBS", "B100", 1, "I", "SZALLEVSZ", "'SZL-1'");
