@@ -259,6 +259,55 @@ TEST_F(BaseDocStoreTest, ATransferWhosePairedLinesFailStoresNeitherSide) {
     EXPECT_NE(column(stockSql), stock);
 }
 
+// An assembly entered and stored: the components leave the stock, the product named in the
+// header comes in under the same number at their cost, both in the book stock.
+TEST_F(BaseDocStoreTest, AnAssemblyStoredThroughTheFormPostsItsProduct) {
+    td.SettleWorkingYear();
+    for (const char* article : {"A001", "B001"})
+        core::RebuildBookStock(td, article, article, "", "", "KESZLET", "", "");
+    const auto book = [this](const char* article) {
+        const Lines rows = column(
+            "select cast(coalesce(ZAROMENNY, 0) as integer) || ' ' || "
+            "cast(coalesce(ZAROERT, 0) as integer) from KESZLET where "
+            "ARUKOD = '" +
+            std::string(article) + "' and RAKTAR = '1'");
+        return rows.empty() ? std::string("0 0") : rows.front();
+    };
+    const std::string components = book("A001");
+    const int componentCount = std::stoi(components.substr(0, components.find(' ')));
+    const std::string number = openEntry(
+        "MG-", "GYARTAS",
+        [&](Tbizfelfm& form) {
+            form.q_forgfej.FieldByName("RAKTAR").SetAsString("1");
+            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
+            form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("B001");
+            form.q_forgfej.FieldByName("SCONTO").SetAsFloat(1);
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(2);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select TIPUS || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) from "
+                     "FORGSOR where BIZONYLAT = '" +
+                     number + "' order by TIPUS"),
+              (Lines{"MG+ B001 1", "MG- A001 2"}));
+    const std::string after = book("A001");
+    EXPECT_EQ(std::stoi(after.substr(0, after.find(' '))), componentCount - 2);
+    // The product came in at what its components cost.
+    const int componentValue = std::stoi(components.substr(components.find(' ') + 1)) -
+                               std::stoi(after.substr(after.find(' ') + 1));
+    EXPECT_GT(componentValue, 0);
+    const Lines product = column(
+        "select cast(NETTOAR * MENNYISEG as integer) from FORGSOR where "
+        "TIPUS = 'MG+' and BIZONYLAT = '" +
+        number + "'");
+    ASSERT_EQ(product.size(), 1u);
+    EXPECT_NEAR(std::stoi(product.front()), componentValue, 1);
+}
+
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {
     const int before = std::stoi(onHand("A001"));
     header("BBS", "B100", 1, "I", "SZALLEVSZ", "'SZL-1'");
