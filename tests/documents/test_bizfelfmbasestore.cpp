@@ -308,6 +308,43 @@ TEST_F(BaseDocStoreTest, AnAssemblyStoredThroughTheFormPostsItsProduct) {
     EXPECT_NEAR(std::stoi(product.front()), componentValue, 1);
 }
 
+// A disassembly entered and stored: the components come in, the product named in the header
+// leaves the stock under the same number, both in the book stock.
+TEST_F(BaseDocStoreTest, ADisassemblyStoredThroughTheFormIssuesItsProduct) {
+    td.SettleWorkingYear();
+    for (const char* article : {"A001", "B001"})
+        core::RebuildBookStock(td, article, article, "", "", "KESZLET", "", "");
+    const auto quantity = [this](const char* article) {
+        const Lines rows = column(
+            "select cast(coalesce(ZAROMENNY, 0) as integer) from KESZLET "
+            "where ARUKOD = '" +
+            std::string(article) + "' and RAKTAR = '1'");
+        return rows.empty() ? 0 : std::stoi(rows.front());
+    };
+    const int components = quantity("A001"), products = quantity("B001");
+    const std::string number = openEntry(
+        "MS+", "BONTAS",
+        [&](Tbizfelfm& form) {
+            form.q_forgfej.FieldByName("RAKTAR").SetAsString("1");
+            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
+            form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("B001");
+            form.q_forgfej.FieldByName("SCONTO").SetAsFloat(1);
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(2);
+            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << told();
+    EXPECT_EQ(column("select TIPUS || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) from "
+                     "FORGSOR where BIZONYLAT = '" +
+                     number + "' order by TIPUS"),
+              (Lines{"MS+ A001 2", "MS- B001 1"}));
+    EXPECT_EQ(quantity("A001"), components + 2);
+    EXPECT_EQ(quantity("B001"), products - 1);
+}
+
 TEST_F(BaseDocStoreTest, AModifiedReceiptCountsOnlyItsStoredVersion) {
     const int before = std::stoi(onHand("A001"));
     header("BBS", "B100", 1, "I", "SZALLEVSZ", "'SZL-1'");
