@@ -230,6 +230,59 @@ TEST_F(StoreTest, ABusyCounterStopsTheStoreUntilItIsFree) {
     EXPECT_EQ(onHand(), std::stoi(stock.at(0).substr(7, stock.at(0).find(' ', 7) - 7)) - 2);
 }
 
+// The advance's deduction cannot be written: the invoice is not stored, the advance keeps what
+// it had and the number goes back.
+TEST_F(StoreTest, AnInvoiceWhoseAdvanceUpdateFailsIsNotStored) {
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, UGYFELKOD, "
+        "BRUTTO, BRUTTOFT, ELOLEGBESZ, SZAMLASZAM, DEVIZANEM) values ('EBE', 'E1', 1, 'I', 'N', "
+        "'1', 'V000001', 5000, 5000, 0, 'E1', 'HUF')");
+    ddl("create exception E_ADVANCE 'advance refused'");
+    ddl("create trigger T_ADVANCE for FORGFEJ before update as begin if (new.TIPUS = 'EBE' and "
+        "new.ELOLEGBESZ <> old.ELOLEGBESZ) then exception E_ADVANCE; end");
+    // Reported online: the store rolled back records nothing as still to report.
+    Lines reported;
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
+    online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
+        status = 0;
+        return true;
+    };
+    online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view, std::string_view number, int,
+                                       bool) { reported.push_back("file " + std::string(number)); };
+    online.MarkOnlineReportPending = [&](core::Td&, std::string_view, std::string_view number, int,
+                                         std::string_view) {
+        reported.push_back("pending " + std::string(number));
+    };
+    core::OnlineInvoiceServicesInstallation installed(online);
+    answers = {0, 1};
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            line(form, "A001", 2);
+            set(form, "MOZGASKOD", "EBE");
+            set(form, "ELOLEGEK", "E1,");
+            set(form, "ELOLEGSZLA", "E1");
+            form.q_forgfej.FieldByName("ELOLEG").SetAsFloat(1000);
+            const Lines counters = rows("select FAJTA || ' ' || UTOLSO from SORSZAM order by 1");
+            store(form);
+            EXPECT_FALSE(form.DocumentStored);
+            EXPECT_EQ(form.EntryPhase, "EDIT");
+            EXPECT_EQ(rows("select FAJTA || ' ' || UTOLSO from SORSZAM order by 1"), counters);
+        },
+        true);
+    EXPECT_EQ(number, "-");
+    EXPECT_EQ(rows("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE'"),
+              Lines{"0"});
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT not starting "
+                   "with 'TR'"),
+              Lines{"0"});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Hiba történt, próbálja újra! Nyomkövető status: van eloleg");
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {
     enter("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
         store(form);
