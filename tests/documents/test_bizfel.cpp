@@ -302,7 +302,11 @@ TEST_F(HeaderDefaultsTest, RetiringNamesEachStepForTheStoresTrace) {
     exec(
         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, ALAPBIZSZ) VALUES ('VBS', 'VS7', "
         "1, 'I', 'SZ7')");
-    const std::vector<TakenVersion> taken = {{{"EBS", "SZ7", 1}}, {{"VBS", "VS7", 1}, true}};
+    TakenVersion base, derived;
+    base.key = {"EBS", "SZ7", 1};
+    derived.key = {"VBS", "VS7", 1};
+    derived.derived = true;
+    const std::vector<TakenVersion> taken = {base, derived};
     std::vector<std::string> steps;
     const auto trace = [&steps](const char* step) { steps.emplace_back(step); };
     RetireTakenVersions(td, taken, {"EBS", "EBN", true}, trace);
