@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basedocfixture.h"
@@ -23,6 +24,19 @@ class BaseDocStoreTest : public test::BaseDocFixture {
     BaseDocStoreTest() {
         answers = {0, 1};                // store: yes; print: no
         stock::RegisterStockServices();  // as at the program's start
+    }
+    // The header fields as typed.
+    static void typeHeader(Tbizfelfm& form,
+                           const std::vector<std::pair<const char*, std::string>>& fields) {
+        for (const auto& [name, value] : fields)
+            form.q_forgfej.FieldByName(name).SetAsString(value);
+    }
+    // A new line of the article, confirmed with its button.
+    static void addLine(Tbizfelfm& form, const std::string& article, double quantity) {
+        form.UjtetelClick(nullptr);
+        form.q_forgsor.FieldByName("ARUKOD").SetAsString(article);
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(quantity);
+        ui::runGuarded([&] { form.b_okeClick(nullptr); });
     }
     // A cash sale's store offers the change calculator.
     static void closeChangeWindow() {
@@ -121,16 +135,13 @@ TEST_F(BaseDocStoreTest, AModifiedCashInvoiceSettlesOnlyTheDifferenceAtTheDesk) 
     const std::string number = openEntry(
         "EBN", "VNAGYKER",
         [&](Tbizfelfm& form) {
-            for (const auto& [name, value] :
-                 {std::pair{"UGYFELKOD", "V000001"}, std::pair{"UGYFELNEV", "Alfa Építő Kft."},
-                  std::pair{"UGYFELADO", "23456787-2-41"}, std::pair{"UGYFELADOALANY", "I"},
-                  std::pair{"FIZMOD", "1"}})
-                form.q_forgfej.FieldByName(name).SetAsString(value);
-            form.q_forgfej.FieldByName("FIZHATIDO").SetAsString(core::TodayText());
-            form.UjtetelClick(nullptr);
-            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
-            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(4);
-            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            typeHeader(form, {{"UGYFELKOD", "V000001"},
+                              {"UGYFELNEV", "Alfa Építő Kft."},
+                              {"UGYFELADO", "23456787-2-41"},
+                              {"UGYFELADOALANY", "I"},
+                              {"FIZMOD", "1"},
+                              {"FIZHATIDO", core::TodayText()}});
+            addLine(form, "A001", 4);
             closeChangeWindow();
             store(form);
         },
@@ -198,12 +209,8 @@ TEST_F(BaseDocStoreTest, ATransferStoredThroughTheFormPostsBothSides) {
     const std::string number = openEntry(
         "MR-", "RKOZI",
         [&](Tbizfelfm& form) {
-            form.q_forgfej.FieldByName("RAKTAR").SetAsString("2");
-            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
-            form.UjtetelClick(nullptr);
-            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
-            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(3);
-            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            typeHeader(form, {{"RAKTAR", "2"}, {"SORRAKTAR", "1"}});
+            addLine(form, "A001", 3);
             store(form);
         },
         false);
@@ -233,12 +240,8 @@ TEST_F(BaseDocStoreTest, ATransferWhosePairedLinesFailStoresNeitherSide) {
     const std::string number = openEntry(
         "MR-", "RKOZI",
         [&](Tbizfelfm& form) {
-            form.q_forgfej.FieldByName("RAKTAR").SetAsString("2");
-            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
-            form.UjtetelClick(nullptr);
-            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
-            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(3);
-            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            typeHeader(form, {{"RAKTAR", "2"}, {"SORRAKTAR", "1"}});
+            addLine(form, "A001", 3);
             const Lines draft = column(stockSql);
             store(form);
             EXPECT_FALSE(form.DocumentStored);
@@ -278,14 +281,10 @@ TEST_F(BaseDocStoreTest, AnAssemblyStoredThroughTheFormPostsItsProduct) {
     const std::string number = openEntry(
         "MG-", "GYARTAS",
         [&](Tbizfelfm& form) {
-            form.q_forgfej.FieldByName("RAKTAR").SetAsString("1");
-            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
-            form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("B001");
-            form.q_forgfej.FieldByName("SCONTO").SetAsFloat(1);
-            form.UjtetelClick(nullptr);
-            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
-            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(2);
-            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            typeHeader(
+                form,
+                {{"RAKTAR", "1"}, {"SORRAKTAR", "1"}, {"SZALLEVSZ", "B001"}, {"SCONTO", "1"}});
+            addLine(form, "A001", 2);
             store(form);
         },
         false);
@@ -325,14 +324,10 @@ TEST_F(BaseDocStoreTest, ADisassemblyStoredThroughTheFormIssuesItsProduct) {
     const std::string number = openEntry(
         "MS+", "BONTAS",
         [&](Tbizfelfm& form) {
-            form.q_forgfej.FieldByName("RAKTAR").SetAsString("1");
-            form.q_forgfej.FieldByName("SORRAKTAR").SetAsString("1");
-            form.q_forgfej.FieldByName("SZALLEVSZ").SetAsString("B001");
-            form.q_forgfej.FieldByName("SCONTO").SetAsFloat(1);
-            form.UjtetelClick(nullptr);
-            form.q_forgsor.FieldByName("ARUKOD").SetAsString("A001");
-            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(2);
-            ui::runGuarded([&] { form.b_okeClick(nullptr); });
+            typeHeader(
+                form,
+                {{"RAKTAR", "1"}, {"SORRAKTAR", "1"}, {"SZALLEVSZ", "B001"}, {"SCONTO", "1"}});
+            addLine(form, "A001", 2);
             store(form);
         },
         false);

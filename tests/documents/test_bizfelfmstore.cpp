@@ -62,6 +62,26 @@ class StoreTest : public test::EntryFormFixture {
         test::whenModalShown<QWidget>([](QWidget* window) { window->close(); });
     }
     Lines rows(const std::string& sql) { return column(sql); }
+    // Online reporting in use with its folders ready, recording each file written ("file N")
+    // and each invoice left to report ("pending N").
+    static core::OnlineInvoiceServices recordedReporting(Lines& reported) {
+        core::OnlineInvoiceServices online;
+        online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) {
+            return true;
+        };
+        online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
+            status = 0;
+            return true;
+        };
+        online.WriteOnlineInvoiceXml = [&reported](core::Td&, std::string_view,
+                                                   std::string_view number, int, bool) {
+            reported.push_back("file " + std::string(number));
+        };
+        online.MarkOnlineReportPending =
+            [&reported](core::Td&, std::string_view, std::string_view number, int,
+                        std::string_view) { reported.push_back("pending " + std::string(number)); };
+        return online;
+    }
     Lines documents() {
         return rows("select TIPUS || ' ' || BIZONYLAT || ' ' || AKTIV from FORGFEJ order by 1");
     }
@@ -181,19 +201,7 @@ TEST_F(StoreTest, ABusyCounterStopsTheStoreUntilItIsFree) {
     const Lines stock = keszlet();
     // Reported online: a store that goes back records nothing as still to report.
     Lines reported;
-    core::OnlineInvoiceServices online;
-    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
-    online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
-        status = 0;
-        return true;
-    };
-    online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view, std::string_view number, int,
-                                       bool) { reported.push_back("file " + std::string(number)); };
-    online.MarkOnlineReportPending = [&](core::Td&, std::string_view, std::string_view number, int,
-                                         std::string_view) {
-        reported.push_back("pending " + std::string(number));
-    };
-    core::OnlineInvoiceServicesInstallation installed(online);
+    core::OnlineInvoiceServicesInstallation installed(recordedReporting(reported));
     setCounter("VNAGYKER", 0, "MÁS");
     answers = {0, 1};  // store: yes; the busy counter: "Megszakít"
     const std::string number = enter(
@@ -242,19 +250,7 @@ TEST_F(StoreTest, AnInvoiceWhoseAdvanceUpdateFailsIsNotStored) {
         "new.ELOLEGBESZ <> old.ELOLEGBESZ) then exception E_ADVANCE; end");
     // Reported online: the store rolled back records nothing as still to report.
     Lines reported;
-    core::OnlineInvoiceServices online;
-    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return true; };
-    online.CheckOnlineInvoiceFolders = [](core::Td&, int& status) {
-        status = 0;
-        return true;
-    };
-    online.WriteOnlineInvoiceXml = [&](core::Td&, std::string_view, std::string_view number, int,
-                                       bool) { reported.push_back("file " + std::string(number)); };
-    online.MarkOnlineReportPending = [&](core::Td&, std::string_view, std::string_view number, int,
-                                         std::string_view) {
-        reported.push_back("pending " + std::string(number));
-    };
-    core::OnlineInvoiceServicesInstallation installed(online);
+    core::OnlineInvoiceServicesInstallation installed(recordedReporting(reported));
     answers = {0, 1};
     const std::string number = enter(
         "EBN", "VNAGYKER",
