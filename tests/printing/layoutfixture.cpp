@@ -6,6 +6,7 @@
 #include "pdftext.h"
 #include "platform/db/statement.h"
 #include "platform/report/reportprinter.h"
+#include "platform/report/textlayout.h"
 #include "platform/text/numberformat.h"
 #include "printing/ui/documentlayout.h"
 #include "uitest.h"
@@ -73,6 +74,50 @@ std::string squeezed(const std::string& text) {
         out.push_back(blank ? ' ' : c);
     }
     return out;
+}
+
+report::Box inkBox(const report::TextItem& item) {
+    const std::string& text = item.text;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {item.box.left, item.box.top, 0, 0};
+    const std::size_t last = text.find_last_not_of(' ');
+    const double whole = report::textWidth(text, item.font);
+    const double before = report::textWidth(std::string_view(text).substr(0, first), item.font);
+    const double ink =
+        report::textWidth(std::string_view(text).substr(first, last - first + 1), item.font);
+    double start = item.box.left;
+    if (item.align == report::Align::Right) start = item.box.right() - whole;
+    if (item.align == report::Align::Center) start = item.box.left + (item.box.width - whole) / 2;
+    return {start + before, item.box.top, ink, report::lineHeight(item.font)};
+}
+
+std::vector<std::string> overlappingTexts(const report::PreparedReport& pages) {
+    // Lines of text stacked one under the other share no more than rounding; a neighbour's
+    // text may come up to a fraction of a character.
+    constexpr double kSlack = 0.5;
+    const auto overlap = [](double a1, double a2, double b1, double b2) {
+        return std::min(a2, b2) - std::max(a1, b1);
+    };
+    std::vector<std::string> found;
+    for (std::size_t p = 0; p < pages.pages.size(); ++p) {
+        std::vector<std::pair<const report::TextItem*, report::Box>> inks;
+        for (const report::TextItem* item : pages.pages[p].texts())
+            if (report::Box ink = inkBox(*item); ink.width > 0) inks.emplace_back(item, ink);
+        for (std::size_t i = 0; i < inks.size(); ++i)
+            for (std::size_t j = i + 1; j < inks.size(); ++j) {
+                const report::Box& a = inks[i].second;
+                const report::Box& b = inks[j].second;
+                // Fonts carry leading below the letters: a quarter of a line is not ink.
+                const double lines = 0.25 * std::min(a.height, b.height);
+                if (overlap(a.left, a.right(), b.left, b.right()) <= kSlack ||
+                    overlap(a.top, a.bottom(), b.top, b.bottom()) <= lines)
+                    continue;
+                found.push_back("page " + std::to_string(p + 1) + ": '" + inks[i].first->element +
+                                "' \"" + inks[i].first->text + "\" over '" +
+                                inks[j].first->element + "' \"" + inks[j].first->text + "\"");
+            }
+    }
+    return found;
 }
 
 }  // namespace zerib::test

@@ -41,4 +41,13 @@ std::string textOf(const report::PreparedReport& pages, const std::string& eleme
 // Runs of blanks collapsed into one, so the text pdftotext lays out can be searched.
 std::string squeezed(const std::string& text);
 
+// Where the ink of a printed line lies on the page: its text measured in its font and placed
+// by its alignment (texts are not clipped to their box, so a long value runs out of it), from
+// the first to the last visible character, one line high.
+report::Box inkBox(const report::TextItem& item);
+// Every pair of printed lines on the pages whose ink overlaps, one description a pair
+// ("page 1: 'qrdb_kshkod' \"82054000\" over 'qrdb_arunev2' \"6 részes\""); empty when
+// every text can be read.
+std::vector<std::string> overlappingTexts(const report::PreparedReport& pages);
+
 }  // namespace zerib::test

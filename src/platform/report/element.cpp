@@ -19,6 +19,19 @@ namespace {
 // Lines whose height is all but filled still count as fitting.
 constexpr double kFitTolerance = 0.01;
 
+// The font, made smaller in quarter points until the widest line of the text fits the width.
+Font fittingFont(std::string_view text, Font font, double width) {
+    const auto widest = [&text](const Font& f) {
+        double most = 0;
+        for (const std::string& line : breakLines(text, f, 1e9, false))
+            most = std::max(most, textWidth(line, f));
+        return most;
+    };
+    while (font.size > TextElement::kSmallestFitSize && widest(font) > width)
+        font.size = std::max(TextElement::kSmallestFitSize, font.size - 0.25);
+    return font;
+}
+
 }  // namespace
 
 Element::Element(Band& band, std::string name, Box box)
@@ -59,7 +72,8 @@ void TextElement::print(BandOutput& out, int flow) {
     if (box.width <= 0) return;
     std::string printed = text();
     if (onPrint) onPrint(*this, printed);
-    const Font& f = effectiveFont();
+    Font f = effectiveFont();
+    if (shrinkToFit && !wordWrap) f = fittingFont(printed, f, box.width);
     std::vector<std::string> lines = breakLines(printed, f, box.width, wordWrap);
     double step = lineHeight(f);
     std::size_t count = lines.size();
@@ -83,7 +97,9 @@ Label::Label(Band& band, std::string name, Box box, std::string caption)
     : TextElement(band, std::move(name), box), caption(std::move(caption)) {}
 
 DataField::DataField(Band& band, std::string name, Box box, std::string field)
-    : TextElement(band, std::move(name), box), field(std::move(field)) {}
+    : TextElement(band, std::move(name), box), field(std::move(field)) {
+    shrinkToFit = true;
+}
 
 std::string DataField::text() const {
     DataSource* rows = source ? source : band().rows();
@@ -93,7 +109,9 @@ std::string DataField::text() const {
 }
 
 ExpressionField::ExpressionField(Band& band, std::string name, Box box, std::string expression)
-    : TextElement(band, std::move(name), box), expression(std::move(expression)) {}
+    : TextElement(band, std::move(name), box), expression(std::move(expression)) {
+    shrinkToFit = true;
+}
 
 Expression& ExpressionField::compiled() const {
     if (!compiled_ || compiled_->text() != expression) compiled_.emplace(expression);

@@ -75,6 +75,12 @@ class TextElement : public Element {
     // A stretching text grows downwards with its lines and makes its band grow; otherwise the
     // lines that do not fit its height are left out (the first line always prints).
     bool stretch = false;
+    // A one-line text wider than its box prints in a smaller font that fits the box (down to
+    // kSmallestFitSize), so a long name or figure never runs into its neighbour's column. Data
+    // fields and expressions shrink: their values come from the data, a label's caption is
+    // sized with the layout.
+    bool shrinkToFit = false;
+    static constexpr double kSmallestFitSize = 5;
     // Receives the formatted text; may replace it and may change the element's font.
     std::function<void(TextElement& element, std::string& text)> onPrint;
 

@@ -7,6 +7,7 @@
 #include "platform/report/datasource.h"
 #include "platform/report/errors.h"
 #include "platform/report/report.h"
+#include "platform/report/textlayout.h"
 #include "platform/text/numberformat.h"
 #include "reporttest.h"
 
@@ -476,6 +477,40 @@ TEST_F(ReportRunTest, ElementsPrintInTheirBandsFontUntilTheyHaveTheirOwn) {
     EXPECT_EQ(b->font.family, "Arial Narrow");
     EXPECT_EQ(b->font.size, 10);
     (void)plain;
+}
+
+TEST_F(ReportRunTest, ShrinkingTextsFitTheirBoxInASmallerFont) {
+    struct Case {
+        const char* text;
+        double width;
+        bool shrinks;
+    };
+    const std::string name = "Akkus ütvefúró-csavarozó készlet 2 akkuval, koffer";
+    const Case cases[] = {
+        {"rövid", 170, false},               // fits: keeps its font
+        {name.c_str(), 170, true},           // a full-width article name
+        {"82054000", 30, true},              // a code in a narrow cell
+        {"WWWWWWWWWWWWWWWWWWWW", 20, true},  // cannot fit: the smallest size, still one line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Report r;
+        Band& summary = r.addBand(BandType::Summary, "summary", 60);
+        summary.font().size = 8;
+        summary.addLabel("l", {0, 0, c.width, 14}, c.text).shrinkToFit = true;
+        summary.addLabel("plain", {0, 20, c.width, 14}, c.text);
+        summary.addExpression("e", {0, 40, c.width, 14}, "'" + std::string(c.text) + "'");
+        PreparedReport pages = r.prepare();
+        ASSERT_EQ(textsOf(pages, "l"), Strings{c.text});
+        const TextItem& item = *pages.pages[0].textOf("l");
+        EXPECT_EQ(item.font.size < 8, c.shrinks);
+        EXPECT_GE(item.font.size, TextElement::kSmallestFitSize);
+        if (c.shrinks && item.font.size > TextElement::kSmallestFitSize)
+            EXPECT_LE(textWidth(c.text, item.font), c.width);
+        // A label only when asked; a value from the data always.
+        EXPECT_EQ(pages.pages[0].textOf("plain")->font.size, 8);
+        EXPECT_EQ(pages.pages[0].textOf("e")->font.size, item.font.size);
+    }
 }
 
 }  // namespace
