@@ -29,7 +29,7 @@ double printedBottom(const report::TextElement& e, std::string_view text) {
 }
 
 // An amount in words as it prints: its own decimals, the currency after them.
-std::string PrintedAmountWords(const std::string& printed, std::string_view currency) {
+std::string printedAmountWords(const std::string& printed, std::string_view currency) {
     return CurrencyWords(PrintedMagnitude(printed), PrintedDecimals(printed), currency);
 }
 
@@ -171,13 +171,13 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
     const std::string goods = text::formatFloat(kTotalMask, sumGross_);
     LabelOf(*this, "qrl_aruertek").caption = SignedAmountText(Sign, goods);
     LabelOf(*this, "qrl_aruertekdeviza").caption = currency;
-    LabelOf(*this, "qrl_aruertekbetu").caption = PrintedAmountWords(goods, currency);
+    LabelOf(*this, "qrl_aruertekbetu").caption = printedAmountWords(goods, currency);
 
     const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
     const std::string printed = text::formatFloat(kTotalMask, PrintedMagnitude(gross));
     LabelOf(*this, "qrl_brutto").caption = Sign + printed;
     LabelOf(*this, "qrl_bruttodeviza").caption = currency;
-    LabelOf(*this, "qrl_bruttobetu").caption = PrintedAmountWords(printed, currency);
+    LabelOf(*this, "qrl_bruttobetu").caption = printedAmountWords(printed, currency);
 
     const VatCode vat =
         VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
