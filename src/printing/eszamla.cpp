@@ -4,6 +4,7 @@
 #include "core/altprocwords.h"
 #include "core/amounts.h"
 #include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::printing {
 
@@ -32,7 +33,9 @@ CopyBlock AdvanceCopyBlockOf(int storedPrintCount, int previousPrintCount, int c
 }
 
 bool ShowsAdvanceTotals(bool hasColumn, std::string_view columnValue, std::string_view edition) {
-    return hasColumn ? columnValue == "I" : edition != "KRB";
+    // Nothing writes the switch, so a company that never set it keeps the edition's rule.
+    const std::string value = text::trim(columnValue);
+    return hasColumn && !value.empty() ? value == "I" : edition != "KRB";
 }
 
 double PrintedDigits(std::string_view printed) {

@@ -29,7 +29,7 @@ inline constexpr const char* kAdvanceRefundText =
     "Az ügylet meghiúsulása miatt az előleget visszafizetik, az előleg elveszti a funkcióját.";
 
 // Whether the summary rows ("Összesen", the payable) print: by the company's VANESZLAASUM
-// when CEG has the column, else for every edition but KRB.
+// when it is set, else (no column, or the column left empty) for every edition but KRB.
 bool ShowsAdvanceTotals(bool hasColumn, std::string_view columnValue, std::string_view edition);
 
 // The digits of an amount as printed with "##,###,##0", as a number (the sign dropped).

@@ -1,7 +1,10 @@
 #include "printing/eszamlav.h"
 
 #include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::printing {
 
@@ -15,6 +18,18 @@ std::string signedUnlessZero(std::string_view sign, const std::string& printed) 
 
 std::vector<std::string> RefundedAdvanceSql() {
     return {"SELECT BRUTTO FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
+}
+
+std::string RefundedAdvanceNumber(core::Td& td, std::string_view refundType,
+                                  std::string_view baseNumber, bool storno) {
+    if (!storno) return std::string(baseNumber);
+    db::Statement read(td.db1, "SELECT ALAPBIZSZ FROM FORGFEJ WHERE " + DocKeyCondition(DocKey{}));
+    read.setParam("tipus", std::string(refundType));
+    read.setParam("bizonylat", std::string(baseNumber));
+    read.open();
+    return read.fetch() && !read.value("ALAPBIZSZ").isNull()
+               ? text::trim(read.value("ALAPBIZSZ").asString())
+               : std::string(baseNumber);
 }
 
 std::string RefundSignOf(std::string_view stornoMark) {

@@ -14,6 +14,11 @@ namespace zerib::printing {
 // version in force).
 std::vector<std::string> RefundedAdvanceSql();
 
+// The number of the advance invoice a refund pays back. The refund names it in ALAPBIZSZ; the
+// storno of a refund, a copy of it, names the cancelled refund there, which names the advance.
+std::string RefundedAdvanceNumber(core::Td& td, std::string_view refundType,
+                                  std::string_view baseNumber, bool storno);
+
 // A refund pays money back: it prints its amounts with "-", its storno without sign.
 std::string RefundSignOf(std::string_view stornoMark);
 

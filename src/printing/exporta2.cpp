@@ -4,8 +4,12 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "core/dat.h"
+#include "documents/bizfelheaderrules.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "printing/dijbeker.h"
 
 namespace zerib::printing {
 
@@ -27,6 +31,21 @@ std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int
 
 std::string Exporta2OwedText(double gross, double advance, const std::string& mask) {
     return text::formatFloat(mask, std::max(0.0, gross - advance));
+}
+
+double Exporta2AdvanceRate(core::Td& td, std::string_view currency, double documentRate,
+                           const std::string& advanceType, std::string_view advanceNumbers) {
+    if (IsForintDocument(currency)) return 1;
+    for (const std::string& number : documents::AdvanceNumbers(advanceNumbers)) {
+        db::Statement read(td.db1, kExporta2AdvanceRateSql);
+        read.setParam("tipus", advanceType);
+        read.setParam("bizonylat", number);
+        read.open();
+        if (read.fetch() && !read.value("ARFOLYAM").isNull() &&
+            read.value("ARFOLYAM").asDouble() != 0)
+            return read.value("ARFOLYAM").asDouble();
+    }
+    return documentRate;
 }
 
 Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows) {

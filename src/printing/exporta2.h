@@ -6,6 +6,10 @@
 
 #include "printing/szamla.h"
 
+namespace zerib::core {
+class Td;
+}
+
 // The rules of the bilingual export and EU invoice of the DROVIK and HWRT editions (EEK, VEK,
 // EUK, VUK) that need no drawing: its statements, the amount mask, the amount owed, the VAT
 // breakdown in runs of one code, the copy marks, the titles and the notes with the serial
@@ -33,8 +37,9 @@ inline constexpr const char* kExporta2LinesSql =
     " order by ARU.KSHKOD,FORGSOR.ARUKOD";
 
 // Forint VAT sums of the lines, the end items and the advance, smallest net first. UNION ALL,
-// so a line group and an end-item group of equal figures stay two rows. The advance is split
-// at the 27 % of its code, and a document without an advance adds no row.
+// so a line group and an end-item group of equal figures stay two rows. The advance (ELOLEG,
+// in the document's currency) is taken into forints at :elolegarfolyam and split at the 27 %
+// of its code; a document without an advance adds no row.
 inline constexpr const char* kExporta2VatSumsSql =
     "SELECT CAST(SUM(MENNYISEG * NETTOAR) AS DOUBLE PRECISION) SUMNETTO,"
     " CAST(SUM(MENNYISEG * NETTOAR * AFASZORZO) AS DOUBLE PRECISION) SUMAFA,"
@@ -50,12 +55,17 @@ inline constexpr const char* kExporta2VatSumsSql =
     " FROM FORGVEG WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio"
     " GROUP BY AFAKULCS, AFASZORZO"
     " UNION ALL"
-    " SELECT CAST(-ELOLEG / 1.27 AS DOUBLE PRECISION),"
-    " CAST(-ELOLEG + ELOLEG / 1.27 AS DOUBLE PRECISION), CAST(-ELOLEG AS DOUBLE PRECISION),"
+    " SELECT CAST(-ADVANCE / 1.27 AS DOUBLE PRECISION),"
+    " CAST(-ADVANCE + ADVANCE / 1.27 AS DOUBLE PRECISION), CAST(-ADVANCE AS DOUBLE PRECISION),"
     " CAST('27' AS VARCHAR(2)), CAST(0.27 AS DOUBLE PRECISION)"
-    " FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio"
-    "  AND ELOLEG <> 0"
+    " FROM (SELECT ELOLEG * CAST(:elolegarfolyam AS DOUBLE PRECISION) ADVANCE FROM FORGFEJ"
+    "  WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio AND ELOLEG <> 0)"
     " ORDER BY 1";
+
+// The exchange rate of an advance invoice (:tipus, :bizonylat), its version in force first.
+inline constexpr const char* kExporta2AdvanceRateSql =
+    "SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat"
+    " ORDER BY CASE WHEN AKTIV = 'I' THEN 0 ELSE 1 END, VERZIO DESC";
 
 // The payment method's name (:fizmod).
 inline constexpr const char* kExporta2PaymentMethodSql =
@@ -75,6 +85,12 @@ std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int
 // The amount owed: the printed currency gross less the advance, never below 0, in the mask.
 // The credit sign goes on afterwards, as on every amount.
 std::string Exporta2OwedText(double gross, double advance, const std::string& mask);
+
+// The forint rate of the advance a document deducts (ELOLEG is in the document's currency):
+// 1 on a forint document; else the rate stored on the first advance invoice the list names
+// that has one (advanceType: the header's MOZGASKOD), the document's own rate when none has.
+double Exporta2AdvanceRate(core::Td& td, std::string_view currency, double documentRate,
+                           const std::string& advanceType, std::string_view advanceNumbers);
 
 // One row of the VAT sums.
 struct Exporta2VatRow {

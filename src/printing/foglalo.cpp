@@ -22,12 +22,13 @@ std::string DepositWords(double deposit, std::string_view currency) {
     return core::AmountToWords(0, deposit) + " " + std::string(currency);
 }
 
-std::string DepositVatText(std::string_view sign, double deposit, std::string_view code,
-                           double rate) {
+std::string DepositVatText(std::string_view sign, double deposit, std::string_view currency,
+                           std::string_view code, double rate) {
     const std::string s(sign);
-    return " alap: " + s + text::formatFloat(kVatLineMask, deposit / (1 + rate)) +
+    const std::string unit = currency.empty() ? "" : " " + std::string(currency);
+    return " alap: " + s + text::formatFloat(kVatLineMask, deposit / (1 + rate)) + unit +
            " kulcs: " + std::string(code) + " %" + " adó értéke: " + s +
-           text::formatFloat(kVatLineMask, (1 - 1 / (1 + rate)) * deposit);
+           text::formatFloat(kVatLineMask, (1 - 1 / (1 + rate)) * deposit) + unit;
 }
 
 }  // namespace zerib::printing

@@ -15,8 +15,12 @@ std::string DepositPayableText(double printedNet, double printedVat);
 
 // The deposit's words: followed by " forint" for a forint deposit, by its currency otherwise.
 std::string DepositWords(double deposit, std::string_view currency);
-// The deposit's VAT line at the rate (a fraction), base and VAT with the sign of the document.
-std::string DepositVatText(std::string_view sign, double deposit, std::string_view code,
-                           double rate);
+// The currency of the deposit's goods total: its lines are valued from forint prices.
+inline constexpr const char* kDepositGoodsCurrency = "HUF";
+
+// The deposit's VAT line at the rate (a fraction), base and VAT with the sign of the document
+// and the deposit's currency.
+std::string DepositVatText(std::string_view sign, double deposit, std::string_view currency,
+                           std::string_view code, double rate);
 
 }  // namespace zerib::printing

@@ -80,13 +80,12 @@ void appendRow(MatrixText& text, const Note& n, const MatrixRow& r, const std::s
         RoundedPrice(h, input * (100 - lineDiscount) / 100 * (100 - secondDiscount) / 100));
     totals.add(v, quantity);
 
-    std::string first = RightAligned(std::to_string(text.RowNumber), 3) + " " + r.text("ARUKOD") +
-                        " " + MatrixCode("CONDBE") + LeftAligned(barcode, 13) + " " +
-                        LeftAligned(FirstChars(r.text("ARUNEV"), 50), 50) + " " +
-                        MatrixCode("CONDKI") + r.text("AFAKULCS") + "% " +
-                        RightAligned(Masked("######", quantity), 6) + " " + MatrixCode("CONDBE") +
-                        LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + MatrixCode("CONDKI") +
-                        " ";
+    std::string first =
+        RightAligned(std::to_string(text.RowNumber), 3) + " " + r.text("ARUKOD") + " " +
+        MatrixCode("CONDBE") + LeftAligned(barcode, 13) + " " +
+        LeftAligned(FirstChars(r.text("ARUNEV"), 50), 50) + " " + MatrixCode("CONDKI") +
+        r.text("AFAKULCS") + "% " + QuantityCell(quantity, 6) + " " + MatrixCode("CONDBE") +
+        LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + MatrixCode("CONDKI") + " ";
     if (n.prices) {
         if (!n.discount) first += MatrixCode("KIEMELTBE");
         first += amount(n, "#,###,###", "##,##0.##", v.listPrice, 9) + " " +
@@ -116,7 +115,7 @@ void appendClosing(const Note& n, const MatrixNoteTotals& t, const std::vector<s
     if (n.group == kQuantityTotalChain)
         out.push_back(Repeated(" ", 11) + MatrixCode("CONDBE") +
                       RightAligned("Összes mennyiség:", 65) + MatrixCode("CONDKI") +
-                      Repeated(" ", 4) + RightAligned(Masked("######", t.quantity), 6));
+                      Repeated(" ", 4) + QuantityCell(t.quantity, 6));
     if (n.prices) {
         out.emplace_back();
         const char* mask = n.forint ? "##,###,###" : "##,###,###.##";

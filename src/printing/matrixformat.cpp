@@ -32,6 +32,17 @@ std::string Masked(std::string_view mask, double value) {
     return text::formatFloat(mask, value);
 }
 
+std::string QuantityCell(double quantity, int width) {
+    if (Masked("#." + std::string(MatrixQuantityDecimals, '#'), quantity).empty())
+        return Repeated(" ", width);
+    std::string text;
+    for (int decimals = MatrixQuantityDecimals; decimals >= 0; --decimals) {
+        text = Masked(decimals > 0 ? "0." + std::string(decimals, '#') : "0", quantity);
+        if (charCount(text) <= width) break;
+    }
+    return RightAligned(text, width);
+}
+
 std::string Repeated(std::string_view text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) out += text;

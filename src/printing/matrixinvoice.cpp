@@ -123,7 +123,7 @@ void appendRow(MatrixText& text, const MatrixInvoiceData& d, const MatrixLine& l
     text.ScreenLines.push_back(
         RightAligned(std::to_string(text.RowNumber), 3) + " " + r.text("ARUKOD") + " " +
         LeftAligned(line.barcode, 13) + " " + LeftAligned(FirstChars(r.text("ARUNEV"), 40), 40) +
-        " " + bold + RightAligned(Masked("#####", quantity), 5) + " " + plain +
+        " " + bold + QuantityCell(quantity, 5) + " " + plain +
         LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + " " +
         RightAligned(Masked("###,###", listPrice), 6) + " " +
         RightAligned(discountText(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +

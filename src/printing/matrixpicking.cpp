@@ -94,12 +94,11 @@ void appendRow(MatrixText& text, const List& l, const MatrixRow& r, const std::s
         NoteValuesOf(quantity, r.number("INPUTAR"), RoundedPrice(l.header, r.number("NETTOAR")));
     totals.add(v, quantity);
 
-    std::string first = RightAligned(std::to_string(text.RowNumber), 3) + " " +
-                        LeftAligned(r.text("ARUKOD"), 6) + " " + cond + LeftAligned(barcode, 13) +
-                        " " + LeftAligned(r.text("ARUNEV"), 50) + " " + condOff +
-                        r.text("AFAKULCS") + " " + condOff + bold +
-                        RightAligned(Masked("#####", quantity), 5) + " " + plain + cond +
-                        LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + condOff + " ";
+    std::string first =
+        RightAligned(std::to_string(text.RowNumber), 3) + " " + LeftAligned(r.text("ARUKOD"), 6) +
+        " " + cond + LeftAligned(barcode, 13) + " " + LeftAligned(r.text("ARUNEV"), 50) + " " +
+        condOff + r.text("AFAKULCS") + " " + condOff + bold + QuantityCell(quantity, 5) + " " +
+        plain + cond + LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + condOff + " ";
     if (l.prices && l.discount)
         first += RightAligned(Masked("#,###,###", v.listPrice), 9) + " " +
                  RightAligned(Masked("#,###,###", v.listValue), 9) + " " +

@@ -86,8 +86,7 @@ void appendRow(MatrixText& text, const MatrixLine& line, Totals& t) {
     text.ScreenLines.push_back(
         " " + RightAligned(std::to_string(text.RowNumber), 3) + " " + r.text("ARUKOD") + " " +
         LeftAligned(r.text("EAN"), 13) + " " + LeftAligned(r.text("KSHKOD"), 8) + " " +
-        LeftAligned(FirstChars(r.text("ARUNEV"), 40), 40) + " " +
-        RightAligned(Masked("######", quantity), 6) + " " +
+        LeftAligned(FirstChars(r.text("ARUNEV"), 40), 40) + " " + QuantityCell(quantity, 6) + " " +
         LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + " " +
         RightAligned(Masked("######", netPrice), 6) + " " +
         RightAligned(Masked("#########", netValue), 9) + " " + r.text("AFAKULCS") + "% " +

@@ -242,7 +242,8 @@ TEST_F(RequestLayouts, DepositVatLineAndStornoSign) {
     EXPECT_EQ(textOf(pages, "qrl_cim"), "FOGLALÓ / Számla");
     EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Foglalóként fizetendő:");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "12 700");
-    EXPECT_EQ(textOf(pages, "qrl_afaszoveg"), " alap: 10 000 kulcs: 27 % adó értéke: 2 700");
+    EXPECT_EQ(textOf(pages, "qrl_afaszoveg"),
+              " alap: 10 000 HUF kulcs: 27 % adó értéke: 2 700 HUF");
     EXPECT_EQ(textOf(pages, "qrl_storno"), "");
     EXPECT_EQ(textsOf(pages, "QRMemo1"), (Strings{"A foglaló a szerződés biztosítéka."}));
 
@@ -252,7 +253,33 @@ TEST_F(RequestLayouts, DepositVatLineAndStornoSign) {
     EXPECT_EQ(textOf(storno, "qrdb_alapbizsz"), "G000011");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "-12 700");
     EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
-    EXPECT_EQ(textOf(storno, "qrl_afaszoveg"), " alap: -10 000 kulcs: 27 % adó értéke: -2 700");
+    EXPECT_EQ(textOf(storno, "qrl_afaszoveg"),
+              " alap: -10 000 HUF kulcs: 27 % adó értéke: -2 700 HUF");
+    // The goods it takes back carry the deposit's sign, line by line and in every total.
+    EXPECT_EQ(textOf(storno, "qrl_qty"), "-1");
+    EXPECT_EQ(textOf(storno, "qrl_nettoarcell"), "10 000");
+    EXPECT_EQ(textOf(storno, "qrl_nettoert"), "-10 000");
+    EXPECT_EQ(textOf(storno, "qrl_afaert"), "-2 700");
+    EXPECT_EQ(textOf(storno, "qrl_bruttoert"), "-12 700");
+    EXPECT_EQ(textOf(storno, "qrl_sumnetto"), "-10 000");
+    EXPECT_EQ(textOf(storno, "qrl_sumafa"), "-2 700");
+    EXPECT_EQ(textOf(storno, "qrl_sumbrutto"), "-12 700");
+    EXPECT_EQ(textOf(storno, "qrl_aruertek"), "-12 700");
+    EXPECT_EQ(textOf(storno, "qrl_aruertekbetu"), core::AmountToWords(0, 12700) + " forint");
+}
+
+// A deposit in euro on goods valued in forints: each figure names its own currency.
+TEST_F(RequestLayouts, EuroDepositNamesTheCurrencyOfEachFigure) {
+    deposit({.type = "EBG", .number = "G000013"},
+            {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400.0}, {"BRUTTO", 127.0}});
+    const report::PreparedReport pages = layout<Tqrfoglalo>("EBG", "G000013").prepare();
+    EXPECT_EQ(textOf(pages, "qrl_aruertek"), "12 700");
+    EXPECT_EQ(textOf(pages, "qrl_aruertekdeviza"), "HUF");
+    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), "tizenkettőezer-hétszáz forint");
+    EXPECT_EQ(textOf(pages, "qrl_brutto"), "127");
+    EXPECT_EQ(textOf(pages, "qrl_bruttodeviza"), "EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "egyszázhuszonhét EUR");
+    EXPECT_EQ(textOf(pages, "qrl_afaszoveg"), " alap: 100 EUR kulcs: 27 % adó értéke: 27 EUR");
 }
 
 TEST_F(RequestLayouts, AMissingClosingTextIsToldOnceAndTheDepositPrints) {
@@ -281,9 +308,9 @@ TEST_F(RequestLayouts, APreviewCountsNothingAPrintCountsEveryVersion) {
 
     const std::string printed = squeezed(printToPdf(l, "deposit"));
     EXPECT_EQ(printCounts("EBG", "G000031"), (std::vector<int>{2, 2}));
-    for (const char* text :
-         {"FOGLALÓ / Számla", "Foglalóként fizetendő: 10 000 HUF",
-          "alap: 7 874 kulcs: 27 % adó értéke: 2 126", "A foglaló a szerződés biztosítéka."})
+    for (const char* text : {"FOGLALÓ / Számla", "Foglalóként fizetendő: 10 000 HUF",
+                             "alap: 7 874 HUF kulcs: 27 % adó értéke: 2 126 HUF",
+                             "A foglaló a szerződés biztosítéka."})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
 }
 

@@ -76,10 +76,16 @@ TEST(DijbekerRules, FaxOrSwiftAndTheAccountShown) {
     EXPECT_EQ(RequestBankAccountText("HUF", "HU04 1100", "11007702"), "11007702");
 }
 
+// Base and VAT in the deposit's currency; an old deposit without one names none.
 TEST(DijbekerRules, DepositVatLine) {
-    EXPECT_EQ(DepositVatText("", 12700, "27", 0.27), " alap: 10 000 kulcs: 27 % adó értéke: 2 700");
-    EXPECT_EQ(DepositVatText("-", 12700, "27", 0.27),
-              " alap: -10 000 kulcs: 27 % adó értéke: -2 700");
+    EXPECT_EQ(DepositVatText("", 12700, "HUF", "27", 0.27),
+              " alap: 10 000 HUF kulcs: 27 % adó értéke: 2 700 HUF");
+    EXPECT_EQ(DepositVatText("-", 12700, "HUF", "27", 0.27),
+              " alap: -10 000 HUF kulcs: 27 % adó értéke: -2 700 HUF");
+    EXPECT_EQ(DepositVatText("", 127, "EUR", "27", 0.27),
+              " alap: 100 EUR kulcs: 27 % adó értéke: 27 EUR");
+    EXPECT_EQ(DepositVatText("", 12700, "", "27", 0.27),
+              " alap: 10 000 kulcs: 27 % adó értéke: 2 700");
 }
 
 }  // namespace

@@ -59,20 +59,28 @@ TEST(EszamlaRules, CopyMarkFromTheSecondEarlierPrint) {
     }
 }
 
+// A column left empty (as every company has it: nothing writes it) counts as no column.
 TEST(EszamlaRules, SummaryRowsByColumnOrEdition) {
-    EXPECT_TRUE(ShowsAdvanceTotals(true, "I", "KRB"));
-    EXPECT_FALSE(ShowsAdvanceTotals(true, "N", ""));
-    EXPECT_FALSE(ShowsAdvanceTotals(true, "", ""));
-    EXPECT_FALSE(ShowsAdvanceTotals(false, "", "KRB"));
-    EXPECT_TRUE(ShowsAdvanceTotals(false, "", "VINTOK"));
+    struct Case {
+        bool hasColumn;
+        const char* value;
+        const char* edition;
+        bool shown;
+    };
+    const Case cases[] = {
+        {true, "I", "KRB", true},   {true, "N", "", false},       {true, "", "", true},
+        {true, " ", "KRB", false},  {false, "", "KRB", false},    {false, "", "VINTOK", true},
+        {true, "", "VINTOK", true}, {true, "N", "VINTOK", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowsAdvanceTotals(c.hasColumn, c.value, c.edition), c.shown)
+            << c.hasColumn << " '" << c.value << "' " << c.edition;
 }
 
 class EszamlaLayout : public test::SzamlaFixture {
   protected:
-    EszamlaLayout() {
-        td.PrintCopies = true;
-        setCompany({{"VANESZLAASUM", "I"}});
-    }
+    // The demo company's row as it is: VANESZLAASUM and KOD left empty.
+    EszamlaLayout() { td.PrintCopies = true; }
     // An advance invoice of one line of 10 000 at 27 %.
     void advance(const test::DocHeader& header, Columns columns = {}) {
         columns.try_emplace("AFAS", "I");
@@ -141,6 +149,17 @@ TEST_F(EszamlaLayout, TextsByVatMode) {
 
 TEST_F(EszamlaLayout, SummaryRowsFollowTheCompanySwitch) {
     advance({.type = "EBE", .number = "E000001"});
+    const report::PreparedReport demo = layout("E000001").prepare();
+    EXPECT_EQ(textOf(demo, "qrl_sumnetto"), "10 000");
+    EXPECT_EQ(textOf(demo, "qrl_sumafa"), "2 700");
+    EXPECT_EQ(textOf(demo, "qrl_fizetendo"), "12 700");
+    EXPECT_EQ(textOf(demo, "qrl_szambetu"), "tizenkettőezer-hétszáz forint");
+    EXPECT_EQ(textOf(demo, "qrl_eloleg"), "12 700");
+    EXPECT_EQ(textOf(demo, "qrl_elolegbetu"), "tizenkettőezer-hétszáz forint");
+    EXPECT_EQ(textOf(demo, "qrl_afaszoveg"), " alap: 10 000 kulcs:  27%  adó értéke: 2 700");
+
+    setCompany({{"VANESZLAASUM", "N"}});
+    EXPECT_EQ(textOf(layout("E000001").prepare(), "qrl_fizetendo"), "");
     setCompany({{"KOD", "KRB"}, {"VANESZLAASUM", db::Value()}});
     const report::PreparedReport hidden = layout("E000001").prepare();
     EXPECT_EQ(textOf(hidden, "qrl_fizetendo"), "");

@@ -87,15 +87,21 @@ TEST_F(AdvanceLayouts, EuroLinesRoundedAtTheInputDecimals) {
     EXPECT_EQ(textOf(pages, "qrl_inputarcell"), "");
 }
 
+// The storno copies the cancelled advance's header and lines as they are.
 TEST_F(AdvanceLayouts, StornoAdvancePrintsEveryAmountNegative) {
-    euroAdvance({.type = "EBE", .number = "E000011", .stornoMark = "S", .baseNumber = "E000010"},
-                {{"BRUTTO", -44.46}});
+    euroAdvance({.type = "EBE", .number = "E000011", .stornoMark = "S", .baseNumber = "E000010"});
     const report::PreparedReport pages = layout<Tqreszamlad>("EBE", "E000011").prepare();
     EXPECT_EQ(textOf(pages, "qrl_storno"), "STORNÓ");
     EXPECT_EQ(textOf(pages, "qrl_eredetibiz"), "Eredeti számlaszám:");
     EXPECT_EQ(textOf(pages, "qrdb_alapbizsz"), "E000010");
     EXPECT_TRUE(contains(textsOf(pages, "QRMemo1"), kAdvanceRefundText));
     EXPECT_EQ(textOf(pages, "qrl_qty"), "-3");
+    EXPECT_EQ(textOf(pages, "qrl_nettoarcell"), "12.35");
+    EXPECT_EQ(textOf(pages, "qrl_nettoert"), "-37.05");
+    EXPECT_EQ(textOf(pages, "qrl_afaert"), "-7.41");
+    EXPECT_EQ(textOf(pages, "qrl_bruttoert"), "-44.46");
+    EXPECT_EQ(textOf(pages, "qrl_sumnetto"), "-37.05");
+    EXPECT_EQ(textOf(pages, "qrl_sumafa"), "-7.41");
     EXPECT_EQ(textOf(pages, "qrl_sumbrutto"), "-44.46");
     EXPECT_EQ(textOf(pages, "qrl_aruertek"), "-44.46");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-44.46");
@@ -163,10 +169,10 @@ TEST_F(AdvanceLayouts, APreviewCountsNothingAPrintCountsTheVersionInForce) {
     EXPECT_EQ(printed.find("NYOMTATÁSI KÉPE"), std::string::npos);
 }
 
+// The storno copies the refund's header and names the cancelled refund as its base.
 TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     forintRefund({.type = "VBE", .number = "V000001", .baseNumber = "E000001"});
-    forintRefund({.type = "VBE", .number = "V000002", .stornoMark = "S", .baseNumber = "E000001"},
-                 {{"BRUTTO", -12700.0}});
+    forintRefund({.type = "VBE", .number = "V000002", .stornoMark = "S", .baseNumber = "V000001"});
     invoice({.type = "EBE", .number = "E000001"}, {}, {{"BRUTTO", 12700.0}});
     const report::PreparedReport refund = layout<Tqreszamlav>("VBE", "V000001").prepare();
     EXPECT_EQ(textOf(refund, "qrl_cim"), "Előleg visszafizetése");
@@ -181,7 +187,9 @@ TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     const report::PreparedReport storno = layout<Tqreszamlav>("VBE", "V000002").prepare();
     EXPECT_EQ(textOf(storno, "qrl_storno"), "STORNÓ");
     EXPECT_EQ(textOf(storno, "qrl_eredetibiz"), "Eredeti számlaszám:");
-    EXPECT_EQ(textOf(storno, "qrdb_alapbizsz"), "E000001");
+    EXPECT_EQ(textOf(storno, "qrdb_alapbizsz"), "V000001");
+    EXPECT_EQ(textOf(storno, "qrl_eloleg"),
+              "Előlegként befizetve a E000001 sz. előlegszámlán: 12 700");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "12 700");
     EXPECT_EQ(textOf(storno, "qrl_afaszoveg"), " alap=  10 000 kulcs=  27%  adó értéke=  2 700");
 }
@@ -212,7 +220,7 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
     EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), core::AmountToWords(2, 14.82) + " EUR");
     EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Visszafizetendő előleg:");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-14.82");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), core::AmountToWords(0, 14.82) + " EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "tizennégy egész nyolcvankettőszázad EUR");
     EXPECT_NE(textOf(pages, "qrl_afaszoveg").find("alap: -11.669 EUR (-4 667.717 HUF)"),
               std::string::npos);
 
@@ -224,6 +232,50 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
     EXPECT_NE(textOf(storno, "qrl_afaszoveg").find("alap: 11.669 EUR (4 667.717 HUF)"),
               std::string::npos);
     EXPECT_TRUE(contains(textsOf(storno, "QRMemo1"), kAdvanceRefundText));
+}
+
+// The words state the amount the figures print, to the last of its decimals.
+TEST_F(AdvanceLayouts, CurrencyRefundWordsStateThePrintedAmount) {
+    invoice({.type = "VBE", .number = "V000012"},
+            {{.quantity = 1, .inputPrice = 317.4667, .vatRate = 0.2}},
+            {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400.0}, {"BRUTTO", 380.96}});
+    const report::PreparedReport pages = layout<Tqreszamladv>("VBE", "V000012").prepare();
+    EXPECT_EQ(textOf(pages, "qrl_brutto"), "-380.96");
+    EXPECT_EQ(textOf(pages, "qrl_bruttodeviza"), "EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "háromszáznyolcvan egész kilencvenhatszázad EUR");
+}
+
+// Figures of hundreds of millions make the VAT line in the currency and in forints take two
+// lines: the end texts and the closing comment print below it, one after the other.
+TEST_F(AdvanceLayouts, CurrencyVatLineWrapsAboveTheTexts) {
+    const Columns large{{"BRUTTO", 987654321.98},
+                        {"ARFOLYAM", 412.345},
+                        {"VEGKOMMENT", "Záró megjegyzés a számla végén."}};
+    euroAdvance({.type = "EBE", .number = "E000015"}, large);
+    invoice({.type = "VBE", .number = "V000015"},
+            {{.quantity = 1, .inputPrice = 12.35, .vatRate = 0.27}},
+            {{"DEVIZANEM", "EUR"},
+             {"ARFOLYAM", 412.345},
+             {"BRUTTO", 987654321.98},
+             {"VEGKOMMENT", "Záró megjegyzés a számla végén."}});
+    auto check = [](const report::PreparedReport& pages) {
+        ASSERT_EQ(pages.pages.size(), 1u);
+        const report::PreparedPage& page = pages.pages.front();
+        const auto vat = page.textsOf("qrl_afaszoveg");
+        const auto memo = page.textsOf("QRMemo1");
+        const auto closing = page.textsOf("qrdb_vegkomment");
+        ASSERT_GE(vat.size(), 2u);
+        ASSERT_FALSE(memo.empty());
+        ASSERT_EQ(closing.size(), 1u);
+        EXPECT_GE(memo.front()->box.top, vat.back()->box.bottom());
+        EXPECT_GE(closing.front()->box.top, memo.back()->box.bottom());
+    };
+    Tqreszamlad& advance = layout<Tqreszamlad>("EBE", "E000015");
+    advance.IsPreview = true;
+    check(advance.prepare());
+    Tqreszamladv& refund = layout<Tqreszamladv>("VBE", "V000015");
+    refund.IsPreview = true;
+    check(refund.prepare());
 }
 
 class AdvanceDispatch : public test::SzamlaFixture {

@@ -64,6 +64,16 @@ class Exporta2Layout : public test::SzamlaFixture {
         l.IsPreview = false;
         return l;
     }
+    // An advance invoice in euro at its own rate, as the export invoice deducting it names it
+    // (MOZGASKOD and ELOLEGEK).
+    void euroAdvance(const std::string& number, double rate) {
+        invoice({.type = "EBE", .number = number},
+                {{.article = "A001", .quantity = 1, .netPrice = 10 * rate}},
+                {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", rate}, {"AFAS", "I"}});
+    }
+    static Columns deducting(const std::string& number, double advance) {
+        return {{"MOZGASKOD", "EBE"}, {"ELOLEGEK", number + ","}, {"ELOLEG", advance}};
+    }
     // One line of 10 euros net, 12.70 gross.
     static std::vector<test::DocLine> oneLine() {
         return {{.article = "A001", .quantity = 1, .netPrice = 4000}};
@@ -157,13 +167,15 @@ TEST_F(Exporta2Layout, ForintDocumentPrintsForintsWithNetDecimals) {
     EXPECT_EQ(textOf(pages, "qre_netto"), "8 000.0");
 }
 
-// The advance row splits 12 700 at 27 %; lines of 5 % and 27 % and an end item as large as
-// the 27 % lines follow it by net, so code 27 comes back after code 5 as a run of its own.
+// The advance row splits 31.75 euros at the advance's 400 (12 700 forints) at 27 %; lines of
+// 5 % and 27 % and an end item as large as the 27 % lines follow it by net, so code 27 comes
+// back after code 5 as a run of its own.
 TEST_F(Exporta2Layout, BreakdownRunsWithTheAdvanceSplitAtItsRate) {
+    euroAdvance("E000101", 400);
     exportDoc({.type = "EEK", .number = "E000001"},
               {{.article = "K001", .quantity = 1, .netPrice = 1000},
                {.article = "A001", .quantity = 1, .netPrice = 5000}},
-              {{"ELOLEGEK", "A000001"}, {"ELOLEG", 12700.0}});
+              deducting("E000101", 31.75));
     setLineVat("E000001", 10, "5", 0.05);
     exec(
         "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, AFAKULCS, "
@@ -174,19 +186,54 @@ TEST_F(Exporta2Layout, BreakdownRunsWithTheAdvanceSplitAtItsRate) {
     EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-2 700", "50", "2 700"}));
 }
 
-// Lines of 5 %, so the advance's 27 % run stands apart: every version's rows counted would
-// give 3 000 and an advance of -2 000.
+// Lines of 5 %, so the advance's 27 % run (5 euros at 254, 1 270 forints) stands apart: every
+// version's rows counted would give 3 000 and an advance of -2 000.
 TEST_F(Exporta2Layout, BreakdownOfThePrintedVersionOnly) {
+    euroAdvance("E000101", 254);
     for (int version = 1; version <= 2; ++version)
         exportDoc({.type = "EEK", .number = "E000001", .version = version},
                   {{.article = "K001", .quantity = static_cast<double>(version), .netPrice = 1000}},
-                  {{"ELOLEGEK", "A000001"}, {"ELOLEG", 1270.0}});
+                  deducting("E000101", 5));
     setLineVat("E000001", 10, "5", 0.05);
     const report::PreparedReport pages = layout("EEK", "E000001", 2).prepare();
     EXPECT_EQ(textsOf(pages, "qre_mennyiseg"), (Strings{"2"}));
     EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-1 000", "2 000"}));
     EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %", "5 %"}));
     EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-270", "100"}));
+}
+
+// 84 000 forints net at 27 % less an advance: a currency document's advance is in its
+// currency and goes into forints at the rate of the advance invoice (380, the invoice's own
+// being 400), else at the invoice's; a forint document's advance is in forints.
+TEST_F(Exporta2Layout, AdvanceTakenIntoForintsAtItsOwnRate) {
+    euroAdvance("E000101", 380);
+    struct Case {
+        const char* currency;
+        double rate;
+        const char* advanceNumber;
+        double advance;
+        const char* base;
+        const char* tax;
+    };
+    const Case cases[] = {
+        {"EUR", 400, "E000101", 63.5, "65 000", "17 550"},
+        {"EUR", 400, "E000199", 63.5, "64 000", "17 280"},
+        {"HUF", 1, "E000101", 25400, "64 000", "17 280"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string number = "E00000" + std::to_string(++n);
+        SCOPED_TRACE(number);
+        Columns columns = deducting(c.advanceNumber, c.advance);
+        columns.emplace("DEVIZANEM", c.currency);
+        columns.emplace("ARFOLYAM", c.rate);
+        exportDoc({.type = "EEK", .number = number},
+                  {{.article = "A001", .quantity = 1, .netPrice = 84000}}, columns);
+        const report::PreparedReport pages = layout("EEK", number).prepare();
+        EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{c.base}));
+        EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %"}));
+        EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{c.tax}));
+    }
 }
 
 TEST_F(Exporta2Layout, CopyMarksOnlyWithCopyMarking) {

@@ -210,5 +210,39 @@ TEST(MatrixColumnTemplates, WidthsCountCharacters) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+TEST(MatrixColumnTemplates, QuantityKeepsItsDecimalsWithinItsColumn) {
+    text::setNumberFormat({'.', ' '});
+    struct Case {
+        double quantity;
+        int width;
+        const char* cell;
+    };
+    const Case cases[] = {
+        // Whole quantities print as the whole-number columns always printed them.
+        {1, 5, "    1"},
+        {-2, 5, "   -2"},
+        {0, 5, "     "},
+        {99999, 5, "99999"},
+        {-99999, 6, "-99999"},
+        {123456, 5, "123456"},  // the whole part is never cut
+        // Decimals as the quantity has them, up to three.
+        {1.5, 5, "  1.5"},
+        {-1.5, 5, " -1.5"},
+        {0.25, 5, " 0.25"},
+        {12.345, 6, "12.345"},
+        {-12.345, 7, "-12.345"},
+        {1.0004, 5, "    1"},
+        {2.0006, 6, " 2.001"},
+        {0.0004, 5, "     "},
+        // Decimals that do not fit are rounded away, the column keeps its width.
+        {12.345, 5, "12.35"},
+        {-12.345, 5, "-12.3"},
+        {1234.5, 5, " 1235"},
+        {9999.75, 6, "9999.8"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuantityCell(c.quantity, c.width), c.cell) << c.quantity << " in " << c.width;
+}
+
 }  // namespace
 }  // namespace zerib::printing

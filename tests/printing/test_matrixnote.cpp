@@ -202,6 +202,36 @@ TEST_F(MatrixNoteText, EuroNoteShowsTheRateAndCents) {
     EXPECT_TRUE(lineWith(text, "Összes mennyiség:").ends_with("    14"));
 }
 
+TEST_F(MatrixNoteText, FractionalQuantityPrintsWithItsDecimalsOnNoteAndPickingList) {
+    exec("UPDATE UGYFEL SET CSOPORT = 'AUCHAN' WHERE KOD = 'V000003'");
+    // 1.5 L at 2 990 is worth 4 485: the printed quantity must give the printed value.
+    const std::vector<test::DocLine> lines{
+        {.article = "B002",
+         .quantity = 1.5,
+         .netPrice = 2990,
+         .inputPrice = 2990,
+         .name = "Falfesték fehér"},
+        {.article = "B001", .quantity = 2, .netPrice = 750, .inputPrice = 750, .name = "Ragasztó"}};
+    note({.type = "EBS", .number = "S000901"}, lines, "V000003");
+    note({.type = "EBF", .number = "F000904"}, lines);
+
+    const MatrixText deliveryText = deliveryNote("EBS", "S000901");
+    const std::string noteRow = lineWith(deliveryText, "Falfesték");
+    EXPECT_NE(noteRow.find("27%    1.5 " + MatrixCode("CONDBE") + "L  "), std::string::npos)
+        << noteRow;
+    EXPECT_NE(noteRow.find("    2 990       4 485 "), std::string::npos) << noteRow;
+    EXPECT_NE(lineWith(deliveryText, "Ragasztó").find("27%      2 "), std::string::npos);
+    EXPECT_TRUE(lineWith(deliveryText, "Összes mennyiség:").ends_with("    3.5"));
+    EXPECT_TRUE(lineWith(deliveryText, "Nettó áruérték összesen").ends_with("5 985"));
+
+    const MatrixText picking = pickingList({key("EBF", "F000904")});
+    const std::string pickingRow = lineWith(picking, "Falfesték");
+    EXPECT_NE(pickingRow.find(MatrixCode("KIEMELTBE") + "  1.5 " + MatrixCode("KIEMELTKI")),
+              std::string::npos)
+        << pickingRow;
+    EXPECT_NE(pickingRow.find("    2 990     4 485"), std::string::npos) << pickingRow;
+}
+
 TEST_F(MatrixNoteText, PriceQuestionDecidesForACustomerWithoutPrices) {
     exec("UPDATE UGYFEL SET NEMARAS = 'I' WHERE KOD = 'V000001'");
     note({.type = "EBF", .number = "F000901"},

@@ -1,7 +1,10 @@
 #include "printing/ui/qr_eszamladlines.h"
 
+#include <algorithm>
+
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "platform/report/textlayout.h"
 #include "platform/text/floatformat.h"
 #include "printing/ui/layoutparts.h"
 
@@ -14,6 +17,21 @@ constexpr double kCode = 22, kName = 92, kQty = 240, kUnit = 300, kStore = 330;
 constexpr double kA = 362, kB = 434, kC = 506, kD = 578, kE = 650;
 constexpr double kW = 70;
 constexpr const char* kTotalMask = "##,###,##0.###";
+constexpr double kTextGap = 2;
+
+// Where the lines of a text element printing that text end: a stretching text grows below
+// its box.
+double printedBottom(const report::TextElement& e, std::string_view text) {
+    const report::Font& font = e.effectiveFont();
+    const std::size_t lines = report::breakLines(text, font, e.box.width, e.wordWrap).size();
+    return e.box.top +
+           std::max(e.box.height, static_cast<double>(lines) * report::lineHeight(font));
+}
+
+// An amount in words as it prints: its own decimals, the currency after them.
+std::string printedAmountWords(const std::string& printed, std::string_view currency) {
+    return CurrencyWords(PrintedMagnitude(printed), PrintedDecimals(printed), currency);
+}
 
 }  // namespace
 
@@ -99,11 +117,14 @@ void CurrencyAdvanceLayout::buildSummaryBands() {
     s.addLabel("qrl_afabontcim", {0, 56, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
     auto& vat = s.addLabel("qrl_afaszoveg", {170, 56, kPageWidth - 170, 16}, "");
     vat.stretch = vat.wordWrap = true;
+    vat.onPrint = [this](report::TextElement& line, std::string& text) {
+        placeTextsBelow(line, text);
+    };
     QRMemo1 = &s.addMemo("QRMemo1", {0, 74, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;
-    auto& closing =
-        addFieldOf(s, "qrdb_vegkomment", {0, 92, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
-    closing.stretch = closing.wordWrap = true;
+    qrdb_vegkomment =
+        &addFieldOf(s, "qrdb_vegkomment", {0, 92, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
+    qrdb_vegkomment->stretch = qrdb_vegkomment->wordWrap = true;
 
     report::Band& credit = s.addChild("ChildBand3", 18);
     credit.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =
@@ -129,9 +150,7 @@ void CurrencyAdvanceLayout::DetailBand1BeforePrint() {
     sumVat_ += v.vat;
     sumGross_ += v.gross;
     auto money = [this](double x) { return text::formatFloat(mask_, x); };
-    auto value = [&](double x) {
-        return lines_.signedLineValues ? SignedAmountText(Sign, money(x)) : money(x);
-    };
+    auto value = [&](double x) { return SignedAmountText(Sign, money(x)); };
     LabelOf(*this, "qrl_qty").caption = SignedAmountText(
         Sign, text::formatFloat("#,###,###.##", RowNumber(q_forgsor, "MENNYISEG")));
     LabelOf(*this, "qrl_inputarcell").caption = money(v.inputPrice);
@@ -150,26 +169,31 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
 
     const std::string currency = headerText("DEVIZANEM");
     const std::string goods = text::formatFloat(kTotalMask, sumGross_);
-    const int goodsDecimals =
-        lines_.goodsWordsDecimals < 0 ? PrintedDecimals(goods) : lines_.goodsWordsDecimals;
     LabelOf(*this, "qrl_aruertek").caption = SignedAmountText(Sign, goods);
     LabelOf(*this, "qrl_aruertekdeviza").caption = currency;
-    LabelOf(*this, "qrl_aruertekbetu").caption =
-        CurrencyWords(core::ParseNumber(goods), goodsDecimals, currency);
+    LabelOf(*this, "qrl_aruertekbetu").caption = printedAmountWords(goods, currency);
 
     const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
-    const double advance = PrintedMagnitude(gross);
-    const std::string printed = text::formatFloat(kTotalMask, advance);
+    const std::string printed = text::formatFloat(kTotalMask, PrintedMagnitude(gross));
     LabelOf(*this, "qrl_brutto").caption = Sign + printed;
     LabelOf(*this, "qrl_bruttodeviza").caption = currency;
-    LabelOf(*this, "qrl_bruttobetu").caption =
-        CurrencyWords(advance, lines_.grossWordsDecimals, currency);
+    LabelOf(*this, "qrl_bruttobetu").caption = printedAmountWords(printed, currency);
 
     const VatCode vat =
         VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
     LabelOf(*this, "qrl_afaszoveg").caption =
         CurrencyAdvanceVatText(lines_.readsVatMode ? headerText("AFAS") : "I", Sign, printed,
                                currency, vat, headerNumber("ARFOLYAM"));
+}
+
+// The VAT line's figures in the currency and in forints may take more than its one line: the
+// memo and the closing comment follow where the line ends, each below what the one above it
+// prints. It runs as the VAT line prints, with its final text; a layout that hides the line
+// places its texts itself.
+void CurrencyAdvanceLayout::placeTextsBelow(const report::TextElement& vatLine,
+                                            std::string_view text) {
+    QRMemo1->box.top = printedBottom(vatLine, text) + kTextGap;
+    qrdb_vegkomment->box.top = printedBottom(*QRMemo1, QRMemo1->text()) + kTextGap;
 }
 
 void CurrencyAdvanceLayout::closeQueries() {

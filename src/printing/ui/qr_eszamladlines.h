@@ -8,12 +8,6 @@ namespace zerib::printing {
 struct CurrencyLinesVariant {
     // The caption before the header's gross amount.
     const char* grossCaption = "Előlegként befizetve:";
-    // Decimals of the gross amount's words; of the goods total's words, -1 for as many as
-    // the printed total shows.
-    int grossWordsDecimals = 3;
-    int goodsWordsDecimals = 3;
-    // The line values print with the amount sign, not only the quantity.
-    bool signedLineValues = false;
     // An advance without VAT (AFAS not "I") prints the exempt wording.
     bool readsVatMode = true;
     // The end text's note of a storno.
@@ -22,7 +16,9 @@ struct CurrencyLinesVariant {
 
 // The advance layouts that list goods in the document's currency: the line columns, the
 // column sums, the goods total and the gross amount with their words, the advance's VAT line
-// in the currency and in forints, the end texts and the credit line.
+// in the currency and in forints, the end texts and the credit line. The quantity and the
+// values of every line, their sums and the amounts carry the run's sign; the words state the
+// amounts as printed, with their decimals.
 class CurrencyAdvanceLayout : public AdvanceLayout {
   public:
     db::Query q_forgsor;
@@ -52,11 +48,13 @@ class CurrencyAdvanceLayout : public AdvanceLayout {
     void buildSummaryBands();
     void DetailBand1BeforePrint();
     void SummaryBand1BeforePrint();
+    void placeTextsBelow(const report::TextElement& vatLine, std::string_view text);
 
     CurrencyLinesVariant lines_;
     std::string mask_;
     double sumNet_ = 0, sumVat_ = 0, sumGross_ = 0;
     report::Memo* QRMemo1;
+    report::DataField* qrdb_vegkomment;
 };
 
 }  // namespace zerib::printing

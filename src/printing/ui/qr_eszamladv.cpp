@@ -16,11 +16,7 @@ Tqreszamladv::Tqreszamladv(core::Td& td_)
                              .exchangeRateMask = "### ###.###",
                              .copyMarking = CopyMarking::Always,
                              .headerBankAccount = false},
-                            {.grossCaption = "Visszafizetendő előleg:",
-                             .grossWordsDecimals = 0,
-                             .goodsWordsDecimals = -1,
-                             .signedLineValues = true,
-                             .readsVatMode = false}) {
+                            {.grossCaption = "Visszafizetendő előleg:", .readsVatMode = false}) {
     q_forgsor.SQL().Assign(EszamlaLinesSql());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dat.h"
 #include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/eszamlav.h"
 #include "printing/ui/layoutparts.h"
@@ -43,15 +44,17 @@ Tqreszamlav::Tqreszamlav(core::Td& td_)
 
 void Tqreszamlav::QuickRepBeforePrint() {
     openAndSetUpFrame();
+    AdvanceNumber =
+        RefundedAdvanceNumber(td, DocTypeCode, text::trim(headerText("ALAPBIZSZ")), isStorno());
     core::Td::OpenQueryParams(q_forgfeje, {"tipus", "bizonylat"}, false,
-                              {headerText("MOZGASKOD"), headerText("ALAPBIZSZ")});
+                              {headerText("MOZGASKOD"), AdvanceNumber});
     Sign = RefundSignOf(headerText("STORNOJEL"));
     QRMemo1->lines = AdvanceEndTexts(td, DocTypeCode, isStorno(), StornoNote::EmptyLine, IsPreview);
 }
 
 void Tqreszamlav::SummaryBand1BeforePrint() {
     LabelOf(*this, "qrl_eloleg").caption =
-        RefundedAdvanceText(headerText("ALAPBIZSZ"), RowNumber(q_forgfeje, "BRUTTO"));
+        RefundedAdvanceText(AdvanceNumber, RowNumber(q_forgfeje, "BRUTTO"));
     const double amount = PrintedMagnitude(text::formatFloat("##,###,##0", headerNumber("BRUTTO")));
     LabelOf(*this, "qrl_brutto").caption = Sign + text::formatFloat("##,###,##0", amount);
     LabelOf(*this, "qrl_bruttobetu").caption = ForintWords(amount);

@@ -15,6 +15,8 @@ class Tqreszamlav : public AdvanceLayout {
 
     // The refunded advance invoice's gross amount.
     db::Query q_forgfeje;
+    // The refunded advance invoice's number, of the run.
+    std::string AdvanceNumber;
 
   private:
     void SummaryBand1BeforePrint();

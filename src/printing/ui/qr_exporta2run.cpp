@@ -54,7 +54,10 @@ void Tqrexporta2::openDocument() {
     openByDocKey(q_forgsor);
     OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
-    openByDocKey(q_afabont);
+    const double advanceRate = Exporta2AdvanceRate(
+        td, fieldText(q_forgfej, "DEVIZANEM"), fieldNumber(q_forgfej, "ARFOLYAM"),
+        text::trim(fieldText(q_forgfej, "MOZGASKOD")), fieldText(q_forgfej, "ELOLEGEK"));
+    openByDocKey(q_afabont, {"elolegarfolyam"}, {advanceRate});
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
     std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
     if (bank.empty()) bank = fieldText(td.q_ceg, "BANKSZAMLA");

@@ -74,6 +74,11 @@ std::string Tqrfoglalo::lineMask() const {
     return kLineMask;
 }
 
+// A storno takes the deposit back: its lines, sums and totals print with "-" as its deposit.
+std::string Tqrfoglalo::signOf(std::string_view stornoMark) const {
+    return AdvanceSignOf(stornoMark);
+}
+
 void Tqrfoglalo::titleBeforePrint() {
     for (const char* name : {"qrl_fax", "qrdb_fax"}) findElement(name)->visible = true;
 }
@@ -87,20 +92,21 @@ void Tqrfoglalo::summaryBeforePrint() {
     const double net = whole("qrl_sumnetto");
     const double vat = whole("qrl_sumafa");
     whole("qrl_sumbrutto");
+    // The lines are valued in forints whatever the deposit's currency: so are their total
+    // and its words.
     const std::string payable = DepositPayableText(net, vat);
     caption("qrl_aruertek") = payable;
+    caption("qrl_aruertekdeviza") = kDepositGoodsCurrency;
     caption("qrl_aruertekbetu") = ForintWords(PrintedDigits(payable));
 
     const std::string currency = headerText("DEVIZANEM");
     const double deposit = AdvanceAmount(td, headerNumber("BRUTTO"), headerText("SZAMLAKELT"),
                                          headerText("FIZMOD"), currency);
-    // The lines print as stored; the deposit and its VAT line carry a storno's sign.
-    const std::string sign = AdvanceSignOf(headerText("STORNOJEL"));
-    caption("qrl_brutto") = SignedAmountText(sign, text::formatFloat(kDepositMask, deposit));
+    caption("qrl_brutto") = SignedAmountText(Sign, text::formatFloat(kDepositMask, deposit));
     caption("qrl_bruttobetu") = DepositWords(deposit, currency);
     const VatCode vatCode =
         VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
-    caption("qrl_afaszoveg") = DepositVatText(sign, deposit, vatCode.code, vatCode.rate);
+    caption("qrl_afaszoveg") = DepositVatText(Sign, deposit, currency, vatCode.code, vatCode.rate);
 }
 
 }  // namespace zerib::printing
