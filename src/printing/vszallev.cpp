@@ -1,7 +1,5 @@
 #include "printing/vszallev.h"
 
-#include <cstdint>
-
 #include "core/altproc.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -31,21 +29,6 @@ std::vector<std::string> DeliveryNoteEndValueItemsSql(const DocKey& key) {
         "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV",
         "FROM FORGVEG JOIN SZ_BESZKTG ON SZ_BESZKTG.KOD = FORGVEG.KOD",
         "WHERE " + DocKeyCondition(key, "FORGVEG.")};
-}
-
-std::vector<std::string> DeliveryNoteVatSumsSql(const DocKey& key) {
-    return {"SELECT AFAKULCS, AFASZORZO, SUM(MENNYISEG * NETTOAR) SUMNETTO,",
-            "  SUM(MENNYISEG * NETTOAR * AFASZORZO) SUMAFA,",
-            "  SUM(MENNYISEG * NETTOAR * (1 + AFASZORZO)) SUMBRUTTO",
-            "FROM FORGSOR WHERE " + DocKeyCondition(key),
-            "GROUP BY AFAKULCS, AFASZORZO",
-            "UNION ALL",
-            "SELECT AFAKULCS, AFASZORZO, SUM(FTERTEK * FAKTOR) SUMNETTO,",
-            "  SUM(FTERTEK * FAKTOR * AFASZORZO) SUMAFA,",
-            "  SUM(FTERTEK * FAKTOR * (1 + AFASZORZO)) SUMBRUTTO",
-            "FROM FORGVEG WHERE " + DocKeyCondition(key),
-            "GROUP BY AFAKULCS, AFASZORZO",
-            "ORDER BY 1"};
 }
 
 std::vector<std::string> DeliveryNoteDocTypeSql() {
@@ -96,14 +79,6 @@ double DeliveryNoteRate(double storedRate) {
 
 std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask) {
     return text::formatFloat(amountMask, core::ParseNumber(printed) / rate);
-}
-
-std::string DeliveryNotePayableText(double netSum, double vatSum, bool currency, double rate,
-                                    std::string_view amountMask) {
-    const double payable =
-        currency ? (netSum + vatSum) / rate
-                 : static_cast<double>(core::RoundHalfAway(netSum) + core::RoundHalfAway(vatSum));
-    return text::formatFloat(amountMask, payable);
 }
 
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate) {

@@ -19,8 +19,6 @@ std::vector<std::string> DeliveryNoteHeaderSql(const DocKey& key);
 // order.
 std::vector<std::string> DeliveryNoteLinesSql(const DocKey& key, std::string_view edition);
 std::vector<std::string> DeliveryNoteEndValueItemsSql(const DocKey& key);
-// Net, VAT and gross of the lines and the end-value items by VAT code.
-std::vector<std::string> DeliveryNoteVatSumsSql(const DocKey& key);
 std::vector<std::string> DeliveryNoteDocTypeSql();   // :tipus
 std::vector<std::string> DeliveryNoteCustomerSql();  // :kod
 std::vector<std::string> CustomerSiteSql();          // :ugyfelkod, :kod
@@ -59,11 +57,6 @@ double DeliveryNoteRate(double storedRate);
 // A printed forint amount in the note's currency: read back, divided by the rate, formatted
 // with the amount mask.
 std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask);
-// The payable amount: in a currency the sums divided by the rate, in forints the net and
-// the VAT sums each rounded to whole forints.
-std::string DeliveryNotePayableText(double netSum, double vatSum, bool currency, double rate,
-                                    std::string_view amountMask);
-
 // "Fiz.hat.idő:" prints when the deadline is later than the issue date (their date texts
 // compared); the payment method unless it is "0".
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate);

@@ -134,8 +134,6 @@ TEST_F(VszallevLayout, PrintsTheCurrentVersionOnly) {
     const report::PreparedReport pages = l.prepare();
     EXPECT_EQ(textsOf(pages, "qrdb_arukod"), (Strings{"A001"}));
     EXPECT_EQ(textOf(pages, "qre_sumnetto"), "1 000");
-    EXPECT_EQ(l.NetSum, 1100);
-    EXPECT_EQ(l.VatSum, 297);
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "1 397");
     EXPECT_EQ(l.qrl_forgveg->caption, "Kezelési költség\r\nVégösszesen\r\n");
     EXPECT_EQ(l.qrl_forgvegbrutto->caption, "127\r\n1 397\r\n");

@@ -1,4 +1,4 @@
-// The delivery note's rules without drawing: the currency division and the payable, the
+// The delivery note's rules without drawing: the currency division, the line amounts, the
 // payment and base-number lines, the fax line and the block under the totals.
 
 #include <gtest/gtest.h>
@@ -28,13 +28,6 @@ TEST_F(DeliveryNoteAmounts, CurrencyAndRate) {
     EXPECT_EQ(InCurrencyText("4 000", 400, twoDecimals), "10.00");
     EXPECT_EQ(InCurrencyText("8 000", 400, twoDecimals), "20.00");
     EXPECT_EQ(InCurrencyText("1 234 567", 1, whole), "1 234 567");
-}
-
-TEST_F(DeliveryNoteAmounts, PayableRoundsForintSumsEachOrDividesByRate) {
-    // 100.5 and 27.5 each round away from zero: 101 + 28, not the 128 of their sum.
-    EXPECT_EQ(DeliveryNotePayableText(100.5, 27.5, false, 1, whole), "129");
-    EXPECT_EQ(DeliveryNotePayableText(8000, 2160, true, 400, twoDecimals), "25.40");
-    EXPECT_EQ(DeliveryNotePayableText(-1000, -270, false, 1, whole), "-1 270");
 }
 
 TEST(DeliveryNoteLines, PaymentAndBaseNumber) {

@@ -163,7 +163,6 @@ TEST_F(BarcodeNoteLayout, TotalsOfThePrintedVersionOnly) {
          {{.article = "A001", .quantity = 1, .netPrice = 1000}});
     Tqrvszallevt& l = layout("T000007", 2);
     const report::PreparedReport pages = l.prepare();
-    EXPECT_EQ(l.NetSum, 1000);
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "1 270");
 }
 

@@ -26,7 +26,6 @@ Tqrvszallev::Tqrvszallev(core::Td& td_, const char* className)
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_forgveg(td.db1, "q_forgveg"),
-      q_afasum(td.db1, "q_afasum"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
       q_fizmod(td.db1, "q_fizmod"),
       q_ugyfel(td.db1, "q_ugyfel"),

@@ -28,7 +28,6 @@ class Tqrvszallev : public DocumentLayout {
     db::Query q_forgfej;
     db::Query q_forgsor;
     db::Query q_forgveg;
-    db::Query q_afasum;
     db::Query q_sz_biztip;
     db::Query q_fizmod;
     db::Query q_ugyfel;
@@ -37,7 +36,6 @@ class Tqrvszallev : public DocumentLayout {
 
     // ---- the run's state, reset by every run
     std::string AmountMask;
-    double NetSum = 0, VatSum = 0;  // of the lines and the end-value items, unrounded
     double Rate = 1;
     bool InCurrency = false;
     double GrossTotal = 0;    // the gross sum as printed

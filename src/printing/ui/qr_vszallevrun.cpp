@@ -52,7 +52,6 @@ void Tqrvszallev::openDocument() {
     q_forgfej.SQL().Assign(DeliveryNoteHeaderSql(key));
     q_forgsor.SQL().Assign(DeliveryNoteLinesSql(key, text::trim(fieldText(td.q_ceg, "KOD"))));
     q_forgveg.SQL().Assign(DeliveryNoteEndValueItemsSql(key));
-    q_afasum.SQL().Assign(DeliveryNoteVatSumsSql(key));
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
     openByDocKey(q_forgveg);
@@ -131,14 +130,6 @@ void Tqrvszallev::setUpTotals() {
     GrossTotal = 0;
     Line = Goods = {};
     Totals = {};
-
-    NetSum = VatSum = 0;
-    openByDocKey(q_afasum);
-    for (q_afasum.First(); !q_afasum.Eof(); q_afasum.Next()) {
-        NetSum += q_afasum.FieldByName("SUMNETTO").AsFloat();
-        VatSum += q_afasum.FieldByName("SUMAFA").AsFloat();
-    }
-    q_afasum.Close();
 
     Rate = DeliveryNoteRate(headerNumber("ARFOLYAM"));
     InCurrency = IsDeliveryNoteCurrency(headerText("DEVIZANEM"));
