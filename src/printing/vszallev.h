@@ -8,9 +8,9 @@
 #include "printing/layoutframe.h"
 
 // The rules of the customer delivery note that need no drawing: its statements, where the
-// goods go, the currency and payment lines, the cash discount taken off the printed gross
-// total and the end-value block under the totals. Every document statement reads the
-// printed version (a DocKey that selects by version).
+// goods go, the currency and payment lines, the amounts of its lines and the block under the
+// totals (end-value items, cash discount, grand total), which the quote and the order print
+// too. Every document statement reads the printed version (a DocKey that selects by version).
 namespace zerib::printing {
 
 // ---- statements
