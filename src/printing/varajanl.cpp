@@ -15,11 +15,11 @@ std::vector<std::string> QuoteCustomerSql() {
 }
 
 std::string QuoteAmountMask(bool foreignCurrency) {
-    return foreignCurrency ? "###,###.##" : "##,###,###";
+    return foreignCurrency ? kCurrencyMask : "##,###,###";
 }
 
 std::string CurrencyAmountText(const std::string& printed, double rate) {
-    return InCurrencyText(printed, rate, "###,###.##");
+    return InCurrencyText(printed, rate, kCurrencyMask);
 }
 
 QuoteUser QuoteUserOf(core::Td& td, const std::string& userCode) {
@@ -37,10 +37,15 @@ QuoteUser QuoteUserOf(core::Td& td, const std::string& userCode) {
 
 std::vector<EndValueItemRow> EndValueItemRows(db::Query& items) {
     std::vector<EndValueItemRow> rows;
-    for (items.First(); !items.Eof(); items.Next())
-        rows.push_back(
-            {items.FieldByName("NEV").AsString(), items.FieldByName("SZAZALEK").AsFloat(),
-             items.FieldByName("FORINT").AsFloat(), items.FieldByName("AFASZORZO").AsFloat()});
+    for (items.First(); !items.Eof(); items.Next()) {
+        EndValueItemRow& row = rows.emplace_back();
+        row.name = items.FieldByName("NEV").AsString();
+        row.percent = items.FieldByName("SZAZALEK").AsFloat();
+        row.forint = items.FieldByName("FORINT").AsFloat();
+        row.vatRate = items.FieldByName("AFASZORZO").AsFloat();
+        if (const db::Field& value = items.FieldByName("DEVERTEK"); !value.IsNull())
+            row.value = value.AsFloat();
+    }
     return rows;
 }
 

@@ -22,10 +22,13 @@ std::vector<std::string> QuoteLinesSql(const DocKey& key);
 // The customer's fax, group and e-mail address, parameter :kod.
 std::vector<std::string> QuoteCustomerSql();
 
+// Amounts in a currency: at most two decimals.
+inline constexpr const char* kCurrencyMask = "###,###.##";
+
 // The quote's amount mask: two decimals in a currency, whole forints otherwise.
 std::string QuoteAmountMask(bool foreignCurrency);
 // The currency formatter of the quote and the order: a forint amount as printed, read back
-// and shown in the currency ("###,###.##").
+// and shown in the currency (kCurrencyMask).
 std::string CurrencyAmountText(const std::string& printed, double rate);
 
 // The user who made the quote: the name (NEV2) and the e-mail line of the SZ_JUZER row when
@@ -36,7 +39,7 @@ struct QuoteUser {
 };
 QuoteUser QuoteUserOf(core::Td& td, const std::string& userCode);
 
-// The end-value items of an open end-value query (FORINT, SZAZALEK, AFASZORZO, NEV).
+// The end-value items of an open end-value query (DeliveryNoteEndValueItemsSql).
 std::vector<EndValueItemRow> EndValueItemRows(db::Query& items);
 
 }  // namespace zerib::printing

@@ -1,6 +1,7 @@
 #include "printing/vrend.h"
 
 #include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::printing {
 
@@ -40,6 +41,14 @@ std::string OrderDiscountText(const std::string& printedDiscount, double secondD
 std::string ShipToText(std::string_view postalCode, std::string_view town,
                        std::string_view street) {
     return std::string(postalCode) + " " + std::string(town) + "\r\n" + std::string(street);
+}
+
+std::optional<std::string> ShipToTextOf(bool site, std::string_view postalCode,
+                                        std::string_view town, std::string_view street) {
+    if (!site) return std::nullopt;
+    if (text::trim(postalCode).empty() && text::trim(town).empty() && text::trim(street).empty())
+        return std::nullopt;
+    return ShipToText(postalCode, town, street);
 }
 
 }  // namespace zerib::printing

@@ -1,7 +1,5 @@
 #include "printing/vszallev.h"
 
-#include <cstdint>
-
 #include "core/altproc.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -26,25 +24,11 @@ std::vector<std::string> DeliveryNoteLinesSql(const DocKey& key, std::string_vie
 }
 
 std::vector<std::string> DeliveryNoteEndValueItemsSql(const DocKey& key) {
-    return {"SELECT FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT, FORGVEG.SZAZALEK,",
-            "  FORGVEG.AFASZORZO, SZ_BESZKTG.NEV",
-            "FROM FORGVEG JOIN SZ_BESZKTG ON SZ_BESZKTG.KOD = FORGVEG.KOD",
-            "WHERE " + DocKeyCondition(key, "FORGVEG.")};
-}
-
-std::vector<std::string> DeliveryNoteVatSumsSql(const DocKey& key) {
-    return {"SELECT AFAKULCS, AFASZORZO, SUM(MENNYISEG * NETTOAR) SUMNETTO,",
-            "  SUM(MENNYISEG * NETTOAR * AFASZORZO) SUMAFA,",
-            "  SUM(MENNYISEG * NETTOAR * (1 + AFASZORZO)) SUMBRUTTO",
-            "FROM FORGSOR WHERE " + DocKeyCondition(key),
-            "GROUP BY AFAKULCS, AFASZORZO",
-            "UNION ALL",
-            "SELECT AFAKULCS, AFASZORZO, SUM(FTERTEK * FAKTOR) SUMNETTO,",
-            "  SUM(FTERTEK * FAKTOR * AFASZORZO) SUMAFA,",
-            "  SUM(FTERTEK * FAKTOR * (1 + AFASZORZO)) SUMBRUTTO",
-            "FROM FORGVEG WHERE " + DocKeyCondition(key),
-            "GROUP BY AFAKULCS, AFASZORZO",
-            "ORDER BY 1"};
+    return {
+        "SELECT FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT, FORGVEG.ERTEK * FORGVEG.FAKTOR DEVERTEK,",
+        "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV",
+        "FROM FORGVEG JOIN SZ_BESZKTG ON SZ_BESZKTG.KOD = FORGVEG.KOD",
+        "WHERE " + DocKeyCondition(key, "FORGVEG.")};
 }
 
 std::vector<std::string> DeliveryNoteDocTypeSql() {
@@ -76,8 +60,9 @@ std::vector<std::string> DeliveryAddressLines(const PostalAddress& address) {
     return {address.postalCode + ", " + address.town, address.street};
 }
 
-CashDiscount CashDiscountOf(double percent, long double grossTotal) {
-    const std::int64_t rounded = core::RoundHalfAway(percent * grossTotal / 100);
+CashDiscount CashDiscountOf(double percent, long double grossTotal, int decimals) {
+    const double rounded =
+        core::RoundDecimals(decimals, static_cast<double>(percent * grossTotal / 100));
     // No discount stays 0, not a "-0" on the sheet.
     const long double discount = rounded == 0 ? 0 : -static_cast<long double>(rounded);
     return {discount, grossTotal + discount};
@@ -94,14 +79,6 @@ double DeliveryNoteRate(double storedRate) {
 
 std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask) {
     return text::formatFloat(amountMask, core::ParseNumber(printed) / rate);
-}
-
-std::string DeliveryNotePayableText(double netSum, double vatSum, bool currency, double rate,
-                                    std::string_view amountMask) {
-    const double payable =
-        currency ? (netSum + vatSum) / rate
-                 : static_cast<double>(core::RoundHalfAway(netSum) + core::RoundHalfAway(vatSum));
-    return text::formatFloat(amountMask, payable);
 }
 
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate) {
@@ -148,6 +125,101 @@ EndValueBlock EndValueBlockOf(double cashDiscountPercent, std::string_view cashD
             text::formatFloat(forints, item.forint * item.vatRate),
             text::formatFloat(forints, item.forint * (1 + item.vatRate)));
     }
+    return block;
+}
+
+PrintedAmounts& PrintedAmounts::operator+=(const PrintedAmounts& other) {
+    net += other.net;
+    vat += other.vat;
+    gross += other.gross;
+    return *this;
+}
+
+namespace {
+
+std::string amountText(double amount, int decimals, const std::string& mask) {
+    // A sum of rounded amounts carries the binary residue of its additions; a "-0" would
+    // print for an amount that is none.
+    const double rounded = core::RoundDecimals(decimals, amount);
+    return text::formatFloat(mask, rounded == 0 ? 0 : rounded);
+}
+
+}  // namespace
+
+std::string AmountPrinting::text(double amount) const {
+    return amountText(amount, decimals, mask);
+}
+
+std::string AmountPrinting::grossText(double amount) const {
+    return amountText(amount, decimals, grossMask.empty() ? mask : grossMask);
+}
+
+namespace {
+
+PrintedAmounts printedOf(double net, double vatRate, int decimals) {
+    PrintedAmounts amounts;
+    amounts.net = core::RoundDecimals(decimals, net);
+    amounts.vat = core::RoundDecimals(decimals, amounts.net * vatRate);
+    amounts.gross = amounts.net + amounts.vat;
+    return amounts;
+}
+
+}  // namespace
+
+PrintedAmounts LineAmountsOf(double quantity, double netPrice, double vatRate, int forintDecimals,
+                             const AmountPrinting& printing) {
+    // The line as it is stored: its net and VAT rounded to the document's forint decimals.
+    const double net = core::RoundDecimals(forintDecimals, quantity * netPrice);
+    if (printing.currency) return printedOf(net / printing.rate, vatRate, printing.decimals);
+    const double vat = core::RoundDecimals(forintDecimals, net * vatRate);
+    PrintedAmounts amounts;
+    amounts.net = core::RoundDecimals(printing.decimals, net);
+    amounts.vat = core::RoundDecimals(printing.decimals, vat);
+    amounts.gross = amounts.net + amounts.vat;
+    return amounts;
+}
+
+PrintedAmounts EndValueItemAmountsOf(const EndValueItemRow& item, const AmountPrinting& printing) {
+    double net = item.forint;
+    if (printing.currency) net = item.value ? *item.value : item.forint / printing.rate;
+    return printedOf(net, item.vatRate, printing.decimals);
+}
+
+TotalsBlock TotalsBlockOf(const std::optional<PrintedAmounts>& goods,
+                          const std::vector<EndValueItemRow>& items, double cashDiscountPercent,
+                          std::string_view cashDiscountCaption, const AmountPrinting& printing) {
+    TotalsBlock block;
+    EndValueBlock& rows = block.rows;
+    auto row = [&rows](std::string name, std::string net, std::string vat, std::string gross) {
+        rows.names.push_back(std::move(name));
+        rows.nets.push_back(std::move(net));
+        rows.vats.push_back(std::move(vat));
+        rows.grosses.push_back(std::move(gross));
+    };
+    PrintedAmounts total = goods.value_or(PrintedAmounts{});
+    for (const EndValueItemRow& item : items) {
+        const PrintedAmounts amounts = EndValueItemAmountsOf(item, printing);
+        std::string name = item.name;
+        if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
+        row(std::move(name), printing.text(amounts.net), printing.text(amounts.vat),
+            printing.grossText(amounts.gross));
+        total += amounts;
+    }
+    const bool cashDiscount = goods && cashDiscountPercent > 0;
+    if (cashDiscount) {
+        const CashDiscount cash =
+            CashDiscountOf(cashDiscountPercent, total.gross, printing.decimals);
+        row(std::string(cashDiscountCaption) + "  -" +
+                text::formatFloat("##.##", cashDiscountPercent) + " %",
+            {}, {}, printing.grossText(static_cast<double>(cash.discount)));
+        total.gross += static_cast<double>(cash.discount);
+    }
+    if (goods && !rows.names.empty()) {
+        // After a cash discount on the gross the net and the VAT no longer add up to it.
+        row("Végösszesen", cashDiscount ? "" : printing.text(total.net),
+            cashDiscount ? "" : printing.text(total.vat), printing.grossText(total.gross));
+    }
+    block.grandTotal = total;
     return block;
 }
 

@@ -8,9 +8,9 @@
 #include "printing/layoutframe.h"
 
 // The rules of the customer delivery note that need no drawing: its statements, where the
-// goods go, the currency and payment lines, the cash discount taken off the printed gross
-// total and the end-value block under the totals. Every document statement reads the
-// printed version (a DocKey that selects by version).
+// goods go, the currency and payment lines, the amounts of its lines and the block under the
+// totals (end-value items, cash discount, grand total), which the quote and the order print
+// too. Every document statement reads the printed version (a DocKey that selects by version).
 namespace zerib::printing {
 
 // ---- statements
@@ -19,8 +19,6 @@ std::vector<std::string> DeliveryNoteHeaderSql(const DocKey& key);
 // order.
 std::vector<std::string> DeliveryNoteLinesSql(const DocKey& key, std::string_view edition);
 std::vector<std::string> DeliveryNoteEndValueItemsSql(const DocKey& key);
-// Net, VAT and gross of the lines and the end-value items by VAT code.
-std::vector<std::string> DeliveryNoteVatSumsSql(const DocKey& key);
 std::vector<std::string> DeliveryNoteDocTypeSql();   // :tipus
 std::vector<std::string> DeliveryNoteCustomerSql();  // :kod
 std::vector<std::string> CustomerSiteSql();          // :ugyfelkod, :kod
@@ -42,14 +40,14 @@ PostalAddress DeliveryAddressOf(const std::optional<PostalAddress>& site,
 // The two printed lines of an address: "postal code, town", then the street.
 std::vector<std::string> DeliveryAddressLines(const PostalAddress& address);
 
-// A cash discount of percent on the gross total as printed: the discount, a negative whole
-// amount rounded half away from zero, and the total after it.
+// A cash discount of percent on the gross total as printed: the discount, a negative amount
+// rounded half away from zero to the document's decimals, and the total after it.
 struct CashDiscount {
     long double discount = 0;
     long double total = 0;
     bool operator==(const CashDiscount&) const = default;
 };
-CashDiscount CashDiscountOf(double percent, long double grossTotal);
+CashDiscount CashDiscountOf(double percent, long double grossTotal, int decimals = 0);
 
 // A note in a currency other than forints ("HUF", "FT" or none) prints its currency and rate
 // and divides the printed amounts by the rate.
@@ -59,11 +57,6 @@ double DeliveryNoteRate(double storedRate);
 // A printed forint amount in the note's currency: read back, divided by the rate, formatted
 // with the amount mask.
 std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask);
-// The payable amount: in a currency the sums divided by the rate, in forints the net and
-// the VAT sums each rounded to whole forints.
-std::string DeliveryNotePayableText(double netSum, double vatSum, bool currency, double rate,
-                                    std::string_view amountMask);
-
 // "Fiz.hat.idő:" prints when the deadline is later than the issue date (their date texts
 // compared); the payment method unless it is "0".
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate);
@@ -81,24 +74,65 @@ struct FaxLine {
 };
 FaxLine FaxLineOf(std::string_view fax, std::string_view web);
 
-// The four columns of the block under the totals, one text line per row: the cash-discount
-// rows ("caption  -2 %" with the discount, "Végösszesen" with the total after it) come first,
-// then each end-value item on a line of its own, so the rows of the two never share a line.
-// The cash-discount amounts are in the note's currency (cashMask, the amount mask); the
-// items' amounts are forints (itemMask, from the document's KEREKNETTO).
+// An end-value item: its forints (FTERTEK x FAKTOR) and, when stored, its value in the
+// document's currency (ERTEK x FAKTOR).
 struct EndValueItemRow {
     std::string name;
     double percent = 0;
-    double forint = 0;  // forints: not converted to the note's currency
+    double forint = 0;
     double vatRate = 0;
+    std::optional<double> value = std::nullopt;
 };
 struct EndValueBlock {
     std::vector<std::string> names, nets, vats, grosses;
     bool operator==(const EndValueBlock&) const = default;
 };
+// The items of a goods receipt, one text line per item, their forints in itemMask; the
+// cash-discount rows ("caption  -2 %" and "Végösszesen" on the gross total, in cashMask) come
+// first when a percent is given.
 EndValueBlock EndValueBlockOf(double cashDiscountPercent, std::string_view cashDiscountCaption,
                               long double grossTotal, const std::vector<EndValueItemRow>& items,
                               std::string_view cashMask, std::string_view itemMask);
+
+// Net, VAT and gross as a document prints them: each rounded to the printed decimals, the
+// gross the sum of the other two.
+struct PrintedAmounts {
+    double net = 0, vat = 0, gross = 0;
+    bool operator==(const PrintedAmounts&) const = default;
+    PrintedAmounts& operator+=(const PrintedAmounts& other);
+};
+// How a document prints its amounts: in forints, or in a currency at the rate, with the
+// decimals and the mask of the currency.
+struct AmountPrinting {
+    bool currency = false;
+    double rate = 1;
+    int decimals = 0;
+    std::string mask;
+    std::string grossMask = {};  // the gross column's, when it differs from the mask
+    std::string text(double amount) const;
+    std::string grossText(double amount) const;
+};
+// A line's amounts: the net of the quantity at the net price and its VAT rounded to the
+// forint decimals as the line is stored, in a currency the forint net divided by the rate,
+// then each rounded to the printed decimals.
+PrintedAmounts LineAmountsOf(double quantity, double netPrice, double vatRate, int forintDecimals,
+                             const AmountPrinting& printing);
+// An item's amounts in the document's currency: its stored currency value, else its forints
+// divided by the rate.
+PrintedAmounts EndValueItemAmountsOf(const EndValueItemRow& item, const AmountPrinting& printing);
+
+// The block under the goods totals, one text line per row: each end-value item, then the
+// cash discount taken off the gross of the goods and the items together, then "Végösszesen",
+// the sum of the goods total and every amount printed above it in its column. The grand
+// total prints when the block has a row; after a cash discount only its gross. All in the
+// document's currency. Without a printed goods total (no goods) only the items print.
+struct TotalsBlock {
+    EndValueBlock rows;
+    PrintedAmounts grandTotal;  // what the document comes to: the payable
+};
+TotalsBlock TotalsBlockOf(const std::optional<PrintedAmounts>& goods,
+                          const std::vector<EndValueItemRow>& items, double cashDiscountPercent,
+                          std::string_view cashDiscountCaption, const AmountPrinting& printing);
 // A column's lines as one text, each line ended by a line break.
 std::string BlockText(const std::vector<std::string>& lines);
 

@@ -26,9 +26,10 @@ bool ShowsCashDiscountRows(double cashDiscountPercent, bool showPrices) {
 }
 
 CashDiscountColumns CashDiscountColumnsOf(double percent, std::string_view caption,
-                                          long double grossTotal, std::string_view amountMask) {
-    const EndValueBlock block = EndValueBlockOf(percent, caption, grossTotal, {}, amountMask, {});
-    return {block.names, block.grosses};
+                                          double grossTotal, const AmountPrinting& printing) {
+    const TotalsBlock block =
+        TotalsBlockOf(PrintedAmounts{.gross = grossTotal}, {}, percent, caption, printing);
+    return {block.rows.names, block.rows.grosses};
 }
 
 }  // namespace zerib::printing

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/vszallev.h"
+
 // The rules of the delivery note with barcodes that the ordinary delivery note does not have:
 // the article's barcode and the customer group's own code of it, and the cash-discount rows
 // under the totals. The rest (address, currency, payable, fax line) is the delivery note's.
@@ -23,13 +25,13 @@ std::string BarcodeAndPartnerText(std::string_view barcode, std::string_view par
 bool ShowsCashDiscountRows(double cashDiscountPercent, bool showPrices);
 
 // The two columns of the cash-discount rows: "caption  -2 %" and "Végösszesen", with the
-// discount and the total after it in the amount mask.
+// discount and the total after it as the note prints its amounts.
 struct CashDiscountColumns {
     std::vector<std::string> names;
     std::vector<std::string> amounts;
     bool operator==(const CashDiscountColumns&) const = default;
 };
 CashDiscountColumns CashDiscountColumnsOf(double percent, std::string_view caption,
-                                          long double grossTotal, std::string_view amountMask);
+                                          double grossTotal, const AmountPrinting& printing);
 
 }  // namespace zerib::printing

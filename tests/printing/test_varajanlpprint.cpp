@@ -127,6 +127,18 @@ TEST_F(PictureQuoteLayout, CurrencyPricesAndTheForintLine) {
     EXPECT_EQ(printCounts("EBA", "A000102"), std::vector<int>{0});
 }
 
+// Net prices with decimals: each line prints its stored, rounded net and the gross from it,
+// and the sums add up the printed lines (5 252.8 and 3 001.5 stored as whole forints).
+TEST_F(PictureQuoteLayout, LineValuesAndSumsAddUp) {
+    quote("A000009", {{.article = "A001", .quantity = 7, .netPrice = 750.4, .vatRate = 0.18},
+                      {.article = "A002", .quantity = 3, .netPrice = 1000.5, .vatRate = 0.27}});
+    const report::PreparedReport pages = layout(pictures, "A000009").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"5 253", "3 002"}));
+    EXPECT_EQ(textsOf(pages, "qre_bruttoertek"), (Strings{"6 199", "3 813"}));
+    EXPECT_EQ(textOf(pages, "qre_sumnetto"), "8 255");
+    EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "10 012");
+}
+
 TEST_F(PictureQuoteLayout, DiscountCellWithTheHeaderDiscount) {
     quote("A000104", {{.article = "A001", .netPrice = 100, .inputPrice = 100, .discount = 5},
                       {.article = "A002", .netPrice = 100, .inputPrice = 100, .discount = 0.5}});

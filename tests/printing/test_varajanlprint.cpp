@@ -1,6 +1,7 @@
 // The customer quote on the demo company: prices in the currency and in forints, the gross
 // columns, the customer's fax line and its stand-in, the customer's own article codes by
-// date, the long text or the end text, the end-value items and the versioned number, to the
+// date, the long text or the end text, the end-value items in the quote's currency with the
+// grand total, and the versioned number, to the
 // page model and to PDF; nothing is counted.
 
 #include <gtest/gtest.h>
@@ -66,9 +67,19 @@ TEST_F(QuoteLayout, PricesInTheCurrencyAndInForints) {
         EXPECT_EQ(textsOf(pages, "qrdb_nettoar"), c.prices);
         EXPECT_EQ(textsOf(pages, "qrl_devizanem"), c.caption);
     }
+    // An end-value item with its euro value stored prints it, in the euro columns, and the
+    // grand total adds it to the goods: 25.40 + 3.18 (2.5 x 27 % is 0.675) + 6.35.
+    exec(
+        "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, ERTEK, FAKTOR, SZAZALEK, "
+        "AFASZORZO) VALUES ('EBA', 'A000001', 1, 'SZK', 2000, 5, 1, 0, 0.27)");
     const report::PreparedReport euro = layout("A000001", true).prepare();
     EXPECT_EQ(textsOf(euro, "qre_nettoertek"), (Strings{"20", "2.5"}));
+    EXPECT_EQ(textsOf(euro, "qre_bruttoertek"), (Strings{"25.4", "3.18"}));
     EXPECT_EQ(textOf(euro, "qre_sumnetto"), "22.5");
+    EXPECT_EQ(textOf(euro, "qre_sumbrutto"), "28.58");
+    EXPECT_EQ(textsOf(euro, "m_nev"), (Strings{"Szállítási költség", "Végösszesen"}));
+    EXPECT_EQ(textsOf(euro, "m_netto"), (Strings{"5", "27.5"}));
+    EXPECT_EQ(textsOf(euro, "m_brutto"), (Strings{"6.35", "34.93"}));
     EXPECT_EQ(textOf(euro, "qrl_nettoarft"), "Nettó ár Ft.-ban");
 
     const std::string text = squeezed(printToPdf(layout("A000001", true), "quote"));
@@ -144,9 +155,11 @@ TEST_F(QuoteLayout, LongTextOrEndTextItemsAndVersion) {
     report::PreparedReport pages = layout("A000006", false, 2).prepare();
     EXPECT_EQ(textOf(pages, "qrdb_bizonylat"), "A000006  / 2");
     EXPECT_EQ(textsOf(pages, "QRMemo1"), Strings{"Az ajánlat 30 napig érvényes."});
-    EXPECT_EQ(textsOf(pages, "m_nev"), (Strings{"Kezelési költség 5%", "Szállítási költség"}));
-    EXPECT_EQ(textsOf(pages, "m_netto"), (Strings{"450", "2 000"}));
-    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"572", "2 540"}));
+    // The items, then the grand total of the goods (9 000 and 11 430) and the items.
+    EXPECT_EQ(textsOf(pages, "m_nev"),
+              (Strings{"Kezelési költség 5%", "Szállítási költség", "Végösszesen"}));
+    EXPECT_EQ(textsOf(pages, "m_netto"), (Strings{"450", "2 000", "11 450"}));
+    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"572", "2 540", "14 542"}));
     EXPECT_EQ(textOf(pages, "qrs_oldal"), "1. oldal");
 
     exec(

@@ -1,5 +1,6 @@
 // The customer order on the demo company: the ship-to block, the quote number, the discount
-// cells, the cash discount and the end-value items, the currency, the unfinished-document
+// cells, the end-value items, the cash discount and the grand total, the currency, the
+// parties' tax numbers, the unfinished-document
 // notice on every page and the end text before the long text, to the page model and to PDF.
 // Then a quote, an order and a consignment contract printed through the print routine to
 // PDF files, counting nothing.
@@ -92,27 +93,47 @@ TEST_F(OrderLayout, ShipToBlockAndQuoteNumber) {
     for (const char* hidden :
          {"qrl_szallcim", "qrl_szallcimszoveg", "qrl_ajanlat", "qrdb_ajanlatsz"})
         EXPECT_TRUE(textsOf(pages, hidden).empty()) << hidden;
+
+    // A site, but no mailing address to ship to: no empty ship-to block.
+    exec(
+        "UPDATE UGYFEL SET SZIRSZAM = NULL, SZVAROS = NULL, SZUTCA = NULL WHERE KOD = "
+        "'V000001'");
+    pages = layout("R000001").prepare();
+    for (const char* hidden : {"qrl_szallcim", "qrl_szallcimszoveg"})
+        EXPECT_TRUE(textsOf(pages, hidden).empty()) << hidden;
 }
 
-TEST_F(OrderLayout, CashDiscountThenEndValueItems) {
+TEST_F(OrderLayout, EndValueItemsThenCashDiscountThenGrandTotal) {
     cashDiscountCaption();
     order("R000003", "SCONTO = 3");
     items("EBR", "R000003");
     const report::PreparedReport pages = layout("R000003").prepare();
     EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "20 000");
     EXPECT_DOUBLE_EQ(l.GrossTotal, 20000);
-    EXPECT_EQ(textsOf(pages, "m_nev"), (Strings{"Skontó  -3 %", "Végösszesen",
-                                                "Kezelési költség 5%", "Szállítási költség"}));
-    // The item amounts stand on the lines of their names.
-    EXPECT_EQ(textsOf(pages, "m_netto"), (Strings{"", "", "1 000", "2 000"}));
-    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"-600", "19 400", "1 270", "2 540"}));
+    EXPECT_EQ(textsOf(pages, "m_nev"), (Strings{"Kezelési költség 5%", "Szállítási költség",
+                                                "Skontó  -3 %", "Végösszesen"}));
+    // The amounts stand on the lines of their names; the discount is taken off the goods and
+    // the items together (3 % of 23 810 is 714.3) and the grand total adds up all of them.
+    const Strings nets = textsOf(pages, "m_netto");
+    ASSERT_GE(nets.size(), 2u);
+    EXPECT_EQ(Strings(nets.begin(), nets.begin() + 2), (Strings{"1 000.00", "2 000.00"}));
+    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"1 270", "2 540", "-714", "23 096"}));
+
+    // Items without a cash discount: the grand total of both columns.
+    order("R000006");
+    items("EBR", "R000006");
+    const report::PreparedReport itemsOnly = layout("R000006").prepare();
+    EXPECT_EQ(textsOf(itemsOnly, "m_nev"),
+              (Strings{"Kezelési költség 5%", "Szállítási költség", "Végösszesen"}));
+    EXPECT_EQ(textsOf(itemsOnly, "m_netto"), (Strings{"1 000.00", "2 000.00", "19 000.00"}));
+    EXPECT_EQ(textsOf(itemsOnly, "m_brutto"), (Strings{"1 270", "2 540", "23 810"}));
 
     // Neither a cash discount nor items: no block.
     order("R000004");
     EXPECT_TRUE(textsOf(layout("R000004").prepare(), "m_nev").empty());
 }
 
-TEST_F(OrderLayout, CurrencyAmountsDividedByTheRateItemsInForints) {
+TEST_F(OrderLayout, CurrencyAmountsDividedByTheRateItemsToo) {
     order("R000005", "DEVIZANEM = 'EUR', ARFOLYAM = 400");
     items("EBR", "R000005");
     const report::PreparedReport pages = layout("R000005").prepare();
@@ -121,7 +142,42 @@ TEST_F(OrderLayout, CurrencyAmountsDividedByTheRateItemsInForints) {
     EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"30", "10"}));
     EXPECT_EQ(textsOf(pages, "qre_bruttoertek"), (Strings{"37.5", "12.5"}));
     EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "50");
-    EXPECT_EQ(textsOf(pages, "m_netto"), (Strings{"1 000", "2 000"}));
+    // 1 000 and 2 000 forints at 400; 2.5 x 27 % is 0.675.
+    EXPECT_EQ(textsOf(pages, "m_netto"), (Strings{"2.5", "5", "47.5"}));
+    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"3.18", "6.35", "59.53"}));
+}
+
+TEST_F(OrderLayout, EuroCashDiscountInCents) {
+    cashDiscountCaption();
+    // 88 000 forints net at 400: 220 euros, 59.40 VAT, 279.40 gross; 2 % of it is 5.588.
+    test::insertDocument(td, {.type = "EBR", .number = "R000007"},
+                         {{.article = "A001", .quantity = 1, .netPrice = 88000}});
+    exec(
+        "UPDATE FORGFEJ SET UGYFELKOD = 'V000001', DEVIZANEM = 'EUR', ARFOLYAM = 400, "
+        "SCONTO = 2 WHERE TIPUS = 'EBR' AND BIZONYLAT = 'R000007'");
+    const report::PreparedReport pages = layout("R000007").prepare();
+    EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "279.4");
+    EXPECT_EQ(textsOf(pages, "m_nev"), (Strings{"Skontó  -2 %", "Végösszesen"}));
+    EXPECT_EQ(textsOf(pages, "m_brutto"), (Strings{"-5.59", "273.81"}));
+}
+
+TEST_F(OrderLayout, EachPartysTaxNumberInItsOwnBlock) {
+    exec("UPDATE CEG SET ADOSZAM = '12345678-2-42'");
+    core::Td::ReopenQuery(td.q_ceg);
+    order("R000008", "UGYFELADO = '87654321-1-13'");
+    const report::PreparedReport pages = layout("R000008").prepare();
+    const auto boxOf = [&pages](const char* element) {
+        const std::vector<const report::TextItem*> items = pages.pages.at(0).textsOf(element);
+        EXPECT_EQ(items.size(), 1u) << element;
+        return items.empty() ? report::Box{} : items[0]->box;
+    };
+    EXPECT_EQ(textOf(pages, "qrdb_cegado"), "12345678-2-42");
+    EXPECT_EQ(textOf(pages, "qrdb_ugyfelado"), "87654321-1-13");
+    // The supplier's under "Szállító adatai:", the customer's under "Megrendelő adatai:".
+    const double customerColumn = boxOf("qrl_megrendelo").left;
+    EXPECT_LT(boxOf("qrdb_cegado").left + boxOf("qrdb_cegado").width, customerColumn);
+    EXPECT_GE(boxOf("qrdb_ugyfelado").left, customerColumn);
+    EXPECT_GE(boxOf("qrl_ugyfelado").left, customerColumn);
 }
 
 TEST_F(OrderLayout, UnfinishedNumberOnEveryPageAndEndTextBeforeLongText) {
@@ -193,13 +249,13 @@ TEST_F(CustomerDocDispatch, QuoteOrderAndContractToPdf) {
         "AFASZORZO) VALUES ('EBR', 'R000001', 1, 'SZK', 2000, 1, 0, 0.27)");
     text = print("EBR", "R000001", "Tqrvrend");
     EXPECT_NE(text.find("Megrendelés visszaigazolás"), std::string::npos) << text;
-    const std::size_t discount = text.find("-600");
-    const std::size_t total = text.find("19 400");
     const std::size_t item = text.find("Kezelési költség 5%");
-    EXPECT_NE(discount, std::string::npos) << text;
-    EXPECT_LT(discount, total) << text;
-    EXPECT_LT(total, item) << text;
+    const std::size_t discount = text.find("-714");
+    const std::size_t total = text.find("23 096");
     EXPECT_NE(item, std::string::npos) << text;
+    EXPECT_LT(item, discount) << text;
+    EXPECT_LT(discount, total) << text;
+    EXPECT_NE(total, std::string::npos) << text;
 
     writeProgramFile("ESETI.TXT", "A bizományos az árut eladja.\n");
     std::vector<test::DocLine> lines(70, test::DocLine{.article = "A001", .netPrice = 10});

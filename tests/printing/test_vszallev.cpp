@@ -69,6 +69,10 @@ TEST(DeliveryNoteRules, CashDiscountRoundsHalfAwayFromZero) {
         SCOPED_TRACE(c.percent);
         EXPECT_EQ(CashDiscountOf(c.percent, c.gross), c.expected);
     }
+    // In a currency with cents: 2 % of 279.40 is 5.588.
+    const CashDiscount cents = CashDiscountOf(2, 279.4L, 2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(cents.discount), -5.59);
+    EXPECT_DOUBLE_EQ(static_cast<double>(cents.total), 273.81);
 }
 
 TEST(PickingListRules, CommentLinesSkipBlanks) {

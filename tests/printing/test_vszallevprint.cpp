@@ -1,7 +1,8 @@
-// The delivery note on the demo company: a euro note with its cash discount and end-value
-// items to PDF, the printed version only, quantities without prices, discount cells, the
-// delivery address, return and cancelling notes, the line order of the KRB edition, the
-// payment and fax lines, and the print counter read back from the database.
+// The delivery note on the demo company: a euro note with its end-value items, cash discount
+// and grand total to PDF, the printed figures adding up on a whole-forint note, the printed version
+// only, quantities without prices, discount cells, the delivery address, return and cancelling
+// notes, the line order of the KRB edition, the payment and fax lines, and the print counter read
+// back from the database.
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,9 @@ TEST_F(VszallevLayout, EuroNoteWithCashDiscountAndEndValueItemsToPdf) {
     EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "10 000.00");
     EXPECT_EQ(l.GrossTotal, 10000);
     EXPECT_EQ(textOf(pages, "qrl_devizanem"), "Devizanem:");
-    // Lines and items: (3 997 840 + 10 000 + 2 160 + 2 700) / 400.
-    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "10 031.75");
+    // The items in euros too (4 000 and 6 000 forints at 400), the cash discount on the goods
+    // and the items: 2 % of 10 031.75 is 200.635; the payable is the grand total.
+    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "9 831.11");
 
     const Strings pdf = linesOf(printToPdf(l, "vszallev-eur"));
     std::string all;
@@ -107,14 +109,14 @@ TEST_F(VszallevLayout, EuroNoteWithCashDiscountAndEndValueItemsToPdf) {
     const std::size_t total = lineWith(pdf, "Végösszesen");
     const std::size_t handling = lineWith(pdf, "Kezelési költség");
     const std::size_t transport = lineWith(pdf, "Szállítási költség 5%");
-    ASSERT_LT(transport, pdf.size()) << all;
-    EXPECT_LT(cash, total) << all;
-    EXPECT_LT(total, handling) << all;
+    ASSERT_LT(total, pdf.size()) << all;
     EXPECT_LT(handling, transport) << all;
-    EXPECT_NE(pdf[cash].find("-200.00"), std::string::npos) << all;
-    EXPECT_NE(pdf[total].find("9 800.00"), std::string::npos) << all;
-    EXPECT_NE(pdf[handling].find("4 000 1 080 5 080"), std::string::npos) << all;
-    EXPECT_NE(pdf[transport].find("6 000 1 620 7 620"), std::string::npos) << all;
+    EXPECT_LT(transport, cash) << all;
+    EXPECT_LT(cash, total) << all;
+    EXPECT_NE(pdf[handling].find("10.00 2.70 12.70"), std::string::npos) << all;
+    EXPECT_NE(pdf[transport].find("15.00 4.05 19.05"), std::string::npos) << all;
+    EXPECT_NE(pdf[cash].find("-200.64"), std::string::npos) << all;
+    EXPECT_NE(pdf[total].find("9 831.11"), std::string::npos) << all;
     EXPECT_NE(all.find("10.00"), std::string::npos) << all;
     EXPECT_NE(all.find("20.00"), std::string::npos) << all;
     EXPECT_NE(all.find("SZÁLLÍTÓLEVÉL"), std::string::npos) << all;
@@ -132,15 +134,34 @@ TEST_F(VszallevLayout, PrintsTheCurrentVersionOnly) {
     const report::PreparedReport pages = l.prepare();
     EXPECT_EQ(textsOf(pages, "qrdb_arukod"), (Strings{"A001"}));
     EXPECT_EQ(textOf(pages, "qre_sumnetto"), "1 000");
-    EXPECT_EQ(l.NetSum, 1100);
-    EXPECT_EQ(l.VatSum, 297);
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "1 397");
-    EXPECT_EQ(l.qrl_forgveg->caption, "Kezelési költség\r\n");
+    EXPECT_EQ(l.qrl_forgveg->caption, "Kezelési költség\r\nVégösszesen\r\n");
+    EXPECT_EQ(l.qrl_forgvegbrutto->caption, "127\r\n1 397\r\n");
     EXPECT_EQ(textOf(pages, "qrdb_bizonylat"), "S000002");
 
     const std::string text = squeezed(exportedText(l, "vszallev-v2"));
     EXPECT_EQ(text.find("K001"), std::string::npos) << text;
     EXPECT_EQ(text.find("Vám"), std::string::npos) << text;
+}
+
+// Net prices with decimals on a note in whole forints: each line prints its stored, rounded
+// net and VAT and their sum, the totals add up the printed lines, and the payable is the
+// printed gross total.
+TEST_F(VszallevLayout, PrintedFiguresAddUpOnAWholeForintNote) {
+    note({.type = "EBS", .number = "S000004"},
+         {{.article = "A001", .quantity = 7, .netPrice = 750.4, .vatRate = 0.18},
+          {.article = "A002", .quantity = 3, .netPrice = 1000.5, .vatRate = 0.27},
+          {.article = "B001", .quantity = 9, .netPrice = 1333.35, .vatRate = 0.27},
+          {.article = "K001", .quantity = 11, .netPrice = 3030.45, .vatRate = 0.05}});
+    const report::PreparedReport pages = layout("EBS", "S000004").prepare();
+    // 5 252.8, 3 001.5, 12 000.15 and 33 334.95 stored as whole forints.
+    EXPECT_EQ(textsOf(pages, "qre_netto"), (Strings{"5 253", "3 002", "12 000", "33 335"}));
+    EXPECT_EQ(textsOf(pages, "qre_afa"), (Strings{"946", "811", "3 240", "1 667"}));
+    EXPECT_EQ(textsOf(pages, "qre_brutto"), (Strings{"6 199", "3 813", "15 240", "35 002"}));
+    EXPECT_EQ(textOf(pages, "qre_sumnetto"), "53 590");
+    EXPECT_EQ(textOf(pages, "qre_sumafa"), "6 664");
+    EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "60 254");
+    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "60 254");
 }
 
 TEST_F(VszallevLayout, WithoutPricesQuantitiesOnly) {

@@ -1,4 +1,4 @@
-// The delivery note's rules without drawing: the currency division and the payable, the
+// The delivery note's rules without drawing: the currency division, the line amounts, the
 // payment and base-number lines, the fax line and the block under the totals.
 
 #include <gtest/gtest.h>
@@ -28,13 +28,6 @@ TEST_F(DeliveryNoteAmounts, CurrencyAndRate) {
     EXPECT_EQ(InCurrencyText("4 000", 400, twoDecimals), "10.00");
     EXPECT_EQ(InCurrencyText("8 000", 400, twoDecimals), "20.00");
     EXPECT_EQ(InCurrencyText("1 234 567", 1, whole), "1 234 567");
-}
-
-TEST_F(DeliveryNoteAmounts, PayableRoundsForintSumsEachOrDividesByRate) {
-    // 100.5 and 27.5 each round away from zero: 101 + 28, not the 128 of their sum.
-    EXPECT_EQ(DeliveryNotePayableText(100.5, 27.5, false, 1, whole), "129");
-    EXPECT_EQ(DeliveryNotePayableText(8000, 2160, true, 400, twoDecimals), "25.40");
-    EXPECT_EQ(DeliveryNotePayableText(-1000, -270, false, 1, whole), "-1 270");
 }
 
 TEST(DeliveryNoteLines, PaymentAndBaseNumber) {
@@ -75,6 +68,71 @@ TEST_F(DeliveryNoteAmounts, CashDiscountRowsThenOneLinePerItem) {
     // Nothing printed to take the discount from: no "-0".
     const EndValueBlock nothing = EndValueBlockOf(2, "Skontó", 0, {}, whole, whole);
     EXPECT_EQ(nothing.grosses, (Strings{"0", "0"}));
+}
+
+TEST_F(DeliveryNoteAmounts, LineAmountsAreTheStoredRoundedOnes) {
+    // The net rounded as stored, its VAT from the rounded net, the gross their sum: 7 x 750.4
+    // is 5 252.8, printed 5 253, with 946 VAT, so 6 199 and not the 6 198 of 6 198.3.
+    struct Case {
+        double quantity, price, vatRate;
+        int forintDecimals;
+        AmountPrinting printing;
+        PrintedAmounts expected;
+    };
+    const AmountPrinting forints{.mask = whole};
+    const AmountPrinting euros{.currency = true, .rate = 400, .decimals = 2, .mask = twoDecimals};
+    const Case cases[] = {
+        {7, 750.4, 0.18, 0, forints, {5253, 946, 6199}},
+        {3, 1000.5, 0.27, 0, forints, {3002, 811, 3813}},   // 3 001.5 rounds away from zero
+        {-2, 100.25, 0.27, 0, forints, {-201, -54, -255}},  // a return
+        {2, 4000, 0.27, 0, euros, {20, 5.4, 25.4}},
+        {3, 333.3, 0.27, 0, euros, {2.5, 0.68, 3.18}},  // 999.9 stored as 1 000 forints
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quantity) + " x " + std::to_string(c.price));
+        const PrintedAmounts amounts =
+            LineAmountsOf(c.quantity, c.price, c.vatRate, c.forintDecimals, c.printing);
+        EXPECT_DOUBLE_EQ(amounts.net, c.expected.net);
+        EXPECT_DOUBLE_EQ(amounts.vat, c.expected.vat);
+        EXPECT_DOUBLE_EQ(amounts.gross, c.expected.gross);
+    }
+}
+
+TEST_F(DeliveryNoteAmounts, BlockUnderTheTotalsAddsUpWhatItPrints) {
+    const std::vector<EndValueItemRow> items{{"Kezelési költség", 0, 4000, 0.27},
+                                             {"Szállítási költség", 5, 6000, 0.27, 16}};
+    const AmountPrinting forints{.mask = whole};
+    const PrintedAmounts goods{8000, 2160, 10160};
+
+    // Items only: the grand total of every column.
+    TotalsBlock block = TotalsBlockOf(goods, items, 0, "Skontó", forints);
+    EXPECT_EQ(block.rows.names,
+              (Strings{"Kezelési költség", "Szállítási költség 5%", "Végösszesen"}));
+    EXPECT_EQ(block.rows.nets, (Strings{"4 000", "6 000", "18 000"}));
+    EXPECT_EQ(block.rows.vats, (Strings{"1 080", "1 620", "4 860"}));
+    EXPECT_EQ(block.rows.grosses, (Strings{"5 080", "7 620", "22 860"}));
+    EXPECT_EQ(block.grandTotal, (PrintedAmounts{18000, 4860, 22860}));
+
+    // A cash discount on the goods and the items together; after it only the gross adds up.
+    block = TotalsBlockOf(goods, items, 2, "Skontó", forints);
+    EXPECT_EQ(block.rows.names, (Strings{"Kezelési költség", "Szállítási költség 5%",
+                                         "Skontó  -2 %", "Végösszesen"}));
+    EXPECT_EQ(block.rows.nets, (Strings{"4 000", "6 000", "", ""}));
+    EXPECT_EQ(block.rows.grosses, (Strings{"5 080", "7 620", "-457", "22 403"}));
+    EXPECT_DOUBLE_EQ(block.grandTotal.gross, 22403);
+
+    // In a currency an item prints its stored currency value, else its forints at the rate.
+    const AmountPrinting euros{.currency = true, .rate = 400, .decimals = 2, .mask = twoDecimals};
+    block = TotalsBlockOf(PrintedAmounts{20, 5.4, 25.4}, items, 0, "Skontó", euros);
+    EXPECT_EQ(block.rows.nets, (Strings{"10.00", "16.00", "46.00"}));
+    EXPECT_EQ(block.rows.vats, (Strings{"2.70", "4.32", "12.42"}));
+    EXPECT_EQ(block.rows.grosses, (Strings{"12.70", "20.32", "58.42"}));
+
+    // No goods total printed (a note without prices): the items alone.
+    block = TotalsBlockOf(std::nullopt, items, 2, "Skontó", forints);
+    EXPECT_EQ(block.rows.names, (Strings{"Kezelési költség", "Szállítási költség 5%"}));
+    // Nothing to add: no block.
+    EXPECT_TRUE(TotalsBlockOf(goods, {}, 0, "Skontó", forints).rows.names.empty());
 }
 
 }  // namespace

@@ -119,9 +119,12 @@ TEST_F(BarcodeNoteLayout, CurrencyNoteConvertsForintNotePaysWholeForints) {
 
     const report::PreparedReport euro = layout("T000003").prepare();
     EXPECT_EQ(textOf(euro, "qrdb_nettoar"), "2.5");
+    // 3 003 forints at 400 is 7.5075: 7.51 with 2.03 VAT, so 9.54 and not the 9.53 of
+    // 3 813.81 / 400.
     EXPECT_EQ(textOf(euro, "qre_netto"), "7.51");
-    EXPECT_EQ(textOf(euro, "qre_sumbrutto"), "9.53");
-    EXPECT_EQ(textOf(euro, "qrl_fizetendo"), "9.53");  // 3 813.81 / 400
+    EXPECT_EQ(textOf(euro, "qre_afa"), "2.03");
+    EXPECT_EQ(textOf(euro, "qre_sumbrutto"), "9.54");
+    EXPECT_EQ(textOf(euro, "qrl_fizetendo"), "9.54");
     EXPECT_EQ(textOf(euro, "qrdb_arfolyam"), "400");
 
     const report::PreparedReport forint = layout("T000004").prepare();
@@ -160,7 +163,6 @@ TEST_F(BarcodeNoteLayout, TotalsOfThePrintedVersionOnly) {
          {{.article = "A001", .quantity = 1, .netPrice = 1000}});
     Tqrvszallevt& l = layout("T000007", 2);
     const report::PreparedReport pages = l.prepare();
-    EXPECT_EQ(l.NetSum, 1000);
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "1 270");
 }
 

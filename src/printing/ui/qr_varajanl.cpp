@@ -175,10 +175,23 @@ void Tqrvarajanl::buildLines() {
     auto& forint =
         rightAligned(detail.addDataField("qrdb_nettoarft", {kQty, 16, 146, 14}, "NETTOAR"));
     forint.mask = "##,###,###";
-    amount(rightAligned(
-        detail.addExpression("qre_nettoertek", {kNet, 16, kNetW, 14}, "MENNYISEG * NETTOAR")));
-    auto& grossValue = amount(rightAligned(detail.addExpression(
-        "qre_bruttoertek", {kGross, 16, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO) * MENNYISEG")));
+    // The line's values are its stored amounts, worked out once per line so that the sums
+    // under the lines add up what the lines print.
+    detail.beforePrint = [this](report::Band&, bool&) {
+        Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
+                             q_forgsor.FieldByName("NETTOAR").AsFloat(),
+                             q_forgsor.FieldByName("AFASZORZO").AsFloat(),
+                             static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()),
+                             Printing);
+        Goods += Line;
+    };
+    rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.net); };
+    auto& grossValue =
+        rightAligned(detail.addLabel("qre_bruttoertek", {kGross, 16, kGrossW, 14}, ""));
+    grossValue.onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Line.gross);
+    };
     detail.addLabel("qrl_parukod", {kName, 30, 195, 14}, "").onPrint =
         [this](report::TextElement&, std::string& text) { text = partnerCode(); };
 
@@ -195,10 +208,13 @@ void Tqrvarajanl::buildTotals() {
                                                      "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    amount(rightAligned(totals.addExpression("qre_sumnetto", {kNet - 20, 4, kNetW + 20, 16},
-                                             "Sum(MENNYISEG * NETTOAR)")));
-    gross_.push_back(&amount(rightAligned(totals.addExpression(
-        "qre_sumbrutto", {kGross, 4, kGrossW, 16}, "Sum(MENNYISEG * NETTOAR * (1 + AFASZORZO))"))));
+    rightAligned(totals.addLabel("qre_sumnetto", {kNet - 20, 4, kNetW + 20, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
+    auto& grossSum = rightAligned(totals.addLabel("qre_sumbrutto", {kGross, 4, kGrossW, 16}, ""));
+    grossSum.onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Goods.gross);
+    };
+    gross_.push_back(&grossSum);
 
     report::Band& endValues = totals.addChild("ChildBand1", 18);
     m_nev = &endValues.addMemo("m_nev", {0, 1, 400, 16});
@@ -231,11 +247,13 @@ std::string Tqrvarajanl::partnerCode() {
 
 void Tqrvarajanl::fillEndValues() {
     const std::vector<EndValueItemRow> items = EndValueItemRows(q_forgveg);
-    const EndValueBlock block = EndValueBlockOf(0, {}, 0, items, {}, AmountMask);
+    const EndValueBlock block = TotalsBlockOf(Goods, items, 0, {}, Printing).rows;
     m_nev->lines = block.names;
     m_netto->lines = block.nets;
     m_brutto->lines = block.grosses;
-    for (report::Memo* memo : {m_nev, m_netto, m_brutto}) memo->visible = !items.empty();
+    for (report::Memo* memo : {m_nev, m_netto}) memo->visible = !items.empty();
+    // The gross values print where the lines have a gross column.
+    m_brutto->visible = !items.empty() && gross_shown_;
 }
 
 void Tqrvarajanl::QuickRepBeforePrint() {
@@ -256,6 +274,12 @@ void Tqrvarajanl::QuickRepBeforePrint() {
     AmountMask = QuoteAmountMask(foreign_);
     for (report::TextElement* element : amounts_) setMask(element, AmountMask);
     ExchangeRate = DeliveryNoteRate(q_forgfej.FieldByName("ARFOLYAM").AsFloat());
+    // Every value in the document's currency: two decimals in a currency, whole forints.
+    Printing = {.currency = foreign_,
+                .rate = ExchangeRate,
+                .decimals = foreign_ ? 2 : 0,
+                .mask = AmountMask};
+    Line = Goods = {};
 
     const bool discount = ShowDiscount && (q_forgfej.FieldByName("ENGEDMENY").AsFloat() > 0 ||
                                            q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat() > 0);
@@ -264,8 +288,8 @@ void Tqrvarajanl::QuickRepBeforePrint() {
     // A forint quote has no second forint column, whichever code names its forints.
     const bool forint = ShowForintPrices && foreign_;
     for (report::Element* element : forint_) element->visible = forint;
-    const bool gross = field(q_forgfej, "AFAS") == "I";
-    for (report::Element* element : gross_) element->visible = gross;
+    gross_shown_ = field(q_forgfej, "AFAS") == "I";
+    for (report::Element* element : gross_) element->visible = gross_shown_;
 }
 
 void Tqrvarajanl::closeQueries() {

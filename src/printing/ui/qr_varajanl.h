@@ -4,12 +4,14 @@
 #include "platform/report/datasetsource.h"
 #include "printing/ui/documentlayout.h"
 #include "printing/ui/layoutoptions.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
 // The plain customer quote (EBA): the offered articles with the manufacturer's and the
 // customer's own article codes, prices in the document's currency and, when asked, in
-// forints, the volume, the end-value items, and the long text or the type's end text. It
+// forints, the volume, the end-value items with the grand total, and the long text or the
+// type's end text. It
 // prints the version asked for and counts no copies.
 class Tqrvarajanl : public DocumentLayout, public ExtraLayoutFields {
   public:
@@ -26,6 +28,9 @@ class Tqrvarajanl : public DocumentLayout, public ExtraLayoutFields {
 
     std::string AmountMask;
     double ExchangeRate = 1;
+    AmountPrinting Printing;  // the values' currency, decimals and mask
+    PrintedAmounts Line;      // the line being printed
+    PrintedAmounts Goods;     // the sums of the printed lines
 
     report::Image* i_logo;
     report::Label* qrl_ugyfelfax;  // "Fax:", or the customer's e-mail address in its place
@@ -57,6 +62,7 @@ class Tqrvarajanl : public DocumentLayout, public ExtraLayoutFields {
     report::DatasetSource customerRows_{q_ugyfel};
     report::DatasetSource companyRows_;
     bool foreign_ = false;
+    bool gross_shown_ = false;
     std::vector<report::Element*> discount_;
     std::vector<report::Element*> forint_;
     std::vector<report::Element*> gross_;

@@ -183,10 +183,12 @@ void Tqrvarajanlp::buildDetail(report::Band& d) {
     amount(rightAligned(d.addDataField("qrdb_nettoar", {kNet, p, kNetW, 14}, "NETTOAR")));
     amount(rightAligned(
         d.addExpression("qre_bruttoar", {kGross, p, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO)")));
-    amount(rightAligned(
-        d.addExpression("qre_nettoertek", {kNet, p + 16, kNetW, 14}, "MENNYISEG * NETTOAR")));
-    amount(rightAligned(d.addExpression("qre_bruttoertek", {kGross, p + 16, kGrossW, 14},
-                                        "MENNYISEG * NETTOAR * (1 + AFASZORZO)")));
+    // The line's values are its stored amounts (worked out before the line prints), so that
+    // the sums under the lines add up what the lines print.
+    rightAligned(d.addLabel("qre_nettoertek", {kNet, p + 16, kNetW, 14}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.net); };
+    rightAligned(d.addLabel("qre_bruttoertek", {kGross, p + 16, kGrossW, 14}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.gross); };
     auto& forint =
         rightAligned(d.addDataField("qrdb_nettoarft", {kNet, p + 32, kNetW, 14}, "NETTOAR"));
     forint.mask = "##,###,###";
@@ -206,10 +208,10 @@ void Tqrvarajanlp::buildSummary() {
         s.addExpression("qre_terfogat", {kList - 150, 4, 170, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    amount(rightAligned(s.addExpression("qre_sumnetto", {kNet - 20, 4, kNetW + 20, 16},
-                                        "Sum(MENNYISEG * NETTOAR)")));
-    amount(rightAligned(s.addExpression("qre_sumbrutto", {kGross, 4, kGrossW, 16},
-                                        "Sum(MENNYISEG * NETTOAR * (1 + AFASZORZO))")));
+    rightAligned(s.addLabel("qre_sumnetto", {kNet - 20, 4, kNetW + 20, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
+    rightAligned(s.addLabel("qre_sumbrutto", {kGross, 4, kGrossW, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.gross); };
     QRMemo1 = &s.addMemo("QRMemo1", {0, 22, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;
 

@@ -4,6 +4,7 @@
 #include "platform/report/datasetsource.h"
 #include "printing/ui/documentlayout.h"
 #include "printing/ui/layoutoptions.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
@@ -26,6 +27,9 @@ class Tqrvarajanlp : public DocumentLayout, public ExtraLayoutFields {
 
     double ExchangeRate = 1;
     bool InCurrency = false;
+    AmountPrinting Printing;  // the values' currency, decimals and mask
+    PrintedAmounts Line;      // the line being printed
+    PrintedAmounts Goods;     // the sums of the printed lines
 
     report::Image* i_logo;
     report::Image* i_kep;  // the line's article picture

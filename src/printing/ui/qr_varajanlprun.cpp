@@ -45,6 +45,10 @@ void Tqrvarajanlp::QuickRepBeforePrint() {
     const std::string mask = QuoteAmountMask(InCurrency);
     for (report::TextElement* element : prices_) setMask(element, mask);
     ExchangeRate = DeliveryNoteRate(headerNumber("ARFOLYAM"));
+    // Every value in the quote's currency: two decimals in a currency, whole forints.
+    Printing = {
+        .currency = InCurrency, .rate = ExchangeRate, .decimals = InCurrency ? 2 : 0, .mask = mask};
+    Line = Goods = {};
 
     const bool discount =
         ShowDiscount && (headerNumber("ENGEDMENY") > 0 || headerNumber("ENGEDSZAZ2") > 0);
@@ -55,6 +59,12 @@ void Tqrvarajanlp::QuickRepBeforePrint() {
 }
 
 void Tqrvarajanlp::lineBeforePrint() {
+    Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
+                         q_forgsor.FieldByName("NETTOAR").AsFloat(),
+                         q_forgsor.FieldByName("AFASZORZO").AsFloat(),
+                         static_cast<int>(headerNumber("KEREKNETTO")), Printing);
+    Goods += Line;
+
     // A picture that cannot be read leaves the box empty rather than stopping the quote.
     i_kep->clear();
     i_kep->load(QuotePictureFile(td.PicturePath, q_forgsor.FieldByName("KEPNEV").AsString()));

@@ -47,7 +47,7 @@ Tqrvrend::Tqrvrend(core::Td& td_)
     q_vezerlo.SQL().Assign(OrderCashDiscountCaptionSql());
     setDataSource(q_forgsor);
 
-    buildHeader(addBand(report::BandType::PageHeader, "PageHeaderBand1", 150));
+    buildHeader(addBand(report::BandType::PageHeader, "PageHeaderBand1", 156));
     buildTitle(addBand(report::BandType::Title, "TitleBand1", 114));
     buildLines();
     buildTotals();
@@ -88,6 +88,14 @@ void Tqrvrend::buildHeader(report::Band& header) {
             text += "," + field(q_forgfej, "UGYFELUTCA");
         };
     sized(addFieldOf(header, "qrdb_sznev", {380, 118, 338, 16}, "SZNEV", customerRows_), 10, true);
+    // Each party's tax number in its own block.
+    header.addLabel("qrl_cegado", {0, 118, 70, 16}, "Adószám:");
+    addFieldOf(header, "qrdb_cegado", {72, 118, 268, 16}, "ADOSZAM", companyRows_);
+    header.addLabel("qrl_ugyfelado", {380, 136, 70, 16}, "Adószám:").onPrint =
+        [this](report::TextElement&, std::string& text) {
+            if (field(q_forgfej, "UGYFELADO").empty()) text.clear();
+        };
+    addFieldOf(header, "qrdb_ugyfelado", {452, 136, 266, 16}, "UGYFELADO", headerRows_);
 }
 
 void Tqrvrend::buildTitle(report::Band& band) {
@@ -112,11 +120,6 @@ void Tqrvrend::buildTitle(report::Band& band) {
     auto& rateCaption = band.addLabel("qrl_arfolyam", {520, 56, 70, 16}, "Árfolyam:");
     auto& rate = addFieldOf(band, "qrdb_arfolyam", {592, 56, 100, 16}, "ARFOLYAM", headerRows_);
     currency_ = {&currencyCaption, &currency, &rateCaption, &rate};
-    band.addLabel("qrl_ugyfelado", {0, 74, 70, 16}, "Adószám:").onPrint =
-        [this](report::TextElement&, std::string& text) {
-            if (field(q_forgfej, "UGYFELADO").empty()) text.clear();
-        };
-    addFieldOf(band, "qrdb_ugyfelado", {72, 74, 200, 16}, "UGYFELADO", headerRows_);
     qrl_ajanlat = &band.addLabel("qrl_ajanlat", {380, 74, 110, 16}, "Árajánlat száma:");
     qrdb_ajanlatsz =
         &addFieldOf(band, "qrdb_ajanlatsz", {492, 74, 200, 16}, "AJANLATSZ", headerRows_);
@@ -181,18 +184,22 @@ void Tqrvrend::buildLines() {
     auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
     net.mask = "##,###,##0.00";
     amount(net);
-    auto& netValue = rightAligned(
-        detail.addExpression("qre_nettoertek", {kNet, 16, kNetW, 14}, "NETTOAR * MENNYISEG"));
-    netValue.mask = "##,###,##0.00";
-    amount(netValue);
     auto& gross = rightAligned(detail.addExpression("qre_bruttoar", {kGross, 2, kGrossW, 14},
                                                     "NETTOAR * (1 + AFASZORZO)"));
     gross.mask = "#,###,###";
     amount(gross);
-    auto& grossValue = rightAligned(detail.addExpression(
-        "qre_bruttoertek", {kGross, 16, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO) * MENNYISEG"));
-    grossValue.mask = "#,###,###";
-    amount(grossValue);
+    // The line's values are its stored amounts, worked out once per line so that the sums
+    // under the lines add up what the lines print.
+    detail.beforePrint = [this](report::Band&, bool&) {
+        Line = LineAmountsOf(number(q_forgsor, "MENNYISEG"), number(q_forgsor, "NETTOAR"),
+                             number(q_forgsor, "AFASZORZO"),
+                             static_cast<int>(number(q_forgfej, "KEREKNETTO")), Printing);
+        Goods += Line;
+    };
+    rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.net); };
+    rightAligned(detail.addLabel("qre_bruttoertek", {kGross, 16, kGrossW, 14}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.grossText(Line.gross); };
     discount_ = {&inputCaption, &discountCaption, &input, &discount};
 }
 
@@ -206,17 +213,13 @@ void Tqrvrend::buildTotals() {
                                                      "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    auto& netSum = rightAligned(
-        totals.addExpression("qre_sumnetto", {kNet, 4, kNetW, 16}, "Sum(MENNYISEG * NETTOAR)"));
-    netSum.mask = "##,###,##0.00";
-    amount(netSum);
-    auto& grossSum = rightAligned(totals.addExpression(
-        "qre_sumbrutto", {kGross, 4, kGrossW, 16}, "Sum(MENNYISEG * NETTOAR * (1 + AFASZORZO))"));
-    grossSum.mask = "##,###,###";
-    grossSum.onPrint = [this](report::TextElement&, std::string& text) {
-        if (foreign_) text = CurrencyAmountText(text, ExchangeRate);
-        GrossTotal = core::ParseNumber(text);
-    };
+    rightAligned(totals.addLabel("qre_sumnetto", {kNet, 4, kNetW, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
+    rightAligned(totals.addLabel("qre_sumbrutto", {kGross, 4, kGrossW, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = Printing.grossText(Goods.gross);
+            GrossTotal = Goods.gross;
+        };
 
     ChildBand1 = &totals.addChild("ChildBand1", 18);
     m_nev = &ChildBand1->addMemo("m_nev", {0, 1, 400, 16});
@@ -251,8 +254,7 @@ void Tqrvrend::fillEndValues() {
         q_vezerlo.Close();
     }
     const EndValueBlock block =
-        EndValueBlockOf(cashDiscount, caption, GrossTotal, EndValueItemRows(q_forgveg),
-                        kCashDiscountMask, EndValueMask);
+        TotalsBlockOf(Goods, EndValueItemRows(q_forgveg), cashDiscount, caption, Printing).rows;
     m_nev->lines = block.names;
     m_netto->lines = block.nets;
     m_brutto->lines = block.grosses;
@@ -270,12 +272,11 @@ void Tqrvrend::QuickRepBeforePrint() {
 
     EndValueMask = core::NumberFormatMask(
         15, static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), true, true);
-    const bool site = !q_ugyfelth.IsEmpty();
-    qrl_szallcim->visible = qrl_szallcimszoveg->visible = site;
-    qrl_szallcimszoveg->caption =
-        site ? ShipToText(field(q_ugyfel, "SZIRSZAM"), field(q_ugyfel, "SZVAROS"),
-                          field(q_ugyfel, "SZUTCA"))
-             : "";
+    const std::optional<std::string> shipTo =
+        ShipToTextOf(!q_ugyfelth.IsEmpty(), field(q_ugyfel, "SZIRSZAM"), field(q_ugyfel, "SZVAROS"),
+                     field(q_ugyfel, "SZUTCA"));
+    qrl_szallcim->visible = qrl_szallcimszoveg->visible = shipTo.has_value();
+    qrl_szallcimszoveg->caption = shipTo.value_or("");
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway));
 
     // Both texts print, the type's end text first.
@@ -299,6 +300,16 @@ void Tqrvrend::QuickRepBeforePrint() {
     foreign_ = IsDeliveryNoteCurrency(field(q_forgfej, "DEVIZANEM"));
     for (report::Element* element : currency_) element->visible = foreign_;
     ExchangeRate = DeliveryNoteRate(number(q_forgfej, "ARFOLYAM"));
+    // Every value in the document's currency: a currency with two decimals, forints with the
+    // document's, the gross in whole forints when it has none.
+    const int forintDecimals = static_cast<int>(number(q_forgfej, "KEREKNETTO"));
+    if (foreign_)
+        Printing = {.currency = true, .rate = ExchangeRate, .decimals = 2, .mask = kCurrencyMask};
+    else
+        Printing = {.decimals = forintDecimals,
+                    .mask = "##,###,##0.00",
+                    .grossMask = forintDecimals == 0 ? "#,###,###" : EndValueMask};
+    Line = Goods = {};
     const bool discount =
         ShowDiscount && (number(q_forgfej, "ENGEDMENY") > 0 || number(q_forgfej, "ENGEDSZAZ2") > 0);
     for (report::Element* element : discount_) element->visible = discount;

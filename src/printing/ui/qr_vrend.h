@@ -3,14 +3,15 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/ui/documentlayout.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
 // The customer order as an order confirmation (EBR) and, with prices, the picking document
 // (EBF) handed over as delivery note or confirmation; the opener gives the title. The lines
 // in the document's currency, the ship-to address of the customer's site, the quote it was
-// made from, the cash discount and the end-value items, then the end text and the long
-// text. It prints the version asked for and counts no copies.
+// made from, the end-value items, the cash discount and the grand total, then the end text
+// and the long text. It prints the version asked for and counts no copies.
 class Tqrvrend : public DocumentLayout {
   public:
     static constexpr const char* ClassName = "Tqrvrend";
@@ -28,7 +29,10 @@ class Tqrvrend : public DocumentLayout {
 
     std::string EndValueMask;
     double ExchangeRate = 1;
-    double GrossTotal = 0;  // the gross sum as printed
+    double GrossTotal = 0;    // the gross sum as printed
+    AmountPrinting Printing;  // the values' currency, decimals and masks (net, gross)
+    PrintedAmounts Line;      // the line being printed
+    PrintedAmounts Goods;     // the sums of the printed lines
 
     report::Image* i_logo;
     report::Label* qrl_cegfax;  // "Fax:", or the company's web address in its place

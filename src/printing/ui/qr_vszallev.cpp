@@ -26,7 +26,6 @@ Tqrvszallev::Tqrvszallev(core::Td& td_, const char* className)
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_forgveg(td.db1, "q_forgveg"),
-      q_afasum(td.db1, "q_afasum"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
       q_fizmod(td.db1, "q_fizmod"),
       q_ugyfel(td.db1, "q_ugyfel"),
@@ -198,20 +197,30 @@ void Tqrvszallev::buildLineBands() {
     amount(netPrice);
     auto& rate = rightAligned(d.addDataField("qrdb_afakulcs", {kC, 2, kW, 14}, "AFAKULCS"));
     priced_.push_back(&rate);
-    struct LineValue {
-        const char* name;
-        const char* expression;
-        double x, y;
+    auto& unitGross = d.addExpression("qre_bruttoar", {kD, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
+    maskedExpressions_.push_back(&unitGross);
+    amount(unitGross);
+    // The line's values are the line's stored amounts, worked out once per line so that the
+    // sums under the lines add up what the lines print.
+    d.beforePrint = [this](report::Band&, bool&) {
+        Line =
+            LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
+                          q_forgsor.FieldByName("NETTOAR").AsFloat(),
+                          q_forgsor.FieldByName("AFASZORZO").AsFloat(), ForintDecimals, Printing);
+        Goods += Line;
     };
-    const LineValue lineValues[] = {
-        {"qre_bruttoar", "NETTOAR * (1 + AFASZORZO)", kD, 2},
-        {"qre_netto", "NETTOAR * MENNYISEG", kB, 18},
-        {"qre_afa", "NETTOAR * AFASZORZO * MENNYISEG", kC, 18},
-        {"qre_brutto", "NETTOAR * (1 + AFASZORZO) * MENNYISEG", kD, 18}};
-    for (const LineValue& v : lineValues) {
-        auto& value = d.addExpression(v.name, {v.x, v.y, kW, 14}, v.expression);
-        maskedExpressions_.push_back(&value);
-        amount(value);
+    const std::pair<const char*, double PrintedAmounts::*> lineValues[] = {
+        {"qre_netto", &PrintedAmounts::net},
+        {"qre_afa", &PrintedAmounts::vat},
+        {"qre_brutto", &PrintedAmounts::gross}};
+    const double lineX[] = {kB, kC, kD};
+    for (int i = 0; i < 3; ++i) {
+        auto& value = rightAligned(d.addLabel(lineValues[i].first, {lineX[i], 18, kW, 14}, ""));
+        value.onPrint = [this, member = lineValues[i].second](report::TextElement&,
+                                                              std::string& text) {
+            text = Printing.text(Line.*member);
+        };
+        priced_.push_back(&value);
     }
 }
 
@@ -225,18 +234,17 @@ void Tqrvszallev::buildTotalBands() {
         g.addExpression("qre_terfogat", {kQty - 60, 2, 130, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    const char* sums[][2] = {{"qre_sumnetto", "Sum(NETTOAR * MENNYISEG)"},
-                             {"qre_sumafa", "Sum(NETTOAR * AFASZORZO * MENNYISEG)"},
-                             {"qre_sumbrutto", "Sum(NETTOAR * (1 + AFASZORZO) * MENNYISEG)"}};
+    const std::pair<const char*, double PrintedAmounts::*> sums[] = {
+        {"qre_sumnetto", &PrintedAmounts::net},
+        {"qre_sumafa", &PrintedAmounts::vat},
+        {"qre_sumbrutto", &PrintedAmounts::gross}};
     const double sumX[] = {kB, kC, kD};
     for (int i = 0; i < 3; ++i) {
-        auto& sum = rightAligned(g.addExpression(sums[i][0], {sumX[i], 2, kW, 16}, sums[i][1]));
-        maskedExpressions_.push_back(&sum);
+        auto& sum = rightAligned(g.addLabel(sums[i].first, {sumX[i], 2, kW, 16}, ""));
         priced_.push_back(&sum);
-        const bool gross = i == 2;
-        sum.onPrint = [this, gross](report::TextElement&, std::string& text) {
-            currencyPrint(text);
-            if (gross) GrossTotal = core::ParseNumber(text);
+        sum.onPrint = [this, member = sums[i].second](report::TextElement&, std::string& text) {
+            text = Printing.text(Goods.*member);
+            GrossTotal = Goods.gross;
         };
     }
 

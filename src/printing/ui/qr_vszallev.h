@@ -7,13 +7,15 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/ui/documentlayout.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
 // The delivery note given to a customer with the goods (EBS) and the note of goods the
 // customer returns (VBS). Prices and values print only when asked for; a note in a foreign
-// currency prints them divided by its rate. Under the totals: the cash discount and the
-// end-value items; the payable and the type's end text close it. Reads the printed version
+// currency prints them divided by its rate. Under the totals: the end-value items, the cash
+// discount and the grand total; the payable (the grand total) and the type's end text close
+// it. Reads the printed version
 // (lines, sums and end-value items alike); every printed copy counts on every version of the
 // number.
 class Tqrvszallev : public DocumentLayout {
@@ -26,7 +28,6 @@ class Tqrvszallev : public DocumentLayout {
     db::Query q_forgfej;
     db::Query q_forgsor;
     db::Query q_forgveg;
-    db::Query q_afasum;
     db::Query q_sz_biztip;
     db::Query q_fizmod;
     db::Query q_ugyfel;
@@ -35,10 +36,14 @@ class Tqrvszallev : public DocumentLayout {
 
     // ---- the run's state, reset by every run
     std::string AmountMask;
-    double NetSum = 0, VatSum = 0;
     double Rate = 1;
     bool InCurrency = false;
-    double GrossTotal = 0;  // the gross sum as printed
+    double GrossTotal = 0;    // the gross sum as printed
+    int ForintDecimals = 0;   // KEREKNETTO: the decimals the lines are stored with
+    AmountPrinting Printing;  // the currency, rate, decimals and mask of the printed amounts
+    PrintedAmounts Line;      // the line being printed
+    PrintedAmounts Goods;     // the sums of the printed lines
+    TotalsBlock Totals;       // under the goods totals, and the payable
     std::string Address1, Address2, Address3;
 
     // ---- band events
@@ -81,6 +86,8 @@ class Tqrvszallev : public DocumentLayout {
     void setUpColumns();
     void setUpAddress();
     void setUpTotals();
+    // The block under the goods totals from the sums of the printed lines.
+    void workOutTotals();
     std::string headerText(std::string_view field) const;
     double headerNumber(std::string_view field) const;
 

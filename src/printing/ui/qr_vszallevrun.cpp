@@ -6,6 +6,7 @@
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
 #include "printing/ui/qr_vszallev.h"
+#include "printing/varajanl.h"
 #include "printing/vszallev.h"
 
 // A run of the customer delivery note: the set-up before the first band, and the band and
@@ -51,7 +52,6 @@ void Tqrvszallev::openDocument() {
     q_forgfej.SQL().Assign(DeliveryNoteHeaderSql(key));
     q_forgsor.SQL().Assign(DeliveryNoteLinesSql(key, text::trim(fieldText(td.q_ceg, "KOD"))));
     q_forgveg.SQL().Assign(DeliveryNoteEndValueItemsSql(key));
-    q_afasum.SQL().Assign(DeliveryNoteVatSumsSql(key));
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
     openByDocKey(q_forgveg);
@@ -88,11 +88,13 @@ void Tqrvszallev::setUpColumns() {
          headerNumber("ENGEDMENY") > 0 && ShowPrices && ShowDiscount);
 
     const std::string currency = text::trim(headerText("DEVIZANEM"));
-    AmountMask =
-        core::NumberFormatMask(15, core::RoundingDecimals(td, currency, DocTypeCode), true, true);
+    const int decimals = core::RoundingDecimals(td, currency, DocTypeCode);
+    AmountMask = core::NumberFormatMask(15, decimals, true, true);
     for (report::DataField* f : maskedFields_) f->mask = AmountMask;
     for (report::ExpressionField* e : maskedExpressions_) e->mask = AmountMask;
     for (report::Element* e : priced_) e->visible = ShowPrices;
+    ForintDecimals = static_cast<int>(headerNumber("KEREKNETTO"));
+    Printing = {.decimals = decimals, .mask = AmountMask};
 }
 
 void Tqrvszallev::setUpAddress() {
@@ -126,19 +128,15 @@ void Tqrvszallev::setUpTotals() {
     for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
         l->caption.clear();
     GrossTotal = 0;
-
-    NetSum = VatSum = 0;
-    openByDocKey(q_afasum);
-    for (q_afasum.First(); !q_afasum.Eof(); q_afasum.Next()) {
-        NetSum += q_afasum.FieldByName("SUMNETTO").AsFloat();
-        VatSum += q_afasum.FieldByName("SUMAFA").AsFloat();
-    }
-    q_afasum.Close();
+    Line = Goods = {};
+    Totals = {};
 
     Rate = DeliveryNoteRate(headerNumber("ARFOLYAM"));
     InCurrency = IsDeliveryNoteCurrency(headerText("DEVIZANEM"));
+    Printing.currency = InCurrency;
+    Printing.rate = Rate;
     show({qrl_devizanem, qrdb_devizanem, qrl_arfolyam, qrdb_arfolyam}, InCurrency);
-    qrl_fizetendo->caption = DeliveryNotePayableText(NetSum, VatSum, InCurrency, Rate, AmountMask);
+    qrl_fizetendo->caption.clear();
 
     core::Td::ReopenQuery(q_sconto);
     cashDiscountCaption_ = fieldText(q_sconto, "MEGNEVEZES");
@@ -156,25 +154,25 @@ void Tqrvszallev::QRBand1BeforePrint(bool&) {
     qrl_fax->caption = fax.caption;
 }
 
+void Tqrvszallev::workOutTotals() {
+    // Without prices no goods total prints to take a cash discount from or to add up.
+    Totals =
+        TotalsBlockOf(ShowPrices ? std::optional(Goods) : std::nullopt, EndValueItemRows(q_forgveg),
+                      headerNumber("SCONTO"), cashDiscountCaption_, Printing);
+}
+
 void Tqrvszallev::chb_vegeBeforePrint(bool&) {
-    std::vector<EndValueItemRow> items;
-    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
-        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
-                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
-                         q_forgveg.FieldByName("FORINT").AsFloat(),
-                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
-    const std::string itemMask =
-        core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKNETTO")), true, true);
-    const EndValueBlock block = EndValueBlockOf(headerNumber("SCONTO"), cashDiscountCaption_,
-                                                GrossTotal, items, AmountMask, itemMask);
-    qrl_forgveg->caption = BlockText(block.names);
-    qrl_forgvegnetto->caption = BlockText(block.nets);
-    qrl_forgvegafa->caption = BlockText(block.vats);
-    qrl_forgvegbrutto->caption = BlockText(block.grosses);
+    workOutTotals();
+    qrl_forgveg->caption = BlockText(Totals.rows.names);
+    qrl_forgvegnetto->caption = BlockText(Totals.rows.nets);
+    qrl_forgvegafa->caption = BlockText(Totals.rows.vats);
+    qrl_forgvegbrutto->caption = BlockText(Totals.rows.grosses);
 }
 
 void Tqrvszallev::QRBand4BeforePrint(bool&) {
     show({qrl_bruttosuly, qrdb_bruttosuly}, headerNumber("BRUTTOSULY") != 0);
+    workOutTotals();
+    qrl_fizetendo->caption = Printing.text(Totals.grandTotal.gross);
 }
 
 void Tqrvszallev::closeQueries() {

@@ -43,27 +43,33 @@ Tqrvszallevt::Tqrvszallevt(core::Td& td_)
     // The ordinary note's volume sum has no place on this one, and its gross weight always
     // prints.
     findElement("qre_terfogat")->visible = false;
-    QRBand4->beforePrint = nullptr;
+    // The payable: the printed goods total and the end-value items, before the cash discount;
+    // the gross weight is left to print.
+    QRBand4->beforePrint = [this](report::Band&, bool&) {
+        AmountPrinting payable = Printing;
+        payable.mask = InCurrency ? "###,###,##0.##" : "#,###,###,##0";
+        qrl_fizetendo->caption = payable.text(
+            TotalsBlockOf(Goods, EndValueItemRows(q_forgveg), 0, {}, payable).grandTotal.gross);
+    };
     chb_vege->beforePrint = [this](report::Band&, bool&) { fillCashDiscount(); };
     // Converted amounts print with at most two decimals, whatever the note's rounding.
-    for (const char* name : {"qrdb_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto",
-                             "qre_sumnetto", "qre_sumafa", "qre_sumbrutto"}) {
+    for (const char* name : {"qrdb_nettoar", "qre_bruttoar"}) {
         auto* amount = dynamic_cast<report::TextElement*>(findElement(name));
-        const bool gross = std::string_view(name) == "qre_sumbrutto";
-        amount->onPrint = [this, gross](report::TextElement&, std::string& text) {
+        amount->onPrint = [this](report::TextElement&, std::string& text) {
             if (InCurrency) text = CurrencyAmountText(text, Rate);
-            if (gross) GrossTotal = core::ParseNumber(text);
         };
     }
 }
 
 void Tqrvszallevt::QuickRepBeforePrint() {
     Tqrvszallev::QuickRepBeforePrint();
+    if (InCurrency) {
+        Printing.decimals = 2;
+        Printing.mask = kCurrencyMask;
+    }
     // The code cell takes the place of the supplier code, whatever the print dialog asked.
     qrl_szkod->visible = true;
     qrdb_szkod->visible = false;
-    qrl_fizetendo->caption = DeliveryNotePayableText(
-        NetSum, VatSum, InCurrency, Rate, InCurrency ? "###,###,##0.##" : "#,###,###,##0");
     chb_vege->enabled =
         ShowsCashDiscountRows(q_forgfej.FieldByName("SCONTO").AsFloat(), ShowPrices);
     core::Td::OpenQueryParams(q_csoport, {"kod"}, false,
@@ -88,7 +94,7 @@ std::string Tqrvszallevt::barcodeAndPartnerCode() {
 
 void Tqrvszallevt::fillCashDiscount() {
     const CashDiscountColumns columns = CashDiscountColumnsOf(
-        q_forgfej.FieldByName("SCONTO").AsFloat(), cashDiscountCaption_, GrossTotal, AmountMask);
+        q_forgfej.FieldByName("SCONTO").AsFloat(), cashDiscountCaption_, GrossTotal, Printing);
     qrl_forgveg->caption = BlockText(columns.names);
     qrl_forgvegbrutto->caption = BlockText(columns.amounts);
     qrl_forgvegnetto->caption.clear();
