@@ -22,9 +22,14 @@ constexpr const char* kSelectEntryLineSums =
     "F.MENNYISEG) DEVNETTO, "
     "Sum(Round(Round(Round(F.INPUTAR, :kerekdev) * (100 - F.ENGEDMENY) / 100, :kerekdev) * "
     "F.MENNYISEG * F.AFASZORZO, :kerekdev)) DEVAFA, "
-    "Round(Sum(Round(F.NETTOAR, :kerek) * F.MENNYISEG), :kerek) HUFNETTO, "
-    "Round(Sum(F.AFA), :kerek) HUFAFA, Sum(A.BSULY * F.MENNYISEG) BRUTTOSULY "
+    "Sum(A.BSULY * F.MENNYISEG) BRUTTOSULY "
     "From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
+    "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
+
+// What the forint amounts of a version's lines with an article are computed from. A line
+// written by another path may carry its net and VAT unrounded, so they are not read.
+constexpr const char* kSelectForintLineFigures =
+    "Select F.MENNYISEG, F.NETTOAR, F.AFASZORZO From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
 constexpr const char* kSelectEndItemSums =
@@ -146,9 +151,17 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
 }
 
+LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals) {
+    LineAmounts a;
+    a.net = core::RoundDecimals(decimals, quantity * netPrice);
+    a.vat = core::RoundDecimals(decimals, a.net * vatRate);
+    return a;
+}
+
 void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header) {
-    line.NETTO = core::RoundDecimals(header.K, line.MENNYISEG * line.NETTOAR);
-    line.AFA = core::RoundDecimals(header.K, line.NETTO * line.AFASZORZO);
+    const LineAmounts a = ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, header.K);
+    line.NETTO = a.net;
+    line.AFA = a.vat;
     line.BRUTTO = line.NETTO + line.AFA;
     line.ENGAR = line.INPUTAR * (100 - line.ENGEDMENY) / 100 * (100 - header.E2) / 100;
 }
@@ -170,7 +183,6 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
     db::Statement s(td.db1, kSelectEntryLineSums);
     bindKey(s, key);
     s.setParam("kerekdev", currencyDecimals);
-    s.setParam("kerek", hufDecimals);
     s.open();
     EntryLineSums sums;
     if (s.fetch()) {
@@ -179,12 +191,32 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
         sums.DEVENG = number(s, "DEVENG");
         sums.DEVNETTO = number(s, "DEVNETTO");
         sums.DEVAFA = number(s, "DEVAFA");
-        sums.HUFNETTO = number(s, "HUFNETTO");
-        sums.HUFAFA = number(s, "HUFAFA");
         sums.BRUTTOSULY = number(s, "BRUTTOSULY");
     }
     s.close();
+    const LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
+    sums.HUFNETTO = forints.net;
+    sums.HUFAFA = forints.vat;
     return sums;
+}
+
+LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
+    db::Statement s(td.db1, kSelectForintLineFigures);
+    bindKey(s, key);
+    s.open();
+    LineAmounts total;
+    while (s.fetch()) {
+        const LineAmounts line = ForintLineAmounts(number(s, "MENNYISEG"), number(s, "NETTOAR"),
+                                                   number(s, "AFASZORZO"), decimals);
+        total.net += line.net;
+        total.vat += line.vat;
+    }
+    s.close();
+    // The sum of rounded amounts is rounded once more only to shed the residue of the binary
+    // additions.
+    total.net = core::RoundDecimals(decimals, total.net);
+    total.vat = core::RoundDecimals(decimals, total.vat);
+    return total;
 }
 
 EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key) {

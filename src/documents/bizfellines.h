@@ -86,6 +86,14 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
 // The line's amounts in forints from its quantity and net price.
 void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header);
 
+// A line's forint net and VAT as they are stored: the net quantity x net price rounded to
+// decimals, the VAT that rounded net x rate rounded to decimals. Every figure that sums lines
+// (the header, the VAT breakdown) sums these, so that it is the sum of the lines' own figures.
+struct LineAmounts {
+    double net = 0, vat = 0;
+};
+LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals);
+
 // The list price a typed gross unit price stands for; nothing when a discount of 100 %
 // leaves no price to derive it from.
 std::optional<double> ListPriceFromGross(double gross, double vatRate, double discountPct,
@@ -107,6 +115,9 @@ struct EntryKey {
 // currency's decimals line by line and the forint ones to KEREKNETTO.
 EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyDecimals,
                                 int hufDecimals);
+// The forint net and VAT of a version's lines with an article, each line's amounts as
+// ForintLineAmounts gives them at decimals, then added up.
+LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals);
 // The end-value items in forints, net and gross.
 struct EndItemSums {
     double VEGERTEK = 0, VEGERTEKBR = 0;

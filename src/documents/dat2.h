@@ -63,7 +63,7 @@ void RollStockCounters(TStockCounters& Rec);
 void ReadStockCounters(TStockCounters& Rec, const db::Dataset& KeszletRow);
 
 // One VAT code of a document: the sums of the amounts of its lines and end-value items, each
-// amount rounded before it was added.
+// line's and item's net and VAT rounded as they are stored before they were added.
 struct TAFAtombItem {
     std::string AFAKULCS;  // the VAT code (at most 2 characters)
     double AFASZORZO = 0;  // the rate as a fraction (0.27), of the code's first row
@@ -130,9 +130,11 @@ class Td2 {
     // their sum (BRUTTO); the line count SORDB and the gross weight BRUTTOSULY.
     db::Query q_forgsorsum{d.db1, "q_forgsorsum"};
 
-    // Sums a document's lines and end-value items (FTERTEK x FAKTOR, in forints) per VAT code,
-    // every single amount rounded to Decimals by the database, into one element per code; a
-    // code whose net comes to 0 gives no element, but its amounts stay in the totals, which
+    // Sums a document's lines and end-value items (FTERTEK x FAKTOR, in forints) per VAT code
+    // into one element per code. Each line and item counts with its own net and VAT at
+    // Decimals, as the line store computes them (ForintLineAmounts): the VAT of a line
+    // follows from its rounded net, so the breakdown states the lines' VAT and the header's.
+    // A code whose net comes to 0 gives no element, but its amounts stay in the totals, which
     // are rounded to Decimals at the end. Without Verzio the greatest stored version of the
     // number counts; a number without a header gives no element and zero totals.
     void VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, double& TotalNet,
@@ -140,7 +142,9 @@ class Td2 {
                       std::optional<int> Verzio = std::nullopt);
 
     // Rewrites the header totals of one version (NETTOERT, NETTOFT, BRUTTOERT, BRUTTOFT,
-    // BRUTTO, ENGEDMENY) from q_forgsorsum; a version without such lines keeps its header.
+    // BRUTTO, ENGEDMENY): the currency ones from q_forgsorsum, the forint ones as the sums of
+    // the lines' own net and VAT at the header's KEREKNETTO (ReadForintLineTotals). A version
+    // without such lines keeps its header.
     void UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonylat, int Verzio);
 
   private:

@@ -1,7 +1,9 @@
 #include <string>
+#include <tuple>
 
 #include "core/altproc.h"
 #include "dat2.h"
+#include "documents/bizfellines.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -13,23 +15,22 @@ namespace {
 constexpr const char* kGreatestVersionSql =
     "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat";
 
-// The rounded sums of one version per VAT code and rate, from the lines and from the
-// end-value items. UNION ALL keeps a line group and an item group of equal sums apart, so
-// both count. The rows come in the order the codes first appear on the document (lines by
-// their line number, then the items by code), so the elements do not follow the engine's
-// plan.
-constexpr const char* kAfabontSql =
-    "Select Sum(Round(MENNYISEG * NETTOAR, :kerek)) SUMNETTO, "
-    "Sum(Round(MENNYISEG * NETTOAR * AFASZORZO, :kerek)) SUMAFA, AFAKULCS, AFASZORZO, "
-    "0 FORRAS, Min(TETELSOR) ELSO "
-    "From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
-    "Group By AFAKULCS, AFASZORZO "
-    "Union All "
-    "Select Sum(Round(FTERTEK * FAKTOR, :kerek)), Sum(Round(FTERTEK * FAKTOR * AFASZORZO, "
-    ":kerek)), AFAKULCS, AFASZORZO, 1, 0 "
-    "From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
-    "Group By AFAKULCS, AFASZORZO "
-    "Order By 5, 6, 3, 4";
+// What the amounts of one version's lines and end-value items are computed from, each line
+// or item on its own as it is stored, never the columns other paths may have left unrounded.
+// The lines come by their number, then the items by code, so that the elements follow the
+// order the codes first appear on the document, not the engine's plan.
+constexpr const char* kBreakdownLinesSql =
+    "Select AFAKULCS, AFASZORZO, MENNYISEG, NETTOAR From FORGSOR "
+    "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio Order By TETELSOR";
+constexpr const char* kBreakdownItemsSql =
+    "Select AFAKULCS, AFASZORZO, FAKTOR, FTERTEK From FORGVEG "
+    "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
+    "Order By AFAKULCS, AFASZORZO";
+
+// The forint decimals of a version's header; an empty value counts as whole forints.
+constexpr const char* kHeaderDecimalsSql =
+    "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio";
 
 constexpr const char* kHeaderTotalsUpdateSql =
     "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
@@ -41,6 +42,10 @@ TAFAtombItem& elementOf(TAFAtomb& Rates, const std::string& code, double rate) {
     for (TAFAtombItem& item : Rates)
         if (item.AFAKULCS == code) return item;
     return Rates.emplace_back(TAFAtombItem{code, rate});
+}
+
+double numberOr0(const db::Value& value) {
+    return value.isNull() ? 0.0 : value.asDouble();
 }
 
 }  // namespace
@@ -88,21 +93,29 @@ void Td2::VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, doubl
         if (!found) return;
     }
 
-    db::Statement sums(d.db1, kAfabontSql);
-    sums.setParam("tipus", Tipus);
-    sums.setParam("bizonylat", Bizonylat);
-    sums.setParam("verzio", *Verzio);
-    sums.setParam("kerek", Decimals);
-    sums.open();
-    while (sums.fetch()) {
-        const double net = sums.value("SUMNETTO").asDouble();
-        const double vat = sums.value("SUMAFA").asDouble();
-        TAFAtombItem& item = elementOf(Rates, text::trim(sums.value("AFAKULCS").asString()),
-                                       sums.value("AFASZORZO").asDouble());
-        item.net += net;
-        item.VAT += vat;
-        TotalNet += net;
-        TotalVat += vat;
+    // A line's amounts are those the line store computes; an item's net is its forint value
+    // with its sign, and its VAT follows from that net the same way.
+    const auto add = [&Rates, &TotalNet, &TotalVat, Decimals](
+                         const db::Statement& row, const char* quantity, const char* price) {
+        const double rate = numberOr0(row.value("AFASZORZO"));
+        const LineAmounts a = ForintLineAmounts(numberOr0(row.value(quantity)),
+                                                numberOr0(row.value(price)), rate, Decimals);
+        TAFAtombItem& item = elementOf(Rates, text::trim(row.value("AFAKULCS").asString()), rate);
+        item.net += a.net;
+        item.VAT += a.vat;
+        TotalNet += a.net;
+        TotalVat += a.vat;
+    };
+    for (const auto& [sql, quantity, price] :
+         {std::tuple{kBreakdownLinesSql, "MENNYISEG", "NETTOAR"},
+          std::tuple{kBreakdownItemsSql, "FAKTOR", "FTERTEK"}}) {
+        db::Statement rows(d.db1, sql);
+        rows.setParam("tipus", Tipus);
+        rows.setParam("bizonylat", Bizonylat);
+        rows.setParam("verzio", *Verzio);
+        rows.open();
+        while (rows.fetch()) add(rows, quantity, price);
+        rows.close();
     }
 
     // The sums of rounded amounts are rounded once more only to shed the binary residue of
@@ -127,12 +140,24 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
         q_forgsorsum.Close();
         return;
     }
+    // The forint totals are the sums of the lines' own amounts at the header's decimals, the
+    // figures the VAT breakdown of the version adds up too.
+    db::Statement header(d.db1, kHeaderDecimalsSql);
+    header.setParam("tipus", Tipus);
+    header.setParam("bizonylat", Bizonylat);
+    header.setParam("verzio", Verzio);
+    header.open();
+    const int decimals = header.fetch() ? static_cast<int>(numberOr0(header.value(0))) : 0;
+    header.close();
+    const LineAmounts forints =
+        ReadForintLineTotals(d, {std::string(Tipus), std::string(Bizonylat), Verzio}, decimals);
+
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
-    update.setParam("nettoft", q_forgsorsum.FieldByName("NETTO").AsFloat());
+    update.setParam("nettoft", forints.net);
     update.setParam("bruttoert", q_forgsorsum.FieldByName("BRUTTODEV").AsFloat());
-    update.setParam("bruttoft", q_forgsorsum.FieldByName("BRUTTO").AsFloat());
-    update.setParam("brutto", q_forgsorsum.FieldByName("BRUTTO").AsFloat());
+    update.setParam("bruttoft", forints.net + forints.vat);
+    update.setParam("brutto", forints.net + forints.vat);
     update.setParam("engedmeny", q_forgsorsum.FieldByName("ENGDEV").AsFloat());
     update.setParam("tipus", Tipus);
     update.setParam("bizonylat", Bizonylat);

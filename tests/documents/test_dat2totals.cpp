@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "platform/db/statement.h"
 
@@ -203,11 +204,39 @@ const std::vector<BreakdownCase> kBreakdownCases = {
      0},
     {"a rounded net of 0 leaves its VAT in the totals",
      0,
-     {{10, "27", 0.27, 1, 3}, {20, "27", 0.27, 1, -1.4}, {30, "27", 0.27, 1, -1.6}},
+     {{10, "27", 0.27, 1, 2}, {20, "27", 0.27, 1, -1}, {30, "27", 0.27, 1, -1}},
      {},
      {},
      0,
      1},
+    {"three lines of 1.52 at 27 %: each line's VAT follows from its rounded net",
+     0,
+     {{10, "27", 0.27, 1, 1.52}, {20, "27", 0.27, 1, 1.52}, {30, "27", 0.27, 1, 1.52}},
+     {},
+     {{"27", 0.27, 6, 3, 9}},
+     6,
+     3},
+    // 7 x 750.4 = 5252.8 -> 5253, VAT 945.54 -> 946; 1.5 x 333.5 = 500.25 -> 500, VAT 25;
+    // 3 x 0.55 = 1.65 -> 2, VAT 0.54 -> 1 (0 from the unrounded net); the items: 100 at 27 %
+    // and -155 at 5 %, VAT -7.75 -> -8.
+    {"mixed rates with unrounded net prices and items, to whole forints",
+     0,
+     {{10, "18", 0.18, 7, 750.4}, {20, "5", 0.05, 1.5, 333.5}, {30, "27", 0.27, 3, 0.55}},
+     {{"SZ", 100, 1, "27", 0.27}, {"EN", 155, -1, "5", 0.05}},
+     {{"18", 0.18, 5253, 946, 6199}, {"5", 0.05, 345, 17, 362}, {"27", 0.27, 102, 28, 130}},
+     5700,
+     991},
+    // The same lines at fillér: 5252.8, VAT 945.504 -> 945.5; 500.25, VAT 25.0125 -> 25.01;
+    // 1.65, VAT 0.4455 -> 0.45.
+    {"mixed rates to fillér",
+     2,
+     {{10, "18", 0.18, 7, 750.4}, {20, "5", 0.05, 1.5, 333.5}, {30, "27", 0.27, 3, 0.55}},
+     {},
+     {{"18", 0.18, 5252.8, 945.5, 6198.3},
+      {"5", 0.05, 500.25, 25.01, 525.26},
+      {"27", 0.27, 1.65, 0.45, 2.1}},
+     5754.7,
+     970.96},
     {"a code with two rates takes the rate of its first line",
      2,
      {{20, "27", 0.27, 1, 100}, {10, "27", 0.25, 1, 100}},
@@ -283,8 +312,9 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
     d2.UpdateDocumentTotals("TZ", "E1", 2);
 
     // Currency net 14.4 + 13.5, gross 18.288 + 14.175, discount 5.6 + 1.5; forint net
-    // 5760 + 5401.5 and VAT 1555.2 + 270.075 = 1825.275, stored as 1825.
-    const std::vector<double> want{27.9, 11161.5, 32.463, 12986.5, 12986.5, 7.1};
+    // 5760 + 5402 (5401.5 rounded, the header has no decimals) and VAT 1555.2 -> 1555 and
+    // 270.1 -> 270.
+    const std::vector<double> want{27.9, 11162, 32.463, 12987, 12987, 7.1};
     const std::vector<double> got = headerTotals("E1", 2);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
@@ -303,6 +333,56 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
     EXPECT_NEAR(d2.q_forgsorsum.FieldByName("BRUTTOSULY").AsFloat(), 2.95, 1e-9);
     EXPECT_EQ(d2.q_forgsorsum.FieldByName("DEVIZANEM").AsString(), "EUR");
     d2.q_forgsorsum.Close();
+}
+
+// A line's VAT follows from its rounded net: three lines of 1.52 at 27 % are 2 net and 1 VAT
+// each, where the unrounded net would give 0.41 and no VAT at all. The breakdown, the header
+// written from the lines and the sums under the lines in entry state the same 6 and 3.
+TEST_F(DocumentTotalsTest, TheBreakdownTheHeaderAndTheEntrySumsStateTheLinesVat) {
+    header("P1", 1);
+    exec("UPDATE FORGFEJ SET KEREKNETTO = 0 WHERE TIPUS = 'TZ' AND BIZONYLAT = 'P1'");
+    for (int t : {10, 20, 30}) line("P1", 1, {t, "27", 0.27, 1, 1.52});
+
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("TZ", "P1", net, vat, rates, 0);
+    expectBreakdown(rates, {{"27", 0.27, 6, 3, 9}});
+    EXPECT_EQ(net, 6);
+    EXPECT_EQ(vat, 3);
+
+    d2.UpdateDocumentTotals("TZ", "P1", 1);
+    const std::vector<double> got = headerTotals("P1", 1);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_NEAR(got[1], 6, 1e-9) << "NETTOFT";
+    EXPECT_NEAR(got[3], 9, 1e-9) << "BRUTTOFT";
+    EXPECT_NEAR(got[4], 9, 1e-9) << "BRUTTO";
+
+    const documents::EntryLineSums sums = documents::ReadEntryLineSums(td, {"TZ", "P1", 1}, 2, 0);
+    EXPECT_EQ(sums.HUFNETTO, 6);
+    EXPECT_EQ(sums.HUFAFA, 3);
+}
+
+// A euro document at 392.17 whose forint net prices were stored unrounded (the list price
+// times the rate): 2 x 482.3691 = 964.7382 -> 965 at 27 %, VAT 260.55 -> 261 (260 from the
+// unrounded net); 3 x 388.2483 = 1164.7449 -> 1165 at 5 %, VAT 58.25 -> 58.
+TEST_F(DocumentTotalsTest, ACurrencyDocumentCountsItsLinesForintAmounts) {
+    header("D1", 1, 0, "EUR", 392.17);
+    line("D1", 1, {10, "27", 0.27, 2, 482.3691, "A001"}, 1.23, 0);
+    line("D1", 1, {20, "5", 0.05, 3, 388.2483, "K001"}, 0.99, 0);
+
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("TZ", "D1", net, vat, rates, 0);
+    expectBreakdown(rates, {{"27", 0.27, 965, 261, 1226}, {"5", 0.05, 1165, 58, 1223}});
+    EXPECT_EQ(net, 2130);
+    EXPECT_EQ(vat, 319);
+
+    // Currency net 2.46 + 2.97, gross 3.1242 + 3.1185; the forints are the breakdown's.
+    d2.UpdateDocumentTotals("TZ", "D1", 1);
+    const std::vector<double> want{5.43, 2130, 6.2427, 2449, 2449, 0};
+    const std::vector<double> got = headerTotals("D1", 1);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
 }
 
 TEST_F(DocumentTotalsTest, UpdateDocumentTotalsLeavesAHeaderWithoutLines) {

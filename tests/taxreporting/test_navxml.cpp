@@ -228,6 +228,26 @@ TEST_F(NavXml, PlainForintInvoiceCarriesTheHeadLinesAndTotals) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"), "2540");
 }
 
+// Three lines of 1.52 at 27 % on a whole-forint invoice: each line is 2 net and 1 VAT, so the
+// summary states 6 and 3, the figures of the lines and of the printed VAT breakdown (the
+// unrounded nets would give no VAT).
+TEST_F(NavXml, TheSummaryStatesTheLinesOwnNetAndVat) {
+    const Columns line{
+        {"MENNYISEG", db::Value(1.0)}, {"INPUTAR", db::Value(1.52)}, {"NETTOAR", db::Value(1.52)}};
+    insertDoc(
+        {"EBN",
+         "R1",
+         {{"NETTOERT", db::Value(6.0)}, {"BRUTTOERT", db::Value(9.0)}, {"BRUTTO", db::Value(9.0)}},
+         {line, line, line}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "R1", "CREATE"), xml);
+    EXPECT_EQ(at(xml, kLines + "[1]/lineAmountsNormal/lineVatData/lineVatAmount"), "1");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRateNetData/vatRateNetAmount"), "6");
+    EXPECT_EQ(at(xml, kSummary + "/summaryByVatRate/vatRateVatData/vatRateVatAmount"), "3");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "3");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "9");
+}
+
 TEST_F(NavXml, CurrencyInvoiceStatesTheRateItsForintAmountsWereComputedWith) {
     insertDoc({"EBN",
                "D1",
