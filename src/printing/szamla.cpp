@@ -163,14 +163,14 @@ bool ShowsOriginalNumber(std::string_view docType, bool correction, bool storno)
 
 std::string InvoiceDiscountText(const std::string& printedDiscount, double lineDiscount,
                                 double secondDiscount) {
-    if (secondDiscount != 0 && lineDiscount != 0) {
-        std::string text = printedDiscount;
-        if (!text.empty()) text.pop_back();
-        return text + (secondDiscount < 0 ? " " : "+") +
-               text::formatFloat("###.##", secondDiscount) + "%";
-    }
-    if (secondDiscount != 0) return text::formatFloat("##.###", secondDiscount) + "%";
-    return {};
+    if (lineDiscount == 0)
+        return secondDiscount != 0 ? text::formatFloat("##.###", secondDiscount) + "%"
+                                   : std::string();
+    if (secondDiscount == 0) return printedDiscount;
+    std::string text = printedDiscount;
+    if (!text.empty()) text.pop_back();
+    return text + (secondDiscount < 0 ? " " : "+") + text::formatFloat("###.##", secondDiscount) +
+           "%";
 }
 
 bool ShowsFax(std::string_view storedVersion, std::string_view companyFax) {

@@ -81,7 +81,8 @@ InvoiceTitles InvoiceTitlesOf(std::string_view docType, std::string_view typeNam
 // Whether "Eredeti bizonylat szám:" prints.
 bool ShowsOriginalNumber(std::string_view docType, bool correction, bool storno);
 
-// The discount cell: the printed line discount joined with the document's second discount.
+// The discount cell: the printed line discount joined with the document's second discount;
+// either alone when the other is 0, nothing when both are.
 std::string InvoiceDiscountText(const std::string& printedDiscount, double lineDiscount,
                                 double secondDiscount);
 

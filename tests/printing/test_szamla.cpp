@@ -52,6 +52,22 @@ TEST_F(SzamlaLayout, CreditSignOnQuantitiesValuesAndTotals) {
     }
 }
 
+TEST(InvoiceDiscount, LineDiscountJoinedWithTheDocumentsSecond) {
+    struct Case {
+        const char* printed;  // the line discount as its field prints it
+        double line, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0%", 0, 0, ""},           {"10%", 10, 0, "10%"},   {"12.5%", 12.5, 0, "12.5%"},
+        {"0%", 0, 5, "5%"},         {"10%", 10, 5, "10+5%"}, {"10%", 10, -2.5, "10 -2.5%"},
+        {"0%", 0, 2.125, "2.125%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InvoiceDiscountText(c.printed, c.line, c.second), c.text)
+            << c.line << " " << c.second;
+}
+
 TEST_F(SzamlaLayout, Titles) {
     struct Case {
         const char* type;

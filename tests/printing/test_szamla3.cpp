@@ -162,6 +162,16 @@ TEST_F(Szamla3Layout, MarkersNoticesAndDiscountColumns) {
     l.IsPreview = false;
     setHeader("EBN", "M000001", 1, {{"ENGEDMENY", 5.0}});
     EXPECT_EQ(textOf(l.prepare(), "qrl_eng"), "Eng.%");
+
+    // Without a document discount a line prints its own, a line without discount nothing.
+    invoice3({.type = "EBN", .number = "M000002"},
+             {{.article = "A001", .quantity = 1, .netPrice = 90, .inputPrice = 100,
+               .discount = 10},
+              {.article = "B001", .quantity = 1, .netPrice = 100, .inputPrice = 100}},
+             {{"ENGEDMENY", 10.0}});
+    Tqrszamla3& discounted = layout3("EBN", "M000002");
+    discounted.ShowDiscount = true;
+    EXPECT_EQ(textsOf(discounted.prepare(), "QRDBT_eng100"), (Strings{"10%"}));
 }
 
 TEST_F(Szamla3Layout, SerialNumbersAndReverseChargeInTheTextBlock) {
