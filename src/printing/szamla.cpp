@@ -1,6 +1,8 @@
 #include "printing/szamla.h"
 
 #include "core/altproccheck.h"
+#include "documents/bizfellines.h"
+#include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -136,6 +138,35 @@ std::string SignedText(std::string_view text, std::string_view creditSign) {
 std::string CompactLargeAmount(std::string text, double value) {
     if (value > 99999999 || value < -99999999) std::erase(text, ' ');
     return text;
+}
+
+LineAmounts& LineAmounts::operator+=(const LineAmounts& other) {
+    net += other.net;
+    vat += other.vat;
+    gross += other.gross;
+    return *this;
+}
+
+LineAmounts PrintedLineAmounts(double quantity, double netPrice, double rate, int decimals) {
+    documents::LinePrices line;
+    line.MENNYISEG = quantity;
+    line.NETTOAR = netPrice;
+    line.AFASZORZO = rate;
+    documents::HeaderPricing header;
+    header.K = decimals;
+    documents::ComputeLineAmounts(line, header);
+    return {line.NETTO, line.AFA, line.BRUTTO};
+}
+
+LineAmounts PrintedGoodsAmounts(db::Dataset& lines, int decimals) {
+    LineAmounts sum;
+    if (!lines.Active()) return sum;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        sum += PrintedLineAmounts(lines.FieldByName("MENNYISEG").AsFloat(),
+                                  lines.FieldByName("NETTOAR").AsFloat(),
+                                  lines.FieldByName("AFASZORZO").AsFloat(), decimals);
+    lines.First();
+    return sum;
 }
 
 InvoiceTitles InvoiceTitlesOf(std::string_view docType, std::string_view typeName, bool correction,

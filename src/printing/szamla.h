@@ -6,6 +6,10 @@
 
 #include "printing/layoutframe.h"
 
+namespace zerib::db {
+class Dataset;
+}
+
 // The rules of the forint invoice layout (invoices, retail invoices, receipts, series drafts
 // and their returns, stored by program versions below 5.7.9.0), apart from drawing: its
 // statements, the line order, titles, the credit sign and the texts its formatters print.
@@ -68,6 +72,18 @@ std::string SignedText(std::string_view text, std::string_view creditSign);
 std::string WithoutDoubleMinus(std::string text);
 // The thousands blanks removed from an amount above 99,999,999 in absolute value.
 std::string CompactLargeAmount(std::string text, double value);
+
+// A line's amounts as they print, worked out as the store keeps them: the net rounded to the
+// document's decimals, the VAT of that net rounded likewise and the gross their sum. So a line
+// adds up across, its columns add up to the totals under them, and the totals to the payable.
+struct LineAmounts {
+    double net = 0, vat = 0, gross = 0;
+    LineAmounts& operator+=(const LineAmounts& other);
+};
+LineAmounts PrintedLineAmounts(double quantity, double netPrice, double rate, int decimals);
+// The printed amounts of every row of the lines (MENNYISEG, NETTOAR, AFASZORZO) added up,
+// without the credit sign; the rows are left at the first.
+LineAmounts PrintedGoodsAmounts(db::Dataset& lines, int decimals);
 
 // The titles of the page header.
 struct InvoiceTitles {

@@ -125,6 +125,21 @@ TEST_F(SzamlaLayout, LinesOfTwoDeliveryNotesAreGrouped) {
     EXPECT_TRUE(textsOf(single, "qre_gnetto").empty());
 }
 
+TEST_F(SzamlaLayout, SubtotalsOfBaseDocumentsAddThePrintedLines) {
+    invoice({.type = "EBS", .number = "S000001", .date = "2026.02.10"}, {});
+    invoice({.type = "EBS", .number = "S000002", .date = "2026.02.20"}, {});
+    decimalPricesInvoice({.type = "EBN", .number = "G000002"});
+    setLineOrigin("EBN", "G000002", 10, "EBS", "S000001");
+    setLineOrigin("EBN", "G000002", 20, "EBS", "S000002");
+    setLineOrigin("EBN", "G000002", 30, "EBS", "S000002");
+    const report::PreparedReport pages = layout("EBN", "G000002").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_brutto"), (Strings{"6 199", "4", "315"}));
+    // 5 253 + 946 = 6 199 alone; 3 + 300 = 303, 1 + 15 = 16 and 4 + 315 = 319.
+    EXPECT_EQ(textsOf(pages, "qre_gnetto"), (Strings{"5 253.00", "303.00"}));
+    EXPECT_EQ(textsOf(pages, "qre_gafa"), (Strings{"946.00", "16.00"}));
+    EXPECT_EQ(textsOf(pages, "qre_gbrutto"), (Strings{"6 199.00", "319.00"}));
+}
+
 TEST_F(SzamlaLayout, NettingPairsOldAndNewLines) {
     const std::vector<CorrectionLine> lines{
         {"1", "A001", -2, 100}, {"1", "A001", 3, 120}, {"1", "B001", -2, 100}, {"1", "B001", 2, 90},
