@@ -70,8 +70,10 @@ std::string AmountToWords(int decimals, double x) {
         fraction /= 10;
         --digits;
     }
+    // The count of tenths, hundredths or thousandths stands apart from its unit: joined, "négy"
+    // and "század" would read "négyszázad", a four-hundredth.
     static constexpr std::array<const char*, 4> kFractionWords = {"", "tized", "század", "ezred"};
-    return words + " egész " + IntegerToWords(static_cast<std::uint64_t>(fraction)) +
+    return words + " egész " + IntegerToWords(static_cast<std::uint64_t>(fraction)) + " " +
            kFractionWords[digits];
 }
 

@@ -16,9 +16,10 @@ std::string HundredsToWords(int n);
 std::string IntegerToWords(std::uint64_t n);
 
 // The amount rounded to decimals places, in words without its sign. A fraction left after
-// rounding follows as " egész " + its digits (at most three, trailing zeros dropped) in words
-// + "tized", "század" or "ezred": (2, -12.5) gives "tizenkettő egész öttized". Amounts above
-// 2147483647 give "Túl nagy szám! Nem tudom kiírni!".
+// rounding follows as " egész " + its digits (at most three, trailing zeros dropped) in words,
+// a blank and "tized", "század" or "ezred": (2, -12.5) gives "tizenkettő egész öt tized",
+// (2, 50.04) "ötven egész négy század". Amounts above 2147483647 give "Túl nagy szám! Nem
+// tudom kiírni!".
 std::string AmountToWords(int decimals, double x);
 
 }  // namespace zerib::core

@@ -1,6 +1,8 @@
 #include "printing/szamla.h"
 
 #include "core/altproccheck.h"
+#include "documents/bizfellines.h"
+#include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -138,6 +140,35 @@ std::string CompactLargeAmount(std::string text, double value) {
     return text;
 }
 
+LineAmounts& LineAmounts::operator+=(const LineAmounts& other) {
+    net += other.net;
+    vat += other.vat;
+    gross += other.gross;
+    return *this;
+}
+
+LineAmounts PrintedLineAmounts(double quantity, double netPrice, double rate, int decimals) {
+    documents::LinePrices line;
+    line.MENNYISEG = quantity;
+    line.NETTOAR = netPrice;
+    line.AFASZORZO = rate;
+    documents::HeaderPricing header;
+    header.K = decimals;
+    documents::ComputeLineAmounts(line, header);
+    return {line.NETTO, line.AFA, line.BRUTTO};
+}
+
+LineAmounts PrintedGoodsAmounts(db::Dataset& lines, int decimals) {
+    LineAmounts sum;
+    if (!lines.Active()) return sum;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        sum += PrintedLineAmounts(lines.FieldByName("MENNYISEG").AsFloat(),
+                                  lines.FieldByName("NETTOAR").AsFloat(),
+                                  lines.FieldByName("AFASZORZO").AsFloat(), decimals);
+    lines.First();
+    return sum;
+}
+
 InvoiceTitles InvoiceTitlesOf(std::string_view docType, std::string_view typeName, bool correction,
                               bool storno) {
     InvoiceTitles titles;
@@ -163,14 +194,14 @@ bool ShowsOriginalNumber(std::string_view docType, bool correction, bool storno)
 
 std::string InvoiceDiscountText(const std::string& printedDiscount, double lineDiscount,
                                 double secondDiscount) {
-    if (secondDiscount != 0 && lineDiscount != 0) {
-        std::string text = printedDiscount;
-        if (!text.empty()) text.pop_back();
-        return text + (secondDiscount < 0 ? " " : "+") +
-               text::formatFloat("###.##", secondDiscount) + "%";
-    }
-    if (secondDiscount != 0) return text::formatFloat("##.###", secondDiscount) + "%";
-    return {};
+    if (lineDiscount == 0)
+        return secondDiscount != 0 ? text::formatFloat("##.###", secondDiscount) + "%"
+                                   : std::string();
+    if (secondDiscount == 0) return printedDiscount;
+    std::string text = printedDiscount;
+    if (!text.empty()) text.pop_back();
+    return text + (secondDiscount < 0 ? " " : "+") + text::formatFloat("###.##", secondDiscount) +
+           "%";
 }
 
 bool ShowsFax(std::string_view storedVersion, std::string_view companyFax) {

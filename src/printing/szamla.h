@@ -6,6 +6,10 @@
 
 #include "printing/layoutframe.h"
 
+namespace zerib::db {
+class Dataset;
+}
+
 // The rules of the forint invoice layout (invoices, retail invoices, receipts, series drafts
 // and their returns, stored by program versions below 5.7.9.0), apart from drawing: its
 // statements, the line order, titles, the credit sign and the texts its formatters print.
@@ -69,6 +73,18 @@ std::string WithoutDoubleMinus(std::string text);
 // The thousands blanks removed from an amount above 99,999,999 in absolute value.
 std::string CompactLargeAmount(std::string text, double value);
 
+// A line's amounts as they print, worked out as the store keeps them: the net rounded to the
+// document's decimals, the VAT of that net rounded likewise and the gross their sum. So a line
+// adds up across, its columns add up to the totals under them, and the totals to the payable.
+struct LineAmounts {
+    double net = 0, vat = 0, gross = 0;
+    LineAmounts& operator+=(const LineAmounts& other);
+};
+LineAmounts PrintedLineAmounts(double quantity, double netPrice, double rate, int decimals);
+// The printed amounts of every row of the lines (MENNYISEG, NETTOAR, AFASZORZO) added up,
+// without the credit sign; the rows are left at the first.
+LineAmounts PrintedGoodsAmounts(db::Dataset& lines, int decimals);
+
 // The titles of the page header.
 struct InvoiceTitles {
     std::string line1 = "SZÁMLA";
@@ -81,7 +97,8 @@ InvoiceTitles InvoiceTitlesOf(std::string_view docType, std::string_view typeNam
 // Whether "Eredeti bizonylat szám:" prints.
 bool ShowsOriginalNumber(std::string_view docType, bool correction, bool storno);
 
-// The discount cell: the printed line discount joined with the document's second discount.
+// The discount cell: the printed line discount joined with the document's second discount;
+// either alone when the other is 0, nothing when both are.
 std::string InvoiceDiscountText(const std::string& printedDiscount, double lineDiscount,
                                 double secondDiscount);
 

@@ -59,11 +59,16 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
 }
 
 InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
-                                    const InvoiceTotalsHeader& h, bool hasEndValueItems) {
+                                    const InvoiceTotalsHeader& h, const LineAmounts& goods,
+                                    const std::vector<EndValueItem>& items) {
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     InvoiceTotals3 t;
-    d2.VatBreakdown(key.type, key.number, t.net, t.vat, t.rates, h.decimals);
-    t.gross = t.net + t.vat;
+    double breakdownNet = 0, breakdownVat = 0;
+    d2.VatBreakdown(key.type, key.number, breakdownNet, breakdownVat, t.rates, h.decimals);
+    const LineAmounts printed = PrintedDocumentAmounts(goods, items, h.decimals);
+    t.net = printed.net;
+    t.vat = printed.vat;
+    t.gross = printed.gross;
 
     // The cash discount is shown only: it lowers neither the payable nor the VAT table.
     if (h.cashDiscount > 0) {
@@ -81,7 +86,7 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
         t.endItemsBand = true;
         t.rows.add(core::PadLeft("Kerekítés ", ' ', 100), {}, {}, amount(t.roundingDifference));
     }
-    t.endItemsBand = t.endItemsBand || h.advance > 0 || h.cashDiscount > 0 || hasEndValueItems;
+    t.endItemsBand = t.endItemsBand || h.advance > 0 || h.cashDiscount > 0 || !items.empty();
     return t;
 }
 
@@ -94,12 +99,12 @@ void AddEndItemRows(core::Td& td, InvoiceTotals3& t, const InvoiceTotalsHeader& 
     for (const EndValueItem& item : items) {
         std::string name = item.name;
         if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
-        const double net = item.forint, vat = item.forint * item.rate;
-        const double gross = item.forint * (1 + item.rate);
-        t.rows.add(name, amount(net), amount(vat), amount(gross));
-        value.net += printed(net);
-        value.vat += printed(vat);
-        value.gross += printed(gross);
+        const LineAmounts itemAmounts = PrintedItemAmounts(item, h.decimals);
+        t.rows.add(name, amount(itemAmounts.net), amount(itemAmounts.vat),
+                   amount(itemAmounts.gross));
+        value.net += printed(itemAmounts.net);
+        value.vat += printed(itemAmounts.vat);
+        value.gross += printed(itemAmounts.gross);
     }
 
     if (h.advance > 0 && !text::trim(h.advanceType).empty()) {

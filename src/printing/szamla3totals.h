@@ -31,7 +31,7 @@ struct InvoiceValue {
 
 struct InvoiceTotals3 {
     documents::TAFAtomb rates;
-    double net = 0, vat = 0, gross = 0;  // the document's VAT breakdown
+    double net = 0, vat = 0, gross = 0;  // the document as it prints
     double payable = 0;                  // after payment rounding
     double roundingDifference = 0;
     EndItemRows rows;
@@ -39,9 +39,12 @@ struct InvoiceTotals3 {
 };
 
 // Before the pages: the VAT breakdown, the cash-discount row, the payable and its rounding
-// row, and whether the end-items band prints.
+// row, and whether the end-items band prints. The document's figures are those that print:
+// goods is the printed goods total without the credit sign (PrintedGoodsAmounts), and the
+// end-value items add their printed amounts.
 InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
-                                    const InvoiceTotalsHeader& header, bool hasEndValueItems);
+                                    const InvoiceTotalsHeader& header, const LineAmounts& goods,
+                                    const std::vector<EndValueItem>& items);
 
 // While the end-items band prints: the end-value items, the advance (which also lowers the VAT
 // table) and the "Számla érték" row, the value summed from the printed goods totals.

@@ -58,23 +58,41 @@ std::string CashDiscountCaption(core::Td& td, const std::string& docType) {
     return q.fetch() ? q.value(0).asString() : std::string();
 }
 
+LineAmounts PrintedItemAmounts(const EndValueItem& item, int decimals) {
+    return PrintedLineAmounts(1, item.forint, item.rate, decimals);
+}
+
+LineAmounts PrintedDocumentAmounts(const LineAmounts& goods, const std::vector<EndValueItem>& items,
+                                   int decimals) {
+    LineAmounts sum = goods;
+    for (const EndValueItem& item : items) sum += PrintedItemAmounts(item, decimals);
+    // Amounts that cancel each other come to an exact 0, without the residue of the additions.
+    sum.net = core::RoundDecimals(decimals, sum.net);
+    sum.vat = core::RoundDecimals(decimals, sum.vat);
+    sum.gross = sum.net + sum.vat;
+    return sum;
+}
+
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
-                                   const InvoiceTotalsHeader& h,
+                                   const InvoiceTotalsHeader& h, const LineAmounts& goods,
                                    const std::vector<EndValueItem>& items) {
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     InvoiceTotals t;
-    double n = 0, v = 0;
+    double breakdownNet = 0, breakdownVat = 0;
     documents::TAFAtomb rows;
-    d2.VatBreakdown(key.type, key.number, n, v, rows, h.decimals);
+    d2.VatBreakdown(key.type, key.number, breakdownNet, breakdownVat, rows, h.decimals);
+    const LineAmounts printed = PrintedDocumentAmounts(goods, items, h.decimals);
+    double n = printed.net, v = printed.vat;
     double g = n + v;
 
     for (const EndValueItem& item : items) {
         std::string name = item.name;
         if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
+        const LineAmounts itemAmounts = PrintedItemAmounts(item, h.decimals);
         addLine(t.names, name);
-        addLine(t.nets, amount(item.forint));
-        addLine(t.vats, amount(item.forint * item.rate));
-        addLine(t.grosses, amount(item.forint * (1 + item.rate)));
+        addLine(t.nets, amount(itemAmounts.net));
+        addLine(t.vats, amount(itemAmounts.vat));
+        addLine(t.grosses, amount(itemAmounts.gross));
     }
 
     const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "printing/layoutframe.h"
+#include "printing/szamla.h"
 
 namespace zerib::core {
 class Td;
@@ -44,6 +45,14 @@ struct EndValueItem {
     double rate = 0;    // AFASZORZO
 };
 
+// An end-value item's amounts as they print: one line of its forint value.
+LineAmounts PrintedItemAmounts(const EndValueItem& item, int decimals);
+// The document's net, VAT and gross as they print: the printed goods total (the lines' printed
+// amounts added up) and the end-value items. The payable is worked out from these, so it is
+// what the printed figures above it come to.
+LineAmounts PrintedDocumentAmounts(const LineAmounts& goods, const std::vector<EndValueItem>& items,
+                                   int decimals);
+
 // The captions the block fills; the multi-line ones end their lines with CR LF.
 struct InvoiceTotals {
     std::string names, nets, vats, grosses;  // the end-value band's four columns
@@ -55,8 +64,9 @@ struct InvoiceTotals {
     double payment = 0;                      // the amount payable after payment rounding
 };
 
+// goods: the printed goods total without the credit sign (PrintedGoodsAmounts).
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
-                                   const InvoiceTotalsHeader& header,
+                                   const InvoiceTotalsHeader& header, const LineAmounts& goods,
                                    const std::vector<EndValueItem>& items);
 
 // The caption of the cash-discount field in the document type's header fields.

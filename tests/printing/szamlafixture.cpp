@@ -68,6 +68,33 @@ void SzamlaFixture::setCompany(const Columns& columns) {
     s.execute();
 }
 
+void SzamlaFixture::decimalPricesInvoice(const DocHeader& header, const Columns& columns) {
+    invoice(header,
+            {{.article = "A001", .quantity = 7, .netPrice = 750.4, .vatRate = 0.18},
+             {.article = "A002", .quantity = 2, .netPrice = 1.3},
+             {.article = "B001", .quantity = 3, .netPrice = 99.9, .vatRate = 0.05}},
+            columns);
+    for (const auto& [line, code] : {std::pair{10, "18"}, std::pair{30, "5"}}) {
+        db::Statement s(td.db1,
+                        "UPDATE FORGSOR SET AFAKULCS = :kulcs WHERE TIPUS = :tipus AND "
+                        "BIZONYLAT = :bizonylat AND VERZIO = :verzio AND TETELSOR = :sor");
+        s.setParam("kulcs", code);
+        s.setParam("tipus", header.type);
+        s.setParam("bizonylat", header.number);
+        s.setParam("verzio", header.version);
+        s.setParam("sor", line);
+        s.execute();
+    }
+    db::Statement item(td.db1,
+                       "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, "
+                       "AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, :verzio, 'KK', 101.4, 1, "
+                       "'27', 0.27)");
+    item.setParam("tipus", header.type);
+    item.setParam("bizonylat", header.number);
+    item.setParam("verzio", header.version);
+    item.execute();
+}
+
 printing::Tqrszamla& SzamlaFixture::layout(const std::string& type, const std::string& number) {
     printing::Tqrszamla& l = registry.get<printing::Tqrszamla>();
     l.DocTypeCode = type;

@@ -31,6 +31,11 @@ class SzamlaFixture : public LayoutFixture {
                        const std::string& originType, const std::string& originNumber);
     void setCompany(const Columns& columns);
 
+    // A whole-forint invoice whose net prices have decimals, at three rates, with a handling
+    // cost of 101.4 at 27 %; in line order A001 7 x 750.4 at 18 %, A002 2 x 1.3 at 27 %,
+    // B001 3 x 99.9 at 5 %.
+    void decimalPricesInvoice(const DocHeader& header, const Columns& columns = {});
+
     printing::Tqrszamla& layout(const std::string& type, const std::string& number);
 
     printing::LayoutRegistry registry{td};

@@ -52,6 +52,22 @@ TEST_F(SzamlaLayout, CreditSignOnQuantitiesValuesAndTotals) {
     }
 }
 
+TEST(InvoiceDiscount, LineDiscountJoinedWithTheDocumentsSecond) {
+    struct Case {
+        const char* printed;  // the line discount as its field prints it
+        double line, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0%", 0, 0, ""},           {"10%", 10, 0, "10%"},   {"12.5%", 12.5, 0, "12.5%"},
+        {"0%", 0, 5, "5%"},         {"10%", 10, 5, "10+5%"}, {"10%", 10, -2.5, "10 -2.5%"},
+        {"0%", 0, 2.125, "2.125%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InvoiceDiscountText(c.printed, c.line, c.second), c.text)
+            << c.line << " " << c.second;
+}
+
 TEST_F(SzamlaLayout, Titles) {
     struct Case {
         const char* type;
@@ -107,6 +123,21 @@ TEST_F(SzamlaLayout, LinesOfTwoDeliveryNotesAreGrouped) {
     EXPECT_EQ(textsOf(single, "qrdb_arukod"), (Strings{"A001", "A002", "B001"}));
     EXPECT_TRUE(textsOf(single, "qrdb_eredetbiz").empty());
     EXPECT_TRUE(textsOf(single, "qre_gnetto").empty());
+}
+
+TEST_F(SzamlaLayout, SubtotalsOfBaseDocumentsAddThePrintedLines) {
+    invoice({.type = "EBS", .number = "S000001", .date = "2026.02.10"}, {});
+    invoice({.type = "EBS", .number = "S000002", .date = "2026.02.20"}, {});
+    decimalPricesInvoice({.type = "EBN", .number = "G000002"});
+    setLineOrigin("EBN", "G000002", 10, "EBS", "S000001");
+    setLineOrigin("EBN", "G000002", 20, "EBS", "S000002");
+    setLineOrigin("EBN", "G000002", 30, "EBS", "S000002");
+    const report::PreparedReport pages = layout("EBN", "G000002").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_brutto"), (Strings{"6 199", "4", "315"}));
+    // 5 253 + 946 = 6 199 alone; 3 + 300 = 303, 1 + 15 = 16 and 4 + 315 = 319.
+    EXPECT_EQ(textsOf(pages, "qre_gnetto"), (Strings{"5 253.00", "303.00"}));
+    EXPECT_EQ(textsOf(pages, "qre_gafa"), (Strings{"946.00", "16.00"}));
+    EXPECT_EQ(textsOf(pages, "qre_gbrutto"), (Strings{"6 199.00", "319.00"}));
 }
 
 TEST_F(SzamlaLayout, NettingPairsOldAndNewLines) {

@@ -162,6 +162,15 @@ TEST_F(Szamla3Layout, MarkersNoticesAndDiscountColumns) {
     l.IsPreview = false;
     setHeader("EBN", "M000001", 1, {{"ENGEDMENY", 5.0}});
     EXPECT_EQ(textOf(l.prepare(), "qrl_eng"), "Eng.%");
+
+    // Without a document discount a line prints its own, a line without discount nothing.
+    invoice3({.type = "EBN", .number = "M000002"},
+             {{.article = "A001", .quantity = 1, .netPrice = 90, .inputPrice = 100, .discount = 10},
+              {.article = "B001", .quantity = 1, .netPrice = 100, .inputPrice = 100}},
+             {{"ENGEDMENY", 10.0}});
+    Tqrszamla3& discounted = layout3("EBN", "M000002");
+    discounted.ShowDiscount = true;
+    EXPECT_EQ(textsOf(discounted.prepare(), "QRDBT_eng100"), (Strings{"10%"}));
 }
 
 TEST_F(Szamla3Layout, SerialNumbersAndReverseChargeInTheTextBlock) {
@@ -288,6 +297,70 @@ TEST_F(Szamla3Layout, TotalsWorkedExamples) {
         EXPECT_EQ(textsOf(pages, "qrl_forgvegbrutto"), c.endGrosses);
         EXPECT_EQ(textsOf(pages, "qrl_alap"), c.bases);
         EXPECT_EQ(textsOf(pages, "qrl_ado"), c.taxes);
+    }
+}
+
+TEST_F(Szamla3Layout, PrintedFiguresAddUp) {
+    // Each line prints its net and VAT rounded as the store keeps them and their sum as gross:
+    //   A001  5 252.8 -> 5 253, VAT 945.54 -> 946, gross 6 199
+    //   A002  2.6 -> 3, VAT 0.81 -> 1, gross 4
+    //   B001  299.7 -> 300, VAT 14.985 -> 15, gross 315
+    // goods 5 556 + 962 = 6 518; the handling cost 101 + 27 = 128; the invoice value
+    // 5 657 + 989 = 6 646, paid in cash to 5 forints: 6 645 with a rounding of -1.
+    setCompany({{"KEREKITSOR", "I"}});
+    struct Case {
+        const char* storno;
+        Strings nets, vats, grosses, totals;  // totals: net, VAT, gross of the goods
+        Strings endNets, endVats, endGrosses, bases, taxes;
+        const char* payable;
+    };
+    const Case cases[] = {
+        {"N",
+         {"5 253", "3", "300"},
+         {"946", "1", "15"},
+         {"6 199", "4", "315"},
+         {"5 556", "962", "6 518"},
+         {"", "101", "5 657"},
+         {"", "27", "989"},
+         {"-1", "128", "6 646"},
+         {"5 253", "104", "300"},
+         {"946", "28", "15"},
+         "6 645"},
+        // The storno prints every figure with the opposite sign.
+        {"S",
+         {"-5 253", "-3", "-300"},
+         {"-946", "-1", "-15"},
+         {"-6 199", "-4", "-315"},
+         {"-5 556", "-962", "-6 518"},
+         {"", "-101", "-5 657"},
+         {"", "-27", "-989"},
+         {"+1", "-128", "-6 646"},
+         {"-5 253", "-104", "-300"},
+         {"-946", "-28", "-15"},
+         "-6 645"},
+    };
+    for (const Case& c : cases) {
+        const std::string number = std::string("F00000") + c.storno;
+        decimalPricesInvoice({.type = "EBN", .number = number, .stornoMark = c.storno},
+                             {{"VERSION", kStoredBy}, {"FIZMOD", "1"}});
+        const report::PreparedReport pages = prepared("EBN", number);
+        SCOPED_TRACE(number);
+        EXPECT_EQ(textsOf(pages, "qre_netto"), c.nets);
+        EXPECT_EQ(textsOf(pages, "qre_afa"), c.vats);
+        EXPECT_EQ(textsOf(pages, "qre_brutto"), c.grosses);
+        EXPECT_EQ((Strings{textOf(pages, "qre_sumnetto"), textOf(pages, "qre_sumafa"),
+                           textOf(pages, "QRExpr11")}),
+                  c.totals);
+        EXPECT_EQ(textsOf(pages, "qrl_forgveg"), (Strings{std::string(90, ' ') + "Kerekítés ",
+                                                          "Kezelési költség", "Számla érték"}));
+        EXPECT_EQ(textsOf(pages, "qrl_forgvegnetto"), c.endNets);
+        EXPECT_EQ(textsOf(pages, "qrl_forgvegafa"), c.endVats);
+        EXPECT_EQ(textsOf(pages, "qrl_forgvegbrutto"), c.endGrosses);
+        EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"18 %", "27 %", "5 %"}));
+        EXPECT_EQ(textsOf(pages, "qrl_alap"), c.bases);
+        EXPECT_EQ(textsOf(pages, "qrl_ado"), c.taxes);
+        EXPECT_EQ(textOf(pages, "qrl_fizetendo"), c.payable);
+        EXPECT_EQ(textOf(pages, "qrl_szambetu"), "hatezer-hatszáznegyvenöt forint");
     }
 }
 

@@ -58,7 +58,8 @@ TEST(SzamladRules, VatSumsAndTheirTable) {
 
 TEST(SzamladRules, PayableAndWords) {
     EXPECT_EQ(CurrencyPayableText(1234.5, "-", "##,###,##0.00"), "-1 234.50");
-    EXPECT_EQ(CurrencyPayableWords(1234.5, "EUR"), "egyezerkettőszázharmincnégy egész öttized EUR");
+    EXPECT_EQ(CurrencyPayableWords(1234.5, "EUR"),
+              "egyezerkettőszázharmincnégy egész öt tized EUR");
     EXPECT_EQ(CurrencyPayableWords(1234, "EUR"), "egyezerkettőszázharmincnégy EUR");
 }
 
@@ -139,7 +140,7 @@ TEST_F(SzamladLayout, VatTableByCodeWithForintFigures) {
     EXPECT_EQ(textsOf(pages, "qrl_alapft"), (Strings{"80 000", "60 000"}));
     EXPECT_EQ(textsOf(pages, "qrl_adoft"), (Strings{"21 600", "3 000"}));
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "422.50");
-    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "négyszázhuszonkettő egész öttized EUR");
+    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "négyszázhuszonkettő egész öt tized EUR");
 }
 
 TEST_F(SzamladLayout, AdvanceTakenByItsOwnVatCode) {

@@ -201,7 +201,7 @@ TEST_F(Szamlad2Layout, PayableInWordsByItsFraction) {
         const char* words;
     };
     const Case cases[] = {{1500, "1 500.00", "egyezerötszáz EUR"},
-                          {1500.25, "1 500.25", "egyezerötszáz egész huszonötszázad EUR"}};
+                          {1500.25, "1 500.25", "egyezerötszáz egész huszonöt század EUR"}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string number = "D00000" + std::to_string(++n);
@@ -357,7 +357,7 @@ TEST_F(Szamlad2Layout, CurrentVersionOnlyAndCountedWhenPrinted) {
     const std::string text = squeezed(printToPdf(l, "szamlad3"));
     EXPECT_NE(text.find("Áru érték összesen:"), std::string::npos) << text;
     EXPECT_NE(text.find("Fizetendő: 38.10 EUR"), std::string::npos) << text;
-    EXPECT_NE(text.find("harmincnyolc egész egytized EUR"), std::string::npos) << text;
+    EXPECT_NE(text.find("harmincnyolc egész egy tized EUR"), std::string::npos) << text;
     EXPECT_NE(text.find("Adóalap Ft értéke"), std::string::npos) << text;
     EXPECT_NE(text.find("12 000.00"), std::string::npos) << text;
     EXPECT_EQ(printCounts("EBD", "D000001"), (std::vector<int>{2, 2}));

@@ -43,8 +43,8 @@ TEST(Szamlad2Rules, PayableWordsByItsFraction) {
     };
     const Case cases[] = {
         {1500, 2, "egyezerötszáz EUR"},
-        {1500.25, 2, "egyezerötszáz egész huszonötszázad EUR"},
-        {1500.25, 1, "egyezerötszáz egész háromtized EUR"},
+        {1500.25, 2, "egyezerötszáz egész huszonöt század EUR"},
+        {1500.25, 1, "egyezerötszáz egész három tized EUR"},
         {-1500, 2, "egyezerötszáz EUR"},
     };
     for (const Case& c : cases)

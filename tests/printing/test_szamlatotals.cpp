@@ -114,6 +114,26 @@ TEST_F(SzamlaTotals, CreditAndZeroPayables) {
     EXPECT_EQ(textOf(pages, "qrl_kulcs"), "27 %");
 }
 
+TEST_F(SzamlaTotals, PrintedFiguresAddUp) {
+    // The lines print 5 253 + 946 = 6 199, 3 + 1 = 4 and 300 + 15 = 315: goods 6 518; the
+    // handling cost 101 + 27 = 128; the invoice value 5 657 + 989 = 6 646, paid in cash 6 645.
+    setCompany({{"KEREKITSOR", "I"}});
+    decimalPricesInvoice({.type = "EBN", .number = "F000001"}, {{"FIZMOD", "1"}});
+    pages = layout("EBN", "F000001").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_netto"), (Strings{"5 253", "3", "300"}));
+    EXPECT_EQ(textsOf(pages, "qre_afa"), (Strings{"946", "1", "15"}));
+    EXPECT_EQ(textsOf(pages, "qre_brutto"), (Strings{"6 199", "4", "315"}));
+    EXPECT_EQ((Strings{textOf(pages, "qre_sumnetto"), textOf(pages, "qre_sumafa"),
+                       textOf(pages, "QRExpr11")}),
+              (Strings{"5 556", "962", "6 518"}));
+    EXPECT_EQ(textsOf(pages, "qrl_forgvegnetto"), (Strings{"101", "5 657"}));
+    EXPECT_EQ(textsOf(pages, "qrl_forgvegafa"), (Strings{"27", "989"}));
+    EXPECT_EQ(textsOf(pages, "qrl_forgvegbrutto"), (Strings{"128", "6 646", "-1"}));
+    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"5 253", "104", "300"}));
+    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"946", "28", "15"}));
+    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "6 645");
+}
+
 TEST_F(SzamlaTotals, CashDiscount) {
     exec(
         "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('VNAGYKER', 990, "

@@ -261,12 +261,13 @@ void Tqrszamla::buildLineBands() {
                                   {"qre_gafa", "Sum(NETTOAR * AFASZORZO * MENNYISEG)"},
                                   {"qre_gbrutto", "Sum(NETTOAR * (1 + AFASZORZO) * MENNYISEG)"}};
     const double groupX[] = {kB, kC, kD};
+    const Value groupValues[] = {Value::GroupNet, Value::GroupVat, Value::GroupGross};
     for (int i = 0; i < 3; ++i) {
         auto& sum =
             rightAligned(f.addExpression(groupSums[i][0], {groupX[i], 2, kW, 14}, groupSums[i][1]));
-        sum.mask = "##,###,##0.00";
+        sum.mask = SubtotalMask;
         sum.resetAfterPrint = true;
-        signedField(sum, Value::Other);
+        signedField(sum, groupValues[i]);
     }
 }
 

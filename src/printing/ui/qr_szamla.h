@@ -51,6 +51,8 @@ class Tqrszamla : public DocumentLayout {
     bool Netted = false;   // a correction printed as netted lines
     double FeeTotal = 0;
     double NetTotal = 0, VatTotal = 0, GrossTotal = 0;
+    int AmountDecimals = 0;   // KEREKNETTO
+    LineAmounts GroupTotals;  // the printed lines of the base document printing, unsigned
     InvoiceTotals Totals;
 
     // ---- elements the run sets
@@ -81,8 +83,11 @@ class Tqrszamla : public DocumentLayout {
     void QRBand5BeforePrint(bool& printBand);
     void QRBand6BeforePrint(bool& printBand);
     void QRBand4BeforePrint(bool& printBand);
-    // The credit sign on a quantity or an amount; line values add to the totals.
-    enum class Value { Quantity, Net, Vat, Gross, Other };
+    // The credit sign on a quantity or an amount; line values add to the totals. A line
+    // amount prints the line's figure as the store keeps it, a base document's subtotal the
+    // sum of its printed lines.
+    enum class Value { Quantity, Net, Vat, Gross, GroupNet, GroupVat, GroupGross };
+    static constexpr const char* SubtotalMask = "##,###,##0.00";
     void QRDBT_mennyisegPrint(std::string& text, Value value);
 
   protected:

@@ -102,7 +102,8 @@ void Tqrszamla3::setUpTotals() {
                           q_forgveg.FieldByName("SZAZALEK").AsFloat(),
                           q_forgveg.FieldByName("FORINT").AsFloat(),
                           q_forgveg.FieldByName("AFASZORZO").AsFloat()});
-    prepared_ = PrepareInvoiceTotals(td, d2_, docKey(), totalsHeader(), !items_.empty());
+    prepared_ = PrepareInvoiceTotals(td, d2_, docKey(), totalsHeader(),
+                                     PrintedGoodsAmounts(q_forgsor, AmountDecimals), items_);
     Totals3 = prepared_;
     chb_vege->enabled = prepared_.endItemsBand;
     showEndItems();

@@ -41,6 +41,7 @@ std::string Tqrszamla::edition() const {
 
 void Tqrszamla::QuickRepBeforePrint() {
     NetTotal = VatTotal = GrossTotal = FeeTotal = 0;
+    GroupTotals = {};
     Totals = {};
     loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
     openDocument();
@@ -148,8 +149,8 @@ void Tqrszamla::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgfejduma);
     openByDocKey(q_eredet);
-    AmountMask = core::NumberFormatMask(15, static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO")),
-                                        true, true);
+    AmountDecimals = static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO"));
+    AmountMask = core::NumberFormatMask(15, AmountDecimals, true, true);
     for (const char* name : {"qre_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto"})
         static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
     OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
@@ -233,7 +234,8 @@ void Tqrszamla::setUpTotals() {
                          q_forgveg.FieldByName("FORINT").AsFloat(),
                          q_forgveg.FieldByName("AFASZORZO").AsFloat()});
     q_forgveg.First();
-    Totals = ComputeInvoiceTotals(td, d2_, docKey(), header, items);
+    Totals = ComputeInvoiceTotals(td, d2_, docKey(), header,
+                                  PrintedGoodsAmounts(q_forgsor, AmountDecimals), items);
     chb_vege->enabled = Totals.endValueBand;
     qrl_forgveg->caption = Totals.names;
     qrl_forgvegnetto->caption = Totals.nets;
@@ -247,6 +249,40 @@ void Tqrszamla::setUpTotals() {
 }
 
 void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
+    // The fields' own products of the line's columns are not what prints: each amount is
+    // rounded as the store rounds it, so the gross is the printed net and VAT together.
+    LineAmounts line;
+    if (value == Value::Net || value == Value::Vat || value == Value::Gross)
+        line = PrintedLineAmounts(fieldNumber(q_forgsor, "MENNYISEG"),
+                                  fieldNumber(q_forgsor, "NETTOAR"),
+                                  fieldNumber(q_forgsor, "AFASZORZO"), AmountDecimals);
+    auto subtotal = [](double& sum) {
+        const double printed = sum;
+        sum = 0;
+        return text::formatFloat(SubtotalMask, printed);
+    };
+    switch (value) {
+        case Value::Quantity:
+            break;
+        case Value::Net:
+            text = text::formatFloat(AmountMask, line.net);
+            break;
+        case Value::Vat:
+            text = text::formatFloat(AmountMask, line.vat);
+            break;
+        case Value::Gross:
+            text = text::formatFloat(AmountMask, line.gross);
+            break;
+        case Value::GroupNet:
+            text = subtotal(GroupTotals.net);
+            break;
+        case Value::GroupVat:
+            text = subtotal(GroupTotals.vat);
+            break;
+        case Value::GroupGross:
+            text = subtotal(GroupTotals.gross);
+            break;
+    }
     text = SignedText(text, CreditSign);
     const double number = core::ParseNumber(text);
     switch (value) {
@@ -255,14 +291,17 @@ void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
             return;
         case Value::Net:
             NetTotal += number;
+            GroupTotals.net += line.net;
             break;
         case Value::Vat:
             VatTotal += number;
+            GroupTotals.vat += line.vat;
             break;
         case Value::Gross:
             GrossTotal += number;
+            GroupTotals.gross += line.gross;
             break;
-        case Value::Other:
+        default:
             break;
     }
     text = CompactLargeAmount(std::move(text), number);
