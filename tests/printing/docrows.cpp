@@ -34,7 +34,7 @@ void insertDocument(core::Td& td, const DocHeader& h, const std::vector<DocLine>
             "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, "
             "ARUNEV2, MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AKTIV) "
             "VALUES (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, :arukod, :arunev, :arunev2, "
-            ":mennyiseg, :inputar, :engedmeny, :nettoar, '27', :afaszorzo, :netto, :aktiv)");
+            ":mennyiseg, :inputar, :engedmeny, :nettoar, :afakulcs, :afaszorzo, :netto, :aktiv)");
         line.setParam("tipus", h.type);
         line.setParam("bizonylat", h.number);
         line.setParam("verzio", h.version);
@@ -47,6 +47,7 @@ void insertDocument(core::Td& td, const DocHeader& h, const std::vector<DocLine>
         line.setParam("inputar", l.inputPrice);
         line.setParam("engedmeny", l.discount);
         line.setParam("nettoar", l.netPrice);
+        line.setParam("afakulcs", l.vatCode);
         line.setParam("afaszorzo", l.vatRate);
         line.setParam("netto", l.quantity * l.netPrice);
         line.setParam("aktiv", l.active);

@@ -21,6 +21,7 @@ struct DocLine {
     std::string name2 = {};
     double vatRate = 0.27;
     std::string active = "I";
+    std::string vatCode = "27";
 };
 
 struct DocHeader {

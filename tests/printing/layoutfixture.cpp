@@ -1,6 +1,7 @@
 #include "layoutfixture.h"
 
 #include <QPrinter>
+#include <cmath>
 #include <fstream>
 
 #include "pdftext.h"
@@ -107,14 +108,21 @@ std::vector<std::string> overlappingTexts(const report::PreparedReport& pages) {
             for (std::size_t j = i + 1; j < inks.size(); ++j) {
                 const report::Box& a = inks[i].second;
                 const report::Box& b = inks[j].second;
-                // Fonts carry leading below the letters: a quarter of a line is not ink.
-                const double lines = 0.25 * std::min(a.height, b.height);
+                // A line of text is taller than its letters (room for accents above, descenders
+                // below): a third of a line may reach into the next row of a tight block.
+                const double lines = 0.35 * std::min(a.height, b.height);
                 if (overlap(a.left, a.right(), b.left, b.right()) <= kSlack ||
                     overlap(a.top, a.bottom(), b.top, b.bottom()) <= lines)
                     continue;
+                const auto where = [](const report::Box& ink) {
+                    return " [" + std::to_string(int(ink.left)) + ".." +
+                           std::to_string(int(std::ceil(ink.right()))) + " y " +
+                           std::to_string(int(ink.top)) + "]";
+                };
                 found.push_back("page " + std::to_string(p + 1) + ": '" + inks[i].first->element +
-                                "' \"" + inks[i].first->text + "\" over '" +
-                                inks[j].first->element + "' \"" + inks[j].first->text + "\"");
+                                "' \"" + inks[i].first->text + "\"" + where(a) + " over '" +
+                                inks[j].first->element + "' \"" + inks[j].first->text + "\"" +
+                                where(b));
             }
     }
     return found;

@@ -46,7 +46,7 @@ std::string squeezed(const std::string& text);
 // the first to the last visible character, one line high.
 report::Box inkBox(const report::TextItem& item);
 // Every pair of printed lines on the pages whose ink overlaps, one description a pair
-// ("page 1: 'qrdb_kshkod' \"82054000\" over 'qrdb_arunev2' \"6 részes\""); empty when
+// ("page 1: 'qrdb_kshkod' \"82054000\" [58..96 y 120] over ..."); empty when
 // every text can be read.
 std::vector<std::string> overlappingTexts(const report::PreparedReport& pages);
 

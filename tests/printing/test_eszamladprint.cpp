@@ -220,7 +220,7 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
     EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), core::AmountToWords(2, 14.82) + " EUR");
     EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Visszafizetendő előleg:");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-14.82");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "tizennégy egész nyolcvankettőszázad EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "tizennégy egész nyolcvankettő század EUR");
     EXPECT_NE(textOf(pages, "qrl_afaszoveg").find("alap: -11.669 EUR (-4 667.717 HUF)"),
               std::string::npos);
 
@@ -242,7 +242,7 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsStateThePrintedAmount) {
     const report::PreparedReport pages = layout<Tqreszamladv>("VBE", "V000012").prepare();
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-380.96");
     EXPECT_EQ(textOf(pages, "qrl_bruttodeviza"), "EUR");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "háromszáznyolcvan egész kilencvenhatszázad EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "háromszáznyolcvan egész kilencvenhat század EUR");
 }
 
 // Figures of hundreds of millions make the VAT line in the currency and in forints take two

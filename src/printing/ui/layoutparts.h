@@ -31,6 +31,15 @@ T& rightAligned(T& element) {
     return element;
 }
 
+// A figure or its words set by the layout: on one line, in a smaller font when it is longer
+// than its box, so it never runs into the row below or the column beside it.
+template <typename T>
+T& fitted(T& element) {
+    element.stretch = element.wordWrap = false;
+    element.shrinkToFit = true;
+    return element;
+}
+
 // The width inside the margins of an A4 portrait page, in layout units.
 inline constexpr double kPageWidth = 718;
 

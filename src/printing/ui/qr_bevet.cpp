@@ -151,7 +151,7 @@ void Tqrbevet::buildTotals() {
     totals.frame.top = true;
     sized(totals.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Mind összesen:"), 10, true);
     const auto total = [&totals](const char* name, double left, double width, double& sum) {
-        rightAligned(totals.addLabel(name, {left, 4, width, 16}, "")).onPrint =
+        fitted(rightAligned(totals.addLabel(name, {left, 4, width, 16}, ""))).onPrint =
             [&sum](report::TextElement&, std::string& text) {
                 text = text::formatFloat(kReceiptTotalMask, sum);
             };

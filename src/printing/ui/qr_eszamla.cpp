@@ -119,9 +119,9 @@ void Tqreszamla::buildTitleBand() {
     addFieldOf(t, "qrdb_teljkelt", {kBuyer + 130, 124, 100, 16}, "TELJKELT", headerRows_);
     t.addLabel("qrl_szamlakelt", {kBuyer, 140, 130, 16}, "Számla kelte:");
     addFieldOf(t, "qrdb_szamlakelt", {kBuyer + 130, 140, 100, 16}, "SZAMLAKELT", headerRows_);
-    t.addLabel("qrl_fizhatido", {kBuyer, 156, 130, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 130, 156, 70, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 202, 156, 144, 16}, "NEV", payModeRows_);
+    t.addLabel("qrl_fizhatido", {kBuyer, 156, 140, 16}, "Fizetési határidő, mód:");
+    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 140, 156, 70, 16}, "FIZHATIDO", headerRows_);
+    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 212, 156, 134, 16}, "NEV", payModeRows_);
     qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, 172, 130, 16}, "Pénztárbizonylat:");
     qrdb_pbiz =
         &addFieldOf(t, "qrdb_pbiz", {kBuyer + 130, 172, 150, 16}, "PBIZONYLAT", voucherRows_);
@@ -189,23 +189,21 @@ void Tqreszamla::buildSummaryBands() {
     s.frame.top = true;
     s.beforePrint = [this](report::Band&, bool& print) { SummaryBand1BeforePrint(print); };
     s.addLabel("qrl_osszesen", {kName, 2, 100, 16}, "Összesen");
-    rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, ""));
-    rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, ""));
-    rightAligned(s.addLabel("qrl_sumbrutto", {kD, 2, kDW, 16}, ""));
+    fitted(rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, "")));
+    fitted(rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, "")));
+    fitted(rightAligned(s.addLabel("qrl_sumbrutto", {kD, 2, kDW, 16}, "")));
     sized(s.addLabel("qrl_aruertekcim", {0, 20, 130, 16}, "Aru érték összesen:"), 10, true);
-    rightAligned(sized(s.addLabel("qrl_fizetendo", {130, 20, 90, 16}, ""), 10, true));
+    fitted(rightAligned(sized(s.addLabel("qrl_fizetendo", {130, 20, 90, 16}, ""), 10, true)));
     s.addLabel("qrl_ftazaz", {224, 20, 60, 16}, "Ft, azaz");
-    auto& words = s.addLabel("qrl_szambetu", {284, 20, 434, 16}, "");
-    words.stretch = words.wordWrap = true;
+    fitted(s.addLabel("qrl_szambetu", {284, 20, 434, 16}, ""));
 
     report::Band& a = s.addChild("ChildBand2", 58);
     a.frame.top = true;
     a.beforePrint = [this](report::Band&, bool& print) { ChildBand2BeforePrint(print); };
     sized(a.addLabel("qrl_elolegcim", {0, 2, 130, 16}, "Előlegként befizetve:"), 10, true);
-    rightAligned(sized(a.addLabel("qrl_eloleg", {130, 2, 90, 16}, ""), 10, true));
+    fitted(rightAligned(sized(a.addLabel("qrl_eloleg", {130, 2, 90, 16}, ""), 10, true)));
     a.addLabel("qrl_elolegftazaz", {224, 2, 60, 16}, "Ft, azaz");
-    auto& advanceWords = a.addLabel("qrl_elolegbetu", {284, 2, 434, 16}, "");
-    advanceWords.stretch = advanceWords.wordWrap = true;
+    fitted(a.addLabel("qrl_elolegbetu", {284, 2, 434, 16}, ""));
     a.addLabel("qrl_afabontcim", {0, 20, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
     a.addLabel("qrl_afaszoveg", {170, 20, 548, 16}, "");
     QRMemo1 = &a.addMemo("QRMemo1", {0, 38, kPageWidth, 16});

@@ -76,8 +76,9 @@ void CurrencyAdvanceLayout::buildLineBands() {
     };
     d.addSystemData("qrs_sorszam", {0, 2, 20, 14}, report::SystemData::Kind::DetailNumber);
     d.addDataField("qrdb_arukod", {kCode, 2, 68, 14}, "ARUKOD");
-    d.addDataField("qrdb_kshnev", {kCode, 18, 30, 14}, "KSHNEV");
-    d.addDataField("qrdb_kshkod", {kCode + 30, 18, 38, 14}, "KSHKOD");
+    // An 8-digit customs code and its name share the code column: a point smaller.
+    sized(d.addDataField("qrdb_kshnev", {kCode, 18, 24, 14}, "KSHNEV"), 7);
+    sized(d.addDataField("qrdb_kshkod", {kCode + 26, 18, kName - kCode - 26, 14}, "KSHKOD"), 7);
     d.addDataField("qrdb_arunev", {kName, 2, 146, 14}, "ARUNEV");
     d.addDataField("qrdb_arunev2", {kName, 18, 146, 14}, "ARUNEV2");
     cell("qrl_qty", kQty, 2, 54);
@@ -100,17 +101,16 @@ void CurrencyAdvanceLayout::buildSummaryBands() {
     s.frame.top = true;
     s.beforePrint = [this](report::Band&, bool&) { SummaryBand1BeforePrint(); };
     s.addLabel("qrl_osszesen", {kName, 2, 100, 16}, "Összesen");
-    rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, ""));
-    rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, ""));
-    rightAligned(s.addLabel("qrl_sumbrutto", {kE, 2, kW - 2, 16}, ""));
+    fitted(rightAligned(s.addLabel("qrl_sumnetto", {kB, 2, kW, 16}, "")));
+    fitted(rightAligned(s.addLabel("qrl_sumafa", {kC, 2, kW, 16}, "")));
+    fitted(rightAligned(s.addLabel("qrl_sumbrutto", {kE, 2, kW - 2, 16}, "")));
     auto amountRow = [&s](double y, const char* prefix, const char* caption) {
         const std::string p(prefix);
         sized(s.addLabel("qrl_" + p + "cim", {0, y, 160, 16}, caption), 10, true);
-        rightAligned(sized(s.addLabel("qrl_" + p, {160, y, 110, 16}, ""), 10, true));
+        fitted(rightAligned(sized(s.addLabel("qrl_" + p, {160, y, 110, 16}, ""), 10, true)));
         s.addLabel("qrl_" + p + "deviza", {274, y, 40, 16}, "");
         s.addLabel("qrl_" + p + "azaz", {314, y, 40, 16}, ", azaz");
-        auto& words = s.addLabel("qrl_" + p + "betu", {354, y, kPageWidth - 354, 16}, "");
-        words.stretch = words.wordWrap = true;
+        fitted(s.addLabel("qrl_" + p + "betu", {354, y, kPageWidth - 354, 16}, ""));
     };
     amountRow(20, "aruertek", "Áru érték összesen:");
     amountRow(38, "brutto", lines_.grossCaption);

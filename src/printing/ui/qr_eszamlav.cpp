@@ -28,10 +28,9 @@ Tqreszamlav::Tqreszamlav(core::Td& td_)
     s.beforePrint = [this](report::Band&, bool&) { SummaryBand1BeforePrint(); };
     s.addLabel("qrl_eloleg", {0, 4, kPageWidth, 16}, "");
     sized(s.addLabel("qrl_bruttocim", {0, 22, 160, 16}, "Visszafizetendő előleg:"), 10, true);
-    rightAligned(sized(s.addLabel("qrl_brutto", {160, 22, 90, 16}, ""), 10, true));
+    fitted(rightAligned(sized(s.addLabel("qrl_brutto", {160, 22, 90, 16}, ""), 10, true)));
     s.addLabel("qrl_ftazaz", {254, 22, 60, 16}, "Ft, azaz");
-    auto& words = s.addLabel("qrl_bruttobetu", {314, 22, kPageWidth - 314, 16}, "");
-    words.stretch = words.wordWrap = true;
+    fitted(s.addLabel("qrl_bruttobetu", {314, 22, kPageWidth - 314, 16}, ""));
     s.addLabel("qrl_afabontcim", {0, 40, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
     s.addLabel("qrl_afaszoveg", {170, 40, kPageWidth - 170, 16}, "");
     QRMemo1 = &s.addMemo("QRMemo1", {0, 60, kPageWidth, 16});

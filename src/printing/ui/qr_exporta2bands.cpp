@@ -118,12 +118,15 @@ void Tqrexporta2::buildSummaryBand() {
     report::Band& s = addBand(report::BandType::Summary, "QRBand4", 186);
     s.font().size = 9;
     caption(s, "qrl_aruertek", {0, 2, 150, 13}, "Áru érték összesen:", "Total of goods");
-    for (auto [name, x, expression] :
-         {std::tuple{"qre_sumdevizaert", kCurrency + 40, "Sum(DEVIZAERT)"},
-          std::tuple{"qre_sumafasdeviza", kCurrency + 100, kCurrencyGrossSum},
-          std::tuple{"qre_sumnetto", kHuf + 40, "Sum(NETTO)"},
-          std::tuple{"qre_sumbrutto", kHuf + 100, "Sum(BRUTTO)"}}) {
-        auto& e = sized(rightAligned(s.addExpression(name, {x, 8, 80, 14}, expression)), 9, true);
+    // Each total ends where its column ends; a net total may use the empty price column
+    // before it, a gross total only its own column.
+    for (auto [name, x, width, expression] :
+         {std::tuple{"qre_sumdevizaert", kCurrency, 2 * kW + 2, "Sum(DEVIZAERT)"},
+          std::tuple{"qre_sumafasdeviza", kCurrency + 120, kW, kCurrencyGrossSum},
+          std::tuple{"qre_sumnetto", kHuf, 2 * kW + 2, "Sum(NETTO)"},
+          std::tuple{"qre_sumbrutto", kHuf + 120, kW + 2, "Sum(BRUTTO)"}}) {
+        auto& e =
+            sized(rightAligned(s.addExpression(name, {x, 8, width, 14}, expression)), 9, true);
         signAmount(e);
         amounts_.push_back(&e);
     }

@@ -102,8 +102,8 @@ Tqrrbizo::Tqrrbizo(core::Td& td_)
     rightAligned(
         detail.addExpression("qre_bruttoar", {kD, 2, kDW, 14}, "NETTOAR * (1 + AFASZORZO)"))
         .mask = "#,###,###";
-    detail.addDataField("qrdb_kshnev", {kCode, 16, 38, 14}, "KSHNEV");
-    detail.addDataField("qrdb_kshkod", {kCode + 40, 16, 40, 14}, "KSHKOD");
+    detail.addDataField("qrdb_kshnev", {kCode, 16, 30, 14}, "KSHNEV");
+    detail.addDataField("qrdb_kshkod", {kCode + 30, 16, kName - kCode - 30, 14}, "KSHKOD");
     detail.addDataField("qrdb_arunev2", {kName, 16, 175, 14}, "ARUNEV2");
     detail.addDataField("qrdb_raktar", {kQty, 16, 60, 14}, "RAKTAR");
     auto& discount =

@@ -147,9 +147,9 @@ void Tqrszamla::buildTitleBand() {
     addFieldOf(t, "qrdb_szamlakelt", {272, 162, 80, 16}, "SZAMLAKELT", headerRows_);
     qrl_ksz = &t.addLabel("qrl_ksz", {356, 162, 32, 16}, "K.sz.");
     qrdb_ksz = &addFieldOf(t, "qrdb_ksz", {388, 162, 150, 16}, "SZAMLASZAM", headerRows_);
-    t.addLabel("qrl_fizhatido", {0, 178, 125, 16}, "Fizetési határidő,mód:");
-    addFieldOf(t, "qrdb_fizhatido", {125, 178, 75, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {202, 178, 130, 16}, "NEV", payModeRows_);
+    t.addLabel("qrl_fizhatido", {0, 178, 138, 16}, "Fizetési határidő,mód:");
+    addFieldOf(t, "qrdb_fizhatido", {138, 178, 70, 16}, "FIZHATIDO", headerRows_);
+    addFieldOf(t, "qrdb_fizmodnev", {210, 178, 130, 16}, "NEV", payModeRows_);
     qrl_pbiz = &t.addLabel("qrl_pbiz", {336, 178, 150, 16}, "Bevételi pénztárbizonylat:");
     qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {486, 178, 120, 16}, "PBIZONYLAT", voucherRows_);
     qrl_sumpld = &t.addLabel("qrl_sumpld", {0, 194, 360, 16}, "");
@@ -225,8 +225,9 @@ void Tqrszamla::buildLineBands() {
     rightAligned(d.addDataField("QRDBText30", {kC, 2, kW, 14}, "AFAKULCS")).onPrint =
         [](report::TextElement&, std::string& text) { text += "%"; };
     rightAligned(d.addExpression("qre_bruttoar", {kD, 2, kDW, 14}, "NETTOAR * (1 + AFASZORZO)"));
-    d.addDataField("qrdb_kshnev", {kCode, 18, 34, 14}, "KSHNEV");
-    d.addDataField("qrdb_kshkod", {kCode + 34, 18, 38, 14}, "KSHKOD");
+    // An 8-digit customs code and its name share the code column: a point smaller.
+    sized(d.addDataField("qrdb_kshnev", {kCode, 18, 26, 14}, "KSHNEV"), 7);
+    sized(d.addDataField("qrdb_kshkod", {kCode + 28, 18, kName - kCode - 28, 14}, "KSHKOD"), 7);
     d.addDataField("qrdb_arunev2", {kName, 18, 170, 14}, "ARUNEV2");
     auto& weight =
         rightAligned(d.addExpression("qre_suly", {kQty, 18, 56, 14}, "BSULY * MENNYISEG"));
@@ -315,8 +316,7 @@ void Tqrszamla::buildTotalBands() {
         &rightAligned(sized(s.addLabel("qrl_fizetendo", {150, 4, 150, 20}, ""), 12, true));
     sized(s.addLabel("qrl_ft", {304, 6, 24, 16}, "Ft,"), 10, true);
     s.addLabel("qrl_azaz", {0, 26, 40, 16}, "azaz");
-    qrl_szambetu = &s.addLabel("qrl_szambetu", {40, 26, 678, 16}, "");
-    qrl_szambetu->wordWrap = qrl_szambetu->stretch = true;
+    qrl_szambetu = &fitted(s.addLabel("qrl_szambetu", {40, 26, 678, 16}, ""));
     s.addLabel("qrl_afacim", {0, 46, 440, 16},
                "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs               Adó "
                "értéke");
