@@ -260,6 +260,19 @@ TEST_F(ExpszamlaLayout, EnglishArticleNameAndUnit) {
     EXPECT_EQ(textsOf(pages, "qrdb_m_egyseg"), (Strings{"Piece", "Piece"}));
 }
 
+TEST_F(ExpszamlaLayout, ATwoLineInvoiceFitsOnePage) {
+    // Two lines at different codes with their end texts: header, lines, totals, VAT breakdown,
+    // notes and the credit line all on the first sheet.
+    exportDoc({.type = "EEK", .number = "E000001", .comment = "Szállítás a raktárba"},
+              {{.article = "A001", .quantity = 2, .netPrice = 4000, .inputPrice = 10},
+               {.article = "A002", .quantity = 1, .netPrice = 8000, .inputPrice = 20}});
+    setLineVat("EEK", "E000001", 20, "5", 0.05);
+    const report::PreparedReport pages = layout("EEK", "E000001").prepare();
+    EXPECT_EQ(pages.pages.size(), 1u);
+    EXPECT_EQ(textsOf(pages, "qrl_program").size(), 1u);
+    EXPECT_EQ(textsOf(pages, "qrl_kulcs").size(), 2u);
+}
+
 TEST_F(ExpszamlaLayout, TwoWorkstationsPrintingAtOnceBothCount) {
     creditNote();
     core::Td other;

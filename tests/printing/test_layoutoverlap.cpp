@@ -19,6 +19,7 @@ struct LayoutCase {
     const char* layout;
     const char* type;
     bool currency = false;
+    bool storno = false;  // a cancelled correction naming the invoice it cancels
 };
 
 class LayoutOverlap : public test::SzamlaFixture, public testing::WithParamInterface<LayoutCase> {
@@ -47,8 +48,14 @@ TEST_P(LayoutOverlap, NoTextRunsIntoAnother) {
             {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 412.35}, {"KEREKINPUT", 2}, {"KEREKNETTO", 2}});
     }
     const double price = c.currency ? 1234.56 : 123456.7;
+    if (c.storno) {
+        invoice({.type = c.type, .number = "L000000"}, {},
+                {{"SZAMLASZAM", "SZ-2026/0001234"}, {"STORNOBIZ", "L000001"}});
+    }
+    if (c.storno) columns["HELYESBITO"] = "H";
     invoice({.type = c.type,
              .number = "L000001",
+             .stornoMark = c.storno ? "S" : "N",
              .comment = "Szállítás a raktárba, előzetes telefonos egyeztetés után"},
             {{.article = "A001",
               .quantity = 1250.5,
@@ -97,6 +104,7 @@ TEST_P(LayoutOverlap, NoTextRunsIntoAnother) {
             report::pageImage(pages, i, 2.5)
                 .save(QString::fromStdString(std::string(getenv("OVERLAP_PNG")) + "/" + c.layout +
                                              c.type + std::to_string(i) + ".png"));
+    if (c.storno) EXPECT_EQ(test::textOf(pages, "qrl_stornozottszam"), "SZ-2026/0001234");
     for (const std::string& overlap : test::overlappingTexts(pages)) ADD_FAILURE() << overlap;
 }
 
@@ -105,26 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LayoutCase{"Tqregyeb", "ME+"}, LayoutCase{"Tqrbontas", "MS+"},
                     LayoutCase{"Tqrgyartas", "MG+"}, LayoutCase{"Tqrrbizo", "MB+"},
                     LayoutCase{"Tqrszamla", "EBN"}, LayoutCase{"Tqrszamla3", "EBN"},
-                    LayoutCase{"Tqrszamla3", "VBN"}, LayoutCase{"Tqrszamlad", "EBD", true},
-                    LayoutCase{"Tqrszamlad2", "EBD", true}, LayoutCase{"Tqrszamlad3", "EBD", true},
-                    LayoutCase{"Tqreszamla", "EBE"}, LayoutCase{"Tqreszamlad", "EBE", true},
-                    LayoutCase{"Tqreszamladv", "VBE", true}, LayoutCase{"Tqreszamlav", "VBE"},
-                    LayoutCase{"Tqrexpszamla", "EEK", true}, LayoutCase{"Tqrexporta2", "EEK", true},
-                    LayoutCase{"Tqrvkom", "EBF"}, LayoutCase{"Tqrvarajanl", "EBA"},
-                    LayoutCase{"Tqrvarajanl", "EBA", true}, LayoutCase{"Tqrvrend", "EBR"},
-                    LayoutCase{"Tqrvrend", "EBR", true}, LayoutCase{"Tqrveseti", "EBB"},
-                    LayoutCase{"Tqrvszallev", "EBS"}, LayoutCase{"Tqrvszallev", "EBS", true},
-                    LayoutCase{"Tqrszrend", "BBR"}, LayoutCase{"Tqrszajanl", "BBA"},
-                    LayoutCase{"Tqriszrend", "BIR", true}, LayoutCase{"Tqrrkozi", "MR+"},
-                    LayoutCase{"Tqrrkozigeny", "MRI"}, LayoutCase{"Tqrbevet", "BBS"},
-                    LayoutCase{"Tqrimpbevet", "BIS", true},
+                    LayoutCase{"Tqrszamla3", "VBN"}, LayoutCase{"Tqrszamla3", "EBN", false, true},
+                    LayoutCase{"Tqrszamlad3", "EBD", true, true},
+                    LayoutCase{"Tqrszamlad", "EBD", true}, LayoutCase{"Tqrszamlad2", "EBD", true},
+                    LayoutCase{"Tqrszamlad3", "EBD", true}, LayoutCase{"Tqreszamla", "EBE"},
+                    LayoutCase{"Tqreszamlad", "EBE", true}, LayoutCase{"Tqreszamladv", "VBE", true},
+                    LayoutCase{"Tqreszamlav", "VBE"}, LayoutCase{"Tqrexpszamla", "EEK", true},
+                    LayoutCase{"Tqrexporta2", "EEK", true}, LayoutCase{"Tqrvkom", "EBF"},
+                    LayoutCase{"Tqrvarajanl", "EBA"}, LayoutCase{"Tqrvarajanl", "EBA", true},
+                    LayoutCase{"Tqrvrend", "EBR"}, LayoutCase{"Tqrvrend", "EBR", true},
+                    LayoutCase{"Tqrveseti", "EBB"}, LayoutCase{"Tqrvszallev", "EBS"},
+                    LayoutCase{"Tqrvszallev", "EBS", true}, LayoutCase{"Tqrszrend", "BBR"},
+                    LayoutCase{"Tqrszajanl", "BBA"}, LayoutCase{"Tqriszrend", "BIR", true},
+                    LayoutCase{"Tqrrkozi", "MR+"}, LayoutCase{"Tqrrkozigeny", "MRI"},
+                    LayoutCase{"Tqrbevet", "BBS"}, LayoutCase{"Tqrimpbevet", "BIS", true},
                     LayoutCase{"Tqrbelfbevdev", "BBD", true}, LayoutCase{"Tqrdijbeker", "EBJ"},
                     LayoutCase{"Tqrdijbeker2", "EBJ", true}, LayoutCase{"Tqrfoglalo", "EBI"},
                     LayoutCase{"Tqrvszallevt", "EBS"}, LayoutCase{"Tqrvarajanlp", "EBA"},
                     LayoutCase{"Tqrvarajanlpl", "EBA"}),
     [](const testing::TestParamInfo<LayoutCase>& info) {
         std::string name = std::string(info.param.layout) + "_" + info.param.type +
-                           (info.param.currency ? "_EUR" : "");
+                           (info.param.currency ? "_EUR" : "") +
+                           (info.param.storno ? "_storno" : "");
         std::replace(name.begin(), name.end(), '+', 'P');
         return name;
     });

@@ -53,7 +53,8 @@ void Tqrexpszamla::signAmount(report::TextElement& element) {
 }
 
 void Tqrexpszamla::buildPageHeader() {
-    report::Band& h = addBand(report::BandType::PageHeader, "PageHeaderBand1", 92);
+    // Every band is as high as what it prints: a short invoice fits one landscape sheet.
+    report::Band& h = addBand(report::BandType::PageHeader, "PageHeaderBand1", 72);
     h.frame.bottom = true;
     i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
     sized(addFieldOf(h, "qrdb_bizonylat", {300, 0, 110, 20}, "BIZONYLAT", headerRows_), 14, true);
@@ -139,7 +140,7 @@ void Tqrexpszamla::buildTitleBand() {
 
 void Tqrexpszamla::buildDocumentBands() {
     report::Band& title = *findBand("QRBand6");
-    report::Band& c = title.addChild("ChildBand1", 36);
+    report::Band& c = title.addChild("ChildBand1", 34);
     c.frame.bottom = true;
     const char* contract[][4] = {
         {"Kötés szám", "Contract no.", "SZERZODES", "qrdb_szerzodes"},
@@ -160,7 +161,7 @@ void Tqrexpszamla::buildDocumentBands() {
     qrl_proforma = static_cast<report::Label*>(findElement("qrl_proforma"));
     qrdb_szallevsz = static_cast<report::DataField*>(findElement("qrdb_szallevsz"));
 
-    report::Band& d = c.addChild("ChildBand3", 52);
+    report::Band& d = c.addChild("ChildBand3", 50);
     d.frame.bottom = true;
     const char* dates[][5] = {
         {"qrl_szallitas", "Szállítás kelte", "Date of delivery", "qrdb_szallitani", "SZALLITANI"},

@@ -20,7 +20,7 @@ constexpr const char* kCurrencyGrossSum = "Sum(DEVIZAERT * (1 + AFASZORZO))";
 }  // namespace
 
 void Tqrexpszamla::buildLineBands() {
-    report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 36);
+    report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
     c.frame.bottom = true;
     c.font().size = 8;
     auto caption = [&c](const char* name, double x, double w, const char* hu, const char* en) {
@@ -85,7 +85,7 @@ void Tqrexpszamla::buildLineBands() {
     sized(d.addDataField("qrdb_arunev2", {kName, 16, 198, 14}, "ARUNEV2"), 8, true);
     qrdb_szkod = &d.addDataField("qrdb_szkod", {kCode, 16, 80, 14}, "SZKOD");
 
-    report::Band& f = *(QRGroup1Footer = &QRGroup1->addFooter("QRGroup1Footer", 20));
+    report::Band& f = *(QRGroup1Footer = &QRGroup1->addFooter("QRGroup1Footer", 18));
     f.frame.top = f.frame.bottom = true;
     f.font().size = 8;
     f.addLabel("qrl_totalof", {0, 3, 50, 14}, "Total of ");
@@ -112,7 +112,7 @@ void Tqrexpszamla::buildLineBands() {
 }
 
 void Tqrexpszamla::buildSummaryBand() {
-    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 164));
+    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 160));
     auto big = [](report::TextElement& e) -> report::TextElement& { return sized(e, 11, true); };
     auto& net =
         rightAligned(s.addExpression("qre_sumnetto", {kHufNet - 20, 2, 90, 16}, "Sum(NETTO)"));

@@ -28,8 +28,10 @@ void nameSize(report::TextElement& element, const std::string& text, std::size_t
 
 Tqrszamla3::Tqrszamla3(core::Td& td_) : Tqrszamla(td_, ClassName) {
     report::Band& h = *PageHeaderBand1;
-    qrl_stornozott = &h.addLabel("qrl_stornozott", {526, 36, 110, 16}, "Stornózott számla:");
-    qrl_stornozottszam = &h.addLabel("qrl_stornozottszam", {636, 36, 82, 16}, "");
+    // The caption ends just before the number, which keeps to its own box.
+    qrl_stornozott =
+        &rightAligned(h.addLabel("qrl_stornozott", {504, 36, 128, 16}, "Stornózott számla:"));
+    qrl_stornozottszam = &fitted(h.addLabel("qrl_stornozottszam", {636, 36, 82, 16}, ""));
     static_cast<report::TextElement*>(findElement("QRDBText7"))->onPrint =
         [](report::TextElement& e, std::string& text) { nameSize(e, text, 46); };
     static_cast<report::TextElement*>(findElement("QRDBText12"))->onPrint =

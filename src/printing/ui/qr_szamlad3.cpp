@@ -2,13 +2,16 @@
 
 #include "core/dat.h"
 #include "printing/szamla3.h"
+#include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
 
 Tqrszamlad3::Tqrszamlad3(core::Td& td_) : CurrencyInvoiceBody(td_, ClassName) {
-    qrl_stornozott =
-        &PageHeaderBand1->addLabel("qrl_stornozott", {516, 36, 120, 16}, "Stornózott számla:");
-    qrl_stornozottszam = &PageHeaderBand1->addLabel("qrl_stornozottszam", {636, 36, 82, 16}, "");
+    // The caption ends just before the number, which keeps to its own box.
+    qrl_stornozott = &rightAligned(
+        PageHeaderBand1->addLabel("qrl_stornozott", {504, 36, 128, 16}, "Stornózott számla:"));
+    qrl_stornozottszam =
+        &fitted(PageHeaderBand1->addLabel("qrl_stornozottszam", {636, 36, 82, 16}, ""));
 }
 
 void Tqrszamlad3::setUpTitles() {
