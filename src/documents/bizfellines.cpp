@@ -151,15 +151,9 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
 }
 
-LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals) {
-    LineAmounts a;
-    a.net = core::RoundDecimals(decimals, quantity * netPrice);
-    a.vat = core::RoundDecimals(decimals, a.net * vatRate);
-    return a;
-}
-
 void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header) {
-    const LineAmounts a = ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, header.K);
+    const core::LineAmounts a =
+        core::ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, header.K);
     line.NETTO = a.net;
     line.AFA = a.vat;
     line.BRUTTO = line.NETTO + line.AFA;
@@ -194,20 +188,20 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
         sums.BRUTTOSULY = number(s, "BRUTTOSULY");
     }
     s.close();
-    const LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
+    const core::LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
     sums.HUFNETTO = forints.net;
     sums.HUFAFA = forints.vat;
     return sums;
 }
 
-LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
+core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
     db::Statement s(td.db1, kSelectForintLineFigures);
     bindKey(s, key);
     s.open();
-    LineAmounts total;
+    core::LineAmounts total;
     while (s.fetch()) {
-        const LineAmounts line = ForintLineAmounts(number(s, "MENNYISEG"), number(s, "NETTOAR"),
-                                                   number(s, "AFASZORZO"), decimals);
+        const core::LineAmounts line = core::ForintLineAmounts(
+            number(s, "MENNYISEG"), number(s, "NETTOAR"), number(s, "AFASZORZO"), decimals);
         total.net += line.net;
         total.vat += line.vat;
     }

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "dat2.h"
 #include "documents/bizfellines.h"
 #include "platform/db/statement.h"
@@ -98,8 +99,8 @@ void Td2::VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, doubl
     const auto add = [&Rates, &TotalNet, &TotalVat, Decimals](
                          const db::Statement& row, const char* quantity, const char* price) {
         const double rate = numberOr0(row.value("AFASZORZO"));
-        const LineAmounts a = ForintLineAmounts(numberOr0(row.value(quantity)),
-                                                numberOr0(row.value(price)), rate, Decimals);
+        const core::LineAmounts a = core::ForintLineAmounts(
+            numberOr0(row.value(quantity)), numberOr0(row.value(price)), rate, Decimals);
         TAFAtombItem& item = elementOf(Rates, text::trim(row.value("AFAKULCS").asString()), rate);
         item.net += a.net;
         item.VAT += a.vat;
@@ -149,7 +150,7 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     header.open();
     const int decimals = header.fetch() ? static_cast<int>(numberOr0(header.value(0))) : 0;
     header.close();
-    const LineAmounts forints =
+    const core::LineAmounts forints =
         ReadForintLineTotals(d, {std::string(Tipus), std::string(Bizonylat), Verzio}, decimals);
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
