@@ -32,8 +32,12 @@ constexpr const char* kSelectForintLineFigures =
     "Select F.MENNYISEG, F.NETTOAR, F.AFASZORZO From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
-constexpr const char* kSelectEndItemSums =
-    "Select Sum(FTERTEK * FAKTOR) VEGERTEK, Sum(FTERTEK * FAKTOR * (1 + AFASZORZO)) VEGERTEKBR "
+constexpr const char* kSelectHeaderDecimals =
+    "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio";
+
+constexpr const char* kSelectEndItems =
+    "Select FTERTEK, FAKTOR, AFASZORZO "
     "From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 
 void bindKey(db::Statement& s, const EntryKey& key) {
@@ -213,16 +217,29 @@ core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int de
     return total;
 }
 
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key) {
-    db::Statement s(td.db1, kSelectEndItemSums);
+int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
+    db::Statement s(td.db1, kSelectHeaderDecimals);
+    bindKey(s, key);
+    s.open();
+    const int decimals = s.fetch() ? static_cast<int>(s.value(0).asInteger()) : 0;
+    s.close();
+    return decimals;
+}
+
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals) {
+    db::Statement s(td.db1, kSelectEndItems);
     bindKey(s, key);
     s.open();
     EndItemSums sums;
-    if (s.fetch()) {
-        sums.VEGERTEK = number(s, "VEGERTEK");
-        sums.VEGERTEKBR = number(s, "VEGERTEKBR");
+    while (s.fetch()) {
+        const core::LineAmounts item = core::ForintLineAmounts(
+            number(s, "FAKTOR"), number(s, "FTERTEK"), number(s, "AFASZORZO"), decimals);
+        sums.VEGERTEK += item.net;
+        sums.VEGERTEKBR += item.net + item.vat;
     }
     s.close();
+    sums.VEGERTEK = core::RoundDecimals(decimals, sums.VEGERTEK);
+    sums.VEGERTEKBR = core::RoundDecimals(decimals, sums.VEGERTEKBR);
     return sums;
 }
 

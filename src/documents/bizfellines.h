@@ -111,11 +111,15 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
 // The forint net and VAT of a version's lines with an article, each line's amounts as
 // core::ForintLineAmounts gives them at decimals, then added up.
 core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals);
-// The end-value items in forints, net and gross.
+// The forint decimals of a version's header (KEREKNETTO); an empty value or a missing header
+// counts as whole forints.
+int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key);
+// The end-value items in forints, net and gross: each item's net and VAT as the VAT breakdown
+// counts it (core::ForintLineAmounts of its factor and forint value at decimals), added up.
 struct EndItemSums {
     double VEGERTEK = 0, VEGERTEKBR = 0;
 };
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key);
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals);
 
 // What the totals panel shows.
 struct EntryTotals {

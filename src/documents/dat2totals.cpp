@@ -28,11 +28,6 @@ constexpr const char* kBreakdownItemsSql =
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
     "Order By AFAKULCS, AFASZORZO";
 
-// The forint decimals of a version's header; an empty value counts as whole forints.
-constexpr const char* kHeaderDecimalsSql =
-    "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
-    "VERZIO = :verzio";
-
 constexpr const char* kHeaderTotalsUpdateSql =
     "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
     "BRUTTOFT = :bruttoft, BRUTTO = :brutto, ENGEDMENY = :engedmeny "
@@ -143,15 +138,9 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     }
     // The forint totals are the sums of the lines' own amounts at the header's decimals, the
     // figures the VAT breakdown of the version adds up too.
-    db::Statement header(d.db1, kHeaderDecimalsSql);
-    header.setParam("tipus", Tipus);
-    header.setParam("bizonylat", Bizonylat);
-    header.setParam("verzio", Verzio);
-    header.open();
-    const int decimals = header.fetch() ? static_cast<int>(numberOr0(header.value(0))) : 0;
-    header.close();
+    const EntryKey key{std::string(Tipus), std::string(Bizonylat), Verzio};
     const core::LineAmounts forints =
-        ReadForintLineTotals(d, {std::string(Tipus), std::string(Bizonylat), Verzio}, decimals);
+        ReadForintLineTotals(d, key, ReadHeaderForintDecimals(d, key));
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
