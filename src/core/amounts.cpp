@@ -36,6 +36,13 @@ std::string amountColumn(double value, const char* mask, int width) {
 
 }  // namespace
 
+LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals) {
+    LineAmounts a;
+    a.net = RoundDecimals(decimals, quantity * netPrice);
+    a.vat = RoundDecimals(decimals, a.net * vatRate);
+    return a;
+}
+
 int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType) {
     db::Query& type = td.q_sz_biztip;
     if (!type.Active() || type.ParamByName("kod").AsString() != DocType)

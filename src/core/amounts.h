@@ -13,6 +13,15 @@ namespace zerib::core {
 
 class Td;
 
+// A document line's forint net and VAT as the line store writes them: the net quantity x net
+// price rounded to decimals, the VAT that rounded net x rate rounded to decimals. Every figure
+// that sums lines (the header, the VAT breakdown, the VAT listing) sums these, so that it is
+// the sum of the lines' own figures; an end-value item counts with its factor as quantity.
+struct LineAmounts {
+    double net = 0, vat = 0;
+};
+LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals);
+
 // The decimals of a document type's amounts in a currency, from the own-company row in force
 // (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; "HUF"
 // (exactly) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and

@@ -32,8 +32,12 @@ constexpr const char* kSelectForintLineFigures =
     "Select F.MENNYISEG, F.NETTOAR, F.AFASZORZO From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
-constexpr const char* kSelectEndItemSums =
-    "Select Sum(FTERTEK * FAKTOR) VEGERTEK, Sum(FTERTEK * FAKTOR * (1 + AFASZORZO)) VEGERTEKBR "
+constexpr const char* kSelectHeaderDecimals =
+    "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio";
+
+constexpr const char* kSelectEndItems =
+    "Select FTERTEK, FAKTOR, AFASZORZO "
     "From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 
 void bindKey(db::Statement& s, const EntryKey& key) {
@@ -151,15 +155,9 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
 }
 
-LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals) {
-    LineAmounts a;
-    a.net = core::RoundDecimals(decimals, quantity * netPrice);
-    a.vat = core::RoundDecimals(decimals, a.net * vatRate);
-    return a;
-}
-
 void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header) {
-    const LineAmounts a = ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, header.K);
+    const core::LineAmounts a =
+        core::ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, header.K);
     line.NETTO = a.net;
     line.AFA = a.vat;
     line.BRUTTO = line.NETTO + line.AFA;
@@ -194,20 +192,20 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
         sums.BRUTTOSULY = number(s, "BRUTTOSULY");
     }
     s.close();
-    const LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
+    const core::LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
     sums.HUFNETTO = forints.net;
     sums.HUFAFA = forints.vat;
     return sums;
 }
 
-LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
+core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
     db::Statement s(td.db1, kSelectForintLineFigures);
     bindKey(s, key);
     s.open();
-    LineAmounts total;
+    core::LineAmounts total;
     while (s.fetch()) {
-        const LineAmounts line = ForintLineAmounts(number(s, "MENNYISEG"), number(s, "NETTOAR"),
-                                                   number(s, "AFASZORZO"), decimals);
+        const core::LineAmounts line = core::ForintLineAmounts(
+            number(s, "MENNYISEG"), number(s, "NETTOAR"), number(s, "AFASZORZO"), decimals);
         total.net += line.net;
         total.vat += line.vat;
     }
@@ -219,16 +217,29 @@ LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals
     return total;
 }
 
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key) {
-    db::Statement s(td.db1, kSelectEndItemSums);
+int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
+    db::Statement s(td.db1, kSelectHeaderDecimals);
+    bindKey(s, key);
+    s.open();
+    const int decimals = s.fetch() ? static_cast<int>(s.value(0).asInteger()) : 0;
+    s.close();
+    return decimals;
+}
+
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals) {
+    db::Statement s(td.db1, kSelectEndItems);
     bindKey(s, key);
     s.open();
     EndItemSums sums;
-    if (s.fetch()) {
-        sums.VEGERTEK = number(s, "VEGERTEK");
-        sums.VEGERTEKBR = number(s, "VEGERTEKBR");
+    while (s.fetch()) {
+        const core::LineAmounts item = core::ForintLineAmounts(
+            number(s, "FAKTOR"), number(s, "FTERTEK"), number(s, "AFASZORZO"), decimals);
+        sums.VEGERTEK += item.net;
+        sums.VEGERTEKBR += item.net + item.vat;
     }
     s.close();
+    sums.VEGERTEK = core::RoundDecimals(decimals, sums.VEGERTEK);
+    sums.VEGERTEKBR = core::RoundDecimals(decimals, sums.VEGERTEKBR);
     return sums;
 }
 

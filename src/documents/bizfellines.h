@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/amounts.h"
 #include "documents/biztip.h"
 
 namespace zerib::core {
@@ -83,16 +84,8 @@ void WriteLinePrices(db::Dataset& line, const LinePrices& prices);
 // price after the line's and the document's discount; discountAsAmount when the discount was
 // typed as an amount (its percent then follows it, else the amount follows the percent).
 void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmount);
-// The line's amounts in forints from its quantity and net price.
+// The line's amounts in forints from its quantity and net price (core::ForintLineAmounts).
 void ComputeLineAmounts(LinePrices& line, const HeaderPricing& header);
-
-// A line's forint net and VAT as they are stored: the net quantity x net price rounded to
-// decimals, the VAT that rounded net x rate rounded to decimals. Every figure that sums lines
-// (the header, the VAT breakdown) sums these, so that it is the sum of the lines' own figures.
-struct LineAmounts {
-    double net = 0, vat = 0;
-};
-LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals);
 
 // The list price a typed gross unit price stands for; nothing when a discount of 100 %
 // leaves no price to derive it from.
@@ -116,13 +109,17 @@ struct EntryKey {
 EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyDecimals,
                                 int hufDecimals);
 // The forint net and VAT of a version's lines with an article, each line's amounts as
-// ForintLineAmounts gives them at decimals, then added up.
-LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals);
-// The end-value items in forints, net and gross.
+// core::ForintLineAmounts gives them at decimals, then added up.
+core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals);
+// The forint decimals of a version's header (KEREKNETTO); an empty value or a missing header
+// counts as whole forints.
+int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key);
+// The end-value items in forints, net and gross: each item's net and VAT as the VAT breakdown
+// counts it (core::ForintLineAmounts of its factor and forint value at decimals), added up.
 struct EndItemSums {
     double VEGERTEK = 0, VEGERTEKBR = 0;
 };
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key);
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals);
 
 // What the totals panel shows.
 struct EntryTotals {

@@ -132,7 +132,7 @@ class Td2 {
 
     // Sums a document's lines and end-value items (FTERTEK x FAKTOR, in forints) per VAT code
     // into one element per code. Each line and item counts with its own net and VAT at
-    // Decimals, as the line store computes them (ForintLineAmounts): the VAT of a line
+    // Decimals, as the line store computes them (core::ForintLineAmounts): the VAT of a line
     // follows from its rounded net, so the breakdown states the lines' VAT and the header's.
     // A code whose net comes to 0 gives no element, but its amounts stay in the totals, which
     // are rounded to Decimals at the end. Without Verzio the greatest stored version of the

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "dat2.h"
 #include "documents/bizfellines.h"
 #include "platform/db/statement.h"
@@ -26,11 +27,6 @@ constexpr const char* kBreakdownItemsSql =
     "Select AFAKULCS, AFASZORZO, FAKTOR, FTERTEK From FORGVEG "
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
     "Order By AFAKULCS, AFASZORZO";
-
-// The forint decimals of a version's header; an empty value counts as whole forints.
-constexpr const char* kHeaderDecimalsSql =
-    "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
-    "VERZIO = :verzio";
 
 constexpr const char* kHeaderTotalsUpdateSql =
     "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
@@ -98,8 +94,8 @@ void Td2::VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, doubl
     const auto add = [&Rates, &TotalNet, &TotalVat, Decimals](
                          const db::Statement& row, const char* quantity, const char* price) {
         const double rate = numberOr0(row.value("AFASZORZO"));
-        const LineAmounts a = ForintLineAmounts(numberOr0(row.value(quantity)),
-                                                numberOr0(row.value(price)), rate, Decimals);
+        const core::LineAmounts a = core::ForintLineAmounts(
+            numberOr0(row.value(quantity)), numberOr0(row.value(price)), rate, Decimals);
         TAFAtombItem& item = elementOf(Rates, text::trim(row.value("AFAKULCS").asString()), rate);
         item.net += a.net;
         item.VAT += a.vat;
@@ -142,15 +138,9 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     }
     // The forint totals are the sums of the lines' own amounts at the header's decimals, the
     // figures the VAT breakdown of the version adds up too.
-    db::Statement header(d.db1, kHeaderDecimalsSql);
-    header.setParam("tipus", Tipus);
-    header.setParam("bizonylat", Bizonylat);
-    header.setParam("verzio", Verzio);
-    header.open();
-    const int decimals = header.fetch() ? static_cast<int>(numberOr0(header.value(0))) : 0;
-    header.close();
-    const LineAmounts forints =
-        ReadForintLineTotals(d, {std::string(Tipus), std::string(Bizonylat), Verzio}, decimals);
+    const EntryKey key{std::string(Tipus), std::string(Bizonylat), Verzio};
+    const core::LineAmounts forints =
+        ReadForintLineTotals(d, key, ReadHeaderForintDecimals(d, key));
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());

@@ -3,6 +3,7 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -37,15 +38,20 @@ ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double per
         t.NETTODEV = numberOf(d2.q_forgsorsum, "NETTODEV");
         t.AFADEV = numberOf(d2.q_forgsorsum, "AFADEV");
         t.BRUTTODEV = numberOf(d2.q_forgsorsum, "BRUTTODEV");
-        t.NETTO = numberOf(d2.q_forgsorsum, "NETTO");
-        t.AFA = numberOf(d2.q_forgsorsum, "AFA");
-        t.BRUTTO = numberOf(d2.q_forgsorsum, "BRUTTO");
         t.BRUTTOSULY = numberOf(d2.q_forgsorsum, "BRUTTOSULY");
         const double rate = numberOf(d2.q_forgsorsum, "ARFOLYAM");
         t.ARFOLYAM = rate > 0 ? rate : 1.0;
         t.DEVIZANEM = text::trim(d2.q_forgsorsum.FieldByName("DEVIZANEM").AsString());
     }
     d2.q_forgsorsum.Close();
+    // The forint totals are the sums of the lines' own net and VAT at the header's decimals,
+    // the figures the return's VAT breakdown adds up too.
+    const EntryKey key{st.ReturnTypeCode, st.DraftNumber, 1};
+    const core::LineAmounts forints =
+        ReadForintLineTotals(td, key, ReadHeaderForintDecimals(td, key));
+    t.NETTO = forints.net;
+    t.AFA = forints.vat;
+    t.BRUTTO = forints.net + forints.vat;
     if (percent != 0) {
         if (st.Currency != "HUF") {
             t.CostNetDoc = core::RoundDecimals(2, whole(t.NETTODEV * 100) / 100 * percent / 100);

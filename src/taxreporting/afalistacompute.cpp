@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
+#include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/sqlname.h"
@@ -50,13 +50,8 @@ struct Document {
     std::string AdvanceNumbers;
 };
 
-// The document's lines per VAT code: the VAT of each rate group rounded to whole forints,
-// halves to the even neighbour, before the groups of one code are added up.
+// The document's lines per VAT code, each code's net and VAT the sums of its lines' own.
 using LineSums = std::map<std::pair<std::string, std::string>, std::vector<Amounts>>;
-
-double evenWhole(double x) {
-    return std::nearbyint(x);
-}
 
 int signOf(const Document& doc, const std::map<std::string, AfalistaType>& types) {
     const auto type = types.find(doc.Type);
@@ -142,22 +137,18 @@ class RowWriter {
     db::Statement insert_;
 };
 
-// The lines of the selected documents' active versions, in one statement, merged per code.
+// The lines of the selected documents' active versions, in one statement, added up per code.
+// Each line counts with its own forint net and VAT at its header's decimals, as the line store
+// writes them, so that a code's row states the VAT of the document's lines and breakdown.
 LineSums readLineSums(core::Td& td, const AfalistaChoices& choices) {
     db::Query query(td.db1, "q_afalistasor");
-    // Double precision keeps invoices above sixteen million forints exact to the forint.
     query.SQL().Assign(
-        {"Select FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS,",
-         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR) AS DOUBLE PRECISION) SUMNETTO,",
-         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR * FORGSOR.AFASZORZO) AS DOUBLE PRECISION)"
-         " SUMAFA,",
-         " CAST(Sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR * (1 + FORGSOR.AFASZORZO)) AS DOUBLE"
-         " PRECISION) SUMBRUTTO, FORGSOR.AFASZORZO",
+        {"Select FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS, FORGSOR.MENNYISEG,",
+         " FORGSOR.NETTOAR, FORGSOR.AFASZORZO, FORGFEJ.KEREKNETTO",
          "From FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and FORGFEJ.BIZONYLAT ="
          " FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO",
          "Where " + AfalistaCondition(choices),
-         "Group By FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS, FORGSOR.AFASZORZO",
-         "Order By 1, 2, 3"});
+         "Order By FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS"});
     BindAfalistaCondition(query, choices);
     query.Open();
     LineSums sums;
@@ -166,9 +157,15 @@ LineSums readLineSums(core::Td& td, const AfalistaChoices& choices) {
                                             query.FieldByName("BIZONYLAT").AsString()}];
         const std::string code = query.FieldByName("AFAKULCS").AsString();
         if (codes.empty() || codes.back().Code != code) codes.push_back({code, 0, 0, 0});
-        codes.back().Net += query.FieldByName("SUMNETTO").AsFloat();
-        codes.back().Vat += evenWhole(query.FieldByName("SUMAFA").AsFloat());
-        codes.back().Gross += query.FieldByName("SUMBRUTTO").AsFloat();
+        const int decimals = static_cast<int>(query.FieldByName("KEREKNETTO").AsInteger());
+        const core::LineAmounts line = core::ForintLineAmounts(
+            query.FieldByName("MENNYISEG").AsFloat(), query.FieldByName("NETTOAR").AsFloat(),
+            query.FieldByName("AFASZORZO").AsFloat(), decimals);
+        Amounts& row = codes.back();
+        // The sums of rounded amounts are rounded again only to shed the binary residue.
+        row.Net = core::RoundDecimals(decimals, row.Net + line.net);
+        row.Vat = core::RoundDecimals(decimals, row.Vat + line.vat);
+        row.Gross = row.Net + row.Vat;
     }
     return sums;
 }

@@ -197,7 +197,7 @@ TEST_F(EntrySumsTest, TheTotalsPanelFollowsTheLinesAndTheHeader) {
     EXPECT_DOUBLE_EQ(sums.HUFNETTO, 2450);
     EXPECT_DOUBLE_EQ(sums.HUFAFA, 662);  // 661.5 rounded
     EXPECT_NEAR(sums.BRUTTOSULY, 3.6, 1e-9);
-    const EndItemSums ends = ReadEndItemSums(td, key);
+    const EndItemSums ends = ReadEndItemSums(td, key, 0);
     EXPECT_DOUBLE_EQ(ends.VEGERTEK, 100);
     EXPECT_DOUBLE_EQ(ends.VEGERTEKBR, 127);
 

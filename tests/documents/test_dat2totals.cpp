@@ -362,6 +362,31 @@ TEST_F(DocumentTotalsTest, TheBreakdownTheHeaderAndTheEntrySumsStateTheLinesVat)
     EXPECT_EQ(sums.HUFAFA, 3);
 }
 
+// The entry panel's end-value items are the items as the breakdown counts them: 100.4 at
+// 27 % is 100 + 27 and a deduction of 50.4 at 5 % is -50 - 3 (-2.5 away from zero) in whole
+// forints; 100.4 + 27.11 and -50.4 - 2.52 at fillér.
+TEST_F(DocumentTotalsTest, TheEntryPanelsEndItemsAreTheItemsOfTheBreakdown) {
+    header("I1", 1);
+    item("I1", 1, {"SZ", 100.4, 1, "27", 0.27});
+    item("I1", 1, {"EN", 50.4, -1, "5", 0.05});
+    struct Case {
+        int decimals;
+        double net, gross;
+    };
+    for (const Case& c : {Case{0, 50, 74}, Case{2, 50, 74.59}}) {
+        SCOPED_TRACE(c.decimals);
+        const documents::EndItemSums ends =
+            documents::ReadEndItemSums(td, {"TZ", "I1", 1}, c.decimals);
+        EXPECT_NEAR(ends.VEGERTEK, c.net, 1e-9);
+        EXPECT_NEAR(ends.VEGERTEKBR, c.gross, 1e-9);
+        double net = 0, vat = 0;
+        TAFAtomb rates;
+        d2.VatBreakdown("TZ", "I1", net, vat, rates, c.decimals);
+        EXPECT_NEAR(net, ends.VEGERTEK, 1e-9);
+        EXPECT_NEAR(net + vat, ends.VEGERTEKBR, 1e-9);
+    }
+}
+
 // A euro document at 392.17 whose forint net prices were stored unrounded (the list price
 // times the rate): 2 x 482.3691 = 964.7382 -> 965 at 27 %, VAT 260.55 -> 261 (260 from the
 // unrounded net); 3 x 388.2483 = 1164.7449 -> 1165 at 5 %, VAT 58.25 -> 58.

@@ -343,6 +343,33 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     EXPECT_EQ(net + vat, 13373);
 }
 
+// Three lines of 1.52 at 27 % on a whole-forint invoice: each line is 2 of net and 1 of VAT as
+// the line store rounds it, so the return's totals, its header and its VAT breakdown all state
+// 6 + 3, not 4.56 with a VAT of 1.
+TEST_F(ReturnDocTest, AReturnsTotalsAreTheSumsOfItsLinesOwnNetAndVat) {
+    document("EBN", "26N0001");
+    for (int tetelsor : {10, 20, 30}) line("EBN", "26N0001", tetelsor, "A001", 1, 1.52);
+    ASSERT_TRUE(start("EBN", "26N0001"));
+    for (int tetelsor : {10, 20, 30}) ASSERT_EQ(giveBack(tetelsor, "1"), std::nullopt);
+    const ReturnTotals t = ComputeReturnTotals(td, st, 0);
+    EXPECT_EQ(t.net, 6);
+    EXPECT_EQ(t.vat, 3);
+    EXPECT_EQ(t.gross, 9);
+    edits = {{"TELJKELT", core::TodayText()}};
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    // The payable of the cash return is 9 rounded to the 5-forint coin.
+    EXPECT_EQ(header("VBN", "26V0002",
+                     "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || ' ' || "
+                     "cast(BRUTTO as integer)"),
+              "6 9 10");
+    Td2 d2(td);
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("VBN", "26V0002", net, vat, rates, 0);
+    EXPECT_EQ(net, 6);
+    EXPECT_EQ(vat, 3);
+}
+
 // Stored without the online file after the answer to report by hand: the journal keeps it.
 TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
     core::OnlineInvoiceServices online;

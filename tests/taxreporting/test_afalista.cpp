@@ -1,5 +1,5 @@
 // The VAT listing's work table: computed once for unchanged choices, the sign of each side and
-// of stornos, one row per VAT code, the VAT rounded per rate group, advance documents under the
+// of stornos, one row per VAT code summing its lines' own net and VAT, advance documents under the
 // code of their VAT date, the advance of a final invoice taken off once, only active versions,
 // the VAT month back-filled, and the bound conditions.
 
@@ -123,25 +123,49 @@ TEST_F(AfalistaTest, EachSideAndStornoTakeTheirSign) {
                             {"XVV", "R1", "27", -100, -27, -127}});
 }
 
-TEST_F(AfalistaTest, OneRowPerCodeWithTheVatOfEachRateGroupRounded) {
+TEST_F(AfalistaTest, OneRowPerCodeSummingEachLinesOwnNetAndVat) {
     // Two codes: the header row takes the first by code, a bare row the other.
     insert({"XVS", "V1", {{"5", 200, 0.05}, {"27", 1000, 0.27}}, 1200, 1480});
-    // One code at two multipliers: 2.5 rounds to 2 and 27 stays, so 29 and not 29.5 or 30.
-    insert({"XVS", "V2", {{"27", 10, 0.25}, {"27", 100, 0.27}}, 110, 139.5});
+    // One code at two multipliers: each line's VAT is rounded as it is stored, 2.5 to 3, so
+    // 3 + 27.
+    insert({"XVS", "V2", {{"27", 10, 0.25}, {"27", 100, 0.27}}, 110, 140});
     // No lines: the header amounts under "27", unsigned even on a return.
     insert({"XVV", "R1", {}, 500, 635});
-    // Beyond what single precision holds to the forint.
-    insert({"XSZ", "S1", {{"27", 123456789, 0.27}}, 123456789, 156790122.03});
+    // Beyond what single precision holds to the forint; 33 333 333.03 of VAT is 33 333 333.
+    insert({"XSZ", "S1", {{"27", 123456789, 0.27}}, 123456789, 156790122});
     AfalistaWorkTable work(td);
     work.Compute(choices({"XVS", "XVV", "XSZ"}));
     const std::vector<Row> got = rows(work);
-    expectRows(got, {{"XSZ", "S1", "27", 123456789, 33333333, 156790122.03},
+    expectRows(got, {{"XSZ", "S1", "27", 123456789, 33333333, 156790122},
                      {"XVS", "V1", "27", 1000, 270, 1270},
                      {"XVS", "V1", "5", 200, 10, 210},
-                     {"XVS", "V2", "27", 110, 29, 139.5},
+                     {"XVS", "V2", "27", 110, 30, 140},
                      {"XVV", "R1", "27", 500, 135, 635}});
     EXPECT_EQ(got[1].customer, "Minta Kft.");
     EXPECT_EQ(got[2].customer, "");
+}
+
+// A line's net is quantity x price rounded to the header's decimals and its VAT follows from
+// that net, as the line store writes them; a code's row adds those up. Three lines of 1.52
+// at 27 % on a whole-forint invoice are 3 x (2 + 1), not 4.56 with a VAT of 1.
+TEST_F(AfalistaTest, ACodesRowStatesTheSumOfItsLinesStoredFigures) {
+    const std::vector<Line> lines = {
+        {"27", 1.52, 0.27}, {"27", 1.52, 0.27},
+        {"27", 1.52, 0.27}, {"18", 750.4, 0.18, 7},  // 5252.8 of net, 945.504 of VAT
+        {"5", 10.4, 0.05},                           // 10.4 of net, 0.52 of VAT
+    };
+    insert({"EBN", "B1", lines, 5269, 6219});
+    Document hundredths{"EBN", "B2", lines, 5267.76, 6215.01};
+    hundredths.decimals = 2;
+    insert(hundredths);
+    AfalistaWorkTable work(td);
+    work.Compute(choices({"EBN"}));
+    expectRows(rows(work), {{"EBN", "B1", "18", 5253, 946, 6199},
+                            {"EBN", "B1", "27", 6, 3, 9},
+                            {"EBN", "B1", "5", 10, 1, 11},
+                            {"EBN", "B2", "18", 5252.8, 945.5, 6198.3},
+                            {"EBN", "B2", "27", 4.56, 1.23, 5.79},
+                            {"EBN", "B2", "5", 10.4, 0.52, 10.92}});
 }
 
 TEST_F(AfalistaTest, AnAdvanceInvoiceTakesTheCodeValidOnItsVatDate) {

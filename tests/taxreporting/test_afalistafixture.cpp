@@ -23,10 +23,12 @@ void AfalistaTest::insert(const Document& doc) {
         td.db1,
         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, AFAHONAP, AFAKELT,"
         " TELJKELT, SZAMLAKELT, EV, NETTOFT, BRUTTOFT, AFAS, ARFOLYAM, ELOLEG, MOZGASKOD,"
-        " ELOLEGEK, TELEPHELY, FIZMOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, SZAMLASZAM)"
+        " ELOLEGEK, TELEPHELY, FIZMOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, SZAMLASZAM,"
+        " KEREKNETTO)"
         " VALUES (:tipus, :bizonylat, :verzio, :aktiv, :stornojel, :afahonap, :afakelt,"
         " :afakelt, :afakelt, '2031', :nettoft, :bruttoft, :afas, 0, :eloleg, :mozgaskod,"
-        " :elolegek, :telephely, :fizmod, 'Minta Kft.', '1111', 'Budapest', :utca, :bizonylat)");
+        " :elolegek, :telephely, :fizmod, 'Minta Kft.', '1111', 'Budapest', :utca, :bizonylat,"
+        " :kerekneto)");
     head.setParam("tipus", db::Value(doc.type));
     head.setParam("bizonylat", db::Value(doc.number));
     head.setParam("verzio", db::Value(doc.version));
@@ -43,17 +45,19 @@ void AfalistaTest::insert(const Document& doc) {
     head.setParam("telephely", db::Value(doc.site));
     head.setParam("fizmod", db::Value(doc.paymentMode));
     head.setParam("utca", db::Value(doc.street));
+    head.setParam("kerekneto", db::Value(doc.decimals));
     head.execute();
     int lineNumber = 0;
     for (const Line& line : doc.lines) {
         db::Statement s(td.db1,
                         "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, MENNYISEG,"
                         " NETTOAR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, :verzio,"
-                        " :tetelsor, 1, :nettoar, :afakulcs, :afaszorzo)");
+                        " :tetelsor, :mennyiseg, :nettoar, :afakulcs, :afaszorzo)");
         s.setParam("tipus", db::Value(doc.type));
         s.setParam("bizonylat", db::Value(doc.number));
         s.setParam("verzio", db::Value(doc.version));
         s.setParam("tetelsor", db::Value(lineNumber += 10));
+        s.setParam("mennyiseg", db::Value(line.quantity));
         s.setParam("nettoar", db::Value(line.net));
         s.setParam("afakulcs", db::Value(line.code));
         s.setParam("afaszorzo", db::Value(line.rate));

@@ -17,8 +17,9 @@ class AfalistaTest : public TdFixture {
 
     struct Line {
         std::string code;
-        double net;
+        double net;  // the net unit price
         double rate;
+        double quantity = 1;
     };
     struct Document {
         std::string type;
@@ -38,6 +39,7 @@ class AfalistaTest : public TdFixture {
         std::string site = {};
         std::string paymentMode = "2";
         std::string street = "Fő utca 1.";
+        int decimals = 0;  // KEREKNETTO
     };
     struct Row {
         std::string type, number, code, customer;

@@ -66,7 +66,7 @@ void Tbizfelfm::RecalcTotals(QObject*) {
     header.date = core::TodayText();
     header.advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
     static_cast<EntryTotals&>(*this) =
-        ComputeEntryTotals(td_, sums, ReadEndItemSums(td_, entryKey()), header);
+        ComputeEntryTotals(td_, sums, ReadEndItemSums(td_, entryKey(), hufDecimals), header);
     showTotals();
 }
 
