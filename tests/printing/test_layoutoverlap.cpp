@@ -76,7 +76,7 @@ TEST_P(LayoutOverlap, NoTextRunsIntoAnother) {
               .inputPrice = 4560.5,
               .vatRate = 0.05,
               .vatCode = "5"},
-             // Four rates: the VAT breakdown at its longest.
+             // Six codes: the VAT breakdown at its longest.
              {.article = "B001",
               .quantity = 2,
               .netPrice = 990,
@@ -88,7 +88,9 @@ TEST_P(LayoutOverlap, NoTextRunsIntoAnother) {
               .netPrice = 4990,
               .inputPrice = 4990,
               .vatRate = 0,
-              .vatCode = "AM"}},
+              .vatCode = "AM"},
+             {.article = "S001", .quantity = 1, .netPrice = 2500, .vatRate = 0, .vatCode = "00"},
+             {.article = "S001", .quantity = 1, .netPrice = 1500, .vatRate = 0, .vatCode = "FA"}},
             columns);
     DocumentLayout* layout = registry.layout(c.layout);
     ASSERT_NE(layout, nullptr);
