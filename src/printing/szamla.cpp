@@ -126,6 +126,10 @@ std::string CreditSignOf(int bookStockDirection, std::string_view stornoMark) {
 std::string WithoutDoubleMinus(std::string text) {
     for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at))
         text.erase(at, 2);
+    // A credit sign put on a zero figure would print "-0"; nothing is credited there.
+    const bool zero = text.find_first_of("0123456789") != std::string::npos &&
+                      text.find_first_of("123456789") == std::string::npos;
+    if (zero && (text.starts_with('-') || text.starts_with('+'))) text.erase(0, 1);
     return text;
 }
 

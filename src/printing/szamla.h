@@ -68,7 +68,7 @@ std::string CreditSignOf(int bookStockDirection, std::string_view stornoMark);
 // The credit sign put on a printed amount: a leading "-" becomes "+", any other text gets
 // "-" in front; without a credit sign the text stays. Any "--" is removed.
 std::string SignedText(std::string_view text, std::string_view creditSign);
-// Removes every "--".
+// Removes every "--", and the sign of a figure that is zero ("-0.00" prints "0.00").
 std::string WithoutDoubleMinus(std::string text);
 // The thousands blanks removed from an amount above 99,999,999 in absolute value.
 std::string CompactLargeAmount(std::string text, double value);

@@ -93,9 +93,9 @@ report::Box inkBox(const report::TextItem& item) {
 }
 
 std::vector<std::string> overlappingTexts(const report::PreparedReport& pages) {
-    // Lines of text stacked one under the other share no more than rounding; a neighbour's
-    // text may come up to a fraction of a character.
-    constexpr double kSlack = 0.5;
+    // Two texts side by side keep at least a unit of paper between them, so a label and its
+    // value, or two figures, never read as one.
+    constexpr double kSlack = -1;
     const auto overlap = [](double a1, double a2, double b1, double b2) {
         return std::min(a2, b2) - std::max(a1, b1);
     };

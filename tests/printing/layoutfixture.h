@@ -45,7 +45,7 @@ std::string squeezed(const std::string& text);
 // by its alignment (texts are not clipped to their box, so a long value runs out of it), from
 // the first to the last visible character, one line high.
 report::Box inkBox(const report::TextItem& item);
-// Every pair of printed lines on the pages whose ink overlaps, one description a pair
+// Every pair of printed lines on the pages whose ink overlaps or touches, one description a pair
 // ("page 1: 'qrdb_kshkod' \"82054000\" [58..96 y 120] over ..."); empty when
 // every text can be read.
 std::vector<std::string> overlappingTexts(const report::PreparedReport& pages);

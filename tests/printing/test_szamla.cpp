@@ -68,6 +68,24 @@ TEST(InvoiceDiscount, LineDiscountJoinedWithTheDocumentsSecond) {
             << c.line << " " << c.second;
 }
 
+TEST(InvoiceSigns, CreditSignOnAmountsButNotOnZero) {
+    struct Case {
+        const char* text;
+        const char* sign;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"1 200.50", "-", "-1 200.50"},
+        {"-1 200.50", "-", "+1 200.50"},
+        {"1 200.50", "", "1 200.50"},
+        {"0.000", "-", "0.000"},
+        {"-0", "-", "0"},
+        {"-0.00", "", "0.00"},
+        {"0.01", "-", "-0.01"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SignedText(c.text, c.sign), c.printed) << c.text;
+}
+
 TEST_F(SzamlaLayout, Titles) {
     struct Case {
         const char* type;

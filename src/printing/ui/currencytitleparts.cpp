@@ -16,11 +16,11 @@ CurrencyDatesBlock AddCurrencyDatesBlock(report::Band& t, core::Td& td,
 
     t.addLabel("qrl_teljkelt", {0, 186, 95, 16}, "Teljesítés kelte:");
     addFieldOf(t, "qrdb_teljkelt", {95, 186, 80, 16}, "TELJKELT", headerRows);
-    t.addLabel("qrl_szamlakelt", {180, 186, 80, 16}, "Számla kelte:");
-    addFieldOf(t, "qrdb_szamlakelt", {260, 186, 80, 16}, "SZAMLAKELT", headerRows);
+    t.addLabel("qrl_szamlakelt", {178, 186, 84, 16}, "Számla kelte:");
+    addFieldOf(t, "qrdb_szamlakelt", {264, 186, 76, 16}, "SZAMLAKELT", headerRows);
     t.addLabel("qrl_fizhatido", {0, 202, 140, 16}, "Fizetési határidő, mód:");
     addFieldOf(t, "qrdb_fizhatido", {140, 202, 70, 16}, "FIZHATIDO", headerRows);
-    addFieldOf(t, "qrdb_fizmodnev", {212, 202, 130, 16}, "NEV", payModeRows);
+    addFieldOf(t, "qrdb_fizmodnev", {212, 202, 126, 16}, "NEV", payModeRows);
     b.qrl_pbiz = &t.addLabel("qrl_pbiz", {340, 202, 150, 16}, "Bevételi pénztárbizonylat:");
     b.qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {490, 202, 120, 16}, "PBIZONYLAT", voucherRows);
     b.qrl_sumpld = &t.addLabel("qrl_sumpld", {0, 218, 360, 16}, "");

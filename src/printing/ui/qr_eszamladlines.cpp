@@ -72,7 +72,7 @@ void CurrencyAdvanceLayout::buildLineBands() {
     d.frame.bottom = true;
     d.beforePrint = [this](report::Band&, bool&) { DetailBand1BeforePrint(); };
     auto cell = [&d](const char* name, double x, double y, double w) {
-        rightAligned(d.addLabel(name, {x, y, w, 14}, ""));
+        fitted(rightAligned(d.addLabel(name, {x, y, w, 14}, "")));
     };
     d.addSystemData("qrs_sorszam", {0, 2, 20, 14}, report::SystemData::Kind::DetailNumber);
     d.addDataField("qrdb_arukod", {kCode, 2, 68, 14}, "ARUKOD");

@@ -82,7 +82,7 @@ void Tqrexporta2::buildLineBands() {
         [this](report::TextElement&, std::string& text) {
             if (fieldText(q_forgfej, "AFAS") != "I") text = " 0";
         };
-    d.addLabel("qrl_szazalek", {kRate + 24, 15, 10, 13}, "%");
+    d.addLabel("qrl_szazalek", {kRate + 26, 15, 10, 13}, "%");
     amount(d, "qre_mennyiseg", {kQty, 15, 56, 13}, "MENNYISEG", "###,###.##");
     d.addDataField("qrdb_m_egyseg", {kUnit, 15, 24, 13}, "M_EGYSEG");
 

@@ -122,8 +122,8 @@ void Tqrszamlad::buildTitleBand() {
         const std::string iban = text::trim(q_sz_banksz.FieldByName("IBAN").AsString());
         if (!iban.empty()) text = iban;
     };
-    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 80, 16}, "BIC (SWIFT):");
-    qrdb_bic = &addFieldOf(t, "qrdb_bic", {80, 160, 280, 16}, "BIC", bankRows_);
+    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 84, 16}, "BIC (SWIFT):");
+    qrdb_bic = &addFieldOf(t, "qrdb_bic", {84, 160, 276, 16}, "BIC", bankRows_);
     t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
 
     underlined("qrl_vevo", kBuyer, "Vevő:");
