@@ -153,6 +153,10 @@ struct CorrectionLine {
            AFASZORZO = 0, NETTO = 0, AFA = 0, BRUTTO = 0;
 };
 CorrectionLine ReadCorrectionLine(const db::Dataset& row);
+// The line's forint net, VAT and gross from its quantity and net price as every document line
+// stores them (core::ForintLineAmounts at the header's forint decimals), so that the stored
+// lines are the figures the totals, the VAT breakdown and the printed document add up.
+void SetCorrectionLineAmounts(CorrectionLine& line, int decimals);
 
 // The line editor's texts and which of its edits the user can reach.
 struct CorrectionLineEdits {

@@ -1,6 +1,8 @@
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "documents/bizfellines.h"
 #include "helyesbito.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -78,8 +80,8 @@ double averageCost(core::Td& td, const std::string& article, const std::string& 
 }
 
 // The editor's values on a line, its amounts from the net unit price.
-void takeEdits(CorrectionLine& line, const CorrectionState& st, const CorrectionLineEdits& e,
-               double quantity) {
+void takeEdits(core::Td& td, CorrectionLine& line, const CorrectionState& st,
+               const CorrectionLineEdits& e, double quantity) {
     line.RAKTAR = e.RAKTAR;
     line.ARUKOD = e.ARUKOD;
     line.MENNYISEG = quantity;
@@ -90,9 +92,8 @@ void takeEdits(CorrectionLine& line, const CorrectionState& st, const Correction
     line.ATLAGAR = st.LineCostPrice;
     line.AFAKULCS = st.LineVatCode;
     line.AFASZORZO = st.LineVatRate;
-    line.NETTO = line.NETTOAR * quantity;
-    line.AFA = line.NETTO * line.AFASZORZO;
-    line.BRUTTO = line.NETTO * (1 + line.AFASZORZO);
+    SetCorrectionLineAmounts(
+        line, ReadHeaderForintDecimals(td, {st.orig.OrigDocTypeCode, st.DraftNumber, 1}));
     line.ARUNEV = e.ARUNEV;
     line.ARUNEV2 = e.ARUNEV2;
 }
@@ -135,6 +136,14 @@ CorrectionLine ReadCorrectionLine(const db::Dataset& row) {
     if (const db::Field* f = row.FindField("EREDET_VER"); f && !f->IsNull())
         l.EREDET_VER = static_cast<int>(f->AsInteger());
     return l;
+}
+
+void SetCorrectionLineAmounts(CorrectionLine& line, int decimals) {
+    const core::LineAmounts a =
+        core::ForintLineAmounts(line.MENNYISEG, line.NETTOAR, line.AFASZORZO, decimals);
+    line.NETTO = a.net;
+    line.AFA = a.vat;
+    line.BRUTTO = a.net + a.vat;
 }
 
 CorrectionLineEdits LineEditsOf(const db::Dataset& row) {
@@ -208,7 +217,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
             line.TIPUS = st.orig.OrigDocTypeCode;
             line.BIZONYLAT = st.DraftNumber;
             line.TETELSOR = 10 * st.LineCounter;
-            takeEdits(line, st, edits, quantity);
+            takeEdits(td, line, st, edits, quantity);
             line.ATAD = 0;
             line.AKTIV = "I";
             line.VERZIO = 1;
@@ -219,7 +228,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
         }
     } else if (mode == "update" && draftLine) {
         CorrectionLine line = *draftLine;
-        takeEdits(line, st, edits, quantity);
+        takeEdits(td, line, st, edits, quantity);
         run(td, kUpdateCorrectionLine, line);
     }
     st.EditMode = "browse";

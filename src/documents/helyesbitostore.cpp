@@ -64,8 +64,10 @@ CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st) {
         sums.BRUTTO = numberOf(d2.q_forgsorsum, "BRUTTO");
     }
     d2.q_forgsorsum.Close();
-    sums.lines = ReadEntryLineSums(td, {st.orig.OrigDocTypeCode, st.DraftNumber, 1}, st.DocDecimals,
-                                   st.HufDecimals);
+    // The forint sums at the header's decimals, those its lines were stored and its VAT
+    // breakdown is printed with.
+    const EntryKey key{st.orig.OrigDocTypeCode, st.DraftNumber, 1};
+    sums.lines = ReadEntryLineSums(td, key, st.DocDecimals, ReadHeaderForintDecimals(td, key));
     return sums;
 }
 

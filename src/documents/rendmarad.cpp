@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
 #include "platform/db/connection.h"
@@ -106,8 +108,11 @@ class Carrier {
         const int tetelsor = static_cast<int>(lines_.FieldByName("TETELSOR").AsInteger());
         if (!headerExists(tipus, bizonylat, verzio + 1)) copyHeader(tipus, bizonylat, verzio);
         const int newLine = counter_ * 10;
-        const double rate = lines_.FieldByName("AFASZORZO").AsFloat();
-        const double net = remainder * lines_.FieldByName("NETTOAR").AsFloat();
+        // The next version's header is a copy of this one: its forint decimals are these.
+        const core::LineAmounts amounts =
+            core::ForintLineAmounts(remainder, lines_.FieldByName("NETTOAR").AsFloat(),
+                                    lines_.FieldByName("AFASZORZO").AsFloat(),
+                                    ReadHeaderForintDecimals(td_, {tipus, bizonylat, verzio}));
         withOneRetry([&] {
             lineInsert_.Params().ClearValues();
             core::Td::CopyFieldsToParams(lineInsert_, lines_);
@@ -117,9 +122,9 @@ class Carrier {
             set("VERZIO", verzio + 1);
             set("TETELSOR", newLine);
             set("MENNYISEG", remainder);
-            set("NETTO", net);
-            set("AFA", net * rate);
-            set("BRUTTO", net * (rate + 1));
+            set("NETTO", amounts.net);
+            set("AFA", amounts.vat);
+            set("BRUTTO", amounts.net + amounts.vat);
             set("TKULD", 0);
             set("KULDID", "");
             set("HELYESBITO", "");

@@ -7,6 +7,7 @@
 #include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
+#include "documents/bizfellines.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -191,9 +192,8 @@ void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& e
     l.ATLAGAR = st.LineCostPrice;
     l.AFAKULCS = st.LineVatCode;
     l.AFASZORZO = st.LineVatRate;
-    l.NETTO = l.NETTOAR * quantity;
-    l.AFA = l.NETTO * l.AFASZORZO;
-    l.BRUTTO = l.NETTO * (1 + l.AFASZORZO);
+    SetCorrectionLineAmounts(l,
+                             ReadHeaderForintDecimals(td, {st.ReturnTypeCode, st.DraftNumber, 1}));
     if (st.EditMode == "modify") {
         db::Statement s(td.db1, kInsertCorrectionLine);
         setLineParams(s, l);

@@ -281,6 +281,26 @@ TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
     EXPECT_EQ(net + vat, -11430);
 }
 
+// A line lowered from 5 to 3 at 3 920 and 27 %: its replacement stores 11 760 + 3 175 (not
+// 3 175.2) = 14 935, as every document line rounds its VAT, so the stored lines the audit
+// export and the print read add up to the header: 11 760 - 19 600 and 3 175 - 5 292.
+TEST_F(CorrectionStoreTest, ACorrectionsLinesStoreTheirRoundedVatAndAddUpToItsHeader) {
+    invoice("26N0002", 3920);
+    start("26N0002");
+    correct(10, "3");
+    edits = {{"TELJKELT", core::TodayText()}};
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    EXPECT_EQ(column("select TETELSOR || ' ' || cast(NETTO as integer) || ' ' || AFA || ' ' || "
+                     "cast(BRUTTO as integer) from FORGSOR where BIZONYLAT = '26N0501' order by "
+                     "TETELSOR"),
+              (Rows{"5 -19600 -5292.000000000000 -24892", "10 11760 3175.000000000000 14935"}));
+    EXPECT_EQ(column("select cast(sum(NETTO) as integer) || ' ' || sum(AFA) || ' ' || "
+                     "cast(sum(BRUTTO) as integer) from FORGSOR where BIZONYLAT = '26N0501'"),
+              Rows{"-7840 -2117.000000000000 -9957"});
+    EXPECT_EQ(header("26N0501", "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer)"),
+              "-7840 -9957");
+}
+
 // Without the one sign rule the header subtracted the cost while the item added it.
 TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBreakdown) {
     invoice("26N0003", 4000);

@@ -106,6 +106,23 @@ TEST_F(OrderRemainderTest, TheDeliveryServesTheOrdersInTurn) {
     }
 }
 
+// 7 left of an order line at 750.4 and 18 %: the remainder stores 5 253 + 946 = 6 199 (not
+// 5 252.8 + 945.504), the figures the next version's totals are the sums of.
+TEST_F(OrderRemainderTest, TheRemainderStoresItsRoundedNetVatAndGross) {
+    document("BBR", "O1", {{"A001", 10}});
+    exec(
+        "UPDATE FORGSOR SET NETTOAR = 750.4, AFAKULCS = '18', AFASZORZO = 0.18 WHERE BIZONYLAT "
+        "= 'O1'");
+    document("BBS", "D1", {{"A001", 3}});
+    carryOver({{"BBR", "O1", 1}});
+    EXPECT_EQ(column("SELECT NETTO || ' ' || AFA || ' ' || BRUTTO FROM FORGSOR WHERE TIPUS = "
+                     "'BBR' AND VERZIO = 2"),
+              Rows{"5253.000000000000 946.0000000000000 6199.000000000000"});
+    EXPECT_EQ(column("SELECT CAST(NETTOFT AS INTEGER) || ' ' || CAST(BRUTTOFT AS INTEGER) FROM "
+                     "FORGFEJ WHERE TIPUS = 'BBR' AND VERZIO = 2"),
+              Rows{"5253 6199"});
+}
+
 TEST_F(OrderRemainderTest, TextsGoWithTheRemainder) {
     document("BBR", "O1", {{"A001", 10}, {"B001", 4}});
     document("BBS", "D1", {{"A001", 10}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,16 +62,18 @@ class ReturnDocTest : public test::NumberingFixture {
     }
     void line(const std::string& type, const std::string& number, int tetelsor,
               const std::string& article, double quantity, double price,
-              const std::string& warehouse = "1") {
+              const std::string& warehouse = "1", int vatPercent = 27) {
         const auto n = [](double v) { return std::to_string(v); };
+        const double rate = vatPercent / 100.0;
         exec(
             "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
             "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV, "
             "HELYESBITO) values ('" +
             type + "', '" + number + "', 1, " + std::to_string(tetelsor) + ", '" + warehouse +
             "', '" + article + "', " + n(quantity) + ", " + n(price) + ", 0, " + n(price) +
-            ", 1000, '27', 0.27, " + n(quantity * price) + ", " + n(quantity * price * 0.27) +
-            ", " + n(quantity * price * 1.27) + ", 'I', '')");
+            ", 1000, '" + std::to_string(vatPercent) + "', " + n(rate) + ", " +
+            n(quantity * price) + ", " + n(quantity * price * rate) + ", " +
+            n(quantity * price * (1 + rate)) + ", 'I', '')");
     }
 
     ReturnQueries& q() { return *q_; }
@@ -368,6 +371,72 @@ TEST_F(ReturnDocTest, AReturnsTotalsAreTheSumsOfItsLinesOwnNetAndVat) {
     d2.VatBreakdown("VBN", "26V0002", net, vat, rates, 0);
     EXPECT_EQ(net, 6);
     EXPECT_EQ(vat, 3);
+}
+
+// Lines of net prices with decimals returned whole: each stored line states its net, VAT and
+// gross as every document line does (net and VAT rounded to the header's decimals, gross their
+// sum), so the lines the audit export and the print read add up to the return's header and VAT
+// breakdown. At whole forints 3 x 1.52 at 27 % is 5 + 1 (not 4.56 + 1.2312) and 7 x 750.4 at
+// 18 % is 5 253 + 946 (not 5 252.8 + 945.504).
+TEST_F(ReturnDocTest, AReturnsLinesStoreTheirRoundedNetVatAndGross) {
+    struct Figures {
+        double net, vat, gross;
+    };
+    struct Case {
+        int decimals;
+        const char *source, *stored;
+        std::vector<Figures> lines;
+        Figures total;
+    };
+    const Case cases[] = {
+        {0, "26N0001", "26V0002", {{5, 1, 6}, {5253, 946, 6199}}, {5258, 947, 6205}},
+        {2,
+         "26N0003",
+         "26V0004",
+         {{4.56, 1.23, 5.79}, {5252.80, 945.50, 6198.30}},
+         {5257.36, 946.73, 6204.09}},
+    };
+    const auto expectFigures = [](const Figures& actual, const Figures& expected) {
+        EXPECT_NEAR(actual.net, expected.net, 1e-6);
+        EXPECT_NEAR(actual.vat, expected.vat, 1e-6);
+        EXPECT_NEAR(actual.gross, expected.gross, 1e-6);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        document("EBN", c.source);
+        exec("update FORGFEJ set KEREKNETTO = " + std::to_string(c.decimals) +
+             " where TIPUS = 'EBN' and BIZONYLAT = '" + c.source + "'");
+        line("EBN", c.source, 10, "A001", 3, 1.52);
+        line("EBN", c.source, 20, "B001", 7, 750.4, "1", 18);
+        ASSERT_TRUE(start("EBN", c.source));
+        ASSERT_EQ(giveBack(10, "3"), std::nullopt);
+        ASSERT_EQ(giveBack(20, "7"), std::nullopt);
+        edits = {{"TELJKELT", core::TodayText()}};
+        ASSERT_TRUE(store()) << testing::PrintToString(messages);
+
+        const Rows stored = column(
+            "select NETTO || ' ' || AFA || ' ' || BRUTTO from FORGSOR where TIPUS = 'VBN' and "
+            "BIZONYLAT = '" +
+            std::string(c.stored) + "' order by TETELSOR");
+        ASSERT_EQ(stored.size(), c.lines.size());
+        Figures sum{};
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            Figures l{};
+            ASSERT_EQ(std::sscanf(stored[i].c_str(), "%lf %lf %lf", &l.net, &l.vat, &l.gross), 3);
+            expectFigures(l, c.lines[i]);
+            sum = {sum.net + l.net, sum.vat + l.vat, sum.gross + l.gross};
+        }
+        expectFigures(sum, c.total);
+        EXPECT_NEAR(std::stod(header("VBN", c.stored, "NETTOFT")), c.total.net, 1e-6);
+        // The header's forint gross is kept in whole forints.
+        if (c.decimals == 0)
+            EXPECT_EQ(std::stod(header("VBN", c.stored, "BRUTTOFT")), c.total.gross);
+        Td2 d2(td);
+        double net = 0, vat = 0;
+        TAFAtomb rates;
+        d2.VatBreakdown("VBN", c.stored, net, vat, rates, c.decimals);
+        expectFigures({net, vat, net + vat}, c.total);
+    }
 }
 
 // Stored without the online file after the answer to report by hand: the journal keeps it.
