@@ -76,7 +76,7 @@ void appendRow(MatrixText& text, const Note& n, const MatrixRow& r, const std::s
     const double lineDiscount = r.number("ENGEDMENY");
     const double secondDiscount = h.number("ENGEDSZAZ2");
     const MatrixNoteValues v = NoteValuesOf(
-        quantity, RoundedPrice(h, input),
+        h, quantity, RoundedPrice(h, input),
         RoundedPrice(h, input * (100 - lineDiscount) / 100 * (100 - secondDiscount) / 100));
     totals.add(v, quantity);
 

@@ -99,25 +99,36 @@ std::string discountText(double lineDiscount, double secondDiscount) {
 struct Totals {
     double list = 0, net = 0, discount = 0, vat = 0, gross = 0;
     MatrixVatRates rates;
+    // Adds a line or item as it printed, under its VAT code.
+    void add(const std::string& code, const LineAmounts& amounts) {
+        net += amounts.net;
+        vat += amounts.vat;
+        gross += amounts.gross;
+        rates.add(code, amounts.net, amounts.vat);
+    }
 };
+
+// The decimals the document's forint amounts are stored with.
+int forintDecimals(const MatrixInvoiceData& d) {
+    return static_cast<int>(d.header.number("KEREKNETTO"));
+}
 
 void appendRow(MatrixText& text, const MatrixInvoiceData& d, const MatrixLine& line, int sign,
                Totals& t) {
     const MatrixRow& r = line.row;
+    const int decimals = forintDecimals(d);
     const double quantity = r.number("MENNYISEG") * sign;
     const double listPrice = r.number("INPUTAR");
+    // The line's value, VAT and gross are its stored figures, so the columns add up to the
+    // totals; the unit price prints in whole forints.
+    const LineAmounts amounts =
+        PrintedLineAmounts(quantity, r.number("NETTOAR"), r.number("AFASZORZO"), decimals);
     const double netPrice = rounded(r.number("NETTOAR"));
-    const double rate = r.number("AFASZORZO");
-    const double listValue = quantity * listPrice;
-    const double netValue = quantity * netPrice;
-    const double grossValue = quantity * netPrice * (1 + rate);
-    const double vat = rounded(netPrice * quantity * rate);
+    const double listValue = core::RoundDecimals(decimals, quantity * listPrice);
+    const double discount = listValue - amounts.net;
     t.list += listValue;
-    t.net += netValue;
-    t.discount += listValue - netValue;
-    t.vat += vat;
-    t.gross += netValue + vat;
-    t.rates.add(text::trim(r.text("AFAKULCS")), netValue, vat);
+    t.discount += discount;
+    t.add(text::trim(r.text("AFAKULCS")), amounts);
 
     const std::string bold = MatrixCode("KIEMELTBE"), plain = MatrixCode("KIEMELTKI");
     text.ScreenLines.push_back(
@@ -128,10 +139,10 @@ void appendRow(MatrixText& text, const MatrixInvoiceData& d, const MatrixLine& l
         RightAligned(Masked("###,###", listPrice), 6) + " " +
         RightAligned(discountText(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +
         "  " + bold + RightAligned(Masked("###,###", netPrice), 6) + " " +
-        RightAligned(Masked("##,###,###", netValue), 8) + " " + plain +
-        RightAligned(Masked("###,###", listValue - netValue), 6) + " " + r.text("AFAKULCS") + "% " +
-        RightAligned(Masked("###,###", vat), 9) + " " +
-        RightAligned(Masked("#,###,###", grossValue), 10));
+        RightAligned(Masked("##,###,###", amounts.net), 8) + " " + plain +
+        RightAligned(Masked("###,###", discount), 6) + " " + r.text("AFAKULCS") + "% " +
+        RightAligned(Masked("###,###", amounts.vat), 9) + " " +
+        RightAligned(Masked("#,###,###", amounts.gross), 10));
     text.ScreenLines.push_back(
         LeftAligned(" " + LeftAligned(r.text("KSHKOD"), 8) + line.partnerCode, 60) +
         r.text("RAKTAR"));
@@ -196,20 +207,18 @@ void BuildMatrixInvoice(core::Td& td, MatrixText& text, std::vector<std::string>
     out.push_back(MatrixTotalLine("Nettó áruérték összesen", "##,###,###", t.net));
     for (const MatrixEndItem& item : d.items) {
         text.BreakPageIfFull(td);
-        const double value = item.forint * sign;
-        const double vat = rounded(value * item.vatRate);
-        t.net += value;
-        t.vat += vat;
-        t.gross += value + vat;
-        t.rates.add(item.vatCode, value, vat);
-        out.push_back(MatrixTotalLine(item.name, "##,###,###", value));
+        const LineAmounts amounts =
+            PrintedLineAmounts(1, item.forint * sign, item.vatRate, forintDecimals(d));
+        t.add(item.vatCode, amounts);
+        out.push_back(MatrixTotalLine(item.name, "##,###,###", amounts.net));
         ++text.LinesOnPage;
     }
     appendAdvance(d, sign, t, out);
     AppendRateLines(td, t.rates, 50, "##,###,##0", "  ", out);
     out.push_back(Repeated(" ", 15) + Repeated(kBoxH, 58));
 
-    const double gross = rounded(t.gross);
+    // The sum of the printed figures, without the residue of the additions.
+    const double gross = core::RoundDecimals(forintDecimals(d), t.gross);
     const double payable =
         core::RoundForPayment(td, h.text("TELJKELT"), h.text("FIZMOD"), h.text("DEVIZANEM"), gross);
     const double difference = payable - gross;

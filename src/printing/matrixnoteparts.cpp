@@ -68,12 +68,14 @@ double RoundedPrice(const MatrixRow& header, double price) {
     return core::RoundDecimals(2, price);
 }
 
-MatrixNoteValues NoteValuesOf(double quantity, double listPrice, double netPrice) {
+MatrixNoteValues NoteValuesOf(const MatrixRow& header, double quantity, double listPrice,
+                              double netPrice) {
     MatrixNoteValues v;
     v.listPrice = listPrice;
     v.netPrice = netPrice;
-    v.listValue = quantity * v.listPrice;
-    v.netValue = quantity * v.netPrice;
+    // A value prints rounded as the document's amounts round, and the totals add up these.
+    v.listValue = RoundedPrice(header, quantity * v.listPrice);
+    v.netValue = RoundedPrice(header, quantity * v.netPrice);
     return v;
 }
 

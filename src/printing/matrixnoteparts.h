@@ -43,11 +43,14 @@ MatrixRow ReadMatrixRow(core::Td& td, const std::string& sql, const MatrixParams
 bool IsForint(const MatrixRow& header);
 double RoundedPrice(const MatrixRow& header, double price);
 
-// The prices of one line as printed and the values they give with its quantity.
+// The prices of one line as printed and the values they give with its quantity, each value
+// rounded as the document's amounts (RoundedPrice), so that the totals are the sums of the
+// printed values.
 struct MatrixNoteValues {
     double listPrice = 0, netPrice = 0, listValue = 0, netValue = 0;
 };
-MatrixNoteValues NoteValuesOf(double quantity, double listPrice, double netPrice);
+MatrixNoteValues NoteValuesOf(const MatrixRow& header, double quantity, double listPrice,
+                              double netPrice);
 
 struct MatrixNoteTotals {
     double list = 0, net = 0, discount = 0, quantity = 0;

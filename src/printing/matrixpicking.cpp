@@ -90,8 +90,8 @@ void appendRow(MatrixText& text, const List& l, const MatrixRow& r, const std::s
     const std::string bold = MatrixCode("KIEMELTBE"), plain = MatrixCode("KIEMELTKI");
     const std::string cond = MatrixCode("CONDBE"), condOff = MatrixCode("CONDKI");
     const double quantity = r.number("MENNYISEG");
-    const MatrixNoteValues v =
-        NoteValuesOf(quantity, r.number("INPUTAR"), RoundedPrice(l.header, r.number("NETTOAR")));
+    const MatrixNoteValues v = NoteValuesOf(l.header, quantity, r.number("INPUTAR"),
+                                            RoundedPrice(l.header, r.number("NETTOAR")));
     totals.add(v, quantity);
 
     std::string first =

@@ -9,6 +9,7 @@
 #include "printing/matrixinvoice.h"
 #include "printing/matrixinvoiceparts.h"
 #include "printing/matrixtext.h"
+#include "printing/szamla.h"
 
 namespace zerib::printing {
 
@@ -72,26 +73,26 @@ struct Totals {
     MatrixVatRates rates;
 };
 
-void appendRow(MatrixText& text, const MatrixLine& line, Totals& t) {
+void appendRow(MatrixText& text, const MatrixLine& line, int decimals, Totals& t) {
     const MatrixRow& r = line.row;
     const double quantity = r.number("MENNYISEG");
     const double netPrice = static_cast<double>(core::RoundHalfAway(r.number("NETTOAR")));
-    const double rate = r.number("AFASZORZO");
-    const double netValue = quantity * netPrice;
-    const double grossValue = quantity * netPrice * (1 + rate);
-    const double vat = netPrice * quantity * rate;
-    t.net += netValue;
-    t.gross += netValue + vat;
-    t.rates.add(text::trim(r.text("AFAKULCS")), netValue, vat);
+    // The line's value, VAT and gross are its stored figures, so the columns add up to the
+    // totals; the unit price prints in whole forints.
+    const LineAmounts amounts =
+        PrintedLineAmounts(quantity, r.number("NETTOAR"), r.number("AFASZORZO"), decimals);
+    t.net += amounts.net;
+    t.gross += amounts.gross;
+    t.rates.add(text::trim(r.text("AFAKULCS")), amounts.net, amounts.vat);
     text.ScreenLines.push_back(
         " " + RightAligned(std::to_string(text.RowNumber), 3) + " " + r.text("ARUKOD") + " " +
         LeftAligned(r.text("EAN"), 13) + " " + LeftAligned(r.text("KSHKOD"), 8) + " " +
         LeftAligned(FirstChars(r.text("ARUNEV"), 40), 40) + " " + QuantityCell(quantity, 6) + " " +
         LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + " " +
         RightAligned(Masked("######", netPrice), 6) + " " +
-        RightAligned(Masked("#########", netValue), 9) + " " + r.text("AFAKULCS") + "% " +
-        RightAligned(Masked("######.00", vat), 9) + " " +
-        RightAligned(Masked("#######.00", grossValue), 10));
+        RightAligned(Masked("#########", amounts.net), 9) + " " + r.text("AFAKULCS") + "% " +
+        RightAligned(Masked("######.00", amounts.vat), 9) + " " +
+        RightAligned(Masked("#######.00", amounts.gross), 10));
     text.ScreenLines.push_back("     " + r.text("GYARIKOD"));
 }
 
@@ -113,7 +114,7 @@ void BuildMatrixReceipt(core::Td& td, MatrixText& text, std::vector<std::string>
     for (const MatrixLine& line : d.lines) {
         text.BreakPageIfFull(td);
         ++text.RowNumber;
-        appendRow(text, line, t);
+        appendRow(text, line, static_cast<int>(h.number("KEREKNETTO")), t);
         text.LinesOnPage += 2;
     }
 

@@ -124,6 +124,63 @@ TEST_F(MatrixInvoiceText, TwoRatesPrintALineEachThatAddUpToThePayable) {
     EXPECT_TRUE(lineWith(text, "Nettó áruérték összesen").ends_with("5 000"));
 }
 
+TEST_F(MatrixInvoiceText, LinesPrintTheirStoredFiguresAndTheTotalsAddThemUp) {
+    // 7 x 750.4 is stored as 5 253 (not 7 x 750) with 946 VAT at 18 %; 3 x 33 as 99 with
+    // Round(26.73) = 27 VAT. The unit price still prints in whole forints.
+    const std::vector<test::DocLine> lines{{.article = "A001",
+                                            .quantity = 7,
+                                            .netPrice = 750.4,
+                                            .inputPrice = 750.4,
+                                            .name = "Hosszabbító",
+                                            .vatRate = 0.18,
+                                            .vatCode = "18"},
+                                           {.article = "K001",
+                                            .quantity = 3,
+                                            .netPrice = 33,
+                                            .inputPrice = 33,
+                                            .name = "Kábelkötegelő"}};
+    document({.type = "EBN", .number = "E001501"}, lines, {{"KEREKNETTO", 0}});
+    document({.type = "VBN", .number = "R001502"}, lines,
+             {{"KEREKNETTO", 0}, {"VERSION", "5.5.28.17"}});
+    document({.type = "EBY", .number = "Y001503"}, lines, {{"KEREKNETTO", 0}});
+    struct Case {
+        const char* type;
+        const char* number;
+        const char* needle;
+        std::vector<std::string> parts;  // each found in the line, the last one ending it
+    };
+    const Case cases[] = {
+        {"EBN", "E001501", "Hosszabbító", {" 750    5 253 ", "18%       946      6 199"}},
+        {"EBN", "E001501", "Kábelkötegelő", {" 33       99 ", "27%        27        126"}},
+        {"EBN", "E001501", "Nettó áruérték összesen", {"     5 352"}},
+        {"EBN", "E001501", "18% ÁFA alap, érték", {"     5 253         946"}},
+        {"EBN", "E001501", "27% ÁFA alap, érték", {"        99          27"}},
+        {"EBN", "E001501", "Fizetendő összesen:", {"     6 325"}},
+        {"EBN", "E001501", "azaz ", {"azaz hatezer-háromszázhuszonöt Forint"}},
+        // A return prints the same figures with the minus sign.
+        {"VBN", "R001502", "Hosszabbító", {" 750   -5 253 ", "18%      -946     -6 199"}},
+        {"VBN", "R001502", "Kábelkötegelő", {" 33      -99 ", "27%       -27       -126"}},
+        {"VBN", "R001502", "Nettó áruérték összesen", {"    -5 352"}},
+        {"VBN", "R001502", "18% ÁFA alap, érték", {"    -5 253        -946"}},
+        {"VBN", "R001502", "27% ÁFA alap, érték", {"       -99         -27"}},
+        {"VBN", "R001502", "Fizetendő összesen:", {"    -6 325"}},
+        {"EBY", "Y001503", "Hosszabbító", {"   750      5253 18%    946.00    6199.00"}},
+        {"EBY", "Y001503", "Kábelkötegelő", {"    33        99 27%     27.00     126.00"}},
+        {"EBY", "Y001503", "Nettó áruérték összesen", {"     5 352"}},
+        {"EBY", "Y001503", "18% ÁFA alap, érték", {"     5 253       946"}},
+        {"EBY", "Y001503", "27% ÁFA alap, érték", {"        99        27"}},
+        {"EBY", "Y001503", "Fizetendő összesen:", {"     6 325"}},
+    };
+    for (const Case& c : cases) {
+        const std::string line = lineWith(built(c.type, c.number), c.needle);
+        for (const std::string& part : c.parts)
+            EXPECT_NE(line.find(part), std::string::npos) << c.type << ": " << line;
+        EXPECT_TRUE(line.ends_with(c.parts.back())) << c.type << ": " << line;
+    }
+    // Whole prices leave no list value apart from the net: no discount lines.
+    EXPECT_FALSE(has(built("EBN", "E001501"), "Engedmény összesen"));
+}
+
 TEST_F(MatrixInvoiceText, OnlyReverseChargeCarriesItsSentence) {
     for (const char* afas : {"N", "F", "I"}) {
         const std::string number = std::string("E0011") + afas;

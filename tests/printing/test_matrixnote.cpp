@@ -232,6 +232,39 @@ TEST_F(MatrixNoteText, FractionalQuantityPrintsWithItsDecimalsOnNoteAndPickingLi
     EXPECT_NE(pickingRow.find("    2 990     4 485"), std::string::npos) << pickingRow;
 }
 
+TEST_F(MatrixNoteText, TotalsAddUpTheValuesTheLinesPrint) {
+    // 1.5 x 751 is worth 1 126.5 and prints 1 127; two such lines total 2 254, not 2 253. In
+    // euro 1.5 x 12.35 = 18.525 prints 18.53, two lines 37.06.
+    const auto lines = [](double price) {
+        return std::vector<test::DocLine>{
+            {.article = "B002", .quantity = 1.5, .netPrice = price, .inputPrice = price},
+            {.article = "B001", .quantity = 1.5, .netPrice = price, .inputPrice = price}};
+    };
+    note({.type = "EBS", .number = "S001001"}, lines(751));
+    note({.type = "EBS", .number = "S001002"}, lines(12.35), {},
+         {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 395.5}});
+    note({.type = "EBF", .number = "F001003"}, lines(751));
+    struct Case {
+        MatrixText text;
+        const char* row;    // in each row
+        const char* label;  // of the total
+        const char* total;  // ending its line
+    };
+    const Case cases[] = {
+        {deliveryNote("EBS", "S001001"), "      751       1 127 ", "Nettó áruérték összesen",
+         "2 254"},
+        {deliveryNote("EBS", "S001002"), "    12.35       18.53 ", "Nettó áruérték összesen",
+         "37.06 EUR"},
+        {pickingList({key("EBF", "F001003")}), "      751     1 127", "Összesen", "2 254"},
+    };
+    for (const Case& c : cases) {
+        for (const char* article : {" B001 ", " B002 "})
+            EXPECT_NE(lineWith(c.text, article).find(c.row), std::string::npos)
+                << lineWith(c.text, article);
+        EXPECT_TRUE(lineWith(c.text, c.label).ends_with(c.total)) << lineWith(c.text, c.label);
+    }
+}
+
 TEST_F(MatrixNoteText, PriceQuestionDecidesForACustomerWithoutPrices) {
     exec("UPDATE UGYFEL SET NEMARAS = 'I' WHERE KOD = 'V000001'");
     note({.type = "EBF", .number = "F000901"},
