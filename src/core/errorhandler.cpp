@@ -13,6 +13,7 @@
 #include "core/dat.h"
 #include "core/inifile.h"
 #include "platform/db/errors.h"
+#include "platform/report/errors.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
 
@@ -31,7 +32,7 @@ struct StackEntry {
 
 // What the handler learns of a failure.
 struct Failure {
-    enum class Kind { Engine, Conversion, Database, Configuration, Silent, Other, Unknown };
+    enum class Kind { Engine, Conversion, Database, Configuration, Report, Silent, Other, Unknown };
     Kind kind = Kind::Unknown;
     std::string className = "Unknown";
     std::string message;
@@ -96,6 +97,8 @@ Failure classify(std::exception_ptr error) {
         f = {Failure::Kind::Conversion, className(&typeid(e)), e.what(), {}};
     } catch (const db::DatabaseError& e) {
         f = {Failure::Kind::Database, className(&typeid(e)), e.what(), {}};
+    } catch (const report::ReportError& e) {
+        f = {Failure::Kind::Report, className(&typeid(e)), e.what(), {}};
     } catch (const SilentAbort& e) {
         f = {Failure::Kind::Silent, className(&typeid(e)), e.what(), {}};
     } catch (const std::exception& e) {
@@ -156,6 +159,8 @@ std::string explanation(const Failure& f) {
             return "Egyéb adatbázis hiba.";
         case Failure::Kind::Configuration:
             return "Hibás a konfigurációs fájl.";
+        case Failure::Kind::Report:
+            return "Lista- vagy nyomtatási hiba.";
         case Failure::Kind::Silent:
             return "A műveletet megszakítottuk";
         case Failure::Kind::Unknown:

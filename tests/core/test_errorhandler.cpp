@@ -15,6 +15,7 @@
 #include "core/ui/coredialogs.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/report/errors.h"
 #include "platform/text/numparse.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
@@ -144,6 +145,8 @@ TEST_F(ErrorHandler, OtherFailuresAreExplainedWithTheirMessage) {
          "IniFileError",
          "Hibás a konfigurációs fájl. [A konfigurációs fájlok körbe töltik be egymást: "
          "/zerib/HELYI.INI, @ZERIB.INI sor]"},
+        {std::make_exception_ptr(report::ReportError("A PDF fájl nem írható: /x/lista.pdf")),
+         "ReportError", "Lista- vagy nyomtatási hiba. [A PDF fájl nem írható: /x/lista.pdf]"},
         {std::make_exception_ptr(std::out_of_range("vector")), "out_of_range",
          "Egyéb matematikai, memória vagy Win32 hiba. [vector]"},
         {std::make_exception_ptr(42), "int", "Ismeretlen hiba történt. []"},

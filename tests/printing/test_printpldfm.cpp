@@ -350,5 +350,48 @@ TEST_F(PrintDialogTest, PrinterSetUpKeepsTheChoiceInTheLayoutOrRefuses) {
     EXPECT_TRUE(dialogs.finished());
 }
 
+// "Nyomtatás" on a machine without a printer: every copy says why it cannot print and offers
+// the preview or a PDF file; a file counts as the printed copy, the preview and "Mégse" count
+// nothing, and "Mégse" ends the job. No failure reaches the error handler.
+TEST_F(PrintDialogTest, WithoutAPrinterTheCopiesGoToPdfFilesOrThePreview) {
+    report::SystemPrinterOverride noPrinter(false);
+    store("EBN", "E000108");
+    const std::filesystem::path pdf = dir / "E000108.pdf";
+    const std::string question =
+        "Ezen a gépen nincs nyomtató beállítva, ezért a nyomtatás nem indítható.\r"
+        "Megnézzük a nyomtatási képen (onnan menthető is), vagy PDF fájlba mentjük?";
+    dialogs.choice(1).saveFile(pdf.string()).choice(2);
+    test::whenModalShown<Tprintpldfm>([](Tprintpldfm* shown) {
+        shown->e_pld->setText("3");
+        shown->b_nyomtat->click();
+    });
+    EXPECT_EQ(documents::ShowPrintDialog(td, "EBN", "E000108", 1, false), 3);
+    EXPECT_TRUE(dialogs.finished());
+    // The first copy went into the file, the second was not wanted, nor the third.
+    EXPECT_EQ(storedCount("EBN", "E000108"), 1);
+    const std::vector<test::ScriptedDialogs::Shown>& shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, Kind::Choice);
+    EXPECT_EQ(shown[0].text, question);
+    EXPECT_EQ(shown[0].buttons,
+              (std::vector<std::string>{"Nyomtatási kép", "PDF fájlba", "Mégse"}));
+    EXPECT_EQ(shown[1].kind, Kind::SaveFile);
+    EXPECT_EQ(shown[1].file.title, "Mentés PDF fájlba");
+    EXPECT_EQ(shown[2].text, question);
+    const std::string printed = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(printed.find("Fizetendő összesen:"), std::string::npos) << printed;
+
+    // The preview instead: it shows the copy, which counts only when printed from there.
+    dialogs.choice(0);
+    closePreviews();
+    form.CopyCount = 1;
+    EXPECT_EQ(form.PrintDocument("EBN", "E000108", false, 0), 1);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(storedCount("EBN", "E000108"), 1);
+    EXPECT_TRUE(reports.empty());
+    for (const std::string& text : dialogs.texts())
+        EXPECT_EQ(text.find("Win32"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace zerib::printing

@@ -122,12 +122,14 @@ void printPages(const PreparedReport& report, QPrinter& printer) {
                                   QPageSize::Millimeter, {}, QPageSize::FuzzyMatch));
     printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
+    // The printer by its name, or the file that takes its place.
+    const std::string target = ui::utf8(
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+    const std::string named = target.empty() ? "." : ": " + target;
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError("A nyomtató nem használható: " + ui::utf8(printer.printerName()));
+    if (!painter.begin(&printer)) throw ReportError("A nyomtató nem használható" + named);
     paintPages(painter, report, [&] { return printer.newPage(); });
-    if (!painter.end())
-        throw ReportError("A nyomtatás nem sikerült: " + ui::utf8(printer.printerName()));
+    if (!painter.end()) throw ReportError("A nyomtatás nem sikerült" + named);
 }
 
 }  // namespace zerib::report

@@ -66,23 +66,25 @@ int PrintDispatcher::PrintDocument(const std::string& type, const std::string& n
             core::showUserMessage(UnhandledTypeMessage(type));
             continue;
         }
-        printPass(*row, type, number, preview, copy, copyCount, options);
+        // A copy the user did not let out (no printer, and neither a file nor the preview
+        // chosen) ends the job: the copies after it and the voucher are not wanted either.
+        if (!printPass(*row, type, number, preview, copy, copyCount, options)) break;
     }
     return copyCount;
 }
 
-void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
+bool PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
                                 const std::string& number, bool preview, int copy, int copyCount,
                                 const PrintOptions& options) {
     std::string className = row.layout;
-    if (row.action == DispatchAction::Skip) return;
+    if (row.action == DispatchAction::Skip) return true;
     if (row.action == DispatchAction::Quote) {
         if (td_.QuoteWithPictures == "I")
             className = QuoteLayout(
                 core::AskChoice(kQuoteQuestion, 0, QuoteButtons(td_.QuoteWithDescriptions == "I")));
         else
             className = QuoteLayout(0);
-        if (className.empty()) return;
+        if (className.empty()) return true;
     }
     DocumentLayout& layout = layoutOf(className);
     layout.DocTypeCode = type;
@@ -118,13 +120,13 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
 
     if (row.action == DispatchAction::Matrix) {
         printMatrix(layout, preview, options);
-        return;
+        return true;
     }
     if (preview) {
         layout.Preview(true);
-        return;
+        return true;
     }
-    layout.Print();
+    if (layout.Print() == report::RunResult::Cancelled) return false;
     // The voucher box keeps its check after the dialog closed the cash item; without an item
     // there is no voucher to print.
     db::Query& cash = td_.q_penzugy;
@@ -132,6 +134,7 @@ void PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
         PrintCashVoucher(td_, td_.q_penzugy.FieldByName("PTIPUS").AsString(),
                          td_.q_penzugy.FieldByName("PBIZONYLAT").AsString(),
                          td_.q_penzugy.FieldByName("PENZTARKOD").AsString(), true);
+    return true;
 }
 
 void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview,

@@ -50,7 +50,8 @@ class PrintDispatcher {
 
   private:
     DispatchContext context(const std::string& type, const PrintOptions& options) const;
-    void printPass(const DispatchRow& row, const std::string& type, const std::string& number,
+    // False when the user let the copy go nowhere.
+    bool printPass(const DispatchRow& row, const std::string& type, const std::string& number,
                    bool preview, int copy, int copyCount, const PrintOptions& options);
     void printMatrix(DocumentLayout& layout, bool preview, const PrintOptions& options);
     int previousPrintCount(const DispatchRow& row, const std::string& type,

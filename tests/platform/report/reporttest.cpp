@@ -69,6 +69,14 @@ std::optional<ui::FileChoice> ScriptedDialogs::nextFile(const char* what) {
     return ui::FileChoice{path, 1};
 }
 
+int ScriptedDialogs::doAskChoice(const std::string& text, int, const std::vector<std::string>&) {
+    shown.push_back("choice: " + text);
+    if (choices.empty()) throw std::logic_error("unexpected question: " + text);
+    const int answer = choices.front();
+    choices.erase(choices.begin());
+    return answer;
+}
+
 std::optional<ui::FileChoice> ScriptedDialogs::doOpenFile(const ui::FileDialogOptions&) {
     return nextFile("openFile");
 }

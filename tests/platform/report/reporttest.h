@@ -35,20 +35,26 @@ void click(QWidget& window, const char* button);
 using zerib::test::commandOutput;
 using zerib::test::pdfText;
 
-// Dialogs answered from a script: the next file name for file dialogs, a fixed answer for the
-// printer set-up; every call is recorded.
+// Dialogs answered from a script: the next file name for file dialogs, the next button of a
+// question, a fixed answer for yes/no and for the printer set-up; every call is recorded.
 class ScriptedDialogs : public ui::DialogService {
   public:
     std::vector<std::string> files;  // answers of openFile / saveFile, in order; "" cancels
+    std::vector<int> choices;        // answers of askChoice, in order
+    bool confirmAnswer = false;
     bool printerSetupAnswer = false;
-    std::vector<std::string> shown;  // "error: ...", "saveFile", "openFile", "printerSetup"
+    // "error: ...", "choice: ...", "confirm: ...", "saveFile", "openFile", "printerSetup"
+    std::vector<std::string> shown;
 
   protected:
     void doShowMessage(const std::string& text) override { shown.push_back("message: " + text); }
     void doShowError(const std::string& text) override { shown.push_back("error: " + text); }
     void doShowWarning(const std::string& text) override { shown.push_back("warning: " + text); }
-    bool doConfirm(const std::string&) override { return false; }
-    int doAskChoice(const std::string&, int, const std::vector<std::string>&) override { return 0; }
+    bool doConfirm(const std::string& text) override {
+        shown.push_back("confirm: " + text);
+        return confirmAnswer;
+    }
+    int doAskChoice(const std::string& text, int, const std::vector<std::string>&) override;
     std::optional<std::string> doPickDate(const std::string&) override { return {}; }
     std::optional<ui::FileChoice> doOpenFile(const ui::FileDialogOptions&) override;
     std::optional<ui::FileChoice> doSaveFile(const ui::FileDialogOptions&) override;

@@ -266,6 +266,96 @@ TEST_F(OutputTest, PrinterSetupGoesThroughTheDialogService) {
     EXPECT_EQ(dialogs.shown, (Strings{"printerSetup", "printerSetup"}));
 }
 
+const std::string kNoPrinter =
+    "Ezen a gépen nincs nyomtató beállítva, ezért a nyomtatás nem indítható.";
+
+// A machine without a printer: the job says so and offers the preview or a PDF file; the file
+// takes the job's place and counts as a print; the rest goes nowhere and counts nothing.
+TEST_F(OutputTest, WithoutAPrinterAJobGoesToAPdfFileOrThePreviewAsTheUserChooses) {
+    SystemPrinterOverride noPrinter(false);
+    const std::string question =
+        "choice: " + kNoPrinter +
+        "\rMegnézzük a nyomtatási képen (onnan menthető is), vagy PDF fájlba mentjük?";
+    struct Case {
+        const char* what;
+        int choice;
+        std::vector<std::string> files;
+        RunResult result;
+        Strings shown;
+        bool written;
+    };
+    const std::string pdf = (dir_ / "nyomtato nelkul.pdf").string();
+    const Case cases[] = {
+        {"PDF", 1, {pdf}, RunResult::Completed, {question, "saveFile"}, true},
+        {"PDF, file cancelled", 1, {""}, RunResult::Cancelled, {question, "saveFile"}, false},
+        {"Mégse", 2, {}, RunResult::Cancelled, {question}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(pdf);
+        test::ScriptedDialogs dialogs;
+        ui::DialogServiceInstallation installed(dialogs);
+        dialogs.choices = {c.choice};
+        dialogs.files = c.files;
+        RowSet rows = SampleInvoice::lines(5);
+        auto r = invoice(rows);
+        ReportPrinter printer(*r);
+        EXPECT_FALSE(printer.canPrint()) << c.what;
+        EXPECT_EQ(printer.print(), c.result) << c.what;
+        EXPECT_EQ(dialogs.shown, c.shown) << c.what;
+        EXPECT_EQ(r->afterPrintRuns, c.written ? 1 : 0) << c.what;
+        ASSERT_EQ(std::filesystem::exists(pdf), c.written) << c.what;
+        if (c.written)
+            EXPECT_NE(test::pdfText(pdf).find("Árvíztűrő tükörfúrógép"), std::string::npos);
+    }
+
+    // The preview, printed from there: the pages shown go to a file the user names.
+    std::filesystem::remove(pdf);
+    test::ScriptedDialogs dialogs;
+    ui::DialogServiceInstallation installed(dialogs);
+    dialogs.choices = {0};
+    RowSet rows = SampleInvoice::lines(5);
+    auto r = invoice(rows);
+    ReportPrinter printer(*r);
+    std::size_t shownPages = 0;
+    QTimer::singleShot(0, [&] {
+        PreviewWindow* window = openPreview();
+        ASSERT_NE(window, nullptr);
+        shownPages = window->pages().pages.size();
+        // Declined first, then a file named.
+        click(*window, "b_print");
+        EXPECT_EQ(r->afterPrintRuns, 0);
+        dialogs.confirmAnswer = true;
+        dialogs.files = {pdf};
+        click(*window, "b_print");
+        window->close();
+    });
+    EXPECT_EQ(printer.print(), RunResult::Completed);
+    EXPECT_GE(shownPages, 1u);
+    const std::string offer = "confirm: " + kNoPrinter + "\rMentsük PDF fájlba?";
+    EXPECT_EQ(dialogs.shown, (Strings{question, offer, offer, "saveFile"}));
+    EXPECT_EQ(r->afterPrintRuns, 1);
+    EXPECT_NE(test::pdfText(pdf).find("Árvíztűrő tükörfúrógép"), std::string::npos);
+    for (const std::string& text : dialogs.shown)
+        EXPECT_EQ(text.find("Win32"), std::string::npos) << text;
+}
+
+// A file set as the printer's output is a target on any machine, printer or not.
+TEST_F(OutputTest, AnOutputFileIsATargetWithoutAnyPrinter) {
+    SystemPrinterOverride noPrinter(false);
+    test::ScriptedDialogs dialogs;
+    ui::DialogServiceInstallation installed(dialogs);
+    RowSet rows = SampleInvoice::lines(5);
+    auto r = invoice(rows);
+    auto pdf = dir_ / "fajlba.pdf";
+    ReportPrinter printer(*r);
+    printToFile(printer, pdf);
+    EXPECT_TRUE(printer.canPrint());
+    EXPECT_EQ(printer.print(), RunResult::Completed);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(r->afterPrintRuns, 1);
+    EXPECT_NE(test::pdfText(pdf).find("Árvíztűrő tükörfúrógép"), std::string::npos);
+}
+
 TEST_F(OutputTest, PreviewShowsPagesPrintsThemAndKeepsThemInFiles) {
     test::ScriptedDialogs dialogs;
     ui::DialogServiceInstallation installed(dialogs);
