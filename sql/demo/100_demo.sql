@@ -148,3 +148,8 @@ VALUES ('S000002', 'Delta Vegyiáru Kft.', 'N', 'I', 'I', 'I', 'AKÁRKI', 'HU', 
 
 INSERT INTO UGYFELTH (UGYFELKOD, KOD, NEV, IRSZAM, VAROS, UTCA) VALUES ('V000001', '1', 'Lerakat', '1111', 'Budapest', 'Egry József utca 30.');
 INSERT INTO VCSOPENG (UGYFEL, ARUCSOPORT, ENGSZAZ) VALUES ('V000001', 'SZE', 5);
+
+-- Online invoice reporting, on from the day it began, with no VAT limit: every invoice of a
+-- reported type writes its data file. The exchange folder is relative, so it lies in the
+-- folder the program starts in (scripts/run makes data/NAV and its LOG folder).
+INSERT INTO NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) VALUES ('2018.07.01', 0, 'NAV');

@@ -110,8 +110,12 @@ bool FolderWritable(core::Td& td, std::string_view Path) {
 }
 
 std::string LoadExchangeFolder(core::Td& td) {
-    if (!td.OnlineInvoiceFolder.empty()) return folderPrefix(td.OnlineInvoiceFolder);
-    return folderPrefix(xmlPathInForce(td));
+    const std::string folder =
+        folderPrefix(!td.OnlineInvoiceFolder.empty() ? td.OnlineInvoiceFolder : xmlPathInForce(td));
+    // A relative folder lies in the start folder, wherever the current folder has moved
+    // since; the messages and the monitor then name the folder the files really go to.
+    if (folder.empty() || td.StartFolder.empty() || pathOf(folder).is_absolute()) return folder;
+    return core::AddTrailingBackslash(td.StartFolder) + folder;
 }
 
 std::string SenderServiceSymptom(const std::string& logFolder, const QDateTime& now) {
@@ -130,12 +134,16 @@ std::string SenderServiceSymptom(const std::string& logFolder, const QDateTime& 
 }
 
 bool CheckOnlineInvoiceFolders(core::Td& td, int& Status) {
+    // With reporting off nothing is reported, so there is nothing to warn about: an entry
+    // form of a reported type opens without a message.
+    if (!td.NavOnlineOn) {
+        Status = -1;
+        return false;
+    }
     const std::string folder = LoadExchangeFolder(td);
     std::string reason;
     bool result = false;
-    if (!td.NavOnlineOn) {
-        Status = -1;
-    } else if (xmlPathInForce(td).empty()) {
+    if (xmlPathInForce(td).empty()) {
         reason = "a NAV online számla feladás paraméterei nincsenek kitöltve.";
         Status = -1;
     } else {

@@ -42,13 +42,13 @@ bool FolderWritable(core::Td& td, std::string_view Path);
 
 // The exchange folder in use, with a trailing separator: NAVMAPPA of the configuration when
 // set, else the trimmed XML_PATH of the settings in force (Td.q_navonline); empty when
-// neither names one.
+// neither names one. A relative folder is taken in the start folder (Td.StartFolder).
 std::string LoadExchangeFolder(core::Td& td);
 
-// Checks the work folder and the exchange folder and shows its own messages. Status: 0 both
-// writable, 2 only the exchange folder, 1 only the work folder, -1 reporting off or not
-// configured, -2 neither. True for 0 and 2; then the sender service is checked too, which
-// only warns.
+// Checks the work folder and the exchange folder and shows its own messages, each with its
+// reason. Status: 0 both writable, 2 only the exchange folder, 1 only the work folder, -1
+// reporting off (no message) or not configured, -2 neither. True for 0 and 2; then the sender
+// service is checked too, which only warns.
 bool CheckOnlineInvoiceFolders(core::Td& td, int& Status);
 
 // What is wrong with the sender service whose log folder (with a trailing separator) is

@@ -253,7 +253,8 @@ TEST_F(ConnectTest, AnEmptyCompanyTableLeavesEveryValueEmpty) {
 }
 
 TEST_F(ConnectTest, OnlineReportingIsOffWhileEverySettingsRowLiesAhead) {
-    prepare({"INSERT INTO NAVONLINE (DATUMTOL) VALUES ('" + nextMonth() + "')"});
+    prepare({"DELETE FROM NAVONLINE",
+             "INSERT INTO NAVONLINE (DATUMTOL) VALUES ('" + nextMonth() + "')"});
     connect();
     EXPECT_FALSE(td.NavOnlineOn);
 }

@@ -87,6 +87,19 @@ TEST_F(NavOnline, TheExchangeFolderIsTheConfiguredOneElseTheSettingsFolder) {
     td.OnlineInvoiceFolder.clear();
     test::setReportingSettings(td, "2020.01.01", "   ");
     EXPECT_EQ(taxreporting::LoadExchangeFolder(td), "");
+    // A relative folder lies in the start folder, not in whatever folder is current.
+    td.StartFolder = test::folderText(dir.path());
+    const test::CurrentFolder inWork{work};
+    for (const char* relative : {"nav", " nav/ "}) {
+        SCOPED_TRACE(relative);
+        test::setReportingSettings(td, "2020.01.01", relative);
+        EXPECT_EQ(taxreporting::LoadExchangeFolder(td), test::folderText(exchange));
+    }
+    td.OnlineInvoiceFolder = "nav";
+    EXPECT_EQ(taxreporting::LoadExchangeFolder(td), test::folderText(exchange));
+    td.OnlineInvoiceFolder.clear();
+    test::setReportingSettings(td, "2020.01.01", exchange.string());
+    EXPECT_EQ(taxreporting::LoadExchangeFolder(td), test::folderText(exchange));
 }
 
 TEST_F(NavOnline, TheFolderCheckGivesEachStatusWithItsMessage) {
@@ -153,7 +166,17 @@ TEST_F(NavOnline, TheFolderCheckGivesEachStatusWithItsMessage) {
          -1,
          false,
          {prefix + "a NAV online számla feladás paraméterei nincsenek kitöltve."}},
-        {"reporting off", "2999.01.01", exchange.string(), workText, "", -1, false, {prefix}},
+        {"a missing exchange folder",
+         "2020.01.01",
+         (dir / "missing").string(),
+         workText,
+         "",
+         1,
+         false,
+         {prefix +
+          "nem tudok XML fájlt létrehoznia NAV mappában : " + test::folderText(dir / "missing")}},
+        // Nothing is reported, so no reason exists and no message is shown.
+        {"reporting off", "2999.01.01", exchange.string(), workText, "", -1, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
