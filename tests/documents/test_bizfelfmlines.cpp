@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -130,6 +131,22 @@ TEST_F(LineEntryTest, LinesAreNumberedAndWrittenAtOnceAndStockFollowsThem) {
     // Left without a store: the lines go with the draft, and the stock comes back.
     EXPECT_TRUE(stored().empty());
     EXPECT_DOUBLE_EQ(onHand("A001"), before);
+}
+
+TEST_F(LineEntryTest, TheLineGridShowsWholeQuantitiesPricesAndAmounts) {
+    entry("BBS", "BEVSZLEV", [&](Tbizfelfm& form) {
+        addLine(form, "A001", 12345, 99999.99);
+        addLine(form, "B001", 1, 500);
+        auto* grid = ui::findControl<ui::DBGrid>(&form, "DBGrid1");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        for (const char* field :
+             {"TETELSOR", "ARUKOD", "MENNYISEG", "INPUTAR", "NETTO", "AFA", "BRUTTO"}) {
+            SCOPED_TRACE(field);
+            const int column = grid->columnOfField(field);
+            EXPECT_FALSE(grid->model()->index(0, column).data().toString().isEmpty());
+            EXPECT_EQ(test::cutCells(*grid, column), Lines{});
+        }
+    });
 }
 
 TEST_F(LineEntryTest, IncomingLinesWaitForTheStoreBeforeTheyCountInStock) {

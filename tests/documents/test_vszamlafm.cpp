@@ -347,3 +347,25 @@ TEST_F(InvoiceListFormTest, RowsAreColouredByTheirMarks) {
     }
     EXPECT_EQ(colours, (Lines{"#ff0000", "#0000ff", "#ff00ff", "#008000", "#000000"}));
 }
+
+TEST_F(InvoiceListFormTest, ColumnsShowWholeNumbersDatesAndAmounts) {
+    // The largest amounts the list's mask holds, negative ones among them, and a customer
+    // name as long as its column.
+    const std::string longName(60, 'W');
+    invoice("26N0001", 1, ", UGYFELNEV, NETTOERT, BRUTTO",
+            ", '" + longName + "', 99999999, 99999999");
+    invoice("26N0002", 1, ", UGYFELNEV, NETTOERT, BRUTTO", ", 'Vevő', -12345678.4, -15679011.6");
+    Tvszamlafm& form = list();
+    auto* grid = control<ui::DBGrid>(form, "g_fej");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    for (const char* field : {"BIZONYLAT", "TELJKELT", "NETTOERT", "BRUTTO"}) {
+        SCOPED_TRACE(field);
+        const int column = grid->columnOfField(field);
+        EXPECT_FALSE(grid->model()->index(0, column).data().toString().isEmpty());
+        EXPECT_EQ(test::cutCells(*grid, column), Lines{});
+    }
+    // A long name is cut rather than taking half the window.
+    const int name = grid->columnOfField("UGYFELNEV");
+    EXPECT_EQ(test::cutCells(*grid, name), Lines{"row 0: " + longName});
+    EXPECT_LT(grid->columnWidth(name), form.width() / 2);
+}

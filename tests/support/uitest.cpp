@@ -1,9 +1,12 @@
 #include "uitest.h"
 
+#include <QAbstractItemDelegate>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -82,6 +85,23 @@ std::filesystem::path saveImage(QWidget* window, const std::string& name) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window->grab().save(QString::fromStdString(file.string()));
     return file;
+}
+
+std::vector<std::string> cutCells(const QTableView& view, int column) {
+    std::vector<std::string> cut;
+    const QAbstractItemModel* model = view.model();
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.widget = &view;
+    const int room = view.columnWidth(column) - (view.showGrid() ? 1 : 0);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, column);
+        if (view.itemDelegateForIndex(index)->sizeHint(option, index).width() > room)
+            cut.push_back("row " + std::to_string(row) + ": " +
+                          index.data().toString().toStdString());
+    }
+    return cut;
 }
 
 }  // namespace zerib::test

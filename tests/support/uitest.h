@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace zerib::ui {
@@ -38,6 +40,10 @@ void whenModalShown(std::function<void(T*)> act) {
         act(window);
     });
 }
+
+// The cells of a column whose text the view would cut (elide), as "row N: text": the
+// delegate's own size hint of each cell against the column's width, less the grid line.
+std::vector<std::string> cutCells(const QTableView& view, int column);
 
 // Saves a picture of a window under /tmp/zerib-ui/<name>.png so it can be looked at.
 std::filesystem::path saveImage(QWidget* window, const std::string& name);

@@ -188,7 +188,6 @@ void Tvelolegfm::buildLegend(ui::FormBuilder& build) {
 }
 
 void Tvelolegfm::FormShow() {
-    g_fej->setColumnWidth(1, td_.DocNumberWidth * 7);
     SortChosen(false);
     elolegszamla->setText(ui::qs("Új előlegszámla"));
     ebboleloleg->setText(ui::qs("A &kiválasztott díjbekérőből előlegszámla"));

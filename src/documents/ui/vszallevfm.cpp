@@ -232,7 +232,6 @@ void Tvszallevfm::buildLegend(ui::FormBuilder& build) {
 }
 
 void Tvszallevfm::FormShow() {
-    g_fej->setColumnWidth(0, td_.DocNumberWidth * 7);
     // Several notes are invoiced together only where customers can hold a collective-invoice
     // contract.
     int length = 0;

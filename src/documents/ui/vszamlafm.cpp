@@ -172,7 +172,6 @@ void Tvszamlafm::buildLegend(ui::FormBuilder& build) {
 }
 
 void Tvszamlafm::FormShow() {
-    g_fej->setColumnWidth(0, td_.DocNumberWidth * 7);
     showCurrencyColumns();
     SortChosen(false);
     showMenuByType();

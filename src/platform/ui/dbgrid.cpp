@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ class DatasetTableModel : public QAbstractTableModel {
         if (!field) return {};
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(
-                Qt::AlignVCenter | (db::isNumericType(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter |
+                (db::isNumericType(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft));
         return qs(field->DisplayText(grid_.dataSet()->valueAt(index.row(), field->Index())));
     }
 
@@ -76,6 +78,46 @@ class DatasetTableModel : public QAbstractTableModel {
 };
 
 namespace {
+
+// The rows whose texts size a column. Further rows count only by their numbers, so a long
+// list reloads as fast as a short one.
+constexpr int SampledRows = 100;
+// A text column grows to this many average characters at most; longer texts elide.
+constexpr int TextCapChars = 40;
+
+// The texts a column of the field must show whole: the values of the first rows and of the
+// current row, a date's full form, and a number's smallest and largest values of all rows.
+std::vector<std::string> widestCandidates(const db::Field& field, const db::Dataset& ds) {
+    std::vector<std::string> texts;
+    const int index = field.Index();
+    const int rows = ds.Active() ? ds.rowCount() : 0;
+    for (int row = 0; row < std::min(rows, SampledRows); ++row)
+        texts.push_back(field.DisplayText(ds.valueAt(row, index)));
+    if (ds.currentRow() >= SampledRows && ds.currentRow() < rows)
+        texts.push_back(field.DisplayText(ds.valueAt(ds.currentRow(), index)));
+    if (field.DataType() == db::FieldType::DateTime)
+        texts.push_back(db::DateTime{2088, 12, 28}.toText());
+    if (db::isNumericType(field.DataType())) {
+        int least = -1, most = -1;
+        double low = 0, high = 0;
+        for (int row = 0; row < rows; ++row) {
+            const db::Value& v = ds.valueAt(row, index);
+            if (v.isNull()) continue;
+            const double x = v.asDouble();
+            if (least < 0 || x < low) {
+                least = row;
+                low = x;
+            }
+            if (most < 0 || x > high) {
+                most = row;
+                high = x;
+            }
+        }
+        for (int row : {least, most})
+            if (row >= 0) texts.push_back(field.DisplayText(ds.valueAt(row, index)));
+    }
+    return texts;
+}
 
 // Lets the form's draw handler colour a cell. A handler that fails is reported once and
 // dropped, so the grid does not raise the same error at every repaint.
@@ -133,8 +175,9 @@ DBGrid::DBGrid(QWidget* parent)
             [this](int, int oldVisual, int newVisual) { columnDragged(oldVisual, newVisual); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
-                if (column < static_cast<int>(widths_.size()) && !applyingLayout_)
-                    widths_[static_cast<std::size_t>(column)] = size;
+                // Hiding a column resizes it to nothing; that is no width of the user's.
+                if (column < static_cast<int>(widths_.size()) && !applyingLayout_ && size > 0)
+                    widths_[static_cast<std::size_t>(column)].byUser = size;
             });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (onTitleClick_) runGuarded([&] { onTitleClick_(this, column); });
@@ -156,8 +199,16 @@ void DBGrid::addColumn(std::string_view fieldName, std::string_view title, int w
         ownColumns_ = true;
     }
     columns_.push_back({std::string(fieldName), std::string(title), true});
-    widths_.push_back(std::max(width, 0));
+    widths_.push_back({std::max(width, 0), 0, 0});
     reload();
+}
+
+void DBGrid::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= static_cast<int>(widths_.size())) return;
+    ColumnWidth& w = widths_[static_cast<std::size_t>(column)];
+    w.asked = std::max(width, 0);
+    w.byUser = 0;
+    applyColumnLayout();
 }
 
 void DBGrid::clearColumns() {
@@ -181,7 +232,7 @@ void DBGrid::setColumnTitle(int index, std::string_view title) {
 
 void DBGrid::setColumnVisible(int index, bool visible) {
     columns_.at(static_cast<std::size_t>(index)).visible = visible;
-    setColumnHidden(index, !visible);
+    applyColumnLayout();
 }
 
 void DBGrid::setMultiSelect(bool multiSelect) {
@@ -407,40 +458,51 @@ void DBGrid::buildDefaultColumns() {
                                  });
     if (same) return;
     columns_ = std::move(fresh);
-    widths_.assign(columns_.size(), 0);
+    widths_.assign(columns_.size(), {});
 }
 
-int DBGrid::defaultWidth(const GridColumn& column) const {
+int DBGrid::fittedWidth(int column) const {
     const db::Dataset* ds = dataSet();
-    const db::Field* field = ds ? ds->FindField(column.fieldName) : nullptr;
-    int chars = 10;
-    if (field && field->DisplayWidth() > 0)
-        chars = field->DisplayWidth();
-    else if (field && field->Size() > 0)
-        chars = field->Size();
+    const db::Field* field =
+        ds ? ds->FindField(columns_[static_cast<std::size_t>(column)].fieldName) : nullptr;
     const QFontMetrics metrics = fontMetrics();
-    return std::max(chars * metrics.averageCharWidth(),
-                    metrics.horizontalAdvance(qs(column.title))) +
-           8;
+    const int averageChar = metrics.averageCharWidth();
+    int text = 0;
+    if (!field) {
+        text = 10 * averageChar;
+    } else {
+        for (const std::string& value : widestCandidates(*field, *ds))
+            text = std::max(text, metrics.horizontalAdvance(qs(value)));
+        if (!db::isNumericType(field->DataType()) && field->DataType() != db::FieldType::DateTime) {
+            const int chars = field->DisplayWidth() > 0 ? field->DisplayWidth() : field->Size();
+            text = std::min(std::max(text, chars * averageChar), TextCapChars * averageChar);
+        }
+    }
+    // The cell draws its text inside a margin on either side and the grid line; a pixel more
+    // keeps a fractional text width from eliding.
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    return std::max(text + margins, horizontalHeader()->sectionSizeHint(column));
 }
 
 void DBGrid::applyColumnLayout() {
+    const bool nested = applyingLayout_;
     applyingLayout_ = true;
-    for (int i = 0; i < columnCount(); ++i) {
+    const db::Dataset* ds = dataSet();
+    for (int i = 0; i < columnCount() && i < static_cast<int>(widths_.size()); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (at < widths_.size()) {
-            int width = widths_[at];
-            if (width == 0) {
-                width = defaultWidth(columns_[at]);
-                // Kept once the field is there to measure.
-                const db::Dataset* ds = dataSet();
-                if (ds && ds->FindField(columns_[at].fieldName)) widths_[at] = width;
-            }
-            setColumnWidth(i, width);
+        ColumnWidth& w = widths_[at];
+        int width = w.byUser;
+        if (width == 0) {
+            const int fit = fittedWidth(i);
+            // Kept once the field is there to measure.
+            if (ds && ds->FindField(columns_[at].fieldName)) w.fitted = std::max(w.fitted, fit);
+            width = std::max({w.asked, w.fitted, fit});
         }
+        QTableView::setColumnWidth(i, width);
         setColumnHidden(i, !columns_[at].visible);
     }
-    applyingLayout_ = false;
+    applyingLayout_ = nested;
 }
 
 }  // namespace zerib::ui

@@ -62,9 +62,15 @@ class DBGrid : public QTableView, public DataLink {
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
 
-    // Columns. Width 0 sizes the column by the field's display width; an empty title shows
-    // the field's label.
+    // Columns. A column is as wide as its title and its values need: a number as its widest
+    // value formatted by the field's mask, a date as its full form, a text as its widest
+    // value or its field's display width, up to a cap beyond which long texts elide. A width
+    // given here (or by setColumnWidth) is the least the column gets; only the user's own
+    // resizing makes it narrower. An empty title shows the field's label.
     void addColumn(std::string_view fieldName, std::string_view title = {}, int width = 0);
+    // The least width of a column, as addColumn's width. Hides QTableView's, which would
+    // fix the width whatever the values need.
+    void setColumnWidth(int column, int width);
     // Back to the dataset's visible fields.
     void clearColumns();
     int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -96,7 +102,6 @@ class DBGrid : public QTableView, public DataLink {
     void setOnDrawCell(DrawCellEvent handler) { onDrawCell_ = std::move(handler); }
     const DrawCellEvent& drawCellHandler() const { return onDrawCell_; }
 
-
   protected:
     void refresh() override;
     void activeChanged(db::Dataset&) override;
@@ -117,12 +122,18 @@ class DBGrid : public QTableView, public DataLink {
     void markRange(int fromRow, int toRow);
     void columnDragged(int oldVisual, int newVisual);
     void buildDefaultColumns();
-    int defaultWidth(const GridColumn& column) const;
+    int fittedWidth(int column) const;
     void applyColumnLayout();
+
+    struct ColumnWidth {
+        int asked = 0;   // the least width the form gave
+        int fitted = 0;  // what the values needed so far; only grows, so columns stay put
+        int byUser = 0;  // the user's own width, kept as it is
+    };
 
     std::unique_ptr<DatasetTableModel> model_;
     std::vector<GridColumn> columns_;
-    std::vector<int> widths_;  // per column, in pixels
+    std::vector<ColumnWidth> widths_;  // per column, in pixels
     bool ownColumns_ = false;
     bool applyingLayout_ = false;
     bool multiSelect_ = false;

@@ -343,3 +343,63 @@ TEST_F(DataControlsTest, WhileControlsAreDisabledTheyStandStillAndCatchUpAfterwa
 }
 
 }  // namespace
+
+// Documents as a list shows them: a number of wide letters, a date, an amount by a mask (the
+// smallest one far down the list) and a name, one of them too long for any screen.
+TEST_F(DataControlsTest, ColumnsAreAsWideAsTheirValuesNeedAndLongTextsStopAtACap) {
+    conn->executeImmediate(
+        "CREATE TABLE UI_BIZ (SOR INTEGER, BIZ VARCHAR(10), KELT DATE, OSSZEG DOUBLE PRECISION, "
+        "NEV VARCHAR(200))");
+    const std::string longName(150, 'W');
+    db::Statement ins(*conn, "INSERT INTO UI_BIZ VALUES (:sor, :biz, '2026-12-31', :osszeg, :nev)");
+    for (int row = 0; row < 150; ++row) {
+        ins.setParam("sor", row);
+        ins.setParam("biz", row == 0 ? std::string(10, 'M') : "26N" + std::to_string(1000 + row));
+        ins.setParam("osszeg", row == 149 ? -12345678.9 : double(row));
+        ins.setParam("nev", row == 1 ? longName : "Vevő " + std::to_string(row));
+        ins.execute();
+    }
+    db::Query rows{*conn, "q_biz"};
+    rows.SQL().Assign(
+        {"SELECT BIZ, KELT, OSSZEG, NEV FROM UI_BIZ", "WHERE SOR < :db ORDER BY SOR"});
+    rows.ParamByName("db").SetAsInteger(0);
+    rows.Open();
+    rows.FieldByName("OSSZEG").SetDisplayFormat("##,###,##0.00");
+    ui::DataSource source;
+    source.setDataSet(&rows);
+    ui::DBGrid grid;
+    grid.addColumn("BIZ", "Biz.", 30);  // the form's width is the least, not the most
+    grid.addColumn("KELT", "Kelte");
+    grid.addColumn("OSSZEG", "Összeg");
+    grid.addColumn("NEV", "Név");
+    grid.setDataSource(&source);
+    grid.resize(900, 300);
+    grid.show();
+    // An empty list already leaves a date its room.
+    const int dateWidth = grid.columnWidth(1);
+
+    rows.Close();
+    rows.ParamByName("db").SetAsInteger(150);
+    rows.Open();
+    ASSERT_EQ(grid.model()->rowCount(), 150);
+    EXPECT_EQ(grid.columnWidth(1), dateWidth);
+    for (int column : {0, 1, 2}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(test::cutCells(grid, column), std::vector<std::string>{});
+    }
+    EXPECT_EQ(test::cutCells(grid, 3), std::vector<std::string>{"row 1: " + longName});
+    EXPECT_LT(grid.columnWidth(3), grid.width() / 2);
+
+    // A column hidden and shown again, a width the code asks for that is too narrow, a
+    // refresh: the values stay whole. The user's own narrower width stays as it is.
+    const int amountWidth = grid.columnWidth(2);
+    grid.setColumnVisible(2, false);
+    grid.setColumnVisible(2, true);
+    EXPECT_EQ(grid.columnWidth(2), amountWidth);
+    grid.setColumnWidth(0, 20);
+    rows.Refresh();
+    EXPECT_EQ(test::cutCells(grid, 0), std::vector<std::string>{});
+    grid.horizontalHeader()->resizeSection(0, 40);  // as the user drags the title's edge
+    rows.Refresh();
+    EXPECT_EQ(grid.columnWidth(0), 40);
+}
