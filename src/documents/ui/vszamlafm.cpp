@@ -23,35 +23,20 @@
 
 namespace zerib::documents {
 
-Tvszamlafm::Tvszamlafm(core::Td& td)
-    : ui::Form("vszamlafm"),
-      td_(td),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgsor(td.db1, "q_forgsor"),
-      ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+Tvszamlafm::Tvszamlafm(core::Td& td) : DocListForm("vszamlafm", td) {
     setCaption("Számlázás");
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ControlModule", &ControlModule);
     q_forgfej.SQL().Assign(VszamlaHeaderSql());
     q_forgsor.SQL().Assign({kVszamlaLineSql});
-    q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     q_forgfej.AfterOpen = [this](db::Dataset&) { afterHeadersOpen(); };
-    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
-        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
-        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
-    };
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
-        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
+    trackCurrentRow();
+    q_forgsor.AfterOpen = [this](db::Dataset&) {
+        showLineCount();
         setLineFormats();
     };
-    ds_forgfej.setDataSet(&q_forgfej);
-    ds_forgsor.setDataSet(&q_forgsor);
 
     ui::FormBuilder build(*this);
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     buildMenu();
     buildSearchBar(build);
     auto* splitter = build.make<QSplitter>("Splitter1");
@@ -92,14 +77,11 @@ Tvszamlafm::Tvszamlafm(core::Td& td)
     splitter->addWidget(g_fej);
     splitter->addWidget(g_sor);
     build.column()->addWidget(splitter, 1);
-    auto* counters = new QHBoxLayout;
-    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
-    l_sordb = build.label("l_sordb", LineCountText(0));
-    counters->addWidget(l_fejdb);
-    counters->addStretch(1);
-    counters->addWidget(l_sordb);
-    build.column()->addLayout(counters);
-    buildLegend(build);
+    buildCounters(build);
+    std::vector<DocListLegendItem> legend;
+    for (const DocRowColourLegendEntry& e : DocRowColourLegend())
+        legend.push_back({std::string("l_") + e.caption, e.caption, DocRowQColor(e.colour)});
+    buildLegend(build, sb_szinkod, true, LegendHeading::Shown, legend);
     resize(1000, 650);
 }
 
@@ -155,22 +137,6 @@ void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     build.column()->addLayout(bar);
 }
 
-void Tvszamlafm::buildLegend(ui::FormBuilder& build) {
-    p_szin = build.make<QWidget>("p_szin");
-    auto* legend = new QHBoxLayout(p_szin);
-    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
-    for (const DocRowColourLegendEntry& e : DocRowColourLegend()) {
-        QLabel* entry = build.label(std::string("l_") + e.caption, e.caption, p_szin);
-        ui::setFontColor(entry, DocRowQColor(e.colour));
-        legend->addWidget(entry);
-    }
-    legend->addStretch(1);
-    p_szin->setVisible(false);
-    build.column()->addWidget(p_szin);
-    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
-    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
-}
-
 void Tvszamlafm::FormShow() {
     showCurrencyColumns();
     SortChosen(false);
@@ -208,7 +174,7 @@ void Tvszamlafm::afterHeadersOpen() {
     for (const char* field : {"NETTOFT", "BRUTTO"})
         if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat("##,###,###");
     if (db::Field* rate = q_forgfej.FindField("ARFOLYAM")) rate->SetDisplayFormat("##,###.###");
-    l_fejdb->setText(ui::qs(HeaderCountText(q_forgfej.RecordCount())));
+    showHeaderCount();
 }
 
 void Tvszamlafm::setLineFormats() {

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "core/modefields.h"
-#include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
+#include "documents/ui/doclistform.h"
 
 class QAction;
 class QComboBox;
@@ -29,7 +26,7 @@ class FormBuilder;
 // summary start here, and the list re-opens on the document an action made.
 namespace zerib::documents {
 
-class Tvszamlafm : public ui::Form, public core::ModeFields {
+class Tvszamlafm : public DocListForm {
     Q_OBJECT
   public:
     explicit Tvszamlafm(core::Td& td);
@@ -53,9 +50,6 @@ class Tvszamlafm : public ui::Form, public core::ModeFields {
     void Summary();
     void EdiTest();
 
-    db::Query& Headers() { return q_forgfej; }
-    db::Query& Lines() { return q_forgsor; }
-
   protected:
     void FormShow() override;
     void FormClose(ui::CloseAction& action) override;
@@ -64,7 +58,6 @@ class Tvszamlafm : public ui::Form, public core::ModeFields {
     // Construction (vszamlafm.cpp).
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
-    void buildLegend(ui::FormBuilder& build);
     void showMenuByType();
     void showCurrencyColumns();
     void afterHeadersOpen();
@@ -74,17 +67,8 @@ class Tvszamlafm : public ui::Form, public core::ModeFields {
     int rowVersion() const;
     void reopenOn(const std::string& type, const std::string& number);
 
-    core::Td& td_;
-    db::Query q_forgfej;
-    db::Query q_forgsor;
-    ui::DataSource ds_forgfej;
-    ui::DataSource ds_forgsor;
-    int sortIndex_ = 0;
-    std::string currentType_;
-    std::string currentNumber_;
     std::string lastNumber_;
 
-    QMenuBar* almenu;
     QAction* Ujbizonylat;
     QAction* Bizonylatstorno;
     QAction* visszaru;
@@ -100,14 +84,11 @@ class Tvszamlafm : public ui::Form, public core::ModeFields {
     QPushButton* sb_save;
     QPushButton* sb_sendmail;
     QPushButton* sb_szinkod;
-    QWidget* p_szin;
     QComboBox* cb_sorrend;
     QLineEdit* e_keres;
     QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
-    QLabel* l_fejdb;
-    QLabel* l_sordb;
 };
 
 }  // namespace zerib::documents

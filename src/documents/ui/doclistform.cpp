@@ -1,0 +1,77 @@
+#include "doclistform.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "core/dat.h"
+#include "documents/doclist.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+
+namespace zerib::documents {
+
+DocListForm::DocListForm(const char* name, core::Td& td)
+    : ui::Form(name),
+      td_(td),
+      q_forgfej(td.db1, "q_forgfej"),
+      q_forgsor(td.db1, "q_forgsor"),
+      ds_forgfej(this, "ds_forgfej"),
+      ds_forgsor(this, "ds_forgsor") {
+    q_forgsor.SetMasterSource(&q_forgfej);
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    ds_forgfej.setDataSet(&q_forgfej);
+    ds_forgsor.setDataSet(&q_forgsor);
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+}
+
+DocListForm::~DocListForm() = default;
+
+void DocListForm::trackCurrentRow() {
+    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
+        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
+        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
+    };
+}
+
+void DocListForm::buildCounters(ui::FormBuilder& build) {
+    auto* counters = new QHBoxLayout;
+    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
+    l_sordb = build.label("l_sordb", LineCountText(0));
+    counters->addWidget(l_fejdb);
+    counters->addStretch(1);
+    counters->addWidget(l_sordb);
+    build.column()->addLayout(counters);
+}
+
+void DocListForm::showHeaderCount() {
+    l_fejdb->setText(ui::qs(HeaderCountText(q_forgfej.RecordCount())));
+}
+
+void DocListForm::showLineCount() {
+    l_sordb->setText(ui::qs(LineCountText(q_forgsor.RecordCount())));
+}
+
+void DocListForm::buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,
+                              LegendHeading heading, const std::vector<DocListLegendItem>& items) {
+    p_szin = build.make<QWidget>("p_szin");
+    QBoxLayout* legend =
+        horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(p_szin)) : new QVBoxLayout(p_szin);
+    if (heading == LegendHeading::Shown)
+        legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
+    for (const DocListLegendItem& item : items) {
+        QLabel* entry = build.label(item.name, item.caption, p_szin);
+        ui::setFontColor(entry, item.colour);
+        legend->addWidget(entry);
+    }
+    if (horizontal) legend->addStretch(1);
+    p_szin->setVisible(false);
+    build.column()->addWidget(p_szin);
+    ui::onMouseDown(holdButton, [this](QObject*) { p_szin->setVisible(true); });
+    ui::onMouseUp(holdButton, [this](QObject*) { p_szin->setVisible(false); });
+}
+
+}  // namespace zerib::documents

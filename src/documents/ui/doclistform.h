@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QColor>
+
+#include "core/modefields.h"
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
+#include "platform/ui/form.h"
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QWidget;
+
+namespace zerib::core {
+class Td;
+}
+namespace zerib::ui {
+class FormBuilder;
+}
+
+// What every document list is built on: the header query and the line query of the header
+// under the cursor with their data sources, the menu bar, the counters under the grids and the
+// colour legend. A list adds its captions, its SQL, its colour rule and its own menu items.
+namespace zerib::documents {
+
+// One line of a list's colour legend: the label's object name, its caption and its colour.
+struct DocListLegendItem {
+    std::string name;
+    std::string caption;
+    QColor colour;
+};
+
+class DocListForm : public ui::Form, public core::ModeFields {
+    Q_OBJECT
+  public:
+    db::Query& Headers() { return q_forgfej; }
+    db::Query& Lines() { return q_forgsor; }
+
+  protected:
+    // The queries' SQL is the list's own; the lines follow the header, and the document number
+    // column is sized before every open.
+    DocListForm(const char* name, core::Td& td);
+    ~DocListForm() override;
+
+    // Keeps currentType_/currentNumber_ on the header under the cursor.
+    void trackCurrentRow();
+    // The header and line counters under the grids ("l_fejdb", "l_sordb").
+    void buildCounters(ui::FormBuilder& build);
+    void showHeaderCount();
+    void showLineCount();
+    // The colour legend "p_szin", shown while the hold button is pressed; a heading label
+    // "l_szinkodok" first when the list has one.
+    enum class LegendHeading { None, Shown };
+    void buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,
+                     LegendHeading heading, const std::vector<DocListLegendItem>& items);
+
+    core::Td& td_;
+    db::Query q_forgfej;
+    db::Query q_forgsor;
+    ui::DataSource ds_forgfej;
+    ui::DataSource ds_forgsor;
+    int sortIndex_ = 0;
+    std::string currentType_;
+    std::string currentNumber_;
+
+    QMenuBar* almenu = nullptr;
+    QWidget* p_szin = nullptr;
+    QLabel* l_fejdb = nullptr;
+    QLabel* l_sordb = nullptr;
+};
+
+}  // namespace zerib::documents
