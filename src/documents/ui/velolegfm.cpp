@@ -43,14 +43,7 @@ QColor advanceRowQColor(AdvanceRowColour colour) {
 
 }  // namespace
 
-Tvelolegfm::Tvelolegfm(core::Td& td)
-    : ui::Form("velolegfm"),
-      td_(td),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgsor(td.db1, "q_forgsor"),
-      q_eloleg(td.db1, "q_eloleg"),
-      ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+Tvelolegfm::Tvelolegfm(core::Td& td) : DocListForm("velolegfm", td), q_eloleg(td.db1, "q_eloleg") {
     setCaption("Előleg számlák és díjbekérők");
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ProformaDocTypeCode", &ProformaDocTypeCode);
@@ -60,22 +53,14 @@ Tvelolegfm::Tvelolegfm(core::Td& td)
     q_forgfej.SQL().Assign(VelolegHeaderSql());
     q_forgsor.SQL().Assign({kVelolegLineSql});
     q_eloleg.SQL().Assign({kPendingAdvancesSql});
-    q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     q_forgfej.AfterOpen = [this](db::Dataset& rows) {
-        l_fejdb->setText(ui::qs(HeaderCountText(rows.RecordCount())));
+        showHeaderCount();
         for (const char* field : {"BRUTTO", "ELOLEGBESZ"})
             if (db::Field* f = rows.FindField(field)) f->SetDisplayFormat("###,###,##0.##");
     };
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
-        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
-    };
-    ds_forgfej.setDataSet(&q_forgfej);
-    ds_forgsor.setDataSet(&q_forgsor);
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) { showLineCount(); };
 
     ui::FormBuilder build(*this);
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     buildMenu();
     buildSearchBar(build);
     auto* splitter = build.make<QSplitter>("Splitter1");
@@ -113,14 +98,11 @@ Tvelolegfm::Tvelolegfm(core::Td& td)
     splitter->addWidget(g_fej);
     splitter->addWidget(g_sor);
     build.column()->addWidget(splitter, 1);
-    auto* counters = new QHBoxLayout;
-    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
-    l_sordb = build.label("l_sordb", LineCountText(0));
-    counters->addWidget(l_fejdb);
-    counters->addStretch(1);
-    counters->addWidget(l_sordb);
-    build.column()->addLayout(counters);
-    buildLegend(build);
+    buildCounters(build);
+    std::vector<DocListLegendItem> legend;
+    for (const AdvanceRowColourLegendEntry& e : AdvanceRowColourLegend())
+        legend.push_back({e.name, e.caption, advanceRowQColor(e.colour)});
+    buildLegend(build, sb_szinkod, false, LegendHeading::Shown, legend);
     resize(1000, 650);
 }
 
@@ -170,21 +152,6 @@ void Tvelolegfm::buildSearchBar(ui::FormBuilder& build) {
     connect(e_keres, &QLineEdit::textChanged, this,
             [this](const QString& text) { Search(text.toStdString()); });
     build.column()->addLayout(bar);
-}
-
-void Tvelolegfm::buildLegend(ui::FormBuilder& build) {
-    p_szin = build.make<QWidget>("p_szin");
-    auto* legend = new QVBoxLayout(p_szin);
-    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
-    for (const AdvanceRowColourLegendEntry& e : AdvanceRowColourLegend()) {
-        QLabel* entry = build.label(e.name, e.caption, p_szin);
-        ui::setFontColor(entry, advanceRowQColor(e.colour));
-        legend->addWidget(entry);
-    }
-    p_szin->setVisible(false);
-    build.column()->addWidget(p_szin);
-    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
-    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
 }
 
 void Tvelolegfm::FormShow() {

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "core/modefields.h"
-#include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
+#include "documents/ui/doclistform.h"
 
 class QAction;
 class QComboBox;
@@ -29,7 +26,7 @@ class FormBuilder;
 // sets the three types and the control modules of new requests and advances.
 namespace zerib::documents {
 
-class Tvelolegfm : public ui::Form, public core::ModeFields {
+class Tvelolegfm : public DocListForm {
     Q_OBJECT
   public:
     explicit Tvelolegfm(core::Td& td);
@@ -57,8 +54,6 @@ class Tvelolegfm : public ui::Form, public core::ModeFields {
     void Summary(const std::string& DocType);
     void PendingAdvances();
 
-    db::Query& Headers() { return q_forgfej; }
-    db::Query& Lines() { return q_forgsor; }
     ui::DBGrid& HeaderGrid() { return *g_fej; }
 
   protected:
@@ -69,7 +64,6 @@ class Tvelolegfm : public ui::Form, public core::ModeFields {
     // Construction (velolegfm.cpp).
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
-    void buildLegend(ui::FormBuilder& build);
     // What the actions share (velolegfmactions.cpp).
     bool hasRow() const;
     std::string rowText(const char* field) const;
@@ -77,17 +71,8 @@ class Tvelolegfm : public ui::Form, public core::ModeFields {
     int rowVersion() const;
     void remember(const std::string& type, const std::string& number);
 
-    core::Td& td_;
-    db::Query q_forgfej;
-    db::Query q_forgsor;
     db::Query q_eloleg;
-    ui::DataSource ds_forgfej;
-    ui::DataSource ds_forgsor;
-    int sortIndex_ = 0;
-    std::string currentType_;
-    std::string currentNumber_;
 
-    QMenuBar* almenu;
     QAction* Ujbizonylat;
     QAction* elolegszamla;
     QAction* ebboleloleg;
@@ -98,14 +83,11 @@ class Tvelolegfm : public ui::Form, public core::ModeFields {
     QPushButton* sb_print;
     QPushButton* sb_preview;
     QPushButton* sb_szinkod;
-    QWidget* p_szin;
     QComboBox* cb_sorrend;
     QLineEdit* e_keres;
     QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
-    QLabel* l_fejdb;
-    QLabel* l_sordb;
 };
 
 }  // namespace zerib::documents

@@ -47,13 +47,7 @@ QColor noteRowQColor(NoteRowColour colour) {
 
 }  // namespace
 
-Tvszallevfm::Tvszallevfm(core::Td& td)
-    : ui::Form("vszallevfm"),
-      td_(td),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgsor(td.db1, "q_forgsor"),
-      ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+Tvszallevfm::Tvszallevfm(core::Td& td) : DocListForm("vszallevfm", td) {
     setCaption("Vevő szállítólevelek");
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ReturnDocTypeCode", &ReturnDocTypeCode);
@@ -61,23 +55,14 @@ Tvszallevfm::Tvszallevfm(core::Td& td)
     bindMode("CollectiveInvoice", &CollectiveInvoice);
     q_forgfej.SQL().Assign(VszallevHeaderSql());
     q_forgsor.SQL().Assign({kVszallevLineSql});
-    q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
-    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
-        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
-        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
-    };
+    trackCurrentRow();
     q_forgsor.AfterOpen = [this](db::Dataset& rows) {
-        l_sordb->setText(ui::qs(LineCountText(rows.RecordCount())));
+        showLineCount();
         setLineFormats();
     };
-    ds_forgfej.setDataSet(&q_forgfej);
-    ds_forgsor.setDataSet(&q_forgsor);
 
     ui::FormBuilder build(*this);
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     buildMenu();
     buildSearchBar(build);
     buildInactivePanel(build);
@@ -118,14 +103,11 @@ Tvszallevfm::Tvszallevfm(core::Td& td)
     splitter->addWidget(g_fej);
     splitter->addWidget(g_sor);
     build.column()->addWidget(splitter, 1);
-    auto* counters = new QHBoxLayout;
-    l_fejdb = build.label("l_fejdb", HeaderCountText(0));
-    l_sordb = build.label("l_sordb", LineCountText(0));
-    counters->addWidget(l_fejdb);
-    counters->addStretch(1);
-    counters->addWidget(l_sordb);
-    build.column()->addLayout(counters);
-    buildLegend(build);
+    buildCounters(build);
+    std::vector<DocListLegendItem> legend;
+    for (const NoteRowColourLegendEntry& e : NoteRowColourLegend())
+        legend.push_back({e.name, e.caption, noteRowQColor(e.colour)});
+    buildLegend(build, sb_szinkod, false, LegendHeading::Shown, legend);
     resize(1000, 650);
 }
 
@@ -216,21 +198,6 @@ void Tvszallevfm::buildInactivePanel(ui::FormBuilder& build) {
     build.column()->addWidget(p_nemaktiv);
 }
 
-void Tvszallevfm::buildLegend(ui::FormBuilder& build) {
-    p_szin = build.make<QWidget>("p_szin");
-    auto* legend = new QVBoxLayout(p_szin);
-    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
-    for (const NoteRowColourLegendEntry& e : NoteRowColourLegend()) {
-        QLabel* entry = build.label(e.name, e.caption, p_szin);
-        ui::setFontColor(entry, noteRowQColor(e.colour));
-        legend->addWidget(entry);
-    }
-    p_szin->setVisible(false);
-    build.column()->addWidget(p_szin);
-    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
-    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
-}
-
 void Tvszallevfm::FormShow() {
     // Several notes are invoiced together only where customers can hold a collective-invoice
     // contract.
@@ -258,7 +225,7 @@ void Tvszallevfm::setDisplayFormats() {
     for (const char* field : {"NETTOERT", "BRUTTOERT"})
         if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat(euro);
     if (db::Field* f = q_forgfej.FindField("ENGEDSZAZ2")) f->SetDisplayFormat("##.##");
-    l_fejdb->setText(ui::qs(HeaderCountText(q_forgfej.RecordCount())));
+    showHeaderCount();
 }
 
 void Tvszallevfm::setLineFormats() {

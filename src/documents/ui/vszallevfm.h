@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "core/modefields.h"
-#include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
+#include "documents/ui/doclistform.h"
 
 class QAction;
 class QCheckBox;
@@ -32,7 +29,7 @@ class FormBuilder;
 // the notes with their returns leave the list once that document is stored.
 namespace zerib::documents {
 
-class Tvszallevfm : public ui::Form, public core::ModeFields {
+class Tvszallevfm : public DocListForm {
     Q_OBJECT
   public:
     explicit Tvszallevfm(core::Td& td);
@@ -69,8 +66,6 @@ class Tvszallevfm : public ui::Form, public core::ModeFields {
     void PrintInactive();
     void Summary();
 
-    db::Query& Headers() { return q_forgfej; }
-    db::Query& Lines() { return q_forgsor; }
     ui::DBGrid& HeaderGrid() { return *g_fej; }
 
   protected:
@@ -82,7 +77,6 @@ class Tvszallevfm : public ui::Form, public core::ModeFields {
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
     void buildInactivePanel(ui::FormBuilder& build);
-    void buildLegend(ui::FormBuilder& build);
     void setDisplayFormats();
     void setLineFormats();
     // What the actions share (vszallevfmactions.cpp).
@@ -92,16 +86,6 @@ class Tvszallevfm : public ui::Form, public core::ModeFields {
     std::string lastMarkedCustomer() const;
     bool askCollectiveInvoice();
 
-    core::Td& td_;
-    db::Query q_forgfej;
-    db::Query q_forgsor;
-    ui::DataSource ds_forgfej;
-    ui::DataSource ds_forgsor;
-    int sortIndex_ = 0;
-    std::string currentType_;
-    std::string currentNumber_;
-
-    QMenuBar* almenu;
     QAction* Astornkisltszanak1;
     QAction* csakhelyi;
     QAction* EKAERXML;
@@ -112,7 +96,6 @@ class Tvszallevfm : public ui::Form, public core::ModeFields {
     QPushButton* sb_save;
     QPushButton* sb_sendmail;
     QPushButton* sb_szinkod;
-    QWidget* p_szin;
     QWidget* p_nemaktiv;
     QLineEdit* e_tipus;
     QLineEdit* e_bizonylat;
@@ -122,8 +105,6 @@ class Tvszallevfm : public ui::Form, public core::ModeFields {
     QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
-    QLabel* l_fejdb;
-    QLabel* l_sordb;
 };
 
 }  // namespace zerib::documents
