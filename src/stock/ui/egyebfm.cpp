@@ -40,30 +40,20 @@ QWidget* withNavigator(ui::FormBuilder& build, ui::DBGrid* grid, const char* nam
 
 }  // namespace
 
-Tegyebfm::Tegyebfm(core::Td& td)
-    : ui::Form("egyebfm"),
-      td_(td),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgsor(td.db1, "q_forgsor"),
-      ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
     setCaption("Egyéb készlet változások");
+    // No sort is chosen until the form is first shown.
+    sortIndex_ = -1;
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ControlModule", &ControlModule);
     q_forgfej.SQL().Assign(EgyebHeaderSql());
     q_forgsor.SQL().Assign({kEgyebLineSql});
-    q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
     q_forgsor.AfterOpen = [](db::Dataset& rows) {
         if (db::Field* f = rows.FindField("NETTOAR")) f->SetDisplayFormat("#,###,###.##");
     };
-    ds_forgfej.setDataSet(&q_forgfej);
-    ds_forgsor.setDataSet(&q_forgsor);
 
     ui::FormBuilder build(*this);
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     buildMenu();
     buildSearchBar(build);
     auto* splitter = build.make<QSplitter>("Splitter1");
@@ -91,7 +81,11 @@ Tegyebfm::Tegyebfm(core::Td& td)
     splitter->addWidget(withNavigator(build, DBGrid1, "DBNavigator1", &ds_forgfej));
     splitter->addWidget(withNavigator(build, DBGrid2, "DBNavigator2", &ds_forgsor));
     build.column()->addWidget(splitter, 1);
-    buildLegend(build);
+    std::vector<documents::DocListLegendItem> legend;
+    for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend())
+        legend.push_back({"l_szin" + std::to_string(legend.size() + 1), e.caption,
+                          documents::DocRowQColor(e.colour)});
+    buildLegend(build, SpeedButton1, false, LegendHeading::Shown, legend);
     resize(800, 600);
 }
 
@@ -143,22 +137,6 @@ void Tegyebfm::buildSearchBar(ui::FormBuilder& build) {
     connect(e_keres, &QLineEdit::textChanged, this,
             [this](const QString& text) { Search(text.toStdString()); });
     build.column()->addLayout(bar);
-}
-
-void Tegyebfm::buildLegend(ui::FormBuilder& build) {
-    p_szin = build.make<QWidget>("p_szin");
-    auto* legend = new QVBoxLayout(p_szin);
-    legend->addWidget(build.label("l_szinkodok", "Színkódok:", p_szin));
-    int i = 0;
-    for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend()) {
-        QLabel* entry = build.label("l_szin" + std::to_string(++i), e.caption, p_szin);
-        ui::setFontColor(entry, documents::DocRowQColor(e.colour));
-        legend->addWidget(entry);
-    }
-    p_szin->setVisible(false);
-    build.column()->addWidget(p_szin);
-    ui::onMouseDown(SpeedButton1, [this](QObject*) { p_szin->setVisible(true); });
-    ui::onMouseUp(SpeedButton1, [this](QObject*) { p_szin->setVisible(false); });
 }
 
 void Tegyebfm::FormShow() {

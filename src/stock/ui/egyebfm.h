@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "core/modefields.h"
-#include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
+#include "documents/ui/doclistform.h"
 
 class QComboBox;
 class QLabel;
@@ -27,7 +24,7 @@ class FormBuilder;
 // the type and the control module of new documents.
 namespace zerib::stock {
 
-class Tegyebfm : public ui::Form, public core::ModeFields {
+class Tegyebfm : public documents::DocListForm {
     Q_OBJECT
   public:
     explicit Tegyebfm(core::Td& td);
@@ -44,8 +41,6 @@ class Tegyebfm : public ui::Form, public core::ModeFields {
     void PreviewDoc();
     void Summary();
 
-    db::Query& Headers() { return q_forgfej; }
-    db::Query& Lines() { return q_forgsor; }
     ui::DBGrid& HeaderGrid() { return *DBGrid1; }
 
   protected:
@@ -55,27 +50,18 @@ class Tegyebfm : public ui::Form, public core::ModeFields {
   private:
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
-    void buildLegend(ui::FormBuilder& build);
     void setDisplayFormats();
     std::string rowText(const char* field) const;
     int rowVersion() const;
 
-    core::Td& td_;
-    db::Query q_forgfej;
-    db::Query q_forgsor;
-    ui::DataSource ds_forgfej;
-    ui::DataSource ds_forgsor;
-    int sortIndex_ = -1;
     std::string positionType_;
     std::string positionNumber_;
     // The list shows one type only; the second type of the query stays empty.
     const std::string secondType_;
 
-    QMenuBar* almenu;
     QPushButton* sb_print;
     QPushButton* sb_preview;
     QPushButton* SpeedButton1;
-    QWidget* p_szin;
     QComboBox* cb_sorrend;
     QLineEdit* e_keres;
     QLabel* l_order;

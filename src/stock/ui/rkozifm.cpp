@@ -43,37 +43,18 @@ QColor rowQColor(RkoziRowColour colour) {
 
 }  // namespace
 
-Trkozifm::Trkozifm(core::Td& td)
-    : ui::Form("rkozifm"),
-      td_(td),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgsor(td.db1, "q_forgsor"),
-      ds_forgfej(this, "ds_forgfej"),
-      ds_forgsor(this, "ds_forgsor") {
+Trkozifm::Trkozifm(core::Td& td) : documents::DocListForm("rkozifm", td) {
     setCaption("Raktárközi átadás - átvétel");
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("CounterDocTypeCode", &CounterDocTypeCode);
     bindMode("ControlModule", &ControlModule);
     bindMode("ShowProductColumn", &ShowProductColumn);
     q_forgsor.SQL().Assign({kRkoziLineSql});
-    q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
-    q_forgfej.AfterOpen = [this](db::Dataset& rows) {
-        l_fejdb->setText(ui::qs(documents::HeaderCountText(rows.RecordCount())));
-    };
-    q_forgfej.AfterScroll = [this](db::Dataset& rows) {
-        currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
-        currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
-    };
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
-        l_sordb->setText(ui::qs(documents::LineCountText(rows.RecordCount())));
-    };
-    ds_forgfej.setDataSet(&q_forgfej);
-    ds_forgsor.setDataSet(&q_forgsor);
+    q_forgfej.AfterOpen = [this](db::Dataset& rows) { showHeaderCount(); };
+    trackCurrentRow();
+    q_forgsor.AfterOpen = [this](db::Dataset& rows) { showLineCount(); };
 
     ui::FormBuilder build(*this);
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
     buildMenu();
     buildSearchBar(build);
     buildRequalifyPanel(build);
@@ -98,14 +79,12 @@ Trkozifm::Trkozifm(core::Td& td)
     splitter->addWidget(g_fej);
     splitter->addWidget(g_sor);
     build.column()->addWidget(splitter, 1);
-    auto* counters = new QHBoxLayout;
-    l_fejdb = build.label("l_fejdb", documents::HeaderCountText(0));
-    l_sordb = build.label("l_sordb", documents::LineCountText(0));
-    counters->addWidget(l_fejdb);
-    counters->addStretch(1);
-    counters->addWidget(l_sordb);
-    build.column()->addLayout(counters);
-    buildLegend(build);
+    buildCounters(build);
+    std::vector<documents::DocListLegendItem> legend;
+    for (const RkoziLegendEntry& e : RkoziLegend())
+        legend.push_back(
+            {"l_szin" + std::to_string(legend.size() + 1), e.caption, rowQColor(e.colour)});
+    buildLegend(build, sb_szinkod, false, LegendHeading::None, legend);
     resize(1000, 650);
 }
 
@@ -209,21 +188,6 @@ void Trkozifm::buildRequalifyPanel(ui::FormBuilder& build) {
     connect(b_ok, &QPushButton::clicked, this, [this] { b_okClick(); });
     p_atminosit->setVisible(false);
     build.column()->addWidget(p_atminosit);
-}
-
-void Trkozifm::buildLegend(ui::FormBuilder& build) {
-    p_szin = build.make<QWidget>("p_szin");
-    auto* legend = new QVBoxLayout(p_szin);
-    int n = 0;
-    for (const RkoziLegendEntry& e : RkoziLegend()) {
-        QLabel* entry = build.label("l_szin" + std::to_string(++n), e.caption, p_szin);
-        ui::setFontColor(entry, rowQColor(e.colour));
-        legend->addWidget(entry);
-    }
-    p_szin->setVisible(false);
-    build.column()->addWidget(p_szin);
-    ui::onMouseDown(sb_szinkod, [this](QObject*) { p_szin->setVisible(true); });
-    ui::onMouseUp(sb_szinkod, [this](QObject*) { p_szin->setVisible(false); });
 }
 
 void Trkozifm::buildHeaderColumns() {

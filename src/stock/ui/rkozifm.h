@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "core/modefields.h"
-#include "platform/db/query.h"
-#include "platform/ui/datasource.h"
-#include "platform/ui/form.h"
+#include "documents/ui/doclistform.h"
 #include "stock/rkozi.h"
 
 class QAction;
@@ -33,7 +30,7 @@ class FormBuilder;
 // customer orders, invoices consignment placements, prints.
 namespace zerib::stock {
 
-class Trkozifm : public ui::Form, public core::ModeFields {
+class Trkozifm : public documents::DocListForm {
     Q_OBJECT
   public:
     explicit Trkozifm(core::Td& td);
@@ -68,8 +65,6 @@ class Trkozifm : public ui::Form, public core::ModeFields {
     void PreviewDocument();
     void bizonylatosszesitoClick();
 
-    db::Query& Headers() { return q_forgfej; }
-    db::Query& Lines() { return q_forgsor; }
     ui::DBGrid& HeaderGrid() { return *g_fej; }
 
   protected:
@@ -82,7 +77,6 @@ class Trkozifm : public ui::Form, public core::ModeFields {
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
     void buildRequalifyPanel(ui::FormBuilder& build);
-    void buildLegend(ui::FormBuilder& build);
     void buildHeaderColumns();
     void adjustToKind();
     // What the actions share (rkozifmactions.cpp).
@@ -94,18 +88,9 @@ class Trkozifm : public ui::Form, public core::ModeFields {
     void setMenusEnabled(bool enabled);
     void closeRequalifyPanel();
 
-    core::Td& td_;
-    db::Query q_forgfej;
-    db::Query q_forgsor;
-    ui::DataSource ds_forgfej;
-    ui::DataSource ds_forgsor;
-    int sortIndex_ = 0;
-    std::string currentType_;
-    std::string currentNumber_;
     std::string requestNumber_;
     int requestVersion_ = 1;
 
-    QMenuBar* almenu;
     QAction* Ujbizonylat;
     QAction* Bizonylatstorno;
     QAction* Bizonylataktivalas;
@@ -122,7 +107,6 @@ class Trkozifm : public ui::Form, public core::ModeFields {
     QPushButton* sb_save;
     QPushButton* sb_sendmail;
     QPushButton* sb_szinkod;
-    QWidget* p_szin;
     QWidget* p_atminosit;
     QLabel* l_atminosit;
     QLabel* l_rendelesszam;
@@ -135,8 +119,6 @@ class Trkozifm : public ui::Form, public core::ModeFields {
     QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
-    QLabel* l_fejdb;
-    QLabel* l_sordb;
 };
 
 }  // namespace zerib::stock
