@@ -12,6 +12,7 @@
 #include "core/dat.h"
 #include "documents/doclist.h"
 #include "documents/ui/doclistbar.h"
+#include "documents/ui/doclistcolours.h"
 #include "documents/veloleg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -24,21 +25,8 @@ namespace zerib::documents {
 namespace {
 
 QColor advanceRowQColor(AdvanceRowColour colour) {
-    switch (colour) {
-        case AdvanceRowColour::Locked:
-            return QColor(Qt::red);
-        case AdvanceRowColour::Cancelling:
-            return QColor(Qt::blue);
-        case AdvanceRowColour::Cancelled:
-            return QColor(Qt::magenta);
-        case AdvanceRowColour::RequestOrRefund:
-            return QColor(128, 0, 128);
-        case AdvanceRowColour::Usable:
-            return QColor(0, 128, 0);
-        case AdvanceRowColour::Normal:
-            break;
-    }
-    return QColor(Qt::black);
+    return DocListRowQColor(colour, {{AdvanceRowColour::RequestOrRefund, kDocListPurple},
+                                     {AdvanceRowColour::Usable, kDocListGreen}});
 }
 
 }  // namespace

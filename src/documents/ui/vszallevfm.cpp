@@ -14,6 +14,7 @@
 #include "core/dat.h"
 #include "documents/doclist.h"
 #include "documents/ui/doclistbar.h"
+#include "documents/ui/doclistcolours.h"
 #include "documents/vszallevlist.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -26,23 +27,9 @@ namespace zerib::documents {
 namespace {
 
 QColor noteRowQColor(NoteRowColour colour) {
-    switch (colour) {
-        case NoteRowColour::Locked:
-            return QColor(Qt::red);
-        case NoteRowColour::Cancelling:
-            return QColor(Qt::blue);
-        case NoteRowColour::Cancelled:
-            return QColor(Qt::magenta);
-        case NoteRowColour::Return:
-            return QColor(128, 0, 128);
-        case NoteRowColour::ReturnCancelling:
-            return QColor(0, 128, 0);
-        case NoteRowColour::ReturnCancelled:
-            return QColor(0, 128, 128);
-        case NoteRowColour::Normal:
-            break;
-    }
-    return QColor(Qt::black);
+    return DocListRowQColor(colour, {{NoteRowColour::Return, kDocListPurple},
+                                     {NoteRowColour::ReturnCancelling, kDocListGreen},
+                                     {NoteRowColour::ReturnCancelled, kDocListTeal}});
 }
 
 }  // namespace

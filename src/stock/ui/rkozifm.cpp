@@ -15,6 +15,7 @@
 #include "core/dat.h"
 #include "documents/doclist.h"
 #include "documents/ui/doclistbar.h"
+#include "documents/ui/doclistcolours.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
@@ -26,19 +27,8 @@ namespace zerib::stock {
 namespace {
 
 QColor rowQColor(RkoziRowColour colour) {
-    switch (colour) {
-        case RkoziRowColour::Locked:
-            return QColor(Qt::red);
-        case RkoziRowColour::Cancelling:
-            return QColor(Qt::blue);
-        case RkoziRowColour::Cancelled:
-            return QColor(Qt::magenta);
-        case RkoziRowColour::Processed:
-            return QColor(0, 128, 128);
-        case RkoziRowColour::Normal:
-            break;
-    }
-    return QColor(Qt::black);
+    return documents::DocListRowQColor(colour,
+                                       {{RkoziRowColour::Processed, documents::kDocListTeal}});
 }
 
 }  // namespace
