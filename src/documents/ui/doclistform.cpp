@@ -1,12 +1,15 @@
 #include "doclistform.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include "core/dat.h"
 #include "documents/doclist.h"
+#include "documents/ui/doclistbar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
@@ -53,6 +56,18 @@ void DocListForm::showHeaderCount() {
 
 void DocListForm::showLineCount() {
     l_sordb->setText(ui::qs(LineCountText(q_forgsor.RecordCount())));
+}
+
+void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
+                               const std::vector<DocListSortChoice>& choices) {
+    const DocListSearchBox search = AddDocListSearchBox(build, bar, choices);
+    cb_sorrend = search.sort;
+    e_keres = search.text;
+    l_mezo = search.field;
+    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { SortChosen(true); });
+    connect(e_keres, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Search(text.toStdString()); });
 }
 
 void DocListForm::buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,

@@ -10,7 +10,14 @@
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
 
+namespace zerib::documents {
+struct DocListSortChoice;
+}
+
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QWidget;
@@ -40,6 +47,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
     db::Query& Headers() { return q_forgfej; }
     db::Query& Lines() { return q_forgsor; }
 
+    // The sort choice and the search of the list's own rules.
+    virtual void SortChosen(bool fromCombo) = 0;
+    virtual void Search(const std::string& text) = 0;
+
   protected:
     // The queries' SQL is the list's own; the lines follow the header, and the document number
     // column is sized before every open.
@@ -52,6 +63,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
     void buildCounters(ui::FormBuilder& build);
     void showHeaderCount();
     void showLineCount();
+    // The search box ("cb_sorrend", "e_keres", "l_mezo") at the end of the bar: choosing a
+    // sort re-sorts, typing searches.
+    void addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
+                      const std::vector<DocListSortChoice>& choices);
     // The colour legend "p_szin", shown while the hold button is pressed; a heading label
     // "l_szinkodok" first when the list has one.
     enum class LegendHeading { None, Shown };
@@ -69,6 +84,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
 
     QMenuBar* almenu = nullptr;
     QWidget* p_szin = nullptr;
+    QComboBox* cb_sorrend = nullptr;
+    QLineEdit* e_keres = nullptr;
+    QLabel* l_mezo = nullptr;
     QLabel* l_fejdb = nullptr;
     QLabel* l_sordb = nullptr;
 };

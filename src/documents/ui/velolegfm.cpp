@@ -131,14 +131,7 @@ void Tvelolegfm::buildSearchBar(ui::FormBuilder& build) {
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });
-    const DocListSearchBox search = AddDocListSearchBox(build, *bar, VelolegSortChoices());
-    cb_sorrend = search.sort;
-    e_keres = search.text;
-    l_mezo = search.field;
-    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { SortChosen(true); });
-    connect(e_keres, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Search(text.toStdString()); });
+    addSearchBox(build, *bar, VelolegSortChoices());
     build.column()->addLayout(bar);
 }
 

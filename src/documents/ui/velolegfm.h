@@ -40,8 +40,8 @@ class Tvelolegfm : public DocListForm {
     std::string ProformaControlModule;
 
     void Refresh();
-    void SortChosen(bool fromCombo);
-    void Search(const std::string& text);
+    void SortChosen(bool fromCombo) override;
+    void Search(const std::string& text) override;
 
     // The menu's actions (tests and the rights table find them by name).
     void NewRequest();
@@ -83,9 +83,6 @@ class Tvelolegfm : public DocListForm {
     QPushButton* sb_print;
     QPushButton* sb_preview;
     QPushButton* sb_szinkod;
-    QComboBox* cb_sorrend;
-    QLineEdit* e_keres;
-    QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };

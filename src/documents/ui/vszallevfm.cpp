@@ -153,14 +153,7 @@ void Tvszallevfm::buildSearchBar(ui::FormBuilder& build) {
     cb_stornokis->setText(ui::qs("A stornók is látszanak"));
     bar->addWidget(cb_stornokis);
     ui::onClick(cb_stornokis, [this](QObject*) { Reload(LoadSender::StornoBox); });
-    const DocListSearchBox search = AddDocListSearchBox(build, *bar, VszallevSortChoices());
-    cb_sorrend = search.sort;
-    e_keres = search.text;
-    l_mezo = search.field;
-    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { SortChosen(true); });
-    connect(e_keres, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Search(text.toStdString()); });
+    addSearchBox(build, *bar, VszallevSortChoices());
     connect(e_keres, &QLineEdit::returnPressed, this,
             [this] { Search(e_keres->text().toStdString()); });
     build.column()->addLayout(bar);

@@ -48,8 +48,8 @@ class Tvszallevfm : public DocListForm {
     enum class LoadSender { Form, StornoBox, StornoItem, LocalItem, SortCombo };
     void Reload(LoadSender sender);
     void Refresh() { Reload(LoadSender::Form); }
-    void SortChosen(bool fromCombo);
-    void Search(const std::string& text);
+    void SortChosen(bool fromCombo) override;
+    void Search(const std::string& text) override;
 
     // The menu's actions (tests and the rights table find them by name).
     void NewNote();
@@ -100,9 +100,6 @@ class Tvszallevfm : public DocListForm {
     QLineEdit* e_tipus;
     QLineEdit* e_bizonylat;
     QPushButton* b_mehet;
-    QComboBox* cb_sorrend;
-    QLineEdit* e_keres;
-    QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };

@@ -126,14 +126,7 @@ void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { PrintInvoice(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewInvoice(); });
-    const DocListSearchBox search = AddDocListSearchBox(build, *bar, VszamlaSortChoices());
-    cb_sorrend = search.sort;
-    e_keres = search.text;
-    l_mezo = search.field;
-    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { SortChosen(true); });
-    connect(e_keres, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Search(text.toStdString()); });
+    addSearchBox(build, *bar, VszamlaSortChoices());
     build.column()->addLayout(bar);
 }
 

@@ -38,8 +38,8 @@ class Tvszamlafm : public DocListForm {
 
     // The menu's actions (tests and the rights table find them by name).
     void Refresh();
-    void SortChosen(bool fromCombo);
-    void Search(const std::string& text);
+    void SortChosen(bool fromCombo) override;
+    void Search(const std::string& text) override;
     void NewInvoice();
     void Storno();
     void ReturnAgainstThis();
@@ -84,9 +84,6 @@ class Tvszamlafm : public DocListForm {
     QPushButton* sb_save;
     QPushButton* sb_sendmail;
     QPushButton* sb_szinkod;
-    QComboBox* cb_sorrend;
-    QLineEdit* e_keres;
-    QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };

@@ -33,8 +33,8 @@ class Tegyebfm : public documents::DocListForm {
     std::string DocTypeCode;
     std::string ControlModule;
 
-    void SortChosen(bool fromShow);
-    void Search(const std::string& text);
+    void SortChosen(bool fromShow) override;
+    void Search(const std::string& text) override;
     void NewDocument();
     void Storno();
     void PrintDoc();
@@ -62,8 +62,6 @@ class Tegyebfm : public documents::DocListForm {
     QPushButton* sb_print;
     QPushButton* sb_preview;
     QPushButton* SpeedButton1;
-    QComboBox* cb_sorrend;
-    QLineEdit* e_keres;
     QLabel* l_order;
     ui::DBGrid* DBGrid1;
     ui::DBGrid* DBGrid2;

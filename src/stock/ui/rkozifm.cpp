@@ -145,15 +145,7 @@ void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
     cb_stornokis->setText(ui::qs("&Lássuk a stornókat is"));
     bar->addWidget(cb_stornokis);
     ui::onClick(cb_stornokis, [this](QObject*) { SortChosen(false); });
-    const documents::DocListSearchBox search =
-        documents::AddDocListSearchBox(build, *bar, RkoziSortChoices());
-    cb_sorrend = search.sort;
-    e_keres = search.text;
-    l_mezo = search.field;
-    connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { SortChosen(true); });
-    connect(e_keres, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Search(text.toStdString()); });
+    addSearchBox(build, *bar, RkoziSortChoices());
     build.column()->addLayout(bar);
 }
 

@@ -45,8 +45,8 @@ class Trkozifm : public documents::DocListForm {
     TransferStornoFn TransferStorno;
 
     void Refresh();
-    void SortChosen(bool fromCombo);
-    void Search(const std::string& text);
+    void SortChosen(bool fromCombo) override;
+    void Search(const std::string& text) override;
 
     // The menu's actions (tests and the rights table find them by name).
     void UjbizonylatClick();
@@ -114,9 +114,6 @@ class Trkozifm : public documents::DocListForm {
     QPushButton* b_indul;
     QPushButton* b_megsem;
     QPushButton* b_ok;
-    QComboBox* cb_sorrend;
-    QLineEdit* e_keres;
-    QLabel* l_mezo;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };
