@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 
 #include "core/dat.h"
 #include "documents/doclist.h"
@@ -38,6 +39,19 @@ void DocListForm::trackCurrentRow() {
         currentType_ = rows.IsEmpty() ? "" : rows.FieldByName("TIPUS").AsString();
         currentNumber_ = rows.IsEmpty() ? "" : rows.FieldByName("BIZONYLAT").AsString();
     };
+}
+
+QSplitter* DocListForm::addGridSplitter(ui::FormBuilder& build) {
+    auto* splitter = build.make<QSplitter>("Splitter1");
+    splitter->setOrientation(Qt::Vertical);
+    return splitter;
+}
+
+void DocListForm::placeGrids(ui::FormBuilder& build, QSplitter* splitter, QWidget* header,
+                             QWidget* lines) {
+    splitter->addWidget(header);
+    splitter->addWidget(lines);
+    build.column()->addWidget(splitter, 1);
 }
 
 void DocListForm::buildCounters(ui::FormBuilder& build) {

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace zerib::core {
@@ -59,6 +60,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
 
     // Keeps currentType_/currentNumber_ on the header under the cursor.
     void trackCurrentRow();
+    // The splitter ("Splitter1") holding the header grid above the line grid; placeGrids puts
+    // them in and gives it the form's free height.
+    QSplitter* addGridSplitter(ui::FormBuilder& build);
+    void placeGrids(ui::FormBuilder& build, QSplitter* splitter, QWidget* header, QWidget* lines);
     // The header and line counters under the grids ("l_fejdb", "l_sordb").
     void buildCounters(ui::FormBuilder& build);
     void showHeaderCount();

@@ -51,8 +51,7 @@ Tvelolegfm::Tvelolegfm(core::Td& td) : DocListForm("velolegfm", td), q_eloleg(td
     ui::FormBuilder build(*this);
     buildMenu();
     buildSearchBar(build);
-    auto* splitter = build.make<QSplitter>("Splitter1");
-    splitter->setOrientation(Qt::Vertical);
+    QSplitter* splitter = addGridSplitter(build);
     g_fej = build.grid("g_fej", &ds_forgfej,
                        {{"TIPUS", "Típ."},
                         {"BIZONYLAT", "Bizonylat"},
@@ -83,9 +82,7 @@ Tvelolegfm::Tvelolegfm(core::Td& td) : DocListForm("velolegfm", td), q_eloleg(td
                         {"MENNYISEG", "Mennyiség"},
                         {"NETTOAR", "Nettó ár"}},
                        true);
-    splitter->addWidget(g_fej);
-    splitter->addWidget(g_sor);
-    build.column()->addWidget(splitter, 1);
+    placeGrids(build, splitter, g_fej, g_sor);
     buildCounters(build);
     std::vector<DocListLegendItem> legend;
     for (const AdvanceRowColourLegendEntry& e : AdvanceRowColourLegend())

@@ -53,8 +53,7 @@ Tvszallevfm::Tvszallevfm(core::Td& td) : DocListForm("vszallevfm", td) {
     buildMenu();
     buildSearchBar(build);
     buildInactivePanel(build);
-    auto* splitter = build.make<QSplitter>("Splitter1");
-    splitter->setOrientation(Qt::Vertical);
+    QSplitter* splitter = addGridSplitter(build);
     g_fej = build.grid("g_fej", &ds_forgfej,
                        {{"BIZONYLAT", "Bizonylat"},
                         {"STORNOJEL", "Jel"},
@@ -87,9 +86,7 @@ Tvszallevfm::Tvszallevfm(core::Td& td) : DocListForm("vszallevfm", td) {
                         {"NETTOAR", "Nettó ár"},
                         {"BRUTTO", "ÁFÁs ár"}},
                        true);
-    splitter->addWidget(g_fej);
-    splitter->addWidget(g_sor);
-    build.column()->addWidget(splitter, 1);
+    placeGrids(build, splitter, g_fej, g_sor);
     buildCounters(build);
     std::vector<DocListLegendItem> legend;
     for (const NoteRowColourLegendEntry& e : NoteRowColourLegend())

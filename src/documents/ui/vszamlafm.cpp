@@ -39,8 +39,7 @@ Tvszamlafm::Tvszamlafm(core::Td& td) : DocListForm("vszamlafm", td) {
     ui::FormBuilder build(*this);
     buildMenu();
     buildSearchBar(build);
-    auto* splitter = build.make<QSplitter>("Splitter1");
-    splitter->setOrientation(Qt::Vertical);
+    QSplitter* splitter = addGridSplitter(build);
     g_fej = build.grid("g_fej", &ds_forgfej,
                        {{"BIZONYLAT", "Bizonylat"},
                         {"STORNOJEL", "S"},
@@ -74,9 +73,7 @@ Tvszamlafm::Tvszamlafm(core::Td& td) : DocListForm("vszamlafm", td) {
                         {"NETTOAR", "Nettó ár"},
                         {"BRUTTO", "ÁFÁs ár"}},
                        true);
-    splitter->addWidget(g_fej);
-    splitter->addWidget(g_sor);
-    build.column()->addWidget(splitter, 1);
+    placeGrids(build, splitter, g_fej, g_sor);
     buildCounters(build);
     std::vector<DocListLegendItem> legend;
     for (const DocRowColourLegendEntry& e : DocRowColourLegend())

@@ -56,8 +56,7 @@ Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
     ui::FormBuilder build(*this);
     buildMenu();
     buildSearchBar(build);
-    auto* splitter = build.make<QSplitter>("Splitter1");
-    splitter->setOrientation(Qt::Vertical);
+    QSplitter* splitter = addGridSplitter(build);
     DBGrid1 = build.grid("DBGrid1", &ds_forgfej,
                          {{"TIPUS", "Típ."},
                           {"BIZONYLAT", "Bizonylat"},
@@ -78,9 +77,8 @@ Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
                           {"MENNYISEG", "Mennyiség"},
                           {"NETTOAR", "Nettó ár"}},
                          true);
-    splitter->addWidget(withNavigator(build, DBGrid1, "DBNavigator1", &ds_forgfej));
-    splitter->addWidget(withNavigator(build, DBGrid2, "DBNavigator2", &ds_forgsor));
-    build.column()->addWidget(splitter, 1);
+    placeGrids(build, splitter, withNavigator(build, DBGrid1, "DBNavigator1", &ds_forgfej),
+               withNavigator(build, DBGrid2, "DBNavigator2", &ds_forgsor));
     std::vector<documents::DocListLegendItem> legend;
     for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend())
         legend.push_back({"l_szin" + std::to_string(legend.size() + 1), e.caption,

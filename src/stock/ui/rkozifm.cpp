@@ -48,8 +48,7 @@ Trkozifm::Trkozifm(core::Td& td) : documents::DocListForm("rkozifm", td) {
     buildMenu();
     buildSearchBar(build);
     buildRequalifyPanel(build);
-    auto* splitter = build.make<QSplitter>("Splitter1");
-    splitter->setOrientation(Qt::Vertical);
+    QSplitter* splitter = addGridSplitter(build);
     g_fej = build.grid("g_fej", &ds_forgfej, {}, true);
     g_fej->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
         style.textColor = rowQColor(RkoziRowColourOf(row.value("FOGLALT").asString(),
@@ -66,9 +65,7 @@ Trkozifm::Trkozifm(core::Td& td) : documents::DocListForm("rkozifm", td) {
                         {"AKTIV", "Akt."}},
                        true);
     g_sor->horizontalHeader()->setCursor(Qt::PointingHandCursor);
-    splitter->addWidget(g_fej);
-    splitter->addWidget(g_sor);
-    build.column()->addWidget(splitter, 1);
+    placeGrids(build, splitter, g_fej, g_sor);
     buildCounters(build);
     std::vector<documents::DocListLegendItem> legend;
     for (const RkoziLegendEntry& e : RkoziLegend())
