@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "documents/doclist.h"
 #include "documents/ui/doclistbar.h"
@@ -82,6 +83,48 @@ void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
             [this](int) { SortChosen(true); });
     connect(e_keres, &QLineEdit::textChanged, this,
             [this](const QString& text) { Search(text.toStdString()); });
+}
+
+bool DocListForm::sortUnchanged(bool fromCombo) {
+    if (!fromCombo || cb_sorrend->currentIndex() != sortIndex_) return false;
+    e_keres->setFocus();
+    return true;
+}
+
+void DocListForm::takeSortChoice(bool fromCombo) {
+    if (fromCombo)
+        sortIndex_ = cb_sorrend->currentIndex();
+    else
+        cb_sorrend->setCurrentIndex(sortIndex_);
+}
+
+void DocListForm::showSortField(SearchLength length) {
+    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
+    l_mezo->setText(ui::qs(field));
+    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
+    if (length == SearchLength::FieldWidth && f && f->DisplayWidth() > 0) {
+        e_keres->setMaxLength(f->DisplayWidth());
+        if (e_keres->text().size() > f->DisplayWidth())
+            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
+    }
+    e_keres->setFocus();
+}
+
+bool DocListForm::hasRow() const {
+    return q_forgfej.Active() && !q_forgfej.IsEmpty();
+}
+
+std::string DocListForm::rowText(const char* field) const {
+    return hasRow() ? q_forgfej.FieldByName(field).AsString() : std::string();
+}
+
+int DocListForm::rowVersion() const {
+    return hasRow() ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()) : 1;
+}
+
+void DocListForm::remember(const std::string& type, const std::string& number) {
+    currentType_ = type;
+    currentNumber_ = number;
 }
 
 void DocListForm::buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,

@@ -72,6 +72,19 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // sort re-sorts, typing searches.
     void addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
                       const std::vector<DocListSortChoice>& choices);
+    // The sort choice's steps: a combo choice equal to the one in force only moves to the
+    // search text; the choice is kept from the combo or put back into it; after the reload the
+    // search field shows the sort's first field, the search text limited to its width when asked.
+    bool sortUnchanged(bool fromCombo);
+    void takeSortChoice(bool fromCombo);
+    enum class SearchLength { Free, FieldWidth };
+    void showSortField(SearchLength length);
+    // The header under the cursor: whether there is one, a field of it, its version (1 without
+    // a row), and the document the next load should stand on.
+    bool hasRow() const;
+    std::string rowText(const char* field) const;
+    int rowVersion() const;
+    void remember(const std::string& type, const std::string& number);
     // The colour legend "p_szin", shown while the hold button is pressed; a heading label
     // "l_szinkodok" first when the list has one.
     enum class LegendHeading { None, Shown };

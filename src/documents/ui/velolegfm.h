@@ -65,11 +65,8 @@ class Tvelolegfm : public DocListForm {
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
     // What the actions share (velolegfmactions.cpp).
-    bool hasRow() const;
     std::string rowText(const char* field) const;
     double rowNumber(const char* field) const;
-    int rowVersion() const;
-    void remember(const std::string& type, const std::string& number);
 
     db::Query q_eloleg;
 

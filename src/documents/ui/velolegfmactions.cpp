@@ -58,25 +58,12 @@ constexpr const char* kPendingAdvancesViewerTitle = "Függőben levő előlegek"
 
 }  // namespace
 
-bool Tvelolegfm::hasRow() const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty();
-}
-
 std::string Tvelolegfm::rowText(const char* field) const {
-    return hasRow() ? text::trim(q_forgfej.FieldByName(field).AsString()) : std::string();
+    return text::trim(DocListForm::rowText(field));
 }
 
 double Tvelolegfm::rowNumber(const char* field) const {
     return hasRow() ? q_forgfej.FieldByName(field).AsFloat() : 0;
-}
-
-int Tvelolegfm::rowVersion() const {
-    return hasRow() ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()) : 1;
-}
-
-void Tvelolegfm::remember(const std::string& type, const std::string& number) {
-    currentType_ = type;
-    currentNumber_ = number;
 }
 
 void Tvelolegfm::Refresh() {
@@ -94,18 +81,10 @@ void Tvelolegfm::Refresh() {
 }
 
 void Tvelolegfm::SortChosen(bool fromCombo) {
-    if (fromCombo && cb_sorrend->currentIndex() == sortIndex_) {
-        e_keres->setFocus();
-        return;
-    }
-    if (fromCombo)
-        sortIndex_ = cb_sorrend->currentIndex();
-    else
-        cb_sorrend->setCurrentIndex(sortIndex_);
+    if (sortUnchanged(fromCombo)) return;
+    takeSortChoice(fromCombo);
     Refresh();
-    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
-    l_mezo->setText(ui::qs(field));
-    e_keres->setFocus();
+    showSortField(SearchLength::Free);
 }
 
 void Tvelolegfm::Search(const std::string& text) {

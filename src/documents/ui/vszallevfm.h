@@ -80,8 +80,6 @@ class Tvszallevfm : public DocListForm {
     void setDisplayFormats();
     void setLineFormats();
     // What the actions share (vszallevfmactions.cpp).
-    std::string rowText(const char* field) const;
-    int rowVersion() const;
     void reopenOn(const std::string& type, const std::string& number);
     std::string lastMarkedCustomer() const;
     bool askCollectiveInvoice();

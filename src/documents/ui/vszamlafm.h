@@ -63,8 +63,6 @@ class Tvszamlafm : public DocListForm {
     void afterHeadersOpen();
     void setLineFormats();
     // What the actions share (vszamlafmactions.cpp).
-    std::string rowText(const char* field) const;
-    int rowVersion() const;
     void reopenOn(const std::string& type, const std::string& number);
 
     std::string lastNumber_;

@@ -22,20 +22,8 @@
 
 namespace zerib::documents {
 
-std::string Tvszamlafm::rowText(const char* field) const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty() ? q_forgfej.FieldByName(field).AsString()
-                                                      : std::string();
-}
-
-int Tvszamlafm::rowVersion() const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty()
-               ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())
-               : 1;
-}
-
 void Tvszamlafm::reopenOn(const std::string& type, const std::string& number) {
-    currentType_ = type;
-    currentNumber_ = number;
+    remember(type, number);
     Refresh();
 }
 
@@ -54,24 +42,10 @@ void Tvszamlafm::Refresh() {
 }
 
 void Tvszamlafm::SortChosen(bool fromCombo) {
-    if (fromCombo && cb_sorrend->currentIndex() == sortIndex_) {
-        e_keres->setFocus();
-        return;
-    }
+    if (sortUnchanged(fromCombo)) return;
     Refresh();
-    if (fromCombo)
-        sortIndex_ = cb_sorrend->currentIndex();
-    else
-        cb_sorrend->setCurrentIndex(sortIndex_);
-    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
-    l_mezo->setText(ui::qs(field));
-    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
-    if (f && f->DisplayWidth() > 0) {
-        e_keres->setMaxLength(f->DisplayWidth());
-        if (e_keres->text().size() > f->DisplayWidth())
-            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
-    }
-    e_keres->setFocus();
+    takeSortChoice(fromCombo);
+    showSortField(SearchLength::FieldWidth);
 }
 
 void Tvszamlafm::Search(const std::string& text) {

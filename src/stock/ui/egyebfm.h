@@ -51,8 +51,6 @@ class Tegyebfm : public documents::DocListForm {
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
     void setDisplayFormats();
-    std::string rowText(const char* field) const;
-    int rowVersion() const;
 
     std::string positionType_;
     std::string positionNumber_;

@@ -18,17 +18,6 @@
 
 namespace zerib::stock {
 
-std::string Tegyebfm::rowText(const char* field) const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty() ? q_forgfej.FieldByName(field).AsString()
-                                                      : std::string();
-}
-
-int Tegyebfm::rowVersion() const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty()
-               ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())
-               : 1;
-}
-
 // The show always reads again; the combo only when the choice changed.
 void Tegyebfm::SortChosen(bool fromShow) {
     const int choice = cb_sorrend->currentIndex();

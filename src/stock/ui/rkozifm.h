@@ -80,9 +80,6 @@ class Trkozifm : public documents::DocListForm {
     void buildHeaderColumns();
     void adjustToKind();
     // What the actions share (rkozifmactions.cpp).
-    bool haveRow() const;
-    std::string rowText(const char* field) const;
-    int rowVersion() const;
     void reopenOn(const std::string& type, const std::string& number);
     // The requalification panel (rkozifmrequalify.cpp).
     void setMenusEnabled(bool enabled);

@@ -31,21 +31,8 @@ constexpr const char* kNotYetAvailable = "Ez a funkció még nem érhető el.";
 
 }  // namespace
 
-bool Trkozifm::haveRow() const {
-    return q_forgfej.Active() && !q_forgfej.IsEmpty();
-}
-
-std::string Trkozifm::rowText(const char* field) const {
-    return haveRow() ? q_forgfej.FieldByName(field).AsString() : std::string();
-}
-
-int Trkozifm::rowVersion() const {
-    return haveRow() ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()) : 1;
-}
-
 void Trkozifm::reopenOn(const std::string& type, const std::string& number) {
-    currentType_ = type;
-    currentNumber_ = number;
+    remember(type, number);
     Refresh();
 }
 
@@ -64,20 +51,9 @@ void Trkozifm::Refresh() {
 }
 
 void Trkozifm::SortChosen(bool fromCombo) {
-    if (fromCombo)
-        sortIndex_ = cb_sorrend->currentIndex();
-    else
-        cb_sorrend->setCurrentIndex(sortIndex_);
+    takeSortChoice(fromCombo);
     Refresh();
-    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
-    l_mezo->setText(ui::qs(field));
-    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
-    if (f && f->DisplayWidth() > 0) {
-        e_keres->setMaxLength(f->DisplayWidth());
-        if (e_keres->text().size() > f->DisplayWidth())
-            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
-    }
-    e_keres->setFocus();
+    showSortField(SearchLength::FieldWidth);
 }
 
 void Trkozifm::Search(const std::string& text) {
@@ -93,7 +69,7 @@ void Trkozifm::UjbizonylatClick() {
 }
 
 void Trkozifm::BizonylatstornoClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     // Each side joins the pair's transaction; the pair routine holds both locks.
     const TransferStornoFn transferStorno = [](core::Td& td, const std::string& type,
                                                const std::string& number, int version,
@@ -110,7 +86,7 @@ void Trkozifm::BizonylatstornoClick() {
 }
 
 void Trkozifm::BizonylataktivalasClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     const std::string number = rowText("BIZONYLAT");
     const int version = rowVersion();
     const ActivationPrompt prompt = ActivationPromptOf(td_, DocTypeCode, number, version);
@@ -124,7 +100,7 @@ void Trkozifm::BizonylataktivalasClick() {
 }
 
 void Trkozifm::BizomanyosivisszaruClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     if (g_fej->selectedCount() >= 2) {
         core::showUserMessage("Egyszerre csak egy bizonylatról visszáruzhat.");
         return;
@@ -156,7 +132,7 @@ void Trkozifm::regivisszaruClick() {
 }
 
 void Trkozifm::Szmlaksztseakivlasztottbizonylatokrl1Click() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     const std::string list = core::CollectSelectedDocs(td_, *g_fej, "BIZONYLAT", "UGYFELKOD",
                                                        DocTypeCode, "SORS;ALAPBIZSZ");
     if (list == core::NoDocNumber) return;
@@ -188,19 +164,19 @@ void Trkozifm::bizosszevetClick() {
 }
 
 void Trkozifm::ExportCounterDocument(int) {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     // The partner export of data exchange is not there yet: the user hears so rather than
     // seeing nothing happen.
     core::showUserMessage(kNotYetAvailable);
 }
 
 void Trkozifm::nyomtatoraClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     documents::ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
 }
 
 void Trkozifm::PreviewDocument() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     documents::SetPrintOptions(td_, 1, false);
     documents::PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
 }

@@ -11,7 +11,7 @@ namespace zerib::stock {
 // The picking list of version 1. The dot-matrix printer has a picking-list text for transfers
 // only; the other kinds are previewed on the page layout as without dot-matrix printing.
 void Trkozifm::KomissiolistanyomtatasaClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     const std::string number = rowText("BIZONYLAT");
     auto& dialog = dynamic_cast<printing::Tprintpldfm&>(core::FormOfClass(td_, "Tprintpldfm"));
     printing::Tqrvkom& layout = dialog.dispatcher().layouts().get<printing::Tqrvkom>();

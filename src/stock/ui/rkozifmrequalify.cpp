@@ -18,7 +18,7 @@ void Trkozifm::setMenusEnabled(bool enabled) {
 }
 
 void Trkozifm::atminositesrendelesseClick() {
-    if (!haveRow()) return;
+    if (!hasRow()) return;
     const std::string number = rowText("BIZONYLAT");
     const int version = rowVersion();
     if (core::DocLockedOrInactive(td_, DocTypeCode, number, version, true)) return;
