@@ -73,6 +73,21 @@ void DocListForm::showLineCount() {
     l_sordb->setText(ui::qs(LineCountText(q_forgsor.RecordCount())));
 }
 
+void DocListForm::addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
+                                  const SpeedButtonTexts& texts) {
+    AddDocListSpeedButtons(build, bar,
+                           {{&sb_frissit, "sb_frissit", texts.refreshCaption, texts.refreshHint},
+                            {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
+                            {&sb_preview, "sb_preview", "Képernyő", texts.previewHint}});
+    if (texts.storeAndMail)
+        AddDocListSpeedButtons(
+            build, bar,
+            {{&sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába"},
+             {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"}});
+    AddDocListSpeedButtons(build, bar,
+                           {{&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+}
+
 void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
                                const std::vector<DocListSortChoice>& choices) {
     const DocListSearchBox search = AddDocListSearchBox(build, bar, choices);

@@ -68,6 +68,15 @@ class DocListForm : public ui::Form, public core::ModeFields {
     void buildCounters(ui::FormBuilder& build);
     void showHeaderCount();
     void showLineCount();
+    // The speed buttons at the start of the bar: refresh, print, preview, then store and e-mail
+    // where the list has them, then the colour legend's button.
+    struct SpeedButtonTexts {
+        const char* refreshCaption;
+        const char* refreshHint;
+        const char* previewHint;
+        bool storeAndMail;
+    };
+    void addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar, const SpeedButtonTexts& texts);
     // The search box ("cb_sorrend", "e_keres", "l_mezo") at the end of the bar: choosing a
     // sort re-sorts, typing searches.
     void addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
@@ -102,6 +111,12 @@ class DocListForm : public ui::Form, public core::ModeFields {
 
     QMenuBar* almenu = nullptr;
     QWidget* p_szin = nullptr;
+    QPushButton* sb_frissit = nullptr;
+    QPushButton* sb_print = nullptr;
+    QPushButton* sb_preview = nullptr;
+    QPushButton* sb_save = nullptr;
+    QPushButton* sb_sendmail = nullptr;
+    QPushButton* sb_szinkod = nullptr;
     QComboBox* cb_sorrend = nullptr;
     QLineEdit* e_keres = nullptr;
     QLabel* l_mezo = nullptr;

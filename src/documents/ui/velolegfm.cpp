@@ -120,11 +120,7 @@ void Tvelolegfm::buildMenu() {
 
 void Tvelolegfm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
-    AddDocListSpeedButtons(build, *bar,
-                           {{&sb_frissit, "sb_frissit", "Frissít", "Adatok frissítése"},
-                            {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
-                            {&sb_preview, "sb_preview", "Képernyő", "Megnézzük képernyőn"},
-                            {&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+    addSpeedButtons(build, *bar, {"Frissít", "Adatok frissítése", "Megnézzük képernyőn", false});
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });

@@ -76,10 +76,6 @@ class Tvelolegfm : public DocListForm {
     QAction* osszesito1;
     QAction* osszesito2;
     QAction* osszesito3;
-    QPushButton* sb_frissit;
-    QPushButton* sb_print;
-    QPushButton* sb_preview;
-    QPushButton* sb_szinkod;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };

@@ -88,12 +88,6 @@ class Tvszallevfm : public DocListForm {
     QAction* csakhelyi;
     QAction* EKAERXML;
     QCheckBox* cb_stornokis;
-    QPushButton* sb_frissit;
-    QPushButton* sb_print;
-    QPushButton* sb_preview;
-    QPushButton* sb_save;
-    QPushButton* sb_sendmail;
-    QPushButton* sb_szinkod;
     QWidget* p_nemaktiv;
     QLineEdit* e_tipus;
     QLineEdit* e_bizonylat;

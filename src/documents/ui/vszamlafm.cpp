@@ -113,13 +113,7 @@ void Tvszamlafm::buildMenu() {
 
 void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
-    AddDocListSpeedButtons(build, *bar,
-                           {{&sb_frissit, "sb_frissit", "Frissít", "Frissítés"},
-                            {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
-                            {&sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre"},
-                            {&sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába"},
-                            {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"},
-                            {&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+    addSpeedButtons(build, *bar, {"Frissít", "Frissítés", "Bizonylat képernyőre", true});
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { PrintInvoice(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewInvoice(); });

@@ -76,12 +76,6 @@ class Tvszamlafm : public DocListForm {
     QAction* biztarol;
     QAction* bizkuld;
     QAction* EDIteszt;
-    QPushButton* sb_frissit;
-    QPushButton* sb_print;
-    QPushButton* sb_preview;
-    QPushButton* sb_save;
-    QPushButton* sb_sendmail;
-    QPushButton* sb_szinkod;
     ui::DBGrid* g_fej;
     ui::DBGrid* g_sor;
 };

@@ -125,14 +125,7 @@ void Trkozifm::buildMenu() {
 
 void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
-    documents::AddDocListSpeedButtons(
-        build, *bar,
-        {{&sb_frissit, "sb_frissit", "Frissítés", "Adatok frissítése"},
-         {&sb_print, "sb_print", "Nyomtat", "Bizonylat nyomtatása"},
-         {&sb_preview, "sb_preview", "Képernyő", "Bizonylat képernyőre"},
-         {&sb_save, "sb_save", "Tárol", "Bizonylat tárolása táblába"},
-         {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"},
-         {&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+    addSpeedButtons(build, *bar, {"Frissítés", "Adatok frissítése", "Bizonylat képernyőre", true});
     connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(sb_print, &QPushButton::clicked, this, [this] { nyomtatoraClick(); });
     connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDocument(); });

@@ -98,12 +98,6 @@ class Trkozifm : public documents::DocListForm {
     QAction* bizosszevet;
     QAction* csakhelyi;
     QCheckBox* cb_stornokis;
-    QPushButton* sb_frissit;
-    QPushButton* sb_print;
-    QPushButton* sb_preview;
-    QPushButton* sb_save;
-    QPushButton* sb_sendmail;
-    QPushButton* sb_szinkod;
     QWidget* p_atminosit;
     QLabel* l_atminosit;
     QLabel* l_rendelesszam;
