@@ -2,10 +2,79 @@
 
 #include <string>
 
+#include "core/dat.h"
+#include "platform/db/dataset.h"
+#include "platform/text/utf8.h"
 #include "printing/layoutframe.h"
+#include "printing/szamlad2.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
+
+CurrencySellerBlock AddCurrencySellerBlock(report::Band& t, core::Td& td,
+                                           report::DataSource& companyRows,
+                                           report::DataSource& bankRows,
+                                           const db::Dataset& bankAccount,
+                                           std::function<std::string()> siteCode, bool wwwCaption) {
+    CurrencySellerBlock b;
+    t.addLabel("qrl_szallito", {0, 0, 100, 16}, "Szállító:").font().underline = true;
+    sized(addFieldOf(t, "qrdb_cegnev", {0, 16, 360, 16}, "NEV", companyRows), 10, true);
+    addFieldOf(t, "QRDBText2", {0, 32, 40, 16}, "IRSZAM", companyRows).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_varos", {42, 32, 318, 16}, "VAROS", companyRows);
+    addFieldOf(t, "qrdb_utca", {0, 48, 360, 16}, "UTCA", companyRows);
+    t.addLabel("qrl_adoszamcim", {0, 64, 70, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_ADOSZAM", {70, 64, 290, 16}, "ADOSZAM", companyRows);
+    t.addLabel("qrl_telefon", {0, 80, 70, 16}, "Telefon:");
+    addFieldOf(t, "qrdb_TELEFON", {70, 80, 290, 16}, "TELEFON", companyRows);
+    b.qrl_fax = &t.addLabel("qrl_fax", {0, 96, 70, 16}, "Fax:");
+    b.qrdb_fax = &addFieldOf(t, "qrdb_FAX", {70, 96, 290, 16}, "FAX", companyRows);
+    t.addLabel("qrl_email", {0, 112, 70, 16}, "e-mail:");
+    addFieldOf(t, "qrdb_EMAIL", {70, 112, 290, 16}, "EMAIL", companyRows).onPrint =
+        [&td, siteCode = std::move(siteCode)](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, siteCode(), text);
+        };
+    if (wwwCaption) t.addLabel("qrl_www", {0, 128, 70, 16}, "");
+    addFieldOf(t, "qrdb_WWW", {70, 128, 290, 16}, "WWW", companyRows);
+    b.qrl_bank = &t.addLabel("qrl_bank", {0, 144, 70, 16}, "Bankszám:");
+    b.QRDBT_banksz = &addFieldOf(t, "QRDBT_banksz", {70, 144, 290, 16}, "SZAMLASZAM", bankRows);
+    b.QRDBT_banksz->onPrint = [&bankAccount](report::TextElement&, std::string& text) {
+        const std::string iban = text::trim(bankAccount.FieldByName("IBAN").AsString());
+        if (!iban.empty()) text = iban;
+    };
+    b.qrl_bic = &t.addLabel("qrl_bic", {0, 160, 84, 16}, "BIC (SWIFT):");
+    b.qrdb_bic = &addFieldOf(t, "qrdb_bic", {84, 160, 276, 16}, "BIC", bankRows);
+    t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
+    return b;
+}
+
+report::Label* AddCurrencyBuyerBlock(report::Band& t, report::DataSource& headerRows,
+                                     CurrencyBuyerStyle style) {
+    constexpr double x = kCurrencyBuyerLeft;
+    t.addLabel("qrl_vevo", {x, 0, 100, 16}, "Vevő:").font().underline = true;
+    const bool bracketed = style == CurrencyBuyerStyle::BracketedCode;
+    if (bracketed) {
+        addFieldOf(t, "qrdb_ugyfelkod", {x + 200, 0, 146, 16}, "UGYFELKOD", headerRows).onPrint =
+            [](report::TextElement&, std::string& text) { text = "(" + text + ")"; };
+    } else {
+        t.addLabel("qrl_kod", {x + 200, 0, 30, 16}, "Kód:");
+        addFieldOf(t, "qrdb_ugyfelkod", {x + 230, 0, 116, 16}, "UGYFELKOD", headerRows);
+    }
+    auto nameLine = [&](const char* name, double y, const char* field) {
+        auto& line = sized(addFieldOf(t, name, {x, y, 346, 16}, field, headerRows), 10, true);
+        if (bracketed)
+            line.onPrint = [](report::TextElement& element, std::string& text) {
+                element.font().size = CustomerNameSize(text);
+            };
+    };
+    nameLine("QRDBText7", 16, "UGYFELNEV");
+    nameLine("QRDBText12", 32, "UGYFELNEV2");
+    addFieldOf(t, "QRDBText6", {x, 48, 40, 16}, "UGYFELIRSZ", headerRows).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_ugyfelvaro", {x + 42, 48, 304, 16}, "UGYFELVARO", headerRows);
+    addFieldOf(t, "qrdb_ugyfelutca", {x, 64, 346, 16}, "UGYFELUTCA", headerRows);
+    return &t.addLabel("qrl_adoszam", {x, 80, 346, 16}, "");
+}
 
 CurrencyDatesBlock AddCurrencyDatesBlock(report::Band& t, core::Td& td,
                                          report::DataSource& headerRows,

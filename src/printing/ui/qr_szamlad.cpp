@@ -18,7 +18,6 @@ constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
 constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
 constexpr double kVatValue = 569, kGross = 654;
 constexpr double kW = 64;
-constexpr double kBuyer = 372;
 
 }  // namespace
 
@@ -92,50 +91,14 @@ void Tqrszamlad::buildPageHeader() {
 
 void Tqrszamlad::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
-    auto underlined = [&t](const char* name, double x, const char* caption) {
-        t.addLabel(name, {x, 0, 100, 16}, caption).font().underline = true;
-    };
-    underlined("qrl_szallito", 0, "Szállító:");
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 16, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "QRDBText2", {0, 32, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 32, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 48, 360, 16}, "UTCA", companyRows_);
-    const char* seller[][3] = {{"qrl_adoszamcim", "Adószám:", "ADOSZAM"},
-                               {"qrl_telefon", "Telefon:", "TELEFON"},
-                               {"qrl_fax", "Fax:", "FAX"},
-                               {"qrl_email", "e-mail:", "EMAIL"},
-                               {"qrl_www", "", "WWW"}};
-    double y = 64;
-    for (const auto& row : seller) {
-        t.addLabel(row[0], {0, y, 70, 16}, row[1]);
-        addFieldOf(t, std::string("qrdb_") + row[2], {70, y, 290, 16}, row[2], companyRows_);
-        y += 16;
-    }
-    static_cast<report::TextElement*>(findElement("qrdb_EMAIL"))->onPrint =
-        [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, q_forgfej.FieldByName("TELEPHELY").AsString(), text);
-        };
-    qrl_bank = &t.addLabel("qrl_bank", {0, 144, 70, 16}, "Bankszám:");
-    QRDBT_banksz = &addFieldOf(t, "QRDBT_banksz", {70, 144, 290, 16}, "SZAMLASZAM", bankRows_);
-    QRDBT_banksz->onPrint = [this](report::TextElement&, std::string& text) {
-        const std::string iban = text::trim(q_sz_banksz.FieldByName("IBAN").AsString());
-        if (!iban.empty()) text = iban;
-    };
-    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 84, 16}, "BIC (SWIFT):");
-    qrdb_bic = &addFieldOf(t, "qrdb_bic", {84, 160, 276, 16}, "BIC", bankRows_);
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
-
-    underlined("qrl_vevo", kBuyer, "Vevő:");
-    t.addLabel("qrl_kod", {kBuyer + 200, 0, 30, 16}, "Kód:");
-    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 230, 0, 116, 16}, "UGYFELKOD", headerRows_);
-    sized(addFieldOf(t, "QRDBText7", {kBuyer, 16, 346, 16}, "UGYFELNEV", headerRows_), 10, true);
-    sized(addFieldOf(t, "QRDBText12", {kBuyer, 32, 346, 16}, "UGYFELNEV2", headerRows_), 10, true);
-    addFieldOf(t, "QRDBText6", {kBuyer, 48, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 48, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 64, 346, 16}, "UGYFELUTCA", headerRows_);
-    qrl_adoszam = &t.addLabel("qrl_adoszam", {kBuyer, 80, 346, 16}, "");
+    const CurrencySellerBlock seller = AddCurrencySellerBlock(
+        t, td, companyRows_, bankRows_, q_sz_banksz,
+        [this] { return q_forgfej.FieldByName("TELEPHELY").AsString(); }, true);
+    qrl_bank = seller.qrl_bank;
+    QRDBT_banksz = seller.QRDBT_banksz;
+    qrl_bic = seller.qrl_bic;
+    qrdb_bic = seller.qrdb_bic;
+    qrl_adoszam = AddCurrencyBuyerBlock(t, headerRows_, CurrencyBuyerStyle::CodeCaption);
     const CurrencyDatesBlock dates =
         AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
     qrl_pbiz = dates.qrl_pbiz;

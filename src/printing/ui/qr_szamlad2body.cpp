@@ -18,7 +18,6 @@ constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
 constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
 constexpr double kVatValue = 569, kGross = 654;
 constexpr double kW = 64;
-constexpr double kBuyer = 372;
 
 }  // namespace
 
@@ -93,52 +92,15 @@ void CurrencyInvoiceBody::buildPageHeader() {
 
 void CurrencyInvoiceBody::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
-    auto underlined = [&t](const char* name, double x, const char* caption) {
-        t.addLabel(name, {x, 0, 100, 16}, caption).font().underline = true;
-    };
-    underlined("qrl_szallito", 0, "Szállító:");
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 16, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "QRDBText2", {0, 32, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 32, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 48, 360, 16}, "UTCA", companyRows_);
-    t.addLabel("qrl_adoszamcim", {0, 64, 70, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_ADOSZAM", {70, 64, 290, 16}, "ADOSZAM", companyRows_);
-    t.addLabel("qrl_telefon", {0, 80, 70, 16}, "Telefon:");
-    addFieldOf(t, "qrdb_TELEFON", {70, 80, 290, 16}, "TELEFON", companyRows_);
-    qrl_fax = &t.addLabel("qrl_fax", {0, 96, 70, 16}, "Fax:");
-    qrdb_fax = &addFieldOf(t, "qrdb_FAX", {70, 96, 290, 16}, "FAX", companyRows_);
-    t.addLabel("qrl_email", {0, 112, 70, 16}, "e-mail:");
-    addFieldOf(t, "qrdb_EMAIL", {70, 112, 290, 16}, "EMAIL", companyRows_).onPrint =
-        [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, header("TELEPHELY"), text);
-        };
-    addFieldOf(t, "qrdb_WWW", {70, 128, 290, 16}, "WWW", companyRows_);
-    qrl_bank = &t.addLabel("qrl_bank", {0, 144, 70, 16}, "Bankszám:");
-    QRDBT_banksz = &addFieldOf(t, "QRDBT_banksz", {70, 144, 290, 16}, "SZAMLASZAM", bankRows_);
-    QRDBT_banksz->onPrint = [this](report::TextElement&, std::string& text) {
-        const std::string iban = text::trim(q_sz_banksz.FieldByName("IBAN").AsString());
-        if (!iban.empty()) text = iban;
-    };
-    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 84, 16}, "BIC (SWIFT):");
-    qrdb_bic = &addFieldOf(t, "qrdb_bic", {84, 160, 276, 16}, "BIC", bankRows_);
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
-
-    underlined("qrl_vevo", kBuyer, "Vevő:");
-    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 200, 0, 146, 16}, "UGYFELKOD", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = "(" + text + ")"; };
-    auto nameLine = [](report::TextElement& element, std::string& text) {
-        element.font().size = CustomerNameSize(text);
-    };
-    sized(addFieldOf(t, "QRDBText7", {kBuyer, 16, 346, 16}, "UGYFELNEV", headerRows_), 10, true)
-        .onPrint = nameLine;
-    sized(addFieldOf(t, "QRDBText12", {kBuyer, 32, 346, 16}, "UGYFELNEV2", headerRows_), 10, true)
-        .onPrint = nameLine;
-    addFieldOf(t, "QRDBText6", {kBuyer, 48, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 48, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 64, 346, 16}, "UGYFELUTCA", headerRows_);
-    qrl_adoszam = &t.addLabel("qrl_adoszam", {kBuyer, 80, 346, 16}, "");
+    const CurrencySellerBlock seller = AddCurrencySellerBlock(
+        t, td, companyRows_, bankRows_, q_sz_banksz, [this] { return header("TELEPHELY"); }, false);
+    qrl_fax = seller.qrl_fax;
+    qrdb_fax = seller.qrdb_fax;
+    qrl_bank = seller.qrl_bank;
+    QRDBT_banksz = seller.QRDBT_banksz;
+    qrl_bic = seller.qrl_bic;
+    qrdb_bic = seller.qrdb_bic;
+    qrl_adoszam = AddCurrencyBuyerBlock(t, headerRows_, CurrencyBuyerStyle::BracketedCode);
     const CurrencyDatesBlock dates =
         AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
     qrl_pbiz = dates.qrl_pbiz;
