@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/dat.h"
+#include "core/docroutines.h"
 #include "platform/db/dataset.h"
 #include "platform/text/utf8.h"
 #include "printing/layoutframe.h"
@@ -105,6 +106,43 @@ CurrencyDatesBlock AddCurrencyDatesBlock(report::Band& t, core::Td& td,
     b.qrl_nemvegleges = &sized(
         b.ChildBand1->addLabel("qrl_nemvegleges", {502, 0, 216, 20}, kUnfinishedDocText), 16);
     return b;
+}
+
+InvoiceNotes CurrencyInvoiceNotesOf(const CurrencyTitleRows& rows) {
+    return {RowText(rows.customer, "SZIRSZAM"), RowText(rows.customer, "SZVAROS"),
+            RowText(rows.customer, "SZUTCA"),   RowText(rows.header, "KOMMENT"),
+            RowText(rows.header, "INDOK"),      RowText(rows.header, "SZERZODES"),
+            RowText(rows.header, "ELSZTOL"),    RowText(rows.header, "ELSZIG")};
+}
+
+void SetUpCurrencyTitle(const CurrencySellerBlock& seller, const CurrencyDatesBlock& dates,
+                        const CurrencyTitleRows& rows, std::vector<std::string> noteLines,
+                        bool unfinished) {
+    const bool cashDesk = RowText(rows.payMode, "PENZTAR") == "I";
+    const bool voucher =
+        !rows.company.FindField("SZAMLAPBIZ") || RowText(rows.company, "SZAMLAPBIZ") == "I";
+    dates.qrl_pbiz->visible = dates.qrdb_pbiz->visible = cashDesk && voucher;
+    seller.qrl_bank->visible = seller.QRDBT_banksz->visible = !cashDesk;
+    seller.qrl_bic->visible = seller.qrdb_bic->visible =
+        !cashDesk && !text::trim(RowText(rows.bank, "BIC")).empty();
+
+    dates.m_megjegyzes->lines = std::move(noteLines);
+    dates.qrl_nemvegleges->visible = unfinished;
+    const auto given = [](const db::Dataset& row, std::string_view field) {
+        return !text::trim(RowText(row, field)).empty();
+    };
+    dates.ChildBand1->enabled = unfinished || given(rows.header, "KOMMENT") ||
+                                given(rows.header, "SZERZODES") ||
+                                given(rows.customer, "SZVAROS") || given(rows.header, "ELSZTOL");
+}
+
+std::string CurrencyBuyerTaxLine(core::Td& td, const CurrencyTitleRows& rows) {
+    std::string line;
+    core::TaxNumberText(td, RowText(rows.header, "UGYFELADO"), RowText(rows.customer, "TAGALLAM"),
+                        RowText(rows.customer, "ADOCSOPORT"),
+                        RowNumber(rows.header, "BRUTTOFT") - RowNumber(rows.header, "NETTOFT"),
+                        RowText(rows.customer, "ADOCSOPKELL") == "I", line);
+    return line;
 }
 
 }  // namespace zerib::printing

@@ -6,6 +6,7 @@
 #include "platform/report/band.h"
 #include "platform/report/datasource.h"
 #include "platform/report/element.h"
+#include "printing/szamla.h"
 
 namespace zerib::core {
 struct Td;
@@ -67,5 +68,29 @@ CurrencyDatesBlock AddCurrencyDatesBlock(report::Band& title, core::Td& td,
                                          report::DataSource& headerRows,
                                          report::DataSource& payModeRows,
                                          report::DataSource& voucherRows);
+
+// The rows the title band reads at print time, each open on the printed document.
+struct CurrencyTitleRows {
+    const db::Dataset& header;
+    const db::Dataset& customer;
+    const db::Dataset& payMode;
+    const db::Dataset& company;
+    const db::Dataset& bank;
+};
+
+// The notes of the comment band: the customer's delivery address, then the header's comment,
+// reason, contract and settlement period.
+InvoiceNotes CurrencyInvoiceNotesOf(const CurrencyTitleRows& rows);
+
+// The title band at print time: the cash voucher for a cash-desk payment where the company
+// prints it, otherwise the bank account and the BIC when one is recorded; the comment band
+// with its lines when there is a comment, a contract, a delivery address or a settlement
+// period, or the document is unfinished (then with the notice).
+void SetUpCurrencyTitle(const CurrencySellerBlock& seller, const CurrencyDatesBlock& dates,
+                        const CurrencyTitleRows& rows, std::vector<std::string> noteLines,
+                        bool unfinished);
+
+// The buyer's tax-number line, as the customer's member state and tax group require it.
+std::string CurrencyBuyerTaxLine(core::Td& td, const CurrencyTitleRows& rows);
 
 }  // namespace zerib::printing

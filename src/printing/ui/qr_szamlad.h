@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/szamlad.h"
+#include "printing/ui/currencytitleparts.h"
 #include "printing/ui/documentlayout.h"
 
 namespace zerib::printing {
@@ -84,6 +85,9 @@ class Tqrszamlad : public DocumentLayout {
     report::Memo *QRMemo1, *QRMemo2;
     report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
     report::GroupBand* QRGroup1;
+
+    CurrencySellerBlock seller_;
+    CurrencyDatesBlock dates_;
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

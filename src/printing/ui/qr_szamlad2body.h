@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/szamlad2.h"
+#include "printing/ui/currencytitleparts.h"
 #include "printing/ui/documentlayout.h"
 
 namespace zerib::printing {
@@ -65,6 +66,7 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void closeQueries() override;
     std::string header(std::string_view field) const;
     double headerNumber(std::string_view field) const;
+    CurrencyTitleRows titleRows() const;
     std::string edition() const;
     std::string docTypeName() const;
 
@@ -99,6 +101,9 @@ class CurrencyInvoiceBody : public DocumentLayout {
     report::Memo* QRMemo1;
     report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
     report::GroupBand* QRGroup1;
+
+    CurrencySellerBlock seller_;
+    CurrencyDatesBlock dates_;
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

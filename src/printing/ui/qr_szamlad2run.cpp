@@ -10,6 +10,7 @@
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlatotals.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad2body.h"
 
 // A run of the newer foreign-currency invoices: the set-up before the first band, and the
@@ -19,18 +20,6 @@ namespace zerib::printing {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
 
 void show(std::initializer_list<report::Element*> elements, bool visible) {
     for (report::Element* e : elements) e->visible = visible;
@@ -43,19 +32,23 @@ void addLine(report::Label& label, const std::string& text) {
 }  // namespace
 
 std::string CurrencyInvoiceBody::header(std::string_view field) const {
-    return fieldText(q_forgfej, field);
+    return RowText(q_forgfej, field);
+}
+
+CurrencyTitleRows CurrencyInvoiceBody::titleRows() const {
+    return {q_forgfej, q_ugyfel, q_fizmod, q_ceg, q_sz_banksz};
 }
 
 double CurrencyInvoiceBody::headerNumber(std::string_view field) const {
-    return fieldNumber(q_forgfej, field);
+    return RowNumber(q_forgfej, field);
 }
 
 std::string CurrencyInvoiceBody::edition() const {
-    return text::trim(fieldText(td.q_ceg, "KOD"));
+    return text::trim(RowText(td.q_ceg, "KOD"));
 }
 
 std::string CurrencyInvoiceBody::docTypeName() const {
-    return fieldText(q_sz_biztip, "NEV");
+    return RowText(q_sz_biztip, "NEV");
 }
 
 void CurrencyInvoiceBody::QuickRepBeforePrint() {
@@ -75,7 +68,7 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
     openDocument();
     const std::string storno = header("STORNOJEL");
     const bool correction = header("HELYESBITO") == "H";
-    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
     title = "SZÁMLA";
     show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
     setUpVisibility();
@@ -84,12 +77,7 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
     resetTotals();
     setUpTitles();
 
-    std::string taxLine;
-    core::TaxNumberText(td, header("UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
-                        fieldText(q_ugyfel, "ADOCSOPORT"),
-                        headerNumber("BRUTTOFT") - headerNumber("NETTOFT"),
-                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
-    qrl_adoszam->caption = taxLine;
+    qrl_adoszam->caption = CurrencyBuyerTaxLine(td, titleRows());
 
     for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
         l->caption.clear();
@@ -133,7 +121,7 @@ void CurrencyInvoiceBody::openDocument() {
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {header("UGYFELKOD")});
     OpenCompanyAt(td, q_ceg, header("BIZKELT"));
     std::string bank = text::trim(header("BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
@@ -144,34 +132,20 @@ void CurrencyInvoiceBody::findAdvance() {
     core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
                               {text::trim(header("MOZGASKOD")),
                                FirstAdvanceNumber(header("ELOLEGEK"), td.DocNumberWidth)});
-    const std::string date =
-        q_eloleg.IsEmpty() ? header("AFAKELT") : fieldText(q_eloleg, "AFAKELT");
-    Advance = DeductedAdvance(td, advance, date, fieldText(q_eloleg, "AFAS"));
+    const std::string date = q_eloleg.IsEmpty() ? header("AFAKELT") : RowText(q_eloleg, "AFAKELT");
+    Advance = DeductedAdvance(td, advance, date, RowText(q_eloleg, "AFAS"));
     q_eloleg.Close();
 }
 
 void CurrencyInvoiceBody::setUpVisibility() {
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
-    show({qrl_bank, QRDBT_banksz}, !cashDesk);
-    show({qrl_bic, qrdb_bic}, !cashDesk && !text::trim(fieldText(q_sz_banksz, "BIC")).empty());
-    show({qrl_fax, qrdb_fax}, ShowsFax(header("VERSION"), fieldText(q_ceg, "FAX")));
-
-    m_megjegyzes->lines =
-        remarkLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
-                     fieldText(q_ugyfel, "SZUTCA"), header("KOMMENT"), header("INDOK"),
-                     header("SZERZODES"), header("ELSZTOL"), header("ELSZIG")});
-    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
-    qrl_nemvegleges->visible = unfinished;
-    ChildBand1->enabled = unfinished || !text::trim(header("KOMMENT")).empty() ||
-                          !text::trim(header("SZERZODES")).empty() ||
-                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
-                          !text::trim(header("ELSZTOL")).empty();
+    const CurrencyTitleRows rows = titleRows();
+    SetUpCurrencyTitle(seller_, dates_, rows, remarkLines(CurrencyInvoiceNotesOf(rows)),
+                       IsUnfinishedDocNumber(DocNumber));
+    show({qrl_fax, qrdb_fax}, ShowsFax(header("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void CurrencyInvoiceBody::setUpTexts() {
-    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
+    QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
     for (std::string& line : CurrencyInvoiceNotices(IsPreview, header("AFAS")))
         QRMemo1->add(std::move(line));
     std::vector<std::string> endText;
@@ -192,9 +166,9 @@ void CurrencyInvoiceBody::resetTotals() {
 }
 
 void CurrencyInvoiceBody::QRBand3BeforePrint(bool&) {
-    RateIndex = Rates.entryOf(text::trim(fieldText(q_forgsor, "AFAKULCS")));
-    const double net = fieldNumber(q_forgsor, "NETEGYAR") * fieldNumber(q_forgsor, "MENNYISEG");
-    const double rate = fieldNumber(q_forgsor, "AFASZORZO");
+    RateIndex = Rates.entryOf(text::trim(RowText(q_forgsor, "AFAKULCS")));
+    const double net = RowNumber(q_forgsor, "NETEGYAR") * RowNumber(q_forgsor, "MENNYISEG");
+    const double rate = RowNumber(q_forgsor, "AFASZORZO");
     LinesNet += net;
     LinesVat += net * rate;
     LinesGross += net * (1 + rate);

@@ -12,6 +12,7 @@
 #include "printing/szamla.h"
 #include "printing/szamlad2.h"
 #include "printing/szamlatotals.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad.h"
 
 // A run of the foreign-currency invoice: the set-up before the first band, and the band and
@@ -21,18 +22,6 @@ namespace zerib::printing {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
 
 void show(std::initializer_list<report::Element*> elements, bool visible) {
     for (report::Element* e : elements) e->visible = visible;
@@ -45,7 +34,7 @@ void addLine(report::Label& label, const std::string& text) {
 }  // namespace
 
 std::string Tqrszamlad::edition() const {
-    return text::trim(fieldText(q_ceg, "KOD"));
+    return text::trim(RowText(q_ceg, "KOD"));
 }
 
 void Tqrszamlad::QuickRepBeforePrint() {
@@ -63,37 +52,22 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
 
-    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
-    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
-    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    const std::string storno = RowText(q_forgfej, "STORNOJEL");
+    const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
+    CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
     show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
 
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
-    show({qrl_bank, QRDBT_banksz}, !cashDesk);
-    show({qrl_bic, qrdb_bic}, !cashDesk && !text::trim(fieldText(q_sz_banksz, "BIC")).empty());
-
+    const CurrencyTitleRows rows{q_forgfej, q_ugyfel, q_fizmod, q_ceg, q_sz_banksz};
+    SetUpCurrencyTitle(seller_, dates_, rows, InvoiceNoteLines(CurrencyInvoiceNotesOf(rows)),
+                       IsUnfinishedDocNumber(DocNumber));
     setUpCopies();
-
-    m_megjegyzes->lines =
-        InvoiceNoteLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
-                          fieldText(q_ugyfel, "SZUTCA"), fieldText(q_forgfej, "KOMMENT"),
-                          fieldText(q_forgfej, "INDOK"), fieldText(q_forgfej, "SZERZODES"),
-                          fieldText(q_forgfej, "ELSZTOL"), fieldText(q_forgfej, "ELSZIG")});
-    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
-    qrl_nemvegleges->visible = unfinished;
-    ChildBand1->enabled = unfinished || !text::trim(fieldText(q_forgfej, "KOMMENT")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "SZERZODES")).empty() ||
-                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "ELSZTOL")).empty();
 
     setUpTexts();
     qrl_sumpld->caption = "A számla " + std::to_string(CopyCount) + " példányban készült";
     qrl_printpld->caption = std::to_string(CopyCount);
 
-    chb_vege->enabled = fieldNumber(q_forgfej, "ELOLEG") > 0 ||
-                        fieldNumber(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
+    chb_vege->enabled = RowNumber(q_forgfej, "ELOLEG") > 0 || RowNumber(q_forgfej, "SCONTO") > 0 ||
+                        !q_forgveg.IsEmpty();
     for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
         l->caption.clear();
     ItemsNet = ItemsVat = InvoiceNet = InvoiceVat = Weight = 0;
@@ -105,12 +79,7 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     setUpTitles();
 
-    std::string taxLine;
-    core::TaxNumberText(td, fieldText(q_forgfej, "UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
-                        fieldText(q_ugyfel, "ADOCSOPORT"),
-                        fieldNumber(q_forgfej, "BRUTTOFT") - fieldNumber(q_forgfej, "NETTOFT"),
-                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
-    qrl_adoszam->caption = taxLine;
+    qrl_adoszam->caption = CurrencyBuyerTaxLine(td, rows);
 
     for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
         l->caption.clear();
@@ -136,7 +105,7 @@ void Tqrszamlad::openDocument() {
     const db::Field* decimals = q_forgfej.FindField("KEREKINPUT");
     const int places = decimals && !q_forgfej.IsEmpty() && !decimals->IsNull()
                            ? decimals->AsInteger()
-                           : static_cast<int>(fieldNumber(td.q_ceg, "KEREKERTDEV"));
+                           : static_cast<int>(RowNumber(td.q_ceg, "KEREKERTDEV"));
     AmountMask = core::NumberFormatMask(15, places, true, true);
 
     // Lines stored without a discount print and total as undiscounted.
@@ -149,13 +118,13 @@ void Tqrszamlad::openDocument() {
     q_forgsor.SQL().Assign(SzamladLinesSql(edition() == "DROVIK"));
     openByDocKey(q_forgsor);
     openByDocKey(q_forgveg);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
     openByDocKey(q_afabont);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
     core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
+    std::string bank = text::trim(RowText(q_forgfej, "BANKSZAMLA"));
+    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
@@ -166,8 +135,7 @@ void Tqrszamlad::setUpCopies() {
         show({qrdb_nyomtpeld, qrl_per, qrl_printpld}, false);
         return;
     }
-    qrl_peldany->caption =
-        fieldNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
+    qrl_peldany->caption = RowNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
     show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, true);
 }
 
@@ -175,10 +143,10 @@ void Tqrszamlad::setUpTexts() {
     QRMemo1->clear();
     QRMemo2->clear();
     if (IsPreview) QRMemo2->lines = PreviewLines();
-    const std::string afas = fieldText(q_forgfej, "AFAS");
+    const std::string afas = RowText(q_forgfej, "AFAS");
     if (afas == "N" || afas == "F")
         for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
-    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
+    QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
     if (QRMemo1->lines.empty()) {
         std::vector<std::string> endText;
         core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
@@ -190,17 +158,17 @@ void Tqrszamlad::setUpTexts() {
 void Tqrszamlad::setUpTitles() {
     title = "SZÁMLA";
     const InvoiceTitles titles = CurrencyInvoiceTitles(
-        DocTypeCode, fieldText(q_sz_biztip, "NEV"), edition(),
-        fieldText(q_forgfej, "HELYESBITO") == "H", fieldText(q_forgfej, "STORNOJEL") == "S");
+        DocTypeCode, RowText(q_sz_biztip, "NEV"), edition(),
+        RowText(q_forgfej, "HELYESBITO") == "H", RowText(q_forgfej, "STORNOJEL") == "S");
     qrl_cim1->caption = titles.line1;
     qrl_cim2->caption = titles.line2;
     qrl_alcim->caption = titles.subtitle;
 }
 
 void Tqrszamlad::QRBand3BeforePrint(bool&) {
-    CodeIndex = VatSums.indexOf(text::trim(fieldText(q_forgsor, "AFAKULCS")));
-    const double net = fieldNumber(q_forgsor, "NETEGYAR") * fieldNumber(q_forgsor, "MENNYISEG");
-    const double rate = fieldNumber(q_forgsor, "AFASZORZO");
+    CodeIndex = VatSums.indexOf(text::trim(RowText(q_forgsor, "AFAKULCS")));
+    const double net = RowNumber(q_forgsor, "NETEGYAR") * RowNumber(q_forgsor, "MENNYISEG");
+    const double rate = RowNumber(q_forgsor, "AFASZORZO");
     LinesNet += net;
     LinesVat += net * rate;
     LinesGross += net * (1 + rate);
@@ -217,7 +185,7 @@ void Tqrszamlad::QRDBT_mennyisegPrint(std::string& text, Value value) {
 }
 
 void Tqrszamlad::QRBand5BeforePrint(bool&) {
-    const bool weight = fieldNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
+    const bool weight = RowNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
     show({qrl_bruttosulycim, qre_bruttosuly}, weight);
     qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
 }
@@ -238,15 +206,15 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
     }
     Payable += ItemsNet + ItemsVat;
 
-    const double advance = fieldNumber(q_forgfej, "ELOLEG");
+    const double advance = RowNumber(q_forgfej, "ELOLEG");
     if (advance > 0) {
-        const std::string numbers = fieldText(q_forgfej, "ELOLEGEK");
+        const std::string numbers = RowText(q_forgfej, "ELOLEGEK");
         core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
-                                  {text::trim(fieldText(q_forgfej, "MOZGASKOD")),
+                                  {text::trim(RowText(q_forgfej, "MOZGASKOD")),
                                    FirstAdvanceNumber(numbers, td.DocNumberWidth)});
-        std::string date = fieldText(q_eloleg, "AFAKELT");
-        if (q_eloleg.IsEmpty()) date = fieldText(q_forgfej, "AFAKELT");
-        Advance = DeductedAdvance(td, advance, date, fieldText(q_eloleg, "AFAS"));
+        std::string date = RowText(q_eloleg, "AFAKELT");
+        if (q_eloleg.IsEmpty()) date = RowText(q_forgfej, "AFAKELT");
+        Advance = DeductedAdvance(td, advance, date, RowText(q_eloleg, "AFAS"));
         Payable -= advance;
         addLine(*qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
         addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
@@ -266,7 +234,7 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
                 CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
     }
 
-    const double sconto = fieldNumber(q_forgfej, "SCONTO");
+    const double sconto = RowNumber(q_forgfej, "SCONTO");
     if (sconto > 0) {
         const double discountNet = -sconto * InvoiceNet / 100;
         const double discountVat = -sconto * InvoiceVat / 100;
@@ -282,14 +250,14 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
 }
 
 void Tqrszamlad::QRBand4BeforePrint(bool&) {
-    const CurrencyVatTable table = VatSums.table(fieldNumber(q_forgfej, "ARFOLYAM"));
+    const CurrencyVatTable table = VatSums.table(RowNumber(q_forgfej, "ARFOLYAM"));
     qrl_alap->caption = table.bases;
     qrl_kulcs->caption = table.codes;
     qrl_ado->caption = table.taxes;
     qrl_alapft->caption = table.forintBases;
     qrl_adoft->caption = table.forintTaxes;
     qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
-    qrl_szambetu->caption = CurrencyPayableWords(Payable, fieldText(q_forgfej, "DEVIZANEM"));
+    qrl_szambetu->caption = CurrencyPayableWords(Payable, RowText(q_forgfej, "DEVIZANEM"));
 }
 
 }  // namespace zerib::printing
