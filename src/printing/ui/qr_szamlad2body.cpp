@@ -94,20 +94,9 @@ void CurrencyInvoiceBody::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
     seller_ = AddCurrencySellerBlock(
         t, td, companyRows_, bankRows_, q_sz_banksz, [this] { return header("TELEPHELY"); }, false);
-    qrl_fax = seller_.qrl_fax;
-    qrdb_fax = seller_.qrdb_fax;
-    qrl_bank = seller_.qrl_bank;
-    QRDBT_banksz = seller_.QRDBT_banksz;
-    qrl_bic = seller_.qrl_bic;
-    qrdb_bic = seller_.qrdb_bic;
     qrl_adoszam = AddCurrencyBuyerBlock(t, headerRows_, CurrencyBuyerStyle::BracketedCode);
     dates_ = AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
-    qrl_pbiz = dates_.qrl_pbiz;
-    qrdb_pbiz = dates_.qrdb_pbiz;
     qrl_sumpld = dates_.qrl_sumpld;
-    ChildBand1 = dates_.ChildBand1;
-    m_megjegyzes = dates_.m_megjegyzes;
-    qrl_nemvegleges = dates_.qrl_nemvegleges;
 }
 
 void CurrencyInvoiceBody::buildColumnHeader() {

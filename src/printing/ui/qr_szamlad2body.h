@@ -88,10 +88,8 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void resetTotals();
 
     report::Image* i_logo;
-    report::Label *qrl_eredetibiz, *qrl_bank, *qrl_bic, *qrl_adoszam, *qrl_pbiz, *qrl_fax;
-    report::Label* qrl_nemvegleges;
-    report::DataField *qrdb_alapbizsz, *QRDBT_banksz, *qrdb_bic, *qrdb_pbiz, *qrdb_fax;
-    report::Memo* m_megjegyzes;
+    report::Label *qrl_eredetibiz, *qrl_adoszam;
+    report::DataField* qrdb_alapbizsz;
     report::Label *qrl_ean, *qrl_kulsokod, *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
     report::Element *QRDBT_EAN, *QRDBT_parukod, *qrdb_szkod, *qrdb_name, *qre_listaar, *qrdb_eng;
     report::Label *qrl_bruttosulycim, *qre_bruttosuly;
@@ -99,7 +97,7 @@ class CurrencyInvoiceBody : public DocumentLayout {
     report::Label *qrl_fizetendo, *qrl_szambetu;
     report::Label *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_alapft, *qrl_adoft;
     report::Memo* QRMemo1;
-    report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
+    report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
     report::GroupBand* QRGroup1;
 
     CurrencySellerBlock seller_;

@@ -141,7 +141,7 @@ void CurrencyInvoiceBody::setUpVisibility() {
     const CurrencyTitleRows rows = titleRows();
     SetUpCurrencyTitle(seller_, dates_, rows, remarkLines(CurrencyInvoiceNotesOf(rows)),
                        IsUnfinishedDocNumber(DocNumber));
-    show({qrl_fax, qrdb_fax}, ShowsFax(header("VERSION"), RowText(q_ceg, "FAX")));
+    show({seller_.qrl_fax, seller_.qrdb_fax}, ShowsFax(header("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void CurrencyInvoiceBody::setUpTexts() {
