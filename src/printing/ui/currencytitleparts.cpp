@@ -12,6 +12,36 @@
 
 namespace zerib::printing {
 
+CurrencyPageHeader AddCurrencyPageHeader(report::Band& h, report::DataSource& headerRows,
+                                         double copiesTop) {
+    CurrencyPageHeader b;
+    b.i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
+    auto centred = [&h](const char* name, double y, double points) -> report::Label& {
+        report::Label& l = sized(h.addLabel(name, {180, y, 330, 18}, ""), points, true);
+        l.align = report::Align::Center;
+        return l;
+    };
+    b.qrl_cim1 = &centred("qrl_cim1", 0, 12);
+    b.qrl_cim2 = &centred("qrl_cim2", 18, 12);
+    b.qrl_alcim = &centred("qrl_alcim", 36, 11);
+    b.qrl_masolat = &centred("qrl_masolat", 54, 11);
+    b.qrl_masolat->caption = "MÁSOLAT";
+    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
+    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows), 12, true);
+    b.qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
+    b.qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows);
+    const double y = copiesTop;
+    b.qrl_peldany = &h.addLabel("qrl_peldany", {516, y, 100, 16}, "Példány:");
+    b.qrdb_nyomtpeld =
+        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, y, 30, 16}, "NYOMTPELD", headerRows));
+    b.qrl_per = &h.addLabel("qrl_per", {648, y, 8, 16}, "/");
+    b.qrl_printpld = &h.addLabel("qrl_printpld", {658, y, 40, 16}, "");
+    auto& page =
+        h.addSystemData("qrs_oldal", {516, y + 16, 202, 16}, report::SystemData::Kind::PageNumber);
+    page.prefix = "Oldal: ";
+    return b;
+}
+
 CurrencySellerBlock AddCurrencySellerBlock(report::Band& t, core::Td& td,
                                            report::DataSource& companyRows,
                                            report::DataSource& bankRows,

@@ -19,6 +19,22 @@ class Dataset;
 // on the left, the buyer on the right, the dates and payment under both.
 namespace zerib::printing {
 
+// The page header's elements the layouts fill at print time.
+struct CurrencyPageHeader {
+    report::Image* i_logo = nullptr;
+    report::Label *qrl_cim1 = nullptr, *qrl_cim2 = nullptr, *qrl_alcim = nullptr;
+    report::Label* qrl_masolat = nullptr;
+    report::Label* qrl_eredetibiz = nullptr;
+    report::DataField* qrdb_alapbizsz = nullptr;
+    report::Label *qrl_peldany = nullptr, *qrl_per = nullptr, *qrl_printpld = nullptr;
+    report::DataField* qrdb_nyomtpeld = nullptr;
+};
+
+// On every page: the logo, the centred titles and the copy mark, the invoice number, the
+// original invoice's number, the copy count (its row at copiesTop) and the page number under it.
+CurrencyPageHeader AddCurrencyPageHeader(report::Band& header, report::DataSource& headerRows,
+                                         double copiesTop);
+
 // The left edge of the buyer's half.
 inline constexpr double kCurrencyBuyerLeft = 372;
 

@@ -70,10 +70,7 @@ class Tqrszamlad : public DocumentLayout {
     void setUpTitles();
     std::string edition() const;
 
-    report::Image* i_logo;
-    report::Label *qrl_cim1, *qrl_cim2, *qrl_alcim, *qrl_masolat;
-    report::Label *qrl_eredetibiz, *qrl_peldany, *qrl_per, *qrl_printpld;
-    report::DataField *qrdb_alapbizsz, *qrdb_nyomtpeld;
+    CurrencyPageHeader page_;
     report::Label *qrl_adoszam, *qrl_sumpld;
     report::Label *qrl_ean, *qrl_kulsokod, *qrl_bruttosulycim, *qre_bruttosuly;
     report::Element *QRDBT_EAN, *QRDBT_parukod;

@@ -65,29 +65,7 @@ CurrencyInvoiceBody::CurrencyInvoiceBody(core::Td& td_, const char* className)
 void CurrencyInvoiceBody::buildPageHeader() {
     report::Band& h =
         *(PageHeaderBand1 = &addBand(report::BandType::PageHeader, "PageHeaderBand1", 96));
-    i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
-    auto centred = [&h](const char* name, double y, double points) -> report::Label& {
-        report::Label& l = sized(h.addLabel(name, {180, y, 330, 18}, ""), points, true);
-        l.align = report::Align::Center;
-        return l;
-    };
-    qrl_cim1 = &centred("qrl_cim1", 0, 12);
-    qrl_cim2 = &centred("qrl_cim2", 18, 12);
-    qrl_alcim = &centred("qrl_alcim", 36, 11);
-    qrl_masolat = &centred("qrl_masolat", 54, 11);
-    qrl_masolat->caption = "MÁSOLAT";
-    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 52, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 52, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 52, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 52, 40, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 68, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    page_ = AddCurrencyPageHeader(h, headerRows_, 52);
 }
 
 void CurrencyInvoiceBody::buildTitleBand() {

@@ -71,9 +71,8 @@ class CurrencyInvoiceBody : public DocumentLayout {
     std::string docTypeName() const;
 
     report::Band* PageHeaderBand1;
-    report::Label *qrl_cim1, *qrl_cim2, *qrl_alcim, *qrl_masolat;
-    report::Label *qrl_peldany, *qrl_per, *qrl_printpld, *qrl_sumpld;
-    report::DataField* qrdb_nyomtpeld;
+    CurrencyPageHeader page_;
+    report::Label* qrl_sumpld;
 
   private:
     void buildPageHeader();
@@ -87,9 +86,7 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void setUpTexts();
     void resetTotals();
 
-    report::Image* i_logo;
-    report::Label *qrl_eredetibiz, *qrl_adoszam;
-    report::DataField* qrdb_alapbizsz;
+    report::Label* qrl_adoszam;
     report::Label *qrl_ean, *qrl_kulsokod, *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
     report::Element *QRDBT_EAN, *QRDBT_parukod, *qrdb_szkod, *qrdb_name, *qre_listaar, *qrdb_eng;
     report::Label *qrl_bruttosulycim, *qre_bruttosuly;

@@ -55,7 +55,7 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
     openByDocKey(q_forgfej);
     AmountMask =
         core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKINPUT")), true, true);
-    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+    loadLogo(*page_.i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
     show({qrl_szkod, qrl_name, qrdb_szkod, qrdb_name}, ShowSupplierCodes);
 
     std::vector<std::string> codes;
@@ -70,7 +70,8 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
     const bool correction = header("HELYESBITO") == "H";
     CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
     title = "SZÁMLA";
-    show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
+    show({page_.qrl_eredetibiz, page_.qrdb_alapbizsz},
+         storno == "S" || DocTypeCode == "VBD" || correction);
     setUpVisibility();
     setUpTexts();
     setUpCopies();

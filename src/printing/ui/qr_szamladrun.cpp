@@ -39,7 +39,7 @@ std::string Tqrszamlad::edition() const {
 
 void Tqrszamlad::QuickRepBeforePrint() {
     openDocument();
-    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+    loadLogo(*page_.i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
 
     QRBand3->height = ShowSupplierCodes ? 54 : 36;
     ColumnHeaderBand1->height = ShowSupplierCodes ? 51 : 34;
@@ -55,7 +55,8 @@ void Tqrszamlad::QuickRepBeforePrint() {
     const std::string storno = RowText(q_forgfej, "STORNOJEL");
     const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
     CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
-    show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
+    show({page_.qrl_eredetibiz, page_.qrdb_alapbizsz},
+         storno == "S" || DocTypeCode == "VBD" || correction);
 
     const CurrencyTitleRows rows{q_forgfej, q_ugyfel, q_fizmod, q_ceg, q_sz_banksz};
     SetUpCurrencyTitle(seller_, dates_, rows, InvoiceNoteLines(CurrencyInvoiceNotesOf(rows)),
@@ -64,7 +65,7 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     setUpTexts();
     qrl_sumpld->caption = "A számla " + std::to_string(CopyCount) + " példányban készült";
-    qrl_printpld->caption = std::to_string(CopyCount);
+    page_.qrl_printpld->caption = std::to_string(CopyCount);
 
     chb_vege->enabled = RowNumber(q_forgfej, "ELOLEG") > 0 || RowNumber(q_forgfej, "SCONTO") > 0 ||
                         !q_forgveg.IsEmpty();
@@ -129,14 +130,15 @@ void Tqrszamlad::openDocument() {
 }
 
 void Tqrszamlad::setUpCopies() {
-    qrl_masolat->visible = PreviousPrintCount > 0;
+    page_.qrl_masolat->visible = PreviousPrintCount > 0;
     if (td.MatrixPrinting) {
-        qrl_peldany->caption.clear();
-        show({qrdb_nyomtpeld, qrl_per, qrl_printpld}, false);
+        page_.qrl_peldany->caption.clear();
+        show({page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld}, false);
         return;
     }
-    qrl_peldany->caption = RowNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, true);
+    page_.qrl_peldany->caption =
+        RowNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
+    show({page_.qrl_peldany, page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld}, true);
 }
 
 void Tqrszamlad::setUpTexts() {
@@ -160,9 +162,9 @@ void Tqrszamlad::setUpTitles() {
     const InvoiceTitles titles = CurrencyInvoiceTitles(
         DocTypeCode, RowText(q_sz_biztip, "NEV"), edition(),
         RowText(q_forgfej, "HELYESBITO") == "H", RowText(q_forgfej, "STORNOJEL") == "S");
-    qrl_cim1->caption = titles.line1;
-    qrl_cim2->caption = titles.line2;
-    qrl_alcim->caption = titles.subtitle;
+    page_.qrl_cim1->caption = titles.line1;
+    page_.qrl_cim2->caption = titles.line2;
+    page_.qrl_alcim->caption = titles.subtitle;
 }
 
 void Tqrszamlad::QRBand3BeforePrint(bool&) {
