@@ -175,4 +175,68 @@ std::string CurrencyBuyerTaxLine(core::Td& td, const CurrencyTitleRows& rows) {
     return line;
 }
 
+CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& g,
+                                         std::function<void(std::string&)> amountText) {
+    using namespace currency_columns;
+    CurrencyGoodsTotal b;
+    b.qrl_bruttosulycim =
+        &g.addLabel("qrl_bruttosuly", {0, 2, 160, 16}, "Bruttó súly összesen (kg):");
+    b.qre_bruttosuly = &g.addLabel("qre_bruttosuly", {160, 2, 90, 16}, "");
+    g.addLabel("qrl_aruertek", {kQty, 18, 120, 16}, "Áru érték összesen:");
+    auto total = [&g](const char* name, double x) {
+        return &rightAligned(g.addLabel(name, {x, 18, kW + 8, 16}, ""));
+    };
+    b.qre_sumnetto = total("qre_sumnetto", kNet - 8);
+    b.qre_sumafa = total("qre_sumafa", kVatValue - 8);
+    b.QRExpr11 = total("QRExpr11", kGross - 8);
+
+    b.chb_vege = &g.addChild("chb_vege", 20);
+    auto column = [&b, &amountText](const char* name, double x, double w, bool amount) {
+        report::Label& l = b.chb_vege->addLabel(name, {x, 2, w, 16}, "");
+        l.stretch = true;
+        if (!amount) return &l;
+        l.align = report::Align::Right;
+        l.onPrint = [amountText](report::TextElement&, std::string& text) { amountText(text); };
+        return &l;
+    };
+    b.qrl_forgveg = column("qrl_forgveg", 0, kNet - 10, false);
+    b.qrl_forgvegnetto = column("qrl_forgvegnetto", kNet - 8, kW + 8, true);
+    b.qrl_forgvegafa = column("qrl_forgvegafa", kVatValue - 8, kW + 8, true);
+    b.qrl_forgvegbrutto = column("qrl_forgvegbrutto", kGross - 8, kW + 8, true);
+    return b;
+}
+
+CurrencySummary AddCurrencySummary(report::Band& s, report::DataSource& headerRows,
+                                   const char* breakdownCaption, double captionWidth,
+                                   bool spareMemo) {
+    CurrencySummary b;
+    sized(s.addLabel("qrl_fizcim", {0, 4, 90, 20}, "Fizetendő:"), 10, true);
+    b.qrl_fizetendo =
+        &rightAligned(sized(s.addLabel("qrl_fizetendo", {90, 4, 160, 20}, ""), 12, true));
+    sized(addFieldOf(s, "qrdb_devizanem2", {254, 6, 40, 16}, "DEVIZANEM", headerRows), 10, true);
+    s.addLabel("qrl_azaz", {0, 26, 40, 16}, "azaz");
+    b.qrl_szambetu = &sized(s.addLabel("qrl_szambetu", {40, 26, 678, 16}, ""), 9);
+    b.qrl_szambetu->wordWrap = b.qrl_szambetu->stretch = true;
+    s.addLabel("qrl_afacim", {0, 46, captionWidth, 16}, breakdownCaption);
+    rightAligned(s.addLabel("qrl_alapftcim", {450, 46, 130, 16}, "Adóalap Ft értéke"));
+    rightAligned(s.addLabel("qrl_adoftcim", {588, 46, 130, 16}, "Adó Ft értéke"));
+    b.qrl_alap = &rightAligned(s.addLabel("qrl_alap", {150, 62, 100, 16}, ""));
+    b.qrl_kulcs = &rightAligned(s.addLabel("qrl_kulcs", {260, 62, 50, 16}, ""));
+    b.qrl_ado = &rightAligned(s.addLabel("qrl_ado", {320, 62, 110, 16}, ""));
+    b.qrl_alapft = &rightAligned(s.addLabel("qrl_alapft", {450, 62, 130, 16}, ""));
+    b.qrl_adoft = &rightAligned(s.addLabel("qrl_adoft", {588, 62, 130, 16}, ""));
+    for (report::Label* l : {b.qrl_alap, b.qrl_kulcs, b.qrl_ado, b.qrl_alapft, b.qrl_adoft})
+        l->stretch = true;
+    b.QRMemo1 = &s.addMemo("QRMemo1", {0, 116, kPageWidth, 16});
+    b.QRMemo1->stretch = b.QRMemo1->wordWrap = true;
+    if (spareMemo) {
+        b.QRMemo2 = &s.addMemo("QRMemo2", {0, 116, kPageWidth, 16});
+        b.QRMemo2->visible = false;
+    }
+    auto& closing =
+        addFieldOf(s, "qrdb_vegkomment", {0, 134, kPageWidth, 16}, "VEGKOMMENT", headerRows);
+    closing.stretch = closing.wordWrap = true;
+    return b;
+}
+
 }  // namespace zerib::printing

@@ -109,4 +109,43 @@ void SetUpCurrencyTitle(const CurrencySellerBlock& seller, const CurrencyDatesBl
 // The buyer's tax-number line, as the customer's member state and tax group require it.
 std::string CurrencyBuyerTaxLine(core::Td& td, const CurrencyTitleRows& rows);
 
+// The line columns of the foreign-currency invoices, which the totals line up under: number,
+// code and name, then the six value columns of the second row.
+namespace currency_columns {
+inline constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
+inline constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
+inline constexpr double kVatValue = 569, kGross = 654;
+inline constexpr double kW = 64;
+}  // namespace currency_columns
+
+// The goods total and the end-value items under the lines.
+struct CurrencyGoodsTotal {
+    report::Label *qrl_bruttosulycim = nullptr, *qre_bruttosuly = nullptr;
+    report::Label *qre_sumnetto = nullptr, *qre_sumafa = nullptr, *QRExpr11 = nullptr;
+    report::Band* chb_vege = nullptr;
+    report::Label *qrl_forgveg = nullptr, *qrl_forgvegnetto = nullptr;
+    report::Label *qrl_forgvegafa = nullptr, *qrl_forgvegbrutto = nullptr;
+};
+
+// Into the goods group's footer: the gross weight, the net, VAT and gross totals (the layout
+// sets their texts), and the child band of the end-value items, whose amounts pass through
+// amountText as the lines' amounts do.
+CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& footer,
+                                         std::function<void(std::string&)> amountText);
+
+// The summary's elements the layouts fill at print time.
+struct CurrencySummary {
+    report::Label *qrl_fizetendo = nullptr, *qrl_szambetu = nullptr;
+    report::Label *qrl_alap = nullptr, *qrl_kulcs = nullptr, *qrl_ado = nullptr;
+    report::Label *qrl_alapft = nullptr, *qrl_adoft = nullptr;
+    report::Memo *QRMemo1 = nullptr, *QRMemo2 = nullptr;
+};
+
+// Into the summary band: the payable amount and its words, the VAT breakdown under its caption
+// (breakdownCaption, captionWidth wide), the closing texts and the closing comment. The older
+// generation keeps a hidden second memo for its notices (spareMemo).
+CurrencySummary AddCurrencySummary(report::Band& summary, report::DataSource& headerRows,
+                                   const char* breakdownCaption, double captionWidth,
+                                   bool spareMemo);
+
 }  // namespace zerib::printing

@@ -11,15 +11,7 @@
 
 namespace zerib::printing {
 
-namespace {
-
-// Line columns: number, code and name, then the six value columns of the second row.
-constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
-constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
-constexpr double kVatValue = 569, kGross = 654;
-constexpr double kW = 64;
-
-}  // namespace
+using namespace currency_columns;
 
 Tqrszamlad::Tqrszamlad(core::Td& td_)
     : DocumentLayout(td_, ClassName, {.selectsByVersion = false, .countsCopies = true}),
@@ -176,70 +168,30 @@ void Tqrszamlad::buildTotalBands() {
     report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 36));
     g.frame.top = true;
     g.beforePrint = [this](report::Band&, bool& print) { QRBand5BeforePrint(print); };
-    qrl_bruttosulycim =
-        &g.addLabel("qrl_bruttosuly", {0, 2, 160, 16}, "Bruttó súly összesen (kg):");
-    qre_bruttosuly = &g.addLabel("qre_bruttosuly", {160, 2, 90, 16}, "");
-    g.addLabel("qrl_aruertek", {kQty, 18, 120, 16}, "Áru érték összesen:");
-    auto total = [&g](const char* name, double x) -> report::Label& {
-        return rightAligned(g.addLabel(name, {x, 18, kW + 8, 16}, ""));
-    };
-    total("qre_sumnetto", kNet - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_ = AddCurrencyGoodsTotal(
+        g, [this](std::string& text) { QRDBT_mennyisegPrint(text, Value::Plain); });
+    totals_.qre_sumnetto->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesNet);
     };
-    total("qre_sumafa", kVatValue - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_.qre_sumafa->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesVat);
     };
-    total("QRExpr11", kGross - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_.QRExpr11->onPrint = [this](report::TextElement&, std::string& text) {
         const std::string gross = text::formatFloat(AmountMask, LinesGross);
         Payable = core::ParseNumber(gross);
         text = CreditSign + gross;
     };
-
-    chb_vege = &g.addChild("chb_vege", 20);
-    chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
-    auto column = [this](const char* name, double x, double w, bool amount) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (!amount) return &l;
-        l.align = report::Align::Right;
-        l.onPrint = [this](report::TextElement&, std::string& text) {
-            QRDBT_mennyisegPrint(text, Value::Plain);
-        };
-        return &l;
+    totals_.chb_vege->beforePrint = [this](report::Band&, bool& print) {
+        chb_vegeBeforePrint(print);
     };
-    qrl_forgveg = column("qrl_forgveg", 0, kNet - 10, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kNet - 8, kW + 8, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kVatValue - 8, kW + 8, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kGross - 8, kW + 8, true);
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
     s.frame.top = true;
     s.beforePrint = [this](report::Band&, bool& print) { QRBand4BeforePrint(print); };
-    sized(s.addLabel("qrl_fizcim", {0, 4, 90, 20}, "Fizetendő:"), 10, true);
-    qrl_fizetendo =
-        &rightAligned(sized(s.addLabel("qrl_fizetendo", {90, 4, 160, 20}, ""), 12, true));
-    sized(addFieldOf(s, "qrdb_devizanem2", {254, 6, 40, 16}, "DEVIZANEM", headerRows_), 10, true);
-    s.addLabel("qrl_azaz", {0, 26, 40, 16}, "azaz");
-    qrl_szambetu = &sized(s.addLabel("qrl_szambetu", {40, 26, 678, 16}, ""), 9);
-    qrl_szambetu->wordWrap = qrl_szambetu->stretch = true;
-    s.addLabel("qrl_afacim", {0, 46, 430, 16},
-               "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában");
-    rightAligned(s.addLabel("qrl_alapftcim", {450, 46, 130, 16}, "Adóalap Ft értéke"));
-    rightAligned(s.addLabel("qrl_adoftcim", {588, 46, 130, 16}, "Adó Ft értéke"));
-    qrl_alap = &rightAligned(s.addLabel("qrl_alap", {150, 62, 100, 16}, ""));
-    qrl_kulcs = &rightAligned(s.addLabel("qrl_kulcs", {260, 62, 50, 16}, ""));
-    qrl_ado = &rightAligned(s.addLabel("qrl_ado", {320, 62, 110, 16}, ""));
-    qrl_alapft = &rightAligned(s.addLabel("qrl_alapft", {450, 62, 130, 16}, ""));
-    qrl_adoft = &rightAligned(s.addLabel("qrl_adoft", {588, 62, 130, 16}, ""));
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
-        l->stretch = true;
-    QRMemo1 = &s.addMemo("QRMemo1", {0, 116, kPageWidth, 16});
-    QRMemo1->stretch = QRMemo1->wordWrap = true;
-    QRMemo2 = &s.addMemo("QRMemo2", {0, 116, kPageWidth, 16});
-    QRMemo2->visible = false;
-    auto& closing =
-        addFieldOf(s, "qrdb_vegkomment", {0, 134, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
-    closing.stretch = closing.wordWrap = true;
+    summary_ = AddCurrencySummary(
+        s, headerRows_,
+        "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában", 430,
+        true);
 }
 
 }  // namespace zerib::printing

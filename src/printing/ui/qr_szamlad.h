@@ -72,17 +72,15 @@ class Tqrszamlad : public DocumentLayout {
 
     CurrencyPageHeader page_;
     report::Label *qrl_adoszam, *qrl_sumpld;
-    report::Label *qrl_ean, *qrl_kulsokod, *qrl_bruttosulycim, *qre_bruttosuly;
+    report::Label *qrl_ean, *qrl_kulsokod;
     report::Element *QRDBT_EAN, *QRDBT_parukod;
-    report::Label *qrl_forgveg, *qrl_forgvegnetto, *qrl_forgvegafa, *qrl_forgvegbrutto;
-    report::Label *qrl_fizetendo, *qrl_szambetu;
-    report::Label *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_alapft, *qrl_adoft;
-    report::Memo *QRMemo1, *QRMemo2;
-    report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
+    report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *QRBand4;
     report::GroupBand* QRGroup1;
 
     CurrencySellerBlock seller_;
     CurrencyDatesBlock dates_;
+    CurrencyGoodsTotal totals_;
+    CurrencySummary summary_;
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

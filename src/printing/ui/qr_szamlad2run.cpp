@@ -80,7 +80,8 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
 
     qrl_adoszam->caption = CurrencyBuyerTaxLine(td, titleRows());
 
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+    for (report::Label* l : {summary_.qrl_alap, summary_.qrl_kulcs, summary_.qrl_ado,
+                             summary_.qrl_alapft, summary_.qrl_adoft})
         l->caption.clear();
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
         InvoiceNet += q_afabont.FieldByName("SUMNETTO").AsFloat();
@@ -146,18 +147,19 @@ void CurrencyInvoiceBody::setUpVisibility() {
 }
 
 void CurrencyInvoiceBody::setUpTexts() {
-    QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
+    summary_.QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
     for (std::string& line : CurrencyInvoiceNotices(IsPreview, header("AFAS")))
-        QRMemo1->add(std::move(line));
+        summary_.QRMemo1->add(std::move(line));
     std::vector<std::string> endText;
     core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
-    for (std::string& line : endText) QRMemo1->add(std::move(line));
+    for (std::string& line : endText) summary_.QRMemo1->add(std::move(line));
 }
 
 void CurrencyInvoiceBody::resetTotals() {
-    chb_vege->enabled =
+    totals_.chb_vege->enabled =
         headerNumber("ELOLEG") > 0 || headerNumber("SCONTO") > 0 || !q_forgveg.IsEmpty();
-    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+    for (report::Label* l : {totals_.qrl_forgveg, totals_.qrl_forgvegnetto, totals_.qrl_forgvegafa,
+                             totals_.qrl_forgvegbrutto})
         l->caption.clear();
     InvoiceNet = InvoiceVat = ItemsNet = ItemsVat = Payable = GoodsVat = GoodsGross = 0;
     Weight = LinesNet = LinesVat = LinesGross = 0;
@@ -187,8 +189,8 @@ void CurrencyInvoiceBody::QRDBT_mennyisegPrint(std::string& text, Value value) {
 
 void CurrencyInvoiceBody::QRBand5BeforePrint(bool&) {
     const bool weight = headerNumber("BRUTTOSULY") > 0 || Weight > 0;
-    show({qrl_bruttosulycim, qre_bruttosuly}, weight);
-    qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
+    show({totals_.qrl_bruttosulycim, totals_.qre_bruttosuly}, weight);
+    totals_.qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
     GoodsVat = Rates.vatTotal();
     GoodsGross = Rates.netTotal() + GoodsVat;
 }
@@ -200,10 +202,10 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
         const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
         std::string name = q_forgveg.FieldByName("NEV").AsString();
         if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
-        addLine(*qrl_forgveg, name);
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, value));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
+        addLine(*totals_.qrl_forgveg, name);
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, value));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
         ItemsNet += value;
         ItemsVat += value * rate;
     }
@@ -212,18 +214,19 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
     const double advance = headerNumber("ELOLEG");
     if (advance > 0) {
         Payable -= advance;
-        addLine(*qrl_forgveg, "Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.");
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        addLine(*totals_.qrl_forgveg,
+                "Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.");
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
         Rates.takeAdvance(Advance, CreditSign);
     }
 
     if (!q_forgveg.IsEmpty()) {
-        addLine(*qrl_forgveg, "Számla érték");
-        addLine(*qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
-        addLine(*qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
-        addLine(*qrl_forgvegbrutto,
+        addLine(*totals_.qrl_forgveg, "Számla érték");
+        addLine(*totals_.qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
+        addLine(*totals_.qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
+        addLine(*totals_.qrl_forgvegbrutto,
                 CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
     }
 
@@ -233,24 +236,25 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
         const double discountVat = -sconto * InvoiceVat / 100;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
-        addLine(*qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
-                                  text::formatFloat("##.##", sconto) + " %");
-        addLine(*qrl_forgvegnetto, "");
-        addLine(*qrl_forgvegafa, "");
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, discountNet + discountVat));
+        addLine(*totals_.qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
+                                          text::formatFloat("##.##", sconto) + " %");
+        addLine(*totals_.qrl_forgvegnetto, "");
+        addLine(*totals_.qrl_forgvegafa, "");
+        addLine(*totals_.qrl_forgvegbrutto,
+                text::formatFloat(AmountMask, discountNet + discountVat));
         Payable += discountNet + discountVat;
     }
 }
 
 void CurrencyInvoiceBody::QRBand4BeforePrint(bool&) {
     const CurrencyVatTable table = Rates.table(AmountMask, headerNumber("ARFOLYAM"));
-    qrl_alap->caption = table.bases;
-    qrl_kulcs->caption = table.codes;
-    qrl_ado->caption = table.taxes;
-    qrl_alapft->caption = table.forintBases;
-    qrl_adoft->caption = table.forintTaxes;
-    qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
-    qrl_szambetu->caption = CurrencyPayableWords(
+    summary_.qrl_alap->caption = table.bases;
+    summary_.qrl_kulcs->caption = table.codes;
+    summary_.qrl_ado->caption = table.taxes;
+    summary_.qrl_alapft->caption = table.forintBases;
+    summary_.qrl_adoft->caption = table.forintTaxes;
+    summary_.qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
+    summary_.qrl_szambetu->caption = CurrencyPayableWords(
         Payable, static_cast<int>(headerNumber("KEREKNETTO")), header("DEVIZANEM"));
 }
 

@@ -67,9 +67,10 @@ void Tqrszamlad::QuickRepBeforePrint() {
     qrl_sumpld->caption = "A számla " + std::to_string(CopyCount) + " példányban készült";
     page_.qrl_printpld->caption = std::to_string(CopyCount);
 
-    chb_vege->enabled = RowNumber(q_forgfej, "ELOLEG") > 0 || RowNumber(q_forgfej, "SCONTO") > 0 ||
-                        !q_forgveg.IsEmpty();
-    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+    totals_.chb_vege->enabled = RowNumber(q_forgfej, "ELOLEG") > 0 ||
+                                RowNumber(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
+    for (report::Label* l : {totals_.qrl_forgveg, totals_.qrl_forgvegnetto, totals_.qrl_forgvegafa,
+                             totals_.qrl_forgvegbrutto})
         l->caption.clear();
     ItemsNet = ItemsVat = InvoiceNet = InvoiceVat = Weight = 0;
     LinesNet = LinesVat = LinesGross = Payable = 0;
@@ -82,7 +83,8 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     qrl_adoszam->caption = CurrencyBuyerTaxLine(td, rows);
 
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+    for (report::Label* l : {summary_.qrl_alap, summary_.qrl_kulcs, summary_.qrl_ado,
+                             summary_.qrl_alapft, summary_.qrl_adoft})
         l->caption.clear();
     // The advance is not in the breakdown: the end-value band takes it by its own VAT code.
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
@@ -142,19 +144,19 @@ void Tqrszamlad::setUpCopies() {
 }
 
 void Tqrszamlad::setUpTexts() {
-    QRMemo1->clear();
-    QRMemo2->clear();
-    if (IsPreview) QRMemo2->lines = PreviewLines();
+    summary_.QRMemo1->clear();
+    summary_.QRMemo2->clear();
+    if (IsPreview) summary_.QRMemo2->lines = PreviewLines();
     const std::string afas = RowText(q_forgfej, "AFAS");
     if (afas == "N" || afas == "F")
-        for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
-    QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
-    if (QRMemo1->lines.empty()) {
+        for (std::string& line : ReverseChargeLines()) summary_.QRMemo2->add(std::move(line));
+    summary_.QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
+    if (summary_.QRMemo1->lines.empty()) {
         std::vector<std::string> endText;
         core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
-        for (std::string& line : endText) QRMemo2->add(std::move(line));
+        for (std::string& line : endText) summary_.QRMemo2->add(std::move(line));
     }
-    for (const std::string& line : QRMemo2->lines) QRMemo1->add(line);
+    for (const std::string& line : summary_.QRMemo2->lines) summary_.QRMemo1->add(line);
 }
 
 void Tqrszamlad::setUpTitles() {
@@ -188,8 +190,8 @@ void Tqrszamlad::QRDBT_mennyisegPrint(std::string& text, Value value) {
 
 void Tqrszamlad::QRBand5BeforePrint(bool&) {
     const bool weight = RowNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
-    show({qrl_bruttosulycim, qre_bruttosuly}, weight);
-    qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
+    show({totals_.qrl_bruttosulycim, totals_.qre_bruttosuly}, weight);
+    totals_.qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
 }
 
 void Tqrszamlad::chb_vegeBeforePrint(bool&) {
@@ -199,10 +201,10 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
         const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
         std::string name = q_forgveg.FieldByName("NEV").AsString();
         if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
-        addLine(*qrl_forgveg, name);
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, value));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
+        addLine(*totals_.qrl_forgveg, name);
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, value));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
         ItemsNet += value;
         ItemsVat += value * rate;
     }
@@ -218,10 +220,10 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
         if (q_eloleg.IsEmpty()) date = RowText(q_forgfej, "AFAKELT");
         Advance = DeductedAdvance(td, advance, date, RowText(q_eloleg, "AFAS"));
         Payable -= advance;
-        addLine(*qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        addLine(*totals_.qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
         VatSums.takeAdvance(Advance, CreditSign);
     }
     // The invoice value takes the advance by its own code and rate, as the VAT table does.
@@ -229,10 +231,10 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
     InvoiceVat -= Advance.vat;
 
     if (!q_forgveg.IsEmpty()) {
-        addLine(*qrl_forgveg, "Számla érték");
-        addLine(*qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
-        addLine(*qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
-        addLine(*qrl_forgvegbrutto,
+        addLine(*totals_.qrl_forgveg, "Számla érték");
+        addLine(*totals_.qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
+        addLine(*totals_.qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
+        addLine(*totals_.qrl_forgvegbrutto,
                 CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
     }
 
@@ -243,23 +245,24 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
         const std::string caption = CashDiscountCaption(td, DocTypeCode);
-        addLine(*qrl_forgveg, caption + "  -" + text::formatFloat("##.##", sconto) + " %");
-        addLine(*qrl_forgvegnetto, "");
-        addLine(*qrl_forgvegafa, "");
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, discountNet + discountVat));
+        addLine(*totals_.qrl_forgveg, caption + "  -" + text::formatFloat("##.##", sconto) + " %");
+        addLine(*totals_.qrl_forgvegnetto, "");
+        addLine(*totals_.qrl_forgvegafa, "");
+        addLine(*totals_.qrl_forgvegbrutto,
+                text::formatFloat(AmountMask, discountNet + discountVat));
         Payable += discountNet + discountVat;
     }
 }
 
 void Tqrszamlad::QRBand4BeforePrint(bool&) {
     const CurrencyVatTable table = VatSums.table(RowNumber(q_forgfej, "ARFOLYAM"));
-    qrl_alap->caption = table.bases;
-    qrl_kulcs->caption = table.codes;
-    qrl_ado->caption = table.taxes;
-    qrl_alapft->caption = table.forintBases;
-    qrl_adoft->caption = table.forintTaxes;
-    qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
-    qrl_szambetu->caption = CurrencyPayableWords(Payable, RowText(q_forgfej, "DEVIZANEM"));
+    summary_.qrl_alap->caption = table.bases;
+    summary_.qrl_kulcs->caption = table.codes;
+    summary_.qrl_ado->caption = table.taxes;
+    summary_.qrl_alapft->caption = table.forintBases;
+    summary_.qrl_adoft->caption = table.forintTaxes;
+    summary_.qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
+    summary_.qrl_szambetu->caption = CurrencyPayableWords(Payable, RowText(q_forgfej, "DEVIZANEM"));
 }
 
 }  // namespace zerib::printing
