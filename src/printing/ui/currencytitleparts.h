@@ -118,6 +118,16 @@ inline constexpr double kVatValue = 569, kGross = 654;
 inline constexpr double kW = 64;
 }  // namespace currency_columns
 
+// The column header's codes the layouts show for one edition only.
+struct CurrencyColumnHeader {
+    report::Label *qrl_ean = nullptr, *qrl_kulsokod = nullptr;
+};
+
+// The column header's first two rows: code, name, currency and exchange rate, weight; number,
+// tariff code, barcode, partner's code (ownCodeWidth wide) and the value columns' captions.
+CurrencyColumnHeader AddCurrencyColumnHeader(report::Band& header, report::DataSource& headerRows,
+                                             double nameWidth, double ownCodeWidth);
+
 // The goods total and the end-value items under the lines.
 struct CurrencyGoodsTotal {
     report::Label *qrl_bruttosulycim = nullptr, *qre_bruttosuly = nullptr;

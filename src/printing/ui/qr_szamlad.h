@@ -72,13 +72,13 @@ class Tqrszamlad : public DocumentLayout {
 
     CurrencyPageHeader page_;
     report::Label *qrl_adoszam, *qrl_sumpld;
-    report::Label *qrl_ean, *qrl_kulsokod;
     report::Element *QRDBT_EAN, *QRDBT_parukod;
     report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *QRBand4;
     report::GroupBand* QRGroup1;
 
     CurrencySellerBlock seller_;
     CurrencyDatesBlock dates_;
+    CurrencyColumnHeader columns_;
     CurrencyGoodsTotal totals_;
     CurrencySummary summary_;
 

@@ -74,27 +74,7 @@ void CurrencyInvoiceBody::buildColumnHeader() {
         *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_arukod", {kCode, 2, 70, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 130, 14}, "Megnevezés");
-    sized(c.addLabel("qrl_devizanemcim", {kQty, 2, 70, 14}, "Devizanem:"), 9, true);
-    sized(addFieldOf(c, "qrdb_devizanem", {kQty + 72, 2, 40, 14}, "DEVIZANEM", headerRows_), 9,
-          true);
-    sized(c.addLabel("qrl_arfolyamcim", {kNet + 20, 2, 60, 14}, "Árfolyam:"), 9, true);
-    sized(addFieldOf(c, "qrdb_arfolyam", {kNet + 82, 2, 80, 14}, "ARFOLYAM", headerRows_), 9, true)
-        .mask = "###,###.###";
-    rightAligned(c.addLabel("qrl_suly", {kGross, 2, kW, 14}, "Súly (kg)"));
-    c.addLabel("qrl_no", {0, 18, 22, 14}, "No.");
-    c.addLabel("qrl_vtszam", {kCode, 18, 70, 14}, "VT szám");
-    qrl_ean = &c.addLabel("qrl_ean", {kEan, 18, 80, 14}, "EAN kód");
-    qrl_kulsokod = &c.addLabel("qrl_kulsokod", {kOwn, 18, 48, 14}, "Külső kód");
-    const char* captions[][2] = {{"qrl_mennyiseg", "Mennyiség"},    {"qrl_nettoar", "Nettó ár"},
-                                 {"qrl_nettoertek", "Nettó érték"}, {"qrl_afa", "ÁFA"},
-                                 {"qrl_bruttoar", "ÁFÁS ár"},       {"qrl_afaertek", "ÁFA érték"},
-                                 {"qrl_bruttoertek", "ÁFÁs érték"}};
-    const double columns[] = {kQty, kUnitNet, kNet, kVat, kUnitGross, kVatValue, kGross};
-    for (int i = 0; i < 7; ++i)
-        rightAligned(
-            c.addLabel(captions[i][0], {columns[i], 18, i == 3 ? 36 : kW, 14}, captions[i][1]));
+    columns_ = AddCurrencyColumnHeader(c, headerRows_, 130, 48);
     qrl_szkod = &c.addLabel("qrl_szkod", {kName, 34, 98, 14}, "Szállítói  kód");
     qrl_name = &c.addLabel("qrl_name", {kName + 100, 34, 130, 14}, "Name");
     qrl_listaar = &rightAligned(c.addLabel("qrl_listaar", {kUnitNet, 34, kW, 14}, "Lista ár:"));

@@ -87,13 +87,14 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void resetTotals();
 
     report::Label* qrl_adoszam;
-    report::Label *qrl_ean, *qrl_kulsokod, *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
+    report::Label *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
     report::Element *QRDBT_EAN, *QRDBT_parukod, *qrdb_szkod, *qrdb_name, *qre_listaar, *qrdb_eng;
     report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *QRBand4;
     report::GroupBand* QRGroup1;
 
     CurrencySellerBlock seller_;
     CurrencyDatesBlock dates_;
+    CurrencyColumnHeader columns_;
     CurrencyGoodsTotal totals_;
     CurrencySummary summary_;
 

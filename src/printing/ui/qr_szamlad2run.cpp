@@ -63,7 +63,8 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
         codes.push_back(text::trim(q_sz_ado.FieldByName("KOD").AsString()));
     q_sz_ado.Close();
     Rates = CurrencyRateTable(std::move(codes));
-    show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
+    show({columns_.qrl_ean, columns_.qrl_kulsokod, QRDBT_EAN, QRDBT_parukod},
+         edition() == "DROVIK");
 
     openDocument();
     const std::string storno = header("STORNOJEL");

@@ -50,7 +50,8 @@ void Tqrszamlad::QuickRepBeforePrint() {
     q_sz_ado.Close();
     VatSums = CurrencyVatSums(std::move(codes));
 
-    show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
+    show({columns_.qrl_ean, columns_.qrl_kulsokod, QRDBT_EAN, QRDBT_parukod},
+         edition() == "DROVIK");
 
     const std::string storno = RowText(q_forgfej, "STORNOJEL");
     const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
