@@ -1,13 +1,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/report/band.h"
 #include "platform/report/datasource.h"
 #include "platform/report/element.h"
 
+namespace zerib::db {
+class Dataset;
+}
+
 // Small builders the document layouts share for their bands.
 namespace zerib::printing {
+
+// The text of a field of the current row; empty without a row or the field.
+std::string RowText(const db::Dataset& rows, std::string_view field);
+double RowNumber(const db::Dataset& rows, std::string_view field);
 
 // A data field reading another dataset of the layout (the header, the company row).
 inline report::DataField& addFieldOf(report::Band& band, std::string name, report::Box box,

@@ -17,18 +17,6 @@ void show(std::initializer_list<report::Element*> elements, bool visible) {
 
 }  // namespace
 
-std::string RowText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
-double RowNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
 report::Label& LabelOf(report::Report& layout, const char* name) {
     return *static_cast<report::Label*>(layout.findElement(name));
 }

@@ -6,6 +6,7 @@
 #include "platform/report/datasetsource.h"
 #include "printing/eszamlad.h"
 #include "printing/ui/documentlayout.h"
+#include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
 
@@ -76,9 +77,6 @@ class AdvanceLayout : public DocumentLayout {
     report::DatasetSource bankRows_{q_sz_banksz};
 };
 
-// The text of a field of the current row; empty without a row or the field.
-std::string RowText(const db::Dataset& rows, std::string_view field);
-double RowNumber(const db::Dataset& rows, std::string_view field);
 // A label of the layout by name.
 report::Label& LabelOf(report::Report& layout, const char* name);
 

@@ -11,16 +11,7 @@
 
 namespace zerib::printing {
 
-namespace {
-
-// Line columns: number, code and name, then the six value columns of the second row.
-constexpr double kCode = 24, kName = 96, kEan = 96, kOwn = 180;
-constexpr double kQty = 230, kUnitNet = 300, kNet = 370, kVat = 440, kUnitGross = 484;
-constexpr double kVatValue = 569, kGross = 654;
-constexpr double kW = 64;
-constexpr double kBuyer = 372;
-
-}  // namespace
+using namespace currency_columns;
 
 Tqrszamlad::Tqrszamlad(core::Td& td_)
     : DocumentLayout(td_, ClassName, {.selectsByVersion = false, .countsCopies = true}),
@@ -65,85 +56,17 @@ Tqrszamlad::Tqrszamlad(core::Td& td_)
 
 void Tqrszamlad::buildPageHeader() {
     report::Band& h = addBand(report::BandType::PageHeader, "PageHeaderBand1", 96);
-    i_logo = &h.addImage("i_logo", {0, 0, 50, 50});
-    auto centred = [&h](const char* name, double y, double points) -> report::Label& {
-        report::Label& l = sized(h.addLabel(name, {180, y, 330, 18}, ""), points, true);
-        l.align = report::Align::Center;
-        return l;
-    };
-    qrl_cim1 = &centred("qrl_cim1", 0, 12);
-    qrl_cim2 = &centred("qrl_cim2", 18, 12);
-    qrl_alcim = &centred("qrl_alcim", 36, 11);
-    qrl_masolat = &centred("qrl_masolat", 54, 11);
-    qrl_masolat->caption = "MÁSOLAT";
-    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 52, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    page_ = AddCurrencyPageHeader(h, headerRows_, 36);
 }
 
 void Tqrszamlad::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
-    auto underlined = [&t](const char* name, double x, const char* caption) {
-        t.addLabel(name, {x, 0, 100, 16}, caption).font().underline = true;
-    };
-    underlined("qrl_szallito", 0, "Szállító:");
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 16, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "QRDBText2", {0, 32, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 32, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 48, 360, 16}, "UTCA", companyRows_);
-    const char* seller[][3] = {{"qrl_adoszamcim", "Adószám:", "ADOSZAM"},
-                               {"qrl_telefon", "Telefon:", "TELEFON"},
-                               {"qrl_fax", "Fax:", "FAX"},
-                               {"qrl_email", "e-mail:", "EMAIL"},
-                               {"qrl_www", "", "WWW"}};
-    double y = 64;
-    for (const auto& row : seller) {
-        t.addLabel(row[0], {0, y, 70, 16}, row[1]);
-        addFieldOf(t, std::string("qrdb_") + row[2], {70, y, 290, 16}, row[2], companyRows_);
-        y += 16;
-    }
-    static_cast<report::TextElement*>(findElement("qrdb_EMAIL"))->onPrint =
-        [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, q_forgfej.FieldByName("TELEPHELY").AsString(), text);
-        };
-    qrl_bank = &t.addLabel("qrl_bank", {0, 144, 70, 16}, "Bankszám:");
-    QRDBT_banksz = &addFieldOf(t, "QRDBT_banksz", {70, 144, 290, 16}, "SZAMLASZAM", bankRows_);
-    QRDBT_banksz->onPrint = [this](report::TextElement&, std::string& text) {
-        const std::string iban = text::trim(q_sz_banksz.FieldByName("IBAN").AsString());
-        if (!iban.empty()) text = iban;
-    };
-    qrl_bic = &t.addLabel("qrl_bic", {0, 160, 84, 16}, "BIC (SWIFT):");
-    qrdb_bic = &addFieldOf(t, "qrdb_bic", {84, 160, 276, 16}, "BIC", bankRows_);
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 176}, report::Shape::Kind::VerticalLine);
-
-    underlined("qrl_vevo", kBuyer, "Vevő:");
-    t.addLabel("qrl_kod", {kBuyer + 200, 0, 30, 16}, "Kód:");
-    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 230, 0, 116, 16}, "UGYFELKOD", headerRows_);
-    sized(addFieldOf(t, "QRDBText7", {kBuyer, 16, 346, 16}, "UGYFELNEV", headerRows_), 10, true);
-    sized(addFieldOf(t, "QRDBText12", {kBuyer, 32, 346, 16}, "UGYFELNEV2", headerRows_), 10, true);
-    addFieldOf(t, "QRDBText6", {kBuyer, 48, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 48, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 64, 346, 16}, "UGYFELUTCA", headerRows_);
-    qrl_adoszam = &t.addLabel("qrl_adoszam", {kBuyer, 80, 346, 16}, "");
-    const CurrencyDatesBlock dates =
-        AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
-    qrl_pbiz = dates.qrl_pbiz;
-    qrdb_pbiz = dates.qrdb_pbiz;
-    qrl_sumpld = dates.qrl_sumpld;
-    ChildBand1 = dates.ChildBand1;
-    m_megjegyzes = dates.m_megjegyzes;
-    qrl_nemvegleges = dates.qrl_nemvegleges;
+    seller_ = AddCurrencySellerBlock(
+        t, td, companyRows_, bankRows_, q_sz_banksz,
+        [this] { return q_forgfej.FieldByName("TELEPHELY").AsString(); }, true);
+    qrl_adoszam = AddCurrencyBuyerBlock(t, headerRows_, CurrencyBuyerStyle::CodeCaption);
+    dates_ = AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
+    qrl_sumpld = dates_.qrl_sumpld;
 }
 
 void Tqrszamlad::buildLineBands() {
@@ -151,28 +74,7 @@ void Tqrszamlad::buildLineBands() {
         *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_arukod", {kCode, 2, 70, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 150, 14}, "Megnevezés");
-    sized(c.addLabel("qrl_devizanemcim", {kQty, 2, 70, 14}, "Devizanem:"), 9, true);
-    sized(addFieldOf(c, "qrdb_devizanem", {kQty + 72, 2, 40, 14}, "DEVIZANEM", headerRows_), 9,
-          true);
-    sized(c.addLabel("qrl_arfolyamcim", {kNet + 20, 2, 60, 14}, "Árfolyam:"), 9, true);
-    auto& rate = sized(
-        addFieldOf(c, "qrdb_arfolyam", {kNet + 82, 2, 80, 14}, "ARFOLYAM", headerRows_), 9, true);
-    rate.mask = "###,###.###";
-    rightAligned(c.addLabel("qrl_suly", {kGross, 2, kW, 14}, "Súly (kg)"));
-    c.addLabel("qrl_no", {0, 18, 22, 14}, "No.");
-    c.addLabel("qrl_vtszam", {kCode, 18, 70, 14}, "VT szám");
-    qrl_ean = &c.addLabel("qrl_ean", {kEan, 18, 80, 14}, "EAN kód");
-    qrl_kulsokod = &c.addLabel("qrl_kulsokod", {kOwn, 18, 68, 14}, "Külső kód");
-    const char* captions[][2] = {{"qrl_mennyiseg", "Mennyiség"},    {"qrl_nettoar", "Nettó ár"},
-                                 {"qrl_nettoertek", "Nettó érték"}, {"qrl_afa", "ÁFA"},
-                                 {"qrl_bruttoar", "ÁFÁS ár"},       {"qrl_afaertek", "ÁFA érték"},
-                                 {"qrl_bruttoertek", "ÁFÁs érték"}};
-    const double columns[] = {kQty, kUnitNet, kNet, kVat, kUnitGross, kVatValue, kGross};
-    for (int i = 0; i < 7; ++i)
-        rightAligned(
-            c.addLabel(captions[i][0], {columns[i], 18, i == 3 ? 36 : kW, 14}, captions[i][1]));
+    columns_ = AddCurrencyColumnHeader(c, headerRows_, 150, 68);
     c.addLabel("qrl_szkod", {kCode, 34, 140, 14}, "Szállítói  kód");
     c.addLabel("qrl_name", {kName + 100, 34, 170, 14}, "Name");
 
@@ -245,70 +147,30 @@ void Tqrszamlad::buildTotalBands() {
     report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 36));
     g.frame.top = true;
     g.beforePrint = [this](report::Band&, bool& print) { QRBand5BeforePrint(print); };
-    qrl_bruttosulycim =
-        &g.addLabel("qrl_bruttosuly", {0, 2, 160, 16}, "Bruttó súly összesen (kg):");
-    qre_bruttosuly = &g.addLabel("qre_bruttosuly", {160, 2, 90, 16}, "");
-    g.addLabel("qrl_aruertek", {kQty, 18, 120, 16}, "Áru érték összesen:");
-    auto total = [&g](const char* name, double x) -> report::Label& {
-        return rightAligned(g.addLabel(name, {x, 18, kW + 8, 16}, ""));
-    };
-    total("qre_sumnetto", kNet - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_ = AddCurrencyGoodsTotal(
+        g, [this](std::string& text) { QRDBT_mennyisegPrint(text, Value::Plain); });
+    totals_.qre_sumnetto->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesNet);
     };
-    total("qre_sumafa", kVatValue - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_.qre_sumafa->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesVat);
     };
-    total("QRExpr11", kGross - 8).onPrint = [this](report::TextElement&, std::string& text) {
+    totals_.QRExpr11->onPrint = [this](report::TextElement&, std::string& text) {
         const std::string gross = text::formatFloat(AmountMask, LinesGross);
         Payable = core::ParseNumber(gross);
         text = CreditSign + gross;
     };
-
-    chb_vege = &g.addChild("chb_vege", 20);
-    chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
-    auto column = [this](const char* name, double x, double w, bool amount) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (!amount) return &l;
-        l.align = report::Align::Right;
-        l.onPrint = [this](report::TextElement&, std::string& text) {
-            QRDBT_mennyisegPrint(text, Value::Plain);
-        };
-        return &l;
+    totals_.chb_vege->beforePrint = [this](report::Band&, bool& print) {
+        chb_vegeBeforePrint(print);
     };
-    qrl_forgveg = column("qrl_forgveg", 0, kNet - 10, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kNet - 8, kW + 8, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kVatValue - 8, kW + 8, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kGross - 8, kW + 8, true);
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
     s.frame.top = true;
     s.beforePrint = [this](report::Band&, bool& print) { QRBand4BeforePrint(print); };
-    sized(s.addLabel("qrl_fizcim", {0, 4, 90, 20}, "Fizetendő:"), 10, true);
-    qrl_fizetendo =
-        &rightAligned(sized(s.addLabel("qrl_fizetendo", {90, 4, 160, 20}, ""), 12, true));
-    sized(addFieldOf(s, "qrdb_devizanem2", {254, 6, 40, 16}, "DEVIZANEM", headerRows_), 10, true);
-    s.addLabel("qrl_azaz", {0, 26, 40, 16}, "azaz");
-    qrl_szambetu = &sized(s.addLabel("qrl_szambetu", {40, 26, 678, 16}, ""), 9);
-    qrl_szambetu->wordWrap = qrl_szambetu->stretch = true;
-    s.addLabel("qrl_afacim", {0, 46, 430, 16},
-               "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában");
-    rightAligned(s.addLabel("qrl_alapftcim", {450, 46, 130, 16}, "Adóalap Ft értéke"));
-    rightAligned(s.addLabel("qrl_adoftcim", {588, 46, 130, 16}, "Adó Ft értéke"));
-    qrl_alap = &rightAligned(s.addLabel("qrl_alap", {150, 62, 100, 16}, ""));
-    qrl_kulcs = &rightAligned(s.addLabel("qrl_kulcs", {260, 62, 50, 16}, ""));
-    qrl_ado = &rightAligned(s.addLabel("qrl_ado", {320, 62, 110, 16}, ""));
-    qrl_alapft = &rightAligned(s.addLabel("qrl_alapft", {450, 62, 130, 16}, ""));
-    qrl_adoft = &rightAligned(s.addLabel("qrl_adoft", {588, 62, 130, 16}, ""));
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
-        l->stretch = true;
-    QRMemo1 = &s.addMemo("QRMemo1", {0, 116, kPageWidth, 16});
-    QRMemo1->stretch = QRMemo1->wordWrap = true;
-    QRMemo2 = &s.addMemo("QRMemo2", {0, 116, kPageWidth, 16});
-    QRMemo2->visible = false;
-    auto& closing =
-        addFieldOf(s, "qrdb_vegkomment", {0, 134, kPageWidth, 16}, "VEGKOMMENT", headerRows_);
-    closing.stretch = closing.wordWrap = true;
+    summary_ = AddCurrencySummary(
+        s, headerRows_,
+        "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában", 430,
+        true);
 }
 
 }  // namespace zerib::printing

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/szamlad.h"
+#include "printing/ui/currencytitleparts.h"
 #include "printing/ui/documentlayout.h"
 
 namespace zerib::printing {
@@ -69,21 +70,17 @@ class Tqrszamlad : public DocumentLayout {
     void setUpTitles();
     std::string edition() const;
 
-    report::Image* i_logo;
-    report::Label *qrl_cim1, *qrl_cim2, *qrl_alcim, *qrl_masolat;
-    report::Label *qrl_eredetibiz, *qrl_peldany, *qrl_per, *qrl_printpld;
-    report::DataField *qrdb_alapbizsz, *qrdb_nyomtpeld;
-    report::Label *qrl_bank, *qrl_bic, *qrl_adoszam, *qrl_pbiz, *qrl_sumpld, *qrl_nemvegleges;
-    report::DataField *QRDBT_banksz, *qrdb_bic, *qrdb_pbiz;
-    report::Memo* m_megjegyzes;
-    report::Label *qrl_ean, *qrl_kulsokod, *qrl_bruttosulycim, *qre_bruttosuly;
+    CurrencyPageHeader page_;
+    report::Label *qrl_adoszam, *qrl_sumpld;
     report::Element *QRDBT_EAN, *QRDBT_parukod;
-    report::Label *qrl_forgveg, *qrl_forgvegnetto, *qrl_forgvegafa, *qrl_forgvegbrutto;
-    report::Label *qrl_fizetendo, *qrl_szambetu;
-    report::Label *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_alapft, *qrl_adoft;
-    report::Memo *QRMemo1, *QRMemo2;
-    report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
+    report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *QRBand4;
     report::GroupBand* QRGroup1;
+
+    CurrencySellerBlock seller_;
+    CurrencyDatesBlock dates_;
+    CurrencyColumnHeader columns_;
+    CurrencyGoodsTotal totals_;
+    CurrencySummary summary_;
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

@@ -11,9 +11,9 @@ void Tqrszamlad2::setUpTitles() {
     const InvoiceTitles titles =
         CurrencyInvoiceTitles(DocTypeCode, docTypeName(), edition(), header("HELYESBITO") == "H",
                               header("STORNOJEL") == "S");
-    qrl_cim1->caption = titles.line1;
-    qrl_cim2->caption = titles.line2;
-    qrl_alcim->caption = titles.subtitle;
+    page_.qrl_cim1->caption = titles.line1;
+    page_.qrl_cim2->caption = titles.line2;
+    page_.qrl_alcim->caption = titles.subtitle;
 }
 
 std::vector<std::string> Tqrszamlad2::remarkLines(const InvoiceNotes& notes) {
@@ -23,15 +23,15 @@ std::vector<std::string> Tqrszamlad2::remarkLines(const InvoiceNotes& notes) {
 void Tqrszamlad2::setUpCopies() {
     const CopyBlock block = CopyBlockOf(static_cast<int>(headerNumber("NYOMTPELD")),
                                         PreviousPrintCount, CopyCount, DocTypeCode, td.PrintCopies);
-    qrl_masolat->visible = block.copyMark;
+    page_.qrl_masolat->visible = block.copyMark;
     qrl_sumpld->visible = block.shown;
     qrl_sumpld->caption = block.copiesLine;
-    qrl_peldany->visible = block.shown;
+    page_.qrl_peldany->visible = block.shown;
     const bool counter = block.shown && !td.MatrixPrinting;
-    qrl_peldany->caption = counter ? block.countCaption : std::string();
-    qrl_printpld->caption = block.copyCountCaption;
-    for (report::Element* e :
-         std::initializer_list<report::Element*>{qrdb_nyomtpeld, qrl_per, qrl_printpld})
+    page_.qrl_peldany->caption = counter ? block.countCaption : std::string();
+    page_.qrl_printpld->caption = block.copyCountCaption;
+    for (report::Element* e : std::initializer_list<report::Element*>{
+             page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld})
         e->visible = counter;
 }
 

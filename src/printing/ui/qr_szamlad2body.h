@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/szamlad2.h"
+#include "printing/ui/currencytitleparts.h"
 #include "printing/ui/documentlayout.h"
 
 namespace zerib::printing {
@@ -65,13 +66,13 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void closeQueries() override;
     std::string header(std::string_view field) const;
     double headerNumber(std::string_view field) const;
+    CurrencyTitleRows titleRows() const;
     std::string edition() const;
     std::string docTypeName() const;
 
     report::Band* PageHeaderBand1;
-    report::Label *qrl_cim1, *qrl_cim2, *qrl_alcim, *qrl_masolat;
-    report::Label *qrl_peldany, *qrl_per, *qrl_printpld, *qrl_sumpld;
-    report::DataField* qrdb_nyomtpeld;
+    CurrencyPageHeader page_;
+    report::Label* qrl_sumpld;
 
   private:
     void buildPageHeader();
@@ -85,20 +86,17 @@ class CurrencyInvoiceBody : public DocumentLayout {
     void setUpTexts();
     void resetTotals();
 
-    report::Image* i_logo;
-    report::Label *qrl_eredetibiz, *qrl_bank, *qrl_bic, *qrl_adoszam, *qrl_pbiz, *qrl_fax;
-    report::Label* qrl_nemvegleges;
-    report::DataField *qrdb_alapbizsz, *QRDBT_banksz, *qrdb_bic, *qrdb_pbiz, *qrdb_fax;
-    report::Memo* m_megjegyzes;
-    report::Label *qrl_ean, *qrl_kulsokod, *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
+    report::Label* qrl_adoszam;
+    report::Label *qrl_szkod, *qrl_name, *qrl_listaar, *qrl_eng;
     report::Element *QRDBT_EAN, *QRDBT_parukod, *qrdb_szkod, *qrdb_name, *qre_listaar, *qrdb_eng;
-    report::Label *qrl_bruttosulycim, *qre_bruttosuly;
-    report::Label *qrl_forgveg, *qrl_forgvegnetto, *qrl_forgvegafa, *qrl_forgvegbrutto;
-    report::Label *qrl_fizetendo, *qrl_szambetu;
-    report::Label *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_alapft, *qrl_adoft;
-    report::Memo* QRMemo1;
-    report::Band *ChildBand1, *ColumnHeaderBand1, *QRBand3, *QRBand5, *chb_vege, *QRBand4;
+    report::Band *ColumnHeaderBand1, *QRBand3, *QRBand5, *QRBand4;
     report::GroupBand* QRGroup1;
+
+    CurrencySellerBlock seller_;
+    CurrencyDatesBlock dates_;
+    CurrencyColumnHeader columns_;
+    CurrencyGoodsTotal totals_;
+    CurrencySummary summary_;
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_{q_ceg};

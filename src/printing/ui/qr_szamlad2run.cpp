@@ -10,6 +10,7 @@
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlatotals.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad2body.h"
 
 // A run of the newer foreign-currency invoices: the set-up before the first band, and the
@@ -19,18 +20,6 @@ namespace zerib::printing {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
 
 void show(std::initializer_list<report::Element*> elements, bool visible) {
     for (report::Element* e : elements) e->visible = visible;
@@ -43,26 +32,30 @@ void addLine(report::Label& label, const std::string& text) {
 }  // namespace
 
 std::string CurrencyInvoiceBody::header(std::string_view field) const {
-    return fieldText(q_forgfej, field);
+    return RowText(q_forgfej, field);
+}
+
+CurrencyTitleRows CurrencyInvoiceBody::titleRows() const {
+    return {q_forgfej, q_ugyfel, q_fizmod, q_ceg, q_sz_banksz};
 }
 
 double CurrencyInvoiceBody::headerNumber(std::string_view field) const {
-    return fieldNumber(q_forgfej, field);
+    return RowNumber(q_forgfej, field);
 }
 
 std::string CurrencyInvoiceBody::edition() const {
-    return text::trim(fieldText(td.q_ceg, "KOD"));
+    return text::trim(RowText(td.q_ceg, "KOD"));
 }
 
 std::string CurrencyInvoiceBody::docTypeName() const {
-    return fieldText(q_sz_biztip, "NEV");
+    return RowText(q_sz_biztip, "NEV");
 }
 
 void CurrencyInvoiceBody::QuickRepBeforePrint() {
     openByDocKey(q_forgfej);
     AmountMask =
         core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKINPUT")), true, true);
-    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+    loadLogo(*page_.i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
     show({qrl_szkod, qrl_name, qrdb_szkod, qrdb_name}, ShowSupplierCodes);
 
     std::vector<std::string> codes;
@@ -70,28 +63,26 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
         codes.push_back(text::trim(q_sz_ado.FieldByName("KOD").AsString()));
     q_sz_ado.Close();
     Rates = CurrencyRateTable(std::move(codes));
-    show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
+    show({columns_.qrl_ean, columns_.qrl_kulsokod, QRDBT_EAN, QRDBT_parukod},
+         edition() == "DROVIK");
 
     openDocument();
     const std::string storno = header("STORNOJEL");
     const bool correction = header("HELYESBITO") == "H";
-    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
     title = "SZÁMLA";
-    show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
+    show({page_.qrl_eredetibiz, page_.qrdb_alapbizsz},
+         storno == "S" || DocTypeCode == "VBD" || correction);
     setUpVisibility();
     setUpTexts();
     setUpCopies();
     resetTotals();
     setUpTitles();
 
-    std::string taxLine;
-    core::TaxNumberText(td, header("UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
-                        fieldText(q_ugyfel, "ADOCSOPORT"),
-                        headerNumber("BRUTTOFT") - headerNumber("NETTOFT"),
-                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
-    qrl_adoszam->caption = taxLine;
+    qrl_adoszam->caption = CurrencyBuyerTaxLine(td, titleRows());
 
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+    for (report::Label* l : {summary_.qrl_alap, summary_.qrl_kulcs, summary_.qrl_ado,
+                             summary_.qrl_alapft, summary_.qrl_adoft})
         l->caption.clear();
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
         InvoiceNet += q_afabont.FieldByName("SUMNETTO").AsFloat();
@@ -133,7 +124,7 @@ void CurrencyInvoiceBody::openDocument() {
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {header("UGYFELKOD")});
     OpenCompanyAt(td, q_ceg, header("BIZKELT"));
     std::string bank = text::trim(header("BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
@@ -144,45 +135,32 @@ void CurrencyInvoiceBody::findAdvance() {
     core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
                               {text::trim(header("MOZGASKOD")),
                                FirstAdvanceNumber(header("ELOLEGEK"), td.DocNumberWidth)});
-    const std::string date =
-        q_eloleg.IsEmpty() ? header("AFAKELT") : fieldText(q_eloleg, "AFAKELT");
-    Advance = DeductedAdvance(td, advance, date, fieldText(q_eloleg, "AFAS"));
+    const std::string date = q_eloleg.IsEmpty() ? header("AFAKELT") : RowText(q_eloleg, "AFAKELT");
+    Advance = DeductedAdvance(td, advance, date, RowText(q_eloleg, "AFAS"));
     q_eloleg.Close();
 }
 
 void CurrencyInvoiceBody::setUpVisibility() {
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
-    show({qrl_bank, QRDBT_banksz}, !cashDesk);
-    show({qrl_bic, qrdb_bic}, !cashDesk && !text::trim(fieldText(q_sz_banksz, "BIC")).empty());
-    show({qrl_fax, qrdb_fax}, ShowsFax(header("VERSION"), fieldText(q_ceg, "FAX")));
-
-    m_megjegyzes->lines =
-        remarkLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
-                     fieldText(q_ugyfel, "SZUTCA"), header("KOMMENT"), header("INDOK"),
-                     header("SZERZODES"), header("ELSZTOL"), header("ELSZIG")});
-    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
-    qrl_nemvegleges->visible = unfinished;
-    ChildBand1->enabled = unfinished || !text::trim(header("KOMMENT")).empty() ||
-                          !text::trim(header("SZERZODES")).empty() ||
-                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
-                          !text::trim(header("ELSZTOL")).empty();
+    const CurrencyTitleRows rows = titleRows();
+    SetUpCurrencyTitle(seller_, dates_, rows, remarkLines(CurrencyInvoiceNotesOf(rows)),
+                       IsUnfinishedDocNumber(DocNumber));
+    show({seller_.qrl_fax, seller_.qrdb_fax}, ShowsFax(header("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void CurrencyInvoiceBody::setUpTexts() {
-    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
+    summary_.QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
     for (std::string& line : CurrencyInvoiceNotices(IsPreview, header("AFAS")))
-        QRMemo1->add(std::move(line));
+        summary_.QRMemo1->add(std::move(line));
     std::vector<std::string> endText;
     core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
-    for (std::string& line : endText) QRMemo1->add(std::move(line));
+    for (std::string& line : endText) summary_.QRMemo1->add(std::move(line));
 }
 
 void CurrencyInvoiceBody::resetTotals() {
-    chb_vege->enabled =
+    totals_.chb_vege->enabled =
         headerNumber("ELOLEG") > 0 || headerNumber("SCONTO") > 0 || !q_forgveg.IsEmpty();
-    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+    for (report::Label* l : {totals_.qrl_forgveg, totals_.qrl_forgvegnetto, totals_.qrl_forgvegafa,
+                             totals_.qrl_forgvegbrutto})
         l->caption.clear();
     InvoiceNet = InvoiceVat = ItemsNet = ItemsVat = Payable = GoodsVat = GoodsGross = 0;
     Weight = LinesNet = LinesVat = LinesGross = 0;
@@ -192,9 +170,9 @@ void CurrencyInvoiceBody::resetTotals() {
 }
 
 void CurrencyInvoiceBody::QRBand3BeforePrint(bool&) {
-    RateIndex = Rates.entryOf(text::trim(fieldText(q_forgsor, "AFAKULCS")));
-    const double net = fieldNumber(q_forgsor, "NETEGYAR") * fieldNumber(q_forgsor, "MENNYISEG");
-    const double rate = fieldNumber(q_forgsor, "AFASZORZO");
+    RateIndex = Rates.entryOf(text::trim(RowText(q_forgsor, "AFAKULCS")));
+    const double net = RowNumber(q_forgsor, "NETEGYAR") * RowNumber(q_forgsor, "MENNYISEG");
+    const double rate = RowNumber(q_forgsor, "AFASZORZO");
     LinesNet += net;
     LinesVat += net * rate;
     LinesGross += net * (1 + rate);
@@ -212,8 +190,8 @@ void CurrencyInvoiceBody::QRDBT_mennyisegPrint(std::string& text, Value value) {
 
 void CurrencyInvoiceBody::QRBand5BeforePrint(bool&) {
     const bool weight = headerNumber("BRUTTOSULY") > 0 || Weight > 0;
-    show({qrl_bruttosulycim, qre_bruttosuly}, weight);
-    qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
+    show({totals_.qrl_bruttosulycim, totals_.qre_bruttosuly}, weight);
+    totals_.qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
     GoodsVat = Rates.vatTotal();
     GoodsGross = Rates.netTotal() + GoodsVat;
 }
@@ -225,10 +203,10 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
         const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
         std::string name = q_forgveg.FieldByName("NEV").AsString();
         if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
-        addLine(*qrl_forgveg, name);
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, value));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
+        addLine(*totals_.qrl_forgveg, name);
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, value));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
         ItemsNet += value;
         ItemsVat += value * rate;
     }
@@ -237,18 +215,19 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
     const double advance = headerNumber("ELOLEG");
     if (advance > 0) {
         Payable -= advance;
-        addLine(*qrl_forgveg, "Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.");
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        addLine(*totals_.qrl_forgveg,
+                "Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.");
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
         Rates.takeAdvance(Advance, CreditSign);
     }
 
     if (!q_forgveg.IsEmpty()) {
-        addLine(*qrl_forgveg, "Számla érték");
-        addLine(*qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
-        addLine(*qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
-        addLine(*qrl_forgvegbrutto,
+        addLine(*totals_.qrl_forgveg, "Számla érték");
+        addLine(*totals_.qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
+        addLine(*totals_.qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
+        addLine(*totals_.qrl_forgvegbrutto,
                 CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
     }
 
@@ -258,24 +237,25 @@ void CurrencyInvoiceBody::chb_vegeBeforePrint(bool&) {
         const double discountVat = -sconto * InvoiceVat / 100;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
-        addLine(*qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
-                                  text::formatFloat("##.##", sconto) + " %");
-        addLine(*qrl_forgvegnetto, "");
-        addLine(*qrl_forgvegafa, "");
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, discountNet + discountVat));
+        addLine(*totals_.qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
+                                          text::formatFloat("##.##", sconto) + " %");
+        addLine(*totals_.qrl_forgvegnetto, "");
+        addLine(*totals_.qrl_forgvegafa, "");
+        addLine(*totals_.qrl_forgvegbrutto,
+                text::formatFloat(AmountMask, discountNet + discountVat));
         Payable += discountNet + discountVat;
     }
 }
 
 void CurrencyInvoiceBody::QRBand4BeforePrint(bool&) {
     const CurrencyVatTable table = Rates.table(AmountMask, headerNumber("ARFOLYAM"));
-    qrl_alap->caption = table.bases;
-    qrl_kulcs->caption = table.codes;
-    qrl_ado->caption = table.taxes;
-    qrl_alapft->caption = table.forintBases;
-    qrl_adoft->caption = table.forintTaxes;
-    qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
-    qrl_szambetu->caption = CurrencyPayableWords(
+    summary_.qrl_alap->caption = table.bases;
+    summary_.qrl_kulcs->caption = table.codes;
+    summary_.qrl_ado->caption = table.taxes;
+    summary_.qrl_alapft->caption = table.forintBases;
+    summary_.qrl_adoft->caption = table.forintTaxes;
+    summary_.qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
+    summary_.qrl_szambetu->caption = CurrencyPayableWords(
         Payable, static_cast<int>(headerNumber("KEREKNETTO")), header("DEVIZANEM"));
 }
 

@@ -19,9 +19,9 @@ void Tqrszamlad3::setUpTitles() {
     const bool correction = header("HELYESBITO") == "H";
     const InvoiceTitles titles =
         InvoiceTitles3Of(DocTypeCode, header("MEGJELENES"), correction, storno);
-    qrl_cim1->caption = titles.line1;
-    qrl_cim2->caption = titles.line2;
-    qrl_alcim->caption = titles.subtitle;
+    page_.qrl_cim1->caption = titles.line1;
+    page_.qrl_cim2->caption = titles.line2;
+    page_.qrl_alcim->caption = titles.subtitle;
 
     const bool cancelled = ShowsCancelledInvoice(correction, storno);
     qrl_stornozottszam->caption.clear();
@@ -43,7 +43,8 @@ std::vector<std::string> Tqrszamlad3::remarkLines(const InvoiceNotes& notes) {
 
 void Tqrszamlad3::setUpCopies() {
     for (report::Element* e : std::initializer_list<report::Element*>{
-             qrl_masolat, qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld})
+             page_.qrl_masolat, page_.qrl_peldany, page_.qrdb_nyomtpeld, page_.qrl_per,
+             page_.qrl_printpld, qrl_sumpld})
         e->visible = false;
 }
 

@@ -12,6 +12,7 @@
 #include "printing/szamla.h"
 #include "printing/szamlad2.h"
 #include "printing/szamlatotals.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad.h"
 
 // A run of the foreign-currency invoice: the set-up before the first band, and the band and
@@ -21,18 +22,6 @@ namespace zerib::printing {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
 
 void show(std::initializer_list<report::Element*> elements, bool visible) {
     for (report::Element* e : elements) e->visible = visible;
@@ -45,12 +34,12 @@ void addLine(report::Label& label, const std::string& text) {
 }  // namespace
 
 std::string Tqrszamlad::edition() const {
-    return text::trim(fieldText(q_ceg, "KOD"));
+    return text::trim(RowText(q_ceg, "KOD"));
 }
 
 void Tqrszamlad::QuickRepBeforePrint() {
     openDocument();
-    loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
+    loadLogo(*page_.i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
 
     QRBand3->height = ShowSupplierCodes ? 54 : 36;
     ColumnHeaderBand1->height = ShowSupplierCodes ? 51 : 34;
@@ -61,40 +50,28 @@ void Tqrszamlad::QuickRepBeforePrint() {
     q_sz_ado.Close();
     VatSums = CurrencyVatSums(std::move(codes));
 
-    show({qrl_ean, qrl_kulsokod, QRDBT_EAN, QRDBT_parukod}, edition() == "DROVIK");
+    show({columns_.qrl_ean, columns_.qrl_kulsokod, QRDBT_EAN, QRDBT_parukod},
+         edition() == "DROVIK");
 
-    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
-    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
-    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
-    show({qrl_eredetibiz, qrdb_alapbizsz}, storno == "S" || DocTypeCode == "VBD" || correction);
+    const std::string storno = RowText(q_forgfej, "STORNOJEL");
+    const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
+    CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
+    show({page_.qrl_eredetibiz, page_.qrdb_alapbizsz},
+         storno == "S" || DocTypeCode == "VBD" || correction);
 
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
-    show({qrl_bank, QRDBT_banksz}, !cashDesk);
-    show({qrl_bic, qrdb_bic}, !cashDesk && !text::trim(fieldText(q_sz_banksz, "BIC")).empty());
-
+    const CurrencyTitleRows rows{q_forgfej, q_ugyfel, q_fizmod, q_ceg, q_sz_banksz};
+    SetUpCurrencyTitle(seller_, dates_, rows, InvoiceNoteLines(CurrencyInvoiceNotesOf(rows)),
+                       IsUnfinishedDocNumber(DocNumber));
     setUpCopies();
-
-    m_megjegyzes->lines =
-        InvoiceNoteLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
-                          fieldText(q_ugyfel, "SZUTCA"), fieldText(q_forgfej, "KOMMENT"),
-                          fieldText(q_forgfej, "INDOK"), fieldText(q_forgfej, "SZERZODES"),
-                          fieldText(q_forgfej, "ELSZTOL"), fieldText(q_forgfej, "ELSZIG")});
-    const bool unfinished = IsUnfinishedDocNumber(DocNumber);
-    qrl_nemvegleges->visible = unfinished;
-    ChildBand1->enabled = unfinished || !text::trim(fieldText(q_forgfej, "KOMMENT")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "SZERZODES")).empty() ||
-                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "ELSZTOL")).empty();
 
     setUpTexts();
     qrl_sumpld->caption = "A számla " + std::to_string(CopyCount) + " példányban készült";
-    qrl_printpld->caption = std::to_string(CopyCount);
+    page_.qrl_printpld->caption = std::to_string(CopyCount);
 
-    chb_vege->enabled = fieldNumber(q_forgfej, "ELOLEG") > 0 ||
-                        fieldNumber(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
-    for (report::Label* l : {qrl_forgveg, qrl_forgvegnetto, qrl_forgvegafa, qrl_forgvegbrutto})
+    totals_.chb_vege->enabled = RowNumber(q_forgfej, "ELOLEG") > 0 ||
+                                RowNumber(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
+    for (report::Label* l : {totals_.qrl_forgveg, totals_.qrl_forgvegnetto, totals_.qrl_forgvegafa,
+                             totals_.qrl_forgvegbrutto})
         l->caption.clear();
     ItemsNet = ItemsVat = InvoiceNet = InvoiceVat = Weight = 0;
     LinesNet = LinesVat = LinesGross = Payable = 0;
@@ -105,14 +82,10 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     setUpTitles();
 
-    std::string taxLine;
-    core::TaxNumberText(td, fieldText(q_forgfej, "UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
-                        fieldText(q_ugyfel, "ADOCSOPORT"),
-                        fieldNumber(q_forgfej, "BRUTTOFT") - fieldNumber(q_forgfej, "NETTOFT"),
-                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
-    qrl_adoszam->caption = taxLine;
+    qrl_adoszam->caption = CurrencyBuyerTaxLine(td, rows);
 
-    for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado, qrl_alapft, qrl_adoft})
+    for (report::Label* l : {summary_.qrl_alap, summary_.qrl_kulcs, summary_.qrl_ado,
+                             summary_.qrl_alapft, summary_.qrl_adoft})
         l->caption.clear();
     // The advance is not in the breakdown: the end-value band takes it by its own VAT code.
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
@@ -136,7 +109,7 @@ void Tqrszamlad::openDocument() {
     const db::Field* decimals = q_forgfej.FindField("KEREKINPUT");
     const int places = decimals && !q_forgfej.IsEmpty() && !decimals->IsNull()
                            ? decimals->AsInteger()
-                           : static_cast<int>(fieldNumber(td.q_ceg, "KEREKERTDEV"));
+                           : static_cast<int>(RowNumber(td.q_ceg, "KEREKERTDEV"));
     AmountMask = core::NumberFormatMask(15, places, true, true);
 
     // Lines stored without a discount print and total as undiscounted.
@@ -149,58 +122,58 @@ void Tqrszamlad::openDocument() {
     q_forgsor.SQL().Assign(SzamladLinesSql(edition() == "DROVIK"));
     openByDocKey(q_forgsor);
     openByDocKey(q_forgveg);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
     openByDocKey(q_afabont);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
     core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
+    std::string bank = text::trim(RowText(q_forgfej, "BANKSZAMLA"));
+    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
 void Tqrszamlad::setUpCopies() {
-    qrl_masolat->visible = PreviousPrintCount > 0;
+    page_.qrl_masolat->visible = PreviousPrintCount > 0;
     if (td.MatrixPrinting) {
-        qrl_peldany->caption.clear();
-        show({qrdb_nyomtpeld, qrl_per, qrl_printpld}, false);
+        page_.qrl_peldany->caption.clear();
+        show({page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld}, false);
         return;
     }
-    qrl_peldany->caption =
-        fieldNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, true);
+    page_.qrl_peldany->caption =
+        RowNumber(q_forgfej, "NYOMTPELD") == 1 ? "Eredeti példány:" : "Példány:";
+    show({page_.qrl_peldany, page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld}, true);
 }
 
 void Tqrszamlad::setUpTexts() {
-    QRMemo1->clear();
-    QRMemo2->clear();
-    if (IsPreview) QRMemo2->lines = PreviewLines();
-    const std::string afas = fieldText(q_forgfej, "AFAS");
+    summary_.QRMemo1->clear();
+    summary_.QRMemo2->clear();
+    if (IsPreview) summary_.QRMemo2->lines = PreviewLines();
+    const std::string afas = RowText(q_forgfej, "AFAS");
     if (afas == "N" || afas == "F")
-        for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
-    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
-    if (QRMemo1->lines.empty()) {
+        for (std::string& line : ReverseChargeLines()) summary_.QRMemo2->add(std::move(line));
+    summary_.QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
+    if (summary_.QRMemo1->lines.empty()) {
         std::vector<std::string> endText;
         core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
-        for (std::string& line : endText) QRMemo2->add(std::move(line));
+        for (std::string& line : endText) summary_.QRMemo2->add(std::move(line));
     }
-    for (const std::string& line : QRMemo2->lines) QRMemo1->add(line);
+    for (const std::string& line : summary_.QRMemo2->lines) summary_.QRMemo1->add(line);
 }
 
 void Tqrszamlad::setUpTitles() {
     title = "SZÁMLA";
     const InvoiceTitles titles = CurrencyInvoiceTitles(
-        DocTypeCode, fieldText(q_sz_biztip, "NEV"), edition(),
-        fieldText(q_forgfej, "HELYESBITO") == "H", fieldText(q_forgfej, "STORNOJEL") == "S");
-    qrl_cim1->caption = titles.line1;
-    qrl_cim2->caption = titles.line2;
-    qrl_alcim->caption = titles.subtitle;
+        DocTypeCode, RowText(q_sz_biztip, "NEV"), edition(),
+        RowText(q_forgfej, "HELYESBITO") == "H", RowText(q_forgfej, "STORNOJEL") == "S");
+    page_.qrl_cim1->caption = titles.line1;
+    page_.qrl_cim2->caption = titles.line2;
+    page_.qrl_alcim->caption = titles.subtitle;
 }
 
 void Tqrszamlad::QRBand3BeforePrint(bool&) {
-    CodeIndex = VatSums.indexOf(text::trim(fieldText(q_forgsor, "AFAKULCS")));
-    const double net = fieldNumber(q_forgsor, "NETEGYAR") * fieldNumber(q_forgsor, "MENNYISEG");
-    const double rate = fieldNumber(q_forgsor, "AFASZORZO");
+    CodeIndex = VatSums.indexOf(text::trim(RowText(q_forgsor, "AFAKULCS")));
+    const double net = RowNumber(q_forgsor, "NETEGYAR") * RowNumber(q_forgsor, "MENNYISEG");
+    const double rate = RowNumber(q_forgsor, "AFASZORZO");
     LinesNet += net;
     LinesVat += net * rate;
     LinesGross += net * (1 + rate);
@@ -217,9 +190,9 @@ void Tqrszamlad::QRDBT_mennyisegPrint(std::string& text, Value value) {
 }
 
 void Tqrszamlad::QRBand5BeforePrint(bool&) {
-    const bool weight = fieldNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
-    show({qrl_bruttosulycim, qre_bruttosuly}, weight);
-    qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
+    const bool weight = RowNumber(q_forgfej, "BRUTTOSULY") > 0 || Weight > 0;
+    show({totals_.qrl_bruttosulycim, totals_.qre_bruttosuly}, weight);
+    totals_.qre_bruttosuly->caption = text::formatFloat("##,###.##", Weight);
 }
 
 void Tqrszamlad::chb_vegeBeforePrint(bool&) {
@@ -229,29 +202,29 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
         const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
         std::string name = q_forgveg.FieldByName("NEV").AsString();
         if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
-        addLine(*qrl_forgveg, name);
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, value));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
+        addLine(*totals_.qrl_forgveg, name);
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, value));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
         ItemsNet += value;
         ItemsVat += value * rate;
     }
     Payable += ItemsNet + ItemsVat;
 
-    const double advance = fieldNumber(q_forgfej, "ELOLEG");
+    const double advance = RowNumber(q_forgfej, "ELOLEG");
     if (advance > 0) {
-        const std::string numbers = fieldText(q_forgfej, "ELOLEGEK");
+        const std::string numbers = RowText(q_forgfej, "ELOLEGEK");
         core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
-                                  {text::trim(fieldText(q_forgfej, "MOZGASKOD")),
+                                  {text::trim(RowText(q_forgfej, "MOZGASKOD")),
                                    FirstAdvanceNumber(numbers, td.DocNumberWidth)});
-        std::string date = fieldText(q_eloleg, "AFAKELT");
-        if (q_eloleg.IsEmpty()) date = fieldText(q_forgfej, "AFAKELT");
-        Advance = DeductedAdvance(td, advance, date, fieldText(q_eloleg, "AFAS"));
+        std::string date = RowText(q_eloleg, "AFAKELT");
+        if (q_eloleg.IsEmpty()) date = RowText(q_forgfej, "AFAKELT");
+        Advance = DeductedAdvance(td, advance, date, RowText(q_eloleg, "AFAS"));
         Payable -= advance;
-        addLine(*qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
-        addLine(*qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
-        addLine(*qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        addLine(*totals_.qrl_forgveg, "Előlegként befizetve a " + numbers + " számú számlán.");
+        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
+        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
+        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
         VatSums.takeAdvance(Advance, CreditSign);
     }
     // The invoice value takes the advance by its own code and rate, as the VAT table does.
@@ -259,37 +232,38 @@ void Tqrszamlad::chb_vegeBeforePrint(bool&) {
     InvoiceVat -= Advance.vat;
 
     if (!q_forgveg.IsEmpty()) {
-        addLine(*qrl_forgveg, "Számla érték");
-        addLine(*qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
-        addLine(*qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
-        addLine(*qrl_forgvegbrutto,
+        addLine(*totals_.qrl_forgveg, "Számla érték");
+        addLine(*totals_.qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
+        addLine(*totals_.qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
+        addLine(*totals_.qrl_forgvegbrutto,
                 CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
     }
 
-    const double sconto = fieldNumber(q_forgfej, "SCONTO");
+    const double sconto = RowNumber(q_forgfej, "SCONTO");
     if (sconto > 0) {
         const double discountNet = -sconto * InvoiceNet / 100;
         const double discountVat = -sconto * InvoiceVat / 100;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
         const std::string caption = CashDiscountCaption(td, DocTypeCode);
-        addLine(*qrl_forgveg, caption + "  -" + text::formatFloat("##.##", sconto) + " %");
-        addLine(*qrl_forgvegnetto, "");
-        addLine(*qrl_forgvegafa, "");
-        addLine(*qrl_forgvegbrutto, text::formatFloat(AmountMask, discountNet + discountVat));
+        addLine(*totals_.qrl_forgveg, caption + "  -" + text::formatFloat("##.##", sconto) + " %");
+        addLine(*totals_.qrl_forgvegnetto, "");
+        addLine(*totals_.qrl_forgvegafa, "");
+        addLine(*totals_.qrl_forgvegbrutto,
+                text::formatFloat(AmountMask, discountNet + discountVat));
         Payable += discountNet + discountVat;
     }
 }
 
 void Tqrszamlad::QRBand4BeforePrint(bool&) {
-    const CurrencyVatTable table = VatSums.table(fieldNumber(q_forgfej, "ARFOLYAM"));
-    qrl_alap->caption = table.bases;
-    qrl_kulcs->caption = table.codes;
-    qrl_ado->caption = table.taxes;
-    qrl_alapft->caption = table.forintBases;
-    qrl_adoft->caption = table.forintTaxes;
-    qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
-    qrl_szambetu->caption = CurrencyPayableWords(Payable, fieldText(q_forgfej, "DEVIZANEM"));
+    const CurrencyVatTable table = VatSums.table(RowNumber(q_forgfej, "ARFOLYAM"));
+    summary_.qrl_alap->caption = table.bases;
+    summary_.qrl_kulcs->caption = table.codes;
+    summary_.qrl_ado->caption = table.taxes;
+    summary_.qrl_alapft->caption = table.forintBases;
+    summary_.qrl_adoft->caption = table.forintTaxes;
+    summary_.qrl_fizetendo->caption = CurrencyPayableText(Payable, CreditSign, AmountMask);
+    summary_.qrl_szambetu->caption = CurrencyPayableWords(Payable, RowText(q_forgfej, "DEVIZANEM"));
 }
 
 }  // namespace zerib::printing
