@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/db/statement.h"
 #include "platform/report/render.h"
@@ -11,6 +12,31 @@
 
 namespace zerib::printing {
 namespace {
+
+// Every item of every page as a line of text, for comparing a layout's output before and after
+// a change of its code (OVERLAP_DUMP names the folder).
+void dumpPages(const report::PreparedReport& pages, const std::string& path) {
+    std::ofstream out(path);
+    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+        out << "page " << i << "\n";
+        for (const report::PageItem& item : pages.pages[i].items) {
+            if (const auto* t = std::get_if<report::TextItem>(&item))
+                out << "T " << t->element << " " << t->box.left << "," << t->box.top << ","
+                    << t->box.width << "," << t->box.height << " " << t->font.family << "/"
+                    << t->font.size << (t->font.bold ? "b" : "") << (t->font.italic ? "i" : "")
+                    << " a" << int(t->align) << " |" << t->text << "|\n";
+            else if (const auto* l = std::get_if<report::LineItem>(&item))
+                out << "L " << l->x1 << "," << l->y1 << "," << l->x2 << "," << l->y2 << " "
+                    << l->width << "\n";
+            else if (const auto* r = std::get_if<report::RectItem>(&item))
+                out << "R " << r->box.left << "," << r->box.top << "," << r->box.width << ","
+                    << r->box.height << " " << r->penWidth << " " << r->fill.name().toStdString()
+                    << "\n";
+            else
+                out << "P\n";
+        }
+    }
+}
 
 constexpr const char* kName = "Akkus ütvefúró-csavarozó készlet 2 akkuval, koffer";
 constexpr const char* kName2 = "Hatrészes, krómvanádium betétekkel, tartódobozzal";
@@ -106,7 +132,12 @@ TEST_P(LayoutOverlap, NoTextRunsIntoAnother) {
             report::pageImage(pages, i, 2.5)
                 .save(QString::fromStdString(std::string(getenv("OVERLAP_PNG")) + "/" + c.layout +
                                              c.type + std::to_string(i) + ".png"));
-    if (c.storno) EXPECT_EQ(test::textOf(pages, "qrl_stornozottszam"), "SZ-2026/0001234");
+    if (getenv("OVERLAP_DUMP"))
+        dumpPages(pages, std::string(getenv("OVERLAP_DUMP")) + "/" + c.layout + c.type +
+                             (c.currency ? "d" : "") + (c.storno ? "s" : "") + ".txt");
+    if (c.storno) {
+        EXPECT_EQ(test::textOf(pages, "qrl_stornozottszam"), "SZ-2026/0001234");
+    }
     for (const std::string& overlap : test::overlappingTexts(pages)) ADD_FAILURE() << overlap;
 }
 
