@@ -4,7 +4,9 @@
 // run unattended: the start-up runs with the built-in user, every box goes to an error file
 // and the standard error without waiting for anyone, and the program ends by itself.
 
+#include <QDesktopServices>
 #include <QObject>
+#include <QUrl>
 
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "core/ui/coredialogs.h"
 #include "core/ui/jovokmarfm.h"
 #include "enginesignals.h"
+#include "platform/sheet/workbook.h"
 #include "platform/ui/application.h"
 #include "sessionobjects.h"
 
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
     splash->showNow();
     application.setTitle("ZERIB 5.7");
     core::installCoreDialogs();
+    // A finished workbook opens in whatever the desktop opens spreadsheets with.
+    sheet::installWorkbookOpener([](const std::string& path) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+            throw sheet::SheetError("A munkafüzet nem nyitható meg: " + path);
+    });
 
     core::Tzeribmainfm& mainForm = app::createSessionObjects(modules);
     core::installErrorHandler(application, *modules.d);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
+#include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsread.h"
 #include "platform/sheet/xlsxread.h"
 
@@ -68,16 +68,7 @@ std::string generalNumberText(double value) {
 }
 
 Worksheet Worksheet::openFirst(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw SheetError("A fájl nem nyitható meg: " + path);
-    std::array<unsigned char, 4> magic{};
-    file.read(reinterpret_cast<char*>(magic.data()), magic.size());
-    if (file.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K') return readXlsxFirstSheet(path);
-    // The compound document that holds an old workbook.
-    if (file.gcount() == 4 && magic[0] == 0xD0 && magic[1] == 0xCF && magic[2] == 0x11 &&
-        magic[3] == 0xE0)
-        return readXlsFirstSheet(path);
-    throw SheetError("A fájl nem Excel munkafüzet: " + path);
+    return formatOfFile(path) == Format::Xlsx ? readXlsxFirstSheet(path) : readXlsFirstSheet(path);
 }
 
 std::string Worksheet::text(std::string_view column, int row) const {

@@ -55,6 +55,13 @@ class Worksheet {
     // The cell, or nullptr when it is empty.
     const Cell* find(int column, int row) const;
 
+    // Every cell that is not empty, in no particular order: f(column, row, cell).
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& [k, cell] : cells_)
+            f(static_cast<int>(static_cast<std::uint32_t>(k)), static_cast<int>(k >> 32), cell);
+    }
+
     // For the readers.
     void put(int column, int row, Cell cell);
     void extendUsedRange(int row);

@@ -1,10 +1,14 @@
 #include "platform/sheet/xlsxread.h"
 
+#include "platform/sheet/workbook.h"
+
 #include <zip.h>
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -197,18 +201,18 @@ double toDouble(const std::string& text, const std::string& path) {
     return value;
 }
 
-void readCell(const pugi::xml_node& c, int column, int row, const std::vector<std::string>& shared,
-              const std::string& path, Worksheet& sheet) {
+// The cell's value; nothing for a cell without one (a formatted empty cell).
+std::optional<Cell> cellOf(const pugi::xml_node& c, const std::vector<std::string>& shared,
+                           const std::string& path) {
     const std::string_view type = c.attribute("t").value();
     const pugi::xml_node v = child(c, "v");
     Cell cell;
     if (type == "inlineStr") {
         const pugi::xml_node is = child(c, "is");
-        if (!is) return sheet.extendUsedRange(row);
+        if (!is) return std::nullopt;
         cell.text = stringItemText(is);
     } else if (!v) {
-        // A formatted cell without a value still belongs to the used range.
-        return sheet.extendUsedRange(row);
+        return std::nullopt;
     } else if (type == "s") {
         const int index = toInt(v.text().get(), -1);
         if (index < 0 || index >= static_cast<int>(shared.size()))
@@ -226,7 +230,27 @@ void readCell(const pugi::xml_node& c, int column, int row, const std::vector<st
         cell.kind = Cell::Kind::Number;
         cell.number = toDouble(v.text().get(), path);
     }
-    sheet.put(column, row, std::move(cell));
+    return cell;
+}
+
+// Every cell element of the sheet data with its column and row: f(cellNode, column, row).
+template <class F>
+void forEachCell(const pugi::xml_node& worksheet, F f) {
+    int row = 0;
+    for (pugi::xml_node r : child(worksheet, "sheetData").children()) {
+        if (localName(r) != "row") continue;
+        row = toInt(r.attribute("r").value(), row + 1);
+        int column = 0;
+        for (pugi::xml_node c : r.children()) {
+            if (localName(c) != "c") continue;
+            int cellRow = row;
+            if (!splitReference(c.attribute("r").value(), column, cellRow)) {
+                ++column;
+                cellRow = row;
+            }
+            f(c, column, cellRow);
+        }
+    }
 }
 
 void readSheetData(const pugi::xml_node& worksheet, const std::vector<std::string>& shared,
@@ -241,46 +265,161 @@ void readSheetData(const pugi::xml_node& worksheet, const std::vector<std::strin
             (row > 1 || column > 1))
             sheet.extendUsedRange(row);
     }
+    forEachCell(worksheet, [&](const pugi::xml_node& c, int column, int row) {
+        if (std::optional<Cell> cell = cellOf(c, shared, path))
+            sheet.put(column, row, std::move(*cell));
+        else
+            sheet.extendUsedRange(row);  // a formatted cell still belongs to the used range
+    });
+}
+
+// Whether a number format shows a date or a time: the built-in ones by their number, the
+// workbook's own by a day, month, year, hour or second code outside quotes, escapes and
+// brackets ("[Red]" is a colour, "[h]" an elapsed time).
+bool isDateFormat(int id, const std::string& code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const auto end = code.find(']', i);
+            if (end == std::string::npos) return false;
+            const std::string inside = code.substr(i + 1, end - i - 1);
+            if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
+                                    inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S'))
+                return true;
+            i = end;
+        } else if (c == ';') {
+            return false;  // the first section decides
+        } else if (std::string_view("dDmMyYhHsS").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// For each cell style, whether it shows its number as a date.
+std::vector<bool> dateStyles(Reader& reader, const std::string& part) {
+    std::vector<bool> out;
+    if (part.empty()) return out;
+    const pugi::xml_document doc = reader.xml(part);
+    std::map<int, std::string> codes;
+    for (pugi::xml_node f : child(doc.document_element(), "numFmts").children())
+        if (localName(f) == "numFmt")
+            codes[toInt(f.attribute("numFmtId").value(), -1)] = f.attribute("formatCode").value();
+    for (pugi::xml_node xf : child(doc.document_element(), "cellXfs").children()) {
+        if (localName(xf) != "xf") continue;
+        const int id = toInt(xf.attribute("numFmtId").value(), 0);
+        const auto code = codes.find(id);
+        out.push_back(isDateFormat(id, code == codes.end() ? std::string() : code->second));
+    }
+    return out;
+}
+
+Value valueOf(const pugi::xml_node& c, const Cell& cell, const std::vector<bool>& dates) {
+    // A formula keeps its text; one sharing another cell's formula keeps its last result.
+    if (pugi::xml_node f = child(c, "f"); f && *f.text().get())
+        return formulaValue(std::string("=") + f.text().get());
+    switch (cell.kind) {
+        case Cell::Kind::Text:
+            return textValue(cell.text);
+        case Cell::Kind::Boolean:
+            return booleanValue(cell.number != 0);
+        case Cell::Kind::Error:
+            return {Value::Kind::Error, 0, cell.text};
+        case Cell::Kind::Number:
+            break;
+    }
+    const int style = toInt(c.attribute("s").value(), 0);
+    if (style >= 0 && style < static_cast<int>(dates.size()) && dates[style])
+        return {Value::Kind::Date, cell.number, {}};
+    return numberValue(cell.number);
+}
+
+void readSizes(const pugi::xml_node& worksheet, Sheet& sheet) {
+    for (pugi::xml_node col : child(worksheet, "cols").children()) {
+        if (localName(col) != "col" || !col.attribute("width")) continue;
+        const int first = toInt(col.attribute("min").value(), 0);
+        const int last = toInt(col.attribute("max").value(), 0);
+        // A range reaching the last column sets the default of the rest, not each column.
+        if (first < 1 || last < first || last - first > 1000) continue;
+        // The file keeps the width with the cell's padding; the model the width shown, in
+        // characters of the default font's digit (7 pixels, 5 of padding), to 2 decimals.
+        const double pixels = std::round(col.attribute("width").as_double() * 7);
+        const double characters = pixels < 12 ? pixels / 12 : (pixels - 5) / 7;
+        for (int column = first; column <= last; ++column)
+            sheet.setColumnWidth(column, std::round(characters * 100) / 100);
+    }
     int row = 0;
     for (pugi::xml_node r : child(worksheet, "sheetData").children()) {
         if (localName(r) != "row") continue;
         row = toInt(r.attribute("r").value(), row + 1);
-        int column = 0;
-        for (pugi::xml_node c : r.children()) {
-            if (localName(c) != "c") continue;
-            int cellRow = row;
-            if (!splitReference(c.attribute("r").value(), column, cellRow)) {
-                ++column;
-                cellRow = row;
-            }
-            readCell(c, column, cellRow, shared, path, sheet);
-        }
+        if (r.attribute("customHeight").as_bool() && r.attribute("ht"))
+            sheet.setRowHeight(row, r.attribute("ht").as_double());
     }
+}
+
+struct WorkbookParts {
+    std::vector<std::pair<std::string, std::string>> sheets;  // name and part, in order
+    std::string sharedStrings;
+    std::string styles;
+};
+
+WorkbookParts partsOf(Reader& reader, const std::string& path) {
+    std::string workbookPart = targetOfType(reader.relationships(""), "/officeDocument");
+    if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
+    const Reader::Relationships rels = reader.relationships(workbookPart);
+    WorkbookParts parts;
+    parts.sharedStrings = targetOfType(rels, "/sharedStrings");
+    parts.styles = targetOfType(rels, "/styles");
+    const pugi::xml_document workbook = reader.xml(workbookPart);
+    for (pugi::xml_node s : child(workbook.document_element(), "sheets").children()) {
+        if (localName(s) != "sheet") continue;
+        const std::string id = relationshipId(s);
+        for (const auto& [relId, target] : rels.byId)
+            if (relId == id) parts.sheets.emplace_back(s.attribute("name").value(), target);
+    }
+    if (parts.sheets.empty()) throw SheetError(damaged(path, "nincs munkalap"));
+    return parts;
 }
 
 }  // namespace
 
 Worksheet readXlsxFirstSheet(const std::string& path) {
     Reader reader(path);
-    std::string workbookPart = targetOfType(reader.relationships(""), "/officeDocument");
-    if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
-    const Reader::Relationships rels = reader.relationships(workbookPart);
-
-    const pugi::xml_document workbook = reader.xml(workbookPart);
-    const pugi::xml_node first = child(child(workbook.document_element(), "sheets"), "sheet");
-    if (!first) throw SheetError(damaged(path, "nincs munkalap"));
-    const std::string id = relationshipId(first);
-    std::string sheetPart;
-    for (const auto& [relId, target] : rels.byId)
-        if (relId == id) sheetPart = target;
-    if (sheetPart.empty()) throw SheetError(damaged(path, "nincs munkalap"));
-
-    const std::vector<std::string> shared =
-        sharedStrings(reader, targetOfType(rels, "/sharedStrings"));
-    const pugi::xml_document doc = reader.xml(sheetPart);
+    const WorkbookParts parts = partsOf(reader, path);
+    const std::vector<std::string> shared = sharedStrings(reader, parts.sharedStrings);
+    const pugi::xml_document doc = reader.xml(parts.sheets.front().second);
     Worksheet sheet;
     readSheetData(doc.document_element(), shared, path, sheet);
     return sheet;
+}
+
+Workbook readXlsxWorkbook(const std::string& path) {
+    Reader reader(path);
+    const WorkbookParts parts = partsOf(reader, path);
+    const std::vector<std::string> shared = sharedStrings(reader, parts.sharedStrings);
+    const std::vector<bool> dates = dateStyles(reader, parts.styles);
+    Workbook book;
+    for (const auto& [name, part] : parts.sheets) {
+        const pugi::xml_document doc = reader.xml(part);
+        // The names of a stored workbook are already valid: the sheet keeps its own.
+        Sheet& sheet = book.addSheet(name);
+        forEachCell(doc.document_element(), [&](const pugi::xml_node& c, int column, int row) {
+            if (std::optional<Cell> cell = cellOf(c, shared, path))
+                sheet.set(row, column, valueOf(c, *cell, dates));
+        });
+        readSizes(doc.document_element(), sheet);
+    }
+    return book;
 }
 
 }  // namespace zerib::sheet
