@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the dBase and Paradox writers share.
+namespace zerib::dbf {
+
+// A hidden name beside the path, ending in the extension, for a file renamed over the path
+// when it is complete.
+std::string temporaryBeside(const std::string& path, const std::string& extension);
+// The names upper case and cut to the length; the first of several that collide after the cut
+// keeps the plain cut, the others end in a running digit.
+std::vector<std::string> shortNames(const std::vector<std::string>& names, std::size_t length);
+
+void emptyDbaseFile(const std::string& path);
+void emptyParadoxFile(const std::string& path);
+
+}  // namespace zerib::dbf

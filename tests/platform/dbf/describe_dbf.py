@@ -1,0 +1,17 @@
+#!/usr/bin/python3
+# Describes a dBase table as dbfread reads it (a reader no one here wrote, which takes the
+# code page from the header's language-driver byte), a fact a line, for the table tests.
+import datetime
+import sys
+
+from dbfread import DBF
+
+table = DBF(sys.argv[1], char_decode_errors="strict")
+print("encoding|%s" % table.encoding)
+for f in table.fields:
+    print("field|%s|%s|%d|%d" % (f.name, f.type, f.length, f.decimal_count))
+for i, record in enumerate(table):
+    for name, value in record.items():
+        if isinstance(value, datetime.date):
+            value = value.isoformat()
+        print("value|%d|%s|%r" % (i + 1, name, value))
