@@ -70,7 +70,7 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     void QRDBT_mennyisegPrint(std::string& text, Value value);
 
   protected:
-    // The site code is read from the header when the seller block prints.
+    // Builds every band in the generation's style; the layout then adds its own elements.
     CurrencyInvoiceLayout(core::Td& td, const char* className, const CurrencyInvoiceStyle& style);
 
     // ---- what each generation does its own way

@@ -6,7 +6,7 @@
 #include "printing/ui/currencytitleparts.h"
 #include "printing/ui/layoutparts.h"
 
-// The bands of the newer foreign-currency invoices; the run is in qr_szamlad2run.cpp.
+// The newer foreign-currency invoices' own elements; the run is in qr_szamlad2run.cpp.
 namespace zerib::printing {
 
 using namespace currency_columns;

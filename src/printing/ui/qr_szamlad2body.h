@@ -6,11 +6,11 @@
 namespace zerib::printing {
 
 // What the two foreign-currency invoice layouts of documents stored from 5.6.13.8 on share:
-// the bands, the queries and the run. Amounts print in the document's currency with the
-// document's credit sign; the VAT breakdown is summed from the line values as printed, with
-// the advance at its own rate, and shows each code's base and tax also in forints at the
-// document's exchange rate. Reads the version in force of the number; counts printed copies
-// of every version.
+// the list price and discount on the third row, and the run. Amounts print in the document's
+// currency with the document's credit sign; the VAT breakdown is summed from the line values
+// as printed, with the advance at its own rate, and shows each code's base and tax also in
+// forints at the document's exchange rate. Reads the version in force of the number; counts
+// printed copies of every version.
 class CurrencyInvoiceBody : public CurrencyInvoiceLayout {
   public:
     void QuickRepBeforePrint() override;

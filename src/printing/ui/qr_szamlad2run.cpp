@@ -1,13 +1,10 @@
 #include <string>
 
-#include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
-#include "core/docroutines.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
-#include "printing/szamlatotals.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad2body.h"
 

@@ -1,14 +1,10 @@
 #include <string>
 
-#include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
-#include "core/docroutines.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
-#include "printing/szamlad2.h"
-#include "printing/szamlatotals.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamlad.h"
 
