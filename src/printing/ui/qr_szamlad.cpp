@@ -1,157 +1,39 @@
 #include "printing/ui/qr_szamlad.h"
 
 #include "core/altproc.h"
-#include "core/dat.h"
 #include "platform/text/floatformat.h"
-#include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
 #include "printing/ui/currencytitleparts.h"
-#include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
 
 using namespace currency_columns;
 
-Tqrszamlad::Tqrszamlad(core::Td& td_)
-    : DocumentLayout(td_, ClassName, {.selectsByVersion = false, .countsCopies = true}),
-      q_forgfej(td.db1, "q_forgfej"),
-      q_forgfejduma(td.db1, "q_forgfejduma"),
-      q_forgsor(td.db1, "q_forgsor"),
-      q_forgveg(td.db1, "q_forgveg"),
-      q_fizmod(td.db1, "q_fizmod"),
-      q_afabont(td.db1, "q_afabont"),
-      q_sz_biztip(td.db1, "q_sz_biztip"),
-      q_penzugy(td.db1, "q_penzugy"),
-      q_ugyfel(td.db1, "q_ugyfel"),
-      q_sz_banksz(td.db1, "q_sz_banksz"),
-      q_ceg(td.db1, "q_ceg"),
-      q_eloleg(td.db1, "q_eloleg"),
-      q_ean(td.db1, "q_ean"),
-      q_parukod(td.db1, "q_parukod"),
-      q_sz_ado(td.db1, "q_sz_ado") {
-    q_forgfej.SQL().Assign(SzamlaHeaderSql());
-    q_forgfejduma.SQL().Assign(SzamlaLongTextSql());
-    q_forgsor.SQL().Assign(SzamladLinesSql(false));
-    q_forgveg.SQL().Assign(SzamladEndValueItemsSql());
-    q_fizmod.SQL().Assign(PaymentMethodSql());
+namespace {
+
+const CurrencyInvoiceStyle kStyle{
+    .copiesTop = 36,
+    .wwwCaption = true,
+    .buyer = CurrencyBuyerStyle::CodeCaption,
+    .nameWidth = 150,
+    .ownCodeWidth = 68,
+    .supplierCode = {kCode, 34, 140, 14},
+    .supplierNameWidth = 170,
+    .articleNameWidth = 300,
+    .quantityMask = "#,###,##0.###",
+    .breakdownCaption =
+        "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában",
+    .breakdownWidth = 430,
+    .spareMemo = true,
+};
+
+}  // namespace
+
+Tqrszamlad::Tqrszamlad(core::Td& td_) : CurrencyInvoiceLayout(td_, ClassName, kStyle) {
     q_afabont.SQL().Assign(SzamladBreakdownSql());
-    q_sz_biztip.SQL().Assign(DocTypeSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
-    q_ugyfel.SQL().Assign(CustomerSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
     q_ceg.SQL().Assign({kSzamladCompanySql});
-    q_eloleg.SQL().Assign(AdvanceInvoiceSql());
-    q_ean.SQL().Assign({kSzamladBarcodeSql});
-    q_parukod.SQL().Assign(PartnerCodeSql());
-    q_sz_ado.SQL().Assign({kSzamladVatCodesSql});
-    title = "SZÁMLA";
-    setDataSource(q_forgsor);
 
-    buildPageHeader();
-    buildTitleBand();
-    buildLineBands();
-    buildTotalBands();
-}
-
-void Tqrszamlad::buildPageHeader() {
-    report::Band& h = addBand(report::BandType::PageHeader, "PageHeaderBand1", 96);
-    page_ = AddCurrencyPageHeader(h, headerRows_, 36);
-}
-
-void Tqrszamlad::buildTitleBand() {
-    report::Band& t = addBand(report::BandType::Title, "QRBand6", 250);
-    seller_ = AddCurrencySellerBlock(
-        t, td, companyRows_, bankRows_, q_sz_banksz,
-        [this] { return q_forgfej.FieldByName("TELEPHELY").AsString(); }, true);
-    qrl_adoszam = AddCurrencyBuyerBlock(t, headerRows_, CurrencyBuyerStyle::CodeCaption);
-    dates_ = AddCurrencyDatesBlock(t, td, headerRows_, payModeRows_, voucherRows_);
-    qrl_sumpld = dates_.qrl_sumpld;
-}
-
-void Tqrszamlad::buildLineBands() {
-    report::Band& c =
-        *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
-    c.frame.top = c.frame.bottom = true;
-    c.font().size = 8;
-    columns_ = AddCurrencyColumnHeader(c, headerRows_, 150, 68);
-    c.addLabel("qrl_szkod", {kCode, 34, 140, 14}, "Szállítói  kód");
-    c.addLabel("qrl_name", {kName + 100, 34, 170, 14}, "Name");
-
-    // The goods total encloses the whole document: one group on the type of every line.
-    QRGroup1 = &addGroup("QRGroup1", "TIPUS", 0);
-
-    report::Band& d = *(QRBand3 = &addBand(report::BandType::Detail, "QRBand3", 36));
-    d.font().size = 8;
-    d.frame.bottom = true;
-    d.beforePrint = [this](report::Band&, bool& print) { QRBand3BeforePrint(print); };
-    auto amount = [this, &d](const char* name, double x, double y, const char* expression,
-                             Value value) -> report::ExpressionField& {
-        auto& e = rightAligned(d.addExpression(name, {x, y, kW, 14}, expression));
-        e.onPrint = [this, value](report::TextElement&, std::string& text) {
-            QRDBT_mennyisegPrint(text, value);
-        };
-        return e;
-    };
-    d.addDataField("qrdb_arukod", {kCode, 2, 70, 14}, "ARUKOD");
-    d.addDataField("QRDBText16", {kName, 2, 300, 14}, "ARUNEV").onPrint =
-        [this](report::TextElement&, std::string& text) {
-            if (edition() != "DROVIK")
-                text = text::trim(text) + " " + q_forgsor.FieldByName("ARUNEV2").AsString();
-        };
-    auto& weight =
-        rightAligned(d.addExpression("QRExpr8", {kGross, 2, kW, 14}, "BSULY * MENNYISEG"));
-    weight.mask = "#,###.##";
-    weight.onPrint = [this](report::TextElement&, std::string&) {
-        Weight +=
-            q_forgsor.FieldByName("BSULY").AsFloat() * q_forgsor.FieldByName("MENNYISEG").AsFloat();
-    };
-    d.addSystemData("qrs_sorszam", {0, 18, 22, 14}, report::SystemData::Kind::DetailNumber);
-    d.addDataField("qrdb_kshkod", {kCode, 18, 70, 14}, "KSHKOD");
-    QRDBT_EAN = &d.addDataField("QRDBT_EAN", {kEan, 18, 80, 14}, "EAN");
-    static_cast<report::TextElement*>(QRDBT_EAN)->onPrint = [this](report::TextElement&,
-                                                                   std::string& text) {
-        if (!text::trim(text).empty()) return;
-        core::Td::OpenQueryParams(q_ean, {"arukod"}, false,
-                                  {q_forgsor.FieldByName("ARUKOD").AsString()});
-        text = q_ean.IsEmpty() ? std::string() : q_ean.FieldByName("VONALKOD").AsString();
-    };
-    QRDBT_parukod = &d.addDataField("QRDBT_parukod", {kOwn, 18, 68, 14}, "PARUKOD");
-    static_cast<report::TextElement*>(QRDBT_parukod)->onPrint = [this](report::TextElement&,
-                                                                       std::string& text) {
-        if (!text::trim(text).empty()) return;
-        core::Td::OpenQueryParams(
-            q_parukod, {"arukod", "ugyfel", "mikortol"}, false,
-            {q_forgsor.FieldByName("ARUKOD").AsString(),
-             q_ugyfel.IsEmpty() ? std::string() : q_ugyfel.FieldByName("CSOPORT").AsString(),
-             q_forgfej.FieldByName("TELJKELT").AsString()});
-        text = q_parukod.IsEmpty() ? std::string() : q_parukod.FieldByName("PARUKOD").AsString();
-    };
-    auto& quantity = amount("QRDBT_mennyiseg", kQty - 20, 18, "MENNYISEG", Value::Plain);
-    quantity.mask = "#,###,##0.###";
-    d.addDataField("qrdb_m_egyseg", {kQty + kW - 18, 18, 24, 14}, "M_EGYSEG");
-    amount("qre_nettoar", kUnitNet, 18, "NETEGYAR", Value::Plain);
-    amount("qre_netto", kNet, 18, "NETEGYAR * MENNYISEG", Value::Net);
-    rightAligned(d.addDataField("QRDBText30", {kVat, 18, 36, 14}, "AFAKULCS")).onPrint =
-        [](report::TextElement&, std::string& text) { text += "%"; };
-    rightAligned(
-        d.addExpression("qre_bruttoar", {kUnitGross, 18, kW, 14}, "NETEGYAR * (1 + AFASZORZO)"));
-    amount("qre_afa", kVatValue, 18, "NETEGYAR * MENNYISEG * AFASZORZO", Value::Vat);
-    amount("qre_brutto", kGross, 18, "NETEGYAR * MENNYISEG * (1 + AFASZORZO)", Value::Plain);
-    d.addDataField("qrdb_energoszt", {kCode, 34, 70, 14}, "ENERGOSZT");
-    d.addDataField("qrdb_szkod", {kName, 34, 98, 14}, "SZKOD");
-    d.addDataField("qrdb_name", {kName + 100, 34, 170, 14}, "NAME");
-}
-
-void Tqrszamlad::buildTotalBands() {
-    report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 36));
-    g.frame.top = true;
-    g.beforePrint = [this](report::Band&, bool& print) { QRBand5BeforePrint(print); };
-    totals_ = AddCurrencyGoodsTotal(
-        g, [this](std::string& text) { QRDBT_mennyisegPrint(text, Value::Plain); });
-    totals_.qre_sumnetto->onPrint = [this](report::TextElement&, std::string& text) {
-        text = CreditSign + text::formatFloat(AmountMask, LinesNet);
-    };
     totals_.qre_sumafa->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesVat);
     };
@@ -160,17 +42,6 @@ void Tqrszamlad::buildTotalBands() {
         Payable = core::ParseNumber(gross);
         text = CreditSign + gross;
     };
-    totals_.chb_vege->beforePrint = [this](report::Band&, bool& print) {
-        chb_vegeBeforePrint(print);
-    };
-
-    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
-    s.frame.top = true;
-    s.beforePrint = [this](report::Band&, bool& print) { QRBand4BeforePrint(print); };
-    summary_ = AddCurrencySummary(
-        s, headerRows_,
-        "ÁFA kulcsok szerinti bontás:          Adó alap      Kulcs   Adó értéke devizában", 430,
-        true);
 }
 
 }  // namespace zerib::printing

@@ -8,12 +8,8 @@ namespace zerib::printing {
 Tqrszamlad2::Tqrszamlad2(core::Td& td_) : CurrencyInvoiceBody(td_, ClassName) {}
 
 void Tqrszamlad2::setUpTitles() {
-    const InvoiceTitles titles =
-        CurrencyInvoiceTitles(DocTypeCode, docTypeName(), edition(), header("HELYESBITO") == "H",
-                              header("STORNOJEL") == "S");
-    page_.qrl_cim1->caption = titles.line1;
-    page_.qrl_cim2->caption = titles.line2;
-    page_.qrl_alcim->caption = titles.subtitle;
+    setTitles(CurrencyInvoiceTitles(DocTypeCode, docTypeName(), edition(),
+                                    header("HELYESBITO") == "H", header("STORNOJEL") == "S"));
 }
 
 std::vector<std::string> Tqrszamlad2::remarkLines(const InvoiceNotes& notes) {
@@ -30,9 +26,7 @@ void Tqrszamlad2::setUpCopies() {
     const bool counter = block.shown && !td.MatrixPrinting;
     page_.qrl_peldany->caption = counter ? block.countCaption : std::string();
     page_.qrl_printpld->caption = block.copyCountCaption;
-    for (report::Element* e : std::initializer_list<report::Element*>{
-             page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld})
-        e->visible = counter;
+    show({page_.qrdb_nyomtpeld, page_.qrl_per, page_.qrl_printpld}, counter);
 }
 
 }  // namespace zerib::printing

@@ -17,11 +17,7 @@ Tqrszamlad3::Tqrszamlad3(core::Td& td_) : CurrencyInvoiceBody(td_, ClassName) {
 void Tqrszamlad3::setUpTitles() {
     const bool storno = header("STORNOJEL") == "S";
     const bool correction = header("HELYESBITO") == "H";
-    const InvoiceTitles titles =
-        InvoiceTitles3Of(DocTypeCode, header("MEGJELENES"), correction, storno);
-    page_.qrl_cim1->caption = titles.line1;
-    page_.qrl_cim2->caption = titles.line2;
-    page_.qrl_alcim->caption = titles.subtitle;
+    setTitles(InvoiceTitles3Of(DocTypeCode, header("MEGJELENES"), correction, storno));
 
     const bool cancelled = ShowsCancelledInvoice(correction, storno);
     qrl_stornozottszam->caption.clear();
@@ -42,10 +38,9 @@ std::vector<std::string> Tqrszamlad3::remarkLines(const InvoiceNotes& notes) {
 }
 
 void Tqrszamlad3::setUpCopies() {
-    for (report::Element* e : std::initializer_list<report::Element*>{
-             page_.qrl_masolat, page_.qrl_peldany, page_.qrdb_nyomtpeld, page_.qrl_per,
-             page_.qrl_printpld, qrl_sumpld})
-        e->visible = false;
+    show({page_.qrl_masolat, page_.qrl_peldany, page_.qrdb_nyomtpeld, page_.qrl_per,
+          page_.qrl_printpld, qrl_sumpld},
+         false);
 }
 
 }  // namespace zerib::printing
