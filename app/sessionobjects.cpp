@@ -79,6 +79,7 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
+#include "exchange/ui/ntaxfm.h"
 #include "taxreporting/ui/afalistafm.h"
 #include "taxreporting/ui/ekaerfm.h"
 #include "taxreporting/ui/intrastatfm.h"
@@ -113,6 +114,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterOnlineInvoiceServices();
     taxreporting::RegisterEkaerForm();
     taxreporting::RegisterIntrastatForm();
+    exchange::RegisterBookkeepingExportForm();
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
     core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
@@ -199,7 +201,6 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<documents::Tforgvegfm>(td);
     forms.get<PendingForm<"PegyenlegFm">>();
     forms.get<masterdata::Tkepnezfm>();
-    forms.get<PendingForm<"NtaxFm">>();
     forms.get<documents::Thelyesbitofm>(td);
     forms.get<PendingForm<"hitelkeretFm">>();
     // The document data module Td2 joins here.

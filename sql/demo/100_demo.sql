@@ -153,3 +153,11 @@ INSERT INTO VCSOPENG (UGYFEL, ARUCSOPORT, ENGSZAZ) VALUES ('V000001', 'SZE', 5);
 -- reported type writes its data file. The exchange folder is relative, so it lies in the
 -- folder the program starts in (scripts/run makes data/NAV and its LOG folder).
 INSERT INTO NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) VALUES ('2018.07.01', 0, 'NAV');
+
+-- Journal codes of the bookkeeping export: sales and purchase invoices, and the cash desk.
+INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR)
+VALUES ('V1', 'Vevő számlák', 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')', 'I', 'VE', '311', '911', '467', NULL, 'Belföldi értékesítés', '02');
+INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR)
+VALUES ('S1', 'Szállítói számlák', 'FORGFEJ.TIPUS = ''BBS''', 'I', 'SZ', '261', '454', '466', '-', 'Áruvásárlás', '65');
+INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT)
+VALUES ('P1', 'Házipénztár', 'PENZUGY.PENZTARKOD = ''1''', 'P', 'PT', '381', '311', NULL, NULL, 'Pénztár');

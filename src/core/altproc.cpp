@@ -137,6 +137,14 @@ std::string TodayText() {
     return text::formatDateTime("yyyy.mm.dd", text::now());
 }
 
+DatePeriod PreviousCalendarMonth(year_month_day day) {
+    const year_month previous = year_month(day.year(), day.month()) - months(1);
+    const year_month_day first = previous / std::chrono::day(1);
+    const year_month_day last =
+        year_month_day_last(previous.year(), month_day_last(previous.month()));
+    return {text::formatDateTime("yyyy.mm.dd", first), text::formatDateTime("yyyy.mm.dd", last)};
+}
+
 year_month_day DotDateToDate(std::string_view s) {
     auto date = makeDate(digitsValue(part(s, 0, 4)), digitsValue(part(s, 5, 2)),
                          digitsValue(part(s, 8, 2)));

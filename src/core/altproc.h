@@ -23,6 +23,13 @@ namespace zerib::core {
 
 // Today as "yyyy.mm.dd".
 std::string TodayText();
+// A period of days as "yyyy.mm.dd" texts, both ends included.
+struct DatePeriod {
+    std::string From;
+    std::string To;
+};
+// The calendar month before the day's: its first and last day.
+DatePeriod PreviousCalendarMonth(std::chrono::year_month_day day);
 // The date of characters 1-4, 6-7 and 9-10; the separators between them are not looked at.
 std::chrono::year_month_day DotDateToDate(std::string_view text);
 // After trimming: "yyyymm" and "yyyy.mm" (the 1st of the month), "yyyymmdd" and "yyyy.mm.dd"

@@ -170,4 +170,18 @@ void CheckDocumentEans(Td& td, const std::string& DocType, const std::string& Do
     showUserMessage(lines.empty() ? kEansLookRight : kWrongEansHeading + lines);
 }
 
+bool ListHoldsItem(std::string_view list, std::string_view code) {
+    const std::string wanted = text::trim(code);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto comma = list.find(',', start);
+        const std::string_view item =
+            list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (text::trim(item) == wanted) return true;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return false;
+}
+
 }  // namespace zerib::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Small routines that the document forms, layouts and exports of several subsystems share:
 // the texts printed on documents, code lists, the barcode check of a document, and the
@@ -16,6 +17,10 @@ class Td;
 // The VEZERLO module of the entry form of the document type; "notreadyyet" for a type
 // without one.
 void DocTypeModule(const std::string& DocType, std::string& ModuleName);
+
+// Whether the comma list holds the code as a whole item (blanks around items ignored): "1" is
+// not held by "B1,11,".
+bool ListHoldsItem(std::string_view list, std::string_view code);
 
 // The invoice number printed and stored in FORGFEJ.SZAMLASZAM. Unchanged outside the DROVIK
 // edition (CEG.KOD of the row in force); there "24A0000123" becomes "A123/2024": the

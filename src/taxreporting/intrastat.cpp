@@ -50,12 +50,7 @@ std::string IntrastatTypeList(core::Td& td) {
 }
 
 IntrastatPeriod DefaultIntrastatPeriod(std::chrono::year_month_day today) {
-    using namespace std::chrono;
-    const year_month previous = year_month(today.year(), today.month()) - months(1);
-    const year_month_day first = previous / day(1);
-    const year_month_day last =
-        year_month_day_last(previous.year(), month_day_last(previous.month()));
-    return {text::formatDateTime("yyyy.mm.dd", first), text::formatDateTime("yyyy.mm.dd", last)};
+    return core::PreviousCalendarMonth(today);
 }
 
 std::vector<std::string> IntrastatListItems(const std::string& list) {

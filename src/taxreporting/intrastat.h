@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
+
 namespace zerib::core {
 class Td;
 }
@@ -22,10 +24,7 @@ inline constexpr const char* kIntrastatCaption = "Intrastat - EU közösségen b
 // Every booked, non-domestic, supplier-side document type, each followed by ",".
 std::string IntrastatTypeList(core::Td& td);
 
-struct IntrastatPeriod {
-    std::string From;  // "yyyy.mm.dd"
-    std::string To;
-};
+using IntrastatPeriod = core::DatePeriod;
 // The previous month of the day.
 IntrastatPeriod DefaultIntrastatPeriod(std::chrono::year_month_day today);
 

@@ -10,6 +10,7 @@
 
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/docroutines.h"
 #include "core/modefields.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/formcatalog.h"
@@ -33,13 +34,6 @@ QString lastListedCode(const QString& list, int length) {
     const qsizetype end = list.endsWith(',') ? list.size() - 1 : list.size();
     const qsizetype start = std::max<qsizetype>(0, end - std::max(length, 0));
     return list.mid(start, end - start);
-}
-
-// Whole items only: "1" is not listed in "11,".
-bool listHolds(const QString& list, const QString& code) {
-    const QStringList items = list.split(',');
-    return std::any_of(items.begin(), items.end(),
-                       [&code](const QString& item) { return item.trimmed() == code; });
 }
 
 // The code of the row just picked: its KOD where the picker shows its rows, else its key.
@@ -85,7 +79,7 @@ bool PickCodeIntoEdit(Td& td, QLineEdit* Edit, bool Append, bool ActiveOnly) {
     const QString code = fromUtf8(pickedCode(td));
     if (!Append)
         Edit->setText(code);
-    else if (!listHolds(Edit->text(), code))
+    else if (!ListHoldsItem(Edit->text().toStdString(), code.toStdString()))
         Edit->setText(Edit->text() + code + ",");
     return true;
 }

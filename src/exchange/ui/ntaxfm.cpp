@@ -1,0 +1,253 @@
+#include "exchange/ui/ntaxfm.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "core/apphooks.h"
+#include "core/codetables.h"
+#include "core/customerlookups.h"
+#include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/ui/codetablesui.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/getdatumfm.h"
+#include "core/usermessage.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/qtext.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+// The built-in maker code: only its user may edit the document types in the type picker.
+constexpr const char* kMakerUserCode = "VNT";
+
+QWidget* together(ui::FormBuilder& build, const char* name,
+                  std::initializer_list<QWidget*> controls) {
+    auto* cell = ui::named(new QWidget(build.body()), name);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* control : controls) line->addWidget(control);
+    return cell;
+}
+
+std::string trimmed(const QLineEdit* edit) {
+    return text::trim(ui::utf8(edit->text()));
+}
+
+std::chrono::year_month_day systemToday() {
+    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(text::now()));
+}
+
+}  // namespace
+
+TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(systemToday), td_(td) {
+    setCaption(NtaxCaption);
+    ui::FormBuilder build(*this);
+    const ui::EditStyle moving{ui::CharCase::Normal, false, true};
+
+    e_hova = build.edit("e_hova", moving);
+    b_sd = build.button("b_sd", "?");
+    build.row("Label1", " Export helye:", together(build, "p_hova", {e_hova, b_sd}));
+    e_tol = build.edit("e_tol", moving);
+    e_ig = build.edit("e_ig", moving);
+    for (QLineEdit* date : {e_tol, e_ig}) date->setMaxLength(10);
+    build.row("Label2", " Bizonylat kelte (tól -ig ):", together(build, "p_kelt", {e_tol, e_ig}));
+    CB_kihagy = build.make<QCheckBox>("CB_kihagy");
+    CB_kihagy->setText(ui::qs(" Már átadott tételeket kihagyjuk?"));
+    CB_kihagy->setChecked(true);
+    build.column()->addWidget(CB_kihagy);
+    cb_penztar = build.make<QCheckBox>("cb_penztar");
+    cb_penztar->setText(ui::qs(" Pénztár átadása"));
+    build.column()->addWidget(cb_penztar);
+
+    // The optional filters, shown with the cash tick.
+    p_opcio = build.make<QWidget>("p_opcio");
+    auto* options = new QVBoxLayout(p_opcio);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(build.label("Label3", " Opcionálisan megadható feltételek:", p_opcio));
+    E_TTOL = build.edit("E_TTOL", moving, p_opcio);
+    E_TIG = build.edit("E_TIG", moving, p_opcio);
+    for (QLineEdit* date : {E_TTOL, E_TIG}) date->setMaxLength(10);
+    options->addWidget(build.label("Label4", " Teljesítés kelte (tól -ig ):", p_opcio));
+    options->addWidget(together(build, "p_telj", {E_TTOL, E_TIG}));
+    E_NAPLOKOD = build.edit("E_NAPLOKOD", moving, p_opcio);
+    B_NAPLOKOD = build.button("B_NAPLOKOD", "...?", p_opcio);
+    options->addWidget(build.label("Label5", " Könyvelési naplókód :", p_opcio));
+    options->addWidget(together(build, "p_naplokod", {E_NAPLOKOD, B_NAPLOKOD}));
+    E_bizonylat = build.edit("E_bizonylat", moving, p_opcio);
+    E_bizonylat->setMaxLength(15);
+    options->addWidget(build.label("Label6", " Bizonylatszám", p_opcio));
+    options->addWidget(E_bizonylat);
+    E_TIPUS = build.edit("E_TIPUS", moving, p_opcio);
+    E_TIPUS->setMaxLength(3);
+    B_TIPUS = build.button("B_TIPUS", "?", p_opcio);
+    B_TIPUS->hide();
+    options->addWidget(build.label("Label7", " Számla típus", p_opcio));
+    options->addWidget(together(build, "p_tipus", {E_TIPUS, B_TIPUS}));
+    E_UGYFELKOD = build.edit("E_UGYFELKOD", moving, p_opcio);
+    E_UGYFELKOD->setMaxLength(7);
+    B_ugyfel = build.button("B_ugyfel", "?", p_opcio);
+    B_ugyfel->hide();
+    options->addWidget(build.label("Label8", " Ügyfélkód:", p_opcio));
+    options->addWidget(together(build, "p_ugyfel", {E_UGYFELKOD, B_ugyfel}));
+    build.column()->addWidget(p_opcio);
+
+    Memo1 = build.make<QPlainTextEdit>("Memo1");
+    Memo1->setReadOnly(true);
+    build.column()->addWidget(Memo1);
+    g1 = build.make<QProgressBar>("g1");
+    progb = build.make<QProgressBar>("progb");
+    build.column()->addWidget(g1);
+    build.column()->addWidget(progb);
+    b_indul = build.button("b_indul", "Adat export indítása");
+    b_vissza = build.button("b_vissza", "Vissza");
+    build.buttonBar({b_indul, b_vissza});
+    setBackButton(b_vissza);
+    for (QCheckBox* box : {CB_kihagy, cb_penztar}) ui::moveFocusWithKeys(box);
+
+    ui::onClick(b_sd, [this](QObject*) { b_sdClick(); });
+    ui::onClick(B_NAPLOKOD, [this](QObject*) { B_NAPLOKODClick(); });
+    ui::onClick(B_TIPUS, [this](QObject*) { B_TIPUSClick(); });
+    ui::onClick(B_ugyfel, [this](QObject*) { B_ugyfelClick(); });
+    ui::onClick(cb_penztar, [this](QObject*) { cb_penztarClick(); });
+    ui::onClick(b_indul, [this](QObject*) { Adatexport1Click(); });
+    ui::onClick(b_vissza, [this](QObject*) { close(); });
+    for (QLineEdit* date : {e_tol, e_ig, E_TTOL, E_TIG})
+        ui::onDblClick(date, [this, date](QObject*) { pickDateInto(date); });
+}
+
+void TNtaxFm::FormShow() {
+    g1->setValue(0);
+    const std::string folder = td_.BookkeepingExportFolder;
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+        e_hova->setText(ui::qs(folder));
+        saveDialogFolder_ = folder;
+    }
+    E_TIPUS->clear();
+    E_bizonylat->clear();
+    Target = CompanyBookkeepingSoftware(td_);
+    const NtaxShape shape = NtaxShapeFor(NtaxTargetOf(Target));
+    cb_penztar->setVisible(shape.cashShown);
+    cb_penztar->setChecked(shape.cashTicked);
+    p_opcio->setVisible(shape.optionsShown);
+    const core::DatePeriod period = NtaxDefaultPeriod(Today());
+    e_tol->setText(ui::qs(period.From));
+    e_ig->setText(ui::qs(period.To));
+    // The standard rate's code as it stands at the start of the proposed period.
+    StandardVatCode = "27";
+    double rate = 0;
+    std::string from, to;
+    core::VatCodeAtDate(td_, period.From, StandardVatCode, rate, from, to);
+}
+
+NtaxFilters TNtaxFm::Filters() const {
+    NtaxFilters filters;
+    filters.issuedFrom = trimmed(e_tol);
+    filters.issuedTo = trimmed(e_ig);
+    filters.performedFrom = trimmed(E_TTOL);
+    filters.performedTo = trimmed(E_TIG);
+    filters.journalCodes = trimmed(E_NAPLOKOD);
+    filters.type = trimmed(E_TIPUS);
+    filters.number = trimmed(E_bizonylat);
+    filters.customer = trimmed(E_UGYFELKOD);
+    filters.skipHandedOver = CB_kihagy->isChecked();
+    return filters;
+}
+
+void TNtaxFm::Adatexport1Click() {
+    FillText = std::string(122, ' ');
+    const std::string folder = trimmed(e_hova);
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        core::showUserMessage(NtaxNoFolderText);
+        return;
+    }
+    if (core::AskChoice(NtaxStartQuestion, 0, {"Igen", "Nem"}) != 0) return;
+    switch (NtaxTargetOf(Target)) {
+        case NtaxTarget::Kontir:
+            return KontirAtadas();
+        case NtaxTarget::Rlb:
+            return RlbAtadas();
+        case NtaxTarget::Konyveles:
+            return KonyvelesAtadas();
+        case NtaxTarget::Novitax:
+            return NtaxAtadas();
+        case NtaxTarget::Unknown:
+            return core::showUserMessage(NtaxUnknownTargetText + Target);
+        case NtaxTarget::None:
+            return core::showUserMessage(NtaxNoTargetText);
+    }
+}
+
+void TNtaxFm::KontirAtadas() {
+    core::showUserMessage(NtaxNotYetText);
+}
+void TNtaxFm::RlbAtadas() {
+    core::showUserMessage(NtaxNotYetText);
+}
+void TNtaxFm::KonyvelesAtadas() {
+    core::showUserMessage(NtaxNotYetText);
+}
+void TNtaxFm::NtaxAtadas() {
+    core::showUserMessage(NtaxNotYetText);
+}
+
+void TNtaxFm::b_sdClick() {
+    ui::FileDialogOptions options;
+    options.filter = "Könyvelés adatexport|TXT";
+    options.fileName = "Konyveles";
+    options.initialFolder = saveDialogFolder_;
+    const std::optional<ui::FileChoice> chosen = ui::dialogs().saveFile(options);
+    // The folder of the chosen name with its separator; nothing when it names none.
+    const std::string name = chosen ? chosen->path : std::string();
+    const auto slash = name.find_last_of("/\\");
+    e_hova->setText(ui::qs(slash == std::string::npos ? std::string() : name.substr(0, slash + 1)));
+}
+
+void TNtaxFm::B_NAPLOKODClick() {
+    core::PickFilter filter;
+    filter.where = cb_penztar->isChecked() ? "WHERE NTAXATAD ='P' " : "WHERE NTAXATAD ='I' ";
+    if (!core::PickFromTable(td_, "SZ_NTAXKOD", filter, "", false, "", "KOD")) return;
+    const std::string code = core::PickedValue(td_);
+    const std::string list = ui::utf8(E_NAPLOKOD->text());
+    if (!core::ListHoldsItem(list, code)) E_NAPLOKOD->setText(ui::qs(list + code + ","));
+}
+
+void TNtaxFm::B_TIPUSClick() {
+    core::PickFilter filter;
+    filter.where = " where NTAXATAD = 'I' ";
+    const bool maker = td_.LoginUserCode == kMakerUserCode;
+    if (core::PickFromTable(td_, "SZ_BIZTIP", filter, trimmed(E_TIPUS), maker, "", "KOD"))
+        E_TIPUS->setText(ui::qs(core::PickedValue(td_)));
+}
+
+void TNtaxFm::B_ugyfelClick() {
+    if (core::PickFromTable(td_, "UGYFEL", {}, trimmed(E_UGYFELKOD), true, "", "KOD"))
+        E_UGYFELKOD->setText(ui::qs(core::PickedValue(td_)));
+}
+
+void TNtaxFm::cb_penztarClick() {
+    E_NAPLOKOD->clear();
+}
+
+void TNtaxFm::pickDateInto(QLineEdit* edit) {
+    edit->setText(ui::qs(core::PickDate(ui::utf8(edit->text()))));
+}
+
+void RegisterBookkeepingExportForm() {
+    core::RegisterFormClass<TNtaxFm>("TNtaxFm");
+}
+
+}  // namespace zerib::exchange
