@@ -9,10 +9,14 @@
 #include <QSplitter>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/ui/docentryui.h"
 #include "documents/doclist.h"
+#include "documents/docprinting.h"
 #include "documents/ui/doclistbar.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 
@@ -25,6 +29,8 @@ DocListForm::DocListForm(const char* name, core::Td& td)
       q_forgsor(td.db1, "q_forgsor"),
       ds_forgfej(this, "ds_forgfej"),
       ds_forgsor(this, "ds_forgsor") {
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ControlModule", &ControlModule);
     q_forgsor.SetMasterSource(&q_forgfej);
     q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     ds_forgfej.setDataSet(&q_forgfej);
@@ -34,6 +40,56 @@ DocListForm::DocListForm(const char* name, core::Td& td)
 }
 
 DocListForm::~DocListForm() = default;
+
+void DocListForm::Search(const std::string& text) {
+    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
+}
+
+void DocListForm::PrintRow() {
+    if (!hasRow()) return;
+    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
+}
+
+void DocListForm::PreviewRow() {
+    if (!hasRow()) return;
+    if (previewOneCopy_) SetPrintOptions(td_, 1, false);
+    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
+}
+
+void DocListForm::Storno() {
+    stornoRow({});
+}
+
+std::string DocListForm::stornoRow(const StornoSteps& steps) {
+    if (!hasRow()) return std::string(core::NoDocNumber);
+    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
+    const int version = steps.version > 0 ? steps.version : rowVersion();
+    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
+    std::string stornoNumber;
+    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "", steps.periodCheck,
+                         version, stornoNumber, steps.alsoInStorno);
+    if (stornoNumber != core::NoDocNumber) showStorno(type, stornoNumber);
+    return stornoNumber;
+}
+
+void DocListForm::showStorno(const std::string& type, const std::string& stornoNumber) {
+    ShowPrintDialog(td_, type, stornoNumber, 1, false);
+    reopenOn(type, stornoNumber);
+}
+
+void DocListForm::startNewDocument(NewEntry entry) {
+    std::string number;
+    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
+                             core::DocEntryFlags{true, entry == NewEntry::Waited, false}, number);
+    if (entry == NewEntry::OnItsOwn || number == "-" || number == core::NoDocNumber) return;
+    reopenOn(DocTypeCode, number);
+}
+
+void DocListForm::connectRowButtons() {
+    if (sb_frissit) connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    if (sb_print) connect(sb_print, &QPushButton::clicked, this, [this] { PrintRow(); });
+    if (sb_preview) connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewRow(); });
+}
 
 void DocListForm::trackCurrentRow() {
     q_forgfej.AfterScroll = [this](db::Dataset& rows) {
@@ -86,6 +142,7 @@ void DocListForm::addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
              {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"}});
     AddDocListSpeedButtons(build, bar,
                            {{&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+    connectRowButtons();
 }
 
 void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
@@ -140,6 +197,11 @@ int DocListForm::rowVersion() const {
 void DocListForm::remember(const std::string& type, const std::string& number) {
     currentType_ = type;
     currentNumber_ = number;
+}
+
+void DocListForm::reopenOn(const std::string& type, const std::string& number) {
+    remember(type, number);
+    Refresh();
 }
 
 void DocListForm::buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,
