@@ -157,6 +157,15 @@ void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
             [this](const QString& text) { Search(text.toStdString()); });
 }
 
+void DocListForm::reopenSorted(std::vector<std::string> sql, std::size_t orderLine,
+                               const std::vector<DocListSortChoice>& choices) {
+    ApplyDocListSort(sql, orderLine, choices, cb_sorrend->currentIndex());
+    q_forgfej.SQL().Assign(sql);
+    // Copies: reading the headers again moves the row the current document follows.
+    const std::string type = currentType_, number = currentNumber_;
+    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+}
+
 bool DocListForm::sortUnchanged(bool fromCombo) {
     if (!fromCombo || cb_sorrend->currentIndex() != sortIndex_) return false;
     e_keres->setFocus();

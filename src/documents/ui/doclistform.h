@@ -128,6 +128,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // search text; the choice is kept from the combo or put back into it; after the reload the
     // search field shows the sort's first field, the search text limited to its width when asked.
     bool sortUnchanged(bool fromCombo);
+    // The header SQL given with the chosen sort put in, opened again standing on the
+    // remembered document.
+    void reopenSorted(std::vector<std::string> sql, std::size_t orderLine,
+                      const std::vector<DocListSortChoice>& choices);
     void takeSortChoice(bool fromCombo);
     enum class SearchLength { Free, FieldWidth };
     void showSortField(SearchLength length);

@@ -73,10 +73,7 @@ void Tvelolegfm::Refresh() {
         q_forgfej.ParamByName("tipus3").SetValue(ReturnDocTypeCode);
         q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
     }
-    std::vector<std::string> sql = q_forgfej.SQL().lines();
-    ApplyDocListSort(sql, kVelolegOrderLine, VelolegSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, currentType_, currentNumber_);
+    reopenSorted(q_forgfej.SQL().lines(), kVelolegOrderLine, VelolegSortChoices());
 }
 
 void Tvelolegfm::SortChosen(bool fromCombo) {

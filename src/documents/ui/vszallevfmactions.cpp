@@ -68,10 +68,7 @@ void Tvszallevfm::Reload(LoadSender sender) {
     std::vector<std::string> sql = q_forgfej.SQL().lines();
     sql[kVszallevFilterLine] =
         VszallevFilterLine(cb_stornokis->isChecked(), itemChecked(csakhelyi), td_.SiteCode);
-    ApplyDocListSort(sql, kVszallevOrderLine, VszallevSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    const std::string type = currentType_, number = currentNumber_;
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+    reopenSorted(std::move(sql), kVszallevOrderLine, VszallevSortChoices());
 }
 
 void Tvszallevfm::SortChosen(bool fromCombo) {

@@ -28,11 +28,7 @@ void Tvszamlafm::Refresh() {
         q_forgfej.ParamByName("tipus").SetValue(DocTypeCode);
         q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
     }
-    std::vector<std::string> sql = q_forgfej.SQL().lines();
-    ApplyDocListSort(sql, kVszamlaOrderLine, VszamlaSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    const std::string type = currentType_, number = currentNumber_;
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+    reopenSorted(q_forgfej.SQL().lines(), kVszamlaOrderLine, VszamlaSortChoices());
 }
 
 void Tvszamlafm::SortChosen(bool fromCombo) {
