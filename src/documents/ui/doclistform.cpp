@@ -11,7 +11,9 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docroutines.h"
 #include "core/ui/docentryui.h"
+#include "core/ui/formcatalog.h"
 #include "documents/doclist.h"
 #include "documents/docprinting.h"
 #include "documents/ui/doclistbar.h"
@@ -83,6 +85,26 @@ void DocListForm::startNewDocument(NewEntry entry) {
                              core::DocEntryFlags{true, entry == NewEntry::Waited, false}, number);
     if (entry == NewEntry::OnItsOwn || number == "-" || number == core::NoDocNumber) return;
     reopenOn(DocTypeCode, number);
+}
+
+void DocListForm::openReturnOnRow(const std::string& moduleType) {
+    std::string module;
+    core::DocTypeModule(moduleType, module);
+    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
+    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
+    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
+    fields.SetModeField("ControlModule", module);
+    form.showModal();
+}
+
+void DocListForm::openClosedPeriodReturn() {
+    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("ReturnMode", std::string("1"));
+    form.showNonModal();
 }
 
 void DocListForm::connectRowButtons() {

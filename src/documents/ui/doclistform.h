@@ -98,6 +98,11 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // A storno just made: its print dialog (its one version is the first) and the list read
     // again standing on it.
     void showStorno(const std::string& type, const std::string& stornoNumber);
+    // The return entry against the row's version, shown modally, with the control module of
+    // the type given; and the start of a return against a document of a closed period, of the
+    // list's type.
+    void openReturnOnRow(const std::string& moduleType);
+    void openClosedPeriodReturn();
     // Connects the speed buttons the list has (refresh, print, preview) to their steps.
     void connectRowButtons();
 

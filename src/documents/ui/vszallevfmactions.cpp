@@ -102,15 +102,7 @@ void Tvszallevfm::ReturnAgainstThis() {
         return;
     }
     if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
-    std::string module;
-    core::DocTypeModule(DocTypeCode, module);
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(DocTypeCode);
 }
 
 std::string Tvszallevfm::lastMarkedCustomer() const {

@@ -62,23 +62,11 @@ void Tvszamlafm::Storno() {
 void Tvszamlafm::ReturnAgainstThis() {
     if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
-    std::string module;
-    core::DocTypeModule(rowText("TIPUS"), module);
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(rowText("TIPUS"));
 }
 
 void Tvszamlafm::ReturnClosedPeriod() {
-    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", DocTypeCode);
-    fields.SetModeField("ReturnMode", std::string("1"));
-    form.showNonModal();
+    openClosedPeriodReturn();
 }
 
 void Tvszamlafm::SeriesInvoicing() {

@@ -94,25 +94,13 @@ void Trkozifm::BizomanyosivisszaruClick() {
         core::showUserMessage("Ez már egy visszáru bizonylat.");
         return;
     }
-    std::string module;
-    core::DocTypeModule(DocTypeCode, module);
     const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", type);
-    fields.SetModeField("OrigDocNumber", number);
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(DocTypeCode);
     reopenOn(type, number);
 }
 
 void Trkozifm::regivisszaruClick() {
-    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", DocTypeCode);
-    fields.SetModeField("ReturnMode", std::string("1"));
-    form.showNonModal();
+    openClosedPeriodReturn();
 }
 
 void Trkozifm::Szmlaksztseakivlasztottbizonylatokrl1Click() {
