@@ -87,15 +87,22 @@ void DocListForm::startNewDocument(NewEntry entry) {
     reopenOn(DocTypeCode, number);
 }
 
+ui::Form& DocListForm::formOnRow(std::string_view className, const char* typeField,
+                                 const char* numberField, const char* versionField) {
+    ui::Form& form = core::FormOfClass(td_, className);
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField(typeField, rowText("TIPUS"));
+    fields.SetModeField(numberField, rowText("BIZONYLAT"));
+    fields.SetModeField(versionField, std::to_string(rowVersion()));
+    return form;
+}
+
 void DocListForm::openReturnOnRow(const std::string& moduleType) {
     std::string module;
     core::DocTypeModule(moduleType, module);
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
+    ui::Form& form =
+        formOnRow("Tvisszaru2fm", "OrigDocTypeCode", "OrigDocNumber", "OrigDocVersion");
+    core::ModeFieldsOf(form).SetModeField("ControlModule", module);
     form.showModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
@@ -98,6 +99,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // A storno just made: its print dialog (its one version is the first) and the list read
     // again standing on it.
     void showStorno(const std::string& type, const std::string& stornoNumber);
+    // The form of that class with the row's type, number and version set in the three mode
+    // fields named.
+    ui::Form& formOnRow(std::string_view className, const char* typeField, const char* numberField,
+                        const char* versionField);
     // The return entry against the row's version, shown modally, with the control module of
     // the type given; and the start of a return against a document of a closed period, of the
     // list's type.

@@ -85,13 +85,9 @@ void Tvszamlafm::Summary() {
 }
 
 void Tvszamlafm::EdiTest() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    ui::Form& form = core::FormOfClass(td_, "TEDIfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("DocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("DocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ImportMode", false);
+    if (!hasRow()) return;
+    ui::Form& form = formOnRow("TEDIfm", "DocTypeCode", "DocNumber", "DocVersion");
+    core::ModeFieldsOf(form).SetModeField("ImportMode", false);
     form.showNonModal();
 }
 
