@@ -43,6 +43,11 @@ DocListForm::DocListForm(const char* name, core::Td& td)
 
 DocListForm::~DocListForm() = default;
 
+void DocListForm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
 void DocListForm::Search(const std::string& text) {
     LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }

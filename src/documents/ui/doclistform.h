@@ -68,8 +68,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
     virtual void Search(const std::string& text);
 
     // The row's version: the print dialog, the preview, and the storno. The storno cancels the
-    // selected headers' document, shows the storno's print dialog and reads the list again
-    // standing on the storno; a list with more to do around it overrides it.
+    // row's document (nothing when several headers are selected), shows the storno's print
+    // dialog and reads the list again standing on the storno; a list with more to do around it
+    // overrides it.
     void PrintRow();
     void PreviewRow();
     virtual void Storno();
@@ -79,6 +80,8 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // column is sized before every open.
     DocListForm(const char* name, core::Td& td);
     ~DocListForm() override;
+    // Closing the list closes its queries; they open again on the next showing.
+    void FormClose(ui::CloseAction& action) override;
 
     // The entry of a new document of the list's type and control module. A waited entry reads
     // the list again standing on the stored document; one running on its own shows up at the

@@ -132,9 +132,8 @@ void Tvelolegfm::FormShow() {
     osszesito3->setText(ui::qs("Bizonylat összesítő : " + ReturnDocTypeCode));
 }
 
-void Tvelolegfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
+void Tvelolegfm::FormClose(ui::CloseAction& action) {
+    DocListForm::FormClose(action);
     q_eloleg.Close();
 }
 

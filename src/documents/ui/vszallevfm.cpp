@@ -175,11 +175,6 @@ void Tvszallevfm::FormShow() {
     EKAERXML->setVisible(td_.HasEkaer);
 }
 
-void Tvszallevfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
-}
-
 void Tvszallevfm::setDisplayFormats() {
     const auto mask = [this](const char* currency) {
         return core::NumberFormatMask(14, core::RoundingDecimals(td_, currency, DocTypeCode), true,

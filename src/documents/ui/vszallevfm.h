@@ -51,7 +51,6 @@ class Tvszallevfm : public DocListForm {
 
   protected:
     void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vszallevfm.cpp).

@@ -121,11 +121,6 @@ void Tvszamlafm::FormShow() {
     showMenuByType();
 }
 
-void Tvszamlafm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
-}
-
 void Tvszamlafm::showCurrencyColumns() {
     const DocType type = ReadDocType(td_.q_sz_biztip, DocTypeCode);
     const bool domestic = type.BELFOLDI != "N";

@@ -34,7 +34,6 @@ class Tvszamlafm : public DocListForm {
 
   protected:
     void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vszamlafm.cpp).

@@ -142,11 +142,6 @@ void Tegyebfm::FormShow() {
     SortChosen(true);
 }
 
-void Tegyebfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
-}
-
 void Tegyebfm::setDisplayFormats() {
     for (const char* field : {"NETTOFT", "BRUTTO"})
         if (db::Field* f = q_forgfej.FindField(field)) f->SetDisplayFormat("##,###,###");

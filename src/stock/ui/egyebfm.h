@@ -22,7 +22,6 @@ class Tegyebfm : public documents::DocListForm {
 
   protected:
     void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     void buildMenu();

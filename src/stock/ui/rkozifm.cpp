@@ -196,9 +196,4 @@ void Trkozifm::FormActivate() {
     Refresh();
 }
 
-void Trkozifm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
-}
-
 }  // namespace zerib::stock

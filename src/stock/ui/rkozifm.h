@@ -51,7 +51,6 @@ class Trkozifm : public documents::DocListForm {
   protected:
     void FormShow() override;
     void FormActivate() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (rkozifm.cpp).
