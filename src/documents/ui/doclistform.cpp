@@ -9,10 +9,16 @@
 #include <QSplitter>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/ui/docentryui.h"
+#include "core/ui/formcatalog.h"
 #include "documents/doclist.h"
+#include "documents/docprinting.h"
 #include "documents/ui/doclistbar.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 
@@ -25,6 +31,8 @@ DocListForm::DocListForm(const char* name, core::Td& td)
       q_forgsor(td.db1, "q_forgsor"),
       ds_forgfej(this, "ds_forgfej"),
       ds_forgsor(this, "ds_forgsor") {
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("ControlModule", &ControlModule);
     q_forgsor.SetMasterSource(&q_forgfej);
     q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     ds_forgfej.setDataSet(&q_forgfej);
@@ -34,6 +42,88 @@ DocListForm::DocListForm(const char* name, core::Td& td)
 }
 
 DocListForm::~DocListForm() = default;
+
+void DocListForm::FormClose(ui::CloseAction&) {
+    q_forgsor.Close();
+    q_forgfej.Close();
+}
+
+void DocListForm::Search(const std::string& text) {
+    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
+}
+
+void DocListForm::PrintRow() {
+    if (!hasRow()) return;
+    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
+}
+
+void DocListForm::PreviewRow() {
+    if (!hasRow()) return;
+    if (previewOneCopy_) SetPrintOptions(td_, 1, false);
+    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
+}
+
+void DocListForm::Storno() {
+    stornoRow({});
+}
+
+std::string DocListForm::stornoRow(const StornoSteps& steps) {
+    if (!hasRow()) return std::string(core::NoDocNumber);
+    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
+    const int version = steps.version > 0 ? steps.version : rowVersion();
+    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
+    std::string stornoNumber;
+    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "", steps.periodCheck,
+                         version, stornoNumber, steps.alsoInStorno);
+    if (stornoNumber != core::NoDocNumber) showStorno(type, stornoNumber);
+    return stornoNumber;
+}
+
+void DocListForm::showStorno(const std::string& type, const std::string& stornoNumber) {
+    ShowPrintDialog(td_, type, stornoNumber, 1, false);
+    reopenOn(type, stornoNumber);
+}
+
+void DocListForm::startNewDocument(NewEntry entry) {
+    std::string number;
+    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
+                             core::DocEntryFlags{true, entry == NewEntry::Waited, false}, number);
+    if (entry == NewEntry::OnItsOwn || number == "-" || number == core::NoDocNumber) return;
+    reopenOn(DocTypeCode, number);
+}
+
+ui::Form& DocListForm::formOnRow(std::string_view className, const char* typeField,
+                                 const char* numberField, const char* versionField) {
+    ui::Form& form = core::FormOfClass(td_, className);
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField(typeField, rowText("TIPUS"));
+    fields.SetModeField(numberField, rowText("BIZONYLAT"));
+    fields.SetModeField(versionField, std::to_string(rowVersion()));
+    return form;
+}
+
+void DocListForm::openReturnOnRow(const std::string& moduleType) {
+    std::string module;
+    core::DocTypeModule(moduleType, module);
+    ui::Form& form =
+        formOnRow("Tvisszaru2fm", "OrigDocTypeCode", "OrigDocNumber", "OrigDocVersion");
+    core::ModeFieldsOf(form).SetModeField("ControlModule", module);
+    form.showModal();
+}
+
+void DocListForm::openClosedPeriodReturn() {
+    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
+    core::ModeFields& fields = core::ModeFieldsOf(form);
+    fields.SetModeField("DocTypeCode", DocTypeCode);
+    fields.SetModeField("ReturnMode", std::string("1"));
+    form.showNonModal();
+}
+
+void DocListForm::connectRowButtons() {
+    if (sb_frissit) connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
+    if (sb_print) connect(sb_print, &QPushButton::clicked, this, [this] { PrintRow(); });
+    if (sb_preview) connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewRow(); });
+}
 
 void DocListForm::trackCurrentRow() {
     q_forgfej.AfterScroll = [this](db::Dataset& rows) {
@@ -86,6 +176,7 @@ void DocListForm::addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
              {&sb_sendmail, "sb_sendmail", "E-mail", "Bizonylat küldése e-mailben"}});
     AddDocListSpeedButtons(build, bar,
                            {{&sb_szinkod, "sb_szinkod", "Színek", "Színkódok magyarázata"}});
+    connectRowButtons();
 }
 
 void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
@@ -98,6 +189,15 @@ void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
             [this](int) { SortChosen(true); });
     connect(e_keres, &QLineEdit::textChanged, this,
             [this](const QString& text) { Search(text.toStdString()); });
+}
+
+void DocListForm::reopenSorted(std::vector<std::string> sql, std::size_t orderLine,
+                               const std::vector<DocListSortChoice>& choices) {
+    ApplyDocListSort(sql, orderLine, choices, cb_sorrend->currentIndex());
+    q_forgfej.SQL().Assign(sql);
+    // Copies: reading the headers again moves the row the current document follows.
+    const std::string type = currentType_, number = currentNumber_;
+    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
 }
 
 bool DocListForm::sortUnchanged(bool fromCombo) {
@@ -140,6 +240,11 @@ int DocListForm::rowVersion() const {
 void DocListForm::remember(const std::string& type, const std::string& number) {
     currentType_ = type;
     currentNumber_ = number;
+}
+
+void DocListForm::reopenOn(const std::string& type, const std::string& number) {
+    remember(type, number);
+    Refresh();
 }
 
 void DocListForm::buildLegend(ui::FormBuilder& build, QPushButton* holdButton, bool horizontal,

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
 
 #include "core/modefields.h"
+#include "core/storno.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
@@ -27,12 +30,15 @@ namespace zerib::core {
 class Td;
 }
 namespace zerib::ui {
+class DBGrid;
 class FormBuilder;
-}
+}  // namespace zerib::ui
 
 // What every document list is built on: the header query and the line query of the header
-// under the cursor with their data sources, the menu bar, the counters under the grids and the
-// colour legend. A list adds its captions, its SQL, its colour rule and its own menu items.
+// under the cursor with their data sources, the menu bar, the counters under the grids, the
+// colour legend, the selection of several headers, and the print, preview, storno and new
+// document steps of the row under the cursor. A list adds its captions, its SQL, its colour
+// rule and its own menu items.
 namespace zerib::documents {
 
 // One line of a list's colour legend: the label's object name, its caption and its colour.
@@ -45,18 +51,68 @@ struct DocListLegendItem {
 class DocListForm : public ui::Form, public core::ModeFields {
     Q_OBJECT
   public:
+    // Set by the openers: the type the list shows and the control module of new documents.
+    std::string DocTypeCode;
+    std::string ControlModule;
+
     db::Query& Headers() { return q_forgfej; }
     db::Query& Lines() { return q_forgsor; }
+    // The header grid, where several headers may be selected.
+    ui::DBGrid& HeaderGrid() { return *g_fej; }
 
-    // The sort choice and the search of the list's own rules.
+    // Reads the headers again and stands on the remembered document.
+    virtual void Refresh() = 0;
+    // The sort choice of the list's own rules.
     virtual void SortChosen(bool fromCombo) = 0;
-    virtual void Search(const std::string& text) = 0;
+    // Finds the text in the field the search box shows (the sort's first field).
+    virtual void Search(const std::string& text);
+
+    // The row's version: the print dialog, the preview, and the storno. The storno cancels the
+    // row's document (nothing when several headers are selected), shows the storno's print
+    // dialog and reads the list again standing on the storno; a list with more to do around it
+    // overrides it.
+    void PrintRow();
+    void PreviewRow();
+    virtual void Storno();
 
   protected:
     // The queries' SQL is the list's own; the lines follow the header, and the document number
     // column is sized before every open.
     DocListForm(const char* name, core::Td& td);
     ~DocListForm() override;
+    // Closing the list closes its queries; they open again on the next showing.
+    void FormClose(ui::CloseAction& action) override;
+
+    // The entry of a new document of the list's type and control module. A waited entry reads
+    // the list again standing on the stored document; one running on its own shows up at the
+    // next reading.
+    enum class NewEntry { Waited, OnItsOwn };
+    void startNewDocument(NewEntry entry);
+
+    // How the row's document is cancelled: whether the closed period is checked, the version
+    // cancelled (0: the row's), and what is written in the storno's own transaction.
+    struct StornoSteps {
+        core::StornoPeriodCheck periodCheck = core::StornoPeriodCheck::Check;
+        int version = 0;
+        std::function<void()> alsoInStorno;
+    };
+    // Cancels the row's document as the steps say and, when a storno was made, shows it
+    // (showStorno). Returns the storno's number, core::NoDocNumber when none was made.
+    std::string stornoRow(const StornoSteps& steps);
+    // A storno just made: its print dialog (its one version is the first) and the list read
+    // again standing on it.
+    void showStorno(const std::string& type, const std::string& stornoNumber);
+    // The form of that class with the row's type, number and version set in the three mode
+    // fields named.
+    ui::Form& formOnRow(std::string_view className, const char* typeField, const char* numberField,
+                        const char* versionField);
+    // The return entry against the row's version, shown modally, with the control module of
+    // the type given; and the start of a return against a document of a closed period, of the
+    // list's type.
+    void openReturnOnRow(const std::string& moduleType);
+    void openClosedPeriodReturn();
+    // Connects the speed buttons the list has (refresh, print, preview) to their steps.
+    void connectRowButtons();
 
     // Keeps currentType_/currentNumber_ on the header under the cursor.
     void trackCurrentRow();
@@ -85,15 +141,21 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // search text; the choice is kept from the combo or put back into it; after the reload the
     // search field shows the sort's first field, the search text limited to its width when asked.
     bool sortUnchanged(bool fromCombo);
+    // The header SQL given with the chosen sort put in, opened again standing on the
+    // remembered document.
+    void reopenSorted(std::vector<std::string> sql, std::size_t orderLine,
+                      const std::vector<DocListSortChoice>& choices);
     void takeSortChoice(bool fromCombo);
     enum class SearchLength { Free, FieldWidth };
     void showSortField(SearchLength length);
     // The header under the cursor: whether there is one, a field of it, its version (1 without
     // a row), and the document the next load should stand on.
     bool hasRow() const;
-    std::string rowText(const char* field) const;
+    virtual std::string rowText(const char* field) const;
     int rowVersion() const;
     void remember(const std::string& type, const std::string& number);
+    // Remembers the document and reads the list again standing on it.
+    void reopenOn(const std::string& type, const std::string& number);
     // The colour legend "p_szin", shown while the hold button is pressed; a heading label
     // "l_szinkodok" first when the list has one.
     enum class LegendHeading { None, Shown };
@@ -108,6 +170,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
     int sortIndex_ = 0;
     std::string currentType_;
     std::string currentNumber_;
+    // Whether the preview shows one copy without the cash voucher, whatever the last print
+    // dialog chose.
+    bool previewOneCopy_ = false;
 
     QMenuBar* almenu = nullptr;
     QWidget* p_szin = nullptr;
@@ -122,6 +187,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
     QLabel* l_mezo = nullptr;
     QLabel* l_fejdb = nullptr;
     QLabel* l_sordb = nullptr;
+    // The header grid and the line grid, made by the list under its own object names.
+    ui::DBGrid* g_fej = nullptr;
+    ui::DBGrid* g_sor = nullptr;
 };
 
 }  // namespace zerib::documents

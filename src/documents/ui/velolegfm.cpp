@@ -33,10 +33,8 @@ QColor advanceRowQColor(AdvanceRowColour colour) {
 
 Tvelolegfm::Tvelolegfm(core::Td& td) : DocListForm("velolegfm", td), q_eloleg(td.db1, "q_eloleg") {
     setCaption("Előleg számlák és díjbekérők");
-    bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ProformaDocTypeCode", &ProformaDocTypeCode);
     bindMode("ReturnDocTypeCode", &ReturnDocTypeCode);
-    bindMode("ControlModule", &ControlModule);
     bindMode("ProformaControlModule", &ProformaControlModule);
     q_forgfej.SQL().Assign(VelolegHeaderSql());
     q_forgsor.SQL().Assign({kVelolegLineSql});
@@ -105,8 +103,8 @@ void Tvelolegfm::buildMenu() {
     ui::addItem(items, "elolegvissza", "Előleg &visszafizetése", [this](QObject*) { Refund(); });
     ui::addItem(items, "Adatokfrisstse1", "Adatok &frissítése", [this](QObject*) { Refresh(); });
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
-    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintDoc(); });
-    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewDoc(); });
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintRow(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewRow(); });
     osszesito1 = ui::addItem(prints, "osszesito1", "Bizonylat összesítő",
                              [this](QObject*) { Summary(DocTypeCode); });
     osszesito2 = ui::addItem(prints, "osszesito2", "Bizonylat összesítő",
@@ -121,9 +119,6 @@ void Tvelolegfm::buildMenu() {
 void Tvelolegfm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissít", "Adatok frissítése", "Megnézzük képernyőn", false});
-    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
-    connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
-    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });
     addSearchBox(build, *bar, VelolegSortChoices());
     build.column()->addLayout(bar);
 }
@@ -137,9 +132,8 @@ void Tvelolegfm::FormShow() {
     osszesito3->setText(ui::qs("Bizonylat összesítő : " + ReturnDocTypeCode));
 }
 
-void Tvelolegfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
+void Tvelolegfm::FormClose(ui::CloseAction& action) {
+    DocListForm::FormClose(action);
     q_eloleg.Close();
 }
 

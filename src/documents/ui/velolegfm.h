@@ -5,21 +5,6 @@
 #include "documents/ui/doclistform.h"
 
 class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QObject;
-class QPushButton;
-class QWidget;
-
-namespace zerib::core {
-class Td;
-}
-namespace zerib::ui {
-class DBGrid;
-class FormBuilder;
-}  // namespace zerib::ui
 
 // "Előleg számlák és díjbekérők": the payment requests, advance invoices and advance refunds
 // of one market in the working year. Made on first use and kept; each menu item opening it
@@ -32,29 +17,24 @@ class Tvelolegfm : public DocListForm {
     explicit Tvelolegfm(core::Td& td);
     ~Tvelolegfm() override;
 
-    // Set by the openers.
-    std::string DocTypeCode;
+    // Set by the openers, beside the advance type and its control module.
     std::string ProformaDocTypeCode;
     std::string ReturnDocTypeCode;
-    std::string ControlModule;
     std::string ProformaControlModule;
 
-    void Refresh();
+    void Refresh() override;
     void SortChosen(bool fromCombo) override;
-    void Search(const std::string& text) override;
 
     // The menu's actions (tests and the rights table find them by name).
     void NewRequest();
     void NewAdvance();
     void AdvanceFromRequest();
-    void Storno();
+    // Refuses an advance already offset; a cancelled refund gives its amount back to the
+    // advance, a cancelled advance frees its request.
+    void Storno() override;
     void Refund();
-    void PrintDoc();
-    void PreviewDoc();
     void Summary(const std::string& DocType);
     void PendingAdvances();
-
-    ui::DBGrid& HeaderGrid() { return *g_fej; }
 
   protected:
     void FormShow() override;
@@ -65,7 +45,7 @@ class Tvelolegfm : public DocListForm {
     void buildMenu();
     void buildSearchBar(ui::FormBuilder& build);
     // What the actions share (velolegfmactions.cpp).
-    std::string rowText(const char* field) const;
+    std::string rowText(const char* field) const override;
     double rowNumber(const char* field) const;
 
     db::Query q_eloleg;
@@ -76,8 +56,6 @@ class Tvelolegfm : public DocListForm {
     QAction* osszesito1;
     QAction* osszesito2;
     QAction* osszesito3;
-    ui::DBGrid* g_fej;
-    ui::DBGrid* g_sor;
 };
 
 }  // namespace zerib::documents

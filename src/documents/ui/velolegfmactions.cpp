@@ -13,7 +13,6 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/tobsafm.h"
 #include "core/usermessage.h"
-#include "documents/docprinting.h"
 #include "documents/elolegvissza.h"
 #include "documents/ui/doclistbar.h"
 #include "documents/veloleg.h"
@@ -74,10 +73,7 @@ void Tvelolegfm::Refresh() {
         q_forgfej.ParamByName("tipus3").SetValue(ReturnDocTypeCode);
         q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
     }
-    std::vector<std::string> sql = q_forgfej.SQL().lines();
-    ApplyDocListSort(sql, kVelolegOrderLine, VelolegSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, currentType_, currentNumber_);
+    reopenSorted(q_forgfej.SQL().lines(), kVelolegOrderLine, VelolegSortChoices());
 }
 
 void Tvelolegfm::SortChosen(bool fromCombo) {
@@ -85,10 +81,6 @@ void Tvelolegfm::SortChosen(bool fromCombo) {
     takeSortChoice(fromCombo);
     Refresh();
     showSortField(SearchLength::Free);
-}
-
-void Tvelolegfm::Search(const std::string& text) {
-    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
 }
 
 void Tvelolegfm::NewRequest() {
@@ -99,9 +91,7 @@ void Tvelolegfm::NewRequest() {
 }
 
 void Tvelolegfm::NewAdvance() {
-    std::string number;
-    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
-                             core::DocEntryFlags{true, false, false}, number);
+    startNewDocument(NewEntry::OnItsOwn);
 }
 
 void Tvelolegfm::AdvanceFromRequest() {
@@ -158,7 +148,6 @@ void Tvelolegfm::Storno() {
     const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
     const std::string base = rowText("ALAPBIZSZ");
     const double offset = rowNumber("ELOLEGBESZ");
-    const int version = rowVersion();
     remember(type, number);
     if (StornoRefused(offset, type, ReturnDocTypeCode)) {
         core::ShowErrorText(kAdvanceInUseMessage);
@@ -168,7 +157,6 @@ void Tvelolegfm::Storno() {
     AdvanceLock advanceLock(td_, DocTypeCode, base,
                             refund ? GreatestVersion(td_, DocTypeCode, base) : 1);
     if (refund && !advanceLock.take()) return;
-    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
     // What the cancelled document gave or took goes back in the storno's own transaction:
     // a cancelled refund gives its amount back to the advance, a cancelled advance frees its
     // request.
@@ -180,13 +168,7 @@ void Tvelolegfm::Storno() {
             FreeRequest(td_, ProformaDocTypeCode, base,
                         GreatestVersion(td_, ProformaDocTypeCode, base));
     };
-    std::string stornoNumber;
-    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "",
-                         core::StornoPeriodCheck::Check, version, stornoNumber, alsoInStorno);
-    if (stornoNumber == core::NoDocNumber) return;
-    ShowPrintDialog(td_, type, stornoNumber, 1, false);
-    remember(type, stornoNumber);
-    Refresh();
+    stornoRow({core::StornoPeriodCheck::Check, 0, alsoInStorno});
 }
 
 void Tvelolegfm::Refund() {
@@ -211,16 +193,6 @@ void Tvelolegfm::Refund() {
     form.AdvanceVatFlag = rowText("AFAS");
     form.showModal();
     Refresh();
-}
-
-void Tvelolegfm::PrintDoc() {
-    if (!hasRow()) return;
-    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
-}
-
-void Tvelolegfm::PreviewDoc() {
-    if (!hasRow()) return;
-    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
 }
 
 void Tvelolegfm::Summary(const std::string& DocType) {

@@ -36,9 +36,7 @@ QColor noteRowQColor(NoteRowColour colour) {
 
 Tvszallevfm::Tvszallevfm(core::Td& td) : DocListForm("vszallevfm", td) {
     setCaption("Vevő szállítólevelek");
-    bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ReturnDocTypeCode", &ReturnDocTypeCode);
-    bindMode("ControlModule", &ControlModule);
     bindMode("CollectiveInvoice", &CollectiveInvoice);
     q_forgfej.SQL().Assign(VszallevHeaderSql());
     q_forgsor.SQL().Assign({kVszallevLineSql});
@@ -118,8 +116,8 @@ void Tvszallevfm::buildMenu() {
                            [this](QObject*) { Ekaer(); });
     ui::addItem(items, "eanell", "EAN kódok ellenőrzése", [this](QObject*) { CheckEans(); });
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
-    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintNote(); });
-    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewNote(); });
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintRow(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewRow(); });
     ui::addItem(prints, "nemaktiv", "Nem aktív bizonylat nyomtatása",
                 [this](QObject*) { ShowInactivePanel(); });
     ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
@@ -137,9 +135,6 @@ void Tvszallevfm::buildMenu() {
 void Tvszallevfm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissít", "Frissítés", "Bizonylat képernyőre", true});
-    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
-    connect(sb_print, &QPushButton::clicked, this, [this] { PrintNote(); });
-    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewNote(); });
     cb_stornokis = build.make<QCheckBox>("cb_stornokis");
     cb_stornokis->setText(ui::qs("A stornók is látszanak"));
     bar->addWidget(cb_stornokis);
@@ -178,11 +173,6 @@ void Tvszallevfm::FormShow() {
     g_fej->setMultiSelect(td_.ColumnInfo("UGYFEL", "GYUJTOSZLA", length, notNull, type));
     SortChosen(false);
     EKAERXML->setVisible(td_.HasEkaer);
-}
-
-void Tvszallevfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
 }
 
 void Tvszallevfm::setDisplayFormats() {

@@ -6,21 +6,7 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
 class QObject;
-class QPushButton;
-class QWidget;
-
-namespace zerib::core {
-class Td;
-}
-namespace zerib::ui {
-class DBGrid;
-class FormBuilder;
-}  // namespace zerib::ui
 
 // "Vevő szállítólevelek": the delivery notes of one type with the returns against them, of
 // every year, and the lines of the one under the cursor. Made on first use and kept; each menu
@@ -35,10 +21,8 @@ class Tvszallevfm : public DocListForm {
     explicit Tvszallevfm(core::Td& td);
     ~Tvszallevfm() override;
 
-    // Set by the openers.
-    std::string DocTypeCode;
+    // Set by the openers, beside the note type and the control module.
     std::string ReturnDocTypeCode;
-    std::string ControlModule;
     // Whether the last document made from the selected notes was a collective invoice; the
     // entry form is told so when it is opened on them.
     bool CollectiveInvoice = false;
@@ -47,30 +31,26 @@ class Tvszallevfm : public DocListForm {
     // step, the site item turns its mark over.
     enum class LoadSender { Form, StornoBox, StornoItem, LocalItem, SortCombo };
     void Reload(LoadSender sender);
-    void Refresh() { Reload(LoadSender::Form); }
+    void Refresh() override { Reload(LoadSender::Form); }
     void SortChosen(bool fromCombo) override;
-    void Search(const std::string& text) override;
 
     // The menu's actions (tests and the rights table find them by name).
     void NewNote();
-    void Storno();
+    // Cancels version 1 of the note, of any year or period, and names the returns against it
+    // the user still has to cancel.
+    void Storno() override;
     void ReturnAgainstThis();
     // The one handler of the nine target items: the sender says which document is made.
     void DocumentFromSelected(QObject* sender);
     void Matching();
     void Ekaer();
     void CheckEans();
-    void PrintNote();
-    void PreviewNote();
     void ShowInactivePanel();
     void PrintInactive();
     void Summary();
 
-    ui::DBGrid& HeaderGrid() { return *g_fej; }
-
   protected:
     void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vszallevfm.cpp).
@@ -80,7 +60,6 @@ class Tvszallevfm : public DocListForm {
     void setDisplayFormats();
     void setLineFormats();
     // What the actions share (vszallevfmactions.cpp).
-    void reopenOn(const std::string& type, const std::string& number);
     std::string lastMarkedCustomer() const;
     bool askCollectiveInvoice();
 
@@ -92,8 +71,6 @@ class Tvszallevfm : public DocListForm {
     QLineEdit* e_tipus;
     QLineEdit* e_bizonylat;
     QPushButton* b_mehet;
-    ui::DBGrid* g_fej;
-    ui::DBGrid* g_sor;
 };
 
 }  // namespace zerib::documents

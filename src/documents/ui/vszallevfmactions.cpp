@@ -50,11 +50,6 @@ class CollectiveInvoiceHandOver {
 
 }  // namespace
 
-void Tvszallevfm::reopenOn(const std::string& type, const std::string& number) {
-    remember(type, number);
-    Refresh();
-}
-
 void Tvszallevfm::Reload(LoadSender sender) {
     if (q_forgfej.Active()) {
         q_forgfej.Close();
@@ -73,10 +68,7 @@ void Tvszallevfm::Reload(LoadSender sender) {
     std::vector<std::string> sql = q_forgfej.SQL().lines();
     sql[kVszallevFilterLine] =
         VszallevFilterLine(cb_stornokis->isChecked(), itemChecked(csakhelyi), td_.SiteCode);
-    ApplyDocListSort(sql, kVszallevOrderLine, VszallevSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    const std::string type = currentType_, number = currentNumber_;
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+    reopenSorted(std::move(sql), kVszallevOrderLine, VszallevSortChoices());
 }
 
 void Tvszallevfm::SortChosen(bool fromCombo) {
@@ -86,29 +78,14 @@ void Tvszallevfm::SortChosen(bool fromCombo) {
     showSortField(SearchLength::FieldWidth);
 }
 
-void Tvszallevfm::Search(const std::string& text) {
-    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
-}
-
 void Tvszallevfm::NewNote() {
-    std::string number;
-    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
-                             core::DocEntryFlags{true, true, false}, number);
-    if (number == "-" || number == core::NoDocNumber) return;
-    reopenOn(DocTypeCode, number);
+    startNewDocument(NewEntry::Waited);
 }
 
 void Tvszallevfm::Storno() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
-    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
-    std::string stornoNumber;
+    const std::string number = rowText("BIZONYLAT");
     // Notes of earlier years and of the closed period are cancelled here as well.
-    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "",
-                         core::StornoPeriodCheck::Skip, 1, stornoNumber);
-    if (stornoNumber == core::NoDocNumber) return;
-    ShowPrintDialog(td_, type, stornoNumber, 1, false);
-    reopenOn(type, stornoNumber);
+    if (stornoRow({core::StornoPeriodCheck::Skip, 1, {}}) == core::NoDocNumber) return;
     // Returns stay as they are: each is a document of its own the user cancels in turn.
     const std::vector<std::string> returns = ReturnsOfNotes(td_, ReturnDocTypeCode, {number});
     if (!returns.empty()) core::showUserMessage(ReturnsToCancelMessage(returns));
@@ -125,15 +102,7 @@ void Tvszallevfm::ReturnAgainstThis() {
         return;
     }
     if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
-    std::string module;
-    core::DocTypeModule(DocTypeCode, module);
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(DocTypeCode);
 }
 
 std::string Tvszallevfm::lastMarkedCustomer() const {
@@ -208,16 +177,6 @@ void Tvszallevfm::Ekaer() {
 void Tvszallevfm::CheckEans() {
     if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     core::CheckDocumentEans(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion());
-}
-
-void Tvszallevfm::PrintNote() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
-}
-
-void Tvszallevfm::PreviewNote() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
 }
 
 void Tvszallevfm::ShowInactivePanel() {

@@ -25,8 +25,6 @@ namespace zerib::documents {
 
 Tvszamlafm::Tvszamlafm(core::Td& td) : DocListForm("vszamlafm", td) {
     setCaption("Számlázás");
-    bindMode("DocTypeCode", &DocTypeCode);
-    bindMode("ControlModule", &ControlModule);
     q_forgfej.SQL().Assign(VszamlaHeaderSql());
     q_forgsor.SQL().Assign({kVszamlaLineSql});
     q_forgfej.AfterOpen = [this](db::Dataset&) { afterHeadersOpen(); };
@@ -103,9 +101,8 @@ void Tvszamlafm::buildMenu() {
     biztarol = ui::addItem(items, "biztarol", "Bizonylat tárolása táblába e-mail mellékletnek");
     bizkuld = ui::addItem(items, "bizkuld", "Bizonylat küldése e-mailben");
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
-    ui::addItem(prints, "nyomtatora", "Számla nyomtatása", [this](QObject*) { PrintInvoice(); });
-    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn",
-                [this](QObject*) { PreviewInvoice(); });
+    ui::addItem(prints, "nyomtatora", "Számla nyomtatása", [this](QObject*) { PrintRow(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewRow(); });
     ui::addItem(prints, "bizonylatosszesito", "Számla összesítő", [this](QObject*) { Summary(); });
     EDIteszt = ui::addItem(prints, "EDIteszt", "EDI teszt", [this](QObject*) { EdiTest(); });
     ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
@@ -114,9 +111,6 @@ void Tvszamlafm::buildMenu() {
 void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissít", "Frissítés", "Bizonylat képernyőre", true});
-    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
-    connect(sb_print, &QPushButton::clicked, this, [this] { PrintInvoice(); });
-    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewInvoice(); });
     addSearchBox(build, *bar, VszamlaSortChoices());
     build.column()->addLayout(bar);
 }
@@ -125,11 +119,6 @@ void Tvszamlafm::FormShow() {
     showCurrencyColumns();
     SortChosen(false);
     showMenuByType();
-}
-
-void Tvszamlafm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
 }
 
 void Tvszamlafm::showCurrencyColumns() {

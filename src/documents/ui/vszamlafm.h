@@ -5,20 +5,6 @@
 #include "documents/ui/doclistform.h"
 
 class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QPushButton;
-class QWidget;
-
-namespace zerib::core {
-class Td;
-}
-namespace zerib::ui {
-class DBGrid;
-class FormBuilder;
-}  // namespace zerib::ui
 
 // "Számlázás": the active sales invoices of one type in the working year with the lines of
 // the one under the cursor. Made on first use and kept; each menu item opening it sets the
@@ -32,27 +18,22 @@ class Tvszamlafm : public DocListForm {
     explicit Tvszamlafm(core::Td& td);
     ~Tvszamlafm() override;
 
-    // Set by the openers.
-    std::string DocTypeCode;
-    std::string ControlModule;
+    void Refresh() override;
+    void SortChosen(bool fromCombo) override;
 
     // The menu's actions (tests and the rights table find them by name).
-    void Refresh();
-    void SortChosen(bool fromCombo) override;
-    void Search(const std::string& text) override;
     void NewInvoice();
-    void Storno();
+    // Gives back the invoice's advances and, when the user wants, reactivates its delivery
+    // notes, both in the storno's transaction.
+    void Storno() override;
     void ReturnAgainstThis();
     void ReturnClosedPeriod();
     void SeriesInvoicing();
-    void PrintInvoice();
-    void PreviewInvoice();
     void Summary();
     void EdiTest();
 
   protected:
     void FormShow() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vszamlafm.cpp).
@@ -62,10 +43,6 @@ class Tvszamlafm : public DocListForm {
     void showCurrencyColumns();
     void afterHeadersOpen();
     void setLineFormats();
-    // What the actions share (vszamlafmactions.cpp).
-    void reopenOn(const std::string& type, const std::string& number);
-
-    std::string lastNumber_;
 
     QAction* Ujbizonylat;
     QAction* Bizonylatstorno;
@@ -76,8 +53,6 @@ class Tvszamlafm : public DocListForm {
     QAction* biztarol;
     QAction* bizkuld;
     QAction* EDIteszt;
-    ui::DBGrid* g_fej;
-    ui::DBGrid* g_sor;
 };
 
 }  // namespace zerib::documents

@@ -11,7 +11,6 @@
 #include "core/storno.h"
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
-#include "documents/docprinting.h"
 #include "documents/ui/doclistbar.h"
 #include "documents/vszamla.h"
 #include "platform/db/connection.h"
@@ -22,11 +21,6 @@
 
 namespace zerib::documents {
 
-void Tvszamlafm::reopenOn(const std::string& type, const std::string& number) {
-    remember(type, number);
-    Refresh();
-}
-
 void Tvszamlafm::Refresh() {
     if (q_forgfej.Active()) {
         q_forgfej.Close();
@@ -34,11 +28,7 @@ void Tvszamlafm::Refresh() {
         q_forgfej.ParamByName("tipus").SetValue(DocTypeCode);
         q_forgfej.ParamByName("ev").SetValue(td_.WorkingYear);
     }
-    std::vector<std::string> sql = q_forgfej.SQL().lines();
-    ApplyDocListSort(sql, kVszamlaOrderLine, VszamlaSortChoices(), cb_sorrend->currentIndex());
-    q_forgfej.SQL().Assign(sql);
-    const std::string type = currentType_, number = currentNumber_;
-    core::Td::ReopenAndLocateDoc(q_forgfej, q_forgsor, type, number);
+    reopenSorted(q_forgfej.SQL().lines(), kVszamlaOrderLine, VszamlaSortChoices());
 }
 
 void Tvszamlafm::SortChosen(bool fromCombo) {
@@ -48,80 +38,40 @@ void Tvszamlafm::SortChosen(bool fromCombo) {
     showSortField(SearchLength::FieldWidth);
 }
 
-void Tvszamlafm::Search(const std::string& text) {
-    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
-}
-
 void Tvszamlafm::NewInvoice() {
-    std::string number;
-    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
-                             core::DocEntryFlags{true, true, false}, number);
-    if (number == "-" || number == "-1") return;
-    lastNumber_ = number;
-    reopenOn(DocTypeCode, number);
+    startNewDocument(NewEntry::Waited);
 }
 
 void Tvszamlafm::Storno() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
-    const int version = rowVersion();
+    if (!hasRow()) return;
+    const std::string number = rowText("BIZONYLAT");
     const std::string advanceType = rowText("MOZGASKOD"), advances = rowText("ELOLEGEK");
     const double advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
-    const core::StornoGrid grid{&q_forgfej, g_fej->selectedCount()};
     // What the storno gives back is written in its own transaction, so the delivery-note
     // question is asked first: no user is waited for while the storno holds its rows.
     const std::vector<InvoicedDeliveryNote> notes = DeliveryNotesOfInvoice(td_, number);
     const bool reactivate =
         !notes.empty() && core::AskChoice(DeliveryNotesQuestion(notes), 0, {"Igen", "Nem"}) == 0;
-    std::string stornoNumber;
-    core::StornoDocument(td_, type, number, &grid, core::StornoQuestion::Ask, "",
-                         core::StornoPeriodCheck::Check, version, stornoNumber, [&] {
-                             if (advance > 0 && !text::trim(advances).empty())
-                                 GiveBackAdvances(td_, advanceType, advances, advance);
-                             if (reactivate) ReactivateDeliveryNotes(td_, number, notes);
-                         });
-    if (stornoNumber == core::NoDocNumber) return;
-    // The storno is a new document: its one version is the first.
-    ShowPrintDialog(td_, type, stornoNumber, 1, false);
-    lastNumber_ = stornoNumber;
-    reopenOn(type, stornoNumber);
+    stornoRow({core::StornoPeriodCheck::Check, 0, [&] {
+                   if (advance > 0 && !text::trim(advances).empty())
+                       GiveBackAdvances(td_, advanceType, advances, advance);
+                   if (reactivate) ReactivateDeliveryNotes(td_, number, notes);
+               }});
 }
 
 void Tvszamlafm::ReturnAgainstThis() {
     if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     if (!core::ReturnAllowedForStorno(td_, rowText("STORNOJEL"))) return;
-    std::string module;
-    core::DocTypeModule(rowText("TIPUS"), module);
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("OrigDocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(rowText("TIPUS"));
 }
 
 void Tvszamlafm::ReturnClosedPeriod() {
-    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", DocTypeCode);
-    fields.SetModeField("ReturnMode", std::string("1"));
-    form.showNonModal();
+    openClosedPeriodReturn();
 }
 
 void Tvszamlafm::SeriesInvoicing() {
     core::FormOfClass(td_, "Tsorozatfm").showModal();
     Refresh();
-}
-
-void Tvszamlafm::PrintInvoice() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
-}
-
-void Tvszamlafm::PreviewInvoice() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
 }
 
 void Tvszamlafm::Summary() {
@@ -135,13 +85,9 @@ void Tvszamlafm::Summary() {
 }
 
 void Tvszamlafm::EdiTest() {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    ui::Form& form = core::FormOfClass(td_, "TEDIfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", rowText("TIPUS"));
-    fields.SetModeField("DocNumber", rowText("BIZONYLAT"));
-    fields.SetModeField("DocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ImportMode", false);
+    if (!hasRow()) return;
+    ui::Form& form = formOnRow("TEDIfm", "DocTypeCode", "DocNumber", "DocVersion");
+    core::ModeFieldsOf(form).SetModeField("ImportMode", false);
     form.showNonModal();
 }
 

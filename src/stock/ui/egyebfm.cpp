@@ -44,8 +44,8 @@ Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
     setCaption("Egyéb készlet változások");
     // No sort is chosen until the form is first shown.
     sortIndex_ = -1;
-    bindMode("DocTypeCode", &DocTypeCode);
-    bindMode("ControlModule", &ControlModule);
+    // The preview shows one copy whatever the last print dialog chose.
+    previewOneCopy_ = true;
     q_forgfej.SQL().Assign(EgyebHeaderSql());
     q_forgsor.SQL().Assign({kEgyebLineSql});
     q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
@@ -57,28 +57,28 @@ Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
     buildMenu();
     buildSearchBar(build);
     QSplitter* splitter = addGridSplitter(build);
-    DBGrid1 = build.grid("DBGrid1", &ds_forgfej,
-                         {{"TIPUS", "Típ."},
-                          {"BIZONYLAT", "Bizonylat"},
-                          {"STORNOJEL", "S"},
-                          {"TELJKELT", "Kelt"},
-                          {"SZAMLASZAM", "Hiv. szám"},
-                          {"KOMMENT", "Megjegyzés"},
-                          {"NETTOFT", "Nettó"}},
-                         true);
-    DBGrid1->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
+    g_fej = build.grid("DBGrid1", &ds_forgfej,
+                       {{"TIPUS", "Típ."},
+                        {"BIZONYLAT", "Bizonylat"},
+                        {"STORNOJEL", "S"},
+                        {"TELJKELT", "Kelt"},
+                        {"SZAMLASZAM", "Hiv. szám"},
+                        {"KOMMENT", "Megjegyzés"},
+                        {"NETTOFT", "Nettó"}},
+                       true);
+    g_fej->setOnDrawCell([](QObject*, const ui::GridRow& row, int, ui::CellStyle& style) {
         style.textColor = documents::DocRowQColor(
             EgyebRowColourOf(row.value("FOGLALT").asString(), row.value("STORNOJEL").asString()));
     });
-    DBGrid2 = build.grid("DBGrid2", &ds_forgsor,
-                         {{"RAKTAR", "Rakt."},
-                          {"ARUKOD", "Árukód"},
-                          {"ARUNEV", "Megnevezés"},
-                          {"MENNYISEG", "Mennyiség"},
-                          {"NETTOAR", "Nettó ár"}},
-                         true);
-    placeGrids(build, splitter, withNavigator(build, DBGrid1, "DBNavigator1", &ds_forgfej),
-               withNavigator(build, DBGrid2, "DBNavigator2", &ds_forgsor));
+    g_sor = build.grid("DBGrid2", &ds_forgsor,
+                       {{"RAKTAR", "Rakt."},
+                        {"ARUKOD", "Árukód"},
+                        {"ARUNEV", "Megnevezés"},
+                        {"MENNYISEG", "Mennyiség"},
+                        {"NETTOAR", "Nettó ár"}},
+                       true);
+    placeGrids(build, splitter, withNavigator(build, g_fej, "DBNavigator1", &ds_forgfej),
+               withNavigator(build, g_sor, "DBNavigator2", &ds_forgsor));
     std::vector<documents::DocListLegendItem> legend;
     for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend())
         legend.push_back({"l_szin" + std::to_string(legend.size() + 1), e.caption,
@@ -95,9 +95,9 @@ void Tegyebfm::buildMenu() {
     ui::addItem(items, "Bizonylatstorno", "&Stornó bizonylat", [this](QObject*) { Storno(); });
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
     ui::addItem(prints, "Bizonylatnyomtatsa1", "Bizonylat nyomtatása",
-                [this](QObject*) { PrintDoc(); });
+                [this](QObject*) { PrintRow(); });
     ui::addItem(prints, "Megnzzkkpernyn1", "Megnézzük képernyőn",
-                [this](QObject*) { PreviewDoc(); });
+                [this](QObject*) { PreviewRow(); });
     ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
                 [this](QObject*) { Summary(); });
     ui::addItem(almenu, "Vissza", "Vissza", [this](QObject*) { close(); });
@@ -112,8 +112,7 @@ void Tegyebfm::buildSearchBar(ui::FormBuilder& build) {
     SpeedButton1 = build.button("SpeedButton1", "Színek");
     SpeedButton1->setToolTip(ui::qs("Színkódok magyarázata"));
     for (QPushButton* b : {sb_print, sb_preview, SpeedButton1}) bar->addWidget(b);
-    connect(sb_print, &QPushButton::clicked, this, [this] { PrintDoc(); });
-    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDoc(); });
+    connectRowButtons();
     auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
     auto* search = new QHBoxLayout(box);
     cb_sorrend = build.make<QComboBox>("cb_sorrend", box);
@@ -126,9 +125,9 @@ void Tegyebfm::buildSearchBar(ui::FormBuilder& build) {
     e_keres->setMinimumWidth(160);
     search->addWidget(e_keres, 1);
     search->addWidget(build.label("Label2", "Mező:", box));
-    l_order = build.label("l_order", "", box);
-    l_order->setMinimumWidth(90);
-    search->addWidget(l_order);
+    l_mezo = build.label("l_order", "", box);
+    l_mezo->setMinimumWidth(90);
+    search->addWidget(l_mezo);
     bar->addWidget(box, 1);
     connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { SortChosen(false); });
@@ -138,14 +137,9 @@ void Tegyebfm::buildSearchBar(ui::FormBuilder& build) {
 }
 
 void Tegyebfm::FormShow() {
-    DBGrid1->setColumnWidth(1, td_.DocNumberWidth * 7);
+    g_fej->setColumnWidth(1, td_.DocNumberWidth * 7);
     cb_sorrend->setCurrentIndex(0);
     SortChosen(true);
-}
-
-void Tegyebfm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
 }
 
 void Tegyebfm::setDisplayFormats() {

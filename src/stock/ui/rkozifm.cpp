@@ -35,14 +35,14 @@ QColor rowQColor(RkoziRowColour colour) {
 
 Trkozifm::Trkozifm(core::Td& td) : documents::DocListForm("rkozifm", td) {
     setCaption("Raktárközi átadás - átvétel");
-    bindMode("DocTypeCode", &DocTypeCode);
+    // The preview shows one copy whatever the last print dialog chose.
+    previewOneCopy_ = true;
     bindMode("CounterDocTypeCode", &CounterDocTypeCode);
-    bindMode("ControlModule", &ControlModule);
     bindMode("ShowProductColumn", &ShowProductColumn);
     q_forgsor.SQL().Assign({kRkoziLineSql});
-    q_forgfej.AfterOpen = [this](db::Dataset& rows) { showHeaderCount(); };
+    q_forgfej.AfterOpen = [this](db::Dataset&) { showHeaderCount(); };
     trackCurrentRow();
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) { showLineCount(); };
+    q_forgsor.AfterOpen = [this](db::Dataset&) { showLineCount(); };
 
     ui::FormBuilder build(*this);
     buildMenu();
@@ -107,10 +107,8 @@ void Trkozifm::buildMenu() {
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
     ui::addItem(prints, "Komissiolistanyomtatasa", "Komissió lista nyomtatása",
                 [this](QObject*) { KomissiolistanyomtatasaClick(); });
-    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása",
-                [this](QObject*) { nyomtatoraClick(); });
-    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn  ",
-                [this](QObject*) { PreviewDocument(); });
+    ui::addItem(prints, "nyomtatora", "Bizonylat nyomtatása", [this](QObject*) { PrintRow(); });
+    ui::addItem(prints, "kepernyore", "Megnézzük képernyőn  ", [this](QObject*) { PreviewRow(); });
     ui::addItem(prints, "bizonylatosszesito", "Bizonylat összesítő",
                 [this](QObject*) { bizonylatosszesitoClick(); });
     QMenu* settings = ui::addSubmenu(almenu, "Belltsok1", "Beállítások");
@@ -126,9 +124,6 @@ void Trkozifm::buildMenu() {
 void Trkozifm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissítés", "Adatok frissítése", "Bizonylat képernyőre", true});
-    connect(sb_frissit, &QPushButton::clicked, this, [this] { Refresh(); });
-    connect(sb_print, &QPushButton::clicked, this, [this] { nyomtatoraClick(); });
-    connect(sb_preview, &QPushButton::clicked, this, [this] { PreviewDocument(); });
     connect(sb_save, &QPushButton::clicked, this, [this] { ExportCounterDocument(0); });
     connect(sb_sendmail, &QPushButton::clicked, this, [this] { ExportCounterDocument(1); });
     cb_stornokis = build.make<QCheckBox>("cb_stornokis");
@@ -199,11 +194,6 @@ void Trkozifm::FormShow() {
 
 void Trkozifm::FormActivate() {
     Refresh();
-}
-
-void Trkozifm::FormClose(ui::CloseAction&) {
-    q_forgsor.Close();
-    q_forgfej.Close();
 }
 
 }  // namespace zerib::stock

@@ -7,21 +7,7 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
 class QProgressBar;
-class QPushButton;
-class QWidget;
-
-namespace zerib::core {
-class Td;
-}
-namespace zerib::ui {
-class DBGrid;
-class FormBuilder;
-}  // namespace zerib::ui
 
 // "Raktárközi átadás - átvétel": the movement documents of one kind (transfers, stock requests,
 // consignment, production, disassembly) of the working year, the highest version of each, and
@@ -36,21 +22,20 @@ class Trkozifm : public documents::DocListForm {
     explicit Trkozifm(core::Td& td);
     ~Trkozifm() override;
 
-    // Set by the openers.
-    std::string DocTypeCode;
+    // Set by the openers, beside the kind and the control module.
     std::string CounterDocTypeCode;
-    std::string ControlModule;
     bool ShowProductColumn = false;
     // Cancels one document of the pair; empty means the documents' transfer storno.
     TransferStornoFn TransferStorno;
 
-    void Refresh();
+    void Refresh() override;
     void SortChosen(bool fromCombo) override;
-    void Search(const std::string& text) override;
+    // Cancels the document together with its counter document of the pair.
+    void Storno() override;
 
     // The menu's actions (tests and the rights table find them by name).
     void UjbizonylatClick();
-    void BizonylatstornoClick();
+    void BizonylatstornoClick() { Storno(); }
     void BizonylataktivalasClick();
     void atminositesrendelesseClick();
     void b_indulClick();
@@ -61,16 +46,11 @@ class Trkozifm : public documents::DocListForm {
     void bizosszevetClick();
     void ExportCounterDocument(int Mode);
     void KomissiolistanyomtatasaClick();
-    void nyomtatoraClick();
-    void PreviewDocument();
     void bizonylatosszesitoClick();
-
-    ui::DBGrid& HeaderGrid() { return *g_fej; }
 
   protected:
     void FormShow() override;
     void FormActivate() override;
-    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (rkozifm.cpp).
@@ -79,8 +59,6 @@ class Trkozifm : public documents::DocListForm {
     void buildRequalifyPanel(ui::FormBuilder& build);
     void buildHeaderColumns();
     void adjustToKind();
-    // What the actions share (rkozifmactions.cpp).
-    void reopenOn(const std::string& type, const std::string& number);
     // The requalification panel (rkozifmrequalify.cpp).
     void setMenusEnabled(bool enabled);
     void closeRequalifyPanel();
@@ -105,8 +83,6 @@ class Trkozifm : public documents::DocListForm {
     QPushButton* b_indul;
     QPushButton* b_megsem;
     QPushButton* b_ok;
-    ui::DBGrid* g_fej;
-    ui::DBGrid* g_sor;
 };
 
 }  // namespace zerib::stock

@@ -13,7 +13,6 @@
 #include "core/ui/doclockui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
-#include "documents/docprinting.h"
 #include "documents/rkozistorno.h"
 #include "documents/ui/doclistbar.h"
 #include "documents/vszallevlist.h"
@@ -30,11 +29,6 @@ namespace {
 constexpr const char* kNotYetAvailable = "Ez a funkció még nem érhető el.";
 
 }  // namespace
-
-void Trkozifm::reopenOn(const std::string& type, const std::string& number) {
-    remember(type, number);
-    Refresh();
-}
 
 void Trkozifm::Refresh() {
     std::vector<std::string> sql = RkoziHeaderSql(
@@ -56,19 +50,11 @@ void Trkozifm::SortChosen(bool fromCombo) {
     showSortField(SearchLength::FieldWidth);
 }
 
-void Trkozifm::Search(const std::string& text) {
-    documents::LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
-}
-
 void Trkozifm::UjbizonylatClick() {
-    std::string number;
-    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
-                             core::DocEntryFlags{true, true, false}, number);
-    if (number == "-" || number == core::NoDocNumber) return;
-    reopenOn(DocTypeCode, number);
+    startNewDocument(NewEntry::Waited);
 }
 
-void Trkozifm::BizonylatstornoClick() {
+void Trkozifm::Storno() {
     if (!hasRow()) return;
     // Each side joins the pair's transaction; the pair routine holds both locks.
     const TransferStornoFn transferStorno = [](core::Td& td, const std::string& type,
@@ -80,9 +66,7 @@ void Trkozifm::BizonylatstornoClick() {
     const std::string storno =
         StornoDocumentPair(td_, DocTypeCode, CounterDocTypeCode, rowText("BIZONYLAT"), rowVersion(),
                            TransferStorno ? TransferStorno : transferStorno);
-    if (storno == core::NoDocNumber) return;
-    documents::ShowPrintDialog(td_, DocTypeCode, storno, 1, false);
-    reopenOn(DocTypeCode, storno);
+    if (storno != core::NoDocNumber) showStorno(DocTypeCode, storno);
 }
 
 void Trkozifm::BizonylataktivalasClick() {
@@ -110,25 +94,13 @@ void Trkozifm::BizomanyosivisszaruClick() {
         core::showUserMessage("Ez már egy visszáru bizonylat.");
         return;
     }
-    std::string module;
-    core::DocTypeModule(DocTypeCode, module);
     const std::string type = rowText("TIPUS"), number = rowText("BIZONYLAT");
-    ui::Form& form = core::FormOfClass(td_, "Tvisszaru2fm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("OrigDocTypeCode", type);
-    fields.SetModeField("OrigDocNumber", number);
-    fields.SetModeField("OrigDocVersion", std::to_string(rowVersion()));
-    fields.SetModeField("ControlModule", module);
-    form.showModal();
+    openReturnOnRow(DocTypeCode);
     reopenOn(type, number);
 }
 
 void Trkozifm::regivisszaruClick() {
-    ui::Form& form = core::FormOfClass(td_, "Thelyesbitoinditfm");
-    core::ModeFields& fields = core::ModeFieldsOf(form);
-    fields.SetModeField("DocTypeCode", DocTypeCode);
-    fields.SetModeField("ReturnMode", std::string("1"));
-    form.showNonModal();
+    openClosedPeriodReturn();
 }
 
 void Trkozifm::Szmlaksztseakivlasztottbizonylatokrl1Click() {
@@ -168,17 +140,6 @@ void Trkozifm::ExportCounterDocument(int) {
     // The partner export of data exchange is not there yet: the user hears so rather than
     // seeing nothing happen.
     core::showUserMessage(kNotYetAvailable);
-}
-
-void Trkozifm::nyomtatoraClick() {
-    if (!hasRow()) return;
-    documents::ShowPrintDialog(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), false);
-}
-
-void Trkozifm::PreviewDocument() {
-    if (!hasRow()) return;
-    documents::SetPrintOptions(td_, 1, false);
-    documents::PrintDocument(td_, rowText("TIPUS"), rowText("BIZONYLAT"), true, rowVersion());
 }
 
 void Trkozifm::bizonylatosszesitoClick() {
