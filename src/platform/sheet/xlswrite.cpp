@@ -1,0 +1,622 @@
+#include "platform/sheet/xlswrite.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsxwrite.h"
+
+// The old format is two layers. Outside, a compound document: a small file system of 512-byte
+// sectors chained through an allocation table, with a directory naming its streams. Inside, the
+// "Workbook" stream: a sequence of records (a 2-byte type, a 2-byte length, at most 8 224 bytes
+// of data), first the workbook's globals (fonts, number formats, cell styles, the sheets' names
+// and positions, the table of every text the cells hold), then one block of records per sheet.
+namespace zerib::sheet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxRecordData = 8224;
+constexpr int kMaxTextUnits = 32767;
+
+// Record types.
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindow1 = 0x003D,
+                        kDateMode = 0x0022, kFont = 0x0031, kFormat = 0x041E, kXf = 0x00E0,
+                        kStyle = 0x0293, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C,
+                        kDimensions = 0x0200, kColInfo = 0x007D, kRow = 0x0208, kLabelSst = 0x00FD,
+                        kNumber = 0x0203, kBoolErr = 0x0205, kBlank = 0x0201, kMergedCells = 0x00E5,
+                        kWindow2 = 0x023E;
+
+// Little-endian bytes appended to a buffer.
+struct Bytes {
+    std::string data;
+
+    void u8(unsigned v) { data.push_back(static_cast<char>(v & 0xFF)); }
+    void u16(unsigned v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void f64(double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        u32(static_cast<std::uint32_t>(bits));
+        u32(static_cast<std::uint32_t>(bits >> 32));
+    }
+    // A record's header; its data follows.
+    void header(std::uint16_t type, std::size_t length) {
+        u16(type);
+        u16(static_cast<unsigned>(length));
+    }
+    void record(std::uint16_t type, const Bytes& body) {
+        header(type, body.data.size());
+        data += body.data;
+    }
+    // UTF-16 code units, one byte each when the text allows it (every unit below 256).
+    void characters(const std::u16string& text, bool wide) {
+        for (char16_t c : text) wide ? u16(c) : u8(c);
+    }
+};
+
+std::u16string utf16Of(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        char32_t code = 0xFFFD;
+        int following = 0;
+        if (lead < 0x80) {
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F;
+            following = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            following = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07;
+            following = 3;
+        }
+        for (int k = 0; k < following; ++k) {
+            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                code = 0xFFFD;
+                break;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return out;
+}
+
+bool needsWide(const std::u16string& text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+}
+
+// The number shown by a cell style: as it is, a date, a date with its time of day.
+enum class Shown { General, Date, DateTime };
+constexpr std::uint16_t kDateFormat = 164, kDateTimeFormat = 165;
+
+// The 15 style records every workbook starts with, then the plain cell style.
+constexpr int kDefaultXf = 15;
+
+class XlsWriter {
+  public:
+    explicit XlsWriter(std::string target) : target_(std::move(target)) {}
+
+    std::string workbookStream(const Workbook& book) {
+        std::vector<std::string> sheets;
+        for (const Sheet& sheet : book.sheets()) sheets.push_back(sheetStream(sheet));
+        Bytes globals;
+        std::vector<std::size_t> offsetAt;
+        writeGlobals(globals, book, offsetAt);
+        // Each sheet entry holds the position of the sheet's first record in the stream.
+        std::size_t position = globals.data.size();
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            for (int b = 0; b < 4; ++b)
+                globals.data[offsetAt[i] + b] = static_cast<char>((position >> (8 * b)) & 0xFF);
+            position += sheets[i].size();
+        }
+        std::string stream = std::move(globals.data);
+        stream.reserve(position);
+        for (const std::string& s : sheets) stream += s;
+        return stream;
+    }
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw SheetError("A munkafüzet nem menthető: " + target_ + " (" + reason + ")");
+    }
+
+  private:
+    [[noreturn]] void failAt(const std::string& reason, const Sheet& sheet, int row,
+                             int column) const {
+        fail(reason + ", " + sheet.name() + "!" + columnLetters(column) + std::to_string(row));
+    }
+
+    void checkPlace(const Sheet& sheet, int row, int column) const {
+        if (row > maxRows(Format::Xls) || column > maxColumns(Format::Xls))
+            failAt("a régi formátum munkalapján legfeljebb 65 536 sor és 256 oszlop lehet", sheet,
+                   row, column);
+    }
+
+    int xf(Shown shown, Alignment alignment) {
+        if (shown == Shown::General && alignment == Alignment{}) return kDefaultXf;
+        const auto key = std::tuple(static_cast<int>(shown), static_cast<int>(alignment.horizontal),
+                                    static_cast<int>(alignment.vertical));
+        const auto [it, added] =
+            xfs_.emplace(key, kDefaultXf + 1 + static_cast<int>(xfOrder_.size()));
+        if (added) xfOrder_.push_back(key);
+        return it->second;
+    }
+
+    std::uint32_t sstIndex(const std::string& text) {
+        ++sstTotal_;
+        const auto [it, added] = sst_.emplace(text, static_cast<std::uint32_t>(sstOrder_.size()));
+        if (added) sstOrder_.push_back(&it->first);
+        return it->second;
+    }
+
+    std::string sheetStream(const Sheet& sheet) {
+        for (const auto& [column, width] : sheet.columnWidths()) checkPlace(sheet, 1, column);
+        for (const auto& [row, height] : sheet.rowHeights()) checkPlace(sheet, row, 1);
+        for (const Range& r : sheet.merges()) checkPlace(sheet, r.lastRow, r.lastColumn);
+
+        // The cells of a merged range with no value of their own are written empty, so the
+        // range shows its first cell's alignment throughout.
+        static const Value empty;
+        std::map<int, std::map<int, const Value*>> cells;
+        for (const auto& [row, values] : sheet.rows()) {
+            auto& line = cells[row];
+            for (const auto& [column, value] : values) {
+                checkPlace(sheet, row, column);
+                line.emplace_hint(line.end(), column, &value);
+            }
+        }
+        for (const Range& r : sheet.merges())
+            for (int row = r.firstRow; row <= r.lastRow; ++row)
+                for (int column = r.firstColumn; column <= r.lastColumn; ++column)
+                    cells[row].emplace(column, &empty);
+
+        Bytes out;
+        out.header(kBof, 16);
+        out.u16(0x0600);
+        out.u16(0x0010);  // a worksheet
+        out.u16(0x0DBB);
+        out.u16(0x07CC);
+        out.u32(0);
+        out.u32(0x0006);
+
+        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+        if (!cells.empty()) {
+            firstRow = cells.begin()->first;
+            lastRow = cells.rbegin()->first;
+            firstColumn = maxColumns(Format::Xls);
+            for (const auto& [row, line] : cells) {
+                firstColumn = std::min(firstColumn, line.begin()->first);
+                lastColumn = std::max(lastColumn, line.rbegin()->first);
+            }
+        }
+        out.header(kDimensions, 14);
+        out.u32(cells.empty() ? 0 : firstRow - 1);
+        out.u32(lastRow);  // one past the last, 0-based
+        out.u16(cells.empty() ? 0 : firstColumn - 1);
+        out.u16(lastColumn);
+        out.u16(0);
+
+        for (const auto& [column, width] : sheet.columnWidths()) {
+            // The width with the cell's padding, in 1/256 of the default font's digit.
+            const double units = columnWidthPixels(width) * 256.0 / 7.0;
+            out.header(kColInfo, 12);
+            out.u16(column - 1);
+            out.u16(column - 1);
+            out.u16(static_cast<unsigned>(std::min(units, 65535.0)));
+            out.u16(kDefaultXf);
+            out.u16(0);
+            out.u16(0);
+        }
+        for (const auto& [row, height] : sheet.rowHeights()) {
+            const auto line = cells.find(row);
+            out.header(kRow, 16);
+            out.u16(row - 1);
+            out.u16(line == cells.end() ? 0 : line->second.begin()->first - 1);
+            out.u16(line == cells.end() ? 0 : line->second.rbegin()->first);
+            out.u16(static_cast<unsigned>(std::clamp(height * 20.0 + 0.5, 1.0, 8192.0)));
+            out.u16(0);
+            out.u16(0);
+            out.u16(0x0140);  // the height is the row's own, not the default one
+            out.u16(kDefaultXf);
+        }
+
+        for (const auto& [row, line] : cells)
+            for (const auto& [column, value] : line) writeCell(out, sheet, row, column, *value);
+
+        const std::vector<Range>& merges = sheet.merges();
+        for (std::size_t first = 0; first < merges.size(); first += 1026) {
+            const std::size_t count = std::min<std::size_t>(1026, merges.size() - first);
+            out.header(kMergedCells, 2 + 8 * count);
+            out.u16(static_cast<unsigned>(count));
+            for (std::size_t i = first; i < first + count; ++i) {
+                out.u16(merges[i].firstRow - 1);
+                out.u16(merges[i].lastRow - 1);
+                out.u16(merges[i].firstColumn - 1);
+                out.u16(merges[i].lastColumn - 1);
+            }
+        }
+
+        out.header(kWindow2, 18);
+        // Grid lines, headers, zeros shown; the first sheet is the selected one.
+        out.u16(sheetCount_++ == 0 ? 0x06B6 : 0x00B6);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0x40);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.header(kEof, 0);
+        return std::move(out.data);
+    }
+
+    void writeCell(Bytes& out, const Sheet& sheet, int row, int column, const Value& v) {
+        const Alignment alignment = sheet.alignment(row, column);
+        const unsigned r = row - 1, c = column - 1;
+        const auto text = [&](const std::string& s) {
+            if (s.empty()) return blank(out, r, c, xf(Shown::General, alignment));
+            if (s.size() > kMaxTextUnits && utf16Of(s).size() > kMaxTextUnits)
+                failAt("egy szöveg hosszabb 32 767 karakternél", sheet, row, column);
+            out.header(kLabelSst, 10);
+            out.u16(r);
+            out.u16(c);
+            out.u16(xf(Shown::General, alignment));
+            out.u32(sstIndex(s));
+        };
+        switch (v.kind) {
+            case Value::Kind::Empty:
+                blank(out, r, c, xf(Shown::General, alignment));
+                break;
+            case Value::Kind::Text:
+            // A formula would need its own compiled form; the old format gets its text. An
+            // error value is what a formula gives, written as its text as well.
+            case Value::Kind::Formula:
+            case Value::Kind::Error:
+                text(v.text);
+                break;
+            case Value::Kind::Number:
+            case Value::Kind::Date: {
+                Shown shown = Shown::General;
+                if (v.kind == Value::Kind::Date)
+                    shown = v.number != static_cast<long>(v.number) ? Shown::DateTime : Shown::Date;
+                out.header(kNumber, 14);
+                out.u16(r);
+                out.u16(c);
+                out.u16(xf(shown, alignment));
+                out.f64(v.number);
+                break;
+            }
+            case Value::Kind::Boolean:
+                out.header(kBoolErr, 8);
+                out.u16(r);
+                out.u16(c);
+                out.u16(xf(Shown::General, alignment));
+                out.u8(v.number != 0 ? 1 : 0);
+                out.u8(0);
+                break;
+        }
+    }
+
+    static void blank(Bytes& out, unsigned row, unsigned column, int xf) {
+        out.header(kBlank, 6);
+        out.u16(row);
+        out.u16(column);
+        out.u16(xf);
+    }
+
+    static void font(Bytes& out) {
+        Bytes f;
+        f.u16(220);  // 11 points, in twentieths
+        f.u16(0);
+        f.u16(0x7FFF);
+        f.u16(400);  // normal weight
+        f.u16(0);
+        f.u8(0);
+        f.u8(2);  // a sans-serif family
+        f.u8(0);
+        f.u8(0);
+        const std::u16string name = u"Calibri";
+        f.u8(static_cast<unsigned>(name.size()));
+        f.u8(0);
+        f.characters(name, false);
+        out.record(kFont, f);
+    }
+
+    static void format(Bytes& out, std::uint16_t index, const std::u16string& code) {
+        Bytes f;
+        f.u16(index);
+        f.u16(static_cast<unsigned>(code.size()));
+        f.u8(0);
+        f.characters(code, false);
+        out.record(kFormat, f);
+    }
+
+    static void xfRecord(Bytes& out, bool style, std::uint16_t numberFormat, Alignment alignment,
+                         unsigned used) {
+        unsigned horizontal = 0;
+        switch (alignment.horizontal) {
+            case HorizontalAlignment::General:
+                break;
+            case HorizontalAlignment::Left:
+                horizontal = 1;
+                break;
+            case HorizontalAlignment::Center:
+                horizontal = 2;
+                break;
+            case HorizontalAlignment::Right:
+                horizontal = 3;
+                break;
+        }
+        const unsigned vertical = alignment.vertical == VerticalAlignment::Top      ? 0
+                                  : alignment.vertical == VerticalAlignment::Center ? 1
+                                                                                    : 2;
+        out.header(kXf, 20);
+        out.u16(0);  // the font
+        out.u16(numberFormat);
+        out.u16(style ? 0xFFF5 : 0x0001);  // locked; a style record has no parent
+        out.u8(horizontal | (vertical << 4));
+        out.u8(0);
+        out.u8(0);
+        out.u8(used);
+        out.u32(0);  // no borders
+        out.u32(0);
+        out.u16(0x20C0);  // the window's colours for the pattern
+    }
+
+    void writeGlobals(Bytes& out, const Workbook& book, std::vector<std::size_t>& offsetAt) {
+        out.header(kBof, 16);
+        out.u16(0x0600);
+        out.u16(0x0005);  // the workbook globals
+        out.u16(0x0DBB);
+        out.u16(0x07CC);
+        out.u32(0);
+        out.u32(0x0006);
+
+        out.header(kCodepage, 2);
+        out.u16(1200);  // texts in UTF-16
+
+        out.header(kWindow1, 18);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0x3A5C);
+        out.u16(0x23BE);
+        out.u16(0x0038);
+        out.u16(0);  // the first sheet is the active one
+        out.u16(0);
+        out.u16(1);
+        out.u16(0x0258);
+
+        out.header(kDateMode, 2);
+        out.u16(0);  // days from 1900, the serial numbers of the workbook model
+
+        // Font number 4 is never used; five records make the fonts 0 to 3 and 5.
+        for (int i = 0; i < 5; ++i) font(out);
+
+        format(out, kDateFormat, u"yyyy.mm.dd");
+        format(out, kDateTimeFormat, u"yyyy.mm.dd hh:mm:ss");
+
+        xfRecord(out, true, 0, {}, 0x00);
+        for (int i = 1; i < kDefaultXf; ++i) xfRecord(out, true, 0, {}, 0xF4);
+        xfRecord(out, false, 0, {}, 0x00);
+        for (const auto& [shown, horizontal, vertical] : xfOrder_) {
+            const std::uint16_t numberFormat = shown == static_cast<int>(Shown::Date) ? kDateFormat
+                                               : shown == static_cast<int>(Shown::DateTime)
+                                                   ? kDateTimeFormat
+                                                   : 0;
+            const Alignment alignment{static_cast<HorizontalAlignment>(horizontal),
+                                      static_cast<VerticalAlignment>(vertical)};
+            // Marks what the cell style sets apart from the plain style.
+            const unsigned used =
+                (numberFormat ? 0x04 : 0x00) | (alignment == Alignment{} ? 0x00 : 0x10);
+            xfRecord(out, false, numberFormat, alignment, used);
+        }
+
+        out.header(kStyle, 4);
+        out.u16(0x8000);  // the built-in "Normal" style on the first style record
+        out.u8(0);
+        out.u8(0xFF);
+
+        for (const Sheet& sheet : book.sheets()) {
+            const std::u16string name = utf16Of(sheet.name());
+            const bool wide = needsWide(name);
+            out.header(kBoundSheet, 8 + name.size() * (wide ? 2 : 1));
+            offsetAt.push_back(out.data.size());
+            out.u32(0);  // the sheet's position, known when the globals are complete
+            out.u8(0);   // visible
+            out.u8(0);   // a worksheet
+            out.u8(static_cast<unsigned>(name.size()));
+            out.u8(wide ? 1 : 0);
+            out.characters(name, wide);
+        }
+
+        writeSst(out);
+        out.header(kEof, 0);
+    }
+
+    // The shared texts, continued in further records past a record's size. A text's length
+    // and flags stay in one record; a text split between records starts its continuation with
+    // its flags again, and a two-byte character is never split.
+    void writeSst(Bytes& out) {
+        Bytes current;
+        std::uint16_t type = kSst;
+        current.u32(sstTotal_);
+        current.u32(static_cast<std::uint32_t>(sstOrder_.size()));
+        const auto flush = [&] {
+            out.record(type, current);
+            current.data.clear();
+            type = kContinue;
+        };
+        for (const std::string* text : sstOrder_) {
+            const std::u16string units = utf16Of(*text);
+            const bool wide = needsWide(units);
+            const std::size_t unit = wide ? 2 : 1;
+            if (current.data.size() + 3 + unit > kMaxRecordData) flush();
+            current.u16(static_cast<unsigned>(units.size()));
+            current.u8(wide ? 1 : 0);
+            for (std::size_t i = 0; i < units.size();) {
+                std::size_t room = (kMaxRecordData - current.data.size()) / unit;
+                if (room == 0) {
+                    flush();
+                    current.u8(wide ? 1 : 0);
+                    room = (kMaxRecordData - 1) / unit;
+                }
+                const std::size_t count = std::min(room, units.size() - i);
+                for (std::size_t k = i; k < i + count; ++k)
+                    wide ? current.u16(units[k]) : current.u8(units[k]);
+                i += count;
+            }
+        }
+        flush();
+    }
+
+    std::string target_;
+    int sheetCount_ = 0;
+    std::map<std::tuple<int, int, int>, int> xfs_;
+    std::vector<std::tuple<int, int, int>> xfOrder_;
+    std::unordered_map<std::string, std::uint32_t> sst_;
+    std::vector<const std::string*> sstOrder_;
+    std::uint32_t sstTotal_ = 0;
+};
+
+// The compound document around one stream named "Workbook". Sectors of 512 bytes: the stream
+// first, then the directory, the allocation table and, past 109 sectors of the table, the
+// sectors listing the table's further sectors. A stream shorter than 4 096 bytes would belong
+// to the small-stream area; it is padded to that size instead.
+std::string compoundDocument(std::string stream) {
+    constexpr std::uint32_t kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD,
+                            kDifatSector = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
+    constexpr std::size_t kSector = 512;
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    const std::size_t streamSize = stream.size();
+    const auto streamSectors = static_cast<std::uint32_t>((streamSize + kSector - 1) / kSector);
+    const std::uint32_t directorySector = streamSectors;
+    std::uint32_t fatSectors = 0, difatSectors = 0;
+    for (;;) {
+        const std::uint32_t total = streamSectors + 1 + fatSectors + difatSectors;
+        const std::uint32_t fat = (total + 127) / 128;
+        const std::uint32_t difat = fat > 109 ? (fat - 109 + 126) / 127 : 0;
+        if (fat == fatSectors && difat == difatSectors) break;
+        fatSectors = fat;
+        difatSectors = difat;
+    }
+    const std::uint32_t firstFat = directorySector + 1;
+    const std::uint32_t firstDifat = firstFat + fatSectors;
+
+    std::vector<std::uint32_t> fat(static_cast<std::size_t>(fatSectors) * 128, kFree);
+    for (std::uint32_t i = 0; i < streamSectors; ++i)
+        fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
+    fat[directorySector] = kEndOfChain;
+    for (std::uint32_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSector;
+    for (std::uint32_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = kDifatSector;
+
+    Bytes out;
+    out.data.reserve((static_cast<std::size_t>(firstDifat) + difatSectors + 1) * kSector);
+    for (unsigned b : {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}) out.u8(b);
+    out.data.append(16, '\0');
+    out.u16(0x003E);
+    out.u16(0x0003);  // 512-byte sectors
+    out.u16(0xFFFE);
+    out.u16(9);
+    out.u16(6);
+    out.data.append(6, '\0');
+    out.u32(0);
+    out.u32(fatSectors);
+    out.u32(directorySector);
+    out.u32(0);
+    out.u32(4096);
+    out.u32(kEndOfChain);  // no small streams
+    out.u32(0);
+    out.u32(difatSectors ? firstDifat : kEndOfChain);
+    out.u32(difatSectors);
+    for (std::uint32_t i = 0; i < 109; ++i) out.u32(i < fatSectors ? firstFat + i : kFree);
+
+    out.data += stream;
+    out.data.resize(out.data.size() + (kSector - streamSize % kSector) % kSector, '\0');
+
+    const auto entry = [&](std::u16string_view name, unsigned type, std::uint32_t child,
+                           std::uint32_t start, std::uint32_t size) {
+        const std::size_t at = out.data.size();
+        for (char16_t c : name) out.u16(c);
+        out.data.resize(at + 64, '\0');
+        out.u16(name.empty() ? 0 : static_cast<unsigned>(name.size() + 1) * 2);
+        out.u8(type);
+        out.u8(name.empty() ? 0 : 1);  // black in the directory's tree
+        out.u32(kNoStream);
+        out.u32(kNoStream);
+        out.u32(child);
+        out.data.append(16 + 4 + 8 + 8, '\0');
+        out.u32(start);
+        out.u32(size);
+        out.u32(0);
+    };
+    entry(u"Root Entry", 5, 1, kEndOfChain, 0);
+    entry(u"Workbook", 2, kNoStream, 0, static_cast<std::uint32_t>(streamSize));
+    entry(u"", 0, kNoStream, 0, 0);
+    entry(u"", 0, kNoStream, 0, 0);
+
+    for (std::uint32_t v : fat) out.u32(v);
+    const std::size_t listed = std::min<std::size_t>(fatSectors, 109);
+    for (std::uint32_t d = 0; d < difatSectors; ++d) {
+        for (std::size_t i = 0; i < 127; ++i) {
+            const std::size_t n = listed + d * 127 + i;
+            out.u32(n < fatSectors ? firstFat + static_cast<std::uint32_t>(n) : kFree);
+        }
+        out.u32(d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
+    }
+    return std::move(out.data);
+}
+
+}  // namespace
+
+void writeXls(const Workbook& book, const std::string& path) {
+    const std::string temporary = temporaryNameForSave(book, path);
+    XlsWriter writer(path);
+    const std::string document = compoundDocument(writer.workbookStream(book));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(document.data(), static_cast<std::streamsize>(document.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            writer.fail("a fájl nem hozható létre");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        writer.fail("a fájl nem írható felül");
+    }
+}
+
+}  // namespace zerib::sheet
