@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sheet/picture.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsxwrite.h"
 
@@ -36,7 +37,8 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindo
                         kStyle = 0x0293, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C,
                         kDimensions = 0x0200, kColInfo = 0x007D, kRow = 0x0208, kLabelSst = 0x00FD,
                         kNumber = 0x0203, kBoolErr = 0x0205, kBlank = 0x0201, kMergedCells = 0x00E5,
-                        kWindow2 = 0x023E;
+                        kWindow2 = 0x023E, kDrawingGroup = 0x00EB, kDefColWidth = 0x0055,
+                        kDrawing = 0x00EC, kObj = 0x005D;
 
 // Little-endian bytes appended to a buffer.
 struct Bytes {
@@ -65,6 +67,12 @@ struct Bytes {
     void record(std::uint16_t type, const Bytes& body) {
         header(type, body.data.size());
         data += body.data;
+    }
+    // A drawing record's header: version and instance, type, the length of what follows.
+    void art(unsigned version, unsigned instance, unsigned type, std::size_t length) {
+        u16(version | instance << 4);
+        u16(type);
+        u32(static_cast<std::uint32_t>(length));
     }
     // UTF-16 code units, one byte each when the text allows it (every unit below 256).
     void characters(const std::u16string& text, bool wide) {
@@ -223,6 +231,9 @@ class XlsWriter {
         out.u16(lastColumn);
         out.u16(0);
 
+        out.header(kDefColWidth, 2);
+        out.u16(8);  // characters of the default font, without the padding
+
         for (const auto& [column, width] : sheet.columnWidths()) {
             // The width with the cell's padding, in 1/256 of the default font's digit.
             const double units = columnWidthPixels(width) * 256.0 / 7.0;
@@ -249,6 +260,8 @@ class XlsWriter {
 
         for (const auto& [row, line] : cells)
             for (const auto& [column, value] : line) writeCell(out, sheet, row, column, *value);
+
+        if (!sheet.pictures().empty()) writeDrawing(out, sheet);
 
         const std::vector<Range>& merges = sheet.merges();
         for (std::size_t first = 0; first < merges.size(); first += 1026) {
@@ -457,8 +470,214 @@ class XlsWriter {
             out.characters(name, wide);
         }
 
+        writeDrawingGroup(out);
         writeSst(out);
         out.header(kEof, 0);
+    }
+
+    // --- Pictures ---
+    //
+    // The pictures' files sit once in the workbook's picture store, in the drawing group of the
+    // globals; each sheet with pictures has a drawing of its own: a group shape and one picture
+    // shape per picture, each with its anchor to the cells and an object record after it.
+
+    static double columnPixels(const Sheet& sheet, int column) {
+        return columnWidthPixels(sheet.columnWidth(column));
+    }
+    static double rowPixels(const Sheet& sheet, int row) {
+        return rowHeightPixels(sheet.rowHeight(row));
+    }
+
+    // A point of the sheet as a cell and the offset into it: 0-based, the offset across in
+    // 1/1024 of the column's width, down in 1/256 of the row's height. The point on the
+    // border of two cells lies in the second, at its start.
+    struct Corner {
+        int column = 0, dx = 0, row = 0, dy = 0;
+    };
+    static Corner corner(const Sheet& sheet, int column, int row, double x, double y) {
+        while (column < maxColumns(Format::Xls) && x >= columnPixels(sheet, column)) {
+            x -= columnPixels(sheet, column);
+            ++column;
+        }
+        while (row < maxRows(Format::Xls) && y >= rowPixels(sheet, row)) {
+            y -= rowPixels(sheet, row);
+            ++row;
+        }
+        const auto part = [](double offset, double size, int whole) {
+            return std::clamp(static_cast<int>(offset / size * whole + 0.5), 0, whole - 1);
+        };
+        return {column - 1, part(x, columnPixels(sheet, column), 1024), row - 1,
+                part(y, rowPixels(sheet, row), 256)};
+    }
+
+    // The picture's index in the store, from 1; a file met again is stored once.
+    std::uint32_t blip(const Picture& picture) {
+        readJpegInfo(picture.path);
+        std::ifstream file(picture.path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file && !file.eof()) fail("a kép nem olvasható: " + picture.path);
+        const auto [it, added] =
+            blipIndex_.emplace(std::move(bytes), static_cast<std::uint32_t>(blips_.size()));
+        if (added) blips_.push_back({&it->first, 0});
+        ++blips_[it->second].references;
+        return it->second + 1;
+    }
+
+    void writeDrawing(Bytes& out, const Sheet& sheet) {
+        const auto& pictures = sheet.pictures();
+        if (pictures.size() > 1023)
+            fail("egy munkalapon legfeljebb 1023 kép lehet: " + sheet.name());
+        const std::uint32_t drawing = static_cast<std::uint32_t>(drawingShapes_.size()) + 1;
+        const std::uint32_t group = drawing * 1024;
+        drawingShapes_.push_back(static_cast<std::uint32_t>(pictures.size()) + 1);
+
+        std::vector<std::string> shapes;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const Picture& p = pictures[i];
+            checkPlace(sheet, p.row, p.column);
+            const JpegInfo info = readJpegInfo(p.path);
+            // Drawn at its pixels scaled to 96 dots per inch unless a size is asked.
+            const double width = p.width > 0 ? p.width : info.width * 96.0 / info.xDpi;
+            const double height = p.height > 0 ? p.height : info.height * 96.0 / info.yDpi;
+            const Corner from = corner(sheet, p.column, p.row, p.xOffset, p.yOffset);
+            const Corner to =
+                corner(sheet, from.column + 1, from.row + 1,
+                       from.dx / 1024.0 * columnPixels(sheet, from.column + 1) + width,
+                       from.dy / 256.0 * rowPixels(sheet, from.row + 1) + height);
+            Bytes body;
+            body.art(2, 75, 0xF00A, 8);  // a picture frame
+            body.u32(group + 1 + static_cast<std::uint32_t>(i));
+            body.u32(0x0A00);  // has an anchor and a shape type
+            body.art(3, 1, 0xF00B, 6);
+            body.u16(0x4104);  // the picture, by its index in the store
+            body.u32(blip(p));
+            body.art(0, 0, 0xF010, 18);
+            body.u16(0x0002);  // moves with the cells, keeps its size
+            for (const Corner& c : {from, to}) {
+                body.u16(c.column);
+                body.u16(c.dx);
+                body.u16(c.row);
+                body.u16(c.dy);
+            }
+            body.art(0, 0, 0xF011, 0);
+            Bytes shape;
+            shape.art(0xF, 0, 0xF004, body.data.size());
+            shape.data += body.data;
+            shapes.push_back(std::move(shape.data));
+        }
+
+        Bytes groupShape;
+        groupShape.art(0xF, 0, 0xF004, 40);
+        groupShape.art(1, 0, 0xF009, 16);
+        groupShape.data.append(16, '\0');
+        groupShape.art(2, 0, 0xF00A, 8);
+        groupShape.u32(group);
+        groupShape.u32(0x0005);  // the group holding every shape of the sheet
+        std::size_t groupLength = groupShape.data.size();
+        for (const std::string& shape : shapes) groupLength += shape.size();
+
+        // The containers' lengths take in the shapes of the records that follow.
+        Bytes first;
+        first.art(0xF, 0, 0xF002, 16 + 8 + groupLength);
+        first.art(0, drawing, 0xF008, 8);
+        first.u32(static_cast<std::uint32_t>(pictures.size()) + 1);
+        first.u32(group + static_cast<std::uint32_t>(pictures.size()));
+        first.art(0xF, 0, 0xF003, groupLength);
+        first.data += groupShape.data;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            if (i == 0) {
+                first.data += shapes[0];
+                out.record(kDrawing, first);
+            } else {
+                out.header(kDrawing, shapes[i].size());
+                out.data += shapes[i];
+            }
+            out.header(kObj, 38);
+            out.u16(0x0015);  // common object data
+            out.u16(0x0012);
+            out.u16(0x0008);  // a picture
+            out.u16(static_cast<unsigned>(i + 1));
+            out.u16(0x6011);  // locked, printed
+            out.data.append(12, '\0');
+            out.u16(0x0007);  // clipboard format: neither metafile nor bitmap
+            out.u16(2);
+            out.u16(0xFFFF);
+            out.u16(0x0008);  // picture options
+            out.u16(2);
+            out.u16(0x0001);
+            out.u16(0);  // end
+            out.u16(0);
+        }
+    }
+
+    // A 16-byte identifier of a picture's bytes.
+    static std::string identifier(const std::string& bytes) {
+        std::uint64_t a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL;
+        for (unsigned char c : bytes) {
+            a = (a ^ c) * 0x100000001b3ULL;
+            b = (b ^ c) * 0x100000001b3ULL + 1;
+        }
+        Bytes out;
+        out.u32(static_cast<std::uint32_t>(a));
+        out.u32(static_cast<std::uint32_t>(a >> 32));
+        out.u32(static_cast<std::uint32_t>(b));
+        out.u32(static_cast<std::uint32_t>(b >> 32));
+        return std::move(out.data);
+    }
+
+    void writeDrawingGroup(Bytes& out) {
+        if (blips_.empty()) return;
+        Bytes store;
+        for (const Blip& b : blips_) {
+            const std::string id = identifier(*b.bytes);
+            const std::size_t blipLength = 8 + 17 + b.bytes->size();
+            store.art(2, 5, 0xF007, 36 + blipLength);  // a JPEG picture
+            store.u8(5);
+            store.u8(5);
+            store.data += id;
+            store.u16(0xFF);
+            store.u32(static_cast<std::uint32_t>(blipLength));
+            store.u32(b.references);
+            store.u32(0);
+            store.u32(0);
+            store.art(0, 0x46A, 0xF01D, 17 + b.bytes->size());
+            store.data += id;
+            store.u8(0xFF);
+            store.data += *b.bytes;
+        }
+        std::uint32_t shapes = 0, maxShape = 0;
+        for (std::size_t d = 0; d < drawingShapes_.size(); ++d) {
+            shapes += drawingShapes_[d];
+            maxShape = static_cast<std::uint32_t>(d + 1) * 1024 + drawingShapes_[d];
+        }
+        Bytes body;
+        body.art(0, 0, 0xF006, 16 + 8 * drawingShapes_.size());
+        body.u32(maxShape);
+        body.u32(static_cast<std::uint32_t>(drawingShapes_.size()) + 1);
+        body.u32(shapes);
+        body.u32(static_cast<std::uint32_t>(drawingShapes_.size()));
+        for (std::size_t d = 0; d < drawingShapes_.size(); ++d) {
+            body.u32(static_cast<std::uint32_t>(d + 1));
+            body.u32(drawingShapes_[d] + 1);
+        }
+        body.art(0xF, static_cast<unsigned>(blips_.size()), 0xF001, store.data.size());
+        body.data += store.data;
+        body.art(3, 3, 0xF00B, 18);  // the shapes' default fill and line
+        body.u16(0x00BF);
+        body.u32(0x00080008);
+        body.u16(0x0181);
+        body.u32(0x08000041);
+        body.u16(0x01C0);
+        body.u32(0x08000040);
+        Bytes group;
+        group.art(0xF, 0, 0xF000, body.data.size());
+        group.data += body.data;
+        // Longer than a record: continued in further records.
+        for (std::size_t at = 0; at < group.data.size(); at += kMaxRecordData) {
+            const std::size_t length = std::min(kMaxRecordData, group.data.size() - at);
+            out.header(at == 0 ? kDrawingGroup : kContinue, length);
+            out.data.append(group.data, at, length);
+        }
     }
 
     // The shared texts, continued in further records past a record's size. A text's length
@@ -504,6 +723,13 @@ class XlsWriter {
     std::unordered_map<std::string, std::uint32_t> sst_;
     std::vector<const std::string*> sstOrder_;
     std::uint32_t sstTotal_ = 0;
+    struct Blip {
+        const std::string* bytes;
+        std::uint32_t references;
+    };
+    std::map<std::string, std::uint32_t> blipIndex_;
+    std::vector<Blip> blips_;
+    std::vector<std::uint32_t> drawingShapes_;  // shapes of each sheet's drawing, its group too
 };
 
 // The compound document around one stream named "Workbook". Sectors of 512 bytes: the stream
