@@ -165,7 +165,14 @@ TEST(WorkbookWriting, OpenForTheUserGoesThroughTheInstalledOpener) {
 }
 
 TEST(WorkbookReading, EverySheetOfWorkbooksWrittenElsewhere) {
-    for (const char* file : {"inline.xlsx", "shared.xlsx"}) {
+    // The old format's reader tells no truth value from a number: true reads as 1.
+    struct Case {
+        const char* file;
+        Value truth;
+    };
+    for (const auto& [file, truth] : {Case{"inline.xlsx", sheet::booleanValue(true)},
+                                      Case{"shared.xlsx", sheet::booleanValue(true)},
+                                      Case{"basic.xls", sheet::numberValue(1)}}) {
         SCOPED_TRACE(file);
         const sheet::Workbook book = sheet::Workbook::open(fixture(file));
         ASSERT_EQ(book.sheets().size(), 2u);
@@ -176,7 +183,7 @@ TEST(WorkbookReading, EverySheetOfWorkbooksWrittenElsewhere) {
                   (std::vector<std::string>{"Kód", "Megnevezés", "Ár", "EAN", "Arány"}));
         EXPECT_EQ(first.at(2, 2), sheet::textValue("Őszibarack befőtt"));
         EXPECT_EQ(first.at(2, 4), sheet::numberValue(5991234567890));
-        EXPECT_EQ(first.at(7, 3), sheet::booleanValue(true));
+        EXPECT_EQ(first.at(7, 3), truth);
         EXPECT_EQ(book.sheets()[1].at(1, 1), sheet::textValue("nem ez"));
     }
 }

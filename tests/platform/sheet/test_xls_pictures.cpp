@@ -46,8 +46,9 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
     s.setRowHeight(4, 90);
     s.addPicture({fixture("picture.jpg"), 2, 1});      // its own 40 x 30 pixels
     s.addPictureInCell(fixture("picture.jpg"), 4, 3);  // over C4's rectangle
-    s.addPicture({fixture("picture.jpg"), 7, 5, 10, 5, 100, 50});
-    book.addSheet("Második").addPicture({fixture("picture.jpg"), 3, 2});
+    // A picture longer than a record of the format, and the same file again on another sheet.
+    s.addPicture({fixture("photo.jpg"), 7, 5, 10, 5, 100, 50});
+    book.addSheet("Második").addPicture({fixture("photo.jpg"), 3, 2});
     book.save(path, sheet::Format::Xls);
 
     const std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
@@ -59,7 +60,11 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
     const std::string converted = (dir / "ki" / "kepek.xlsx").string();
     ASSERT_TRUE(std::filesystem::exists(converted));
 
-    const auto found = images(describe(converted));
+    const std::set<std::string> facts = describe(converted);
+    for (const char* fact : {"pixels|Képek|A2|40x30", "pixels|Képek|C4|40x30",
+                             "pixels|Képek|E7|160x120", "pixels|Második|B3|160x120"})
+        EXPECT_TRUE(facts.count(fact)) << fact << "\nread:\n" << joined(facts);
+    const auto found = images(facts);
     std::set<std::string> at;
     for (const auto& image : found) at.insert(image[1] + "!" + image[2]);
     EXPECT_EQ(at, (std::set<std::string>{"Képek!A2", "Képek!C4", "Képek!E7", "Második!B3"}));
