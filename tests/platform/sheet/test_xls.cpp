@@ -68,6 +68,17 @@ TEST(XlsWriting, XlrdReadsSheetsTypesValuesAndSizes) {
                        });
     // The empty value is no cell at all.
     for (const std::string& fact : facts) EXPECT_EQ(fact.find("|E1|"), std::string::npos) << fact;
+
+    // One content in both formats: the same cells, types and values as the .xlsx holds.
+    const std::string xlsx = (dir / "lista.xlsx").string();
+    fixtureWorkbook().save(xlsx, sheet::Format::Xlsx);
+    const auto cells = [](const std::set<std::string>& all) {
+        std::set<std::string> out;
+        for (const std::string& fact : all)
+            if (fact.rfind("cell|", 0) == 0 || fact.rfind("sheet|", 0) == 0) out.insert(fact);
+        return out;
+    };
+    EXPECT_EQ(cells(facts), cells(describe(xlsx)));
 }
 
 TEST(XlsWriting, FreexlReadsTheFirstSheetAndOurReaderEverySheet) {
@@ -103,8 +114,11 @@ TEST(XlsWriting, MergesAlignmentsBooleanAndFormulaAsText) {
     s.setAlignment({6, 1, 6, 3}, {sheet::HorizontalAlignment::Center});
     s.setAlignment({1, 2, 1, 2},
                    {sheet::HorizontalAlignment::Right, sheet::VerticalAlignment::Top});
+    book.addSheet("Üres");
     book.save(path, sheet::Format::Xls);
     expectFacts(describeXls(path), {
+                                       "sheet|Üres",
+                                       "size|Üres|0|0",
                                        "merge|Rendelés|A6:C6",
                                        "align|Rendelés|A6|center|None",
                                        "align|Rendelés|C6|center|None",
@@ -171,16 +185,20 @@ TEST(XlsWriting, ExactlyTheRowsAndColumnsOfTheFormat) {
                                    });
     expectReadBack(book, path);
 
-    // One past the format's last row or column: an error naming the cell, and the file
-    // written before kept as it was, no temporary file beside it.
+    // One past the format's last row or column, or a text too long: an error naming the cell,
+    // and the file written before kept as it was, no temporary file beside it.
     const std::string before = bytesOf(path);
     struct Case {
         int row, column;
         const char* cell;
     };
-    for (const Case& c : {Case{65537, 1, "Teli!A65537"}, Case{1, 257, "Teli!IW1"}}) {
+    for (const Case& c :
+         {Case{65537, 1, "Teli!A65537"}, Case{1, 257, "Teli!IW1"}, Case{2, 2, "Teli!B2"}}) {
         sheet::Workbook over;
-        over.addSheet("Teli").set(c.row, c.column, sheet::numberValue(1));
+        // B2: a text longer than a cell of the format holds (32 767 letters).
+        over.addSheet("Teli").set(
+            c.row, c.column,
+            c.column == 2 ? sheet::textValue(std::string(32768, 'x')) : sheet::numberValue(1));
         try {
             over.save(path, sheet::Format::Xls);
             ADD_FAILURE() << c.cell << " was saved";
