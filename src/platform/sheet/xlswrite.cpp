@@ -38,7 +38,7 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindo
                         kDimensions = 0x0200, kColInfo = 0x007D, kRow = 0x0208, kLabelSst = 0x00FD,
                         kNumber = 0x0203, kBoolErr = 0x0205, kBlank = 0x0201, kMergedCells = 0x00E5,
                         kWindow2 = 0x023E, kDrawingGroup = 0x00EB, kDefColWidth = 0x0055,
-                        kDrawing = 0x00EC, kObj = 0x005D;
+                        kExtSst = 0x00FF, kDrawing = 0x00EC, kObj = 0x005D;
 
 // Little-endian bytes appended to a buffer.
 struct Bytes {
@@ -693,11 +693,20 @@ class XlsWriter {
             current.data.clear();
             type = kContinue;
         };
-        for (const std::string* text : sstOrder_) {
-            const std::u16string units = utf16Of(*text);
+        // Where every bucket's first text starts, for a reader seeking a text by its index:
+        // its position in the stream and in its record, the record's header counted.
+        const std::size_t perBucket = std::max<std::size_t>(8, sstOrder_.size() / 128 + 1);
+        Bytes buckets;
+        for (std::size_t n = 0; n < sstOrder_.size(); ++n) {
+            const std::u16string units = utf16Of(*sstOrder_[n]);
             const bool wide = needsWide(units);
             const std::size_t unit = wide ? 2 : 1;
             if (current.data.size() + 3 + unit > kMaxRecordData) flush();
+            if (n % perBucket == 0) {
+                buckets.u32(static_cast<std::uint32_t>(out.data.size() + 4 + current.data.size()));
+                buckets.u16(static_cast<unsigned>(4 + current.data.size()));
+                buckets.u16(0);
+            }
             current.u16(static_cast<unsigned>(units.size()));
             current.u8(wide ? 1 : 0);
             for (std::size_t i = 0; i < units.size();) {
@@ -714,6 +723,9 @@ class XlsWriter {
             }
         }
         flush();
+        out.header(kExtSst, 2 + buckets.data.size());
+        out.u16(static_cast<unsigned>(perBucket));
+        out.data += buckets.data;
     }
 
     std::string target_;
