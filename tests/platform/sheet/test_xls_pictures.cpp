@@ -1,5 +1,6 @@
 // Pictures in the old binary .xls format, checked by converting the file with LibreOffice
-// (a program no one here wrote) to .xlsx and reading the pictures' anchors with openpyxl.
+// (a program no one here wrote) to .xlsx and reading the pictures' anchors and the cells with
+// openpyxl.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,11 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
     const std::string path = (dir / "kepek.xls").string();
     sheet::Workbook book;
     sheet::Sheet& s = book.addSheet("Képek");
-    s.set(1, 1, sheet::textValue("Cikk"));
+    s.setRow(1, {sheet::textValue("Árvíztűrő ŐŰ"), sheet::numberValue(2.5),
+                 sheet::dateValue(2026, 12, 13, 8, 15)});
+    s.set(1, 6, sheet::textValue("Összesen"));
+    s.merge({1, 6, 1, 7});
+    s.setAlignment({1, 6, 1, 7}, {sheet::HorizontalAlignment::Center});
     s.setColumnWidth(3, 16.43);
     s.setRowHeight(4, 90);
     s.addPicture({fixture("picture.jpg"), 2, 1});      // its own 40 x 30 pixels
@@ -61,6 +66,12 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
     ASSERT_TRUE(std::filesystem::exists(converted));
 
     const std::set<std::string> facts = describe(converted);
+    // The cells as LibreOffice reads them too.
+    for (const char* fact :
+         {"cell|Képek|A1|s|Árvíztűrő ŐŰ", "cell|Képek|B1|n|2.5",
+          "cell|Képek|C1|d|2026-12-13 08:15:00", "merge|Képek|F1:G1",
+          "align|Képek|F1|center|bottom", "height|Képek|4|90", "width|Képek|C|16.43"})
+        EXPECT_TRUE(facts.count(fact)) << fact << "\nread:\n" << joined(facts);
     for (const char* fact : {"pixels|Képek|A2|40x30", "pixels|Képek|C4|40x30",
                              "pixels|Képek|E7|160x120", "pixels|Második|B3|160x120"})
         EXPECT_TRUE(facts.count(fact)) << fact << "\nread:\n" << joined(facts);
