@@ -184,6 +184,11 @@ class XlsWriter {
         return it->second;
     }
 
+    // A sheet's cells by row and column, in order.
+    using Cells = std::map<int, std::map<int, const Value*>>;
+
+    // The sheet's records in the order the format lays them down: column widths, the used
+    // range, row heights, cells, pictures, the window, merged ranges.
     std::string sheetStream(const Sheet& sheet) {
         for (const auto& [column, width] : sheet.columnWidths()) checkPlace(sheet, 1, column);
         for (const auto& [row, height] : sheet.rowHeights()) checkPlace(sheet, row, 1);
@@ -192,7 +197,7 @@ class XlsWriter {
         // The cells of a merged range with no value of their own are written empty, so the
         // range shows its first cell's alignment throughout.
         static const Value empty;
-        std::map<int, std::map<int, const Value*>> cells;
+        Cells cells;
         for (const auto& [row, values] : sheet.rows()) {
             auto& line = cells[row];
             for (const auto& [column, value] : values) {
@@ -214,23 +219,6 @@ class XlsWriter {
         out.u32(0);
         out.u32(0x0006);
 
-        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-        if (!cells.empty()) {
-            firstRow = cells.begin()->first;
-            lastRow = cells.rbegin()->first;
-            firstColumn = maxColumns(Format::Xls);
-            for (const auto& [row, line] : cells) {
-                firstColumn = std::min(firstColumn, line.begin()->first);
-                lastColumn = std::max(lastColumn, line.rbegin()->first);
-            }
-        }
-        out.header(kDimensions, 14);
-        out.u32(cells.empty() ? 0 : firstRow - 1);
-        out.u32(lastRow);  // one past the last, 0-based
-        out.u16(cells.empty() ? 0 : firstColumn - 1);
-        out.u16(lastColumn);
-        out.u16(0);
-
         out.header(kDefColWidth, 2);
         out.u16(8);  // characters of the default font, without the padding
 
@@ -245,6 +233,8 @@ class XlsWriter {
             out.u16(0);
             out.u16(0);
         }
+        dimensions(out, cells);
+
         for (const auto& [row, height] : sheet.rowHeights()) {
             const auto line = cells.find(row);
             out.header(kRow, 16);
@@ -263,7 +253,47 @@ class XlsWriter {
 
         if (!sheet.pictures().empty()) writeDrawing(out, sheet);
 
-        const std::vector<Range>& merges = sheet.merges();
+        window(out, sheetCount_++ == 0);
+        mergedCells(out, sheet.merges());
+        out.header(kEof, 0);
+        return std::move(out.data);
+    }
+
+    // The rows and columns holding cells: the first, and one past the last, 0-based.
+    static void dimensions(Bytes& out, const Cells& cells) {
+        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+        if (!cells.empty()) {
+            firstRow = cells.begin()->first;
+            lastRow = cells.rbegin()->first;
+            firstColumn = maxColumns(Format::Xls);
+            for (const auto& [row, line] : cells) {
+                firstColumn = std::min(firstColumn, line.begin()->first);
+                lastColumn = std::max(lastColumn, line.rbegin()->first);
+            }
+        }
+        out.header(kDimensions, 14);
+        out.u32(cells.empty() ? 0 : firstRow - 1);
+        out.u32(lastRow);  // one past the last, 0-based
+        out.u16(cells.empty() ? 0 : firstColumn - 1);
+        out.u16(lastColumn);
+        out.u16(0);
+    }
+
+    static void window(Bytes& out, bool first) {
+        out.header(kWindow2, 18);
+        // Grid lines, headers, zeros shown; the first sheet is the selected one.
+        out.u16(first ? 0x06B6 : 0x00B6);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0x40);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+    }
+
+    static void mergedCells(Bytes& out, const std::vector<Range>& merges) {
         for (std::size_t first = 0; first < merges.size(); first += 1026) {
             const std::size_t count = std::min<std::size_t>(1026, merges.size() - first);
             out.header(kMergedCells, 2 + 8 * count);
@@ -275,20 +305,6 @@ class XlsWriter {
                 out.u16(merges[i].lastColumn - 1);
             }
         }
-
-        out.header(kWindow2, 18);
-        // Grid lines, headers, zeros shown; the first sheet is the selected one.
-        out.u16(sheetCount_++ == 0 ? 0x06B6 : 0x00B6);
-        out.u16(0);
-        out.u16(0);
-        out.u16(0x40);
-        out.u16(0);
-        out.u16(0);
-        out.u16(0);
-        out.u16(0);
-        out.u16(0);
-        out.header(kEof, 0);
-        return std::move(out.data);
     }
 
     void writeCell(Bytes& out, const Sheet& sheet, int row, int column, const Value& v) {
