@@ -230,3 +230,24 @@ TEST(XlsWriting, AWorkbookOfManySectorsReadsBack) {
     EXPECT_GT(std::filesystem::file_size(path), 109u * 128 * 512);
     expectReadBack(book, path);
 }
+
+// A stored .xls completed and written again as .xls: every sheet keeps its cells.
+TEST(XlsWriting, AStoredWorkbookCompletedAndWrittenAgain) {
+    TempDir dir;
+    const std::string path = (dir / "arlista.xls").string();
+    sheet::Workbook book = sheet::Workbook::open(fixture("basic.xls"));
+    book.sheets()[0].set(8, 1, sheet::textValue("pótlás"));
+    book.sheets()[0].set(8, 3, sheet::dateValue(2026, 12, 31));
+    book.save(path, sheet::Format::Xls);
+    expectFacts(describeXls(path), {
+                                       "sheet|Árlista",
+                                       "sheet|Másik",
+                                       "cell|Árlista|B3|s|Tükörfúrógép ÁÉÍÓÖŐÚÜŰ",
+                                       "cell|Árlista|D2|n|5991234567890",
+                                       "cell|Árlista|D3|s|5990000000017",
+                                       "cell|Árlista|A8|s|pótlás",
+                                       "cell|Árlista|C8|d|2026-12-31 00:00:00",
+                                       "cell|Másik|A1|s|nem ez",
+                                   });
+    expectReadBack(book, path);
+}
