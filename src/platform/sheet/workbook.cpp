@@ -9,6 +9,7 @@
 
 #include "platform/sheet/picture.h"
 #include "platform/sheet/xlsread.h"
+#include "platform/sheet/xlswrite.h"
 #include "platform/sheet/xlsxread.h"
 #include "platform/sheet/xlsxwrite.h"
 
@@ -368,33 +369,13 @@ Sheet* Workbook::sheet(std::string_view name) {
 
 void Workbook::save(const std::string& path, Format format) const {
     if (format == Format::Xls)
-        throw SheetError("A régi Excel formátum (.xls) írása nem lehetséges: " + path);
-    writeXlsx(*this, path);
+        writeXls(*this, path);
+    else
+        writeXlsx(*this, path);
 }
 
 Workbook Workbook::open(const std::string& path) {
-    if (formatOfFile(path) == Format::Xlsx) return readXlsxWorkbook(path);
-    // The old format's first sheet, cell by cell.
-    const Worksheet first = readXlsFirstSheet(path);
-    Workbook book;
-    Sheet& sheet = book.addSheet("Munka1");
-    first.forEach([&](int column, int row, const Cell& cell) {
-        switch (cell.kind) {
-            case Cell::Kind::Text:
-                sheet.set(row, column, textValue(cell.text));
-                break;
-            case Cell::Kind::Number:
-                sheet.set(row, column, numberValue(cell.number));
-                break;
-            case Cell::Kind::Boolean:
-                sheet.set(row, column, booleanValue(cell.number != 0));
-                break;
-            case Cell::Kind::Error:
-                sheet.set(row, column, {Value::Kind::Error, 0, cell.text});
-                break;
-        }
-    });
-    return book;
+    return formatOfFile(path) == Format::Xlsx ? readXlsxWorkbook(path) : readXlsWorkbook(path);
 }
 
 // --- Opening for the user ---

@@ -2,6 +2,10 @@
 
 #include <freexl.h>
 
+#include <cstdio>
+
+#include "platform/sheet/workbook.h"
+
 namespace zerib::sheet {
 
 namespace {
@@ -23,7 +27,77 @@ class Handle {
     const void* handle_ = nullptr;
 };
 
+// A date cell's value from the text the reader gives it: "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss"
+// or, for a time of day alone, "hh:mm:ss".
+Value dateFromText(const char* text, int type) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!text) return {};
+    if (type == FREEXL_CELL_TIME) {
+        if (std::sscanf(text, "%d:%d:%d", &hour, &minute, &second) != 3) return textValue(text);
+        return {Value::Kind::Date, (hour * 3600.0 + minute * 60.0 + second) / 86400.0, {}};
+    }
+    const int parts =
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (parts != 3 && parts != 6) return textValue(text);
+    return dateValue(year, month, day, hour, minute, second);
+}
+
+[[noreturn]] void badFile(const std::string& path) {
+    throw SheetError("Hibás régi Excel munkafüzet: " + path);
+}
+
 }  // namespace
+
+Workbook readXlsWorkbook(const std::string& path) {
+    Handle xls(path);
+    unsigned int count = 0;
+    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) badFile(path);
+    Workbook book;
+    for (unsigned short index = 0; index < count; ++index) {
+        const char* name = nullptr;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_get_worksheet_name(xls.get(), index, &name) != FREEXL_OK ||
+            freexl_select_active_worksheet(xls.get(), index) != FREEXL_OK ||
+            freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
+            badFile(path);
+        Sheet& sheet = book.addSheet(name ? name : "");
+        for (unsigned int row = 0; row < rows; ++row) {
+            for (unsigned short column = 0; column < columns; ++column) {
+                FreeXL_CellValue cell;
+                // The library reads a text over at most two records of the file: about 8 000
+                // Hungarian or 16 000 plain letters.
+                if (freexl_get_cell_value(xls.get(), row, column, &cell) != FREEXL_OK)
+                    throw SheetError("Hibás régi Excel munkafüzet: " + path + " (" + sheet.name() +
+                                     "!" + columnLetters(column + 1) + std::to_string(row + 1) +
+                                     " nem olvasható)");
+                Value value;
+                switch (cell.type) {
+                    case FREEXL_CELL_INT:
+                        value = numberValue(cell.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        value = numberValue(cell.value.double_value);
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                        value = textValue(cell.value.text_value ? cell.value.text_value : "");
+                        break;
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME:
+                        value = dateFromText(cell.value.text_value, cell.type);
+                        break;
+                    default:
+                        continue;
+                }
+                if (value.kind == Value::Kind::Text && value.text.empty()) continue;
+                sheet.set(static_cast<int>(row) + 1, column + 1, std::move(value));
+            }
+        }
+    }
+    return book;
+}
 
 Worksheet readXlsFirstSheet(const std::string& path) {
     Handle xls(path);

@@ -181,23 +181,23 @@ class XlsxWriter {
     std::map<std::tuple<bool, bool, int, int>, lxw_format*> formats_;
 };
 
-std::string temporaryNameBeside(const fs::path& target) {
-    static std::mt19937_64 random{std::random_device{}()};
-    return (target.parent_path() / ("." + target.filename().string() + "." +
-                                    std::to_string(random() % 1000000000) + ".tmp"))
-        .string();
-}
-
 }  // namespace
 
-void writeXlsx(const Workbook& book, const std::string& path) {
+std::string temporaryNameForSave(const Workbook& book, const std::string& path) {
     const fs::path target = fs::absolute(fs::path(path));
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec))
         throw SheetError("A munkafüzet nem menthető: " + path + " (a mappa nem létezik)");
     if (book.sheets().empty())
         throw SheetError("A munkafüzet nem menthető: " + path + " (nincs munkalapja)");
-    XlsxWriter writer(path, temporaryNameBeside(target));
+    static std::mt19937_64 random{std::random_device{}()};
+    return (target.parent_path() / ("." + target.filename().string() + "." +
+                                    std::to_string(random() % 1000000000) + ".tmp"))
+        .string();
+}
+
+void writeXlsx(const Workbook& book, const std::string& path) {
+    XlsxWriter writer(path, temporaryNameForSave(book, path));
     for (const Sheet& sheet : book.sheets()) writer.write(sheet);
     writer.finish();
 }

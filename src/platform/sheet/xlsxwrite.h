@@ -10,4 +10,9 @@ class Workbook;
 // target when complete. Throws SheetError.
 void writeXlsx(const Workbook& book, const std::string& path);
 
+// A hidden name beside the target for writing the workbook before it is renamed over the
+// target. Throws SheetError when the target's folder does not exist or the workbook has no
+// sheet.
+std::string temporaryNameForSave(const Workbook& book, const std::string& path);
+
 }  // namespace zerib::sheet

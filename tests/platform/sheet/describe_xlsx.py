@@ -37,6 +37,9 @@ for ws in book.worksheets:
             line += "|to|%s%d|%d|%d" % (openpyxl.utils.get_column_letter(a.to.col + 1),
                                         a.to.row + 1, a.to.colOff, a.to.rowOff)
         print(line)
+        # The picture file's own size in pixels, telling the pictures apart.
+        print("pixels|%s|%s%d|%dx%d" % (ws.title, openpyxl.utils.get_column_letter(start.col + 1),
+                                        start.row + 1, image.width, image.height))
     for merged in ws.merged_cells.ranges:
         print("merge|%s|%s" % (ws.title, merged.coord))
     if ws.auto_filter.ref:

@@ -3,74 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/sheet/workbook.h"
 #include "tempdir.h"
+#include "workbookfixture.h"
 
 using namespace zerib;
 using sheet::Value;
 
-namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(ZERIB_SHEET_FIXTURES) + "/" + name;
-}
-
-// What openpyxl reads of the workbook, a fact a line (describe_xlsx.py).
-std::set<std::string> describe(const std::string& path) {
-    const std::string command =
-        "/usr/bin/python3 '" + std::string(ZERIB_SHEET_TESTS) + "/describe_xlsx.py' '" + path + "'";
-    std::set<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    std::array<char, 4096> buffer{};
-    std::string out;
-    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    EXPECT_EQ(pclose(pipe), 0) << out;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.insert(line);
-    return lines;
-}
-
-std::string joined(const std::set<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
-}
-
-std::string bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-constexpr const char* kLongName = "Vevők és szállítók egyenlege 2026. december hó végén";
-
-// Three sheets named as no format allows them, typed cells, a picture at A2 of a row 90 points
-// high and a column 16.43 characters wide.
-sheet::Workbook fixtureWorkbook() {
-    sheet::Workbook book;
-    sheet::Sheet& first = book.addSheet(kLongName);
-    first.setRow(1, {sheet::textValue("007"), sheet::textValue("700"), sheet::numberValue(3.14159),
-                     sheet::dateValue(2026, 12, 13), Value{}, sheet::textValue("őűŐŰ árvíztűrő")});
-    first.set(3, 3, sheet::dateValue(2026, 3, 1, 14, 30, 5));
-    first.set(3, 1, sheet::numberValue(-1234567.5));
-    first.setColumnWidth(1, 16.43);
-    first.setRowHeight(2, 90);
-    first.addPicture({fixture("picture.jpg"), 2, 1});
-    book.addSheet("Bevétel/kiadás: [2026]").set(1, 1, sheet::textValue("második"));
-    book.addSheet("Adatok").set(1, 1, sheet::numberValue(1));
-    book.addSheet("ADATOK").set(2, 2, sheet::textValue("negyedik"));
-    return book;
-}
-
-}  // namespace
+using namespace zerib::test;
 
 TEST(WorkbookNames, ShortenedAndMadeUniqueAsTheFormatAllows) {
     const sheet::Workbook book = fixtureWorkbook();
@@ -221,7 +165,14 @@ TEST(WorkbookWriting, OpenForTheUserGoesThroughTheInstalledOpener) {
 }
 
 TEST(WorkbookReading, EverySheetOfWorkbooksWrittenElsewhere) {
-    for (const char* file : {"inline.xlsx", "shared.xlsx"}) {
+    // The old format's reader tells no truth value from a number: true reads as 1.
+    struct Case {
+        const char* file;
+        Value truth;
+    };
+    for (const auto& [file, truth] : {Case{"inline.xlsx", sheet::booleanValue(true)},
+                                      Case{"shared.xlsx", sheet::booleanValue(true)},
+                                      Case{"basic.xls", sheet::numberValue(1)}}) {
         SCOPED_TRACE(file);
         const sheet::Workbook book = sheet::Workbook::open(fixture(file));
         ASSERT_EQ(book.sheets().size(), 2u);
@@ -232,7 +183,7 @@ TEST(WorkbookReading, EverySheetOfWorkbooksWrittenElsewhere) {
                   (std::vector<std::string>{"Kód", "Megnevezés", "Ár", "EAN", "Arány"}));
         EXPECT_EQ(first.at(2, 2), sheet::textValue("Őszibarack befőtt"));
         EXPECT_EQ(first.at(2, 4), sheet::numberValue(5991234567890));
-        EXPECT_EQ(first.at(7, 3), sheet::booleanValue(true));
+        EXPECT_EQ(first.at(7, 3), truth);
         EXPECT_EQ(book.sheets()[1].at(1, 1), sheet::textValue("nem ez"));
     }
 }
