@@ -160,7 +160,8 @@ class Workbook {
     // Throws SheetError.
     void save(const std::string& path, Format format) const;
     // Every sheet of an .xlsx or .xls workbook (told apart by the first bytes) with its name,
-    // its cells and their types, and its column widths and row heights. Throws SheetError.
+    // its cells and their types; the column widths and row heights of an .xlsx (the old
+    // format's reader does not give them). Throws SheetError.
     static Workbook open(const std::string& path);
 
   private:
