@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kBuyer = 372;
 
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
 }  // namespace
 
 report::Label& LabelOf(report::Report& layout, const char* name) {
@@ -81,7 +77,7 @@ void AdvanceLayout::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", currency ? 226 : 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool&) {
-        show({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
+        ShowElements({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
     };
     t.addLabel("qrl_szallito", {0, 2, 120, 16}, variant_.supplierCaption).font().underline = true;
     sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
@@ -167,20 +163,20 @@ void AdvanceLayout::setUpFrame() {
     findElement("qrl_alcim")->visible = *variant_.subtitle != '\0';
 
     const bool storno = isStorno();
-    show({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
 
     const CopyBlock copies = AdvanceCopyBlock(variant_.copyMarking, td.PrintCopies,
                                               static_cast<int>(headerNumber("NYOMTPELD")),
                                               PreviousPrintCount, CopyCount);
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
+    ShowElements({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
     qrl_masolat->visible = copies.copyMark;
     qrl_peldany->caption = copies.countCaption;
     qrl_printpld->caption = copies.copyCountCaption;
     qrl_sumpld->caption = copies.copiesLine;
 
     const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    show({qrl_bank, qrdb_bank}, !cashDesk);
+    ShowElements({qrl_pbiz, qrdb_pbiz}, cashDesk);
+    ShowElements({qrl_bank, qrdb_bank}, !cashDesk);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     qrl_nemvegleges->visible = IsUnfinishedDocNumber(DocNumber);

@@ -9,6 +9,7 @@
 #include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/szamla.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_eszamla.h"
 
 // A run of the forint advance invoice: the set-up before the first band, the line amounts as
@@ -17,16 +18,6 @@ namespace zerib::printing {
 
 namespace {
 
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
 report::Label& label(report::Report& r, const char* name) {
     return *static_cast<report::Label*>(r.findElement(name));
 }
@@ -34,7 +25,7 @@ report::Label& label(report::Report& r, const char* name) {
 }  // namespace
 
 std::string Tqreszamla::headerText(std::string_view field) const {
-    return fieldText(q_forgfej, field);
+    return RowText(q_forgfej, field);
 }
 
 double Tqreszamla::headerNumber(std::string_view field) const {
@@ -60,20 +51,20 @@ void Tqreszamla::QuickRepBeforePrint() {
              FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway, td.LogoHeight));
 
     const bool storno = headerText("STORNOJEL") == "S";
-    show({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
 
     const int stored = static_cast<int>(headerNumber("NYOMTPELD"));
     const CopyBlock copies =
         AdvanceCopyBlockOf(stored, PreviousPrintCount, CopyCount, td.PrintCopies);
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
+    ShowElements({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
     qrl_masolat->visible = copies.copyMark;
     qrl_peldany->caption = copies.countCaption;
     qrl_printpld->caption = copies.copyCountCaption;
     qrl_sumpld->caption = copies.copiesLine;
 
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    show({qrl_bank, qrdb_bank}, !cashDesk);
+    const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
+    ShowElements({qrl_pbiz, qrdb_pbiz}, cashDesk);
+    ShowElements({qrl_bank, qrdb_bank}, !cashDesk);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     Sign = storno ? "-" : "";
@@ -82,13 +73,14 @@ void Tqreszamla::QuickRepBeforePrint() {
 
     const bool discount =
         ShowDiscount && (headerNumber("ENGEDMENY") > 0 || headerNumber("ENGEDSZAZ2") > 0);
-    show({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_eng}, discount);
-    show({qrl_raktar, qrdb_raktar}, fieldText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
+    ShowElements({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_eng}, discount);
+    ShowElements({qrl_raktar, qrdb_raktar},
+                 RowText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
 
     const db::Field* totals =
         q_ceg.Active() && !q_ceg.IsEmpty() ? q_ceg.FindField("VANESZLAASUM") : nullptr;
     SummaryBand1->enabled = ShowsAdvanceTotals(totals != nullptr, totals ? totals->AsString() : "",
-                                               text::trim(fieldText(q_ceg, "KOD")));
+                                               text::trim(RowText(q_ceg, "KOD")));
 }
 
 void Tqreszamla::SummaryBand1BeforePrint(bool&) {
@@ -136,7 +128,7 @@ void Tqreszamla::openDocument() {
     else
         q_ceg.Open();
     std::string bank = text::trim(headerText("BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
+    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
@@ -153,7 +145,7 @@ void Tqreszamla::setUpTexts() {
 }
 
 void Tqreszamla::QRBand1BeforePrint(bool&) {
-    show({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), fieldText(q_ceg, "FAX")));
+    ShowElements({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void Tqreszamla::LineAmountPrint(std::string& text, Value value) {

@@ -4,19 +4,12 @@
 #include "core/dat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_expszamla.h"
 
 // A run of the export invoice: the set-up before the first band, which opens the document and
 // arranges every caption and visibility, and the print counter after a printed copy.
 namespace zerib::printing {
-
-namespace {
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-}  // namespace
 
 std::string Tqrexpszamla::textOf(const db::Dataset& rows, std::string_view field) {
     if (!rows.Active() || rows.IsEmpty()) return {};
@@ -37,15 +30,17 @@ void Tqrexpszamla::QuickRepBeforePrint() {
     GrandTotalText.clear();
 
     const bool advance = !text::trim(textOf(q_forgfej, "ELOLEGEK")).empty();
-    show({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrl_elolegszamla, qrdb_elolegek}, advance);
+    ShowElements({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrl_elolegszamla, qrdb_elolegek},
+                 advance);
     setUpHeaderMarks();
     setUpColumns();
     setUpBreakdownAndMemo();
 
-    show({qrl_vevoadoszam, qrl_vatno}, !textOf(q_forgfej, "UGYFELADO").empty());
+    ShowElements({qrl_vevoadoszam, qrl_vatno}, !textOf(q_forgfej, "UGYFELADO").empty());
     qrl_vpid->visible = !textOf(q_ceg, "VPID").empty();
-    show({qrl_euadoszam, qrl_euvat}, !textOf(q_ceg, "EUADOSZAM").empty());
-    show({qrl_fax, qrdb_fax}, ShowsFax(textOf(q_forgfej, "VERSION"), textOf(td.q_ceg, "FAX")));
+    ShowElements({qrl_euadoszam, qrl_euvat}, !textOf(q_ceg, "EUADOSZAM").empty());
+    ShowElements({qrl_fax, qrdb_fax},
+                 ShowsFax(textOf(q_forgfej, "VERSION"), textOf(td.q_ceg, "FAX")));
 
     AmountMask =
         core::NumberFormatMask(15, static_cast<int>(numberOf(q_forgfej, "KEREKNETTO")), true, true);
@@ -79,18 +74,19 @@ void Tqrexpszamla::setUpHeaderMarks() {
     qrl_cim->caption = title;
     CreditSign = CreditSignOf(direction, storno);
     const ExportStornoMarks marks = ExportStornoMarksOf(direction, storno);
-    show({qrdb_alapbizsz, qrl_original, qrl_alapbiz}, marks.baseNumber);
+    ShowElements({qrdb_alapbizsz, qrl_original, qrl_alapbiz}, marks.baseNumber);
     qrl_storno->visible = marks.storno;
 
     const bool copies = td.PrintCopies;
-    show({qrl_masolat, qrl_copy}, copies && PreviousPrintCount > 0);
-    show({qrl_issue, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_peldany, qrl_sumpld}, copies);
+    ShowElements({qrl_masolat, qrl_copy}, copies && PreviousPrintCount > 0);
+    ShowElements({qrl_issue, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_peldany, qrl_sumpld},
+                 copies);
     qrl_printpld->caption = std::to_string(CopyCount);
     qrl_sumpld->caption = ExportCopiesLine(DocTypeCode, CopyCount);
 
     const bool invoice = DocTypeCode == "EEK" || DocTypeCode == "EUK";
-    show({qrl_profszam, qrl_proforma, qrdb_szallevsz}, invoice);
-    show({qrl_version, qrdb_verzio}, !invoice);
+    ShowElements({qrl_profszam, qrl_proforma, qrdb_szallevsz}, invoice);
+    ShowElements({qrl_version, qrdb_verzio}, !invoice);
 }
 
 void Tqrexpszamla::setUpColumns() {
@@ -102,7 +98,7 @@ void Tqrexpszamla::setUpColumns() {
 void Tqrexpszamla::setUpBreakdownAndMemo() {
     const std::string vatMark = textOf(q_forgfej, "AFAS");
     const bool withVat = vatMark == "I";
-    show({qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado, qrl_afahuf}, withVat);
+    ShowElements({qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado, qrl_afahuf}, withVat);
     std::vector<ExportVatSum> sums;
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next())
         sums.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
