@@ -3,6 +3,7 @@
 #include "core/dat.h"
 #include "printing/eszamla.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -56,49 +57,26 @@ void Tqreszamla::buildPageHeader() {
     sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
     qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
+    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 516, 36, 100, 616);
+    qrl_peldany = copies.qrl_peldany;
+    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
+    qrl_per = copies.qrl_per;
+    qrl_printpld = copies.qrl_printpld;
     qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 70, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    AddPageNumber(h, {516, 70, 202, 16});
 }
 
 void Tqreszamla::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool& print) { QRBand1BeforePrint(print); };
-    t.addLabel("qrl_szallito", {0, 2, 100, 16}, "Szállító:").font().underline = true;
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
-    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows_);
-    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
-    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows_);
-    qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
-    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows_);
-    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
-    addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows_).onPrint =
-        [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, headerText("TELEPHELY"), text);
-        };
-    t.addLabel("qrl_www", {0, 130, 360, 16}, "").onPrint = [this](report::TextElement&,
-                                                                  std::string& text) {
-        const db::Field* www = td.q_ceg.Active() ? td.q_ceg.FindField("WWW") : nullptr;
-        text = www && !td.q_ceg.IsEmpty() ? www->AsString() : std::string();
-    };
-    qrl_bank = &t.addLabel("qrl_bank", {0, 146, 112, 16}, "Bankszámla szám:");
-    qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, 146, 244, 16}, "SZAMLASZAM", bankRows_);
-    t.addLabel("qrl_keszitette", {0, 162, 80, 16}, "Készítette:");
-    addFieldOf(t, "qrdb_juzer", {80, 162, 280, 16}, "JUZER", headerRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+    const AdvanceSellerBlock seller = AddAdvanceSellerBlock(
+        t, td, companyRows_, bankRows_, headerRows_,
+        {.siteCode = [this] { return headerText("TELEPHELY"); }, .webLine = true});
+    qrl_fax = seller.qrl_fax;
+    qrdb_fax = seller.qrdb_fax;
+    qrl_bank = seller.qrl_bank;
+    qrdb_bank = seller.qrdb_bank;
 
     t.addLabel("qrl_vevo", {kBuyer, 2, 100, 16}, "Vevő:").font().underline = true;
     sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
@@ -109,10 +87,7 @@ void Tqreszamla::buildTitleBand() {
         [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
     addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
     addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
-    t.addLabel("qrl_ugyfeladocim", {kBuyer, 82, 60, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_ugyfelado", {kBuyer + 60, 82, 286, 16}, "UGYFELADO", headerRows_);
-    t.addLabel("qrl_vevokod", {kBuyer, 98, 60, 16}, "Vevőkód:");
-    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 60, 98, 286, 16}, "UGYFELKOD", headerRows_);
+    AddBuyerTaxAndCode(t, headerRows_);
     t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
                report::Shape::Kind::HorizontalLine);
     t.addLabel("qrl_teljkelt", {kBuyer, 124, 130, 16}, "Teljesítés kelte:");

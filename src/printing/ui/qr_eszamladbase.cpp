@@ -3,6 +3,7 @@
 #include "core/dat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -61,15 +62,13 @@ void AdvanceLayout::buildPageHeader() {
           12, true);
     qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
+    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 516, 36, 100, 616);
+    qrl_peldany = copies.qrl_peldany;
+    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
+    qrl_per = copies.qrl_per;
+    qrl_printpld = copies.qrl_printpld;
     qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 70, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    AddPageNumber(h, {516, 70, 202, 16});
 }
 
 void AdvanceLayout::buildTitleBand() {
@@ -79,26 +78,13 @@ void AdvanceLayout::buildTitleBand() {
     t.beforePrint = [this](report::Band&, bool&) {
         ShowElements({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
     };
-    t.addLabel("qrl_szallito", {0, 2, 120, 16}, variant_.supplierCaption).font().underline = true;
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
-    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows_);
-    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
-    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows_);
-    qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
-    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows_);
-    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
-    addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows_);
-    qrl_bank = &t.addLabel("qrl_bank", {0, 130, 112, 16}, "Bankszámla szám:");
-    qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, 130, 244, 16}, "SZAMLASZAM", bankRows_);
-    t.addLabel("qrl_keszitette", {0, 146, 80, 16}, "Készítette:");
-    addFieldOf(t, "qrdb_juzer", {80, 146, 280, 16}, "JUZER", headerRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+    const AdvanceSellerBlock seller =
+        AddAdvanceSellerBlock(t, td, companyRows_, bankRows_, headerRows_,
+                              {.caption = variant_.supplierCaption, .captionWidth = 120});
+    qrl_fax = seller.qrl_fax;
+    qrdb_fax = seller.qrdb_fax;
+    qrl_bank = seller.qrl_bank;
+    qrdb_bank = seller.qrdb_bank;
 
     t.addLabel("qrl_vevo", {kBuyer, 2, 120, 16}, variant_.buyerCaption).font().underline = true;
     sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
@@ -110,12 +96,7 @@ void AdvanceLayout::buildTitleBand() {
     if (variant_.buyerSecondName)
         sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_),
               10, true);
-    if (variant_.buyerDetails) {
-        t.addLabel("qrl_ugyfeladocim", {kBuyer, 82, 60, 16}, "Adószám:");
-        addFieldOf(t, "qrdb_ugyfelado", {kBuyer + 60, 82, 286, 16}, "UGYFELADO", headerRows_);
-        t.addLabel("qrl_vevokod", {kBuyer, 98, 60, 16}, "Vevőkód:");
-        addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 60, 98, 286, 16}, "UGYFELKOD", headerRows_);
-    }
+    if (variant_.buyerDetails) AddBuyerTaxAndCode(t, headerRows_);
     t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
                report::Shape::Kind::HorizontalLine);
     double y = 124;
@@ -151,9 +132,7 @@ void AdvanceLayout::openAndSetUpFrame() {
     core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
     core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
     OpenCompanyAt(td, q_ceg, headerText("BIZKELT"));
-    std::string bank = variant_.headerBankAccount ? text::trim(headerText("BANKSZAMLA")) : "";
-    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg, variant_.headerBankAccount);
     setUpFrame();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_eszamla.h"
 
@@ -127,9 +128,7 @@ void Tqreszamla::openDocument() {
         core::Td::OpenQueryParams(q_ceg, {"bizkelt"}, false, {headerText("BIZKELT")});
     else
         q_ceg.Open();
-    std::string bank = text::trim(headerText("BANKSZAMLA"));
-    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
 }
 
 void Tqreszamla::setUpTexts() {

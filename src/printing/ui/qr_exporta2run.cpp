@@ -4,6 +4,7 @@
 #include "core/dat.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_exporta2.h"
 
@@ -44,9 +45,7 @@ void Tqrexporta2::openDocument() {
         text::trim(RowText(q_forgfej, "MOZGASKOD")), RowText(q_forgfej, "ELOLEGEK"));
     openByDocKey(q_afabont, {"elolegarfolyam"}, {advanceRate});
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(RowText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = RowText(td.q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_bank, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_bank, q_forgfej, td.q_ceg);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
 }
 

@@ -4,6 +4,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -85,14 +86,12 @@ void Tqrszamla::buildPageHeader() {
     sized(addFieldOf(h, "qrdb_szamlaszam", {586, 0, 132, 18}, "SZAMLASZAM", headerRows_), 12, true);
     qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {526, 20, 124, 16}, "Eredeti bizonylat szám:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {650, 20, 68, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {526, 36, 90, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {526, 52, 192, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 526, 36, 90, 616);
+    qrl_peldany = copies.qrl_peldany;
+    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
+    qrl_per = copies.qrl_per;
+    qrl_printpld = copies.qrl_printpld;
+    AddPageNumber(h, {526, 52, 192, 16});
     h.addLabel("qrl_szallito", {0, 94, 100, 16}, "Szállító:");
     h.addLabel("qrl_vevo", {kBuyer, 94, 40, 16}, "Vevő:");
     addFieldOf(h, "QRDBText35", {kBuyer + 42, 94, 150, 16}, "UGYFELKOD", headerRows_).onPrint =

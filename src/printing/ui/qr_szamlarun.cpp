@@ -9,6 +9,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamla.h"
 
@@ -43,9 +44,7 @@ void Tqrszamla::QuickRepBeforePrint() {
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
     core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(RowText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
 
     const std::string storno = RowText(q_forgfej, "STORNOJEL");
     const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";

@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "printing/stockmovements.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/vszallev.h"
 
@@ -61,12 +62,8 @@ void Tqrvszallev::buildPageHeader() {
     sized(addFieldOf(h, "qrdb_bizonylat", {572, 0, 146, 20}, "BIZONYLAT", headerRows_), 12, true);
     qrl_eredeti = &h.addLabel("qrl_eredeti", {450, 22, 160, 16}, "Eredeti szállítólevél száma:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {612, 22, 106, 16}, "ALAPBIZSZ", headerRows_);
-    h.addLabel("qrl_peldany", {450, 38, 60, 16}, "Példány:");
-    rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {510, 38, 30, 16}, "NYOMTPELD", headerRows_));
-    h.addLabel("qrl_per", {542, 38, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {552, 38, 40, 16}, "");
-    h.addSystemData("qrs_oldal", {450, 54, 268, 16}, report::SystemData::Kind::PageNumber).prefix =
-        "Oldal: ";
+    qrl_printpld = AddCopyCountRow(h, headerRows_, 450, 38, 60, 510).qrl_printpld;
+    AddPageNumber(h, {450, 54, 268, 16});
 }
 
 void Tqrvszallev::buildTitleBand() {

@@ -1,0 +1,84 @@
+#include "printing/ui/invoiceparts.h"
+
+#include "core/dat.h"
+#include "platform/db/query.h"
+#include "platform/text/utf8.h"
+#include "printing/layoutframe.h"
+#include "printing/ui/layoutparts.h"
+
+namespace zerib::printing {
+
+CopyCountRow AddCopyCountRow(report::Band& h, report::DataSource& headerRows, double left,
+                             double top, double captionWidth, double countLeft) {
+    CopyCountRow r;
+    r.qrl_peldany = &h.addLabel("qrl_peldany", {left, top, captionWidth, 16}, "Példány:");
+    r.qrdb_nyomtpeld = &rightAligned(
+        addFieldOf(h, "qrdb_nyomtpeld", {countLeft, top, 30, 16}, "NYOMTPELD", headerRows));
+    r.qrl_per = &h.addLabel("qrl_per", {countLeft + 32, top, 8, 16}, "/");
+    r.qrl_printpld = &h.addLabel("qrl_printpld", {countLeft + 42, top, 40, 16}, "");
+    return r;
+}
+
+void AddPageNumber(report::Band& h, report::Box box) {
+    h.addSystemData("qrs_oldal", box, report::SystemData::Kind::PageNumber).prefix = "Oldal: ";
+}
+
+AdvanceSellerBlock AddAdvanceSellerBlock(report::Band& t, core::Td& td,
+                                         report::DataSource& companyRows,
+                                         report::DataSource& bankRows,
+                                         report::DataSource& headerRows,
+                                         const AdvanceSellerStyle& style) {
+    AdvanceSellerBlock b;
+    t.addLabel("qrl_szallito", {0, 2, style.captionWidth, 16}, style.caption).font().underline =
+        true;
+    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows), 10, true);
+    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows);
+    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows);
+    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows);
+    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
+    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows);
+    b.qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
+    b.qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows);
+    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
+    auto& email = addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows);
+    if (style.siteCode)
+        email.onPrint = [&td, siteCode = style.siteCode](report::TextElement&, std::string& text) {
+            text = CompanyEmailText(td, siteCode(), text);
+        };
+    double y = 130;
+    if (style.webLine) {
+        t.addLabel("qrl_www", {0, y, 360, 16}, "").onPrint = [&td](report::TextElement&,
+                                                                   std::string& text) {
+            const db::Field* www = td.q_ceg.Active() ? td.q_ceg.FindField("WWW") : nullptr;
+            text = www && !td.q_ceg.IsEmpty() ? www->AsString() : std::string();
+        };
+        y += 16;
+    }
+    b.qrl_bank = &t.addLabel("qrl_bank", {0, y, 112, 16}, "Bankszámla szám:");
+    b.qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, y, 244, 16}, "SZAMLASZAM", bankRows);
+    t.addLabel("qrl_keszitette", {0, y + 16, 80, 16}, "Készítette:");
+    addFieldOf(t, "qrdb_juzer", {80, y + 16, 280, 16}, "JUZER", headerRows).onPrint =
+        [&td](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
+    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+    return b;
+}
+
+void AddBuyerTaxAndCode(report::Band& t, report::DataSource& headerRows) {
+    constexpr double x = kForintBuyerLeft;
+    t.addLabel("qrl_ugyfeladocim", {x, 82, 60, 16}, "Adószám:");
+    addFieldOf(t, "qrdb_ugyfelado", {x + 60, 82, 286, 16}, "UGYFELADO", headerRows);
+    t.addLabel("qrl_vevokod", {x, 98, 60, 16}, "Vevőkód:");
+    addFieldOf(t, "qrdb_ugyfelkod", {x + 60, 98, 286, 16}, "UGYFELKOD", headerRows);
+}
+
+void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,
+                            const db::Dataset& company, bool headerAccount) {
+    std::string bank = headerAccount ? text::trim(RowText(header, "BANKSZAMLA")) : "";
+    if (bank.empty()) bank = RowText(company, "BANKSZAMLA");
+    core::Td::OpenQueryParams(bankAccount, {"bankszamla"}, false, {bank});
+}
+
+}  // namespace zerib::printing

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/report/band.h"
+#include "platform/report/datasource.h"
+#include "platform/report/element.h"
+
+namespace zerib::core {
+struct Td;
+}
+namespace zerib::db {
+class Dataset;
+class Query;
+}  // namespace zerib::db
+
+// Blocks the forint, advance, export and delivery-note layouts share: the copy count of the
+// page header, the supplier and customer halves of the advance title band and the bank
+// account a run opens.
+namespace zerib::printing {
+
+// The copy count's elements the layouts show or hide and fill at print time.
+struct CopyCountRow {
+    report::Label* qrl_peldany = nullptr;
+    report::DataField* qrdb_nyomtpeld = nullptr;
+    report::Label *qrl_per = nullptr, *qrl_printpld = nullptr;
+};
+
+// "Példány:" at left (captionWidth wide), the printed copy's number right-aligned from
+// countLeft, the slash after it and the copy count the run sets.
+CopyCountRow AddCopyCountRow(report::Band& header, report::DataSource& headerRows, double left,
+                             double top, double captionWidth, double countLeft);
+
+// The page number ("Oldal: ") in the box.
+void AddPageNumber(report::Band& header, report::Box box);
+
+// The supplier's elements the advance layouts show or hide at print time.
+struct AdvanceSellerBlock {
+    report::Label* qrl_fax = nullptr;
+    report::DataField* qrdb_fax = nullptr;
+    report::Label* qrl_bank = nullptr;
+    report::DataField* qrdb_bank = nullptr;
+};
+
+// How the advance layouts differ in the supplier's half.
+struct AdvanceSellerStyle {
+    const char* caption = "Szállító:";
+    double captionWidth = 100;
+    // The site whose own e-mail address is printed; the company's address as stored without.
+    std::function<std::string()> siteCode;
+    // A line for the company's web address above the bank account.
+    bool webLine = false;
+};
+
+// The supplier's caption, name, address, tax number, phone, fax, e-mail, web address (with
+// style.webLine), bank account and the document's maker, and the rule between the halves.
+AdvanceSellerBlock AddAdvanceSellerBlock(report::Band& title, core::Td& td,
+                                         report::DataSource& companyRows,
+                                         report::DataSource& bankRows,
+                                         report::DataSource& headerRows,
+                                         const AdvanceSellerStyle& style);
+
+// The left edge of the customer's half of the forint layouts.
+inline constexpr double kForintBuyerLeft = 372;
+
+// The customer's tax number and code under his address ("Adószám:", "Vevőkód:").
+void AddBuyerTaxAndCode(report::Band& title, report::DataSource& headerRows);
+
+// Opens the bank account the invoice prints: the document's own account when it has one
+// (and the layout reads it), otherwise the company's.
+void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,
+                            const db::Dataset& company, bool headerAccount = true);
+
+}  // namespace zerib::printing
