@@ -66,12 +66,66 @@ AdvanceSellerBlock AddAdvanceSellerBlock(report::Band& t, core::Td& td,
     return b;
 }
 
-void AddBuyerTaxAndCode(report::Band& t, report::DataSource& headerRows) {
+void AddAdvanceBuyerBlock(report::Band& t, report::DataSource& headerRows,
+                          const AdvanceBuyerStyle& style) {
     constexpr double x = kForintBuyerLeft;
-    t.addLabel("qrl_ugyfeladocim", {x, 82, 60, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_ugyfelado", {x + 60, 82, 286, 16}, "UGYFELADO", headerRows);
-    t.addLabel("qrl_vevokod", {x, 98, 60, 16}, "Vevőkód:");
-    addFieldOf(t, "qrdb_ugyfelkod", {x + 60, 98, 286, 16}, "UGYFELKOD", headerRows);
+    t.addLabel("qrl_vevo", {x, 2, style.captionWidth, 16}, style.caption).font().underline = true;
+    sized(addFieldOf(t, "qrdb_ugyfelnev", {x, 18, 346, 16}, "UGYFELNEV", headerRows), 10, true);
+    if (style.secondName)
+        sized(addFieldOf(t, "qrdb_ugyfelnev2", {x, 34, 346, 16}, "UGYFELNEV2", headerRows), 10,
+              true);
+    addFieldOf(t, "qrdb_ugyfelirsz", {x, 50, 40, 16}, "UGYFELIRSZ", headerRows).onPrint =
+        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
+    addFieldOf(t, "qrdb_ugyfelvaro", {x + 42, 50, 304, 16}, "UGYFELVARO", headerRows);
+    addFieldOf(t, "qrdb_ugyfelutca", {x, 66, 346, 16}, "UGYFELUTCA", headerRows);
+    if (style.taxAndCode) {
+        t.addLabel("qrl_ugyfeladocim", {x, 82, 60, 16}, "Adószám:");
+        addFieldOf(t, "qrdb_ugyfelado", {x + 60, 82, 286, 16}, "UGYFELADO", headerRows);
+        t.addLabel("qrl_vevokod", {x, 98, 60, 16}, "Vevőkód:");
+        addFieldOf(t, "qrdb_ugyfelkod", {x + 60, 98, 286, 16}, "UGYFELKOD", headerRows);
+    }
+    t.addShape("qrs_vizszintes", {x, 116, kPageWidth - x, 6}, report::Shape::Kind::HorizontalLine);
+}
+
+AdvanceVoucherLine AddAdvanceDatesBlock(report::Band& t, report::DataSource& headerRows,
+                                        report::DataSource& payModeRows,
+                                        report::DataSource& voucherRows,
+                                        const AdvanceDatesStyle& style) {
+    constexpr double x = kForintBuyerLeft;
+    const double valueLeft = x + style.captionWidth;
+    double y = 124;
+    auto row = [&](const char* name, const char* caption, const char* field) {
+        t.addLabel(std::string("qrl_") + name, {x, y, style.captionWidth, 16}, caption);
+        report::DataField& value =
+            addFieldOf(t, std::string("qrdb_") + name, {valueLeft, y, style.valueWidth, 16}, field,
+                       headerRows);
+        y += 16;
+        return &value;
+    };
+    row("teljkelt", "Teljesítés kelte:", "TELJKELT");
+    row("szamlakelt", "Számla kelte:", "SZAMLAKELT");
+    const double due = x + style.dueCaptionWidth;
+    t.addLabel("qrl_fizhatido", {x, y, style.dueCaptionWidth, 16}, "Fizetési határidő, mód:");
+    addFieldOf(t, "qrdb_fizhatido", {due, y, 70, 16}, "FIZHATIDO", headerRows);
+    addFieldOf(t, "qrdb_fizmodnev", {due + 72, y, x + 346 - due - 72, 16}, "NEV", payModeRows);
+    y += 16;
+    if (*style.exchangeRateMask != '\0') {
+        row("devizanem", "Devizanem:", "DEVIZANEM");
+        row("arfolyam", "Árfolyam:", "ARFOLYAM")->mask = style.exchangeRateMask;
+    }
+    AdvanceVoucherLine v;
+    v.qrl_pbiz = &t.addLabel("qrl_pbiz", {x, y, style.captionWidth, 16}, style.voucherCaption);
+    v.qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {valueLeft, y, style.voucherWidth, 16}, "PBIZONYLAT",
+                              voucherRows);
+    return v;
+}
+
+report::Band& AddCommentBand(report::Band& t, report::DataSource& headerRows) {
+    report::Band& band = t.addChild("ChildBand1", 20);
+    band.frame.bottom = true;
+    auto& comment = addFieldOf(band, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows);
+    comment.stretch = comment.wordWrap = true;
+    return band;
 }
 
 void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,

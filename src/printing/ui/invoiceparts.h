@@ -64,8 +64,45 @@ AdvanceSellerBlock AddAdvanceSellerBlock(report::Band& title, core::Td& td,
 // The left edge of the customer's half of the forint layouts.
 inline constexpr double kForintBuyerLeft = 372;
 
-// The customer's tax number and code under his address ("Adószám:", "Vevőkód:").
-void AddBuyerTaxAndCode(report::Band& title, report::DataSource& headerRows);
+// How the advance layouts differ in the customer's half.
+struct AdvanceBuyerStyle {
+    const char* caption = "Vevő:";
+    double captionWidth = 100;
+    // The customer's second name line; his tax number and customer code under the address.
+    bool secondName = true;
+    bool taxAndCode = true;
+};
+
+// The customer's caption, names and address, and the rule under them.
+void AddAdvanceBuyerBlock(report::Band& title, report::DataSource& headerRows,
+                          const AdvanceBuyerStyle& style);
+
+// How the advance layouts differ in the dates and payment under the customer.
+struct AdvanceDatesStyle {
+    double captionWidth = 150;
+    double valueWidth = 196;
+    double dueCaptionWidth = 150;
+    const char* voucherCaption = "Bevételi pénztárbizonylat:";
+    double voucherWidth = 196;
+    // "Devizanem:" and "Árfolyam:" with this mask; none when empty.
+    const char* exchangeRateMask = "";
+};
+
+// The cash voucher's elements the layouts show or hide at print time.
+struct AdvanceVoucherLine {
+    report::Label* qrl_pbiz = nullptr;
+    report::DataField* qrdb_pbiz = nullptr;
+};
+
+// Under the customer: the completion and invoice dates, the payment deadline and method, the
+// currency and exchange rate where the style has a mask, and the cash voucher.
+AdvanceVoucherLine AddAdvanceDatesBlock(report::Band& title, report::DataSource& headerRows,
+                                        report::DataSource& payModeRows,
+                                        report::DataSource& voucherRows,
+                                        const AdvanceDatesStyle& style);
+
+// The comment band under the title band: the header's comment over the page's width.
+report::Band& AddCommentBand(report::Band& title, report::DataSource& headerRows);
 
 // Opens the bank account the invoice prints: the document's own account when it has one
 // (and the layout reads it), otherwise the company's.

@@ -14,7 +14,6 @@ namespace {
 constexpr double kCode = 24, kName = 110, kQty = 290, kUnit = 350;
 constexpr double kA = 380, kB = 464, kC = 548, kD = 632;
 constexpr double kW = 82, kDW = 86;
-constexpr double kBuyer = 372;
 
 }  // namespace
 
@@ -78,34 +77,17 @@ void Tqreszamla::buildTitleBand() {
     qrl_bank = seller.qrl_bank;
     qrdb_bank = seller.qrdb_bank;
 
-    t.addLabel("qrl_vevo", {kBuyer, 2, 100, 16}, "Vevő:").font().underline = true;
-    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
-          true);
-    sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_), 10,
-          true);
-    addFieldOf(t, "qrdb_ugyfelirsz", {kBuyer, 50, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
-    AddBuyerTaxAndCode(t, headerRows_);
-    t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
-               report::Shape::Kind::HorizontalLine);
-    t.addLabel("qrl_teljkelt", {kBuyer, 124, 130, 16}, "Teljesítés kelte:");
-    addFieldOf(t, "qrdb_teljkelt", {kBuyer + 130, 124, 100, 16}, "TELJKELT", headerRows_);
-    t.addLabel("qrl_szamlakelt", {kBuyer, 140, 130, 16}, "Számla kelte:");
-    addFieldOf(t, "qrdb_szamlakelt", {kBuyer + 130, 140, 100, 16}, "SZAMLAKELT", headerRows_);
-    t.addLabel("qrl_fizhatido", {kBuyer, 156, 140, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 140, 156, 70, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 212, 156, 134, 16}, "NEV", payModeRows_);
-    qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, 172, 130, 16}, "Pénztárbizonylat:");
-    qrdb_pbiz =
-        &addFieldOf(t, "qrdb_pbiz", {kBuyer + 130, 172, 150, 16}, "PBIZONYLAT", voucherRows_);
-
-    ChildBand1 = &t.addChild("ChildBand1", 20);
-    ChildBand1->frame.bottom = true;
-    auto& comment =
-        addFieldOf(*ChildBand1, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows_);
-    comment.stretch = comment.wordWrap = true;
+    AddAdvanceBuyerBlock(t, headerRows_, {});
+    const AdvanceVoucherLine voucher =
+        AddAdvanceDatesBlock(t, headerRows_, payModeRows_, voucherRows_,
+                             {.captionWidth = 130,
+                              .valueWidth = 100,
+                              .dueCaptionWidth = 140,
+                              .voucherCaption = "Pénztárbizonylat:",
+                              .voucherWidth = 150});
+    qrl_pbiz = voucher.qrl_pbiz;
+    qrdb_pbiz = voucher.qrdb_pbiz;
+    ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 
 void Tqreszamla::buildLineBands() {

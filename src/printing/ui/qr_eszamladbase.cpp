@@ -8,12 +8,6 @@
 
 namespace zerib::printing {
 
-namespace {
-
-constexpr double kBuyer = 372;
-
-}  // namespace
-
 report::Label& LabelOf(report::Report& layout, const char* name) {
     return *static_cast<report::Label*>(layout.findElement(name));
 }
@@ -86,45 +80,17 @@ void AdvanceLayout::buildTitleBand() {
     qrl_bank = seller.qrl_bank;
     qrdb_bank = seller.qrdb_bank;
 
-    t.addLabel("qrl_vevo", {kBuyer, 2, 120, 16}, variant_.buyerCaption).font().underline = true;
-    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
-          true);
-    addFieldOf(t, "qrdb_ugyfelirsz", {kBuyer, 50, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
-    if (variant_.buyerSecondName)
-        sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_),
-              10, true);
-    if (variant_.buyerDetails) AddBuyerTaxAndCode(t, headerRows_);
-    t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
-               report::Shape::Kind::HorizontalLine);
-    double y = 124;
-    auto row = [&](const char* name, const char* caption, const char* field) {
-        t.addLabel(std::string("qrl_") + name, {kBuyer, y, 150, 16}, caption);
-        addFieldOf(t, std::string("qrdb_") + name, {kBuyer + 150, y, 196, 16}, field, headerRows_);
-        y += 16;
-    };
-    row("teljkelt", "Teljesítés kelte:", "TELJKELT");
-    row("szamlakelt", "Számla kelte:", "SZAMLAKELT");
-    t.addLabel("qrl_fizhatido", {kBuyer, y, 150, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 150, y, 70, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 222, y, 124, 16}, "NEV", payModeRows_);
-    y += 16;
-    if (currency) {
-        row("devizanem", "Devizanem:", "DEVIZANEM");
-        row("arfolyam", "Árfolyam:", "ARFOLYAM");
-        static_cast<report::DataField*>(findElement("qrdb_arfolyam"))->mask =
-            variant_.exchangeRateMask;
-    }
-    qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, y, 150, 16}, variant_.voucherCaption);
-    qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {kBuyer + 150, y, 196, 16}, "PBIZONYLAT", voucherRows_);
-
-    ChildBand1 = &t.addChild("ChildBand1", 20);
-    ChildBand1->frame.bottom = true;
-    auto& comment =
-        addFieldOf(*ChildBand1, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows_);
-    comment.stretch = comment.wordWrap = true;
+    AddAdvanceBuyerBlock(t, headerRows_,
+                         {.caption = variant_.buyerCaption,
+                          .captionWidth = 120,
+                          .secondName = variant_.buyerSecondName,
+                          .taxAndCode = variant_.buyerDetails});
+    const AdvanceVoucherLine voucher = AddAdvanceDatesBlock(
+        t, headerRows_, payModeRows_, voucherRows_,
+        {.voucherCaption = variant_.voucherCaption, .exchangeRateMask = variant_.exchangeRateMask});
+    qrl_pbiz = voucher.qrl_pbiz;
+    qrdb_pbiz = voucher.qrdb_pbiz;
+    ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 
 void AdvanceLayout::openAndSetUpFrame() {
