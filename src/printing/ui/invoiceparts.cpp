@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "printing/layoutframe.h"
+#include "printing/szamla.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -17,6 +18,30 @@ CopyCountRow AddCopyCountRow(report::Band& h, report::DataSource& headerRows, do
     r.qrl_per = &h.addLabel("qrl_per", {countLeft + 32, top, 8, 16}, "/");
     r.qrl_printpld = &h.addLabel("qrl_printpld", {countLeft + 42, top, 40, 16}, "");
     return r;
+}
+
+void SetUpCopyCount(const CopyBlock& copies, const CopyCountRow& row, report::Label& copiesLine,
+                    report::Label& copyMark) {
+    ShowElements({row.qrl_peldany, row.qrdb_nyomtpeld, row.qrl_per, row.qrl_printpld, &copiesLine},
+                 copies.shown);
+    copyMark.visible = copies.copyMark;
+    row.qrl_peldany->caption = copies.countCaption;
+    row.qrl_printpld->caption = copies.copyCountCaption;
+    copiesLine.caption = copies.copiesLine;
+}
+
+AdvanceNumberColumn AddAdvanceNumberColumn(report::Band& h, report::DataSource& headerRows,
+                                           const char* caption, report::Box captionBox,
+                                           const char* numberField) {
+    AdvanceNumberColumn c;
+    h.addLabel("qrl_szamlaszam", captionBox, caption);
+    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, numberField, headerRows), 12, true);
+    c.qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
+    c.qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows);
+    c.copies = AddCopyCountRow(h, headerRows, 516, 36, 100, 616);
+    c.qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
+    AddPageNumber(h, {516, 70, 202, 16});
+    return c;
 }
 
 void AddPageNumber(report::Band& h, report::Box box) {
@@ -120,12 +145,31 @@ AdvanceVoucherLine AddAdvanceDatesBlock(report::Band& t, report::DataSource& hea
     return v;
 }
 
+void SetUpAdvancePayment(const AdvanceSellerBlock& seller, const AdvanceVoucherLine& voucher,
+                         const db::Dataset& payMode) {
+    const bool cashDesk = RowText(payMode, "PENZTAR") == "I";
+    ShowElements({voucher.qrl_pbiz, voucher.qrdb_pbiz}, cashDesk);
+    ShowElements({seller.qrl_bank, seller.qrdb_bank}, !cashDesk);
+}
+
 report::Band& AddCommentBand(report::Band& t, report::DataSource& headerRows) {
     report::Band& band = t.addChild("ChildBand1", 20);
     band.frame.bottom = true;
     auto& comment = addFieldOf(band, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows);
     comment.stretch = comment.wordWrap = true;
     return band;
+}
+
+void AssignPaymentRowsSql(db::Query& payMode, db::Query& voucher, db::Query& bankAccount) {
+    payMode.SQL().Assign(PaymentMethodSql());
+    voucher.SQL().Assign(CashVoucherSql());
+    bankAccount.SQL().Assign(BankAccountSql());
+}
+
+void OpenPaymentRows(db::Query& payMode, db::Query& voucher, const db::Dataset& header,
+                     const std::string& docType, const std::string& docNumber) {
+    core::Td::OpenQueryParams(payMode, {"fizmod"}, false, {RowText(header, "FIZMOD")});
+    core::Td::OpenQueryParams(voucher, {"ftipus", "fbizonylat"}, false, {docType, docNumber});
 }
 
 void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,

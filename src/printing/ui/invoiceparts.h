@@ -6,6 +6,7 @@
 #include "platform/report/band.h"
 #include "platform/report/datasource.h"
 #include "platform/report/element.h"
+#include "printing/layoutframe.h"
 
 namespace zerib::core {
 struct Td;
@@ -31,6 +32,23 @@ struct CopyCountRow {
 // countLeft, the slash after it and the copy count the run sets.
 CopyCountRow AddCopyCountRow(report::Band& header, report::DataSource& headerRows, double left,
                              double top, double captionWidth, double countLeft);
+
+// The run's copy block on the row, the copies line under it and the copy mark.
+void SetUpCopyCount(const CopyBlock& copies, const CopyCountRow& row, report::Label& copiesLine,
+                    report::Label& copyMark);
+
+// The advance layouts' number column at the page header's right: the number under its
+// caption (captionBox), the original number of a storno, the copy count, the copies line and
+// the page number.
+struct AdvanceNumberColumn {
+    report::Label* qrl_eredetibiz = nullptr;
+    report::DataField* qrdb_alapbizsz = nullptr;
+    CopyCountRow copies;
+    report::Label* qrl_sumpld = nullptr;
+};
+AdvanceNumberColumn AddAdvanceNumberColumn(report::Band& header, report::DataSource& headerRows,
+                                           const char* caption, report::Box captionBox,
+                                           const char* numberField);
 
 // The page number ("Oldal: ") in the box.
 void AddPageNumber(report::Band& header, report::Box box);
@@ -101,8 +119,19 @@ AdvanceVoucherLine AddAdvanceDatesBlock(report::Band& title, report::DataSource&
                                         report::DataSource& voucherRows,
                                         const AdvanceDatesStyle& style);
 
+// The cash voucher for a payment through the cash desk, otherwise the bank account.
+void SetUpAdvancePayment(const AdvanceSellerBlock& seller, const AdvanceVoucherLine& voucher,
+                         const db::Dataset& payMode);
+
 // The comment band under the title band: the header's comment over the page's width.
 report::Band& AddCommentBand(report::Band& title, report::DataSource& headerRows);
+
+// The statements of the payment method, the cash voucher and the bank account rows.
+void AssignPaymentRowsSql(db::Query& payMode, db::Query& voucher, db::Query& bankAccount);
+
+// Opens the document's payment method and its cash voucher (by document type and number).
+void OpenPaymentRows(db::Query& payMode, db::Query& voucher, const db::Dataset& header,
+                     const std::string& docType, const std::string& docNumber);
 
 // Opens the bank account the invoice prints: the document's own account when it has one
 // (and the layout reads it), otherwise the company's.

@@ -27,9 +27,7 @@ Tqreszamla::Tqreszamla(core::Td& td_)
       q_sz_banksz(td.db1, "q_sz_banksz") {
     q_forgfej.SQL().Assign(SzamlaHeaderSql());
     q_forgsor.SQL().Assign(EszamlaLinesSql());
-    q_fizmod.SQL().Assign(PaymentMethodSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     title = "ELŐLEG SZÁMLA";
     setDataSource(q_forgsor);
 
@@ -52,41 +50,25 @@ void Tqreszamla::buildPageHeader() {
     qrl_masolat = &centred("qrl_masolat", 36, "MÁSOLAT");
     qrl_nemvegleges =
         &sized(h.addLabel("qrl_nemvegleges", {150, 56, 300, 20}, kUnfinishedDocText), 16);
-    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 516, 36, 100, 616);
-    qrl_peldany = copies.qrl_peldany;
-    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
-    qrl_per = copies.qrl_per;
-    qrl_printpld = copies.qrl_printpld;
-    qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    AddPageNumber(h, {516, 70, 202, 16});
+    number_ =
+        AddAdvanceNumberColumn(h, headerRows_, "Számla száma:", {500, 2, 96, 16}, "SZAMLASZAM");
 }
 
 void Tqreszamla::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool& print) { QRBand1BeforePrint(print); };
-    const AdvanceSellerBlock seller = AddAdvanceSellerBlock(
+    seller_ = AddAdvanceSellerBlock(
         t, td, companyRows_, bankRows_, headerRows_,
         {.siteCode = [this] { return headerText("TELEPHELY"); }, .webLine = true});
-    qrl_fax = seller.qrl_fax;
-    qrdb_fax = seller.qrdb_fax;
-    qrl_bank = seller.qrl_bank;
-    qrdb_bank = seller.qrdb_bank;
 
     AddAdvanceBuyerBlock(t, headerRows_, {});
-    const AdvanceVoucherLine voucher =
-        AddAdvanceDatesBlock(t, headerRows_, payModeRows_, voucherRows_,
-                             {.captionWidth = 130,
-                              .valueWidth = 100,
-                              .dueCaptionWidth = 140,
-                              .voucherCaption = "Pénztárbizonylat:",
-                              .voucherWidth = 150});
-    qrl_pbiz = voucher.qrl_pbiz;
-    qrdb_pbiz = voucher.qrdb_pbiz;
+    voucher_ = AddAdvanceDatesBlock(t, headerRows_, payModeRows_, voucherRows_,
+                                    {.captionWidth = 130,
+                                     .valueWidth = 100,
+                                     .dueCaptionWidth = 140,
+                                     .voucherCaption = "Pénztárbizonylat:",
+                                     .voucherWidth = 150});
     ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 

@@ -21,9 +21,7 @@ AdvanceLayout::AdvanceLayout(core::Td& td_, std::string className, AdvanceVarian
       q_sz_banksz(td.db1, "q_sz_banksz"),
       variant_(variant) {
     q_forgfej.SQL().Assign(HeaderRowSql(DocKey{}));
-    q_fizmod.SQL().Assign(PaymentMethodSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     title = variant_.title;
     buildPageHeader();
     buildTitleBand();
@@ -51,18 +49,8 @@ void AdvanceLayout::buildPageHeader() {
     qrl_masolat = &centred("qrl_masolat", 54, "MÁSOLAT");
     qrl_nemvegleges =
         &sized(h.addLabel("qrl_nemvegleges", {150, 74, 300, 20}, kUnfinishedDocText), 16);
-    h.addLabel("qrl_szamlaszam", {490, 2, 108, 16}, variant_.numberCaption);
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, variant_.numberField, headerRows_),
-          12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 516, 36, 100, 616);
-    qrl_peldany = copies.qrl_peldany;
-    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
-    qrl_per = copies.qrl_per;
-    qrl_printpld = copies.qrl_printpld;
-    qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    AddPageNumber(h, {516, 70, 202, 16});
+    number_ = AddAdvanceNumberColumn(h, headerRows_, variant_.numberCaption, {490, 2, 108, 16},
+                                     variant_.numberField);
 }
 
 void AdvanceLayout::buildTitleBand() {
@@ -70,33 +58,26 @@ void AdvanceLayout::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", currency ? 226 : 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool&) {
-        ShowElements({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
+        ShowElements({seller_.qrl_fax, seller_.qrdb_fax},
+                     ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
     };
-    const AdvanceSellerBlock seller =
-        AddAdvanceSellerBlock(t, td, companyRows_, bankRows_, headerRows_,
-                              {.caption = variant_.supplierCaption, .captionWidth = 120});
-    qrl_fax = seller.qrl_fax;
-    qrdb_fax = seller.qrdb_fax;
-    qrl_bank = seller.qrl_bank;
-    qrdb_bank = seller.qrdb_bank;
+    seller_ = AddAdvanceSellerBlock(t, td, companyRows_, bankRows_, headerRows_,
+                                    {.caption = variant_.supplierCaption, .captionWidth = 120});
 
     AddAdvanceBuyerBlock(t, headerRows_,
                          {.caption = variant_.buyerCaption,
                           .captionWidth = 120,
                           .secondName = variant_.buyerSecondName,
                           .taxAndCode = variant_.buyerDetails});
-    const AdvanceVoucherLine voucher = AddAdvanceDatesBlock(
+    voucher_ = AddAdvanceDatesBlock(
         t, headerRows_, payModeRows_, voucherRows_,
         {.voucherCaption = variant_.voucherCaption, .exchangeRateMask = variant_.exchangeRateMask});
-    qrl_pbiz = voucher.qrl_pbiz;
-    qrdb_pbiz = voucher.qrdb_pbiz;
     ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 
 void AdvanceLayout::openAndSetUpFrame() {
     openByDocKey(q_forgfej);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     OpenCompanyAt(td, q_ceg, headerText("BIZKELT"));
     OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg, variant_.headerBankAccount);
     setUpFrame();
@@ -108,20 +89,14 @@ void AdvanceLayout::setUpFrame() {
     findElement("qrl_alcim")->visible = *variant_.subtitle != '\0';
 
     const bool storno = isStorno();
-    ShowElements({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, number_.qrl_eredetibiz, number_.qrdb_alapbizsz}, storno);
 
     const CopyBlock copies = AdvanceCopyBlock(variant_.copyMarking, td.PrintCopies,
                                               static_cast<int>(headerNumber("NYOMTPELD")),
                                               PreviousPrintCount, CopyCount);
-    ShowElements({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, number_.copies, *number_.qrl_sumpld, *qrl_masolat);
 
-    const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
-    ShowElements({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    ShowElements({qrl_bank, qrdb_bank}, !cashDesk);
+    SetUpAdvancePayment(seller_, voucher_, q_fizmod);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     qrl_nemvegleges->visible = IsUnfinishedDocNumber(DocNumber);

@@ -52,20 +52,14 @@ void Tqreszamla::QuickRepBeforePrint() {
              FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway, td.LogoHeight));
 
     const bool storno = headerText("STORNOJEL") == "S";
-    ShowElements({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, number_.qrl_eredetibiz, number_.qrdb_alapbizsz}, storno);
 
     const int stored = static_cast<int>(headerNumber("NYOMTPELD"));
     const CopyBlock copies =
         AdvanceCopyBlockOf(stored, PreviousPrintCount, CopyCount, td.PrintCopies);
-    ShowElements({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, number_.copies, *number_.qrl_sumpld, *qrl_masolat);
 
-    const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
-    ShowElements({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    ShowElements({qrl_bank, qrdb_bank}, !cashDesk);
+    SetUpAdvancePayment(seller_, voucher_, q_fizmod);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     Sign = storno ? "-" : "";
@@ -120,8 +114,7 @@ void Tqreszamla::closeQueries() {
 void Tqreszamla::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     q_ceg.Close();
     q_ceg.SQL().Assign(EszamlaCompanySql(td.CegHasMikortol));
     if (td.CegHasMikortol)
@@ -144,7 +137,8 @@ void Tqreszamla::setUpTexts() {
 }
 
 void Tqreszamla::QRBand1BeforePrint(bool&) {
-    ShowElements({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
+    ShowElements({seller_.qrl_fax, seller_.qrdb_fax},
+                 ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void Tqreszamla::LineAmountPrint(std::string& text, Value value) {

@@ -51,11 +51,9 @@ Tqrszamla::Tqrszamla(core::Td& td_, const char* className)
     q_forgsorsuly.SQL().Assign(LineWeightSql());
     q_gysz.SQL().Assign(SerialNumbersSql());
     q_forgveg.SQL().Assign(EndValueItemsSql());
-    q_fizmod.SQL().Assign(PaymentMethodSql());
     q_sz_biztip.SQL().Assign(DocTypeSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
     q_ugyfel.SQL().Assign(CustomerSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     q_sz_thely.SQL().Assign(SiteSql());
     q_idegenkod.SQL().Assign(PartnerCodeSql());
     q_ean.SQL().Assign(BarcodeSql());

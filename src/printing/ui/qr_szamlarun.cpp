@@ -40,9 +40,8 @@ void Tqrszamla::QuickRepBeforePrint() {
     openLines();
 
     openByDocKey(q_forgveg);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
     OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
 
@@ -72,11 +71,8 @@ void Tqrszamla::QuickRepBeforePrint() {
     const CopyBlock copies =
         CopyBlockOf(static_cast<int>(RowNumber(q_forgfej, "NYOMTPELD")), PreviousPrintCount,
                     CopyCount, DocTypeCode, td.PrintCopies);
-    ShowElements({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, {qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, *qrl_sumpld,
+                   *qrl_masolat);
 
     m_megjegyzes->lines =
         InvoiceNoteLines({RowText(q_ugyfel, "SZIRSZAM"), RowText(q_ugyfel, "SZVAROS"),
