@@ -44,6 +44,29 @@ AdvanceNumberColumn AddAdvanceNumberColumn(report::Band& h, report::DataSource& 
     return c;
 }
 
+ForintColumnCaptions AddForintColumnCaptions(report::Band& c, const ForintColumns& k, bool weight) {
+    ForintColumnCaptions r;
+    auto right = [&c](const char* name, report::Box box, const char* caption) {
+        return &rightAligned(c.addLabel(name, box, caption));
+    };
+    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
+    c.addLabel("qrl_arukod", {k.code, 2, k.codeWidth, 14}, "Árukód");
+    c.addLabel("qrl_megnevezes", {k.name, 2, 170, 14}, "Megnevezés");
+    right("qrl_mennyiseg", {k.qty, 2, 56, 14}, "Mennyiség");
+    r.qrl_inputar = right("qrl_inputar", {k.a, 2, k.width, 14}, "Nettó egységár");
+    right("qrl_nettoar", {k.b, 2, k.width, 14}, "Nettó ár");
+    right("qrl_afakulcs", {k.c, 2, k.width, 14}, "ÁFA %");
+    right("qrl_bruttoar", {k.d, 2, k.lastWidth, 14}, "ÁFÁS ár");
+    c.addLabel("qrl_ksh", {k.code, 18, k.codeWidth, 14}, "KSH kód");
+    if (weight) r.qrl_suly = right("qrl_suly", {k.qty, 18, 56, 14}, "Súly (kg)");
+    r.qrl_raktar = &c.addLabel("qrl_raktar", {k.unit, 18, 30, 14}, "Raktár");
+    r.qrl_eng = right("qrl_eng", {k.a, 18, k.width, 14}, "Eng.%");
+    right("qrl_nettoertek", {k.b, 18, k.width, 14}, "Nettó érték");
+    right("qrl_afaertek", {k.c, 18, k.width, 14}, "ÁFA érték");
+    right("qrl_bruttoertek", {k.d, 18, k.lastWidth, 14}, "ÁFÁs érték");
+    return r;
+}
+
 void AddPageNumber(report::Band& h, report::Box box) {
     h.addSystemData("qrs_oldal", box, report::SystemData::Kind::PageNumber).prefix = "Oldal: ";
 }

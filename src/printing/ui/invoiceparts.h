@@ -50,6 +50,25 @@ AdvanceNumberColumn AddAdvanceNumberColumn(report::Band& header, report::DataSou
                                            const char* caption, report::Box captionBox,
                                            const char* numberField);
 
+// The line columns of the forint invoices: number, code (codeWidth wide), name, quantity and
+// unit, then four value columns (the last one lastWidth wide).
+struct ForintColumns {
+    double code, name, qty, unit;
+    double a, b, c, d;
+    double width, lastWidth;
+    double codeWidth;
+};
+
+// The column captions the layouts show or hide at print time.
+struct ForintColumnCaptions {
+    report::Label *qrl_inputar = nullptr, *qrl_eng = nullptr, *qrl_raktar = nullptr;
+    report::Label* qrl_suly = nullptr;
+};
+
+// The column header's two caption rows; the weight caption under the quantity with weight.
+ForintColumnCaptions AddForintColumnCaptions(report::Band& header, const ForintColumns& k,
+                                             bool weight);
+
 // The page number ("Oldal: ") in the box.
 void AddPageNumber(report::Band& header, report::Box box);
 

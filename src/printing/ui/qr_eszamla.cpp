@@ -76,20 +76,11 @@ void Tqreszamla::buildLineBands() {
     report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
     c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
-    c.addLabel("qrl_arukod", {kCode, 2, 80, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 170, 14}, "Megnevezés");
-    rightAligned(c.addLabel("qrl_mennyiseg", {kQty, 2, 56, 14}, "Mennyiség"));
-    qrl_inputar = &rightAligned(c.addLabel("qrl_inputar", {kA, 2, kW, 14}, "Nettó egységár"));
-    rightAligned(c.addLabel("qrl_nettoar", {kB, 2, kW, 14}, "Nettó ár"));
-    rightAligned(c.addLabel("qrl_afakulcs", {kC, 2, kW, 14}, "ÁFA %"));
-    rightAligned(c.addLabel("qrl_bruttoar", {kD, 2, kDW, 14}, "ÁFÁS ár"));
-    c.addLabel("qrl_ksh", {kCode, 18, 80, 14}, "KSH kód");
-    qrl_raktar = &c.addLabel("qrl_raktar", {kUnit, 18, 30, 14}, "Raktár");
-    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kA, 18, kW, 14}, "Eng.%"));
-    rightAligned(c.addLabel("qrl_nettoertek", {kB, 18, kW, 14}, "Nettó érték"));
-    rightAligned(c.addLabel("qrl_afaertek", {kC, 18, kW, 14}, "ÁFA érték"));
-    rightAligned(c.addLabel("qrl_bruttoertek", {kD, 18, kDW, 14}, "ÁFÁs érték"));
+    const ForintColumnCaptions captions =
+        AddForintColumnCaptions(c, {kCode, kName, kQty, kUnit, kA, kB, kC, kD, kW, kDW, 80}, false);
+    qrl_inputar = captions.qrl_inputar;
+    qrl_raktar = captions.qrl_raktar;
+    qrl_eng = captions.qrl_eng;
 
     report::Band& d = addBand(report::BandType::Detail, "DetailBand1", 34);
     d.font().size = 8;

@@ -169,21 +169,12 @@ void Tqrszamla::buildLineBands() {
         *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
-    c.addLabel("qrl_arukod", {kCode, 2, 70, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 170, 14}, "Megnevezés");
-    rightAligned(c.addLabel("qrl_mennyiseg", {kQty, 2, 56, 14}, "Mennyiség"));
-    qrl_inputar = &rightAligned(c.addLabel("qrl_inputar", {kA, 2, kW, 14}, "Nettó egységár"));
-    rightAligned(c.addLabel("qrl_nettoar", {kB, 2, kW, 14}, "Nettó ár"));
-    rightAligned(c.addLabel("qrl_afakulcs", {kC, 2, kW, 14}, "ÁFA %"));
-    rightAligned(c.addLabel("qrl_bruttoar", {kD, 2, kDW, 14}, "ÁFÁS ár"));
-    c.addLabel("qrl_ksh", {kCode, 18, 70, 14}, "KSH kód");
-    qrl_suly = &rightAligned(c.addLabel("qrl_suly", {kQty, 18, 56, 14}, "Súly (kg)"));
-    qrl_raktar = &c.addLabel("qrl_raktar", {kUnit, 18, 30, 14}, "Raktár");
-    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kA, 18, kW, 14}, "Eng.%"));
-    rightAligned(c.addLabel("qrl_nettoertek", {kB, 18, kW, 14}, "Nettó érték"));
-    rightAligned(c.addLabel("qrl_afaertek", {kC, 18, kW, 14}, "ÁFA érték"));
-    rightAligned(c.addLabel("qrl_bruttoertek", {kD, 18, kDW, 14}, "ÁFÁs érték"));
+    const ForintColumnCaptions captions =
+        AddForintColumnCaptions(c, {kCode, kName, kQty, kUnit, kA, kB, kC, kD, kW, kDW, 70}, true);
+    qrl_inputar = captions.qrl_inputar;
+    qrl_suly = captions.qrl_suly;
+    qrl_raktar = captions.qrl_raktar;
+    qrl_eng = captions.qrl_eng;
     qrl_szkod = &c.addLabel("qrl_szkod", {kCode, 34, 140, 14}, "Szállítói kód");
     qrl_name = &c.addLabel("qrl_name", {kName + 100, 34, 170, 14}, "Name");
 
