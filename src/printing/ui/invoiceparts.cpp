@@ -195,6 +195,13 @@ void OpenPaymentRows(db::Query& payMode, db::Query& voucher, const db::Dataset& 
     core::Td::OpenQueryParams(voucher, {"ftipus", "fbizonylat"}, false, {docType, docNumber});
 }
 
+void OpenPartnerCode(db::Query& partnerCode, const db::Dataset& lines, const db::Dataset& customer,
+                     const db::Dataset& header) {
+    core::Td::OpenQueryParams(
+        partnerCode, {"arukod", "ugyfel", "mikortol"}, false,
+        {RowText(lines, "ARUKOD"), RowText(customer, "CSOPORT"), RowText(header, "TELJKELT")});
+}
+
 void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,
                             const db::Dataset& company, bool headerAccount) {
     std::string bank = headerAccount ? text::trim(RowText(header, "BANKSZAMLA")) : "";

@@ -152,6 +152,11 @@ void AssignPaymentRowsSql(db::Query& payMode, db::Query& voucher, db::Query& ban
 void OpenPaymentRows(db::Query& payMode, db::Query& voucher, const db::Dataset& header,
                      const std::string& docType, const std::string& docNumber);
 
+// Opens the partner's own code of the current line's article for the customer's group, in
+// force on the completion date.
+void OpenPartnerCode(db::Query& partnerCode, const db::Dataset& lines, const db::Dataset& customer,
+                     const db::Dataset& header);
+
 // Opens the bank account the invoice prints: the document's own account when it has one
 // (and the layout reads it), otherwise the company's.
 void OpenInvoiceBankAccount(db::Query& bankAccount, const db::Dataset& header,

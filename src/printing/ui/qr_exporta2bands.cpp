@@ -1,6 +1,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/text/utf8.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_exporta2.h"
 
@@ -92,9 +93,7 @@ void Tqrexporta2::buildLineBands() {
     ChildBand4->beforePrint = [this](report::Band&, bool& printBand) {
         printBand = RowText(td.q_ceg, "KOD") == "DROVIK";
         if (!printBand) return;
-        core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
-                                  {RowText(q_forgsor, "ARUKOD"), RowText(q_ugyfel, "CSOPORT"),
-                                   RowText(q_forgfej, "TELJKELT")});
+        OpenPartnerCode(q_idegenkod, q_forgsor, q_ugyfel, q_forgfej);
         printBand = !text::trim(RowText(q_idegenkod, "PARUKOD")).empty();
     };
 

@@ -285,9 +285,7 @@ void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
 
 void Tqrszamla::QRBand3BeforePrint(bool&) {
     if (edition() != "DROVIK") return;
-    core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
-                              {RowText(q_forgsor, "ARUKOD"), RowText(q_ugyfel, "CSOPORT"),
-                               RowText(q_forgfej, "TELJKELT")});
+    OpenPartnerCode(q_idegenkod, q_forgsor, q_ugyfel, q_forgfej);
 }
 
 void Tqrszamla::setUpThirdRow(bool drovik) {
