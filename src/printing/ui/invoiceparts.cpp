@@ -67,6 +67,23 @@ ForintColumnCaptions AddForintColumnCaptions(report::Band& c, const ForintColumn
     return r;
 }
 
+EndValueColumns AddEndValueBand(report::Band& footer, double net, double vat, double gross,
+                                double width, double grossWidth) {
+    EndValueColumns e;
+    e.chb_vege = &footer.addChild("chb_vege", 20);
+    auto column = [&e](const char* name, double x, double w, bool right) {
+        report::Label& l = e.chb_vege->addLabel(name, {x, 2, w, 16}, "");
+        l.stretch = true;
+        if (right) l.align = report::Align::Right;
+        return &l;
+    };
+    e.qrl_forgveg = column("qrl_forgveg", 0, net - 2, false);
+    e.qrl_forgvegnetto = column("qrl_forgvegnetto", net, width, true);
+    e.qrl_forgvegafa = column("qrl_forgvegafa", vat, width, true);
+    e.qrl_forgvegbrutto = column("qrl_forgvegbrutto", gross, grossWidth, true);
+    return e;
+}
+
 void AddPageNumber(report::Band& h, report::Box box) {
     h.addSystemData("qrs_oldal", box, report::SystemData::Kind::PageNumber).prefix = "Oldal: ";
 }

@@ -69,6 +69,18 @@ struct ForintColumnCaptions {
 ForintColumnCaptions AddForintColumnCaptions(report::Band& header, const ForintColumns& k,
                                              bool weight);
 
+// The end-value items' child band and its four columns, which the run fills line by line.
+struct EndValueColumns {
+    report::Band* chb_vege = nullptr;
+    report::Label *qrl_forgveg = nullptr, *qrl_forgvegnetto = nullptr;
+    report::Label *qrl_forgvegafa = nullptr, *qrl_forgvegbrutto = nullptr;
+};
+
+// Under the goods total: the items' names up to the net column, then their net, VAT and gross
+// amounts (width wide, the gross grossWidth).
+EndValueColumns AddEndValueBand(report::Band& footer, double net, double vat, double gross,
+                                double width, double grossWidth);
+
 // The page number ("Oldal: ") in the box.
 void AddPageNumber(report::Band& header, report::Box box);
 

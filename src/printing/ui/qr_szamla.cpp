@@ -284,17 +284,12 @@ void Tqrszamla::buildTotalBands() {
     total("qre_sumafa", kC, kW, Value::Vat);
     total("QRExpr11", kD, kDW, Value::Gross);
 
-    chb_vege = &g.addChild("chb_vege", 20);
-    auto column = [this](const char* name, double x, double w, bool right) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (right) l.align = report::Align::Right;
-        return &l;
-    };
-    qrl_forgveg = column("qrl_forgveg", 0, kB - 2, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kB, kW, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kC, kW, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kD, kDW, true);
+    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kDW);
+    chb_vege = endValues.chb_vege;
+    qrl_forgveg = endValues.qrl_forgveg;
+    qrl_forgvegnetto = endValues.qrl_forgvegnetto;
+    qrl_forgvegafa = endValues.qrl_forgvegafa;
+    qrl_forgvegbrutto = endValues.qrl_forgvegbrutto;
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
     s.frame.top = true;

@@ -245,18 +245,13 @@ void Tqrvszallev::buildTotalBands() {
         };
     }
 
-    chb_vege = &g.addChild("chb_vege", 20);
+    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kW);
+    chb_vege = endValues.chb_vege;
     chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
-    auto column = [this](const char* name, double x, double w, bool right) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (right) l.align = report::Align::Right;
-        return &l;
-    };
-    qrl_forgveg = column("qrl_forgveg", 0, kB - 2, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kB, kW, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kC, kW, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kD, kW, true);
+    qrl_forgveg = endValues.qrl_forgveg;
+    qrl_forgvegnetto = endValues.qrl_forgvegnetto;
+    qrl_forgvegafa = endValues.qrl_forgvegafa;
+    qrl_forgvegbrutto = endValues.qrl_forgvegbrutto;
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 64));
     s.frame.top = true;
