@@ -58,4 +58,7 @@ inline void ShowElements(std::initializer_list<report::Element*> elements, bool 
     for (report::Element* e : elements) e->visible = visible;
 }
 
+// A label of the layout by name.
+report::Label& LabelOf(report::Report& layout, const char* name);
+
 }  // namespace zerib::printing

@@ -8,10 +8,6 @@
 
 namespace zerib::printing {
 
-report::Label& LabelOf(report::Report& layout, const char* name) {
-    return *static_cast<report::Label*>(layout.findElement(name));
-}
-
 AdvanceLayout::AdvanceLayout(core::Td& td_, std::string className, AdvanceVariant variant)
     : DocumentLayout(td_, std::move(className), {.selectsByVersion = false, .countsCopies = true}),
       q_forgfej(td.db1, "q_forgfej"),

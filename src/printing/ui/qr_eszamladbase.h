@@ -78,7 +78,4 @@ class AdvanceLayout : public DocumentLayout {
     report::DatasetSource bankRows_{q_sz_banksz};
 };
 
-// A label of the layout by name.
-report::Label& LabelOf(report::Report& layout, const char* name);
-
 }  // namespace zerib::printing

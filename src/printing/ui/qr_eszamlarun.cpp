@@ -17,14 +17,6 @@
 // they print, and the totals and the advance worked out from them.
 namespace zerib::printing {
 
-namespace {
-
-report::Label& label(report::Report& r, const char* name) {
-    return *static_cast<report::Label*>(r.findElement(name));
-}
-
-}  // namespace
-
 std::string Tqreszamla::headerText(std::string_view field) const {
     return RowText(q_forgfej, field);
 }
@@ -83,25 +75,25 @@ void Tqreszamla::SummaryBand1BeforePrint(bool&) {
     const std::string vat = text::formatFloat(AmountMask, VatTotal);
     PrintedNet = core::ParseNumber(net);
     PrintedVat = core::ParseNumber(vat);
-    label(*this, "qrl_sumnetto").caption = net;
-    label(*this, "qrl_sumafa").caption = vat;
-    label(*this, "qrl_sumbrutto").caption = text::formatFloat(AmountMask, GrossTotal);
+    LabelOf(*this, "qrl_sumnetto").caption = net;
+    LabelOf(*this, "qrl_sumafa").caption = vat;
+    LabelOf(*this, "qrl_sumbrutto").caption = text::formatFloat(AmountMask, GrossTotal);
     const double payable = AdvancePayable(td, PrintedNet, PrintedVat, headerText("SZAMLAKELT"),
                                           headerText("FIZMOD"), headerText("DEVIZANEM"));
     const std::string printed = text::formatFloat("##,###,##0", payable);
-    label(*this, "qrl_fizetendo").caption = printed;
-    label(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
+    LabelOf(*this, "qrl_fizetendo").caption = printed;
+    LabelOf(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
 }
 
 void Tqreszamla::ChildBand2BeforePrint(bool&) {
     const double b = advanceAmount();
-    label(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
-    label(*this, "qrl_elolegbetu").caption = ForintWords(b);
+    LabelOf(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
+    LabelOf(*this, "qrl_elolegbetu").caption = ForintWords(b);
     std::string code = td.DefaultVatCode;
     double rate = td.DefaultVatRate;
     const std::string afas = headerText("AFAS");
     if (afas == "I") core::VatCodeAtDate(td, headerText("TELJKELT"), code, rate, {}, {});
-    label(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
+    LabelOf(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
 }
 
 void Tqreszamla::closeQueries() {
