@@ -1,6 +1,7 @@
 #include "printing/ui/layoutparts.h"
 
 #include "platform/db/dataset.h"
+#include "platform/report/report.h"
 
 namespace zerib::printing {
 
@@ -14,6 +15,10 @@ double RowNumber(const db::Dataset& rows, std::string_view field) {
     if (!rows.Active() || rows.IsEmpty()) return 0;
     const db::Field* f = rows.FindField(field);
     return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+report::Label& LabelOf(report::Report& layout, const char* name) {
+    return *static_cast<report::Label*>(layout.findElement(name));
 }
 
 }  // namespace zerib::printing

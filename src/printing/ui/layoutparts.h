@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,13 @@ T& fitted(T& element) {
 
 // The width inside the margins of an A4 portrait page, in layout units.
 inline constexpr double kPageWidth = 718;
+
+// Shows or hides the elements together.
+inline void ShowElements(std::initializer_list<report::Element*> elements, bool visible) {
+    for (report::Element* e : elements) e->visible = visible;
+}
+
+// A label of the layout by name.
+report::Label& LabelOf(report::Report& layout, const char* name);
 
 }  // namespace zerib::printing

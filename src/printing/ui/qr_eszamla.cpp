@@ -3,6 +3,7 @@
 #include "core/dat.h"
 #include "printing/eszamla.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -13,7 +14,6 @@ namespace {
 constexpr double kCode = 24, kName = 110, kQty = 290, kUnit = 350;
 constexpr double kA = 380, kB = 464, kC = 548, kD = 632;
 constexpr double kW = 82, kDW = 86;
-constexpr double kBuyer = 372;
 
 }  // namespace
 
@@ -27,9 +27,7 @@ Tqreszamla::Tqreszamla(core::Td& td_)
       q_sz_banksz(td.db1, "q_sz_banksz") {
     q_forgfej.SQL().Assign(SzamlaHeaderSql());
     q_forgsor.SQL().Assign(EszamlaLinesSql());
-    q_fizmod.SQL().Assign(PaymentMethodSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     title = "ELŐLEG SZÁMLA";
     setDataSource(q_forgsor);
 
@@ -52,105 +50,37 @@ void Tqreszamla::buildPageHeader() {
     qrl_masolat = &centred("qrl_masolat", 36, "MÁSOLAT");
     qrl_nemvegleges =
         &sized(h.addLabel("qrl_nemvegleges", {150, 56, 300, 20}, kUnfinishedDocText), 16);
-    h.addLabel("qrl_szamlaszam", {500, 2, 96, 16}, "Számla száma:");
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, "SZAMLASZAM", headerRows_), 12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
-    qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 70, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    number_ =
+        AddAdvanceNumberColumn(h, headerRows_, "Számla száma:", {500, 2, 96, 16}, "SZAMLASZAM");
 }
 
 void Tqreszamla::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool& print) { QRBand1BeforePrint(print); };
-    t.addLabel("qrl_szallito", {0, 2, 100, 16}, "Szállító:").font().underline = true;
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
-    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows_);
-    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
-    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows_);
-    qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
-    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows_);
-    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
-    addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows_).onPrint =
-        [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, headerText("TELEPHELY"), text);
-        };
-    t.addLabel("qrl_www", {0, 130, 360, 16}, "").onPrint = [this](report::TextElement&,
-                                                                  std::string& text) {
-        const db::Field* www = td.q_ceg.Active() ? td.q_ceg.FindField("WWW") : nullptr;
-        text = www && !td.q_ceg.IsEmpty() ? www->AsString() : std::string();
-    };
-    qrl_bank = &t.addLabel("qrl_bank", {0, 146, 112, 16}, "Bankszámla szám:");
-    qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, 146, 244, 16}, "SZAMLASZAM", bankRows_);
-    t.addLabel("qrl_keszitette", {0, 162, 80, 16}, "Készítette:");
-    addFieldOf(t, "qrdb_juzer", {80, 162, 280, 16}, "JUZER", headerRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+    seller_ = AddAdvanceSellerBlock(
+        t, td, companyRows_, bankRows_, headerRows_,
+        {.siteCode = [this] { return headerText("TELEPHELY"); }, .webLine = true});
 
-    t.addLabel("qrl_vevo", {kBuyer, 2, 100, 16}, "Vevő:").font().underline = true;
-    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
-          true);
-    sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_), 10,
-          true);
-    addFieldOf(t, "qrdb_ugyfelirsz", {kBuyer, 50, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
-    t.addLabel("qrl_ugyfeladocim", {kBuyer, 82, 60, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_ugyfelado", {kBuyer + 60, 82, 286, 16}, "UGYFELADO", headerRows_);
-    t.addLabel("qrl_vevokod", {kBuyer, 98, 60, 16}, "Vevőkód:");
-    addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 60, 98, 286, 16}, "UGYFELKOD", headerRows_);
-    t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
-               report::Shape::Kind::HorizontalLine);
-    t.addLabel("qrl_teljkelt", {kBuyer, 124, 130, 16}, "Teljesítés kelte:");
-    addFieldOf(t, "qrdb_teljkelt", {kBuyer + 130, 124, 100, 16}, "TELJKELT", headerRows_);
-    t.addLabel("qrl_szamlakelt", {kBuyer, 140, 130, 16}, "Számla kelte:");
-    addFieldOf(t, "qrdb_szamlakelt", {kBuyer + 130, 140, 100, 16}, "SZAMLAKELT", headerRows_);
-    t.addLabel("qrl_fizhatido", {kBuyer, 156, 140, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 140, 156, 70, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 212, 156, 134, 16}, "NEV", payModeRows_);
-    qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, 172, 130, 16}, "Pénztárbizonylat:");
-    qrdb_pbiz =
-        &addFieldOf(t, "qrdb_pbiz", {kBuyer + 130, 172, 150, 16}, "PBIZONYLAT", voucherRows_);
-
-    ChildBand1 = &t.addChild("ChildBand1", 20);
-    ChildBand1->frame.bottom = true;
-    auto& comment =
-        addFieldOf(*ChildBand1, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows_);
-    comment.stretch = comment.wordWrap = true;
+    AddAdvanceBuyerBlock(t, headerRows_, {});
+    voucher_ = AddAdvanceDatesBlock(t, headerRows_, payModeRows_, voucherRows_,
+                                    {.captionWidth = 130,
+                                     .valueWidth = 100,
+                                     .dueCaptionWidth = 140,
+                                     .voucherCaption = "Pénztárbizonylat:",
+                                     .voucherWidth = 150});
+    ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 
 void Tqreszamla::buildLineBands() {
     report::Band& c = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
     c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
-    c.addLabel("qrl_arukod", {kCode, 2, 80, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 170, 14}, "Megnevezés");
-    rightAligned(c.addLabel("qrl_mennyiseg", {kQty, 2, 56, 14}, "Mennyiség"));
-    qrl_inputar = &rightAligned(c.addLabel("qrl_inputar", {kA, 2, kW, 14}, "Nettó egységár"));
-    rightAligned(c.addLabel("qrl_nettoar", {kB, 2, kW, 14}, "Nettó ár"));
-    rightAligned(c.addLabel("qrl_afakulcs", {kC, 2, kW, 14}, "ÁFA %"));
-    rightAligned(c.addLabel("qrl_bruttoar", {kD, 2, kDW, 14}, "ÁFÁS ár"));
-    c.addLabel("qrl_ksh", {kCode, 18, 80, 14}, "KSH kód");
-    qrl_raktar = &c.addLabel("qrl_raktar", {kUnit, 18, 30, 14}, "Raktár");
-    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kA, 18, kW, 14}, "Eng.%"));
-    rightAligned(c.addLabel("qrl_nettoertek", {kB, 18, kW, 14}, "Nettó érték"));
-    rightAligned(c.addLabel("qrl_afaertek", {kC, 18, kW, 14}, "ÁFA érték"));
-    rightAligned(c.addLabel("qrl_bruttoertek", {kD, 18, kDW, 14}, "ÁFÁs érték"));
+    const ForintColumnCaptions captions =
+        AddForintColumnCaptions(c, {kCode, kName, kQty, kUnit, kA, kB, kC, kD, kW, kDW, 80}, false);
+    qrl_inputar = captions.qrl_inputar;
+    qrl_raktar = captions.qrl_raktar;
+    qrl_eng = captions.qrl_eng;
 
     report::Band& d = addBand(report::BandType::Detail, "DetailBand1", 34);
     d.font().size = 8;

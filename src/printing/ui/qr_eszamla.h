@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
 #include "printing/ui/documentlayout.h"
+#include "printing/ui/invoiceparts.h"
 
 namespace zerib::printing {
 
@@ -52,10 +53,11 @@ class Tqreszamla : public DocumentLayout {
     double advanceAmount() const;
 
     report::Image* i_logo;
-    report::Label *qrl_eredetibiz, *qrl_storno, *qrl_masolat, *qrl_peldany, *qrl_per;
-    report::Label *qrl_printpld, *qrl_sumpld, *qrl_nemvegleges, *qrl_fax, *qrl_bank, *qrl_pbiz;
+    report::Label *qrl_storno, *qrl_masolat, *qrl_nemvegleges;
+    AdvanceNumberColumn number_;
+    AdvanceSellerBlock seller_;
+    AdvanceVoucherLine voucher_;
     report::Label *qrl_inputar, *qrl_eng, *qrl_raktar;
-    report::DataField *qrdb_alapbizsz, *qrdb_nyomtpeld, *qrdb_fax, *qrdb_bank, *qrdb_pbiz;
     report::DataField *qrdb_inputar, *qrdb_eng, *qrdb_raktar;
     report::Memo* QRMemo1;
     report::Band *ChildBand1, *SummaryBand1;

@@ -3,23 +3,10 @@
 #include "core/dat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
-
-namespace {
-
-constexpr double kBuyer = 372;
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-}  // namespace
-
-report::Label& LabelOf(report::Report& layout, const char* name) {
-    return *static_cast<report::Label*>(layout.findElement(name));
-}
 
 AdvanceLayout::AdvanceLayout(core::Td& td_, std::string className, AdvanceVariant variant)
     : DocumentLayout(td_, std::move(className), {.selectsByVersion = false, .countsCopies = true}),
@@ -30,9 +17,7 @@ AdvanceLayout::AdvanceLayout(core::Td& td_, std::string className, AdvanceVarian
       q_sz_banksz(td.db1, "q_sz_banksz"),
       variant_(variant) {
     q_forgfej.SQL().Assign(HeaderRowSql(DocKey{}));
-    q_fizmod.SQL().Assign(PaymentMethodSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     title = variant_.title;
     buildPageHeader();
     buildTitleBand();
@@ -60,20 +45,8 @@ void AdvanceLayout::buildPageHeader() {
     qrl_masolat = &centred("qrl_masolat", 54, "MÁSOLAT");
     qrl_nemvegleges =
         &sized(h.addLabel("qrl_nemvegleges", {150, 74, 300, 20}, kUnfinishedDocText), 16);
-    h.addLabel("qrl_szamlaszam", {490, 2, 108, 16}, variant_.numberCaption);
-    sized(addFieldOf(h, "qrdb_szamlaszam", {600, 0, 118, 18}, variant_.numberField, headerRows_),
-          12, true);
-    qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {516, 20, 120, 16}, "Eredeti számlaszám:");
-    qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {636, 20, 82, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {516, 36, 100, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
-    qrl_sumpld = &h.addLabel("qrl_sumpld", {516, 52, 202, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {516, 70, 202, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    number_ = AddAdvanceNumberColumn(h, headerRows_, variant_.numberCaption, {490, 2, 108, 16},
+                                     variant_.numberField);
 }
 
 void AdvanceLayout::buildTitleBand() {
@@ -81,83 +54,28 @@ void AdvanceLayout::buildTitleBand() {
     report::Band& t = addBand(report::BandType::Title, "QRBand1", currency ? 226 : 194);
     t.frame.top = t.frame.bottom = true;
     t.beforePrint = [this](report::Band&, bool&) {
-        show({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
+        ShowElements({seller_.qrl_fax, seller_.qrdb_fax},
+                     ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
     };
-    t.addLabel("qrl_szallito", {0, 2, 120, 16}, variant_.supplierCaption).font().underline = true;
-    sized(addFieldOf(t, "qrdb_cegnev", {0, 18, 360, 16}, "NEV", companyRows_), 10, true);
-    addFieldOf(t, "qrdb_irszam", {0, 34, 40, 16}, "IRSZAM", companyRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_varos", {42, 34, 318, 16}, "VAROS", companyRows_);
-    addFieldOf(t, "qrdb_utca", {0, 50, 360, 16}, "UTCA", companyRows_);
-    t.addLabel("qrl_adoszamcim", {0, 66, 70, 16}, "Adószám:");
-    addFieldOf(t, "qrdb_adoszam", {70, 66, 290, 16}, "ADOSZAM", companyRows_);
-    t.addLabel("qrl_telefon", {0, 82, 70, 16}, "Telefon:");
-    addFieldOf(t, "qrdb_telefon", {70, 82, 290, 16}, "TELEFON", companyRows_);
-    qrl_fax = &t.addLabel("qrl_fax", {0, 98, 70, 16}, "Fax:");
-    qrdb_fax = &addFieldOf(t, "qrdb_fax", {70, 98, 290, 16}, "FAX", companyRows_);
-    t.addLabel("qrl_email", {0, 114, 70, 16}, "e-mail:");
-    addFieldOf(t, "qrdb_email", {70, 114, 290, 16}, "EMAIL", companyRows_);
-    qrl_bank = &t.addLabel("qrl_bank", {0, 130, 112, 16}, "Bankszámla szám:");
-    qrdb_bank = &addFieldOf(t, "qrdb_bank", {116, 130, 244, 16}, "SZAMLASZAM", bankRows_);
-    t.addLabel("qrl_keszitette", {0, 146, 80, 16}, "Készítette:");
-    addFieldOf(t, "qrdb_juzer", {80, 146, 280, 16}, "JUZER", headerRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text = UserNameText(td, text); };
-    t.addShape("qrs_fuggoleges", {362, 0, 6, 180}, report::Shape::Kind::VerticalLine);
+    seller_ = AddAdvanceSellerBlock(t, td, companyRows_, bankRows_, headerRows_,
+                                    {.caption = variant_.supplierCaption, .captionWidth = 120});
 
-    t.addLabel("qrl_vevo", {kBuyer, 2, 120, 16}, variant_.buyerCaption).font().underline = true;
-    sized(addFieldOf(t, "qrdb_ugyfelnev", {kBuyer, 18, 346, 16}, "UGYFELNEV", headerRows_), 10,
-          true);
-    addFieldOf(t, "qrdb_ugyfelirsz", {kBuyer, 50, 40, 16}, "UGYFELIRSZ", headerRows_).onPrint =
-        [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
-    addFieldOf(t, "qrdb_ugyfelvaro", {kBuyer + 42, 50, 304, 16}, "UGYFELVARO", headerRows_);
-    addFieldOf(t, "qrdb_ugyfelutca", {kBuyer, 66, 346, 16}, "UGYFELUTCA", headerRows_);
-    if (variant_.buyerSecondName)
-        sized(addFieldOf(t, "qrdb_ugyfelnev2", {kBuyer, 34, 346, 16}, "UGYFELNEV2", headerRows_),
-              10, true);
-    if (variant_.buyerDetails) {
-        t.addLabel("qrl_ugyfeladocim", {kBuyer, 82, 60, 16}, "Adószám:");
-        addFieldOf(t, "qrdb_ugyfelado", {kBuyer + 60, 82, 286, 16}, "UGYFELADO", headerRows_);
-        t.addLabel("qrl_vevokod", {kBuyer, 98, 60, 16}, "Vevőkód:");
-        addFieldOf(t, "qrdb_ugyfelkod", {kBuyer + 60, 98, 286, 16}, "UGYFELKOD", headerRows_);
-    }
-    t.addShape("qrs_vizszintes", {kBuyer, 116, kPageWidth - kBuyer, 6},
-               report::Shape::Kind::HorizontalLine);
-    double y = 124;
-    auto row = [&](const char* name, const char* caption, const char* field) {
-        t.addLabel(std::string("qrl_") + name, {kBuyer, y, 150, 16}, caption);
-        addFieldOf(t, std::string("qrdb_") + name, {kBuyer + 150, y, 196, 16}, field, headerRows_);
-        y += 16;
-    };
-    row("teljkelt", "Teljesítés kelte:", "TELJKELT");
-    row("szamlakelt", "Számla kelte:", "SZAMLAKELT");
-    t.addLabel("qrl_fizhatido", {kBuyer, y, 150, 16}, "Fizetési határidő, mód:");
-    addFieldOf(t, "qrdb_fizhatido", {kBuyer + 150, y, 70, 16}, "FIZHATIDO", headerRows_);
-    addFieldOf(t, "qrdb_fizmodnev", {kBuyer + 222, y, 124, 16}, "NEV", payModeRows_);
-    y += 16;
-    if (currency) {
-        row("devizanem", "Devizanem:", "DEVIZANEM");
-        row("arfolyam", "Árfolyam:", "ARFOLYAM");
-        static_cast<report::DataField*>(findElement("qrdb_arfolyam"))->mask =
-            variant_.exchangeRateMask;
-    }
-    qrl_pbiz = &t.addLabel("qrl_pbiz", {kBuyer, y, 150, 16}, variant_.voucherCaption);
-    qrdb_pbiz = &addFieldOf(t, "qrdb_pbiz", {kBuyer + 150, y, 196, 16}, "PBIZONYLAT", voucherRows_);
-
-    ChildBand1 = &t.addChild("ChildBand1", 20);
-    ChildBand1->frame.bottom = true;
-    auto& comment =
-        addFieldOf(*ChildBand1, "qrdb_komment", {0, 2, kPageWidth, 16}, "KOMMENT", headerRows_);
-    comment.stretch = comment.wordWrap = true;
+    AddAdvanceBuyerBlock(t, headerRows_,
+                         {.caption = variant_.buyerCaption,
+                          .captionWidth = 120,
+                          .secondName = variant_.buyerSecondName,
+                          .taxAndCode = variant_.buyerDetails});
+    voucher_ = AddAdvanceDatesBlock(
+        t, headerRows_, payModeRows_, voucherRows_,
+        {.voucherCaption = variant_.voucherCaption, .exchangeRateMask = variant_.exchangeRateMask});
+    ChildBand1 = &AddCommentBand(t, headerRows_);
 }
 
 void AdvanceLayout::openAndSetUpFrame() {
     openByDocKey(q_forgfej);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     OpenCompanyAt(td, q_ceg, headerText("BIZKELT"));
-    std::string bank = variant_.headerBankAccount ? text::trim(headerText("BANKSZAMLA")) : "";
-    if (bank.empty()) bank = RowText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg, variant_.headerBankAccount);
     setUpFrame();
 }
 
@@ -167,20 +85,14 @@ void AdvanceLayout::setUpFrame() {
     findElement("qrl_alcim")->visible = *variant_.subtitle != '\0';
 
     const bool storno = isStorno();
-    show({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, number_.qrl_eredetibiz, number_.qrdb_alapbizsz}, storno);
 
     const CopyBlock copies = AdvanceCopyBlock(variant_.copyMarking, td.PrintCopies,
                                               static_cast<int>(headerNumber("NYOMTPELD")),
                                               PreviousPrintCount, CopyCount);
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, number_.copies, *number_.qrl_sumpld, *qrl_masolat);
 
-    const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    show({qrl_bank, qrdb_bank}, !cashDesk);
+    SetUpAdvancePayment(seller_, voucher_, q_fizmod);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     qrl_nemvegleges->visible = IsUnfinishedDocNumber(DocNumber);

@@ -6,6 +6,7 @@
 #include "platform/report/datasetsource.h"
 #include "printing/eszamlad.h"
 #include "printing/ui/documentlayout.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -65,10 +66,10 @@ class AdvanceLayout : public DocumentLayout {
 
     AdvanceVariant variant_;
     report::Image* i_logo;
-    report::Label *qrl_storno, *qrl_masolat, *qrl_nemvegleges, *qrl_eredetibiz;
-    report::Label *qrl_peldany, *qrl_per, *qrl_printpld, *qrl_sumpld;
-    report::Label *qrl_fax, *qrl_bank, *qrl_pbiz;
-    report::DataField *qrdb_alapbizsz, *qrdb_nyomtpeld, *qrdb_fax, *qrdb_bank, *qrdb_pbiz;
+    report::Label *qrl_storno, *qrl_masolat, *qrl_nemvegleges;
+    AdvanceNumberColumn number_;
+    AdvanceSellerBlock seller_;
+    AdvanceVoucherLine voucher_;
     report::Band* ChildBand1;
 
     report::DatasetSource companyRows_{q_ceg};
@@ -76,8 +77,5 @@ class AdvanceLayout : public DocumentLayout {
     report::DatasetSource voucherRows_{q_penzugy};
     report::DatasetSource bankRows_{q_sz_banksz};
 };
-
-// A label of the layout by name.
-report::Label& LabelOf(report::Report& layout, const char* name);
 
 }  // namespace zerib::printing

@@ -9,32 +9,16 @@
 #include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_eszamla.h"
 
 // A run of the forint advance invoice: the set-up before the first band, the line amounts as
 // they print, and the totals and the advance worked out from them.
 namespace zerib::printing {
 
-namespace {
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-report::Label& label(report::Report& r, const char* name) {
-    return *static_cast<report::Label*>(r.findElement(name));
-}
-
-}  // namespace
-
 std::string Tqreszamla::headerText(std::string_view field) const {
-    return fieldText(q_forgfej, field);
+    return RowText(q_forgfej, field);
 }
 
 double Tqreszamla::headerNumber(std::string_view field) const {
@@ -60,20 +44,14 @@ void Tqreszamla::QuickRepBeforePrint() {
              FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway, td.LogoHeight));
 
     const bool storno = headerText("STORNOJEL") == "S";
-    show({qrl_storno, qrl_eredetibiz, qrdb_alapbizsz}, storno);
+    ShowElements({qrl_storno, number_.qrl_eredetibiz, number_.qrdb_alapbizsz}, storno);
 
     const int stored = static_cast<int>(headerNumber("NYOMTPELD"));
     const CopyBlock copies =
         AdvanceCopyBlockOf(stored, PreviousPrintCount, CopyCount, td.PrintCopies);
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, number_.copies, *number_.qrl_sumpld, *qrl_masolat);
 
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk);
-    show({qrl_bank, qrdb_bank}, !cashDesk);
+    SetUpAdvancePayment(seller_, voucher_, q_fizmod);
 
     ChildBand1->enabled = !text::trim(headerText("KOMMENT")).empty();
     Sign = storno ? "-" : "";
@@ -82,13 +60,14 @@ void Tqreszamla::QuickRepBeforePrint() {
 
     const bool discount =
         ShowDiscount && (headerNumber("ENGEDMENY") > 0 || headerNumber("ENGEDSZAZ2") > 0);
-    show({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_eng}, discount);
-    show({qrl_raktar, qrdb_raktar}, fieldText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
+    ShowElements({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_eng}, discount);
+    ShowElements({qrl_raktar, qrdb_raktar},
+                 RowText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
 
     const db::Field* totals =
         q_ceg.Active() && !q_ceg.IsEmpty() ? q_ceg.FindField("VANESZLAASUM") : nullptr;
     SummaryBand1->enabled = ShowsAdvanceTotals(totals != nullptr, totals ? totals->AsString() : "",
-                                               text::trim(fieldText(q_ceg, "KOD")));
+                                               text::trim(RowText(q_ceg, "KOD")));
 }
 
 void Tqreszamla::SummaryBand1BeforePrint(bool&) {
@@ -96,25 +75,25 @@ void Tqreszamla::SummaryBand1BeforePrint(bool&) {
     const std::string vat = text::formatFloat(AmountMask, VatTotal);
     PrintedNet = core::ParseNumber(net);
     PrintedVat = core::ParseNumber(vat);
-    label(*this, "qrl_sumnetto").caption = net;
-    label(*this, "qrl_sumafa").caption = vat;
-    label(*this, "qrl_sumbrutto").caption = text::formatFloat(AmountMask, GrossTotal);
+    LabelOf(*this, "qrl_sumnetto").caption = net;
+    LabelOf(*this, "qrl_sumafa").caption = vat;
+    LabelOf(*this, "qrl_sumbrutto").caption = text::formatFloat(AmountMask, GrossTotal);
     const double payable = AdvancePayable(td, PrintedNet, PrintedVat, headerText("SZAMLAKELT"),
                                           headerText("FIZMOD"), headerText("DEVIZANEM"));
     const std::string printed = text::formatFloat("##,###,##0", payable);
-    label(*this, "qrl_fizetendo").caption = printed;
-    label(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
+    LabelOf(*this, "qrl_fizetendo").caption = printed;
+    LabelOf(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
 }
 
 void Tqreszamla::ChildBand2BeforePrint(bool&) {
     const double b = advanceAmount();
-    label(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
-    label(*this, "qrl_elolegbetu").caption = ForintWords(b);
+    LabelOf(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
+    LabelOf(*this, "qrl_elolegbetu").caption = ForintWords(b);
     std::string code = td.DefaultVatCode;
     double rate = td.DefaultVatRate;
     const std::string afas = headerText("AFAS");
     if (afas == "I") core::VatCodeAtDate(td, headerText("TELJKELT"), code, rate, {}, {});
-    label(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
+    LabelOf(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
 }
 
 void Tqreszamla::closeQueries() {
@@ -127,17 +106,14 @@ void Tqreszamla::closeQueries() {
 void Tqreszamla::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {headerText("FIZMOD")});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     q_ceg.Close();
     q_ceg.SQL().Assign(EszamlaCompanySql(td.CegHasMikortol));
     if (td.CegHasMikortol)
         core::Td::OpenQueryParams(q_ceg, {"bizkelt"}, false, {headerText("BIZKELT")});
     else
         q_ceg.Open();
-    std::string bank = text::trim(headerText("BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
 }
 
 void Tqreszamla::setUpTexts() {
@@ -153,7 +129,8 @@ void Tqreszamla::setUpTexts() {
 }
 
 void Tqreszamla::QRBand1BeforePrint(bool&) {
-    show({qrl_fax, qrdb_fax}, ShowsFax(headerText("VERSION"), fieldText(q_ceg, "FAX")));
+    ShowElements({seller_.qrl_fax, seller_.qrdb_fax},
+                 ShowsFax(headerText("VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void Tqreszamla::LineAmountPrint(std::string& text, Value value) {

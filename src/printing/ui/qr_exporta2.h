@@ -63,8 +63,6 @@ class Tqrexporta2 : public DocumentLayout {
 
   public:
     // A column of the current row; empty or 0 without the row or the column.
-    static std::string fieldText(const db::Dataset& rows, std::string_view field);
-    static double fieldNumber(const db::Dataset& rows, std::string_view field);
 
   private:
     report::Label *qrl_helyesbito, *qrl_correction, *qrl_cim, *qrl_title, *qrl_storno;

@@ -1,6 +1,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/text/utf8.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_exporta2.h"
 
@@ -80,7 +81,7 @@ void Tqrexporta2::buildLineBands() {
     d.addDataField("qrdb_arukod", {kCode, 15, 80, 13}, "ARUKOD");
     rightAligned(d.addDataField("qrdb_afakulcs", {kRate, 15, 24, 13}, "AFAKULCS")).onPrint =
         [this](report::TextElement&, std::string& text) {
-            if (fieldText(q_forgfej, "AFAS") != "I") text = " 0";
+            if (RowText(q_forgfej, "AFAS") != "I") text = " 0";
         };
     d.addLabel("qrl_szazalek", {kRate + 26, 15, 10, 13}, "%");
     amount(d, "qre_mennyiseg", {kQty, 15, 56, 13}, "MENNYISEG", "###,###.##");
@@ -90,12 +91,10 @@ void Tqrexporta2::buildLineBands() {
     ChildBand4->font().size = 8;
     addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCode, 0, 120, 13}, "PARUKOD", partnerCodeRows_);
     ChildBand4->beforePrint = [this](report::Band&, bool& printBand) {
-        printBand = fieldText(td.q_ceg, "KOD") == "DROVIK";
+        printBand = RowText(td.q_ceg, "KOD") == "DROVIK";
         if (!printBand) return;
-        core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
-                                  {fieldText(q_forgsor, "ARUKOD"), fieldText(q_ugyfel, "CSOPORT"),
-                                   fieldText(q_forgfej, "TELJKELT")});
-        printBand = !text::trim(fieldText(q_idegenkod, "PARUKOD")).empty();
+        OpenPartnerCode(q_idegenkod, q_forgsor, q_ugyfel, q_forgfej);
+        printBand = !text::trim(RowText(q_idegenkod, "PARUKOD")).empty();
     };
 
     report::Band& f = g.addFooter("QRGroup1Footer", 18);
@@ -150,7 +149,7 @@ void Tqrexporta2::buildSummaryBand() {
     qrl_fizetendo = &sized(
         rightAligned(s.addLabel("qrl_fizetendo", {kCurrency + 80, 66, 98, 14}, "")), 10, true);
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        const double advance = fieldNumber(q_forgfej, "ELOLEG");
+        const double advance = RowNumber(q_forgfej, "ELOLEG");
         text = SignedText(Exporta2OwedText(GrossAmount, advance, AmountMask), AmountSign);
     };
     qrdb_odevizanem = &sized(
@@ -195,7 +194,7 @@ void Tqrexporta2::buildBreakdown(report::Band& s) {
     qrl_vevofizeti = &sized(
         s.addLabel("qrl_vevofizeti", {0, 126, kPageWidth, 14}, kExporta2CustomerPaysVat), 10, true);
     s.beforePrint = [this](report::Band&, bool&) {
-        const bool withVat = fieldText(q_forgfej, "AFAS") == "I";
+        const bool withVat = RowText(q_forgfej, "AFAS") == "I";
         for (report::Label* l : {qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado})
             l->visible = withVat;
         qrl_vevofizeti->visible = !withVat;

@@ -4,6 +4,8 @@
 #include "core/dat.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
+#include "printing/ui/invoiceparts.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_exporta2.h"
 
 // A run of the export invoice: the set-up before the first band opens the printed version and
@@ -12,56 +14,38 @@ namespace zerib::printing {
 
 namespace {
 
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
 int integerOf(const db::Dataset& rows, std::string_view field) {
-    return static_cast<int>(Tqrexporta2::fieldNumber(rows, field));
+    return static_cast<int>(RowNumber(rows, field));
 }
 
 }  // namespace
 
-std::string Tqrexporta2::fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double Tqrexporta2::fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
-
 void Tqrexporta2::QuickRepBeforePrint() {
     openDocument();
     GrossAmount = 0;
-    const bool delivery = !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty();
-    show({qrl_szcim, qrl_szcimen, qrdb_szirszam, qrdb_szvaros, qrdb_szutca}, delivery);
+    const bool delivery = !text::trim(RowText(q_ugyfel, "SZVAROS")).empty();
+    ShowElements({qrl_szcim, qrl_szcimen, qrdb_szirszam, qrdb_szvaros, qrdb_szutca}, delivery);
     setUpBreakdown();
     setUpNotes();
     setUpMarks();
-    const bool advance = !text::trim(fieldText(q_forgfej, "ELOLEGEK")).empty();
-    show({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrdb_elolegek, qrl_owing, qrl_fizetendocim,
-          qrl_fizetendo, qrdb_odevizanem},
-         advance);
+    const bool advance = !text::trim(RowText(q_forgfej, "ELOLEGEK")).empty();
+    ShowElements({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrdb_elolegek, qrl_owing,
+                  qrl_fizetendocim, qrl_fizetendo, qrdb_odevizanem},
+                 advance);
     setUpColumns();
 }
 
 void Tqrexporta2::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
-    OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
     const double advanceRate = Exporta2AdvanceRate(
-        td, fieldText(q_forgfej, "DEVIZANEM"), fieldNumber(q_forgfej, "ARFOLYAM"),
-        text::trim(fieldText(q_forgfej, "MOZGASKOD")), fieldText(q_forgfej, "ELOLEGEK"));
+        td, RowText(q_forgfej, "DEVIZANEM"), RowNumber(q_forgfej, "ARFOLYAM"),
+        text::trim(RowText(q_forgfej, "MOZGASKOD")), RowText(q_forgfej, "ELOLEGEK"));
     openByDocKey(q_afabont, {"elolegarfolyam"}, {advanceRate});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(td.q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_bank, {"bankszamla"}, false, {bank});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
+    OpenInvoiceBankAccount(q_sz_bank, q_forgfej, td.q_ceg);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
 }
 
@@ -82,7 +66,7 @@ void Tqrexporta2::setUpNotes() {
     core::LoadDocTypeEndText(td, DocTypeCode, endText, true);
     std::vector<SerialNumber> serialNumbers;
     if (td.HasSerialNumbers &&
-        VersionAtLeast(fieldText(q_forgfej, "VERSION"), kExporta2SerialNumberVersion)) {
+        VersionAtLeast(RowText(q_forgfej, "VERSION"), kExporta2SerialNumberVersion)) {
         core::Td::OpenQueryParams(q_gysz, {"tipus", "bizonylat"}, false, {DocTypeCode, DocNumber});
         for (q_gysz.First(); !q_gysz.Eof(); q_gysz.Next())
             serialNumbers.push_back({q_gysz.FieldByName("ARUKOD").AsString(),
@@ -94,15 +78,15 @@ void Tqrexporta2::setUpNotes() {
 
 void Tqrexporta2::setUpMarks() {
     const Exporta2Copies copies = Exporta2CopiesOf(td.PrintCopies, PreviousPrintCount, CopyCount);
-    show({qrl_masolat, qrl_copy}, copies.copyMark);
-    show({qrl_peldany, qrl_copyno, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld},
-         copies.counter);
+    ShowElements({qrl_masolat, qrl_copy}, copies.copyMark);
+    ShowElements({qrl_peldany, qrl_copyno, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld},
+                 copies.counter);
     qrl_printpld->caption = std::to_string(CopyCount);
     qrl_sumpld->caption = copies.copiesLine;
 
-    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
+    const std::string storno = RowText(q_forgfej, "STORNOJEL");
     qrl_storno->visible = storno == "S";
-    show({qrl_helyesbito, qrl_correction}, fieldText(q_forgfej, "HELYESBITO") == "H");
+    ShowElements({qrl_helyesbito, qrl_correction}, RowText(q_forgfej, "HELYESBITO") == "H");
     const int direction = integerOf(q_sz_biztip, "KKESZLET");
     AmountSign = CreditSignOf(direction, storno);
     const Exporta2Titles titles = Exporta2TitlesOf(direction);
@@ -112,7 +96,7 @@ void Tqrexporta2::setUpMarks() {
 }
 
 void Tqrexporta2::setUpColumns() {
-    const std::string currency = fieldText(q_forgfej, "DEVIZANEM");
+    const std::string currency = RowText(q_forgfej, "DEVIZANEM");
     const bool forint = currency == "HUF";
     auto expression = [this](const char* name) -> std::string& {
         return static_cast<report::ExpressionField*>(findElement(name))->expression;

@@ -110,7 +110,7 @@ void Tqrexpszamla::buildTitleBand() {
     t.addLabel("qrl_bankno", {0, 160, 100, 16}, "Bank no.:");
     addFieldOf(t, "qrdb_bankszamla", {104, 160, 396, 16}, "SZAMLASZAM", bankRows_).onPrint =
         [this](report::TextElement&, std::string& text) {
-            const std::string iban = textOf(q_sz_banksz, "IBAN");
+            const std::string iban = RowText(q_sz_banksz, "IBAN");
             if (!iban.empty()) text = iban;
         };
     qrl_vpid = &t.addLabel("qrl_vpid", {0, 176, 100, 16}, "VPID No.");
@@ -181,14 +181,14 @@ void Tqrexpszamla::buildDocumentBands() {
     static_cast<report::DataField*>(findElement("qrdb_arfolyam"))->mask = "####0.###";
     addFieldOf(d, "qrdb_szallmod", {131, 34, 129, 16}, "NEV", shippingRows_).onPrint =
         [this](report::TextElement&, std::string& text) {
-            const std::string english = textOf(q_szallmod, "NAME");
+            const std::string english = RowText(q_szallmod, "NAME");
             if (!english.empty()) text = english;
         };
     addFieldOf(d, "qrdb_fizfelt", {917, 34, 130, 16}, "NEV", payModeRows_).onPrint =
         [this](report::TextElement&, std::string& text) {
-            text = ExportPaymentConditions(numberOf(q_forgfej, "BRUTTO"),
-                                           numberOf(q_forgfej, "ELOLEG"), textOf(q_fizmod, "NEV"),
-                                           textOf(q_fizmod, "NAME"));
+            text = ExportPaymentConditions(RowNumber(q_forgfej, "BRUTTO"),
+                                           RowNumber(q_forgfej, "ELOLEG"), RowText(q_fizmod, "NEV"),
+                                           RowText(q_fizmod, "NAME"));
         };
 }
 

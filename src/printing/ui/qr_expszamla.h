@@ -53,8 +53,6 @@ class Tqrexpszamla : public DocumentLayout {
     // The credit sign on an amount as it prints.
     void signAmount(report::TextElement& element);
     // A column of a row; empty or 0 without the row or the column.
-    static std::string textOf(const db::Dataset& rows, std::string_view field);
-    static double numberOf(const db::Dataset& rows, std::string_view field);
 
     report::Image* i_logo;
     report::Label *qrl_cim, *qrl_storno, *qrl_alapbiz, *qrl_original, *qrl_masolat, *qrl_copy;

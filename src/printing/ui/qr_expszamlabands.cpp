@@ -54,7 +54,7 @@ void Tqrexpszamla::buildLineBands() {
     d.addSystemData("qrs_sorszam", {0, 2, 20, 14}, report::SystemData::Kind::DetailNumber);
     sized(d.addDataField("qrdb_arunev", {kName, 2, 198, 14}, "ARUNEV"), 8, true).onPrint =
         [this](report::TextElement&, std::string& text) {
-            text = ExportArticleName(text, textOf(q_forgsor, "NAME"));
+            text = ExportArticleName(text, RowText(q_forgsor, "NAME"));
         };
     d.addDataField("qrdb_arukod", {kCode, 2, 80, 14}, "ARUKOD");
     sized(d.addDataField("qrdb_m_egyseg", {kUnit, 2, 66, 14}, "M_EGYSEG"), 8, true).onPrint =
@@ -72,7 +72,7 @@ void Tqrexpszamla::buildLineBands() {
     addFieldOf(d, "qrdb_devizanem", {kCurrency + 4, 2, 28, 14}, "DEVIZANEM", headerRows_);
     rightAligned(d.addDataField("qrdb_afakulcs", {kVat, 2, 40, 14}, "AFAKULCS")).onPrint =
         [this](report::TextElement&, std::string& text) {
-            if (textOf(q_forgfej, "AFAS") != "I") text = " 0";
+            if (RowText(q_forgfej, "AFAS") != "I") text = " 0";
         };
     for (auto [name, x, field, bold] : {std::tuple{"qre_nettoar", kHufPrice, "NETTOAR", false},
                                         std::tuple{"qre_netto", kHufNet, "NETTO", false},
@@ -148,7 +148,7 @@ void Tqrexpszamla::buildSummaryBand() {
     s.addLabel("qrl_fizetendocim", {122, 58, 140, 16}, "Fizetendő");
     qrl_fizetendo = &rightAligned(s.addLabel("qrl_fizetendo", {kGross - 60, 58, kW + 60, 16}, ""));
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        text = ExportOwingText(GrandTotalText, numberOf(q_forgfej, "ELOLEG"));
+        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"));
     };
     addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
     s.addShape("qrs_vonal1", {0, 76, kWide, 4}, report::Shape::Kind::HorizontalLine);

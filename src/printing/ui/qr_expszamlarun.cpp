@@ -4,31 +4,13 @@
 #include "core/dat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_expszamla.h"
 
 // A run of the export invoice: the set-up before the first band, which opens the document and
 // arranges every caption and visibility, and the print counter after a printed copy.
 namespace zerib::printing {
-
-namespace {
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-}  // namespace
-
-std::string Tqrexpszamla::textOf(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double Tqrexpszamla::numberOf(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
 
 void Tqrexpszamla::QuickRepBeforePrint() {
     loadLogo(*i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
@@ -36,19 +18,21 @@ void Tqrexpszamla::QuickRepBeforePrint() {
     openDocument();
     GrandTotalText.clear();
 
-    const bool advance = !text::trim(textOf(q_forgfej, "ELOLEGEK")).empty();
-    show({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrl_elolegszamla, qrdb_elolegek}, advance);
+    const bool advance = !text::trim(RowText(q_forgfej, "ELOLEGEK")).empty();
+    ShowElements({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrl_elolegszamla, qrdb_elolegek},
+                 advance);
     setUpHeaderMarks();
     setUpColumns();
     setUpBreakdownAndMemo();
 
-    show({qrl_vevoadoszam, qrl_vatno}, !textOf(q_forgfej, "UGYFELADO").empty());
-    qrl_vpid->visible = !textOf(q_ceg, "VPID").empty();
-    show({qrl_euadoszam, qrl_euvat}, !textOf(q_ceg, "EUADOSZAM").empty());
-    show({qrl_fax, qrdb_fax}, ShowsFax(textOf(q_forgfej, "VERSION"), textOf(td.q_ceg, "FAX")));
+    ShowElements({qrl_vevoadoszam, qrl_vatno}, !RowText(q_forgfej, "UGYFELADO").empty());
+    qrl_vpid->visible = !RowText(q_ceg, "VPID").empty();
+    ShowElements({qrl_euadoszam, qrl_euvat}, !RowText(q_ceg, "EUADOSZAM").empty());
+    ShowElements({qrl_fax, qrdb_fax},
+                 ShowsFax(RowText(q_forgfej, "VERSION"), RowText(td.q_ceg, "FAX")));
 
-    AmountMask =
-        core::NumberFormatMask(15, static_cast<int>(numberOf(q_forgfej, "KEREKNETTO")), true, true);
+    AmountMask = core::NumberFormatMask(15, static_cast<int>(RowNumber(q_forgfej, "KEREKNETTO")),
+                                        true, true);
     for (const char* name : {"qre_devizaar", "qre_devizaert", "qre_devizabrutto", "qre_gdevizaert",
                              "qre_gdevizabrutto", "qre_sumdevizabrutto"})
         static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
@@ -57,52 +41,51 @@ void Tqrexpszamla::QuickRepBeforePrint() {
 
 void Tqrexpszamla::openDocument() {
     openByDocKey(q_forgfej);
-    CurrencyDecimals = core::RoundingDecimals(td, textOf(q_forgfej, "DEVIZANEM"), DocTypeCode);
+    CurrencyDecimals = core::RoundingDecimals(td, RowText(q_forgfej, "DEVIZANEM"), DocTypeCode);
     openByDocKey(q_forgfejduma);
     q_forgsor.Close();
     openByDocKey(q_forgsor, {"kerekdev"}, {CurrencyDecimals});
     openByDocKey(q_afabont);
-    OpenCompanyAt(td, q_ceg, textOf(q_forgfej, "BIZKELT"));
+    OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
-    std::string bank = text::trim(textOf(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = textOf(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
-    core::Td::OpenQueryParams(q_szallmod, {"kod"}, false, {textOf(q_forgfej, "SZALL_MOD")});
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {textOf(q_forgfej, "FIZMOD")});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {textOf(q_forgfej, "UGYFELKOD")});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
+    core::Td::OpenQueryParams(q_szallmod, {"kod"}, false, {RowText(q_forgfej, "SZALL_MOD")});
+    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
 }
 
 void Tqrexpszamla::setUpHeaderMarks() {
-    const int direction = static_cast<int>(numberOf(q_sz_biztip, "KKESZLET"));
-    const std::string storno = textOf(q_forgfej, "STORNOJEL");
+    const int direction = static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET"));
+    const std::string storno = RowText(q_forgfej, "STORNOJEL");
     title = ExportTitle(direction);
     qrl_cim->caption = title;
     CreditSign = CreditSignOf(direction, storno);
     const ExportStornoMarks marks = ExportStornoMarksOf(direction, storno);
-    show({qrdb_alapbizsz, qrl_original, qrl_alapbiz}, marks.baseNumber);
+    ShowElements({qrdb_alapbizsz, qrl_original, qrl_alapbiz}, marks.baseNumber);
     qrl_storno->visible = marks.storno;
 
     const bool copies = td.PrintCopies;
-    show({qrl_masolat, qrl_copy}, copies && PreviousPrintCount > 0);
-    show({qrl_issue, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_peldany, qrl_sumpld}, copies);
+    ShowElements({qrl_masolat, qrl_copy}, copies && PreviousPrintCount > 0);
+    ShowElements({qrl_issue, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_peldany, qrl_sumpld},
+                 copies);
     qrl_printpld->caption = std::to_string(CopyCount);
     qrl_sumpld->caption = ExportCopiesLine(DocTypeCode, CopyCount);
 
     const bool invoice = DocTypeCode == "EEK" || DocTypeCode == "EUK";
-    show({qrl_profszam, qrl_proforma, qrdb_szallevsz}, invoice);
-    show({qrl_version, qrdb_verzio}, !invoice);
+    ShowElements({qrl_profszam, qrl_proforma, qrdb_szallevsz}, invoice);
+    ShowElements({qrl_version, qrdb_verzio}, !invoice);
 }
 
 void Tqrexpszamla::setUpColumns() {
     QRGroup1Footer->height = 20;
-    const bool forint = textOf(q_forgfej, "NEMKELLHUF") != "I";
+    const bool forint = RowText(q_forgfej, "NEMKELLHUF") != "I";
     for (report::Element* e : forintElements_) e->visible = forint;
 }
 
 void Tqrexpszamla::setUpBreakdownAndMemo() {
-    const std::string vatMark = textOf(q_forgfej, "AFAS");
+    const std::string vatMark = RowText(q_forgfej, "AFAS");
     const bool withVat = vatMark == "I";
-    show({qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado, qrl_afahuf}, withVat);
+    ShowElements({qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado, qrl_afahuf}, withVat);
     std::vector<ExportVatSum> sums;
     for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next())
         sums.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
@@ -113,8 +96,8 @@ void Tqrexpszamla::setUpBreakdownAndMemo() {
     qrl_kulcs->caption = breakdown.codes;
     qrl_ado->caption = breakdown.taxes;
 
-    m_megjegyzes->lines = ExportMemoLines(textOf(q_forgfejduma, "DUMA"),
-                                          textOf(q_forgfej, "KOMMENT"), vatMark, IsPreview);
+    m_megjegyzes->lines = ExportMemoLines(RowText(q_forgfejduma, "DUMA"),
+                                          RowText(q_forgfej, "KOMMENT"), vatMark, IsPreview);
     // Without VAT the breakdown's place is the memo's; with it the memo goes below its lines.
     m_megjegyzes->box.top = withVat
                                 ? qrl_alap->box.top + (breakdown.entries + 1) * qrl_alap->box.height

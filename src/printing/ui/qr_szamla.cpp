@@ -4,6 +4,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -50,11 +51,9 @@ Tqrszamla::Tqrszamla(core::Td& td_, const char* className)
     q_forgsorsuly.SQL().Assign(LineWeightSql());
     q_gysz.SQL().Assign(SerialNumbersSql());
     q_forgveg.SQL().Assign(EndValueItemsSql());
-    q_fizmod.SQL().Assign(PaymentMethodSql());
     q_sz_biztip.SQL().Assign(DocTypeSql());
-    q_penzugy.SQL().Assign(CashVoucherSql());
     q_ugyfel.SQL().Assign(CustomerSql());
-    q_sz_banksz.SQL().Assign(BankAccountSql());
+    AssignPaymentRowsSql(q_fizmod, q_penzugy, q_sz_banksz);
     q_sz_thely.SQL().Assign(SiteSql());
     q_idegenkod.SQL().Assign(PartnerCodeSql());
     q_ean.SQL().Assign(BarcodeSql());
@@ -85,14 +84,12 @@ void Tqrszamla::buildPageHeader() {
     sized(addFieldOf(h, "qrdb_szamlaszam", {586, 0, 132, 18}, "SZAMLASZAM", headerRows_), 12, true);
     qrl_eredetibiz = &h.addLabel("qrl_eredetibiz", {526, 20, 124, 16}, "Eredeti bizonylat szám:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {650, 20, 68, 16}, "ALAPBIZSZ", headerRows_);
-    qrl_peldany = &h.addLabel("qrl_peldany", {526, 36, 90, 16}, "Példány:");
-    qrdb_nyomtpeld =
-        &rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {616, 36, 30, 16}, "NYOMTPELD", headerRows_));
-    qrl_per = &h.addLabel("qrl_per", {648, 36, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {658, 36, 40, 16}, "");
-    auto& page =
-        h.addSystemData("qrs_oldal", {526, 52, 192, 16}, report::SystemData::Kind::PageNumber);
-    page.prefix = "Oldal: ";
+    const CopyCountRow copies = AddCopyCountRow(h, headerRows_, 526, 36, 90, 616);
+    qrl_peldany = copies.qrl_peldany;
+    qrdb_nyomtpeld = copies.qrdb_nyomtpeld;
+    qrl_per = copies.qrl_per;
+    qrl_printpld = copies.qrl_printpld;
+    AddPageNumber(h, {526, 52, 192, 16});
     h.addLabel("qrl_szallito", {0, 94, 100, 16}, "Szállító:");
     h.addLabel("qrl_vevo", {kBuyer, 94, 40, 16}, "Vevő:");
     addFieldOf(h, "QRDBText35", {kBuyer + 42, 94, 150, 16}, "UGYFELKOD", headerRows_).onPrint =
@@ -172,21 +169,12 @@ void Tqrszamla::buildLineBands() {
         *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
-    c.addLabel("qrl_no", {0, 2, 22, 14}, "No.");
-    c.addLabel("qrl_arukod", {kCode, 2, 70, 14}, "Árukód");
-    c.addLabel("qrl_megnevezes", {kName, 2, 170, 14}, "Megnevezés");
-    rightAligned(c.addLabel("qrl_mennyiseg", {kQty, 2, 56, 14}, "Mennyiség"));
-    qrl_inputar = &rightAligned(c.addLabel("qrl_inputar", {kA, 2, kW, 14}, "Nettó egységár"));
-    rightAligned(c.addLabel("qrl_nettoar", {kB, 2, kW, 14}, "Nettó ár"));
-    rightAligned(c.addLabel("qrl_afakulcs", {kC, 2, kW, 14}, "ÁFA %"));
-    rightAligned(c.addLabel("qrl_bruttoar", {kD, 2, kDW, 14}, "ÁFÁS ár"));
-    c.addLabel("qrl_ksh", {kCode, 18, 70, 14}, "KSH kód");
-    qrl_suly = &rightAligned(c.addLabel("qrl_suly", {kQty, 18, 56, 14}, "Súly (kg)"));
-    qrl_raktar = &c.addLabel("qrl_raktar", {kUnit, 18, 30, 14}, "Raktár");
-    qrl_eng = &rightAligned(c.addLabel("qrl_eng", {kA, 18, kW, 14}, "Eng.%"));
-    rightAligned(c.addLabel("qrl_nettoertek", {kB, 18, kW, 14}, "Nettó érték"));
-    rightAligned(c.addLabel("qrl_afaertek", {kC, 18, kW, 14}, "ÁFA érték"));
-    rightAligned(c.addLabel("qrl_bruttoertek", {kD, 18, kDW, 14}, "ÁFÁs érték"));
+    const ForintColumnCaptions captions =
+        AddForintColumnCaptions(c, {kCode, kName, kQty, kUnit, kA, kB, kC, kD, kW, kDW, 70}, true);
+    qrl_inputar = captions.qrl_inputar;
+    qrl_suly = captions.qrl_suly;
+    qrl_raktar = captions.qrl_raktar;
+    qrl_eng = captions.qrl_eng;
     qrl_szkod = &c.addLabel("qrl_szkod", {kCode, 34, 140, 14}, "Szállítói kód");
     qrl_name = &c.addLabel("qrl_name", {kName + 100, 34, 170, 14}, "Name");
 
@@ -296,17 +284,12 @@ void Tqrszamla::buildTotalBands() {
     total("qre_sumafa", kC, kW, Value::Vat);
     total("QRExpr11", kD, kDW, Value::Gross);
 
-    chb_vege = &g.addChild("chb_vege", 20);
-    auto column = [this](const char* name, double x, double w, bool right) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (right) l.align = report::Align::Right;
-        return &l;
-    };
-    qrl_forgveg = column("qrl_forgveg", 0, kB - 2, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kB, kW, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kC, kW, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kD, kDW, true);
+    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kDW);
+    chb_vege = endValues.chb_vege;
+    qrl_forgveg = endValues.qrl_forgveg;
+    qrl_forgvegnetto = endValues.qrl_forgvegnetto;
+    qrl_forgvegafa = endValues.qrl_forgvegafa;
+    qrl_forgvegbrutto = endValues.qrl_forgvegbrutto;
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 150));
     s.frame.top = true;

@@ -12,12 +12,6 @@ namespace {
 // The caption under the summary.
 constexpr const char* kFooterCaption = "Számítógéppel előállított bizonylat.";
 
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
 // The buyer's name lines shrink with their length; the second line sooner.
 void nameSize(report::TextElement& element, const std::string& text, std::size_t mediumFrom) {
     const std::size_t length = text::charCount(text);
@@ -65,10 +59,10 @@ void Tqrszamla3::QuickRepBeforePrint() {
             qrb_ean->data = text;
         };
 
-    const bool storno = fieldText(q_forgfej, "STORNOJEL") == "S";
-    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
+    const bool storno = RowText(q_forgfej, "STORNOJEL") == "S";
+    const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
     const InvoiceTitles titles =
-        InvoiceTitles3Of(DocTypeCode, fieldText(q_forgfej, "MEGJELENES"), correction, storno);
+        InvoiceTitles3Of(DocTypeCode, RowText(q_forgfej, "MEGJELENES"), correction, storno);
     qrl_cim1->caption = titles.line1;
     qrl_cim2->caption = titles.line2;
     qrl_alcim->caption = titles.subtitle;
@@ -78,7 +72,7 @@ void Tqrszamla3::QuickRepBeforePrint() {
     if (cancelled) {
         core::Td::OpenQueryParams(td.q_forgfejeredeti, {"tipus", "stornobiz"}, false,
                                   {DocTypeCode, DocNumber});
-        qrl_stornozottszam->caption = fieldText(td.q_forgfejeredeti, "SZAMLASZAM");
+        qrl_stornozottszam->caption = RowText(td.q_forgfejeredeti, "SZAMLASZAM");
         td.q_forgfejeredeti.Close();
     }
     qrl_stornozott->visible = qrl_stornozottszam->visible = cancelled;
@@ -89,7 +83,7 @@ bool Tqrszamla3::environmentalFeeOn() {
     bool notNull = false;
     std::string type;
     return td.HasEnvProductFee &&
-           VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+           VersionAtLeast(RowText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
            td.ColumnInfo("ARU", "KVTDIJ", length, notNull, type);
 }
 

@@ -9,34 +9,16 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/ui/invoiceparts.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_szamla.h"
 
 // A run of the forint invoice: the set-up before the first band, and the band and field
 // events while the pages are made.
 namespace zerib::printing {
 
-namespace {
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-double fieldNumber(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return 0;
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsFloat() : 0;
-}
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-}  // namespace
-
 std::string Tqrszamla::edition() const {
-    return text::trim(fieldText(q_ceg, "KOD"));
+    return text::trim(RowText(q_ceg, "KOD"));
 }
 
 void Tqrszamla::QuickRepBeforePrint() {
@@ -58,86 +40,81 @@ void Tqrszamla::QuickRepBeforePrint() {
     openLines();
 
     openByDocKey(q_forgveg);
-    core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {fieldText(q_forgfej, "FIZMOD")});
+    OpenPaymentRows(q_fizmod, q_penzugy, q_forgfej, DocTypeCode, DocNumber);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
-    core::Td::OpenQueryParams(q_penzugy, {"ftipus", "fbizonylat"}, false, {DocTypeCode, DocNumber});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldText(q_forgfej, "UGYFELKOD")});
-    std::string bank = text::trim(fieldText(q_forgfej, "BANKSZAMLA"));
-    if (bank.empty()) bank = fieldText(q_ceg, "BANKSZAMLA");
-    core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
+    OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
 
-    const std::string storno = fieldText(q_forgfej, "STORNOJEL");
-    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
-    CreditSign = CreditSignOf(static_cast<int>(fieldNumber(q_sz_biztip, "KKESZLET")), storno);
+    const std::string storno = RowText(q_forgfej, "STORNOJEL");
+    const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
+    CreditSign = CreditSignOf(static_cast<int>(RowNumber(q_sz_biztip, "KKESZLET")), storno);
     const InvoiceTitles titles =
-        InvoiceTitlesOf(DocTypeCode, fieldText(q_sz_biztip, "NEV"), correction, storno == "S");
+        InvoiceTitlesOf(DocTypeCode, RowText(q_sz_biztip, "NEV"), correction, storno == "S");
     qrl_cim1->caption = titles.line1;
     qrl_cim2->caption = titles.line2;
     qrl_alcim->caption = titles.subtitle;
 
     std::string taxLine;
-    core::TaxNumberText(td, fieldText(q_forgfej, "UGYFELADO"), fieldText(q_ugyfel, "TAGALLAM"),
-                        fieldText(q_ugyfel, "ADOCSOPORT"),
-                        fieldNumber(q_forgfej, "BRUTTOFT") - fieldNumber(q_forgfej, "NETTOFT"),
-                        fieldText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
+    core::TaxNumberText(td, RowText(q_forgfej, "UGYFELADO"), RowText(q_ugyfel, "TAGALLAM"),
+                        RowText(q_ugyfel, "ADOCSOPORT"),
+                        RowNumber(q_forgfej, "BRUTTOFT") - RowNumber(q_forgfej, "NETTOFT"),
+                        RowText(q_ugyfel, "ADOCSOPKELL") == "I", taxLine);
     qrl_adoszam->caption = taxLine;
-    show({qrl_eredetibiz, qrdb_alapbizsz},
-         ShowsOriginalNumber(DocTypeCode, correction, storno == "S"));
+    ShowElements({qrl_eredetibiz, qrdb_alapbizsz},
+                 ShowsOriginalNumber(DocTypeCode, correction, storno == "S"));
 
-    const bool cashDesk = fieldText(q_fizmod, "PENZTAR") == "I";
-    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || fieldText(q_ceg, "SZAMLAPBIZ") == "I";
-    show({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
-    show({qrl_bank, QRDBT_banksz}, !cashDesk);
+    const bool cashDesk = RowText(q_fizmod, "PENZTAR") == "I";
+    const bool voucher = !q_ceg.FindField("SZAMLAPBIZ") || RowText(q_ceg, "SZAMLAPBIZ") == "I";
+    ShowElements({qrl_pbiz, qrdb_pbiz}, cashDesk && voucher);
+    ShowElements({qrl_bank, QRDBT_banksz}, !cashDesk);
 
     const CopyBlock copies =
-        CopyBlockOf(static_cast<int>(fieldNumber(q_forgfej, "NYOMTPELD")), PreviousPrintCount,
+        CopyBlockOf(static_cast<int>(RowNumber(q_forgfej, "NYOMTPELD")), PreviousPrintCount,
                     CopyCount, DocTypeCode, td.PrintCopies);
-    show({qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld, qrl_sumpld}, copies.shown);
-    qrl_masolat->visible = copies.copyMark;
-    qrl_peldany->caption = copies.countCaption;
-    qrl_printpld->caption = copies.copyCountCaption;
-    qrl_sumpld->caption = copies.copiesLine;
+    SetUpCopyCount(copies, {qrl_peldany, qrdb_nyomtpeld, qrl_per, qrl_printpld}, *qrl_sumpld,
+                   *qrl_masolat);
 
     m_megjegyzes->lines =
-        InvoiceNoteLines({fieldText(q_ugyfel, "SZIRSZAM"), fieldText(q_ugyfel, "SZVAROS"),
-                          fieldText(q_ugyfel, "SZUTCA"), fieldText(q_forgfej, "KOMMENT"),
-                          fieldText(q_forgfej, "INDOK"), fieldText(q_forgfej, "SZERZODES"),
-                          fieldText(q_forgfej, "ELSZTOL"), fieldText(q_forgfej, "ELSZIG")});
+        InvoiceNoteLines({RowText(q_ugyfel, "SZIRSZAM"), RowText(q_ugyfel, "SZVAROS"),
+                          RowText(q_ugyfel, "SZUTCA"), RowText(q_forgfej, "KOMMENT"),
+                          RowText(q_forgfej, "INDOK"), RowText(q_forgfej, "SZERZODES"),
+                          RowText(q_forgfej, "ELSZTOL"), RowText(q_forgfej, "ELSZIG")});
     const bool unfinished = IsUnfinishedDocNumber(DocNumber);
     qrl_nemvegleges->visible = unfinished;
-    ChildBand1->enabled = unfinished || !text::trim(fieldText(q_forgfej, "KOMMENT")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "SZERZODES")).empty() ||
-                          !text::trim(fieldText(q_ugyfel, "SZVAROS")).empty() ||
-                          !text::trim(fieldText(q_forgfej, "ELSZTOL")).empty();
+    ChildBand1->enabled = unfinished || !text::trim(RowText(q_forgfej, "KOMMENT")).empty() ||
+                          !text::trim(RowText(q_forgfej, "SZERZODES")).empty() ||
+                          !text::trim(RowText(q_ugyfel, "SZVAROS")).empty() ||
+                          !text::trim(RowText(q_forgfej, "ELSZTOL")).empty();
 
-    const bool discount = ShowDiscount && (fieldNumber(q_forgfej, "ENGEDMENY") > 0 ||
-                                           fieldNumber(q_forgfej, "ENGEDSZAZ2") > 0);
-    show({qrl_inputar, qrl_eng, qrdb_inputar, QRDBT_eng100}, discount);
+    const bool discount = ShowDiscount && (RowNumber(q_forgfej, "ENGEDMENY") > 0 ||
+                                           RowNumber(q_forgfej, "ENGEDSZAZ2") > 0);
+    ShowElements({qrl_inputar, qrl_eng, qrdb_inputar, QRDBT_eng100}, discount);
 
     setUpTexts();
 
-    const std::string invoiceNumber = fieldText(q_forgfej, "SZAMLASZAM");
-    show({qrl_ksz, qrdb_ksz}, invoiceNumber != fieldText(q_forgfej, "BIZONYLAT"));
-    show({qrl_raktar, qrdb_raktar}, fieldText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
+    const std::string invoiceNumber = RowText(q_forgfej, "SZAMLASZAM");
+    ShowElements({qrl_ksz, qrdb_ksz}, invoiceNumber != RowText(q_forgfej, "BIZONYLAT"));
+    ShowElements({qrl_raktar, qrdb_raktar},
+                 RowText(q_ceg, "VANRAKTAR") == "I" || DocTypeCode == "EBT");
 
     setUpTotals();
 
-    const bool site = fieldText(q_ceg, "THELYINFO") == "I";
+    const bool site = RowText(q_ceg, "THELYINFO") == "I";
     q_sz_thely.Close();
     if (site) {
-        std::string siteCode = text::trim(fieldText(q_forgfej, "TELEPHELY"));
+        std::string siteCode = text::trim(RowText(q_forgfej, "TELEPHELY"));
         if (siteCode.empty()) siteCode = td.SiteCode;
         core::Td::OpenQueryParams(q_sz_thely, {"kod"}, false, {siteCode});
     }
-    show({qrdb_thelynev, qrdb_thelycim}, site);
+    ShowElements({qrdb_thelynev, qrdb_thelycim}, site);
 }
 
 bool Tqrszamla::environmentalFeeOn() {
     int length = 0;
     bool notNull = false;
     std::string type;
-    return fieldText(q_ceg, "VANKVTDIJ") == "I" &&
-           VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+    return RowText(q_ceg, "VANKVTDIJ") == "I" &&
+           VersionAtLeast(RowText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
            td.ColumnInfo("ARU", "KVTDIJ", length, notNull, type);
 }
 
@@ -149,21 +126,21 @@ void Tqrszamla::openDocument() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgfejduma);
     openByDocKey(q_eredet);
-    AmountDecimals = static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO"));
+    AmountDecimals = static_cast<int>(RowNumber(q_forgfej, "KEREKNETTO"));
     AmountMask = core::NumberFormatMask(15, AmountDecimals, true, true);
     for (const char* name : {"qre_nettoar", "qre_bruttoar", "qre_netto", "qre_afa", "qre_brutto"})
         static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
-    OpenCompanyAt(td, q_ceg, fieldText(q_forgfej, "BIZKELT"));
+    OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     openByDocKey(q_forgsorsuly);
-    const bool weight = fieldNumber(q_forgsorsuly, "SULY") > 0;
-    show({qrl_suly, qre_suly}, weight);
+    const bool weight = RowNumber(q_forgsorsuly, "SULY") > 0;
+    ShowElements({qrl_suly, qre_suly}, weight);
 }
 
 void Tqrszamla::openLines() {
-    const bool correction = fieldText(q_forgfej, "HELYESBITO") == "H";
+    const bool correction = RowText(q_forgfej, "HELYESBITO") == "H";
     const db::Field* nettingSwitch =
         q_ceg.Active() && !q_ceg.IsEmpty() ? q_ceg.FindField("HELYESBITO") : nullptr;
-    Netted = correction && VersionAtLeast(fieldText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
+    Netted = correction && VersionAtLeast(RowText(q_forgfej, "VERSION"), kFeeAndNettingVersion) &&
              nettingSwitch && !nettingSwitch->IsNull() && nettingSwitch->AsInteger() == 1;
     q_forgsor.Close();
     if (Netted) {
@@ -180,9 +157,8 @@ void Tqrszamla::openLines() {
 }
 
 void Tqrszamla::setUpTexts() {
-    QRMemo1->setText(fieldText(q_forgfejduma, "DUMA"));
-    if (serialNumbersOn() &&
-        VersionAtLeast(fieldText(q_forgfej, "VERSION"), kSerialNumberVersion)) {
+    QRMemo1->setText(RowText(q_forgfejduma, "DUMA"));
+    if (serialNumbersOn() && VersionAtLeast(RowText(q_forgfej, "VERSION"), kSerialNumberVersion)) {
         core::Td::OpenQueryParams(q_gysz, {"tipus", "bizonylat"}, false, {DocTypeCode, DocNumber});
         std::vector<SerialNumber> serials;
         for (q_gysz.First(); !q_gysz.Eof(); q_gysz.Next())
@@ -196,7 +172,7 @@ void Tqrszamla::setUpTexts() {
     }
     QRMemo2->clear();
     if (IsPreview) QRMemo2->lines = PreviewLines();
-    if (fieldText(q_forgfej, "AFAS") == "F")
+    if (RowText(q_forgfej, "AFAS") == "F")
         for (std::string& line : ReverseChargeLines()) QRMemo2->add(std::move(line));
     if (QRMemo1->lines.empty()) {
         std::vector<std::string> endText;
@@ -209,19 +185,19 @@ void Tqrszamla::setUpTexts() {
 InvoiceTotalsHeader Tqrszamla::totalsHeader() const {
     InvoiceTotalsHeader header;
     header.docType = DocTypeCode;
-    header.advance = fieldNumber(q_forgfej, "ELOLEG");
-    header.advanceNumbers = text::trim(fieldText(q_forgfej, "ELOLEGEK"));
-    header.advanceMode = fieldText(q_forgfej, "ELOLEGMOD");
-    header.advanceType = text::trim(fieldText(q_forgfej, "MOZGASKOD"));
-    header.cashDiscount = fieldNumber(q_forgfej, "SCONTO");
-    header.vatDate = fieldText(q_forgfej, "AFAKELT");
-    header.invoiceDate = fieldText(q_forgfej, "SZAMLAKELT");
-    header.payMode = fieldText(q_forgfej, "FIZMOD");
-    header.currency = fieldText(q_forgfej, "DEVIZANEM");
-    header.decimals = static_cast<int>(fieldNumber(q_forgfej, "KEREKNETTO"));
+    header.advance = RowNumber(q_forgfej, "ELOLEG");
+    header.advanceNumbers = text::trim(RowText(q_forgfej, "ELOLEGEK"));
+    header.advanceMode = RowText(q_forgfej, "ELOLEGMOD");
+    header.advanceType = text::trim(RowText(q_forgfej, "MOZGASKOD"));
+    header.cashDiscount = RowNumber(q_forgfej, "SCONTO");
+    header.vatDate = RowText(q_forgfej, "AFAKELT");
+    header.invoiceDate = RowText(q_forgfej, "SZAMLAKELT");
+    header.payMode = RowText(q_forgfej, "FIZMOD");
+    header.currency = RowText(q_forgfej, "DEVIZANEM");
+    header.decimals = static_cast<int>(RowNumber(q_forgfej, "KEREKNETTO"));
     header.creditSign = CreditSign;
     header.amountMask = AmountMask;
-    header.roundingRow = fieldText(q_ceg, "KEREKITSOR") == "I";
+    header.roundingRow = RowText(q_ceg, "KEREKITSOR") == "I";
     return header;
 }
 
@@ -253,9 +229,9 @@ void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
     // rounded as the store rounds it, so the gross is the printed net and VAT together.
     LineAmounts line;
     if (value == Value::Net || value == Value::Vat || value == Value::Gross)
-        line = PrintedLineAmounts(fieldNumber(q_forgsor, "MENNYISEG"),
-                                  fieldNumber(q_forgsor, "NETTOAR"),
-                                  fieldNumber(q_forgsor, "AFASZORZO"), AmountDecimals);
+        line =
+            PrintedLineAmounts(RowNumber(q_forgsor, "MENNYISEG"), RowNumber(q_forgsor, "NETTOAR"),
+                               RowNumber(q_forgsor, "AFASZORZO"), AmountDecimals);
     auto subtotal = [](double& sum) {
         const double printed = sum;
         sum = 0;
@@ -287,7 +263,7 @@ void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
     const double number = core::ParseNumber(text);
     switch (value) {
         case Value::Quantity:
-            if (EnvironmentalFee) FeeTotal += fieldNumber(q_forgsor, "KVTDIJ") * number;
+            if (EnvironmentalFee) FeeTotal += RowNumber(q_forgsor, "KVTDIJ") * number;
             return;
         case Value::Net:
             NetTotal += number;
@@ -309,9 +285,7 @@ void Tqrszamla::QRDBT_mennyisegPrint(std::string& text, Value value) {
 
 void Tqrszamla::QRBand3BeforePrint(bool&) {
     if (edition() != "DROVIK") return;
-    core::Td::OpenQueryParams(q_idegenkod, {"arukod", "ugyfel", "mikortol"}, false,
-                              {fieldText(q_forgsor, "ARUKOD"), fieldText(q_ugyfel, "CSOPORT"),
-                               fieldText(q_forgfej, "TELJKELT")});
+    OpenPartnerCode(q_idegenkod, q_forgsor, q_ugyfel, q_forgfej);
 }
 
 void Tqrszamla::setUpThirdRow(bool drovik) {
@@ -321,29 +295,29 @@ void Tqrszamla::setUpThirdRow(bool drovik) {
         return;
     }
     QRDBText26->onPrint = [this](report::TextElement&, std::string& text) {
-        text = fieldText(q_idegenkod, "PARUKOD");
+        text = RowText(q_idegenkod, "PARUKOD");
     };
     QRDBText29->onPrint = [this](report::TextElement&, std::string& text) {
-        text = text::trim(fieldText(q_forgsor, "EAN"));
+        text = text::trim(RowText(q_forgsor, "EAN"));
         if (!text.empty()) return;
-        core::Td::OpenQueryParams(q_ean, {"arukod"}, false, {fieldText(q_forgsor, "ARUKOD")});
-        text = fieldText(q_ean, "VONALKOD");
+        core::Td::OpenQueryParams(q_ean, {"arukod"}, false, {RowText(q_forgsor, "ARUKOD")});
+        text = RowText(q_ean, "VONALKOD");
     };
 }
 
 void Tqrszamla::QRGroup2BeforePrint(bool&) {
-    core::Td::OpenQueryParams(
-        q_eredetfej, {"tipus", "bizonylat"}, false,
-        {fieldText(q_forgsor, "EREDET_TIP"), fieldText(q_forgsor, "EREDET_BIZ")});
-    qrl_eredetkelt->caption = fieldText(q_eredetfej, "TELJKELT");
+    core::Td::OpenQueryParams(q_eredetfej, {"tipus", "bizonylat"}, false,
+                              {RowText(q_forgsor, "EREDET_TIP"), RowText(q_forgsor, "EREDET_BIZ")});
+    qrl_eredetkelt->caption = RowText(q_eredetfej, "TELJKELT");
 }
 
 void Tqrszamla::QRBand5BeforePrint(bool&) {
-    show({qrl_bruttosulycim, qrdb_bruttosuly}, fieldNumber(q_forgfej, "BRUTTOSULY") != 0);
+    ShowElements({qrl_bruttosulycim, qrdb_bruttosuly}, RowNumber(q_forgfej, "BRUTTOSULY") != 0);
 }
 
 void Tqrszamla::QRBand6BeforePrint(bool&) {
-    show({qrl_fax, qrdb_fax}, ShowsFax(fieldText(q_forgfej, "VERSION"), fieldText(q_ceg, "FAX")));
+    ShowElements({qrl_fax, qrdb_fax},
+                 ShowsFax(RowText(q_forgfej, "VERSION"), RowText(q_ceg, "FAX")));
 }
 
 void Tqrszamla::QRBand4BeforePrint(bool&) {

@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "printing/stockmovements.h"
+#include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/vszallev.h"
 
@@ -61,12 +62,8 @@ void Tqrvszallev::buildPageHeader() {
     sized(addFieldOf(h, "qrdb_bizonylat", {572, 0, 146, 20}, "BIZONYLAT", headerRows_), 12, true);
     qrl_eredeti = &h.addLabel("qrl_eredeti", {450, 22, 160, 16}, "Eredeti szállítólevél száma:");
     qrdb_alapbizsz = &addFieldOf(h, "qrdb_alapbizsz", {612, 22, 106, 16}, "ALAPBIZSZ", headerRows_);
-    h.addLabel("qrl_peldany", {450, 38, 60, 16}, "Példány:");
-    rightAligned(addFieldOf(h, "qrdb_nyomtpeld", {510, 38, 30, 16}, "NYOMTPELD", headerRows_));
-    h.addLabel("qrl_per", {542, 38, 8, 16}, "/");
-    qrl_printpld = &h.addLabel("qrl_printpld", {552, 38, 40, 16}, "");
-    h.addSystemData("qrs_oldal", {450, 54, 268, 16}, report::SystemData::Kind::PageNumber).prefix =
-        "Oldal: ";
+    qrl_printpld = AddCopyCountRow(h, headerRows_, 450, 38, 60, 510).qrl_printpld;
+    AddPageNumber(h, {450, 54, 268, 16});
 }
 
 void Tqrvszallev::buildTitleBand() {
@@ -248,18 +245,13 @@ void Tqrvszallev::buildTotalBands() {
         };
     }
 
-    chb_vege = &g.addChild("chb_vege", 20);
+    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kW);
+    chb_vege = endValues.chb_vege;
     chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
-    auto column = [this](const char* name, double x, double w, bool right) {
-        report::Label& l = chb_vege->addLabel(name, {x, 2, w, 16}, "");
-        l.stretch = true;
-        if (right) l.align = report::Align::Right;
-        return &l;
-    };
-    qrl_forgveg = column("qrl_forgveg", 0, kB - 2, false);
-    qrl_forgvegnetto = column("qrl_forgvegnetto", kB, kW, true);
-    qrl_forgvegafa = column("qrl_forgvegafa", kC, kW, true);
-    qrl_forgvegbrutto = column("qrl_forgvegbrutto", kD, kW, true);
+    qrl_forgveg = endValues.qrl_forgveg;
+    qrl_forgvegnetto = endValues.qrl_forgvegnetto;
+    qrl_forgvegafa = endValues.qrl_forgvegafa;
+    qrl_forgvegbrutto = endValues.qrl_forgvegbrutto;
 
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 64));
     s.frame.top = true;

@@ -5,6 +5,7 @@
 #include "core/dat.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_vszallev.h"
 #include "printing/varajanl.h"
 #include "printing/vszallev.h"
@@ -13,22 +14,8 @@
 // field events while the pages are made.
 namespace zerib::printing {
 
-namespace {
-
-std::string fieldText(const db::Dataset& rows, std::string_view field) {
-    if (!rows.Active() || rows.IsEmpty()) return {};
-    const db::Field* f = rows.FindField(field);
-    return f ? f->AsString() : std::string();
-}
-
-void show(std::initializer_list<report::Element*> elements, bool visible) {
-    for (report::Element* e : elements) e->visible = visible;
-}
-
-}  // namespace
-
 std::string Tqrvszallev::headerText(std::string_view field) const {
-    return fieldText(q_forgfej, field);
+    return RowText(q_forgfej, field);
 }
 
 double Tqrvszallev::headerNumber(std::string_view field) const {
@@ -50,7 +37,7 @@ void Tqrvszallev::openDocument() {
     if (!td.q_ceg.Active()) core::Td::ReopenQuery(td.q_ceg);
     const DocKey key = docKey();
     q_forgfej.SQL().Assign(DeliveryNoteHeaderSql(key));
-    q_forgsor.SQL().Assign(DeliveryNoteLinesSql(key, text::trim(fieldText(td.q_ceg, "KOD"))));
+    q_forgsor.SQL().Assign(DeliveryNoteLinesSql(key, text::trim(RowText(td.q_ceg, "KOD"))));
     q_forgveg.SQL().Assign(DeliveryNoteEndValueItemsSql(key));
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
@@ -63,8 +50,8 @@ void Tqrvszallev::openDocument() {
 void Tqrvszallev::setUpHeader() {
     const std::string storno = headerText("STORNOJEL");
     qrl_storno->visible = storno == "S";
-    qrl_visszaru->visible = fieldText(q_sz_biztip, "TARTOZIK") == "N";
-    show({qrl_eredeti, qrdb_alapbizsz}, ShowsBaseNoteNumber(DocTypeCode, storno));
+    qrl_visszaru->visible = RowText(q_sz_biztip, "TARTOZIK") == "N";
+    ShowElements({qrl_eredeti, qrdb_alapbizsz}, ShowsBaseNoteNumber(DocTypeCode, storno));
 
     QRMemo1->clear();
     core::LoadDocTypeEndText(td, DocTypeCode, QRMemo1->lines, true);
@@ -76,16 +63,16 @@ void Tqrvszallev::setUpHeader() {
     qrl_masolat->visible = PreviousPrintCount > 0;
     qrl_printpld->caption = std::to_string(CopyCount);
 
-    show({qrl_fizhatido, qrdb_fizhatido},
-         ShowsPaymentDeadline(headerText("FIZHATIDO"), headerText("BIZKELT")));
-    show({qrl_fizmod, qrdb_fizmodnev}, ShowsPaymentMethod(headerText("FIZMOD")));
-    show({qrl_alapbiz, qrdb_komissio}, !text::trim(headerText("KOMISSIO")).empty());
+    ShowElements({qrl_fizhatido, qrdb_fizhatido},
+                 ShowsPaymentDeadline(headerText("FIZHATIDO"), headerText("BIZKELT")));
+    ShowElements({qrl_fizmod, qrdb_fizmodnev}, ShowsPaymentMethod(headerText("FIZMOD")));
+    ShowElements({qrl_alapbiz, qrdb_komissio}, !text::trim(headerText("KOMISSIO")).empty());
 }
 
 void Tqrvszallev::setUpColumns() {
-    show({qrl_szkod, qrdb_szkod}, ShowSupplierCodes);
-    show({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_engedmeny},
-         headerNumber("ENGEDMENY") > 0 && ShowPrices && ShowDiscount);
+    ShowElements({qrl_szkod, qrdb_szkod}, ShowSupplierCodes);
+    ShowElements({qrl_inputar, qrl_eng, qrdb_inputar, qrdb_engedmeny},
+                 headerNumber("ENGEDMENY") > 0 && ShowPrices && ShowDiscount);
 
     const std::string currency = text::trim(headerText("DEVIZANEM"));
     const int decimals = core::RoundingDecimals(td, currency, DocTypeCode);
@@ -105,13 +92,13 @@ void Tqrvszallev::setUpAddress() {
         core::Td::OpenQueryParams(q_ugyfelth, {"ugyfelkod", "kod"}, false,
                                   {headerText("UGYFELKOD"), siteCode});
         if (!q_ugyfelth.IsEmpty())
-            site = PostalAddress{fieldText(q_ugyfelth, "IRSZAM"), fieldText(q_ugyfelth, "VAROS"),
-                                 fieldText(q_ugyfelth, "UTCA")};
+            site = PostalAddress{RowText(q_ugyfelth, "IRSZAM"), RowText(q_ugyfelth, "VAROS"),
+                                 RowText(q_ugyfelth, "UTCA")};
     }
     const PostalAddress address = DeliveryAddressOf(
         site,
-        {fieldText(q_ugyfel, "SZIRSZAM"), text::trim(fieldText(q_ugyfel, "SZVAROS")),
-         fieldText(q_ugyfel, "SZUTCA")},
+        {RowText(q_ugyfel, "SZIRSZAM"), text::trim(RowText(q_ugyfel, "SZVAROS")),
+         RowText(q_ugyfel, "SZUTCA")},
         {headerText("UGYFELIRSZ"), headerText("UGYFELVARO"), headerText("UGYFELUTCA")});
     Address1 = address.postalCode;
     Address2 = address.town;
@@ -135,11 +122,11 @@ void Tqrvszallev::setUpTotals() {
     InCurrency = IsDeliveryNoteCurrency(headerText("DEVIZANEM"));
     Printing.currency = InCurrency;
     Printing.rate = Rate;
-    show({qrl_devizanem, qrdb_devizanem, qrl_arfolyam, qrdb_arfolyam}, InCurrency);
+    ShowElements({qrl_devizanem, qrdb_devizanem, qrl_arfolyam, qrdb_arfolyam}, InCurrency);
     qrl_fizetendo->caption.clear();
 
     core::Td::ReopenQuery(q_sconto);
-    cashDiscountCaption_ = fieldText(q_sconto, "MEGNEVEZES");
+    cashDiscountCaption_ = RowText(q_sconto, "MEGNEVEZES");
     q_sconto.Close();
 }
 
@@ -148,7 +135,7 @@ void Tqrvszallev::currencyPrint(std::string& text) const {
 }
 
 void Tqrvszallev::QRBand1BeforePrint(bool&) {
-    const FaxLine fax = FaxLineOf(fieldText(td.q_ceg, "FAX"), fieldText(td.q_ceg, "WWW"));
+    const FaxLine fax = FaxLineOf(RowText(td.q_ceg, "FAX"), RowText(td.q_ceg, "WWW"));
     qrdb_fax->visible = fax.faxShown;
     qrl_fax->visible = fax.captionShown;
     qrl_fax->caption = fax.caption;
@@ -170,7 +157,7 @@ void Tqrvszallev::chb_vegeBeforePrint(bool&) {
 }
 
 void Tqrvszallev::QRBand4BeforePrint(bool&) {
-    show({qrl_bruttosuly, qrdb_bruttosuly}, headerNumber("BRUTTOSULY") != 0);
+    ShowElements({qrl_bruttosuly, qrdb_bruttosuly}, headerNumber("BRUTTOSULY") != 0);
     workOutTotals();
     qrl_fizetendo->caption = Printing.text(Totals.grandTotal.gross);
 }

@@ -2,19 +2,12 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "printing/ui/layoutparts.h"
 #include "printing/varajanl.h"
 #include "printing/vszallev.h"
 #include "printing/vszallevt.h"
 
 namespace zerib::printing {
-
-namespace {
-
-std::string firstText(db::Query& query, const char* field) {
-    return query.Active() && !query.IsEmpty() ? query.FieldByName(field).AsString() : "";
-}
-
-}  // namespace
 
 Tqrvszallevt::Tqrvszallevt(core::Td& td_)
     : Tqrvszallev(td_, ClassName),
@@ -74,20 +67,20 @@ void Tqrvszallevt::QuickRepBeforePrint() {
         ShowsCashDiscountRows(q_forgfej.FieldByName("SCONTO").AsFloat(), ShowPrices);
     core::Td::OpenQueryParams(q_csoport, {"kod"}, false,
                               {q_forgfej.FieldByName("UGYFELKOD").AsString()});
-    customerGroup_ = firstText(q_csoport, "CSOPORT");
+    customerGroup_ = RowText(q_csoport, "CSOPORT");
     q_csoport.Close();
     core::Td::ReopenQuery(q_sconto);
-    cashDiscountCaption_ = firstText(q_sconto, "MEGNEVEZES");
+    cashDiscountCaption_ = RowText(q_sconto, "MEGNEVEZES");
     q_sconto.Close();
 }
 
 std::string Tqrvszallevt::barcodeAndPartnerCode() {
     const std::string article = q_forgsor.FieldByName("ARUKOD").AsString();
     core::Td::OpenQueryParams(q_ean, {"kod"}, false, {article});
-    const std::string barcode = firstText(q_ean, "EAN");
+    const std::string barcode = RowText(q_ean, "EAN");
     q_ean.Close();
     core::Td::OpenQueryParams(q_parukod, {"arukod", "ugyfel"}, false, {article, customerGroup_});
-    const std::string partnerCode = firstText(q_parukod, "PARUKOD");
+    const std::string partnerCode = RowText(q_parukod, "PARUKOD");
     q_parukod.Close();
     return BarcodeAndPartnerText(barcode, partnerCode);
 }
