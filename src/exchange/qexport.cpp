@@ -207,7 +207,9 @@ ExportDialogStart ExportDialogStartOf(const std::vector<std::string>& patterns,
             filterIndex = FilterIndexOfExtension(patterns, KindOfName(defaultName));
         return {defaultName, filterIndex == 0 ? 1 : filterIndex};
     }
-    const std::size_t dot = lastName.find('.');
+    // The folder part may hold dots of its own; only the file's name is cut.
+    const std::size_t slash = lastName.find_last_of("/\\");
+    const std::size_t dot = lastName.find('.', slash == std::string::npos ? 0 : slash + 1);
     if (dot == std::string::npos) return {lastName, filterIndex};
     return {lastName.substr(0, dot), lastFilterIndex};
 }

@@ -48,7 +48,7 @@ struct ExportDialogStart {
 };
 // With a default name: that name, the filter its extension matches (FilterIndex when it has no
 // dot, the first filter when its extension matches none). Without: the dialog's last name cut
-// at its first dot; a last name without a dot opens on FilterIndex.
+// at the first dot of its file name; a last name without a dot opens on FilterIndex.
 ExportDialogStart ExportDialogStartOf(const std::vector<std::string>& patterns,
                                       const std::string& defaultName, int filterIndex,
                                       const std::string& lastName, int lastFilterIndex);
