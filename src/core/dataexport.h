@@ -42,9 +42,10 @@ using OpenInExcelRoutine = std::function<void(const std::string& FileName)>;
 struct DataExportServices {
     ExportDataSetRoutine ExportDataSet;
     ExportDataSetToExcelRoutine ExportDataSetToExcel;
-    AskExportFileNameRoutine AskExportFileName;
-    ExportQueriesToExcelRoutine ExportQueriesToExcel;
-    OpenInExcelRoutine OpenInExcel;
+    // Initialised here, so a registration that names only the routines above stays complete.
+    AskExportFileNameRoutine AskExportFileName = {};
+    ExportQueriesToExcelRoutine ExportQueriesToExcel = {};
+    OpenInExcelRoutine OpenInExcel = {};
 };
 
 // What was registered at start-up.

@@ -3,6 +3,7 @@
 // serves again once the form is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -149,6 +150,44 @@ TEST_F(QexportfmTest, AGivenNameIsUsedAndAnsweringYesOpensTheWorkbook) {
         EXPECT_TRUE(facts.contains("cell|q_lista|A2|s|007"));
         EXPECT_TRUE(facts.contains("cell|q_lista|B2|s|Zöld 'A' csavar"));
     }
+}
+
+TEST_F(QexportfmTest, TheSingleDatasetWorkbookTakesPicturesFromThePictureFolder) {
+    std::filesystem::copy_file(std::string(ZERIB_SHEET_TESTS) + "/fixtures/picture.jpg",
+                               dir / "van.jpg");
+    td.PicturePath = dir.path().string() + "/";
+    q.SQL().SetText(
+        "SELECT KOD, TRIM(IIF(KOD = '007', 'van.jpg', 'nincs.jpg'))"
+        " AS KEPNEV, DB FROM TLISTA ORDER BY KOD");
+    struct Case {
+        const char* name;
+        int rowsPerFile;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"kepek.xlsx", 0, {"kepek.xlsx"}},
+        {"darab.xlsx", 1, {"darab1.xlsx", "darab2.xlsx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::ExportDataSetToExcel(q, (dir / c.name).string(), c.rowsPerFile, false, false, "1");
+        for (const std::string& file : c.files) {
+            const auto facts = test::describeXlsx((dir / file).string());
+            EXPECT_TRUE(facts.contains("cell|Munka1|A1|s|Kép")) << file;
+            EXPECT_TRUE(facts.contains("cell|Munka1|B1|s|KOD")) << file;
+            EXPECT_TRUE(facts.contains("cell|Munka1|D1|s|DB")) << file;
+            EXPECT_TRUE(facts.contains("height|Munka1|2|90")) << file;
+        }
+        const auto first = test::describeXlsx((dir / c.files[0]).string());
+        EXPECT_TRUE(first.contains("cell|Munka1|B2|s|007"));
+        EXPECT_TRUE(first.contains("cell|Munka1|D2|n|3"));
+        EXPECT_EQ(
+            std::count_if(first.begin(), first.end(),
+                          [](const std::string& f) { return f.starts_with("image|Munka1|A2|"); }),
+            1);
+    }
+    const auto second = test::describeXlsx((dir / "darab2.xlsx").string());
+    EXPECT_TRUE(second.contains("cell|Munka1|B2|s|700"));
+    for (const auto& fact : second) EXPECT_FALSE(fact.starts_with("image|")) << fact;
 }
 
 TEST_F(QexportfmTest, NoRowsCancelAndFailureNameNoFile) {
