@@ -36,6 +36,8 @@
 #include "documents/ui/visszaru2fm.h"
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
+#include "exchange/ui/exchangeregistration.h"
+#include "exchange/ui/qexportfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -190,7 +192,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
         mainForm.MenuItemClick("NAVonlinebekldttszmlk1");
     };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
-    forms.get<PendingForm<"qexportfm">>();
+    exchange::InstallDataExport(forms.get<exchange::Tqexportfm>(td));
     forms.get<documents::Tmemoeditfm>(td);
     forms.get<stock::Tkartonfm>(td);
     forms.get<stock::Tkkeszletfm>(td);

@@ -28,16 +28,37 @@ ExportFileNameAsker& exportFileNameAsker() {
     return asker;
 }
 
-void WriteDataSetAsText(db::Dataset& DataSet, const std::string& FileName) {
-    const std::string content =
-        LayOutColumns(DataSet, [](const db::Field& field) { return field.DisplayText(); });
+namespace {
+
+std::string shownColumns(db::Dataset& DataSet) {
+    return LayOutColumns(DataSet, [](const db::Field& field) { return field.DisplayText(); });
+}
+
+void writeText(const std::string& FileName, const std::string& content) {
     std::ofstream out(std::filesystem::path(FileName), std::ios::binary | std::ios::trunc);
     out << content;
     out.close();
     if (!out) throw std::runtime_error("A fájl nem írható: " + FileName);
 }
 
+}  // namespace
+
+void WriteDataSetAsText(db::Dataset& DataSet, const std::string& FileName) {
+    writeText(FileName, shownColumns(DataSet));
+}
+
 namespace {
+
+std::optional<std::string> askTextName(const std::string& suggested) {
+    const ExportFileNameAsker& ask = exportFileNameAsker();
+    return ask ? ask(suggested) : std::nullopt;
+}
+
+// A spreadsheet's name would promise what the text file is not.
+std::string textNameOf(const std::string& FileName) {
+    if (FileName.empty()) return {};
+    return std::filesystem::path(FileName).replace_extension(".txt").string();
+}
 
 void exportAsText(db::Dataset& DataSet, const std::string& FileName, bool AskName,
                   std::string& SavedName) {
@@ -48,8 +69,7 @@ void exportAsText(db::Dataset& DataSet, const std::string& FileName, bool AskNam
     }
     std::string name = FileName;
     if (AskName || name.empty()) {
-        const ExportFileNameAsker& ask = exportFileNameAsker();
-        const std::optional<std::string> chosen = ask ? ask(FileName) : std::nullopt;
+        const std::optional<std::string> chosen = askTextName(FileName);
         if (!chosen) return;
         name = *chosen;
     }
@@ -74,12 +94,49 @@ void ExportDataSetToExcel(db::Dataset& DataSet, const std::string& FileName, int
         routine(DataSet, FileName, RowsPerFile, ReplaceExisting, Progress, PictureColumn);
         return;
     }
-    // A spreadsheet's name would promise what the text file is not.
-    std::string textName;
-    if (!FileName.empty())
-        textName = std::filesystem::path(FileName).replace_extension(".txt").string();
+    const std::string textName = textNameOf(FileName);
     std::string saved;
     exportAsText(DataSet, textName, textName.empty(), saved);
+}
+
+void AskExportFileName(const std::string& DefaultName, int FilterIndex, std::string& FileName) {
+    if (const AskExportFileNameRoutine& routine = dataExportServices().AskExportFileName) {
+        routine(DefaultName, FilterIndex, FileName);
+        return;
+    }
+    FileName = askTextName(DefaultName).value_or("");
+}
+
+void ExportQueriesToExcel(const std::vector<db::Dataset*>& Queries,
+                          const std::vector<std::string>& SheetNames, const std::string& FileName,
+                          bool Overwrite, bool Progress, bool AskOpen, std::string& ResultName) {
+    if (const ExportQueriesToExcelRoutine& routine = dataExportServices().ExportQueriesToExcel) {
+        routine(Queries, SheetNames, FileName, Overwrite, Progress, AskOpen, ResultName);
+        return;
+    }
+    ResultName.clear();
+    std::string name = textNameOf(FileName);
+    if (name.empty()) {
+        const std::optional<std::string> chosen = askTextName({});
+        if (!chosen) return;
+        name = *chosen;
+    }
+    std::string content;
+    for (db::Dataset* query : Queries) {
+        if (!query->Active()) query->Open();
+        if (!content.empty()) content += "\n";
+        content += shownColumns(*query);
+    }
+    writeText(name, content);
+    ResultName = name;
+}
+
+void OpenInExcel(const std::string& FileName) {
+    if (const OpenInExcelRoutine& routine = dataExportServices().OpenInExcel) {
+        routine(FileName);
+        return;
+    }
+    throw std::runtime_error("A munkafüzet nem nyitható meg: " + FileName);
 }
 
 }  // namespace zerib::core

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zerib::db {
 class Dataset;
@@ -24,9 +25,27 @@ using ExportDataSetToExcelRoutine =
     std::function<void(db::Dataset& DataSet, const std::string& FileName, int RowsPerFile,
                        bool ReplaceExisting, bool Progress, const std::string& PictureColumn)>;
 
+// Asks for the name of a file to store rows into, the dialog opening on DefaultName (or its
+// last name) with filter FilterIndex; FileName gets the chosen name, empty when none was chosen.
+using AskExportFileNameRoutine =
+    std::function<void(const std::string& DefaultName, int FilterIndex, std::string& FileName)>;
+// Stores every dataset into its own sheet of one workbook saved as FileName (asked for when
+// empty); ResultName gets the file saved, empty when no valid name was given. AskOpen offers to
+// open the finished workbook, else its name is told.
+using ExportQueriesToExcelRoutine =
+    std::function<void(const std::vector<db::Dataset*>& Queries,
+                       const std::vector<std::string>& SheetNames, const std::string& FileName,
+                       bool Overwrite, bool Progress, bool AskOpen, std::string& ResultName)>;
+// Opens a finished workbook for the user.
+using OpenInExcelRoutine = std::function<void(const std::string& FileName)>;
+
 struct DataExportServices {
     ExportDataSetRoutine ExportDataSet;
     ExportDataSetToExcelRoutine ExportDataSetToExcel;
+    // Initialised here, so a registration that names only the routines above stays complete.
+    AskExportFileNameRoutine AskExportFileName = {};
+    ExportQueriesToExcelRoutine ExportQueriesToExcel = {};
+    OpenInExcelRoutine OpenInExcel = {};
 };
 
 // What was registered at start-up.
@@ -67,5 +86,14 @@ void ExportDataSet(db::Dataset& DataSet, const std::string& FileName, bool AskNa
                    bool OpenAfter, std::string& SavedName);
 void ExportDataSetToExcel(db::Dataset& DataSet, const std::string& FileName, int RowsPerFile,
                           bool ReplaceExisting, bool Progress, const std::string& PictureColumn);
+// The stand-in asks through exportFileNameAsker (FileName empty without one).
+void AskExportFileName(const std::string& DefaultName, int FilterIndex, std::string& FileName);
+// The stand-in writes the datasets one after the other into one text file (a given name gets
+// the extension ".txt"); ResultName is that file, empty when none was written.
+void ExportQueriesToExcel(const std::vector<db::Dataset*>& Queries,
+                          const std::vector<std::string>& SheetNames, const std::string& FileName,
+                          bool Overwrite, bool Progress, bool AskOpen, std::string& ResultName);
+// Without a registered routine there is nothing to open a workbook with: std::runtime_error.
+void OpenInExcel(const std::string& FileName);
 
 }  // namespace zerib::core

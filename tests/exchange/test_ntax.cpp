@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -48,6 +49,7 @@ class NtaxTest : public TdFixture {
         s.open();
         std::vector<std::string> out;
         while (s.fetch()) out.push_back(s.value(0).asString());
+        std::sort(out.begin(), out.end());
         return out;
     }
     std::string counterValue(const std::string& kind) {
@@ -101,9 +103,9 @@ TEST(NtaxRules, PeriodTargetShapeAndNumbers) {
         const char* code;
         bool held;
     };
-    for (const ListCase& c : {ListCase{"V1,", "V1", true}, ListCase{"B1,", "1", false},
-                              ListCase{"B1,1,", "1", true}, ListCase{"V1, S1", "S1", true},
-                              ListCase{"", "V1", false}})
+    for (const ListCase& c :
+         {ListCase{"V1,", "V1", true}, ListCase{"B1,", "1", false}, ListCase{"B1,1,", "1", true},
+          ListCase{"V1, S1", "S1", true}, ListCase{"", "V1", false}})
         EXPECT_EQ(core::ListHoldsItem(c.list, c.code), c.held) << c.list << " " << c.code;
 }
 
@@ -128,17 +130,16 @@ TEST_F(NtaxTest, FiltersBindEveryTypedValue) {
     filters.issuedTo = "2026.11.30";
     filters.customer = "O'Brien";
     const std::string select = "SELECT BIZONYLAT FROM FORGFEJ WHERE FORGFEJ.TIPUS = 'EBN'";
-    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices,
-                                                              filters)),
-              std::vector<std::string>{"B000001"});
+    EXPECT_EQ(
+        selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
+        std::vector<std::string>{"B000001"});
     // The handed-over document stays out while the tick says so.
     filters.customer.clear();
-    EXPECT_EQ(selected(select + " ORDER BY BIZONYLAT",
-                       exchange::NtaxFilterCondition(NtaxSelection::Novitax, filters)),
+    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Novitax, filters)),
               (std::vector<std::string>{"B000001", "B000002"}));
-    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices,
-                                                              filters)),
-              std::vector<std::string>{"B000001"});
+    EXPECT_EQ(
+        selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
+        std::vector<std::string>{"B000001"});
     // KONYVELES applies its dates as typed, empty ones too: an empty end date selects nothing.
     filters.issuedTo.clear();
     const exchange::NtaxCondition konyveles =
@@ -215,9 +216,10 @@ TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
 }
 
 TEST_F(NtaxTest, ALockedCounterStopsTheRunBeforeAnything) {
-    execElsewhere({"INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO, FOGLALT) VALUES "
-                   "('PNTAXATAD', '" +
-                   td.WorkingYear + "', '" + td.SiteCode + "', 1, 7, 'Másik Gép')"});
+    execElsewhere(
+        {"INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO, FOGLALT) VALUES "
+         "('PNTAXATAD', '" +
+         td.WorkingYear + "', '" + td.SiteCode + "', 1, 7, 'Másik Gép')"});
     answers = {1};  // "Megszakít"
     EXPECT_EQ(exchange::HandOverRun::begin(td, "PNTAXATAD"), nullptr);
     ASSERT_EQ(questions.size(), 1u);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/ui/codetablesui.h"
@@ -23,16 +24,20 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/tobsafm.h"
 #include "datfixture.h"
+#include "exchange/ui/exchangeregistration.h"
+#include "exchange/ui/qexportfm.h"
 #include "masterdata/torzs.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/sheet/workbook.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/qtext.h"
 #include "scripteddialogs.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -500,6 +505,36 @@ TEST_F(TorzsfmTest, TheListsShowTheRowsTheConditionDialogAndTheRowsChanges) {
             if (line.find(user) != std::string::npos) users.push_back(user);
     EXPECT_EQ(users, (std::vector<std::string>{"U1", "U2"}));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(TorzsfmTest, TheRowsChangesAreStoredThroughTheRegisteredExport) {
+    exchange::Tqexportfm exportForm(td);
+    exchange::InstallDataExport(exportForm);
+    const test::TempDir dir;
+    for (const auto& [user, day, kod] :
+         {std::tuple{"U1", "02", "AB1"}, std::tuple{"U2", "03", "AB1"},
+          std::tuple{"U3", "04", "AC2"}})
+        exec(std::string(
+                 "INSERT INTO LOG_TKOD (JUZER, MIKOR, MUVELET, OLD_KOD, NEW_KOD) VALUES ('") +
+             user + "', '2024.01." + day + " 10:00:00', 'U', '" + kod + "', '" + kod + "')");
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile((dir / "valtozas").string(), 2);
+    td.UserRights = "E";
+    whenShown([&](Ttorzsfm& editor) {
+        editor.findChild<QLineEdit*>("e_keres")->setText("AB1");
+        trigger(editor, "Vltozsitblzat1");
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, false, "");
+    EXPECT_TRUE(dialogs.finished());
+    const std::string path = (dir / "valtozas.XLSX").string();
+    EXPECT_EQ(messages, std::vector<std::string>{"A fájl: " + path + " elkészült: "});
+    const sheet::Workbook book = sheet::Workbook::open(path);
+    ASSERT_EQ(book.sheets().size(), 1u);
+    const sheet::Sheet& rows = book.sheets()[0];
+    EXPECT_EQ(rows.at(1, 1).text, "JUZER");
+    std::vector<std::string> users;
+    for (int row = 2; row <= rows.lastRow(); ++row) users.push_back(rows.at(row, 1).text);
+    EXPECT_EQ(users, (std::vector<std::string>{"U1", "U2"}));
 }
 
 TEST_F(TorzsfmTest, ThePictureButtonShowsOnlyAFileThatIsThere) {

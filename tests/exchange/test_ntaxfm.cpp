@@ -1,0 +1,119 @@
+// The bookkeeping export form offscreen, opened through the form catalogue as the main menu
+// opens it: the folder, the period, the cash tick and the optional filters by target, and what
+// the start says for a missing folder, a missing, unknown or not yet available target.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/ui/formcatalog.h"
+#include "datfixture.h"
+#include "exchange/ui/ntaxfm.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "tempdir.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+using namespace std::chrono;
+using exchange::TNtaxFm;
+
+class NtaxFormTest : public TdFixture {
+  protected:
+    NtaxFormTest() {
+        uiApplication();
+        exchange::RegisterBookkeepingExportForm();
+        td.BookkeepingExportFolder = folder.path().string() + "/";
+    }
+    ~NtaxFormTest() override { ui::forms().clear(); }
+
+    TNtaxFm& open() {
+        auto* form = dynamic_cast<TNtaxFm*>(&core::FormOfClass(td, "TNtaxFm"));
+        EXPECT_NE(form, nullptr) << "the catalogue still opens a placeholder";
+        form->Today = [] { return 2024y / March / 15d; };
+        form->showNonModal();
+        QApplication::processEvents();
+        return *form;
+    }
+    void target(const std::string& value) {
+        exec("UPDATE CEG SET KONYVELO_SZOFTVER = '" + value + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+    }
+    // Starts the export with "Igen" to the question; the message it ends with.
+    std::string start(TNtaxFm& form) {
+        messages.clear();
+        answers = {0};
+        form.b_indul->click();
+        return messages.empty() ? std::string() : messages.back();
+    }
+
+    TempDir folder;
+};
+
+TEST_F(NtaxFormTest, OpensOnThePreviousMonthAndTheExportFolder) {
+    TNtaxFm& form = open();
+    saveImage(&form, "ntaxfm");
+    EXPECT_EQ(form.windowTitle().toStdString(), "Adatátadás könyvelésnek");
+    EXPECT_EQ(form.e_tol->text().toStdString(), "2024.02.01");
+    EXPECT_EQ(form.e_ig->text().toStdString(), "2024.02.29");
+    EXPECT_EQ(form.e_hova->text().toStdString(), td.BookkeepingExportFolder);
+    EXPECT_TRUE(form.CB_kihagy->isChecked());
+    EXPECT_EQ(form.StandardVatCode, "27");
+    // The demo company names no target: no cash tick, no optional filters.
+    EXPECT_FALSE(form.cb_penztar->isVisible());
+    EXPECT_FALSE(form.p_opcio->isVisible());
+    EXPECT_EQ(start(form), "Könyvelő szoftver nincs megadva");
+    form.hide();
+}
+
+TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
+    struct Case {
+        const char* target;
+        bool cashShown, cashTicked;
+        const char* message;
+    };
+    for (const Case& c : {Case{"KONTIR", true, false, "Ez a funkció még nem érhető el."},
+                          Case{"KONYVELES", false, true, "Ez a funkció még nem érhető el."},
+                          Case{"NTAX", false, false, "Ez a funkció még nem érhető el."},
+                          Case{"SAP", false, false, "Ismeretlen könyvelő szoftver: SAP"}}) {
+        SCOPED_TRACE(c.target);
+        target(c.target);
+        TNtaxFm& form = open();
+        EXPECT_EQ(form.cb_penztar->isVisible(), c.cashShown);
+        EXPECT_EQ(form.cb_penztar->isChecked(), c.cashTicked);
+        EXPECT_EQ(form.p_opcio->isVisible(), c.cashShown);
+        EXPECT_EQ(start(form), c.message);
+        EXPECT_EQ(questions.back(), "Indulhat az adatküldés ?");
+        form.hide();
+    }
+    // "Nem" stops silently; no folder stops before the question.
+    TNtaxFm& form = open();
+    messages.clear();
+    questions.clear();
+    answers = {1};
+    form.b_indul->click();
+    EXPECT_TRUE(messages.empty());
+    form.e_hova->setText(QString::fromStdString((folder / "nincs").string()));
+    questions.clear();
+    EXPECT_EQ(start(form), " Adja meg az export helyét ");
+    EXPECT_TRUE(questions.empty());
+    form.hide();
+}
+
+TEST_F(NtaxFormTest, ACompanyTableWithoutTheSettingOpensWithoutTheCashOption) {
+    td.q_ceg.Close();
+    ddl("ALTER TABLE CEG DROP KONYVELO_SZOFTVER");
+    td.q_ceg.Open();
+    TNtaxFm& form = open();
+    EXPECT_FALSE(form.cb_penztar->isVisible());
+    EXPECT_FALSE(form.p_opcio->isVisible());
+    EXPECT_EQ(start(form), "Könyvelő szoftver nincs megadva");
+    form.hide();
+}
+
+}  // namespace
+}  // namespace zerib::test
