@@ -86,6 +86,7 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
         EXPECT_EQ(form.cb_penztar->isVisible(), c.cashShown);
         EXPECT_EQ(form.cb_penztar->isChecked(), c.cashTicked);
         EXPECT_EQ(form.p_opcio->isVisible(), c.cashShown);
+        if (c.cashShown) saveImage(&form, "ntaxfm-kontir");
         EXPECT_EQ(start(form), c.message);
         EXPECT_EQ(questions.back(), "Indulhat az adatküldés ?");
         form.hide();
