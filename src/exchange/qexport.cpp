@@ -368,10 +368,17 @@ sheet::Workbook DataSetWorkbook(db::Dataset& DataSet, int pictureColumn,
     for (int row = firstRow; row < lastRow; ++row, ++sheetRow) {
         if (pictures) {
             sheet.setRowHeight(sheetRow, 90);
-            const std::string name = DataSet.valueAt(row, pictureColumn).asString();
+            // A fixed-length column pads the file name with blanks.
+            const std::string name = text::trim(DataSet.valueAt(row, pictureColumn).asString());
             const std::string path = pictureFolder + name;
-            if (!name.empty() && fs::is_regular_file(fs::path(path)))
-                sheet.addPictureInCell(path, sheetRow, 1);
+            if (!name.empty() && fs::is_regular_file(fs::path(path))) {
+                // A file that is no picture the workbook can hold leaves its cell empty, as a
+                // missing one does, rather than the whole list unsaved.
+                try {
+                    sheet.addPictureInCell(path, sheetRow, 1);
+                } catch (const sheet::SheetError&) {
+                }
+            }
         }
         for (const db::Field* field : fields) {
             if (field->Index() == pictureColumn) continue;

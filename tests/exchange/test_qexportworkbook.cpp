@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "exchange/qexport.h"
 #include "exportfixture.h"
@@ -113,19 +114,22 @@ TEST_F(WorkbookExport, AFailingDatasetKeepsItsEmptySheetAndTheOthersAreWritten) 
 TEST_F(WorkbookExport, PicturesInTheFirstColumnAMissingOneLeavesTheCellEmpty) {
     std::filesystem::copy_file(std::string(ZERIB_SHEET_TESTS) + "/fixtures/picture.jpg",
                                dir / "van.jpg");
+    // A file of the name that holds no picture is passed over like a missing one.
+    std::ofstream(dir / "rossz.jpg") << "nem kép";
     const auto q = open(
         "select KEPNEV, KOD, AR from (select 'nincs.jpg' as KEPNEV, 'A1' as KOD,"
         " cast(2.12345 as double precision) as AR from rdb$database union all"
-        " select 'van.jpg', '007', null from rdb$database) order by KOD desc",
+        " select 'van.jpg', '007', null from rdb$database union all"
+        " select 'rossz.jpg', '0', null from rdb$database) order by KOD desc",
         "q_aru");
     const sheet::Workbook book = DataSetWorkbook(*q, 0, dir.path().string() + "/", {});
     const auto path = (dir / "kepek.xlsx").string();
     book.save(path, sheet::Format::Xlsx);
     const auto facts = test::describeXlsx(path);
-    for (const char* fact :
-         {"cell|Munka1|A1|s|Kép", "cell|Munka1|C1|s|KOD", "cell|Munka1|D1|s|AR",
-          "cell|Munka1|C2|s|A1", "cell|Munka1|D2|n|2.123", "cell|Munka1|C3|s|007",
-          "height|Munka1|2|90", "height|Munka1|3|90", "width|Munka1|A|16.43"})
+    for (const char* fact : {"cell|Munka1|A1|s|Kép", "cell|Munka1|C1|s|KOD", "cell|Munka1|D1|s|AR",
+                             "cell|Munka1|C2|s|A1", "cell|Munka1|D2|n|2.123",
+                             "cell|Munka1|C3|s|007", "height|Munka1|2|90", "height|Munka1|3|90",
+                             "width|Munka1|A|16.43", "cell|Munka1|C4|s|0", "height|Munka1|4|90"})
         EXPECT_TRUE(facts.contains(fact)) << fact;
     int images = 0;
     for (const auto& fact : facts) {
