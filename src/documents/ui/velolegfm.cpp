@@ -44,7 +44,7 @@ Tvelolegfm::Tvelolegfm(core::Td& td) : DocListForm("velolegfm", td), q_eloleg(td
         for (const char* field : {"BRUTTO", "ELOLEGBESZ"})
             if (db::Field* f = rows.FindField(field)) f->SetDisplayFormat("###,###,##0.##");
     };
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) { showLineCount(); };
+    q_forgsor.AfterOpen = [this](db::Dataset&) { showLineCount(); };
 
     ui::FormBuilder build(*this);
     buildMenu();

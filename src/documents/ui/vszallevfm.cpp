@@ -42,7 +42,7 @@ Tvszallevfm::Tvszallevfm(core::Td& td) : DocListForm("vszallevfm", td) {
     q_forgsor.SQL().Assign({kVszallevLineSql});
     q_forgfej.AfterOpen = [this](db::Dataset&) { setDisplayFormats(); };
     trackCurrentRow();
-    q_forgsor.AfterOpen = [this](db::Dataset& rows) {
+    q_forgsor.AfterOpen = [this](db::Dataset&) {
         showLineCount();
         setLineFormats();
     };

@@ -32,37 +32,24 @@ namespace {
 // The built-in maker code: only its user may edit the document types in the type picker.
 constexpr const char* kMakerUserCode = "VNT";
 
-QWidget* together(ui::FormBuilder& build, const char* name,
-                  std::initializer_list<QWidget*> controls) {
-    auto* cell = ui::named(new QWidget(build.body()), name);
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 std::string trimmed(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
-std::chrono::year_month_day systemToday() {
-    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(text::now()));
-}
-
 }  // namespace
 
-TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(systemToday), td_(td) {
+TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(text::today), td_(td) {
     setCaption(NtaxCaption);
     ui::FormBuilder build(*this);
     const ui::EditStyle moving{ui::CharCase::Normal, false, true};
 
     e_hova = build.edit("e_hova", moving);
     b_sd = build.button("b_sd", "?");
-    build.row("Label1", " Export helye:", together(build, "p_hova", {e_hova, b_sd}));
+    build.row("Label1", " Export helye:", build.inLine("p_hova", {e_hova, b_sd}));
     e_tol = build.edit("e_tol", moving);
     e_ig = build.edit("e_ig", moving);
     for (QLineEdit* date : {e_tol, e_ig}) date->setMaxLength(10);
-    build.row("Label2", " Bizonylat kelte (tól -ig ):", together(build, "p_kelt", {e_tol, e_ig}));
+    build.row("Label2", " Bizonylat kelte (tól -ig ):", build.inLine("p_kelt", {e_tol, e_ig}));
     CB_kihagy = build.make<QCheckBox>("CB_kihagy");
     CB_kihagy->setText(ui::qs(" Már átadott tételeket kihagyjuk?"));
     CB_kihagy->setChecked(true);
@@ -80,11 +67,11 @@ TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(systemToday), td_(td)
     E_TIG = build.edit("E_TIG", moving, p_opcio);
     for (QLineEdit* date : {E_TTOL, E_TIG}) date->setMaxLength(10);
     options->addWidget(build.label("Label4", " Teljesítés kelte (tól -ig ):", p_opcio));
-    options->addWidget(together(build, "p_telj", {E_TTOL, E_TIG}));
+    options->addWidget(build.inLine("p_telj", {E_TTOL, E_TIG}));
     E_NAPLOKOD = build.edit("E_NAPLOKOD", moving, p_opcio);
     B_NAPLOKOD = build.button("B_NAPLOKOD", "...?", p_opcio);
     options->addWidget(build.label("Label5", " Könyvelési naplókód :", p_opcio));
-    options->addWidget(together(build, "p_naplokod", {E_NAPLOKOD, B_NAPLOKOD}));
+    options->addWidget(build.inLine("p_naplokod", {E_NAPLOKOD, B_NAPLOKOD}));
     E_bizonylat = build.edit("E_bizonylat", moving, p_opcio);
     E_bizonylat->setMaxLength(15);
     options->addWidget(build.label("Label6", " Bizonylatszám", p_opcio));
@@ -94,13 +81,13 @@ TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(systemToday), td_(td)
     B_TIPUS = build.button("B_TIPUS", "?", p_opcio);
     B_TIPUS->hide();
     options->addWidget(build.label("Label7", " Számla típus", p_opcio));
-    options->addWidget(together(build, "p_tipus", {E_TIPUS, B_TIPUS}));
+    options->addWidget(build.inLine("p_tipus", {E_TIPUS, B_TIPUS}));
     E_UGYFELKOD = build.edit("E_UGYFELKOD", moving, p_opcio);
     E_UGYFELKOD->setMaxLength(7);
     B_ugyfel = build.button("B_ugyfel", "?", p_opcio);
     B_ugyfel->hide();
     options->addWidget(build.label("Label8", " Ügyfélkód:", p_opcio));
-    options->addWidget(together(build, "p_ugyfel", {E_UGYFELKOD, B_ugyfel}));
+    options->addWidget(build.inLine("p_ugyfel", {E_UGYFELKOD, B_ugyfel}));
     build.column()->addWidget(p_opcio);
 
     Memo1 = build.make<QPlainTextEdit>("Memo1");

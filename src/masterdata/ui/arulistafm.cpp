@@ -22,14 +22,6 @@ namespace zerib::masterdata {
 namespace {
 
 // The controls side by side in one cell of the form's label-and-control grid.
-QWidget* together(ui::FormBuilder& build, std::initializer_list<QWidget*> controls) {
-    auto* cell = new QWidget(build.body());
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 QCheckBox* box(ui::FormBuilder& build, const char* name, const char* caption, bool ticked) {
     auto* check = build.make<QCheckBox>(name);
     check->setText(ui::qs(caption));
@@ -82,36 +74,36 @@ void Tarulistafm::buildFilters(ui::FormBuilder& build) {
     e_ig = build.edit("e_ig");
     b_tol = pickButton("b_tol");
     b_ig = pickButton("b_ig");
-    build.row("Label1", " Kód tól-ig ", together(build, {e_tol, b_tol, e_ig, b_ig}));
+    build.row("Label1", " Kód tól-ig ", build.inLine("", {e_tol, b_tol, e_ig, b_ig}));
     e_nevtol = build.edit("e_nevtol");
     e_nevig = build.edit("e_nevig");
     b_nevtol = pickButton("b_nevtol");
     b_nevig = pickButton("b_nevig");
-    build.row("Label2", " Név tól-ig: ", together(build, {e_nevtol, b_nevtol, e_nevig, b_nevig}));
+    build.row("Label2", " Név tól-ig: ", build.inLine("", {e_nevtol, b_nevtol, e_nevig, b_nevig}));
     e_acsop = build.edit("e_acsop");
     b_acsop = pickButton("b_acsop");
-    build.row("Label3", " Árucsoport 1:", together(build, {e_acsop, b_acsop}));
+    build.row("Label3", " Árucsoport 1:", build.inLine("", {e_acsop, b_acsop}));
     e_acsop2 = build.edit("e_acsop2");
     b_acsop2 = pickButton("b_acsop2");
-    build.row("Label4", " Árucsoport 2:", together(build, {e_acsop2, b_acsop2}));
+    build.row("Label4", " Árucsoport 2:", build.inLine("", {e_acsop2, b_acsop2}));
     e_acsop3 = build.edit("e_acsop3");
     b_acsop3 = pickButton("b_acsop3");
-    l_acsop3 = build.row("l_acsop3", " Árucsoport 3", together(build, {e_acsop3, b_acsop3}));
+    l_acsop3 = build.row("l_acsop3", " Árucsoport 3", build.inLine("", {e_acsop3, b_acsop3}));
     e_nev2 = build.edit("e_nev2");
     b_nev2 = pickButton("b_nev2");
-    build.row("Label5", " Áru megnevezés 2: ", together(build, {e_nev2, b_nev2}));
+    build.row("Label5", " Áru megnevezés 2: ", build.inLine("", {e_nev2, b_nev2}));
     e_jelol = build.edit("e_jelol");
     build.row("Label6", " Kijelölés:", e_jelol);
     cb_aktiv = box(build, "cb_aktiv", "Aktív", true);
     cb_kifuto = box(build, "cb_kifuto", "Kifutó", false);
     cb_inaktiv = box(build, "cb_inaktiv", "Nem aktív", false);
-    build.row("Label7", " Aktív jelző", together(build, {cb_aktiv, cb_kifuto, cb_inaktiv}));
+    build.row("Label7", " Aktív jelző", build.inLine("", {cb_aktiv, cb_kifuto, cb_inaktiv}));
     E_brindiwhere = build.edit("E_brindiwhere");
     E_brindiwhere->setToolTip(ui::qs("A típusokat válassza el vesszővel!"));
     b_sokcikk = pickButton("b_sokcikk");
     l_plus = build.label("l_plus", "+");
     build.row("Label8", " Mindenféle feltételek",
-              together(build, {E_brindiwhere, b_sokcikk, l_plus}));
+              build.inLine("", {E_brindiwhere, b_sokcikk, l_plus}));
 }
 
 void Tarulistafm::buildOptions(ui::FormBuilder& build) {
@@ -119,10 +111,10 @@ void Tarulistafm::buildOptions(ui::FormBuilder& build) {
                       {"Saját részre", "Partner részére", "Címke nyomtatás"});
     rg_sorrend = radios(build, "rg_sorrend", " A lista &sorrendje ",
                         {"Megnevezés", "Kód", "Csoport1, Kód", "Csoport1, Név"});
-    build.column()->addWidget(together(build, {rg_tipus, rg_sorrend}));
+    build.column()->addWidget(build.inLine("", {rg_tipus, rg_sorrend}));
     cb_arak = box(build, "cb_arak", " Árakat kiírjuk:", true);
     e_mikori = build.edit("e_mikori");
-    build.row("Label9", " Mikori árak:", together(build, {cb_arak, e_mikori}));
+    build.row("Label9", " Mikori árak:", build.inLine("", {cb_arak, e_mikori}));
     e_szorzo = build.edit("e_szorzo");
     e_szorzo->setText("1");
     build.row("Label10", " Árak szorzója:", e_szorzo);
@@ -131,36 +123,36 @@ void Tarulistafm::buildOptions(ui::FormBuilder& build) {
     cb_minimalar->hide();
     rg_Ar =
         radios(build, "rg_Ar", "  Árfajta ", {"Nagyker. ár", "Kisker. ár ", "Devizás eladási ár"});
-    build.column()->addWidget(together(build, {cb_eng, cb_minimalar, rg_Ar}));
+    build.column()->addWidget(build.inLine("", {cb_eng, cb_minimalar, rg_Ar}));
     cb_keszlet = box(build, "cb_keszlet", " Készlet adatok kellenek", true);
     cb_helyi = box(build, "cb_helyi", " Csak helyi raktárak készlete:", true);
     cb_fogyas = box(build, "cb_fogyas", "Készlet fogyási adatok (tárgyévi és megelőző", false);
-    build.column()->addWidget(together(build, {cb_keszlet, cb_helyi, cb_fogyas}));
+    build.column()->addWidget(build.inLine("", {cb_keszlet, cb_helyi, cb_fogyas}));
     e_raktar = build.edit("e_raktar");
     b_raktar = build.button("b_raktar", "...");
-    build.row("Label11", " Raktárak:", together(build, {e_raktar, b_raktar}));
+    build.row("Label11", " Raktárak:", build.inLine("", {e_raktar, b_raktar}));
     rg_keszlet = radios(
         build, "rg_keszlet", "Szabad készlet értéke",
         {"Bármilyen értékű", "Csak a pozitivak", "Csak a negatívak", "Csak a nulla készletűek"});
     build.column()->addWidget(rg_keszlet);
     e_ugyfelcsop = build.edit("e_ugyfelcsop");
     b_ugyfelcsop = build.button("b_ugyfelcsop", "...");
-    build.row("Label12", " Partnercsoport:", together(build, {e_ugyfelcsop, b_ugyfelcsop}));
+    build.row("Label12", " Partnercsoport:", build.inLine("", {e_ugyfelcsop, b_ugyfelcsop}));
     e_ugyfel = build.edit("e_ugyfel");
     b_ugyfel = build.button("b_ugyfel", "...");
     e_ugyfelnev = build.edit("e_ugyfelnev");
     e_ugyfelnev->setEnabled(false);
-    build.row("Label13", " Partner:", together(build, {e_ugyfel, b_ugyfel, e_ugyfelnev}));
+    build.row("Label13", " Partner:", build.inLine("", {e_ugyfel, b_ugyfel, e_ugyfelnev}));
     cb_ugyfel = box(build, "cb_ugyfel", " Listán az ügyfél neve:", false);
     cb_ugyfel->setEnabled(false);
     cb_listas = box(build, "cb_listas", " Csak a belistázott:cikkek", true);
-    build.column()->addWidget(together(build, {cb_ugyfel, cb_listas}));
+    build.column()->addWidget(build.inLine("", {cb_ugyfel, cb_listas}));
     e_cimkeoszlop = build.edit("e_cimkeoszlop");
     e_cimkeoszlop->setText("1");
     e_cimkesor = build.edit("e_cimkesor");
     e_cimkesor->setText("8");
     l_cimkeso = build.row("l_cimkeso",
-                          " Címkén oszlop és sor:", together(build, {e_cimkeoszlop, e_cimkesor}));
+                          " Címkén oszlop és sor:", build.inLine("", {e_cimkeoszlop, e_cimkesor}));
     m_fej = build.make<QPlainTextEdit>("m_fej");
     m_fej->setPlainText(
         ui::qs("A listában feltüntetett ÁTADÁSI árak tájékoztató jellegűek. Az árváltoztatás "

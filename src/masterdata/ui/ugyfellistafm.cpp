@@ -24,14 +24,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-QWidget* together(ui::FormBuilder& build, std::initializer_list<QWidget*> controls) {
-    auto* cell = new QWidget(build.body());
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 QLineEdit* entry(ui::FormBuilder& build, const char* name, const char* text = "") {
     QLineEdit* edit = build.edit(name);
     edit->setText(ui::qs(text));
@@ -95,18 +87,18 @@ void Tugyfellistafm::buildEntries(ui::FormBuilder& build) {
     build.row("Label5", " Fizetési mód(ok)", e_fizmod);
     e_cimkeoszlop = entry(build, "e_cimkeoszlop", "2");
     e_cimkesor = entry(build, "e_cimkesor", "8");
-    build.row("Label6", " Címkén oszlop és sor:", together(build, {e_cimkeoszlop, e_cimkesor}));
+    build.row("Label6", " Címkén oszlop és sor:", build.inLine("", {e_cimkeoszlop, e_cimkesor}));
     cb_vevo = box(build, "cb_vevo", " A vevőket kiírjuk", true);
     cb_szallito = box(build, "cb_szallito", " A szállítókat kiírjuk", false);
-    build.column()->addWidget(together(build, {cb_vevo, cb_szallito}));
+    build.column()->addWidget(build.inLine("", {cb_vevo, cb_szallito}));
     e_bx = entry(build, "e_bx", "162");
     e_by = entry(build, "e_by", "115");
-    build.row("Label7", " Boríték mérete (mm):", together(build, {e_bx, e_by}));
+    build.row("Label7", " Boríték mérete (mm):", build.inLine("", {e_bx, e_by}));
     b_sokugyfel = build.button("b_sokugyfel", "?");
     l_felt = build.label("l_felt", "");
     E_brindiwhere = entry(build, "E_brindiwhere");
     E_brindiwhere->hide();
-    build.row("Label8", " Mindenféle feltételek", together(build, {b_sokugyfel, l_felt}));
+    build.row("Label8", " Mindenféle feltételek", build.inLine("", {b_sokugyfel, l_felt}));
 }
 
 void Tugyfellistafm::buildOptions(ui::FormBuilder& build) {
@@ -115,7 +107,7 @@ void Tugyfellistafm::buildOptions(ui::FormBuilder& build) {
     rg_fajta = radios(build, "rg_fajta", " Lista típusa",
                       {"A/4 adat lista", "Címke (boríték címzésére)", "Boríték "}, 0);
     rg_cim = radios(build, "rg_cim", " A cím adatok ", {"Számlázási cím", "Szállítási cím"}, 0);
-    build.column()->addWidget(together(build, {rg_sorrend, rg_fajta, rg_cim}));
+    build.column()->addWidget(build.inLine("", {rg_sorrend, rg_fajta, rg_cim}));
 }
 
 void Tugyfellistafm::FormCreate() {

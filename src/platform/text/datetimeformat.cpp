@@ -25,6 +25,10 @@ void appendPadded(std::string& out, long value, int width) {
 
 }  // namespace
 
+std::chrono::year_month_day today() {
+    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now()));
+}
+
 LocalTime now() {
     using namespace std::chrono;
     const auto t = system_clock::now();

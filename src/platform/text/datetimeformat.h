@@ -13,6 +13,8 @@ using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
 
 // The workstation's current local time.
 LocalTime now();
+// Today's date at the workstation.
+std::chrono::year_month_day today();
 
 // A local time from its parts; the parts are not checked.
 LocalTime makeLocalTime(std::chrono::year_month_day date, int hour = 0, int minute = 0,

@@ -63,6 +63,15 @@ QLabel* FormBuilder::row(std::string_view labelName, std::string_view caption, Q
     return l;
 }
 
+QWidget* FormBuilder::inLine(std::string_view name, std::initializer_list<QWidget*> controls) {
+    auto* cell = new QWidget(body_);
+    if (!name.empty()) named(cell, name);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* control : controls) line->addWidget(control);
+    return cell;
+}
+
 QHBoxLayout* FormBuilder::buttonBar(std::initializer_list<QWidget*> buttons, bool alignRight) {
     auto* bar = new QHBoxLayout;
     if (alignRight) bar->addStretch();

@@ -75,6 +75,10 @@ class FormBuilder {
     // the control beside it. The grid joins the column at its first row.
     QLabel* row(std::string_view labelName, std::string_view caption, QWidget* control);
 
+    // The controls side by side in one cell (named when a name is given), not yet placed: for
+    // a row's control or the column.
+    QWidget* inLine(std::string_view name, std::initializer_list<QWidget*> controls);
+
     // The buttons side by side in the column; with alignRight they keep to the right edge.
     QHBoxLayout* buttonBar(std::initializer_list<QWidget*> buttons, bool alignRight = true);
 

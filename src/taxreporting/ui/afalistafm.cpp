@@ -31,15 +31,6 @@ namespace zerib::taxreporting {
 
 namespace {
 
-QWidget* together(ui::FormBuilder& build, const char* name,
-                  std::initializer_list<QWidget*> controls) {
-    auto* cell = ui::named(new QWidget(build.body()), name);
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 QCheckBox* checkBox(ui::FormBuilder& build, const char* name, const char* caption) {
     auto* box = build.make<QCheckBox>(name);
     box->setText(ui::qs(caption));
@@ -50,15 +41,11 @@ std::string str(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
-std::chrono::year_month_day systemToday() {
-    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(text::now()));
-}
-
 }  // namespace
 
 Tafalistafm::Tafalistafm(core::Td& td)
     : ui::Form("afalistafm"),
-      Today(systemToday),
+      Today(text::today),
       q_afalista(td.db1, "q_afalista"),
       td_(td),
       work_(td) {
@@ -68,12 +55,12 @@ Tafalistafm::Tafalistafm(core::Td& td)
     b_tolplus = build.button("b_tolplus", "+");
     b_tolminus = build.button("b_tolminus", "-");
     build.row("Label1", "Időszak kezdete (éééé.hh)",
-              together(build, "p_tol", {E_tol, b_tolplus, b_tolminus}));
+              build.inLine("p_tol", {E_tol, b_tolplus, b_tolminus}));
     E_ig = build.edit("E_ig");
     b_igplus = build.button("b_igplus", "+");
     b_igminus = build.button("b_igminus", "-");
     build.row("Label2", "Időszak vége     (éééé.hh)",
-              together(build, "p_ig", {E_ig, b_igplus, b_igminus}));
+              build.inLine("p_ig", {E_ig, b_igplus, b_igminus}));
     rb_afahonap = build.make<QRadioButton>("rb_afahonap");
     rb_afahonap->setText(ui::qs("ÁFA hónap"));
     rb_afahonap->setChecked(true);
@@ -84,15 +71,14 @@ Tafalistafm::Tafalistafm(core::Td& td)
     cb_levonhato = checkBox(build, "cb_levonhato", "Levonható ÁFA");
     cb_tetelesen = checkBox(build, "cb_tetelesen", "Tételesen");
     cb_tetelesen->setChecked(true);
-    build.column()->addWidget(together(build, "p_afa", {cb_fizetendo, cb_levonhato, cb_tetelesen}));
+    build.column()->addWidget(build.inLine("p_afa", {cb_fizetendo, cb_levonhato, cb_tetelesen}));
     clb_thely = build.make<ui::CheckListBox>("clb_thely");
     b_mind = build.button("b_mind", "Mind");
     b_egyiksem = build.button("b_egyiksem", "Egyik sem");
-    build.row("Label4",
-              "Telephelyek:", together(build, "p_thely", {clb_thely, b_mind, b_egyiksem}));
+    build.row("Label4", "Telephelyek:", build.inLine("p_thely", {clb_thely, b_mind, b_egyiksem}));
     E_fizmod = build.edit("E_fizmod");
     b_fizmod = build.button("b_fizmod", "?");
-    build.row("Label5", "Fizetési mód(ok):", together(build, "p_fizmod", {E_fizmod, b_fizmod}));
+    build.row("Label5", "Fizetési mód(ok):", build.inLine("p_fizmod", {E_fizmod, b_fizmod}));
     l_afahonap = build.label("l_afahonap", "");
     pb_1 = build.make<QProgressBar>("pb_1");
     build.column()->addWidget(l_afahonap);

@@ -18,15 +18,6 @@ namespace zerib::taxreporting {
 
 namespace {
 
-QWidget* together(ui::FormBuilder& build, const char* name,
-                  std::initializer_list<QWidget*> controls) {
-    auto* cell = ui::named(new QWidget(build.body()), name);
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 QLineEdit* sized(QLineEdit* edit, int maxLength, bool upper = false) {
     edit->setMaxLength(maxLength);
     if (upper) ui::setCharCase(edit, ui::CharCase::Upper);
@@ -59,7 +50,7 @@ void Tekaerfm::buildDocumentRows(ui::FormBuilder& build) {
     build.row("Label2", "Bizonylatok:", l_bizonylatok);
     e_fajlnev = build.edit("e_fajlnev");
     Button2 = build.button("Button2", "Tallóz");
-    build.row("Label3", "XML fájl neve: ", together(build, "p_fajl", {e_fajlnev, Button2}));
+    build.row("Label3", "XML fájl neve: ", build.inLine("p_fajl", {e_fajlnev, Button2}));
     e_user = build.edit("e_user");
     build.row("Label4", "EKAER  bejelentkezési név : ", e_user);
     e_jelszo = build.edit("e_jelszo", {ui::CharCase::Normal, true});
@@ -74,10 +65,10 @@ void Tekaerfm::buildTransportRows(ui::FormBuilder& build) {
     e_vontato1 = sized(build.edit("e_vontato1"), 6, true);
     e_vontato2 = sized(build.edit("e_vontato2"), 6, true);
     build.row("Label8", "Vontatmányok rendszáma(i)",
-              together(build, "p_vontato", {e_vontato1, e_vontato2}));
+              build.inLine("p_vontato", {e_vontato1, e_vontato2}));
     e_suly = build.edit("e_suly");
     l_suly = build.label("l_suly", "");
-    build.row("Label9", "Szállítmány összsúlya (kg):", together(build, "p_suly", {e_suly, l_suly}));
+    build.row("Label9", "Szállítmány összsúlya (kg):", build.inLine("p_suly", {e_suly, l_suly}));
     e_ertek = build.edit("e_ertek");
     build.row("Label10", "Szállítmány össz értéke (Ft):", e_ertek);
     e_berakodas = build.edit("e_berakodas");
@@ -90,8 +81,7 @@ void Tekaerfm::buildTransportRows(ui::FormBuilder& build) {
     e_hopis = sized(build.edit("e_hopis"), 1, true);
     e_hopis->setText(QStringLiteral("N"));
     b_valt = build.button("b_valt", "I / N");
-    build.row("Label14", "Szállitás nem a vevő címére",
-              together(build, "p_hopis", {e_hopis, b_valt}));
+    build.row("Label14", "Szállitás nem a vevő címére", build.inLine("p_hopis", {e_hopis, b_valt}));
 }
 
 void Tekaerfm::buildLocationPanel(ui::FormBuilder& build) {
@@ -127,10 +117,10 @@ void Tekaerfm::buildResultRows(ui::FormBuilder& build) {
     l_tetel = build.label("l_tetel", "0");
     l_hibas = build.label("l_hibas", "0");
     build.row("Label17", "Összes tétel",
-              together(build, "p_szamlalok", {l_tetel, build.label("Label18", "Hibás"), l_hibas}));
+              build.inLine("p_szamlalok", {l_tetel, build.label("Label18", "Hibás"), l_hibas}));
     cb_vtsz4 = box(build, "cb_vtsz4", "VTSZ-ből az  első 4", true);
     cb_teteles = box(build, "cb_teteles", "Tételes", false);
-    build.column()->addWidget(together(build, "p_vtsz", {cb_vtsz4, cb_teteles}));
+    build.column()->addWidget(build.inLine("p_vtsz", {cb_vtsz4, cb_teteles}));
     m_xml = build.make<QPlainTextEdit>("m_xml");
     m_xml->setLineWrapMode(QPlainTextEdit::NoWrap);
     build.row("Label19", "XML struktúra", m_xml);

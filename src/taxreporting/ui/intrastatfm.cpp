@@ -31,27 +31,14 @@ namespace zerib::taxreporting {
 
 namespace {
 
-QWidget* together(ui::FormBuilder& build, const char* name,
-                  std::initializer_list<QWidget*> controls) {
-    auto* cell = ui::named(new QWidget(build.body()), name);
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control : controls) line->addWidget(control);
-    return cell;
-}
-
 std::string str(const QLineEdit* edit) {
     return ui::utf8(edit->text());
-}
-
-std::chrono::year_month_day systemToday() {
-    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(text::now()));
 }
 
 }  // namespace
 
 Tintrastatfm::Tintrastatfm(core::Td& td)
-    : ui::Form("intrastatfm"), Today(systemToday), q_intrastat(td.db1, "q_intrastat"), td_(td) {
+    : ui::Form("intrastatfm"), Today(text::today), q_intrastat(td.db1, "q_intrastat"), td_(td) {
     setCaption(kIntrastatCaption);
     buildMenu();
     ui::FormBuilder build(*this);
@@ -62,21 +49,21 @@ Tintrastatfm::Tintrastatfm(core::Td& td)
     sb_tarolas = build.button("sb_tarolas", "Tárolás táblába");
     sb_tarolas->setToolTip(ui::qs("Tárolás táblába"));
     build.column()->addWidget(
-        together(build, "p_gyorsgombok", {sb_kepernyore, sb_nyomtatora, sb_tarolas}));
+        build.inLine("p_gyorsgombok", {sb_kepernyore, sb_nyomtatora, sb_tarolas}));
     e_datumtol = build.edit("e_datumtol");
     b_datumtol = build.button("b_datumtol", "Dátum");
     e_datumig = build.edit("e_datumig");
     b_datumig = build.button("b_datumig", "Dátum");
     build.row("Label1", " Időszak (tól-ig):",
-              together(build, "p_idoszak", {e_datumtol, b_datumtol, e_datumig, b_datumig}));
+              build.inLine("p_idoszak", {e_datumtol, b_datumtol, e_datumig, b_datumig}));
     e_raktar = build.edit("e_raktar");
     b_raktar = build.button("b_raktar", "?");
-    build.row("Label2", " Raktár(ak):", together(build, "p_raktar", {e_raktar, b_raktar}));
+    build.row("Label2", " Raktár(ak):", build.inLine("p_raktar", {e_raktar, b_raktar}));
     e_telephely = build.edit("e_telephely");
     b_telephely = build.button("b_telephely", "?");
     l_telephely = build.label("l_telephely", "");
-    build.row("Label3", " Telephely:",
-              together(build, "p_telephely", {e_telephely, b_telephely, l_telephely}));
+    build.row("Label3",
+              " Telephely:", build.inLine("p_telephely", {e_telephely, b_telephely, l_telephely}));
     cb_bizonylatonkent = build.make<QCheckBox>("cb_bizonylatonkent");
     cb_bizonylatonkent->setText(ui::qs("Bizonylatonként"));
     build.column()->addWidget(cb_bizonylatonkent);
