@@ -10,6 +10,7 @@
 #include "amounts.h"
 #include "apphooks.h"
 #include "bizonylatszam.h"
+#include "cashvoucherletters.h"
 #include "dat.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -131,15 +132,6 @@ int deskMark(std::string_view desk) {
     return latin2.empty() ? 0 : static_cast<unsigned char>(latin2[0]);
 }
 
-// Characters 1-2 of the number, the receipt or payment letter, characters 4-7.
-std::string withKindLetter(std::string_view number, std::string_view kind) {
-    const std::u32string chars = text::decodeUtf8(number);
-    std::u32string lettered = chars.substr(0, 2);
-    lettered += kind == kReceipt ? U'B' : U'K';
-    if (chars.size() > 3) lettered += chars.substr(3, 4);
-    return text::encodeUtf8(lettered);
-}
-
 // The names the voucher is written with, cut to what PENZUGY holds: CIMZETT is narrower than
 // the document's UGYFELNEV, and a longer name must not cost the voucher.
 int addresseeWidth(Td& td) {
@@ -193,7 +185,6 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
                           std::string_view CashDesk, std::string_view GivenNumber,
                           std::string_view TextSuffix, std::string& VoucherNumber, int Version) {
     VoucherNumber = std::string(NoDocNumber);
-    const bool receiptLetters = text::toUpper(text::trim(td.CegValue("KELLBEKI"))) == "I";
     const bool brasol = text::trim(td.CegValue("BRASOLSPEC")) == "I";
 
     const CashDocument doc = readDocument(td, DocType, DocNumber, Version);
@@ -246,8 +237,9 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
         if (number != NoDocNumber) {
             failedAt = &insert;
             insertVoucher(td, insert, voucher,
-                          receiptLetters ? withKindLetter(number, voucher.kind) : number, DocType,
-                          DocNumber, doc);
+                          CashVoucherNumberWithLetters(td, CashVoucherWriter::Automatic, number,
+                                                       voucher.kind, voucher.desk),
+                          DocType, DocNumber, doc);
             failedAt = &td.qu_forgfej;
             Td::OpenQueryParams(td.qu_forgfej, {"tipus", "bizonylat"}, true, {DocType, DocNumber});
             failedAt = nullptr;

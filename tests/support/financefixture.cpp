@@ -1,10 +1,21 @@
 #include "financefixture.h"
 
+#include "core/altproc.h"
+#include "core/altproc.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
 
+// The session as login leaves it for a user of the central site in the working year 2026.
 FinanceFixture::FinanceFixture() {
+    td.WorkingYear = "2026";
+    td.SiteCode = "01";
+    td.LoginUserName = "ADMIN";
+    td.LoginUserCode = "ADM";
+    td.DocNumberWidth = 7;
+    core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    core::Td::ReopenQuery(td.q_sz_thely);
+    td.q_sz_thely.Locate("KOD", std::string("01"));
     finance::RegisterOpenBalance(P);
 }
 
