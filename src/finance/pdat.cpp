@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/financeservices.h"
+#include "platform/db/connection.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::finance {
@@ -75,6 +76,9 @@ TP::~TP() {
 
 double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool SetMark,
                        bool InHuf) {
+    // The document and its items read at one moment, and the marks written as one unit (inside
+    // the caller's unit of work when there is one).
+    db::Transaction tx(td_.db1);
     core::Td::OpenQueryParams(Q_Foldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
     core::Td::OpenQueryParams(Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
     // A document without a row (missing, or its payment mode not followed) reads as 0 and ''.
@@ -122,6 +126,7 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
     }
     Q_Foldal.Close();
     Q_poldal.Close();
+    tx.commit();
     return balance;
 }
 
