@@ -169,7 +169,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<documents::Tbizfelfm>(td);
     forms.get<masterdata::Tkeresfm>(td);
     forms.get<PendingForm<"rkeszletfm">>();
-    // The finance data module TP joins here.
+    // The finance data module TP joins here; from now on the core's open balance is its.
+    finance::RegisterOpenBalance(modules.p.emplace(td));
     auto& passwordForm = forms.get<core::TPasswordFM>(td);
     const auto applyAllMenuRights = [&td, &mainForm] { core::ApplyAllMenuRights(td, mainForm); };
     mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };

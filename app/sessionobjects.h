@@ -5,6 +5,7 @@
 #include "core/dat.h"
 #include "core/ui/zeribmainfm.h"
 #include "documents/dat2.h"
+#include "finance/pdat.h"
 
 namespace zerib::app {
 
@@ -14,6 +15,8 @@ struct DataModules {
     std::optional<core::Td> d;
     // The document data module works on the main one's connection and goes first.
     std::optional<documents::Td2> d2;
+    // The finance data module P, on the main one.
+    std::optional<finance::TP> p;
 };
 
 // Makes the long-lived forms and data modules in their fixed order, the main form first and

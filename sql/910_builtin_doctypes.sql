@@ -162,14 +162,33 @@ INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, BETU, SORSZAM, VEVOI, SZALLITOI, EGYE
   VALUES ('ML-', 'Leltárhiány',                             'leltárhiány',            'L', 'LELTAR-',    'N', 'N', 'I', 'I', 'I', 'N', 'N', 'I', 'N', -1, NULL,         0,  -1, NULL,  NULL, 'N', 'N', 'N', 'N', 'N', 'ATLAGAR',   NULL,  1,  'N');
 
 -- Finance kinds of PENZUGY.PTIPUS. ELOJEL is the sign of an item against the document it
--- settles. Their numbers come from the sequences of the cash desk or bank account.
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PP+', 'Pénztári bevételi bizonylat', 'pénztárbizonylat', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PP-', 'Pénztári kiadási bizonylat', 'pénztárbizonylat', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PB+', 'Banki jóváírás', 'banki tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PB-', 'Banki terhelés', 'banki tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('KO+', 'Kompenzáció (követelés)', 'kompenzáció', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('KO-', 'Kompenzáció (tartozás)', 'kompenzáció', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PR+', 'Rendező tétel (növelő)', 'rendező tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PR-', 'Rendező tétel (csökkentő)', 'rendező tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PL+', 'Követelés leírása', 'leírás', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1);
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL) VALUES ('PL-', 'Tartozás leírása', 'leírás', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1);
+-- settles; TARTOZIK sorts an account's items into debit ('I', money that came in against
+-- what the partner owes) and credit ('N'). Their numbers come from the sequences of the cash
+-- desk or bank account.
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PP+', 'Pénztári bevételi bizonylat', 'pénztárbizonylat', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PP-', 'Pénztári kiadási bizonylat', 'pénztárbizonylat', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PB+', 'Banki jóváírás', 'banki tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PB-', 'Banki terhelés', 'banki tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KO+', 'Kompenzáció (követelés)', 'kompenzáció', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KO-', 'Kompenzáció (tartozás)', 'kompenzáció', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PR+', 'Rendező tétel (növelő)', 'rendező tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PR-', 'Rendező tétel (csökkentő)', 'rendező tétel', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PL+', 'Követelés leírása', 'leírás', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PL-', 'Tartozás leírása', 'leírás', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+-- The offsetting documents themselves (FORGFEJ rows that the KO+ and KO- items settle), each
+-- with its own sequence.
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE+', 'Kompenzációs egyenleg (követelés)', 'kompenzáció', 'KE+', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE-', 'Kompenzációs egyenleg (tartozás)', 'kompenzáció', 'KE-', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+
+-- The sign of each commercial type against its finance items. The values are the
+-- installation's to choose; these are chosen so that a payment of the full amount brings the
+-- open balance of a document to 0: +1 where the partner owes (TARTOZIK 'I', settled by
+-- receipts), -1 where the company owes (TARTOZIK 'N', settled by payments).
+UPDATE SZ_BIZTIP SET ELOJEL = 1
+ WHERE KOD IN ('EBN', 'EBK', 'EBY', 'EBT', 'EBD', 'EB0', 'EBS', 'EBB', 'EBA', 'EBR', 'EBF', 'EBE',
+               'EBG', 'EBJ', 'EBI', 'EEK', 'EEE', 'EEJ', 'EUK', 'EUE', 'EUJ', 'EDI', 'SBS', 'SBK',
+               'SBD', 'SBB', 'SBU', 'SIS', 'SIK', 'ME-', 'MC-', 'MR-', 'MB-', 'MG-', 'MS-', 'ML-');
+UPDATE SZ_BIZTIP SET ELOJEL = -1
+ WHERE KOD IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE',
+               'VUE', 'BBA', 'BBR', 'BIR', 'BBS', 'BBK', 'BBD', 'BBB', 'BBU', 'BBN', 'XBS', 'BIS',
+               'BIK', 'ME+', 'MR+', 'MRI', 'MB+', 'MG+', 'MS+', 'ML+');

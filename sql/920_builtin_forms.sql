@@ -1003,4 +1003,4 @@ SELECT KOD, 'E', 'E', 'E',
        IIF(EGYEB = 'I', 'N', 'E'),
        IIF(KOD IN ('EBK', 'EBY', 'VBK', 'VBY'), 'E', IIF(VEVOI = 'I', 'L', 'N'))
   FROM SZ_BIZTIP
- WHERE ELOJEL IS NULL;
+ WHERE KOD NOT IN ('PP+', 'PP-', 'PB+', 'PB-', 'KO+', 'KO-', 'PR+', 'PR-', 'PL+', 'PL-', 'KE+', 'KE-');

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "altproc.h"
 #include "amounts.h"
 #include "apphooks.h"
 #include "bizonylatszam.h"
+#include "cashvoucherletters.h"
 #include "dat.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -28,10 +31,11 @@ constexpr const char* kReadDocument =
 constexpr const char* kInsertVoucher =
     "insert into penzugy (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
     "BANKKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, SZOVEG, CIMZETT, EV, STORNOJEL, PENZTARKOD, "
-    "PZAR, JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK) values (:ptipus, "
-    ":pbizonylat, :ftipus, :fbizonylat, :szemetke, :szamlaszam, '', :bizkelt, :bizkelt, "
-    ":devizanem, :ertek, :szoveg, :cimzett, :ev, 'N', :penztarkod, 0, :juzer, :ugyfelkod, "
-    ":ugyfelnev, 0, '', 0, :ertek)";
+    "PZAR, JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK, ARFOLYAM) values "
+    "(:ptipus, :pbizonylat, :ftipus, :fbizonylat, :szemetke, :szamlaszam, '', :bizkelt, "
+    ":bizkelt, :devizanem, :ertek, :szoveg, :cimzett, :ev, 'N', :penztarkod, 0, :juzer, "
+    ":ugyfelkod, :ugyfelnev, 0, '', 0, :pertek, :arfolyam)";
+constexpr const char* kDeskCurrency = "Select DEVIZANEM From SZ_PENZTAR Where KOD = :kod";
 
 constexpr std::string_view kReceipt = "PP+";
 constexpr std::string_view kPayment = "PP-";
@@ -45,7 +49,7 @@ constexpr const char* kCashDeskMode = "Select PENZTAR From SZ_FIZMOD Where KOD =
 // blank invoice number stands for the document's number, a blank currency for "HUF".
 struct CashDocument {
     bool found = false;
-    double brutto = 0, eloleg = 0, sconto = 0;
+    double brutto = 0, eloleg = 0, sconto = 0, arfolyam = 0;
     std::string stornojel, bizkelt, fizmod, devizanem, szamlaszam, ugyfelkod, ugyfelnev, ev;
 };
 
@@ -62,6 +66,7 @@ CashDocument readDocument(Td& td, std::string_view docType, std::string_view doc
         doc.brutto = s.value("BRUTTO").asDouble();
         doc.eloleg = s.value("ELOLEG").asDouble();
         doc.sconto = s.value("SCONTO").asDouble();
+        doc.arfolyam = s.value("ARFOLYAM").asDouble();
         doc.stornojel = text::trim(s.value("STORNOJEL").asString());
         doc.bizkelt = s.value("BIZKELT").asString();
         doc.fizmod = s.value("FIZMOD").asString();
@@ -76,6 +81,9 @@ CashDocument readDocument(Td& td, std::string_view docType, std::string_view doc
     if (doc.devizanem.empty()) doc.devizanem = "HUF";
     return doc;
 }
+
+// A voucher that cannot be made for a reason already known (no error to report).
+struct NoVoucher {};
 
 struct CashDocType {
     bool owed = false;  // TARTOZIK: the partner owes, so the cash comes in
@@ -131,15 +139,6 @@ int deskMark(std::string_view desk) {
     return latin2.empty() ? 0 : static_cast<unsigned char>(latin2[0]);
 }
 
-// Characters 1-2 of the number, the receipt or payment letter, characters 4-7.
-std::string withKindLetter(std::string_view number, std::string_view kind) {
-    const std::u32string chars = text::decodeUtf8(number);
-    std::u32string lettered = chars.substr(0, 2);
-    lettered += kind == kReceipt ? U'B' : U'K';
-    if (chars.size() > 3) lettered += chars.substr(3, 4);
-    return text::encodeUtf8(lettered);
-}
-
 // The names the voucher is written with, cut to what PENZUGY holds: CIMZETT is narrower than
 // the document's UGYFELNEV, and a longer name must not cost the voucher.
 int addresseeWidth(Td& td) {
@@ -152,10 +151,50 @@ int addresseeWidth(Td& td) {
 
 struct Voucher {
     std::string kind;
-    double amount = 0;
+    double amount = 0;      // in the document's currency (ERTEK)
+    double deskAmount = 0;  // in the desk's currency (PERTEK)
+    db::Value rate;         // the rate between the two; none when no conversion was made
     std::string desk;
     std::string text;
 };
+
+// The desk's currency, "HUF" when blank or when the desk has no row.
+std::string deskCurrency(Td& td, std::string_view desk) {
+    db::Statement s(td.db1, kDeskCurrency);
+    s.setParam("kod", desk);
+    s.open();
+    std::string currency = s.fetch() ? text::toUpper(text::trim(s.value(0).asString())) : "";
+    s.close();
+    return currency.empty() ? "HUF" : currency;
+}
+
+// The amount in the desk's currency when it differs from the document's, converted through
+// forints at the document's rate (the rate table's on the document's date when the document
+// carries none): rounded to whole forints on a forint desk, unrounded on a desk of another
+// currency at that currency's rate on the document's date. False when a rate is missing.
+bool convertForDesk(Td& td, Voucher& voucher, const CashDocument& doc) {
+    voucher.deskAmount = voucher.amount;
+    const std::string currency = deskCurrency(td, voucher.desk);
+    const std::string docCurrency = text::toUpper(doc.devizanem);
+    if (currency == docCurrency) return true;
+    double toForints = 1;
+    if (docCurrency != "HUF") {
+        toForints = doc.arfolyam;
+        if (toForints <= 0) toForints = FindExchangeRate(td, docCurrency, doc.bizkelt).value_or(0);
+        if (toForints <= 0) return false;
+    }
+    if (currency == "HUF") {
+        voucher.deskAmount = static_cast<double>(
+            RoundHalfAway(static_cast<long double>(voucher.amount) * toForints));
+        voucher.rate = toForints;
+        return true;
+    }
+    const std::optional<double> deskRate = FindExchangeRate(td, currency, doc.bizkelt);
+    if (!deskRate || *deskRate <= 0) return false;
+    voucher.deskAmount = voucher.amount * toForints / *deskRate;
+    voucher.rate = toForints / *deskRate;
+    return true;
+}
 
 // A voucher of nothing, or of the one or two forints that the payment rounding leaves, is not
 // worth a line in the cash book.
@@ -176,6 +215,8 @@ void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std:
         {"bizkelt", doc.bizkelt},
         {"devizanem", doc.devizanem},
         {"ertek", voucher.amount},
+        {"pertek", voucher.deskAmount},
+        {"arfolyam", voucher.rate},
         {"szoveg", voucher.text},
         {"cimzett", cutToChars(doc.ugyfelnev, addresseeWidth(td))},
         {"ev", doc.ev},
@@ -193,7 +234,6 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
                           std::string_view CashDesk, std::string_view GivenNumber,
                           std::string_view TextSuffix, std::string& VoucherNumber, int Version) {
     VoucherNumber = std::string(NoDocNumber);
-    const bool receiptLetters = text::toUpper(text::trim(td.CegValue("KELLBEKI"))) == "I";
     const bool brasol = text::trim(td.CegValue("BRASOLSPEC")) == "I";
 
     const CashDocument doc = readDocument(td, DocType, DocNumber, Version);
@@ -228,11 +268,16 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
                                   (cancelling ? " STORNÓ" : ""),
                               td.CashTextWidth);
 
+    // Without a rate for the desk's currency the cash cannot be booked in it: no voucher, and
+    // the store stops as for any voucher that cannot be made.
+    const bool converted = convertForDesk(td, voucher, doc);
+
     db::Query insert(td.db1, "qi_penzugy");
     insert.SQL().Assign({kInsertVoucher});
     const db::Dataset* failedAt = nullptr;
     std::exception_ptr failure;
     try {
+        if (!converted) throw NoVoucher();
         // The number is drawn inside this transaction too, so it goes back with a voucher that
         // fails.
         db::Transaction tx(td.db1);
@@ -246,14 +291,17 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
         if (number != NoDocNumber) {
             failedAt = &insert;
             insertVoucher(td, insert, voucher,
-                          receiptLetters ? withKindLetter(number, voucher.kind) : number, DocType,
-                          DocNumber, doc);
+                          CashVoucherNumberWithLetters(td, CashVoucherWriter::Automatic, number,
+                                                       voucher.kind, voucher.desk),
+                          DocType, DocNumber, doc);
             failedAt = &td.qu_forgfej;
             Td::OpenQueryParams(td.qu_forgfej, {"tipus", "bizonylat"}, true, {DocType, DocNumber});
             failedAt = nullptr;
             tx.commit();
             return;
         }
+    } catch (const NoVoucher&) {
+        // Told below like any voucher that cannot be made; nothing to report as an error.
     } catch (...) {
         // The transaction has been rolled back by now: voucher, paid mark and number are gone
         // before anyone is told.

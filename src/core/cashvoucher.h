@@ -21,6 +21,12 @@ class Td;
 // turns positive under the other kind. An amount of exactly 0, or of at most 2 forints either
 // way, writes nothing and draws no number, so the cash desk's sequence keeps no gap.
 //
+// ERTEK and DEVIZANEM are the document's. PERTEK is in the desk's currency (SZ_PENZTAR
+// DEVIZANEM, blank for forints): equal to ERTEK when the currencies agree (ARFOLYAM left empty);
+// else converted through forints at the document's rate, rounded to whole forints on a forint
+// desk, divided unrounded by the desk currency's rate on the document's BIZKELT on any other
+// desk, with ARFOLYAM the rate used. A desk currency without a rate makes no voucher (below).
+//
 // CashDesk empty or "*" means the company's CEG.PENZTARKOD. The number is GivenNumber when it
 // is not blank, else the next one of the desk's receipt or payment counter (desk code + kind);
 // with CEG.KELLBEKI "I" its third character becomes "B" ("PP+") or "K" ("PP-") in PENZUGY.

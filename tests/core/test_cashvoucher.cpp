@@ -141,6 +141,7 @@ std::vector<VoucherCase> voucherCases() {
         r.ptipus = std::move(kind);
         r.pbizonylat = std::move(number);
         r.ertek = amount;
+        r.pertek = amount;
         r.szoveg = std::move(text);
         r.penztarkod = desk;
         r.szemetke = static_cast<unsigned char>(desk[0]);
@@ -205,6 +206,9 @@ std::vector<VoucherCase> voucherCases() {
     euro.devizanem = "EUR";
     Row euroRow = row("PP+", "2600001", 1, "26N0012 sz. számla");
     euroRow.devizanem = "EUR";
+    // The demo's desk holds forints: the euro is booked there at the day's rate of 400, as the
+    // document carries no rate of its own.
+    euroRow.pertek = 400;
     cases.push_back({"OneEuroIsWritten", euro, {}, "1", "", "", euroRow, "2600001", "1PP+"});
     cases.push_back({"ReceiptLetter",
                      Doc{},
@@ -280,7 +284,7 @@ TEST_P(VoucherTable, WritesTheVoucherAndMarksEveryVersionPaid) {
         EXPECT_EQ(r.penztarkod, e.penztarkod);
         EXPECT_EQ(r.szemetke, e.szemetke);
         EXPECT_DOUBLE_EQ(r.ertek, e.ertek);
-        EXPECT_DOUBLE_EQ(r.pertek, e.ertek);
+        EXPECT_DOUBLE_EQ(r.pertek, e.pertek);
         EXPECT_EQ(r.szoveg, e.szoveg);
         EXPECT_EQ(r.devizanem, e.devizanem.empty() ? "HUF" : e.devizanem);
         // The rest comes from the document and the session alike in every case.

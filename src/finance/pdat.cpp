@@ -1,0 +1,229 @@
+#include "pdat.h"
+
+#include <cmath>
+
+#include "core/altproc.h"
+#include "core/financeservices.h"
+#include "platform/db/connection.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::finance {
+
+namespace {
+
+void prepare(db::Query& query, std::vector<std::string> lines) {
+    query.SQL().Assign(std::move(lines));
+}
+
+// The rows' first column added one by one.
+double sumRows(db::Query& query) {
+    double sum = 0;
+    for (query.First(); !query.Eof(); query.Next()) sum += query.Fields(0).AsFloat();
+    return sum;
+}
+
+// The module whose OpenBalance the core reaches; null while none is registered.
+TP* registered = nullptr;
+
+}  // namespace
+
+TP::TP(core::Td& td)
+    : Q_Foldal(td.db1, "Q_Foldal"),
+      Q_poldal(td.db1, "Q_poldal"),
+      QU_szamlajel(td.db1, "QU_szamlajel"),
+      QU_paroskelt(td.db1, "QU_paroskelt"),
+      Q_paroskelt(td.db1, "Q_paroskelt"),
+      q_rezsi(td.db1, "q_rezsi"),
+      q_kban(td.db1, "q_kban"),
+      q_forgfejben(td.db1, "q_forgfejben"),
+      q_banksz(td.db1, "q_banksz"),
+      q_penztar(td.db1, "q_penztar"),
+      Q_Bbevetel2(td.db1, "Q_Bbevetel2"),
+      Q_Bkiadas2(td.db1, "Q_Bkiadas2"),
+      Q_Pbevetel2(td.db1, "Q_Pbevetel2"),
+      Q_Pkiadas2(td.db1, "Q_Pkiadas2"),
+      q_Pbevetel1(td.db1, "q_Pbevetel1"),
+      q_Pkiadas1(td.db1, "q_Pkiadas1"),
+      q_PbevetelZ(td.db1, "q_PbevetelZ"),
+      q_pkiadasZ(td.db1, "q_pkiadasZ"),
+      td_(td) {
+    prepare(Q_Foldal, {kQ_Foldal});
+    prepare(Q_poldal, {kQ_poldal});
+    prepare(QU_szamlajel, {kQU_szamlajel});
+    prepare(QU_paroskelt, {kQU_paroskelt});
+    prepare(Q_paroskelt, {kQ_paroskelt});
+    prepare(q_rezsi, {kq_rezsi});
+    prepare(q_kban, {kq_kban});
+    prepare(q_forgfejben, {kq_forgfejbenSelect, kq_forgfejbenFrom, kq_forgfejbenNotCancelled});
+    prepare(q_banksz, {kq_banksz});
+    prepare(q_penztar, {kq_penztar});
+    prepare(Q_Bbevetel2, {kQ_Bbevetel2});
+    prepare(Q_Bkiadas2, {kQ_Bkiadas2});
+    prepare(Q_Pbevetel2, {kQ_Pbevetel2});
+    prepare(Q_Pkiadas2, {kQ_Pkiadas2});
+    prepare(q_Pbevetel1, {kq_Pbevetel1});
+    prepare(q_Pkiadas1, {kq_Pkiadas1});
+    prepare(q_PbevetelZ, {kq_PbevetelZ});
+    prepare(q_pkiadasZ, {kq_pkiadasZ});
+}
+
+TP::~TP() {
+    if (registered == this) {
+        core::OpenBalanceService() = nullptr;
+        registered = nullptr;
+    }
+}
+
+double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool SetMark,
+                       bool InHuf) {
+    // The document and its items read at one moment, and the marks written as one unit (inside
+    // the caller's unit of work when there is one).
+    db::Transaction tx(td_.db1);
+    core::Td::OpenQueryParams(Q_Foldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
+    core::Td::OpenQueryParams(Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
+    // A document without a row (missing, or its payment mode not followed) reads as 0 and ''.
+    const auto number = [this](const char* name) { return Q_Foldal.FieldByName(name).AsFloat(); };
+    const auto text = [this](const char* name) { return Q_Foldal.FieldByName(name).AsString(); };
+    const double paid = Q_poldal.FieldByName("ERTEK").AsFloat();
+    const double discounted = Q_poldal.FieldByName("SCONTO").AsFloat();
+    const double sign = number("ELOJEL");
+    const std::string currency = text("DEVIZANEM");
+    const std::string trimmedCurrency = text::trim(currency);
+    const bool forint = currency == "HUF";
+    const bool foreign = !forint && !trimmedCurrency.empty();
+
+    double balance = 0;
+    if (foreign && Tipus != "EBJ" && Tipus != "EBI") {
+        balance = (number("BRUTTOERT") - number("SCONTO") - number("ELOLEG")) -
+                  (paid + discounted) * sign;
+        if (!InHuf) balance = core::RoundDecimals(3, balance);
+    } else {
+        // Payment and deposit requests are valued in forints whatever their currency.
+        balance =
+            (number("BRUTTO") - number("SCONTO") - number("ELOLEG")) - (paid + discounted) * sign;
+        if (forint) balance = core::RoundDecimals(0, balance);
+    }
+    if (InHuf && foreign)
+        balance = static_cast<double>(core::RoundHalfAway(balance * number("ARFOLYAM")));
+
+    if (SetMark) {
+        const double tolerance = forint ? 3.0 : 0.009;
+        std::string_view mark = kNothingPaid;
+        if (std::fabs(paid) > 0) mark = kPartlyPaid;
+        if (std::fabs(balance) <= tolerance) mark = kSettled;
+        core::Td::OpenQueryParams(QU_szamlajel, {"QPSZAMLAJEL", "QPFTIPUS", "QPFBIZONYLAT"}, true,
+                                  {mark, Tipus, Bizonylat});
+        if (mark == kSettled || balance < 0) {
+            std::string settledOn;
+            const std::string baseDocument = text::trim(text("ALAPBIZSZ"));
+            if (baseDocument.empty())
+                LastPaymentDate(Tipus, Bizonylat, settledOn);
+            else
+                settledOn = text("TELJKELT");
+            core::Td::OpenQueryParams(QU_paroskelt, {"QPPAROSKELT", "QPFTIPUS", "QPFBIZONYLAT"},
+                                      true, {settledOn, Tipus, Bizonylat});
+        }
+    }
+    Q_Foldal.Close();
+    Q_poldal.Close();
+    tx.commit();
+    return balance;
+}
+
+void TP::LastPaymentDate(std::string_view FTipus, std::string_view FBizonylat, std::string& Date) {
+    core::Td::OpenQueryParams(Q_paroskelt, {"FTIPUS", "FBIZONYLAT"}, false, {FTipus, FBizonylat});
+    Q_paroskelt.Last();
+    Date = Q_paroskelt.IsEmpty() ? std::string() : Q_paroskelt.FieldByName("TELJKELT").AsString();
+    Q_paroskelt.Close();
+}
+
+bool TP::InvoiceNumberExists(std::string_view Tipus, std::string_view SzamlaSzam,
+                             std::string_view UgyfelKod) {
+    core::Td::OpenQueryParams(q_rezsi, {"TIPUS", "SZAMLASZAM", "ugyfelkod"}, false,
+                              {Tipus, text::trim(SzamlaSzam), UgyfelKod});
+    const bool exists = !q_rezsi.IsEmpty();
+    q_rezsi.Close();
+    return exists;
+}
+
+bool TP::HasAccountTransfer(std::string_view PBizonylat) {
+    core::Td::OpenQueryParams(q_kban, {"pbizonylat"}, false, {PBizonylat});
+    const bool exists = !q_kban.IsEmpty();
+    q_kban.Close();
+    return exists;
+}
+
+int TP::FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam,
+                             bool IncludeCancelled) {
+    q_forgfejben.Close();
+    if (text::trim(SzamlaSzam).empty()) return 0;
+    q_forgfejben.SQL().SetStrings(2, IncludeCancelled ? "" : kq_forgfejbenNotCancelled);
+    core::Td::OpenQueryParams(q_forgfejben, {"tipus", "szamlaszam"}, false, {Tipus, SzamlaSzam});
+    return q_forgfejben.RecordCount();
+}
+
+TP::Opening TP::opening(db::Query& query, const char* param, std::string_view code) {
+    core::Td::OpenQueryParams(query, {param}, false, {code});
+    // Without a row every item counts, from an opening balance of 0.
+    Opening result{query.FieldByName("MIKORTOL").AsString(), query.FieldByName("NYITO").AsFloat()};
+    query.Close();
+    return result;
+}
+
+double TP::BankBalance(std::string_view BankKod, std::string_view DateTo) {
+    const Opening start = opening(q_banksz, "bankkod", BankKod);
+    double balance = start.nyito;
+    for (auto [query, sign] : {std::pair{&Q_Bbevetel2, 1.0}, std::pair{&Q_Bkiadas2, -1.0}}) {
+        core::Td::OpenQueryParams(*query, {"datumig", "datumtol", "bankkod"}, false,
+                                  {DateTo, start.mikortol, BankKod});
+        balance += sign * sumRows(*query);
+        query->Close();
+    }
+    return balance;
+}
+
+double TP::cashDeskBalance(db::Query& receipts, db::Query& payments, std::string_view desk,
+                           std::string_view dateTo) {
+    const Opening start = opening(q_penztar, "penztarkod", desk);
+    double balance = start.nyito;
+    for (auto [query, sign] : {std::pair{&receipts, 1.0}, std::pair{&payments, -1.0}}) {
+        core::Td::OpenQueryParams(*query, {"datumig", "datumtol", "penztarkod"}, false,
+                                  {dateTo, start.mikortol, desk});
+        balance += sign * sumRows(*query);
+        query->Close();
+    }
+    return balance;
+}
+
+double TP::CashDeskBalanceBefore(std::string_view PenztarKod, std::string_view DateTo) {
+    return cashDeskBalance(Q_Pbevetel2, Q_Pkiadas2, PenztarKod, DateTo);
+}
+
+double TP::CashDeskBalanceThrough(std::string_view PenztarKod, std::string_view DateTo) {
+    return cashDeskBalance(q_Pbevetel1, q_Pkiadas1, PenztarKod, DateTo);
+}
+
+double TP::CashDeskBalanceBeforeClosing(std::string_view PenztarKod, int ClosingNo) {
+    const Opening start = opening(q_penztar, "penztarkod", PenztarKod);
+    double balance = start.nyito;
+    for (auto [query, sign] : {std::pair{&q_PbevetelZ, 1.0}, std::pair{&q_pkiadasZ, -1.0}}) {
+        core::Td::OpenQueryParams(*query, {"pzar", "datumtol", "penztarkod"}, false,
+                                  {ClosingNo, start.mikortol, PenztarKod});
+        balance += sign * sumRows(*query);
+        query->Close();
+    }
+    return balance;
+}
+
+void RegisterOpenBalance(TP& P) {
+    registered = &P;
+    core::OpenBalanceService() = [&P](core::Td& td, std::string_view docType,
+                                      std::string_view docNumber, bool setMark, bool inHuf) {
+        if (&td == &P.td()) return P.OpenBalance(docType, docNumber, setMark, inHuf);
+        // Another connection's caller gets its answer on its own connection.
+        TP other(td);
+        return other.OpenBalance(docType, docNumber, setMark, inHuf);
+    };
+}
+
+}  // namespace zerib::finance

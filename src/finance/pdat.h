@@ -1,0 +1,146 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/dat.h"
+#include "platform/db/query.h"
+
+// The finance data module: what is still owed on a document and what a cash desk or bank
+// account holds, computed from the finance items (PENZUGY). One instance lives beside the main
+// data module for the session; the finance forms are handed it.
+namespace zerib::finance {
+
+// The queries of the module, by their names.
+inline constexpr const char* kQ_Foldal =
+    "select sz_biztip.elojel, sz_biztip.tartozik, forgfej.devizanem, forgfej.nettoert, "
+    "forgfej.nettoft, forgfej.bruttoert, forgfej.sconto, forgfej.eloleg, forgfej.arfolyam, "
+    "forgfej.brutto, forgfej.alapbizsz, forgfej.teljkelt, forgfej.bizonylat, sz_biztip.kodparja "
+    "from sz_biztip,forgfej,SZ_FIZMOD where sz_biztip.kod=forgfej.tipus and "
+    "forgfej.tipus=:QPFTIPUS and forgfej.bizonylat=:QPFBIZONYLAT and SZ_FIZMOD.PENZUGYI ='I' and "
+    "SZ_FIZMOD.KOD = forgfej.fizmod "
+    // The version that counts comes first: the active one, else the latest.
+    "order by case when coalesce(forgfej.aktiv, '') in ('I', '') then 0 else 1 end, "
+    "forgfej.verzio desc";
+inline constexpr const char* kQ_poldal =
+    "select sum(sz_biztip.elojel*penzugy.ertek) ertek, sum(sz_biztip.elojel*penzugy.sconto) "
+    "sconto from penzugy,sz_biztip where penzugy.ptipus=sz_biztip.kod and penzugy.stornojel = "
+    "'N' and penzugy.ftipus=:QPFTIPUS and penzugy.fbizonylat=:QPFBIZONYLAT";
+inline constexpr const char* kQU_szamlajel =
+    "update forgfej set szamlajel=:QPSZAMLAJEL where tipus=:QPFTIPUS and bizonylat=:QPFBIZONYLAT";
+inline constexpr const char* kQU_paroskelt =
+    "update forgfej set paroskelt = :QPPAROSKELT where tipus=:QPFTIPUS and "
+    "bizonylat=:QPFBIZONYLAT";
+inline constexpr const char* kQ_paroskelt =
+    "select teljkelt from penzugy where ftipus =:FTIPUS and fbizonylat =:FBIZONYLAT and "
+    "stornojel = 'N' order by teljkelt";
+inline constexpr const char* kq_rezsi =
+    "select szamlaszam,bizonylat from forgfej where tipus=:TIPUS and szamlaszam=:SZAMLASZAM and "
+    "ugyfelkod=:ugyfelkod and (stornojel='N' or stornojel is null)";
+inline constexpr const char* kq_kban =
+    "select 'X' from penzugy where (ptipus = 'KO+' or ptipus ='KO-' ) and pbizonylat = "
+    ":pbizonylat";
+// q_forgfejben: its last line is the condition FindInvoicesByNumber sets on every call.
+inline constexpr const char* kq_forgfejbenSelect =
+    "SELECT F.SZAMLASZAM, F.BIZONYLAT, F.STORNOJEL, F.BRUTTO, F.DEVIZANEM, F.UGYFELNEV, "
+    "F.UGYFELKOD, F.AKTIV, F.SZAMLAJEL, F.KOMMENT";
+inline constexpr const char* kq_forgfejbenFrom =
+    "FROM FORGFEJ F WHERE F.TIPUS = :tipus AND F.SZAMLASZAM = :szamlaszam";
+inline constexpr const char* kq_forgfejbenNotCancelled = "and (STORNOJEL='N' OR STORNOJEL IS NULL)";
+inline constexpr const char* kq_banksz = "select mikortol,nyito from sz_banksz where kod=:bankkod";
+inline constexpr const char* kq_penztar =
+    "select mikortol,nyito from sz_penztar where kod=:penztarkod";
+// A cancelled bank item has no counter-item: it is left out, as the bank entry's sums do.
+inline constexpr const char* kQ_Bbevetel2 =
+    "select pertek from penzugy where ptipus='PB+' and teljkelt< :datumig and teljkelt "
+    ">=:datumtol and bankkod = :bankkod and coalesce(stornojel, 'N') <> 'X'";
+inline constexpr const char* kQ_Bkiadas2 =
+    "select pertek from penzugy where ptipus='PB-' and teljkelt< :datumig and teljkelt "
+    ">=:datumtol and bankkod = :bankkod and coalesce(stornojel, 'N') <> 'X'";
+// The desk holds PERTEK, the amount in its own currency. Cancelled and cancelling cash items
+// both count: they cancel each other out.
+inline constexpr const char* kQ_Pbevetel2 =
+    "select pertek from penzugy where ptipus='PP+' and teljkelt< :datumig and teljkelt "
+    ">=:datumtol and penztarkod = :penztarkod";
+inline constexpr const char* kQ_Pkiadas2 =
+    "select pertek from penzugy where ptipus='PP-' and teljkelt< :datumig and teljkelt "
+    ">=:datumtol and penztarkod = :penztarkod";
+inline constexpr const char* kq_Pbevetel1 =
+    "select pertek from penzugy where ptipus='PP+' and teljkelt<= :datumig and teljkelt "
+    ">=:datumtol and penztarkod = :penztarkod";
+inline constexpr const char* kq_Pkiadas1 =
+    "select pertek from penzugy where ptipus='PP-' and teljkelt<= :datumig and teljkelt "
+    ">=:datumtol and penztarkod = :penztarkod";
+inline constexpr const char* kq_PbevetelZ =
+    "select pertek from penzugy where ptipus='PP+' and ( pzar < :pzar and pzar <> 0 and not "
+    "pzar is null ) and teljkelt >=:datumtol and penztarkod = :penztarkod";
+inline constexpr const char* kq_pkiadasZ =
+    "select pertek from penzugy where ptipus='PP-' and ( pzar < :pzar and pzar <> 0 and not "
+    "pzar is null ) and teljkelt >=:datumtol and penztarkod = :penztarkod";
+
+// Payment state of a document (FORGFEJ.SZAMLAJEL).
+inline constexpr std::string_view kNothingPaid = "E";
+inline constexpr std::string_view kPartlyPaid = "R";
+inline constexpr std::string_view kSettled = "T";
+
+class TP {
+  public:
+    explicit TP(core::Td& td);
+    ~TP();
+    TP(const TP&) = delete;
+    TP& operator=(const TP&) = delete;
+
+    core::Td& td() { return td_; }
+
+    // The open balance of the document (type + number; the active version, else the latest),
+    // in its own currency, or in forints with InHuf. A document that does not exist, or whose
+    // payment mode is not followed in finance, is 0. With SetMark the payment state goes into
+    // SZAMLAJEL of every version: "T" within the tolerance (3 forints, 0.009 in any other
+    // currency), else "R" when a valid item counts, else "E"; when settled or overpaid,
+    // PAROSKELT gets the last payment's date (a document made from a base document: its own
+    // TELJKELT).
+    double OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool SetMark,
+                       bool InHuf);
+    // TELJKELT of the latest valid item settling the document; '' without one.
+    void LastPaymentDate(std::string_view FTipus, std::string_view FBizonylat, std::string& Date);
+    // A not cancelled document of the type with that invoice number (trimmed) from that
+    // customer exists.
+    bool InvoiceNumberExists(std::string_view Tipus, std::string_view SzamlaSzam,
+                             std::string_view UgyfelKod);
+    // An offsetting item carries that finance document number.
+    bool HasAccountTransfer(std::string_view PBizonylat);
+    // Opens q_forgfejben on the documents of the type with that invoice number (not cancelled
+    // ones unless IncludeCancelled) and leaves it open for the caller; its row count, 0 for a
+    // blank number.
+    int FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam,
+                             bool IncludeCancelled);
+    // The account's balance before DateTo: NYITO plus its receipts less its payments from
+    // MIKORTOL on, cancelled items left out.
+    double BankBalance(std::string_view BankKod, std::string_view DateTo);
+    // The desk's balance before DateTo (the opening of that day) and at the end of DateTo.
+    double CashDeskBalanceBefore(std::string_view PenztarKod, std::string_view DateTo);
+    double CashDeskBalanceThrough(std::string_view PenztarKod, std::string_view DateTo);
+    // The desk's balance over the items of its closings numbered below ClosingNo.
+    double CashDeskBalanceBeforeClosing(std::string_view PenztarKod, int ClosingNo);
+
+    db::Query Q_Foldal, Q_poldal, QU_szamlajel, QU_paroskelt, Q_paroskelt, q_rezsi, q_kban,
+        q_forgfejben, q_banksz, q_penztar, Q_Bbevetel2, Q_Bkiadas2, Q_Pbevetel2, Q_Pkiadas2,
+        q_Pbevetel1, q_Pkiadas1, q_PbevetelZ, q_pkiadasZ;
+
+  private:
+    struct Opening {
+        std::string mikortol;
+        double nyito = 0;
+    };
+    Opening opening(db::Query& query, const char* param, std::string_view code);
+    double cashDeskBalance(db::Query& receipts, db::Query& payments, std::string_view desk,
+                           std::string_view dateTo);
+
+    core::Td& td_;
+};
+
+// Puts the module's OpenBalance behind the core's interface, so that the core and the lower
+// subsystems reach it; the registration ends with the module.
+void RegisterOpenBalance(TP& P);
+
+}  // namespace zerib::finance

@@ -1,0 +1,103 @@
+#include "financefixture.h"
+
+#include "core/altproc.h"
+#include "core/altproc.h"
+#include "platform/db/statement.h"
+
+namespace zerib::test {
+
+// The session as login leaves it for a user of the central site in the working year 2026.
+FinanceFixture::FinanceFixture() {
+    td.WorkingYear = "2026";
+    td.SiteCode = "01";
+    td.LoginUserName = "ADMIN";
+    td.LoginUserCode = "ADM";
+    td.DocNumberWidth = 7;
+    core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    core::Td::ReopenQuery(td.q_sz_thely);
+    td.q_sz_thely.Locate("KOD", std::string("01"));
+    finance::RegisterOpenBalance(P);
+}
+
+void FinanceFixture::addDocument(const FinDoc& d) {
+    db::Statement s(td.db1,
+                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
+                    "TELJKELT, FIZHATIDO, UGYFELKOD, UGYFELNEV, DEVIZANEM, BRUTTO, BRUTTOERT, "
+                    "ARFOLYAM, ELOLEG, SCONTO, FIZMOD, SZAMLASZAM, ALAPBIZSZ, SZAMLAJEL) VALUES "
+                    "(:tipus, :bizonylat, :verzio, :aktiv, :stornojel, '2026', :bizkelt, "
+                    ":teljkelt, :fizhatido, :ugyfelkod, 'Alfa Építő Kft.', :devizanem, :brutto, "
+                    ":bruttoert, :arfolyam, :eloleg, :sconto, :fizmod, :szamlaszam, :alapbizsz, "
+                    "'E')");
+    const std::pair<const char*, db::Value> values[] = {
+        {"tipus", d.tipus},         {"bizonylat", d.bizonylat},   {"verzio", d.verzio},
+        {"aktiv", d.aktiv},         {"stornojel", d.stornojel},   {"bizkelt", d.bizkelt},
+        {"teljkelt", d.teljkelt},   {"fizhatido", d.fizhatido},   {"ugyfelkod", d.ugyfelkod},
+        {"devizanem", d.devizanem}, {"brutto", d.brutto},         {"bruttoert", d.bruttoert},
+        {"arfolyam", d.arfolyam},   {"eloleg", d.eloleg},         {"sconto", d.sconto},
+        {"fizmod", d.fizmod},       {"szamlaszam", d.szamlaszam}, {"alapbizsz", d.alapbizsz}};
+    for (const auto& [name, value] : values) s.setParam(name, value);
+    s.execute();
+}
+
+void FinanceFixture::addItem(const FinItem& i) {
+    db::Statement s(td.db1,
+                    "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
+                    "SZAMLASZAM, BANKKOD, PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, "
+                    "SCONTO, STORNOJEL, PZAR, ATAD, EV) VALUES (:ptipus, :pbizonylat, :ftipus, "
+                    ":fbizonylat, :szemetke, :fbizonylat, :bankkod, :penztarkod, :teljkelt, "
+                    ":teljkelt, :devizanem, :ertek, :pertek, :sconto, :stornojel, :pzar, 0, "
+                    "'2026')");
+    const std::pair<const char*, db::Value> values[] = {{"ptipus", i.ptipus},
+                                                        {"pbizonylat", i.pbizonylat},
+                                                        {"ftipus", i.ftipus},
+                                                        {"fbizonylat", i.fbizonylat},
+                                                        {"szemetke", i.szemetke},
+                                                        {"bankkod", i.bankkod},
+                                                        {"penztarkod", i.penztarkod},
+                                                        {"teljkelt", i.teljkelt},
+                                                        {"devizanem", i.devizanem},
+                                                        {"ertek", i.ertek},
+                                                        {"pertek", i.pertek.value_or(i.ertek)},
+                                                        {"sconto", i.sconto},
+                                                        {"stornojel", i.stornojel},
+                                                        {"pzar", i.pzar}};
+    for (const auto& [name, value] : values) s.setParam(name, value);
+    s.execute();
+}
+
+void FinanceFixture::setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
+                                 const std::string& devizanem) {
+    db::Statement s(
+        td.db1,
+        "UPDATE OR INSERT INTO SZ_PENZTAR (KOD, NEV, MIKORTOL, NYITO, DEVIZANEM, AKTIV) "
+        "VALUES (:kod, 'Pénztár ' || :kod, :mikortol, :nyito, :devizanem, 'I') "
+        "MATCHING (KOD)");
+    s.setParam("kod", kod);
+    s.setParam("mikortol", mikortol);
+    s.setParam("nyito", nyito);
+    s.setParam("devizanem", devizanem);
+    s.execute();
+}
+
+void FinanceFixture::setBankAccount(const std::string& kod, const std::string& mikortol,
+                                    double nyito) {
+    db::Statement s(td.db1,
+                    "UPDATE OR INSERT INTO SZ_BANKSZ (KOD, BANKNEV, MIKORTOL, NYITO, DEVIZANEM, "
+                    "AKTIV) VALUES (:kod, 'Bank', :mikortol, :nyito, 'HUF', 'I') MATCHING (KOD)");
+    s.setParam("kod", kod);
+    s.setParam("mikortol", mikortol);
+    s.setParam("nyito", nyito);
+    s.execute();
+}
+
+std::string FinanceFixture::marks(const std::string& tipus, const std::string& bizonylat) {
+    std::string result;
+    for (const std::string& row :
+         column("SELECT TRIM(COALESCE(SZAMLAJEL, '') || ' ' || COALESCE(PAROSKELT, '')) "
+                "FROM FORGFEJ WHERE TIPUS = '" +
+                tipus + "' AND BIZONYLAT = '" + bizonylat + "' ORDER BY VERZIO"))
+        result += (result.empty() ? "" : "|") + row;
+    return result;
+}
+
+}  // namespace zerib::test
