@@ -7,6 +7,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -108,6 +109,9 @@ void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA,
     const std::string dateB = daysBefore(today, DaysB);
     double sumA = 0, sumB = 0;
     Total = 0;
+    // One view of the documents and their payments for the whole sum, read in one transaction
+    // rather than one per document.
+    db::Transaction reading(td.db1);
     db::Statement documents(td.db1, kOpenDocuments);
     documents.setParam("ugyfelkod", CustomerCode);
     documents.open();
@@ -122,6 +126,7 @@ void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA,
         if (due < dateB) sumB += open;
         Total += open;
     }
+    reading.commit();
     DaysA = sumA;
     DaysB = sumB;
 }

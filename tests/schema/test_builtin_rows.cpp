@@ -37,6 +37,13 @@ class BuiltinRows : public ::testing::Test {
     std::unique_ptr<Connection> c;
 };
 
+// The finance kinds: cash, bank, offsetting, settling and write-off items and the offsetting
+// balance documents. They have no lines and no numbering sequence of their own.
+const std::set<std::string> kFinanceKinds{"PP+", "PP-", "PB+", "PB-", "KO+", "KO-",
+                                          "PR+", "PR-", "PL+", "PL-", "KE+", "KE-"};
+constexpr const char* kFinanceKindList =
+    "('PP+', 'PP-', 'PB+', 'PB-', 'KO+', 'KO-', 'PR+', 'PR-', 'PL+', 'PL-', 'KE+', 'KE-')";
+
 TEST_F(BuiltinRows, DocumentTypesAreConsistent) {
     auto types = column(*c, "SELECT KOD FROM SZ_BIZTIP");
     std::set<std::string> known(types.begin(), types.end());
@@ -48,7 +55,9 @@ TEST_F(BuiltinRows, DocumentTypesAreConsistent) {
                               "ELOJEL FROM SZ_BIZTIP")) {
         const std::string& kod = r[0];
         SCOPED_TRACE(kod);
-        bool finance = !r[13].empty();
+        const bool finance = kFinanceKinds.count(kod) > 0;
+        // Every type carries the sign its items count with.
+        EXPECT_TRUE(r[13] == "1" || r[13] == "-1") << "sign " << r[13];
         if (!finance) {
             EXPECT_FALSE(r[1].empty()) << "no numbering sequence";
             EXPECT_LE(static_cast<int>(r[1].size()), sequenceWidth);
@@ -66,9 +75,9 @@ TEST_F(BuiltinRows, DocumentTypesAreConsistent) {
         }
         // Both sides of a one-for-one pair carry its mark: the receiving side is told by it.
         if (r[4] == "S") {
-            EXPECT_EQ(scalar(*c, "SELECT PARCSINAL FROM SZ_BIZTIP WHERE KOD = '" + r[3] + "'")
-                          .asString(),
-                      "S")
+            EXPECT_EQ(
+                scalar(*c, "SELECT PARCSINAL FROM SZ_BIZTIP WHERE KOD = '" + r[3] + "'").asString(),
+                "S")
                 << "the pair " << r[3];
         }
         if (!r[5].empty()) {
@@ -95,9 +104,9 @@ TEST_F(BuiltinRows, DocumentTypesAreConsistent) {
     EXPECT_EQ(scalar(*c, "SELECT SORSZAM FROM SZ_BIZTIP WHERE KOD = 'MR-'").asString().substr(0, 6),
               "RKOZI-");
     // Every type with lines has its line panel.
-    EXPECT_EQ(scalar(*c,
-                     "SELECT COUNT(*) FROM SZ_BIZTIP B WHERE ELOJEL IS NULL AND NOT EXISTS "
-                     "(SELECT 1 FROM SORVEZERLO S WHERE S.TIPUS = B.KOD)")
+    EXPECT_EQ(scalar(*c, std::string("SELECT COUNT(*) FROM SZ_BIZTIP B WHERE KOD NOT IN ") +
+                             kFinanceKindList +
+                             " AND NOT EXISTS (SELECT 1 FROM SORVEZERLO S WHERE S.TIPUS = B.KOD)")
                   .asInteger(),
               0);
 }
