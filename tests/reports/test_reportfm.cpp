@@ -281,6 +281,17 @@ TEST_F(ReportFormTest, TheEditBeingLeftFinishesBeforeTheFiltersAreRead) {
     EXPECT_EQ(store(form, "sb_tarolas"), std::vector<std::string>{"VISZONT=1"});
     EXPECT_EQ(form.e_nev->text().toStdString(), "ALFA");
     EXPECT_EQ(QApplication::focusWidget(), form.rg_bontas);
+
+    // An edit that refuses to be left keeps the focus, and nothing runs.
+    ui::setLeavingCheck(form.e_csoport, [] { return false; });
+    form.e_csoport->setFocus();
+    QApplication::processEvents();
+    form.e_csoport->setText("ROSSZ");
+    const int builds = form.builds;
+    EXPECT_TRUE(store(form, "sb_tarolas").empty());
+    EXPECT_EQ(form.builds, builds);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form.e_csoport);
 }
 
 TEST_F(ReportFormTest, DateButtonClearAndPrinterSetUp) {

@@ -105,10 +105,10 @@ void ReportForm::BeforeOutput(report::Report&) {}
 
 bool ReportForm::run() {
     // The edit being left looks its code up on exit; that must happen before the filters
-    // are read.
+    // are read. A refused exit keeps the focus in the edit and stops the run.
     if (breakdown_ && qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
-        isAncestorOf(QApplication::focusWidget()))
-        ui::takeFocus(breakdown_);
+        isAncestorOf(QApplication::focusWidget()) && !ui::takeFocus(breakdown_))
+        return false;
     const ReportRunValues now = CurrentValues();
     lastRunBuilt_ = previous_.MustBuild(now);
     if (!lastRunBuilt_) return true;

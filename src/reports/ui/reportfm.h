@@ -107,6 +107,7 @@ class ReportForm : public ui::Form {
   private:
     void keep(std::unique_ptr<report::Report> layout);
     void buildMenuAndButtons();
+    // False when the run stopped before building; otherwise the result is ready.
     bool run();
 
     std::unique_ptr<ui::FormBuilder> builder_;
