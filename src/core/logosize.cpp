@@ -1,5 +1,6 @@
 #include "core/logosize.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -10,9 +11,14 @@ namespace zerib::core {
 
 namespace {
 constexpr int kMaxLogoWidth = 200;
+
+int roundPixels(long double x, LogoRounding rounding) {
+    if (rounding == LogoRounding::ToNearest) return static_cast<int>(std::nearbyint(x));
+    return static_cast<int>(RoundHalfAway(x));
+}
 }  // namespace
 
-LogoPlacement ListLogo(const ConfigGlobals& config, int height) {
+LogoPlacement ListLogo(const ConfigGlobals& config, int height, LogoRounding rounding) {
     LogoPlacement logo;
     std::error_code error;
     if (config.LogoPictureFile.empty() || config.MatrixPrinting ||
@@ -21,11 +27,10 @@ LogoPlacement ListLogo(const ConfigGlobals& config, int height) {
     const double ratio = config.LogoAspectRatio;
     logo.File = config.LogoPictureFile;
     logo.Height = height;
-    logo.Width = static_cast<int>(RoundHalfAway(static_cast<long double>(height) * ratio));
+    logo.Width = roundPixels(static_cast<long double>(height) * ratio, rounding);
     if (logo.Width > kMaxLogoWidth) {
         logo.Width = kMaxLogoWidth;
-        logo.Height =
-            static_cast<int>(RoundHalfAway(kMaxLogoWidth / static_cast<long double>(ratio)));
+        logo.Height = roundPixels(kMaxLogoWidth / static_cast<long double>(ratio), rounding);
     }
     return logo;
 }

@@ -16,7 +16,10 @@ struct LogoPlacement {
 // The logo is printed when the configured picture file exists and the lists are not printed
 // on a dot-matrix printer. It is height pixels high (50 on most lists) and as wide as the
 // configured ratio makes it; a logo wider than 200 pixels is scaled down to 200 wide, keeping
-// the ratio. Pixel counts are rounded half away from zero.
-LogoPlacement ListLogo(const ConfigGlobals& config, int height = 50);
+// the ratio. Pixel counts are rounded half away from zero, or to the nearest with halves to
+// the even count where a list asks for it.
+enum class LogoRounding { HalfAwayFromZero, ToNearest };
+LogoPlacement ListLogo(const ConfigGlobals& config, int height = 50,
+                       LogoRounding rounding = LogoRounding::HalfAwayFromZero);
 
 }  // namespace zerib::core

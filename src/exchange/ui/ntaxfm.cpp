@@ -18,6 +18,10 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
+#include "exchange/ui/qr_ntaxlista.h"
+#include "exchange/ui/qr_ntaxugyfel.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -38,7 +42,21 @@ std::string trimmed(const QLineEdit* edit) {
 
 }  // namespace
 
-TNtaxFm::TNtaxFm(core::Td& td) : ui::Form("NtaxFm"), Today(text::today), td_(td) {
+// A list with its printer and the preview on that printer.
+struct TNtaxFm::KeptList {
+    explicit KeptList(std::unique_ptr<report::Report> made)
+        : list(std::move(made)), printer(*list), preview(*list, printer) {}
+    std::unique_ptr<report::Report> list;
+    report::ReportPrinter printer;
+    report::ReportPreview preview;
+};
+
+TNtaxFm::TNtaxFm(core::Td& td)
+    : ui::Form("NtaxFm"), Today(text::today), q_ugyfel(td.db1, "q_ugyfel"), td_(td) {
+    // A stopped run gives the statement; until then the list is empty.
+    q_ugyfel.SQL().Assign({"select KOD as UGYFELKOD, NEV from UGYFEL where 1 = 0"});
+    lista_ = std::make_unique<KeptList>(std::make_unique<Tqr_ntaxlista>(td));
+    ugyfel_ = std::make_unique<KeptList>(std::make_unique<Tqr_ntaxugyfel>(td, q_ugyfel));
     setCaption(NtaxCaption);
     ui::FormBuilder build(*this);
     const ui::EditStyle moving{ui::CharCase::Normal, false, true};
@@ -231,6 +249,24 @@ void TNtaxFm::cb_penztarClick() {
 
 void TNtaxFm::pickDateInto(QLineEdit* edit) {
     edit->setText(ui::qs(core::PickDate(ui::utf8(edit->text()))));
+}
+
+TNtaxFm::~TNtaxFm() = default;
+
+Tqr_ntaxlista& TNtaxFm::qr_ntaxlista() {
+    return static_cast<Tqr_ntaxlista&>(*lista_->list);
+}
+
+Tqr_ntaxugyfel& TNtaxFm::qr_ntaxugyfel() {
+    return static_cast<Tqr_ntaxugyfel&>(*ugyfel_->list);
+}
+
+report::ReportPrinter& TNtaxFm::Printer(report::Report& list) {
+    return &list == lista_->list.get() ? lista_->printer : ugyfel_->printer;
+}
+
+void TNtaxFm::ShowList(report::Report& list, bool modal) {
+    (&list == lista_->list.get() ? lista_->preview : ugyfel_->preview).show(modal);
 }
 
 void RegisterBookkeepingExportForm() {

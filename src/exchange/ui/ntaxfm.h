@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "exchange/ntax.h"
+#include "platform/db/query.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -17,8 +20,16 @@ class QWidget;
 namespace zerib::core {
 class Td;
 }
+namespace zerib::report {
+class Report;
+class ReportPreview;
+class ReportPrinter;
+}  // namespace zerib::report
 
 namespace zerib::exchange {
+
+class Tqr_ntaxlista;
+class Tqr_ntaxugyfel;
 
 // "Adatátadás könyvelésnek": the export folder, the period and the filters of a run that hands
 // the period's items to the bookkeeping program the own company names, and the start of it.
@@ -26,6 +37,7 @@ class TNtaxFm : public ui::Form {
     Q_OBJECT
   public:
     explicit TNtaxFm(core::Td& td);
+    ~TNtaxFm() override;
 
     // Today; a test fixes it.
     std::function<std::chrono::year_month_day()> Today;
@@ -74,6 +86,15 @@ class TNtaxFm : public ui::Form {
     QProgressBar* g1;
     QProgressBar* progb;
 
+    // The partners without bookkeeping partner number that stop a run: UGYFELKOD, NEV.
+    db::Query q_ugyfel;
+    // The two lists of a hand-over, made with the form and kept with their printers.
+    Tqr_ntaxlista& qr_ntaxlista();
+    Tqr_ntaxugyfel& qr_ntaxugyfel();
+    report::ReportPrinter& Printer(report::Report& list);
+    // The list in the report preview; modal waits until its window closes.
+    void ShowList(report::Report& list, bool modal = true);
+
   protected:
     void FormShow() override;
 
@@ -81,6 +102,9 @@ class TNtaxFm : public ui::Form {
     void pickDateInto(QLineEdit* edit);
     std::string saveDialogFolder_;
     core::Td& td_;
+    struct KeptList;
+    std::unique_ptr<KeptList> lista_;
+    std::unique_ptr<KeptList> ugyfel_;
 };
 
 // Registers "TNtaxFm" for the main menu's "Adatátadás könyvelés részére".

@@ -1,0 +1,80 @@
+#include "core/worktable.h"
+
+#include "core/altprocnames.h"
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+
+namespace zerib::core {
+
+WorkTableColumn DocNumberColumn(const Td& td, std::string name) {
+    // Before the first connect the width is unknown; the schema's domain holds a number then.
+    return {std::move(name), td.DocNumberSqlType.empty() ? "T_BIZONYLAT" : td.DocNumberSqlType};
+}
+
+WorkTableColumn ArticleGroupColumn(const Td& td, std::string name) {
+    return {std::move(name), td.ArticleGroupType.empty() ? "T_CSOPORT1" : td.ArticleGroupType};
+}
+
+WorkTableColumn SourceColumn(Td& td, std::string_view table, std::string name) {
+    std::string type = td.ColumnSqlType(table, name);
+    if (type.empty() || type == "-")
+        throw db::DatabaseError("Nincs ilyen oszlop: " + std::string(table) + "." + name);
+    return {std::move(name), std::move(type)};
+}
+
+WorkTableColumn AmountColumn(std::string name) {
+    return {std::move(name), "FLOAT"};
+}
+
+WorkTableColumn CounterColumn(std::string name) {
+    return {std::move(name), "INTEGER"};
+}
+
+ReportWorkTable::ReportWorkTable(Td& td, std::string prefix)
+    : td_(td), prefix_(std::move(prefix)) {}
+
+const std::string& ReportWorkTable::Prepare(const std::vector<WorkTableColumn>& columns) {
+    if (name_.empty() || columns != columns_)
+        create(columns);
+    else
+        db::Statement(td_.db1, "Delete From " + checkedSqlName(name_)).execute();
+    return name_;
+}
+
+void ReportWorkTable::create(const std::vector<WorkTableColumn>& columns) {
+    if (columns.empty()) throw db::DatabaseError("A munkatáblának nincs oszlopa.");
+    const std::string name = checkedSqlName(TempTableName(td_.LoginUserCode, prefix_));
+    std::string sql = "CREATE TABLE " + name + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) sql += ", ";
+        sql += checkedSqlName(columns[i].Name) + " " + columns[i].Type;
+    }
+    sql += ")";
+    td_.db1.executeImmediate(sql);
+    // Registered at once, so a failing fill later still leaves the table to the session's end.
+    name_ = name;
+    columns_ = columns;
+    td_.SessionTempTables.push_back(name_);
+}
+
+std::int64_t ReportWorkTable::Fill(std::string_view select,
+                                   const std::vector<std::pair<std::string, db::Value>>& params) {
+    if (name_.empty()) throw db::DatabaseError("A munkatábla még nem készült el.");
+    db::Statement insert(td_.db1,
+                         "Insert Into " + checkedSqlName(name_) + " " + std::string(select));
+    for (const auto& [param, value] : params) insert.setParam(param, value);
+    return insert.execute();
+}
+
+std::vector<std::string> ReportWorkTable::ReadBackLines(std::string_view columns,
+                                                        std::string_view groupBy,
+                                                        std::string_view orderBy) const {
+    std::vector<std::string> lines{"Select " + std::string(columns), "From " + name_};
+    if (!groupBy.empty()) lines.push_back("Group by " + std::string(groupBy));
+    if (!orderBy.empty()) lines.push_back("Order by " + std::string(orderBy));
+    return lines;
+}
+
+}  // namespace zerib::core
