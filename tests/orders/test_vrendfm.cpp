@@ -149,6 +149,35 @@ TEST_F(OrderListFormTest, TheMenuItemAndTheQuickButtonOpenTheListUnderItsRights)
     }
 }
 
+TEST_F(OrderListFormTest, TheSettingsFilterTheListAndReachTheAnalysis) {
+    order("EBR", "R1", 1, "V000001");
+    order("EBR", "R2", 1, "V000001", "KJ");
+    order("EBR", "R3", 1, "V000001", "ADM", "02");
+    Tvrendfm& form = list();
+    EXPECT_EQ(shown(form), (Lines{"R1/1", "R2/1"}));
+    click(form, "csaksajat");
+    EXPECT_EQ(shown(form), Lines{"R1/1"});
+    click(form, "Csakhelyi");
+    EXPECT_EQ(shown(form), (Lines{"R1/1", "R3/1"}));
+    auto& analysis = core::ModeFieldsOf(core::FormOfClass(td, "Tmegjott3fm"));
+    EXPECT_TRUE(core::ModeFlag(analysis, "OwnDocumentsOnly"));
+    ASSERT_TRUE(analysis.ModeField("LocalDocumentsOnly").has_value());
+    EXPECT_FALSE(core::ModeFlag(analysis, "LocalDocumentsOnly"));
+}
+
+TEST_F(OrderListFormTest, TheEkaerAndXmlItemsShowOnlyWhereTheyWork) {
+    Tvrendfm& form = list();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        td.HasEkaer = on;
+        td.EdiInFolder = on ? "/tmp/edi" : "";
+        form.hide();
+        form.showNonModal();
+        EXPECT_EQ(form.findChild<QAction*>("EKAERSlyellenrzs1")->isVisible(), on);
+        EXPECT_EQ(form.findChild<QAction*>("XMLbeolvasas")->isVisible(), on);
+    }
+}
+
 TEST_F(OrderListFormTest, SortsSearchOnTheirFieldsAndTheNetAmountSearchesANumber) {
     order("EBR", "R1", 1, "V000001", "ADM", "01", 300);
     order("EBR", "R2", 1, "V000002", "ADM", "01", 100);
