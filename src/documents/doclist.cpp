@@ -1,5 +1,8 @@
 #include "documents/doclist.h"
 
+#include "platform/db/dataset.h"
+#include "platform/text/utf8.h"
+
 namespace zerib::documents {
 
 DocRowColour DocRowColourOf(const std::string& Foglalt, const std::string& Stornojel,
@@ -26,6 +29,22 @@ void ApplyDocListSort(std::vector<std::string>& SqlLines, std::size_t OrderLineI
     const std::string& line = Choices[static_cast<std::size_t>(SortIndex)].orderLine;
     if (line.empty() || OrderLineIndex >= SqlLines.size()) return;
     SqlLines[OrderLineIndex] = line;
+}
+
+void LocateDocListPrefix(db::Dataset& Headers, const DocListSearch& Search) {
+    if (!Headers.Active()) return;
+    const std::string key = text::trim(Search.text);
+    if (key.empty()) {
+        Headers.First();
+        return;
+    }
+    const std::string key2 = text::trim(Search.text2);
+    if (!Search.field2.empty() && !key2.empty()) {
+        Headers.Locate(Search.field + ";" + Search.field2, {db::Value(key), db::Value(key2)},
+                       {true, true});
+        return;
+    }
+    Headers.Locate(Search.field, key, {true, true});
 }
 
 std::string HeaderCountText(int Rows) {

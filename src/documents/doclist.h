@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
-// What every document list (invoices, delivery notes, advance invoices) shares: the ORDER BY
-// line its sort choice puts into the header query, the colour of a header row and the
-// counters under the grids.
+// What every document list (invoices, delivery notes, advance invoices, orders) shares: the
+// ORDER BY line its sort choice puts into the header query, the search in the sort's fields,
+// the colour of a header row and the counters under the grids.
+namespace zerib::db {
+class Dataset;
+}
+
 namespace zerib::documents {
 
 // The colour of a header row, the first mark that applies: locked, cancelling, cancelled,
@@ -33,6 +37,20 @@ struct DocListSortChoice {
 // no choice (an index out of range) or a choice without a line leaves the query as it is.
 void ApplyDocListSort(std::vector<std::string>& SqlLines, std::size_t OrderLineIndex,
                       const std::vector<DocListSortChoice>& Choices, int SortIndex);
+
+// The search of a list: the text typed for the sort's first field and, where the sort has a
+// second field, the text typed for that one.
+struct DocListSearch {
+    std::string field;
+    std::string text;
+    std::string field2;
+    std::string text2;
+};
+
+// Moves the list to the first header whose field begins with the text, in any letter case;
+// when a second field is given and both texts are not blank, the header must begin with both.
+// A blank first text goes back to the first header; a closed list stays as it is.
+void LocateDocListPrefix(db::Dataset& Headers, const DocListSearch& Search);
 
 // "12 db. bizonylat" and "3 db. tételsor".
 std::string HeaderCountText(int Rows);

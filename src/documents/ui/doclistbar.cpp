@@ -24,7 +24,8 @@ void AddDocListSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
 }
 
 DocListSearchBox AddDocListSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
-                                     const std::vector<DocListSortChoice>& choices) {
+                                     const std::vector<DocListSortChoice>& choices,
+                                     DocListSearchFields fields) {
     auto* box = ui::named(new QGroupBox(ui::qs("K&eresés"), build.body()), "GroupBox1");
     auto* search = new QHBoxLayout(box);
     DocListSearchBox made;
@@ -41,18 +42,20 @@ DocListSearchBox AddDocListSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
     made.field = build.label("l_mezo", "", box);
     made.field->setMinimumWidth(90);
     search->addWidget(made.field);
+    if (fields == DocListSearchFields::FirstAndSecond) {
+        made.text2 = build.edit("e_keres2", {}, box);
+        made.text2->setMinimumWidth(100);
+        search->addWidget(made.text2, 1);
+        made.field2 = build.label("l_mezo2", "", box);
+        made.field2->setMinimumWidth(90);
+        search->addWidget(made.field2);
+    }
     bar.addWidget(box, 1);
     return made;
 }
 
 void LocateInDocList(db::Query& headers, const std::string& field, const std::string& text) {
-    if (!headers.Active()) return;
-    const std::string key = text::trim(text);
-    if (key.empty()) {
-        headers.First();
-        return;
-    }
-    headers.Locate(field, key, {true, true});
+    LocateDocListPrefix(headers, {field, text, "", ""});
 }
 
 }  // namespace zerib::documents

@@ -35,17 +35,22 @@ void AddDocListSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
                             std::initializer_list<DocListSpeedButton> buttons);
 
 // The search box ("K&eresés"): the sort choice, the text searched and the field it is searched
-// in (the sort's first field).
+// in (the sort's first field); where the list searches two fields, the text and the field of
+// the sort's second field ("e_keres2", "l_mezo2").
 struct DocListSearchBox {
     QComboBox* sort = nullptr;
     QLineEdit* text = nullptr;
     QLabel* field = nullptr;
+    QLineEdit* text2 = nullptr;
+    QLabel* field2 = nullptr;
 };
 
 // Adds the search box to the bar, taking the rest of its width; the combo box holds the
 // choices' captions.
+enum class DocListSearchFields { First, FirstAndSecond };
 DocListSearchBox AddDocListSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
-                                     const std::vector<DocListSortChoice>& choices);
+                                     const std::vector<DocListSortChoice>& choices,
+                                     DocListSearchFields fields = DocListSearchFields::First);
 
 // Moves the list to the first header whose field begins with the text, in any letter case;
 // an empty text goes back to the first header.

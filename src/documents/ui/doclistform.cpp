@@ -34,7 +34,10 @@ DocListForm::DocListForm(const char* name, core::Td& td)
     bindMode("DocTypeCode", &DocTypeCode);
     bindMode("ControlModule", &ControlModule);
     q_forgsor.SetMasterSource(&q_forgfej);
-    q_forgfej.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
+    q_forgfej.BeforeOpen = [this](db::Dataset& rows) {
+        td_.sizeDocNumberField(rows);
+        for (const std::string& field : docNumberFields_) td_.sizeDocNumberField(rows, field);
+    };
     ds_forgfej.setDataSet(&q_forgfej);
     ds_forgsor.setDataSet(&q_forgsor);
     almenu = ui::named(new QMenuBar(this), "almenu");
@@ -49,7 +52,16 @@ void DocListForm::FormClose(ui::CloseAction&) {
 }
 
 void DocListForm::Search(const std::string& text) {
-    LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
+    if (!e_keres2) {
+        LocateInDocList(q_forgfej, l_mezo->text().toStdString(), text);
+        return;
+    }
+    LocateDocListPrefix(q_forgfej, {l_mezo->text().toStdString(), text,
+                                    l_mezo2->text().toStdString(), e_keres2->text().toStdString()});
+}
+
+void DocListForm::sizeAsDocNumber(std::string field) {
+    docNumberFields_.push_back(std::move(field));
 }
 
 void DocListForm::PrintRow() {
@@ -84,12 +96,13 @@ void DocListForm::showStorno(const std::string& type, const std::string& stornoN
     reopenOn(type, stornoNumber);
 }
 
-void DocListForm::startNewDocument(NewEntry entry) {
+void DocListForm::startNewDocument(NewEntry entry, const std::string& type) {
+    const std::string& docType = type.empty() ? DocTypeCode : type;
     std::string number;
-    core::StartDocumentEntry(td_, DocTypeCode, "", DocTypeCode, ControlModule,
+    core::StartDocumentEntry(td_, docType, "", docType, ControlModule,
                              core::DocEntryFlags{true, entry == NewEntry::Waited, false}, number);
     if (entry == NewEntry::OnItsOwn || number == "-" || number == core::NoDocNumber) return;
-    reopenOn(DocTypeCode, number);
+    reopenOn(docType, number);
 }
 
 ui::Form& DocListForm::formOnRow(std::string_view className, const char* typeField,
@@ -180,11 +193,17 @@ void DocListForm::addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,
 }
 
 void DocListForm::addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
-                               const std::vector<DocListSortChoice>& choices) {
-    const DocListSearchBox search = AddDocListSearchBox(build, bar, choices);
+                               const std::vector<DocListSortChoice>& choices,
+                               DocListSearchFields fields) {
+    const DocListSearchBox search = AddDocListSearchBox(build, bar, choices, fields);
     cb_sorrend = search.sort;
     e_keres = search.text;
     l_mezo = search.field;
+    e_keres2 = search.text2;
+    l_mezo2 = search.field2;
+    if (e_keres2)
+        connect(e_keres2, &QLineEdit::textChanged, this,
+                [this](const QString&) { Search(e_keres->text().toStdString()); });
     connect(cb_sorrend, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { SortChosen(true); });
     connect(e_keres, &QLineEdit::textChanged, this,
@@ -213,14 +232,32 @@ void DocListForm::takeSortChoice(bool fromCombo) {
         cb_sorrend->setCurrentIndex(sortIndex_);
 }
 
+namespace {
+
+// Shows the sort's field over its search text and, when asked, cuts the text to the field's
+// display width.
+void showSearchField(const db::Query& headers, const std::string& field, QLabel* label,
+                     QLineEdit* edit, bool fieldWidth) {
+    label->setText(ui::qs(field));
+    const db::Field* f = field.empty() ? nullptr : headers.FindField(field);
+    if (fieldWidth && f && f->DisplayWidth() > 0) {
+        edit->setMaxLength(f->DisplayWidth());
+        if (edit->text().size() > f->DisplayWidth())
+            edit->setText(edit->text().left(f->DisplayWidth()));
+    }
+}
+
+}  // namespace
+
 void DocListForm::showSortField(SearchLength length) {
-    const std::string field = core::OrderByField(q_forgfej.SQL().lines(), 1);
-    l_mezo->setText(ui::qs(field));
-    const db::Field* f = field.empty() ? nullptr : q_forgfej.FindField(field);
-    if (length == SearchLength::FieldWidth && f && f->DisplayWidth() > 0) {
-        e_keres->setMaxLength(f->DisplayWidth());
-        if (e_keres->text().size() > f->DisplayWidth())
-            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
+    const bool fieldWidth = length == SearchLength::FieldWidth;
+    showSearchField(q_forgfej, core::OrderByField(q_forgfej.SQL().lines(), 1), l_mezo, e_keres,
+                    fieldWidth);
+    if (e_keres2) {
+        const std::string second = core::OrderByField(q_forgfej.SQL().lines(), 2);
+        if (second.empty()) e_keres2->clear();
+        e_keres2->setEnabled(!second.empty());
+        showSearchField(q_forgfej, second, l_mezo2, e_keres2, fieldWidth);
     }
     e_keres->setFocus();
 }

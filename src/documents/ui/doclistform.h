@@ -9,6 +9,7 @@
 
 #include "core/modefields.h"
 #include "core/storno.h"
+#include "documents/ui/doclistbar.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
@@ -64,7 +65,8 @@ class DocListForm : public ui::Form, public core::ModeFields {
     virtual void Refresh() = 0;
     // The sort choice of the list's own rules.
     virtual void SortChosen(bool fromCombo) = 0;
-    // Finds the text in the field the search box shows (the sort's first field).
+    // Finds the text in the field the search box shows (the sort's first field); where the
+    // list searches two fields and both texts are given, in the sort's two fields together.
     virtual void Search(const std::string& text);
 
     // The row's version: the print dialog, the preview, and the storno. The storno cancels the
@@ -83,11 +85,12 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // Closing the list closes its queries; they open again on the next showing.
     void FormClose(ui::CloseAction& action) override;
 
-    // The entry of a new document of the list's type and control module. A waited entry reads
-    // the list again standing on the stored document; one running on its own shows up at the
-    // next reading.
+    // The entry of a new document of the list's type (or of the type given, for a list of
+    // two types) and control module. A waited entry reads the list again standing on the
+    // stored document; one running on its own shows up at the next reading. Nothing stored
+    // ("-", or "-1" when no temporary number could be drawn) reads nothing.
     enum class NewEntry { Waited, OnItsOwn };
-    void startNewDocument(NewEntry entry);
+    void startNewDocument(NewEntry entry, const std::string& type = {});
 
     // How the row's document is cancelled: whether the closed period is checked, the version
     // cancelled (0: the row's), and what is written in the storno's own transaction.
@@ -134,12 +137,16 @@ class DocListForm : public ui::Form, public core::ModeFields {
     };
     void addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar, const SpeedButtonTexts& texts);
     // The search box ("cb_sorrend", "e_keres", "l_mezo") at the end of the bar: choosing a
-    // sort re-sorts, typing searches.
+    // sort re-sorts, typing searches. With FirstAndSecond a second text ("e_keres2") searches
+    // the sort's second field ("l_mezo2") together with the first.
     void addSearchBox(ui::FormBuilder& build, QHBoxLayout& bar,
-                      const std::vector<DocListSortChoice>& choices);
+                      const std::vector<DocListSortChoice>& choices,
+                      DocListSearchFields fields = DocListSearchFields::First);
     // The sort choice's steps: a combo choice equal to the one in force only moves to the
     // search text; the choice is kept from the combo or put back into it; after the reload the
-    // search field shows the sort's first field, the search text limited to its width when asked.
+    // search field shows the sort's first field, the search text limited to its width when asked;
+    // a second search text likewise shows the second field, and is emptied and disabled when
+    // the sort has none.
     bool sortUnchanged(bool fromCombo);
     // The header SQL given with the chosen sort put in, opened again standing on the
     // remembered document.
@@ -148,6 +155,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
     void takeSortChoice(bool fromCombo);
     enum class SearchLength { Free, FieldWidth };
     void showSortField(SearchLength length);
+    // A further column of the headers holding a document number, sized as BIZONYLAT before
+    // every open.
+    void sizeAsDocNumber(std::string field);
     // The header under the cursor: whether there is one, a field of it, its version (1 without
     // a row), and the document the next load should stand on.
     bool hasRow() const;
@@ -173,6 +183,7 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // Whether the preview shows one copy without the cash voucher, whatever the last print
     // dialog chose.
     bool previewOneCopy_ = false;
+    std::vector<std::string> docNumberFields_;
 
     QMenuBar* almenu = nullptr;
     QWidget* p_szin = nullptr;
@@ -185,6 +196,8 @@ class DocListForm : public ui::Form, public core::ModeFields {
     QComboBox* cb_sorrend = nullptr;
     QLineEdit* e_keres = nullptr;
     QLabel* l_mezo = nullptr;
+    QLineEdit* e_keres2 = nullptr;
+    QLabel* l_mezo2 = nullptr;
     QLabel* l_fejdb = nullptr;
     QLabel* l_sordb = nullptr;
     // The header grid and the line grid, made by the list under its own object names.

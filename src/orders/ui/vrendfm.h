@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+#include "documents/ui/doclistform.h"
+#include "orders/vrend.h"
+#include "platform/db/query.h"
+
+class QAction;
+class QObject;
+
+// "Vevő megrendelés és foglalás": the active customer orders and reservations with the lines
+// of the version under the cursor. Made on first use and kept; the menu item and the quick
+// button opening it set the order, reservation, delivery-note and consignment types and the
+// control module of the documents entered here.
+namespace zerib::orders {
+
+class Tvrendfm : public documents::DocListForm {
+    Q_OBJECT
+  public:
+    explicit Tvrendfm(core::Td& td);
+    ~Tvrendfm() override;
+
+    // Set by the openers, beside the order type and the control module.
+    std::string ReservationDocTypeCode;
+    std::string DeliveryNoteDocTypeCode;
+    std::string ConsignmentDocTypeCode;
+    // The type and number of the row under the cursor ("x" before the first reading).
+    std::string CurrentDocTypeCode() const { return currentType_; }
+    std::string CurrentDocNumber() const { return currentNumber_; }
+
+    // What started a load: the two settings items turn their mark over.
+    enum class LoadSender { Form, OwnItem, LocalItem };
+    void Reload(LoadSender sender);
+    void Refresh() override { Reload(LoadSender::Form); }
+    void SortChosen(bool fromCombo) override;
+    void Search(const std::string& text) override;
+
+    // The menu's actions (tests and the rights table find them by name).
+    void NewOrder();
+    void NewReservation();
+    void ModifyRow();
+    void DeleteVersion();
+    // Prints or previews the row; with several rows marked, the picking list of the marked
+    // reservations on the dot-matrix printer.
+    void PrintSelected(bool preview);
+    void ImportPartnerFile(bool fromButton);
+    void StoreForPartner();
+    void ImportEdiOrders();
+    void ImportSpreadsheet();
+    void CheckEkaerWeights();
+    void CheckEans();
+    void OrderSummary();
+    void ReservationSummary();
+    void FulfillableOrders();
+    void ToOrderFromSuppliers();
+    void ReservationsToDeliver();
+
+    // The four document types' rows.
+    db::Query& DocTypes() { return q_biztip; }
+
+  protected:
+    void FormShow() override;
+    // Coming back to the list reads it again, once the company row is there to read it with.
+    void FormActivate() override;
+
+  private:
+    // Construction (vrendfm.cpp).
+    void buildMenu();
+    void buildBar(ui::FormBuilder& build);
+    void buildGrids(ui::FormBuilder& build);
+    void openDocTypes();
+    void setDisplayFormats();
+    // What the actions share (vrendfmactions.cpp).
+    VrendFilters filters() const;
+    void mirrorFiltersToAnalysis();
+    void printSeveral(bool preview);
+    void summary(const std::string& type, bool modal);
+
+    db::Query q_biztip;
+    QAction* csaksajat = nullptr;
+    QAction* Csakhelyi = nullptr;
+    QAction* EKAERSlyellenrzs1 = nullptr;
+    QAction* XMLbeolvasas = nullptr;
+    QAction* Kiszallitandofoglalasok = nullptr;
+    QAction* kielegitorendelesek = nullptr;
+    QPushButton* sb_rendbeo = nullptr;
+};
+
+}  // namespace zerib::orders
