@@ -17,10 +17,10 @@ TBizonylatkulcs currentKey(const db::Dataset& rows) {
 
 }  // namespace
 
-int SelectedDocumentKeys(const ui::DBGrid& Grid, TSzelekted& Keys) {
+int SelectedDocumentKeys(const ui::DBGrid& Grid, TSzelekted& Keys, ui::SelectionOrder Order) {
     Keys.clear();
     db::Dataset& rows = *Grid.dataSource()->dataSet();
-    const std::vector<db::Bookmark> marks = Grid.selectedRows(ui::SelectionOrder::Dataset);
+    const std::vector<db::Bookmark> marks = Grid.selectedRows(Order);
     if (marks.size() < 2) {
         Keys.push_back(currentKey(rows));
         return 1;

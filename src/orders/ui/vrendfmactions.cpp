@@ -144,7 +144,8 @@ void Tvrendfm::printSeveral(bool preview) {
                                                        ReservationDocTypeCode, "");
     if (list == core::NoDocNumber) return;
     documents::TSzelekted keys;
-    documents::SelectedDocumentKeys(*g_fej, keys);
+    // The picking list follows the order the reservations were marked in.
+    documents::SelectedDocumentKeys(*g_fej, keys, ui::SelectionOrder::Marked);
     if (keys.front().TIPUS != ReservationDocTypeCode) {
         core::showUserMessage("Csak " + ReservationDocTypeCode +
                               " esetén lehet több bizonylatot egybenyomtatni");
