@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "exchange/ntax.h"
+#include "exchange/qexport.h"
+
+namespace zerib::core {
+class Td;
+}
+
+// The hand-over of the period's sales invoices with VAT to the bookkeeping program that reads
+// dBase files: one record per invoice in KSZLAKET.DBF, made from the program's own empty
+// template, with the invoice's settlement; the invoices handed over are marked.
+namespace zerib::exchange {
+
+inline constexpr const char* RlbFileName = "KSZLAKET.DBF";
+inline constexpr const char* RlbTemplateName = "minta.dbf";
+inline constexpr const char* RlbSalesText = "Értékesítés árbevétele";
+// The payment method the bookkeeping program assumes where ours has no code of its.
+inline constexpr int RlbDefaultPaymentCode = 2;
+// The advance split takes the standard rate as it stood when the target was set up.
+inline constexpr long double RlbAdvanceRate = 1.27L;
+
+// The active versions of the customer documents with VAT, temporary numbers left out; the
+// period's condition (NtaxFilterCondition) is appended, then the order.
+inline constexpr const char* RlbSelectionSql =
+    "SELECT FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.VERZIO, FORGFEJ.SZAMLAKELT, "
+    "FORGFEJ.TELJKELT, FORGFEJ.FIZHATIDO, FORGFEJ.SZAMLASZAM, FORGFEJ.UGYFELNEV, "
+    "FORGFEJ.UGYFELIRSZ, FORGFEJ.UGYFELVARO, FORGFEJ.UGYFELUTCA, FORGFEJ.FIZMOD, "
+    "FORGFEJ.UGYFELADO, FORGFEJ.UGYFELKOD, FORGFEJ.SZAMLAJEL, FORGFEJ.NETTOFT, "
+    "FORGFEJ.BRUTTOFT, FORGFEJ.ELOLEG, U.ID "
+    "FROM FORGFEJ JOIN SZ_BIZTIP B ON B.KOD = FORGFEJ.TIPUS "
+    "JOIN UGYFEL U ON U.KOD = FORGFEJ.UGYFELKOD "
+    "WHERE B.VEVOI = 'I' AND B.AFAS = 'I' AND FORGFEJ.AKTIV = 'I' "
+    "AND FORGFEJ.BIZONYLAT NOT LIKE 'TR%'";
+inline constexpr const char* RlbSelectionOrder = " ORDER BY FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT";
+inline constexpr const char* RlbPaymentMethodSql =
+    "SELECT KONYVKOD, PENZUGYI FROM SZ_FIZMOD WHERE KOD = :KOD";
+// The latest payment first.
+inline constexpr const char* RlbFinanceRowsSql =
+    "SELECT PTIPUS, PBIZONYLAT, TELJKELT FROM PENZUGY WHERE SZAMLASZAM = :SZAMLASZAM "
+    "ORDER BY TELJKELT DESC, PBIZONYLAT DESC";
+
+// The VAT key, net and VAT of an invoice of whole-forint amounts; brutto is the advance
+// minus the gross.
+struct RlbVat {
+    int key = 0;
+    std::int64_t net = 0;
+    std::int64_t vat = 0;
+    bool operator==(const RlbVat&) const = default;
+};
+RlbVat RlbVatSplit(std::int64_t netto, std::int64_t afa, std::int64_t eloleg, std::int64_t brutto);
+
+// Writes KSZLAKET.DBF into the folder from its template and marks the invoices handed over,
+// all or nothing: the file replaces the previous one only when the marks and the hand-over
+// number are committed. Shows "A file:" + the path + " elkészült". A template that is
+// missing, a date that is no date or a number too large for its field stops the run with
+// its error and leaves the previous file, the marks and the counter as they were.
+void RlbAtadas(core::Td& td, const std::string& folder, const NtaxFilters& filters,
+               const ExportProgress& progress = {});
+
+}  // namespace zerib::exchange
