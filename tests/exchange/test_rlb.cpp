@@ -216,5 +216,51 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
     EXPECT_EQ(counterValue(), "1");
 }
 
+TEST_F(RlbTest, OnlyTheActiveVersionIsHandedOverAndMarked) {
+    makeTemplate("MINTA.DBF", dbf::Type::Character);
+    document({"B000001", 1000, 1270, 0, "1", "N", "Alfa Építő Kft.", "EBN", 1, "N"});
+    document({"B000001", 2000, 2540, 0, "1", "N", "Alfa Építő Kft.", "EBN", 2, "I"});
+    exchange::RlbAtadas(td, dir.path().string(), filters);
+    const std::map<std::string, Record> records = written();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.at("'B000001'").at("NETTO1"), "2000");
+    // A payment method without a bookkeeping code, in a text field.
+    EXPECT_EQ(records.at("'B000001'").at("FIZMOD"), "'2'");
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ ORDER BY VERZIO"),
+              (std::vector<std::string>{"0", "1"}));
+}
+
+TEST_F(RlbTest, AFailedRunLeavesThePreviousFileTheMarksAndTheCounter) {
+    makeTemplate("minta.dbf");
+    document({"B000001", 10000, 12700, 0, "2", "N"});
+    exchange::RlbAtadas(td, dir.path().string(), filters);
+    const fs::path file = dir / exchange::RlbFileName;
+    const std::string before = readBytes(file);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(counterValue(), "1");
+
+    // A good invoice first, then one whose performance date is no date.
+    document({"B000002", 5000, 5000, 0, "2", "N"});
+    document({"B000003", 5000, 5000, 0, "2", "N", "Alfa Építő Kft.", "EBN", 1, "I", "2026.11.05",
+              "2026.13.45"});
+    EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters), text::ConversionError);
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ ORDER BY BIZONYLAT"),
+              (std::vector<std::string>{"1", "0", "0"}));
+    EXPECT_EQ(counterValue(), "1");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KSZLAKET.DBF", "minta.dbf"}));
+
+    // A number too large for its field stops the run the same way.
+    exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = 'B000003'");
+    exec("UPDATE FORGFEJ SET NETTOFT = 1e13, BRUTTOFT = 1e13 WHERE BIZONYLAT = 'B000002'");
+    EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters), dbf::TableError);
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(counterValue(), "1");
+}
+
 }  // namespace
 }  // namespace zerib::test
