@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -18,6 +19,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
+#include "exchange/rlb.h"
 #include "exchange/ui/qr_ntaxlista.h"
 #include "exchange/ui/qr_ntaxugyfel.h"
 #include "platform/report/reportpreview.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/qtext.h"
 
 namespace zerib::exchange {
@@ -200,7 +203,10 @@ void TNtaxFm::KontirAtadas() {
     core::showUserMessage(NtaxNotYetText);
 }
 void TNtaxFm::RlbAtadas() {
-    core::showUserMessage(NtaxNotYetText);
+    std::optional<ui::LoopProgress> loop;
+    const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
+                                  [&loop] { loop->step(); }};
+    exchange::RlbAtadas(td_, trimmed(e_hova), Filters(), progress);
 }
 void TNtaxFm::KonyvelesAtadas() {
     core::showUserMessage(NtaxNotYetText);
