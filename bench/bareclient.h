@@ -5,8 +5,12 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <benchmark/benchmark.h>
+
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/db/embedded.h"
 
@@ -61,3 +65,47 @@ struct BareClient {
     Firebird::IAttachment* att = nullptr;
     Firebird::IXpbBuilder* tpb = nullptr;
 };
+
+// Fetches every row of an open cursor, decoding its first text column, and closes it.
+inline std::size_t fetchAll(Firebird::IResultSet* rs, Firebird::IMessageMetadata* meta,
+                            Firebird::ThrowStatusWrapper& st, std::vector<unsigned char>& buf) {
+    const unsigned offset = meta->getOffset(&st, 0);
+    std::size_t sum = 0;
+    while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) {
+        unsigned short len;
+        std::memcpy(&len, buf.data() + offset, 2);
+        sum += std::string(reinterpret_cast<const char*>(buf.data() + offset + 2), len).size();
+    }
+    rs->close(&st);
+    return sum;
+}
+
+// The floor of a document list's opening: the header statement and the line statement (their
+// values in the text), read-only read-committed, every row of both fetched in one transaction
+// per iteration; items is what one iteration counts as processed.
+inline void bareFetchHeadersAndLines(benchmark::State& state, const std::string& database,
+                                     const std::string& password, const std::string& headers,
+                                     const std::string& lines, int items) {
+    BareClient c(database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version}, password);
+    auto& st = c.st;
+    Firebird::IStatement* hs =
+        c.prepare(headers.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IStatement* ls =
+        c.prepare(lines.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* hm = hs->getOutputMetadata(&st);
+    Firebird::IMessageMetadata* lm = ls->getOutputMetadata(&st);
+    std::vector<unsigned char> hb(hm->getMessageLength(&st)), lb(lm->getMessageLength(&st));
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        Firebird::ITransaction* tra = c.start();
+        sum += fetchAll(hs->openCursor(&st, tra, nullptr, nullptr, hm, 0), hm, st, hb);
+        sum += fetchAll(ls->openCursor(&st, tra, nullptr, nullptr, lm, 0), lm, st, lb);
+        tra->commit(&st);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * items);
+    hm->release();
+    lm->release();
+    hs->free(&st);
+    ls->free(&st);
+}

@@ -135,26 +135,9 @@ void formOpen(benchmark::State& state, const db::ConnectionSettings& s) {
     state.SetItemsProcessed(state.iterations() * kHeaders);
 }
 
-// Fetches every row of an open cursor, decoding its first text column.
-std::size_t fetchAll(Firebird::IResultSet* rs, Firebird::IMessageMetadata* meta,
-                     Firebird::ThrowStatusWrapper& st, std::vector<unsigned char>& buf) {
-    const unsigned offset = meta->getOffset(&st, 0);
-    std::size_t sum = 0;
-    while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) {
-        unsigned short len;
-        std::memcpy(&len, buf.data() + offset, 2);
-        sum += std::string(reinterpret_cast<const char*>(buf.data() + offset + 2), len).size();
-    }
-    rs->close(&st);
-    return sum;
-}
-
 // The floor: the header statement with its values in the text and the line statement of the
 // first header found, read-only read-committed, every row fetched.
 void bareFetch(benchmark::State& state, const db::ConnectionSettings& s) {
-    BareClient c(s.database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version},
-                 s.password);
-    auto& st = c.st;
     const std::string headers =
         "Select * From FORGFEJ Where (TIPUS = 'EBR' or TIPUS = 'EBF') and (AKTIV <>'N') and "
         "(TELEPHELY = '01' or TELEPHELY is null or TELEPHELY = '') Order by UGYFELNEV, "
@@ -163,26 +146,7 @@ void bareFetch(benchmark::State& state, const db::ConnectionSettings& s) {
         "Select S.*, S.MENNYISEG MARADEK, S.NETTOAR * (1+S.AFASZORZO) BRUTTOAR, A.RAKFOHELY, "
         "A.NEV2 From FORGSOR S, ARU A Where S.TIPUS = 'EBF' and S.BIZONYLAT = 'R00005' and "
         "S.VERZIO = 1 and A.KOD = S.ARUKOD Order by S.TETELSOR";
-    Firebird::IStatement* hs =
-        c.prepare(headers.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    Firebird::IStatement* ls =
-        c.prepare(lines.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    Firebird::IMessageMetadata* hm = hs->getOutputMetadata(&st);
-    Firebird::IMessageMetadata* lm = ls->getOutputMetadata(&st);
-    std::vector<unsigned char> hb(hm->getMessageLength(&st)), lb(lm->getMessageLength(&st));
-    std::size_t sum = 0;
-    for (auto _ : state) {
-        Firebird::ITransaction* tra = c.start();
-        sum += fetchAll(hs->openCursor(&st, tra, nullptr, nullptr, hm, 0), hm, st, hb);
-        sum += fetchAll(ls->openCursor(&st, tra, nullptr, nullptr, lm, 0), lm, st, lb);
-        tra->commit(&st);
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * kHeaders);
-    hm->release();
-    lm->release();
-    hs->free(&st);
-    ls->free(&st);
+    bareFetchHeadersAndLines(state, s.database, s.password, headers, lines, kHeaders);
 }
 
 }  // namespace
