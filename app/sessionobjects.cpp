@@ -39,6 +39,7 @@
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/cashvoucherprinting.h"
+#include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -233,7 +234,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"EDIfm">>();
     forms.get<PendingForm<"szrendbeofm">>();
     forms.get<stock::Trkeszgenfm>(td);
-    forms.get<PendingForm<"szamlavalasztfm">>();
+    forms.get<finance::Tszamlavalasztfm>(td);
     forms.get<PendingForm<"ptfelfm">>();
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
