@@ -38,6 +38,8 @@
 #include "documents/ui/vszamlafm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
+#include "finance/ui/cashvoucherprinting.h"
+#include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -173,6 +175,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"rkeszletfm">>();
     // The finance data module TP joins here; from now on the core's open balance is its.
     finance::RegisterOpenBalance(modules.p.emplace(td));
+    // The print dialog's cash vouchers print on finance's layouts from now on.
+    finance::InstallCashVoucherPrinting(td);
     auto& passwordForm = forms.get<core::TPasswordFM>(td);
     const auto applyAllMenuRights = [&td, &mainForm] { core::ApplyAllMenuRights(td, mainForm); };
     mainForm.Steps.ShowLogin = [&passwordForm] { return passwordForm.ShowLogin(false); };
@@ -230,7 +234,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"EDIfm">>();
     forms.get<PendingForm<"szrendbeofm">>();
     forms.get<stock::Trkeszgenfm>(td);
-    forms.get<PendingForm<"szamlavalasztfm">>();
+    forms.get<finance::Tszamlavalasztfm>(td);
     forms.get<PendingForm<"ptfelfm">>();
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);

@@ -1,0 +1,54 @@
+#include "finance/szamlavalaszt.h"
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "finance/cashvoucherprint.h"
+#include "platform/db/query.h"
+
+namespace zerib::finance {
+
+std::vector<std::string> q_szamlaBaseLines() {
+    return {
+        "SELECT F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
+        "F.BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
+        "COALESCE(SUM(P.ERTEK),0) KIEGYENLITES",
+        "FROM FORGFEJ F left outer join PENZUGY P ON P.FTIPUS=F.TIPUS AND P.FBIZONYLAT=F.BIZONYLAT",
+        "WHERE F.TIPUS = :tipus",
+        "",
+        "and (F.STORNOJEL ='N' or F.STORNOJEL ='' or F.STORNOJEL is null )",
+        "and (F.TILOSAP is null  OR  F.TILOSAP= '')",
+        "",
+        "",
+        "GROUP BY F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
+        "F.BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT",
+        "ORDER BY UGYFELNEV, FIZHATIDO",
+    };
+}
+
+std::vector<std::string> q_szamlaLines(const OpenInvoiceSearch& search) {
+    std::vector<std::string> lines = q_szamlaBaseLines();
+    if (!search.UgyfelKod.empty()) lines[kq_szamlaCustomerLine] = "and F.UGYFELKOD = :ugyfelkod";
+    if (search.HideSettled)
+        lines[kq_szamlaSettledLine] =
+            "   and (not F.SZAMLAJEL = 'T'  or F.SZAMLAJEL is null or F.SZAMLAJEL = '')";
+    if (!search.ExcludedPaymentModes.empty())
+        lines[kq_szamlaPayModeLine] = " and (fizmod is null or NOT FIZMOD in " +
+                                      core::SqlInList(search.ExcludedPaymentModes) + ")";
+    return lines;
+}
+
+void SearchOpenInvoices(db::Query& q_szamla, const OpenInvoiceSearch& search) {
+    q_szamla.Close();
+    q_szamla.SQL().Assign(q_szamlaLines(search));
+    q_szamla.ParamByName("tipus").SetAsString(search.Tipus);
+    if (!search.UgyfelKod.empty()) q_szamla.ParamByName("ugyfelkod").SetAsString(search.UgyfelKod);
+    q_szamla.Open();
+}
+
+std::string OpenInvoiceAmountMask(const db::Query& q_szamla) {
+    const bool foreign =
+        !q_szamla.IsEmpty() && !IsForint(q_szamla.FieldByName("DEVIZANEM").AsString());
+    return core::NumberFormatMask(12, foreign ? 3 : 0, true, true);
+}
+
+}  // namespace zerib::finance

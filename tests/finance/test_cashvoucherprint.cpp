@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "finance/cashvoucherprint.h"
+#include "financefixture.h"
+#include "platform/db/statement.h"
+#include "voucherlines.h"
+
+using namespace zerib;
+using finance::CashVoucherLayout;
+
+namespace {
+
+TEST(CashVoucherPlan, LayoutAndRunsByKindLineCountAndOutput) {
+    const std::string receipt = "Bevételi pénztárbizonylat";
+    const std::string payment = "Kiadási pénztárbizonylat";
+    struct Case {
+        std::string ptipus;
+        int lines;
+        bool print;
+        CashVoucherLayout layout;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"PP+", 5, true, CashVoucherLayout::ReceiptForm, {""}},
+        {"PP+", 0, true, CashVoucherLayout::ReceiptForm, {""}},
+        {"PP-", 5, true, CashVoucherLayout::PaymentForm, {""}},
+        {"PP+", 6, true, CashVoucherLayout::ReceiptList, {receipt, receipt, "Nyugta"}},
+        {"PP-", 6, true, CashVoucherLayout::PaymentList, {payment, payment}},
+        {"PP+", 6, false, CashVoucherLayout::ReceiptList, {receipt}},
+        {"PP-", 9, false, CashVoucherLayout::PaymentList, {payment}},
+        {"PP+", 3, false, CashVoucherLayout::ReceiptForm, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ptipus + " " + std::to_string(c.lines) + (c.print ? " print" : " preview"));
+        const finance::CashVoucherPlan plan = finance::PlanCashVoucher(c.ptipus, c.lines, c.print);
+        EXPECT_EQ(plan.Layout, c.layout);
+        EXPECT_EQ(plan.Titles, c.titles);
+    }
+}
+
+TEST(CashVoucherTexts, CurrencyPhraseStornoLabelAndWords) {
+    EXPECT_EQ(finance::VoucherCurrencyPhrase(true, "HUF"),
+              "forintot az alábbiak szerint kell bevételezni:");
+    EXPECT_EQ(finance::VoucherCurrencyPhrase(true, "EUR"),
+              "EUR -t az alábbiak szerint kell bevételezni:");
+    EXPECT_EQ(finance::VoucherCurrencyPhrase(false, "EUR"), "EUR -t");
+    EXPECT_EQ(finance::VoucherCurrencyPhrase(false, ""), "forintot");
+
+    struct Storno {
+        std::string mark;
+        bool form;
+        std::string label;
+    } stornos[] = {{"N", true, ""},  {"S", true, "STORNO"},  {"X", true, "STORNOZVA"},
+                   {"N", false, ""}, {"S", false, "STORNO"}, {"X", false, "STORNO"},
+                   {"", true, ""}};
+    for (const Storno& s : stornos)
+        EXPECT_EQ(finance::VoucherStornoLabel(s.mark, s.form), s.label) << s.mark << s.form;
+
+    // Forints are written in whole units, rounded; other currencies keep their cents.
+    EXPECT_EQ(finance::VoucherTotalInWords(1234.6, "HUF"), "egyezerkettőszázharmincöt");
+    EXPECT_EQ(finance::VoucherTotalInWords(12.50, "EUR"), "tizenkettő egész öt tized");
+    EXPECT_EQ(finance::VoucherTotalInWords(12.00, "EUR"), "tizenkettő");
+}
+
+class CashVoucherReadTest : public test::FinanceFixture {};
+
+TEST_F(CashVoucherReadTest, TotalsTheVoucherAndTakesTheHeaderFromItsFirstLine) {
+    test::addVoucher(td, {.ptipus = "PP-", .devizanem = "EUR", .lines = 2, .ertek = 6.25});
+    // A line of another desk is another voucher.
+    test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .ertek = 99, .fprefix = "26C000"});
+    const finance::CashVoucherTotal total =
+        finance::ReadCashVoucherTotal(td, "PP-", "2600001", "1");
+    EXPECT_EQ(total.Lines, 2);
+    EXPECT_DOUBLE_EQ(total.Total, 12.5);
+
+    db::Query q(td.db1);
+    q.SQL().SetText(finance::CashVoucherLinesSql(CashVoucherLayout::PaymentForm));
+    q.ParamByName("qp_ptipus").SetAsString("PP-");
+    q.ParamByName("qp_pbizonylat").SetAsString("2600001");
+    q.ParamByName("qp_penztarkod").SetAsString("1");
+    q.Open();
+    const finance::CashVoucherLine first = finance::ReadCashVoucherLine(q);
+    EXPECT_EQ(first.Szoveg, "Tétel 1");
+    const finance::CashVoucherTexts texts = finance::MakeCashVoucherTexts(
+        finance::VoucherCompanyLine(td), first, total.Total, CashVoucherLayout::PaymentForm);
+    EXPECT_EQ(texts.NumberLine, "ADM:   1 /    2600001");
+    EXPECT_EQ(texts.Date, "Kelt: 2026.03.10");
+    EXPECT_EQ(texts.Payee, "Minta Kft.");
+    EXPECT_EQ(texts.TotalWithCurrency, "12.5 EUR");
+    EXPECT_EQ(texts.CurrencyPhrase, "EUR -t");
+    EXPECT_EQ(texts.Words, "tizenkettő egész öt tized");
+    EXPECT_NE(texts.Company.find("   Adószám: "), std::string::npos);
+}
+
+TEST_F(CashVoucherReadTest, AVoucherWithoutLinesTotalsZero) {
+    const finance::CashVoucherTotal total =
+        finance::ReadCashVoucherTotal(td, "PP+", "2699999", "1");
+    EXPECT_EQ(total.Lines, 0);
+    EXPECT_DOUBLE_EQ(total.Total, 0);
+}
+
+}  // namespace
