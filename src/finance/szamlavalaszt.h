@@ -18,11 +18,11 @@ inline constexpr int kq_szamlaPayModeLine = 9;
 std::vector<std::string> q_szamlaBaseLines();
 
 struct OpenInvoiceSearch {
-    std::string Tipus;
-    std::string UgyfelKod;  // empty: every customer
+    std::string Tipus{};
+    std::string UgyfelKod{};  // empty: every customer
     bool HideSettled = true;
     // Comma list of payment modes whose documents are not offered.
-    std::string ExcludedPaymentModes;
+    std::string ExcludedPaymentModes{};
 };
 
 // The query text of a search; the customer is the bound parameter :ugyfelkod.

@@ -14,7 +14,7 @@ namespace zerib::test {
 // A stored document header; a forint invoice paid by transfer ("2") by default.
 struct FinDoc {
     std::string tipus = "EBN";
-    std::string bizonylat;
+    std::string bizonylat{};
     int verzio = 1;
     std::string aktiv = "I";
     std::string devizanem = "HUF";
@@ -24,27 +24,27 @@ struct FinDoc {
     double eloleg = 0;
     double sconto = 0;
     std::string fizmod = "2";
-    std::string alapbizsz;
+    std::string alapbizsz{};
     std::string teljkelt = "2026.03.05";
     std::string bizkelt = "2026.03.05";
     std::string fizhatido = "2026.03.20";  // due date
     std::string stornojel = "N";
     std::string ugyfelkod = "V000001";
-    std::string szamlaszam;
+    std::string szamlaszam{};
 };
 
 // A finance item settling a document; PERTEK equals ERTEK unless given.
 struct FinItem {
     std::string ptipus = "PP+";
-    std::string pbizonylat;
+    std::string pbizonylat{};
     std::string ftipus = "EBN";
-    std::string fbizonylat;
+    std::string fbizonylat{};
     double ertek = 0;
     std::optional<double> pertek;
     std::string teljkelt = "2026.03.10";
     std::string stornojel = "N";
-    std::string penztarkod;
-    std::string bankkod;
+    std::string penztarkod{};
+    std::string bankkod{};
     int szemetke = 1;
     int pzar = 0;
     double sconto = 0;
