@@ -7,6 +7,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/sqlname.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -130,6 +131,14 @@ std::string NtaxJournalCodeCondition(std::string_view codeList) {
     const std::string list = core::QuoteListItems(codeList);
     if (list.empty()) return {};
     return " and  SZ_NTAXKOD.KOD in ( " + list + ")";
+}
+
+std::vector<std::string> NtaxListLines(const std::string& workTable) {
+    const std::string t = core::checkedSqlName(workTable);
+    return {"Select " + t + ".UGYFELKOD, " + t + ".TIPUS, " + t + ".BIZONYLAT, " + t +
+                ".NAPLOKOD, " + t + ".BRUTTOFT, " + t + ".BRUTTO, UGYFEL.NEV",
+            "FROM UGYFEL, " + t, "WHERE UGYFEL.KOD = " + t + ".UGYFELKOD",
+            "ORDER BY " + t + ".TIPUS, " + t + ".BIZONYLAT"};
 }
 
 std::string_view NtaxHandOverCounter(NtaxSelection selection) {

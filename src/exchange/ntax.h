@@ -85,6 +85,17 @@ NtaxCondition NtaxFilterCondition(NtaxSelection selection, const NtaxFilters& fi
 // the items quoted, an apostrophe doubled.
 std::string NtaxJournalCodeCondition(std::string_view codeList);
 
+// The statements of the two bookkeeping lists: empty placeholders until a run gives the real
+// ones (the partners without a bookkeeping code; the documents handed over), and the list of
+// the documents handed over read from a run's work table (its name checked).
+inline constexpr const char* NtaxPartnersPlaceholderSql =
+    "select KOD as UGYFELKOD, NEV from UGYFEL where 1 = 0";
+inline constexpr const char* NtaxListPlaceholderSql =
+    "select cast('' as char(2)) as NAPLOKOD, TIPUS, BIZONYLAT, UGYFELKOD, "
+    "cast(0 as float) as BRUTTOFT, cast(0 as float) as BRUTTO, cast('' as varchar(60)) as NEV "
+    "from FORGFEJ where 1 = 0";
+std::vector<std::string> NtaxListLines(const std::string& workTable);
+
 // The number counter a run draws its hand-over number from.
 std::string_view NtaxHandOverCounter(NtaxSelection selection);
 // The hand-over number of a counter text: its characters 3 to 7 ("2600012" gives 12).

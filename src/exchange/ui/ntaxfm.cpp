@@ -57,7 +57,7 @@ struct TNtaxFm::KeptList {
 TNtaxFm::TNtaxFm(core::Td& td)
     : ui::Form("NtaxFm"), Today(text::today), q_ugyfel(td.db1, "q_ugyfel"), td_(td) {
     // A stopped run gives the statement; until then the list is empty.
-    q_ugyfel.SQL().Assign({"select KOD as UGYFELKOD, NEV from UGYFEL where 1 = 0"});
+    q_ugyfel.SQL().Assign({NtaxPartnersPlaceholderSql});
     lista_ = std::make_unique<KeptList>(std::make_unique<Tqr_ntaxlista>(td));
     ugyfel_ = std::make_unique<KeptList>(std::make_unique<Tqr_ntaxugyfel>(td, q_ugyfel));
     setCaption(NtaxCaption);

@@ -2,7 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
-#include "core/sqlname.h"
+#include "exchange/ntax.h"
 #include "platform/text/floatformat.h"
 
 namespace zerib::exchange {
@@ -10,12 +10,6 @@ namespace zerib::exchange {
 namespace {
 
 constexpr const char* kDifferenceMask = "##0";
-
-// Never true: the caller gives the real statement.
-constexpr const char* kPlaceholder =
-    "select cast('' as char(2)) as NAPLOKOD, TIPUS, BIZONYLAT, UGYFELKOD, "
-    "cast(0 as float) as BRUTTOFT, cast(0 as float) as BRUTTO, cast('' as varchar(60)) as NEV "
-    "from FORGFEJ where 1 = 0";
 
 }  // namespace
 
@@ -29,7 +23,7 @@ Tqr_ntaxlista::Tqr_ntaxlista(core::Td& td)
     options.firstPageHeader = true;
     options.lastPageFooter = true;
     font.size = 8;
-    q_lista.SQL().Assign({kPlaceholder});
+    q_lista.SQL().Assign({NtaxListPlaceholderSql});
     setDataSource(q_lista);
 
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
@@ -83,12 +77,9 @@ Tqr_ntaxlista::Tqr_ntaxlista(core::Td& td)
 }
 
 void Tqr_ntaxlista::ListWorkTable(const std::string& table) {
-    const std::string t = core::checkedSqlName(table);
+    const std::vector<std::string> lines = NtaxListLines(table);
     q_lista.Close();
-    q_lista.SQL().Assign({"Select " + t + ".UGYFELKOD, " + t + ".TIPUS, " + t + ".BIZONYLAT, " + t +
-                              ".NAPLOKOD, " + t + ".BRUTTOFT, " + t + ".BRUTTO, UGYFEL.NEV",
-                          "FROM UGYFEL, " + t, "WHERE UGYFEL.KOD = " + t + ".UGYFELKOD",
-                          "ORDER BY " + t + ".TIPUS, " + t + ".BIZONYLAT"});
+    q_lista.SQL().Assign(lines);
 }
 
 }  // namespace zerib::exchange
