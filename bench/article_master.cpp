@@ -184,28 +184,10 @@ int main(int argc, char** argv) {
     for (const auto& t : targets) prepareDatabase(t.settings);
     bool sound = true;
     for (const auto& t : targets) sound = formMatchesFloor(t.settings, t.name) && sound;
-    if (sound) {
-        for (const auto& t : targets)
-            for (int rep = 1; rep <= kRepetitions; ++rep) {
-                const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
-                benchmark::RegisterBenchmark(
-                    ("ArticleMaster_OpenAndSearch" + suffix).c_str(),
-                    [&t](benchmark::State& s) { formOpenAndSearch(s, t.settings); })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.5);
-                benchmark::RegisterBenchmark(
-                    ("Bare_Fetch" + suffix).c_str(),
-                    [&t](benchmark::State& s) { bareFetch(s, t.settings); })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.5);
-            }
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (const auto& t : targets)
-            reporter.printMedianRatio("article master open and search/bare " + t.name,
-                                      "ArticleMaster_OpenAndSearch/" + t.name,
-                                      "Bare_Fetch/" + t.name, kRepetitions);
-    }
+    if (sound)
+        bench::runAgainstFloor(targets, "ArticleMaster_OpenAndSearch",
+                               "article master open and search/bare", kRepetitions,
+                               formOpenAndSearch, bareFetch);
     for (const auto& t : targets)
         if (t.name == "server") db::Connection::dropDatabase(t.settings);
     benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include "core/apphooks.h"
 #include "core/usermessage.h"
 #include "platform/ui/application.h"
+#include "ratioreporter.h"
 
 namespace zerib::bench {
 
@@ -76,5 +77,30 @@ class OffscreenApplication {
     core::MessageSinkInstallation sink_;
     core::ExceptionReporterInstallation errors_;
 };
+
+// A form's benchmark against its floor on every target: the two take turns over the
+// repetitions, and the median ratio is printed per target as "<label> <target>".
+template <class Targets, class Measured, class Floor>
+void runAgainstFloor(const Targets& targets, const std::string& measuredName,
+                     const std::string& label, int repetitions, Measured measured, Floor floor) {
+    for (const auto& t : targets)
+        for (int rep = 1; rep <= repetitions; ++rep) {
+            const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
+            benchmark::RegisterBenchmark(
+                (measuredName + suffix).c_str(),
+                [&t, measured](benchmark::State& s) { measured(s, t.settings); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+            benchmark::RegisterBenchmark(("Bare_Fetch" + suffix).c_str(),
+                                         [&t, floor](benchmark::State& s) { floor(s, t.settings); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+        }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& t : targets)
+        reporter.printMedianRatio(label + " " + t.name, measuredName + "/" + t.name,
+                                  "Bare_Fetch/" + t.name, repetitions);
+}
 
 }  // namespace zerib::bench

@@ -159,27 +159,9 @@ int main(int argc, char** argv) {
     for (const auto& t : targets) prepareDatabase(t.settings);
     bool sound = true;
     for (const auto& t : targets) sound = formMatchesFloor(t.settings, t.name) && sound;
-    if (sound) {
-        for (const auto& t : targets)
-            for (int rep = 1; rep <= kRepetitions; ++rep) {
-                const std::string suffix = "/" + t.name + "/rep:" + std::to_string(rep);
-                benchmark::RegisterBenchmark(("OrderList_OpenSearch" + suffix).c_str(),
-                                             [&t](benchmark::State& s) { formOpen(s, t.settings); })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.5);
-                benchmark::RegisterBenchmark(
-                    ("Bare_Fetch" + suffix).c_str(),
-                    [&t](benchmark::State& s) { bareFetch(s, t.settings); })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.5);
-            }
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (const auto& t : targets)
-            reporter.printMedianRatio("order list open and search/bare " + t.name,
-                                      "OrderList_OpenSearch/" + t.name, "Bare_Fetch/" + t.name,
-                                      kRepetitions);
-    }
+    if (sound)
+        bench::runAgainstFloor(targets, "OrderList_OpenSearch", "order list open and search/bare",
+                               kRepetitions, formOpen, bareFetch);
     dropServerDatabases(targets);
     benchmark::Shutdown();
     return sound ? 0 : 1;
