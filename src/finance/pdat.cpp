@@ -1,6 +1,7 @@
 #include "pdat.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "core/altproc.h"
 #include "core/financeservices.h"
@@ -224,6 +225,12 @@ void RegisterOpenBalance(TP& P) {
         TP other(td);
         return other.OpenBalance(docType, docNumber, setMark, inHuf);
     };
+}
+
+TP& FinanceModuleOf(core::Td& td) {
+    if (!registered || &registered->td() != &td)
+        throw std::logic_error("A pénzügyi adatmodul nincs regisztrálva ehhez az adatmodulhoz.");
+    return *registered;
 }
 
 }  // namespace zerib::finance

@@ -142,5 +142,9 @@ class TP {
 // Puts the module's OpenBalance behind the core's interface, so that the core and the lower
 // subsystems reach it; the registration ends with the module.
 void RegisterOpenBalance(TP& P);
+// The module registered for the session's data module, for the finance forms that the
+// catalogue makes with the data module alone; a programming error (std::logic_error) when
+// none is registered on it.
+TP& FinanceModuleOf(core::Td& td);
 
 }  // namespace zerib::finance

@@ -10,6 +10,7 @@
 #include "forgvegfm.h"
 #include "platform/text/floatformat.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/entrymodes.h"
 #include "platform/ui/events.h"
 #include "platform/ui/qtext.h"
 #include "recordeditor.h"
@@ -21,18 +22,11 @@ namespace {
 
 constexpr const char* kBusyMessage = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 
-// Digits, the decimal mark, Backspace and Enter: what an amount is typed with.
-bool amountKey(QChar key) {
-    return key.isDigit() || key == ',' || key == '.' || key == '\b' || key == '\r';
-}
-
 }  // namespace
 
 void Tforgvegfm::wireKeys() {
     for (QLineEdit* edit : {e_szazalek, e_ertek, e_ftertek, e_bruttoft})
-        ui::onKeyPress(edit, [](QObject*, QChar& key) {
-            if (!amountKey(key)) key = QChar(0);
-        });
+        ui::acceptAmountKeysOnly(edit);
     ui::onExit(e_ertek, [this](QObject*, QWidget*) { e_ertekExit(); });
     ui::onExit(e_ftertek, [this](QObject*, QWidget*) { e_ftertekExit(); });
     ui::onExit(e_szazalek, [this](QObject*, QWidget*) { e_szazalekExit(); });

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cash desks a user may work with. Where some active user has a desk of their own, each
+// user sees only theirs: a user marked "*" sees every desk, a user without a desk none. The
+// cash entry, the cash book and the closing offer the desks by this one rule.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::finance {
+
+inline constexpr const char* kq_sz_penztar =
+    "SELECT * FROM SZ_PENZTAR WHERE (AKTIV='I' or aktiv is null)";
+// The replaceable condition line of the desk query; the desk is the parameter :deskkod.
+inline constexpr const char* kDeskNoneLine = "AND 1=2";
+inline constexpr const char* kDeskOneLine = "AND kod = :deskkod";
+// The desk code of a user who may see every desk.
+inline constexpr std::string_view kEveryDesk = "*";
+
+enum class DeskAccess {
+    Every,  // no restriction, or the user's mark "*"
+    One,    // the user's own desk only
+    None,   // the restriction is in force and the user has no desk
+};
+struct DeskRestriction {
+    DeskAccess access = DeskAccess::Every;
+    std::string desk{};
+    // Whether the restriction of users to their desks is in force at all.
+    bool inForce = false;
+};
+// The logged-in user's restriction (Td.CashDeskPerUser, Td.UserCashDesk).
+DeskRestriction CashDeskRestriction(const core::Td& td);
+
+struct CashDesk {
+    std::string Kod;
+    std::string Nev;
+    std::string Devizanem;
+    std::string Mikortol;  // the first day the desk's balance counts; "2000.01.01" when empty
+    // Code, name and currency separated by blanks, as the desk choosers list them.
+    std::string ComboText() const;
+    // A desk without a currency counts in forints.
+    bool IsForint() const;
+};
+// The active desks the user may see, in the order of the table.
+std::vector<CashDesk> OfferedCashDesks(core::Td& td);
+
+// Decimals of a desk's amounts: 3 for a foreign currency, 0 for forints or none.
+int DeskDecimals(std::string_view Devizanem);
+// The display mask of a desk's amounts in the grids (12 digits, thousands).
+std::string DeskAmountMask(std::string_view Devizanem);
+
+}  // namespace zerib::finance
