@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "finance/ptfel.h"
+#include "financefixture.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+using namespace zerib;
+using finance::CashDirection;
+using finance::CashEntry;
+using test::FinDoc;
+
+namespace {
+
+// Cash vouchers of the demo's forint desk "1", which holds 50 000 before today.
+class CashEntryTest : public test::FinanceFixture {
+  protected:
+    CashEntryTest() {
+        setCashDesk("1", "2026.01.01", 50000);
+        desk = finance::OfferedCashDesks(td).front();
+        today = core::TodayText();
+    }
+
+    // The document's row, a receipt entry for it and the line of the voucher as stored.
+    void invoice(const std::string& number, double brutto, const std::string& tipus = "EBN",
+                 const std::string& customer = "V000001") {
+        addDocument({.tipus = tipus, .bizonylat = number, .brutto = brutto, .bruttoert = brutto,
+                     .ugyfelkod = customer, .szamlaszam = "SZ" + number});
+    }
+    CashEntry entry(CashDirection direction, const std::string& number, double amount,
+                    const std::string& tipus = "EBN") {
+        CashEntry e;
+        e.Direction = direction;
+        e.Ftipus = tipus;
+        e.Fbizonylat = number;
+        e.Szamlaszam = "SZ" + number;
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        e.Teljkelt = today;
+        e.Szoveg = "SZ" + number + " sz. Számla";
+        e.Ertek = std::to_string(static_cast<long long>(amount));
+        return e;
+    }
+    finance::CashLineKey store(const CashEntry& e, core::EditMode mode = core::EditMode::Insert,
+                               const finance::CashLine* loaded = nullptr) {
+        auto key = finance::StoreCashLine(P, desk, e, mode, loaded);
+        EXPECT_TRUE(key.has_value());
+        return key.value_or(finance::CashLineKey{});
+    }
+    finance::CashLine line(const finance::CashLineKey& key) {
+        db::Query q(td.db1);
+        q.SQL().Assign({"SELECT * FROM PENZUGY WHERE PTIPUS = :p AND PBIZONYLAT = :n AND FTIPUS = "
+                        ":f AND FBIZONYLAT = :b AND SZEMETKE = :s"});
+        core::Td::OpenQueryParams(q, {"p", "n", "f", "b", "s"}, false,
+                                  {key.Ptipus, key.Pbizonylat, key.Ftipus, key.Fbizonylat,
+                                   key.Szemetke});
+        EXPECT_FALSE(q.Eof());
+        return finance::ReadCashLine(q);
+    }
+    // Every cash row as "kind number doc mark ERTEK PERTEK SZOVEG", in key order.
+    std::vector<std::string> rows() {
+        return column(
+            "SELECT TRIM(PTIPUS) || ' ' || TRIM(PBIZONYLAT) || ' ' || TRIM(FBIZONYLAT) || ' ' || "
+            "STORNOJEL || ' ' || CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' "
+            "|| SZOVEG FROM PENZUGY ORDER BY PTIPUS, PBIZONYLAT, FBIZONYLAT, SZEMETKE");
+    }
+    std::string state(const std::string& number) {
+        return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
+    }
+    void companySwitches(const std::string& kellbeki, const std::string& kellpkod,
+                         const std::string& brasolspec) {
+        exec("UPDATE CEG SET KELLBEKI = '" + kellbeki + "', KELLPKOD = '" + kellpkod +
+             "', BRASOLSPEC = '" + brasolspec + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+    }
+
+    finance::CashDesk desk;
+    std::string today;
+};
+
+// The worked example of a forint desk paying a euro invoice: the day counts in forints, and a
+// payment is limited by what the desk holds, a changed payment by its growth only.
+TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
+    addDocument({.tipus = "BBD", .bizonylat = "26B0001", .devizanem = "EUR", .brutto = 40000,
+                 .bruttoert = 100, .arfolyam = 400, .ugyfelkod = "V000001",
+                 .szamlaszam = "SZ26B0001"});
+    addDocument({.tipus = "BBD", .bizonylat = "26B0002", .devizanem = "EUR", .brutto = 48000,
+                 .bruttoert = 120, .arfolyam = 400, .ugyfelkod = "V000001",
+                 .szamlaszam = "SZ26B0002"});
+    CashEntry pay = entry(CashDirection::Payment, "26B0001", 100, "BBD");
+    pay.Conversion = true;
+    pay.DocCurrency = "EUR";
+    const finance::Conversion c = finance::ConvertCashAmount(td, "EUR", desk, "100", today);
+    EXPECT_EQ(c.Rate, "400");
+    EXPECT_EQ(c.DeskAmount, "40000");
+    pay.DeskAmount = c.DeskAmount;
+    pay.Rate = c.Rate;
+    const finance::CashDay before = finance::ReadCashDay(td, desk, today);
+    EXPECT_TRUE(CheckCashEntry(P, pay, {.Mode = core::EditMode::Insert,
+                                        .TodaysClosing = before.TodaysClosing})
+                    .empty());
+    const finance::CashLineKey key = store(pay);
+    EXPECT_EQ(state("26B0001"), "T");
+
+    const finance::CashDay day = finance::ReadCashDay(td, desk, today);
+    EXPECT_DOUBLE_EQ(day.PreviousClosing, 50000);
+    EXPECT_DOUBLE_EQ(day.Receipts, 0);
+    EXPECT_DOUBLE_EQ(day.Payments, -40000);
+    EXPECT_DOUBLE_EQ(day.TodaysClosing, 10000);
+    EXPECT_EQ(day.Count, 1);
+    EXPECT_EQ(day.LastPayment, key.Pbizonylat);
+    EXPECT_EQ(finance::CashSummaryAmount(day.Payments), "-40 000");
+
+    CashEntry more = entry(CashDirection::Payment, "26B0002", 120, "BBD");
+    more.Conversion = true;
+    more.DeskAmount = "48000";
+    more.Rate = "400";
+    const core::CollectedErrors refused =
+        CheckCashEntry(P, more, {.Mode = core::EditMode::Insert, .TodaysClosing = 10000});
+    ASSERT_EQ(refused.lines().size(), 1u);
+    EXPECT_EQ(refused.lines()[0], "Az összeg meghaladja a zárót\rNövekedés: 48000,  záró: 10000");
+    EXPECT_EQ(refused.message(), "Az adatokban az alábbi hibák vannak:\r" + refused.lines()[0] + "\r");
+
+    // Changing the stored payment counts only what it grows by.
+    const finance::CashLine stored = line(key);
+    for (auto [deskAmount, allowed] : {std::pair{"50000", true}, std::pair{"50400", false}}) {
+        CashEntry changed = pay;
+        changed.DeskAmount = deskAmount;
+        EXPECT_EQ(CheckCashEntry(P, changed, {.Mode = core::EditMode::Modify, .TodaysClosing = 10000,
+                                              .Loaded = &stored})
+                      .empty(),
+                  allowed)
+            << deskAmount;
+    }
+}
+
+TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
+    invoice("26E0001", 10000);
+    CashEntry e;
+    e.Ftipus = "EBN";
+    e.Teljkelt = "2026.13.45";
+    e.Szamlaszam = "NINCS";
+    e.Conversion = true;
+    EXPECT_EQ(CheckCashEntry(P, e, {}).lines(),
+              (std::vector<std::string>{"Nincs jelölve, hogy bevétel, vagy kiadás",
+                                        "Teljesítés kelte hibás",
+                                        "Számlaszám hibás, nincs a számlák között",
+                                        "Az összeg nincs megadva",
+                                        "Az összeg nincs megadva a pénztár devizanemében",
+                                        "Az árfolyam nincs megadva"}));
+    e = {};
+    EXPECT_EQ(CheckCashEntry(P, e, {}).lines().at(1), "Teljesítés kelte nincs megadva");
+    EXPECT_EQ(CheckCashEntry(P, e, {}).lines().at(2), "Számlaszám nincs megadva");
+
+    // A changed line keeps its direction; a new line stays with the voucher's customer.
+    const finance::CashLineKey key = store(entry(CashDirection::Receipt, "26E0001", 1000));
+    const finance::CashLine stored = line(key);
+    CashEntry turned = entry(CashDirection::Payment, "26E0001", 1000);
+    EXPECT_EQ(CheckCashEntry(P, turned, {.Mode = core::EditMode::Update, .TodaysClosing = 1e9,
+                                         .Loaded = &stored})
+                  .lines(),
+              std::vector<std::string>{"Bevétel/kiadás jellege nem módosító"});
+    invoice("26E0002", 2000, "EBN", "V000002");
+    CashEntry other = entry(CashDirection::Receipt, "26E0002", 2000);
+    other.UgyfelKod = "V000002";
+    EXPECT_EQ(CheckCashEntry(P, other, {.Mode = core::EditMode::New, .VoucherCustomer = "V000001"})
+                  .lines(),
+              std::vector<std::string>{
+                  "Erre a bizonylatra már más ügyfél (V000001) számláját rögzítette"});
+}
+
+// The voucher number: the desk's counter of the kind, then the company's letters.
+TEST_F(CashEntryTest, VoucherNumbersFollowTheCompanysLetters) {
+    invoice("26E0001", 100000);
+    struct Case {
+        const char* kellbeki;
+        const char* kellpkod;
+        const char* year;
+        CashDirection direction;
+        const char* expected;
+    } cases[] = {
+        {"N", "N", "2026", CashDirection::Receipt, "2600001"},
+        {"I", "N", "2026", CashDirection::Receipt, "26B0002"},
+        {"I", "N", "2026", CashDirection::Payment, "26K0001"},
+        {"N", "I", "2026", CashDirection::Receipt, "2610003"},
+        {"I", "I", "2024", CashDirection::Receipt, "2410001"},
+    };
+    for (const Case& c : cases) {
+        companySwitches(c.kellbeki, c.kellpkod, "N");
+        td.WorkingYear = c.year;
+        CashEntry e = entry(c.direction, "26E0001", 10);
+        const finance::CashLineKey key = store(e);
+        EXPECT_EQ(key.Pbizonylat, c.expected) << c.kellbeki << c.kellpkod << c.year;
+        EXPECT_EQ(key.Szemetke, 1);
+    }
+}
+
+// Cancelling a two-line receipt: one cancelling voucher, both lines marked, the invoices
+// open again; with BRASOLSPEC the cancelling voucher is a payment of positive amounts.
+TEST_F(CashEntryTest, StornoCancelsEveryLineUnderOneNewNumber) {
+    for (const char* brasolspec : {"N", "I"}) {
+        SCOPED_TRACE(brasolspec);
+        exec("DELETE FROM PENZUGY");
+        exec("DELETE FROM FORGFEJ WHERE TIPUS = 'EBN'");
+        exec("DELETE FROM SORSZAM WHERE FAJTA STARTING WITH '1PP'");
+        companySwitches("N", "N", brasolspec);
+        invoice("26E0001", 3000);
+        invoice("26E0002", 2000);
+        const finance::CashLineKey first = store(entry(CashDirection::Receipt, "26E0001", 3000));
+        CashEntry second = entry(CashDirection::Receipt, "26E0002", 2000);
+        second.Pbizonylat = first.Pbizonylat;
+        store(second, core::EditMode::New);
+        EXPECT_EQ(state("26E0001"), "T");
+        // Recorded earlier: the cancellation keeps the recording and payment dates.
+        exec("UPDATE PENZUGY SET BIZKELT = '2026.03.01', TELJKELT = '2026.02.28'");
+
+        const finance::CashLine selected = line(first);
+        EXPECT_EQ(finance::StornoRefusal(selected), "");
+        const auto number = finance::StornoCashVoucher(P, desk, selected);
+        ASSERT_TRUE(number.has_value());
+        const bool opposite = std::string(brasolspec) == "I";
+        EXPECT_EQ(*number, opposite ? "2600001" : "2600002");
+        const std::string kind = opposite ? "PP-" : "PP+";
+        const std::string sign = opposite ? "" : "-";
+        std::vector<std::string> expected{
+            "PP+ 2600001 26E0001 X 3000 3000 SZ26E0001 sz. Számla / STORNÓZVA",
+            "PP+ 2600001 26E0002 X 2000 2000 SZ26E0002 sz. Számla / STORNÓZVA",
+            kind + " " + *number + " 26E0001 S " + sign + "3000 " + sign +
+                "3000 2600001 sz. pénztárbizonylat STORNÓJA",
+            kind + " " + *number + " 26E0002 S " + sign + "2000 " + sign +
+                "2000 2600001 sz. pénztárbizonylat STORNÓJA"};
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(column("SELECT DISTINCT BIZKELT || ' ' || TELJKELT FROM PENZUGY"),
+                  std::vector<std::string>{"2026.03.01 2026.02.28"});
+        EXPECT_EQ(state("26E0001"), "E");
+        EXPECT_EQ(state("26E0002"), "E");
+        // Neither line can be cancelled again.
+        EXPECT_EQ(finance::StornoRefusal(line(first)),
+                  "Ez a pénztár tétel már le van stornózva, nem stornózható.");
+        EXPECT_EQ(finance::StornoRefusal(line({kind, *number, "EBN", "26E0001", 1})),
+                  "Ez a pénztár tétel egy stornó bizonylat, nem stornózható.");
+    }
+}
+
+// A cancellation that fails half-way leaves nothing behind: no marks, no rows, the number
+// given back.
+TEST_F(CashEntryTest, AFailedStornoWritesNothing) {
+    invoice("26E0001", 3000);
+    invoice("26E0002", 2000);
+    const finance::CashLineKey first = store(entry(CashDirection::Receipt, "26E0001", 3000));
+    CashEntry second = entry(CashDirection::Receipt, "26E0002", 2000);
+    second.Pbizonylat = first.Pbizonylat;
+    store(second, core::EditMode::New);
+    const std::vector<std::string> before = rows();
+    ddl("CREATE EXCEPTION E_TEST_STORNO 'second row refused'");
+    ddl("CREATE TRIGGER T_TEST_STORNO FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.STORNOJEL = 'S' "
+        "AND NEW.FBIZONYLAT = '26E0002') THEN EXCEPTION E_TEST_STORNO; END");
+    EXPECT_THROW(finance::StornoCashVoucher(P, desk, line(first)), db::DatabaseError);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(state("26E0001"), "T");
+    ddl("DROP TRIGGER T_TEST_STORNO");
+    EXPECT_EQ(finance::StornoCashVoucher(P, desk, line(first)), "2600002");
+}
+
+// Changing a line: another document re-keys the same row; a converted line keeps its
+// conversion; a closed or handed-over line cannot be changed, a closed one still cancelled.
+TEST_F(CashEntryTest, ChangedLinesKeepTheirRowAndConversion) {
+    invoice("26E0001", 5000);
+    invoice("26E0002", 8000);
+    const finance::CashLineKey key = store(entry(CashDirection::Receipt, "26E0001", 5000));
+    EXPECT_EQ(state("26E0001"), "T");
+    finance::CashLine loaded = line(key);
+    CashEntry moved = finance::LoadCashEntry(td, loaded, desk);
+    EXPECT_FALSE(moved.Conversion);
+    moved.Fbizonylat = "26E0002";
+    moved.Szamlaszam = "SZ26E0002";
+    const finance::CashLineKey movedKey = store(moved, core::EditMode::Modify, &loaded);
+    EXPECT_EQ(rows(), std::vector<std::string>{
+                          "PP+ 2600001 26E0002 N 5000 5000 SZ26E0001 sz. Számla"});
+    EXPECT_EQ(movedKey.Fbizonylat, "26E0002");
+    EXPECT_EQ(state("26E0001"), "E");
+    EXPECT_EQ(state("26E0002"), "R");
+
+    addItem({.pbizonylat = "2600009", .ftipus = "EBN", .fbizonylat = "26E0002", .ertek = 10,
+             .pertek = 4000, .teljkelt = today, .penztarkod = "1", .szemetke = 1});
+    exec("UPDATE PENZUGY SET ARFOLYAM = 400, BIZKELT = '" + today +
+         "' WHERE PBIZONYLAT = '2600009'");
+    loaded = line({"PP+", "2600009", "EBN", "26E0002", 1});
+    CashEntry converted = finance::LoadCashEntry(td, loaded, desk);
+    EXPECT_TRUE(converted.Conversion);
+    EXPECT_EQ(converted.DeskAmount, "4000");
+    EXPECT_EQ(converted.Rate, "400");
+    converted.Szoveg = "javítva";
+    store(converted, core::EditMode::Update, &loaded);
+    EXPECT_EQ(column("SELECT CAST(PERTEK AS INTEGER) || ' ' || CAST(ARFOLYAM AS INTEGER) || ' ' || "
+                     "SZOVEG FROM PENZUGY WHERE PBIZONYLAT = '2600009'"),
+              std::vector<std::string>{"4000 400 javítva"});
+
+    exec("UPDATE PENZUGY SET PZAR = 3 WHERE PBIZONYLAT = '2600009'");
+    EXPECT_EQ(finance::ChangeRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})),
+              "Ez a pénztári tétel már le van zárva, nem módosítható.");
+    EXPECT_EQ(finance::StornoRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})), "");
+    exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '2600009'");
+    EXPECT_EQ(finance::ChangeRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})),
+              "Ez a pénztári tétel már átadásra került, nem módosítható.");
+}
+
+// A fixed account is paid without touching its state; a cash discount is what the gross
+// leaves, and its cancellation carries the discount back.
+TEST_F(CashEntryTest, FixedAccountsAndCashDiscounts) {
+    exec("UPDATE SZ_BIZTIP SET FIX = 'I' WHERE KOD = 'EBT'");
+    invoice("26T0001", 7000, "EBT");
+    const finance::CashDocType fixed{"EBT", "Technikai számla", "I", true, "Tech."};
+    const finance::DocumentProposal p = finance::ProposeForDocument(
+        P, fixed, {"SZ26T0001", "26T0001", "V000001", "Alfa Építő Kft.", "HUF", "", 7000}, desk);
+    EXPECT_EQ(p.Szoveg, "SZ26T0001 / Alfa Építő Kft.");
+    EXPECT_EQ(p.Ertek, "7000");
+    CashEntry e = entry(CashDirection::Receipt, "26T0001", 7000, "EBT");
+    e.Fix = true;
+    store(e);
+    EXPECT_EQ(state("26T0001"), "E");
+
+    invoice("26E0001", 10000);
+    const finance::CashDocType invoiceType{"EBN", "Számla", "I", false, "Számla"};
+    const finance::DocumentProposal q = finance::ProposeForDocument(
+        P, invoiceType, {"SZ26E0001", "26E0001", "V000001", "Alfa Építő Kft.", "HUF", "", 10000},
+        desk);
+    EXPECT_EQ(q.Szoveg, "SZ26E0001 sz. Számla");
+    EXPECT_EQ(q.PaidSoFar, "0");
+    CashEntry discounted = entry(CashDirection::Receipt, "26E0001", 9800);
+    discounted.Sconto = true;
+    discounted.Brutto = q.Brutto;
+    const finance::CashLineKey key = store(discounted);
+    EXPECT_DOUBLE_EQ(line(key).Sconto, 200);
+    EXPECT_EQ(state("26E0001"), "T");
+    const auto number = finance::StornoCashVoucher(P, desk, line(key));
+    ASSERT_TRUE(number);
+    EXPECT_DOUBLE_EQ(line({"PP+", *number, "EBN", "26E0001", 1}).Sconto, -200);
+    EXPECT_EQ(state("26E0001"), "E");
+}
+
+TEST_F(CashEntryTest, SearchBindsEveryCondition) {
+    invoice("26E0001", 10000);
+    CashEntry a = entry(CashDirection::Receipt, "26E0001", 1000);
+    a.Cimzett = "O'Brien Kft.";
+    const finance::CashLineKey first = store(a);
+    CashEntry b = entry(CashDirection::Receipt, "26E0001", 2000);
+    b.Cimzett = "Ödön Bt.";
+    b.Teljkelt = "2026.02.01";
+    store(b);
+    const auto found = [&](const finance::CashSearch& s) {
+        db::Query q(td.db1, "q_penzugyker");
+        finance::OpenCashSearch(q, desk, s);
+        std::vector<std::string> numbers;
+        for (; !q.Eof(); q.Next()) numbers.push_back(q.FieldByName("PBIZONYLAT").AsString());
+        return numbers;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(found({}), (V{"2600002", "2600001"}));
+    EXPECT_EQ(found({.Cimzett = "o'bri"}), V{"2600001"});
+    EXPECT_EQ(found({.Cimzett = "ÖDÖN"}), V{"2600002"});
+    EXPECT_EQ(found({.TeljkeltFrom = "2026.03.01"}), V{"2600001"});
+    EXPECT_EQ(found({.PbizonylatFrom = "2600002", .PbizonylatTo = "26000029"}), V{"2600002"});
+    EXPECT_EQ(found({.UgyfelKod = "V000002"}), V{});
+    finance::StornoCashVoucher(P, desk, line(first));
+    EXPECT_EQ(found({.HideStorno = true}), V{"2600002"});
+    exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '2600002'");
+    EXPECT_EQ(found({.HideHandedOver = true, .HideStorno = true}), V{});
+}
+
+// Which desks a user is offered: only their own where users have desks of their own.
+TEST_F(CashEntryTest, DesksFollowTheUsersOwnDesk) {
+    setCashDesk("2", "2026.01.01", 0);
+    setCashDesk("E", "2026.01.01", 0, "EUR");
+    const auto offered = [&] {
+        std::string codes;
+        for (const finance::CashDesk& d : finance::OfferedCashDesks(td)) codes += d.Kod;
+        return codes;
+    };
+    struct Case {
+        bool perUser;
+        const char* userDesk;
+        const char* expected;
+    } cases[] = {{false, "", "12E"}, {true, "2", "2"}, {true, "*", "12E"}, {true, "", ""},
+                 {true, "  ", ""}};
+    for (const Case& c : cases) {
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        EXPECT_EQ(offered(), c.expected) << c.perUser << "'" << c.userDesk << "'";
+    }
+    EXPECT_EQ(finance::OfferedCashDesks(td).size(), 0u);
+    // The restriction is in force as soon as one active user has a desk.
+    exec("UPDATE SZ_JUZER SET PENZTAR = NULL");
+    td.SettleCashDeskPerUser();
+    EXPECT_FALSE(td.CashDeskPerUser);
+    exec("UPDATE SZ_JUZER SET PENZTAR = '2' WHERE KOD = 'ADM'");
+    td.SettleCashDeskPerUser();
+    EXPECT_TRUE(td.CashDeskPerUser);
+    EXPECT_EQ(finance::DeskAmountMask("EUR"), core::NumberFormatMask(12, 3, true, true));
+}
+
+}  // namespace
