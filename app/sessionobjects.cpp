@@ -39,6 +39,7 @@
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/cashvoucherprinting.h"
+#include "finance/ui/ptfelfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
@@ -235,7 +236,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"szrendbeofm">>();
     forms.get<stock::Trkeszgenfm>(td);
     forms.get<finance::Tszamlavalasztfm>(td);
-    forms.get<PendingForm<"ptfelfm">>();
+    core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
+    forms.get<finance::Tptfelfm>(td);
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.

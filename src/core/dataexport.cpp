@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/apphooks.h"
 #include "core/tobsa.h"
 #include "core/usermessage.h"
 #include "platform/db/dataset.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::core {
 
@@ -137,6 +139,16 @@ void OpenInExcel(const std::string& FileName) {
         return;
     }
     throw std::runtime_error("A munkafüzet nem nyitható meg: " + FileName);
+}
+
+std::string ExportAndOfferToOpen(db::Dataset& DataSet) {
+    std::string saved;
+    ExportDataSet(DataSet, "", true, true, false, saved);
+    const std::string upper = text::toUpper(saved);
+    if (!upper.ends_with(".XLS") && !upper.ends_with(".XLSX")) return saved;
+    if (AskChoice("A fájl : " + saved + " elkészült.\rKívánja megnyitni?", 0, {"Igen", "Nem"}) == 0)
+        OpenInExcel(saved);
+    return saved;
 }
 
 }  // namespace zerib::core

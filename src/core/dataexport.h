@@ -96,4 +96,9 @@ void ExportQueriesToExcel(const std::vector<db::Dataset*>& Queries,
 // Without a registered routine there is nothing to open a workbook with: std::runtime_error.
 void OpenInExcel(const std::string& FileName);
 
+// The result tables of the entry forms: the rows saved under a name the user chooses, with the
+// progress bar; a spreadsheet (".XLS", ".XLSX" in any case) is then offered to be opened
+// ("A fájl : " name " elkészült." and "Kívánja megnyitni?"). The saved name, empty when none.
+std::string ExportAndOfferToOpen(db::Dataset& DataSet);
+
 }  // namespace zerib::core

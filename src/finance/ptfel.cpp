@@ -12,9 +12,9 @@
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
-#include "platform/db/connection.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -73,20 +73,35 @@ struct CashRow {
 
 void writeRow(core::Td& td, const CashRow& r) {
     db::Statement s(td.db1, kqui_ptpenzugy);
-    const std::pair<const char*, db::Value> values[] = {
-        {"PTIPUS", r.Ptipus},       {"PBIZONYLAT", r.Pbizonylat}, {"FTIPUS", r.Ftipus},
-        {"FBIZONYLAT", r.Fbizonylat}, {"SZEMETKE", r.Szemetke},   {"SZAMLASZAM", r.Szamlaszam},
-        {"BANKKOD", ""},            {"TELJKELT", r.Teljkelt},     {"BIZKELT", r.Bizkelt},
-        {"DEVIZANEM", r.Devizanem}, {"ERTEK", r.Ertek},           {"SZOVEG", r.Szoveg},
-        {"CIMZETT", r.Cimzett},     {"EV", td.WorkingYear},       {"STORNOJEL", r.Stornojel},
-        {"PENZTARKOD", r.Penztarkod}, {"PZAR", 0},                {"JUZER", td.LoginUserCode},
-        {"UGYFELKOD", r.UgyfelKod}, {"UGYFELNEV", r.UgyfelNev},   {"ATAD", 0},
-        {"KTSGHELY", ""},           {"SCONTO", r.Sconto},         {"PERTEK", r.Pertek},
-        {"ARFOLYAM", r.Arfolyam},   {"ALAPBIZ", r.Alapbiz}};
+    const std::pair<const char*, db::Value> values[] = {{"PTIPUS", r.Ptipus},
+                                                        {"PBIZONYLAT", r.Pbizonylat},
+                                                        {"FTIPUS", r.Ftipus},
+                                                        {"FBIZONYLAT", r.Fbizonylat},
+                                                        {"SZEMETKE", r.Szemetke},
+                                                        {"SZAMLASZAM", r.Szamlaszam},
+                                                        {"BANKKOD", ""},
+                                                        {"TELJKELT", r.Teljkelt},
+                                                        {"BIZKELT", r.Bizkelt},
+                                                        {"DEVIZANEM", r.Devizanem},
+                                                        {"ERTEK", r.Ertek},
+                                                        {"SZOVEG", r.Szoveg},
+                                                        {"CIMZETT", r.Cimzett},
+                                                        {"EV", td.WorkingYear},
+                                                        {"STORNOJEL", r.Stornojel},
+                                                        {"PENZTARKOD", r.Penztarkod},
+                                                        {"PZAR", 0},
+                                                        {"JUZER", td.LoginUserCode},
+                                                        {"UGYFELKOD", r.UgyfelKod},
+                                                        {"UGYFELNEV", r.UgyfelNev},
+                                                        {"ATAD", 0},
+                                                        {"KTSGHELY", ""},
+                                                        {"SCONTO", r.Sconto},
+                                                        {"PERTEK", r.Pertek},
+                                                        {"ARFOLYAM", r.Arfolyam},
+                                                        {"ALAPBIZ", r.Alapbiz}};
     for (const auto& [name, value] : values) s.setParam(name, value);
     s.execute();
 }
-
 
 }  // namespace
 
@@ -145,11 +160,15 @@ void OpenTodaysCashLines(db::Query& q_penzugy, const CashDesk& desk, std::string
                               {desk.Kod, std::string(Today)});
 }
 
-std::string CashSummaryAmount(double value) { return text::formatFloat(kSummaryMask, value); }
+std::string CashSummaryAmount(double value) {
+    return text::formatFloat(kSummaryMask, value);
+}
 
 // ---- document types ----
 
-std::string CashDocType::ComboText() const { return Kod + " " + Nev; }
+std::string CashDocType::ComboText() const {
+    return Kod + " " + Nev;
+}
 
 std::vector<CashDocType> CashDocTypes(core::Td& td, bool receipt) {
     db::Query q(td.db1, "q_sz_biztip");
@@ -198,7 +217,8 @@ CashLine ReadCashLine(const db::Dataset& row) {
     line.Alapbiz = trimmed(row, "ALAPBIZ");
     line.Ertek = row.FieldByName("ERTEK").AsFloat();
     line.Pertek = row.FieldByName("PERTEK").AsFloat();
-    line.Arfolyam = row.FieldByName("ARFOLYAM").IsNull() ? 1 : row.FieldByName("ARFOLYAM").AsFloat();
+    line.Arfolyam =
+        row.FieldByName("ARFOLYAM").IsNull() ? 1 : row.FieldByName("ARFOLYAM").AsFloat();
     line.Sconto = row.FieldByName("SCONTO").AsFloat();
     line.Atad = static_cast<int>(row.FieldByName("ATAD").AsInteger());
     line.Pzar = static_cast<int>(row.FieldByName("PZAR").AsInteger());
@@ -208,7 +228,7 @@ CashLine ReadCashLine(const db::Dataset& row) {
 CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk) {
     CashEntry e;
     e.Direction = line.Ptipus.size() >= 3 && line.Ptipus[2] == '-' ? CashDirection::Payment
-                                                                    : CashDirection::Receipt;
+                                                                   : CashDirection::Receipt;
     e.Pbizonylat = line.Pbizonylat;
     e.Ftipus = line.Ftipus;
     e.Fix = IsFixedAccountType(td, line.Ftipus);
@@ -243,6 +263,18 @@ std::string ChangeRefusal(const CashLine& line) {
     return {};
 }
 
+SettledDocument ReadSettledDocument(const db::Dataset& row) {
+    SettledDocument doc;
+    doc.Szamlaszam = trimmed(row, "SZAMLASZAM");
+    doc.Bizonylat = trimmed(row, "BIZONYLAT");
+    doc.UgyfelKod = trimmed(row, "UGYFELKOD");
+    doc.UgyfelNev = trimmed(row, "UGYFELNEV");
+    doc.Devizanem = trimmed(row, "DEVIZANEM");
+    if (row.FindField("KOMMENT")) doc.Komment = trimmed(row, "KOMMENT");
+    doc.Brutto = row.FieldByName("BRUTTO").AsFloat();
+    return doc;
+}
+
 DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const SettledDocument& doc,
                                     const CashDesk& desk) {
     DocumentProposal p;
@@ -263,8 +295,10 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
                         : doc.Szamlaszam + " sz. " + type.Rovidnev;
     if (type.Kod.starts_with("X") && !text::trim(doc.Komment).empty())
         p.Szoveg += ", " + text::trim(doc.Komment);
-    const std::string docCurrency = isForintCurrency(doc.Devizanem) ? kForint : text::trim(doc.Devizanem);
-    const std::string deskCurrency = isForintCurrency(desk.Devizanem) ? kForint : text::trim(desk.Devizanem);
+    const std::string docCurrency =
+        isForintCurrency(doc.Devizanem) ? kForint : text::trim(doc.Devizanem);
+    const std::string deskCurrency =
+        isForintCurrency(desk.Devizanem) ? kForint : text::trim(desk.Devizanem);
     p.Conversion = docCurrency != deskCurrency;
     return p;
 }
@@ -272,22 +306,23 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
 Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const CashDesk& desk,
                              std::string_view Ertek, std::string_view Date) {
     const bool forintDocument = isForintCurrency(DocCurrency);
-    const std::string currency = forintDocument ? text::trim(desk.Devizanem) : text::trim(DocCurrency);
+    const std::string currency =
+        forintDocument ? text::trim(desk.Devizanem) : text::trim(DocCurrency);
     const std::string date = text::trim(Date).empty() ? core::TodayText() : text::trim(Date);
     const double rate = core::ExchangeRateAt(td, currency, date);
     Conversion c;
     c.Rate = text::formatFloat(kRateMask, rate);
     if (!text::trim(Ertek).empty() && rate != 0) {
         const double amount = core::ParseNumber(Ertek);
-        c.DeskAmount = text::formatFloat(kProposalMask, forintDocument ? amount / rate : amount * rate);
+        c.DeskAmount =
+            text::formatFloat(kProposalMask, forintDocument ? amount / rate : amount * rate);
     }
     return c;
 }
 
 core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckContext& ctx) {
     core::CollectedErrors errors;
-    if (e.Direction == CashDirection::None)
-        errors.add("Nincs jelölve, hogy bevétel, vagy kiadás");
+    if (e.Direction == CashDirection::None) errors.add("Nincs jelölve, hogy bevétel, vagy kiadás");
     if (text::trim(e.Teljkelt).empty())
         errors.add("Teljesítés kelte nincs megadva");
     else if (!core::IsValidDateText(text::trim(e.Teljkelt), false))
@@ -316,7 +351,8 @@ core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckC
     if (core::IsChangeMode(ctx.Mode) && ctx.Loaded && e.Direction != CashDirection::None &&
         CashKindOf(e.Direction) != ctx.Loaded->Ptipus)
         errors.add("Bevétel/kiadás jellege nem módosító");
-    if (ctx.Mode == core::EditMode::New && text::trim(ctx.VoucherCustomer) != text::trim(e.UgyfelKod))
+    if (ctx.Mode == core::EditMode::New &&
+        text::trim(ctx.VoucherCustomer) != text::trim(e.UgyfelKod))
         errors.add("Erre a bizonylatra már más ügyfél (" + text::trim(ctx.VoucherCustomer) +
                    ") számláját rögzítette");
     return errors;

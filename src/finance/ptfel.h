@@ -67,14 +67,16 @@ inline constexpr const char* kq_egybizonylat =
     ":penztarkod ORDER BY FTIPUS, FBIZONYLAT, SZEMETKE";
 inline constexpr const char* kq_ptfix = "SELECT FIX FROM SZ_BIZTIP WHERE KOD = :kod";
 // The search: the first line, the replaceable condition line, the order.
-inline constexpr const char* kq_penzugykerHead = "SELECT * FROM PENZUGY WHERE PENZTARKOD = :penztarkod";
+inline constexpr const char* kq_penzugykerHead =
+    "SELECT * FROM PENZUGY WHERE PENZTARKOD = :penztarkod";
 inline constexpr const char* kq_penzugykerOrder = "ORDER BY TELJKELT,PBIZONYLAT";
 
 // ---- messages ----
 inline constexpr const char* kNoDeskMessage = "Előbb válassza ki a pénztárat!";
 inline constexpr const char* kHandedOverMessage =
     "Ez a pénztári tétel már átadásra került, nem módosítható.";
-inline constexpr const char* kClosedMessage = "Ez a pénztári tétel már le van zárva, nem módosítható.";
+inline constexpr const char* kClosedMessage =
+    "Ez a pénztári tétel már le van zárva, nem módosítható.";
 inline constexpr const char* kStornoQuestion = "Valóban stornózza a bizonylatot?";
 inline constexpr const char* kNegativeBalanceWarning =
     "A bevételi bizonylat stornójával negatív lesz a pénztár egyenleg!";
@@ -132,10 +134,10 @@ struct CashEntry {
     std::string UgyfelNev{};   // the customer combo's text
     std::string Szamlaszam{};
     std::string Teljkelt{};
-    std::string Bizkelt{};     // the recording date shown
-    std::string Ertek{};       // the amount, in the document's currency
-    std::string Brutto{};      // the document's gross shown
-    bool Sconto = false;       // the rest is a cash discount
+    std::string Bizkelt{};  // the recording date shown
+    std::string Ertek{};    // the amount, in the document's currency
+    std::string Brutto{};   // the document's gross shown
+    bool Sconto = false;    // the rest is a cash discount
     std::string Szoveg{};
     std::string Cimzett{};
     std::string DocCurrency{};  // the settled document's currency
@@ -170,6 +172,8 @@ struct SettledDocument {
     std::string Szamlaszam, Bizonylat, UgyfelKod, UgyfelNev, Devizanem, Komment;
     double Brutto = 0;
 };
+// The document of the picker's or the number look-up's current row.
+SettledDocument ReadSettledDocument(const db::Dataset& row);
 // The proposals of a taken document: gross, the open balance as the amount, what was paid so
 // far, the text, the customer; the conversion when the desk counts in another currency.
 struct DocumentProposal {

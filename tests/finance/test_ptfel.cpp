@@ -30,8 +30,12 @@ class CashEntryTest : public test::FinanceFixture {
     // The document's row, a receipt entry for it and the line of the voucher as stored.
     void invoice(const std::string& number, double brutto, const std::string& tipus = "EBN",
                  const std::string& customer = "V000001") {
-        addDocument({.tipus = tipus, .bizonylat = number, .brutto = brutto, .bruttoert = brutto,
-                     .ugyfelkod = customer, .szamlaszam = "SZ" + number});
+        addDocument({.tipus = tipus,
+                     .bizonylat = number,
+                     .brutto = brutto,
+                     .bruttoert = brutto,
+                     .ugyfelkod = customer,
+                     .szamlaszam = "SZ" + number});
     }
     CashEntry entry(CashDirection direction, const std::string& number, double amount,
                     const std::string& tipus = "EBN") {
@@ -55,11 +59,12 @@ class CashEntryTest : public test::FinanceFixture {
     }
     finance::CashLine line(const finance::CashLineKey& key) {
         db::Query q(td.db1);
-        q.SQL().Assign({"SELECT * FROM PENZUGY WHERE PTIPUS = :p AND PBIZONYLAT = :n AND FTIPUS = "
-                        ":f AND FBIZONYLAT = :b AND SZEMETKE = :s"});
-        core::Td::OpenQueryParams(q, {"p", "n", "f", "b", "s"}, false,
-                                  {key.Ptipus, key.Pbizonylat, key.Ftipus, key.Fbizonylat,
-                                   key.Szemetke});
+        q.SQL().Assign(
+            {"SELECT * FROM PENZUGY WHERE PTIPUS = :p AND PBIZONYLAT = :n AND FTIPUS = "
+             ":f AND FBIZONYLAT = :b AND SZEMETKE = :s"});
+        core::Td::OpenQueryParams(
+            q, {"p", "n", "f", "b", "s"}, false,
+            {key.Ptipus, key.Pbizonylat, key.Ftipus, key.Fbizonylat, key.Szemetke});
         EXPECT_FALSE(q.Eof());
         return finance::ReadCashLine(q);
     }
@@ -87,11 +92,21 @@ class CashEntryTest : public test::FinanceFixture {
 // The worked example of a forint desk paying a euro invoice: the day counts in forints, and a
 // payment is limited by what the desk holds, a changed payment by its growth only.
 TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
-    addDocument({.tipus = "BBD", .bizonylat = "26B0001", .devizanem = "EUR", .brutto = 40000,
-                 .bruttoert = 100, .arfolyam = 400, .ugyfelkod = "V000001",
+    addDocument({.tipus = "BBD",
+                 .bizonylat = "26B0001",
+                 .devizanem = "EUR",
+                 .brutto = 40000,
+                 .bruttoert = 100,
+                 .arfolyam = 400,
+                 .ugyfelkod = "V000001",
                  .szamlaszam = "SZ26B0001"});
-    addDocument({.tipus = "BBD", .bizonylat = "26B0002", .devizanem = "EUR", .brutto = 48000,
-                 .bruttoert = 120, .arfolyam = 400, .ugyfelkod = "V000001",
+    addDocument({.tipus = "BBD",
+                 .bizonylat = "26B0002",
+                 .devizanem = "EUR",
+                 .brutto = 48000,
+                 .bruttoert = 120,
+                 .arfolyam = 400,
+                 .ugyfelkod = "V000001",
                  .szamlaszam = "SZ26B0002"});
     CashEntry pay = entry(CashDirection::Payment, "26B0001", 100, "BBD");
     pay.Conversion = true;
@@ -102,8 +117,8 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
     pay.DeskAmount = c.DeskAmount;
     pay.Rate = c.Rate;
     const finance::CashDay before = finance::ReadCashDay(td, desk, today);
-    EXPECT_TRUE(CheckCashEntry(P, pay, {.Mode = core::EditMode::Insert,
-                                        .TodaysClosing = before.TodaysClosing})
+    EXPECT_TRUE(CheckCashEntry(
+                    P, pay, {.Mode = core::EditMode::Insert, .TodaysClosing = before.TodaysClosing})
                     .empty());
     const finance::CashLineKey key = store(pay);
     EXPECT_EQ(state("26B0001"), "T");
@@ -125,15 +140,17 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
         CheckCashEntry(P, more, {.Mode = core::EditMode::Insert, .TodaysClosing = 10000});
     ASSERT_EQ(refused.lines().size(), 1u);
     EXPECT_EQ(refused.lines()[0], "Az összeg meghaladja a zárót\rNövekedés: 48000,  záró: 10000");
-    EXPECT_EQ(refused.message(), "Az adatokban az alábbi hibák vannak:\r" + refused.lines()[0] + "\r");
+    EXPECT_EQ(refused.message(),
+              "Az adatokban az alábbi hibák vannak:\r" + refused.lines()[0] + "\r");
 
     // Changing the stored payment counts only what it grows by.
     const finance::CashLine stored = line(key);
     for (auto [deskAmount, allowed] : {std::pair{"50000", true}, std::pair{"50400", false}}) {
         CashEntry changed = pay;
         changed.DeskAmount = deskAmount;
-        EXPECT_EQ(CheckCashEntry(P, changed, {.Mode = core::EditMode::Modify, .TodaysClosing = 10000,
-                                              .Loaded = &stored})
+        EXPECT_EQ(CheckCashEntry(
+                      P, changed,
+                      {.Mode = core::EditMode::Modify, .TodaysClosing = 10000, .Loaded = &stored})
                       .empty(),
                   allowed)
             << deskAmount;
@@ -148,12 +165,10 @@ TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
     e.Szamlaszam = "NINCS";
     e.Conversion = true;
     EXPECT_EQ(CheckCashEntry(P, e, {}).lines(),
-              (std::vector<std::string>{"Nincs jelölve, hogy bevétel, vagy kiadás",
-                                        "Teljesítés kelte hibás",
-                                        "Számlaszám hibás, nincs a számlák között",
-                                        "Az összeg nincs megadva",
-                                        "Az összeg nincs megadva a pénztár devizanemében",
-                                        "Az árfolyam nincs megadva"}));
+              (std::vector<std::string>{
+                  "Nincs jelölve, hogy bevétel, vagy kiadás", "Teljesítés kelte hibás",
+                  "Számlaszám hibás, nincs a számlák között", "Az összeg nincs megadva",
+                  "Az összeg nincs megadva a pénztár devizanemében", "Az árfolyam nincs megadva"}));
     e = {};
     EXPECT_EQ(CheckCashEntry(P, e, {}).lines().at(1), "Teljesítés kelte nincs megadva");
     EXPECT_EQ(CheckCashEntry(P, e, {}).lines().at(2), "Számlaszám nincs megadva");
@@ -162,10 +177,11 @@ TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
     const finance::CashLineKey key = store(entry(CashDirection::Receipt, "26E0001", 1000));
     const finance::CashLine stored = line(key);
     CashEntry turned = entry(CashDirection::Payment, "26E0001", 1000);
-    EXPECT_EQ(CheckCashEntry(P, turned, {.Mode = core::EditMode::Update, .TodaysClosing = 1e9,
-                                         .Loaded = &stored})
-                  .lines(),
-              std::vector<std::string>{"Bevétel/kiadás jellege nem módosító"});
+    EXPECT_EQ(
+        CheckCashEntry(P, turned,
+                       {.Mode = core::EditMode::Update, .TodaysClosing = 1e9, .Loaded = &stored})
+            .lines(),
+        std::vector<std::string>{"Bevétel/kiadás jellege nem módosító"});
     invoice("26E0002", 2000, "EBN", "V000002");
     CashEntry other = entry(CashDirection::Receipt, "26E0002", 2000);
     other.UgyfelKod = "V000002";
@@ -281,14 +297,20 @@ TEST_F(CashEntryTest, ChangedLinesKeepTheirRowAndConversion) {
     moved.Fbizonylat = "26E0002";
     moved.Szamlaszam = "SZ26E0002";
     const finance::CashLineKey movedKey = store(moved, core::EditMode::Modify, &loaded);
-    EXPECT_EQ(rows(), std::vector<std::string>{
-                          "PP+ 2600001 26E0002 N 5000 5000 SZ26E0001 sz. Számla"});
+    EXPECT_EQ(rows(),
+              std::vector<std::string>{"PP+ 2600001 26E0002 N 5000 5000 SZ26E0001 sz. Számla"});
     EXPECT_EQ(movedKey.Fbizonylat, "26E0002");
     EXPECT_EQ(state("26E0001"), "E");
     EXPECT_EQ(state("26E0002"), "R");
 
-    addItem({.pbizonylat = "2600009", .ftipus = "EBN", .fbizonylat = "26E0002", .ertek = 10,
-             .pertek = 4000, .teljkelt = today, .penztarkod = "1", .szemetke = 1});
+    addItem({.pbizonylat = "2600009",
+             .ftipus = "EBN",
+             .fbizonylat = "26E0002",
+             .ertek = 10,
+             .pertek = 4000,
+             .teljkelt = today,
+             .penztarkod = "1",
+             .szemetke = 1});
     exec("UPDATE PENZUGY SET ARFOLYAM = 400, BIZKELT = '" + today +
          "' WHERE PBIZONYLAT = '2600009'");
     loaded = line({"PP+", "2600009", "EBN", "26E0002", 1});
@@ -387,8 +409,8 @@ TEST_F(CashEntryTest, DesksFollowTheUsersOwnDesk) {
         bool perUser;
         const char* userDesk;
         const char* expected;
-    } cases[] = {{false, "", "12E"}, {true, "2", "2"}, {true, "*", "12E"}, {true, "", ""},
-                 {true, "  ", ""}};
+    } cases[] = {
+        {false, "", "12E"}, {true, "2", "2"}, {true, "*", "12E"}, {true, "", ""}, {true, "  ", ""}};
     for (const Case& c : cases) {
         td.CashDeskPerUser = c.perUser;
         td.UserCashDesk = c.userDesk;

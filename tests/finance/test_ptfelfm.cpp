@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "core/altproc.h"
+#include "core/ui/formcatalog.h"
+#include "finance/ui/ptfelfm.h"
+#include "financefixture.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/qtext.h"
+#include "printing/voucherprint.h"
+#include "uitest.h"
+
+using namespace zerib;
+using finance::Tptfelfm;
+
+namespace {
+
+std::string text(const QLabel* l) {
+    return ui::utf8(l->text());
+}
+std::string text(const QLineEdit* e) {
+    return ui::utf8(e->text());
+}
+
+// The cash voucher entry opened from its menu item on the demo's forint desk "1", which held
+// 50 000 before today.
+class CashEntryFormTest : public test::FinanceFixture {
+  protected:
+    CashEntryFormTest() {
+        test::uiApplication();
+        core::RegisterFormClass<Tptfelfm>("Tptfelfm");
+        setCashDesk("1", "2026.01.01", 50000);
+        addDocument(
+            {.bizonylat = "26E0001", .brutto = 30000, .bruttoert = 30000, .szamlaszam = "SZ1"});
+        addDocument(
+            {.bizonylat = "26E0002", .brutto = 8000, .bruttoert = 8000, .szamlaszam = "SZ2"});
+        addDocument({.tipus = "BBK",
+                     .bizonylat = "26B0001",
+                     .brutto = 90000,
+                     .bruttoert = 90000,
+                     .szamlaszam = "B1"});
+    }
+    ~CashEntryFormTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+    Tptfelfm& open() {
+        auto& form = dynamic_cast<Tptfelfm&>(core::FormOfClass(td, "Tptfelfm"));
+        form.showNonModal();
+        return form;
+    }
+    // A new voucher for the document of that invoice number, its amount as proposed unless
+    // one is given.
+    static void enter(Tptfelfm& form, bool receipt, const char* type, const char* number,
+                      const char* amount = nullptr) {
+        form.b_uj->click();
+        (receipt ? form.rb_bevetel : form.rb_kiadas)->click();
+        const int index = form.cbx_sz_biztip->findText(ui::qs(type), Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << type;
+        form.cbx_sz_biztip->setCurrentIndex(index);
+        form.cbx_sz_biztipChange();
+        form.e_szamlaszam->setText(ui::qs(number));
+        form.e_szamlaszamExit();
+        form.e_teljkelt->setText(ui::qs(core::TodayText()));
+        if (amount) form.e_ertek->setText(ui::qs(amount));
+    }
+    std::string state(const std::string& number) {
+        return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
+    }
+};
+
+TEST_F(CashEntryFormTest, ReceiptsAndPaymentsFollowTheDesksDay) {
+    Tptfelfm& form = open();
+    ASSERT_TRUE(form.desk().has_value());  // the only desk is chosen at once
+    EXPECT_EQ(form.desk()->Kod, "1");
+    EXPECT_EQ(text(form.l_elozo), "50 000");
+    EXPECT_EQ(text(form.l_mode), "böngész");
+    EXPECT_FALSE(form.b_tarol->isEnabled());
+
+    enter(form, true, "EBN", "SZ1");
+    EXPECT_EQ(text(form.l_mode), "új tétel");
+    EXPECT_TRUE(form.b_tarol->isEnabled());
+    EXPECT_FALSE(form.g_penzugy->isEnabled());
+    EXPECT_EQ(text(form.e_ertek), "30000");
+    EXPECT_EQ(text(form.l_brutto), "30000");
+    EXPECT_EQ(text(form.e_szoveg), "SZ1 sz. számla");
+    EXPECT_EQ(form.cbx_ugyfel->currentText(), ui::qs("Alfa Építő Kft."));
+    form.e_ertek->setText("10000");
+    form.b_tarolClick();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(text(form.l_mode), "böngész");
+    EXPECT_EQ(state("26E0001"), "R");
+    EXPECT_EQ(text(form.l_bevetel), "10 000");
+    EXPECT_EQ(text(form.l_mai), "60 000");
+    EXPECT_EQ(text(form.l_madb), "1 db.");
+    EXPECT_EQ(text(form.l_utolsobe), "2600001");
+
+    // A second line of the same voucher, then a payment the desk cannot cover.
+    form.b_ujsorClick();
+    EXPECT_EQ(text(form.l_mode), "new");
+    EXPECT_FALSE(form.rb_bevetel->isEnabled());
+    form.cbx_sz_biztip->setCurrentIndex(form.cbx_sz_biztip->findText("EBN", Qt::MatchStartsWith));
+    form.e_szamlaszam->setText("SZ2");
+    form.e_szamlaszamExit();
+    form.b_tarolClick();
+    EXPECT_EQ(state("26E0002"), "T");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PBIZONYLAT = '2600001'").at(0), "2");
+    EXPECT_EQ(text(form.l_mai), "68 000");
+
+    enter(form, false, "BBK", "B1");
+    form.b_tarolClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "Az adatokban az alábbi hibák vannak:\rAz összeg meghaladja a zárót\r"
+              "Növekedés: 90000,  záró: 68000\r");
+    EXPECT_EQ(text(form.l_mode), "új tétel");
+    form.b_megsemClick();
+    EXPECT_EQ(text(form.l_mode), "böngész");
+    EXPECT_EQ(state("26B0001"), "E");
+}
+
+TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
+    Tptfelfm& form = open();
+    enter(form, true, "EBN", "SZ2");
+    form.e_cimzett->setText("O'Neill Bt.");
+    form.b_tarolClick();
+    ASSERT_EQ(state("26E0002"), "T");
+
+    answers = {1};  // "Nem"
+    form.b_stornoClick(false);
+    EXPECT_EQ(questions.back(), "Valóban stornózza a bizonylatot?");
+    EXPECT_EQ(state("26E0002"), "T");
+    answers = {0};
+    form.b_stornoClick(false);
+    EXPECT_EQ(state("26E0002"), "E");
+    EXPECT_EQ(column("SELECT PBIZONYLAT || STORNOJEL FROM PENZUGY ORDER BY 1"),
+              (std::vector<std::string>{"2600001X", "2600002S"}));
+    EXPECT_EQ(text(form.l_mai), "50 000");
+
+    form.pc_lapok->setCurrentIndex(1);
+    form.e_kercimzett->setText("o'nei");
+    form.b_keresClick();
+    // The payee is on the cancelled voucher and on its cancellation.
+    EXPECT_EQ(form.q_penzugyker.RecordCount(), 2);
+    form.cb_stornolat->setChecked(true);
+    form.e_kercimzett->clear();
+    form.b_keresClick();
+    EXPECT_EQ(form.q_penzugyker.RecordCount(), 0);
+
+    // A closed line is not changed; the print goes to the voucher printing.
+    form.cb_stornolat->setChecked(false);
+    exec("UPDATE PENZUGY SET PZAR = 1");
+    form.b_keresClick();
+    form.b_aktmodClick();
+    EXPECT_EQ(messages.back(), "Ez a pénztári tétel már le van zárva, nem módosítható.");
+    EXPECT_EQ(text(form.l_mode), "böngész");
+    form.b_megnezClick(true, true);
+    EXPECT_EQ(printing::UnregisteredVoucherCalls().back(), "PP+ 2600001 1 print");
+
+    form.e_teljtol->clear();
+    form.b_listaClick();
+    EXPECT_EQ(messages.back(), "Adja meg az időszak kezdetét!");
+}
+
+TEST_F(CashEntryFormTest, NoDeskNoEntry) {
+    td.CashDeskPerUser = true;
+    td.UserCashDesk = "";
+    Tptfelfm& form = open();
+    EXPECT_EQ(form.cbx_penztar->count(), 0);
+    form.b_ujClick();
+    EXPECT_EQ(messages.back(), "Előbb válassza ki a pénztárat!");
+    EXPECT_EQ(text(form.l_mode), "böngész");
+}
+
+}  // namespace
