@@ -8,7 +8,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <filesystem>
+
 #include "core/altproc.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "finance/ui/ptfelfm.h"
 #include "financefixture.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/qtext.h"
 #include "printing/voucherprint.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -72,6 +76,7 @@ class CashEntryFormTest : public test::FinanceFixture {
         form.e_teljkelt->setText(ui::qs(core::TodayText()));
         if (amount) form.e_ertek->setText(ui::qs(amount));
     }
+    test::TempDir scratch;
     std::string state(const std::string& number) {
         return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
     }
@@ -178,6 +183,30 @@ TEST_F(CashEntryFormTest, NoDeskNoEntry) {
     form.b_ujClick();
     EXPECT_EQ(messages.back(), "Előbb válassza ki a pénztárat!");
     EXPECT_EQ(text(form.l_mode), "böngész");
+}
+
+// The result table goes to a file the user names; a spreadsheet is offered to be opened.
+TEST_F(CashEntryFormTest, ResultTableIsOfferedToOpen) {
+    Tptfelfm& form = open();
+    enter(form, true, "EBN", "SZ1");
+    form.b_tarolClick();
+    std::vector<std::string> opened;
+    const std::string saved = (scratch / "penztar.XLSX").string();
+    core::DataExportServicesInstallation services(
+        {.ExportDataSet =
+             [&](db::Dataset& rows, const std::string&, bool, bool, bool, std::string& name) {
+                 core::WriteDataSetAsText(rows, saved);
+                 name = saved;
+             },
+         .ExportDataSetToExcel = {},
+         .OpenInExcel = [&](const std::string& name) { opened.push_back(name); }});
+    form.pc_lapok->setCurrentIndex(1);
+    form.b_keresClick();
+    answers = {0};
+    form.b_tarolexcelClick();
+    EXPECT_EQ(questions.back(), "A fájl : " + saved + " elkészült.\rKívánja megnyitni?");
+    EXPECT_EQ(opened, std::vector<std::string>{saved});
+    EXPECT_TRUE(std::filesystem::exists(saved));
 }
 
 }  // namespace
