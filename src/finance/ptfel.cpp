@@ -44,6 +44,21 @@ bool isForintCurrency(std::string_view currency) {
     return c.empty() || c == kForint;
 }
 
+struct DocGross {
+    std::string currency;
+    double bruttoert = 0;
+};
+// The settled document's currency and gross in it (its counting version).
+std::optional<DocGross> readDocGross(core::Td& td, std::string_view tipus,
+                                     std::string_view bizonylat) {
+    db::Query q(td.db1, "q_docgross");
+    q.SQL().Assign({kq_docgross});
+    core::Td::OpenQueryParams(q, {"tipus", "bizonylat"}, false,
+                              {std::string(tipus), std::string(bizonylat)});
+    if (q.Eof()) return std::nullopt;
+    return DocGross{trimmed(q, "DEVIZANEM"), q.FieldByName("BRUTTOERT").AsFloat()};
+}
+
 bool companySwitch(core::Td& td, std::string_view column) {
     return text::toUpper(text::trim(td.CegValue(column))) == "I";
 }
@@ -249,10 +264,8 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
     e.Conversion = text::trim(line.Devizanem) != text::trim(desk.Devizanem) ||
                    std::fabs(line.Arfolyam - 1) > 1e-9;
     if (e.Conversion) {
-        db::Query q(td.db1, "q_docgross");
-        q.SQL().Assign({kq_docgross});
-        core::Td::OpenQueryParams(q, {"tipus", "bizonylat"}, false, {line.Ftipus, line.Fbizonylat});
-        if (!q.Eof()) e.DocCurrency = trimmed(q, "DEVIZANEM");
+        if (const auto doc = readDocGross(td, line.Ftipus, line.Fbizonylat))
+            e.DocCurrency = doc->currency;
     }
     return e;
 }
@@ -280,13 +293,9 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
     DocumentProposal p;
     // The gross, the balance and the discount all count in the document's own currency.
     double gross = doc.Brutto;
-    {
-        db::Query q(P.td().db1, "q_docgross");
-        q.SQL().Assign({kq_docgross});
-        core::Td::OpenQueryParams(q, {"tipus", "bizonylat"}, false, {type.Kod, doc.Bizonylat});
-        if (!q.Eof() && !isForintCurrency(trimmed(q, "DEVIZANEM")))
-            gross = q.FieldByName("BRUTTOERT").AsFloat();
-    }
+    if (const auto stored = readDocGross(P.td(), type.Kod, doc.Bizonylat);
+        stored && !isForintCurrency(stored->currency))
+        gross = stored->bruttoert;
     const double balance = P.OpenBalance(type.Kod, doc.Bizonylat, false, false);
     p.Brutto = text::formatFloat(kProposalMask, gross);
     p.Ertek = text::formatFloat(kProposalMask, balance);
