@@ -13,6 +13,7 @@
 #include "core/altproc.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "finance/ui/ptfelfm.h"
 #include "financefixture.h"
 #include "platform/ui/application.h"
@@ -81,6 +82,18 @@ class CashEntryFormTest : public test::FinanceFixture {
         return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
     }
 };
+
+TEST_F(CashEntryFormTest, TheMenuItemOpensTheEntryNonModally) {
+    core::Tzeribmainfm mainForm{td};
+    mainForm.MenuItemClick("Pnztrbizonylatfelvitele1");
+    auto* form = dynamic_cast<Tptfelfm*>(core::ExistingFormOfClass("Tptfelfm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isShownModal());
+    EXPECT_EQ(form->caption(), "Pénztárbizonylatok rögzítése");
+    EXPECT_EQ(form->pc_lapok->tabText(0), ui::qs("Adatrögzítés"));
+    EXPECT_EQ(form->pc_lapok->tabText(1), ui::qs("Rögzített tételek visszakeresése"));
+}
 
 TEST_F(CashEntryFormTest, ReceiptsAndPaymentsFollowTheDesksDay) {
     Tptfelfm& form = open();
