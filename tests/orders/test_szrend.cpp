@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/bizonylatszam.h"
+#include "documents/dat2.h"
+#include "orders/szrend.h"
+#include "platform/db/query.h"
+#include "szrendfixture.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class SupplierOrderTest : public test::SupplierOrdersFixture {
+  protected:
+    // The request as the list gives it: the rows' headers in the order they were marked.
+    MergeRequest request(const std::string& type, const Lines& numbers) {
+        MergeRequest r{type, {}};
+        for (const std::string& n : numbers) {
+            db::Query q(td.db1);
+            q.SQL().Assign(
+                {"Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
+                 "and AKTIV = 'I'"});
+            q.ParamByName("tipus").SetValue(type);
+            q.ParamByName("bizonylat").SetValue(n);
+            q.Open();
+            SupplierHeader h;
+            h.BIZONYLAT = n;
+            h.VERZIO = static_cast<int>(q.FieldByName("VERZIO").AsInteger());
+            h.KOMMENT = q.FieldByName("KOMMENT").AsString();
+            h.UGYFELKOD = q.FieldByName("UGYFELKOD").AsString();
+            h.UGYFELNEV = q.FieldByName("UGYFELNEV").AsString();
+            h.UGYFELVARO = q.FieldByName("UGYFELVARO").AsString();
+            h.UGYFELIRSZ = q.FieldByName("UGYFELIRSZ").AsString();
+            h.UGYFELUTCA = q.FieldByName("UGYFELUTCA").AsString();
+            h.DEVIZANEM = q.FieldByName("DEVIZANEM").AsString();
+            h.DEFAULT_AR = q.FieldByName("DEFAULT_AR").AsString();
+            r.selected.push_back(h);
+        }
+        return r;
+    }
+    // Line, article, warehouse, quantity, unit price, net, VAT, gross, discount value.
+    Lines linesOf(const std::string& type, const std::string& number) {
+        return column(
+            "select TETELSOR || ' ' || ARUKOD || ' ' || RAKTAR || ' ' || cast(MENNYISEG as "
+            "numeric(9,2)) || ' x ' || cast(NETTOAR as numeric(9,2)) || ' = ' || cast(NETTO as "
+            "numeric(9,2)) || ' + ' || cast(AFA as numeric(9,2)) || ' = ' || cast(BRUTTO as "
+            "numeric(9,2)) || ' e' || cast(coalesce(ENGERT, -1) as numeric(9,2)) || ' ' || AKTIV "
+            "from FORGSOR where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "' order by TETELSOR");
+    }
+    std::string headerOf(const std::string& type, const std::string& number) {
+        const Lines rows = column(
+            "select UGYFELKOD || ' ' || DEVIZANEM || ' ' || cast(NETTOFT as numeric(9,2)) || '/' "
+            "|| cast(NETTOERT as numeric(9,2)) || ' ' || cast(BRUTTO as numeric(9,2)) || '/' || "
+            "cast(BRUTTOFT as numeric(9,2)) || ' [' || KOMMENT || '] [' || VEGKOMMENT || '] ' || "
+            "JUZER || ' ' || EV || ' ' || AKTIV || ' ' || VERZIO || ' ' || NYOMTPELD from FORGFEJ "
+            "where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "'");
+        return rows.empty() ? "none" : rows.front();
+    }
+};
+
+TEST(SupplierOrderRules, TheArrivalMakesTheReceiptOfItsItemAndList) {
+    const struct {
+        ArrivalKind kind;
+        const char* list;
+        const char* type;
+        const char* module;
+    } cases[] = {
+        {ArrivalKind::DeliveryNote, "BBR", "BBS", "BEVSZLEV"},
+        {ArrivalKind::DeliveryNote, "BIR", "BIS", "IMPBEVSZLEV"},
+        {ArrivalKind::Invoice, "BBR", "BBK", "BEVSZLA"},
+        {ArrivalKind::Invoice, "BIR", "BIK", "IMPBEVSZLA"},
+        {ArrivalKind::Consignment, "BBR", "BBB", "BEBIZO"},
+        {ArrivalKind::Consignment, "BIR", "BBB", "BEBIZO"},
+    };
+    for (const auto& c : cases) {
+        const ArrivalEntry entry = ArrivalEntryOf(c.kind, c.list);
+        EXPECT_EQ(entry.type + " " + entry.module, std::string(c.type) + " " + c.module) << c.list;
+    }
+}
+
+TEST(SupplierOrderRules, OrdersOfTwoCustomersAreRefusedWhateverTheOrder) {
+    EXPECT_TRUE(OneCustomer({"S000001", "S000001"}));
+    EXPECT_FALSE(OneCustomer({"S000001", "S000001", "S000002"}));
+    EXPECT_FALSE(OneCustomer({"S000002", "S000001", "S000001"}));
+    EXPECT_FALSE(OneCustomer({"S000001", "S000002", "S000001"}));
+}
+
+TEST(SupplierOrderRules, ItemsFollowTheListedType) {
+    const struct {
+        const char* type;
+        bool orders, quotation, import;
+    } cases[] = {
+        {"BBR", true, false, false}, {"BIR", true, false, true}, {"BBA", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(SzrendOrderItemsShown(c.type), c.orders);
+        EXPECT_EQ(SzrendQuotationItemShown(c.type), c.quotation);
+        EXPECT_EQ(SzrendImportItemShown(c.type), c.import);
+    }
+}
+
+TEST_F(SupplierOrderTest, TheOwnFilterIsABoundValue) {
+    td.LoginUserCode = "O'B";
+    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 1, 10}});
+    supplierDoc("BBR", "O2", 1, "S1", {{"A001", "1", 1, 10}});
+    exec("update FORGFEJ set JUZER = 'O''B' where BIZONYLAT = 'O2'");
+    for (const bool own : {false, true}) {
+        std::vector<std::string> sql = SzrendHeaderSql();
+        ApplySzrendOwnFilter(sql, own);
+        db::Query q(td.db1);
+        q.SQL().Assign(sql);
+        q.ParamByName("tipus").SetValue("BBR");
+        BindSzrendOwnFilter(q, td, own);
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), own ? 1 : 2);
+    }
+}
+
+TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<Line>>> docs;  // number, lines
+        std::vector<std::string> currencies;
+        Lines selected;
+        std::string lockedElsewhere;
+        bool failAfterHeader;
+        Lines lines;
+        std::string header;
+        Lines told;
+    };
+    const std::string today = core::TodayText();
+    const Case cases[] = {
+        {"prices within 1",
+         {{"A1", {{"A001", "1", 4, 100}}}, {"A2", {{"A001", "1", 6, 100.5}, {"A002", "1", 1, 50}}}},
+         {"HUF", "HUF"},
+         {"A1", "A2"},
+         "",
+         false,
+         {"10 A001 1 10.00 x 100.00 = 1000.00 + 270.00 = 1270.00 e0.00 I",
+          "30 A002 1 1.00 x 50.00 = 50.00 + 14.00 = 64.00 e0.00 I"},
+         "S2 HUF 1050.00/1050.00 1334.00/1334.00 [k1 k2 ] [Alapbizonylat(ok): BBR A1,A2,] ADM "
+         "2026 I 1 1",
+         {}},
+        {"difference above 1 and other warehouses",
+         {{"B1", {{"A001", "1", 4, 100}, {"A001", "2", 1, 100}}},
+          {"B2", {{"A001", "1", 6, 101.5}}}},
+         {"HUF", "HUF"},
+         {"B2", "B1"},
+         "",
+         false,
+         {"10 A001 1 4.00 x 100.00 = 400.00 + 108.00 = 508.00 e0.00 I",
+          "20 A001 2 1.00 x 100.00 = 100.00 + 27.00 = 127.00 e0.00 I",
+          "30 A001 1 6.00 x 101.50 = 609.00 + 164.00 = 773.00 e0.00 I"},
+         "S1 HUF 1109.00/1109.00 1408.00/1408.00 [k2 k1 ] [Alapbizonylat(ok): BBR B2,B1,] ADM "
+         "2026 I 1 1",
+         {}},
+        {"mixed currencies",
+         {{"C1", {{"A001", "1", 1, 10}}}, {"C2", {{"A001", "1", 1, 10}}}},
+         {"HUF", "EUR"},
+         {"C1", "C2"},
+         "",
+         false,
+         {},
+         "none",
+         {"Eltérő devizanemű bizonylatok nem vonhatók össze."}},
+        {"locked elsewhere",
+         {{"D1", {{"A001", "1", 1, 10}}}, {"D2", {{"A001", "1", 1, 10}}}},
+         {"HUF", "HUF"},
+         {"D1", "D2"},
+         "D2",
+         false,
+         {},
+         "none",
+         {"?"}},
+        {"failure after the header",
+         {{"E1", {{"A001", "1", 1, 10}}}, {"E2", {{"A001", "1", 1, 10}}}},
+         {"HUF", "HUF"},
+         {"E1", "E2"},
+         "",
+         true,
+         {},
+         "none",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int i = 0;
+        for (const auto& [number, lines] : c.docs) {
+            supplierDoc("BBR", number, 1, i == 0 ? "S1" : "S2", lines, c.currencies[i],
+                        "k" + std::to_string(i + 1));
+            ++i;
+        }
+        if (!c.lockedElsewhere.empty())
+            execElsewhere(
+                {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" +
+                 c.lockedElsewhere + "'"});
+        if (c.failAfterHeader) {
+            ddl("create exception E_MERGE_FAIL 'forced'");
+            ddl("create trigger T_MERGE_FAIL for FORGSOR active before insert position 9 as "
+                "begin exception E_MERGE_FAIL; end");
+        }
+        const std::string before = counter();
+        const std::vector<std::string> sourcesBefore = states("BBR");
+        messages.clear();
+        std::string made;
+        if (c.failAfterHeader) {
+            EXPECT_ANY_THROW(made = MergeSupplierDocuments(td, request("BBR", c.selected)));
+            ddl("drop trigger T_MERGE_FAIL");
+            ddl("drop exception E_MERGE_FAIL");
+        } else {
+            made = MergeSupplierDocuments(td, request("BBR", c.selected));
+        }
+        if (c.told == Lines{"?"}) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("foglalja"), std::string::npos) << messages[0];
+        } else {
+            EXPECT_EQ(messages, c.told);
+        }
+        if (c.header == "none") {
+            EXPECT_TRUE(made.empty() || made == core::NoDocNumber) << made;
+            EXPECT_EQ(counter(), before);
+            // No merged document, and no source left locked by the merge.
+            EXPECT_EQ(states("BBR"), sourcesBefore);
+            continue;
+        }
+        EXPECT_EQ(linesOf("BBR", made), c.lines);
+        EXPECT_EQ(headerOf("BBR", made), c.header);
+        EXPECT_EQ(column("select TELJKELT || ' ' || BIZKELT || ' ' || coalesce(AJANLATSZ, '') from "
+                         "FORGFEJ where BIZONYLAT = '" +
+                         made + "'"),
+                  Lines{today + " " + today + " "});
+        for (const std::string& n : c.selected) {
+            EXPECT_EQ(column("select AKTIV || ' [' || coalesce(FOGLALT, '') || '] ' || RENDELESSZ "
+                             "from FORGFEJ where BIZONYLAT = '" +
+                             n + "'"),
+                      Lines{"N [] " + made});
+            EXPECT_EQ(column("select distinct AKTIV from FORGSOR where BIZONYLAT = '" + n + "'"),
+                      Lines{"N"});
+        }
+    }
+}
+
+TEST_F(SupplierOrderTest, AMergeOfAMissingTypeStopsBeforeAnyLock) {
+    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 1, 10}});
+    supplierDoc("BBR", "O2", 1, "S1", {{"A001", "1", 1, 10}});
+    exec("update FORGFEJ set TIPUS = 'BBQ' where TIPUS = 'BBR'");
+    const std::string made = MergeSupplierDocuments(td, request("BBQ", {"O1", "O2"}));
+    EXPECT_EQ(made, core::NoDocNumber);
+    EXPECT_EQ(messages, Lines{"Hiányzó sorszám mező: BBQ"});
+    EXPECT_EQ(states("BBQ"), (Lines{"O1 1 I/I []  ", "O2 1 I/I []  "}));
+}
+
+TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
+    supplierDoc("BBA", "Q1", 2, "S1", {{"A001", "1", 3, 200}, {"A002", "1", 2, 1000}}, "HUF",
+                "ajánlat");
+    exec(
+        "update FORGSOR set ARUNEV2 = null, ATLAGAR = null, KTSGKOD = null where TIPUS = 'BBA' "
+        "and TETELSOR = 20");
+    exec("update FORGFEJ set NETTOFT = 2600, BRUTTO = 3302 where TIPUS = 'BBA'");
+    int steps = 0;
+    EXPECT_EQ(QuotationLineCount(td, "BBA", "Q1", 2), 2);
+    const std::string order = ConvertQuotationToOrder(td, "BBA", "Q1", 2, "BBR", [&] { ++steps; });
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(
+        column("select TIPUS || ' ' || VERZIO || ' ' || AJANLATSZ || ' ' || UGYFELKOD || ' ' "
+               "|| UGYFELNEV || ' ' || cast(NETTOFT as integer) || ' ' || cast(BRUTTO as "
+               "integer) || ' ' || KOMMENT || ' ' || DEVIZANEM || ' ' || DEFAULT_AR || ' ' || "
+               "JUZER || ' ' || EV || ' ' || AKTIV || ' ' || TELJKELT from FORGFEJ where "
+               "BIZONYLAT = '" +
+               order + "'"),
+        Lines{"BBR 1 Q1 S1 Név S1 2600 3302 ajánlat HUF BESZAR ADM 2026 I " + core::TodayText()});
+    EXPECT_EQ(column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' "
+                     "|| cast(NETTO as integer) || ' [' || ARUNEV2 || '] ' || cast(ATLAGAR as "
+                     "integer) || ' [' || "
+                     "KTSGKOD || '] ' || AKTIV || ' ' || VERZIO from FORGSOR where TIPUS = 'BBR' "
+                     "and BIZONYLAT = '" +
+                     order + "' order by TETELSOR"),
+              (Lines{"10 A001 3 600 [] 0 [] I 1", "20 A002 2 2000 [] 0 [] I 1"}));
+    EXPECT_EQ(states("BBA"), Lines{"Q1 2 N/N [] " + order + " Átmin:ADM:" + core::TodayText()});
+    // The order counts as ordered goods.
+    EXPECT_EQ(orderedQuantity("A002"), "2");
+}
+
+TEST_F(SupplierOrderTest, AQuotationThatCannotBeConvertedStaysAsItWas) {
+    supplierDoc("BBA", "Q1", 1, "S1", {{"A001", "1", 3, 200}});
+    const struct {
+        const char* name;
+        const char* orderType;
+        bool lockedElsewhere;
+        const char* told;
+    } cases[] = {{"no such type", "BBX", false, "Nincs ilyen kód: BBX"},
+                 {"locked elsewhere", "BBR", true, "foglalja"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lockedElsewhere)
+            execElsewhere(
+                {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where TIPUS = 'BBA'"});
+        messages.clear();
+        EXPECT_EQ(ConvertQuotationToOrder(td, "BBA", "Q1", 1, c.orderType), "");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.told), std::string::npos) << messages[0];
+        EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBR'"), Lines{"0"});
+        EXPECT_EQ(column("select AKTIV from FORGFEJ where TIPUS = 'BBA'"), Lines{"I"});
+    }
+}
+
+TEST_F(SupplierOrderTest, DeletingRetiresOnlyTheVersion) {
+    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 5, 10}});
+    supplierDoc("BBR", "O1", 2, "S1", {{"A001", "1", 4, 10}});
+    exec("update FORGFEJ set RENDELESSZ = 'X1' where VERZIO = 2");
+    EXPECT_EQ(orderedQuantity("A001"), "9");
+    RetireSupplierVersion(td, "BBR", "O1", 2);
+    EXPECT_EQ(states("BBR"),
+              (Lines{"O1 1 I/I []  ", "O1 2 N/N []  Töröl:ADM:" + core::TodayText()}));
+    EXPECT_EQ(orderedQuantity("A001"), "5");
+}
+
+TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSales) {
+    const struct {
+        const char* receiptType;
+        bool priced;
+    } cases[] = {{"BIK", false}, {"BBK", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiptType);
+        const std::string order = std::string("R") + c.receiptType;
+        supplierDoc("BBR", order, 1, "S1", {{"A001", "1", 10, 100}});
+        const std::string orderedBefore = orderedQuantity("A001");
+        supplierDoc(c.receiptType, "K" + order, 1, "S1", {{"A001", "1", 4, 321}});
+        exec("update ARU set UTBESZAR = 0 where KOD = 'A001'");
+        documents::Td2 d2(td);
+        CloseOrdersAgainstReceipt(d2, c.receiptType, "K" + order, {{"BBR", order, 1}});
+        EXPECT_EQ(
+            column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select sum(MENNYISEG) "
+                   "from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "
+                   "S.VERZIO = F.VERZIO and S.AKTIV = 'I'), 0) as integer) from FORGFEJ F "
+                   "where TIPUS = 'BBR' and BIZONYLAT = '" +
+                   order + "' order by VERZIO"),
+            (Lines{"1 N 0", "2 I 6"}));
+        // What is still on order follows the open remainder.
+        EXPECT_EQ(std::stoi(orderedQuantity("A001")), std::stoi(orderedBefore) - 4);
+        EXPECT_EQ(
+            column("select cast(coalesce(UTBESZAR, 0) as integer) from ARU where KOD = 'A001'"),
+            Lines{c.priced ? "321" : "0"});
+    }
+}
+
+}  // namespace
