@@ -61,6 +61,7 @@
 #include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/szrendfm.h"
+#include "orders/ui/varajanlfm.h"
 #include "orders/ui/vrendfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
@@ -150,6 +151,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
+    core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "documents/doclist.h"
+#include "orders/varajanl.h"
+#include "platform/db/query.h"
+#include "quotesfixture.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class QuoteListTest : public test::QuotesFixture {
+  protected:
+    QuoteListTest() {
+        td.LoginUserCode = "KJ";
+        td.WorkingYear = "2026";
+    }
+
+    // The header query as the list opens it: the filters and the sort given.
+    Lines listed(const VarajanlFilters& filters, int sort = 0) {
+        std::vector<std::string> sql = VarajanlHeaderSql();
+        ApplyVarajanlFilters(sql, filters);
+        documents::ApplyDocListSort(sql, kVarajanlOrderLine, VarajanlSortChoices(), sort);
+        db::Query headers(td.db1, "q_forgfej");
+        headers.SQL().Assign(sql);
+        headers.ParamByName("tipus").SetValue("EBA");
+        BindVarajanlFilters(headers, td, filters);
+        headers.Open();
+        Lines rows;
+        for (headers.First(); !headers.Eof(); headers.Next())
+            rows.push_back(headers.FieldByName("BIZONYLAT").AsString());
+        return rows;
+    }
+    // The order's rows: header, lines, header text, end-value items.
+    Lines orderRows() {
+        Lines rows = column(
+            "select TIPUS || ' ' || BIZONYLAT || ' ' || VERZIO from FORGFEJ where TIPUS = 'EBR'");
+        for (const char* table : {"FORGSOR", "FORGFEJDUMA", "FORGVEG"})
+            for (const std::string& n :
+                 column(std::string("select count(*) from ") + table + " where TIPUS = 'EBR'"))
+                rows.push_back(std::string(table) + " " + n);
+        return rows;
+    }
+    std::string counter() {
+        return column(
+                   "select count(*) || ':' || coalesce(max(S.UTOLSO), 0) from SORSZAM S join "
+                   "SZ_BIZTIP B on B.SORSZAM = S.FAJTA where B.KOD = 'EBR'")
+            .front();
+    }
+    // "header/lines/text [SORS] RENDELESSZ" of a quote version.
+    std::string quoteState(const std::string& number, int version) {
+        const std::string key = "TIPUS = 'EBA' and BIZONYLAT = '" + number +
+                                "' and VERZIO = " + std::to_string(version);
+        return column(
+                   "select F.AKTIV || '/' || (select list(distinct S.AKTIV) from FORGSOR S "
+                   "where S." +
+                   key + ") || '/' || (select D.AKTIV from FORGFEJDUMA D where D." + key +
+                   ") || ' [' || coalesce(F.SORS, '') || '] ' || coalesce(F.RENDELESSZ, '') "
+                   "from FORGFEJ F where F." +
+                   key)
+            .front();
+    }
+};
+
+TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem) {
+    quote("A1");
+    std::vector<std::pair<int, int>> progress;
+    const QuoteConversionResult made =
+        ConvertQuoteToOrder(td, {"EBA", "A1", 1}, "EBR",
+                            [&](int done, int total) { progress.emplace_back(done, total); });
+    ASSERT_EQ(made.outcome, QuoteConversion::Done);
+    ASSERT_FALSE(made.orderNumber.empty());
+    EXPECT_EQ(QuoteConversionMessage(made, "EBR"), "");
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    const std::string today = core::TodayText();
+    const std::string order = "TIPUS = 'EBR' and BIZONYLAT = '" + made.orderNumber + "'";
+    EXPECT_EQ(
+        column("select VERZIO || '|' || UGYFELKOD || '|' || UGYFELNEV || '|' || DEVIZANEM "
+               "|| '|' || cast(ARFOLYAM as integer) || '|' || cast(NETTOFT as integer) || '|' || "
+               "cast(BRUTTOERT * 1000 as integer) || '|' || "
+               "AJANLATSZ || '|' || NYOMTPELD || '|' || coalesce(FOGLALT, '') || '|' || "
+               "BIZKELT || '|' || TELJKELT || '|' || EV || '|' || JUZER || '|' || AKTIV "
+               "|| '|' || KOMMENT from FORGFEJ where " +
+               order),
+        Lines{"1|V000001|Név V000001|EUR|400|3400|10795|A1|1||" + today + "|" + today +
+              "|2026|KJ|I|Ajánlat A1"});
+    EXPECT_EQ(
+        column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' || "
+               "cast(NETTOAR as integer) || "
+               "' ' || AKTIV || ' ' || VERZIO from FORGSOR where " +
+               order + " order by TETELSOR"),
+        (Lines{"10 A001 2 1000 I 1", "20 K001 1 400 I 1", "30 B001 5 200 I 1"}));
+    EXPECT_EQ(column("select AKTIV || ' ' || DUMA from FORGFEJDUMA where " + order),
+              Lines{"I Szállítás két héten belül"});
+    EXPECT_EQ(column("select KOD || ' ' || cast(ERTEK as integer) || ' ' || cast(FTERTEK as "
+                     "integer) || ' ' || "
+                     "ELOJEL from FORGVEG "
+                     "where " +
+                     order),
+              Lines{"AAA -10 -4000 -"});
+    EXPECT_EQ(quoteState("A1", 1), "N/N/N [Átmin:KJ:" + today + "] " + made.orderNumber);
+    EXPECT_EQ(listed({}), Lines{});
+}
+
+TEST_F(QuoteListTest, AConversionThatMakesNoOrderLeavesEverythingAsItWas) {
+    quote("A1");
+    const std::string before = counter();
+    // A real failure of the database after the order's header, lines and text were written.
+    ddl("create exception E_NO_ITEM 'no end-value item'");
+    ddl("create trigger T_NO_ITEM for FORGVEG before insert as begin if (new.TIPUS = 'EBR') "
+        "then exception E_NO_ITEM; end");
+    EXPECT_ANY_THROW(ConvertQuoteToOrder(td, {"EBA", "A1", 1}, "EBR"));
+    const struct {
+        const char* orderType;
+        QuoteConversion outcome;
+        const char* message;
+    } refusals[] = {{"EBX", QuoteConversion::NoOrderType, "Nincs ilyen kód: EBX"}};
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.orderType);
+        const QuoteConversionResult made = ConvertQuoteToOrder(td, {"EBA", "A1", 1}, c.orderType);
+        EXPECT_EQ(made.outcome, c.outcome);
+        EXPECT_EQ(QuoteConversionMessage(made, c.orderType), c.message);
+    }
+    EXPECT_EQ(orderRows(), (Lines{"FORGSOR 0", "FORGFEJDUMA 0", "FORGVEG 0"}));
+    EXPECT_EQ(counter(), before);
+    EXPECT_EQ(quoteState("A1", 1), "I/I/I [] ");
+    EXPECT_EQ(listed({}), Lines{"A1"});
+}
+
+TEST_F(QuoteListTest, WithdrawingRetiresEveryRowOfTheVersionAndDeletesNothing) {
+    quote("A1", 1);
+    quote("A1", 2);
+    exec("update FORGFEJ set RENDELESSZ = 'R-régi' where BIZONYLAT = 'A1'");
+    WithdrawQuote(td, {"EBA", "A1", 2});
+    EXPECT_EQ(quoteState("A1", 2), "N/N/N [Töröl:KJ:" + core::TodayText() + "] ");
+    EXPECT_EQ(quoteState("A1", 1), "I/I/I [] R-régi");
+    EXPECT_EQ(column("select count(*) from FORGSOR where BIZONYLAT = 'A1'"), Lines{"6"});
+    EXPECT_EQ(column("select count(*) from FORGVEG where BIZONYLAT = 'A1'"), Lines{"4"});
+    EXPECT_EQ(WithdrawQuoteQuestion("A1"), "Törli a A1sz. bizonylatot?");
+}
+
+TEST_F(QuoteListTest, TheSettingsFilterByOwnerAndSite) {
+    quote("A1", 1, "01", "KJ");
+    quote("A2", 1, "02", "KJ");
+    quote("A3", 1, "", "ADM");
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, TELEPHELY, JUZER) values "
+        "('EBA', 'A4', 1, 'I', '', 'ADM')");
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, TELEPHELY, JUZER) values "
+        "('EBA', 'A5', 1, 'N', '01', 'KJ')");
+    const struct {
+        VarajanlFilters filters;
+        Lines shown;
+    } cases[] = {
+        {{false, true}, {"A1", "A3", "A4"}},
+        {{false, false}, {"A1", "A2", "A3", "A4"}},
+        {{true, true}, {"A1"}},
+        {{true, false}, {"A1", "A2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.filters.ownOnly) + std::to_string(c.filters.localOnly));
+        EXPECT_EQ(listed(c.filters), c.shown);
+    }
+}
+
+TEST_F(QuoteListTest, TheCustomersFileListsEveryLineAndNamesTheFileWithoutSlashes) {
+    quote("25/A'1");
+    db::Query file(td.db1, "q_varajanlat");
+    file.SQL().Assign({kVarajanlCustomerFileSql});
+    OpenCustomerFile(file, {"EBA", "25/A'1", 1});
+    Lines rows;
+    for (file.First(); !file.Eof(); file.Next())
+        rows.push_back(file.FieldByName("SORSZAM").AsString() + " " +
+                       file.FieldByName("ARUKOD").AsString() + " " +
+                       file.FieldByName("NETTOERTEK").AsString() + " " +
+                       file.FieldByName("SZABAD_KESZLET").AsString());
+    EXPECT_EQ(rows, (Lines{"1 A001 2000 40", "2 K001 400 0", "3 B001 1000 100"}));
+    const struct {
+        const char* folder;
+        const char* number;
+        const char* name;
+    } names[] = {{"/srv/kuld/", "25/A'1", "/srv/kuld/SOR_EBA_25_A'1.DBF"},
+                 {"/srv/kuld", "2025/0/1", "/srv/kuld/SOR_EBA_2025_0_1.DBF"},
+                 {"", "A1", "SOR_EBA_A1.DBF"}};
+    for (const auto& c : names) EXPECT_EQ(CustomerFileName(c.folder, "EBA", c.number), c.name);
+}
+
+}  // namespace
