@@ -58,8 +58,7 @@ constexpr const char* kInsertEndItem =
     ":kod, :ertek, :ftertek, :szazalek, :faktor, :elojel, :devizanem, :arfolyam, :afakulcs, "
     ":afaszorzo)";
 
-// Reservations are taken over as they are into the KRB edition's picking, which prints the
-// article's second name.
+// The edition whose reserved lines carry the article's second name.
 constexpr const char* kArticleNameEdition = "KRB";
 
 void bindKey(db::Statement& s, const std::string& tipus, const std::string& bizonylat, int verzio) {

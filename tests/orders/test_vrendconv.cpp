@@ -158,6 +158,26 @@ TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
               Lines{"0 0 I"});
 }
 
+TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondName) {
+    for (const char* edition : {"ZRB", "KRB"}) {
+        SCOPED_TRACE(edition);
+        clearDocuments();
+        onHand("A001", "1", 5);
+        exec("update CEG set KOD = '" + std::string(edition) + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+        const std::string order = std::string("R") + edition;
+        document("EBR", order, 1, "V000001", {{"A001", "1", 8}});
+        exec("update FORGSOR set ARUNEV2 = 'a rendelésen' where BIZONYLAT = '" + order + "'");
+        const AutoReservationResult result = reserve(order, true);
+        EXPECT_EQ(rows("select ARUNEV2 from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
+                       result.number + "'"),
+                  Lines{edition == std::string("KRB") ? "6 részes" : "a rendelésen"});
+        EXPECT_EQ(
+            rows("select ARUNEV2 from FORGSOR where BIZONYLAT = '" + order + "' and VERZIO = 2"),
+            Lines{"a rendelésen"});
+    }
+}
+
 TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     onHand("A001", "1", 5);
     document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
