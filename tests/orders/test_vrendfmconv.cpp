@@ -350,4 +350,34 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
     }
 }
 
+TEST_F(ConversionFormTest, AnEntryThatStoredNothingMarksNoSource) {
+    document("EBF", "F1", 1, "V000001", {{"A001", "1", 2}});
+    Tvrendfm& form = list();
+    for (const char* answer : {"-1", "-"}) {
+        SCOPED_TRACE(answer);
+        mark(form, {"F1"});
+        test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
+            entry->SetModeField("CreatedDocNumber", std::string(answer));
+            entry->close();
+        });
+        click(form, "kiskerszamla");
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(marks("EBF", "F1"), Lines{"||I||"});
+        EXPECT_EQ(shown(form), Lines{"F1"});
+    }
+}
+
+TEST_F(ConversionFormTest, ClosingTheListWithThePanelOpenGivesTheOrderBack) {
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    Tvrendfm& form = list();
+    mark(form, {"R1"});
+    click(form, "Foglalassaminositesautomatikus");
+    ASSERT_NE(marks("EBR", "R1").front().find("|I|ADM "), std::string::npos);
+    form.close();
+    EXPECT_EQ(marks("EBR", "R1"), Lines{"||I||"});
+    list();
+    EXPECT_FALSE(shownOnPanel(form, "p_atminosit"));
+    EXPECT_TRUE(ui::findControl<QLineEdit>(&form, "e_keres")->isEnabled());
+}
+
 }  // namespace

@@ -161,8 +161,8 @@ void Tvrendfm::FormShow() {
     core::FormOfClass(td_, "Tmegjott3fm");
     SortChosen(false);
     openDocTypes();
-    p_atminosit->hide();
-    enableListControls(true);
+    // A panel left open gives its order back.
+    b_okClick(false);
     const bool edition =
         td_.q_ceg.Active() && td_.q_ceg.FieldByName("KOD").AsString() == kAgentEdition;
     for (const char* field : {"UGYNOK", "UGYNOKSZ"})
@@ -170,6 +170,11 @@ void Tvrendfm::FormShow() {
     g_sor->setColumnVisible(g_sor->columnOfField("RAKFOHELY"), edition);
     EKAERSlyellenrzs1->setVisible(td_.HasEkaer);
     XMLbeolvasas->setVisible(!td_.EdiInFolder.empty());
+}
+
+void Tvrendfm::FormClose(ui::CloseAction& action) {
+    b_okClick(false);
+    DocListForm::FormClose(action);
 }
 
 void Tvrendfm::FormActivate() {

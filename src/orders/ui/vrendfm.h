@@ -76,6 +76,8 @@ class Tvrendfm : public documents::DocListForm {
     void FormShow() override;
     // Coming back to the list reads it again, once the company row is there to read it with.
     void FormActivate() override;
+    // Closing with the reservation panel open gives the order's lock back.
+    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vrendfm.cpp).
