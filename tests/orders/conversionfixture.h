@@ -41,7 +41,8 @@ class ConversionFixture : public OrdersFixture {
                 l.article + "', " + std::to_string(l.quantity) +
                 ", 400, 333.33, '27', 0.27, 'I', 1, 1)");
     }
-    // The quantity on hand of an article in a warehouse; no row at all for a negative -1000.
+    // The quantity on hand of an article in a warehouse, nothing reserved or ordered;
+    // kNoStockRow leaves the article without a row there.
     void onHand(const std::string& article, const std::string& warehouse, double quantity) {
         exec("delete from KESZLET where ARUKOD = '" + article + "' and RAKTAR = '" + warehouse +
              "'");
