@@ -48,6 +48,7 @@ Tvrendfm::Tvrendfm(core::Td& td) : DocListForm("vrendfm", td), q_biztip(td.db1, 
     buildBar(build);
     buildGrids(build);
     buildCounters(build);
+    buildReservationPanel(build);
     std::vector<documents::DocListLegendItem> legend;
     for (const OrderRowColourLegendEntry& e : OrderRowColourLegend())
         legend.push_back({e.name, e.caption, orderRowQColor(e.colour)});
@@ -65,6 +66,7 @@ void Tvrendfm::buildMenu() {
     ui::addItem(items, "Bizonylatmodositasa", "Módosítás", [this](QObject*) { ModifyRow(); });
     ui::addItem(items, "Bizonylatstorno", "Törlés", [this](QObject*) { DeleteVersion(); });
     ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
+    buildConversionItems(items);
     ui::addSeparator(items, "N1");
     ui::addItem(items, "rendbeo", "Vevő rendelés beolvasása külső fájlból",
                 [this](QObject*) { ImportPartnerFile(false); });
@@ -159,6 +161,8 @@ void Tvrendfm::FormShow() {
     core::FormOfClass(td_, "Tmegjott3fm");
     SortChosen(false);
     openDocTypes();
+    // A panel left open gives its order back.
+    b_okClick(false);
     const bool edition =
         td_.q_ceg.Active() && td_.q_ceg.FieldByName("KOD").AsString() == kAgentEdition;
     for (const char* field : {"UGYNOK", "UGYNOKSZ"})
@@ -166,6 +170,11 @@ void Tvrendfm::FormShow() {
     g_sor->setColumnVisible(g_sor->columnOfField("RAKFOHELY"), edition);
     EKAERSlyellenrzs1->setVisible(td_.HasEkaer);
     XMLbeolvasas->setVisible(!td_.EdiInFolder.empty());
+}
+
+void Tvrendfm::FormClose(ui::CloseAction& action) {
+    b_okClick(false);
+    DocListForm::FormClose(action);
 }
 
 void Tvrendfm::FormActivate() {

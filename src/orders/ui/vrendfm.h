@@ -7,7 +7,12 @@
 #include "platform/db/query.h"
 
 class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
 class QObject;
+class QProgressBar;
+class QWidget;
 
 // "Vevő megrendelés és foglalás": the active customer orders and reservations with the lines
 // of the version under the cursor. Made on first use and kept; the menu item and the quick
@@ -55,6 +60,14 @@ class Tvrendfm : public documents::DocListForm {
     void FulfillableOrders();
     void ToOrderFromSuppliers();
     void ReservationsToDeliver();
+    // The conversions (vrendfmconv.cpp): the menu item that sent it tells the document made.
+    void kiskerszamlaClick(QObject* sender);
+    // An order to a reservation, by hand through the entry form or automatically in the
+    // reservation panel, which the sender tells.
+    void FoglalassaminositesClick(QObject* sender);
+    void b_indulClick();
+    // "&OK" (Ok) and "&Mégsem" close the panel and give the order's lock back.
+    void b_okClick(bool Ok);
 
     // The four document types' rows.
     db::Query& DocTypes() { return q_biztip; }
@@ -63,6 +76,8 @@ class Tvrendfm : public documents::DocListForm {
     void FormShow() override;
     // Coming back to the list reads it again, once the company row is there to read it with.
     void FormActivate() override;
+    // Closing with the reservation panel open gives the order's lock back.
+    void FormClose(ui::CloseAction& action) override;
 
   private:
     // Construction (vrendfm.cpp).
@@ -76,6 +91,12 @@ class Tvrendfm : public documents::DocListForm {
     void mirrorFiltersToAnalysis();
     void printSeveral(bool preview);
     void summary(const std::string& type, bool modal);
+    // The conversions and the reservation panel (vrendfmconv.cpp).
+    void buildConversionItems(QMenu* items);
+    void buildReservationPanel(ui::FormBuilder& build);
+    void reserveByHand(const std::string& number, int version);
+    void openReservationPanel(const std::string& number, int version);
+    void enableListControls(bool enabled);
 
     db::Query q_biztip;
     QAction* csaksajat = nullptr;
@@ -85,6 +106,22 @@ class Tvrendfm : public documents::DocListForm {
     QAction* Kiszallitandofoglalasok = nullptr;
     QAction* kielegitorendelesek = nullptr;
     QPushButton* sb_rendbeo = nullptr;
+    QAction* Foglalassaminositesautomatikus = nullptr;
+    QWidget* p_atminosit = nullptr;
+    QLabel* l_atminrendeles = nullptr;
+    QCheckBox* cb_tartjuk = nullptr;
+    QProgressBar* pb_atmin = nullptr;
+    QLabel* l_nincskeszlet = nullptr;
+    QLabel* l_ujfoglalas = nullptr;
+    QPushButton* b_indul = nullptr;
+    QPushButton* b_megsem = nullptr;
+    QPushButton* b_ok = nullptr;
+    // The order version the panel works on (locked while the panel is open).
+    std::string panelNumber_;
+    int panelVersion_ = 0;
 };
+
+// What the entry form gives back when it stored nothing ("-", or "-1" without a number).
+bool NothingStored(const std::string& number);
 
 }  // namespace zerib::orders

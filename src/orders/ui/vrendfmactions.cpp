@@ -32,11 +32,11 @@ bool itemChecked(const QAction* item) {
     return item->property(ui::checkedProperty).toBool();
 }
 
-bool nothingStored(const std::string& number) {
+}  // namespace
+
+bool NothingStored(const std::string& number) {
     return number.empty() || number == "-" || number == core::NoDocNumber;
 }
-
-}  // namespace
 
 VrendFilters Tvrendfm::filters() const {
     return {itemChecked(csaksajat), itemChecked(Csakhelyi)};
@@ -175,7 +175,7 @@ void Tvrendfm::printSeveral(bool preview) {
 void Tvrendfm::ImportPartnerFile(bool fromButton) {
     const std::string made =
         documents::ImportPartnerDocument(td_, DocTypeCode, ControlModule, fromButton);
-    if (!nothingStored(made)) reopenOn(DocTypeCode, made);
+    if (!NothingStored(made)) reopenOn(DocTypeCode, made);
 }
 
 void Tvrendfm::StoreForPartner() {

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "documents/rendmarad.h"
+
+// What the customer-order list makes of its documents: reservations turned into delivery
+// notes, invoices and stock movements, orders into a stock request between warehouses (the
+// new document entered through the entry form, the sources marked once it is stored), and an
+// order reserving its free stock by itself.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::orders {
+
+// ---- conversions through the entry form
+
+// One menu item of the conversions: the document it makes from the selected ones.
+struct VrendConversion {
+    const char* item;     // the menu item's component name
+    const char* caption;  // its caption
+    bool fromOrder;       // made from orders (else from reservations)
+    const char* targetType;
+    const char* module;      // VEZERLO module of the entry form's header
+    bool derived;            // the entry form shows the documents derived from the sources
+    const char* linkColumn;  // the source header's column that gets the new number
+};
+const std::vector<VrendConversion>& VrendConversions();
+// The conversion of a menu item; nullptr for any other name.
+const VrendConversion* VrendConversionOfItem(const std::string& Item);
+
+// The type the sources of the conversion must have.
+std::string ConversionSourceType(const VrendConversion& Conversion, const std::string& OrderType,
+                                 const std::string& ReservationType);
+// The refusal when the current row's type does not fit the conversion; empty when it does.
+std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std::string& RowType,
+                                    const std::string& OrderType,
+                                    const std::string& ReservationType);
+
+// The question asked after a reservation was converted.
+extern const char* const kKeepUnusedLinesQuestion;
+
+// After the new document was stored: with KeepRemainders what it did not take of each source
+// lives on as the source's next version (documents::CarryOverOrderRemainders), then every
+// source version leaves the list: inactive, unlocked, its link column the new number and SORS
+// "-> " + type + " " + number. One transaction: a failure leaves every source as it was and
+// reaches the caller.
+void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
+                          const std::string& NewNumber, const documents::TSzelekted& Sources,
+                          bool KeepRemainders);
+
+// ---- the automatic reservation of an order
+
+struct AutoReservationRequest {
+    std::string orderType;
+    std::string orderNumber;
+    int version = 1;
+    std::string reservationType;
+    // "Tartjuk a nem foglalható rendeléseket ": what cannot be reserved stays on the order.
+    bool keepRemainders = false;
+};
+
+enum class AutoReservationOutcome { Done, NoFreeStock, NoTypeRow, NoNumber };
+
+struct AutoReservationResult {
+    AutoReservationOutcome outcome = AutoReservationOutcome::Done;
+    std::string number;  // the reservation's
+    int reservedLines = 0;
+    int remainderLines = 0;
+};
+
+extern const char* const kNoFreeStockText;
+// The message of an outcome other than Done and NoFreeStock (which the panel shows itself).
+std::string AutoReservationMessage(const AutoReservationResult& Result,
+                                   const std::string& ReservationType);
+
+// The order's lines reserve what is free of their article in their own warehouse; the
+// reservation (header, reserved lines, totals in whole units, the end-value item of the lowest
+// code) is written under a number of the reservation type's sequence, the order version is
+// retired with SORS "->" + type + " " + number, and with keepRemainders what was not reserved
+// becomes the order's next version. One transaction: a failure leaves neither a reservation
+// nor a retired order, the number goes back to its counter, and the error reaches the caller.
+// Progress gets each line's position (1-based) and the count of lines. The order's lock is
+// the caller's: taken before, released after.
+AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationRequest& Request,
+                                        const std::function<void(int, int)>& Progress = {});
+
+}  // namespace zerib::orders

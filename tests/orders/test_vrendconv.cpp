@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversionfixture.h"
+#include "core/altproc.h"
+#include "orders/vrendconv.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class AutoReservationTest : public test::ConversionFixture {
+  protected:
+    // Takes every earlier order and reservation off the stock, so that each case starts from
+    // the quantities it sets.
+    void clearDocuments() {
+        exec("update FORGSOR set AKTIV = 'N' where TIPUS in ('EBF', 'EBR') and AKTIV = 'I'");
+        exec("update FORGFEJ set AKTIV = 'N' where TIPUS in ('EBF', 'EBR') and AKTIV = 'I'");
+    }
+    AutoReservationResult reserve(const std::string& order, bool keep) {
+        return ReserveOrderStock(td, {"EBR", order, 1, "EBF", keep});
+    }
+    // TETELSOR ARUKOD RAKTAR MENNYISEG NETTO AFA BRUTTO of a version.
+    Lines linesOf(const std::string& type, const std::string& number, int version) {
+        return rows(
+            "select TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTO, AFA, BRUTTO from FORGSOR where "
+            "TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version) +
+            " order by TETELSOR");
+    }
+    // NETTOERT ENGEDMENY BRUTTOERT of a version; empty when it does not exist.
+    Lines totalsOf(const std::string& type, const std::string& number, int version) {
+        return rows("select NETTOERT, ENGEDMENY, BRUTTOERT from FORGFEJ where TIPUS = '" + type +
+                    "' and BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version));
+    }
+};
+
+// Each case: the order's lines, the stock on hand, the box, and what becomes of them.
+TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
+    struct Stock {
+        const char* article;
+        const char* warehouse;
+        double quantity;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        std::vector<Stock> stock;
+        bool keep;
+        Lines reserved;   // TETELSOR ARUKOD RAKTAR MENNYISEG NETTO AFA BRUTTO
+        Lines remainder;  // the same of version 2
+        Lines totals;     // reservation's NETTOERT ENGEDMENY BRUTTOERT
+    };
+    const double none = kNoStockRow;
+    const Case cases[] = {
+        {"free 5 of 8, kept",
+         {{"A001", "1", 8}},
+         {{"A001", "1", 5}},
+         true,
+         {"10 A001 1 5 1666.65 449.9955 2116.6455"},
+         {"10 A001 1 3 999.99 269.9973 1269.9873"},
+         {"1667 333 2117"}},
+        {"free 5 of 8, dropped",
+         {{"A001", "1", 8}},
+         {{"A001", "1", 5}},
+         false,
+         {"10 A001 1 5 1666.65 449.9955 2116.6455"},
+         {},
+         {"1667 333 2117"}},
+        {"free equal to ordered",
+         {{"A001", "1", 8}},
+         {{"A001", "1", 8}},
+         true,
+         {"10 A001 1 8 2666.64 719.9928 3386.6328"},
+         {},
+         {"2667 533 3387"}},
+        {"no row, none free, less than none: kept whole",
+         {{"A002", "1", 2}, {"K001", "1", 3}, {"B001", "1", 4}, {"B002", "1", 6}},
+         {{"A002", "1", 10}, {"K001", "1", none}, {"B001", "1", 0}, {"B002", "1", -2}},
+         true,
+         {"10 A002 1 2 666.66 179.9982 846.6582"},
+         {"10 K001 1 3 999.99 269.9973 1269.9873", "20 B001 1 4 1333.32 359.9964 1693.3164",
+          "30 B002 1 6 1999.98 539.9946 2539.9746"},
+         {"667 133 847"}},
+        {"nothing ordered: neither reserved nor kept",
+         {{"A001", "1", 0}, {"A002", "1", 1}},
+         {{"A001", "1", 50}, {"A002", "1", 10}},
+         true,
+         {"10 A002 1 1 333.33 89.9991 423.3291"},
+         {},
+         {"333 67 423"}},
+        {"stock in another warehouse is not looked at",
+         {{"A001", "1", 4}},
+         {{"A001", "1", 2}, {"A001", "3", 50}},
+         true,
+         {"10 A001 1 2 666.66 179.9982 846.6582"},
+         {"10 A001 1 2 666.66 179.9982 846.6582"},
+         {"667 133 847"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDocuments();
+        for (const Stock& s : c.stock) onHand(s.article, s.warehouse, s.quantity);
+        const std::string order = "R" + std::to_string(++n);
+        document("EBR", order, 1, "V000001", c.lines);
+        const AutoReservationResult result = reserve(order, c.keep);
+        ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+        EXPECT_EQ(linesOf("EBF", result.number, 1), c.reserved);
+        EXPECT_EQ(linesOf("EBR", order, 2), c.remainder);
+        EXPECT_EQ(totalsOf("EBF", result.number, 1), c.totals);
+        EXPECT_EQ(totalsOf("EBR", order, 2).size(), c.remainder.empty() ? 0u : 1u);
+        EXPECT_EQ(rows("select AKTIV, SORS from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT = '" +
+                       order + "' and VERZIO = 1"),
+                  Lines{"N ->EBF " + result.number});
+        EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBR' and BIZONYLAT = '" +
+                       order + "' and VERZIO = 1 and AKTIV <> 'N'"),
+                  Lines{"0"});
+        std::set<std::string> keys;
+        for (const Line& l : c.lines) keys.insert(l.article + "/" + l.warehouse);
+        for (const Stock& s : c.stock) keys.insert(std::string(s.article) + "/" + s.warehouse);
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            const std::string counted = counters(key.substr(0, 4), key.substr(5));
+            EXPECT_EQ(counted.substr(0, counted.find(" / ")),
+                      counted.substr(counted.find(" / ") + 3));
+        }
+    }
+}
+
+TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
+    onHand("A001", "1", 5);
+    document("EBR", "R1", 3, "V000001", {{"A001", "1", 8}});
+    exec(
+        "update FORGFEJ set FOGLALT = 'ADM 2026.06.01 10:00', SORSZAM = 17 where BIZONYLAT = 'R1'");
+    const std::string before = reservationCounter();
+    const AutoReservationResult result = ReserveOrderStock(td, {"EBR", "R1", 3, "EBF", true});
+    ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
+    EXPECT_EQ(
+        rows("select VERZIO, AKTIV, TELJKELT, RENDELESSZ, JUZER, NYOMTPELD, coalesce(FOGLALT, ''), "
+             "VEGKOMMENT, SORSZAM, KOMMENT, UGYFELKOD from FORGFEJ where TIPUS = 'EBF' and "
+             "BIZONYLAT = '" +
+             result.number + "'"),
+        Lines{"1 I " + core::TodayText() + " R1 ADM 1  AUT.Alapbizonylat: (EBR) R1 " +
+              reservationCounter() + " Sürgős V000001"});
+    EXPECT_EQ(rows("select VERZIO, AKTIV, TELJKELT, BIZKELT, RENDELESSZ, JUZER, NYOMTPELD, "
+                   "coalesce(FOGLALT, ''), coalesce(VEGKOMMENT, ''), SORSZAM, KOMMENT from "
+                   "FORGFEJ where TIPUS = 'EBR' and VERZIO = 4"),
+              Lines{"4 I 2026.06.01 " + core::TodayText() + " P-77 ADM 1   17 Sürgős"});
+    EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBF'"), Lines{"1 1 I"});
+    EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBR' and VERZIO = 4"),
+              Lines{"0 0 I"});
+}
+
+TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondName) {
+    for (const char* edition : {"ZRB", "KRB"}) {
+        SCOPED_TRACE(edition);
+        clearDocuments();
+        onHand("A001", "1", 5);
+        exec("update CEG set KOD = '" + std::string(edition) + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+        const std::string order = std::string("R") + edition;
+        document("EBR", order, 1, "V000001", {{"A001", "1", 8}});
+        exec("update FORGSOR set ARUNEV2 = 'a rendelésen' where BIZONYLAT = '" + order + "'");
+        const AutoReservationResult result = reserve(order, true);
+        EXPECT_EQ(rows("select ARUNEV2 from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
+                       result.number + "'"),
+                  Lines{edition == std::string("KRB") ? "6 részes" : "a rendelésen"});
+        EXPECT_EQ(
+            rows("select ARUNEV2 from FORGSOR where BIZONYLAT = '" + order + "' and VERZIO = 2"),
+            Lines{"a rendelésen"});
+    }
+}
+
+TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
+    onHand("A001", "1", 5);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    for (const char* code : {"SZ", "EK"})
+        exec(
+            "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, SZAZALEK, "
+            "FAKTOR, ELOJEL, DEVIZANEM, ARFOLYAM, AFAKULCS, AFASZORZO) values ('EBR', 'R1', 1, '" +
+            std::string(code) + "', 150, 150, 0, 1, '+', 'HUF', 1, '27', 0.27)");
+    const AutoReservationResult result = reserve("R1", true);
+    EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where BIZONYLAT <> 'R1' "
+                   "or VERZIO = 2 order by TIPUS"),
+              (Lines{"EBF 1 EK 150 +", "EBR 2 EK 150 +"}));
+    EXPECT_EQ(rows("select BIZONYLAT from FORGVEG where TIPUS = 'EBF'"), Lines{result.number});
+}
+
+TEST_F(AutoReservationTest, WithoutFreeStockNothingIsWritten) {
+    onHand("A001", "1", 0);
+    onHand("A002", "1", kNoStockRow);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"A002", "1", 2}});
+    const std::string before = reservationCounter();
+    const AutoReservationResult result = reserve("R1", true);
+    EXPECT_EQ(result.outcome, AutoReservationOutcome::NoFreeStock);
+    EXPECT_EQ(versions("EBR"), Lines{"R1 1 I/I []"});
+    EXPECT_TRUE(versions("EBF").empty());
+    EXPECT_EQ(reservationCounter(), before);
+}
+
+TEST_F(AutoReservationTest, AFailureAfterTheHeaderLeavesNoReservationAndTheNumberFree) {
+    onHand("A001", "1", 5);
+    onHand("A002", "1", 5);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"A002", "1", 1}});
+    // The second reserved line breaks the line table's rules.
+    ddl("create exception E_TEST_LINE 'line refused'");
+    ddl("create trigger T_TEST_LINE for FORGSOR before insert as begin if (new.TIPUS = 'EBF' "
+        "and new.ARUKOD = 'A002') then exception E_TEST_LINE; end");
+    const std::string before = reservationCounter();
+    const std::string counted = counters("A001", "1");
+    EXPECT_ANY_THROW(reserve("R1", true));
+    EXPECT_TRUE(versions("EBF").empty());
+    EXPECT_EQ(versions("EBR"), Lines{"R1 1 I/I []"});
+    EXPECT_EQ(reservationCounter(), before);
+    EXPECT_EQ(counters("A001", "1"), counted);
+}
+
+TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {
+    const Lines expected = {
+        "szallitolevel EBF EBS VSZALLITO - SZALLEVSZ",
+        "esetibizomanyosi EBF EBB ESETI - SZAMLASZAM",
+        "kiskerszamla EBF EBK VKISKER derived SZAMLASZAM",
+        "nyugta EBF EBY VNYUGTA derived SZAMLASZAM",
+        "nagykerszamla EBF EBN VNAGYKER derived SZAMLASZAM",
+        "raktarkoziatadas EBF MR- RKOZI - SZAMLASZAM",
+        "bizomanyosikihelyezes EBF MB- RBIZO - SZAMLASZAM",
+        "exportszamla EBF EEK EXPORT - SZAMLASZAM",
+        "uniosexport EBF EUK EXPORT - SZAMLASZAM",
+        "devizasszamla EBF EBD VDEVBELF - SZAMLASZAM",
+        "keszletigenyles EBR MRI RKOZIGENY - SZAMLASZAM",
+        "egyebcsokkenes EBF ME- EGYEB- - SZAMLASZAM",
+    };
+    Lines table;
+    for (const VrendConversion& c : VrendConversions())
+        table.push_back(std::string(c.item) + " " + ConversionSourceType(c, "EBR", "EBF") + " " +
+                        c.targetType + " " + c.module + " " + (c.derived ? "derived" : "-") + " " +
+                        c.linkColumn);
+    EXPECT_EQ(table, expected);
+    for (const VrendConversion& c : VrendConversions()) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(VrendConversionOfItem(c.item), &c);
+        const std::string right = ConversionSourceType(c, "EBR", "EBF");
+        const std::string wrong = right == "EBR" ? "EBF" : "EBR";
+        EXPECT_EQ(ConversionSourceRefusal(c, right, "EBR", "EBF"), "");
+        EXPECT_EQ(ConversionSourceRefusal(c, wrong, "EBR", "EBF"),
+                  c.fromOrder ? "Raktárközi készlet igénylés csak rendelésből készíthető."
+                              : "Ez a fajta bizonylat csak foglalásból készíthetö.");
+    }
+    EXPECT_EQ(VrendConversionOfItem("Vissza"), nullptr);
+}
+
+}  // namespace
