@@ -59,6 +59,7 @@
 #include "masterdata/ui/ugyfelfm.h"
 #include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
+#include "orders/ui/bevetfm.h"
 #include "orders/ui/vrendfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
@@ -147,6 +148,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
     core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
+    core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
