@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -404,6 +406,26 @@ TEST_F(ReceiptListFormTest, AStornoIsPrintedAndStoodOnAndTheStornosListOnRequest
     EXPECT_EQ(colours(form), (Lines{"2600001 #ff00ff", "2600002 #000000", storno[0] + " #0000ff"}));
     stornos->click();
     EXPECT_EQ(shown(form), Lines{"BBK 2600002"});
+}
+
+TEST_F(ReceiptListFormTest, ASortKeepsTheListedRowsAndSearchesItsFirstField) {
+    note("2600001", "S000002");
+    note("2600002", "S000001");
+    receipt("BBS", "2600003", "X", "2026", "I", "S000003");
+    Tbevetfm& form = list();
+    ui::findControl<QCheckBox>(&form, "cb_storno")->click();
+    auto* sort = ui::findControl<QComboBox>(&form, "cb_sorrend");
+    auto* text = ui::findControl<QLineEdit>(&form, "e_keres");
+    sort->setCurrentIndex(2);
+    form.SortChosen(true);
+    EXPECT_EQ(ui::findControl<QLabel>(&form, "l_mezo")->text().toStdString(), "UGYFELNEV");
+    EXPECT_EQ(shown(form), (Lines{"BBS 2600001", "BBS 2600002", "BBS 2600003"}));
+    text->setText("név s000002");
+    EXPECT_EQ(form.CurrentDocNumber(), "2600001");
+    text->setText("");
+    EXPECT_EQ(form.CurrentDocNumber(), "2600002");
+    // The legend: its heading and the five colours.
+    EXPECT_EQ(form.findChild<QWidget*>("p_szin")->findChildren<QLabel*>().size(), 6);
 }
 
 TEST_F(ReceiptListFormTest, ThePreviewShowsOneCopyWithoutTheDialog) {
