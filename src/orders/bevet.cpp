@@ -1,5 +1,7 @@
 #include "orders/bevet.h"
 
+#include <algorithm>
+
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "platform/db/connection.h"
@@ -38,27 +40,41 @@ void bindNumbers(db::Statement& s, const std::string& type,
         s.setParam("n" + std::to_string(i), numbers[i]);
 }
 
+// The numbers in groups small enough for one IN list of the engine.
+constexpr std::size_t kNumbersPerStatement = 500;
+std::vector<std::vector<std::string>> inGroups(const std::vector<std::string>& numbers) {
+    std::vector<std::vector<std::string>> groups;
+    for (std::size_t i = 0; i < numbers.size(); i += kNumbersPerStatement)
+        groups.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(i),
+                            numbers.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                  numbers.size(), i + kNumbersPerStatement)));
+    return groups;
+}
+
 void retire(core::Td& td, const std::string& type, const std::vector<std::string>& numbers,
             const std::string& sors) {
-    if (numbers.empty()) return;
-    db::Statement headers(td.db1, kRetireHeaders + numberParameters(numbers.size()));
-    bindNumbers(headers, type, numbers);
-    headers.setParam("sors", sors);
-    headers.execute();
-    db::Statement lines(td.db1, kRetireLines + numberParameters(numbers.size()));
-    bindNumbers(lines, type, numbers);
-    lines.execute();
+    for (const std::vector<std::string>& group : inGroups(numbers)) {
+        db::Statement headers(td.db1, kRetireHeaders + numberParameters(group.size()));
+        bindNumbers(headers, type, group);
+        headers.setParam("sors", sors);
+        headers.execute();
+        db::Statement lines(td.db1, kRetireLines + numberParameters(group.size()));
+        bindNumbers(lines, type, group);
+        lines.execute();
+    }
 }
 
 std::vector<std::string> activeReturns(core::Td& td, const std::string& returnType,
                                        const std::vector<std::string>& notes) {
     std::vector<std::string> returns;
-    if (returnType.empty() || notes.empty()) return returns;
-    db::Statement s(td.db1, kActiveReturns + numberParameters(notes.size()));
-    bindNumbers(s, returnType, notes);
-    s.open();
-    while (s.fetch()) returns.push_back(s.value(0).asString());
-    s.close();
+    if (returnType.empty()) return returns;
+    for (const std::vector<std::string>& group : inGroups(notes)) {
+        db::Statement s(td.db1, kActiveReturns + numberParameters(group.size()));
+        bindNumbers(s, returnType, group);
+        s.open();
+        while (s.fetch()) returns.push_back(s.value(0).asString());
+        s.close();
+    }
     return returns;
 }
 

@@ -146,6 +146,24 @@ TEST_F(ReceiptListTest, ANineCharacterNumberRetiresThatNoteOnly) {
     EXPECT_EQ(versions("BBS"), (Lines{"2600000 1 I/I []", "260000001 1 N/N [-> BBK 260000099]"}));
 }
 
+// More notes than one IN list of the engine takes (1,500) go in groups of the same transaction.
+TEST_F(ReceiptListTest, ManyNotesAreRetiredTogether) {
+    std::vector<std::string> notes;
+    for (int i = 1; i <= 1600; ++i) {
+        const std::string n = std::to_string(2600000 + i);
+        exec(
+            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV) values ('BBS', "
+            "'" +
+            n + "', 1, 'I', 'N', '2026')");
+        notes.push_back(n);
+    }
+    returnOf("2700001", "2601600");
+    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "2600099", notes});
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBS' and AKTIV = 'N'"),
+              Lines{"1600"});
+    EXPECT_EQ(versions("SBS"), Lines{"2700001 1 N/N [-> BBK 2600099]"});
+}
+
 TEST_F(ReceiptListTest, AFailureOnTheReturnsLeavesEveryNoteListed) {
     note("2600001");
     note("2600002");
