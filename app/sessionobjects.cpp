@@ -62,6 +62,7 @@
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/szrendfm.h"
 #include "orders/ui/varajanlfm.h"
+#include "orders/ui/bevetfm.h"
 #include "orders/ui/vrendfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
@@ -152,6 +153,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
+    core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
