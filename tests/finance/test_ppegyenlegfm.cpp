@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "../printing/layoutfixture.h"
 #include "core/dataexport.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/qrppegyenleg.h"
@@ -120,6 +121,7 @@ TEST_F(CashBookLayoutTest, EveryForintDeskGetsItsOwnGroupAndTheTotalAddsThemUp) 
     EXPECT_EQ(textsOf(pages, "L_sforgalom"), Texts{"6 000"});
     EXPECT_EQ(textsOf(pages, "L_szaro"), Texts{"221 000"});
     EXPECT_TRUE(textsOf(pages, "qrl_afa").empty()) << "the VAT band is off";
+    EXPECT_EQ(test::overlappingTexts(pages), Texts{});
     EXPECT_TRUE(messages.empty());
 }
 
@@ -142,7 +144,10 @@ TEST_F(CashBookLayoutTest, ACancelledVoucherAndItsCancellingOneCancelOut) {
 }
 
 TEST_F(CashBookLayoutTest, AnEmptyStartDateOpensAtTheDesksOpeningBalance) {
-    const report::PreparedReport pages = prepared("", "", "2").prepare();
+    TQR_PPegyenleg& layout = prepared("", "", "2");
+    layout.prepare();
+    // A second run (the print after the preview) starts its sums again.
+    const report::PreparedReport pages = layout.prepare();
     EXPECT_EQ(textsOf(pages, "L_nyito"), Texts{"10 000"});
     EXPECT_EQ(textsOf(pages, "L_gzaro"), Texts{"18 000"});
     EXPECT_EQ(textsOf(pages, "L_snyito"), Texts{"10 000"});

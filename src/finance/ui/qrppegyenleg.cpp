@@ -74,7 +74,7 @@ TQR_PPegyenleg::TQR_PPegyenleg(core::Td& td, TP& P)
         detail.addDataField("qrdb_pbizonylat", {kVoucherX, 1, kVoucherW, 14}, "PBIZONYLAT");
     voucher.onPrint = [this](report::TextElement&, std::string& text) {
         const std::string mark = text::trim(q_penzugy.FieldByName("STORNOJEL").AsString());
-        if (mark != "N") text += " /" + mark;
+        if (!mark.empty() && mark != "N") text += " /" + mark;
     };
     detail.addDataField("qrdb_szoveg", {kTextX, 1, kTextW, 14}, "SZOVEG");
     L_bevetel = &amountLabel(detail, "L_bevetel", kReceiptX, 1);
