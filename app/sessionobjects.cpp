@@ -40,6 +40,7 @@
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/ptfelfm.h"
+#include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
@@ -125,6 +126,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterIntrastatForm();
     exchange::RegisterBookkeepingExportForm();
     taxreporting::RegisterAfalistaForm();
+    core::RegisterFormClass<finance::TPPegyenlegFM>("TPPegyenlegFM");
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
     core::RegisterFormClass<stock::Tkartonfm>("Tkartonfm");
     core::RegisterFormClass<stock::Tkkeszletfm>("Tkkeszletfm");

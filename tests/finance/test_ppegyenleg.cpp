@@ -1,0 +1,162 @@
+// The cash book's rows, openings and texts on the demo database: the forint desk "1"
+// (opened 2020.01.01 with 200 000), a second forint desk "2" and a euro desk "E".
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "finance/cashdesks.h"
+#include "finance/ppegyenleg.h"
+#include "financefixture.h"
+#include "platform/db/query.h"
+
+namespace zerib::finance {
+namespace {
+
+class CashBookTest : public test::FinanceFixture {
+  protected:
+    CashBookTest() {
+        setCashDesk("2", "2026.01.01", 10000);
+        setCashDesk("E", "2026.01.01", 100, "EUR");
+        // Desk 1: one receipt before March, a receipt, a payment and a euro invoice paid in
+        // forints in March, a receipt in April.
+        item("PP+", "2600001", "1", 5000, 5000, "2026.02.20");
+        item("PP+", "2600002", "1", 30000, 30000, "2026.03.02");
+        item("PP-", "2600003", "1", 12000, 12000, "2026.03.10");
+        item("PP-", "2600004", "1", 50, 20000, "2026.03.12", "EUR");
+        item("PP+", "2600008", "1", 4000, 4000, "2026.04.02");
+        item("PP+", "2600005", "2", 8000, 8000, "2026.03.05");
+        // Desk E: a forint invoice paid in euros and a euro payment.
+        item("PP+", "2600006", "E", 40000, 100, "2026.03.06");
+        item("PP-", "2600007", "E", 30, 30, "2026.03.07", "EUR");
+    }
+    void item(const char* ptipus, const char* number, const char* desk, double ertek, double pertek,
+              const char* date, const char* currency = "HUF") {
+        test::FinItem i;
+        i.ptipus = ptipus;
+        i.pbizonylat = number;
+        i.fbizonylat = "26E" + std::string(number).substr(3);
+        i.ertek = ertek;
+        i.pertek = pertek;
+        i.teljkelt = date;
+        i.penztarkod = desk;
+        i.devizanem = currency;
+        addItem(i);
+    }
+    // Desk, number, receipt and payment of every row.
+    static std::vector<std::string> rows(db::Query& q) {
+        std::vector<std::string> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out.push_back(q.FieldByName("PENZTARKOD").AsString() + " " +
+                          q.FieldByName("PBIZONYLAT").AsString() + " " +
+                          std::to_string(q.FieldByName("BEVETEL").AsInteger()) + " " +
+                          std::to_string(q.FieldByName("KIADAS").AsInteger()));
+        return out;
+    }
+    db::Query q{td.db1, "q_penzugy"};
+};
+
+TEST_F(CashBookTest, TheBookListsTheDesksItemsInTheDesksCurrency) {
+    struct Case {
+        const char* name;
+        CashBookRequest request;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"one desk over March",
+         {"2026.03.01", "2026.03.31", "1", "2020.01.01"},
+         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000"}},
+        // The euro desk's items are euros whatever the invoice's currency: it is left out.
+        {"every forint desk over March",
+         {"2026.03.01", "2026.03.31", "", ""},
+         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000", "2 2600005 8000 0"}},
+        {"the euro desk",
+         {"2026.03.01", "", "E", "2026.01.01"},
+         {"E 2600006 100 0", "E 2600007 0 30"}},
+        {"no dates: from the desk's first day on",
+         {"", "", "1", "2026.03.01"},
+         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000", "1 2600008 4000 0"}},
+        {"a date with a quote is a value, not a condition",
+         {"9' or ''='", "", "1", "2020.01.01"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCashBook(q, c.request);
+        EXPECT_EQ(rows(q), c.rows);
+    }
+}
+
+TEST_F(CashBookTest, ThePeriodListIsOneDeskByDate) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* desk;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"2026.03.01", "", "1", {"2600002", "2600003", "2600004", "2600008"}},
+        {"2026.03.01", "2026.03.10", "1", {"2600002", "2600003"}},
+        {"2026.03.01", "", "2", {"2600005"}},
+        {"2026.03.01", "", "'", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.desk);
+        OpenCashPeriodList(q, c.from, c.to, c.desk);
+        std::vector<std::string> numbers;
+        for (; !q.Eof(); q.Next()) numbers.push_back(q.FieldByName("PBIZONYLAT").AsString());
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
+TEST_F(CashBookTest, TheOpeningIsTheDeskOrTheForintDesksBalance) {
+    const std::vector<CashDesk> offered = OfferedCashDesks(td);
+    ASSERT_EQ(offered.size(), 3u);
+    struct Case {
+        const char* desk;
+        const char* start;
+        double opening;
+    };
+    const Case cases[] = {
+        {"1", "2026.03.01", 200000 + 5000},
+        {"1", "", 200000},
+        {"E", "2026.03.07", 100 + 100},
+        // Desks 1 and 2; the euro desk's 100 is no forint.
+        {"", "2026.03.01", 205000 + 10000},
+        {"", "2026.03.06", (205000 + 30000) + (10000 + 8000)},
+        {"", "", 200000 + 10000},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CashBookOpening(P, offered, c.desk, c.start), c.opening)
+            << c.desk << " " << c.start;
+}
+
+TEST(CashBookTexts, ParameterLinesAndItemAmounts) {
+    EXPECT_EQ(CashBookParamLine("2026.03.01", "2026.03.31", ""),
+              " Időszak: 2026.03.01 - 2026.03.31       Pénztár: Forintpénztárak összesen");
+    EXPECT_EQ(CashBookParamLine("", "", "1 Házipénztár HUF"),
+              " Időszak:     .  .     -     .  .           Pénztár: 1 Házipénztár HUF");
+    EXPECT_EQ(CashPeriodListParamLine("2026.03.01", "", "1 Házipénztár HUF"),
+              " Időszak: 2026.03.01 -     .  .           Pénztár: 1 Házipénztár HUF");
+
+    struct Case {
+        const char* ptipus;
+        double pertek;
+        double receipt, payment;
+    };
+    const Case cases[] = {
+        {"PP+", 500, 500, 0},
+        {"PP-", 500, 0, 500},
+        {"PP+", -500, -500, 0},  // a cancelling receipt takes its amount back
+        {"PP-", -500, 0, -500},
+    };
+    for (const Case& c : cases) {
+        const CashBookAmounts a = CashBookItemAmounts(c.ptipus, c.pertek);
+        EXPECT_DOUBLE_EQ(a.Receipt, c.receipt) << c.ptipus << c.pertek;
+        EXPECT_DOUBLE_EQ(a.Payment, c.payment) << c.ptipus << c.pertek;
+    }
+}
+
+}  // namespace
+}  // namespace zerib::finance
