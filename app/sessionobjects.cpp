@@ -38,6 +38,7 @@
 #include "documents/ui/vszamlafm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
+#include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
@@ -147,6 +148,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
     core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
+    core::RegisterFormClass<finance::Tbankfelfm>("Tbankfelfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");
