@@ -169,7 +169,9 @@ TEST_F(BankFormTest, CustomerPickerSearchesByTheListsOwnSort) {
     Tbankfelfm& form = open();
     auto& customers =
         dynamic_cast<masterdata::Tugyfeltorzsfm&>(core::FormOfClass(td, "Tugyfeltorzsfm"));
-    customers.create();
+    // Its sort choices come with its first showing.
+    customers.showNonModal();
+    customers.hide();
     auto* sort = customers.findChild<QComboBox*>("cb_sorrend");
     ASSERT_NE(sort, nullptr);
     form.e_ugyfel->setText("V000001");
@@ -185,10 +187,8 @@ TEST_F(BankFormTest, CustomerPickerSearchesByTheListsOwnSort) {
                 seen = shown->StartKey;
                 shown->close();
             });
-        customers.SortFieldName = c.sortField;
         // The user's own choice in the list's sort box.
         for (int i = 0; i < sort->count(); ++i) {
-            customers.SortFieldName = c.sortField;
             sort->setCurrentIndex(i);
             if (customers.CurrentSortField() == c.sortField) break;
         }
