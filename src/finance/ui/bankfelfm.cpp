@@ -46,6 +46,10 @@ Tbankfelfm::Tbankfelfm(core::Td& td)
     buildEntryPage();
     buildSearchPage();
     centralWidget()->layout()->addWidget(pages);
+    modes_.whileEntering({rb_bevetel, rb_kiadas, cbx_sz_biztip, e_pbizonylat, cbx_ugyfel,
+                          p_ugyfelkod, e_szamlaszam, b_szamlaszam, e_teljkelt, b_teljkelt, e_ertek,
+                          cb_sconto, p_masdev, e_szoveg, b_tarol, b_megsem});
+    modes_.whileBrowsing({DBG_felvivo, b_uj, b_mod, b_storno, b_aktmod, b_kerstorno});
 }
 
 void Tbankfelfm::buildTop() {
@@ -177,10 +181,6 @@ void Tbankfelfm::buildEntryPage() {
     line({l_db, label("l_bevetelcim", "Bevétel:"), l_bevetel, label("l_kiadascim", "Kiadás:"),
           l_kiadas, label("l_egyenlegcim", "Egyenleg:"), l_egyenleg});
     pages->addTab(page, QString::fromUtf8("Adatrögzítés"));
-    modes_.whileEntering({rb_bevetel, rb_kiadas, cbx_sz_biztip, e_pbizonylat, cbx_ugyfel,
-                          p_ugyfelkod, e_szamlaszam, b_szamlaszam, e_teljkelt, b_teljkelt, e_ertek,
-                          cb_sconto, p_masdev, e_szoveg, b_tarol, b_megsem});
-    modes_.whileBrowsing({DBG_felvivo, b_uj, b_mod, b_storno, b_aktmod, b_kerstorno});
 }
 
 void Tbankfelfm::FormCreate() {
