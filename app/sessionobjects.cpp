@@ -38,6 +38,7 @@
 #include "documents/ui/vszamlafm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
+#include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/ppegyenlegfm.h"
@@ -156,6 +157,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
+    core::RegisterFormClass<finance::Tbankfelfm>("Tbankfelfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");
     core::RegisterFormClass<documents::Tforgvegfm>("Tforgvegfm");

@@ -40,7 +40,7 @@ struct FinItem {
     std::string ftipus = "EBN";
     std::string fbizonylat{};
     double ertek = 0;
-    std::optional<double> pertek;
+    std::optional<double> pertek{};
     std::string teljkelt = "2026.03.10";
     std::string stornojel = "N";
     std::string penztarkod{};

@@ -47,6 +47,9 @@ class Tugyfeltorzsfm : public ui::Form, public core::ModeFields {
     // holds its code.
     bool PickCustomer(const std::string& searchText, const std::string& searchField);
     db::Query& CustomerRows() { return q_torzs; }
+    // The field the user's sort choice orders the list by ("KOD", "NEV", ...); empty before the
+    // list has its sort choices.
+    std::string CurrentSortField() const { return sortField(); }
 
     // Rebuilds and opens the list by the filters of "Beállítások"; clicked, one of those
     // items, has its mark toggled first.
