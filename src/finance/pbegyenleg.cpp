@@ -35,9 +35,12 @@ std::vector<BankAccount> BankAccounts(core::Td& td) {
 
 std::optional<std::size_t> AccountIndexOfCode(const std::vector<BankAccount>& accounts,
                                               std::string_view Code) {
-    const std::string code = text::toUpper(text::trim(Code));
+    const std::string code = text::trim(Code);
     for (std::size_t i = 0; i < accounts.size(); ++i)
-        if (text::toUpper(accounts[i].Kod) == code) return i;
+        if (accounts[i].Kod == code) return i;
+    const std::string upper = text::toUpper(code);
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+        if (text::toUpper(accounts[i].Kod) == upper) return i;
     return std::nullopt;
 }
 

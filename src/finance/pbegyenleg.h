@@ -56,7 +56,8 @@ struct BankAccount {
 };
 // Every account, by bank name.
 std::vector<BankAccount> BankAccounts(core::Td& td);
-// The index of the account whose code is Code, letter case aside; nullopt for none.
+// The index of the account whose code is Code, the same letters first, else letter case
+// aside; nullopt for none.
 std::optional<std::size_t> AccountIndexOfCode(const std::vector<BankAccount>& accounts,
                                               std::string_view Code);
 
