@@ -88,6 +88,7 @@ TEST_F(BankListFormTest, TheTurnoverOfAPeriodPrintsWithTheAccountsBalances) {
     form.e_tol->setText("2026.03.01");
     form.e_ig->setText("2026.03.31");
     const report::PreparedReport list = preview(form);
+    EXPECT_EQ(test::overlappingTexts(list), Lines{});
     EXPECT_EQ(test::textOf(list, "qrs_cim"), "Időszaki banki lista");
     EXPECT_EQ(test::textOf(list, "L_heading"),
               "Időszak: 2026.03.01 -> 2026.03.31;  bank: Bank  HUF");

@@ -112,6 +112,7 @@ TEST_F(CashClosingFormTest, AClosingEmptiesTheDeskAndListsItsItemsWithTheDesksBa
     ASSERT_EQ(catcher.shown.size(), 1u);
     const report::PreparedReport& list = catcher.shown[0];
     const int second = std::stoi(yy + "00002");
+    EXPECT_EQ(test::overlappingTexts(list), Lines{});
     EXPECT_EQ(test::textOf(list, "qrs_cim"), "Pénztár Zárás");
     EXPECT_EQ(test::textOf(list, "L_hivparam"),
               " Zárás dátuma: " + today + "     Zárás sorszáma: " + std::to_string(second) +
