@@ -40,8 +40,10 @@
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
+#include "finance/ui/pbegyenlegfm.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/ppegyenlegfm.h"
+#include "finance/ui/pzarfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
@@ -225,7 +227,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"hitelkeretFm">>();
     // The document data module Td2 joins here.
     modules.d2.emplace(td);
-    forms.get<PendingForm<"PzarFm">>();
+    core::RegisterFormClass<finance::TPzarFm>("TPzarFm");
+    forms.get<finance::TPzarFm>(td);
     forms.get<printing::Tmatrixfm>(td);
     forms.get<documents::Tvisszaru2fm>(td);
     forms.get<documents::Thelyesbitoinditfm>(td);
@@ -247,6 +250,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<stock::Trkeszgenfm>(td);
     forms.get<finance::Tszamlavalasztfm>(td);
     core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
+    core::RegisterFormClass<finance::TPBegyenlegFm>("TPBegyenlegFm");
     forms.get<finance::Tptfelfm>(td);
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);

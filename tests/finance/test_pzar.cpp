@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "finance/pzar.h"
+#include "financefixture.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+using namespace zerib;
+using finance::CashDesk;
+using test::FinItem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Closings of the demo's forint desk "1" (opening 100 000 from the first of January) and a euro
+// desk "E"; the closing date is today, as the form sets it.
+class CashClosingTest : public test::FinanceFixture {
+  protected:
+    CashClosingTest() {
+        setCashDesk("1", "2026.01.01", 100000);
+        setCashDesk("E", "2026.01.01", 500, "EUR");
+        today = core::TodayText();
+        yy = td.WorkingYear.substr(2, 2);
+    }
+
+    CashDesk desk(const std::string& code) {
+        std::optional<CashDesk> d = finance::ClosableDesk(td, code);
+        EXPECT_TRUE(d.has_value()) << code;
+        return d.value_or(CashDesk{});
+    }
+    void item(const std::string& ptipus, const std::string& number, double amount,
+              const std::string& date, const std::string& deskCode = "1",
+              const std::string& storno = "N") {
+        FinItem i;
+        i.ptipus = ptipus;
+        i.pbizonylat = number;
+        i.fbizonylat = "26X" + number.substr(3);
+        i.ertek = amount;
+        i.teljkelt = date;
+        i.penztarkod = deskCode;
+        i.stornojel = storno;
+        addItem(i);
+    }
+    finance::ClosingResult close(const std::string& deskCode, std::optional<double> keep) {
+        const CashDesk d = desk(deskCode);
+        const double balance = finance::ReadClosingDeskState(P, d, today).Balance;
+        auto result = finance::CloseCashDesk(P, d, today, balance, keep);
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(finance::ClosingResult{});
+    }
+    // The desk's cash rows as "PTIPUS PBIZONYLAT FTIPUS PERTEK DEVIZANEM PZAR ZARDATUM".
+    Lines rows(const std::string& deskCode = "1") {
+        return column(
+            "SELECT PTIPUS || ' ' || PBIZONYLAT || ' ' || FTIPUS || ' ' || CAST(PERTEK AS "
+            "INTEGER) || ' ' || COALESCE(DEVIZANEM, '-') || ' ' || COALESCE(PZAR, 0) || ' ' || "
+            "COALESCE(ZARDATUM, '-') FROM PENZUGY WHERE PENZTARKOD = '" +
+            deskCode + "' ORDER BY PTIPUS, PBIZONYLAT");
+    }
+    // The closing list's voucher numbers as printed.
+    Lines listed(const std::string& deskCode, int number, const std::string& date) {
+        db::Query q(td.db1, "q_zarlista");
+        finance::OpenClosingList(q, deskCode, number, date);
+        Lines numbers;
+        for (; !q.Eof(); q.Next())
+            numbers.push_back(finance::ClosingListNumber(q.FieldByName("PBIZONYLAT").AsString(),
+                                                         q.FieldByName("STORNOJEL").AsString()));
+        return numbers;
+    }
+    Lines counters() {
+        return column(
+            "SELECT TRIM(FAJTA) || ' ' || UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) IN ('1PZAR', "
+            "'1PP-') "
+            "ORDER BY FAJTA");
+    }
+
+    std::string today, yy;
+};
+
+TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameClosing) {
+    item("PP+", "26P0001", 30000, "2026.02.01");
+    item("PP-", "26K0001", 10000, "2026.02.02");
+    // Dated after the closing day: taken by the closing, left out of its balance.
+    item("PP+", "26P0002", 7000, "2099.01.01");
+    item("PP+", "26P0003", 900, "2026.01.15", "E");
+    const CashDesk one = desk("1");
+    const finance::ClosingDeskState state = finance::ReadClosingDeskState(P, one, today);
+    EXPECT_DOUBLE_EQ(state.Balance, 120000);  // 100 000 + 30 000 - 10 000
+    EXPECT_EQ(state.LastNumber, "");
+    EXPECT_EQ(finance::UnclosedCashItems(td, "1"), 3);
+
+    const auto result = finance::CloseCashDesk(P, one, today, state.Balance, 20000);
+    ASSERT_TRUE(result.has_value());
+    const int number = std::stoi(yy + "00001");
+    EXPECT_EQ(result->Number, number);
+    EXPECT_EQ(result->Marked, 3);
+    EXPECT_EQ(result->PaymentNumber, yy + "00001");
+    const std::string closed = " " + std::to_string(number) + " " + today;
+    EXPECT_EQ(rows(),
+              (Lines{"PP+ 26P0001 EBN 30000 HUF" + closed, "PP+ 26P0002 EBN 7000 HUF" + closed,
+                     "PP- " + yy + "00001 XPK 100000 HUF" + closed,
+                     "PP- 26K0001 EBN 10000 HUF" + closed}));
+    EXPECT_EQ(column("SELECT FBIZONYLAT || ' ' || SZAMLASZAM || ' ' || SZOVEG || ' ' || EV FROM "
+                     "PENZUGY WHERE FTIPUS = 'XPK'"),
+              Lines{"1PZAR - Pénztár zárás " + today.substr(0, 4)});
+    // The euro desk was not touched.
+    EXPECT_EQ(rows("E"), Lines{"PP+ 26P0003 EBN 900 HUF 0 -"});
+    EXPECT_EQ(listed("1", number, today), (Lines{"26P0001", "26K0001", yy + "00001", "26P0002"}));
+
+    const finance::ClosingDeskState after = finance::ReadClosingDeskState(P, one, today);
+    EXPECT_DOUBLE_EQ(after.Balance, 20000);
+    EXPECT_EQ(after.LastDate, today);
+    EXPECT_EQ(after.LastNumber, std::to_string(number));
+    EXPECT_EQ(finance::ClosingDate(td, "1", number), today);
+    EXPECT_EQ(finance::ClosingDate(td, "1", number + 1), std::nullopt);
+    EXPECT_EQ(finance::ClosingDate(td, "E", number), std::nullopt);
+}
+
+TEST_F(CashClosingTest, AClosingWithoutItemsStillDrawsItsNumber) {
+    const struct {
+        const char* name;
+        std::optional<double> keep;
+        bool payment;
+    } cases[] = {
+        {"no emptying payment", std::nullopt, false},
+        {"keeping the whole balance", 100000, false},
+        {"an emptying payment", 40000, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const finance::ClosingResult r = close("1", c.keep);
+        EXPECT_EQ(r.Number, std::stoi(yy + "0000" + std::to_string(++n)));
+        EXPECT_EQ(r.Marked, 0);
+        EXPECT_EQ(r.PaymentNumber, c.payment ? yy + "00001" : "");
+        EXPECT_EQ(listed("1", r.Number, today), c.payment ? Lines{yy + "00001"} : Lines{});
+    }
+    EXPECT_EQ(rows(), Lines{"PP- " + yy + "00001 XPK 60000 HUF " + yy + "00003 " + today});
+}
+
+TEST_F(CashClosingTest, TheAmountToKeepIsANumberWithinTheBalance) {
+    const struct {
+        const char* text;
+        std::optional<double> keep;
+        const char* message;
+    } cases[] = {
+        {"20000", 20000, ""},
+        {" 0 ", 0, ""},
+        {"120000", 120000, ""},
+        {"120001", std::nullopt, finance::kKeepTooMuchMessage},
+        {"150000", std::nullopt, finance::kKeepTooMuchMessage},
+        {"", std::nullopt, finance::kKeepAmountMessage},
+        {"húszezer", std::nullopt, finance::kKeepAmountMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const finance::KeepAmountCheck check = finance::CheckKeepAmount(c.text, 120000);
+        EXPECT_EQ(check.Keep, c.keep);
+        EXPECT_EQ(check.Message, c.message);
+    }
+}
+
+TEST_F(CashClosingTest, AUserClosesOnlyTheDesksTheCashEntryOffers) {
+    setCashDesk("2", "2026.01.01", 0);
+    const struct {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        const char* closable;  // of "1", "2", "E"
+    } cases[] = {
+        {"no desks per user", false, "", "1 2 E"},
+        {"per user, every desk", true, "*", "1 2 E"},
+        {"per user, desk 2", true, "2", "2"},
+        {"per user, no desk", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        std::string closable;
+        for (const char* code : {"1", "2", "E"})
+            if (finance::ClosableDesk(td, code))
+                closable += closable.empty() ? code : std::string(" ") + code;
+        EXPECT_EQ(closable, c.closable);
+        // The desk pick lists the same desks.
+        const core::PickFilter filter = finance::ClosableDeskFilter(td);
+        db::Query q(td.db1, "q_pick");
+        q.SQL().Assign({"SELECT KOD FROM SZ_PENZTAR " + filter.where +
+                        " AND KOD IN ('1', '2', 'E') "
+                        "ORDER BY KOD"});
+        for (const auto& [name, value] : filter.values) q.ParamByName(name).SetAsString(value);
+        q.Open();
+        std::string picked;
+        for (; !q.Eof(); q.Next())
+            picked += (picked.empty() ? "" : " ") + q.FieldByName("KOD").AsString();
+        EXPECT_EQ(picked, c.closable);
+    }
+}
+
+TEST_F(CashClosingTest, AForeignDeskIsEmptiedInItsOwnCurrency) {
+    item("PP+", "26P0001", 250.5, "2026.02.01", "E");
+    const finance::ClosingResult r = close("E", 50);
+    EXPECT_EQ(r.Marked, 1);
+    EXPECT_EQ(
+        column(
+            "SELECT DEVIZANEM || ' ' || CAST(ERTEK * 10 AS INTEGER) || ' ' || CAST(PERTEK * 10 AS "
+            "INTEGER) FROM PENZUGY WHERE "
+            "FTIPUS = 'XPK'"),
+        Lines{"EUR 7005 7005"});
+}
+
+TEST_F(CashClosingTest, AFailedEmptyingPaymentLeavesTheDeskAsItWas) {
+    item("PP+", "26P0001", 30000, "2026.02.01");
+    close("1", std::nullopt);
+    item("PP+", "26P0002", 5000, "2026.02.02");
+    const Lines before = rows();
+    const Lines countersBefore = counters();
+    ASSERT_EQ(countersBefore, Lines{"1PZAR 1"});
+    ddl("CREATE EXCEPTION E_TEST_CLOSING 'emptying refused'");
+    ddl("CREATE TRIGGER T_TEST_CLOSING FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.FTIPUS = "
+        "'XPK') THEN EXCEPTION E_TEST_CLOSING; END");
+    const CashDesk one = desk("1");
+    EXPECT_THROW(finance::CloseCashDesk(P, one, today, 135000, 0), db::DatabaseError);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(counters(), countersBefore);
+    ddl("DROP TRIGGER T_TEST_CLOSING");
+    const auto result = finance::CloseCashDesk(P, one, today, 135000, 0);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->Number, std::stoi(yy + "00002"));
+    EXPECT_EQ(counters(), (Lines{"1PP- 1", "1PZAR 2"}));
+}
+
+TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {
+    // A receipt for an invoice of two versions, a payment for a supplier's invoice, and a
+    // cancelled receipt with its cancelling item, which cancel each other out.
+    addDocument({.tipus = "EBN", .bizonylat = "26X0001", .verzio = 1, .aktiv = "N", .brutto = 999});
+    addDocument({.tipus = "EBN", .bizonylat = "26X0001", .verzio = 2, .brutto = 12700});
+    addDocument({.tipus = "EBN", .bizonylat = "26X0002", .brutto = 2540});
+    addDocument({.tipus = "EBN", .bizonylat = "26X0003", .brutto = 6350});
+    exec("UPDATE FORGFEJ SET NETTOFT = ROUND(BRUTTO / 1.27, 0)");
+    item("PP+", "26P0001", 12700, "2026.02.01");
+    item("PP-", "26K0002", 2540, "2026.02.02");
+    item("PP+", "26P0003", 6350, "2026.02.03", "1", "X");
+    FinItem cancelling;
+    cancelling.ptipus = "PP+";
+    cancelling.pbizonylat = "26P0004";
+    cancelling.fbizonylat = "26X0003";
+    cancelling.ertek = -6350;
+    cancelling.teljkelt = "2026.02.03";
+    cancelling.penztarkod = "1";
+    cancelling.stornojel = "S";
+    addItem(cancelling);
+    const finance::ClosingResult r = close("1", std::nullopt);
+    // net: 10 000 - 2 000 + 5 000 - 5 000; gross: 12 700 - 2 540 + 6 350 - 6 350
+    const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", r.Number, today);
+    EXPECT_DOUBLE_EQ(vat.Net, 8000);
+    EXPECT_DOUBLE_EQ(vat.Gross, 10160);
+    EXPECT_DOUBLE_EQ(vat.Vat, 2160);
+    EXPECT_EQ(listed("1", r.Number, today),
+              (Lines{"26P0001", "26K0002", "26P0003 /X", "26P0004 /S"}));
+}
+
+TEST_F(CashClosingTest, AReprintNumberIsAPositiveInteger) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"2600001", 2600001}, {" 12 ", 12}, {"", -1}, {"12a", -1}, {"1.5", -1}};
+    for (const auto& c : cases) EXPECT_EQ(finance::ReprintNumber(c.text), c.number) << c.text;
+}
+
+}  // namespace
