@@ -39,6 +39,7 @@
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/cashvoucherprinting.h"
+#include "finance/ui/egyenleg2fm.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
@@ -238,6 +239,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<finance::Tszamlavalasztfm>(td);
     core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
     forms.get<finance::Tptfelfm>(td);
+    core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.
