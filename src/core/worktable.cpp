@@ -1,5 +1,7 @@
 #include "core/worktable.h"
 
+#include <algorithm>
+
 #include "core/altprocnames.h"
 #include "core/dat.h"
 #include "core/sqlname.h"
@@ -32,8 +34,21 @@ WorkTableColumn CounterColumn(std::string name) {
     return {std::move(name), "INTEGER"};
 }
 
-ReportWorkTable::ReportWorkTable(Td& td, std::string prefix)
-    : td_(td), prefix_(std::move(prefix)) {}
+std::string WorkTableKeyName(std::string_view table) {
+    constexpr std::string_view kKeyPrefix = "Pk_";
+    constexpr std::size_t kLongestName = 31;
+    std::string name(table);
+    if (kKeyPrefix.size() + name.size() > kLongestName) {
+        // Cut right after the table's own prefix letters ("TMP_"), so the stamp is kept.
+        const std::size_t cut = kKeyPrefix.size() + name.size() - kLongestName;
+        const std::size_t keep = std::min<std::size_t>(4, name.size() - cut);
+        name.erase(keep, cut);
+    }
+    return std::string(kKeyPrefix) + name;
+}
+
+ReportWorkTable::ReportWorkTable(Td& td, std::string prefix, WorkTableOptions options)
+    : td_(td), prefix_(std::move(prefix)), options_(std::move(options)) {}
 
 const std::string& ReportWorkTable::Prepare(const std::vector<WorkTableColumn>& columns) {
     if (name_.empty() || columns != columns_)
@@ -51,12 +66,18 @@ void ReportWorkTable::create(const std::vector<WorkTableColumn>& columns) {
         if (i > 0) sql += ", ";
         sql += checkedSqlName(columns[i].Name) + " " + columns[i].Type;
     }
+    if (!options_.Key.empty()) {
+        sql += ", CONSTRAINT " + checkedSqlName(WorkTableKeyName(name)) + " PRIMARY KEY (";
+        for (std::size_t i = 0; i < options_.Key.size(); ++i)
+            sql += (i > 0 ? ", " : "") + checkedSqlName(options_.Key[i]);
+        sql += ")";
+    }
     sql += ")";
     td_.db1.executeImmediate(sql);
     // Registered at once, so a failing fill later still leaves the table to the session's end.
     name_ = name;
     columns_ = columns;
-    td_.SessionTempTables.push_back(name_);
+    if (!options_.KeepOffLogoutList) td_.SessionTempTables.push_back(name_);
 }
 
 std::int64_t ReportWorkTable::Fill(std::string_view select,

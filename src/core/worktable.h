@@ -33,14 +33,29 @@ WorkTableColumn AmountColumn(std::string name);
 // A counter.
 WorkTableColumn CounterColumn(std::string name);
 
+// What a caller may want of its work table beyond the columns.
+struct WorkTableOptions {
+    // Columns of a primary key, named by WorkTableKeyName (their types say NOT NULL); none:
+    // the table has no key.
+    std::vector<std::string> Key;
+    // The caller drops the table itself: it stays off Td.SessionTempTables.
+    bool KeepOffLogoutList = false;
+};
+
+// "Pk_" + the table's name. Constraint names share the 31 characters of table names, so a
+// longer name loses characters after its prefix letters; the time stamp at its end, which
+// makes table names unique, stays whole.
+std::string WorkTableKeyName(std::string_view table);
+
 // The work table of one report form. The name is drawn by TempTableName from the prefix and
 // the logged-in user's code, so two workstations never share a table. The table is created
 // on the first run and again whenever the set of columns changes; every table made is
 // registered in Td.SessionTempTables, which the end of the session drops (an older table is
-// kept there too). Runs with the same columns empty the table and fill it again.
+// kept there too), unless the options keep it off that list. Runs with the same columns empty
+// the table and fill it again.
 class ReportWorkTable {
   public:
-    explicit ReportWorkTable(Td& td, std::string prefix = "TMP_");
+    explicit ReportWorkTable(Td& td, std::string prefix = "TMP_", WorkTableOptions options = {});
 
     // Makes the table ready for a run and returns its name.
     const std::string& Prepare(const std::vector<WorkTableColumn>& columns);
@@ -61,6 +76,7 @@ class ReportWorkTable {
 
     Td& td_;
     std::string prefix_;
+    WorkTableOptions options_;
     std::string name_;
     std::vector<WorkTableColumn> columns_;
 };
