@@ -42,6 +42,10 @@ struct ConfigGlobals {
     std::string OnlineInvoiceFolder;      // NAVMAPPA
     std::string EdiOutFolder;             // EDI_PATH
     std::string EdiInFolder;              // EDI_PATHBE
+    // The namespaces of the EDI e-invoice: the tax authority's invoice schema and the EDI
+    // provider's extension; the site supplies both.
+    std::string EdiInvoiceNamespace;    // EDI_SZLA_NS
+    std::string EdiExtensionNamespace;  // EDI_EXT_NS
     std::string UpdateScriptCopyFolder;   // ALTERUPDATEPATH
 
     // Mail, logo and printer

@@ -63,6 +63,8 @@ const Setting settings[] = {
     {"NAVMAPPA", Kind::Folder, &G::OnlineInvoiceFolder},
     {"EDI_PATH", Kind::Folder, &G::EdiOutFolder},
     {"EDI_PATHBE", Kind::Folder, &G::EdiInFolder},
+    {"EDI_SZLA_NS", Kind::Text, &G::EdiInvoiceNamespace},
+    {"EDI_EXT_NS", Kind::Text, &G::EdiExtensionNamespace},
     {"ALTERUPDATEPATH", Kind::Folder, &G::UpdateScriptCopyFolder},
     {"EMAILCLIENT", Kind::TextUpper, &G::EmailClient},
     {"WLOGO_KEP", Kind::Text, &G::LogoPictureFile},

@@ -65,12 +65,12 @@ void refreshState(TP& P, std::string_view Tipus, std::string_view Bizonylat) {
 
 }  // namespace
 
-std::vector<BankAccount> BankAccounts(core::Td& td) {
-    std::vector<BankAccount> result;
+std::vector<EntryBankAccount> EntryBankAccounts(core::Td& td) {
+    std::vector<EntryBankAccount> result;
     db::Statement s(td.db1, kq_sz_banksz);
     s.open();
     while (s.fetch()) {
-        BankAccount a;
+        EntryBankAccount a;
         a.Kod = s.value("KOD").asString();
         a.Devizanem = s.value("DEVIZANEM").asString();
         a.Text = s.value("BANKNEV").asString() + " " + s.value("SZAMLASZAM").asString() + " @ " +
@@ -101,15 +101,6 @@ std::vector<BankDocType> BankDocTypesFor(const std::vector<BankDocType>& all, bo
     std::copy_if(all.begin(), all.end(), std::back_inserter(result),
                  [receipt](const BankDocType& t) { return t.Tartozik == receipt; });
     return result;
-}
-
-bool IsFixedAccountType(core::Td& td, std::string_view Tipus) {
-    db::Statement s(td.db1, "SELECT FIX FROM SZ_BIZTIP WHERE KOD = :kod");
-    s.setParam("kod", std::string(Tipus));
-    s.open();
-    const bool fixed = s.fetch() && yes(s.value(0));
-    s.close();
-    return fixed;
 }
 
 bool IsManualBankEdition(core::Td& td) {

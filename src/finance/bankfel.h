@@ -91,12 +91,12 @@ inline constexpr const char* kAskRestore = "Visszaállítja a véletlenül storn
 inline constexpr int kCustomerListLimit = 1000;
 
 // A bank account as the choice offers it.
-struct BankAccount {
+struct EntryBankAccount {
     std::string Kod;
     std::string Text;  // BANKNEV + " " + SZAMLASZAM + " @ " + DEVIZANEM
     std::string Devizanem;
 };
-std::vector<BankAccount> BankAccounts(core::Td& td);
+std::vector<EntryBankAccount> EntryBankAccounts(core::Td& td);
 
 // A document type the bank may settle.
 struct BankDocType {
@@ -108,8 +108,6 @@ struct BankDocType {
 std::vector<BankDocType> BankDocTypes(core::Td& td);
 // The types offered for a direction: receipts settle what partners owe, payments the rest.
 std::vector<BankDocType> BankDocTypesFor(const std::vector<BankDocType>& all, bool receipt);
-// FIX of the type is 'I'.
-bool IsFixedAccountType(core::Td& td, std::string_view Tipus);
 
 // The edition whose bank numbering starts manual and whose previous closing is not computed.
 bool IsManualBankEdition(core::Td& td);

@@ -102,4 +102,13 @@ int MarkCashClosing(core::Td& td, std::string_view Desk, int Pzar, std::string_v
     return static_cast<int>(s.rowsAffected());
 }
 
+bool IsFixedAccountType(core::Td& td, std::string_view Kod) {
+    db::Statement s(td.db1, "SELECT FIX FROM SZ_BIZTIP WHERE KOD = :kod");
+    s.setParam("kod", std::string(Kod));
+    s.open();
+    const bool fixed = s.fetch() && text::toUpper(text::trim(s.value(0).asString())) == "I";
+    s.close();
+    return fixed;
+}
+
 }  // namespace zerib::finance

@@ -52,6 +52,10 @@ std::string CashKindFor(core::Td& td, std::string_view DocType);
 // or the company owes and it is negative; else "KO-".
 std::string OffsettingKindFor(core::Td& td, std::string_view DocType, double Bruttoert);
 
+// Whether the document type is a fixed account (SZ_BIZTIP.FIX 'I'): a cost collector that cash
+// and bank items pay without an invoice, whose payment state is not followed.
+bool IsFixedAccountType(core::Td& td, std::string_view Kod);
+
 // SZEMETKE of a further line of a cash or bank document against the same settled document:
 // the greatest so far + 1, 1 for the first.
 int NextFinanceLineNumber(core::Td& td, std::string_view PTipus, std::string_view PBizonylat,

@@ -140,7 +140,7 @@ CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today) 
     CashDay day;
     day.PreviousClosing = CashPreviousClosing(td, desk, Today);
     db::Query sums(td.db1, "q_penzugysum");
-    sums.SQL().Assign({kq_penzugysum});
+    sums.SQL().Assign({kq_ptpenzugysum});
     core::Td::OpenQueryParams(sums, {"penztarkod", "bizkelt"}, false,
                               {desk.Kod, std::string(Today)});
     for (; !sums.Eof(); sums.Next()) {
@@ -158,7 +158,7 @@ CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today) 
     day.Count = lines.RecordCount();
 
     db::Query last(td.db1, "q_utolsosorszam");
-    last.SQL().Assign({kq_utolsosorszam});
+    last.SQL().Assign({kq_ptutolsosorszam});
     core::Td::OpenQueryParams(last, {"penztarkod"}, false, {desk.Kod});
     for (; !last.Eof(); last.Next()) {
         const std::string kind = trimmed(last, "PTIPUS");
@@ -197,13 +197,6 @@ std::vector<CashDocType> CashDocTypes(core::Td& td, bool receipt) {
                          text::toUpper(trimmed(q, "FIX")) == "I", trimmed(q, "ROVIDNEV")});
     }
     return types;
-}
-
-bool IsFixedAccountType(core::Td& td, std::string_view Kod) {
-    db::Query q(td.db1, "q_ptfix");
-    q.SQL().Assign({kq_ptfix});
-    core::Td::OpenQueryParams(q, {"kod"}, false, {std::string(Kod)});
-    return !q.Eof() && text::toUpper(trimmed(q, "FIX")) == "I";
 }
 
 // ---- one line ----

@@ -36,14 +36,14 @@ inline constexpr const char* kq_ptnyito =
     "SELECT IIF(NYITO is null, 0, NYITO) ERTEK, 'NY' PTIPUS FROM SZ_PENZTAR WHERE kod = :kod "
     "UNION SELECT Sum(PERTEK) ERTEK, PTIPUS FROM PENZUGY WHERE PTIPUS LIKE 'PP%' AND BIZKELT < "
     ":teljkelt and BIZKELT >= :mikortol AND PENZTARKOD = :kod GROUP BY PTIPUS";
-inline constexpr const char* kq_utolsosorszam =
+inline constexpr const char* kq_ptutolsosorszam =
     "SELECT PTIPUS, MAX(PBIZONYLAT) PBIZONYLAT FROM PENZUGY WHERE PTIPUS LIKE 'PP%' AND "
     "PENZTARKOD = :penztarkod GROUP BY PTIPUS";
 inline constexpr const char* kq_ptpenzugy =
     "SELECT * FROM PENZUGY WHERE PENZTARKOD = :penztarkod AND BIZKELT = :bizkelt AND PTIPUS LIKE "
     "'PP%' Order By TELJKELT,PBIZONYLAT";
 // The day's turnover in the desk's currency, as the previous closing counts it.
-inline constexpr const char* kq_penzugysum =
+inline constexpr const char* kq_ptpenzugysum =
     "SELECT SUM(PERTEK) SUMERTEK, PTIPUS FROM PENZUGY WHERE PENZTARKOD = :penztarkod AND BIZKELT "
     "= :bizkelt AND PTIPUS LIKE 'PP%' GROUP BY PTIPUS";
 inline constexpr const char* kqui_ptpenzugy =
@@ -65,7 +65,6 @@ inline constexpr const char* kqu_ptpenzugy =
 inline constexpr const char* kq_egybizonylat =
     "SELECT * FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat AND PENZTARKOD = "
     ":penztarkod ORDER BY FTIPUS, FBIZONYLAT, SZEMETKE";
-inline constexpr const char* kq_ptfix = "SELECT FIX FROM SZ_BIZTIP WHERE KOD = :kod";
 // The search: the first line, the replaceable condition line, the order.
 inline constexpr const char* kq_penzugykerHead =
     "SELECT * FROM PENZUGY WHERE PENZTARKOD = :penztarkod";
@@ -117,7 +116,6 @@ struct CashDocType {
 // The types a cash line may settle, for a receipt (TARTOZIK 'I' or blank) or a payment
 // (TARTOZIK 'N' or blank).
 std::vector<CashDocType> CashDocTypes(core::Td& td, bool receipt);
-bool IsFixedAccountType(core::Td& td, std::string_view Kod);
 
 // ---- one line ----
 enum class CashDirection { None, Receipt, Payment };

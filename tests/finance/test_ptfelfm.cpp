@@ -15,7 +15,9 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "finance/ui/ptfelfm.h"
+#include "finance/ui/qrppegyenleg.h"
 #include "financefixture.h"
+#include "platform/report/preview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/qtext.h"
@@ -56,6 +58,7 @@ class CashEntryFormTest : public test::FinanceFixture {
     ~CashEntryFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
+        finance::ReleaseCashBookLayout();
     }
     Tptfelfm& open() {
         auto& form = dynamic_cast<Tptfelfm&>(core::FormOfClass(td, "Tptfelfm"));
@@ -186,6 +189,21 @@ TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
     form.e_teljtol->clear();
     form.b_listaClick();
     EXPECT_EQ(messages.back(), "Adja meg az időszak kezdetét!");
+
+    // The period list of the desk from a day: the cancelled voucher and its cancellation.
+    form.e_teljtol->setText(ui::qs(core::TodayText()));
+    int pages = 0;
+    test::whenModalShown<report::PreviewWindow>([&pages](report::PreviewWindow* preview) {
+        pages = static_cast<int>(preview->pages().pages.size());
+        preview->close();
+    });
+    form.b_listaClick();
+    EXPECT_EQ(pages, 1);
+    finance::TQR_PPegyenleg& list = finance::CashBookLayout(td);
+    EXPECT_FALSE(list.ShowVatBand);
+    EXPECT_EQ(list.Desk, "1");
+    EXPECT_EQ(list.StartDate, core::TodayText());
+    EXPECT_EQ(list.q_penzugy.RecordCount(), 2);
 }
 
 TEST_F(CashEntryFormTest, NoDeskNoEntry) {

@@ -254,9 +254,9 @@ void Tbankfelfm::FormShow() {
     fillCustomers();
     ui::forms().get<Tszamlavalasztfm>(td_).ExcludedPaymentModes.clear();
     core::NonFinancialPayModes(td_, ui::forms().get<Tszamlavalasztfm>(td_).ExcludedPaymentModes);
-    accounts_ = BankAccounts(td_);
+    accounts_ = EntryBankAccounts(td_);
     cbx_bank->clear();
-    for (const BankAccount& a : accounts_) cbx_bank->addItem(ui::qs(a.Text));
+    for (const EntryBankAccount& a : accounts_) cbx_bank->addItem(ui::qs(a.Text));
     cbx_bank->setCurrentIndex(-1);
     q_penzugy.Close();
     p_entry->setEnabled(false);

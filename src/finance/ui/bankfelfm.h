@@ -114,8 +114,8 @@ class Tbankfelfm : public ui::Form {
     ui::DataSource ds_penzugy, ds_penzugyker;
     ui::EntryModeControls modes_;
     core::EditMode mode_ = core::EditMode::Browse;
-    std::vector<BankAccount> accounts_;
-    BankAccount account_;
+    std::vector<EntryBankAccount> accounts_;
+    EntryBankAccount account_;
     std::vector<BankDocType> types_, shownTypes_;
     std::vector<std::string> customerCodes_;
     std::optional<LoadedBankItem> loaded_;

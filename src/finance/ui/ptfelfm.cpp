@@ -22,6 +22,7 @@
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
 #include "finance/pdat.h"
+#include "finance/ui/qrppegyenleg.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
@@ -764,7 +765,8 @@ void Tptfelfm::b_listaClick() {
         ui::focusIfPossible(e_teljtol);
         return;
     }
-    // PERIODLIST_PENDING
+    ShowCashPeriodList(td_, str(e_teljtol), str(e_teljig), desk_->Kod,
+                       ui::utf8(cbx_penztar->currentText()));
 }
 
 // ---- choosing the document ----

@@ -1,0 +1,353 @@
+#include "exchange/edi.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/altproc.h"
+#include "core/altproccodes.h"
+#include "core/amounts.h"
+#include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/usermessage.h"
+#include "core/yearfiles.h"
+#include "documents/dat2.h"
+#include "documents/docexchange.h"
+#include "platform/db/query.h"
+#include "platform/text/codepage.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+constexpr const char* kQuantityMask = "#####";
+constexpr const char* kUnitPriceMask = "#######";
+constexpr const char* kLineAmountMask = "########";
+constexpr const char* kTotalMask = "#########0";
+
+std::string field(const db::Dataset& row, const char* name) {
+    const db::Field* f = row.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+double number(const db::Dataset& row, const char* name) {
+    const db::Field* f = row.FindField(name);
+    return f ? f->AsFloat() : 0;
+}
+
+// "yyyy.mm.dd" as "yyyymmdd".
+std::string ediDate(std::string_view date) {
+    std::string out;
+    for (char c : text::trim(date))
+        if (c != '.') out += c;
+    return out;
+}
+
+std::string escaped(std::string_view value) {
+    return core::XmlEscape(value, false);
+}
+
+// Every text value is escaped, so a name or a comment with "&" or "<" still makes a file an
+// XML reader takes.
+std::string element(std::string_view tag, std::string_view value) {
+    return "<" + std::string(tag) + ">" + escaped(value) + "</" + std::string(tag) + ">";
+}
+// A blank value as the self-closing element.
+std::string elementOrEmpty(std::string_view tag, std::string_view value) {
+    if (text::trim(value).empty()) return "<" + std::string(tag) + "/>";
+    return element(tag, value);
+}
+
+// The first row of a statement with its named values bound, or nothing.
+struct Lookup {
+    Lookup(core::Td& td, const char* sql,
+           std::initializer_list<std::pair<const char*, std::string>> values)
+        : q(td.db1) {
+        q.SQL().Assign({sql});
+        for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+        q.Open();
+    }
+    bool found() const { return !q.Eof(); }
+    std::string operator[](const char* name) const {
+        return found() ? field(q, name) : std::string();
+    }
+    db::Query q;
+};
+
+}  // namespace
+
+EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
+                              const std::string& DocNumber, bool TestMode) {
+    EInvoiceText out;
+    Lookup head(td, kq_edifej, {{"tipus", DocType}, {"bizonylat", DocNumber}});
+    if (!head.found()) {
+        out.Refusal = "Nincs ilyen bizonylat: " + DocType + " " + DocNumber;
+        return out;
+    }
+    const db::Query& h = head.q;
+    const int version = static_cast<int>(h.FieldByName("VERZIO").AsInteger());
+    double sign = 1;
+    if (DocType.starts_with("V")) sign = -sign;
+    if (field(h, "STORNOJEL") == "S") sign = -sign;
+    const bool cancelling = field(h, "STORNOJEL") == "S";
+    const bool correcting = field(h, "HELYESBITO") == "H";
+
+    Lookup customer(td, kq_ediugyfel, {{"kod", field(h, "UGYFELKOD")}});
+    if (customer["GLN"].empty()) {
+        out.Refusal = kEdiNoGlnMessage;
+        return out;
+    }
+    const std::string group = customer["CSOPORT"];
+    const bool mailingAddress = group == "AUCHAN" || group == "LUTZ";
+    std::string bankCode = field(h, "BANKSZAMLA");
+    if (bankCode.empty()) bankCode = text::trim(td.CegValue("BANKSZAMLA"));
+    Lookup bank(td, kq_edibank, {{"kod", bankCode}});
+    Lookup payMode(td, kq_edifizmod, {{"kod", field(h, "FIZMOD")}});
+    Lookup order(td, kq_edirendeles, {{"szamla", DocNumber}});
+    Lookup deliveryNote(td, kq_ediszallevel, {{"szamla", DocNumber}});
+    const auto ceg = [&td](const char* column) { return text::trim(td.CegValue(column)); };
+
+    std::vector<std::string>& L = out.Lines;
+    L.push_back("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>");
+    L.push_back("<szamla xmlns:szla=\"" + escaped(td.EdiInvoiceNamespace) + "\" xmlns:ext=\"" +
+                escaped(td.EdiExtensionNamespace) + "\">");
+    L.push_back("<szla:fejlec>");
+    L.push_back("<szla:elado>");
+    L.push_back(element("szla:nev", ceg("NEV")));
+    L.push_back(element("szla:adoszam", ceg("ADOSZAM")));
+    L.push_back("<szla:cim>");
+    L.push_back("<szla:orszag>HU</szla:orszag>");
+    L.push_back(element("szla:telepules", ceg("VAROS")));
+    L.push_back(element("szla:irszam", ceg("IRSZAM")));
+    L.push_back(element("szla:kozternev", ceg("SZEKHELY_KOZTER")));
+    L.push_back(element("szla:kozterjell", ceg("SZEKHELY_KOZJEL")));
+    L.push_back(element("szla:hazszam", ceg("SZEKHELY_HSZ")));
+    L.push_back("<szla:ajto/>");
+    L.push_back("</szla:cim>");
+    L.push_back("<ext:azonositok>");
+    L.push_back(element("ext:GLN", ceg("GLN")));
+    const std::string foreignCode =
+        field(h, "BONUSZHO").empty() ? customer["SAJATKOD"] : field(h, "BONUSZHO");
+    L.push_back(element("ext:idegenkod", foreignCode));
+    L.push_back("<ext:bank>");
+    L.push_back(element("ext:bankszamlaszam", bank["SZAMLASZAM"]));
+    L.push_back(element("ext:szamlatulajnev", ceg("NEV")));
+    L.push_back(element("ext:banknev", bank["BANKNEV"]));
+    L.push_back("<ext:bankorszagkod>HU</ext:bankorszagkod>");
+    L.push_back("</ext:bank>");
+    L.push_back("</ext:azonositok>");
+    L.push_back("</szla:elado>");
+
+    L.push_back("<szla:vevo>");
+    L.push_back(element("szla:nev", mailingAddress ? customer["SZNEV"] : field(h, "UGYFELNEV")));
+    const std::string taxNumber =
+        field(h, "UGYFELADO").empty() ? customer["ADOSZAM"] : field(h, "UGYFELADO");
+    L.push_back(element("szla:adoszam", taxNumber));
+    L.push_back("<szla:cim>");
+    const std::string country = customer["TAGALLAM"].empty() ? "HU" : customer["TAGALLAM"];
+    L.push_back(element("szla:orszag", country));
+    const auto address = [&](const char* mailing, const char* seat) {
+        return customer[mailingAddress ? mailing : seat];
+    };
+    L.push_back(element("szla:telepules", address("SZVAROS", "VAROS")));
+    L.push_back(element("szla:irszam", address("SZIRSZAM", "IRSZAM")));
+    L.push_back(element("szla:kozternev", address("SZKOZTER", "KOZTER")));
+    L.push_back(elementOrEmpty("szla:kozterjell", address("SZKOZJEL", "KOZJEL")));
+    L.push_back(elementOrEmpty("szla:hazszam", address("SZHSZ", "HSZ")));
+    L.push_back(elementOrEmpty("szla:ajto", address("SZAJTO", "AJTO")));
+    L.push_back("</szla:cim>");
+    L.push_back("<ext:azonositok>");
+    L.push_back(element("ext:GLN", customer[mailingAddress ? "GLNORDER1" : "GLN"]));
+    L.push_back("</ext:azonositok>");
+    L.push_back("</szla:vevo>");
+
+    L.push_back("<szla:szamlainfo>");
+    L.push_back(element("szla:sorszam", field(h, "SZAMLASZAM")));
+    L.push_back(element("szla:kialldatum", ediDate(field(h, "SZAMLAKELT"))));
+    L.push_back(element("szla:teljdatum", ediDate(field(h, "TELJKELT"))));
+    L.push_back(element("szla:fizhatarido", ediDate(field(h, "FIZHATIDO"))));
+    L.push_back(element("szla:fizmod", payMode["NEV"]));
+    L.push_back(element("szla:szamlatipusa", cancelling   ? "Storno számla"
+                                             : correcting ? "Helyesbítő számla"
+                                                          : "Normál számla"));
+    const std::string currency = field(h, "DEVIZANEM").empty() ? "HUF" : field(h, "DEVIZANEM");
+    L.push_back(element("szla:penznem", currency));
+    L.push_back("</szla:szamlainfo>");
+
+    L.push_back("<ext:szallitasihely>");
+    L.push_back(element("ext:szallhelynev", customer["SZNEV"]));
+    L.push_back("<szla:cim>");
+    L.push_back(element("szla:orszag", country));
+    L.push_back(element("szla:telepules", customer["SZVAROS"]));
+    L.push_back(element("szla:irszam", customer["SZIRSZAM"]));
+    L.push_back(element("szla:kozternev", customer["SZKOZTER"]));
+    L.push_back(elementOrEmpty("szla:kozterjell", customer["SZKOZJEL"]));
+    L.push_back(elementOrEmpty("szla:hazszam", customer["SZHSZ"]));
+    L.push_back(elementOrEmpty("szla:ajto", customer["SZAJTO"]));
+    L.push_back("</szla:cim>");
+    L.push_back("<ext:azonositok>");
+    L.push_back(element("ext:GLN", customer["GLNSZALL"]));
+    L.push_back("</ext:azonositok>");
+    L.push_back("</ext:szallitasihely>");
+
+    L.push_back("<ext:szamlaEDI>");
+    L.push_back(element("ext:EDIKuldo", ceg("GLN")));
+    L.push_back(element("ext:EDICimzett", customer["GLN"]));
+    L.push_back("</ext:szamlaEDI>");
+
+    L.push_back("<ext:szamlafej>");
+    L.push_back("<ext:referenciak>");
+    L.push_back("<ext:altalanosref>");
+    L.push_back("<ext:vevoirendeles>");
+    const std::string contract = field(h, "SZERZODES");
+    L.push_back(element("ext:refdokszam", contract.substr(0, contract.find(' '))));
+    const std::string orderDate = order.found() ? order["TELJKELT"] : field(h, "TELJKELT");
+    L.push_back(element("ext:refdokdatum", ediDate(orderDate)));
+    L.push_back("</ext:vevoirendeles>");
+    L.push_back("<ext:szallitolevel>");
+    if (deliveryNote.found()) {
+        std::string shown;
+        core::DisplayInvoiceNumber(td, deliveryNote["BIZONYLAT"], shown);
+        L.push_back(element("ext:refdokszam", shown));
+    }
+    L.push_back(element("ext:refdokdatum", ediDate(field(h, "TELJKELT"))));
+    L.push_back("</ext:szallitolevel>");
+    L.push_back("</ext:altalanosref>");
+    if (cancelling || correcting) {
+        Lookup base(td, kq_edialapbiz, {{"tipus", DocType}, {"bizonylat", field(h, "ALAPBIZSZ")}});
+        L.push_back("<ext:fejlecref>");
+        L.push_back("<ext:refszamla>");
+        L.push_back(element("ext:refszamlaszam", base["SZAMLASZAM"]));
+        L.push_back(element("ext:refszamladatum", ediDate(base["SZAMLAKELT"])));
+        L.push_back("</ext:refszamla>");
+        L.push_back("</ext:fejlecref>");
+    }
+    L.push_back("</ext:referenciak>");
+    L.push_back(TestMode ? "<ext:teszt>T</ext:teszt>" : "<ext:teszt/>");
+    std::vector<std::string> closing;
+    if (core::LoadDocTypeEndText(td, DocType, closing, true) == 0) {
+        std::string free = field(h, "KOMMENT") + " ";
+        for (const std::string& line : closing)
+            if (!text::trim(line).empty()) free += text::trim(line) + " ";
+        // Cut before escaping, so that no entity is cut.
+        const std::u32string chars = text::decodeUtf8(free);
+        if (chars.size() > kEdiFreeTextLength)
+            free = text::encodeUtf8(chars.substr(0, kEdiFreeTextLength));
+        L.push_back(element("ext:szabadszoveg", free));
+    }
+    L.push_back("</ext:szamlafej> ");
+    L.push_back("</szla:fejlec>");
+    L.push_back("<szla:tetelek>");
+
+    db::Query lines(td.db1);
+    lines.SQL().Assign({kq_edisor, group == "CORA" ? kq_edisorByBarcode : kq_edisorByLine});
+    core::Td::OpenQueryParams(lines, {"tipus", "bizonylat", "verzio"}, false,
+                              {DocType, DocNumber, version});
+    int n = 0;
+    for (; !lines.Eof(); lines.Next()) {
+        const std::string article = field(lines, "ARUKOD");
+        L.push_back("<szla:tetel id=\"" + std::to_string(++n) + "\">");
+        L.push_back(element("szla:termeknev", field(lines, "ARUNEV")));
+        L.push_back(element("szla:besorszam", field(lines, "KSHKOD")));
+        L.push_back(element("szla:mennyegys", field(lines, "M_EGYSEG")));
+        const double quantity = number(lines, "MENNYISEG");
+        const double unitPrice = static_cast<double>(core::RoundHalfAway(number(lines, "NETTOAR")));
+        const double net = quantity * sign * unitPrice;
+        const double vat = number(lines, "AFASZORZO") * net;
+        L.push_back(element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity)));
+        L.push_back(element("szla:nettoegysegar", text::formatFloat(kUnitPriceMask, unitPrice)));
+        L.push_back(element("szla:nettoar", text::formatFloat(kLineAmountMask, net)));
+        L.push_back(element("szla:afakulcs", field(lines, "AFAKULCS")));
+        L.push_back(element("szla:afaertek", text::formatFloat(kLineAmountMask, vat)));
+        L.push_back(element("szla:bruttoar", text::formatFloat(kLineAmountMask, net + vat)));
+        L.push_back("<ext:aruazonositok>");
+        std::string gtin = field(lines, "EAN");
+        if (gtin.empty()) gtin = Lookup(td, kq_ediean, {{"arukod", article}})["VONALKOD"];
+        L.push_back(element("ext:GTIN", gtin));
+        std::string partnerCode = field(lines, "PARUKOD");
+        if (partnerCode.empty())
+            partnerCode =
+                Lookup(td, kq_ediikod, {{"arukod", article}, {"csoport", group}})["PARUKOD"];
+        if (!partnerCode.empty()) L.push_back(element("ext:vevoicikkszam", partnerCode));
+        L.push_back("</ext:aruazonositok>");
+        L.push_back("<ext:adok>");
+        L.push_back("<ext:AFA>");
+        std::string category =
+            Lookup(td, kq_edikategoria, {{"kod", field(lines, "AFAKULCS")}})["KATEGORIA"];
+        if (category.empty()) category = "S";
+        L.push_back(element("ext:AFAkategoria", category));
+        L.push_back("</ext:AFA>");
+        L.push_back("</ext:adok>");
+        L.push_back("</szla:tetel>");
+    }
+    L.push_back("</szla:tetelek>");
+    L.push_back("<szla:osszesites>");
+
+    documents::Td2 d2(td);
+    double totalNet = 0, totalVat = 0;
+    documents::TAFAtomb rates;
+    d2.VatBreakdown(DocType, DocNumber, totalNet, totalVat, rates,
+                    static_cast<int>(h.FieldByName("KEREKNETTO").AsInteger()), version);
+    int i = 0;
+    for (const documents::TAFAtombItem& rate : rates) {
+        L.push_back("<szla:afarovat id=\"" + std::to_string(++i) + "\">");
+        L.push_back(element("szla:afakulcs", rate.AFAKULCS));
+        L.push_back(element("szla:nettoar", text::formatFloat(kTotalMask, sign * rate.net)));
+        L.push_back(element("szla:afaertek", text::formatFloat(kTotalMask, sign * rate.VAT)));
+        L.push_back(
+            element("szla:bruttoar", text::formatFloat(kTotalMask, sign * (rate.net + rate.VAT))));
+        L.push_back("<ext:AFAkategoria>S</ext:AFAkategoria>");
+        L.push_back("</szla:afarovat>");
+    }
+    L.push_back("<szla:vegosszeg>");
+    L.push_back(element("szla:nettoarossz", text::formatFloat(kTotalMask, sign * totalNet)));
+    L.push_back(element("szla:afaertekossz", text::formatFloat(kTotalMask, sign * totalVat)));
+    const double gross = sign * totalNet + sign * totalVat;
+    L.push_back(element("szla:bruttoarossz", text::formatFloat(kTotalMask, gross)));
+    const double payable =
+        core::RoundForPayment(td, field(h, "TELJKELT"), field(h, "FIZMOD"), currency, gross);
+    L.push_back(element("ext:fizetendo", text::formatFloat(kTotalMask, payable)));
+    L.push_back("</szla:vegosszeg>");
+    L.push_back("</szla:osszesites>");
+    L.push_back("</szamla>");
+    return out;
+}
+
+std::string EInvoicePath(core::Td& td, const std::string& DocType, const std::string& DocNumber,
+                         const std::string& Folder) {
+    std::string folder = text::trim(Folder);
+    if (folder.empty()) folder = text::trim(td.EdiOutFolder);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + DocType + DocNumber + ".XML";
+}
+
+EInvoiceResult WriteEInvoiceFile(core::Td& td, const std::string& DocType,
+                                 const std::string& DocNumber, const std::string& Folder,
+                                 bool TestMode) {
+    const EInvoiceText xml = EInvoiceXmlLines(td, DocType, DocNumber, TestMode);
+    if (xml.Lines.empty()) return {{}, xml.Refusal};
+    std::string content;
+    for (const std::string& line : xml.Lines) content += line + "\r\n";
+    const std::string path = EInvoicePath(td, DocType, DocNumber, Folder);
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
+    const std::string bytes = text::fromUtf8(content, text::CodePage::Iso8859_2);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+    return {path, {}};
+}
+
+void RegisterEInvoiceWriter() {
+    documents::documentExchangeServices().WriteEInvoiceXml =
+        [](core::Td& td, const std::string& DocType, const std::string& DocNumber, int,
+           bool TestMode) {
+            const EInvoiceResult result = WriteEInvoiceFile(td, DocType, DocNumber, "", TestMode);
+            core::showUserMessage(result.Path.empty() ? result.Refusal
+                                                      : kEdiWrittenMessage + result.Path);
+        };
+}
+
+}  // namespace zerib::exchange
