@@ -36,6 +36,8 @@
 #include "documents/ui/visszaru2fm.h"
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
+#include "exchange/edi.h"
+#include "exchange/ui/edifm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "finance/ui/bankfelfm.h"
@@ -246,7 +248,10 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<PendingForm<"nyomoz_ujfm">>();
     forms.get<taxreporting::TXmlbe2Fm>(td);
     forms.get<masterdata::Ttorzs_acsop1fm>(td);
-    forms.get<PendingForm<"EDIfm">>();
+    exchange::RegisterEdiForm();
+    forms.get<exchange::TEDIfm>(td);
+    // A stored EDI invoice leaves its e-invoice file in the EDI folder from now on.
+    exchange::RegisterEInvoiceWriter();
     forms.get<PendingForm<"szrendbeofm">>();
     forms.get<stock::Trkeszgenfm>(td);
     forms.get<finance::Tszamlavalasztfm>(td);

@@ -340,6 +340,12 @@ EInvoiceResult WriteEInvoiceFile(core::Td& td, const std::string& DocType,
     return {path, {}};
 }
 
+std::string EInvoicePrintedCopies(core::Td& td, const std::string& DocType,
+                                  const std::string& DocNumber) {
+    Lookup head(td, kq_edifej, {{"tipus", DocType}, {"bizonylat", DocNumber}});
+    return head.found() ? std::to_string(head.q.FieldByName("NYOMTPELD").AsInteger()) : "0";
+}
+
 void RegisterEInvoiceWriter() {
     documents::documentExchangeServices().WriteEInvoiceXml =
         [](core::Td& td, const std::string& DocType, const std::string& DocNumber, int,

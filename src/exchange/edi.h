@@ -75,6 +75,10 @@ EInvoiceResult WriteEInvoiceFile(core::Td& td, const std::string& DocType,
 std::string EInvoicePath(core::Td& td, const std::string& DocType, const std::string& DocNumber,
                          const std::string& Folder);
 
+// The printed-copies count of the invoice's counting version, as text.
+std::string EInvoicePrintedCopies(core::Td& td, const std::string& DocType,
+                                  const std::string& DocNumber);
+
 // Puts the writer behind the documents' exchange interface: a stored EDI invoice leaves its
 // file in the EDI output folder and the user is told the path, or why none was written (the
 // caller's next steps go on either way).
