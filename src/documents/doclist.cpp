@@ -55,4 +55,8 @@ std::string LineCountText(int Rows) {
     return std::to_string(Rows) + " db. tételsor";
 }
 
+std::string ItemCountText(int Rows) {
+    return std::to_string(Rows) + " db. tétel";
+}
+
 }  // namespace zerib::documents

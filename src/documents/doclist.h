@@ -55,5 +55,7 @@ void LocateDocListPrefix(db::Dataset& Headers, const DocListSearch& Search);
 // "12 db. bizonylat" and "3 db. tételsor".
 std::string HeaderCountText(int Rows);
 std::string LineCountText(int Rows);
+// Lines counted as items (" db. tétel"), where a list shows them without their comments.
+std::string ItemCountText(int Rows);
 
 }  // namespace zerib::documents

@@ -155,6 +155,9 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
         EXPECT_EQ(columnShown(*form, "DEVIZANEM"), !c.home);
         EXPECT_EQ(ui::findControl<QLabel>(form, "l_fejdb")->text().toStdString(),
                   "1 db. bizonylat");
+        // Lines without their comments are counted as items.
+        EXPECT_EQ(ui::findControl<QLabel>(form, "l_sordb")->text().toStdString(),
+                  td.HasLineComments ? "1 db. tételsor" : "1 db. tétel");
         form->close();
         // Opened again for another item, the form reads its own type.
         form->OrderDocTypeCode.clear();

@@ -173,7 +173,11 @@ void DocListForm::showHeaderCount() {
 }
 
 void DocListForm::showLineCount() {
-    l_sordb->setText(ui::qs(LineCountText(q_forgsor.RecordCount())));
+    l_sordb->setText(ui::qs(lineCountText(q_forgsor.RecordCount())));
+}
+
+std::string DocListForm::lineCountText(int rows) const {
+    return LineCountText(rows);
 }
 
 void DocListForm::addSpeedButtons(ui::FormBuilder& build, QHBoxLayout& bar,

@@ -162,6 +162,8 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // a row), and the document the next load should stand on.
     bool hasRow() const;
     virtual std::string rowText(const char* field) const;
+    // The text under the lines: their count and what a line is called in this list.
+    virtual std::string lineCountText(int rows) const;
     int rowVersion() const;
     void remember(const std::string& type, const std::string& number);
     // Remembers the document and reads the list again standing on it.

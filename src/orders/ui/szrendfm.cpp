@@ -206,6 +206,11 @@ void Tszrendfm::FormShow() {
     SortChosen(false);
 }
 
+// Lines with their comments are counted as lines, without them as items.
+std::string Tszrendfm::lineCountText(int rows) const {
+    return td_.HasLineComments ? documents::LineCountText(rows) : documents::ItemCountText(rows);
+}
+
 void Tszrendfm::FormActivate() {
     if (td_.q_ceg.Active()) Refresh();
 }

@@ -53,6 +53,7 @@ class Tszrendfm : public documents::DocListForm {
     db::Query& DocType() { return q_biztip; }
 
   protected:
+    std::string lineCountText(int rows) const override;
     void FormShow() override;
     void FormActivate() override;
 
