@@ -353,6 +353,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
 
     InvoiceQuery iq = invoiceQuery(s, out.AsOf, out.Check);
     db::Query invoices(td_.db1, "q_forgfej");
+    invoices.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     invoices.SQL().Assign(iq.lines);
     for (const auto& [name, value] : iq.params) invoices.ParamByName(name).SetValue(value);
     invoices.Open();
