@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -353,6 +355,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
 
     InvoiceQuery iq = invoiceQuery(s, out.AsOf, out.Check);
     db::Query invoices(td_.db1, "q_forgfej");
+    invoices.BeforeOpen = [this](db::Dataset& rows) { td_.sizeDocNumberField(rows); };
     invoices.SQL().Assign(iq.lines);
     for (const auto& [name, value] : iq.params) invoices.ParamByName(name).SetValue(value);
     invoices.Open();
@@ -366,8 +369,14 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
     const std::string_view accepted = kStatementAcceptedStates[choice];
     const std::string customer = text::trim(s.CustomerCode);
 
+    // The rows go in under one transaction; a repair commits invoice by invoice, its state
+    // written together with the invoice's rows.
+    std::optional<db::Transaction> whole;
+    if (!repairs) whole.emplace(td_.db1);
     int done = 0;
     for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+        std::optional<db::Transaction> perInvoice;
+        if (repairs) perInvoice.emplace(td_.db1);
         const std::string tipus = fieldText(invoices, "TIPUS");
         const std::string bizonylat = fieldText(invoices, "BIZONYLAT");
         const std::string teljkelt = fieldText(invoices, "TELJKELT");
@@ -517,9 +526,11 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
                 writeRow();
             }
         }
+        if (perInvoice) perInvoice->commit();
         ++done;
         if (progress) progress(done, out.Invoices);
     }
+    if (whole) whole->commit();
     invoices.Close();
     return out;
 }

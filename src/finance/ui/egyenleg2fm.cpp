@@ -137,6 +137,11 @@ void TEgyenleg2FM::FormActivate() {
     ProgressBar1->setValue(0);
 }
 
+void TEgyenleg2FM::FormClose(ui::CloseAction&) {
+    // The layout's rows read the work table; nothing keeps them open past the form.
+    if (QR_egyenleg2) QR_egyenleg2->q_lista.Close();
+}
+
 void TEgyenleg2FM::B_MEGNEZClick(bool Store) {
     if (!QR_egyenleg2) QR_egyenleg2 = std::make_unique<TQR_egyenleg2>(td_);
     ProgressBar1->setValue(0);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/modefields.h"
 #include "finance/egyenleg2.h"
 #include "platform/ui/form.h"
 
@@ -23,7 +24,8 @@ namespace zerib::finance {
 
 class TQR_egyenleg2;
 
-class TEgyenleg2FM : public ui::Form {
+// The menu's modes reach it as mode fields; it binds none, its side comes as the Tag.
+class TEgyenleg2FM : public ui::Form, public core::ModeFields {
     Q_OBJECT
   public:
     explicit TEgyenleg2FM(core::Td& td);
@@ -44,6 +46,7 @@ class TEgyenleg2FM : public ui::Form {
   protected:
     void FormShow() override;
     void FormActivate() override;
+    void FormClose(ui::CloseAction& action) override;
 
   private:
     void appendPicked(QLineEdit* edit, const char* table, const char* filter, bool once);
