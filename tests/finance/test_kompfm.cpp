@@ -11,6 +11,7 @@
 
 #include "../printing/layoutfixture.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "finance/komp.h"
 #include "finance/ui/kompfm.h"
 #include "finance/ui/komplevelfm.h"
@@ -114,6 +115,23 @@ TEST_F(OffsettingFormTest, TheMenuOffsetsTheTickedDocumentsAndShowsTheLetter) {
     EXPECT_FALSE(form.P_FEJ->isEnabled());
     EXPECT_FALSE(form.Befejez1->isEnabled());
     EXPECT_EQ(form.clb_tartozik->count(), 0);
+}
+
+TEST_F(OffsettingFormTest, TheMenuItemsOpenBothFormsNonModally) {
+    core::Tzeribmainfm mainForm{td};
+    mainForm.MenuItemClick("Kompenzci1");
+    auto* komp = dynamic_cast<TKompFm*>(core::ExistingFormOfClass("TKompFm"));
+    ASSERT_NE(komp, nullptr);
+    EXPECT_TRUE(komp->isVisible());
+    EXPECT_FALSE(komp->isShownModal());
+    EXPECT_EQ(komp->caption(), "Kompenzáció");
+    EXPECT_FALSE(komp->P_FEJ->isEnabled());
+    mainForm.MenuItemClick("Kompenzcislevlnyomtatsa1");
+    auto* letters = dynamic_cast<TkomplevelFm*>(core::ExistingFormOfClass("TkomplevelFm"));
+    ASSERT_NE(letters, nullptr);
+    EXPECT_TRUE(letters->isVisible());
+    EXPECT_EQ(letters->caption(), "Kompenzációs levél nyomtatása");
+    EXPECT_TRUE(letters->q_komp.Active());
 }
 
 TEST_F(OffsettingFormTest, NothingTickedIsRefusedWithEveryFinding) {
