@@ -134,6 +134,27 @@ TEST_F(OffsettingFormTest, TheMenuItemsOpenBothFormsNonModally) {
     EXPECT_TRUE(letters->q_komp.Active());
 }
 
+TEST_F(OffsettingFormTest, ALetterTheCompanyOwesOnNamesTheCompanyAsPayer) {
+    exec("UPDATE FORGFEJ SET BRUTTO = 130000, BRUTTOERT = 130000 WHERE TIPUS = 'BBK'");
+    TKompFm& form = listed();
+    tick(form.clb_tartozik, 0, true);
+    tick(form.clb_kovetel, 0, true);
+    answers = {1};
+    form.BefejezClick();
+    auto& list = open<TkomplevelFm>("TkomplevelFm");
+    list.E_datum->setText("2026.01.01");
+    list.Button3Click();
+    test::PreviewCatcher catcher;
+    list.Button2Click();
+    ASSERT_EQ(catcher.shown.size(), 1u);
+    EXPECT_EQ(test::textOf(catcher.shown[0], "L_osszeg"), "-30 000");
+    EXPECT_EQ(test::textOf(catcher.shown[0], "L_fizetes"),
+              "Minta Kereskedelmi Kft. Utalja át partnere részére a megfelelő összeget.");
+    EXPECT_EQ(column("SELECT TIPUS || ' ' || CAST(BRUTTO AS INTEGER) FROM FORGFEJ WHERE TIPUS "
+                     "LIKE 'KE%'"),
+              Lines{"KE- 30000"});
+}
+
 TEST_F(OffsettingFormTest, NothingTickedIsRefusedWithEveryFinding) {
     TKompFm& form = listed();
     form.BefejezClick();
