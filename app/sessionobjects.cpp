@@ -46,6 +46,8 @@
 #include "finance/ui/egyenleg2fm.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/ppegyenlegfm.h"
+#include "finance/ui/kompfm.h"
+#include "finance/ui/komplevelfm.h"
 #include "finance/ui/pzarfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "masterdata/ui/arbeofm.h"
@@ -257,6 +259,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<finance::Tszamlavalasztfm>(td);
     core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
     core::RegisterFormClass<finance::TPBegyenlegFm>("TPBegyenlegFm");
+    core::RegisterFormClass<finance::TKompFm>("TKompFm");
+    core::RegisterFormClass<finance::TkomplevelFm>("TkomplevelFm");
     forms.get<finance::Tptfelfm>(td);
     core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
     forms.get<taxreporting::Tnavinfofm>(td);

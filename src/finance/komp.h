@@ -1,0 +1,135 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Offsetting: a partner's open receivables against his open payables in one currency. Every
+// ticked document is settled by an offsetting item (KO+ or KO-) of its open balance under one
+// offsetting number and marked settled; a difference between the two sides becomes a balance
+// document (KE+ or KE-) that stays open. The whole offsetting, its numbers included, is one
+// transaction.
+namespace zerib::finance {
+
+class TP;
+
+// ---- statements ----
+// The documents offered on the debit side ("Tartozik"): what the partner owes us.
+inline constexpr const char* kkomp_Q_tartozik =
+    "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
+    "FORGFEJ.UGYFELKOD, ABS(FORGFEJ.BRUTTOERT) BRUTTOERT, FORGFEJ.DEVIZANEM, "
+    "FORGFEJ.SZAMLAKELT FROM SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND "
+    "((SZ_BIZTIP.TARTOZIK='I' AND FORGFEJ.BRUTTOERT > 0) OR (SZ_BIZTIP.TARTOZIK='N' AND "
+    "FORGFEJ.BRUTTOERT < 0) ) AND SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR "
+    "FORGFEJ.SZAMLAJEL IS NULL ) AND FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod "
+    "AND FORGFEJ.DEVIZANEM = :devizanem AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR "
+    "FORGFEJ.TILOSAP=' ' ) AND AKTIV<>'N' ORDER BY TIPUS,SZAMLASZAM";
+// The credit side ("Követel"): what we owe the partner; a header without AKTIV counts here.
+inline constexpr const char* kkomp_Q_kovetel =
+    "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
+    "FORGFEJ.UGYFELKOD, ABS(FORGFEJ.BRUTTOERT) BRUTTOERT, FORGFEJ.DEVIZANEM, "
+    "FORGFEJ.SZAMLAKELT FROM SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND "
+    "((SZ_BIZTIP.TARTOZIK='N' AND FORGFEJ.BRUTTOERT > 0) OR (SZ_BIZTIP.TARTOZIK='I' AND "
+    "FORGFEJ.BRUTTOERT < 0) ) AND SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR "
+    "FORGFEJ.SZAMLAJEL IS NULL ) AND FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod "
+    "AND FORGFEJ.DEVIZANEM = :devizanem AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR "
+    "FORGFEJ.TILOSAP=' ' ) AND (AKTIV<>'N' OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
+// The header that counts: the active version, else the latest.
+inline constexpr const char* kkomp_Q_forgfej =
+    "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat order by case when "
+    "coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio desc";
+inline constexpr const char* kkomp_Q_biztip =
+    "select elojel,tartozik,rovidnev,ntipus,default_ar from sz_biztip where kod=:QPKOD";
+inline constexpr const char* kkomp_QI_penzugy =
+    "insert into penzugy (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, BANKKOD, "
+    "TELJKELT, BIZKELT, DEVIZANEM, ERTEK, SZOVEG, CIMZETT, EV, STORNOJEL, PENZTARKOD, PZAR, "
+    "JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK) values (:PTIPUS, :PBIZONYLAT, "
+    ":FTIPUS, :FBIZONYLAT, 0, :SZAMLASZAM, '', :TELJKELT, :BIZKELT, :DEVIZANEM, :ERTEK, :SZOVEG, "
+    ":UGYFELNEV, :EV, 'N', '', 0, :JUZER, :UGYFELKOD, :UGYFELNEV, 0, '', 0, :ERTEK)";
+inline constexpr const char* kkomp_QU_szamlajel =
+    "update forgfej set szamlajel='T' where tipus=:tipus and bizonylat=:bizonylat";
+inline constexpr const char* kkomp_Q_ugyfel = "select * from ugyfel where kod =:KOD";
+inline constexpr const char* kkomp_QI_forgfej =
+    "INSERT INTO FORGFEJ (TIPUS,BIZONYLAT,VERZIO,SZAMLASZAM,TELJKELT,SZAMLAKELT,BIZKELT,BIZTIME,"
+    "EV,FIZHATIDO,UGYFELKOD,UGYFELNEV,UGYFELNEV2,UGYFELIRSZ,UGYFELVARO,UGYFELUTCA,UGYFELADO,"
+    "FIZMOD,STORNOJEL,DEVIZANEM,ARFOLYAM,NETTOERT,NETTOFT,BRUTTOERT,BRUTTO,KOMMENT,JUZER,"
+    "SZAMLAJEL,AKTIV) VALUES (:TIPUS,:BIZONYLAT,1,:SZAMLASZAM,:TELJKELT,:TELJKELT,:BIZKELT,"
+    ":BIZTIME,:EV,:FIZHATIDO,:UGYFELKOD,:UGYFELNEV,:UGYFELNEV2,:UGYFELIRSZ,:UGYFELVARO,"
+    ":UGYFELUTCA,:UGYFELADO,'0','N',:DEVIZANEM,0,0,0,:BRUTTO,:BRUTTO,:KOMMENT,:JUZER,'E','I')";
+
+// ---- messages ----
+inline constexpr const char* kkompCaption = "Kompenzáció";
+inline constexpr const char* kkompListHeading =
+    "Számlaszám  Számla kelte Bruttó érték Dev. Típus  ";
+inline constexpr const char* kkompNoPartnerMessage = "Előbb válasszon ügyfelet !";
+inline constexpr const char* kkompErrorsHeading = "Az alábbi hibákat találtam:";
+inline constexpr const char* kkompPrintQuestion = "Nyomtatjuk a kompenzációs levelet?";
+inline constexpr const char* kkompStoreFailedMessage = "Nem sikerült letárolni az adatokat.";
+
+// A document on one of the lists, in list order; Brutto is what it offers: its open balance.
+struct Aszamla {
+    std::string Szamlaszam;
+    std::string Tipus;
+    std::string Bizonylat;
+    double Brutto = 0;
+    std::string Devizanem;
+};
+
+struct OffsetLine {
+    Aszamla Doc;
+    std::string Text;  // the check list's line
+};
+
+enum class OffsetSide { Debit, Credit };
+
+// The list's line: number, date, the value padded to 14, currency and the type's short name.
+std::string OffsetLineText(std::string_view Szamlaszam, std::string_view Szamlakelt, double Value,
+                           std::string_view Devizanem, std::string_view Rovidnev);
+// The partner's documents offered on the side in that currency ("HUF" when empty), each with
+// its open balance (absolute); a document with nothing open is not offered.
+std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_view Ugyfelkod,
+                                         std::string_view Devizanem);
+// A running total as the form shows it.
+std::string OffsetTotalText(double Total);
+
+struct OffsetHeader {
+    std::string Szamlaszam;  // empty: a new number is drawn
+    std::string Teljkelt;
+    std::string Ugyfelkod;
+    std::string Fizhatido;
+    std::string Devizanem;
+};
+
+// The store's check: every failure, each ended by a line break, in order; empty when none.
+// The totals are those of the lines ticked now.
+std::string CheckOffsetting(TP& P, const OffsetHeader& Header, bool ListsFilled, double DebitTotal,
+                            double CreditTotal);
+// The whole message shown for the failures of the check.
+std::string OffsetErrorsMessage(std::string_view Failures);
+
+struct OffsetResult {
+    std::string Number;            // the offsetting number
+    double Difference = 0;         // debit total - credit total
+    std::string BalanceType;       // "KE+", "KE-", empty without a balance document
+    std::string BalanceBizonylat;  // its number
+};
+
+// What the store asks of the form while its transaction is open.
+struct OffsetCallbacks {
+    std::function<bool()> AskPrintLetter;                       // "Nyomtatjuk ...?"
+    std::function<void(const std::string& Number)> ShowLetter;  // the letter's preview
+};
+
+// The store of a checked offsetting: the number drawn ("KGEN") when none is given, the items
+// and marks of the ticked debit documents, then of the credit ones, the balance document, the
+// question and the letter, then the commit; all in one transaction on the main connection.
+// nullopt when anything failed (a number that could not be drawn too): nothing remains then,
+// the counters included.
+std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
+                                            const std::vector<Aszamla>& Debit,
+                                            const std::vector<Aszamla>& Credit,
+                                            const OffsetCallbacks& Callbacks);
+
+}  // namespace zerib::finance
