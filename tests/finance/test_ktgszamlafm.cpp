@@ -8,6 +8,7 @@
 
 #include "core/altproc.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "financefixture.h"
 #include "masterdata/ui/torzsfm.h"
@@ -49,6 +50,22 @@ class KtgFormTest : public test::FinanceFixture {
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
 };
+
+TEST_F(KtgFormTest, TheMenuItemOpensTheSupplierSide) {
+    core::Tzeribmainfm mainForm{td};
+    mainForm.MenuItemClick("egyebszallitoszamla");
+    auto* form = dynamic_cast<Tktgszamlafm*>(core::ExistingFormOfClass("Tktgszamlafm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isShownModal());
+    EXPECT_EQ(form->CustomerSide, "0");
+    EXPECT_FALSE(form->customerSide());
+    EXPECT_EQ(form->caption(), "Áruforgalomhoz nem kapcsolódó szállító számla felvitele");
+    EXPECT_EQ(form->PC1->tabText(0), ui::qs("Adatfelvitel"));
+    EXPECT_EQ(form->PC1->tabText(1), ui::qs("Keresés"));
+    // The article access is asked once and kept.
+    EXPECT_EQ(&form->ArticleAccess(), &form->ArticleAccess());
+}
 
 TEST_F(KtgFormTest, ANewInvoiceTakesAWorkNumber) {
     auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
