@@ -166,6 +166,48 @@ std::string KtgHeaderMessage(const core::CollectedErrors& errors) {
     return errors.message(kKtgHeaderErrorsTitle);
 }
 
+KtgStoredHeader ReadKtgStoredHeader(const db::Dataset& row) {
+    KtgStoredHeader s;
+    s.Header = {text(row, "TIPUS"),
+                text(row, "SZAMLASZAM"),
+                text(row, "UGYFELKOD"),
+                text(row, "DEVIZANEM"),
+                "",
+                text(row, "TELJKELT"),
+                text(row, "SZAMLAKELT"),
+                text(row, "FIZHATIDO"),
+                text(row, "FIZMOD")};
+    KtgCustomer& c = s.Customer;
+    c.Kod = s.Header.UgyfelKod;
+    c.Nev = text(row, "UGYFELNEV");
+    c.Ado = text(row, "UGYFELADO");
+    c.Irsz = text(row, "UGYFELIRSZ");
+    c.Varos = text(row, "UGYFELVARO");
+    c.Utca = text(row, "UGYFELUTCA");
+    c.Ker = text(row, "UGYFELKER");
+    c.Kozter = text(row, "UGYFELKOZTER");
+    c.Kozjel = text(row, "UGYFELKOZJEL");
+    c.Hsz = text(row, "UGYFELHSZ");
+    c.Ep = text(row, "UGYFELEP");
+    c.Lh = text(row, "UGYFELLH");
+    c.Em = text(row, "UGYFELEM");
+    c.Ajto = text(row, "UGYFELAJTO");
+    s.Afas = text(row, "AFAS");
+    s.Komment = text(row, "KOMMENT");
+    const auto number = [&row](const char* field) {
+        const db::Field* f = row.FindField(field);
+        return f ? f->AsFloat() : 0.0;
+    };
+    s.Arfolyam = number("ARFOLYAM");
+    s.Header.Arfolyam = text::formatFloat("####.###", s.Arfolyam);
+    s.Nettoert = number("NETTOERT");
+    s.Nettoft = number("NETTOFT");
+    s.Bruttoert = number("BRUTTOERT");
+    s.Brutto = number("BRUTTO");
+    s.Bruttoft = number("BRUTTOFT");
+    return s;
+}
+
 void DiscardKtgWork(core::Td& td, std::string_view tipus, std::string_view workNumber) {
     db::Transaction unit(td.db1);
     for (const char* sql : {kqd_ktgszamla_forgsor, kqd_ktgszamla_forgfej}) {

@@ -100,6 +100,16 @@ core::CollectedErrors CheckKtgHeader(TP& P, const KtgHeader& header, core::EditM
 // The message of a failed check.
 std::string KtgHeaderMessage(const core::CollectedErrors& errors);
 
+// A stored invoice's header as the search list's row holds it.
+struct KtgStoredHeader {
+    KtgHeader Header;
+    KtgCustomer Customer;
+    std::string Afas, Komment;
+    double Arfolyam = 0;
+    double Nettoert = 0, Nettoft = 0, Bruttoert = 0, Brutto = 0, Bruttoft = 0;
+};
+KtgStoredHeader ReadKtgStoredHeader(const db::Dataset& row);
+
 // Deletes the lines and the header row kept under the work number, in one transaction.
 void DiscardKtgWork(core::Td& td, std::string_view tipus, std::string_view workNumber);
 

@@ -229,5 +229,38 @@ TEST_F(KtgFormTest, CurrencyTotalsShowTheDocumentDecimalsForintTotalsTheForintOn
     EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
 }
 
+TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, SZAMLASZAM, UGYFELKOD, UGYFELNEV, "
+        "UGYFELVARO, DEVIZANEM, ARFOLYAM, TELJKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, AFAS, "
+        "KOMMENT, NETTOERT, NETTOFT, BRUTTOERT, BRUTTO, BRUTTOFT) VALUES ('KVE', '26V0001', 1, "
+        "'I', 'E-7', 'V000001', 'Alfa Építő Kft.', 'Budapest', 'EUR', 400, '2026.03.05', "
+        "'2026.03.05', '2026.03.20', '2', 'N', 'tanácsadás', 20.4, 8160, 25.91, 25.91, 10364)");
+    auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
+    form.SetModeField("CustomerSide", std::string("1"));
+    form.showNonModal();
+    db::Query list(td.db1, "q_lista");
+    list.SQL().Assign({"SELECT * FROM FORGFEJ WHERE TIPUS = 'KVE'"});
+    list.Open();
+    form.SearchList = &list;
+    form.PC1->setCurrentWidget(form.ts_uj);
+    EXPECT_EQ(text(form.e_tipus), "KVE");
+    EXPECT_EQ(text(form.l_tipusnev), "Egyéb vevő számla");
+    EXPECT_EQ(text(form.e_ugyfelnev), "Alfa Építő Kft.");
+    EXPECT_EQ(text(form.e_szamlaszam), "E-7");
+    EXPECT_EQ(text(form.l_fizmod), "Átutalás");
+    EXPECT_EQ(text(form.e_afas), "N");
+    EXPECT_EQ(form.HeaderRate, 400);
+    EXPECT_EQ(form.Decimals.Document, 2);
+    EXPECT_EQ(core::DigitsOnly(text(form.e_nettoert)), "2040");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
+    // An empty list clears the header.
+    form.PC1->setCurrentWidget(form.ts_keres);
+    list.Close();
+    form.PC1->setCurrentWidget(form.ts_uj);
+    EXPECT_EQ(text(form.e_tipus), "");
+    EXPECT_EQ(text(form.e_afas), "I");
+}
+
 }  // namespace
 }  // namespace zerib::finance

@@ -18,6 +18,7 @@
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
 #include "finance/pdat.h"
+#include "platform/db/dataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 #include "platform/ui/events.h"
@@ -318,6 +319,34 @@ void Tktgszamlafm::clearHeader() {
     HeaderRate = 0;
 }
 
+void Tktgszamlafm::fillHeader(const db::Dataset* row) {
+    if (!row || !row->Active() || row->IsEmpty()) {
+        clearHeader();
+        return;
+    }
+    const KtgStoredHeader stored = ReadKtgStoredHeader(*row);
+    const KtgHeader& h = stored.Header;
+    set(e_tipus, h.Tipus);
+    const auto type = KtgTypeOf(td_, h.Tipus);
+    set(l_tipusnev, type ? type->Nev : std::string());
+    setCustomer(stored.Customer);
+    set(e_teljkelt, h.Teljkelt);
+    set(e_szamlakelt, h.Szamlakelt);
+    set(e_fizhatido, h.Fizhatido);
+    set(e_szamlaszam, h.Szamlaszam);
+    // The cash panel keeps what the last accepted payment mode set.
+    set(e_fizmod, h.Fizmod);
+    const auto payMode = KtgPayModeOf(td_, h.Fizmod);
+    set(l_fizmod, payMode ? payMode->Nev : std::string());
+    Decimals = KtgInvoiceDecimals(td_, h.Tipus, h.Devizanem);
+    showTotals(stored.Nettoert, stored.Nettoft, stored.Bruttoert, stored.Brutto, stored.Bruttoft);
+    set(e_devizanem, h.Devizanem);
+    HeaderRate = stored.Arfolyam;
+    set(e_arfolyam, h.Arfolyam);
+    set(e_afas, stored.Afas);
+    set(e_komment, stored.Komment);
+}
+
 void Tktgszamlafm::showTotals(double nettoert, double nettoft, double bruttoert, double brutto,
                               double bruttoft) {
     const std::string document = Decimals.LineMask();
@@ -465,8 +494,8 @@ void Tktgszamlafm::b_megsemClick(bool userAsked) {
 }
 
 void Tktgszamlafm::PC1Change() {
-    // Stored invoices are listed on the search page; with none chosen the header stays empty.
-    if (PC1->currentWidget() == ts_uj && HeaderMode == core::EditMode::Browse) clearHeader();
+    if (PC1->currentWidget() == ts_uj && HeaderMode == core::EditMode::Browse)
+        fillHeader(SearchList);
 }
 
 void Tktgszamlafm::FormClose(ui::CloseAction& action) {

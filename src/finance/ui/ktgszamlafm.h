@@ -19,6 +19,9 @@ class QWidget;
 namespace zerib::core {
 class Td;
 }
+namespace zerib::db {
+class Dataset;
+}
 
 // "Költségszámlák": invoices not tied to goods movement, of the supplier side or (CustomerSide
 // other than "0") of the customer side. The entry page holds the header of the invoice being
@@ -53,6 +56,11 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     bool checkHeader();
     KtgHeader readHeader() const;
     void clearHeader();
+    // The header of the search list's row; cleared when there is none (list closed or empty).
+    void fillHeader(const db::Dataset* row);
+    // The search page's list of stored invoices; its current row fills the header when the
+    // entry page is chosen while browsing.
+    const db::Dataset* SearchList = nullptr;
     // Shows the header totals: the currency ones in the document decimals, forints in forints.
     void showTotals(double nettoert, double nettoft, double bruttoert, double brutto,
                     double bruttoft);
