@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "core/altproc.h"
 #include "core/ui/formcatalog.h"
@@ -171,6 +173,15 @@ TEST_F(KtgFormTest, CashPaymentDatesPanelAndVatCycle) {
     EXPECT_FALSE(form.p_enztar->isVisibleTo(&form));
     EXPECT_FALSE(form.cb_pt->isChecked());
     EXPECT_FALSE(form.cb_ptny->isChecked());
+
+    // Enter and Down move on, Up moves back.
+    form.e_arfolyam->setFocus();
+    QTest::keyClick(form.e_arfolyam, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_teljkelt);
+    QTest::keyClick(form.e_teljkelt, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_arfolyam);
+    QTest::keyClick(form.e_arfolyam, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_teljkelt);
 
     std::vector<std::string> seen;
     for (int i = 0; i < 3; ++i) {

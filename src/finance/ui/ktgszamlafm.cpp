@@ -488,7 +488,10 @@ void Tktgszamlafm::b_afasClick() {
 void Tktgszamlafm::b_megsemClick(bool userAsked) {
     if (userAsked && core::AskChoice(kKtgDiscardQuestion) != 0) return;
     DiscardKtgWork(td_, str(e_tipus), WorkNumber);
-    if (HeaderMode == core::EditMode::Insert) clearHeader();
+    if (HeaderMode == core::EditMode::Insert)
+        clearHeader();
+    else
+        fillHeader(SearchList);
     setHeaderMode(core::EditMode::Browse);
     setLineMode(core::EditMode::Browse);
 }
