@@ -44,6 +44,7 @@
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "finance/ui/egyenleg2fm.h"
+#include "finance/ui/ktgszamlafm.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/kompfm.h"
@@ -263,6 +264,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<finance::TkomplevelFm>("TkomplevelFm");
     forms.get<finance::Tptfelfm>(td);
     core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
+    core::RegisterFormClass<finance::Tktgszamlafm>("Tktgszamlafm");
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.

@@ -16,6 +16,10 @@ std::string_view EditModeText(EditMode mode) {
             return "update";
         case EditMode::Storno:
             return "storno";
+        case EditMode::View:
+            return "wiev";
+        case EditMode::Load:
+            return "load";
     }
     return "browse";
 }
@@ -33,7 +37,11 @@ void CollectedErrors::add(std::string line) {
 }
 
 std::string CollectedErrors::message() const {
-    std::string text = std::string(kCollectedErrorsTitle) + "\r";
+    return message(kCollectedErrorsTitle);
+}
+
+std::string CollectedErrors::message(std::string_view title) const {
+    std::string text = std::string(title) + "\r";
     for (const std::string& line : lines_) text += line + "\r";
     return text;
 }

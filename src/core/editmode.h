@@ -16,6 +16,8 @@ enum class EditMode {
     Modify,  // a line of the day's list is being changed
     Update,  // a line found on the search page is being changed
     Storno,  // while a document is being cancelled
+    View,    // a stored document is shown, nothing may be changed
+    Load,    // while a stored document is copied into the entry fields
 };
 
 // The state's own text ("browse", "insert", "new", "modify", "update", "storno"), as
@@ -34,6 +36,8 @@ class CollectedErrors {
     bool empty() const { return lines_.empty(); }
     const std::vector<std::string>& lines() const { return lines_; }
     std::string message() const;
+    // The same list under another title (the header check of a document says "fej adatokban").
+    std::string message(std::string_view title) const;
 
   private:
     std::vector<std::string> lines_;

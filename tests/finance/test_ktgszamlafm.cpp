@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/altproc.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "finance/ui/ktgszamlafm.h"
+#include "financefixture.h"
+#include "masterdata/ui/torzsfm.h"
+#include "platform/ui/application.h"
+#include "platform/ui/qtext.h"
+#include "uitest.h"
+
+namespace zerib::finance {
+namespace {
+
+class KtgFormTest : public test::FinanceFixture {
+  protected:
+    KtgFormTest() {
+        test::uiApplication();
+        core::RegisterFormClass<Tktgszamlafm>("Tktgszamlafm");
+        masterdata::RegisterCodeTableEditor();
+        // The company's own mixed types (none is built in): supplier side in forints,
+        // customer side in euros.
+        exec(
+            "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, FIX, VEGYES, DOSKOD3) VALUES "
+            "('KSZ', 'Költségszámla', 'N', 'I', 'N', 'I', 'HUF')");
+        exec(
+            "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, FIX, VEGYES, DOSKOD3) VALUES "
+            "('KVE', 'Egyéb vevő számla', 'I', 'N', 'N', 'I', 'EUR')");
+    }
+    ~KtgFormTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+    // The form as the menu item opens it, with a new invoice begun.
+    Tktgszamlafm& open(const std::string& side = "0") {
+        auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
+        form.SetModeField("CustomerSide", side);
+        form.showNonModal();
+        test::showActive(&form);
+        form.b_uj->click();
+        return form;
+    }
+    static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
+    static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
+};
+
+TEST_F(KtgFormTest, TheMenuItemOpensTheSupplierSide) {
+    core::Tzeribmainfm mainForm{td};
+    mainForm.MenuItemClick("egyebszallitoszamla");
+    auto* form = dynamic_cast<Tktgszamlafm*>(core::ExistingFormOfClass("Tktgszamlafm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isShownModal());
+    EXPECT_EQ(form->CustomerSide, "0");
+    EXPECT_FALSE(form->customerSide());
+    EXPECT_EQ(form->caption(), "Áruforgalomhoz nem kapcsolódó szállító számla felvitele");
+    EXPECT_EQ(form->PC1->tabText(0), ui::qs("Adatfelvitel"));
+    EXPECT_EQ(form->PC1->tabText(1), ui::qs("Keresés"));
+    // The article access is asked once and kept.
+    EXPECT_EQ(&form->ArticleAccess(), &form->ArticleAccess());
+}
+
+TEST_F(KtgFormTest, ANewInvoiceTakesAWorkNumber) {
+    auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
+    form.SetModeField("CustomerSide", std::string("0"));
+    form.showNonModal();
+    EXPECT_EQ(form.PC1->currentWidget(), form.ts_keres);
+    EXPECT_EQ(text(form.l_statefej), "böngész");
+    EXPECT_FALSE(form.p_fejdata->isEnabled());
+    EXPECT_FALSE(form.e_ktgkod->isVisibleTo(&form));
+    form.b_uj->click();
+    EXPECT_EQ(form.PC1->currentWidget(), form.ts_uj);
+    EXPECT_EQ(text(form.l_statefej), "új tétel");
+    EXPECT_TRUE(form.p_fejdata->isEnabled());
+    EXPECT_EQ(text(form.e_afas), "I");
+    // The first "TRANZ" number of the year: two year digits and 00001, shown from the third.
+    EXPECT_EQ(form.WorkNumber, "TR00001");
+    EXPECT_FALSE(form.HeaderRowWritten);
+    // A second new invoice is refused while this one is entered.
+    form.b_uj->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Adatbevitel közben van. Előbb fejezze azt be");
+    EXPECT_EQ(form.WorkNumber, "TR00001");
+}
+
+TEST_F(KtgFormTest, TheTypeSetsItsCurrencyAndAPartnerOfTheOtherSideOpensThePicker) {
+    Tktgszamlafm& form = open();
+    form.e_tipus->setText("KSZ");
+    form.e_tipusExit();
+    EXPECT_EQ(text(form.l_tipusnev), "Költségszámla");
+    EXPECT_EQ(text(form.e_devizanem), "HUF");
+    EXPECT_EQ(text(form.e_arfolyam), "1");
+    // A customer without SZALLITO "I": the picker opens; the supplier chosen there is taken.
+    form.e_ugyfelkod->setText("V000001");
+    bool pickerShown = false;
+    test::whenModalShown<masterdata::Ttorzsfm>([&pickerShown](masterdata::Ttorzsfm* picker) {
+        pickerShown = true;
+        ASSERT_TRUE(picker->ChosenRow().Locate("KOD", std::string("S000001")));
+        picker->findChild<QPushButton*>("b_kivalaszt")->click();
+    });
+    ui::runGuarded([&] { form.e_ugyfelkodExit(); });
+    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(text(form.e_ugyfelkod), "S000001");
+    EXPECT_EQ(text(form.e_ugyfelnev), "Gamma Szerszám Zrt.");
+    EXPECT_EQ(text(form.e_ugyfelvaro), "Debrecen");
+    // A supplier is taken without the picker.
+    form.e_ugyfelkod->setText("S000001");
+    form.e_ugyfelnev->clear();
+    form.e_ugyfelkodExit();
+    EXPECT_EQ(text(form.e_ugyfelnev), "Gamma Szerszám Zrt.");
+}
+
+TEST_F(KtgFormTest, ATypedCurrencyKeepsTheDecimalsAPickedOneChangesThem) {
+    exec("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.03.01', 390.5)");
+    Tktgszamlafm& form = open("1");
+    form.e_tipus->setText("KVE");
+    form.e_tipusExit();
+    // The customer side rounds forints to 0 and euros to 2 places (the demo company).
+    EXPECT_EQ(form.Decimals.Huf, 0);
+    EXPECT_EQ(form.Decimals.Document, 0);
+    struct Case {
+        const char* teljkelt;
+        double rate;
+    };
+    for (auto [teljkelt, rate] : {Case{"2026.03.05", 390.5}, {"2026.02.05", 400}}) {
+        form.e_teljkelt->setText(teljkelt);
+        form.e_devizanem->setText("EUR");
+        form.e_devizanemExit();
+        EXPECT_EQ(core::ParseNumberDef(text(form.e_arfolyam), 0), rate) << teljkelt;
+        EXPECT_EQ(form.HeaderRate, rate);
+    }
+    EXPECT_EQ(form.Decimals.Document, 0);
+    // Without a fulfilment date today's rate is taken.
+    form.e_teljkelt->clear();
+    form.e_devizanemExit();
+    EXPECT_EQ(core::ParseNumberDef(text(form.e_arfolyam), 0), 390.5);
+    test::whenModalShown<masterdata::Ttorzsfm>([](masterdata::Ttorzsfm* picker) {
+        ASSERT_TRUE(picker->ChosenRow().Locate("KOD", std::string("EUR")));
+        picker->findChild<QPushButton*>("b_kivalaszt")->click();
+    });
+    ui::runGuarded([&] { form.b_devizanem->click(); });
+    EXPECT_EQ(form.Decimals.Document, 2);
+}
+
+TEST_F(KtgFormTest, CashPaymentDatesPanelAndVatCycle) {
+    Tktgszamlafm& form = open();
+    form.e_fizmod->setText("1");
+    form.e_fizmodExit();
+    EXPECT_EQ(text(form.l_fizmod), "Készpénz");
+    EXPECT_TRUE(form.p_enztar->isVisibleTo(&form));
+    EXPECT_TRUE(form.cb_pt->isChecked());
+    EXPECT_TRUE(form.cb_ptny->isChecked());
+    form.e_szamlakelt->setText("2026.03.01");
+    form.e_teljkelt->setText("2026.03.05");
+    form.e_teljkeltExit();
+    EXPECT_EQ(text(form.e_szamlakelt), "2026.03.01");
+    EXPECT_EQ(text(form.e_fizhatido), "2026.03.05");
+
+    exec("UPDATE CEG SET PENZTARAUT = 'N'");
+    td.q_ceg.Close();
+    td.q_ceg.Open();
+    form.e_fizmodExit();
+    EXPECT_TRUE(form.CashDeskPayment);
+    EXPECT_FALSE(form.p_enztar->isVisibleTo(&form));
+    EXPECT_FALSE(form.cb_pt->isChecked());
+    EXPECT_FALSE(form.cb_ptny->isChecked());
+
+    // Enter and Down move on, Up moves back.
+    form.e_arfolyam->setFocus();
+    QTest::keyClick(form.e_arfolyam, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_teljkelt);
+    QTest::keyClick(form.e_teljkelt, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_arfolyam);
+    QTest::keyClick(form.e_arfolyam, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.e_teljkelt);
+
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        form.b_afas->click();
+        seen.push_back(text(form.e_afas));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"N", "F", "I"}));
+}
+
+TEST_F(KtgFormTest, DiscardDeletesTheWorkNumbersRowsAndClosingAsksFirst) {
+    Tktgszamlafm& form = open();
+    form.e_tipus->setText("KSZ");
+    form.e_tipusExit();
+    // The rows the line store keeps under the work number.
+    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV) VALUES ('KSZ', '" +
+         form.WorkNumber + "', 1, 'N')");
+    exec("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, AKTIV) VALUES ('KSZ', '" +
+         form.WorkNumber + "', 1, 1, 'N')");
+    const std::string count = "SELECT (SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT = '" +
+                              form.WorkNumber + "') + (SELECT COUNT(*) FROM FORGSOR WHERE " +
+                              "BIZONYLAT = '" + form.WorkNumber + "') FROM RDB$DATABASE";
+    // Closing while inserting asks; "Nem" keeps the form open and the rows.
+    answers = {1};
+    form.close();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Bizonylat felvitele közben van. Eldobja a változtatásokat?");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(column(count), std::vector<std::string>{"2"});
+    // "Változtatások eldobása": "Nem" keeps them, "Igen" deletes them.
+    answers = {1, 0};
+    form.b_megsem->click();
+    EXPECT_EQ(column(count), std::vector<std::string>{"2"});
+    form.b_megsem->click();
+    EXPECT_EQ(questions.back(), "Biztos, hogy eldobja az új adatokat?");
+    EXPECT_EQ(column(count), std::vector<std::string>{"0"});
+    EXPECT_EQ(text(form.l_statefej), "böngész");
+    EXPECT_EQ(text(form.e_tipus), "");
+}
+
+TEST_F(KtgFormTest, CurrencyTotalsShowTheDocumentDecimalsForintTotalsTheForintOnes) {
+    Tktgszamlafm& form = open("1");
+    form.e_tipus->setText("KVE");
+    form.e_tipusExit();
+    test::whenModalShown<masterdata::Ttorzsfm>([](masterdata::Ttorzsfm* picker) {
+        ASSERT_TRUE(picker->ChosenRow().Locate("KOD", std::string("EUR")));
+        picker->findChild<QPushButton*>("b_kivalaszt")->click();
+    });
+    ui::runGuarded([&] { form.b_devizanem->click(); });
+    // A net of 20.40 EUR at 400: gross 20.40 x 1.27 = 25.908 -> 25.91; forints 8160 and
+    // 25.91 x 400 = 10364.
+    form.showTotals(20.40, 8160, 25.91, 25.91, 10364);
+    EXPECT_EQ(core::DigitsOnly(text(form.e_nettoert)), "2040");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoert)), "2591");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_brutto)), "2591");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_nettoft)), "8160");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
+}
+
+TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, SZAMLASZAM, UGYFELKOD, UGYFELNEV, "
+        "UGYFELVARO, DEVIZANEM, ARFOLYAM, TELJKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, AFAS, "
+        "KOMMENT, NETTOERT, NETTOFT, BRUTTOERT, BRUTTO, BRUTTOFT) VALUES ('KVE', '26V0001', 1, "
+        "'I', 'E-7', 'V000001', 'Alfa Építő Kft.', 'Budapest', 'EUR', 400, '2026.03.05', "
+        "'2026.03.05', '2026.03.20', '2', 'N', 'tanácsadás', 20.4, 8160, 25.91, 25.91, 10364)");
+    auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
+    form.SetModeField("CustomerSide", std::string("1"));
+    form.showNonModal();
+    db::Query list(td.db1, "q_lista");
+    list.SQL().Assign({"SELECT * FROM FORGFEJ WHERE TIPUS = 'KVE'"});
+    list.Open();
+    form.SearchList = &list;
+    form.PC1->setCurrentWidget(form.ts_uj);
+    EXPECT_EQ(text(form.e_tipus), "KVE");
+    EXPECT_EQ(text(form.l_tipusnev), "Egyéb vevő számla");
+    EXPECT_EQ(text(form.e_ugyfelnev), "Alfa Építő Kft.");
+    EXPECT_EQ(text(form.e_szamlaszam), "E-7");
+    EXPECT_EQ(text(form.l_fizmod), "Átutalás");
+    EXPECT_EQ(text(form.e_afas), "N");
+    EXPECT_EQ(form.HeaderRate, 400);
+    EXPECT_EQ(form.Decimals.Document, 2);
+    EXPECT_EQ(core::DigitsOnly(text(form.e_nettoert)), "2040");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
+    // An empty list clears the header.
+    form.PC1->setCurrentWidget(form.ts_keres);
+    list.Close();
+    form.PC1->setCurrentWidget(form.ts_uj);
+    EXPECT_EQ(text(form.e_tipus), "");
+    EXPECT_EQ(text(form.e_afas), "I");
+}
+
+}  // namespace
+}  // namespace zerib::finance
