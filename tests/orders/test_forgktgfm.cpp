@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
 #include "forgktgfixture.h"
+#include "masterdata/ui/torzsfm.h"
 #include "orders/ui/forgktgfm.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
@@ -33,6 +38,7 @@ class ReceiptCostsFormTest : public test::ReceiptCostsFixture {
         test::uiApplication();
         ui::forms().clear();
         core::RegisterFormClass<Tforgktgfm>("Tforgktgfm");
+        masterdata::RegisterCodeTableEditor();
     }
     ~ReceiptCostsFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -53,6 +59,25 @@ class ReceiptCostsFormTest : public test::ReceiptCostsFixture {
         form.showNonModal();
         test::showActive(&form);
         return dynamic_cast<Tforgktgfm&>(form);
+    }
+    // The code-table pick answered: the row of that key chosen, or (empty key) closed without
+    // a choice; then runs next, for a pick that follows.
+    static void whenPicked(const std::string& field, const std::string& key,
+                           std::function<void()> next = {}) {
+        QTimer::singleShot(0, [field, key, next] {
+            auto* picker = qobject_cast<masterdata::Ttorzsfm*>(QApplication::activeModalWidget());
+            if (!picker) {
+                ADD_FAILURE() << "no pick shown";
+                return;
+            }
+            if (next) next();
+            if (key.empty()) {
+                picker->close();
+                return;
+            }
+            EXPECT_TRUE(picker->ChosenRow().Locate(field, key));
+            picker->findChild<QAction*>("Kivlaszt1")->trigger();
+        });
     }
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
@@ -138,6 +163,24 @@ TEST_F(ReceiptCostsFormTest, DeletesAfterTheQuestion) {
     EXPECT_EQ(questions,
               (Lines{"Törli ezt a sort?", "Törli ezt a sort?", "Törli az összes sort?"}));
     EXPECT_TRUE(text(form.e_kod).empty());
+}
+
+TEST_F(ReceiptCostsFormTest, TakesACostInvoiceOverAndSkipsALineWhosePickIsCancelled) {
+    receiptHeader(10000);
+    receiptHeader(12000, "EUR", 400, 0, "2600002");
+    receiptLine(10, 2, 10, 0, "2600002", "SZK");
+    exec("update FORGSOR set NETTOAR = 4000 where BIZONYLAT = '2600002' and TETELSOR = 10");
+    receiptLine(20, 3, 5, 0, "2600002");
+    Tforgktgfm& form = open();
+    form.getszamla->click();
+    EXPECT_TRUE(form.p_ktgszamla->isVisibleTo(&form));
+    form.e_ktgtipus->setText("BBK");
+    whenPicked("BIZONYLAT", "2600002", [] { whenPicked("KOD", ""); });
+    form.b_ktgbiz->click();
+    EXPECT_EQ(text(form.e_ktgbiz) + " " + text(form.l_ktgdeviza) + " " + text(form.l_ktgnetto),
+              "2600002 EUR 30");
+    EXPECT_EQ(costRows(), (Lines{"SZK + 1 20.00 8000.00 EUR 400.00 27 BBK 2600002"}));
+    EXPECT_EQ(form.q_forgveg.RecordCount(), 1);
 }
 
 TEST_F(ReceiptCostsFormTest, SpreadingWritesTheLinesAndCloses) {

@@ -13,6 +13,7 @@
 #include "core/ui/codetablesui.h"
 #include "core/usermessage.h"
 #include "orders/ui/forgktgfm.h"
+#include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
 #include "platform/ui/qtext.h"
 
@@ -203,8 +204,10 @@ void Tforgktgfm::b_ktgbizClick() {
     if (type.empty()) return;
     const core::PickFilter ofType{"where TIPUS = :TIPUS", {{"TIPUS", type}}};
     invoice_.reset();
+    // The table's first column is the type: the number is read from the chosen row.
     if (core::PickFromTable(td_, "FORGFEJ", ofType, textOf(e_ktgbiz), false, "", "BIZONYLAT"))
-        invoice_ = ReadCostInvoice(td_, type, core::PickedValue(td_));
+        if (const db::Dataset* row = core::PickedRow(td_))
+            invoice_ = ReadCostInvoice(td_, type, row->FieldByName("BIZONYLAT").AsString());
     e_ktgbiz->setText(ui::qs(invoice_ ? invoice_->Bizonylat : ""));
     l_ktgdeviza->setText(ui::qs(invoice_ ? invoice_->Devizanem : ""));
     l_ktgnetto->setText(ui::qs(invoice_ ? text::formatFloat(kAmountMask, invoice_->NettoErt) : ""));
