@@ -73,6 +73,7 @@
 #include "orders/ui/szrendfm.h"
 #include "orders/ui/varajanlfm.h"
 #include "orders/ui/bevetfm.h"
+#include "orders/ui/forgktgfm.h"
 #include "orders/ui/vrendfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
@@ -165,6 +166,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
+    core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");
     core::RegisterFormClass<finance::Tbankfelfm>("Tbankfelfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");

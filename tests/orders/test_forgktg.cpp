@@ -1,0 +1,276 @@
+// Later costs of a goods receipt on the demo database: the cost items checked, stored,
+// replaced and taken over from a recorded cost invoice, and spread onto the receipt's lines,
+// every figure read back from Firebird.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forgktgfixture.h"
+#include "orders/forgktg.h"
+#include "platform/text/numparse.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class ReceiptCostsTest : public test::ReceiptCostsFixture {
+  protected:
+    std::optional<std::string> spread() {
+        const auto header = ReadReceiptCostHeader(td, key);
+        EXPECT_TRUE(header.has_value());
+        return SpreadReceiptCosts(td, key, *header);
+    }
+};
+
+struct Cost {
+    const char* code;
+    const char* sign;
+    double ftertek;
+};
+struct SpreadCase {
+    const char* name;
+    double nettoft, rate, discount2;
+    const char* currency;
+    std::vector<std::vector<double>> lines;  // quantity, input price, line discount
+    std::vector<Cost> costs;
+    Lines expected;
+};
+
+// The worked figures: the share is the line's part of NETTOFT, the cost per unit that share of
+// the total over the quantity, rounded to 2 decimals; AFA 27 % of NETTO.
+TEST_F(ReceiptCostsTest, SpreadsTheCostItemsOntoTheLines) {
+    const std::vector<SpreadCase> cases = {
+        {"one plus cost; a discount item under no cost code adds nothing",
+         10000,
+         1,
+         0,
+         "HUF",
+         {{10, 600, 0}, {5, 800, 0}},
+         {{"SZK", "+", 1000}, {"XD", "-", 500}},
+         {"10 60.00 660.00 6600.00 1782.00 8382.00", "20 80.00 880.00 4400.00 1188.00 5588.00"}},
+        {"no cost rows: the discounted input price in forints again",
+         10000,
+         1,
+         0,
+         "HUF",
+         {{10, 600, 10}, {5, 800, 0}},
+         {},
+         {"10 0.00 540.00 5400.00 1458.00 6858.00", "20 0.00 800.00 4000.00 1080.00 5080.00"}},
+        {"a 0 row adds nothing, a - row subtracts: 1000 - 200",
+         10000,
+         1,
+         0,
+         "HUF",
+         {{10, 600, 0}, {5, 800, 0}},
+         {{"SZK", "+", 1000}, {"KK", "0", 300}, {"VAM", "-", 200}},
+         {"10 48.00 648.00 6480.00 1749.60 8229.60", "20 64.00 864.00 4320.00 1166.40 5486.40"}},
+        {"a currency receipt: 2 EUR less 10 % at 400 is 720 forints",
+         7200,
+         400,
+         10,
+         "EUR",
+         {{10, 2, 0}},
+         {{"SZK", "+", 100}},
+         {"10 10.00 730.00 7300.00 1971.00 9271.00"}},
+        {"100 over 3 pieces: 33.33 a piece, NETTO 399.99",
+         300,
+         1,
+         0,
+         "HUF",
+         {{3, 100, 0}},
+         {{"SZK", "+", 100}},
+         {"10 33.33 133.33 399.99 108.00 507.99"}},
+    };
+    for (const SpreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from FORGVEG");
+        exec("delete from FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '2600001'");
+        exec("delete from FORGFEJ where TIPUS = 'BBK' and BIZONYLAT = '2600001'");
+        receiptHeader(c.nettoft, c.currency, c.rate, c.discount2);
+        int tetelsor = 10;
+        for (const auto& l : c.lines) {
+            receiptLine(tetelsor, l[0], l[1], l[2]);
+            tetelsor += 10;
+        }
+        for (const Cost& cost : c.costs) costRow(cost.code, cost.sign, cost.ftertek);
+        EXPECT_FALSE(spread().has_value());
+        EXPECT_EQ(spreadLines(), c.expected);
+        // The price comes from the input price every time: a second spreading replaces
+        // the share instead of adding to it.
+        EXPECT_FALSE(spread().has_value());
+        EXPECT_EQ(spreadLines(), c.expected);
+    }
+}
+
+TEST_F(ReceiptCostsTest, LinesThatCannotTakeAShareAreLeftAsTheyWere) {
+    const Lines untouched = {"10 7.00 1.00 11.00 3.00 14.00", "20 7.00 1.00 11.00 3.00 14.00"};
+    // A line without quantity keeps its figures while the others are spread.
+    receiptHeader(10000);
+    receiptLine(10, 10, 600);
+    receiptLine(20, 0, 800);
+    costRow("SZK", "+", 1000);
+    EXPECT_FALSE(spread().has_value());
+    EXPECT_EQ(spreadLines(), (Lines{"10 60.00 660.00 6600.00 1782.00 8382.00", untouched[1]}));
+
+    // A receipt whose net forint value is 0 has no shares: refused, nothing written.
+    exec("update FORGFEJ set NETTOFT = 0");
+    exec("update FORGSOR set NETTOAR = 1, PLUSKTG = 7, NETTO = 11, AFA = 3, BRUTTO = 14");
+    EXPECT_EQ(spread(), std::optional<std::string>(kForgktgZeroNet));
+    EXPECT_EQ(spreadLines(), untouched);
+}
+
+TEST_F(ReceiptCostsTest, AFailureOnALineLeavesEveryLineAsItWas) {
+    receiptHeader(10000);
+    receiptLine(10, 10, 600);
+    receiptLine(20, 5, 800);
+    costRow("SZK", "+", 1000);
+    refuseWrites("FORGSOR", "new.TETELSOR = 20 and new.PLUSKTG <> old.PLUSKTG");
+    EXPECT_THROW(spread(), std::exception);
+    EXPECT_EQ(spreadLines(),
+              (Lines{"10 7.00 1.00 11.00 3.00 14.00", "20 7.00 1.00 11.00 3.00 14.00"}));
+}
+
+CostEntry validEntry() {
+    CostEntry e;
+    e.TeljKelt = "2026.06.01";
+    e.Kod = "SZK";
+    e.Elojel = "+";
+    e.Devizanem = "HUF";
+    e.Arfolyam = "1";
+    e.AfaKulcs = "27";
+    e.Ertek = "1000";
+    e.FtErtek = "1000";
+    e.AfaSzorzo = 0.27;
+    return e;
+}
+
+TEST_F(ReceiptCostsTest, TheCheckCollectsEveryFault) {
+    struct Case {
+        const char* name;
+        CostEntry entry;
+        Lines expected;
+    };
+    CostEntry unknown = validEntry();
+    unknown.TeljKelt = "2026.13.45";
+    unknown.Kod = "XD";
+    unknown.Devizanem = "ABC";
+    unknown.AfaKulcs = "99";
+    CostEntry percentOnly = validEntry();
+    percentOnly.Ertek.clear();
+    percentOnly.Szazalek = "5";
+    const std::vector<Case> cases = {
+        {"empty",
+         CostEntry{},
+         {"Teljesítés kelte nincs megadva", "Teljesítés kelte hibás", "Költség kód nincs megadva",
+          "Költség kód hibás", "Előjel nincs megadva", "Devizanem nincs megadva", "Devizanem hibás",
+          "Az árfolyam nincs megadva", "ÁFA kulcs nincs megadva", "ÁFA kulcs hibás",
+          "Költség % vagy nettó érték egyikét meg kell adni"}},
+        {"unknown codes and a wrong date",
+         unknown,
+         {"Teljesítés kelte hibás", "Költség kód hibás", "Devizanem hibás", "ÁFA kulcs hibás"}},
+        {"complete", validEntry(), {}},
+        {"the cost % alone is enough", percentOnly, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckCostEntry(td, c.entry).lines(), c.expected);
+    }
+}
+
+TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
+    receiptHeader(10000);
+    CostEntry e = validEntry();
+    StoreCostItem(td, key, e);
+    e.Ertek = "250";
+    e.FtErtek = "250";
+    e.Elojel = "-";
+    StoreCostItem(td, key, e);
+    EXPECT_EQ(costRows(), (Lines{"SZK - -1 250.00 250.00 HUF 1.00 27  "}));
+    e.Kod = "VAM";
+    e.AfaKulcs = "NA";
+    e.Elojel = "0";
+    e.Devizanem = "EUR";
+    e.Arfolyam = "400";
+    e.Ertek = "10";
+    e.FtErtek = "4000";
+    StoreCostItem(td, key, e);
+    EXPECT_EQ(costRows(), (Lines{"SZK - -1 250.00 250.00 HUF 1.00 27  ",
+                                 "VAM 0 0 10.00 4000.00 EUR 400.00 NA  "}));
+
+    // A rate that is no number stops the store before anything is written.
+    e.Kod = "KK";
+    e.Arfolyam = "4x";
+    EXPECT_THROW(StoreCostItem(td, key, e), text::ConversionError);
+    EXPECT_EQ(costRows().size(), 2u);
+
+    DeleteCostItem(td, key, "SZK");
+    EXPECT_EQ(costRows(), (Lines{"VAM 0 0 10.00 4000.00 EUR 400.00 NA  "}));
+    DeleteAllCostItems(td, key);
+    EXPECT_TRUE(costRows().empty());
+}
+
+class CostInvoiceTest : public ReceiptCostsTest {
+  protected:
+    CostInvoiceTest() {
+        receiptHeader(10000);
+        // The cost invoice: 2 x 10 EUR under SZK, a line without a code, 1 x 20 EUR under SZK.
+        receiptHeader(12000, "EUR", 400, 0, "2600002");
+        receiptLine(10, 2, 10, 0, "2600002", "SZK");
+        exec("update FORGSOR set NETTOAR = 4000 where BIZONYLAT = '2600002' and TETELSOR = 10");
+        receiptLine(20, 3, 5, 0, "2600002");
+        exec(
+            "update FORGSOR set NETTOAR = 2000, AFAKULCS = 'NA', AFASZORZO = 0 where "
+            "BIZONYLAT = '2600002' and TETELSOR = 20");
+        receiptLine(30, 1, 20, 0, "2600002", "SZK");
+        exec("update FORGSOR set NETTOAR = 8000 where BIZONYLAT = '2600002' and TETELSOR = 30");
+    }
+    CostInvoice invoice() {
+        const auto inv = ReadCostInvoice(td, "BBK", "2600002");
+        EXPECT_TRUE(inv.has_value());
+        return *inv;
+    }
+};
+
+TEST_F(CostInvoiceTest, TakesTheInvoiceLinesOverAsCostItems) {
+    struct Case {
+        const char* name;
+        std::string picked;  // the answer for the line without a code
+        int written;
+        Lines expected;
+    };
+    const std::string sz = "SZK + 1 20.00 8000.00 EUR 400.00 27 BBK 2600002";
+    const std::vector<Case> cases = {
+        {"the pick cancelled skips the line", "", 2, {sz}},
+        {"the picked code takes the line",
+         "KK",
+         3,
+         {"KK + 1 15.00 6000.00 EUR 400.00 NA BBK 2600002", sz}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteAllCostItems(td, key);
+        int asked = 0;
+        const int written = TakeOverCostInvoice(td, key, invoice(), [&](const CostInvoiceLine& l) {
+            ++asked;
+            EXPECT_EQ(l.Mennyiseg, 3);
+            return c.picked;
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(costRows(), c.expected);
+    }
+}
+
+TEST_F(CostInvoiceTest, AFailureOnTheSecondLineLeavesNoItem) {
+    refuseWrites("FORGVEG", "new.KOD = 'KK'");
+    EXPECT_THROW(TakeOverCostInvoice(td, key, invoice(),
+                                     [](const CostInvoiceLine&) { return std::string("KK"); }),
+                 std::exception);
+    EXPECT_TRUE(costRows().empty());
+}
+
+}  // namespace
