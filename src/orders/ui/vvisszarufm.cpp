@@ -137,11 +137,14 @@ void Tvvisszarufm::showForType() {
     const bool currency = VvisszaruShowsCurrency(DocTypeCode);
     g_fej->setColumnVisible(g_fej->columnOfField("BRUTTO"), !currency);
     g_fej->setColumnVisible(g_fej->columnOfField("DEVIZANEM"), currency);
-    // An item the user has no right to stays hidden: the rights disable what they hide.
-    ujbizvevoszamla->setVisible(VvisszaruOffersInvoiceBasedReturn(InvoiceReturnDocTypeCode) &&
-                                ujbizvevoszamla->isEnabled());
-    errorlszamla->setVisible(!ReturnNoteInvoiceOf(DocTypeCode).type.empty() &&
-                             errorlszamla->isEnabled());
+    // An item the user has no right to stays hidden: the rights disable what they hide. A
+    // hidden action reads as disabled, so it is shown before its own state is read.
+    const auto show = [](QAction* item, bool offered) {
+        item->setVisible(true);
+        item->setVisible(offered && item->isEnabled());
+    };
+    show(ujbizvevoszamla, VvisszaruOffersInvoiceBasedReturn(InvoiceReturnDocTypeCode));
+    show(errorlszamla, !ReturnNoteInvoiceOf(DocTypeCode).type.empty());
 }
 
 void Tvvisszarufm::setDisplayFormats() {
