@@ -10,6 +10,8 @@
 #include "core/docentry.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
+#include "core/ui/zeribmainfm.h"
+#include "documents/docprinting.h"
 #include "orders/ui/vvisszarufm.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -93,6 +95,22 @@ class ReturnListFormTest : public test::ReceiptsFixture {
 
     Lines told;
     std::string made;
+    Lines calls;
+    documents::DocumentPrintingInstallation printing{
+        {[this](core::Td&, const std::string& type, const std::string& number, int version, bool) {
+             calls.push_back("dialog " + type + " " + number + " " + std::to_string(version));
+             return 0;
+         },
+         [this](core::Td&, const std::string& type, const std::string& number, bool preview,
+                int version) {
+             calls.push_back("print " + type + " " + number + " " + std::to_string(version) +
+                             (preview ? " preview" : ""));
+             return 0;
+         },
+         [this](core::Td&, int copies, bool) {
+             calls.push_back("copies " + std::to_string(copies));
+         },
+         {}}};
 };
 
 }  // namespace
@@ -188,4 +206,58 @@ TEST_F(ReturnListFormTest, ANewReturnBasedOnAnInvoiceIsOfTheSecondType) {
     EXPECT_EQ(told, (Lines{"VBV", "", "VBV", "VNAGYKER", "-"}));
     EXPECT_EQ(form.CurrentDocTypeCode(), "VBV");
     EXPECT_EQ(form.CurrentDocNumber(), made);
+}
+
+TEST_F(ReturnListFormTest, TheMenuReadsTheListAgainOnlyWhenItsItemAsksOrTheTypeChanged) {
+    receipt("VBN", "2600001");
+    receipt("VBD", "2600002");
+    core::Tzeribmainfm mainForm{td};
+    const auto open = [&](const char* item) -> Tvvisszarufm& {
+        if (auto* shown = core::ExistingFormOfClass("Tvvisszarufm")) shown->hide();
+        mainForm.MenuItemClick(item);
+        return dynamic_cast<Tvvisszarufm&>(*core::ExistingFormOfClass("Tvvisszarufm"));
+    };
+    Tvvisszarufm& form = open("Vevovisszaru");
+    EXPECT_EQ(form.DocTypeCode + " " + form.InvoiceReturnDocTypeCode + " " + form.ControlModule,
+              "VBN VBV VNAGYKER");
+    EXPECT_EQ(form.Headers().rowCount(), 1);
+    receipt("VBN", "2600003");
+    const struct {
+        const char* item;
+        int rows;
+        bool currency;
+    } cases[] = {
+        {"Vevovisszaru", 1, false},  // the same type: not read again
+        {"devbelfvissz", 1, true},   // always read again
+        {"Vevovisszaru", 2, false},  // the type changed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        open(c.item);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.Headers().rowCount(), c.rows);
+        auto* grid = ui::findControl<ui::DBGrid>(&form, "DBGrid1");
+        EXPECT_EQ(grid->column(grid->columnOfField("DEVIZANEM")).visible, c.currency);
+        EXPECT_EQ(grid->column(grid->columnOfField("BRUTTO")).visible, !c.currency);
+    }
+}
+
+TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
+    receipt("VBN", "2600001", "N", "2026", "N", "S000001", 1);
+    receipt("VBN", "2600001", "N", "2026", "I", "S000001", 2);
+    Tvvisszarufm& form = list("VBN", "VBV", "VNAGYKER");
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", "2600001", {}));
+    answers = {0};
+    click(form, "Bizonylatstorno");
+    const Lines storno =
+        column("select BIZONYLAT from FORGFEJ where TIPUS = 'VBN' and STORNOJEL = 'S'");
+    ASSERT_EQ(storno.size(), 1u) << (messages.empty() ? "" : messages[0]);
+    // Version 1 is inactive, so a storno asked for it would have been refused; the storno
+    // marks the number in every version.
+    EXPECT_EQ(column("select VERZIO || ' ' || STORNOJEL from FORGFEJ where TIPUS = 'VBN' and "
+                     "BIZONYLAT = '2600001' order by VERZIO"),
+              (Lines{"1 X", "2 X"}));
+    EXPECT_EQ(calls, Lines{"dialog VBN " + storno[0] + " 1"});
+    EXPECT_EQ(form.CurrentDocNumber(), storno[0]);
+    EXPECT_TRUE(form.NeedsRequery);
 }
