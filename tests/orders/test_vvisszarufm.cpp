@@ -261,3 +261,23 @@ TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
     EXPECT_EQ(form.CurrentDocNumber(), storno[0]);
     EXPECT_TRUE(form.NeedsRequery);
 }
+
+TEST_F(ReturnListFormTest, PrintingTheRowsVersionClearsTheReReading) {
+    receipt("VBN", "2600001", "N", "2026", "I", "S000001", 2);
+    Tvvisszarufm& form = list("VBN", "VBV", "VNAGYKER");
+    const struct {
+        const char* item;
+        Lines calls;
+    } cases[] = {
+        {"nyomtatora", {"dialog VBN 2600001 2"}},
+        {"kepernyore", {"copies 1", "print VBN 2600001 2 preview"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        form.NeedsRequery = true;
+        calls.clear();
+        click(form, c.item);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(form.NeedsRequery);
+    }
+}
