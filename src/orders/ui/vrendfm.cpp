@@ -67,6 +67,12 @@ void Tvrendfm::buildMenu() {
     ui::addItem(items, "Bizonylatstorno", "Törlés", [this](QObject*) { DeleteVersion(); });
     ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
     buildConversionItems(items);
+    rendelesosszevonas =
+        ui::addItem(items, "rendelesosszevonas", "A kiválasztott rendelések összevonása",
+                    [this](QObject* s) { rendelesosszevonasClick(s); });
+    foglalasosszevonas =
+        ui::addItem(items, "foglalasosszevonas", "A kiválasztott foglalások összevonása",
+                    [this](QObject* s) { rendelesosszevonasClick(s); });
     ui::addSeparator(items, "N1");
     ui::addItem(items, "rendbeo", "Vevő rendelés beolvasása külső fájlból",
                 [this](QObject*) { ImportPartnerFile(false); });

@@ -68,6 +68,9 @@ class Tvrendfm : public documents::DocListForm {
     void b_indulClick();
     // "&OK" (Ok) and "&Mégsem" close the panel and give the order's lock back.
     void b_okClick(bool Ok);
+    // Merges the selected orders, or reservations when the sender is their item, into one
+    // (vrendfmmerge.cpp).
+    void rendelesosszevonasClick(QObject* sender);
 
     // The four document types' rows.
     db::Query& DocTypes() { return q_biztip; }
@@ -103,6 +106,8 @@ class Tvrendfm : public documents::DocListForm {
     QAction* Csakhelyi = nullptr;
     QAction* EKAERSlyellenrzs1 = nullptr;
     QAction* XMLbeolvasas = nullptr;
+    QAction* rendelesosszevonas = nullptr;
+    QAction* foglalasosszevonas = nullptr;
     QAction* Kiszallitandofoglalasok = nullptr;
     QAction* kielegitorendelesek = nullptr;
     QPushButton* sb_rendbeo = nullptr;

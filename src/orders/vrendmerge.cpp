@@ -1,0 +1,337 @@
+#include "orders/vrendmerge.h"
+
+#include <cmath>
+#include <map>
+
+#include "core/altproc.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "core/usermessage.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::orders {
+
+const char* const kVrendMergeHeaderOfVersion =
+    "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
+const char* const kVrendMergeSourceLines =
+    "select * from forgsor where tipus = :tipus and aktiv='I' and bizonylat in";
+const char* const kVrendMergeCandidate =
+    "Select TETELSOR, MENNYISEG, NETTOAR, INPUTAR, ENGEDMENY, AFASZORZO From FORGSOR Where Tipus "
+    "= :tipus and Bizonylat = :bizonylat and arukod= :arukod and raktar = :raktar Order by "
+    "TETELSOR";
+const char* const kVrendMergeCombine =
+    "Update FORGSOR Set MENNYISEG = :mennyiseg, INPUTAR = :inputar, ENGEDMENY = :engedmeny, "
+    "NETTOAR = :nettoar, NETTO = :netto, AFA = :afa, BRUTTO = :brutto Where TIPUS = :tipus AND "
+    "BIZONYLAT = :bizonylat AND TETELSOR = :tetelsor";
+const char* const kVrendMergeTotals =
+    "Update FORGFEJ Set KOMMENT = :komment, VEGKOMMENT = :vegkomment, NETTOERT = :nettoert, "
+    "NETTOFT = :nettoft, BRUTTO = :brutto, BRUTTOFT = :bruttoft, EREDET = :eredet Where TIPUS = "
+    ":tipus And BIZONYLAT = :bizonylat";
+const char* const kVrendMergeRetireOrders =
+    "UPDATE FORGFEJ Set AKTIV = 'N' ,RENDELESSZ = :qprendelessz ,FOGLALT = :qpfoglalt ,SORS = "
+    ":qpsors Where TIPUS= :qptipus and AKTIV='I' and bizonylat in";
+const char* const kVrendMergeRetireReservations =
+    "UPDATE FORGFEJ Set AKTIV = 'N' ,KOMISSIO = :qprendelessz ,FOGLALT = :qpfoglalt ,SORS = "
+    ":qpsors Where TIPUS= :qptipus and AKTIV='I' and bizonylat in";
+const char* const kVrendMergeRetireLines =
+    "UPDATE FORGSOR Set AKTIV = 'N' Where Tipus= :tipus and bizonylat in";
+
+namespace {
+
+// The EREDET column's width.
+constexpr std::size_t kOriginsWidth = 248;
+
+const std::string kCancelButton = "Nem";
+
+std::size_t charCount(const std::string& text) {
+    return text::decodeUtf8(text).size();
+}
+
+std::string cutToChars(const std::string& text, std::size_t chars) {
+    const std::u32string wide = text::decodeUtf8(text);
+    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
+}
+
+// " (:n0, :n1, ...)" after a statement ending in "in"; the numbers bound one by one.
+std::string withNumbers(const char* sql, std::size_t count, const char* tail = "") {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) list += (i ? ", :n" : ":n") + std::to_string(i);
+    return std::string(sql) + " (" + list + ")" + tail;
+}
+void bindNumbers(db::Statement& s, const std::vector<std::string>& numbers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        s.setParam("n" + std::to_string(i), numbers[i]);
+}
+
+// Inserts the fetched row into the table with the columns of changes set to their values.
+void insertCopy(core::Td& td, const char* table, const std::vector<db::FieldInfo>& fields,
+                const std::vector<db::Value>& row,
+                const std::map<std::string, db::Value>& changes) {
+    std::string columns, values;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        columns += (i ? ", " : "") + fields[i].name;
+        values += (i ? ", :c" : ":c") + std::to_string(i);
+    }
+    db::Statement insert(
+        td.db1, std::string("Insert Into ") + table + " (" + columns + ") Values (" + values + ")");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto change = changes.find(fields[i].name);
+        insert.setParam("c" + std::to_string(i), change != changes.end() ? change->second : row[i]);
+    }
+    insert.execute();
+}
+
+// What the checks collect from the selected headers.
+struct Collected {
+    std::vector<std::string> numbers;
+    std::string list;  // every number followed by ","
+    std::string contracts, comments, origins;
+    std::string customer;
+    double discount = 0;
+};
+
+// Checks one selected header, already locked, and collects its texts; the refusal's text, empty
+// when it may be merged.
+std::string checkAndCollect(core::Td& td, const std::string& type,
+                            const documents::TBizonylatkulcs& key, bool first, Collected& c) {
+    db::Statement header(td.db1, kVrendMergeHeaderOfVersion);
+    header.setParam("tipus", key.TIPUS);
+    header.setParam("bizonylat", key.BIZONYLAT);
+    header.setParam("verzio", key.VERZIO);
+    header.open();
+    header.fetch();
+    const std::string customer = header.value("UGYFELNEV").asString();
+    const double discount = header.value("ENGEDSZAZ2").asDouble();
+    const std::string contract = header.value("SZERZODES").asString();
+    const std::string comment = text::trim(header.value("KOMMENT").asString());
+    const std::string origin = text::trim(header.value("EREDET").asString());
+    header.close();
+    c.numbers.push_back(key.BIZONYLAT);
+    c.list += key.BIZONYLAT + ",";
+    if (!text::trim(contract).empty() && c.contracts.find(contract) == std::string::npos)
+        c.contracts += contract + " ";
+    if (c.comments.find(comment) == std::string::npos) c.comments += comment + " ";
+    if (!origin.empty()) c.origins += origin + " ";
+    if (first) {
+        c.customer = customer;
+        c.discount = discount;
+    }
+    if (key.TIPUS != type) return "Nem jó típust is kiválasztott: " + key.TIPUS;
+    if (customer != c.customer)
+        return "Nem csak egy ügyfelet választott ki: " + customer + " <> " + c.customer;
+    if (std::fabs(discount - c.discount) > 1e-9)
+        return "Eltérő vég-engedmények! " + text::formatFloat("#0.##", discount) + " <> " +
+               text::formatFloat("#0.##", c.discount);
+    return {};
+}
+
+struct Totals {
+    double net = 0, gross = 0;
+};
+
+// The new document's lines from the source lines, combined as the mode says.
+Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& number,
+                  const Collected& c, MergeLineMode mode) {
+    db::Statement source(td.db1, withNumbers(kVrendMergeSourceLines, c.numbers.size(),
+                                             " order by bizonylat, tetelsor"));
+    source.setParam("tipus", r.type);
+    bindNumbers(source, c.numbers);
+    source.open();
+    std::vector<std::vector<db::Value>> rows;
+    while (source.fetch()) rows.push_back(source.row());
+    const std::vector<db::FieldInfo> fields = source.fields();
+    source.close();
+    const auto column = [&](const std::vector<db::Value>& row, const char* name) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == name) return row[i];
+        return db::Value();
+    };
+    Totals totals;
+    db::Statement candidate(td.db1, kVrendMergeCandidate);
+    db::Statement combine(td.db1, kVrendMergeCombine);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<db::Value>& s = rows[i];
+        const double qs = column(s, "MENNYISEG").asDouble();
+        const double ps = column(s, "NETTOAR").asDouble();
+        const double rate = column(s, "AFASZORZO").asDouble();
+        candidate.setParam("tipus", r.type);
+        candidate.setParam("bizonylat", number);
+        candidate.setParam("arukod", column(s, "ARUKOD"));
+        candidate.setParam("raktar", column(s, "RAKTAR"));
+        candidate.open();
+        const bool found = candidate.fetch();
+        const int tetelsor = found ? static_cast<int>(candidate.value("TETELSOR").asInteger()) : 0;
+        const double qe = found ? candidate.value("MENNYISEG").asDouble() : 0;
+        const double pe = found ? candidate.value("NETTOAR").asDouble() : 0;
+        const double rateE = found ? candidate.value("AFASZORZO").asDouble() : 0;
+        candidate.close();
+        if (mode == MergeLineMode::Separate || !found ||
+            (mode == MergeLineMode::SamePrice && std::fabs(pe - ps) > 1 + 1e-9)) {
+            insertCopy(td, "FORGSOR", fields, s,
+                       {{"TIPUS", db::Value(r.type)},
+                        {"BIZONYLAT", db::Value(number)},
+                        {"VERZIO", db::Value(1)},
+                        {"TETELSOR", db::Value(static_cast<int>(10 * (i + 1)))}});
+        } else {
+            const double qn = qs + qe;
+            const double p = (qs * ps + qe * pe) / qn;
+            const double net = qn * p;
+            combine.setParam("mennyiseg", qn);
+            combine.setParam("nettoar", p);
+            combine.setParam("engedmeny", 0.0);
+            combine.setParam("inputar", p / ((100 - c.discount) / 100));
+            combine.setParam("netto", net);
+            combine.setParam("afa", net * rateE);
+            combine.setParam("brutto", net + net * rateE);
+            combine.setParam("tipus", r.type);
+            combine.setParam("bizonylat", number);
+            combine.setParam("tetelsor", tetelsor);
+            combine.execute();
+        }
+        totals.net += qs * ps;
+        totals.gross += qs * ps + static_cast<double>(core::RoundHalfAway(rate * qs * ps));
+    }
+    return totals;
+}
+
+// Everything the merge writes, inside the caller's transaction; NoDocNumber when no number
+// could be drawn.
+OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Collected& c,
+                            MergeLineMode mode) {
+    int counter = 0;
+    const std::string number =
+        core::NextDocNumber(td, r.counter, r.type, counter, true, true, true, 0);
+    if (number == core::NoDocNumber) return {number, 0, {}};
+    const documents::TBizonylatkulcs& last = r.selected.back();
+    db::Statement header(td.db1, kVrendMergeHeaderOfVersion);
+    header.setParam("tipus", last.TIPUS);
+    header.setParam("bizonylat", last.BIZONYLAT);
+    header.setParam("verzio", last.VERZIO);
+    header.open();
+    header.fetch();
+    const std::vector<db::Value> row = header.row();
+    const std::vector<db::FieldInfo> fields = header.fields();
+    header.close();
+    const std::string today = core::TodayText();
+    insertCopy(td, "FORGFEJ", fields, row,
+               {{"TIPUS", db::Value(r.type)},
+                {"BIZONYLAT", db::Value(number)},
+                {"VERZIO", db::Value(1)},
+                {"TELJKELT", db::Value(today)},
+                {"BIZKELT", db::Value(today)},
+                {"BIZTIME", db::Value(text::formatDateTime("hh:nn:ss", text::now()))},
+                {"RENDELESSZ", db::Value(std::string())},
+                {"JUZER", db::Value(td.LoginUserCode)},
+                {"NYOMTPELD", db::Value(1)},
+                {"EV", db::Value(td.WorkingYear)},
+                {"FOGLALT", db::Value(std::string())},
+                {"SZERZODES", db::Value(c.contracts)},
+                {"SORSZAM", db::Value(counter)}});
+    if (r.afterHeader) r.afterHeader();
+    const Totals totals = writeLines(td, r, number, c, mode);
+    db::Statement sums(td.db1, kVrendMergeTotals);
+    sums.setParam("komment", cutToChars(c.comments, 255));
+    sums.setParam("vegkomment", cutToChars("Alapbizonylat(ok): " + r.type + " " + c.list, 255));
+    sums.setParam("nettoert", totals.net);
+    sums.setParam("nettoft", totals.net);
+    sums.setParam("brutto", totals.gross);
+    sums.setParam("bruttoft", totals.gross);
+    sums.setParam("eredet", c.origins);
+    sums.setParam("tipus", r.type);
+    sums.setParam("bizonylat", number);
+    sums.execute();
+    db::Statement retire(
+        td.db1, withNumbers(r.reservation ? kVrendMergeRetireReservations : kVrendMergeRetireOrders,
+                            c.numbers.size()));
+    retire.setParam("qprendelessz", number);
+    retire.setParam("qpfoglalt", std::string());
+    retire.setParam("qpsors", "-> " + r.type + " " + number);
+    retire.setParam("qptipus", r.type);
+    bindNumbers(retire, c.numbers);
+    retire.execute();
+    const int retired = static_cast<int>(retire.rowsAffected());
+    db::Statement lines(td.db1, withNumbers(kVrendMergeRetireLines, c.numbers.size()));
+    lines.setParam("tipus", r.type);
+    bindNumbers(lines, c.numbers);
+    lines.execute();
+    const std::string what =
+        r.reservation ? " db foglalást összevontunk" : " db rendelést összevontunk";
+    return {number, retired,
+            std::to_string(retired) + what + "\r" + "Az új bizonylatszám: " + number};
+}
+
+}  // namespace
+
+const std::vector<std::string>& MergeModeButtons() {
+    static const std::vector<std::string> buttons = {
+        kCancelButton,
+        "A több bizonylaton levő azonos árú és engedményű cikkeket összevonva",
+        "A több bizonylaton levő azonos cikkeket összevonva (átlagolt áron)",
+        "A több bizonylaton levő azonos cikkeket mindenképpen külön soron",
+    };
+    return buttons;
+}
+
+OrderMergeResult MergeCustomerOrders(core::Td& td, const OrderMergeRequest& Request) {
+    if (Request.selected.size() < 2) {
+        core::showUserMessage("Nincs mit összevonni");
+        return {};
+    }
+    documents::TSzelekted locked;
+    const auto release = [&] {
+        for (const documents::TBizonylatkulcs& k : locked)
+            core::SetDocLock(td, false, k.TIPUS, k.BIZONYLAT, k.VERZIO);
+    };
+    Collected collected;
+    try {
+        for (const documents::TBizonylatkulcs& key : Request.selected) {
+            if (!core::TakeDocLockOrTell(td, key.TIPUS, key.BIZONYLAT, key.VERZIO)) {
+                release();
+                return {};
+            }
+            locked.push_back(key);
+            const std::string refusal =
+                checkAndCollect(td, Request.type, key, locked.size() == 1, collected);
+            if (!refusal.empty()) {
+                release();
+                core::showUserMessage(refusal);
+                return {};
+            }
+        }
+        if (charCount(collected.origins) > kOriginsWidth) {
+            release();
+            core::showUserMessage(
+                "Túl sok raktárközi igénylésből eredő bizonylatot akar összevonni.");
+            return {};
+        }
+        const int answer =
+            Request.chooseMode("Biztos, hogy össze vonja az alábbi bizonylatokat?\r" +
+                               Request.type + " " + collected.list + "\r");
+        if (answer < 1 || answer > 3) {
+            release();
+            return {};
+        }
+        OrderMergeResult result;
+        {
+            db::Transaction tr(td.db1);
+            result = writeMerge(td, Request, collected, static_cast<MergeLineMode>(answer));
+            if (result.number != core::NoDocNumber) tr.commit();
+        }
+        release();
+        if (result.number == core::NoDocNumber) {
+            core::showUserMessage("Nem tudok kódot generálni!");
+            return {};
+        }
+        return result;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+}  // namespace zerib::orders

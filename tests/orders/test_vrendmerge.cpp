@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "orders/vrendmerge.h"
+#include "szrendfixture.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class OrderMergeTest : public test::SupplierOrdersFixture {
+  protected:
+    struct Doc {
+        std::string number;
+        std::string customer;
+        double finalDiscount;
+        std::vector<Line> lines;
+    };
+    void write(const std::string& type, const std::vector<Doc>& docs) {
+        int i = 0;
+        for (const Doc& d : docs) {
+            supplierDoc(type, d.number, 1, d.customer, d.lines, "HUF", "k" + std::to_string(++i));
+            exec("update FORGFEJ set ENGEDSZAZ2 = " + std::to_string(d.finalDiscount) +
+                 ", SZERZODES = 'SZ1', EREDET = 'E" + std::to_string(i) + "' where TIPUS = '" +
+                 type + "' and BIZONYLAT = '" + d.number + "'");
+        }
+    }
+    OrderMergeRequest request(const std::string& type, const Lines& numbers, int mode) {
+        OrderMergeRequest r;
+        r.type = type;
+        r.counter = type == "EBR" ? "VRENDELES" : "VFOGLALAS";
+        r.reservation = type == "EBF";
+        for (const std::string& n : numbers) r.selected.push_back({type, n, 1});
+        r.chooseMode = [this, mode](const std::string& question) {
+            questions.push_back(question);
+            return mode;
+        };
+        return r;
+    }
+    // Line, article, warehouse, quantity x price, list price, discount, net, VAT, gross.
+    Lines linesOf(const std::string& type, const std::string& number) {
+        return column(
+            "select TETELSOR || ' ' || ARUKOD || ' ' || RAKTAR || ' ' || cast(MENNYISEG as "
+            "numeric(9,2)) || ' x ' || cast(NETTOAR as numeric(9,2)) || ' l' || cast(INPUTAR as "
+            "numeric(9,2)) || ' d' || cast(ENGEDMENY as numeric(9,2)) || ' = ' || cast(NETTO as "
+            "numeric(9,2)) || ' + ' || cast(coalesce(AFA, -1) as numeric(9,2)) || ' = ' || "
+            "cast(coalesce(BRUTTO, -1) as numeric(9,2)) || ' ' || AKTIV from FORGSOR where TIPUS "
+            "= '" +
+            type + "' and BIZONYLAT = '" + number + "' order by TETELSOR");
+    }
+    std::string headerOf(const std::string& type, const std::string& number) {
+        const Lines rows = column(
+            "select UGYFELNEV || ' ' || cast(NETTOFT as numeric(9,2)) || '/' || cast(NETTOERT as "
+            "numeric(9,2)) || ' ' || cast(BRUTTO as numeric(9,2)) || '/' || cast(BRUTTOFT as "
+            "numeric(9,2)) || ' [' || KOMMENT || '] [' || VEGKOMMENT || '] [' || SZERZODES || '] "
+            "[' || EREDET || '] ' || JUZER || ' ' || EV || ' ' || AKTIV || ' ' || VERZIO || ' ' || "
+            "NYOMTPELD || ' ' || coalesce(RENDELESSZ, '') || coalesce(FOGLALT, '') from FORGFEJ "
+            "where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "'");
+        return rows.empty() ? "none" : rows.front();
+    }
+    std::string counterOf(const std::string& kind) {
+        return column("select coalesce(max(UTOLSO), -1) from SORSZAM where FAJTA = '" + kind + "'")
+            .front();
+    }
+};
+
+TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
+    struct Case {
+        const char* name;
+        int mode;
+        double discount;
+        std::vector<Line> first, second;
+        Lines lines;
+        std::string totals;  // net and gross
+    };
+    const Case cases[] = {
+        // 2 x 100 + 3 x 100.80 = 502.40 at 100.48; VAT 135.648. The gross total takes each
+        // source line's VAT rounded: 54 + 82 (81.648) + 14 (13.5) = 150 over 552.40 net.
+        {"within 1, gaps kept",
+         1,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 100.8}, {"A002", "1", 1, 50}},
+         {"10 A001 1 5.00 x 100.48 l100.48 d0.00 = 502.40 + 135.65 = 638.05 I",
+          "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + -1.00 = -1.00 I"},
+         "552.40/552.40 702.40/702.40"},
+        // The list price back-computed from the final discount of 10 %: 100.48 / 0.9.
+        {"within 1, final discount",
+         1,
+         10,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 100.8}},
+         {"10 A001 1 5.00 x 100.48 l111.64 d0.00 = 502.40 + 135.65 = 638.05 I"},
+         "502.40/502.40 638.40/638.40"},
+        // 200 + 54, 306 + 83 (82.62).
+        {"more than 1 apart",
+         1,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 102}},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
+          "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + -1.00 = -1.00 I"},
+         "506.00/506.00 643.00/643.00"},
+        // 506 / 5 = 101.20; VAT 136.62.
+        {"averaged whatever the prices",
+         2,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 102}},
+         {"10 A001 1 5.00 x 101.20 l101.20 d0.00 = 506.00 + 136.62 = 642.62 I"},
+         "506.00/506.00 643.00/643.00"},
+        {"never combined",
+         3,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 100}},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
+          "20 A001 1 3.00 x 100.00 l100.00 d0.00 = 300.00 + -1.00 = -1.00 I"},
+         "500.00/500.00 635.00/635.00"},
+        {"two warehouses",
+         2,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "2", 3, 100}},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
+          "20 A001 2 3.00 x 100.00 l100.00 d0.00 = 300.00 + -1.00 = -1.00 I"},
+         "500.00/500.00 635.00/635.00"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = "M" + std::to_string(++n) + "A", b = "M" + std::to_string(n) + "B";
+        write("EBR", {{a, "S1", c.discount, c.first}, {b, "S1", c.discount, c.second}});
+        messages.clear();
+        questions.clear();
+        const OrderMergeResult made = MergeCustomerOrders(td, request("EBR", {b, a}, c.mode));
+        ASSERT_FALSE(made.number.empty());
+        EXPECT_EQ(questions, Lines{"Biztos, hogy össze vonja az alábbi bizonylatokat?\rEBR " + b +
+                                   "," + a + ",\r"});
+        EXPECT_EQ(made.message, "2 db rendelést összevontunk\rAz új bizonylatszám: " + made.number);
+        EXPECT_EQ(linesOf("EBR", made.number), c.lines);
+        // The header is the last selected one's (comment k1 of the first written), texts
+        // gathered in selection order, each once.
+        EXPECT_EQ(headerOf("EBR", made.number), "Név S1 " + c.totals +
+                                                    " [k2 k1 ] [Alapbizonylat(ok): EBR " + b + "," +
+                                                    a + ",] [SZ1 ] [E2 E1 ] ADM 2026 I 1 1 ");
+        EXPECT_EQ(column("select F.BIZONYLAT || ' ' || F.AKTIV || ' [' || coalesce(F.FOGLALT, "
+                         "'') || '] ' || F.RENDELESSZ || ' ' || F.SORS || ' ' || (select "
+                         "max(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT = "
+                         "F.BIZONYLAT) from FORGFEJ F where F.TIPUS = 'EBR' and F.BIZONYLAT in ('" +
+                         a + "', '" + b + "') order by F.BIZONYLAT"),
+                  (Lines{a + " N [] " + made.number + " -> EBR " + made.number + " N",
+                         b + " N [] " + made.number + " -> EBR " + made.number + " N"}));
+        EXPECT_EQ(messages, Lines{});
+    }
+}
+
+TEST_F(OrderMergeTest, AReservationMergeLinksItsSourcesByKomissio) {
+    write("EBF",
+          {{"F1", "S1", 0, {{"A001", "1", 1, 10}}}, {"F2", "S1", 0, {{"A001", "1", 1, 10}}}});
+    const OrderMergeResult made = MergeCustomerOrders(td, request("EBF", {"F1", "F2"}, 1));
+    EXPECT_EQ(made.message, "2 db foglalást összevontunk\rAz új bizonylatszám: " + made.number);
+    EXPECT_EQ(column("select AKTIV || ' ' || KOMISSIO || ' ' || coalesce(RENDELESSZ, '-') from "
+                     "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT in ('F1', 'F2')"),
+              (Lines{"N " + made.number + " -", "N " + made.number + " -"}));
+}
+
+TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
+    struct Case {
+        const char* name;
+        std::string secondCustomer;
+        double secondDiscount;
+        int answer;
+        bool lockedElsewhere;
+        bool failAfterHeader;
+        Lines told;
+    };
+    const Case cases[] = {
+        {"two customers",
+         "S2",
+         0,
+         1,
+         false,
+         false,
+         {"Nem csak egy ügyfelet választott ki: Név S2 <> Név S1"}},
+        {"two final discounts", "S1", 5.5, 1, false, false, {"Eltérő vég-engedmények! 5.5 <> 0"}},
+        {"answered no", "S1", 0, 0, false, false, {}},
+        {"locked elsewhere", "S1", 0, 1, true, false, {"?"}},
+        {"failure after the header", "S1", 0, 2, false, true, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = "R" + std::to_string(++n) + "A", b = "R" + std::to_string(n) + "B";
+        write("EBR", {{a, "S1", 0, {{"A001", "1", 1, 10}}},
+                      {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}}}});
+        if (c.lockedElsewhere)
+            execElsewhere(
+                {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" + b +
+                 "'"});
+        const std::string counter = counterOf("VRENDELES");
+        const Lines before = states("EBR");
+        const Lines headersBefore = column("select count(*) from FORGFEJ where TIPUS = 'EBR'");
+        messages.clear();
+        OrderMergeRequest r = request("EBR", {a, b}, c.answer);
+        if (c.failAfterHeader) r.afterHeader = [] { throw std::runtime_error("forced"); };
+        OrderMergeResult made;
+        if (c.failAfterHeader)
+            EXPECT_THROW(made = MergeCustomerOrders(td, r), std::runtime_error);
+        else
+            made = MergeCustomerOrders(td, r);
+        EXPECT_TRUE(made.number.empty());
+        if (c.told == Lines{"?"}) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("foglal"), std::string::npos) << messages[0];
+        } else {
+            EXPECT_EQ(messages, c.told);
+        }
+        EXPECT_EQ(counterOf("VRENDELES"), counter);
+        EXPECT_EQ(states("EBR"), before);
+        EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBR'"), headersBefore);
+    }
+}
+
+TEST_F(OrderMergeTest, OneRowIsNothingToMerge) {
+    write("EBR", {{"O1", "S1", 0, {{"A001", "1", 1, 10}}}});
+    EXPECT_TRUE(MergeCustomerOrders(td, request("EBR", {"O1"}, 1)).number.empty());
+    EXPECT_EQ(messages, Lines{"Nincs mit összevonni"});
+}
+
+}  // namespace
