@@ -177,8 +177,10 @@ void Tbevetfm::showAmountColumns() {
 void Tbevetfm::showMenuItems() {
     const BevetMenuItems shown =
         BevetMenuItemsOf(DeliveryNoteMode, CurrencyInvoiceDocTypeCode, td_.HasArticleCostCode);
-    // An item the user has no right to stays hidden: the rights disable what they hide.
+    // An item the user has no right to stays hidden: the rights disable what they hide. A
+    // hidden action reads as disabled, so it is shown before its right is read.
     const auto show = [](QAction* item, bool offered) {
+        item->setVisible(true);
         item->setVisible(offered && item->isEnabled());
     };
     show(szamla, shown.invoice);
