@@ -7,14 +7,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/altproc.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "finance/ui/bankfelfm.h"
+#include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::finance {
@@ -41,6 +49,23 @@ class BankFormTest : public test::FinanceFixture {
         return form;
     }
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
+    static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
+    // 1001 customers, each with one document: the entry then asks for the customer by code.
+    void manyCustomers() {
+        ddl("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1001) DO BEGIN "
+            "INSERT INTO UGYFEL (KOD, NEV) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' || :I); "
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, UGYFELKOD) VALUES ('EBN', "
+            "'T' || LPAD(:I, 6, '0'), 1, 'I', 'T' || LPAD(:I, 6, '0')); I = I + 1; END END");
+    }
+    // A receipt of today against SZ1.
+    void addReceipt(const char* number, double amount) {
+        addItem({.ptipus = "PB+",
+                 .pbizonylat = number,
+                 .fbizonylat = "26E0001",
+                 .ertek = amount,
+                 .teljkelt = core::TodayText(),
+                 .bankkod = "1"});
+    }
     // A receipt against invoice SZ1, typed as the user does.
     void enterReceipt(Tbankfelfm& form, const std::string& amount) {
         form.b_uj->click();
@@ -156,17 +181,19 @@ TEST_F(BankFormTest, ManualEditionStartsWithoutNumberingOrPreviousClosing) {
 }
 
 TEST_F(BankFormTest, ManyCustomersGiveTheCodeField) {
-    ddl("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1001) DO BEGIN "
-        "INSERT INTO UGYFEL (KOD, NEV) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' || :I); "
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, UGYFELKOD) VALUES ('EBN', "
-        "'T' || LPAD(:I, 6, '0'), 1, 'I', 'T' || LPAD(:I, 6, '0')); I = I + 1; END END");
+    manyCustomers();
     Tbankfelfm& form = open();
     EXPECT_FALSE(form.cbx_ugyfel->isVisibleTo(&form));
     EXPECT_TRUE(form.p_ugyfelkod->isVisibleTo(&form));
 }
 
-TEST_F(BankFormTest, DISABLED_CustomerPickerSearchesByTheListsOwnSort) {
+// The code field and its picker work while an item is entered (in browse mode the button is
+// disabled and a click does nothing).
+TEST_F(BankFormTest, CustomerPickerSearchesByTheListsOwnSort) {
+    manyCustomers();
     Tbankfelfm& form = open();
+    form.b_uj->click();
+    ASSERT_TRUE(form.b_ugyfel->isEnabled());
     auto& customers =
         dynamic_cast<masterdata::Tugyfeltorzsfm&>(core::FormOfClass(td, "Tugyfeltorzsfm"));
     // Its sort choices come with its first showing.
@@ -196,6 +223,15 @@ TEST_F(BankFormTest, DISABLED_CustomerPickerSearchesByTheListsOwnSort) {
         form.b_ugyfel->click();
         EXPECT_EQ(seen, c.searchText) << c.sortField;
     }
+    // A chosen customer fills the code field and the name.
+    test::whenModalShown<masterdata::Tugyfeltorzsfm>([](masterdata::Tugyfeltorzsfm* shown) {
+        ASSERT_TRUE(shown->CustomerRows().Locate("KOD", std::string("V000002")));
+        shown->findChild<QPushButton*>("b_kivalaszt")->click();
+    });
+    form.b_ugyfel->click();
+    EXPECT_EQ(text(form.e_ugyfel), "V000002");
+    EXPECT_EQ(text(form.l_ugyfelnev), "Béta Barkács Bt.");
+    form.b_megsem->click();
 }
 
 TEST_F(BankFormTest, SearchWithAnApostropheRuns) {
@@ -212,6 +248,185 @@ TEST_F(BankFormTest, SearchWithAnApostropheRuns) {
     form.b_keres->click();
     EXPECT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
     EXPECT_TRUE(reports.empty());
+}
+
+// The search result goes to the export routine, which asks for the file and shows progress.
+TEST_F(BankFormTest, ExportSavesTheSearchResult) {
+    addReceipt("1", 100);
+    addReceipt("2", 250);
+    test::TempDir scratch;
+    const std::string saved = (scratch / "bank.TXT").string();
+    struct Call {
+        std::string fileName;
+        bool askName, progress;
+        int rows;
+    };
+    std::vector<Call> calls;
+    core::DataExportServicesInstallation services(
+        {.ExportDataSet =
+             [&](db::Dataset& rows, const std::string& fileName, bool askName, bool progress, bool,
+                 std::string& name) {
+                 calls.push_back(
+                     {fileName, askName, progress, static_cast<int>(rows.RecordCount())});
+                 core::WriteDataSetAsText(rows, saved);
+                 name = saved;
+             },
+         .ExportDataSetToExcel = {}});
+    Tbankfelfm& form = open();
+    form.pages->setCurrentIndex(1);
+    // Nothing searched yet: nothing to save.
+    form.b_tarolexcel->click();
+    EXPECT_TRUE(calls.empty());
+    form.b_keres->click();
+    form.b_tarolexcel->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].fileName, "");
+    EXPECT_TRUE(calls[0].askName);
+    EXPECT_TRUE(calls[0].progress);
+    EXPECT_EQ(calls[0].rows, 2);
+    std::ifstream file(saved);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_NE(content.str().find("250"), std::string::npos) << content.str();
+    EXPECT_TRUE(reports.empty());
+}
+
+// The periodic list opens on the account chosen here, for today.
+TEST_F(BankFormTest, PeriodicListStandsOnTheChosenAccount) {
+    core::RegisterFormClass<TPBegyenlegFm>("TPBegyenlegFm");
+    setBankAccount("2", "2026.01.01", 0);
+    Tbankfelfm& form = open();
+    const struct {
+        int index;
+        const char* code;
+    } cases[] = {{1, "2"}, {0, "1"}};
+    for (const auto& c : cases) {
+        form.cbx_bank->setCurrentIndex(c.index);
+        emit form.cbx_bank->activated(c.index);
+        ASSERT_EQ(form.AccountCode(), c.code);
+        form.b_lista->click();
+        auto& list = dynamic_cast<TPBegyenlegFm&>(core::FormOfClass(td, "TPBegyenlegFm"));
+        EXPECT_TRUE(list.isVisible());
+        ASSERT_NE(list.ChosenAccount(), nullptr);
+        EXPECT_EQ(list.ChosenAccount()->Kod, c.code);
+        EXPECT_EQ(text(list.e_tol), core::TodayText());
+        EXPECT_EQ(text(list.e_ig), core::TodayText());
+        EXPECT_EQ(text(list.e_sorszamtol), "");
+        list.hide();
+    }
+}
+
+TEST_F(BankFormTest, OnlyThisNumberLimitsTodaysGrid) {
+    addReceipt("1", 100);
+    addReceipt("2", 200);
+    addReceipt("3", 300);
+    Tbankfelfm& form = open();
+    EXPECT_EQ(text(form.l_db), "3 db.");
+    ASSERT_TRUE(form.q_penzugy.Locate("PBIZONYLAT", std::string("2")));
+    EXPECT_EQ(text(form.e_pbizonylat), "2");
+    form.cb_csakez->click();
+    EXPECT_EQ(text(form.l_db), "1 db.");
+    EXPECT_EQ(form.q_penzugy.FieldByName("PBIZONYLAT").AsString(), "2");
+    // Cleared: every item again, still on the same one.
+    form.cb_csakez->click();
+    EXPECT_EQ(text(form.l_db), "3 db.");
+    EXPECT_EQ(form.q_penzugy.FieldByName("PBIZONYLAT").AsString(), "2");
+    EXPECT_EQ(text(form.e_ertek), "200");
+}
+
+// An older item found by the search is changed on the entry page and written in place.
+TEST_F(BankFormTest, ModifyFromTheSearchPage) {
+    addItem({.ptipus = "PB+",
+             .pbizonylat = "7",
+             .fbizonylat = "26E0001",
+             .ertek = 10000,
+             .teljkelt = "2026.01.05",
+             .bankkod = "1"});
+    exec("UPDATE PENZUGY SET SZAMLASZAM = 'SZ1'");
+    P.OpenBalance("EBN", "26E0001", true, false);
+    ASSERT_EQ(marks("EBN", "26E0001").substr(0, 1), "T");
+    Tbankfelfm& form = open();
+    EXPECT_EQ(text(form.l_db), "0 db.");
+    form.pages->setCurrentIndex(1);
+    form.b_keres->click();
+    ASSERT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
+    form.b_aktmod->click();
+    EXPECT_EQ(text(form.l_state), "módosítás");
+    EXPECT_EQ(form.pages->currentIndex(), 0);
+    EXPECT_EQ(text(form.e_pbizonylat), "7");
+    form.e_ertek->setText("4000");
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(text(form.l_state), "böngész");
+    // One row, its recording date kept; 6 000 of 10 000 stays open.
+    EXPECT_EQ(column("SELECT PBIZONYLAT || ' ' || BIZKELT || ' ' || CAST(ERTEK AS INTEGER) "
+                     "FROM PENZUGY"),
+              std::vector<std::string>{"7 2026.01.05 4000"});
+    EXPECT_EQ(marks("EBN", "26E0001").substr(0, 1), "R");
+    form.pages->setCurrentIndex(1);
+    form.b_keres->click();
+    EXPECT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
+}
+
+// The first showing checks that finance items can hold every document number.
+TEST_F(BankFormTest, DocumentNumberLengthMismatchStopsTheShowing) {
+    // A site whose finance items were widened on their own (the key first, as Firebird wants).
+    ddl("ALTER TABLE PENZUGY DROP CONSTRAINT PK_PENZUGY");
+    ddl("ALTER TABLE PENZUGY ALTER COLUMN FBIZONYLAT TYPE VARCHAR(12)");
+    const std::string expected =
+        "A bizonylatszámok hossza eltérő a forgalmi és pénzügyi táblákban.\rForgalom: 7, "
+        "pénzügy: 12";
+    Tbankfelfm& form = open();
+    EXPECT_EQ(messages, std::vector<std::string>{expected});
+    EXPECT_EQ(form.AccountCode(), "");
+    EXPECT_EQ(form.cbx_bank->count(), 0);
+    // Again at the next showing, while the lengths differ.
+    form.hide();
+    open();
+    EXPECT_EQ(messages, std::vector<std::string>(2, expected));
+}
+
+TEST_F(BankFormTest, ValueDateTakesDigitsAndPutsTheDotsIn) {
+    Tbankfelfm& form = open();
+    form.b_uj->click();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"20260310", "2026.03.10"},
+        {"2026.03.10", "2026.03.10"},
+        {"2026-0a3/10", "2026.03.10"},
+        {"202603101234", "2026.03.10"},
+    };
+    for (const auto& c : cases) {
+        form.e_teljkelt->clear();
+        form.e_teljkelt->setFocus();
+        QTest::keyClicks(form.e_teljkelt, c.typed);
+        EXPECT_EQ(text(form.e_teljkelt), c.shown) << c.typed;
+    }
+    form.e_ertek->clear();
+    QTest::keyClicks(form.e_ertek, "-12a3,5");
+    EXPECT_EQ(text(form.e_ertek), "123,5");
+    form.b_megsem->click();
+}
+
+// Values longer than the columns they are compared with cannot be typed into the search.
+TEST_F(BankFormTest, TooLongSearchValuesStillSearch) {
+    addReceipt("1", 100);
+    Tbankfelfm& form = open();
+    form.pages->setCurrentIndex(1);
+    const std::string tooLong(40, '9');
+    for (QLineEdit* field : {form.e_pbiztol, form.e_teljkelttol, form.e_bizkelttol,
+                             form.e_ugyfelkod, form.e_csoport}) {
+        field->setText(ui::qs(tooLong));
+        form.b_keres->click();
+        EXPECT_TRUE(reports.empty()) << ui::utf8(field->objectName());
+        EXPECT_EQ(text(form.l_kerdb), "0 db. tételt találtunk.") << ui::utf8(field->objectName());
+        field->clear();
+        reports.clear();
+    }
+    form.b_keres->click();
+    EXPECT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
 }
 
 }  // namespace

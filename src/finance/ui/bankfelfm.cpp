@@ -28,7 +28,22 @@ namespace zerib::finance {
 
 namespace {
 constexpr const char* kWholeMask = "###,###,###,##0";
+
+// A date field takes digits, the dot, Backspace and Enter; typing on after the year or the
+// month puts the dot in first, so "20260310" reads "2026.03.10".
+void acceptDateKeysOnly(QLineEdit* field) {
+    ui::onKeyPress(field, [field](QObject*, QChar& key) {
+        if (!key.isDigit() && key != '.' && key != '\b' && key != '\r') {
+            key = QChar(0);
+            return;
+        }
+        const qsizetype length = field->text().size();
+        if (key.isDigit() && (length == 4 || length == 7) && field->cursorPosition() == length &&
+            !field->hasSelectedText())
+            field->insert(".");
+    });
 }
+}  // namespace
 
 Tbankfelfm::Tbankfelfm(core::Td& td)
     : ui::Form("bankfelfm"),
@@ -208,6 +223,7 @@ void Tbankfelfm::FormCreate() {
         if (p_masdev->isVisible()) RecalcBankAmount();
     });
     for (QWidget* amount : {e_ertek, e_pertek, e_arfolyam}) ui::acceptAmountKeysOnly(amount);
+    acceptDateKeysOnly(e_teljkelt);
     ui::chainEntryFields({cbx_sz_biztip, e_pbizonylat, cbx_ugyfel, e_ugyfel, e_szamlaszam,
                           e_teljkelt, e_ertek, e_pertek, e_arfolyam, e_szoveg},
                          [this] { b_megsemClick(); });
@@ -235,7 +251,13 @@ void Tbankfelfm::FormShow() {
         e_szamlaszam->setMaxLength(length);
         td_.ColumnInfo("PENZUGY", "SZOVEG", length, notNull, type);
         e_szoveg->setMaxLength(length);
-        e_teljkelt->setMaxLength(10);
+        // The search values are bound to columns of these lengths: a longer one would fail.
+        td_.ColumnInfo("UGYFEL", "KOD", length, notNull, type);
+        e_ugyfelkod->setMaxLength(length);
+        td_.ColumnInfo("UGYFEL", "CSOPORT", length, notNull, type);
+        e_csoport->setMaxLength(length);
+        for (QLineEdit* date : {e_teljkelt, e_teljkelttol, e_teljkeltig, e_bizkelttol, e_bizkeltig})
+            date->setMaxLength(10);
         settingsDone_ = true;
     }
     account_ = {};

@@ -14,6 +14,7 @@
 #include "core/usermessage.h"
 #include "finance/pdat.h"
 #include "finance/ui/bankfelfm.h"
+#include "finance/ui/pbegyenlegfm.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
@@ -139,13 +140,16 @@ void Tbankfelfm::b_tarolexcelClick() {
 
 void Tbankfelfm::b_listaClick() {
     ui::Form& list = core::FormOfClass(td_, "TPBegyenlegFm");
-    core::ModeFields& fields = core::ModeFieldsOf(list);
-    const std::string today = core::TodayText();
-    fields.SetModeField("DateFrom", today);
-    fields.SetModeField("DateTo", today);
-    fields.SetModeField("NumberFrom", std::string());
-    fields.SetModeField("NumberTo", std::string());
-    fields.SetModeField("BankCode", account_.Kod);
+    // The period and the number range are the list's own fields; only the account is a mode
+    // field, as the menu sets it.
+    if (auto* turnover = dynamic_cast<TPBegyenlegFm*>(&list)) {
+        const QString today = ui::qs(core::TodayText());
+        turnover->e_tol->setText(today);
+        turnover->e_ig->setText(today);
+        turnover->e_sorszamtol->clear();
+        turnover->e_sorszamig->clear();
+    }
+    core::ModeFieldsOf(list).SetModeField("BankCode", account_.Kod);
     list.showNonModal();
 }
 
