@@ -1,6 +1,10 @@
 #include "documents/doclist.h"
 
+#include <algorithm>
+
+#include "core/dat.h"
 #include "platform/db/dataset.h"
+#include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::documents {
@@ -57,6 +61,18 @@ std::string LineCountText(int Rows) {
 
 std::string ItemCountText(int Rows) {
     return std::to_string(Rows) + " db. tétel";
+}
+
+void ApplyOwnLocalFilters(std::vector<std::string>& SqlLines, std::size_t OwnLine,
+                          std::size_t LocalLine, const OwnLocalFilters& Filters) {
+    if (SqlLines.size() <= std::max(OwnLine, LocalLine)) return;
+    SqlLines[OwnLine] = Filters.ownOnly ? kOwnDocumentsLine : "";
+    SqlLines[LocalLine] = Filters.localOnly ? kLocalDocumentsLine : "";
+}
+
+void BindOwnLocalFilters(db::Query& Headers, const core::Td& td, const OwnLocalFilters& Filters) {
+    if (Filters.ownOnly) Headers.ParamByName("juzer").SetValue(td.LoginUserCode);
+    if (Filters.localOnly) Headers.ParamByName("telephely").SetValue(td.SiteCode);
 }
 
 }  // namespace zerib::documents

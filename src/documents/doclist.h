@@ -6,9 +6,13 @@
 // What every document list (invoices, delivery notes, advance invoices, orders) shares: the
 // ORDER BY line its sort choice puts into the header query, the search in the sort's fields,
 // the colour of a header row and the counters under the grids.
+namespace zerib::core {
+class Td;
+}
 namespace zerib::db {
 class Dataset;
-}
+class Query;
+}  // namespace zerib::db
 
 namespace zerib::documents {
 
@@ -57,5 +61,20 @@ std::string HeaderCountText(int Rows);
 std::string LineCountText(int Rows);
 // Lines counted as items (" db. tétel"), where a list shows them without their comments.
 std::string ItemCountText(int Rows);
+
+// The filters of a list's settings menu: only the user's own documents, only the documents of
+// the own site and those without a site. Each is a whole line of the header query at the list's
+// own position; the user and the site are parameters (juzer, telephely), never part of the text.
+struct OwnLocalFilters {
+    bool ownOnly = false;
+    bool localOnly = true;
+};
+inline constexpr const char* kOwnDocumentsLine = "and JUZER = :juzer";
+inline constexpr const char* kLocalDocumentsLine =
+    "and (TELEPHELY = :telephely or TELEPHELY is null or TELEPHELY = '')";
+void ApplyOwnLocalFilters(std::vector<std::string>& SqlLines, std::size_t OwnLine,
+                          std::size_t LocalLine, const OwnLocalFilters& Filters);
+// Binds the parameters of the filters that are on: LoginUserCode and SiteCode.
+void BindOwnLocalFilters(db::Query& Headers, const core::Td& td, const OwnLocalFilters& Filters);
 
 }  // namespace zerib::documents

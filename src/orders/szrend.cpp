@@ -23,8 +23,6 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kOwnLine = "and JUZER = :juzer";
-
 constexpr const char* kCounterOfType = "Select SORSZAM From SZ_BIZTIP Where KOD = :kod";
 constexpr const char* kRetireLines =
     "Update Forgsor Set AKTIV= 'N' Where Tipus= :tipus and BIZONYLAT = :bizonylat and verzio = "
@@ -297,7 +295,8 @@ const std::vector<std::string>& SzrendHeaderSql() {
 }
 
 void ApplySzrendOwnFilter(std::vector<std::string>& SqlLines, bool OwnOnly) {
-    if (SqlLines.size() > kSzrendOwnLine) SqlLines[kSzrendOwnLine] = OwnOnly ? kOwnLine : "";
+    if (SqlLines.size() > kSzrendOwnLine)
+        SqlLines[kSzrendOwnLine] = OwnOnly ? documents::kOwnDocumentsLine : "";
 }
 
 void BindSzrendOwnFilter(db::Query& Headers, const core::Td& td, bool OwnOnly) {

@@ -14,10 +14,6 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kOwnLine = "and JUZER = :juzer";
-constexpr const char* kLocalLine =
-    "and (TELEPHELY = :telephely or TELEPHELY is null or TELEPHELY = '')";
-
 constexpr const char* kRetireLines =
     "Update Forgsor Set AKTIV= 'N' Where Tipus= :tipus and BIZONYLAT = :bizonylat and verzio = "
     ":verzio";
@@ -201,14 +197,11 @@ const std::vector<documents::DocListSortChoice>& VarajanlSortChoices() {
 }
 
 void ApplyVarajanlFilters(std::vector<std::string>& SqlLines, const VarajanlFilters& Filters) {
-    if (SqlLines.size() <= kVarajanlLocalLine) return;
-    SqlLines[kVarajanlOwnLine] = Filters.ownOnly ? kOwnLine : "";
-    SqlLines[kVarajanlLocalLine] = Filters.localOnly ? kLocalLine : "";
+    documents::ApplyOwnLocalFilters(SqlLines, kVarajanlOwnLine, kVarajanlLocalLine, Filters);
 }
 
 void BindVarajanlFilters(db::Query& Headers, const core::Td& td, const VarajanlFilters& Filters) {
-    if (Filters.ownOnly) Headers.ParamByName("juzer").SetValue(td.LoginUserCode);
-    if (Filters.localOnly) Headers.ParamByName("telephely").SetValue(td.SiteCode);
+    documents::BindOwnLocalFilters(Headers, td, Filters);
 }
 
 std::string WithdrawQuoteQuestion(const std::string& Bizonylat) {

@@ -40,10 +40,7 @@ const std::vector<documents::DocListSortChoice>& VarajanlSortChoices();
 
 // The two filters of the settings menu: only the user's own quotes, only the quotes of the
 // own site and those without a site.
-struct VarajanlFilters {
-    bool ownOnly = false;
-    bool localOnly = true;
-};
+using VarajanlFilters = documents::OwnLocalFilters;
 // Puts both filter lines into the header SQL; the user and the site are parameters
 // (juzer, telephely), never part of the text.
 void ApplyVarajanlFilters(std::vector<std::string>& SqlLines, const VarajanlFilters& Filters);

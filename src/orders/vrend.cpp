@@ -11,10 +11,6 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kOwnLine = "and JUZER = :juzer";
-constexpr const char* kLocalLine =
-    "and (TELEPHELY = :telephely or TELEPHELY is null or TELEPHELY = '')";
-
 constexpr const char* kRetireLines =
     "Update Forgsor Set AKTIV= 'N' Where Tipus= :tipus and BIZONYLAT = :bizonylat and verzio = "
     ":verzio";
@@ -70,14 +66,11 @@ const std::vector<documents::DocListSortChoice>& VrendSortChoices() {
 }
 
 void ApplyVrendFilters(std::vector<std::string>& SqlLines, const VrendFilters& Filters) {
-    if (SqlLines.size() <= kVrendLocalLine) return;
-    SqlLines[kVrendOwnLine] = Filters.ownOnly ? kOwnLine : "";
-    SqlLines[kVrendLocalLine] = Filters.localOnly ? kLocalLine : "";
+    documents::ApplyOwnLocalFilters(SqlLines, kVrendOwnLine, kVrendLocalLine, Filters);
 }
 
 void BindVrendFilters(db::Query& Headers, const core::Td& td, const VrendFilters& Filters) {
-    if (Filters.ownOnly) Headers.ParamByName("juzer").SetValue(td.LoginUserCode);
-    if (Filters.localOnly) Headers.ParamByName("telephely").SetValue(td.SiteCode);
+    documents::BindOwnLocalFilters(Headers, td, Filters);
 }
 
 std::string VrendSearchText(int SortIndex, const std::string& Text) {

@@ -39,10 +39,7 @@ inline constexpr int kVrendNetAmountSort = 4;
 
 // The two filters of the settings menu: only the user's own documents, only the documents of
 // the own site and those without a site.
-struct VrendFilters {
-    bool ownOnly = false;
-    bool localOnly = true;
-};
+using VrendFilters = documents::OwnLocalFilters;
 // Puts both filter lines into the header SQL; the user and the site are parameters
 // (juzer, telephely), never part of the text.
 void ApplyVrendFilters(std::vector<std::string>& SqlLines, const VrendFilters& Filters);
