@@ -129,13 +129,8 @@ bool formMatchesFloor(const db::ConnectionSettings& s, const std::string& target
 void formOpenAndSearch(benchmark::State& state, const db::ConnectionSettings& s) {
     core::Td td;
     connect(td, s);
-    for (auto _ : state) {
-        auto form = openAndSearch(td);
-        form->close();
-        form.reset();
-        if (problems().report(state)) break;
-    }
-    state.SetItemsProcessed(state.iterations() * kArticles);
+    bench::measureFormOpening(
+        state, [&td] { return openAndSearch(td); }, kArticles);
 }
 
 // The floor: the same statement through the client API, read-only read-committed, every row

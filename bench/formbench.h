@@ -78,6 +78,19 @@ class OffscreenApplication {
     core::ExceptionReporterInstallation errors_;
 };
 
+// A form opened again and again: each run opens it, closes it and frees it; a problem any run
+// met ends the benchmark. Items: what one opening reads.
+template <class Open>
+void measureFormOpening(benchmark::State& state, Open open, int items) {
+    for (auto _ : state) {
+        auto form = open();
+        form->close();
+        form.reset();
+        if (problems().report(state)) break;
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 // A form's benchmark against its floor on every target: the two take turns over the
 // repetitions, and the median ratio is printed per target as "<label> <target>".
 template <class Targets, class Measured, class Floor>

@@ -124,13 +124,8 @@ bool formMatchesFloor(const db::ConnectionSettings& s, const std::string& target
 void formOpen(benchmark::State& state, const db::ConnectionSettings& s) {
     core::Td td;
     connect(td, s);
-    for (auto _ : state) {
-        auto form = openList(td);
-        form->close();
-        form.reset();
-        if (problems().report(state)) break;
-    }
-    state.SetItemsProcessed(state.iterations() * kInvoices);
+    bench::measureFormOpening(
+        state, [&td] { return openList(td); }, kInvoices);
 }
 
 // The floor: the header statement with its two values and the line statement of

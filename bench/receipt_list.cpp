@@ -137,13 +137,8 @@ bool formMatchesFloor(const db::ConnectionSettings& s, const std::string& target
 void formOpen(benchmark::State& state, const db::ConnectionSettings& s) {
     core::Td td;
     connect(td, s);
-    for (auto _ : state) {
-        auto form = openAndSearch(td);
-        form->close();
-        form.reset();
-        if (problems().report(state)) break;
-    }
-    state.SetItemsProcessed(state.iterations() * kHeaders);
+    bench::measureFormOpening(
+        state, [&td] { return openAndSearch(td); }, kHeaders);
 }
 
 // The floor: the header statement with its values in the text and the line statement of the
