@@ -322,6 +322,18 @@ Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const C
     return c;
 }
 
+std::string PaymentLimitRefusal(const CashEntry& e, core::EditMode Mode, const CashLine* Loaded,
+                                double TodaysClosing) {
+    if (e.Direction != CashDirection::Payment || text::trim(e.Ertek).empty()) return {};
+    // The desk pays in its own currency: the line's desk amount against what it holds.
+    const bool converted = e.Conversion && !text::trim(e.DeskAmount).empty();
+    double growth = core::ParseNumber(converted ? e.DeskAmount : e.Ertek);
+    if (core::IsChangeMode(Mode) && Loaded) growth -= Loaded->Pertek;
+    if (growth <= TodaysClosing) return {};
+    return "Az összeg meghaladja a zárót\rNövekedés: " + text::formatFloat(kGrowthMask, growth) +
+           ",  záró: " + text::formatFloat(kGrowthMask, TodaysClosing);
+}
+
 core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckContext& ctx) {
     core::CollectedErrors errors;
     if (e.Direction == CashDirection::None) errors.add("Nincs jelölve, hogy bevétel, vagy kiadás");
@@ -336,14 +348,8 @@ core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckC
     if (text::trim(e.Ertek).empty()) {
         errors.add("Az összeg nincs megadva");
     } else if (e.Direction == CashDirection::Payment) {
-        // The desk pays in its own currency: the line's desk amount against what it holds.
-        const bool converted = e.Conversion && !text::trim(e.DeskAmount).empty();
-        double growth = core::ParseNumber(converted ? e.DeskAmount : e.Ertek);
-        if (core::IsChangeMode(ctx.Mode) && ctx.Loaded) growth -= ctx.Loaded->Pertek;
-        if (growth > ctx.TodaysClosing)
-            errors.add("Az összeg meghaladja a zárót\rNövekedés: " +
-                       text::formatFloat(kGrowthMask, growth) +
-                       ",  záró: " + text::formatFloat(kGrowthMask, ctx.TodaysClosing));
+        const std::string refusal = PaymentLimitRefusal(e, ctx.Mode, ctx.Loaded, ctx.TodaysClosing);
+        if (!refusal.empty()) errors.add(refusal);
     }
     if (e.Conversion) {
         if (text::trim(e.DeskAmount).empty())
@@ -361,10 +367,27 @@ core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckC
 }
 
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& e,
-                                         core::EditMode Mode, const CashLine* Loaded) {
+                                         core::EditMode Mode, const CashLine* Loaded,
+                                         std::string* Refusal) {
     core::Td& td = P.td();
     const bool change = core::IsChangeMode(Mode) && Loaded;
     db::Transaction tx(td.db1);
+    if (e.Direction == CashDirection::Payment) {
+        // Another workstation may have paid from the desk since its day was read: the desk's
+        // row is locked and what it holds is counted again before the payment is written.
+        db::Statement lock(td.db1, kq_ptdesklock);
+        lock.setParam("kod", desk.Kod);
+        lock.open();
+        while (lock.fetch()) {
+        }
+        lock.close();
+        const std::string refusal = PaymentLimitRefusal(
+            e, Mode, Loaded, ReadCashDay(td, desk, core::TodayText()).TodaysClosing);
+        if (!refusal.empty()) {
+            if (Refusal) *Refusal = refusal;
+            return std::nullopt;
+        }
+    }
     CashRow r;
     r.Ptipus = CashKindOf(e.Direction);
     if (Mode == core::EditMode::Insert) {

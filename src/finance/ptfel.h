@@ -27,6 +27,9 @@ class TP;
 // ---- statements ----
 inline constexpr const char* kq_ptsz_biztip =
     "SELECT KOD, NEV, TARTOZIK, FIX, ROVIDNEV FROM SZ_BIZTIP WHERE PVALASZT = 'I' ORDER BY KOD";
+// Serialises the payments of one desk: the second waits until the first is stored.
+inline constexpr const char* kq_ptdesklock =
+    "SELECT KOD FROM SZ_PENZTAR WHERE KOD = :kod WITH LOCK";
 inline constexpr const char* kq_ptugyfel =
     "SELECT U.KOD, U.NEV FROM UGYFEL U WHERE U.AKTIV='I' ORDER BY NEV";
 inline constexpr const char* kq_cimzett =
@@ -197,6 +200,10 @@ struct CashCheckContext {
     std::string VoucherCustomer{};
 };
 core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& entry, const CashCheckContext& ctx);
+// A payment whose growth (its desk amount, less the stored one when a line is changed) is more
+// than the desk holds: the refusal with both figures; empty otherwise.
+std::string PaymentLimitRefusal(const CashEntry& entry, core::EditMode Mode, const CashLine* Loaded,
+                                double TodaysClosing);
 
 // The key of a stored line.
 struct CashLineKey {
@@ -208,9 +215,11 @@ struct CashLineKey {
 // number, the row, and the settled document's payment state (not for a fixed account). A
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
-// (std::nullopt).
+// (std::nullopt). A payment is checked again under the desk's lock against what the desk
+// holds now; more than that writes nothing and Refusal says why.
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& entry,
-                                         core::EditMode Mode, const CashLine* Loaded);
+                                         core::EditMode Mode, const CashLine* Loaded,
+                                         std::string* Refusal = nullptr);
 
 // ---- storno ----
 // Why the voucher of the line may not be cancelled; empty when it may.

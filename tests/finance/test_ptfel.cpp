@@ -157,6 +157,35 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
     }
 }
 
+// Another workstation pays from the desk after this one read its day: the store counts what the
+// desk holds again under its lock and writes nothing, number included.
+TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
+    addDocument({.tipus = "BBK",
+                 .bizonylat = "26B0001",
+                 .brutto = 40000,
+                 .bruttoert = 40000,
+                 .szamlaszam = "SZ26B0001"});
+    const finance::CashDay day = finance::ReadCashDay(td, desk, today);
+    ASSERT_DOUBLE_EQ(day.TodaysClosing, 50000);
+    const CashEntry pay = entry(CashDirection::Payment, "26B0001", 40000, "BBK");
+    EXPECT_TRUE(
+        CheckCashEntry(P, pay, {.Mode = core::EditMode::Insert, .TodaysClosing = day.TodaysClosing})
+            .empty());
+    execElsewhere(
+        {"INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
+         "PENZTARKOD, BIZKELT, TELJKELT, ERTEK, PERTEK, ARFOLYAM, STORNOJEL, DEVIZANEM) "
+         "VALUES ('PP-', '2690001', 'BBK', '26B0009', 1, '1', '" +
+         today + "', '" + today + "', 30000, 30000, 1, 'N', 'HUF')"});
+    std::string refusal;
+    EXPECT_FALSE(finance::StoreCashLine(P, desk, pay, core::EditMode::Insert, nullptr, &refusal));
+    EXPECT_EQ(refusal, "Az összeg meghaladja a zárót\rNövekedés: 40000,  záró: 20000");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FBIZONYLAT = '26B0001'").at(0), "0");
+    EXPECT_EQ(state("26B0001"), "E");
+    // The number was not drawn: the next payment takes the first one.
+    CashEntry smaller = entry(CashDirection::Payment, "26B0001", 20000, "BBK");
+    EXPECT_EQ(store(smaller).Pbizonylat, "2600001");
+}
+
 TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
     invoice("26E0001", 10000);
     CashEntry e;

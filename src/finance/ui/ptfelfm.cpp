@@ -671,9 +671,16 @@ void Tptfelfm::b_tarolClick() {
         return;
     }
     const core::EditMode stored = Mode;
+    std::string refusal;
     const std::optional<CashLineKey> key =
-        StoreCashLine(P_, *desk_, entry, Mode, loaded_ ? &*loaded_ : nullptr);
-    if (!key) return;
+        StoreCashLine(P_, *desk_, entry, Mode, loaded_ ? &*loaded_ : nullptr, &refusal);
+    if (!key) {
+        if (!refusal.empty()) {
+            refreshDay();
+            core::showUserMessage(refusal);
+        }
+        return;
+    }
     Mode = core::EditMode::Browse;
     refreshDay();
     if (stored == core::EditMode::Update) {
