@@ -34,3 +34,28 @@ CREATE INDEX PENZUGY_FBIZONYLAT ON PENZUGY (FTIPUS, FBIZONYLAT);
 CREATE INDEX PENZUGY_PENZTAR ON PENZUGY (PENZTARKOD, PTIPUS, TELJKELT);
 CREATE INDEX PENZUGY_BANK ON PENZUGY (BANKKOD, TELJKELT);
 CREATE INDEX PENZUGY_UGYFELKOD ON PENZUGY (UGYFELKOD, DEVIZANEM);
+
+-- Cost centres a finance item's amount can be split over.
+CREATE TABLE SZ_KTSGHELY (
+  KOD   VARCHAR(3) NOT NULL,
+  NEV   VARCHAR(30),
+  AKTIV VARCHAR(1) DEFAULT 'I',
+  CONSTRAINT PK_SZ_KTSGHELY PRIMARY KEY (KOD)
+);
+
+-- The split of a finance item (finance document, settled document, value date) over the cost
+-- centres: one row per centre with its share in whole forints, unsigned; the third character
+-- of PTIPUS gives the sign ("-" subtracts). Besides the finance kinds, "NYI" (opening), "+++"
+-- and "---" rows adjust a centre's balance by hand. No key: a doubled row must stay visible
+-- to the form, which refuses to re-split it.
+CREATE TABLE ELSZAMOL (
+  KTSGHELY   VARCHAR(3) NOT NULL,
+  PTIPUS     VARCHAR(3) NOT NULL,
+  PBIZONYLAT T_BIZONYLAT NOT NULL,
+  FTIPUS     VARCHAR(3) DEFAULT '' NOT NULL,
+  FBIZONYLAT T_BIZONYLAT DEFAULT '' NOT NULL,
+  TELJKELT   T_DATUM DEFAULT '' NOT NULL,
+  ERTEK      INTEGER DEFAULT 0
+);
+CREATE INDEX ELSZAMOL_ITEM ON ELSZAMOL (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, TELJKELT);
+CREATE INDEX ELSZAMOL_KTSGHELY ON ELSZAMOL (KTSGHELY, TELJKELT);
