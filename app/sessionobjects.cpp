@@ -54,6 +54,7 @@
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/pzarfm.h"
 #include "finance/ui/szamlavalasztfm.h"
+#include "finance/ui/tagifm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -272,6 +273,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<finance::Tptfelfm>(td);
     core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
     core::RegisterFormClass<finance::Tktgszamlafm>("Tktgszamlafm");
+    core::RegisterFormClass<finance::Ttagifm>("Ttagifm");
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.

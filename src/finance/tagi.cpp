@@ -206,6 +206,23 @@ void OpenAllocationMovements(db::Query& list, const std::string& centre) {
     list.Open();
 }
 
+std::int64_t CentreBalanceBefore(core::Td& td, const std::string& Centre, const std::string& From) {
+    db::Statement s(td.db1, kq_tagiBalanceBefore);
+    s.setParam("ktsghely", text::trim(Centre));
+    s.setParam("tol", text::trim(From));
+    s.open();
+    return s.fetch() ? s.value("SUMMA").asInteger() : 0;
+}
+
+int SettledDocumentVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat) {
+    db::Statement s(td.db1, kq_tagiCurrentVersion);
+    s.setParam("tipus", text::trim(Tipus));
+    s.setParam("bizonylat", text::trim(Bizonylat));
+    s.open();
+    const std::int64_t version = s.fetch() ? s.value("VERZIO").asInteger() : 0;
+    return version > 0 ? static_cast<int>(version) : 1;
+}
+
 MovementRow MovementInPeriod(std::string_view Teljkelt, std::string_view Ptipus, std::int64_t Ertek,
                              std::string_view From, std::string_view To) {
     MovementRow row;

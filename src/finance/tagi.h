@@ -83,6 +83,12 @@ inline constexpr const char* kq_tagiListLines[] = {
 };
 inline constexpr int kTagiListConditionLine = 3;
 inline constexpr const char* kTagiListOneCentre = "and E.KTSGHELY = :ktsghely";
+// A centre's balance of the rows before a date: the opening figure of its list.
+inline constexpr const char* kq_tagiBalanceBefore =
+    "select Sum(ERTEK * IIF(SUBSTR(PTIPUS, 3, 1) = '-', -1, 1)) SUMMA from ELSZAMOL "
+    "where KTSGHELY = :ktsghely and TELJKELT < :tol";
+inline constexpr const char* kq_tagiCurrentVersion =
+    "select max(VERZIO) VERZIO from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat";
 
 // The workbook's sources.
 inline constexpr const char* kq_tagiSpecialRows =
@@ -199,6 +205,11 @@ SplitStoreResult StoreSplit(core::Td& td, const AllocationItem& item,
 
 // The list opened on every centre, or on one.
 void OpenAllocationMovements(db::Query& list, const std::string& centre);
+// The centre's balance of its rows dated before From.
+std::int64_t CentreBalanceBefore(core::Td& td, const std::string& Centre, const std::string& From);
+// The settled document's current version (its greatest), what the item settles now; 1 when the
+// document is not found.
+int SettledDocumentVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat);
 // How a movement row of the list counts for a period: rows after the period do not count,
 // rows before it count without printing.
 struct MovementRow {
