@@ -211,4 +211,34 @@ TEST_F(ProposalFormTest, PrintedWorksheetReadBackFromPdf) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
+TEST_F(ProposalFormTest, StockRequestInTheEditionThatAsksForIt) {
+    exec("update CEG set KOD = 'ULMB'");
+    core::Td::ReopenQuery(td.q_ceg);
+    Tszrendgenfm& form = open();
+    propose(form);
+    form.e_raktar->setText(ui::qs("3"));
+    answers = {1};
+    form.rendelesbefejezesClick();
+    EXPECT_EQ(questions.back(), "Biztos, hogy befejezzük a rendelést?");
+    EXPECT_EQ(column("select F.EREDET || ' ' || S.RAKTAR || ' ' || cast(S.MENNYISEG as integer) "
+                     "from FORGFEJ F join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = "
+                     "F.BIZONYLAT where F.TIPUS = 'MRI'"),
+              Lines{"GEN 3 12"});
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBR'"), Lines{"0"});
+}
+
+TEST_F(ProposalFormTest, MovementCardOfTheCurrentArticle) {
+    Tszrendgenfm& form = open();
+    propose(form);
+    std::string article, kind;
+    test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* card) {
+        article = core::ModeText(*card, "ArticleCode");
+        kind = core::ModeText(*card, "CardKind");
+        card->close();
+    });
+    form.b_forgalom->click();
+    EXPECT_EQ(article, "A001");
+    EXPECT_EQ(kind, "0");
+}
+
 }  // namespace

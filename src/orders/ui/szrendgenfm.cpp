@@ -1,6 +1,8 @@
 #include "orders/ui/szrendgenfm.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -68,7 +70,10 @@ void Tszrendgenfm::buildMenu() {
     Lista1 = ui::addItem(almenu, "Lista1", "Lista", [this](QObject*) { listaClick(); });
     Megrendelesbefejezese1 = ui::addItem(almenu, "Megrendelesbefejezese1", "Megrendelés befejezése",
                                          [this](QObject*) { rendelesbefejezesClick(); });
-    ui::addItem(almenu, "Vissza1", "Vissza", [this](QObject*) { close(); });
+    // Esc closes the form as "Vissza" does.
+    ui::addItem(almenu, "Vissza1", "Vissza", [this](QObject*) {
+        close();
+    })->setShortcut(QKeySequence(Qt::Key_Escape));
 }
 
 void Tszrendgenfm::buildInputs(ui::FormBuilder& build) {
