@@ -76,6 +76,7 @@
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/bevetfm.h"
 #include "orders/ui/szrendfm.h"
+#include "orders/ui/szrendgenfm.h"
 #include "orders/ui/varajanlfm.h"
 #include "orders/ui/bevetfm.h"
 #include "orders/ui/forgktgfm.h"
@@ -169,6 +170,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<documents::Tvszallevfm>("Tvszallevfm");
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
+    core::RegisterFormClass<orders::Tszrendgenfm>("Tszrendgenfm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");
