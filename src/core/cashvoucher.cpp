@@ -124,10 +124,7 @@ CashDocType readDocType(Td& td, std::string_view docType) {
 }
 
 std::string cutToChars(std::string_view text, int width) {
-    if (width <= 0) return std::string(text);
-    const std::u32string chars = text::decodeUtf8(text);
-    if (chars.size() <= static_cast<std::size_t>(width)) return std::string(text);
-    return text::encodeUtf8(std::u32string_view(chars).substr(0, static_cast<std::size_t>(width)));
+    return width <= 0 ? std::string(text) : text::leftChars(text, static_cast<std::size_t>(width));
 }
 
 // The desk code's first character as the database's character set codes it.

@@ -36,11 +36,7 @@ void appendLines(std::string_view content, std::vector<std::string>& lines) {
 }
 
 std::string cutToChars(std::string_view text, int width) {
-    if (width <= 0) return std::string(text);
-    std::u32string chars = text::decodeUtf8(text);
-    if (chars.size() <= static_cast<std::size_t>(width)) return std::string(text);
-    chars.resize(static_cast<std::size_t>(width));
-    return text::encodeUtf8(chars);
+    return width <= 0 ? std::string(text) : text::leftChars(text, static_cast<std::size_t>(width));
 }
 
 // Whether a server database can be attached: the client cannot look at the server's files.

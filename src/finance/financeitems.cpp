@@ -68,8 +68,7 @@ int NextFinanceLineNumber(core::Td& td, std::string_view PTipus, std::string_vie
 }
 
 std::string CancelledItemText(std::string_view Text) {
-    const std::u32string chars = text::decodeUtf8(std::string(Text) + " / STORNÓZVA");
-    return text::encodeUtf8(std::u32string_view(chars).substr(0, kTextWidth));
+    return text::leftChars(std::string(Text) + " / STORNÓZVA", kTextWidth);
 }
 
 std::string CashVoucherCounter(std::string_view Desk, std::string_view Kind) {

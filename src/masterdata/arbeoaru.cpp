@@ -26,11 +26,7 @@ int declaredLength(core::Td& td, std::string_view table, std::string_view column
 }
 
 std::string cut(const std::string& s, int length) {
-    if (length <= 0) return s;
-    const std::u32string chars = text::decodeUtf8(s);
-    return chars.size() <= static_cast<std::size_t>(length)
-               ? s
-               : text::encodeUtf8(std::u32string_view(chars).substr(0, length));
+    return length <= 0 ? s : text::leftChars(s, static_cast<std::size_t>(length));
 }
 
 constexpr const char* kArticleInsert =

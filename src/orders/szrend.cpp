@@ -115,11 +115,6 @@ void retireVersion(core::Td& td, const std::string& tipus, const std::string& bi
     runOnVersion(header, tipus, bizonylat, verzio);
 }
 
-std::string cutToChars(const std::string& text, std::size_t chars) {
-    const std::u32string wide = text::decodeUtf8(text);
-    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
-}
-
 std::string nowTime() {
     return text::formatDateTime("hh:nn:ss", text::now());
 }
@@ -214,9 +209,9 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
     header.setParam("ugyfelutca", partner.UGYFELUTCA);
     header.setParam("devizanem", partner.DEVIZANEM);
     header.setParam("default_ar", partner.DEFAULT_AR);
-    header.setParam("komment", cutToChars(comment, 255));
+    header.setParam("komment", text::leftChars(comment, 255));
     header.setParam("vegkomment",
-                    cutToChars("Alapbizonylat(ok): " + request.type + " " + list, 255));
+                    text::leftChars("Alapbizonylat(ok): " + request.type + " " + list, 255));
     header.setParam("nettoft", net);
     header.setParam("nettoert", net);
     header.setParam("brutto", gross);

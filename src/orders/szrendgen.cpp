@@ -86,11 +86,6 @@ bool looksLikeWorkTable(const std::string& name) {
     return std::regex_match(name, own);
 }
 
-std::string cutToChars(const std::string& text, std::size_t chars) {
-    const std::u32string wide = text::decodeUtf8(text);
-    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
-}
-
 std::string placeholders(const std::string& prefix, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i)
@@ -225,9 +220,9 @@ bool ProposalSupplierOf(core::Td& td, const std::string& Code, ProposalSupplier&
         Supplier.UTCA = s.value("UTCA").asString();
         if (text::trim(Supplier.UTCA).empty())
             Supplier.UTCA =
-                cutToChars(s.value("KOZTER").asString() + " " + s.value("KOZJEL").asString() + " " +
-                               s.value("HSZ").asString(),
-                           50);
+                text::leftChars(s.value("KOZTER").asString() + " " + s.value("KOZJEL").asString() +
+                                    " " + s.value("HSZ").asString(),
+                                50);
     }
     s.close();
     return found;

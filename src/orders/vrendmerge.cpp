@@ -52,11 +52,6 @@ std::size_t charCount(const std::string& text) {
     return text::decodeUtf8(text).size();
 }
 
-std::string cutToChars(const std::string& text, std::size_t chars) {
-    const std::u32string wide = text::decodeUtf8(text);
-    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
-}
-
 // " (:n0, :n1, ...)" after a statement ending in "in"; the numbers bound one by one.
 std::string withNumbers(const char* sql, std::size_t count, const char* tail = "") {
     std::string list;
@@ -235,8 +230,9 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
     if (r.afterHeader) r.afterHeader();
     const Totals totals = writeLines(td, r, number, c, mode);
     db::Statement sums(td.db1, kVrendMergeTotals);
-    sums.setParam("komment", cutToChars(c.comments, 255));
-    sums.setParam("vegkomment", cutToChars("Alapbizonylat(ok): " + r.type + " " + c.list, 255));
+    sums.setParam("komment", text::leftChars(c.comments, 255));
+    sums.setParam("vegkomment",
+                  text::leftChars("Alapbizonylat(ok): " + r.type + " " + c.list, 255));
     sums.setParam("nettoert", totals.net);
     sums.setParam("nettoft", totals.net);
     sums.setParam("brutto", totals.gross);

@@ -22,10 +22,7 @@ std::string RightAligned(std::string_view text, int width) {
 }
 
 std::string FirstChars(std::string_view text, int width) {
-    const std::u32string chars = text::decodeUtf8(text);
-    if (width < 0) width = 0;
-    if (chars.size() <= static_cast<std::size_t>(width)) return std::string(text);
-    return text::encodeUtf8(std::u32string_view(chars).substr(0, static_cast<std::size_t>(width)));
+    return text::leftChars(text, static_cast<std::size_t>(width < 0 ? 0 : width));
 }
 
 std::string Masked(std::string_view mask, double value) {

@@ -94,13 +94,6 @@ void createUnlessPresent(core::Td& td, const char* ddl, Exists exists) {
     }
 }
 
-std::string cutToChars(std::string_view text, std::size_t width) {
-    std::u32string chars = text::decodeUtf8(text);
-    if (chars.size() <= width) return std::string(text);
-    chars.resize(width);
-    return text::encodeUtf8(chars);
-}
-
 }  // namespace
 
 void CreateOnlineReportJournal(core::Td& td) {
@@ -138,7 +131,7 @@ void MarkOnlineReportPending(core::Td& td, std::string_view DocType, std::string
     insert.setParam("bizonylat", DocNumber);
     insert.setParam("verzio", Version);
     insert.setParam("esemeny", kNoXmlEvent);
-    insert.setParam("szoveg", cutToChars(Reason, kReasonWidth));
+    insert.setParam("szoveg", text::leftChars(Reason, kReasonWidth));
     insert.execute();
 }
 

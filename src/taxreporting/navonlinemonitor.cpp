@@ -110,14 +110,6 @@ bool rewriteTaxNumber(const std::string& file, const std::string& N) {
     return true;
 }
 
-// The first width characters (not bytes) of the text, as the journal's columns hold them.
-std::string cutToChars(std::string_view text, std::size_t width) {
-    std::u32string chars = text::decodeUtf8(text);
-    if (chars.size() <= width) return std::string(text);
-    chars.resize(width);
-    return text::encodeUtf8(chars);
-}
-
 }  // namespace
 
 std::optional<FoundInvoice> FindInvoiceByNumber(core::Td& td, std::string_view invoiceNumber) {
@@ -139,9 +131,9 @@ void RecordMonitorDecision(core::Td& td, std::string_view event, std::string_vie
     insert.setParam("bizonylat", found ? db::Value(found->number) : db::Value());
     insert.setParam("verzio",
                     found ? db::Value(static_cast<long long>(found->version)) : db::Value());
-    insert.setParam("szamlaszam", cutToChars(invoiceNumber, 30));
+    insert.setParam("szamlaszam", text::leftChars(invoiceNumber, 30));
     insert.setParam("esemeny", event);
-    insert.setParam("szoveg", cutToChars(text, 250));
+    insert.setParam("szoveg", text::leftChars(text, 250));
     insert.execute();
 }
 

@@ -122,4 +122,10 @@ std::size_t charCount(std::string_view s) {
     return n;
 }
 
+std::string leftChars(std::string_view s, std::size_t count) {
+    const std::u32string chars = decodeUtf8(s);
+    if (chars.size() <= count) return std::string(s);
+    return encodeUtf8(std::u32string_view(chars).substr(0, count));
+}
+
 }  // namespace zerib::text

@@ -20,5 +20,8 @@ bool isValidUtf8(std::string_view s);
 std::u32string decodeUtf8(std::string_view s);
 std::string encodeUtf8(std::u32string_view s);
 std::size_t charCount(std::string_view s);
+// The first count characters of the text (the whole text when it is shorter): a text cut to a
+// column's width without splitting a letter.
+std::string leftChars(std::string_view s, std::size_t count);
 
 }  // namespace zerib::text
