@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+#include "core/dataexport.h"
+#include "core/ui/formcatalog.h"
+#include "orders/ui/orderedfm.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "szrendfixture.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::orders;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class OrderedProductsFormTest : public test::SupplierOrdersFixture {
+  protected:
+    OrderedProductsFormTest() {
+        test::uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<Torderedfm>("Torderedfm");
+        supplierDoc("BIR", "I1", 1, "S1", {{"A001", "1", 2, 10}, {"B001", "1", 3, 5}}, "EUR");
+        supplierDoc("BIR", "I2", 1, "S2", {{"A001", "1", 4, 11}}, "EUR");
+    }
+    ~OrderedProductsFormTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+    Torderedfm& form() {
+        auto& f = dynamic_cast<Torderedfm&>(core::FormOfClass(td, "Torderedfm"));
+        f.setCaption("Összevont lista (Ordered products)");
+        f.showNonModal();
+        return f;
+    }
+    static QLineEdit* edit(Torderedfm& f, const char* name) {
+        return ui::findControl<QLineEdit>(&f, name);
+    }
+    void click(Torderedfm& f, const char* item) {
+        ui::runGuarded([&] { f.findChild<QAction*>(item)->trigger(); });
+    }
+    static int gridRows(Torderedfm& f) {
+        return f.findChild<ui::DBGrid*>("DBGrid1")->model()->rowCount();
+    }
+};
+
+TEST_F(OrderedProductsFormTest, ListsItemisedOrSummedAndSavesTheChosenList) {
+    Torderedfm& f = form();
+    EXPECT_TRUE(edit(f, "e_cikkcsop3")->isEnabled());
+    edit(f, "e_feltetel")->setText("ARU.KOD = 'A001'");
+    click(f, "Listaellltsa1");
+    EXPECT_EQ(gridRows(f), 2);
+    EXPECT_TRUE(f.List().Active());
+
+    int savedRows = -1;
+    core::DataExportServices services;
+    services.ExportDataSet = [&](db::Dataset& rows, const std::string& name, bool ask, bool, bool,
+                                 std::string& saved) {
+        EXPECT_TRUE(name.empty());
+        EXPECT_TRUE(ask);
+        savedRows = 0;
+        for (rows.First(); !rows.Eof(); rows.Next()) ++savedRows;
+        saved = "x.xlsx";
+    };
+    core::DataExportServicesInstallation installed(std::move(services));
+    f.findChild<QCheckBox*>("cb_teteles")->setChecked(false);
+    edit(f, "e_feltetel")->clear();
+    click(f, "orderedproducts");
+    // Summed: S1 A001, S1 B001, S2 A001.
+    EXPECT_EQ(savedRows, 3);
+    EXPECT_EQ(gridRows(f), 3);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OrderedProductsFormTest, ShowingAgainClosesTheItemisedList) {
+    Torderedfm& f = form();
+    click(f, "Listaellltsa1");
+    ASSERT_TRUE(f.List().Active());
+    f.hide();
+    form();
+    EXPECT_FALSE(f.List().Active());
+}
+
+}  // namespace
