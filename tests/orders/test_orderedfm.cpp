@@ -3,11 +3,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <map>
 
 #include <string>
 #include <vector>
 
 #include "core/dataexport.h"
+#include "core/modefields.h"
 #include "core/ui/formcatalog.h"
 #include "orders/ui/orderedfm.h"
 #include "platform/db/dataset.h"
@@ -22,6 +27,31 @@ using namespace zerib::orders;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+// The code-table pick answering the code set before each pick, recording the table asked for.
+class ScriptedCodePick : public ui::Form, public core::ModeFields {
+  public:
+    explicit ScriptedCodePick(core::Td&) : ui::Form("torzsfm") {
+        for (const char* name :
+             {"BrowseTable", "SelectedValue", "SearchText", "FilterText", "ControlModule",
+              "TableTitle", "KeyFieldCount", "NewRowValue", "KeyFieldName", "FieldList"})
+            bindMode(name, &texts[name]);
+        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
+            bindMode(name, &flags[name]);
+    }
+    static inline std::string answer;
+    static inline std::vector<std::string> tables;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> flags;
+
+  protected:
+    void FormShow() override {
+        tables.push_back(texts["BrowseTable"]);
+        flags["WasSelected"] = true;
+        texts["SelectedValue"] = answer;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
 
 class OrderedProductsFormTest : public test::SupplierOrdersFixture {
   protected:
@@ -79,6 +109,35 @@ TEST_F(OrderedProductsFormTest, ListsItemisedOrSummedAndSavesTheChosenList) {
     EXPECT_EQ(savedRows, 3);
     EXPECT_EQ(gridRows(f), 3);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OrderedProductsFormTest, PickersFillTheFiltersThatNarrowTheList) {
+    core::RegisterFormClass<ScriptedCodePick>("Ttorzsfm");
+    ScriptedCodePick::tables.clear();
+    Torderedfm& f = form();
+    const struct {
+        const char* button;
+        const char* answer;
+    } picks[] = {{"b_cikktol", "A001"}, {"b_cikkig", "B001"},    {"b_cikkcsop", "SZE"},
+                 {"b_cikkcsop", "VEG"}, {"b_ugyfel", "V000001"}, {"b_ugyfel", "S1"}};
+    std::string name;
+    for (const auto& p : picks) {
+        ScriptedCodePick::answer = p.answer;
+        ui::findControl<QPushButton>(&f, p.button)->click();
+        if (std::string(p.answer) == "V000001") name = edit(f, "e_ugyfelnev")->text().toStdString();
+    }
+    EXPECT_EQ(name, "Alfa Építő Kft.");
+    EXPECT_EQ(ScriptedCodePick::tables,
+              (Lines{"ARU", "ARU", "SZ_ACSOP1", "SZ_ACSOP1", "UGYFEL", "UGYFEL"}));
+    const OrderedFilters filters = f.Filters();
+    EXPECT_EQ(filters.articleFrom, "A001");
+    EXPECT_EQ(filters.articleTo, "B001");
+    EXPECT_EQ(filters.groups1, "SZE,VEG,");
+    EXPECT_EQ(filters.supplier, "S1");
+    // S1 is no partner of the demo: its name stays empty.
+    EXPECT_EQ(edit(f, "e_ugyfelnev")->text().toStdString(), "");
+    click(f, "Listaellltsa1");
+    EXPECT_EQ(gridRows(f), 2);
 }
 
 TEST_F(OrderedProductsFormTest, ShowingAgainClosesTheItemisedList) {
