@@ -140,6 +140,20 @@ TEST_F(OrderedProductsFormTest, PickersFillTheFiltersThatNarrowTheList) {
     EXPECT_EQ(gridRows(f), 2);
 }
 
+TEST_F(OrderedProductsFormTest, TheThirdGroupRowOnlyWhereArticlesHaveThatGroup) {
+    Torderedfm& f = form();
+    ASSERT_TRUE(edit(f, "e_cikkcsop3")->isEnabled());
+    edit(f, "e_cikkcsop3")->setText("X,");
+    f.hide();
+    ddl("alter table ARU drop CSOPORT3");
+    form();
+    EXPECT_FALSE(edit(f, "e_cikkcsop3")->isEnabled());
+    EXPECT_FALSE(ui::findControl<QPushButton>(&f, "b_cikkcsop3")->isEnabled());
+    EXPECT_EQ(f.Filters().groups3, "");
+    click(f, "Listaellltsa1");
+    EXPECT_EQ(gridRows(f), 3);
+}
+
 TEST_F(OrderedProductsFormTest, ShowingAgainClosesTheItemisedList) {
     Torderedfm& f = form();
     click(f, "Listaellltsa1");
