@@ -105,7 +105,11 @@ std::string QuoteDiscountText(double lineDiscount, double quoteDiscount) {
 }
 
 std::string QuoteWorkbookDefaultName(const QuoteKey& quote) {
-    return quote.type + "_" + quote.number + ".XLSX";
+    std::string name = quote.type + "_" + quote.number + ".XLSX";
+    // A number with "/" would name a folder, as with the customer's file.
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
 }
 
 std::string QuoteWorkbookFileName(const std::string& chosen) {

@@ -38,7 +38,7 @@ struct QuoteWorkbookHeader {
 // given; empty when neither is.
 std::string QuoteDiscountText(double lineDiscount, double quoteDiscount);
 
-// The name the save dialog opens on: type + "_" + number + ".XLSX".
+// The name the save dialog opens on: type + "_" + number + ".XLSX", "/" written as "_".
 std::string QuoteWorkbookDefaultName(const QuoteKey& quote);
 // The workbook is always an .xlsx: a chosen name with another extension gets ".XLSX".
 std::string QuoteWorkbookFileName(const std::string& chosen);

@@ -173,7 +173,7 @@ TEST(QuoteWorkbookTexts, DiscountTextsAndFileNames) {
     } discounts[] = {{5, 3, "5+3"}, {0, 3, "3"}, {0, 0, ""}, {5, 0, "5"}, {12.5, 0, "12.5"}};
     for (const auto& d : discounts)
         EXPECT_EQ(QuoteDiscountText(d.line, d.quote), d.text) << d.line << " " << d.quote;
-    EXPECT_EQ(QuoteWorkbookDefaultName({"EBA", "A/1", 2}), "EBA_A/1.XLSX");
+    EXPECT_EQ(QuoteWorkbookDefaultName({"EBA", "A/1", 2}), "EBA_A_1.XLSX");
     EXPECT_EQ(QuoteWorkbookFileName("/x/EBA_1.xlsx"), "/x/EBA_1.xlsx");
     EXPECT_EQ(QuoteWorkbookFileName("/x/EBA_1.xls"), "/x/EBA_1.xls.XLSX");
     EXPECT_EQ(QuoteWorkbookFileName("/x/ajanlat"), "/x/ajanlat.XLSX");
