@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +244,20 @@ TEST_F(QuoteWorkbookFormTest, WrittenThenOpenedOnlyAfterYes) {
         contains(test::describe(c.file), {"cell|Munka1|J5|f|=SUM(J3:J4)"});
         EXPECT_EQ(opened, c.opens ? Lines{c.file} : Lines{});
     }
+}
+
+TEST_F(QuoteWorkbookFormTest, AFailedWriteIsReportedWithoutTheQuestion) {
+    // A picture that is no JPEG stops the workbook before anything is saved.
+    std::filesystem::remove(pictures / "a001.jpg");
+    {
+        std::ofstream bad(pictures / "a001.jpg");
+        bad << "no picture";
+    }
+    run((folder / "EBA_A1.XLSX").string());
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace
