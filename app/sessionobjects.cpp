@@ -44,11 +44,9 @@
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
-#include "finance/ui/ktgszamlafm.h"
-#include "finance/ui/ptfelfm.h"
-#include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/kompfm.h"
 #include "finance/ui/komplevelfm.h"
+#include "finance/ui/ktgszamlafm.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/ptfelfm.h"
@@ -75,11 +73,11 @@
 #include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/bevetfm.h"
+#include "orders/ui/forgktgfm.h"
+#include "orders/ui/orderedfm.h"
 #include "orders/ui/szrendfm.h"
 #include "orders/ui/szrendgenfm.h"
 #include "orders/ui/varajanlfm.h"
-#include "orders/ui/bevetfm.h"
-#include "orders/ui/forgktgfm.h"
 #include "orders/ui/vrendfm.h"
 #include "orders/ui/vvisszarufm.h"
 #include "pendingform.h"
@@ -171,6 +169,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tszrendgenfm>("Tszrendgenfm");
+    core::RegisterFormClass<orders::Torderedfm>("Torderedfm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");

@@ -255,7 +255,6 @@ TEST_F(QuoteListFormTest, StandInsSayTheyAreNotYetAvailableAndWriteNothing) {
         int answer;
         Lines asked;
     } cases[] = {
-        {"TrolsXLSbekpekkel1", 0, {}},
         {"kuldesamail", 1, {"Az ügyfélnek küldjük vagy saját cégnek? "}},
         {"emailmell", 1, {"Az ügyfélnek küldjük vagy saját cégnek? "}},
         {"Bizonylatbeolvassaklsfjlbl1", 0, {}},

@@ -17,6 +17,7 @@
 #include "core/usermessage.h"
 #include "documents/docexchange.h"
 #include "documents/docprinting.h"
+#include "orders/varajanlxls.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/qtext.h"
@@ -35,7 +36,6 @@ bool nothingStored(const std::string& number) {
 }
 
 constexpr const char* kNotPossible = "Ez nem lehetséges.";
-constexpr const char* kNotYetAvailable = "Ez a funkció még nem érhető el.";
 
 }  // namespace
 
@@ -189,7 +189,24 @@ void Tvarajanlfm::saveForCustomer() {
 }
 
 void Tvarajanlfm::TrolsXLSbekpekkel1Click() {
-    core::showUserMessage(kNotYetAvailable);
+    if (!hasRow()) return;
+    const QuoteWorkbookHeader quote{{rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion()},
+                                    rowText("UGYFELKOD"),
+                                    rowText("UGYFELNEV"),
+                                    rowText("TELJKELT"),
+                                    q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat()};
+    std::string name;
+    core::AskExportFileName(QuoteWorkbookDefaultName(quote.quote), 1, name);
+    if (name.empty()) return;
+    name = QuoteWorkbookFileName(name);
+    try {
+        WriteQuoteWorkbook(td_, quote, name);
+    } catch (...) {
+        core::ReportException(&q_forgfej, std::current_exception());
+        return;
+    }
+    if (core::AskChoice(QuoteWorkbookDoneQuestion(name), 0, {"Igen", "Nem"}) == 0)
+        core::OpenInExcel(name);
 }
 
 void Tvarajanlfm::Bizonylatbeolvassaklsfjlbl1Click() {
