@@ -48,11 +48,13 @@
 #include "finance/ui/komplevelfm.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "finance/ui/pbegyenlegfm.h"
+#include "finance/ui/pleirfm.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/pzarfm.h"
 #include "finance/ui/szamlavalasztfm.h"
 #include "finance/ui/tagifm.h"
+#include "finance/ui/szrendezfm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -271,6 +273,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<finance::TPBegyenlegFm>("TPBegyenlegFm");
     core::RegisterFormClass<finance::TKompFm>("TKompFm");
     core::RegisterFormClass<finance::TkomplevelFm>("TkomplevelFm");
+    core::RegisterFormClass<finance::Tszrendezfm>("Tszrendezfm");
+    core::RegisterFormClass<finance::Tpleirfm>("Tpleirfm");
     forms.get<finance::Tptfelfm>(td);
     core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
     core::RegisterFormClass<finance::Tktgszamlafm>("Tktgszamlafm");

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "finance/pleir.h"
+#include "financefixture.h"
+#include "platform/text/utf8.h"
+
+using namespace zerib;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Write-offs of the demo partner V000001's invoices.
+class WriteOffTest : public test::FinanceFixture {
+  protected:
+    WriteOffTest() { yy = td.WorkingYear.substr(2, 2); }
+
+    void invoice(const std::string& tipus, const std::string& number, double gross,
+                 const std::string& devizanem = "HUF") {
+        addDocument({.tipus = tipus,
+                     .bizonylat = number,
+                     .devizanem = devizanem,
+                     .brutto = gross,
+                     .bruttoert = gross,
+                     .szamlaszam = number});
+    }
+    void paid(const std::string& number, double amount, const std::string& devizanem = "HUF") {
+        addItem({.ptipus = "PB+",
+                 .pbizonylat = "26BK001",
+                 .fbizonylat = number,
+                 .ertek = amount,
+                 .bankkod = "1",
+                 .devizanem = devizanem});
+    }
+    // The write-off items with their amounts in cents.
+    Lines items() {
+        return column(
+            "SELECT PTIPUS || ' ' || PBIZONYLAT || ' ' || FTIPUS || ' ' || FBIZONYLAT || ' ' || "
+            "SZAMLASZAM || ' ' || CAST(ERTEK * 100 AS INTEGER) || ' ' || CAST(PERTEK * "
+            "100 AS INTEGER) || ' ' || TELJKELT || ' ' || DEVIZANEM || ' ' || EV || ' ' || "
+            "STORNOJEL || ' ' || JUZER || ' ' || UGYFELKOD || ' ' || SZEMETKE FROM PENZUGY WHERE "
+            "PTIPUS LIKE 'PL%'");
+    }
+    std::string yy;
+};
+
+TEST_F(WriteOffTest, TheTypesFollowTheQuerysPrecedence) {
+    // A supplier type not to be booked is still offered; a customer one is not.
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, TARTOZIK) VALUES ('BZZ', "
+        "'Zárt szállítói', 'N', 'I', 'N', 'N')");
+    exec(
+        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, TARTOZIK) VALUES ('VZZ', "
+        "'Zárt vevői', 'I', 'N', 'N', 'I')");
+    const finance::WriteOffTypes types = finance::LoadWriteOffTypes(td);
+    const auto has = [](const std::vector<finance::WriteOffType>& list, const char* kod) {
+        for (const auto& t : list)
+            if (t.Kod == kod) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(types.Customer, "EBN"));
+    EXPECT_FALSE(has(types.Supplier, "EBN"));
+    EXPECT_TRUE(has(types.Supplier, "BBK"));
+    EXPECT_TRUE(has(types.Supplier, "BZZ"));
+    EXPECT_FALSE(has(types.Customer, "VZZ"));
+    EXPECT_FALSE(has(types.Supplier, "VZZ"));
+}
+
+TEST_F(WriteOffTest, ThePickersFilterBindsEveryValue) {
+    const core::PickFilter all = finance::WriteOffPickFilter("EBN", "2026.05.01", "E'0");
+    EXPECT_EQ(all.where,
+              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T'  and FIZHATIDO <= "
+              ":FIZHATIDO and SZAMLASZAM LIKE :SZAMLASZAM");
+    EXPECT_EQ(all.values,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"TIPUS", "EBN"}, {"FIZHATIDO", "2026.05.01"}, {"SZAMLASZAM", "%E'0%"}}));
+    const core::PickFilter bare = finance::WriteOffPickFilter("EBN", " ", "");
+    EXPECT_EQ(bare.where, "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T' ");
+    EXPECT_EQ(bare.values.size(), 1u);
+}
+
+TEST_F(WriteOffTest, TheBalanceFoundDecidesWhatMayBeWrittenOff) {
+    // Euro invoices keep their cents: 100.99 - 100 = 0.99, 101 - 100 = 1.00; overpaid: -20.
+    invoice("EBN", "26E0001", 100.99, "EUR");
+    invoice("EBN", "26E0002", 101, "EUR");
+    invoice("EBN", "26E0003", 80, "EUR");
+    paid("26E0001", 100, "EUR");
+    paid("26E0002", 100, "EUR");
+    paid("26E0003", 100, "EUR");
+    const struct {
+        const char* number;
+        double balance;
+        bool enough;
+    } cases[] = {{"26E0001", 0.99, false}, {"26E0002", 1.00, true}, {"26E0003", -20, false}};
+    for (const auto& c : cases) {
+        const auto inv = finance::FindWriteOffInvoice(P, "EBN", c.number);
+        ASSERT_TRUE(inv) << c.number;
+        EXPECT_EQ(inv->Balance, c.balance) << c.number;
+        EXPECT_EQ(inv->Balance >= finance::kpleirLeastBalance, c.enough) << c.number;
+    }
+    EXPECT_EQ(finance::WriteOffBalanceText(1234567.891), "1 234 567.89");
+    // Exactly the number: a part of it finds nothing.
+    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "EBN", "26E000"));
+    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "BBK", "26E0001"));
+}
+
+TEST_F(WriteOffTest, AnInvoiceWithoutPaymentStateIsNotFound) {
+    invoice("EBN", "26E0001", 5000);
+    exec("UPDATE FORGFEJ SET SZAMLAJEL = NULL");
+    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "EBN", "26E0001"));
+    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'R'");
+    EXPECT_TRUE(finance::FindWriteOffInvoice(P, "EBN", "26E0001"));
+}
+
+TEST_F(WriteOffTest, TheKindFollowsTheSideAndTheTypesTartozik) {
+    const struct {
+        bool customer, tartozik;
+        const char* kind;
+    } cases[] = {
+        {true, true, "PL+"}, {true, false, "PL-"}, {false, false, "PL+"}, {false, true, "PL-"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(finance::WriteOffKind(c.customer, c.tartozik), c.kind)
+            << c.customer << c.tartozik;
+}
+
+TEST_F(WriteOffTest, TheTextIsCutToAHundredCharacters) {
+    const std::string reference(80, 'x');
+    const std::string t = finance::WriteOffText(reference);
+    EXPECT_EQ(text::charCount(t), 100u);
+    EXPECT_EQ(t, "Behajthatatlan követelés leírása " + std::string(67, 'x'));
+    EXPECT_EQ(finance::WriteOffText("H-12"), "Behajthatatlan követelés leírása H-12");
+}
+
+TEST_F(WriteOffTest, TheWriteOffSettlesTheInvoiceInOneUnit) {
+    invoice("EBN", "26E0001", 100000);
+    paid("26E0001", 40000);
+    exec(
+        "UPDATE FORGFEJ SET UGYFELIRSZ = '1111', UGYFELVARO = 'Budapest', UGYFELKOZTER = "
+        "'Bartók Béla', UGYFELKOZJEL = 'út', UGYFELHSZ = '12.'");
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->Balance, 60000);
+    EXPECT_EQ(inv->Ugyfel, "V000001 / Alfa Építő Kft.");
+    EXPECT_EQ(inv->Cim, "1111 Budapest, Bartók Béla út 12.");
+    const auto number = finance::WriteOff(P, *inv, "PL+", "2026.04.15", "H-12");
+    ASSERT_TRUE(number);
+    EXPECT_EQ(*number, yy + "00001");
+    EXPECT_EQ(items(), Lines{"PL+ " + yy +
+                             "00001 EBN 26E0001 26E0001 6000000 6000000 2026.04.15 HUF 2026 N "
+                             "ADM V000001 1"});
+    EXPECT_EQ(column("SELECT SZOVEG || '|' || UGYFELNEV FROM PENZUGY WHERE PTIPUS = 'PL+'"),
+              Lines{"Behajthatatlan követelés leírása H-12|Alfa Építő Kft."});
+    // Settled, on the date of the write-off, its last item.
+    EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.15");
+    EXPECT_EQ(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'"), Lines{"1"});
+}
+
+TEST_F(WriteOffTest, AFailedWriteOffLeavesNoItemNumberOrState) {
+    invoice("EBN", "26E0001", 100000);
+    ddl("CREATE EXCEPTION E_WRITEOFF_TEST 'forced failure'");
+    ddl("CREATE TRIGGER T_WRITEOFF_TEST FOR FORGFEJ BEFORE UPDATE AS BEGIN IF (NEW.SZAMLAJEL = "
+        "'T') THEN EXCEPTION E_WRITEOFF_TEST; END");
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    ASSERT_TRUE(inv);
+    EXPECT_ANY_THROW(finance::WriteOff(P, *inv, "PL+", "2026.04.15", ""));
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'").empty());
+    EXPECT_EQ(marks("EBN", "26E0001"), "E");
+}
+
+}  // namespace
