@@ -13,6 +13,7 @@
 #include "core/ui/zeribmainfm.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "financefixture.h"
+#include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/torzsfm.h"
 #include "platform/db/query.h"
 #include "platform/text/numberformat.h"
@@ -452,6 +453,24 @@ TEST_F(KtgFormLinesTest, AStornoTheUserDeclinesLeavesTheList) {
     EXPECT_EQ(form.q_forgfej.FieldByName("BIZONYLAT").AsString(), current);
     EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE STORNOJEL <> 'N' AND TIPUS = 'KSZ'"),
               std::vector<std::string>{"0"});
+}
+
+TEST_F(KtgFormLinesTest, TheVantuCompanyChoosesOnTheArticleMaster) {
+    core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
+    exec("UPDATE CEG SET KOD = 'VANTU'");
+    td.q_ceg.Close();
+    td.q_ceg.Open();
+    Tktgszamlafm& form = entered();
+    form.b_ujsor->click();
+    test::whenModalShown<masterdata::Tcikktorzsfm>([](masterdata::Tcikktorzsfm* picker) {
+        EXPECT_EQ(picker->CustomerCode, "S000001");
+        EXPECT_EQ(picker->TitleText, "Cikk kiválasztása");
+        ASSERT_TRUE(picker->Articles().Locate("KOD", std::string("S001")));
+        picker->Choose();
+    });
+    ui::runGuarded([&form] { form.b_arukod->click(); });
+    EXPECT_EQ(text(form.e_arukod), "S001");
+    EXPECT_EQ(text(form.e_arunev), "Házhozszállítás");
 }
 
 }  // namespace

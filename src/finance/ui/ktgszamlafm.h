@@ -204,6 +204,7 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     KtgSearch readSearch() const;
     void reopenList(const std::string& tipus, const std::string& number);
     void fillLineFromArticle(const KtgArticle& article);
+    void pickOnArticleForm();
     void recomputeLine(bool fromGross);
     // Ends a look at a stored invoice: its copy under the work number goes.
     void endView();

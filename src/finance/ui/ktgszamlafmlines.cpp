@@ -11,9 +11,11 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/ui/codetablesui.h"
+#include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "finance/ui/ktgszamlafmfields.h"
+#include "masterdata/ui/cikktorzsfm.h"
 #include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -231,9 +233,40 @@ void Tktgszamlafm::fillLineFromArticle(const KtgArticle& a) {
 // ---- the line's pickers ----
 
 void Tktgszamlafm::b_arukodClick() {
+    if (td_.CegValue("KOD") == "VANTU") {
+        pickOnArticleForm();
+        return;
+    }
     if (!core::PickFromTable(td_, "ARU", {kKtgArticleFilter, {}}, str(e_arukod), false, "", ""))
         return;
     if (db::Dataset* row = core::PickedRow(td_)) fillLineFromArticle(ReadKtgArticle(td_, *row));
+}
+
+// The company whose articles are chosen on the article master with the partner's prices.
+void Tktgszamlafm::pickOnArticleForm() {
+    auto& picker = dynamic_cast<masterdata::Tcikktorzsfm&>(core::FormOfClass(td_, "Tcikktorzsfm"));
+    picker.BrowseTable = "ARU";
+    picker.ControlModule = "ARU";
+    picker.KeyFieldCount = "1";
+    picker.StartKey = str(e_arukod);
+    picker.CustomerCode = str(e_ugyfelkod);
+    picker.CustomerGroup = "AKÁRKI";
+    picker.CustomerGroup2.clear();
+    picker.ApplyCustomerDiscount = true;
+    picker.TitleText = "Cikk kiválasztása";
+    picker.CollectMany = false;
+    const bool full = ArticleAccess() == "FULL";
+    picker.SelectAllowed = full;
+    picker.CachedUpdates = full;
+    picker.setCaption("Cikk kiválasztása * ");
+    picker.showModal();
+    if (!picker.WasSelected) return;
+    const KtgArticle article = ReadKtgArticle(td_, picker.Articles());
+    if (article.Aktiv == "N") {
+        core::showUserMessage(kKtgInactiveArticle);
+        return;
+    }
+    fillLineFromArticle(article);
 }
 
 void Tktgszamlafm::e_arukodExit() {
