@@ -473,5 +473,28 @@ TEST_F(KtgFormLinesTest, TheVantuCompanyChoosesOnTheArticleMaster) {
     EXPECT_EQ(text(form.e_arunev), "Házhozszállítás");
 }
 
+TEST_F(KtgFormLinesTest, ATitleClickOrdersTheListAndTheNextSearchKeepsIt) {
+    Tktgszamlafm& form = entered("K-1");
+    line(form, "1", "300");
+    store(form);
+    Tktgszamlafm& second = entered("K-2");
+    line(second, "1", "100");
+    store(second);
+    form.b_keresClick();
+    const auto payable = [&form] {
+        std::vector<double> values;
+        for (form.q_forgfej.First(); !form.q_forgfej.Eof(); form.q_forgfej.Next())
+            values.push_back(form.q_forgfej.FieldByName("BRUTTO").AsFloat());
+        return values;
+    };
+    EXPECT_EQ(payable(), (std::vector<double>{381, 127}));
+    form.DBGrid1TitleClick(11);  // "Fizetendő"
+    EXPECT_EQ(form.OrderBy, "BRUTTO");
+    EXPECT_EQ(payable(), (std::vector<double>{127, 381}));
+    form.e_szlasz->setText("K-");
+    form.b_keres->click();
+    EXPECT_EQ(payable(), (std::vector<double>{127, 381}));
+}
+
 }  // namespace
 }  // namespace zerib::finance
