@@ -1,4 +1,5 @@
 #include "finance/ktgszamla.h"
+#include "finance/ktgszamlarows.h"
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -14,19 +15,9 @@
 
 namespace zerib::finance {
 
+using namespace ktgrows;
+
 namespace {
-
-// The query on the one row of the statement whose :kod is code; false when there is none.
-bool openRow(db::Query& q, const char* sql, std::string_view code) {
-    q.SQL().Assign({sql});
-    core::Td::OpenQueryParams(q, {"kod"}, false, {std::string(code)});
-    return !q.IsEmpty();
-}
-
-std::string text(const db::Dataset& row, const char* field) {
-    const db::Field* f = row.FindField(field);
-    return f ? text::trim(f->AsString()) : std::string();
-}
 
 bool exists(core::Td& td, const std::string& value, const char* table) {
     return !value.empty() && core::CodeExists(td, value, table, "KOD", false);
@@ -79,6 +70,13 @@ KtgCustomer ReadKtgCustomer(const db::Dataset& row) {
     c.Ajto = text(row, "AJTO");
     c.Ado = text(row, "ADOSZAM");
     return c;
+}
+
+std::optional<KtgCustomer> KtgCustomerOf(core::Td& td, std::string_view code) {
+    if (code.empty()) return std::nullopt;
+    db::Query q(td.db1, "q_ktgugyfel");
+    if (!openRow(q, kq_ktgszamla_ugyfel, code)) return std::nullopt;
+    return ReadKtgCustomer(q);
 }
 
 std::optional<KtgCustomer> KtgCustomerOfSide(core::Td& td, std::string_view code,

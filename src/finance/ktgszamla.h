@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editmode.h"
 
@@ -16,6 +17,11 @@ class Td;
 }
 namespace zerib::db {
 class Dataset;
+class Query;
+}  // namespace zerib::db
+
+namespace zerib::documents {
+struct PriceQueries;
 }
 
 namespace zerib::finance {
@@ -59,6 +65,8 @@ struct KtgCustomer {
 };
 // The header's customer fields from a UGYFEL row.
 KtgCustomer ReadKtgCustomer(const db::Dataset& row);
+// The partner when it exists, whatever its flags.
+std::optional<KtgCustomer> KtgCustomerOf(core::Td& td, std::string_view code);
 // The partner when it exists and carries the side's flag (SZALLITO or VEVO "I").
 std::optional<KtgCustomer> KtgCustomerOfSide(core::Td& td, std::string_view code,
                                              bool customerSide);
@@ -112,6 +120,160 @@ KtgStoredHeader ReadKtgStoredHeader(const db::Dataset& row);
 
 // Deletes the lines and the header row kept under the work number, in one transaction.
 void DiscardKtgWork(core::Td& td, std::string_view tipus, std::string_view workNumber);
+
+// ---- the article of a line ----
+// The articles a line may take: goods and services, values in double quotes as dialect 1
+// reads them.
+inline constexpr const char* kKtgArticleFilter = "where (JELLEG=\"P\" OR JELLEG=\"S\")";
+struct KtgArticle {
+    std::string Kod, Nev, Nev2, Afakulcs, Ktsgkod, Aktiv;
+    std::optional<double> Afaszorzo;  // the VAT code's rate, when the code is in SZ_ADO
+    std::string KtgNev;               // the cost code's name, when it is in SZ_BESZKTG
+};
+KtgArticle ReadKtgArticle(core::Td& td, const db::Dataset& aruRow);
+std::optional<KtgArticle> KtgArticleOf(core::Td& td, std::string_view code);
+// The rate of a VAT code as a fraction (SZ_ADO.ERTEK of its first row).
+std::optional<double> KtgVatRate(core::Td& td, std::string_view code);
+// The purchase price proposed for the article (price column "BESZAR") in the invoice's
+// currency at rate 1, for the header's type, customer and fulfilment date.
+struct KtgPriceAsk {
+    std::string Tipus, Arukod, Teljkelt, UgyfelKod, Devizanem;
+};
+double KtgArticlePrice(core::Td& td, documents::PriceQueries& q, const KtgPriceAsk& ask);
+
+// ---- the lines ----
+inline constexpr const char* kq_ktgszamla_forgsor =
+    "SELECT * FROM FORGSOR WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat ORDER BY VERZIO, "
+    "TETELSOR";
+inline constexpr const char* kqi_ktgszamla_forgfej1 =
+    "update or INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES (:TIPUS, :BIZONYLAT, "
+    ":VERZIO)";
+inline constexpr const char* kqui_ktgszamla_forgsor =
+    "UPDATE OR INSERT INTO FORGSOR (TIPUS,BIZONYLAT,VERZIO,TETELSOR,RAKTAR,ARUKOD,MENNYISEG,"
+    "INPUTAR, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, ARUNEV, ARUNEV2, AKTIV, ATAD, "
+    "ENGEDMENY, KTSGKOD) VALUES (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, :arukod, "
+    ":mennyiseg, :inputar, :nettoar, :afakulcs, :afaszorzo, :netto, :afa, :brutto, :arunev, "
+    ":arunev2, :aktiv, :atad, :engedmeny, :ktsgkod)";
+inline constexpr const char* kqd_ktgszamla_forgsor1 =
+    "DELETE FROM FORGSOR WHERE TIPUS= :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio "
+    "AND TETELSOR = :tetelsor";
+// The forint sums of the lines with an article: the nets at the forint decimals and the VAT
+// each line carries, so that the header's forint gross is the sum of its lines' figures.
+inline constexpr const char* kq_ktgszamla_forintsums =
+    "SELECT ROUND(SUM(ROUND(F.NETTOAR, :kerek) * F.MENNYISEG), :kerek) HUFNETTO, "
+    "ROUND(SUM(F.AFA), :kerek) HUFAFA FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD "
+    "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
+
+inline constexpr const char* kKtgBadQuantity = "Hibás mennyiség";
+inline constexpr const char* kKtgDeleteLineQuestion = "Biztos, hogy törli a sort?";
+inline constexpr const char* kKtgDropLineQuestion = "Biztos, hogy eldobja az új sor adatokat?";
+inline constexpr const char* kKtgInactiveArticle = "A cikk nem aktív";
+
+// The quantity typed, a decimal number with the workstation's separator; nothing when the
+// text is empty or no number.
+std::optional<double> KtgQuantity(std::string_view text);
+
+// A line's unit prices and amounts in the invoice's currency, each at the document decimals
+// as the line's fields show them; the net is the shown unit price times the quantity, so that
+// the line agrees with the totals summed from its unit price.
+struct KtgLineAmounts {
+    double Nettoar = 0, Bruttoar = 0, Netto = 0, Afa = 0, Brutto = 0;
+};
+KtgLineAmounts KtgAmountsFromNet(double quantity, double netPrice, double vatRate, int decimals);
+KtgLineAmounts KtgAmountsFromGross(double quantity, double grossPrice, double vatRate,
+                                   int decimals);
+
+struct KtgLine {
+    int Tetelsor = 0;  // 0: a new line, numbered 10 after the greatest one
+    std::string Arukod, Arunev, Arunev2, Afakulcs, Ktsgkod;
+    double Mennyiseg = 1, Afaszorzo = 0;
+    KtgLineAmounts Amounts;
+};
+// A stored line as its fields show it: the amounts back in the invoice's currency at the
+// document decimals (unconverted when the rate is 0).
+KtgLine ReadKtgLine(const db::Dataset& row, double rate, int decimals);
+
+// The lines being edited: the header's type and the work number they are kept under.
+struct KtgWork {
+    std::string Tipus, Number;
+    double Rate = 1;  // the header's rate field as a number
+    bool HeaderRowWritten = false;
+};
+// Writes the line under the work number with its forint amounts (the currency ones times the
+// rate), the temporary header key row first when it is not there yet, in one transaction.
+// The line's number.
+int StoreKtgLine(core::Td& td, KtgWork& work, const KtgLine& line);
+void DeleteKtgLine(core::Td& td, const KtgWork& work, int tetelsor);
+// Opens the line grid's query on a type and number.
+void OpenKtgLines(db::Query& q_forgsor, std::string_view tipus, std::string_view number);
+
+// The header totals of the work number's lines: the currency ones at the document decimals,
+// the forint ones at the forint decimals, the payable one rounded for payment.
+struct KtgTotals {
+    double Nettoert = 0, Nettoft = 0, Bruttoert = 0, Brutto = 0, Bruttoft = 0;
+};
+struct KtgPayment {
+    std::string Teljkelt, Fizmod, Devizanem;
+};
+KtgTotals ComputeKtgTotals(core::Td& td, const KtgWork& work, const KtgDecimals& decimals,
+                           const KtgPayment& payment);
+
+// ---- the invoice's store ----
+inline constexpr const char* kKtgNoLines = "Nincs sortétel.";
+inline constexpr const char* kKtgStoreQuestion = "Biztosan tárolja az új értékeket?";
+
+struct KtgInvoice {
+    core::EditMode Mode = core::EditMode::Insert;  // Modify: the loaded invoice is rewritten
+    KtgHeader Header;
+    KtgCustomer Customer;
+    std::string Afas, Komment;
+    KtgDecimals Decimals;
+    std::string WorkNumber;
+    // The invoice loaded for changing: its number and sequence number.
+    std::string LoadedNumber;
+    int LoadedSorszam = 0;
+    bool MakeVoucher = false;  // a cash-desk payment with "Pénztárbizonylat készül" ticked
+};
+struct KtgStored {
+    std::string Number;
+    std::string VoucherNumber;  // empty when no voucher was made
+};
+// The final number (a new one from the type's own counter, or the loaded one), the header with
+// the totals of its lines, the lines moved from the work number, the temporary header gone
+// and the cash voucher: one transaction. Nothing when no number could be drawn (nothing
+// written); a failure rolls it all back and leaves the lines under the work number.
+std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& invoice);
+inline constexpr const char* kq_ktgszamla_penzugy =
+    "Select ptipus, pbizonylat, penztarkod From Penzugy Where Ftipus = :ftipus and Fbizonylat= "
+    ":fbizonylat";
+struct KtgVoucher {
+    std::string Ptipus, Pbizonylat, Penztarkod;
+};
+// The first finance item of the invoice: the voucher its store made.
+std::optional<KtgVoucher> KtgVoucherOf(core::Td& td, std::string_view tipus,
+                                       std::string_view number);
+
+// ---- search, modify, view, storno ----
+struct KtgSearch {
+    std::string Tipus{}, Ugyfel{}, TeljkeltTol{}, TeljkeltIg{}, SzlakeltTol{}, SzlakeltIg{},
+        Szlasz{}, Deviza{};
+};
+// The list's text: the five lines with the condition over bound parameters (the side's mixed
+// types unless a type is given) and the order by a column of the list.
+std::vector<std::string> KtgSearchLines(const KtgSearch& s, bool customerSide,
+                                        std::string_view orderBy);
+// The list before the first search: no invoice.
+std::vector<std::string> KtgEmptySearchLines(std::string_view orderBy);
+void SearchKtgInvoices(db::Query& q_forgfej, const KtgSearch& s, bool customerSide,
+                       std::string_view orderBy);
+// Whether the list may be ordered by the column (one of the list's own).
+bool KtgOrderableColumn(std::string_view field);
+
+// Why a stored invoice cannot be changed, or empty.
+std::string KtgModifyRefusal(std::string_view szamlajel, std::string_view stornojel, int atad);
+// Copies every line of the stored invoice under the work number as lines 10, 20, 30 ... in
+// their order, with the temporary header key row, in one transaction.
+void CopyKtgInvoiceLines(core::Td& td, KtgWork& work, std::string_view number, int decimals);
 
 // A header total as it shows: rounded to the decimals, in the mask.
 std::string KtgAmountText(double value, int decimals, std::string_view mask);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/altproc.h"
+#include "core/docentry.h"
 #include "finance/ktgszamla.h"
 #include "financefixture.h"
+#include "platform/db/query.h"
+#include "platform/text/numberformat.h"
 
 namespace zerib::finance {
 namespace {
@@ -192,6 +195,274 @@ TEST_F(KtgHeaderTest, ThePaymentModeShowsTheCashPanelOnlyWhenTheCompanyMakesVouc
     const auto cash = KtgPayModeOf(td, "1");
     EXPECT_TRUE(cash->CashDesk);
     EXPECT_FALSE(cash->PanelShown);
+}
+
+// ---- lines, totals and the store ----
+
+TEST(KtgLineAmounts, FromTheNetOrTheGrossUnitPriceAtTheDocumentDecimals) {
+    struct Case {
+        const char* what;
+        bool fromGross;
+        double quantity, price;
+        KtgLineAmounts expected;
+    };
+    for (const Case& c : {
+             Case{"gross 127", true, 1, 127, {100, 127, 100, 27, 127}},
+             // 100 / 1.27 = 78.7401...: shown and stored as 78.74; the VAT of the net.
+             Case{"inexact gross", true, 1, 100, {78.74, 100, 78.74, 21.26, 100}},
+             Case{"two and a half", false, 2.5, 100, {100, 127, 250, 67.5, 317.5}},
+             Case{"net typed long", false, 3, 10.006, {10.01, 12.71, 30.03, 8.11, 38.14}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const KtgLineAmounts a = c.fromGross ? KtgAmountsFromGross(c.quantity, c.price, 0.27, 2)
+                                             : KtgAmountsFromNet(c.quantity, c.price, 0.27, 2);
+        EXPECT_DOUBLE_EQ(a.Nettoar, c.expected.Nettoar);
+        EXPECT_DOUBLE_EQ(a.Bruttoar, c.expected.Bruttoar);
+        EXPECT_DOUBLE_EQ(a.Netto, c.expected.Netto);
+        EXPECT_DOUBLE_EQ(a.Afa, c.expected.Afa);
+        EXPECT_DOUBLE_EQ(a.Brutto, c.expected.Brutto);
+    }
+}
+
+TEST(KtgLineAmounts, TheQuantityIsADecimalNumberWithTheWorkstationsSeparator) {
+    const text::NumberFormat before = text::numberFormat();
+    text::setNumberFormat({',', ' '});
+    EXPECT_EQ(KtgQuantity("2,5"), 2.5);
+    EXPECT_EQ(KtgQuantity(" 12 "), 12);
+    EXPECT_EQ(KtgQuantity(""), std::nullopt);
+    EXPECT_EQ(KtgQuantity("  "), std::nullopt);
+    EXPECT_EQ(KtgQuantity("x"), std::nullopt);
+    EXPECT_EQ(KtgQuantity("2.5"), std::nullopt);  // not read as 25
+    EXPECT_EQ(KtgQuantity("-"), std::nullopt);
+    text::setNumberFormat(before);
+}
+
+class KtgStoreTest : public KtgHeaderTest {
+  protected:
+    // A new invoice's work number, as the form draws it.
+    KtgWork newWork(double rate = 1, const std::string& tipus = "KSZ") {
+        return {tipus, core::TempDocNumberShown(core::DrawTempDocNumber(td)), rate};
+    }
+    int addLine(KtgWork& work, double quantity, double price, int tetelsor = 0,
+                const std::string& arukod = "S001") {
+        KtgLine line{tetelsor, arukod, "Szolgáltatás",
+                     "",       "27",   "",
+                     quantity, 0.27,   KtgAmountsFromNet(quantity, price, 0.27, 2)};
+        return StoreKtgLine(td, work, line);
+    }
+    KtgInvoice invoice(const KtgWork& work, KtgHeader header = valid()) {
+        KtgInvoice inv;
+        inv.Header = header;
+        inv.Customer = *KtgCustomerOf(td, header.UgyfelKod);
+        inv.Afas = "I";
+        inv.Komment = "posta";
+        inv.Decimals = KtgInvoiceDecimals(td, header.Tipus, header.Devizanem);
+        inv.WorkNumber = work.Number;
+        return inv;
+    }
+    std::vector<std::string> lines(const std::string& number, const char* columns = "TETELSOR") {
+        return column(std::string("SELECT ") + columns +
+                      " FROM FORGSOR WHERE TIPUS = 'KSZ' AND "
+                      "BIZONYLAT = '" +
+                      number + "' ORDER BY TETELSOR");
+    }
+    std::vector<double> numbers(const std::string& sql) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        std::vector<double> out;
+        while (s.fetch()) out.push_back(s.value(0).asDouble());
+        return out;
+    }
+    double amount(const std::string& number, const char* col) {
+        const auto v =
+            numbers(std::string("SELECT ") + col +
+                    " FROM FORGFEJ WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + number + "'");
+        return v.empty() ? -1 : v.front();
+    }
+    std::string header(const std::string& number, const char* col) {
+        const auto v = column(std::string("SELECT ") + col +
+                              " FROM FORGFEJ WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + number + "'");
+        return v.empty() ? "<none>" : v.front();
+    }
+};
+
+TEST_F(KtgStoreTest, LinesAreNumberedByTensAndTheTotalsFollowEveryChange) {
+    KtgWork work = newWork();
+    EXPECT_EQ(addLine(work, 1, 100), 10);
+    EXPECT_EQ(addLine(work, 2, 50), 20);
+    EXPECT_EQ(addLine(work, 3, 10), 30);
+    EXPECT_TRUE(work.HeaderRowWritten);
+    const KtgDecimals dec = KtgInvoiceDecimals(td, "KSZ", "HUF");
+    const KtgPayment transfer{"2026.03.05", "2", "HUF"};
+    KtgTotals t = ComputeKtgTotals(td, work, dec, transfer);
+    EXPECT_DOUBLE_EQ(t.Nettoert, 230);
+    EXPECT_DOUBLE_EQ(t.Bruttoert, 292.1);  // 27 + 27 + 8.10 VAT
+    EXPECT_DOUBLE_EQ(t.Brutto, 292);       // forints are paid whole
+    EXPECT_DOUBLE_EQ(t.Nettoft, 230);
+    EXPECT_DOUBLE_EQ(t.Bruttoft, 292.1);
+
+    DeleteKtgLine(td, work, 20);
+    t = ComputeKtgTotals(td, work, dec, transfer);
+    EXPECT_DOUBLE_EQ(t.Nettoert, 130);
+    EXPECT_DOUBLE_EQ(t.Bruttoert, 165.1);
+    EXPECT_DOUBLE_EQ(t.Brutto, 165);
+    EXPECT_DOUBLE_EQ(t.Nettoft, 130);
+    EXPECT_DOUBLE_EQ(t.Bruttoft, 165.1);
+    EXPECT_EQ(addLine(work, 1, 1), 40);
+    EXPECT_EQ(lines(work.Number), (std::vector<std::string>{"10", "30", "40"}));
+}
+
+TEST_F(KtgStoreTest, AForeignInvoiceIsStoredWithItsOwnDecimals) {
+    KtgWork work = newWork(400);
+    addLine(work, 1, 20.40);
+    KtgHeader h = valid();
+    h.Devizanem = "EUR";
+    h.Arfolyam = "400";
+    const auto stored = StoreKtgInvoice(td, invoice(work, h));
+    ASSERT_TRUE(stored);
+    const std::string n = stored->Number;
+    EXPECT_DOUBLE_EQ(amount(n, "NETTOERT"), 20.4);
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTOERT"), 25.91);
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTO"), 25.91);
+    EXPECT_DOUBLE_EQ(amount(n, "NETTOFT"), 8160);
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTOFT"), 10364);  // 8 160 and the line's VAT 5.51 x 400
+    EXPECT_DOUBLE_EQ(amount(n, "ARFOLYAM"), 400);
+    const std::string line = " FROM FORGSOR WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + n + "'";
+    for (auto [col, expected] :
+         {std::pair{"INPUTAR", 20.4}, std::pair{"NETTOAR", 8160.0}, std::pair{"NETTO", 8160.0},
+          std::pair{"AFA", 2204.0}, std::pair{"BRUTTO", 10364.0}}) {
+        SCOPED_TRACE(col);
+        const auto v = numbers(std::string("SELECT ") + col + line);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_DOUBLE_EQ(v.front(), expected);
+    }
+}
+
+TEST_F(KtgStoreTest, ANewInvoiceTakesItsTypesFirstNumberAndMovesItsLines) {
+    ASSERT_TRUE(column("SELECT FAJTA FROM SORSZAM WHERE FAJTA = 'KSZ'").empty());
+    KtgWork work = newWork();
+    addLine(work, 1, 100);
+    addLine(work, 2, 10);
+    const auto stored = StoreKtgInvoice(td, invoice(work));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(column("SELECT UTOLSO FROM SORSZAM WHERE FAJTA = 'KSZ' AND EV = '2026'"),
+              (std::vector<std::string>{"1"}));
+    EXPECT_DOUBLE_EQ(amount(stored->Number, "SORSZAM"), 1);
+    EXPECT_DOUBLE_EQ(amount(stored->Number, "NETTOERT"), 120);
+    EXPECT_EQ(header(stored->Number, "STORNOJEL || AKTIV || NTIPUS || JUZER"), "NISADM");
+    EXPECT_EQ(lines(stored->Number), (std::vector<std::string>{"10", "20"}));
+    EXPECT_TRUE(lines(work.Number).empty());
+    EXPECT_EQ(header(work.Number, "VERZIO"), "<none>");
+    EXPECT_TRUE(stored->VoucherNumber.empty());
+    EXPECT_TRUE(column("SELECT PTIPUS FROM PENZUGY WHERE FTIPUS = 'KSZ'").empty());
+}
+
+TEST_F(KtgStoreTest, ACashDeskPaymentBooksTheVoucherWithTheInvoice) {
+    KtgWork work = newWork();
+    addLine(work, 1, 100);
+    KtgHeader h = valid();
+    h.Fizmod = "1";
+    KtgInvoice inv = invoice(work, h);
+    inv.MakeVoucher = true;
+    const auto stored = StoreKtgInvoice(td, inv);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->VoucherNumber.empty());
+    const auto voucher = KtgVoucherOf(td, "KSZ", stored->Number);
+    ASSERT_TRUE(voucher);
+    EXPECT_EQ(voucher->Penztarkod, "1");
+    EXPECT_EQ(numbers("SELECT ERTEK FROM PENZUGY WHERE FTIPUS = 'KSZ' AND FBIZONYLAT = '" +
+                      stored->Number + "'"),
+              (std::vector<double>{125}));  // 127 paid in cash: to 0 or 5 forints
+}
+
+TEST_F(KtgStoreTest, AFailureAfterTheHeaderLeavesNothingAndKeepsTheLines) {
+    KtgWork work = newWork();
+    addLine(work, 1, 100);
+    // The temporary header's delete is the store's last step before the voucher.
+    ddl("CREATE EXCEPTION E_KTG_TEST 'forced'");
+    ddl("CREATE TRIGGER T_KTG_TEST FOR FORGFEJ BEFORE DELETE AS BEGIN "
+        "IF (OLD.TIPUS = 'KSZ') THEN EXCEPTION E_KTG_TEST; END");
+    KtgHeader h = valid();
+    h.Fizmod = "1";
+    KtgInvoice inv = invoice(work, h);
+    inv.MakeVoucher = true;
+    EXPECT_ANY_THROW(StoreKtgInvoice(td, inv));
+    EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'KSZ'"),
+              (std::vector<std::string>{work.Number}));
+    EXPECT_TRUE(column("SELECT FAJTA FROM SORSZAM WHERE FAJTA = 'KSZ'").empty());
+    EXPECT_TRUE(column("SELECT PTIPUS FROM PENZUGY WHERE FTIPUS = 'KSZ'").empty());
+    EXPECT_EQ(lines(work.Number), (std::vector<std::string>{"10"}));
+}
+
+TEST_F(KtgStoreTest, AChangeWorksOnACopyAndReplacesTheStoredLines) {
+    KtgWork first = newWork();
+    for (int n : {10, 30, 70}) addLine(first, n / 10.0, 10, n);
+    const std::string number = StoreKtgInvoice(td, invoice(first))->Number;
+    exec("UPDATE FORGSOR SET MENNYISEG = 2.5 WHERE TIPUS = 'KSZ' AND TETELSOR = 30");
+
+    KtgWork copy = newWork();
+    CopyKtgInvoiceLines(td, copy, number, 2);
+    EXPECT_EQ(lines(copy.Number), (std::vector<std::string>{"10", "20", "30"}));
+    EXPECT_EQ(numbers("SELECT MENNYISEG FROM FORGSOR WHERE BIZONYLAT = '" + copy.Number +
+                      "' ORDER BY TETELSOR"),
+              (std::vector<double>{1, 2.5, 7}));
+    // Discarded: the stored invoice keeps its lines.
+    DiscardKtgWork(td, "KSZ", copy.Number);
+    EXPECT_EQ(lines(number), (std::vector<std::string>{"10", "30", "70"}));
+    EXPECT_EQ(header(copy.Number, "VERZIO"), "<none>");
+
+    KtgWork change = newWork();
+    CopyKtgInvoiceLines(td, change, number, 2);
+    DeleteKtgLine(td, change, 20);
+    KtgInvoice inv = invoice(change);
+    inv.Mode = core::EditMode::Modify;
+    inv.LoadedNumber = number;
+    inv.LoadedSorszam = 1;
+    EXPECT_EQ(StoreKtgInvoice(td, inv)->Number, number);
+    EXPECT_EQ(lines(number), (std::vector<std::string>{"10", "30"}));
+    EXPECT_DOUBLE_EQ(amount(number, "NETTOERT"), 80);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'KSZ'"),
+              (std::vector<std::string>{"1"}));
+}
+
+TEST_F(KtgStoreTest, SettledCancelledAndHandedOverInvoicesAreNotChanged) {
+    EXPECT_EQ(KtgModifyRefusal("E", "N", 0), "");
+    EXPECT_EQ(KtgModifyRefusal("T", "N", 0), "Teljesített számla nem módosítható.");
+    EXPECT_EQ(KtgModifyRefusal("E", "X", 0), "Stornó és stornózott számla nem módosítható.");
+    EXPECT_EQ(KtgModifyRefusal("E", "", 0), "Stornó és stornózott számla nem módosítható.");
+    EXPECT_EQ(KtgModifyRefusal("R", "N", 1), "Átadott számla nem módosítható.");
+}
+
+TEST_F(KtgStoreTest, TheSearchTakesItsFieldsAsBoundValues) {
+    addDocument(
+        {.tipus = "KSZ", .bizonylat = "26K0001", .ugyfelkod = "S000001", .szamlaszam = "A-1234"});
+    addDocument(
+        {.tipus = "KSZ", .bizonylat = "26K0002", .ugyfelkod = "S000001", .szamlaszam = "2012"});
+    addDocument(
+        {.tipus = "KSZ", .bizonylat = "26K0003", .ugyfelkod = "S000001", .szamlaszam = "B-99"});
+    addDocument({.tipus = "KVE", .bizonylat = "26V0001", .szamlaszam = "12"});
+    addDocument({.tipus = "EBN", .bizonylat = "26E0001", .szamlaszam = "120"});
+    db::Query q(td.db1, "q_forgfej");
+    const auto found = [&q](const KtgSearch& s, bool customerSide = false) {
+        SearchKtgInvoices(q, s, customerSide, "BIZONYLAT");
+        std::vector<std::string> numbers;
+        for (q.First(); !q.Eof(); q.Next())
+            numbers.push_back(q.FieldByName("BIZONYLAT").AsString());
+        return numbers;
+    };
+    EXPECT_EQ(found({}), (std::vector<std::string>{"26K0001", "26K0002", "26K0003"}));
+    EXPECT_EQ(found({}, true), (std::vector<std::string>{"26V0001"}));
+    EXPECT_EQ(found({.Tipus = "EBN"}), (std::vector<std::string>{"26E0001"}));
+    EXPECT_EQ(found({.Szlasz = "12"}), (std::vector<std::string>{"26K0001", "26K0002"}));
+    EXPECT_EQ(found({.Szlasz = "O'B%"}), (std::vector<std::string>{}));
+    EXPECT_EQ(found({.Ugyfel = "S000001", .Szlasz = "-"}),
+              (std::vector<std::string>{"26K0001", "26K0003"}));
+    SearchKtgInvoices(q, {}, false, "SZAMLASZAM");
+    q.First();
+    EXPECT_EQ(q.FieldByName("SZAMLASZAM").AsString(), "2012");
+    // Only the list's own columns order it.
+    EXPECT_FALSE(KtgOrderableColumn("1; DROP TABLE ARU"));
+    EXPECT_EQ(KtgSearchLines({}, false, "X Y").back(), "ORDER By F.BIZONYLAT");
 }
 
 }  // namespace

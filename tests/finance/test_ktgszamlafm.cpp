@@ -13,9 +13,13 @@
 #include "core/ui/zeribmainfm.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "financefixture.h"
+#include "masterdata/ui/cikktorzsfm.h"
 #include "masterdata/ui/torzsfm.h"
+#include "platform/db/query.h"
+#include "platform/text/numberformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
+#include "printing/voucherprint.h"
 #include "uitest.h"
 
 namespace zerib::finance {
@@ -271,6 +275,225 @@ TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
     form.PC1->setCurrentWidget(form.ts_uj);
     EXPECT_EQ(text(form.e_tipus), "");
     EXPECT_EQ(text(form.e_afas), "I");
+}
+
+// ---- lines, store, search, change, look, storno ----
+
+class KtgFormLinesTest : public KtgFormTest {
+  protected:
+    // A valid header of a forint cost invoice, paid by PayMode.
+    Tktgszamlafm& entered(const std::string& szamlaszam = "K-1", const std::string& payMode = "2") {
+        Tktgszamlafm& form = open();
+        form.e_tipus->setText("KSZ");
+        form.e_tipusExit();
+        form.e_szamlaszam->setText(ui::qs(szamlaszam));
+        form.e_ugyfelkod->setText("S000001");
+        form.e_ugyfelkodExit();
+        form.e_teljkelt->setText("2026.03.05");
+        form.e_szamlakelt->setText("2026.03.05");
+        form.e_fizhatido->setText("2026.03.20");
+        form.e_fizmod->setText(ui::qs(payMode));
+        form.e_fizmodExit();
+        return form;
+    }
+    void line(Tktgszamlafm& form, const char* quantity, const char* netPrice) {
+        form.b_ujsor->click();
+        form.e_arukod->setText("S001");
+        form.e_arukodExit();
+        form.e_mennyiseg->setText(quantity);
+        form.e_nettoar->setText(netPrice);
+        form.e_nettoarExit();
+        form.b_tarolsor->click();
+    }
+    // Stores the invoice, answering "Igen".
+    void store(Tktgszamlafm& form) {
+        answers = {0};
+        ui::runGuarded([&] { form.b_tarol->click(); });
+    }
+    std::vector<std::string> numbersOf(const std::string& sql) { return column(sql); }
+};
+
+TEST_F(KtgFormLinesTest, ALineIsEnteredAndTheInvoiceStoredWithItsDecimalQuantity) {
+    const text::NumberFormat before = text::numberFormat();
+    text::setNumberFormat({',', ' '});
+    Tktgszamlafm& form = entered();
+    form.b_ujsor->click();
+    EXPECT_EQ(form.LineMode, core::EditMode::Insert);
+    EXPECT_TRUE(form.b_tarolsor->isEnabled());
+    EXPECT_FALSE(form.b_ujsor->isEnabled());
+    form.e_arukod->setText("S001");
+    form.e_arukodExit();
+    EXPECT_EQ(text(form.e_arunev), "Házhozszállítás");
+    EXPECT_EQ(form.VatRate, 0.27);
+    form.e_mennyiseg->setText("2,5");
+    form.e_nettoar->setText("100");
+    form.e_nettoarExit();
+    EXPECT_EQ(text(form.e_netto), "250,00");
+    EXPECT_EQ(text(form.e_bruttosor), "317,50");
+    // An empty quantity is refused and nothing is written.
+    form.e_mennyiseg->clear();
+    form.b_tarolsor->click();
+    EXPECT_EQ(messages.back(), "Hibás mennyiség");
+    EXPECT_EQ(form.LineMode, core::EditMode::Insert);
+    form.e_mennyiseg->setText("2,5");
+    form.b_tarolsor->click();
+    EXPECT_EQ(form.LineMode, core::EditMode::Browse);
+    EXPECT_EQ(form.q_forgsor.RecordCount(), 1);
+    EXPECT_EQ(core::DigitsOnly(text(form.e_nettoert)), "25000");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_brutto)), "31800");  // 317.50 paid as 318
+    // A line still in edit is not written by the store.
+    form.b_ujsor->click();
+    form.e_arukod->setText("S001");
+    store(form);
+    ASSERT_EQ(messages.back().rfind("A bizonylat sorszáma: ", 0), 0u);
+    const std::string number = messages.back().substr(std::string("A bizonylat sorszáma: ").size());
+    EXPECT_EQ(numbersOf("SELECT MENNYISEG FROM FORGSOR WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" +
+                        number + "'")
+                  .size(),
+              1u);
+    EXPECT_EQ(form.HeaderMode, core::EditMode::Browse);
+    EXPECT_EQ(form.PC1->currentWidget(), form.ts_keres);
+    text::setNumberFormat(before);
+}
+
+TEST_F(KtgFormLinesTest, ACashDeskPaymentPrintsItsVoucherOnlyWhenOneIsMade) {
+    const std::size_t printed = printing::UnregisteredVoucherCalls().size();
+    Tktgszamlafm& form = entered("K-1", "1");
+    line(form, "1", "100");
+    store(form);
+    ASSERT_EQ(printing::UnregisteredVoucherCalls().size(), printed + 1);
+    EXPECT_NE(printing::UnregisteredVoucherCalls().back().find(" print"), std::string::npos);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FTIPUS = 'KSZ'"),
+              std::vector<std::string>{"1"});
+
+    Tktgszamlafm& second = entered("K-2", "1");
+    second.cb_pt->setChecked(false);
+    line(second, "1", "50");
+    store(second);
+    EXPECT_EQ(printing::UnregisteredVoucherCalls().size(), printed + 1);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FTIPUS = 'KSZ'"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(KtgFormLinesTest, AChangeWritesTheLoadedInvoiceWhereverTheListStands) {
+    Tktgszamlafm& form = entered("K-1");
+    line(form, "1", "100");
+    store(form);
+    Tktgszamlafm& again = entered("K-2");
+    line(again, "1", "200");
+    store(again);
+    form.b_keresClick();
+    ASSERT_EQ(form.q_forgfej.RecordCount(), 2);
+    EXPECT_EQ(text(form.l_db), "2 db találat");
+    form.q_forgfej.First();
+    const std::string first = form.q_forgfej.FieldByName("BIZONYLAT").AsString();
+    form.b_modosit->click();
+    EXPECT_EQ(form.HeaderMode, core::EditMode::Modify);
+    EXPECT_FALSE(form.e_tipus->isEnabled());
+    EXPECT_EQ(form.q_forgsor.RecordCount(), 1);
+    line(form, "1", "5");
+    form.q_forgfej.Last();  // the list moved meanwhile
+    store(form);
+    EXPECT_EQ(messages.back(), "A bizonylat változásait tároltuk (" + first + ")");
+    EXPECT_EQ(
+        column("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + first + "'"),
+        std::vector<std::string>{"2"});
+    EXPECT_EQ(column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'KSZ' ORDER BY BIZONYLAT"),
+              (std::vector<std::string>{"K-1", "K-2"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT STARTING WITH 'TR'"),
+              std::vector<std::string>{"0"});
+
+    // Settled, cancelled and handed-over invoices are refused.
+    for (auto [set, message] : {std::pair{"SZAMLAJEL = 'T'", "Teljesített számla nem módosítható."},
+                                {"STORNOJEL = 'X'", "Stornó és stornózott számla nem módosítható."},
+                                {"ATAD = 1", "Átadott számla nem módosítható."}}) {
+        exec(std::string("UPDATE FORGFEJ SET SZAMLAJEL = 'E', STORNOJEL = 'N', ATAD = 0"));
+        exec(std::string("UPDATE FORGFEJ SET ") + set);
+        form.b_keresClick();
+        form.b_modosit->click();
+        EXPECT_EQ(messages.back(), message);
+        EXPECT_EQ(form.HeaderMode, core::EditMode::Browse);
+    }
+}
+
+TEST_F(KtgFormLinesTest, ALookLeavesNoCopyBehind) {
+    Tktgszamlafm& form = entered("K-1");
+    line(form, "1", "100");
+    line(form, "2", "10");
+    store(form);
+    form.b_keresClick();
+    const std::string copies = "SELECT COUNT(*) FROM FORGSOR WHERE BIZONYLAT STARTING WITH 'TR'";
+    form.b_megnez->click();
+    EXPECT_EQ(form.HeaderMode, core::EditMode::View);
+    EXPECT_FALSE(form.p_fejdata->isEnabled());
+    EXPECT_EQ(column(copies), std::vector<std::string>{"2"});
+    // Another load ends the first look; a new invoice ends the second.
+    form.b_megnez->click();
+    EXPECT_EQ(column(copies), std::vector<std::string>{"2"});
+    form.b_uj->click();
+    EXPECT_EQ(column(copies), std::vector<std::string>{"0"});
+    answers = {0};
+    form.b_megsem->click();
+    form.b_megnez->click();
+    form.close();
+    EXPECT_EQ(column(copies), std::vector<std::string>{"0"});
+}
+
+TEST_F(KtgFormLinesTest, AStornoTheUserDeclinesLeavesTheList) {
+    Tktgszamlafm& form = entered("K-1");
+    line(form, "1", "100");
+    store(form);
+    form.b_keresClick();
+    form.q_forgfej.First();
+    const int rows = form.q_forgfej.RecordCount();
+    const std::string current = form.q_forgfej.FieldByName("BIZONYLAT").AsString();
+    answers = {1};  // the storno's question answered "Nem"
+    ui::runGuarded([&] { form.b_storno->click(); });
+    EXPECT_EQ(form.q_forgfej.RecordCount(), rows);
+    EXPECT_EQ(form.q_forgfej.FieldByName("BIZONYLAT").AsString(), current);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE STORNOJEL <> 'N' AND TIPUS = 'KSZ'"),
+              std::vector<std::string>{"0"});
+}
+
+TEST_F(KtgFormLinesTest, TheVantuCompanyChoosesOnTheArticleMaster) {
+    core::RegisterFormClass<masterdata::Tcikktorzsfm>("Tcikktorzsfm");
+    exec("UPDATE CEG SET KOD = 'VANTU'");
+    td.q_ceg.Close();
+    td.q_ceg.Open();
+    Tktgszamlafm& form = entered();
+    form.b_ujsor->click();
+    test::whenModalShown<masterdata::Tcikktorzsfm>([](masterdata::Tcikktorzsfm* picker) {
+        EXPECT_EQ(picker->CustomerCode, "S000001");
+        EXPECT_EQ(picker->TitleText, "Cikk kiválasztása");
+        ASSERT_TRUE(picker->Articles().Locate("KOD", std::string("S001")));
+        picker->Choose();
+    });
+    ui::runGuarded([&form] { form.b_arukod->click(); });
+    EXPECT_EQ(text(form.e_arukod), "S001");
+    EXPECT_EQ(text(form.e_arunev), "Házhozszállítás");
+}
+
+TEST_F(KtgFormLinesTest, ATitleClickOrdersTheListAndTheNextSearchKeepsIt) {
+    Tktgszamlafm& form = entered("K-1");
+    line(form, "1", "300");
+    store(form);
+    Tktgszamlafm& second = entered("K-2");
+    line(second, "1", "100");
+    store(second);
+    form.b_keresClick();
+    const auto payable = [&form] {
+        std::vector<double> values;
+        for (form.q_forgfej.First(); !form.q_forgfej.Eof(); form.q_forgfej.Next())
+            values.push_back(form.q_forgfej.FieldByName("BRUTTO").AsFloat());
+        return values;
+    };
+    EXPECT_EQ(payable(), (std::vector<double>{381, 127}));
+    form.DBGrid1TitleClick(11);  // "Fizetendő"
+    EXPECT_EQ(form.OrderBy, "BRUTTO");
+    EXPECT_EQ(payable(), (std::vector<double>{127, 381}));
+    form.e_szlasz->setText("K-");
+    form.b_keres->click();
+    EXPECT_EQ(payable(), (std::vector<double>{127, 381}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "finance/ui/ktgszamlafm.h"
+#include "finance/ui/ktgszamlafmfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 
 #include "core/altproc.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/tableaccess.h"
@@ -27,22 +29,15 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string str(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-void set(QLineEdit* edit, const std::string& value) {
-    edit->setText(ui::qs(value));
-}
-void set(QLabel* label, const std::string& value) {
-    label->setText(ui::qs(value));
-}
-
-}  // namespace
+using namespace ktgfields;
 
 Tktgszamlafm::Tktgszamlafm(core::Td& td)
-    : ui::Form("ktgszamlafm"), td_(td), P_(FinanceModuleOf(td)) {
+    : ui::Form("ktgszamlafm"),
+      q_forgsor(td.db1, "q_forgsor"),
+      q_forgfej(td.db1, "q_forgfej"),
+      td_(td),
+      P_(FinanceModuleOf(td)),
+      priceQueries_(td) {
     setCaption("Költségszámlák");
     bindMode("CustomerSide", &CustomerSide);
     ui::FormBuilder build(*this);
@@ -56,7 +51,9 @@ Tktgszamlafm::Tktgszamlafm(core::Td& td)
     PC1->addTab(ts_keres, ui::qs("Keresés"));
     build.column()->addWidget(PC1);
     headerModes_.whileEntering({p_fejgomb, p_fejdata});
-    lineModes_.whileEntering({p_sordata});
+    lineModes_.whileEntering({p_sordata, b_tarolsor, b_megsemsor});
+    lineModes_.whileBrowsing({b_ujsor, b_modositsor, b_torolsor});
+    SearchList = &q_forgfej;
     wire();
     FormCreate();
 }
@@ -179,40 +176,9 @@ QWidget* Tktgszamlafm::buildEntryPage() {
     grid->addWidget(p_enztar, row++, 1);
     column->addWidget(p_fejdata);
 
-    // The line panel; its fields and grid come with the lines.
-    p_sordata = ui::named(new QWidget(page), "p_sordata");
-    {
-        auto* line = new QHBoxLayout(p_sordata);
-        l_ktgkodcim = ui::named(new QLabel(ui::qs(" Költség kód"), p_sordata), "l_ktgkodcim");
-        b_ktgkod = ui::named(new QPushButton("?", p_sordata), "b_ktgkod");
-        e_ktgkod = ui::named(new QLineEdit(p_sordata), "e_ktgkod");
-        l_ktgnev = ui::named(new QLabel(p_sordata), "l_ktgnev");
-        for (QWidget* w : {static_cast<QWidget*>(l_ktgkodcim), static_cast<QWidget*>(b_ktgkod),
-                           static_cast<QWidget*>(e_ktgkod), static_cast<QWidget*>(l_ktgnev)})
-            line->addWidget(w);
-        line->addStretch();
-    }
     l_statesor = ui::named(new QLabel(page), "l_statesor");
     column->addWidget(l_statesor);
-    column->addWidget(p_sordata);
-    column->addStretch();
-    return page;
-}
-
-QWidget* Tktgszamlafm::buildSearchPage() {
-    auto* page = ui::named(new QWidget, "ts_keres");
-    auto* column = new QVBoxLayout(page);
-    b_biztipker = ui::named(new QPushButton("?", page), "b_biztipker");
-    l_tipusker = ui::named(new QLabel(page), "l_tipusker");
-    l_ugyfel = ui::named(new QLabel(page), "l_ugyfel");
-    l_db = ui::named(new QLabel(page), "l_db");
-    auto* line = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(b_biztipker), static_cast<QWidget*>(l_tipusker),
-                       static_cast<QWidget*>(l_ugyfel), static_cast<QWidget*>(l_db)})
-        line->addWidget(w);
-    line->addStretch();
-    column->addLayout(line);
-    column->addStretch();
+    column->addWidget(buildLinePanel(page), 1);
     return page;
 }
 
@@ -247,6 +213,8 @@ void Tktgszamlafm::wire() {
                           e_szamlakelt, e_fizhatido, e_fizmod, e_afas, e_komment},
                          [this] { b_megsemClick(true); });
     ui::acceptAmountKeysOnly(e_arfolyam);
+    wireLines();
+    wireSearch();
 }
 
 bool Tktgszamlafm::customerSide() const {
@@ -314,6 +282,7 @@ void Tktgszamlafm::clearHeader() {
         e->clear();
     l_tipusnev->clear();
     l_fizmod->clear();
+    OpenKtgLines(q_forgsor, "", "");
     CashPayment = false;
     set(e_afas, "I");
     HeaderRate = 0;
@@ -365,11 +334,16 @@ void Tktgszamlafm::b_ujClick() {
         core::showUserMessage(kKtgBusyMessage);
         return;
     }
+    const std::string drawn = core::DrawTempDocNumber(td_);
+    if (drawn == core::NoDocNumber) return;
+    endView();
     setHeaderMode(core::EditMode::Insert);
     PC1->setCurrentWidget(ts_uj);
     clearHeader();
-    WorkNumber = core::TempDocNumberShown(core::DrawTempDocNumber(td_));
+    clearLine();
+    WorkNumber = core::TempDocNumberShown(drawn);
     HeaderRowWritten = false;
+    OpenKtgLines(q_forgsor, "", WorkNumber);
 }
 
 void Tktgszamlafm::setType(const KtgDocType& type, bool fromPicker) {
@@ -488,12 +462,16 @@ void Tktgszamlafm::b_afasClick() {
 void Tktgszamlafm::b_megsemClick(bool userAsked) {
     if (userAsked && core::AskChoice(kKtgDiscardQuestion) != 0) return;
     DiscardKtgWork(td_, str(e_tipus), WorkNumber);
-    if (HeaderMode == core::EditMode::Insert)
-        clearHeader();
-    else
-        fillHeader(SearchList);
+    const bool wasNew = HeaderMode == core::EditMode::Insert;
+    WorkNumber.clear();
     setHeaderMode(core::EditMode::Browse);
     setLineMode(core::EditMode::Browse);
+    if (wasNew) {
+        clearHeader();
+        clearLine();
+    } else {
+        fillHeader(SearchList);
+    }
 }
 
 void Tktgszamlafm::PC1Change() {
@@ -502,7 +480,11 @@ void Tktgszamlafm::PC1Change() {
 }
 
 void Tktgszamlafm::FormClose(ui::CloseAction& action) {
-    if (HeaderMode != core::EditMode::Insert && HeaderMode != core::EditMode::Modify) return;
+    if (HeaderMode != core::EditMode::Insert && HeaderMode != core::EditMode::Modify) {
+        endView();
+        q_forgfej.Close();
+        return;
+    }
     if (core::AskChoice(KtgCloseQuestion(HeaderMode)) != 0) {
         action = ui::CloseAction::None;
         return;

@@ -5,7 +5,10 @@
 
 #include "core/editmode.h"
 #include "core/modefields.h"
+#include "documents/bizfelprice.h"
 #include "finance/ktgszamla.h"
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
 #include "platform/ui/entrymodes.h"
 #include "platform/ui/form.h"
 
@@ -15,6 +18,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace zerib::ui {
+class DBGrid;
+}
 
 namespace zerib::core {
 class Td;
@@ -78,6 +85,42 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     void b_fizmodClick();
     void e_fizmodExit();
     void b_afasClick();
+    // ---- the lines
+    KtgWork work() const;
+    void b_ujsorClick();
+    void b_modositsorClick();
+    void b_torolsorClick();
+    void b_tarolsorClick();
+    void b_megsemsorClick();
+    void b_arukodClick();
+    void e_arukodExit();
+    void e_nettoarExit();
+    void e_bruttoarExit();
+    void B_afaClick();
+    void e_afakulcsExit(QWidget* next);
+    void b_ktgkodClick();
+    void q_forgsorAfterScroll();
+    void b_tarolClick();
+    void recomputeTotals();
+    void clearLine();
+    void showLine(const KtgLine& line);
+    double VatRate = 0;  // the line's VAT multiplier
+
+    // ---- the search page
+    void b_keresClick();
+    void b_modositClick(bool view);
+    void b_stornoClick();
+    void DBGrid1TitleClick(int column);
+    void b_biztipkerSearchClick();
+    void e_tipuskerExit();
+    void b_ugyfelkerClick();
+    void e_ugyfelExit();
+    void b_devkerClick();
+    // The invoice loaded for changing or looking at: what the store of changes writes to.
+    std::string LoadedNumber;
+    int LoadedSorszam = 0;
+    std::string OrderBy = "BIZONYLAT";
+
     // userAsked: the button was pressed, so the user is asked first.
     void b_megsemClick(bool userAsked = true);
     void PC1Change();
@@ -123,6 +166,14 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     QCheckBox* cb_pt;
     QCheckBox* cb_ptny;
     QWidget* p_sordata;
+    QWidget* p_sorgomb;
+    QPushButton *b_ujsor, *b_modositsor, *b_torolsor, *b_tarolsor, *b_megsemsor;
+    QLineEdit *e_arukod, *e_arunev, *e_arunev2, *e_mennyiseg, *e_nettoar, *e_bruttoar, *e_netto,
+        *e_afakulcs, *e_afa, *e_bruttosor;
+    QPushButton *b_arukod, *B_afa;
+    ui::DBGrid* DBGrid2;
+    db::Query q_forgsor;
+    ui::DataSource ds_forgsor;
     QLabel* l_ktgkodcim;
     QPushButton* b_ktgkod;
     QLineEdit* e_ktgkod;
@@ -130,6 +181,14 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     // The search page's labels.
     QLabel *l_db, *l_tipusker, *l_ugyfel;
     QPushButton* b_biztipker;
+    QLineEdit *e_tipusker, *e_ugyfel, *e_teljkelttol, *e_teljkeltig, *e_szlakelttol, *e_szlakeltig,
+        *e_szlasz, *e_devker;
+    QPushButton *b_ugyfelker, *b_devker, *b_teljkelttol, *b_teljkeltig, *b_szlakelttol,
+        *b_szlakeltig;
+    QPushButton *b_keres, *b_modosit, *b_megnez, *b_storno;
+    ui::DBGrid* DBGrid1;
+    db::Query q_forgfej;
+    ui::DataSource ds_forgfej;
 
   protected:
     void FormShow() override;
@@ -138,7 +197,17 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
   private:
     QWidget* buildEntryPage();
     QWidget* buildSearchPage();
+    QWidget* buildLinePanel(QWidget* page);
     void wire();
+    void wireLines();
+    void wireSearch();
+    KtgSearch readSearch() const;
+    void reopenList(const std::string& tipus, const std::string& number);
+    void fillLineFromArticle(const KtgArticle& article);
+    void pickOnArticleForm();
+    void recomputeLine(bool fromGross);
+    // Ends a look at a stored invoice: its copy under the work number goes.
+    void endView();
     void FormCreate();
     void setType(const KtgDocType& type, bool fromPicker);
     void setCustomer(const KtgCustomer& customer);
@@ -147,6 +216,7 @@ class Tktgszamlafm : public ui::Form, public core::ModeFields {
     core::Td& td_;
     TP& P_;
     std::optional<std::string> articleAccess_;
+    documents::PriceQueries priceQueries_;
     ui::EntryModeControls headerModes_;
     ui::EntryModeControls lineModes_;
 };
