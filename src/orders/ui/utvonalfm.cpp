@@ -37,7 +37,7 @@ Tutvonalfm::Tutvonalfm(core::Td& td) : ui::Form("utvonalfm"), td_(td) {
     ui::FormBuilder build(*this);
     e_utvonal = build.edit("e_utvonal");
     build.row("Label1", " Útvonal (járatszám):", e_utvonal);
-    build.column()->addWidget(build.label("Label9", "A szállítási határidőre vonatkozóan:"));
+    build.row("Label9", "A szállítási határidőre vonatkozóan:", build.inLine("", {}));
     const auto dateRow = [this, &build](const char* edit, const char* button, const char* label,
                                         const char* caption, QLineEdit*& e, QPushButton*& b) {
         e = build.edit(edit);
