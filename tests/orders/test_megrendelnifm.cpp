@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QTimer>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "analysesformfixture.h"
+#include "core/modefields.h"
 #include "core/ui/formcatalog.h"
 #include "orders/ui/megrendelnifm.h"
 #include "orders/ui/qrrendelni.h"
@@ -22,6 +26,32 @@ namespace zerib::orders {
 namespace {
 
 using test::Texts;
+
+// The code-table picker answering with the next code of its script.
+class ScriptedPicker : public ui::Form, public core::ModeFields {
+  public:
+    explicit ScriptedPicker(core::Td&) : ui::Form("torzsfm") {
+        for (const char* name :
+             {"BrowseTable", "ControlModule", "TableTitle", "SearchText", "KeyFieldCount",
+              "NewRowValue", "KeyFieldName", "FieldList", "FilterText", "SelectedValue"})
+            bindMode(name, &texts_[name]);
+        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
+            bindMode(name, &flags_[name]);
+    }
+    static inline std::vector<std::string> answers;
+
+  protected:
+    void FormShow() override {
+        flags_["WasSelected"] = true;
+        texts_["SelectedValue"] = answers.front();
+        answers.erase(answers.begin());
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+
+  private:
+    std::map<std::string, std::string> texts_;
+    std::map<std::string, bool> flags_;
+};
 using test::textsOf;
 
 class ToOrderFormTest : public test::AnalysesFormFixture<Tmegrendelnifm> {
@@ -73,6 +103,23 @@ TEST_F(ToOrderFormTest, OnlyAChangedFilterRebuildsAndClearingStartsAfresh) {
     f.FeltetelektorleseClick();
     EXPECT_EQ(ui::utf8(f.e_raktar->text()), "");
     EXPECT_EQ(rows(), (Texts{"6", "4"}));
+}
+
+TEST_F(ToOrderFormTest, ThePickersAddCodesAndAMainGroupAllItsGroups) {
+    core::RegisterFormClass<ScriptedPicker>("Ttorzsfm");
+    Tmegrendelnifm& f = form();
+    ScriptedPicker::answers = {"3", "1", "KON", "BAR"};
+    f.b_raktar->click();
+    f.b_raktar->click();
+    f.b_cikkcsop->click();
+    f.b_afocsop->click();
+    EXPECT_EQ(ui::utf8(f.e_raktar->text()), "3,1,");
+    EXPECT_EQ(ui::utf8(f.e_afocsop->text()), "BAR,");
+    EXPECT_EQ(ui::utf8(f.e_cikkcsop->text()), "KON,SZE,VEG,");
+    EXPECT_TRUE(ScriptedPicker::answers.empty());
+    // The main group is no condition of its own: both groups of "BAR" in warehouses 1 and 3.
+    EXPECT_EQ(textsOf(f.KepernyoreClick(f.b_tablazat).prepare(), "qrdb_arukod"),
+              (Texts{"A002", "B001"}));
 }
 
 }  // namespace
