@@ -135,25 +135,7 @@ void analysis(benchmark::State& state, const db::ConnectionSettings& s) {
 }
 
 void floor(benchmark::State& state, const db::ConnectionSettings& s) {
-    BareClient c(s.database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version},
-                 s.password);
-    auto& st = c.st;
-    Firebird::IStatement* stmt =
-        c.prepare(kFloorQuery, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    std::size_t count = 0;
-    for (auto _ : state) {
-        Firebird::ITransaction* tra = c.start();
-        Firebird::IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-        while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) ++count;
-        rs->close(&st);
-        tra->commit(&st);
-    }
-    benchmark::DoNotOptimize(count);
-    state.SetItemsProcessed(state.iterations() * kRows);
-    meta->release();
-    stmt->free(&st);
+    bareFetchOneStatement(state, s.database, s.password, kFloorQuery, kRows);
 }
 
 }  // namespace
