@@ -82,6 +82,9 @@
 #include "orders/ui/varajanlfm.h"
 #include "orders/ui/vrendfm.h"
 #include "orders/ui/vvisszarufm.h"
+#include "orders/ui/megjott3fm.h"
+#include "orders/ui/megrendelnifm.h"
+#include "orders/ui/utvonalfm.h"
 #include "pendingform.h"
 #include "platform/ui/application.h"
 #include "printing/ui/matrixfm.h"
@@ -176,6 +179,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");
     core::RegisterFormClass<orders::Tvvisszarufm>("Tvvisszarufm");
+    core::RegisterFormClass<orders::Tutvonalfm>("Tutvonalfm");
+    core::RegisterFormClass<orders::Tmegjott3fm>("Tmegjott3fm");
+    core::RegisterFormClass<orders::Tmegrendelnifm>("Tmegrendelnifm");
     core::RegisterFormClass<finance::Tbankfelfm>("Tbankfelfm");
     core::RegisterFormClass<documents::Tvelolegfm>("Tvelolegfm");
     core::RegisterFormClass<documents::Telolegvisszafm>("Telolegvisszafm");

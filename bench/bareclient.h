@@ -109,3 +109,28 @@ inline void bareFetchHeadersAndLines(benchmark::State& state, const std::string&
     hs->free(&st);
     ls->free(&st);
 }
+
+// The floor of a report computed in one statement: read-only read-committed, every row
+// fetched in one transaction per iteration; items is what one iteration counts as processed.
+inline void bareFetchOneStatement(benchmark::State& state, const std::string& database,
+                                  const std::string& password, const std::string& sql,
+                                  int items) {
+    BareClient c(database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version}, password);
+    auto& st = c.st;
+    Firebird::IStatement* stmt =
+        c.prepare(sql.c_str(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        Firebird::ITransaction* tra = c.start();
+        Firebird::IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) ++count;
+        rs->close(&st);
+        tra->commit(&st);
+    }
+    benchmark::DoNotOptimize(count);
+    state.SetItemsProcessed(state.iterations() * items);
+    meta->release();
+    stmt->free(&st);
+}

@@ -1,0 +1,139 @@
+// Customer orders that can now be fulfilled on the demo database: the work table built in its
+// steps and read back from Firebird, the options bound, and the free stock handed out first
+// come first served over the layout's statements.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysesfixture.h"
+#include "orders/megjott3.h"
+#include "platform/db/statement.h"
+
+namespace zerib::orders {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string whole(const db::Value& value) {
+    return value.isNull() ? "-" : std::to_string(static_cast<int>(value.asDouble()));
+}
+
+class FulfillableTest : public test::AnalysesFixture {
+  protected:
+    // "ARUKOD RAKTARON FOGLALVA MASHOL OSSZESEN" of the layout's articles.
+    Lines articles() {
+        db::Statement q(td.db1, WithWorkTable(kMegjott3Articles, analysis.WorkTable()));
+        q.open();
+        Lines out;
+        while (q.fetch())
+            out.push_back(q.value("ARUKOD").asString() + " " + whole(q.value("RAKTARON")) + " " +
+                          whole(q.value("FOGLALVA")) + " " + whole(q.value("MASHOL")) + " " +
+                          whole(q.value("OSSZESEN")));
+        return out;
+    }
+    // "number issuable remaining" of the article's order lines, oldest first.
+    Lines shares(const std::string& article, double available) {
+        db::Statement lines(td.db1, WithWorkTable(kMegjott3ArticleLines, analysis.WorkTable()));
+        lines.setParam("arukod", db::Value(article));
+        lines.open();
+        FirstComeFirstServed share(available);
+        Lines out;
+        while (lines.fetch()) {
+            const IssueShare s = share.Take(lines.value("MENNYISEG").asDouble());
+            out.push_back(lines.value("BIZONYLAT").asString() + " " + whole(db::Value(s.Issuable)) +
+                          " " + whole(db::Value(s.Remaining)));
+        }
+        return out;
+    }
+    // The numbers the grid lists.
+    Lines listed() {
+        // BIZONYLAT is the work table's first column.
+        return column(WithWorkTable(kMegjott3Result, analysis.WorkTable()));
+    }
+
+    FulfillableOrders analysis{td};
+};
+
+TEST_F(FulfillableTest, TheFreeStockGoesToTheOldestOrdersFirst) {
+    order("EBR", "R3", "2026.06.03", "1", "A002", 4);
+    order("EBR", "R1", "2026.06.01", "1", "A002", 4, 20);
+    order("EBR", "R2", "2026.06.01", "1", "A002", 4, 10);
+    stock("A002", "1", 12, 2);
+    Lines steps;
+    const auto counts = analysis.Build({}, [&steps](const std::string& s) { steps.push_back(s); });
+    EXPECT_EQ(counts.Orders, 3);
+    EXPECT_EQ(steps,
+              (Lines{"1. átmeneti tábla készül.", "2. rendelések kigyűjtése.",
+                     "3. készletek, kapcsolódó raktárak készlete.", "4. adatok lekérdezése."}));
+    EXPECT_EQ(articles(), Lines{"A002 12 2 - 10"});
+    // Same date: the line order decides.
+    EXPECT_EQ(shares("A002", 10), (Lines{"R2 4 6", "R1 4 2", "R3 2 0"}));
+    EXPECT_NE(
+        std::find(td.SessionTempTables.begin(), td.SessionTempTables.end(), analysis.WorkTable()),
+        td.SessionTempTables.end());
+}
+
+TEST_F(FulfillableTest, OnlyLinesWithStockHereOrInAnAccumulatingWarehouseAreListed) {
+    // K001 has no stock in "1" and nothing accumulates into it; A001 in "5" has none itself,
+    // but "6" adds up into it.
+    warehouse("5", "");
+    warehouse("6", "5");
+    order("EBR", "R1", "2026.06.01", "1", "K001", 1);
+    order("EBR", "R2", "2026.06.01", "5", "A001", 1);
+    stock("A001", "6", 3, 1);
+    analysis.Build({});
+    EXPECT_EQ(listed(), Lines{"R2"});
+    EXPECT_EQ(articles(), Lines{"A001 0 0 2 2"});
+}
+
+TEST_F(FulfillableTest, AnArticleFromTwoWarehousesGivesTwoBlocksOfAllItsOrders) {
+    order("EBR", "R1", "2026.06.01", "1", "A001", 3);
+    order("EBR", "R2", "2026.06.02", "3", "A001", 2);
+    analysis.Build({});
+    // The demo holds 40 in "1" and 5 in "3"; the blocks of one article come in either order.
+    Lines blocks = articles();
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(blocks, (Lines{"A001 40 0 - 40", "A001 5 0 - 5"}));
+    EXPECT_EQ(shares("A001", 5), (Lines{"R1 3 2", "R2 2 0"}));
+}
+
+TEST_F(FulfillableTest, TheOptionsChooseOwnOrLocalOrders) {
+    Doc d;
+    for (auto [number, owner, site] : {std::tuple{"R1", "ADM", "01"},
+                                       {"R2", "KJ", "01"},
+                                       {"R3", "ADM", "02"},
+                                       {"R4", "KJ", ""}}) {
+        d.number = number;
+        d.owner = owner;
+        d.site = site;
+        doc(d);
+        line("EBR", number, 10, "1", "A001", 1);
+    }
+    struct Case {
+        Megjott3Options options;
+        Lines expected;
+    } cases[] = {{{false, true}, {"R1", "R2", "R4"}},
+                 {{true, true}, {"R1", "R3"}},
+                 {{true, false}, {"R1", "R3"}},
+                 {{false, false}, {"R1", "R2", "R3", "R4"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.options.OwnOnly) + std::to_string(c.options.LocalOnly));
+        analysis.Build(c.options);
+        EXPECT_EQ(listed(), c.expected);
+    }
+}
+
+TEST_F(FulfillableTest, ABuildIsDueOnlyAfterAnOptionChangedOrTheResultClosed) {
+    EXPECT_TRUE(analysis.NeedsBuild({}, true));
+    analysis.Build({});
+    EXPECT_FALSE(analysis.NeedsBuild({}, true));
+    EXPECT_TRUE(analysis.NeedsBuild({}, false));
+    EXPECT_TRUE(analysis.NeedsBuild({true, true}, true));
+    EXPECT_TRUE(analysis.NeedsBuild({false, false}, true));
+}
+
+}  // namespace
+}  // namespace zerib::orders
