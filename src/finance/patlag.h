@@ -21,7 +21,6 @@ class TP;
 inline constexpr const char* kPatlagCaption = "Pénztári átlag záróegyenleg";
 inline constexpr const char* kPatlagTitle = "Pénztári záróegyenlegek átlaga";
 inline constexpr const char* kPatlagWorkTablePrefix = "TMP_P_";
-inline constexpr const char* kPatlagNoSuchDesk = "Ezt a pénztárat nem választhatja!";
 
 // The desk-days with at least one forint cash voucher (cancelled ones too).
 inline const std::vector<std::string> kPatlagDaysLines{
