@@ -22,26 +22,13 @@ class AverageClosingTest : public test::FinanceFixture {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 1000, "EUR");
         // Desk 1 closes the 3rd at 100 000 and the 20th at 40 000.
-        item("PP-", "2600001", "1", 100000, "2026.03.03");
-        item("PP-", "2600002", "1", 60000, "2026.03.20");
+        addCashItem("PP-", "2600001", "1", 100000, "2026.03.03");
+        addCashItem("PP-", "2600002", "1", 60000, "2026.03.20");
         // Desk 2: a forint and a euro receipt on the 10th, a euro receipt alone on the 15th.
-        item("PP+", "2600003", "2", 5000, "2026.03.10");
-        item("PP+", "2600004", "2", 10, "2026.03.10", 4000, "EUR");
-        item("PP+", "2600005", "2", 5, "2026.03.15", 2000, "EUR");
-        item("PP+", "2600006", "E", 50, "2026.03.10", 50, "EUR");
-    }
-    void item(const char* ptipus, const char* number, const char* desk, double ertek,
-              const char* date, std::optional<double> pertek = {}, const char* currency = "HUF") {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.pertek = pertek;
-        i.teljkelt = date;
-        i.penztarkod = desk;
-        i.devizanem = currency;
-        addItem(i);
+        addCashItem("PP+", "2600003", "2", 5000, "2026.03.10");
+        addCashItem("PP+", "2600004", "2", 10, "2026.03.10", 4000, "EUR");
+        addCashItem("PP+", "2600005", "2", 5, "2026.03.15", 2000, "EUR");
+        addCashItem("PP+", "2600006", "E", 50, "2026.03.10", 50, "EUR");
     }
     // The closings read back, then the average of each desk and the overall one.
     Rows run(const AverageRun& request) {

@@ -30,25 +30,14 @@ class AverageFormTest : public test::FinanceFixture {
   protected:
     AverageFormTest() {
         setCashDesk("2", "2026.01.01", 10000);
-        item("PP-", "2600001", "1", 100000, "2026.03.03");
-        item("PP-", "2600002", "1", 60000, "2026.03.20");
-        item("PP+", "2600003", "2", 5000, "2026.03.10");
-        item("PP+", "2600004", "2", 5000, "2026.02.10");
+        addCashItem("PP-", "2600001", "1", 100000, "2026.03.03");
+        addCashItem("PP-", "2600002", "1", 60000, "2026.03.20");
+        addCashItem("PP+", "2600003", "2", 5000, "2026.03.10");
+        addCashItem("PP+", "2600004", "2", 5000, "2026.02.10");
     }
     ~AverageFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
         ui::forms().clear();
-    }
-    void item(const char* ptipus, const char* number, const char* desk, double ertek,
-              const char* date) {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.teljkelt = date;
-        i.penztarkod = desk;
-        addItem(i);
     }
     TPatlagFm& open() {
         test::uiApplication();

@@ -21,33 +21,18 @@ class CashTurnoverTest : public test::FinanceFixture {
   protected:
     CashTurnoverTest() {
         setCashDesk("B", "2026.02.01", 0);
-        item("PP+", "0000005", "B", 700, "2026.01.15");
-        item("PP+", "0000010", "B", 1000, "2026.03.02");
-        item("PP+", "0000015", "B", 2000, "2026.03.03", "X");
-        item("PP+", "0000016", "B", -2000, "2026.03.03", "S");
-        item("PP+", "0000025", "B", 500, "2026.03.04");
-        item("PP-", "0000011", "B", 300, "2026.03.05");
+        addCashItem("PP+", "0000005", "B", 700, "2026.01.15");
+        addCashItem("PP+", "0000010", "B", 1000, "2026.03.02");
+        addCashItem("PP+", "0000015", "B", 2000, "2026.03.03", {}, "HUF", "X");
+        addCashItem("PP+", "0000016", "B", -2000, "2026.03.03", {}, "HUF", "S");
+        addCashItem("PP+", "0000025", "B", 500, "2026.03.04");
+        addCashItem("PP-", "0000011", "B", 300, "2026.03.05");
         // A euro invoice paid from the forint desk: 10 euros are 4 000 forints.
-        item("PP-", "0000030", "B", 10, "2026.03.06", "N", 4000, "EUR");
-        item("PP+", "0000012", "1", 900, "2026.03.02");
+        addCashItem("PP-", "0000030", "B", 10, "2026.03.06", 4000, "EUR");
+        addCashItem("PP+", "0000012", "1", 900, "2026.03.02");
         exec("UPDATE PENZUGY SET UGYFELKOD = 'AB''C' WHERE PBIZONYLAT = '0000025'");
         exec("UPDATE PENZUGY SET JUZER = 'ABC' WHERE PBIZONYLAT = '0000011'");
         desk = {"B", "Pénztár B", "HUF", "2026.02.01"};
-    }
-    void item(const char* ptipus, const char* number, const char* deskCode, double ertek,
-              const char* date, const char* storno = "N", std::optional<double> pertek = {},
-              const char* currency = "HUF") {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.pertek = pertek;
-        i.teljkelt = date;
-        i.penztarkod = deskCode;
-        i.stornojel = storno;
-        i.devizanem = currency;
-        addItem(i);
     }
     // The listed numbers, then the receipts and payments added up.
     Rows listed(const TurnoverFilter& filter) {

@@ -32,27 +32,14 @@ class TurnoverFormTest : public test::FinanceFixture {
   protected:
     TurnoverFormTest() {
         setCashDesk("B", "2026.02.01", 0);
-        item("PP+", "0000010", 1000, "2026.03.02");
-        item("PP+", "0000025", 500, "2026.03.04");
-        item("PP-", "0000011", 300, "2026.03.05");
-        item("PP-", "0000030", 10, "2026.03.06", 4000, "EUR");
+        addCashItem("PP+", "0000010", "B", 1000, "2026.03.02");
+        addCashItem("PP+", "0000025", "B", 500, "2026.03.04");
+        addCashItem("PP-", "0000011", "B", 300, "2026.03.05");
+        addCashItem("PP-", "0000030", "B", 10, "2026.03.06", 4000, "EUR");
     }
     ~TurnoverFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
         ui::forms().clear();
-    }
-    void item(const char* ptipus, const char* number, double ertek, const char* date,
-              std::optional<double> pertek = {}, const char* currency = "HUF") {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.pertek = pertek;
-        i.teljkelt = date;
-        i.penztarkod = "B";
-        i.devizanem = currency;
-        addItem(i);
     }
     TpenztarliFm& open() {
         test::uiApplication();
