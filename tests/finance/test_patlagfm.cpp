@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <chrono>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "../printing/layoutfixture.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
 #include "previewcatcher.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::finance {
@@ -50,6 +53,12 @@ class AverageFormTest : public test::FinanceFixture {
 };
 
 TEST_F(AverageFormTest, TheMonthsClosingsAndTheirAveragesArePreviewedAndStored) {
+    // This list prints the logo on a dot-matrix printer too.
+    test::TempDir dir;
+    const std::string logo = (dir / "logo.png").string();
+    QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(logo));
+    td.LogoPictureFile = logo;
+    td.MatrixPrinting = true;
     TPatlagFm& form = open();
     EXPECT_EQ(form.caption(), "Pénztári átlag záróegyenleg");
     EXPECT_EQ(ui::utf8(form.E_TOL->text()), "2026.03.01");
@@ -60,6 +69,10 @@ TEST_F(AverageFormTest, TheMonthsClosingsAndTheirAveragesArePreviewedAndStored) 
     const report::PreparedReport& pages = catcher.shown[0];
     EXPECT_EQ(test::overlappingTexts(pages), Texts{});
     EXPECT_EQ(test::textOf(pages, "qrs_cim"), "Pénztári záróegyenlegek átlaga");
+    std::size_t pictures = 0;
+    for (const report::PageItem& item : pages.pages.at(0).items)
+        pictures += std::holds_alternative<report::PictureItem>(item) ? 1 : 0;
+    EXPECT_EQ(pictures, 1u);
     EXPECT_EQ(test::textOf(pages, "L_heading"),
               " Időszak: 2026.03.01 - 2026.03.31       Pénztár: Forintpénztárak összesen");
     EXPECT_EQ(test::textsOf(pages, "qrdb_datum"),
