@@ -55,6 +55,9 @@
 #include "finance/ui/szamlavalasztfm.h"
 #include "finance/ui/tagifm.h"
 #include "finance/ui/szrendezfm.h"
+#include "finance/ui/patlagfm.h"
+#include "finance/ui/pegyenlegfm.h"
+#include "finance/ui/penztarlifm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -244,7 +247,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Tartorzsfm>(td);
     forms.get<documents::Talapbizfm>(td);
     forms.get<documents::Tforgvegfm>(td);
-    forms.get<PendingForm<"PegyenlegFm">>();
+    core::RegisterFormClass<finance::TPegyenlegFm>("TPegyenlegFm");
+    forms.get<finance::TPegyenlegFm>(td);
     forms.get<masterdata::Tkepnezfm>();
     forms.get<documents::Thelyesbitofm>(td);
     forms.get<PendingForm<"hitelkeretFm">>();
@@ -277,6 +281,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<finance::Tszamlavalasztfm>(td);
     core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
     core::RegisterFormClass<finance::TPBegyenlegFm>("TPBegyenlegFm");
+    core::RegisterFormClass<finance::TpenztarliFm>("TpenztarliFm");
+    core::RegisterFormClass<finance::TPatlagFm>("TPatlagFm");
     core::RegisterFormClass<finance::TKompFm>("TKompFm");
     core::RegisterFormClass<finance::TkomplevelFm>("TkomplevelFm");
     core::RegisterFormClass<finance::Tszrendezfm>("Tszrendezfm");

@@ -18,10 +18,11 @@ int roundPixels(long double x, LogoRounding rounding) {
 }
 }  // namespace
 
-LogoPlacement ListLogo(const ConfigGlobals& config, int height, LogoRounding rounding) {
+LogoPlacement ListLogo(const ConfigGlobals& config, int height, LogoRounding rounding,
+                       bool onMatrix) {
     LogoPlacement logo;
     std::error_code error;
-    if (config.LogoPictureFile.empty() || config.MatrixPrinting ||
+    if (config.LogoPictureFile.empty() || (config.MatrixPrinting && !onMatrix) ||
         !std::filesystem::is_regular_file(config.LogoPictureFile, error))
         return logo;
     const double ratio = config.LogoAspectRatio;

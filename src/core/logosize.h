@@ -19,7 +19,9 @@ struct LogoPlacement {
 // the ratio. Pixel counts are rounded half away from zero, or to the nearest with halves to
 // the even count where a list asks for it.
 enum class LogoRounding { HalfAwayFromZero, ToNearest };
+// With onMatrix the logo is printed on a dot-matrix printer too (the lists that ask for it).
 LogoPlacement ListLogo(const ConfigGlobals& config, int height = 50,
-                       LogoRounding rounding = LogoRounding::HalfAwayFromZero);
+                       LogoRounding rounding = LogoRounding::HalfAwayFromZero,
+                       bool onMatrix = false);
 
 }  // namespace zerib::core

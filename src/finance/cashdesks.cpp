@@ -30,9 +30,9 @@ bool CashDesk::IsForint() const {
     return currency.empty() || currency == "HUF";
 }
 
-std::vector<CashDesk> OfferedCashDesks(core::Td& td) {
+void OpenOfferedCashDesks(db::Query& q, const core::Td& td) {
     const DeskRestriction restriction = CashDeskRestriction(td);
-    db::Query q(td.db1, "q_sz_penztar");
+    q.Close();
     std::vector<std::string> lines{kq_sz_penztar};
     if (restriction.access == DeskAccess::None) lines.emplace_back(kDeskNoneLine);
     if (restriction.access == DeskAccess::One) lines.emplace_back(kDeskOneLine);
@@ -40,6 +40,11 @@ std::vector<CashDesk> OfferedCashDesks(core::Td& td) {
     if (restriction.access == DeskAccess::One)
         q.ParamByName("deskkod").SetAsString(restriction.desk);
     q.Open();
+}
+
+std::vector<CashDesk> OfferedCashDesks(core::Td& td) {
+    db::Query q(td.db1, "q_sz_penztar");
+    OpenOfferedCashDesks(q, td);
     std::vector<CashDesk> desks;
     for (; !q.Eof(); q.Next()) {
         CashDesk desk{text::trim(q.FieldByName("KOD").AsString()),

@@ -10,6 +10,9 @@
 namespace zerib::core {
 class Td;
 }
+namespace zerib::db {
+class Query;
+}
 
 namespace zerib::finance {
 
@@ -47,6 +50,9 @@ struct CashDesk {
 };
 // The active desks the user may see, in the order of the table.
 std::vector<CashDesk> OfferedCashDesks(core::Td& td);
+// Rewrites the query into the active desks the user may see (the user's desk bound) and opens
+// it, for the forms that list the desk rows themselves.
+void OpenOfferedCashDesks(db::Query& q, const core::Td& td);
 
 // Decimals of a desk's amounts: 3 for a foreign currency, 0 for forints or none.
 int DeskDecimals(std::string_view Devizanem);

@@ -1,7 +1,6 @@
 #include "financefixture.h"
 
 #include "core/altproc.h"
-#include "core/altproc.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -88,6 +87,23 @@ void FinanceFixture::setBankAccount(const std::string& kod, const std::string& m
     s.setParam("mikortol", mikortol);
     s.setParam("nyito", nyito);
     s.execute();
+}
+
+void FinanceFixture::addCashItem(const std::string& ptipus, const std::string& number,
+                                 const std::string& desk, double ertek, const std::string& date,
+                                 std::optional<double> pertek, const std::string& currency,
+                                 const std::string& stornojel) {
+    FinItem i;
+    i.ptipus = ptipus;
+    i.pbizonylat = number;
+    i.fbizonylat = "26E" + number.substr(3);
+    i.ertek = ertek;
+    i.pertek = pertek;
+    i.teljkelt = date;
+    i.penztarkod = desk;
+    i.devizanem = currency;
+    i.stornojel = stornojel;
+    addItem(i);
 }
 
 std::string FinanceFixture::marks(const std::string& tipus, const std::string& bizonylat) {

@@ -57,6 +57,11 @@ class FinanceFixture : public TdFixture {
 
     void addDocument(const FinDoc& doc);
     void addItem(const FinItem& item);
+    // A cash voucher of the desk settling the invoice "26E" + the number's last four digits;
+    // PERTEK equals ERTEK unless given.
+    void addCashItem(const std::string& ptipus, const std::string& number, const std::string& desk,
+                     double ertek, const std::string& date, std::optional<double> pertek = {},
+                     const std::string& currency = "HUF", const std::string& stornojel = "N");
     // A cash desk or bank account row (replacing one of that code).
     void setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
                      const std::string& devizanem = "HUF");

@@ -51,7 +51,8 @@ void ListPageHeader::BeforePrint(const std::string& madeBy) {
     qrl_vkivolt->caption = madeBy;
     i_logo->clear();
     i_logo->visible = false;
-    const LogoPlacement logo = ListLogo(td_, options_.logoHeight, options_.rounding);
+    const LogoPlacement logo =
+        ListLogo(td_, options_.logoHeight, options_.rounding, options_.logoOnMatrix);
     if (logo.File.empty() || !i_logo->load(logo.File)) return;
     i_logo->box.width = logo.Width;
     i_logo->box.height = logo.Height;

@@ -25,6 +25,8 @@ class ListPageHeader {
         int logoHeight = 50;
         LogoRounding rounding = LogoRounding::HalfAwayFromZero;
         double height = 76;  // the band's height
+        // The logo prints on a dot-matrix printer too.
+        bool logoOnMatrix = false;
     };
 
     // Adds the page-header band to the layout. The header keeps pointers into the layout and

@@ -1,0 +1,115 @@
+// The average closings on the demo database: desk "1" (200 000 since 2020), a forint desk "2"
+// (10 000 since 2026) and a euro desk "E".
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "finance/patlag.h"
+#include "financefixture.h"
+#include "platform/db/query.h"
+
+namespace zerib::finance {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class AverageClosingTest : public test::FinanceFixture {
+  protected:
+    AverageClosingTest() {
+        setCashDesk("2", "2026.01.01", 10000);
+        setCashDesk("E", "2026.01.01", 1000, "EUR");
+        // Desk 1 closes the 3rd at 100 000 and the 20th at 40 000.
+        addCashItem("PP-", "2600001", "1", 100000, "2026.03.03");
+        addCashItem("PP-", "2600002", "1", 60000, "2026.03.20");
+        // Desk 2: a forint and a euro receipt on the 10th, a euro receipt alone on the 15th.
+        addCashItem("PP+", "2600003", "2", 5000, "2026.03.10");
+        addCashItem("PP+", "2600004", "2", 10, "2026.03.10", 4000, "EUR");
+        addCashItem("PP+", "2600005", "2", 5, "2026.03.15", 2000, "EUR");
+        addCashItem("PP+", "2600006", "E", 50, "2026.03.10", 50, "EUR");
+    }
+    // The closings read back, then the average of each desk and the overall one.
+    Rows run(const AverageRun& request) {
+        const AverageOutcome out = closings.Build(request);
+        if (out.NoRight) return {"no right"};
+        db::Query q(td.db1, "q_readback");
+        q.SQL().Assign({DailyClosings::ReadBackSql(out.Table)});
+        q.Open();
+        Rows rows;
+        ClosingMean all, desk;
+        std::string current;
+        const auto closeDesk = [&] {
+            if (desk.Days) rows.push_back(current + " átlag " + std::to_string(desk.Value()));
+            desk = {};
+        };
+        for (; !q.Eof(); q.Next()) {
+            const std::string code = q.FieldByName("PKOD").AsString();
+            if (code != current) closeDesk();
+            current = code;
+            const double closing = q.FieldByName("ZARO").AsFloat();
+            rows.push_back(code + " " + q.FieldByName("PNEV").AsString() + " " +
+                           q.FieldByName("DATUM").AsString() + " " +
+                           std::to_string(static_cast<long>(closing)));
+            desk.add(closing);
+            all.add(closing);
+        }
+        closeDesk();
+        rows.push_back("mind " + std::to_string(all.Value()));
+        EXPECT_EQ(all.Days, out.Rows);
+        return rows;
+    }
+    DailyClosings closings{P};
+};
+
+TEST_F(AverageClosingTest, EachListedDayWeighsOneAndEuroDesksStayOut) {
+    struct Case {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        AverageRun request;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"desk 1 over March",
+         false,
+         "",
+         {"2026.03.01", "2026.03.31", "1"},
+         {"1 Házipénztár 2026.03.03 100000", "1 Házipénztár 2026.03.20 40000",
+          "1 átlag 70000.000000", "mind 70000.000000"}},
+        // Desk 2's day holds its euro receipt's forints; its euro-only day is not listed.
+        {"every forint desk",
+         false,
+         "",
+         {"", "", ""},
+         {"1 Házipénztár 2026.03.03 100000", "1 Házipénztár 2026.03.20 40000",
+          "1 átlag 70000.000000", "2 Pénztár 2 2026.03.10 19000", "2 átlag 19000.000000",
+          "mind 53000.000000"}},
+        {"the euro desk lists nothing", false, "", {"", "", "E"}, {"mind 0.000000"}},
+        {"a user of desk 2 without a desk given",
+         true,
+         "2",
+         {"", "", ""},
+         {"2 Pénztár 2 2026.03.10 19000", "2 átlag 19000.000000", "mind 19000.000000"}},
+        {"a user of desk 2 asking for desk 1", true, "2", {"", "", "1"}, {"no right"}},
+        {"a user without a desk", true, "", {"", "", ""}, {"no right"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        EXPECT_EQ(run(c.request), c.rows);
+    }
+}
+
+TEST_F(AverageClosingTest, TheDefaultPeriodIsTodaysMonth) {
+    const PatlagPeriod period = DefaultAveragePeriod("2026.02.11");
+    EXPECT_EQ(period.From, "2026.02.01");
+    EXPECT_EQ(period.To, "2026.02.28");
+    EXPECT_EQ(AverageHeading("", "2026.02.28", ""),
+              " Időszak:     .  .     - 2026.02.28       Pénztár: Forintpénztárak összesen");
+}
+
+}  // namespace
+}  // namespace zerib::finance

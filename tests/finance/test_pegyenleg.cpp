@@ -1,0 +1,149 @@
+// The financial balance on the demo database: desk "1" (200 000 since 2020), a forint desk "2"
+// (10 000), a euro desk "E" (100), the demo's forint account "1" (1 500 000) and a euro
+// account "E" (250); today is 2026.03.17.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "finance/pegyenleg.h"
+#include "financefixture.h"
+#include "platform/db/query.h"
+
+namespace zerib::finance {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr const char* kToday = "2026.03.17";
+
+class FinancialBalanceTest : public test::FinanceFixture {
+  protected:
+    FinancialBalanceTest() {
+        setCashDesk("2", "2026.01.01", 10000);
+        setCashDesk("E", "2026.01.01", 100, "EUR");
+        setBankAccount("E", "2026.01.01", 250);
+        exec("UPDATE SZ_BANKSZ SET DEVIZANEM = 'EUR', SZAMLASZAM = '111-222' WHERE KOD = 'E'");
+    }
+    void invoice(const char* tipus, const char* number, double amount, const char* due,
+                 const char* currency = "HUF", int version = 1, const char* aktiv = "I") {
+        test::FinDoc d;
+        d.tipus = tipus;
+        d.bizonylat = number;
+        d.bruttoert = amount;
+        d.brutto = amount;
+        d.fizhatido = due;
+        d.devizanem = currency;
+        d.verzio = version;
+        d.aktiv = aktiv;
+        addDocument(d);
+    }
+    Rows run(const char* date, bool itemised) {
+        const BalanceOutcome out = balance.Build({date, itemised, kToday});
+        EXPECT_FALSE(out.BadDate);
+        db::Query q(td.db1, "q_readback");
+        q.SQL().Assign({FinancialBalance::ReadBackSql(out.Table)});
+        q.Open();
+        Rows rows;
+        for (; !q.Eof(); q.Next()) {
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%.2f", q.FieldByName("ERTEK").AsFloat());
+            rows.push_back(q.FieldByName("SORREND").AsString() + "|" +
+                           q.FieldByName("TIPUSNEV").AsString() + "|" +
+                           q.FieldByName("MEGNEVEZES").AsString() + "|" + amount + "|" +
+                           q.FieldByName("DEVIZANEM").AsString());
+        }
+        EXPECT_EQ(static_cast<int>(rows.size()), out.Rows);
+        return rows;
+    }
+    FinancialBalance balance{P};
+};
+
+const Rows kBalances{
+    "101|2026.03.17 Pénztári egyenleg |Házipénztár|200000.00|HUF",
+    "102|2026.03.17 Pénztári egyenleg |Pénztár 2|10000.00|HUF",
+    "10E|2026.03.17 Pénztári egyenleg |Pénztár E|100.00|EUR",
+    "201|2026.03.17 Banki egyenleg    |11007702-12345678-00000008|1500000.00|HUF",
+    "20E|2026.03.17 Banki egyenleg    |111-222|250.00|EUR",
+};
+
+TEST_F(FinancialBalanceTest, UpToTodayOnlyTheBalancesAndTheirTotalsPerCurrency) {
+    invoice("EBN", "26E0001", 10000, "2026.03.10");
+    Rows expected = kBalances;
+    expected.push_back("400|Összesen:||350.00|EUR");
+    expected.push_back("400|Összesen:||1710000.00|HUF");
+    for (const char* date : {"2026.03.17", "2026.03.01", ""}) {
+        SCOPED_TRACE(date);
+        // The itemised option has no place without a forecast.
+        EXPECT_EQ(run(date, true), expected);
+    }
+    EXPECT_FALSE(PegyenlegForecastDay("2026.03.17", kToday));
+    EXPECT_TRUE(PegyenlegForecastDay("2026.03.18 ", kToday));
+    EXPECT_TRUE(balance.Build({"2026.02.30", false, kToday}).BadDate);
+    EXPECT_TRUE(balance.Build({"tegnap", false, kToday}).BadDate);
+}
+
+TEST_F(FinancialBalanceTest, TheForecastHasALinePerCurrencyAndTheItemsTheirOwnCurrency) {
+    invoice("EBN", "26E0001", 10000, "2026.03.20");
+    // A supplier invoice of 10 000 with 6 000 paid from desk 2: 4 000 still open.
+    invoice("BBK", "26B0001", 10000, "2026.03.25");
+    test::FinItem paid;
+    paid.ptipus = "PP-";
+    paid.pbizonylat = "2600001";
+    paid.ftipus = "BBK";
+    paid.fbizonylat = "26B0001";
+    paid.ertek = 6000;
+    paid.penztarkod = "2";
+    addItem(paid);
+    P.OpenBalance("BBK", "26B0001", true, false);
+    invoice("EBN", "26E0002", 2.5, "2026.03.20");
+    invoice("EBN", "26E0003", 100, "2026.03.20", "EUR");
+    invoice("EBN", "26E0004", 5000, "2026.03.16");  // due yesterday
+    invoice("EBN", "26E0005", 2000, "2026.03.20", "HUF", 1, "N");
+    invoice("EBN", "26E0005", 2000, "2026.03.20", "HUF", 2, "I");
+    invoice("EBN", "26E0006", 7000, "2026.04.05");  // due after the day
+    invoice("EBN", "26E0007", 2.5, "2026.03.20", "EUR");
+
+    Rows expected = kBalances;
+    expected[1] = "102|2026.03.17 Pénztári egyenleg |Pénztár 2|4000.00|HUF";
+    // 10 000 - 4 000 + 5 000 + 2 000 forints; 100 euros.
+    expected.push_back("300|2026.03.31-ig előrejelzés |Számlák összesen:|100.00|EUR");
+    expected.push_back("300|2026.03.31-ig előrejelzés |Számlák összesen:|13000.00|HUF");
+    expected.push_back("400|Összesen:||450.00|EUR");
+    expected.push_back("400|Összesen:||1717000.00|HUF");
+    EXPECT_EQ(run("2026.03.31", false), expected);
+
+    expected.push_back("450| Részletező adatok :|----------------------------|0.00|");
+    expected.push_back("460| Fizetési határidő| Bizonylat|0.00|");
+    expected.push_back("500|2026.03.16|EBN 26E0004|5000.00|HUF");
+    expected.push_back("500|2026.03.20|EBN 26E0001|10000.00|HUF");
+    expected.push_back("500|2026.03.20|EBN 26E0003|100.00|EUR");
+    expected.push_back("500|2026.03.20|EBN 26E0005|2000.00|HUF");
+    expected.push_back("500|2026.03.25|BBK 26B0001|-4000.00|HUF");
+    EXPECT_EQ(run("2026.03.31", true), expected);
+    // Running again empties the table first.
+    EXPECT_EQ(run("2026.03.31", true), expected);
+}
+
+TEST_F(FinancialBalanceTest, ADocumentIsValuedByItsHeaderUnlessPartPaid) {
+    struct Case {
+        const char* name;
+        ForecastDocument doc;
+        double net;
+    };
+    const Case cases[] = {
+        {"receivable: gross less sconto and advance", {"EBN", "X", "E", 1000, 50, 200, true}, 750},
+        {"payable: the other way round", {"BBK", "X", "", 1000, 50, 200, false}, -750},
+        // A part-paid document that does not exist has nothing open.
+        {"part paid: the open balance", {"EBN", "NINCS", "R", 1000, 0, 0, true}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(ForecastValueOf(P, c.doc).Net(), c.net);
+    }
+}
+
+}  // namespace
+}  // namespace zerib::finance
