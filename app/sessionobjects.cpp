@@ -78,6 +78,10 @@
 #include "masterdata/ui/ugyfellistafm.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/bevetfm.h"
+#include "orders/ui/szrendbeofm.h"
+#include "orders/ui/szrendfm.h"
+#include "orders/ui/varajanlfm.h"
+#include "orders/ui/bevetfm.h"
 #include "orders/ui/forgktgfm.h"
 #include "orders/ui/orderedfm.h"
 #include "orders/ui/szrendfm.h"
@@ -276,7 +280,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<exchange::TEDIfm>(td);
     // A stored EDI invoice leaves its e-invoice file in the EDI folder from now on.
     exchange::RegisterEInvoiceWriter();
-    forms.get<PendingForm<"szrendbeofm">>();
+    core::RegisterFormClass<orders::Tszrendbeofm>("Tszrendbeofm");
+    forms.get<orders::Tszrendbeofm>(td);
     forms.get<stock::Trkeszgenfm>(td);
     forms.get<finance::Tszamlavalasztfm>(td);
     core::RegisterFormClass<finance::Tptfelfm>("Tptfelfm");
