@@ -89,9 +89,8 @@ std::string WriteOffBalanceText(double Balance) {
     return text::formatFloat(kBalanceMask, Balance);
 }
 
-std::string WriteOffKind(bool CustomerSide, bool Tartozik) {
-    const bool plus = CustomerSide ? Tartozik : !Tartozik;
-    return std::string(plus ? kWriteOffReceivable : kWriteOffPayable);
+std::string WriteOffKind(bool Tartozik) {
+    return std::string(Tartozik ? kWriteOffReceivable : kWriteOffPayable);
 }
 
 std::string WriteOffText(std::string_view Komment) {

@@ -86,9 +86,10 @@ std::optional<WriteOffInvoice> FindWriteOffInvoice(TP& P, std::string_view Tipus
 // The balance as the form shows it.
 std::string WriteOffBalanceText(double Balance);
 
-// The item's kind: on the customer side PL+ for a type the partner owes by (TARTOZIK "I"), on
-// the supplier side PL+ for one the company owes by (TARTOZIK "N"); else PL-.
-std::string WriteOffKind(bool CustomerSide, bool Tartozik);
+// The item's kind, on either side: PL+ for a type the partner owes by (TARTOZIK "I"), which a
+// receipt settles, PL- for one the company owes by, which a payment settles. Only so does the
+// item bring the invoice's open balance to 0.
+std::string WriteOffKind(bool Tartozik);
 // The item's text: the first 100 characters of the fixed start and the reference.
 std::string WriteOffText(std::string_view Komment);
 

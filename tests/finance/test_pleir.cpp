@@ -116,15 +116,9 @@ TEST_F(WriteOffTest, AnInvoiceWithoutPaymentStateIsNotFound) {
     EXPECT_TRUE(finance::FindWriteOffInvoice(P, "EBN", "26E0001"));
 }
 
-TEST_F(WriteOffTest, TheKindFollowsTheSideAndTheTypesTartozik) {
-    const struct {
-        bool customer, tartozik;
-        const char* kind;
-    } cases[] = {
-        {true, true, "PL+"}, {true, false, "PL-"}, {false, false, "PL+"}, {false, true, "PL-"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(finance::WriteOffKind(c.customer, c.tartozik), c.kind)
-            << c.customer << c.tartozik;
+TEST_F(WriteOffTest, TheKindFollowsTheTypesTartozik) {
+    EXPECT_EQ(finance::WriteOffKind(true), "PL+");
+    EXPECT_EQ(finance::WriteOffKind(false), "PL-");
 }
 
 TEST_F(WriteOffTest, TheTextIsCutToAHundredCharacters) {

@@ -148,7 +148,7 @@ TEST_F(WriteOffFormTest, AConfirmedWriteOffBooksTheBalanceAndClosesTheForm) {
     EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.20");
 }
 
-TEST_F(WriteOffFormTest, ASupplierInvoiceIsWrittenOffAsPlusACreditNoteAsMinus) {
+TEST_F(WriteOffFormTest, ASupplierInvoiceAndACreditNoteAreWrittenOffAsMinusAndSettled) {
     invoice("BBK", "26B0001", 5000);
     exec(
         "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, TARTOZIK, ELOJEL) VALUES "
@@ -160,7 +160,7 @@ TEST_F(WriteOffFormTest, ASupplierInvoiceIsWrittenOffAsPlusACreditNoteAsMinus) {
         const char* tipus;
         const char* number;
         const char* kind;
-    } cases[] = {{false, "BBK", "26B0001", "PL+"}, {true, "EJV", "26J0001", "PL-"}};
+    } cases[] = {{false, "BBK", "26B0001", "PL-"}, {true, "EJV", "26J0001", "PL-"}};
     for (const auto& c : cases) {
         form.showNonModal();
         if (form.cb_vevo->isChecked() != c.customer) form.cb_vevo->click();
@@ -172,6 +172,11 @@ TEST_F(WriteOffFormTest, ASupplierInvoiceIsWrittenOffAsPlusACreditNoteAsMinus) {
         EXPECT_EQ(
             column(std::string("SELECT PTIPUS FROM PENZUGY WHERE FBIZONYLAT = '") + c.number + "'"),
             Lines{c.kind})
+            << c.tipus;
+        // The item settles the invoice: nothing stays open.
+        EXPECT_EQ(column(std::string("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '") +
+                         c.number + "'"),
+                  Lines{"T"})
             << c.tipus;
     }
 }

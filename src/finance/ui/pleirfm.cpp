@@ -161,7 +161,7 @@ void Tpleirfm::b_leirClick() {
     if (invoice->Balance < kpleirLeastBalance) return refuse(kpleirNothingOpen, nullptr);
     if (!core::IsValidDateText(text(e_teljkelt), true)) return e_teljkelt->setFocus();
     if (!ui::dialogs().confirm(kpleirConfirm)) return;
-    const std::string kind = WriteOffKind(cb_vevo->isChecked(), type->Tartozik);
+    const std::string kind = WriteOffKind(type->Tartozik);
     try {
         if (!WriteOff(P_, *invoice, kind, text(e_teljkelt), ui::utf8(e_komment->text()))) return;
     } catch (...) {
