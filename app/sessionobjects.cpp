@@ -76,6 +76,7 @@
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "orders/ui/bevetfm.h"
 #include "orders/ui/szrendfm.h"
+#include "orders/ui/szrendgen2fm.h"
 #include "orders/ui/szrendgenfm.h"
 #include "orders/ui/varajanlfm.h"
 #include "orders/ui/bevetfm.h"
@@ -171,6 +172,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tvrendfm>("Tvrendfm");
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tszrendgenfm>("Tszrendgenfm");
+    core::RegisterFormClass<orders::Tszrendgen2fm>("Tszrendgen2fm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");
