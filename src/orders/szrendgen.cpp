@@ -223,6 +223,23 @@ std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool R
     return PackUnit * packs;
 }
 
+ArticleVatReader::ArticleVatReader(core::Td& td)
+    : statement_(std::make_unique<db::Statement>(td.db1, kSzrendgenVat)) {}
+
+ArticleVatReader::~ArticleVatReader() = default;
+
+ArticleVat ArticleVatReader::Of(const std::string& Article) {
+    ArticleVat vat;
+    statement_->setParam("kod", Article);
+    statement_->open();
+    if (statement_->fetch()) {
+        vat.Code = statement_->value(0).asString();
+        vat.Rate = statement_->value(1).asDouble();
+    }
+    statement_->close();
+    return vat;
+}
+
 bool ProposalSupplierOf(core::Td& td, const std::string& Code, ProposalSupplier& Supplier) {
     db::Statement s(td.db1, kSzrendgenSupplier);
     s.setParam("kod", Code);
@@ -524,7 +541,7 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     header.execute();
 
     documents::PriceQueries prices(td_);
-    db::Statement vat(td_.db1, kSzrendgenVat);
+    ArticleVatReader vat(td_);
     db::Statement line(td_.db1, kSzrendgenLine);
     db::Statement rows(td_.db1, "select ARUKOD, NEV, NEV2, RENDELNI from " + table_ +
                                     " where RENDELNI > 0 order by ARUKOD");
@@ -545,15 +562,9 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
         r.Rate = 1;
         r.supplierType = type.supplierSide();
         const double inputPrice = documents::LookupPrice(td_, prices, {}, r);
-        std::string vatCode;
-        double vatRate = 0;
-        vat.setParam("kod", article);
-        vat.open();
-        if (vat.fetch()) {
-            vatCode = vat.value(0).asString();
-            vatRate = vat.value(1).asDouble();
-        }
-        vat.close();
+        const ArticleVat articleVat = vat.Of(article);
+        const std::string& vatCode = articleVat.Code;
+        const double vatRate = articleVat.Rate;
         const double unitNet = inputPrice * Request.Rate;
         const double lineNet = unitNet * quantity;
         const double lineVat = vatRate * lineNet;

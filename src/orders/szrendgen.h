@@ -47,6 +47,22 @@ std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool R
 std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool RoundToPacks,
                             bool OnePackForLess);
 
+// The VAT code of an article and its rate (SZ_ADO.ERTEK); empty and 0 without them. The
+// statement is prepared once for the lines of a document.
+struct ArticleVat {
+    std::string Code;
+    double Rate = 0;
+};
+class ArticleVatReader {
+  public:
+    explicit ArticleVatReader(core::Td& td);
+    ~ArticleVatReader();
+    ArticleVat Of(const std::string& Article);
+
+  private:
+    std::unique_ptr<db::Statement> statement_;
+};
+
 // The supplier as the worksheet and the order show it.
 struct ProposalSupplier {
     std::string KOD, NEV, IRSZAM, VAROS, UTCA;

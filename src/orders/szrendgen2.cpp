@@ -41,9 +41,6 @@ constexpr const char* kSzrendgen2Update =
     ":fogyas, RENDELNI = :rendelni, HETENTE = :hetente, OPTKESZLET = :optkeszlet Where "
     "ARUKOD = :arukod";
 constexpr const char* kSzrendgen2ListOrder = " Order By CSOP, ARUKOD";
-constexpr const char* kSzrendgen2Vat =
-    "Select ARU.AFAKULCS, SZ_ADO.ERTEK From ARU, SZ_ADO Where ARU.KOD = :kod and "
-    "ARU.AFAKULCS = SZ_ADO.KOD";
 constexpr const char* kSzrendgen2Header =
     "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, TELJKELT, BIZKELT, BIZTIME, EV, AKTIV, "
     "STORNOJEL, JUZER, TELEPHELY) values (:tipus, :bizonylat, 1, :ma, :ma, :biztime, :ev, 'I', "
@@ -334,7 +331,7 @@ AnalysisDocument StockAnalysis::WriteDocument(AnalysisDocKind Kind) {
     header.execute();
 
     documents::PriceQueries prices(td_);
-    db::Statement vat(td_.db1, kSzrendgen2Vat);
+    ArticleVatReader vat(td_);
     db::Statement line(td_.db1, kSzrendgen2Line);
     db::Statement rows(td_.db1, "select ARUKOD, NEV, NEV2, RENDELNI From " + table_ +
                                     viewCondition(AnalysisView::BelowMinimum) +
@@ -353,15 +350,7 @@ AnalysisDocument StockAnalysis::WriteDocument(AnalysisDocKind Kind) {
         r.Rate = 1;
         r.supplierType = type.supplierSide();
         const double price = documents::LookupPrice(td_, prices, {}, r);
-        std::string vatCode;
-        double vatRate = 0;
-        vat.setParam("kod", article);
-        vat.open();
-        if (vat.fetch()) {
-            vatCode = vat.value(0).asString();
-            vatRate = vat.value(1).asDouble();
-        }
-        vat.close();
+        const ArticleVat articleVat = vat.Of(article);
         line.setParam("tipus", doc.DocType);
         line.setParam("bizonylat", doc.Number);
         line.setParam("tetelsor", item += 10);
@@ -369,8 +358,8 @@ AnalysisDocument StockAnalysis::WriteDocument(AnalysisDocKind Kind) {
         line.setParam("arukod", article);
         line.setParam("mennyiseg", rows.value(3).asDouble());
         line.setParam("ar", price);
-        line.setParam("afakulcs", vatCode);
-        line.setParam("afaszorzo", vatRate);
+        line.setParam("afakulcs", articleVat.Code);
+        line.setParam("afaszorzo", articleVat.Rate);
         line.setParam("arunev", rows.value(1));
         line.setParam("arunev2", rows.value(2));
         line.execute();

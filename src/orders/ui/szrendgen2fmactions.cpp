@@ -19,6 +19,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "orders/ui/szrendgen2fm.h"
+#include "orders/ui/szrendgenfm.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/events.h"
@@ -121,12 +122,8 @@ void Tszrendgen2fm::list() {
 }
 
 void Tszrendgen2fm::ShowMovements() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) return;
-    ui::Form& card = core::FormOfClass(td_, "Tkartonfm");
-    core::ModeFields& fields = core::ModeFieldsOf(card);
-    fields.SetModeField("ArticleCode", q_lista.FieldByName("ARUKOD").AsString());
-    fields.SetModeField("CardKind", std::string("0"));
-    card.showModal();
+    if (q_lista.Active() && !q_lista.IsEmpty())
+        ShowArticleMovements(td_, q_lista.FieldByName("ARUKOD").AsString());
 }
 
 void Tszrendgen2fm::mentesfajlbaClick() {

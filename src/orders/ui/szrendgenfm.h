@@ -35,6 +35,9 @@ namespace zerib::orders {
 
 class Tqrszrendjav;
 
+// The movement card (Tkartonfm) of the article, all movements, shown modally.
+void ShowArticleMovements(core::Td& td, const std::string& Article);
+
 class Tszrendgenfm : public ui::Form, public core::ModeFields {
     Q_OBJECT
   public:

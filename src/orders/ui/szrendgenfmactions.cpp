@@ -245,13 +245,17 @@ void Tszrendgenfm::MoveTo(void (db::Dataset::*move)()) {
     (q_lista.*move)();
 }
 
-void Tszrendgenfm::ShowMovements() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) return;
-    ui::Form& card = core::FormOfClass(td_, "Tkartonfm");
+void ShowArticleMovements(core::Td& td, const std::string& Article) {
+    ui::Form& card = core::FormOfClass(td, "Tkartonfm");
     core::ModeFields& fields = core::ModeFieldsOf(card);
-    fields.SetModeField("ArticleCode", q_lista.FieldByName("ARUKOD").AsString());
+    fields.SetModeField("ArticleCode", Article);
     fields.SetModeField("CardKind", std::string("0"));
     card.showModal();
+}
+
+void Tszrendgenfm::ShowMovements() {
+    if (!q_lista.Active() || q_lista.IsEmpty()) return;
+    ShowArticleMovements(td_, q_lista.FieldByName("ARUKOD").AsString());
 }
 
 void Tszrendgenfm::genmentClick() {
