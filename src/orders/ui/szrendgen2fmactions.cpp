@@ -11,7 +11,6 @@
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/dat.h"
-#include "core/dataexport.h"
 #include "core/modefields.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/docentryui.h"
@@ -127,25 +126,15 @@ void Tszrendgen2fm::ShowMovements() {
 }
 
 void Tszrendgen2fm::mentesfajlbaClick() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) return;
-    std::string saved;
-    core::ExportDataSet(q_lista, "", true, false, true, saved);
+    ExportListedRows(q_lista);
 }
 
 void Tszrendgen2fm::tarolasClick() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) {
-        core::showUserMessage("Nincs mit menteni");
-        return;
-    }
-    if (core::AskChoice("Menti a táblát és kilép?", 0, {"Igen", "Nem"}) == 0) showNamePanel(true);
+    if (AskSaveWorksheet(q_lista)) showNamePanel(true);
 }
 
 void Tszrendgen2fm::megnyitasClick() {
-    if (q_lista.Active() && !q_lista.IsEmpty()) {
-        core::showUserMessage("Nem lehet, mert már van tételsor! (Lépjen ki, és kezdje újra!)");
-        return;
-    }
-    showNamePanel(false);
+    if (MayOpenSavedWorksheet(q_lista)) showNamePanel(false);
 }
 
 void Tszrendgen2fm::showNamePanel(bool saving) {
