@@ -80,6 +80,8 @@
 #include "orders/ui/bevetfm.h"
 #include "orders/ui/szrendbeofm.h"
 #include "orders/ui/szrendfm.h"
+#include "orders/ui/szrendgen2fm.h"
+#include "orders/ui/szrendgenfm.h"
 #include "orders/ui/varajanlfm.h"
 #include "orders/ui/bevetfm.h"
 #include "orders/ui/forgktgfm.h"
@@ -182,6 +184,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<orders::Tszrendfm>("Tszrendfm");
     core::RegisterFormClass<orders::Tszrendgenfm>("Tszrendgenfm");
     core::RegisterFormClass<orders::Torderedfm>("Torderedfm");
+    core::RegisterFormClass<orders::Tszrendgen2fm>("Tszrendgen2fm");
     core::RegisterFormClass<orders::Tvarajanlfm>("Tvarajanlfm");
     core::RegisterFormClass<orders::Tbevetfm>("Tbevetfm");
     core::RegisterFormClass<orders::Tforgktgfm>("Tforgktgfm");

@@ -133,4 +133,25 @@ inline void bareFetchOneStatement(benchmark::State& state, const std::string& da
     state.SetItemsProcessed(state.iterations() * items);
     meta->release();
     stmt->free(&st);
+// The floor of a work table's run: the table emptied and filled again by one INSERT ... SELECT
+// (no parameters), read-committed, in one transaction per iteration; items is what one
+// iteration counts as processed.
+inline void bareEmptyAndFill(benchmark::State& state, const std::string& database,
+                             const std::string& password, const std::string& table,
+                             const std::string& fill, int items) {
+    BareClient c(database,
+                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
+                 password);
+    const std::string emptySql = "DELETE FROM " + table;
+    Firebird::IStatement* empty = c.prepare(emptySql.c_str());
+    Firebird::IStatement* insert = c.prepare(fill.c_str());
+    for (auto _ : state) {
+        Firebird::ITransaction* tra = c.start();
+        empty->execute(&c.st, tra, nullptr, nullptr, nullptr, nullptr);
+        insert->execute(&c.st, tra, nullptr, nullptr, nullptr, nullptr);
+        tra->commit(&c.st);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    insert->free(&c.st);
+    empty->free(&c.st);
 }

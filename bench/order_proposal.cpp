@@ -96,20 +96,7 @@ void proposal(benchmark::State& state, const db::ConnectionSettings& s) {
 }
 
 void floor(benchmark::State& state, const db::ConnectionSettings& s) {
-    BareClient c(s.database,
-                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
-                 s.password);
-    Firebird::IStatement* empty = c.prepare("DELETE FROM BENCH_JAVASLAT");
-    Firebird::IStatement* insert = c.prepare(kFloorInsert);
-    for (auto _ : state) {
-        Firebird::ITransaction* tra = c.start();
-        empty->execute(&c.st, tra, nullptr, nullptr, nullptr, nullptr);
-        insert->execute(&c.st, tra, nullptr, nullptr, nullptr, nullptr);
-        tra->commit(&c.st);
-    }
-    state.SetItemsProcessed(state.iterations() * kArticles);
-    insert->free(&c.st);
-    empty->free(&c.st);
+    bareEmptyAndFill(state, s.database, s.password, "BENCH_JAVASLAT", kFloorInsert, kArticles);
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ std::string placeholders(const std::string& prefix, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         out += (i > 0 ? "," : "") + std::string(":") + prefix + std::to_string(i);
     return out;
+std::string cutToChars(const std::string& text, std::size_t chars) {
+    const std::u32string wide = text::decodeUtf8(text);
+    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
 }
 
 std::int64_t wholeBucket(double value) {
@@ -127,12 +130,12 @@ std::string selectionSql(const core::Td& td, const std::string& table, const Pro
         " KESZLET from ARU left outer join (select RAKTAR,ARUKOD,RAKTARON,V_RENDELT,SZ_RENDELT,"
         "FOGLALVA" +
         (perWarehouseMin ? ",MINKESZLET" : "") + " from KESZLET K1 where K1.RAKTAR in (" +
-        placeholders("raktar", in.Warehouses.size()) + ")) K on K.ARUKOD=ARU.KOD";
+        ListPlaceholders("raktar", in.Warehouses.size()) + ")) K on K.ARUKOD=ARU.KOD";
     std::vector<std::string> where;
     if (!in.ArticleFrom.empty()) where.push_back("ARU.KOD >= :arutol");
     if (!in.ArticleTo.empty()) where.push_back("ARU.KOD <= :aruig");
     if (!in.Groups.empty())
-        where.push_back("ARU.CSOPORT1 in (" + placeholders("csoport", in.Groups.size()) + ")");
+        where.push_back("ARU.CSOPORT1 in (" + ListPlaceholders("csoport", in.Groups.size()) + ")");
     if (in.Need != ProposalNeed::CustomerOrders && !perWarehouseMin)
         where.push_back("ARU.MINKESZLET > 0");
     for (std::size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " Where " : " and ") + where[i];
@@ -182,6 +185,19 @@ std::vector<std::string> ProposalListItems(const std::string& List) {
     return items;
 }
 
+std::string ListPlaceholders(const std::string& Prefix, std::size_t Count) {
+    std::string out;
+    for (std::size_t i = 0; i < Count; ++i)
+        out += (i > 0 ? "," : "") + std::string(":") + Prefix + std::to_string(i);
+    return out;
+}
+
+void BindListItems(db::Statement& Statement, const std::string& Prefix,
+                   const std::vector<std::string>& Items) {
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        Statement.setParam(Prefix + std::to_string(i), Items[i]);
+}
+
 std::int64_t ProposalNeedQuantity(ProposalNeed Need, double MinStock, double CustomerOrdered,
                                   double SupplierOrdered, double Stock) {
     const std::int64_t base = -wholeBucket(SupplierOrdered) - wholeBucket(Stock);
@@ -197,14 +213,36 @@ std::int64_t ProposalNeedQuantity(ProposalNeed Need, double MinStock, double Cus
 }
 
 std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool RoundToPacks) {
+    return PackedQuantity(Quantity, PackUnit, RoundToPacks, true);
+}
+
+std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool RoundToPacks,
+                            bool OnePackForLess) {
     if (!RoundToPacks || PackUnit <= 1 || Quantity <= 0) return Quantity;
     std::int64_t packs = Quantity / PackUnit;
     const std::int64_t rest = Quantity % PackUnit;
     if (static_cast<double>(rest) >= static_cast<double>(PackUnit) / 2)
         ++packs;
-    else if (packs == 0)
+    else if (packs == 0 && OnePackForLess)
         packs = 1;
     return PackUnit * packs;
+}
+
+ArticleVatReader::ArticleVatReader(core::Td& td)
+    : statement_(std::make_unique<db::Statement>(td.db1, kSzrendgenVat)) {}
+
+ArticleVatReader::~ArticleVatReader() = default;
+
+ArticleVat ArticleVatReader::Of(const std::string& Article) {
+    ArticleVat vat;
+    statement_->setParam("kod", Article);
+    statement_->open();
+    if (statement_->fetch()) {
+        vat.Code = statement_->value(0).asString();
+        vat.Rate = statement_->value(1).asDouble();
+    }
+    statement_->close();
+    return vat;
 }
 
 bool ProposalSupplierOf(core::Td& td, const std::string& Code, ProposalSupplier& Supplier) {
@@ -245,15 +283,15 @@ std::vector<std::string> FirstSuppliersOfGroups(core::Td& td,
                                                 const std::vector<std::string>& Groups) {
     if (Groups.empty()) return {};
     db::Statement s(td.db1, "Select Distinct szallito1 From sz_acsop1 Where KOD in (" +
-                                placeholders("csoport", Groups.size()) + ") Order by szallito1");
-    for (std::size_t i = 0; i < Groups.size(); ++i)
-        s.setParam("csoport" + std::to_string(i), Groups[i]);
+                                ListPlaceholders("csoport", Groups.size()) +
+                                ") Order by szallito1");
+    BindListItems(s, "csoport", Groups);
     return firstColumn(s);
 }
 
 core::PickFilter SupplierPickFilter(const std::vector<std::string>& Codes) {
     if (Codes.empty()) return {kSzrendgenSuppliersOnly, {}};
-    core::PickFilter filter{"where KOD in (" + placeholders("k", Codes.size()) + ")", {}};
+    core::PickFilter filter{"where KOD in (" + ListPlaceholders("k", Codes.size()) + ")", {}};
     for (std::size_t i = 0; i < Codes.size(); ++i)
         filter.values.emplace_back("k" + std::to_string(i), Codes[i]);
     return filter;
@@ -327,10 +365,8 @@ ProposalCounts ProposalWorksheet::Compute(const ProposalInput& Input,
     ProposalCounts counts;
     {
         db::Statement select(td_.db1, selectionSql(td_, table_, Input));
-        for (std::size_t i = 0; i < Input.Warehouses.size(); ++i)
-            select.setParam("raktar" + std::to_string(i), Input.Warehouses[i]);
-        for (std::size_t i = 0; i < Input.Groups.size(); ++i)
-            select.setParam("csoport" + std::to_string(i), Input.Groups[i]);
+        BindListItems(select, "raktar", Input.Warehouses);
+        BindListItems(select, "csoport", Input.Groups);
         if (!Input.ArticleFrom.empty()) select.setParam("arutol", Input.ArticleFrom);
         if (!Input.ArticleTo.empty()) select.setParam("aruig", Input.ArticleTo);
         counts.Found = static_cast<int>(select.execute().rowsAffected());
@@ -412,30 +448,32 @@ void ProposalWorksheet::DeleteRow(const std::string& Article) {
     s.execute();
 }
 
-SaveOutcome ProposalWorksheet::Save(const std::string& Name, const std::string& Supplier) {
+SaveOutcome SaveWorkTableByName(core::Td& td, const std::string& Table, const std::string& Name,
+                                const std::string& Supplier) {
     {
-        db::Statement s(td_.db1, kSzrendgenSavedByName);
+        db::Statement s(td.db1, kSzrendgenSavedByName);
         s.setParam("nev", Name);
         s.open();
         const bool inUse = s.fetch();
         s.close();
         if (inUse) return SaveOutcome::NameInUse;
     }
-    db::Statement insert(td_.db1, kSzrendgenSave);
-    insert.setParam("tmpname", table_);
+    db::Statement insert(td.db1, kSzrendgenSave);
+    insert.setParam("tmpname", Table);
     insert.setParam("nev", Name);
     insert.setParam("ugyfelkod", Supplier);
     insert.execute();
-    // A saved worksheet outlives the session: the logout must not drop its table.
-    auto& session = td_.SessionTempTables;
-    session.erase(std::remove(session.begin(), session.end(), table_), session.end());
+    // A saved table outlives the session: the logout must not drop it.
+    auto& session = td.SessionTempTables;
+    session.erase(std::remove(session.begin(), session.end(), Table), session.end());
     return SaveOutcome::Saved;
 }
 
-OpenOutcome ProposalWorksheet::Open(const std::string& Name, std::string& Supplier) {
+OpenOutcome OpenSavedWorkTable(core::Td& td, const std::string& Name, std::string& Table,
+                               std::string& Supplier) {
     std::string table;
     {
-        db::Statement s(td_.db1, kSzrendgenSavedByName);
+        db::Statement s(td.db1, kSzrendgenSavedByName);
         s.setParam("nev", Name);
         s.open();
         if (!s.fetch()) {
@@ -447,15 +485,23 @@ OpenOutcome ProposalWorksheet::Open(const std::string& Name, std::string& Suppli
         s.close();
     }
     if (!looksLikeWorkTable(table)) return OpenOutcome::Missing;
-    db::Statement exists(td_.db1, kSzrendgenTableExists);
+    db::Statement exists(td.db1, kSzrendgenTableExists);
     exists.setParam("name", text::toUpper(core::checkedSqlName(table)));
     exists.open();
     exists.fetch();
     const bool found = exists.value(0).asInteger() > 0;
     exists.close();
     if (!found) return OpenOutcome::Missing;
-    table_ = table;
+    Table = table;
     return OpenOutcome::Opened;
+}
+
+SaveOutcome ProposalWorksheet::Save(const std::string& Name, const std::string& Supplier) {
+    return SaveWorkTableByName(td_, table_, Name, Supplier);
+}
+
+OpenOutcome ProposalWorksheet::Open(const std::string& Name, std::string& Supplier) {
+    return OpenSavedWorkTable(td_, Name, table_, Supplier);
 }
 
 std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
@@ -500,7 +546,7 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     header.execute();
 
     documents::PriceQueries prices(td_);
-    db::Statement vat(td_.db1, kSzrendgenVat);
+    ArticleVatReader vat(td_);
     db::Statement line(td_.db1, kSzrendgenLine);
     db::Statement rows(td_.db1, "select ARUKOD, NEV, NEV2, RENDELNI from " + table_ +
                                     " where RENDELNI > 0 order by ARUKOD");
@@ -521,15 +567,9 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
         r.Rate = 1;
         r.supplierType = type.supplierSide();
         const double inputPrice = documents::LookupPrice(td_, prices, {}, r);
-        std::string vatCode;
-        double vatRate = 0;
-        vat.setParam("kod", article);
-        vat.open();
-        if (vat.fetch()) {
-            vatCode = vat.value(0).asString();
-            vatRate = vat.value(1).asDouble();
-        }
-        vat.close();
+        const ArticleVat articleVat = vat.Of(article);
+        const std::string& vatCode = articleVat.Code;
+        const double vatRate = articleVat.Rate;
         const double unitNet = inputPrice * Request.Rate;
         const double lineNet = unitNet * quantity;
         const double lineVat = vatRate * lineNet;

@@ -17,6 +17,10 @@ class Td;
 class ReportWorkTable;
 }  // namespace zerib::core
 
+namespace zerib::db {
+class Statement;
+}
+
 namespace zerib::orders {
 
 // What creates a need (the items of "Megrendeljük, ha").
@@ -26,6 +30,10 @@ enum class ProposalStock { OnHand = 0, Free = 1 };
 
 // The codes of a list typed as "A,B," (blanks around a code dropped, empty items skipped).
 std::vector<std::string> ProposalListItems(const std::string& List);
+// ":p0,:p1,..." for an "in (...)" of Count items, and the items bound to them one by one.
+std::string ListPlaceholders(const std::string& Prefix, std::size_t Count);
+void BindListItems(db::Statement& Statement, const std::string& Prefix,
+                   const std::vector<std::string>& Items);
 
 // The quantity of one article from its summed buckets, each read as a whole number (a half
 // rounded to the even one).
@@ -34,6 +42,26 @@ std::int64_t ProposalNeedQuantity(ProposalNeed Need, double MinStock, double Cus
 // The quantity in whole packs: a positive need with a unit other than 1 goes to the next pack
 // when its rest is at least half a pack, else down to the packs begun (at least one pack).
 std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool RoundToPacks);
+// The same rule where a need of less than half a pack becomes one pack only when
+// OnePackForLess (else none); a need of 0 or less is never rounded.
+std::int64_t PackedQuantity(std::int64_t Quantity, std::int64_t PackUnit, bool RoundToPacks,
+                            bool OnePackForLess);
+
+// The VAT code of an article and its rate (SZ_ADO.ERTEK); empty and 0 without them. The
+// statement is prepared once for the lines of a document.
+struct ArticleVat {
+    std::string Code;
+    double Rate = 0;
+};
+class ArticleVatReader {
+  public:
+    explicit ArticleVatReader(core::Td& td);
+    ~ArticleVatReader();
+    ArticleVat Of(const std::string& Article);
+
+  private:
+    std::unique_ptr<db::Statement> statement_;
+};
 
 // The supplier as the worksheet and the order show it.
 struct ProposalSupplier {
@@ -99,6 +127,16 @@ bool ProposalOffersStockRequest(const std::string& CompanyCode);
 
 enum class SaveOutcome { Saved, NameInUse };
 enum class OpenOutcome { Opened, NotFound, Missing };
+
+// Saves a work table under the name in TMP_TABLAK (with the supplier, empty for none); the
+// table is then kept past the logout. NameInUse writes nothing.
+SaveOutcome SaveWorkTableByName(core::Td& td, const std::string& Table, const std::string& Name,
+                                const std::string& Supplier);
+// The work table saved under the name, with its supplier. Missing when the saved row names no
+// work table of the program ("TMP_" with letters, digits and "_"; no statement runs on it) or
+// the table is gone.
+OpenOutcome OpenSavedWorkTable(core::Td& td, const std::string& Name, std::string& Table,
+                               std::string& Supplier);
 
 // The worksheet of one show of the form: the first proposal makes the user's work table,
 // later ones empty it; a saved worksheet opened takes its place.

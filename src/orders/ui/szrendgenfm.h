@@ -35,6 +35,15 @@ namespace zerib::orders {
 
 class Tqrszrendjav;
 
+// The movement card (Tkartonfm) of the article, all movements, shown modally.
+void ShowArticleMovements(core::Td& td, const std::string& Article);
+// The steps of a worksheet saved by name: saving asks first and needs listed rows, opening
+// needs an empty list; each tells the user why not.
+bool AskSaveWorksheet(db::Dataset& List);
+bool MayOpenSavedWorksheet(db::Dataset& List);
+// The listed rows into a file whose name the user chooses.
+void ExportListedRows(db::Dataset& List);
+
 class Tszrendgenfm : public ui::Form, public core::ModeFields {
     Q_OBJECT
   public:

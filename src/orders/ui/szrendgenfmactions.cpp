@@ -245,35 +245,49 @@ void Tszrendgenfm::MoveTo(void (db::Dataset::*move)()) {
     (q_lista.*move)();
 }
 
-void Tszrendgenfm::ShowMovements() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) return;
-    ui::Form& card = core::FormOfClass(td_, "Tkartonfm");
+void ShowArticleMovements(core::Td& td, const std::string& Article) {
+    ui::Form& card = core::FormOfClass(td, "Tkartonfm");
     core::ModeFields& fields = core::ModeFieldsOf(card);
-    fields.SetModeField("ArticleCode", q_lista.FieldByName("ARUKOD").AsString());
+    fields.SetModeField("ArticleCode", Article);
     fields.SetModeField("CardKind", std::string("0"));
     card.showModal();
 }
 
-void Tszrendgenfm::genmentClick() {
+void Tszrendgenfm::ShowMovements() {
     if (!q_lista.Active() || q_lista.IsEmpty()) return;
+    ShowArticleMovements(td_, q_lista.FieldByName("ARUKOD").AsString());
+}
+
+bool AskSaveWorksheet(db::Dataset& List) {
+    if (!List.Active() || List.IsEmpty()) {
+        core::showUserMessage("Nincs mit menteni");
+        return false;
+    }
+    return core::AskChoice("Menti a táblát és kilép?", 0, {"Igen", "Nem"}) == 0;
+}
+
+bool MayOpenSavedWorksheet(db::Dataset& List) {
+    if (!List.Active() || List.IsEmpty()) return true;
+    core::showUserMessage("Nem lehet, mert már van tételsor! (Lépjen ki, és kezdje újra!)");
+    return false;
+}
+
+void ExportListedRows(db::Dataset& List) {
+    if (!List.Active() || List.IsEmpty()) return;
     std::string saved;
-    core::ExportDataSet(q_lista, "", true, false, true, saved);
+    core::ExportDataSet(List, "", true, false, true, saved);
+}
+
+void Tszrendgenfm::genmentClick() {
+    ExportListedRows(q_lista);
 }
 
 void Tszrendgenfm::mentesClick() {
-    if (!q_lista.Active() || q_lista.IsEmpty()) {
-        core::showUserMessage("Nincs mit menteni");
-        return;
-    }
-    if (core::AskChoice("Menti a táblát és kilép?", 0, {"Igen", "Nem"}) == 0) showNamePanel(true);
+    if (AskSaveWorksheet(q_lista)) showNamePanel(true);
 }
 
 void Tszrendgenfm::megnyitasClick() {
-    if (q_lista.Active() && !q_lista.IsEmpty()) {
-        core::showUserMessage("Nem lehet, mert már van tételsor! (Lépjen ki, és kezdje újra!)");
-        return;
-    }
-    showNamePanel(false);
+    if (MayOpenSavedWorksheet(q_lista)) showNamePanel(false);
 }
 
 void Tszrendgenfm::showNamePanel(bool saving) {
