@@ -34,6 +34,16 @@ std::vector<std::string> NoticeText(std::string_view city, std::string_view toda
     return lines;
 }
 
+std::string NoticeMailingLine(core::Td& td, std::string_view code) {
+    db::Statement q(td.db1, kNoticeMailingAddress);
+    q.setParam("kod", std::string(code));
+    q.open();
+    if (!q.fetch()) return std::string(code);
+    auto t = [&q](const char* name) { return q.value(name).asString(); };
+    return std::string(code) + " " + t("SZNEV") + " " + t("SZIRSZAM") + " " + t("SZVAROS") + ", " +
+           t("SZUTCA");
+}
+
 BalanceNotices::BalanceNotices(core::Td& td) : td_(td), run_(td, LetterKind::Notice) {}
 
 void BalanceNotices::Forget() {

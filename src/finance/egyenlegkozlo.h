@@ -30,6 +30,11 @@ std::string NoticeRem1(std::string_view date);
 // The letter text the form offers for editing, with "city, today" and the signature lines.
 std::vector<std::string> NoticeText(std::string_view city, std::string_view today);
 
+inline constexpr const char* kNoticeMailingAddress =
+    "select SZIRSZAM, SZNEV, SZUTCA, SZVAROS from UGYFEL where KOD = :kod";
+// The customer code's line under a group: code, mailing name and address.
+std::string NoticeMailingLine(core::Td& td, std::string_view code);
+
 // The texts of date, customer and group of the last run, as typed.
 struct NoticeRunInputs {
     std::string Date, CustomerCode, Group;
