@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "../printing/layoutfixture.h"
 #include "core/altproc.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "finance/ui/fizfelfm.h"
@@ -128,6 +130,36 @@ TEST_F(ReminderFormTest, PreviewPrintsOneLetterPerCustomerCode) {
         std::count(text.begin(), text.end(), "jelen felszólításunkat tárgytalannak tekinteni."), 2);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), "Budapest, " + core::TodayText());
+}
+
+// The maker's "Letárol" hands the letters' rows to the export, which asks for the file.
+TEST_F(ReminderFormTest, StoreHandsTheRowsToTheExport) {
+    td.LoginUserCode = "VNT";
+    TFizfelFm& form = open();
+    Lines exported;
+    bool askName = false;
+    core::DataExportServicesInstallation guard(
+        {[&](db::Dataset& rows, const std::string& file, bool ask, bool, bool, std::string&) {
+             askName = ask && file.empty();
+             for (rows.First(); !rows.Eof(); rows.Next())
+                 exported.push_back(rows.FieldByName("UGYFELKOD").AsString() + " " +
+                                    rows.FieldByName("SZAMLAJEL2").AsString());
+         },
+         {}});
+    form.B_letarol->click();
+    EXPECT_TRUE(askName);
+    EXPECT_EQ(exported, (Lines{"V000001 R", "V000002 E"}));
+}
+
+// A limit later than today becomes today when the field is left.
+TEST_F(ReminderFormTest, FutureLimitBecomesTodayOnLeaving) {
+    TFizfelFm& form = open();
+    test::showActive(&form);
+    form.E_FIG->setFocus();
+    form.E_FIG->setText("2999.01.01");
+    form.Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::utf8(form.E_FIG->text()), core::TodayText());
 }
 
 TEST_F(ReminderFormTest, UnknownCustomerPrintsNothing) {
