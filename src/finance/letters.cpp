@@ -21,7 +21,6 @@ constexpr const char* kLettersInvoiceWhere =
     " sz_biztip.vevoi = 'I' and (forgfej.tilosap is null or forgfej.tilosap = '')"
     " and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = 'I')"
     " and (sz_biztip.fix = 'N' or sz_biztip.fix is null)"
-    " and sz_biztip.kod = forgfej.tipus and SZ_FIZMOD.KOD = forgfej.fizmod"
     " and SZ_FIZMOD.PENZUGYI = 'I' and forgfej.stornojel = 'N'"
     " and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')";
 constexpr const char* kLettersInvoiceColumns =
@@ -35,17 +34,25 @@ constexpr const char* kLettersNoticeGross =
     "iif(forgfej.tipus = 'EBE', -forgfej.bruttoert + forgfej.elolegbesz, "
     "forgfej.bruttoert) bruttoert, "
     "iif(forgfej.tipus = 'EBE', -forgfej.brutto + forgfej.elolegbesz, forgfej.brutto) brutto, ";
+// The invoices come with their finance items (cancelled ones never count) in one statement.
 constexpr const char* kLettersInvoiceTail =
-    "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik ";
+    "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
+    "penzugy.teljkelt pteljkelt, penzugy.ertek, penzugy.devizanem pdevizanem, "
+    "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = forgfej.tipus "
+    "join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
+constexpr const char* kLettersGroupJoin =
+    "join ugyfel on ugyfel.kod = forgfej.ugyfelkod and ugyfel.csoport = :CSOPORT ";
+constexpr const char* kLettersItemsJoin =
+    "left join penzugy on penzugy.ftipus = forgfej.tipus and penzugy.fbizonylat = "
+    "forgfej.bizonylat and penzugy.stornojel = 'N' ";
+constexpr const char* kLettersItemsUpTo = "and penzugy.teljkelt <= :DATUM ";
+constexpr const char* kLettersItemType =
+    "left join sz_biztip pbiztip on pbiztip.kod = penzugy.ptipus where";
+constexpr const char* kLettersOrder =
+    " order by forgfej.tipus, forgfej.bizonylat, penzugy.teljkelt";
 constexpr const char* kLettersStoredUnsettled =
     " and (forgfej.szamlajel = 'E' or forgfej.szamlajel = 'R' or forgfej.szamlajel = ' ' or "
     "forgfej.szamlajel = '' or forgfej.szamlajel is null)";
-constexpr const char* kLettersItems =
-    "select penzugy.teljkelt, penzugy.ertek, penzugy.devizanem, sz_biztip.tartozik "
-    "from sz_biztip, penzugy where penzugy.ftipus = :TIPUS and penzugy.fbizonylat = :BIZONYLAT "
-    "and sz_biztip.kod = penzugy.ptipus and penzugy.stornojel = 'N'";
-constexpr const char* kLettersItemsUpTo = " and penzugy.teljkelt <= :DATUM";
-
 bool isForint(std::string_view currency) {
     const std::string trimmed = text::trim(currency);
     return trimmed.empty() || trimmed == "HUF";
@@ -59,17 +66,19 @@ struct Invoice {
     std::string ugyfelkod, ugyfelnev, tipus, bizonylat, szamlaszam, stornojel, szamlajel, teljkelt,
         fizhatido, szamlakelt, bizkelt, devizanem, tartozik;
     double bruttoert = 0, brutto = 0, sconto = 0, eloleg = 0;
+    // The finance items' ERTEK by their type's TARTOZIK ('I' / other), the latest TELJKELT.
+    double ie = 0, ne = 0;
+    std::string last;
 };
 
 std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer, bool group) {
     std::string sql = kLettersInvoiceColumns;
     sql += kind == LetterKind::Notice ? kLettersNoticeGross : kLettersReminderGross;
     sql += kLettersInvoiceTail;
-    sql += "from forgfej, sz_biztip, SZ_FIZMOD";
-    if (group)
-        sql += ", ugyfel where ugyfel.kod = forgfej.ugyfelkod and ugyfel.csoport = :CSOPORT and";
-    else
-        sql += " where";
+    if (group) sql += kLettersGroupJoin;
+    sql += kLettersItemsJoin;
+    if (kind == LetterKind::Notice) sql += kLettersItemsUpTo;
+    sql += kLettersItemType;
     sql += kLettersInvoiceWhere;
     if (kind == LetterKind::Notice)
         sql +=
@@ -79,7 +88,7 @@ std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer,
         sql += " and forgfej.fizhatido <= :DATUM";
     if (customer) sql += " and forgfej.ugyfelkod = :UGYFELKOD";
     if (!s.Check) sql += kLettersStoredUnsettled;
-    return sql;
+    return sql + kLettersOrder;
 }
 
 std::string insertSql(const std::string& table, const std::vector<core::WorkTableColumn>& cols) {
@@ -200,38 +209,32 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
         while (q.fetch()) {
             auto t = [&q](const char* name) { return q.value(name).asString(); };
             auto n = [&q](const char* name) { return q.value(name).asDouble(); };
-            invoices.push_back({text::trim(t("UGYFELKOD")), text::trim(t("UGYFELNEV")), t("TIPUS"),
-                                t("BIZONYLAT"), t("SZAMLASZAM"), t("STORNOJEL"), t("SZAMLAJEL"),
-                                t("TELJKELT"), t("FIZHATIDO"), t("SZAMLAKELT"), t("BIZKELT"),
-                                t("DEVIZANEM"), t("TARTOZIK"), n("BRUTTOERT"), n("BRUTTO"),
-                                n("SCONTO"), n("ELOLEG")});
+            if (invoices.empty() || invoices.back().tipus != t("TIPUS") ||
+                invoices.back().bizonylat != t("BIZONYLAT"))
+                invoices.push_back({text::trim(t("UGYFELKOD")), text::trim(t("UGYFELNEV")),
+                                    t("TIPUS"), t("BIZONYLAT"), t("SZAMLASZAM"), t("STORNOJEL"),
+                                    t("SZAMLAJEL"), t("TELJKELT"), t("FIZHATIDO"), t("SZAMLAKELT"),
+                                    t("BIZKELT"), t("DEVIZANEM"), t("TARTOZIK"), n("BRUTTOERT"),
+                                    n("BRUTTO"), n("SCONTO"), n("ELOLEG")});
+            if (q.value("ERTEK").isNull()) continue;  // an invoice without items
+            Invoice& inv = invoices.back();
+            (t("PTARTOZIK") == "I" ? inv.ie : inv.ne) += n("ERTEK");
+            // The notice keeps its running sums in whole forints after every forint item.
+            if (notice && isForint(t("PDEVIZANEM"))) {
+                inv.ie = roundedForint(inv.ie);
+                inv.ne = roundedForint(inv.ne);
+            }
+            inv.last = std::max(inv.last, t("PTELJKELT"));
         }
     }
     out.Invoices = static_cast<int>(invoices.size());
 
     db::Transaction transaction(td_.db1);
-    db::Statement items(td_.db1, std::string(kLettersItems) + (notice ? kLettersItemsUpTo : ""));
     db::Statement insert(td_.db1, insertSql(table, columns));
     int done = 0;
     for (const Invoice& inv : invoices) {
-        items.setParam("TIPUS", inv.tipus);
-        items.setParam("BIZONYLAT", inv.bizonylat);
-        if (notice) items.setParam("DATUM", out.Date);
-        items.open();
-        double ie = 0, ne = 0;
-        std::string last;
-        while (items.fetch()) {
-            const double ertek = items.value("ERTEK").asDouble();
-            (items.value("TARTOZIK").asString() == "I" ? ie : ne) += ertek;
-            // The notice keeps its running sums in whole forints after every forint item.
-            if (notice && isForint(items.value("DEVIZANEM").asString())) {
-                ie = roundedForint(ie);
-                ne = roundedForint(ne);
-            }
-            last = std::max(last, items.value("TELJKELT").asString());
-        }
-        items.close();
-
+        const double ie = inv.ie, ne = inv.ne;
+        const std::string& last = inv.last;
         const bool forint = isForint(inv.devizanem);
         const double gross = forint ? inv.brutto : inv.bruttoert;
         const double advance = inv.eloleg + inv.sconto;
