@@ -51,6 +51,10 @@ class ReminderFormTest : public test::FinanceFixture {
         part.ertek = 500;
         addItem(part);
         addDocument(invoice("0000002", 2500, "V000002"));
+        test::FinDoc euro = invoice("0000003", 12.5, "V000002");
+        euro.devizanem = "EUR";
+        euro.brutto = 5000;
+        addDocument(euro);
     }
     ~ReminderFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -114,13 +118,16 @@ TEST_F(ReminderFormTest, PreviewPrintsOneLetterPerCustomerCode) {
     form.Edit2->setText(ui::qs("2026"));
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(pages.pages.size(), 2u);
-    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), (Lines{"SZ0000001", "SZ0000002"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_bevetel"), (Lines{"10 000", "2 500"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
+              (Lines{"SZ0000001", "SZ0000002", "SZ0000003"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_bevetel"), (Lines{"10 000", "2 500", "12.5"}));
     // Nothing paid on the second invoice: its payment columns stay blank.
     EXPECT_EQ(test::textsOf(pages, "qrdb_pbevetel"), (Lines{"4 000"}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_pkiadas"), (Lines{"500"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"6 500", "2 500"}));
-    EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"6 500", "2 500"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"6 500", "2 500", "12.5"}));
+    // Each letter sums its invoices per currency.
+    EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"6 500 HUF", "12.5 EUR", "2 500 HUF"}));
+    EXPECT_EQ(test::textsOf(pages, "qre_bevetel"), (Lines{"10 000 HUF", "12.5 EUR", "2 500 HUF"}));
     EXPECT_EQ(test::textsOf(pages, "vevo_nev"), (Lines{"Alfa Építő Kft.", "Béta Barkács Bt."}));
     EXPECT_EQ(test::textOf(pages, "L_egyeb"), "Hátralék 2026");
     EXPECT_EQ(test::textOf(pages, "M_CIM"), "Fizetési felszólítás");
@@ -148,7 +155,7 @@ TEST_F(ReminderFormTest, StoreHandsTheRowsToTheExport) {
          {}});
     form.B_letarol->click();
     EXPECT_TRUE(askName);
-    EXPECT_EQ(exported, (Lines{"V000001 R", "V000002 E"}));
+    EXPECT_EQ(exported, (Lines{"V000001 R", "V000002 E", "V000002 E"}));
 }
 
 // A limit later than today becomes today when the field is left.

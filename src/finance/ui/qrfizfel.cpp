@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kRow = 14;
 constexpr const char* kAmountMask = "###,###,###,###.###";
-constexpr const char* kTotalMask = "###,###,###,##0";
+constexpr const char* kTotalMask = "###,###,###,##0.###";
 
 }  // namespace
 
@@ -76,6 +76,7 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
     group.forceNewPage = true;
     group.beforePrint = [this](report::Band&, bool&) {
         head_.Fill(td_, q_lista.FieldByName("UGYFELKOD").AsString());
+        totals_.clear();
     };
     report::Band& greeting = group.addChild("ChildBand1", 40);
     greeting.addLabel("QRLabel_tisztelt", {0, 4, 300, kRow}, "Tisztelt Partnerünk !");
@@ -115,14 +116,28 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
     report::Band& footer = group.addFooter("GroupFooterBand1", 20);
     footer.frame.top = true;
     footer.addLabel("qrl_osszesen", {0, 3, 80, kRow}, "Összesen:");
-    for (const auto& [name, left, field] :
-         {std::tuple{"qre_bevetel", 310.0, "BEVETEL"}, {"qre_kiadas", 600.0, "KIADAS"}}) {
-        report::ExpressionField& e =
-            footer.addExpression(name, {left, 3, 68, kRow}, "SUM(" + std::string(field) + ")");
-        e.mask = kTotalMask;
-        e.align = report::Align::Right;
-        e.resetAfterPrint = true;
+    // A customer's invoices may be in several currencies: one total line per currency.
+    report::Memo& asked = footer.addMemo("qre_bevetel", {250, 3, 128, kRow});
+    report::Memo& owed = footer.addMemo("qre_kiadas", {540, 3, 128, kRow});
+    for (report::Memo* memo : {&asked, &owed}) {
+        memo->align = report::Align::Right;
+        memo->stretch = true;
     }
+    detail.beforePrint = [this](report::Band&, bool&) {
+        auto& [bevetel, kiadas] = totals_[q_lista.FieldByName("DEVIZANEM").AsString()];
+        bevetel += q_lista.FieldByName("BEVETEL").AsFloat();
+        kiadas += q_lista.FieldByName("KIADAS").AsFloat();
+    };
+    footer.beforePrint = [this, &asked, &owed](report::Band&, bool&) {
+        std::vector<std::pair<std::string, double>> bevetel, kiadas;
+        for (const auto& [currency, sums] : totals_) {
+            bevetel.emplace_back(currency, sums.first);
+            kiadas.emplace_back(currency, sums.second);
+        }
+        asked.setText(LetterBalancesText(bevetel, kTotalMask));
+        owed.setText(LetterBalancesText(kiadas, kTotalMask));
+        totals_.clear();
+    };
     report::Band& text = footer.addChild("ChildBand4", 20);
     M_rizsa = &text.addMemo("M_rizsa", {0, 4, 700, kRow});
     M_rizsa->wordWrap = true;

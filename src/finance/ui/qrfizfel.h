@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ui/listpageheader.h"
@@ -50,6 +51,8 @@ class TQR_fizfel : public report::Report {
   private:
     core::Td& td_;
     LetterHeadLabels head_;
+    // The letter's totals of BEVETEL and KIADAS per currency.
+    std::map<std::string, std::pair<double, double>> totals_;
 };
 
 }  // namespace zerib::finance
