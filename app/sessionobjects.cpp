@@ -44,6 +44,11 @@
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
+#include "finance/ui/egyenlegkozlofm.h"
+#include "finance/ui/fizfelfm.h"
+#include "finance/ui/ktgszamlafm.h"
+#include "finance/ui/ptfelfm.h"
+#include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/kompfm.h"
 #include "finance/ui/komplevelfm.h"
 #include "finance/ui/ktgszamlafm.h"
@@ -297,6 +302,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<finance::Tpleirfm>("Tpleirfm");
     forms.get<finance::Tptfelfm>(td);
     core::RegisterFormClass<finance::TEgyenleg2FM>("TEgyenleg2FM");
+    core::RegisterFormClass<finance::TFizfelFm>("TFizfelFm");
+    core::RegisterFormClass<finance::TegyenlegkozloFm>("TegyenlegkozloFm");
     core::RegisterFormClass<finance::Tktgszamlafm>("Tktgszamlafm");
     core::RegisterFormClass<finance::Ttagifm>("Ttagifm");
     forms.get<taxreporting::Tnavinfofm>(td);

@@ -108,7 +108,7 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
         balance = static_cast<double>(core::RoundHalfAway(balance * number("ARFOLYAM")));
 
     if (SetMark) {
-        const double tolerance = forint ? 3.0 : 0.009;
+        const double tolerance = forint ? kForintSettledTolerance : kForeignSettledTolerance;
         std::string_view mark = kNothingPaid;
         if (std::fabs(paid) > 0) mark = kPartlyPaid;
         if (std::fabs(balance) <= tolerance) mark = kSettled;

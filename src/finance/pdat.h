@@ -82,6 +82,9 @@ inline constexpr const char* kq_pkiadasZ =
 inline constexpr std::string_view kNothingPaid = "E";
 inline constexpr std::string_view kPartlyPaid = "R";
 inline constexpr std::string_view kSettled = "T";
+// What may stay open on a settled document: 3 forints, 0.009 in any other currency.
+inline constexpr double kForintSettledTolerance = 3.0;
+inline constexpr double kForeignSettledTolerance = 0.009;
 
 class TP {
   public:

@@ -1,0 +1,149 @@
+// Payment reminders for 500 customers with ten forint invoices each, every invoice partly
+// paid by one cash voucher: the run reads the due invoices, asks each one's finance items and
+// writes a row per open invoice into its work table. Its floor: one statement of the client
+// API reading the same invoices joined to their items, fetched. Measured and floor take turns
+// over several repetitions; the median ratio is printed for each target.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "finance/fizfel.h"
+#include "platform/db/connection.h"
+#include "platform/db/creator.h"
+#include "platform/db/statement.h"
+#include "tempdir.h"
+#include "testdb.h"
+
+#include "bareclient.h"
+#include "dbtargets.h"
+#include "ratioreporter.h"
+
+using namespace zerib;
+
+namespace {
+
+constexpr int kRepetitions = 3;
+constexpr int kCustomers = 500;
+constexpr int kInvoicesEach = 10;
+constexpr int kInvoices = kCustomers * kInvoicesEach;
+
+constexpr const char* kFloorQuery =
+    "SELECT F.UGYFELKOD, F.UGYFELNEV, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.TELJKELT, "
+    "F.FIZHATIDO, F.SZAMLAKELT, F.BRUTTO, F.BRUTTOERT, F.ELOLEG, F.SCONTO, F.DEVIZANEM, "
+    "T.TARTOZIK, P.TELJKELT, P.ERTEK, P.DEVIZANEM, B.TARTOZIK FROM FORGFEJ F JOIN SZ_BIZTIP T "
+    "ON T.KOD = F.TIPUS JOIN SZ_FIZMOD M ON M.KOD = F.FIZMOD LEFT JOIN PENZUGY P ON P.FTIPUS = "
+    "F.TIPUS AND P.FBIZONYLAT = F.BIZONYLAT AND P.STORNOJEL = 'N' LEFT JOIN SZ_BIZTIP B ON "
+    "B.KOD = P.PTIPUS WHERE T.VEVOI = 'I' AND F.STORNOJEL = 'N' AND F.AKTIV = 'I' AND "
+    "M.PENZUGYI = 'I' AND F.FIZHATIDO <= '2026.12.31' ORDER BY F.UGYFELNEV, F.UGYFELKOD";
+
+std::string numbered(char prefix, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%06d", prefix, i);
+    return text;
+}
+
+void prepareDatabase(const db::ConnectionSettings& s) {
+    db::createReferenceDatabase(s, true);
+    db::Connection c;
+    c.setSettings(s);
+    c.connect();
+    db::Transaction tx(c);
+    db::Statement header(
+        c,
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, SZAMLASZAM, "
+        "BIZKELT, TELJKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, DEVIZANEM, BRUTTO, BRUTTOERT, "
+        "ARFOLYAM, ELOLEG, SCONTO, UGYFELKOD, UGYFELNEV, SZAMLAJEL) VALUES ('EBN', :bizonylat, "
+        "1, 'I', 'N', '2026', :bizonylat, :kelt, :kelt, :kelt, :hatido, '2', 'HUF', :brutto, "
+        ":brutto, 1, 0, 0, :ugyfelkod, :ugyfelnev, 'R')");
+    db::Statement item(c,
+                       "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
+                       "SZAMLASZAM, BANKKOD, PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, "
+                       "PERTEK, SCONTO, STORNOJEL, PZAR, ATAD, EV) VALUES ('PP+', :pbizonylat, "
+                       "'EBN', :bizonylat, 1, :bizonylat, '', '1', :kelt, :kelt, 'HUF', :ertek, "
+                       ":ertek, 0, 'N', 0, 0, '2026')");
+    for (int i = 1; i <= kInvoices; ++i) {
+        const int customer = 1 + (i - 1) / kInvoicesEach;
+        char date[16], due[16];
+        std::snprintf(date, sizeof date, "2026.%02d.%02d", 1 + i % 6, 1 + i % 28);
+        std::snprintf(due, sizeof due, "2026.%02d.%02d", 2 + i % 6, 1 + i % 28);
+        const std::string number = numbered('B', i);
+        header.setParam("bizonylat", number);
+        header.setParam("kelt", std::string(date));
+        header.setParam("hatido", std::string(due));
+        header.setParam("brutto", 20000.0 + 10 * (i % 500));
+        header.setParam("ugyfelkod", numbered('C', customer));
+        header.setParam("ugyfelnev", "Ügyfél " + std::to_string(customer));
+        header.execute();
+        item.setParam("pbizonylat", numbered('P', i));
+        item.setParam("bizonylat", number);
+        item.setParam("kelt", std::string(due));
+        item.setParam("ertek", 5000.0 + i % 500);
+        item.execute();
+    }
+    tx.commit();
+}
+
+void reminders(benchmark::State& state, const db::ConnectionSettings& s) {
+    core::Td td;
+    td.db1.setSettings(s);
+    td.db1.connect();
+    td.LoginUserCode = "ADM";
+    td.DocNumberWidth = 7;
+    finance::LetterSelection all;
+    all.Date = all.Today = "2026.12.31";
+    finance::PaymentReminders run(td);
+    int written = 0;
+    for (auto _ : state) written = run.Build(all).Written;
+    if (written < kInvoices) state.SkipWithError("not every invoice was reminded");
+    state.SetItemsProcessed(state.iterations() * kInvoices);
+    db::Statement(td.db1, "DROP TABLE " + run.ReminderWorkTable()).execute();
+}
+
+void floor(benchmark::State& state, const db::ConnectionSettings& s) {
+    BareClient c(s.database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version},
+                 s.password);
+    auto& st = c.st;
+    Firebird::IStatement* stmt =
+        c.prepare(kFloorQuery, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    std::size_t sum = 0;
+    for (auto _ : state) {
+        Firebird::ITransaction* tra = c.start();
+        sum += fetchAll(stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0), meta, st, buf);
+        tra->commit(&st);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kInvoices);
+    meta->release();
+    stmt->free(&st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    test::TempDir folder;
+    const auto targets = dbTargets(folder.path(), "bench-reminders");
+    for (const auto& t : targets) prepareDatabase(t.settings);
+    for (const auto& t : targets)
+        for (int rep = 1; rep <= kRepetitions; ++rep) {
+            registerRepetition("Reminders", t.name, rep,
+                               [&t](benchmark::State& s) { reminders(s, t.settings); });
+            registerRepetition("Floor", t.name, rep,
+                               [&t](benchmark::State& s) { floor(s, t.settings); });
+        }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& t : targets)
+        reporter.printMedianRatio(
+            "Reminders of 500 customers with ten invoices each / one statement " + t.name,
+            "Reminders/" + t.name, "Floor/" + t.name, kRepetitions);
+    dropServerDatabases(targets);
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "../printing/layoutfixture.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "finance/ui/egyenlegkozlofm.h"
+#include "finance/ui/qregyenlegkozlo.h"
+#include "financefixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "previewcatcher.h"
+#include "uitest.h"
+
+using namespace zerib;
+using namespace zerib::finance;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Codes V000001 and V000002 under the fixture's one customer name.
+class NoticeFormTest : public test::FinanceFixture {
+  protected:
+    NoticeFormTest() {
+        test::uiApplication();
+        core::RegisterFormClass<TegyenlegkozloFm>("TegyenlegkozloFm");
+        addDocument(invoice("0000001", 1000, "V000001"));
+        addDocument(invoice("0000002", 500, "V000002"));
+    }
+    ~NoticeFormTest() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+    static test::FinDoc invoice(std::string number, double gross, std::string customer) {
+        test::FinDoc d;
+        d.bizonylat = std::move(number);
+        d.szamlaszam = "SZ" + d.bizonylat;
+        d.brutto = d.bruttoert = gross;
+        d.ugyfelkod = std::move(customer);
+        return d;
+    }
+    TegyenlegkozloFm& open() {
+        core::Tzeribmainfm mainForm{td};
+        mainForm.MenuItemClick("Egyenlegkozlolevel");
+        auto* form = dynamic_cast<TegyenlegkozloFm*>(core::ExistingFormOfClass("TegyenlegkozloFm"));
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    static report::PreparedReport preview(TegyenlegkozloFm& form) {
+        test::PreviewCatcher catcher;
+        form.B_MEGNEZ->click();
+        EXPECT_EQ(catcher.shown.size(), 1u);
+        return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
+    }
+};
+
+}  // namespace
+
+// Two codes under one name print on one letter whose name footer sums both codes' balances.
+TEST_F(NoticeFormTest, OneLetterPerNameWithTheBalancesOfEveryCode) {
+    TegyenlegkozloFm& form = open();
+    EXPECT_TRUE(form.isVisible());
+    const report::PreparedReport pages = preview(form);
+    EXPECT_EQ(pages.pages.size(), 1u);
+    EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"1 000", "500"}));
+    EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"1 000", "500"}));
+    EXPECT_EQ(test::textOf(pages, "L_ugyfelegyenleg"), "1 500 HUF");
+    EXPECT_EQ(test::textsOf(pages, "L_kodegyenleg"), Lines{});
+    EXPECT_EQ(test::textsOf(pages, "qrl_csopegyenleg"), Lines{});
+}
+
+// "Összesítő" leaves the invoice lines and their titles out; a second run on the same inputs
+// prints the edited text over the same work table.
+TEST_F(NoticeFormTest, SummaryAndTheEditedTextOnTheSameTable) {
+    TegyenlegkozloFm& form = open();
+    EXPECT_NE(ui::utf8(form.mrizsa->toPlainText()).find("1991.évi XVIII.tv."), std::string::npos);
+    preview(form);
+    const std::string table = form.Notices.NoticeWorkTable();
+    addDocument(invoice("0000003", 700, "V000001"));
+    form.RG_TIPUS->setItemIndex(1);
+    form.mrizsa->setPlainText(ui::qs("Új szöveg\nmásodik sor"));
+    const report::PreparedReport pages = preview(form);
+    EXPECT_EQ(form.Notices.NoticeWorkTable(), table);
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), Lines{});
+    EXPECT_EQ(test::textsOf(pages, "qrl_telj"), Lines{});
+    EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"1 000", "500"}));
+    EXPECT_EQ(test::textOf(pages, "L_ugyfelegyenleg"), "1 500 HUF");
+    EXPECT_EQ(test::textsOf(pages, "M_rizsa"), (Lines{"Új szöveg", "második sor"}));
+}
+
+// Under a group each code gets its line and balance, and the report ends with the group
+// balance, which counts the balances too small for a letter.
+TEST_F(NoticeFormTest, GroupEndsWithItsBalancePerCurrency) {
+    exec("update ugyfel set csoport = 'VISZONT' where kod = 'V000002'");
+    addDocument(invoice("0000004", 5000, "V000002"));
+    test::FinItem part;
+    part.fbizonylat = "0000004";
+    part.pbizonylat = "P000004";
+    part.penztarkod = "1";
+    part.ertek = 4998;
+    addItem(part);
+    td.LoginUserCode = "VNT";
+    TegyenlegkozloFm& form = open();
+    form.CB_ellenoriz->setChecked(false);
+    form.e_ugycsop->setText("VISZONT");
+    const report::PreparedReport pages = preview(form);
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), (Lines{"SZ0000001", "SZ0000002"}));
+    EXPECT_EQ(test::textsOf(pages, "L_kodegyenleg"), (Lines{"1 000 HUF", "500 HUF"}));
+    EXPECT_EQ(test::textOf(pages, "L_csopegyenleg"), "1 502 HUF");
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "finance/fizfel.h"
+#include "financefixture.h"
+
+using namespace zerib;
+using namespace zerib::finance;
+using zerib::test::FinDoc;
+using zerib::test::FinItem;
+
+namespace {
+
+constexpr const char* kLimit = "2026.04.30";
+
+FinDoc invoice(std::string number, double gross, std::string currency = "HUF") {
+    FinDoc d;
+    d.bizonylat = std::move(number);
+    d.szamlaszam = "SZ" + d.bizonylat;
+    d.devizanem = std::move(currency);
+    d.bruttoert = gross;
+    d.brutto = d.devizanem == "HUF" ? gross : gross * 400;
+    d.arfolyam = d.devizanem == "HUF" ? 1 : 400;
+    return d;
+}
+
+FinItem paid(std::string number, double amount, std::string kind = "PP+",
+             std::string currency = "HUF") {
+    FinItem i;
+    i.fbizonylat = std::move(number);
+    i.pbizonylat = "P" + i.fbizonylat.substr(1);
+    i.ertek = amount;
+    i.ptipus = std::move(kind);
+    i.penztarkod = "1";
+    i.devizanem = std::move(currency);
+    return i;
+}
+
+class ReminderTest : public test::FinanceFixture {
+  protected:
+    LetterSelection selection(std::string customer = {}, bool check = true) {
+        LetterSelection s;
+        s.Date = kLimit;
+        s.CustomerCode = std::move(customer);
+        s.Check = check;
+        s.Today = kLimit;
+        return s;
+    }
+    // One line per row: number, code, computed state, asked, paid (Pbevetel), refunded
+    // (Pkiadas), still owed; amounts in hundredths.
+    std::vector<std::string> rows() {
+        return column(
+            "select trim(bizonylat) || ' ' || ugyfelkod || ' ' || szamlajel2 || ' ' || "
+            "cast(bevetel * 100 as integer) || ' ' || cast(pbevetel * 100 as integer) "
+            "|| ' ' || cast(pkiadas * 100 as integer) || ' ' || cast(kiadas * 100 as "
+            "integer) || ' ' || devizanem || ' ' || pteljkelt from " +
+            reminders.ReminderWorkTable() + " order by bizonylat");
+    }
+    PaymentReminders reminders{td};
+};
+
+}  // namespace
+
+// The open difference counts in the invoice's own currency: 3 forints, or above the finance
+// module's 0.009 in any other.
+TEST(ReminderSettlementState, OpenDifferenceByCurrency) {
+    struct Case {
+        const char* currency;
+        double dr, cr, ie, ne;
+        const char* last;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"HUF", 10000, 0, 9998, 0, "2026.03.10", "T"},  // 2 forints: settled
+        {"HUF", 10000, 0, 9998, 0, "2026.03.21", "H"},  // settled, paid after the due date
+        {"HUF", 10000, 0, 9997, 0, "2026.03.10", "R"},  // exactly 3: reminded
+        {"HUF", 3, 0, 0, 0, "", "E"},                   // exactly 3, nothing paid
+        {"", 10000, 0, 9998, 0, "2026.03.10", "T"},     // blank currency is forint
+        {"EUR", 100, 0, 97.5, 0, "2026.03.10", "R"},    // a euro invoice owing 2.50
+        {"EUR", 2.5, 0, 0, 0, "", "E"},
+        {"EUR", 100, 0, 99.995, 0, "2026.03.10", "T"},  // owing 0.005
+        {"HUF", 0, 10000, 0, 6000, "2026.03.10", "R"},  // a credit side invoice
+        {"HUF", 10000, 0, 500, 500, "2026.03.10", "E"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReminderSettlementState(c.currency, "2026.03.20", c.last, c.dr, c.cr, c.ie, c.ne),
+                  c.state)
+            << c.currency << " " << c.dr << " " << c.ie;
+}
+
+TEST_F(ReminderTest, OpenInvoicesDueByTheLimitWithTheirPayments) {
+    addDocument(invoice("0000001", 10000));  // 4000 paid, 500 refunded
+    addItem(paid("0000001", 4000));
+    addItem(paid("0000001", 500, "PP-"));
+    addDocument(invoice("0000002", 5000));  // owes 2
+    addItem(paid("0000002", 4998));
+    addDocument(invoice("0000003", 100, "EUR"));  // owes 2.50 euro
+    addItem(paid("0000003", 97.5, "PB+", "EUR"));
+    addDocument(invoice("0000004", 100, "EUR"));  // owes 0.005 euro
+    addItem(paid("0000004", 99.995, "PB+", "EUR"));
+    addDocument(invoice("0000005", 3));  // exactly 3, nothing paid
+    FinDoc later = invoice("0000006", 7000);
+    later.fizhatido = "2026.05.02";
+    addDocument(later);
+
+    LetterOutcome out = reminders.Build(selection());
+    EXPECT_EQ(out.Invoices, 5);
+    EXPECT_EQ(out.Written, 3);
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "0000001 V000001 R 1000000 400000 50000 650000 HUF 2026.03.10",
+                          "0000003 V000001 R 10000 9750 0 250 EUR 2026.03.10",
+                          "0000005 V000001 E 300 0 0 300 HUF "}));
+
+    // Cleared check (the maker's user): every invoice stored as unsettled is listed.
+    out = reminders.Build(selection({}, false));
+    EXPECT_EQ(out.Written, 5);
+    EXPECT_EQ(rows().size(), 5u);
+    EXPECT_EQ(rows()[1], "0000002 V000001 T 500000 499800 0 200 HUF 2026.03.10");
+}
+
+TEST_F(ReminderTest, CustomersByCodeAndUnknownCode) {
+    addDocument(invoice("0000001", 10000));
+    FinDoc other = invoice("0000002", 20000);
+    other.ugyfelkod = "V000002";  // the fixture stores the same name under both codes
+    addDocument(other);
+
+    reminders.Build(selection());
+    EXPECT_EQ(column("select distinct ugyfelnev || '/' || ugyfelkod from " +
+                     reminders.ReminderWorkTable()),
+              (std::vector<std::string>{"Alfa Építő Kft./V000001", "Alfa Építő Kft./V000002"}));
+    EXPECT_EQ(reminders.Build(selection("V000002")).Written, 1);
+    EXPECT_EQ(reminders.Build(selection("X999999")).Written, 0);
+    EXPECT_EQ(column("select count(*) from " + reminders.ReminderWorkTable()),
+              (std::vector<std::string>{"0"}));
+}
+
+TEST(ReminderTexts, LimitDateTextsAndFiles) {
+    EXPECT_EQ(LetterDateNotAfterToday("2027.01.01", "2026.04.30"), "2026.04.30");
+    EXPECT_EQ(LetterDateNotAfterToday("2026.04.01", "2026.04.30"), "2026.04.01");
+    EXPECT_EQ(LetterDateNotAfterToday("", "2026.04.30"), "");
+    EXPECT_EQ(ReminderRem1("2026.04.30"),
+              "Vevő folyószámla könyvelésünkben az alábbi rendezetlen tételeket tartottuk "
+              "nyilván 2026.04.30 -án.");
+    const std::vector<std::string> normal = ReminderText(0, "Budapest", "2026.04.30");
+    ASSERT_EQ(normal.size(), 7u);
+    EXPECT_EQ(normal[5], "");
+    EXPECT_EQ(normal.back(), "Budapest, 2026.04.30");
+    EXPECT_EQ(ReminderText(1, "Budapest", "2026.04.30")[3],
+              "nem egyenlítik ki, követelésünket jogi úton érvényesítjük.");
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fizfel_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(ReminderLetterText(dir, normal), normal);
+    EXPECT_EQ(ReminderTitle(dir), (std::vector<std::string>{"Fizetési felszólítás"}));
+    // Windows-1250, as older editors wrote it: "Kérjük  fizessen!", an empty line, "Győr".
+    std::ofstream(dir / "fizfel.txt", std::ios::binary)
+        << "  K\xe9rj\xfck  fizessen!\r\n\r\nGy\xf5r";
+    std::ofstream(dir / "fizfel_cim.txt", std::ios::binary) << "Felsz\xf3l\xedt\xe1s\n";
+    EXPECT_EQ(ReminderLetterText(dir, normal),
+              (std::vector<std::string>{"  Kérjük  fizessen!", "", "Győr"}));
+    EXPECT_EQ(ReminderTitle(dir), (std::vector<std::string>{"Felszólítás"}));
+    std::filesystem::remove_all(dir);
+}
