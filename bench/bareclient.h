@@ -133,6 +133,8 @@ inline void bareFetchOneStatement(benchmark::State& state, const std::string& da
     state.SetItemsProcessed(state.iterations() * items);
     meta->release();
     stmt->free(&st);
+}
+
 // The floor of a work table's run: the table emptied and filled again by one INSERT ... SELECT
 // (no parameters), read-committed, in one transaction per iteration; items is what one
 // iteration counts as processed.

@@ -86,16 +86,6 @@ bool looksLikeWorkTable(const std::string& name) {
     return std::regex_match(name, own);
 }
 
-std::string placeholders(const std::string& prefix, std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i)
-        out += (i > 0 ? "," : "") + std::string(":") + prefix + std::to_string(i);
-    return out;
-std::string cutToChars(const std::string& text, std::size_t chars) {
-    const std::u32string wide = text::decodeUtf8(text);
-    return wide.size() <= chars ? text : text::encodeUtf8(wide.substr(0, chars));
-}
-
 std::int64_t wholeBucket(double value) {
     // The default rounding mode takes a half to the even neighbour.
     return static_cast<std::int64_t>(std::nearbyint(value));
