@@ -113,8 +113,7 @@ inline void bareFetchHeadersAndLines(benchmark::State& state, const std::string&
 // The floor of a report computed in one statement: read-only read-committed, every row
 // fetched in one transaction per iteration; items is what one iteration counts as processed.
 inline void bareFetchOneStatement(benchmark::State& state, const std::string& database,
-                                  const std::string& password, const std::string& sql,
-                                  int items) {
+                                  const std::string& password, const std::string& sql, int items) {
     BareClient c(database, {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version}, password);
     auto& st = c.st;
     Firebird::IStatement* stmt =
