@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/radiogroup.h"
 #include "previewcatcher.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -66,10 +68,20 @@ class NoticeFormTest : public test::FinanceFixture {
 
 // Two codes under one name print on one letter whose name footer sums both codes' balances.
 TEST_F(NoticeFormTest, OneLetterPerNameWithTheBalancesOfEveryCode) {
+    // The letter shows the logo on a dot-matrix printer too.
+    test::TempDir dir;
+    const std::string logo = (dir / "logo.png").string();
+    QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(logo));
+    td.LogoPictureFile = logo;
+    td.MatrixPrinting = true;
     TegyenlegkozloFm& form = open();
     EXPECT_TRUE(form.isVisible());
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(pages.pages.size(), 1u);
+    std::size_t pictures = 0;
+    for (const report::PageItem& item : pages.pages.at(0).items)
+        pictures += std::holds_alternative<report::PictureItem>(item) ? 1 : 0;
+    EXPECT_EQ(pictures, 1u);
     EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"1 000", "500"}));
     EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"1 000", "500"}));
     EXPECT_EQ(test::textOf(pages, "L_ugyfelegyenleg"), "1 500 HUF");

@@ -17,7 +17,8 @@ constexpr const char* kAmountMask = "###,###,###,###.###";
 TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     : report::Report(kNoticeTitle),
       q_lista(td.db1, "q_lista"),
-      header(*this, td),
+      // The notice carries the logo whatever the printer: unlike the lists, it is a letter.
+      header(*this, td, {.logoOnMatrix = true}),
       td_(td),
       head_(addGroup("GroupHeaderBand1", "UGYFELNEV", 100), 4) {
     page = report::PageSetup::a4();
