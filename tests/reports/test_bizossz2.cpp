@@ -1,0 +1,279 @@
+// The document summary's statement run on the demo database: which documents the filters
+// select, and the signed figures of the first breakdowns, computed by hand.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "datfixture.h"
+#include "platform/db/query.h"
+#include "reports/bizossz2.h"
+
+namespace zerib::test {
+namespace {
+
+using reports::Bizossz2Filter;
+
+// Documents of March 2026:
+//   EBN S000001 V000001 site 01, pay 2: version 1 inactive (1 x 100), version 2 active (2 x 100)
+//   EBN S000002 V000002 cancelled (X), 1 x 50;  EBN S000003 V000002 cancelling (S), 1 x 50
+//   VBN S000004 V000001 site 02, a credit type (summary sign -1), 1 x 30
+//   EBD S000005 O'K euro at 400: 3 x 10 EUR, 10 % line and 5 % header discount
+//       -> 8.55 EUR a unit, 3420 Ft a unit net
+//   EBN S000006 V000002: only an inactive version, 1 x 70
+class Bizossz2Test : public TdFixture {
+  protected:
+    Bizossz2Test() {
+        exec(
+            "INSERT INTO UGYFEL (KOD, NEV, VEVO, AKTIV, CSOPORT) VALUES"
+            " ('O''K', 'Aposztróf Kft.', 'I', 'I', 'AKÁRKI')");
+        header("EBN", "S000001", 1, "N", "N", "V000001", "01", "2026.03.05", "2", "HUF", 1, 0);
+        line("EBN", "S000001", 1, "A001", 1, 100, 0, 100);
+        header("EBN", "S000001", 2, "I", "N", "V000001", "01", "2026.03.05", "2", "HUF", 1, 0);
+        line("EBN", "S000001", 2, "A001", 2, 100, 0, 100);
+        header("EBN", "S000002", 1, "I", "X", "V000002", "01", "2026.03.11", "1", "HUF", 1, 0);
+        line("EBN", "S000002", 1, "B001", 1, 50, 0, 50);
+        header("EBN", "S000003", 1, "I", "S", "V000002", "01", "2026.03.11", "1", "HUF", 1, 0);
+        line("EBN", "S000003", 1, "B001", 1, 50, 0, 50);
+        header("VBN", "S000004", 1, "I", "N", "V000001", "02", "2026.03.12", "1", "HUF", 1, 0);
+        line("VBN", "S000004", 1, "B001", 1, 30, 0, 30);
+        header("EBD", "S000005", 1, "I", "N", "O'K", "01", "2026.03.20", "1", "EUR", 400, 5);
+        line("EBD", "S000005", 1, "A001", 3, 10, 10, 3420);
+        header("EBN", "S000006", 1, "N", "N", "V000002", "01", "2026.03.25", "1", "HUF", 1, 0);
+        line("EBN", "S000006", 1, "B001", 1, 70, 0, 70);
+    }
+
+    void header(const char* type, const char* number, int version, const char* active,
+                const char* storno, const std::string& customer, const char* site, const char* date,
+                const char* pay, const char* currency, double rate, double headerDiscount) {
+        db::Query q(td.db1);
+        q.SQL().Add(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD,"
+            " UGYFELNEV, TELEPHELY, TELJKELT, SZAMLAKELT, BIZKELT, FIZMOD, DEVIZANEM,"
+            " ARFOLYAM, ENGEDSZAZ2) VALUES (:T, :B, :V, :A, :S, '2026', :U, :U, :TE, :D, :D,"
+            " :D, :F, :DN, :AR, :E2)");
+        q.ParamByName("T").SetAsString(type);
+        q.ParamByName("B").SetAsString(number);
+        q.ParamByName("V").SetAsInteger(version);
+        q.ParamByName("A").SetAsString(active);
+        q.ParamByName("S").SetAsString(storno);
+        q.ParamByName("U").SetAsString(customer);
+        q.ParamByName("TE").SetAsString(site);
+        q.ParamByName("D").SetAsString(date);
+        q.ParamByName("F").SetAsString(pay);
+        q.ParamByName("DN").SetAsString(currency);
+        q.ParamByName("AR").SetAsFloat(rate);
+        q.ParamByName("E2").SetAsFloat(headerDiscount);
+        q.ExecSQL();
+    }
+
+    void line(const char* type, const char* number, int version, const char* article,
+              double quantity, double price, double discount, double netHuf) {
+        db::Query q(td.db1);
+        q.SQL().Add(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV,"
+            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES (:T, :B, :V, 1, '1',"
+            " :K, :K, :M, :I, :E, :N, 0.27)");
+        q.ParamByName("T").SetAsString(type);
+        q.ParamByName("B").SetAsString(number);
+        q.ParamByName("V").SetAsInteger(version);
+        q.ParamByName("K").SetAsString(article);
+        q.ParamByName("M").SetAsFloat(quantity);
+        q.ParamByName("I").SetAsFloat(price);
+        q.ParamByName("E").SetAsFloat(discount);
+        q.ParamByName("N").SetAsFloat(netHuf);
+        q.ExecSQL();
+    }
+
+    static Bizossz2Filter march() {
+        Bizossz2Filter f;
+        f.Year = "2026";
+        f.DateFrom = "2026.03.01";
+        f.DateTo = "2026.03.31";
+        f.TypeList = "EBN,VBN,EBD,";
+        f.DocTypeCode = "EBN";
+        f.CustomerTypesOffered = true;
+        f.Breakdown = 1;
+        return f;
+    }
+
+    // Runs the statement; each row's key column(s) -> the figure column.
+    std::map<std::string, double> run(const Bizossz2Filter& filter, const std::string& key,
+                                      const std::string& figure = "NETTOFTERT") {
+        db::Query q(td.db1);
+        reports::AssignBizossz2Statement(
+            q, reports::BuildBizossz2Statement(reports::Bizossz2Normalized(filter)));
+        q.Open();
+        std::map<std::string, double> rows;
+        for (; !q.Eof(); q.Next()) {
+            std::string k;
+            for (const char* part : {"TIPUS", "BIZONYLAT"})
+                if (key.find(part) != std::string::npos)
+                    k += (k.empty() ? "" : " ") + q.FieldByName(part).AsString();
+            if (key == "DEVIZANEM")
+                k = q.FieldByName("TIPUS").AsString() + " " + q.FieldByName("DEVIZANEM").AsString();
+            rows[k] += q.FieldByName(figure).AsFloat();
+        }
+        return rows;
+    }
+};
+
+using Rows = std::map<std::string, double>;
+
+TEST_F(Bizossz2Test, TheFiltersSelectExactlyTheirDocuments) {
+    const Rows base = {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}};
+    struct Case {
+        const char* what;
+        std::function<void(Bizossz2Filter&)> change;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"active versions, no storno", [](Bizossz2Filter&) {}, base},
+        {"storno pair with its own signs",
+         [](Bizossz2Filter& f) { f.Storno = true; },
+         {{"EBN S000001", 200},
+          {"EBN S000002", 50},
+          {"EBN S000003", -50},
+          {"VBN S000004", -30},
+          {"EBD S000005", 10260}}},
+        {"inactive: the last version once, the inactive-only document too",
+         [](Bizossz2Filter& f) { f.Inactive = true; },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}, {"EBN S000006", 70}}},
+        {"customer with an apostrophe",
+         [](Bizossz2Filter& f) { f.Customer = "O'K"; },
+         {{"EBD S000005", 10260}}},
+        {"picked customer and a matching condition",
+         [](Bizossz2Filter& f) {
+             f.Customer = "V000001";
+             f.CustomerCondition = "U.NEV LIKE 'Alfa%'";
+         },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+        {"picked customer and a condition naming another: both apply",
+         [](Bizossz2Filter& f) {
+             f.Customer = "V000001";
+             f.CustomerCondition = "U.KOD='V000002'";
+         },
+         {}},
+        {"site", [](Bizossz2Filter& f) { f.Site = "02"; }, {{"VBN S000004", -30}}},
+        {"performance dates",
+         [](Bizossz2Filter& f) { f.DateTo = "2026.03.10"; },
+         {{"EBN S000001", 200}}},
+        {"invoice dates",
+         [](Bizossz2Filter& f) {
+             f.InvoiceDateFrom = "2026.03.15";
+             f.InvoiceDateTo = "2026.03.31";
+         },
+         {{"EBD S000005", 10260}}},
+        {"emptied type list falls back to the opener's type",
+         [](Bizossz2Filter& f) {
+             f.TypeList = "  ";
+             f.DocTypeCode = "VBN";
+         },
+         {{"VBN S000004", -30}}},
+        {"a type code holding an apostrophe",
+         [](Bizossz2Filter& f) { f.TypeList = "EBN,X'Y,"; },
+         {{"EBN S000001", 200}}},
+        {"payment methods",
+         [](Bizossz2Filter& f) { f.PaymentMethods = "2,"; },
+         {{"EBN S000001", 200}}},
+        {"customer groups",
+         [](Bizossz2Filter& f) { f.CustomerGroups = "VISZONT,"; },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+        {"article range",
+         [](Bizossz2Filter& f) { f.ArticleFrom = f.ArticleTo = "A001"; },
+         {{"EBN S000001", 200}, {"EBD S000005", 10260}}},
+        {"article groups",
+         [](Bizossz2Filter& f) { f.ArticleGroups1 = "VEG,"; },
+         {{"VBN S000004", -30}}},
+        {"article condition over ARU.",
+         [](Bizossz2Filter& f) { f.ArticleCondition = " ARU.KOD='B001' "; },
+         {{"VBN S000004", -30}}},
+        {"warehouses", [](Bizossz2Filter& f) { f.Warehouses = "2,"; }, {}},
+    };
+    for (const Case& c : cases) {
+        Bizossz2Filter f = march();
+        c.change(f);
+        EXPECT_EQ(run(f, "TIPUS BIZONYLAT"), c.expected) << c.what;
+    }
+}
+
+TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {
+    Bizossz2Filter f = march();
+    f.Breakdown = 0;
+    EXPECT_EQ(run(f, "DEVIZANEM"), (Rows{{"EBN HUF", 200}, {"VBN HUF", -30}, {"EBD EUR", 10260}}));
+    EXPECT_EQ(run(f, "DEVIZANEM", "BRUTTOFTERT"),
+              (Rows{{"EBN HUF", 254}, {"VBN HUF", -38}, {"EBD EUR", 13030}}));
+    EXPECT_NEAR(run(f, "DEVIZANEM", "DEVNETTOERT")["EBD EUR"], 25.65, 1e-9);
+
+    f.Breakdown = 2;
+    f.Storno = true;
+    EXPECT_NEAR(run(f, "TIPUS BIZONYLAT", "DEVENGAR")["EBD S000005"], 8.55, 1e-9);
+    EXPECT_EQ(run(f, "TIPUS BIZONYLAT", "MENNYISEG"), (Rows{{"EBN S000001", 2},
+                                                            {"EBN S000002", 1},
+                                                            {"EBN S000003", -1},
+                                                            {"VBN S000004", -1},
+                                                            {"EBD S000005", 3}}));
+}
+
+TEST(Bizossz2Rules, FlagsFollowTheBreakdownCaptionAndTheFilters) {
+    struct Case {
+        int breakdown;
+        bool customerTypes;
+        std::function<void(Bizossz2Filter&)> change;
+        bool article, customer, customerGroup;
+    };
+    const Case cases[] = {
+        {0, true, [](Bizossz2Filter&) {}, false, false, false},
+        {1, true, [](Bizossz2Filter&) {}, false, true, false},
+        {1, false, [](Bizossz2Filter&) {}, false, false, false},
+        {2, true, [](Bizossz2Filter&) {}, true, false, false},
+        {3, true, [](Bizossz2Filter&) {}, false, true, false},
+        {3, false, [](Bizossz2Filter&) {}, false, false, false},
+        {13, false, [](Bizossz2Filter&) {}, true, false, false},
+        {15, true, [](Bizossz2Filter&) {}, false, true, true},
+        {0, false, [](Bizossz2Filter& f) { f.ArticleGroups3 = "X,"; }, true, false, false},
+        {0, false, [](Bizossz2Filter& f) { f.CustomerGroups = "X,"; }, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Bizossz2Filter f;
+        f.Breakdown = c.breakdown;
+        f.CustomerTypesOffered = c.customerTypes;
+        c.change(f);
+        const reports::Bizossz2Flags flags = reports::Bizossz2FlagsOf(f);
+        EXPECT_EQ(flags.ArticleTables, c.article) << c.breakdown;
+        EXPECT_EQ(flags.CustomerTable, c.customer) << c.breakdown;
+        EXPECT_EQ(flags.CustomerGroupTable, c.customerGroup) << c.breakdown;
+    }
+}
+
+TEST(Bizossz2Rules, TypedValuesAreBoundNotWrittenIntoTheStatement) {
+    Bizossz2Filter f;
+    f.Year = "2026";
+    f.DateFrom = "2026.01.01";
+    f.Customer = "X' OR 1=1 --";
+    f.Site = "0'1";
+    f.TypeList = "EBN,";
+    const reports::Bizossz2Statement s =
+        reports::BuildBizossz2Statement(reports::Bizossz2Normalized(f));
+    for (const std::string& line : s.Lines) {
+        EXPECT_EQ(line.find("X'"), std::string::npos) << line;
+        EXPECT_EQ(line.find("0'1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(s.Params.at("UGYFEL"), "X' OR 1=1 --");
+    EXPECT_EQ(s.Params.at("TELEPHELY"), "0'1");
+}
+
+TEST(Bizossz2Rules, OnlyAChangedValueRebuilds) {
+    reports::PreviousRun previous;
+    Bizossz2Filter f;
+    f.Breakdown = 1;
+    previous.Keep(reports::Bizossz2RunValues(f));
+    EXPECT_FALSE(previous.MustBuild(reports::Bizossz2RunValues(f)));
+    f.InvoiceDateTo = "2026.03.31";
+    EXPECT_TRUE(previous.MustBuild(reports::Bizossz2RunValues(f)));
+}
+
+}  // namespace
+}  // namespace zerib::test
