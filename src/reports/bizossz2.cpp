@@ -189,7 +189,50 @@ BreakdownParts breakdownParts(const Bizossz2Filter& f, const Bizossz2Flags& flag
                                 " is not built");
 }
 
+constexpr const char* kBizossz2TypesSelect =
+    "Select KOD, NEV, RKESZLET, KODPARJA, SZALLITOI, VEVOI, EGYEB, TARTOZIK, SORSZAM, KONYVELNI";
+constexpr const char* kBizossz2TypesFrom = "From SZ_BIZTIP";
+constexpr const char* kBizossz2TypesOfCode = "Where Kod = :KOD";
+constexpr const char* kBizossz2TypesOrder = "order by KOD";
+
 }  // namespace
+
+void Bizossz2DefaultPeriod(std::string& from, std::string& to, const std::string& workingYear,
+                           const std::string& today) {
+    if (to.empty()) to = today.substr(0, 4) != workingYear ? workingYear + ".12.31" : today;
+    if (from.empty()) from = to.substr(0, 8) + "01";
+}
+
+Bizossz2Types Bizossz2TypesOf(db::Connection& connection, const std::string& docTypeCode,
+                              const std::string& docTypeFilter, const std::string& titleText) {
+    db::Query q(connection);
+    q.SQL().Assign({kBizossz2TypesSelect, kBizossz2TypesFrom,
+                    docTypeFilter.empty() ? kBizossz2TypesOfCode : docTypeFilter,
+                    kBizossz2TypesOrder});
+    if (docTypeFilter.empty()) q.ParamByName("KOD").SetAsString(docTypeCode);
+    q.Open();
+    Bizossz2Types t;
+    auto is = [&q](const char* field) { return q.FieldByName(field).AsString() == "I"; };
+    if (!docTypeFilter.empty()) {
+        t.Heading = titleText;
+        for (; !q.Eof(); q.Next()) {
+            t.TypeList += q.FieldByName("KOD").AsString() + ",";
+            t.CustomerTypes = t.CustomerTypes || is("VEVOI");
+            t.SupplierTypes = t.SupplierTypes || is("SZALLITOI");
+        }
+        return t;
+    }
+    t.TypeList = docTypeCode;
+    if (q.Eof()) return t;
+    t.Heading = q.FieldByName("NEV").AsString();
+    t.CustomerTypes = is("VEVOI");
+    t.SupplierTypes = is("SZALLITOI");
+    t.InactiveOption = q.FieldByName("KONYVELNI").AsString() == "N" &&
+                       q.FieldByName("RKESZLET").AsInteger() == 0 &&
+                       !text::trim(q.FieldByName("SORSZAM").AsString()).empty() &&
+                       (t.CustomerTypes || t.SupplierTypes || is("EGYEB"));
+    return t;
+}
 
 bool Bizossz2BreakdownBuilt(int breakdown) {
     return breakdown >= 0 && breakdown <= 2;

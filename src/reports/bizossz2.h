@@ -12,8 +12,9 @@
 #include "reports/reportrun.h"
 
 namespace zerib::db {
+class Connection;
 class Query;
-}
+}  // namespace zerib::db
 
 namespace zerib::reports {
 
@@ -92,5 +93,22 @@ ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);
 
 // The type condition's text on the layouts' header: the type list, or the opener's type.
 std::string Bizossz2TypesText(const Bizossz2Filter& filter);
+
+// The period the form starts with: an empty end date becomes the last day of a working year
+// other than the calendar year, else today; an empty start date the first day of the end
+// date's month. Filled dates stay as the last use left them.
+void Bizossz2DefaultPeriod(std::string& from, std::string& to, const std::string& workingYear,
+                           const std::string& today);
+
+// The document types the form offers, from the opener's type or its clause over SZ_BIZTIP.
+struct Bizossz2Types {
+    std::string TypeList;  // codes each followed by ","; the single type without it
+    std::string Heading;   // the report title: the opener's title, or the single type's name
+    bool CustomerTypes = false;
+    bool SupplierTypes = false;
+    bool InactiveOption = false;  // "Kellenek az inaktívak is" offered
+};
+Bizossz2Types Bizossz2TypesOf(db::Connection& connection, const std::string& docTypeCode,
+                              const std::string& docTypeFilter, const std::string& titleText);
 
 }  // namespace zerib::reports

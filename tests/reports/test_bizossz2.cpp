@@ -265,6 +265,45 @@ TEST(Bizossz2Rules, TypedValuesAreBoundNotWrittenIntoTheStatement) {
     EXPECT_EQ(s.Params.at("TELEPHELY"), "0'1");
 }
 
+TEST(Bizossz2Rules, EmptyDatesStartFromTheWorkingYear) {
+    struct Case {
+        const char *from, *to, *year, *today, *wantFrom, *wantTo;
+    };
+    const Case cases[] = {
+        {"", "", "2025", "2026.03.14", "2025.12.01", "2025.12.31"},
+        {"", "", "2026", "2026.03.14", "2026.03.01", "2026.03.14"},
+        {"", "2026.02.20", "2026", "2026.03.14", "2026.02.01", "2026.02.20"},
+        {"2026.01.05", "", "2026", "2026.03.14", "2026.01.05", "2026.03.14"},
+    };
+    for (const Case& c : cases) {
+        std::string from = c.from, to = c.to;
+        reports::Bizossz2DefaultPeriod(from, to, c.year, c.today);
+        EXPECT_EQ(from + " " + to, std::string(c.wantFrom) + " " + c.wantTo);
+    }
+}
+
+TEST_F(Bizossz2Test, TheOffersTypesComeFromTheOpenersTypeOrClause) {
+    const reports::Bizossz2Types invoice = reports::Bizossz2TypesOf(td.db1, "EBN", "", "x");
+    EXPECT_EQ(invoice.TypeList, "EBN");
+    EXPECT_EQ(invoice.Heading, "Számla");
+    EXPECT_TRUE(invoice.CustomerTypes);
+    EXPECT_FALSE(invoice.SupplierTypes);
+    EXPECT_FALSE(invoice.InactiveOption);
+    // A numbered customer type outside the books and the stock may show superseded versions.
+    EXPECT_TRUE(reports::Bizossz2TypesOf(td.db1, "EBA", "", "x").InactiveOption);
+
+    const reports::Bizossz2Types sales = reports::Bizossz2TypesOf(
+        td.db1, "EBK", "WHERE VEVOI='I' AND KONYVELNI='I' AND RKESZLET<>0", "Időszaki");
+    EXPECT_EQ(sales.Heading, "Időszaki");
+    EXPECT_NE(sales.TypeList.find("EBN,"), std::string::npos);
+    EXPECT_EQ(sales.TypeList.find("EBA,"), std::string::npos);
+    EXPECT_TRUE(sales.CustomerTypes);
+    EXPECT_FALSE(sales.InactiveOption);
+    // Double-quoted texts are literals in the database's dialect.
+    EXPECT_NO_THROW(reports::Bizossz2TypesOf(
+        td.db1, "", "where (SZALLITOI=\"I\" AND VEGYES=\"I\" AND FIX=\"N\") ", "x"));
+}
+
 TEST(Bizossz2Rules, OnlyAChangedValueRebuilds) {
     reports::PreviousRun previous;
     Bizossz2Filter f;
