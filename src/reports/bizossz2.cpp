@@ -378,8 +378,24 @@ ReportRunValues Bizossz2RunValues(const Bizossz2Filter& f) {
     return v;
 }
 
-std::string Bizossz2TypesText(const Bizossz2Filter& f) {
-    return f.TypeList.empty() ? f.DocTypeCode : f.TypeList;
+Bizossz2HeaderTexts Bizossz2HeaderTextsOf(const Bizossz2Filter& f,
+                                          const std::string& customerName) {
+    Bizossz2HeaderTexts t;
+    t.Period = f.DateFrom + " -> " + f.DateTo;
+    if (!customerName.empty()) t.Customer = "Ügyfél:" + customerName;
+    const auto part = [&t](const std::string& value, const std::string& before,
+                           const std::string& after) {
+        if (!value.empty()) t.Other += before + value + after;
+    };
+    part(f.CustomerGroups, " ", " ugyfélcsoport ");
+    part(f.Warehouses, "Raktár:", "");
+    part(f.ArticleFrom, " ", " árutól");
+    part(f.ArticleTo, " ", " áruig");
+    part(f.ArticleGroups1, " ", " árucsop.");
+    part(f.ArticleGroups2, " ", " árucsop.2 ");
+    t.Types = f.TypeList.empty() ? f.DocTypeCode : f.TypeList;
+    if (!f.PaymentMethods.empty()) t.PaymentMethods = "Fizmod=" + f.PaymentMethods;
+    return t;
 }
 
 }  // namespace zerib::reports

@@ -91,8 +91,16 @@ void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statemen
 // The values whose change makes the next run build the statement again.
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);
 
-// The type condition's text on the layouts' header: the type list, or the opener's type.
-std::string Bizossz2TypesText(const Bizossz2Filter& filter);
+// The texts the layouts' page header shows of a run.
+struct Bizossz2HeaderTexts {
+    std::string Period;          // qrl_idoszak
+    std::string Customer;        // qrl_ugyfel
+    std::string Other;           // qrl_egyeb: the other filters that are set
+    std::string Types;           // qrl_mifele: the type list, or the opener's type
+    std::string PaymentMethods;  // QRL_kp
+};
+Bizossz2HeaderTexts Bizossz2HeaderTextsOf(const Bizossz2Filter& filter,
+                                          const std::string& customerName);
 
 // The period the form starts with: an empty end date becomes the last day of a working year
 // other than the calendar year, else today; an empty start date the first day of the end

@@ -223,6 +223,28 @@ TEST_F(Bizossz2Test, TheOffersTypesComeFromTheOpenersTypeOrClause) {
         td.db1, "", "where (SZALLITOI=\"I\" AND VEGYES=\"I\" AND FIX=\"N\") ", "x"));
 }
 
+TEST(Bizossz2Rules, TheHeaderNamesTheFiltersThatAreSet) {
+    Bizossz2Filter f;
+    f.DateFrom = "2026.03.01";
+    f.DateTo = "2026.03.31";
+    f.DocTypeCode = "EBN";
+    f.Warehouses = "1,2,";
+    f.ArticleTo = "B001";
+    f.ArticleGroups2 = "X,";
+    reports::Bizossz2HeaderTexts t = reports::Bizossz2HeaderTextsOf(f, "");
+    EXPECT_EQ(t.Period, "2026.03.01 -> 2026.03.31");
+    EXPECT_EQ(t.Customer, "");
+    EXPECT_EQ(t.Other, "Raktár:1,2, B001 áruig X, árucsop.2 ");
+    EXPECT_EQ(t.Types, "EBN");
+    EXPECT_EQ(t.PaymentMethods, "");
+    f.TypeList = "EBN,VBN,";
+    f.PaymentMethods = "1,";
+    t = reports::Bizossz2HeaderTextsOf(f, "Alfa Építő Kft.");
+    EXPECT_EQ(t.Customer, "Ügyfél:Alfa Építő Kft.");
+    EXPECT_EQ(t.Types, "EBN,VBN,");
+    EXPECT_EQ(t.PaymentMethods, "Fizmod=1,");
+}
+
 TEST(Bizossz2Rules, OnlyAChangedValueRebuilds) {
     reports::PreviousRun previous;
     Bizossz2Filter f;

@@ -97,9 +97,17 @@ TEST_F(Bizossz2FormTest, OpenersPresetTheFormThroughItsModeFields) {
     EXPECT_EQ(ui::utf8(list.Label7->text()), "Számla");
     EXPECT_EQ(text(list.e_biztips), "EBN");
     saveImage(&list, "bizossz2fm");
+    // A code typed into a free customer edit shows its name on leaving it.
+    list.close();
+    reports::Tbizossz2fm& free = open(sales);
+    free.e_ugyfel->setFocus();
+    free.e_ugyfel->setText("O'K");
+    free.e_ugycsop->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(text(free.e_ugyfelnev), "Aposztróf Kft.");
     // The dates of the last use stay.
-    EXPECT_EQ(text(list.e_datumig), "2025.12.31");
-    EXPECT_THROW(core::ModeFieldsOf(list).SetModeField("NoSuchField", std::string()),
+    EXPECT_EQ(text(free.e_datumig), "2025.12.31");
+    EXPECT_THROW(core::ModeFieldsOf(free).SetModeField("NoSuchField", std::string()),
                  std::logic_error);
 }
 

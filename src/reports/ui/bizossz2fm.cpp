@@ -7,10 +7,13 @@
 #include <QPushButton>
 
 #include "core/altproc.h"
+#include "core/codetables.h"
 #include "core/dat.h"
+#include "core/ui/docroutinesui.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
 
@@ -37,6 +40,9 @@ Tbizossz2fm::Tbizossz2fm(core::Td& td)
 void Tbizossz2fm::buildFilters() {
     ui::FormBuilder& build = Builder();
     Label7 = build.label("Label7", "");
+    QFont bold = Label7->font();
+    bold.setBold(true);
+    Label7->setFont(bold);
     build.column()->addWidget(Label7);
     e_datumtol = AddDateEdit("e_datumtol", " Teljesítés -tól:");
     e_datumig = AddDateEdit("e_datumig", " Teljesítés -ig:");
@@ -44,6 +50,11 @@ void Tbizossz2fm::buildFilters() {
     e_szamlakeltig = AddDateEdit("e_szamlakeltig", " Számla kelte -ig:");
     e_biztips = AddCodeEdit("e_biztips", " Bizonylattípusok:", "SZ_BIZTIP", 3, true);
     e_ugyfel = AddCodeEdit("e_ugyfel", " Ügyfél:", "UGYFEL", 7, false);
+    cb_ugyfelaktiv = build.make<QCheckBox>("cb_ugyfelaktiv");
+    cb_ugyfelaktiv->setText(ui::qs("Aktívak"));
+    cb_ugyfelaktiv->setChecked(true);
+    build.row("l_ugyfelaktiv", "", cb_ugyfelaktiv);
+    ui::onExit(e_ugyfel, [this](QObject*, QWidget*) { ugyfelExit(); });
     e_ugyfelnev = build.edit("e_ugyfelnev");
     e_ugyfelnev->setReadOnly(true);
     build.row("l_ugyfelnev", "", e_ugyfelnev);
@@ -109,6 +120,7 @@ void Tbizossz2fm::FormShow() {
 
     const bool drovik = td_.q_ceg.Active() && td_.q_ceg.FieldByName("KOD").AsString() == "DROVIK";
     rg_ar->setVisible(drovik);
+    if (QLabel* caption = findChild<QLabel*>("l_ar")) caption->setVisible(drovik);
     cb_parukod->setVisible(drovik);
     int length = 0;
     bool notNull = false;
@@ -116,6 +128,18 @@ void Tbizossz2fm::FormShow() {
     const bool third = td_.ColumnInfo("ARU", "CSOPORT3", length, notNull, type);
     e_cikkcsop3->setEnabled(third);
     if (!third) e_cikkcsop3->clear();
+}
+
+void Tbizossz2fm::ugyfelExit() {
+    if (textOf(e_ugyfel).empty()) {
+        e_ugyfelnev->clear();
+        return;
+    }
+    if (!core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false) &&
+        !(core::PickCodeIntoEdit(td_, e_ugyfel, false, cb_ugyfelaktiv->isChecked()) &&
+          core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false)))
+        return;
+    e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
 }
 
 Bizossz2Filter Tbizossz2fm::Filter() const {

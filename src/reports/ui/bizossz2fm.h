@@ -38,7 +38,7 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
     QLineEdit *e_cikktol, *e_cikkig, *e_cikkcsop, *e_cikkcsop2, *e_cikkcsop3, *e_cikkbrindi;
     QLineEdit *e_telephely, *e_raktar, *e_fizmod;
-    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod;
+    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv;
     QComboBox *rg_ar, *rg_bontas;
     QLabel* Label7;
 
@@ -51,6 +51,9 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
 
   private:
     void buildFilters();
+    // Leaving the customer edit: a known code shows its name, an unknown one opens the
+    // picker, a blank one empties the name.
+    void ugyfelExit();
     Bizossz2Types types_;
 };
 
