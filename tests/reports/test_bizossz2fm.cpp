@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/dataexport.h"
 #include "core/modefields.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
@@ -129,6 +131,46 @@ TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
     form.e_telephely->setText("02");
     form.e_szamlakelttol->clear();
     EXPECT_EQ(store(form), std::vector<std::string>{"VBN S000004=-30"});
+}
+
+TEST_F(Bizossz2FormTest, EverySummaryItemOfTheMainMenuOpensTheFormWithItsTypes) {
+    td.UserRights = "E";
+    core::Tzeribmainfm mainForm{td};
+    struct Item {
+        const char* name;
+        const char* title;
+        const char* aType;  // a type the item offers
+        bool modal;
+    };
+    const Item items[] = {
+        {"Bizonylatosszesto", "Bizonylat összesítő", "EBN,", false},
+        {"Idoszakibeszerzes", "Időszaki beszerzés", "BBK,", false},
+        {"Idoszakiertekesites", "Időszaki értékesítés", "EBK,", false},
+        {"nemarubizossz", "Áruforgalomhoz nem kapcsolódó bizonylatösszesítő", "", false},
+        {"idegenaru", "Beérkezett, nem számlázott cikkek", "", true},
+        {"utonlevoaru", "Kiszállított, nem számlázott cikkek", "EBS,", true},
+        {"kiszallitas", "Vevő szállítólevelek és utalásos számlák", "EBD,EBN,EBS,", true},
+    };
+    for (const Item& item : items) {
+        bool wasModal = false;
+        std::string types, heading;
+        const auto look = [&] {
+            auto* form =
+                dynamic_cast<reports::Tbizossz2fm*>(core::ExistingFormOfClass("Tbizossz2fm"));
+            ASSERT_NE(form, nullptr);
+            wasModal = form->isModal();
+            types = text(form->e_biztips);
+            heading = ui::utf8(form->Label7->text());
+            form->close();
+        };
+        if (item.modal) QTimer::singleShot(0, look);
+        ui::findControl<QAction>(&mainForm, item.name)->trigger();
+        QApplication::processEvents();
+        if (!item.modal) look();
+        EXPECT_EQ(wasModal, item.modal) << item.name;
+        EXPECT_EQ(heading, item.title) << item.name;
+        EXPECT_NE(types.find(item.aType), std::string::npos) << item.name << ": " << types;
+    }
 }
 
 }  // namespace
