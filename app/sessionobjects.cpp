@@ -104,6 +104,7 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "reports/ui/bizossz2fm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -279,7 +280,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     // The question dialog Tmsgfm comes next in the order; it is made anew for each question.
     forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
-    forms.get<PendingForm<"bizossz2fm">>();
+    core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
+    forms.get<reports::Tbizossz2fm>(td);
     forms.get<documents::TGySzfm>(td);
     forms.get<PendingForm<"nyomoz_ujfm">>();
     forms.get<taxreporting::TXmlbe2Fm>(td);

@@ -1,0 +1,122 @@
+#pragma once
+// The document summary: the lines of stored documents of chosen types over a period, totalled
+// in one of its breakdowns. One SELECT over FORGFEJ and FORGSOR is built from the filters and
+// run directly; every typed value of the filters is a bound parameter, the code lists go in
+// as quoted SQL lists, and the conditions of the filter dialog stay SQL conditions.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reports/reportrun.h"
+
+namespace zerib::db {
+class Connection;
+class Query;
+}  // namespace zerib::db
+
+namespace zerib::reports {
+
+// The breakdowns as the form offers them; what a caption says decides which tables the
+// statement joins (see Bizossz2FlagsOf).
+inline constexpr int kBizossz2BreakdownCount = 23;
+extern const std::array<const char*, kBizossz2BreakdownCount> kBizossz2Captions;
+// The breakdown that can only be stored: it has no layout.
+inline constexpr int kBizossz2StoreOnlyBreakdown = 22;
+// Whether the statement of the breakdown can be built yet.
+bool Bizossz2BreakdownBuilt(int breakdown);
+
+// What the form's filters say, trimmed; code lists are comma texts with a trailing comma.
+struct Bizossz2Filter {
+    std::string Year;              // e_ev
+    std::string DateFrom, DateTo;  // performance dates
+    std::string InvoiceDateFrom, InvoiceDateTo;
+    std::string TypeList;           // e_biztips
+    std::string DocTypeCode;        // the opener's single type, the fallback
+    std::string Customer;           // e_ugyfel
+    std::string CustomerCondition;  // the multi-customer condition, over U.
+    std::string CustomerGroups;     // e_ugycsop
+    std::string ArticleFrom, ArticleTo;
+    std::string ArticleGroups1, ArticleGroups2, ArticleGroups3;
+    std::string Warehouses;        // e_raktar
+    std::string Site;              // e_telephely
+    std::string PaymentMethods;    // e_fizmod
+    std::string ArticleCondition;  // e_cikkbrindi, over A. (ARU. accepted)
+    std::string CustomerColumns, ArticleColumns, HeaderColumns;  // extra output columns
+    bool Storno = false;                                         // cb_storno
+    bool Inactive = false;                                       // cb_inaktiv
+    bool Ean = false;                                            // cb_ean
+    bool PartnerCodesChecked = false;                            // cb_parukod
+    bool PriceKindShown = false;                                 // rg_ar visible
+    int PriceKind = 0;                  // rg_ar: 1 = the list purchase price
+    bool CustomerTypesOffered = false;  // some offered type has VEVOI='I'
+    bool SupplierTypesOffered = false;  // some offered type has SZALLITOI='I'
+    int Breakdown = 0;
+};
+
+// Which tables and columns the run needs, from the breakdown's caption and the filters.
+struct Bizossz2Flags {
+    bool ArticleTables = false;
+    bool CustomerTable = false;
+    bool CustomerGroupTable = false;
+    bool PartnerCodes = false;
+    bool ListPurchasePrice = false;
+};
+Bizossz2Flags Bizossz2FlagsOf(const Bizossz2Filter& filter);
+
+// The list purchase price needs the article tables; otherwise the run stops with this.
+inline constexpr const char* kBizossz2PriceNeedsArticles =
+    "Törzs deviza árral csak cikkelemes bontásban tudunk számolni";
+inline constexpr const char* kBizossz2StoreOnly = "Ez a bontás csak táblázatba kérhető le";
+
+// The filter made ready for a run: the type list and article condition trimmed (ARU. made
+// A.), every extra-column list starting with a comma.
+Bizossz2Filter Bizossz2Normalized(Bizossz2Filter filter);
+
+// The built statement: its lines and the values of its parameters by name.
+struct Bizossz2Statement {
+    std::vector<std::string> Lines;
+    std::map<std::string, std::string> Params;
+};
+// The statement of the (normalized) filter's breakdown: SELECT list, FROM line, the
+// selection, GROUP BY and ORDER BY.
+Bizossz2Statement BuildBizossz2Statement(const Bizossz2Filter& filter);
+// The selection lines alone, as they follow the breakdown's FROM line.
+Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& filter, const Bizossz2Flags& flags,
+                                    bool fromNamesArticles);
+// Closes the query and gives it the statement's lines and parameter values.
+void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statement);
+
+// The values whose change makes the next run build the statement again.
+ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);
+
+// The texts the layouts' page header shows of a run.
+struct Bizossz2HeaderTexts {
+    std::string Period;          // qrl_idoszak
+    std::string Customer;        // qrl_ugyfel
+    std::string Other;           // qrl_egyeb: the other filters that are set
+    std::string Types;           // qrl_mifele: the type list, or the opener's type
+    std::string PaymentMethods;  // QRL_kp
+};
+Bizossz2HeaderTexts Bizossz2HeaderTextsOf(const Bizossz2Filter& filter,
+                                          const std::string& customerName);
+
+// The period the form starts with: an empty end date becomes the last day of a working year
+// other than the calendar year, else today; an empty start date the first day of the end
+// date's month. Filled dates stay as the last use left them.
+void Bizossz2DefaultPeriod(std::string& from, std::string& to, const std::string& workingYear,
+                           const std::string& today);
+
+// The document types the form offers, from the opener's type or its clause over SZ_BIZTIP.
+struct Bizossz2Types {
+    std::string TypeList;  // codes each followed by ","; the single type without it
+    std::string Heading;   // the report title: the opener's title, or the single type's name
+    bool CustomerTypes = false;
+    bool SupplierTypes = false;
+    bool InactiveOption = false;  // "Kellenek az inaktívak is" offered
+};
+Bizossz2Types Bizossz2TypesOf(db::Connection& connection, const std::string& docTypeCode,
+                              const std::string& docTypeFilter, const std::string& titleText);
+
+}  // namespace zerib::reports

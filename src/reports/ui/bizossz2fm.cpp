@@ -1,0 +1,199 @@
+#include "reports/ui/bizossz2fm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/altproc.h"
+#include "core/codetables.h"
+#include "core/dat.h"
+#include "core/ui/docroutinesui.h"
+#include "core/usermessage.h"
+#include "platform/db/errors.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/qtext.h"
+
+namespace zerib::reports {
+
+namespace {
+
+std::string textOf(const QLineEdit* edit) {
+    return text::trim(ui::utf8(edit->text()));
+}
+
+}  // namespace
+
+Tbizossz2fm::Tbizossz2fm(core::Td& td)
+    : ReportForm(td, "bizossz2fm", "Bizonylat összesítő (új)"), q_bizossz(td.db1, "q_bizossz") {
+    bindMode("DocTypeCode", &DocTypeCode);
+    bindMode("DocTypeFilter", &DocTypeFilter);
+    bindMode("TitleText", &TitleText);
+    bindMode("CustomerCode", &CustomerCode);
+    bindMode("CustomerNameShown", &CustomerNameShown);
+    buildFilters();
+}
+
+void Tbizossz2fm::buildFilters() {
+    ui::FormBuilder& build = Builder();
+    Label7 = build.label("Label7", "");
+    QFont bold = Label7->font();
+    bold.setBold(true);
+    Label7->setFont(bold);
+    build.column()->addWidget(Label7);
+    e_datumtol = AddDateEdit("e_datumtol", " Teljesítés -tól:");
+    e_datumig = AddDateEdit("e_datumig", " Teljesítés -ig:");
+    e_szamlakelttol = AddDateEdit("e_szamlakelttol", " Számla kelte -tól:");
+    e_szamlakeltig = AddDateEdit("e_szamlakeltig", " Számla kelte -ig:");
+    e_biztips = AddCodeEdit("e_biztips", " Bizonylattípusok:", "SZ_BIZTIP", 3, true);
+    e_ugyfel = AddCodeEdit("e_ugyfel", " Ügyfél:", "UGYFEL", 7, false);
+    cb_ugyfelaktiv = build.make<QCheckBox>("cb_ugyfelaktiv");
+    cb_ugyfelaktiv->setText(ui::qs("Aktívak"));
+    cb_ugyfelaktiv->setChecked(true);
+    build.row("l_ugyfelaktiv", "", cb_ugyfelaktiv);
+    ui::onExit(e_ugyfel, [this](QObject*, QWidget*) { ugyfelExit(); });
+    e_ugyfelnev = build.edit("e_ugyfelnev");
+    e_ugyfelnev->setReadOnly(true);
+    build.row("l_ugyfelnev", "", e_ugyfelnev);
+    e_ugyfelbrindi = AddFilterEdit("e_ugyfelbrindi", " Több ügyfél feltétele:");
+    e_ugycsop = AddCodeEdit("e_ugycsop", " Ügyfélcsoportok:", "SZ_UGYCSOP", 7, true);
+    e_cikktol = AddCodeEdit("e_cikktol", " Cikktől:", "ARU", 15, false);
+    e_cikkig = AddCodeEdit("e_cikkig", " Cikkig:", "ARU", 15, false);
+    e_cikkcsop = AddCodeEdit("e_cikkcsop", " Árucsoportok:", "SZ_ACSOP1", 7, true);
+    e_cikkcsop2 = AddCodeEdit("e_cikkcsop2", " Árucsoportok 2:", "SZ_ACSOP2", 7, true);
+    e_cikkcsop3 = AddCodeEdit("e_cikkcsop3", " Árucsoportok 3:", "SZ_ACSOP3", 7, true);
+    e_cikkbrindi = AddFilterEdit("e_cikkbrindi", " Cikk feltétele:");
+    e_telephely = AddFilterEdit("e_telephely", " Telephely:");
+    e_raktar = AddCodeEdit("e_raktar", " Raktárak:", "SZ_RAKTAR", 3, true);
+    e_fizmod = AddCodeEdit("e_fizmod", " Fizetési módok:", "SZ_FIZMOD", 3, true);
+    e_ev = build.edit("e_ev");
+    e_ev->setReadOnly(true);
+    build.row("l_ev", " Év:", e_ev);
+    cb_storno = build.make<QCheckBox>("cb_storno");
+    cb_storno->setText(ui::qs("Kellenek a stornók is"));
+    cb_inaktiv = build.make<QCheckBox>("cb_inaktiv");
+    cb_inaktiv->setText(ui::qs("Kellenek az inaktívak is"));
+    cb_ean = build.make<QCheckBox>("cb_ean");
+    cb_ean->setText(ui::qs("EAN kód (csak 8. bontás)"));
+    cb_parukod = build.make<QCheckBox>("cb_parukod");
+    cb_parukod->setText(ui::qs("Partneri kód kell"));
+    build.column()->addWidget(
+        build.inLine("p_opciok", {cb_storno, cb_inaktiv, cb_ean, cb_parukod}));
+    rg_ar = build.make<QComboBox>("rg_ar");
+    rg_ar->addItems({ui::qs("Tényleges (nettó)"), ui::qs("Törzs deviza besz. ár")});
+    build.row("l_ar", " Árfajta ", rg_ar);
+    rg_bontas = build.make<QComboBox>("rg_bontas");
+    for (int b = 0; b < kBizossz2BreakdownCount && Bizossz2BreakdownBuilt(b); ++b)
+        rg_bontas->addItem(ui::qs(kBizossz2Captions[static_cast<std::size_t>(b)]));
+    build.row("l_bontas", " Bontás ", rg_bontas);
+    SetBreakdown(rg_bontas);
+}
+
+void Tbizossz2fm::FormShow() {
+    ReportForm::FormShow();
+    e_ev->setText(ui::qs(td_.WorkingYear));
+    setCaption(TitleText);
+    std::string from = ui::utf8(e_datumtol->text()), to = ui::utf8(e_datumig->text());
+    Bizossz2DefaultPeriod(from, to, td_.WorkingYear, core::TodayText());
+    e_datumtol->setText(ui::qs(from));
+    e_datumig->setText(ui::qs(to));
+
+    const bool free = CustomerCode.empty();
+    if (!free) {
+        e_ugyfel->setText(ui::qs(CustomerCode));
+        e_ugyfelnev->setText(ui::qs(CustomerNameShown));
+    }
+    e_ugyfelbrindi->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QPushButton*>("b_e_ugyfel"),
+                                                      e_ugyfel, e_ugyfelbrindi, e_ugycsop,
+                                                      findChild<QPushButton*>("b_e_ugycsop")})
+        if (w) w->setEnabled(free);
+
+    types_ = Bizossz2TypesOf(td_.db1, DocTypeCode, DocTypeFilter, TitleText);
+    Label7->setText(ui::qs(types_.Heading));
+    e_biztips->setText(ui::qs(types_.TypeList));
+    cb_inaktiv->setVisible(types_.InactiveOption);
+    if (!types_.InactiveOption) cb_inaktiv->setChecked(false);
+
+    const bool drovik = td_.q_ceg.Active() && td_.q_ceg.FieldByName("KOD").AsString() == "DROVIK";
+    rg_ar->setVisible(drovik);
+    if (QLabel* caption = findChild<QLabel*>("l_ar")) caption->setVisible(drovik);
+    cb_parukod->setVisible(drovik);
+    int length = 0;
+    bool notNull = false;
+    std::string type;
+    const bool third = td_.ColumnInfo("ARU", "CSOPORT3", length, notNull, type);
+    e_cikkcsop3->setEnabled(third);
+    if (!third) e_cikkcsop3->clear();
+}
+
+void Tbizossz2fm::ugyfelExit() {
+    if (textOf(e_ugyfel).empty()) {
+        e_ugyfelnev->clear();
+        return;
+    }
+    if (!core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false) &&
+        !(core::PickCodeIntoEdit(td_, e_ugyfel, false, cb_ugyfelaktiv->isChecked()) &&
+          core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false)))
+        return;
+    e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
+}
+
+Bizossz2Filter Tbizossz2fm::Filter() const {
+    Bizossz2Filter f;
+    f.Year = textOf(e_ev);
+    f.DateFrom = textOf(e_datumtol);
+    f.DateTo = textOf(e_datumig);
+    f.InvoiceDateFrom = textOf(e_szamlakelttol);
+    f.InvoiceDateTo = textOf(e_szamlakeltig);
+    f.TypeList = textOf(e_biztips);
+    f.DocTypeCode = DocTypeCode;
+    f.Customer = textOf(e_ugyfel);
+    f.CustomerCondition = textOf(e_ugyfelbrindi);
+    f.CustomerGroups = textOf(e_ugycsop);
+    f.ArticleFrom = textOf(e_cikktol);
+    f.ArticleTo = textOf(e_cikkig);
+    f.ArticleGroups1 = textOf(e_cikkcsop);
+    f.ArticleGroups2 = textOf(e_cikkcsop2);
+    f.ArticleGroups3 = textOf(e_cikkcsop3);
+    f.Warehouses = textOf(e_raktar);
+    f.Site = textOf(e_telephely);
+    f.PaymentMethods = textOf(e_fizmod);
+    f.ArticleCondition = textOf(e_cikkbrindi);
+    f.Storno = cb_storno->isChecked();
+    f.Inactive = cb_inaktiv->isChecked();
+    f.Ean = cb_ean->isChecked();
+    f.PartnerCodesChecked = cb_parukod->isChecked();
+    f.PriceKindShown = !rg_ar->isHidden();
+    f.PriceKind = rg_ar->currentIndex();
+    f.CustomerTypesOffered = types_.CustomerTypes;
+    f.SupplierTypesOffered = types_.SupplierTypes;
+    f.Breakdown = rg_bontas->currentIndex();
+    return Bizossz2Normalized(f);
+}
+
+ReportRunValues Tbizossz2fm::CurrentValues() const {
+    return Bizossz2RunValues(Filter());
+}
+
+void Tbizossz2fm::BuildResult() {
+    const Bizossz2Filter filter = Filter();
+    const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
+    if (flags.ListPurchasePrice && !flags.ArticleTables) {
+        core::showUserMessage(kBizossz2PriceNeedsArticles);
+        throw SilentAbort();
+    }
+    AssignBizossz2Statement(q_bizossz, BuildBizossz2Statement(filter));
+    q_bizossz.Open();
+}
+
+report::Report& Tbizossz2fm::CurrentLayout() {
+    // The breakdowns without a layout of their own can only be stored.
+    core::showUserMessage(kBizossz2StoreOnly);
+    throw SilentAbort();
+}
+
+}  // namespace zerib::reports

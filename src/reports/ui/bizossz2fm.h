@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include "core/modefields.h"
+#include "platform/db/query.h"
+#include "reports/bizossz2.h"
+#include "reports/ui/reportfm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace zerib::reports {
+
+// "Bizonylat összesítő (új)": the lines of the stored documents of the offered types totalled
+// in the chosen breakdown. One instance for the session; the menu, the document lists and the
+// customer forms set its mode fields before showing it.
+class Tbizossz2fm : public ReportForm, public core::ModeFields {
+    Q_OBJECT
+  public:
+    explicit Tbizossz2fm(core::Td& td);
+
+    // Mode fields, set by the opener.
+    std::string DocTypeCode;
+    std::string DocTypeFilter;
+    std::string TitleText;
+    std::string CustomerCode;
+    std::string CustomerNameShown;
+
+    // The filters as they stand, read for a run.
+    Bizossz2Filter Filter() const;
+
+    db::Query q_bizossz;  // the result of the last run that built
+
+    QLineEdit *e_datumtol, *e_datumig, *e_szamlakelttol, *e_szamlakeltig, *e_biztips, *e_ev;
+    QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
+    QLineEdit *e_cikktol, *e_cikkig, *e_cikkcsop, *e_cikkcsop2, *e_cikkcsop3, *e_cikkbrindi;
+    QLineEdit *e_telephely, *e_raktar, *e_fizmod;
+    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv;
+    QComboBox *rg_ar, *rg_bontas;
+    QLabel* Label7;
+
+  protected:
+    void FormShow() override;
+    ReportRunValues CurrentValues() const override;
+    void BuildResult() override;
+    db::Query& ResultRows() override { return q_bizossz; }
+    report::Report& CurrentLayout() override;
+
+  private:
+    void buildFilters();
+    // Leaving the customer edit: a known code shows its name, an unknown one opens the
+    // picker, a blank one empties the name.
+    void ugyfelExit();
+    Bizossz2Types types_;
+};
+
+}  // namespace zerib::reports

@@ -1,0 +1,259 @@
+// The document summary's statement run on the demo database: which documents the filters
+// select, and the signed figures of the first breakdowns, computed by hand.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/db/query.h"
+#include "reports/bizossz2.h"
+#include "test_bizossz2fixture.h"
+
+namespace zerib::test {
+namespace {
+
+using reports::Bizossz2Filter;
+
+class Bizossz2Test : public Bizossz2Documents {
+  protected:
+    // Runs the statement; each row's key column(s) -> the figure column.
+    std::map<std::string, double> run(const Bizossz2Filter& filter, const std::string& key,
+                                      const std::string& figure = "NETTOFTERT") {
+        db::Query q(td.db1);
+        reports::AssignBizossz2Statement(
+            q, reports::BuildBizossz2Statement(reports::Bizossz2Normalized(filter)));
+        q.Open();
+        std::map<std::string, double> rows;
+        for (; !q.Eof(); q.Next()) {
+            std::string k;
+            for (const char* part : {"TIPUS", "BIZONYLAT"})
+                if (key.find(part) != std::string::npos)
+                    k += (k.empty() ? "" : " ") + q.FieldByName(part).AsString();
+            if (key == "DEVIZANEM")
+                k = q.FieldByName("TIPUS").AsString() + " " + q.FieldByName("DEVIZANEM").AsString();
+            rows[k] += q.FieldByName(figure).AsFloat();
+        }
+        return rows;
+    }
+};
+
+using Rows = std::map<std::string, double>;
+
+TEST_F(Bizossz2Test, TheFiltersSelectExactlyTheirDocuments) {
+    const Rows base = {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}};
+    struct Case {
+        const char* what;
+        std::function<void(Bizossz2Filter&)> change;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"active versions, no storno", [](Bizossz2Filter&) {}, base},
+        {"storno pair with its own signs",
+         [](Bizossz2Filter& f) { f.Storno = true; },
+         {{"EBN S000001", 200},
+          {"EBN S000002", 50},
+          {"EBN S000003", -50},
+          {"VBN S000004", -30},
+          {"EBD S000005", 10260}}},
+        {"inactive: the last version once, the inactive-only document too",
+         [](Bizossz2Filter& f) { f.Inactive = true; },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}, {"EBN S000006", 70}}},
+        {"customer with an apostrophe",
+         [](Bizossz2Filter& f) { f.Customer = "O'K"; },
+         {{"EBD S000005", 10260}}},
+        {"picked customer and a matching condition",
+         [](Bizossz2Filter& f) {
+             f.Customer = "V000001";
+             f.CustomerCondition = "U.NEV LIKE 'Alfa%'";
+         },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+        {"picked customer and a condition naming another: both apply",
+         [](Bizossz2Filter& f) {
+             f.Customer = "V000001";
+             f.CustomerCondition = "U.KOD='V000002'";
+         },
+         {}},
+        {"site", [](Bizossz2Filter& f) { f.Site = "02"; }, {{"VBN S000004", -30}}},
+        {"performance dates",
+         [](Bizossz2Filter& f) { f.DateTo = "2026.03.10"; },
+         {{"EBN S000001", 200}}},
+        {"invoice dates",
+         [](Bizossz2Filter& f) {
+             f.InvoiceDateFrom = "2026.03.15";
+             f.InvoiceDateTo = "2026.03.31";
+         },
+         {{"EBD S000005", 10260}}},
+        {"emptied type list falls back to the opener's type",
+         [](Bizossz2Filter& f) {
+             f.TypeList = "  ";
+             f.DocTypeCode = "VBN";
+         },
+         {{"VBN S000004", -30}}},
+        {"a type code holding an apostrophe",
+         [](Bizossz2Filter& f) { f.TypeList = "EBN,X'Y,"; },
+         {{"EBN S000001", 200}}},
+        {"payment methods",
+         [](Bizossz2Filter& f) { f.PaymentMethods = "2,"; },
+         {{"EBN S000001", 200}}},
+        {"customer groups",
+         [](Bizossz2Filter& f) { f.CustomerGroups = "VISZONT,"; },
+         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+        {"article range",
+         [](Bizossz2Filter& f) { f.ArticleFrom = f.ArticleTo = "A001"; },
+         {{"EBN S000001", 200}, {"EBD S000005", 10260}}},
+        {"article groups",
+         [](Bizossz2Filter& f) { f.ArticleGroups1 = "VEG,"; },
+         {{"VBN S000004", -30}}},
+        {"article condition over ARU.",
+         [](Bizossz2Filter& f) { f.ArticleCondition = " ARU.KOD='B001' "; },
+         {{"VBN S000004", -30}}},
+        {"warehouses", [](Bizossz2Filter& f) { f.Warehouses = "2,"; }, {}},
+    };
+    for (const Case& c : cases) {
+        Bizossz2Filter f = march();
+        c.change(f);
+        EXPECT_EQ(run(f, "TIPUS BIZONYLAT"), c.expected) << c.what;
+    }
+}
+
+TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {
+    Bizossz2Filter f = march();
+    f.Breakdown = 0;
+    EXPECT_EQ(run(f, "DEVIZANEM"), (Rows{{"EBN HUF", 200}, {"VBN HUF", -30}, {"EBD EUR", 10260}}));
+    EXPECT_EQ(run(f, "DEVIZANEM", "BRUTTOFTERT"),
+              (Rows{{"EBN HUF", 254}, {"VBN HUF", -38}, {"EBD EUR", 13030}}));
+    EXPECT_NEAR(run(f, "DEVIZANEM", "DEVNETTOERT")["EBD EUR"], 25.65, 1e-9);
+
+    f.Breakdown = 2;
+    f.Storno = true;
+    EXPECT_NEAR(run(f, "TIPUS BIZONYLAT", "DEVENGAR")["EBD S000005"], 8.55, 1e-9);
+    EXPECT_EQ(run(f, "TIPUS BIZONYLAT", "MENNYISEG"), (Rows{{"EBN S000001", 2},
+                                                            {"EBN S000002", 1},
+                                                            {"EBN S000003", -1},
+                                                            {"VBN S000004", -1},
+                                                            {"EBD S000005", 3}}));
+}
+
+TEST(Bizossz2Rules, FlagsFollowTheBreakdownCaptionAndTheFilters) {
+    struct Case {
+        int breakdown;
+        bool customerTypes;
+        std::function<void(Bizossz2Filter&)> change;
+        bool article, customer, customerGroup;
+    };
+    const Case cases[] = {
+        {0, true, [](Bizossz2Filter&) {}, false, false, false},
+        {1, true, [](Bizossz2Filter&) {}, false, true, false},
+        {1, false, [](Bizossz2Filter&) {}, false, false, false},
+        {2, true, [](Bizossz2Filter&) {}, true, false, false},
+        {3, true, [](Bizossz2Filter&) {}, false, true, false},
+        {3, false, [](Bizossz2Filter&) {}, false, false, false},
+        {13, false, [](Bizossz2Filter&) {}, true, false, false},
+        {15, true, [](Bizossz2Filter&) {}, false, true, true},
+        {0, false, [](Bizossz2Filter& f) { f.ArticleGroups3 = "X,"; }, true, false, false},
+        {0, false, [](Bizossz2Filter& f) { f.CustomerGroups = "X,"; }, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Bizossz2Filter f;
+        f.Breakdown = c.breakdown;
+        f.CustomerTypesOffered = c.customerTypes;
+        c.change(f);
+        const reports::Bizossz2Flags flags = reports::Bizossz2FlagsOf(f);
+        EXPECT_EQ(flags.ArticleTables, c.article) << c.breakdown;
+        EXPECT_EQ(flags.CustomerTable, c.customer) << c.breakdown;
+        EXPECT_EQ(flags.CustomerGroupTable, c.customerGroup) << c.breakdown;
+    }
+}
+
+TEST(Bizossz2Rules, TypedValuesAreBoundNotWrittenIntoTheStatement) {
+    Bizossz2Filter f;
+    f.Year = "2026";
+    f.DateFrom = "2026.01.01";
+    f.Customer = "X' OR 1=1 --";
+    f.Site = "0'1";
+    f.TypeList = "EBN,";
+    const reports::Bizossz2Statement s =
+        reports::BuildBizossz2Statement(reports::Bizossz2Normalized(f));
+    for (const std::string& line : s.Lines) {
+        EXPECT_EQ(line.find("X'"), std::string::npos) << line;
+        EXPECT_EQ(line.find("0'1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(s.Params.at("UGYFEL"), "X' OR 1=1 --");
+    EXPECT_EQ(s.Params.at("TELEPHELY"), "0'1");
+}
+
+TEST(Bizossz2Rules, EmptyDatesStartFromTheWorkingYear) {
+    struct Case {
+        const char *from, *to, *year, *today, *wantFrom, *wantTo;
+    };
+    const Case cases[] = {
+        {"", "", "2025", "2026.03.14", "2025.12.01", "2025.12.31"},
+        {"", "", "2026", "2026.03.14", "2026.03.01", "2026.03.14"},
+        {"", "2026.02.20", "2026", "2026.03.14", "2026.02.01", "2026.02.20"},
+        {"2026.01.05", "", "2026", "2026.03.14", "2026.01.05", "2026.03.14"},
+    };
+    for (const Case& c : cases) {
+        std::string from = c.from, to = c.to;
+        reports::Bizossz2DefaultPeriod(from, to, c.year, c.today);
+        EXPECT_EQ(from + " " + to, std::string(c.wantFrom) + " " + c.wantTo);
+    }
+}
+
+TEST_F(Bizossz2Test, TheOffersTypesComeFromTheOpenersTypeOrClause) {
+    const reports::Bizossz2Types invoice = reports::Bizossz2TypesOf(td.db1, "EBN", "", "x");
+    EXPECT_EQ(invoice.TypeList, "EBN");
+    EXPECT_EQ(invoice.Heading, "Számla");
+    EXPECT_TRUE(invoice.CustomerTypes);
+    EXPECT_FALSE(invoice.SupplierTypes);
+    EXPECT_FALSE(invoice.InactiveOption);
+    // A numbered customer type outside the books and the stock may show superseded versions.
+    EXPECT_TRUE(reports::Bizossz2TypesOf(td.db1, "EBA", "", "x").InactiveOption);
+
+    const reports::Bizossz2Types sales = reports::Bizossz2TypesOf(
+        td.db1, "EBK", "WHERE VEVOI='I' AND KONYVELNI='I' AND RKESZLET<>0", "Időszaki");
+    EXPECT_EQ(sales.Heading, "Időszaki");
+    EXPECT_NE(sales.TypeList.find("EBN,"), std::string::npos);
+    EXPECT_EQ(sales.TypeList.find("EBA,"), std::string::npos);
+    EXPECT_TRUE(sales.CustomerTypes);
+    EXPECT_FALSE(sales.InactiveOption);
+    // Double-quoted texts are literals in the database's dialect.
+    EXPECT_NO_THROW(reports::Bizossz2TypesOf(
+        td.db1, "", "where (SZALLITOI=\"I\" AND VEGYES=\"I\" AND FIX=\"N\") ", "x"));
+}
+
+TEST(Bizossz2Rules, TheHeaderNamesTheFiltersThatAreSet) {
+    Bizossz2Filter f;
+    f.DateFrom = "2026.03.01";
+    f.DateTo = "2026.03.31";
+    f.DocTypeCode = "EBN";
+    f.Warehouses = "1,2,";
+    f.ArticleTo = "B001";
+    f.ArticleGroups2 = "X,";
+    reports::Bizossz2HeaderTexts t = reports::Bizossz2HeaderTextsOf(f, "");
+    EXPECT_EQ(t.Period, "2026.03.01 -> 2026.03.31");
+    EXPECT_EQ(t.Customer, "");
+    EXPECT_EQ(t.Other, "Raktár:1,2, B001 áruig X, árucsop.2 ");
+    EXPECT_EQ(t.Types, "EBN");
+    EXPECT_EQ(t.PaymentMethods, "");
+    f.TypeList = "EBN,VBN,";
+    f.PaymentMethods = "1,";
+    t = reports::Bizossz2HeaderTextsOf(f, "Alfa Építő Kft.");
+    EXPECT_EQ(t.Customer, "Ügyfél:Alfa Építő Kft.");
+    EXPECT_EQ(t.Types, "EBN,VBN,");
+    EXPECT_EQ(t.PaymentMethods, "Fizmod=1,");
+}
+
+TEST(Bizossz2Rules, OnlyAChangedValueRebuilds) {
+    reports::PreviousRun previous;
+    Bizossz2Filter f;
+    f.Breakdown = 1;
+    previous.Keep(reports::Bizossz2RunValues(f));
+    EXPECT_FALSE(previous.MustBuild(reports::Bizossz2RunValues(f)));
+    f.InvoiceDateTo = "2026.03.31";
+    EXPECT_TRUE(previous.MustBuild(reports::Bizossz2RunValues(f)));
+}
+
+}  // namespace
+}  // namespace zerib::test

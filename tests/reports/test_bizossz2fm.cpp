@@ -1,0 +1,177 @@
+// The document summary form opened through the form catalogue as its openers open it, and
+// its store action on the documents of the summary's fixture.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "core/dataexport.h"
+#include "core/modefields.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "reports/ui/bizossz2fm.h"
+#include "scripteddialogs.h"
+#include "test_bizossz2fixture.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+struct Opener {
+    const char* what;
+    const char *docType, *filter, *title, *customer, *customerName;
+};
+
+class Bizossz2FormTest : public Bizossz2Documents {
+  protected:
+    Bizossz2FormTest() { core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm"); }
+    ~Bizossz2FormTest() override { ui::forms().clear(); }
+
+    reports::Tbizossz2fm& open(const Opener& o) {
+        ui::Form& form = core::FormOfClass(td, "Tbizossz2fm");
+        core::ModeFields& fields = core::ModeFieldsOf(form);
+        fields.SetModeField("DocTypeCode", std::string(o.docType));
+        fields.SetModeField("DocTypeFilter", std::string(o.filter));
+        fields.SetModeField("TitleText", std::string(o.title));
+        fields.SetModeField("CustomerCode", std::string(o.customer));
+        if (o.customerName) fields.SetModeField("CustomerNameShown", std::string(o.customerName));
+        form.showNonModal();
+        QApplication::processEvents();
+        return dynamic_cast<reports::Tbizossz2fm&>(form);
+    }
+
+    // The rows stored by "Tárolás táblába", as "TIPUS BIZONYLAT=NETTOFTERT".
+    std::vector<std::string> store(reports::Tbizossz2fm& form) {
+        std::vector<std::string> rows;
+        core::DataExportServicesInstallation exporter(
+            {[&](db::Dataset& data, const std::string&, bool, bool, bool, std::string&) {
+                 for (data.First(); !data.Eof(); data.Next())
+                     rows.push_back(data.FieldByName("TIPUS").AsString() + " " +
+                                    data.FieldByName("BIZONYLAT").AsString() + "=" +
+                                    data.FieldByName("NETTOFTERT").AsString());
+             },
+             {}});
+        ui::findControl<QAction>(&form, "tablaba")->trigger();
+        return rows;
+    }
+
+    static std::string text(const QLineEdit* edit) { return ui::utf8(edit->text()); }
+
+    ui::Application& app = uiApplication();
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(Bizossz2FormTest, OpenersPresetTheFormThroughItsModeFields) {
+    td.WorkingYear = "2025";
+    const Opener sales{
+        "menu: Időszaki értékesítés", "EBK", "WHERE VEVOI='I' AND KONYVELNI='I' AND RKESZLET<>0",
+        "Időszaki értékesítés",       "",    nullptr};
+    reports::Tbizossz2fm& menu = open(sales);
+    // A working year other than the calendar year starts on its December.
+    EXPECT_EQ(text(menu.e_datumtol) + " " + text(menu.e_datumig), "2025.12.01 2025.12.31");
+    EXPECT_EQ(menu.caption(), "Időszaki értékesítés");
+    EXPECT_EQ(ui::utf8(menu.Label7->text()), "Időszaki értékesítés");
+    EXPECT_NE(text(menu.e_biztips).find("EBK,"), std::string::npos);
+    EXPECT_TRUE(menu.e_ugyfel->isEnabled());
+    EXPECT_TRUE(menu.cb_inaktiv->isHidden());
+    menu.close();
+
+    const Opener customer{"customer form",    "EBN",     "",
+                          "Számla összesítő", "V000001", "Alfa Építő Kft."};
+    reports::Tbizossz2fm& list = open(customer);
+    EXPECT_EQ(text(list.e_ugyfel), "V000001");
+    EXPECT_EQ(text(list.e_ugyfelnev), "Alfa Építő Kft.");
+    EXPECT_FALSE(list.e_ugyfel->isEnabled());
+    EXPECT_FALSE(list.e_ugyfelbrindi->isEnabled());
+    EXPECT_EQ(ui::utf8(list.Label7->text()), "Számla");
+    EXPECT_EQ(text(list.e_biztips), "EBN");
+    saveImage(&list, "bizossz2fm");
+    // A code typed into a free customer edit shows its name on leaving it.
+    list.close();
+    reports::Tbizossz2fm& free = open(sales);
+    free.e_ugyfel->setFocus();
+    free.e_ugyfel->setText("O'K");
+    free.e_ugycsop->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(text(free.e_ugyfelnev), "Aposztróf Kft.");
+    // The dates of the last use stay.
+    EXPECT_EQ(text(free.e_datumig), "2025.12.31");
+    EXPECT_THROW(core::ModeFieldsOf(free).SetModeField("NoSuchField", std::string()),
+                 std::logic_error);
+}
+
+TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
+    td.WorkingYear = "2026";
+    reports::Tbizossz2fm& form =
+        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+    form.e_datumtol->setText("2026.03.01");
+    form.e_datumig->setText("2026.03.31");
+    form.rg_bontas->setCurrentIndex(1);
+    EXPECT_EQ(store(form), (std::vector<std::string>{"EBD S000005=10260", "EBN S000001=200",
+                                                     "VBN S000004=-30"}));
+    EXPECT_TRUE(form.LastRunBuilt());
+    store(form);
+    EXPECT_FALSE(form.LastRunBuilt());
+    form.e_szamlakelttol->setText("2026.03.15");
+    EXPECT_EQ(store(form), std::vector<std::string>{"EBD S000005=10260"});
+    EXPECT_TRUE(form.LastRunBuilt());
+    form.e_telephely->setText("02");
+    form.e_szamlakelttol->clear();
+    EXPECT_EQ(store(form), std::vector<std::string>{"VBN S000004=-30"});
+}
+
+TEST_F(Bizossz2FormTest, EverySummaryItemOfTheMainMenuOpensTheFormWithItsTypes) {
+    td.UserRights = "E";
+    core::Tzeribmainfm mainForm{td};
+    struct Item {
+        const char* name;
+        const char* title;
+        const char* aType;  // a type the item offers
+        bool modal;
+    };
+    const Item items[] = {
+        {"Bizonylatosszesto", "Bizonylat összesítő", "EBN,", false},
+        {"Idoszakibeszerzes", "Időszaki beszerzés", "BBK,", false},
+        {"Idoszakiertekesites", "Időszaki értékesítés", "EBK,", false},
+        {"nemarubizossz", "Áruforgalomhoz nem kapcsolódó bizonylatösszesítő", "", false},
+        {"idegenaru", "Beérkezett, nem számlázott cikkek", "", true},
+        {"utonlevoaru", "Kiszállított, nem számlázott cikkek", "EBS,", true},
+        {"kiszallitas", "Vevő szállítólevelek és utalásos számlák", "EBD,EBN,EBS,", true},
+    };
+    for (const Item& item : items) {
+        bool wasModal = false;
+        std::string types, heading;
+        const auto look = [&] {
+            auto* form =
+                dynamic_cast<reports::Tbizossz2fm*>(core::ExistingFormOfClass("Tbizossz2fm"));
+            ASSERT_NE(form, nullptr);
+            wasModal = form->isModal();
+            types = text(form->e_biztips);
+            heading = ui::utf8(form->Label7->text());
+            form->close();
+        };
+        if (item.modal) QTimer::singleShot(0, look);
+        ui::findControl<QAction>(&mainForm, item.name)->trigger();
+        QApplication::processEvents();
+        if (!item.modal) look();
+        EXPECT_EQ(wasModal, item.modal) << item.name;
+        EXPECT_EQ(heading, item.title) << item.name;
+        EXPECT_NE(types.find(item.aType), std::string::npos) << item.name << ": " << types;
+    }
+}
+
+}  // namespace
+}  // namespace zerib::test
