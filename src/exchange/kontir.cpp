@@ -10,6 +10,7 @@
 #include "core/altproc.h"
 #include "core/altproccodes.h"
 #include "core/dat.h"
+#include "core/sqlname.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
@@ -20,29 +21,42 @@ namespace zerib::exchange {
 
 namespace {
 
-constexpr const char* kontir_q_head =
-    "SELECT TIPUS, BIZONYLAT, VERZIO, FIZHATIDO, TELJKELT, NETTOERT, BRUTTOERT, NETTOFT, "
-    "BRUTTO, STORNOJEL, BRUTTOFT, DEVIZANEM, ARFOLYAM, SZAMLASZAM, ELOLEG FROM FORGFEJ "
-    "WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO";
-// The first VAT code of the lines (the files carry one rate per document).
-constexpr const char* kontir_q_linesums =
-    "SELECT AFAKULCS, AFASZORZO FROM FORGSOR "
-    "WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO "
-    "GROUP BY AFAKULCS, AFASZORZO ORDER BY AFAKULCS, AFASZORZO";
-constexpr const char* kontir_q_endsums =
-    "SELECT AFAKULCS, SUM(FTERTEK * FAKTOR) AS FTERTEK, "
-    "SUM(FTERTEK * FAKTOR * (1 + AFASZORZO)) AS BRUTTOFT FROM FORGVEG "
-    "WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO "
-    "GROUP BY AFAKULCS ORDER BY AFAKULCS";
-constexpr const char* kontir_q_partner =
-    "SELECT NEV, ADOSZAM, PFJSZ, IRSZAM, VAROS, UTCA FROM UGYFEL WHERE KOD = :KOD";
+// The work table's rows with their document version, its partner, the first VAT code of its
+// lines and the first VAT code's sums of its end-value items (one rate per document in the
+// files); "%W" stands for the work table.
+constexpr const char* kontir_q_rows =
+    "SELECT W.NAPLOKOD, F.TIPUS, F.BIZONYLAT, F.VERZIO, F.FIZHATIDO, F.TELJKELT, F.NETTOERT, "
+    "F.BRUTTOERT, F.NETTOFT, F.BRUTTO, F.STORNOJEL, F.BRUTTOFT, F.DEVIZANEM, F.ARFOLYAM, "
+    "F.SZAMLASZAM, F.ELOLEG, U.NEV, U.ADOSZAM, U.PFJSZ, U.IRSZAM, U.VAROS, U.UTCA, "
+    "(SELECT FIRST 1 S.AFAKULCS FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
+    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORKULCS, "
+    "(SELECT FIRST 1 S.AFASZORZO FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
+    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORSZORZO, "
+    "(SELECT MIN(V.AFAKULCS) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT = "
+    "F.BIZONYLAT AND V.VERZIO = F.VERZIO) AS VEGKULCS, "
+    "(SELECT SUM(V.FTERTEK * V.FAKTOR) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT "
+    "= F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT DISTINCT FROM (SELECT "
+    "MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND V2.BIZONYLAT = F.BIZONYLAT "
+    "AND V2.VERZIO = F.VERZIO)) AS VEGNETTO, "
+    "(SELECT SUM(V.FTERTEK * V.FAKTOR * (1 + V.AFASZORZO)) FROM FORGVEG V WHERE V.TIPUS = "
+    "F.TIPUS AND V.BIZONYLAT = F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT "
+    "DISTINCT FROM (SELECT MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND "
+    "V2.BIZONYLAT = F.BIZONYLAT AND V2.VERZIO = F.VERZIO)) AS VEGBRUTTO "
+    "FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND F.BIZONYLAT = W.BIZONYLAT "
+    "AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
+    "ORDER BY W.TIPUS, W.BIZONYLAT, W.VERZIO, W.NAPLOKOD";
+// The headers of the work table's documents.
+constexpr const char* kontir_u_heads =
+    "UPDATE FORGFEJ SET ATAD = :ATAD WHERE EXISTS (SELECT 1 FROM %W W WHERE W.TIPUS = "
+    "FORGFEJ.TIPUS AND W.BIZONYLAT = FORGFEJ.BIZONYLAT AND W.VERZIO = FORGFEJ.VERZIO)";
 constexpr const char* kontir_q_codeRows =
     "SELECT KOD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH FROM SZ_NTAXKOD";
 // The end-value items a run hands over with its "B4" rows; with the skip tick only those not
 // handed over before, which are the ones the selection summed.
 constexpr const char* kontir_u_endvalues =
-    "UPDATE FORGVEG SET ATAD = :ATAD WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT "
-    "AND VERZIO = :VERZIO";
+    "UPDATE FORGVEG SET ATAD = :ATAD WHERE EXISTS (SELECT 1 FROM %W W WHERE W.NAPLOKOD = 'B4' "
+    "AND W.TIPUS = FORGVEG.TIPUS AND W.BIZONYLAT = FORGVEG.BIZONYLAT AND W.VERZIO = "
+    "FORGVEG.VERZIO)";
 
 // Kontír reads a decimal comma whatever the workstation's settings are.
 const text::NumberFormat kKontirNumbers{',', ' '};
@@ -84,36 +98,35 @@ struct Partner {
 struct Document {
     Head head;
     Partner partner;
-    bool hasLines = false;
     std::string lineVatCode;
     double lineVatFactor = 0;
-    bool hasEndValues = false;
     std::string endVatCode;
     double endNet = 0, endGross = 0;
 };
 
+// One work-table row with its document.
 struct WorkRow {
-    std::string code, type, number, customer;
-    int version = 1;
+    std::string code;
+    Document document;
 };
 
 using Params = std::vector<std::pair<std::string, db::Value>>;
 
-void bindAll(db::Statement& s, const Params& params) {
-    for (const auto& [name, value] : params) s.setParam(name, value);
+// The statement with the work table's name in place of "%W".
+std::string onWorkTable(std::string_view sql, const std::string& table) {
+    std::string out(sql);
+    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
+        out.replace(at, 2, core::checkedSqlName(table));
+    return out;
 }
 
-Document readDocument(core::Td& td, const WorkRow& row) {
-    const Params key{{"TIPUS", db::Value(row.type)},
-                     {"BIZONYLAT", db::Value(row.number)},
-                     {"VERZIO", db::Value(row.version)}};
-    Document d;
-    {
-        db::Statement s(td.db1, kontir_q_head);
-        bindAll(s, key);
-        s.open();
-        if (!s.fetch())
-            throw std::runtime_error("A bizonylat nem található: " + row.type + " " + row.number);
+std::vector<WorkRow> readRows(core::Td& td, const std::string& table) {
+    db::Statement s(td.db1, onWorkTable(kontir_q_rows, table));
+    s.open();
+    std::vector<WorkRow> out;
+    while (s.fetch()) {
+        WorkRow row{textOf(s.value("NAPLOKOD")), {}};
+        Document& d = row.document;
         Head& h = d.head;
         h.type = textOf(s.value("TIPUS"));
         h.number = textOf(s.value("BIZONYLAT"));
@@ -130,38 +143,17 @@ Document readDocument(core::Td& td, const WorkRow& row) {
         h.rate = numberOf(s.value("ARFOLYAM"));
         h.invoiceNumber = textOf(s.value("SZAMLASZAM"));
         h.advance = numberOf(s.value("ELOLEG"));
+        d.partner = {textOf(s.value("NEV")),   textOf(s.value("ADOSZAM")),
+                     textOf(s.value("PFJSZ")), textOf(s.value("IRSZAM")),
+                     textOf(s.value("VAROS")), textOf(s.value("UTCA"))};
+        d.lineVatCode = textOf(s.value("SORKULCS"));
+        d.lineVatFactor = numberOf(s.value("SORSZORZO"));
+        d.endVatCode = textOf(s.value("VEGKULCS"));
+        d.endNet = numberOf(s.value("VEGNETTO"));
+        d.endGross = whole(numberOf(s.value("VEGBRUTTO")));
+        out.push_back(std::move(row));
     }
-    {
-        db::Statement s(td.db1, kontir_q_linesums);
-        bindAll(s, key);
-        s.open();
-        if (s.fetch()) {
-            d.hasLines = true;
-            d.lineVatCode = textOf(s.value("AFAKULCS"));
-            d.lineVatFactor = numberOf(s.value("AFASZORZO"));
-        }
-    }
-    {
-        db::Statement s(td.db1, kontir_q_endsums);
-        bindAll(s, key);
-        s.open();
-        if (s.fetch()) {
-            d.hasEndValues = true;
-            d.endVatCode = textOf(s.value("AFAKULCS"));
-            d.endNet = numberOf(s.value("FTERTEK"));
-            d.endGross = whole(numberOf(s.value("BRUTTOFT")));
-        }
-    }
-    {
-        db::Statement s(td.db1, kontir_q_partner);
-        bindAll(s, Params{{"KOD", db::Value(row.customer)}});
-        s.open();
-        if (s.fetch())
-            d.partner = {textOf(s.value("NEV")),   textOf(s.value("ADOSZAM")),
-                         textOf(s.value("PFJSZ")), textOf(s.value("IRSZAM")),
-                         textOf(s.value("VAROS")), textOf(s.value("UTCA"))};
-    }
-    return d;
+    return out;
 }
 
 std::map<std::string, JournalCode> journalCodes(core::Td& td) {
@@ -495,17 +487,7 @@ std::int64_t KontirExport::Select(const NtaxFilters& filters, bool cash,
 KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirClock& clock,
                                         const ExportProgress& progress) {
     const std::map<std::string, JournalCode> codes = journalCodes(td_);
-    std::vector<WorkRow> rows;
-    {
-        db::Statement s(td_.db1, "SELECT NAPLOKOD, TIPUS, BIZONYLAT, VERZIO, UGYFELKOD FROM " +
-                                     table_.Name() +
-                                     " ORDER BY TIPUS, BIZONYLAT, VERZIO, NAPLOKOD");
-        s.open();
-        while (s.fetch())
-            rows.push_back({textOf(s.value("NAPLOKOD")), textOf(s.value("TIPUS")),
-                            textOf(s.value("BIZONYLAT")), textOf(s.value("UGYFELKOD")),
-                            static_cast<int>(s.value("VERZIO").asInteger())});
-    }
+    const std::vector<WorkRow> rows = readRows(td_, table_.Name());
     if (rows.empty()) return {};
     if (progress.begin) progress.begin(static_cast<int>(rows.size()));
 
@@ -531,15 +513,17 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
     for (std::size_t first = 0; first < rows.size();) {
         std::size_t end = first;
         std::vector<const JournalCode*> docCodes;
-        while (end < rows.size() && rows[end].type == rows[first].type &&
-               rows[end].number == rows[first].number && rows[end].version == rows[first].version) {
+        const Head& head = rows[first].document.head;
+        while (end < rows.size() && rows[end].document.head.type == head.type &&
+               rows[end].document.head.number == head.number &&
+               rows[end].document.head.version == head.version) {
             const auto c = codes.find(rows[end].code);
             if (c == codes.end())
                 throw std::runtime_error("Ismeretlen könyvelési naplókód: " + rows[end].code);
             docCodes.push_back(&c->second);
             ++end;
         }
-        const Document d = readDocument(td_, rows[first]);
+        const Document& d = rows[first].document;
         writeXmlDocument(td_, x, d, docCodes);
         writeTextRecord(td_, t, d, *docCodes.back());
         if (progress.step)
@@ -556,17 +540,13 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
     files.xml = dir + KontirInvoicePrefix + stamp(xmlAt, StampForm::FileName) + ".XML";
     writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
     writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
-    for (const WorkRow& row : rows) {
-        run->markDocument(row.type, row.number, row.version);
-        if (row.code != NtaxEndValueCode) continue;
-        db::Statement mark(td_.db1, std::string(kontir_u_endvalues) +
-                                        (skipHandedOver_ ? kontir_endvalues_skip : ""));
-        mark.setParam("ATAD", db::Value(run->number()));
-        mark.setParam("TIPUS", db::Value(row.type));
-        mark.setParam("BIZONYLAT", db::Value(row.number));
-        mark.setParam("VERZIO", db::Value(row.version));
-        mark.execute();
-    }
+    const auto mark = [&](const char* sql, const char* extra) {
+        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra);
+        s.setParam("ATAD", db::Value(run->number()));
+        s.execute();
+    };
+    mark(kontir_u_heads, "");
+    mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
     files.handOverNumber = run->number();
     run->commit();
     return files;
