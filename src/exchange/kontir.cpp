@@ -45,18 +45,20 @@ constexpr const char* kontir_q_rows =
     "FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND F.BIZONYLAT = W.BIZONYLAT "
     "AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
     "ORDER BY W.TIPUS, W.BIZONYLAT, W.VERZIO, W.NAPLOKOD";
-// The headers of the work table's documents.
+// The headers of the work table's documents, found by their key (a work table has no index).
 constexpr const char* kontir_u_heads =
-    "UPDATE FORGFEJ SET ATAD = :ATAD WHERE EXISTS (SELECT 1 FROM %W W WHERE W.TIPUS = "
-    "FORGFEJ.TIPUS AND W.BIZONYLAT = FORGFEJ.BIZONYLAT AND W.VERZIO = FORGFEJ.VERZIO)";
+    "MERGE INTO FORGFEJ USING (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM %W) W "
+    "ON FORGFEJ.TIPUS = W.TIPUS AND FORGFEJ.BIZONYLAT = W.BIZONYLAT AND FORGFEJ.VERZIO = "
+    "W.VERZIO WHEN MATCHED";
 constexpr const char* kontir_q_codeRows =
     "SELECT KOD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH FROM SZ_NTAXKOD";
 // The end-value items a run hands over with its "B4" rows; with the skip tick only those not
 // handed over before, which are the ones the selection summed.
 constexpr const char* kontir_u_endvalues =
-    "UPDATE FORGVEG SET ATAD = :ATAD WHERE EXISTS (SELECT 1 FROM %W W WHERE W.NAPLOKOD = 'B4' "
-    "AND W.TIPUS = FORGVEG.TIPUS AND W.BIZONYLAT = FORGVEG.BIZONYLAT AND W.VERZIO = "
-    "FORGVEG.VERZIO)";
+    "MERGE INTO FORGVEG USING (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM %W WHERE NAPLOKOD "
+    "= 'B4') W ON FORGVEG.TIPUS = W.TIPUS AND FORGVEG.BIZONYLAT = W.BIZONYLAT AND "
+    "FORGVEG.VERZIO = W.VERZIO WHEN MATCHED";
+constexpr const char* kontir_u_mark = " THEN UPDATE SET ATAD = :ATAD";
 
 // Kontír reads a decimal comma whatever the workstation's settings are.
 const text::NumberFormat kKontirNumbers{',', ' '};
@@ -541,7 +543,7 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
     writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
     writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
     const auto mark = [&](const char* sql, const char* extra) {
-        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra);
+        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
         s.setParam("ATAD", db::Value(run->number()));
         s.execute();
     };
