@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "core/ui/formcatalog.h"
 #include "datfixture.h"
@@ -76,7 +79,7 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
         bool cashShown, cashTicked;
         const char* message;
     };
-    for (const Case& c : {Case{"KONTIR", true, false, "Ez a funkció még nem érhető el."},
+    for (const Case& c : {Case{"KONTIR", true, false, "Nincs átadandó számla."},
                           Case{"KONYVELES", false, true, "Ez a funkció még nem érhető el."},
                           Case{"NTAX", false, false, "Ez a funkció még nem érhető el."},
                           Case{"SAP", false, false, "Ismeretlen könyvelő szoftver: SAP"}}) {
@@ -102,6 +105,32 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
     questions.clear();
     EXPECT_EQ(start(form), " Adja meg az export helyét ");
     EXPECT_TRUE(questions.empty());
+    form.hide();
+}
+
+TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
+        "SZAMLAKELT, TELJKELT, FIZHATIDO, DEVIZANEM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
+        "'24E0007', 1, 'I', '2024', 'V000001', '24E0007', '2024.02.10', '2024.02.10', "
+        "'2024.02.20', 'HUF', 1000, 1270, 1270)");
+    target("KONTIR");
+    TNtaxFm& form = open();
+    EXPECT_EQ(start(form),
+              "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
+    EXPECT_EQ(questions.back(), "Kilistázza az átadott bizonylatokat ?");
+    EXPECT_NE(form.Memo1->toPlainText().toStdString().find("FORGFEJ.TIPUS IN ('EBN', 'VBN')"),
+              std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("DROVIK_SZAMLA_", 0), 0u);
+    EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
+    // A second start in the same showing: the work table emptied, nothing left.
+    EXPECT_EQ(start(form), "Nincs átadandó számla.");
     form.hide();
 }
 

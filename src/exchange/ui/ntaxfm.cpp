@@ -19,6 +19,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
+#include "exchange/kontir.h"
 #include "exchange/rlb.h"
 #include "exchange/ui/qr_ntaxlista.h"
 #include "exchange/ui/qr_ntaxugyfel.h"
@@ -136,6 +137,7 @@ TNtaxFm::TNtaxFm(core::Td& td)
 }
 
 void TNtaxFm::FormShow() {
+    kontir_.reset();  // the next KONTIR run makes a new work table
     g1->setValue(0);
     const std::string folder = td_.BookkeepingExportFolder;
     std::error_code error;
@@ -200,7 +202,26 @@ void TNtaxFm::Adatexport1Click() {
 }
 
 void TNtaxFm::KontirAtadas() {
-    core::showUserMessage(NtaxNotYetText);
+    g1->setValue(0);
+    if (!kontir_) kontir_ = std::make_unique<KontirExport>(td_);
+    const bool cash = cb_penztar->isChecked();
+    const std::int64_t rows = kontir_->Select(
+        Filters(), cash, [this](const std::string& sql) { Memo1->setPlainText(ui::qs(sql)); });
+    if (rows == 0) return core::showUserMessage(KontirNothingText);
+    // The cash items' files come with their own writer.
+    if (cash) return core::showUserMessage(NtaxNotYetText);
+    std::optional<ui::LoopProgress> loop;
+    const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
+                                  [&loop] { loop->step(); }};
+    if (kontir_->WriteInvoices(trimmed(e_hova), KontirLocalNow, progress).text.empty()) return;
+    DocumentsHandedOver = static_cast<int>(rows);
+    g1->setValue(g1->maximum());
+    core::showUserMessage(
+        "Az adatexport befejeződött.\nÁtadott bizonylatok: " + std::to_string(rows) +
+        "\nÁtadott ügyfelek: " + std::to_string(PartnersHandedOver));
+    if (core::AskChoice(KontirListQuestion, 0, {"Igen", "Nem"}) != 0) return;
+    qr_ntaxlista().ListWorkTable(kontir_->WorkTable());
+    ShowList(qr_ntaxlista(), false);
 }
 void TNtaxFm::RlbAtadas() {
     std::optional<ui::LoopProgress> loop;

@@ -28,6 +28,7 @@ class ReportPrinter;
 
 namespace zerib::exchange {
 
+class KontirExport;
 class Tqr_ntaxlista;
 class Tqr_ntaxugyfel;
 
@@ -105,6 +106,8 @@ class TNtaxFm : public ui::Form {
     struct KeptList;
     std::unique_ptr<KeptList> lista_;
     std::unique_ptr<KeptList> ugyfel_;
+    // The KONTIR work table of this showing: made by the first run, emptied by the next.
+    std::unique_ptr<KontirExport> kontir_;
 };
 
 // Registers "TNtaxFm" for the main menu's "Adatátadás könyvelés részére".

@@ -1,0 +1,557 @@
+#include "exchange/kontir.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/altproccodes.h"
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+// The work table's rows with their document version, its partner, the first VAT code of its
+// lines and the first VAT code's sums of its end-value items (one rate per document in the
+// files); "%W" stands for the work table.
+constexpr const char* kontir_q_rows =
+    "SELECT W.NAPLOKOD, F.TIPUS, F.BIZONYLAT, F.VERZIO, F.FIZHATIDO, F.TELJKELT, F.NETTOERT, "
+    "F.BRUTTOERT, F.NETTOFT, F.BRUTTO, F.STORNOJEL, F.BRUTTOFT, F.DEVIZANEM, F.ARFOLYAM, "
+    "F.SZAMLASZAM, F.ELOLEG, U.NEV, U.ADOSZAM, U.PFJSZ, U.IRSZAM, U.VAROS, U.UTCA, "
+    "(SELECT FIRST 1 S.AFAKULCS FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
+    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORKULCS, "
+    "(SELECT FIRST 1 S.AFASZORZO FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
+    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORSZORZO, "
+    "(SELECT MIN(V.AFAKULCS) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT = "
+    "F.BIZONYLAT AND V.VERZIO = F.VERZIO) AS VEGKULCS, "
+    "(SELECT SUM(V.FTERTEK * V.FAKTOR) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT "
+    "= F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT DISTINCT FROM (SELECT "
+    "MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND V2.BIZONYLAT = F.BIZONYLAT "
+    "AND V2.VERZIO = F.VERZIO)) AS VEGNETTO, "
+    "(SELECT SUM(V.FTERTEK * V.FAKTOR * (1 + V.AFASZORZO)) FROM FORGVEG V WHERE V.TIPUS = "
+    "F.TIPUS AND V.BIZONYLAT = F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT "
+    "DISTINCT FROM (SELECT MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND "
+    "V2.BIZONYLAT = F.BIZONYLAT AND V2.VERZIO = F.VERZIO)) AS VEGBRUTTO "
+    "FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND F.BIZONYLAT = W.BIZONYLAT "
+    "AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
+    "ORDER BY W.TIPUS, W.BIZONYLAT, W.VERZIO, W.NAPLOKOD";
+// The headers of the work table's documents, found by their key (a work table has no index).
+constexpr const char* kontir_u_heads =
+    "MERGE INTO FORGFEJ USING (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM %W) W "
+    "ON FORGFEJ.TIPUS = W.TIPUS AND FORGFEJ.BIZONYLAT = W.BIZONYLAT AND FORGFEJ.VERZIO = "
+    "W.VERZIO WHEN MATCHED";
+constexpr const char* kontir_q_codeRows =
+    "SELECT KOD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH FROM SZ_NTAXKOD";
+// The end-value items a run hands over with its "B4" rows; with the skip tick only those not
+// handed over before, which are the ones the selection summed.
+constexpr const char* kontir_u_endvalues =
+    "MERGE INTO FORGVEG USING (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM %W WHERE NAPLOKOD "
+    "= 'B4') W ON FORGVEG.TIPUS = W.TIPUS AND FORGVEG.BIZONYLAT = W.BIZONYLAT AND "
+    "FORGVEG.VERZIO = W.VERZIO WHEN MATCHED";
+constexpr const char* kontir_u_mark = " THEN UPDATE SET ATAD = :ATAD";
+
+// Kontír reads a decimal comma whatever the workstation's settings are.
+const text::NumberFormat kKontirNumbers{',', ' '};
+constexpr const char* kWhole = "##########0";
+constexpr const char* kAmount = "##########0.00";
+constexpr const char* kForeign = "##########0.000";
+constexpr const char* kRate = "##########0.0000";
+
+std::string num(const char* mask, double value) {
+    return text::formatFloat(mask, value, kKontirNumbers);
+}
+
+std::string textOf(const db::Value& v) {
+    return v.isNull() ? std::string() : text::trim(v.asString());
+}
+double numberOf(const db::Value& v) {
+    return v.isNull() ? 0.0 : v.asDouble();
+}
+
+double whole(double x) {
+    return core::RoundDecimals(0, x);
+}
+
+struct JournalCode {
+    std::string code, type, debit, credit, vatAccount, sign, comment, vatLine, costCentre;
+};
+
+struct Head {
+    std::string type, number, due, performed, cancel, currency, invoiceNumber;
+    int version = 1;
+    double netForeign = 0, grossForeign = 0, netHuf = 0, gross = 0, grossHuf = 0, rate = 0;
+    double advance = 0;
+};
+
+struct Partner {
+    std::string name, taxNumber, account, postcode, city, street;
+};
+
+struct Document {
+    Head head;
+    Partner partner;
+    std::string lineVatCode;
+    double lineVatFactor = 0;
+    std::string endVatCode;
+    double endNet = 0, endGross = 0;
+};
+
+// One work-table row with its document.
+struct WorkRow {
+    std::string code;
+    Document document;
+};
+
+using Params = std::vector<std::pair<std::string, db::Value>>;
+
+// The statement with the work table's name in place of "%W".
+std::string onWorkTable(std::string_view sql, const std::string& table) {
+    std::string out(sql);
+    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
+        out.replace(at, 2, core::checkedSqlName(table));
+    return out;
+}
+
+std::vector<WorkRow> readRows(core::Td& td, const std::string& table) {
+    db::Statement s(td.db1, onWorkTable(kontir_q_rows, table));
+    s.open();
+    std::vector<WorkRow> out;
+    while (s.fetch()) {
+        WorkRow row{textOf(s.value("NAPLOKOD")), {}};
+        Document& d = row.document;
+        Head& h = d.head;
+        h.type = textOf(s.value("TIPUS"));
+        h.number = textOf(s.value("BIZONYLAT"));
+        h.version = static_cast<int>(s.value("VERZIO").asInteger());
+        h.due = textOf(s.value("FIZHATIDO"));
+        h.performed = textOf(s.value("TELJKELT"));
+        h.netForeign = numberOf(s.value("NETTOERT"));
+        h.grossForeign = numberOf(s.value("BRUTTOERT"));
+        h.netHuf = numberOf(s.value("NETTOFT"));
+        h.gross = numberOf(s.value("BRUTTO"));
+        h.cancel = textOf(s.value("STORNOJEL"));
+        h.grossHuf = numberOf(s.value("BRUTTOFT"));
+        h.currency = textOf(s.value("DEVIZANEM"));
+        h.rate = numberOf(s.value("ARFOLYAM"));
+        h.invoiceNumber = textOf(s.value("SZAMLASZAM"));
+        h.advance = numberOf(s.value("ELOLEG"));
+        d.partner = {textOf(s.value("NEV")),   textOf(s.value("ADOSZAM")),
+                     textOf(s.value("PFJSZ")), textOf(s.value("IRSZAM")),
+                     textOf(s.value("VAROS")), textOf(s.value("UTCA"))};
+        d.lineVatCode = textOf(s.value("SORKULCS"));
+        d.lineVatFactor = numberOf(s.value("SORSZORZO"));
+        d.endVatCode = textOf(s.value("VEGKULCS"));
+        d.endNet = numberOf(s.value("VEGNETTO"));
+        d.endGross = whole(numberOf(s.value("VEGBRUTTO")));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::map<std::string, JournalCode> journalCodes(core::Td& td) {
+    std::map<std::string, JournalCode> out;
+    db::Statement s(td.db1, kontir_q_codeRows);
+    s.open();
+    while (s.fetch()) {
+        JournalCode c{
+            textOf(s.value("KOD")),     textOf(s.value("NAPLOJEL")), textOf(s.value("TSZLA")),
+            textOf(s.value("KSZLA")),   textOf(s.value("ASZLA")),    textOf(s.value("ELOJEL")),
+            textOf(s.value("KOMMENT")), textOf(s.value("BEVSOR")),   textOf(s.value("KTSGH"))};
+        out.emplace(c.code, std::move(c));
+    }
+    return out;
+}
+
+// The text padded with blanks or cut to the given number of characters.
+std::string fitted(std::string_view text, int width) {
+    return core::PadRight(text::leftChars(text, width), ' ', width);
+}
+std::string padded(std::string_view text, int width) {
+    return core::PadRight(text, ' ', width);
+}
+
+// The partner name in the two parts the files give it: 40 characters broken at a blank.
+std::pair<std::string, std::string> nameParts(const std::string& name) {
+    std::string first, rest;
+    core::SplitAtWordBoundary(text::trim(name), 40, first, rest);
+    return {first, rest};
+}
+
+struct Posting {
+    double gross = 0, net = 0, vat = 0;
+    std::string vatLabel;
+};
+
+Posting postingOf(const core::Td& td, const Document& d, const std::string& code) {
+    Posting p;
+    if (code == NtaxAdvanceCode) {
+        p.gross = d.head.advance;
+        p.net = whole(d.head.advance / (1 + d.lineVatFactor));
+        p.vatLabel = VatRateLabel(td, d.lineVatCode);
+    } else if (code == NtaxEndValueCode) {
+        p.gross = d.endGross;
+        p.net = d.endNet;
+        p.vatLabel = d.endVatCode;
+    } else {
+        p.gross = d.head.grossHuf - d.endGross;
+        p.net = d.head.netHuf - d.endNet;
+        p.vatLabel = VatRateLabel(td, d.lineVatCode);
+    }
+    p.vat = whole(p.gross - p.net);
+    return p;
+}
+
+bool foreignCurrency(const std::string& currency) {
+    return !currency.empty() && currency != "HUF";
+}
+
+// XML lines: one element a line, its text escaped.
+struct XmlLines {
+    std::string out;
+    void raw(std::string_view line) {
+        out.append(line);
+        out += "\r\n";
+    }
+    void element(std::string_view tag, std::string_view value) {
+        raw("<" + std::string(tag) + ">" + core::XmlEscape(value, false) + "</" + std::string(tag) +
+            ">");
+    }
+};
+
+// Text lines: tags and field names padded to their columns, values unchanged.
+struct TextLines {
+    std::string out;
+    void raw(std::string_view line) {
+        out.append(line);
+        out += "\r\n";
+    }
+    void field(std::string_view name, std::string_view value) {
+        raw(padded("^field " + std::string(name), 17) + std::string(value));
+    }
+};
+
+void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
+                      const std::vector<const JournalCode*>& codes) {
+    const Head& h = d.head;
+    x.raw("<bizonylat>");
+    x.element("bizonylatszam", h.invoiceNumber);
+    x.element("konyv_dat", h.performed);
+    x.element("teljesites_dat", h.performed);
+    x.element("esedekesseg_dat", h.due);
+    x.raw("<partneradat>");
+    const auto [name1, name2] = nameParts(d.partner.name);
+    x.element("nev1", name1);
+    if (!name2.empty()) x.element("nev2", name2);
+    x.element("adoszam", d.partner.taxNumber);
+    if (!d.partner.account.empty()) x.element("bankszamlaszam", d.partner.account);
+    x.raw("<cim>");
+    x.element("telepules", d.partner.city);
+    x.element("irszam", d.partner.postcode);
+    x.raw("</cim>");
+    x.raw("</partneradat>");
+    x.element("bizonylat_netto", num(kWhole, h.netHuf));
+    x.element("bizonylat_brutto", num(kWhole, h.grossHuf));
+    const std::string currency = h.currency.empty() ? "HUF" : h.currency;
+    x.element("devizanem", currency);
+    if (currency != "HUF") {
+        x.element("deviza_bizonylat_netto", num(kForeign, h.netForeign));
+        x.element("deviza_bizonylat_brutto", num(kForeign, h.grossForeign));
+        x.raw("<devizaadat>");
+        x.raw("<bankkod>MNB</bankkod>");
+        x.element("deviza", currency);
+        x.raw("<arfolyamtipus>K</arfolyamtipus>");
+        x.element("arfolyam", num(kRate, h.rate));
+        x.element("devizaertek", num(kAmount, h.gross));
+        x.raw("</devizaadat>");
+    }
+    x.raw("<kontirozasok>");
+    for (const JournalCode* c : codes) {
+        const int sign = KontirPostingSign(c->sign, h.type, h.netHuf, h.cancel);
+        const Posting p = postingOf(td, d, c->code);
+        const bool vat = !c->vatAccount.empty();
+        x.raw("<kontirozas>");
+        x.element("konyveles_tipusa", c->type);
+        x.element("tartozik", sign > 0 ? c->debit : c->credit);
+        x.element("kovetel", sign > 0 ? c->credit : c->debit);
+        if (vat) {
+            x.element("afaszamla_jellege", sign > 0 ? "K" : "T");
+            x.element("afafokszam", c->vatAccount);
+            x.element("afateljdat", h.performed);
+            x.element("afagyujtokod", c->vatLine);
+        }
+        if (!c->comment.empty()) x.element("megjegyzes", text::leftChars(c->comment, 30));
+        x.element("brutto", num(kAmount, p.gross));
+        if (vat) {
+            x.element("afaszazalek", p.vatLabel);
+            x.element("netto", num(kAmount, p.net));
+            x.element("afaertek", num(kAmount, p.vat));
+        }
+        x.raw("</kontirozas>");
+    }
+    x.raw("</kontirozasok>");
+    x.raw("</bizonylat>");
+}
+
+// The partner in fixed columns: the name from column 18, the tax number from 49, the account
+// from 70, the postcode from 95, the town from 104 and the street from 135.
+std::string partnerLine(const Partner& partner, const std::string& name1) {
+    std::string line = padded("^field S75", 17) + name1;
+    const auto then = [&line](int column, const std::string& value) {
+        line = fitted(line, column) + value;
+    };
+    then(48, partner.taxNumber);
+    then(69, partner.account);
+    then(94, partner.postcode);
+    then(103, partner.city);
+    then(134, partner.street);
+    return line;
+}
+
+// The month or day of a "yyyy.mm.dd" date without its leading zero.
+std::string datePart(const std::string& date, std::size_t at) {
+    std::string part = date.size() >= at + 2 ? date.substr(at, 2) : std::string();
+    if (part.size() == 2 && part[0] == '0') part.erase(0, 1);
+    return part;
+}
+
+void writeTextRecord(const core::Td& td, TextLines& t, const Document& d, const JournalCode& c) {
+    const Head& h = d.head;
+    const int sign = KontirPostingSign(c.sign, h.type, h.netHuf, h.cancel);
+    const bool vat = !c.vatAccount.empty();
+    t.raw("");
+    t.raw("^startrecord");
+    t.raw(padded("^type", 7) + c.type);
+    t.field("S05", datePart(h.performed, 5));
+    t.field("S10", datePart(h.performed, 8));
+    if (vat) t.field("S20", sign > 0 ? "K" : "T");
+    t.field("S25", sign > 0 ? c.debit : c.credit);
+    t.field("S27", sign > 0 ? c.credit : c.debit);
+    if (vat) {
+        t.field("S30", c.vatAccount);
+        t.field("Afadat", h.performed);
+    }
+    t.field("S35", h.invoiceNumber);
+    if (!c.comment.empty()) t.field("S45", c.comment);
+    const std::string name1 = nameParts(d.partner.name).first;
+    if (!name1.empty()) t.raw(partnerLine(d.partner, name1));
+    const std::string label = VatRateLabel(td, d.lineVatCode);
+    const bool advance = c.code == NtaxAdvanceCode;
+    const double gross = advance ? h.advance : h.grossHuf;
+    t.field("S60", num(kAmount, gross));
+    if (vat) {
+        const double net = advance ? whole(h.advance / (1 + d.lineVatFactor)) : h.netHuf;
+        t.field("S55", label);
+        t.field("S65", num(kAmount, net));
+        t.field("S70", num(kAmount, whole(gross - net)));
+    }
+    t.field("S85", h.performed);
+    if (vat) t.field("AFAGYUJT", c.vatLine);
+    if (foreignCurrency(h.currency)) {
+        t.field("devtip", h.currency);
+        t.field("devbank", "MNB");
+        t.field("devarf", "K");
+        t.field("arfolyam", num(kRate, h.rate));
+        t.field("devertek", num(kAmount, h.gross));
+    }
+    if (!c.costCentre.empty()) {
+        t.raw("^startworknumber");
+        t.field("M01", c.costCentre);
+        t.field("M02", num(kAmount, h.netHuf));
+        t.raw("^endworknumber");
+    }
+    t.raw("^endrecord");
+}
+
+// The parts of a time stamp: "yyyy.mm.dd", "hh:nn:ss" and "yyyymmdd_hhnnss".
+enum class StampForm { Date, Time, FileName };
+std::string stamp(std::chrono::local_seconds at, StampForm form) {
+    const auto days = std::chrono::floor<std::chrono::days>(at);
+    const std::chrono::year_month_day date{days};
+    const std::chrono::hh_mm_ss time{at - days};
+    const int y = static_cast<int>(date.year());
+    const unsigned mo = static_cast<unsigned>(date.month()), d = static_cast<unsigned>(date.day());
+    const int h = static_cast<int>(time.hours().count());
+    const int mi = static_cast<int>(time.minutes().count());
+    const int s = static_cast<int>(time.seconds().count());
+    char buffer[32];
+    switch (form) {
+        case StampForm::Date:
+            std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u", y, mo, d);
+            break;
+        case StampForm::Time:
+            std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
+            break;
+        case StampForm::FileName:
+            std::snprintf(buffer, sizeof buffer, "%04d%02u%02u_%02d%02d%02d", y, mo, d, h, mi, s);
+            break;
+    }
+    return buffer;
+}
+
+void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage) {
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
+    const std::string bytes = text::fromUtf8(utf8, codePage);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+}
+
+}  // namespace
+
+std::string VatRateLabel(const core::Td& td, std::string_view vatCode) {
+    std::string code = text::trim(vatCode);
+    if (code.empty()) code = td.DefaultVatCode;
+    if (code == "NA") code = "0";
+    return code + ",00";
+}
+
+int KontirPostingSign(std::string_view codeSign, std::string_view docType, double netHuf,
+                      std::string_view cancelMark) {
+    int sign = text::trim(codeSign) == "-" ? -1 : 1;
+    if (docType.starts_with('V')) sign = -sign;
+    if (docType.starts_with('S')) sign = -sign;
+    if (netHuf < 0) sign = -sign;
+    if (text::trim(cancelMark) == "S") sign = -sign;
+    return sign;
+}
+
+std::chrono::local_seconds KontirLocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    return local_seconds{day} + hours{local.tm_hour} + minutes{local.tm_min} +
+           seconds{local.tm_sec};
+}
+
+KontirExport::KontirExport(core::Td& td) : td_(td), table_(td, KontirWorkTablePrefix) {}
+
+std::int64_t KontirExport::Select(const NtaxFilters& filters, bool cash,
+                                  const std::function<void(const std::string&)>& shown) {
+    table_.Prepare({{"NAPLOKOD", "VARCHAR(2)"},
+                    {"TIPUS", "VARCHAR(3)"},
+                    core::DocNumberColumn(td_, "BIZONYLAT"),
+                    {"FTIPUS", "VARCHAR(3)"},
+                    core::DocNumberColumn(td_, "FBIZONYLAT"),
+                    {"VERZIO", "INTEGER"},
+                    {"FIZMOD", "VARCHAR(1)"},
+                    {"PENZTARKOD", "VARCHAR(1)"},
+                    {"UGYFELKOD", "VARCHAR(7)"},
+                    {"TELJKELT", "VARCHAR(10)"},
+                    core::AmountColumn("BRUTTOFT"),
+                    core::AmountColumn("BRUTTO")});
+    std::vector<std::pair<std::string, std::string>> codes;  // code, condition
+    {
+        db::Statement s(td_.db1, std::string(kontir_q_codes) +
+                                     NtaxJournalCodeCondition(filters.journalCodes) +
+                                     " ORDER BY KOD");
+        s.setParam("NTAXATAD", db::Value(cash ? "P" : "I"));
+        s.open();
+        while (s.fetch()) codes.emplace_back(textOf(s.value("KOD")), textOf(s.value("FELTETEL")));
+    }
+    skipHandedOver_ = filters.skipHandedOver;
+    std::int64_t rows = 0;
+    for (const auto& [code, condition] : codes) {
+        const bool endValues = !cash && code == NtaxEndValueCode;
+        NtaxFilters applied = filters;
+        if (endValues) applied.skipHandedOver = false;  // tested on the items instead
+        const NtaxCondition filter = NtaxFilterCondition(
+            cash ? NtaxSelection::KontirCash : NtaxSelection::KontirInvoices, applied);
+        std::string select = cash        ? kontir_q_cash
+                             : endValues ? kontir_q_endvalues
+                                         : kontir_q_invoices;
+        // The code's condition is the site's own SQL text over the header or the voucher.
+        select += " AND (" + condition + ")" + filter.sql;
+        if (endValues) {
+            if (filters.skipHandedOver) select += kontir_endvalues_skip;
+            select += kontir_q_endvalues_group;
+        }
+        Params params{{"NAPLOKOD", db::Value(code)}};
+        for (const auto& [name, value] : filter.params) params.emplace_back(name, db::Value(value));
+        if (shown) shown("Insert Into " + table_.Name() + " " + select);
+        rows += table_.Fill(select, params);
+    }
+    return rows;
+}
+
+KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirClock& clock,
+                                        const ExportProgress& progress) {
+    const std::map<std::string, JournalCode> codes = journalCodes(td_);
+    const std::vector<WorkRow> rows = readRows(td_, table_.Name());
+    if (rows.empty()) return {};
+    if (progress.begin) progress.begin(static_cast<int>(rows.size()));
+
+    const std::string company = text::trim(td_.CegValue("NEV"));
+    const auto textAt = clock();
+    TextLines t;
+    t.raw(padded("^programname", 14) + "Kontir 2000 Win32");
+    t.raw(padded("^version", 14) + "2.0");
+    t.raw(padded("^codepage", 14) + "W");
+    t.raw(padded("^date", 14) + stamp(textAt, StampForm::Date));
+    t.raw(padded("^time", 14) + stamp(textAt, StampForm::Time));
+    t.raw(padded("^firmname", 14) + company);
+    const auto xmlAt = clock();
+    XmlLines x;
+    x.raw("<?xml version=\"1.0\" encoding=\"ISO8859-2\"?>");
+    x.raw("<konyveles>");
+    x.raw("<program>Kontír FB </program>");
+    x.raw("<verzio>1.2014.10.13</verzio>");
+    x.element("feladdatum", stamp(xmlAt, StampForm::Date));
+    x.element("feladido", stamp(xmlAt, StampForm::Time));
+    x.element("cegnev", company);
+
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first;
+        std::vector<const JournalCode*> docCodes;
+        const Head& head = rows[first].document.head;
+        while (end < rows.size() && rows[end].document.head.type == head.type &&
+               rows[end].document.head.number == head.number &&
+               rows[end].document.head.version == head.version) {
+            const auto c = codes.find(rows[end].code);
+            if (c == codes.end())
+                throw std::runtime_error("Ismeretlen könyvelési naplókód: " + rows[end].code);
+            docCodes.push_back(&c->second);
+            ++end;
+        }
+        const Document& d = rows[first].document;
+        writeXmlDocument(td_, x, d, docCodes);
+        writeTextRecord(td_, t, d, *docCodes.back());
+        if (progress.step)
+            for (std::size_t i = first; i < end; ++i) progress.step();
+        first = end;
+    }
+    x.raw("</konyveles>");
+
+    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices));
+    if (!run) return {};
+    const std::string dir = core::AddTrailingBackslash(folder);
+    KontirFiles files;
+    files.text = dir + KontirInvoicePrefix + stamp(textAt, StampForm::FileName) + ".TXT";
+    files.xml = dir + KontirInvoicePrefix + stamp(xmlAt, StampForm::FileName) + ".XML";
+    writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
+    writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
+    const auto mark = [&](const char* sql, const char* extra) {
+        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
+        s.setParam("ATAD", db::Value(run->number()));
+        s.execute();
+    };
+    mark(kontir_u_heads, "");
+    mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
+    files.handOverNumber = run->number();
+    run->commit();
+    return files;
+}
+
+}  // namespace zerib::exchange
