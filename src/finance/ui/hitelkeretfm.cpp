@@ -25,6 +25,7 @@ ThitelkeretFm::ThitelkeretFm(core::Td& td)
     build.row("l_dbcim", "", l_db);
     Gauge1 = build.make<QProgressBar>("Gauge1");
     Gauge1->setValue(0);
+    Gauge1->setMinimumWidth(320);
     build.row("l_gauge", "", Gauge1);
     B_NYOMTAT = build.button("B_NYOMTAT", "&Indul");
     b_vissza = build.button("b_vissza", "&Vissza");
