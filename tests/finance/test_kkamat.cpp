@@ -153,6 +153,28 @@ TEST_F(LateInterestTest, SameParametersDoNotRebuild) {
     EXPECT_EQ(std::count(td.SessionTempTables.begin(), td.SessionTempTables.end(), table), 1);
 }
 
+TEST_F(LateInterestTest, AFailingBuildKeepsTheLastList) {
+    KkamatParams p;
+    p.Threshold = "0";
+    list.Build(p);
+    const Rows before = rows();
+    // A second version of a late-paid invoice without AKTIV counts as active too: its number
+    // comes twice and the work table's key refuses it.
+    test::FinDoc d;
+    d.bizonylat = "26E0001";
+    d.verzio = 2;
+    d.aktiv = "";
+    d.brutto = d.bruttoert = 365000;
+    d.fizhatido = "2020.06.20";
+    addDocument(d);
+    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'T', PAROSKELT = '2020.07.10' WHERE VERZIO = 2");
+    p.Threshold = "10";
+    EXPECT_ANY_THROW(list.Build(p));
+    EXPECT_EQ(rows(), before);
+    // Not taken for the last run: the same parameters try again.
+    EXPECT_ANY_THROW(list.Build(p));
+}
+
 TEST_F(LateInterestTest, ALongLoginNameBuildsItsTable) {
     td.LoginUserName = "KOVACSJANOS1";
     td.LoginUserCode = "KJ1";
