@@ -44,6 +44,7 @@
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
+#include "finance/ui/hitelkeretfm.h"
 #include "finance/ui/egyenlegkozlofm.h"
 #include "finance/ui/fizfelfm.h"
 #include "finance/ui/ktgszamlafm.h"
@@ -264,7 +265,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<finance::TPegyenlegFm>(td);
     forms.get<masterdata::Tkepnezfm>();
     forms.get<documents::Thelyesbitofm>(td);
-    forms.get<PendingForm<"hitelkeretFm">>();
+    core::RegisterFormClass<finance::ThitelkeretFm>("ThitelkeretFm");
+    forms.get<finance::ThitelkeretFm>(td);
     // The document data module Td2 joins here.
     modules.d2.emplace(td);
     core::RegisterFormClass<finance::TPzarFm>("TPzarFm");

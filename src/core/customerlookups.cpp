@@ -103,7 +103,7 @@ double CustomerDiscount(Td& td, const std::string& CustomerCode, const std::stri
 }
 
 void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA, double& DaysB,
-                         double& Total) {
+                         double& Total, bool inHuf) {
     const std::string today = TodayText();
     const std::string dateA = daysBefore(today, DaysA);
     const std::string dateB = daysBefore(today, DaysB);
@@ -119,7 +119,7 @@ void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA,
         const std::string payer = text::trim(documents.value(2).asString());
         if (!payer.empty() && payer != CustomerCode) continue;
         double open = OpenBalance(td, documents.value(0).asString(), documents.value(1).asString(),
-                                  false, false);
+                                  false, inHuf);
         if (documents.value(4).asString() != "I") open = -open;
         const std::string due = documents.value(3).asString();
         if (due < dateA && !(due < dateB)) sumA += open;

@@ -20,9 +20,10 @@ double CustomerDiscount(Td& td, const std::string& CustomerCode, const std::stri
 // The customer's open receivables by due date. DaysA and DaysB go in as numbers of days and
 // come back as the sums: SumA of the documents due before today - DaysA but not before
 // today - DaysB, SumB of those due before today - DaysB; Total of all. A document another
-// payer pays is left out; a document the customer is owed counts negative.
+// payer pays is left out; a document the customer is owed counts negative. Each document's
+// open amount is in its own currency, or with inHuf in forints.
 void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA, double& DaysB,
-                         double& Total);
+                         double& Total, bool inHuf = false);
 
 // The user's full name (NEV2) by login name (ByName) or by code; the text itself when no
 // single user has it; empty for the built-in user "VNT".
