@@ -1,0 +1,88 @@
+#include "finance/szamlanaplo.h"
+
+#include <algorithm>
+
+#include "core/dat.h"
+
+namespace zerib::finance {
+
+namespace {
+
+// "prefix0, prefix1, ..." bound to the ticked codes; the codes remembered comma-terminated.
+std::string inList(const std::vector<NaploEntry>& entries, const std::string& prefix,
+                   NaploCondition& c, std::string* remembered) {
+    std::string list;
+    for (const NaploEntry& e : entries) {
+        if (!e.Ticked) continue;
+        const std::string name = prefix + std::to_string(c.Params.size());
+        list += (list.empty() ? ":" : ", :") + name;
+        c.Params.emplace_back(name, e.Code);
+        if (remembered) *remembered += (e.Shown.empty() ? e.Code : e.Shown) + ",";
+    }
+    return list;
+}
+
+// The first characters of the upper-cased number against the bound, as long as the bound.
+std::string rangeLine(const std::string& bound, const char* op, const char* name,
+                      NaploCondition& c) {
+    c.Params.emplace_back(name, bound);
+    return " and Substr(Upper(F.SZAMLASZAM),1," + std::to_string(bound.size()) + ")" + op + " :" +
+           name;
+}
+
+}  // namespace
+
+void TickSideTypes(std::vector<NaploEntry>& types, const std::vector<std::string>& sideCodes) {
+    for (NaploEntry& e : types)
+        e.Ticked = std::find(sideCodes.begin(), sideCodes.end(), e.Code) != sideCodes.end();
+}
+
+NaploCondition BuildNaploCondition(const NaploChoice& ch) {
+    NaploCondition c;
+    const std::string types = inList(ch.Types, "tipus", c, nullptr);
+    if (types.empty()) return {"Nem választott ki bizonylatfajtát!", {}, {}, {}, {}};
+    c.Line = "and F.tipus in (" + types + ")";
+
+    // No site ticked, like every site ticked, means every site; some ticked keep the documents
+    // without a site too. Documents hold the site's code, so the code is compared.
+    const bool everySite =
+        std::all_of(ch.Sites.begin(), ch.Sites.end(), [](const NaploEntry& e) { return e.Ticked; });
+    if (!everySite) {
+        const std::string sites = inList(ch.Sites, "thely", c, &c.SiteLetters);
+        if (!sites.empty())
+            c.Line += " and (F.telephely in (" + sites + ") or F.telephely is null)";
+    }
+
+    // The third payment mode ticked (or a list too short to have one) means every mode.
+    if (ch.PaymentModes.size() >= 3 && !ch.PaymentModes[2].Ticked) {
+        const std::string modes = inList(ch.PaymentModes, "fizmod", c, &c.PaymentCodes);
+        if (modes.empty()) return {"Nem választott ki fizetési módot!", {}, {}, {}, {}};
+        c.Line += " and (F.fizmod in (" + modes + "))";
+    }
+
+    if (!ch.SzlaTol.empty()) c.Line += rangeLine(ch.SzlaTol, ">=", "szlatol", c);
+    if (!ch.SzlaIg.empty()) c.Line += rangeLine(ch.SzlaIg, "<=", "szlaig", c);
+    return c;
+}
+
+InvoiceJournal::InvoiceJournal(core::Td& td) : td_(td), q_naplo(td.db1, "q_naplo") {}
+
+std::string InvoiceJournal::Run(const NaploChoice& choice) {
+    NaploCondition condition = BuildNaploCondition(choice);
+    if (!condition.Error.empty()) return condition.Error;
+    if (last_ && *last_ == choice && q_naplo.Active()) return {};
+    q_naplo.Close();
+    std::vector<std::string> lines = kSzamlanaploLines;
+    lines[kSzamlanaploConditionLine] = condition.Line;
+    q_naplo.SQL().Assign(std::move(lines));
+    q_naplo.ParamByName("datumtol").SetAsString(choice.From);
+    q_naplo.ParamByName("datumig").SetAsString(choice.To);
+    for (const auto& [name, value] : condition.Params) q_naplo.ParamByName(name).SetAsString(value);
+    q_naplo.Open();
+    ++queries_;
+    condition_ = std::move(condition);
+    last_ = choice;
+    return {};
+}
+
+}  // namespace zerib::finance

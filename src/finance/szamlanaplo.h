@@ -1,0 +1,92 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/query.h"
+
+// The periodic invoice journal: the VAT-relevant documents recorded (BIZKELT) in a period,
+// chosen by document type, site, payment mode and invoice-number range, each document counted
+// once at its active version, with the gross value less advances signed by the stock direction.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::finance {
+
+inline constexpr const char* kSzamlanaploCaption = "Időszaki számla forgalmi napló";
+inline constexpr const char* kSzamlanaploTitle = "Időszaki számla forgalom napló";
+
+inline constexpr const char* kq_szamlanaplo_tipus =
+    "Select KOD, NEV, VEVOI, SZALLITOI, TARTOZIK From SZ_BIZTIP Where AFAS='I' Order by VEVOI, "
+    "KOD";
+inline constexpr const char* kq_szamlanaplo_thely =
+    "Select Kod, Nev, Betu From Sz_Thely Order By Kod";
+inline constexpr const char* kq_szamlanaplo_fizmod = "Select Kod, Nev From Sz_FIZMOD Order By Kod";
+
+// The journal; line kSzamlanaploConditionLine takes the condition. Only the active version of
+// a document is listed (AKTIV 'I' or empty), so older versions do not count its value twice.
+inline const std::vector<std::string> kSzamlanaploLines{
+    "Select F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.SZAMLAKELT, F.FIZHATIDO, F.STORNOJEL, "
+    "F.ALAPBIZSZ, F.UGYFELKOD, F.UGYFELNEV, F.DEVIZANEM ,F.BRUTTOFT*F.KESZLIRANY*S.KKESZLET "
+    "BRUTTO, F.BRUTTOERT*F.KESZLIRANY*S.KKESZLET BRUTTOERT,F.ELOLEG*F.KESZLIRANY*S.KKESZLET "
+    "ELOLEG ,U.SZNEV From FORGFEJ F, UGYFEL U,SZ_BIZTIP S Where F.BIZKELT >= :datumtol AND "
+    "F.BIZKELT <= :datumig",
+    "AND (F.AKTIV = 'I' OR F.AKTIV = '' OR F.AKTIV IS NULL)", "",
+    "AND U.KOD = F.UGYFELKOD AND S.KOD = F.TIPUS Order By TIPUS, BIZONYLAT"};
+inline constexpr std::size_t kSzamlanaploConditionLine = 2;
+
+// One entry of a check list: its code (type code, site code, payment-mode code), its tick and
+// what the page header names it by (the site's letter; empty: the code).
+struct NaploEntry {
+    std::string Code;
+    bool Ticked = false;
+    std::string Shown{};
+    bool operator==(const NaploEntry&) const = default;
+};
+
+// Everything the journal depends on; two runs with equal choices give the same rows.
+struct NaploChoice {
+    std::string From, To;         // BIZKELT texts, compared as text
+    std::string SzlaTol, SzlaIg;  // invoice-number range, compared as typed
+    std::vector<NaploEntry> Types, Sites, PaymentModes;
+    bool operator==(const NaploChoice&) const = default;
+};
+
+// The condition line with its bound values, and what the page header names of it.
+struct NaploCondition {
+    std::string Error;  // a refusal; nothing else is set then
+    std::string Line;
+    std::vector<std::pair<std::string, std::string>> Params;
+    std::string SiteLetters, PaymentCodes;  // each followed by a comma; empty when not used
+};
+
+// Ticks the types of a side: customer types when Supplier is false, supplier types otherwise.
+void TickSideTypes(std::vector<NaploEntry>& types, const std::vector<std::string>& sideCodes);
+
+NaploCondition BuildNaploCondition(const NaploChoice& choice);
+
+// The journal's result, kept open between runs: previewing, printing and storing with
+// unchanged choices query once.
+class InvoiceJournal {
+  public:
+    explicit InvoiceJournal(core::Td& td);
+    // Refreshes the result when the choices changed; the refusal's text, or empty.
+    std::string Run(const NaploChoice& choice);
+    // Makes the next run query (the form shown anew).
+    void Forget() { last_.reset(); }
+    db::Query& Rows() { return q_naplo; }
+    const NaploCondition& Condition() const { return condition_; }
+    int Queries() const { return queries_; }
+
+  private:
+    core::Td& td_;
+    db::Query q_naplo;
+    std::optional<NaploChoice> last_;
+    NaploCondition condition_;
+    int queries_ = 0;
+};
+
+}  // namespace zerib::finance
