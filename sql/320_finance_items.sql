@@ -65,6 +65,8 @@ CREATE TABLE SZ_KAMAT (
   TOL       T_DATUM NOT NULL,
   ALAPKAMAT DOUBLE PRECISION DEFAULT 0,
   CONSTRAINT PK_SZ_KAMAT PRIMARY KEY (TOL)
+);
+
 -- Journal types of the bookkeeping (FORGFEJ.NTIPUS, SZ_BIZTIP.NTIPUS): the journal a
 -- document or cost-collector account is booked in.
 CREATE TABLE SZ_NTIP (
