@@ -1,5 +1,7 @@
 #include "finance/pleir.h"
 
+#include <stdexcept>
+
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
@@ -103,6 +105,20 @@ std::optional<std::string> WriteOff(TP& P, const WriteOffInvoice& Invoice, std::
                                     std::string_view Teljkelt, std::string_view Komment) {
     core::Td& td = P.td();
     db::Transaction tx(td.db1);
+    // What the form showed may be stale: another workstation may have booked a payment since.
+    // The balance is read again with the invoice locked, and a changed one is not written off.
+    {
+        db::Statement lock(td.db1, kpleir_q_lock);
+        lock.setParam("tipus", Invoice.Tipus);
+        lock.setParam("bizonylat", Invoice.Bizonylat);
+        lock.open();
+        while (lock.fetch()) {
+        }
+    }
+    const double balance =
+        core::RoundDecimals(3, P.OpenBalance(Invoice.Tipus, Invoice.Bizonylat, false, false));
+    if (balance != Invoice.Balance)
+        throw std::runtime_error(kpleirBalanceChanged + WriteOffBalanceText(balance) + ".");
     const std::string number = NextFinanceDocNumber(td, Kind);
     if (number == core::NoDocNumber) return std::nullopt;
     db::Statement item(td.db1, kpleir_qi_penzugy);

@@ -35,6 +35,12 @@ inline constexpr const char* kpleirPickWhere =
     "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T' ";
 inline constexpr const char* kpleirPickDue = " and FIZHATIDO <= :FIZHATIDO";
 inline constexpr const char* kpleirPickNumber = " and SZAMLASZAM LIKE :SZAMLASZAM";
+// The invoice's header rows, locked while the write-off is stored, so no payment can land
+// between the balance read again and the item written.
+inline constexpr const char* kpleir_q_lock =
+    "SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat WITH LOCK";
+inline constexpr const char* kpleirBalanceChanged =
+    "A számla egyenlege időközben megváltozott, most: ";
 inline constexpr const char* kpleir_qi_penzugy =
     "insert into PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, TELJKELT, "
     "BIZKELT, DEVIZANEM, ERTEK, SZOVEG, EV, STORNOJEL, JUZER, UGYFELKOD, UGYFELNEV, PERTEK) values "

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,33 @@ TEST_F(WriteOffTest, TheWriteOffSettlesTheInvoiceInOneUnit) {
     // Settled, on the date of the write-off, its last item.
     EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.15");
     EXPECT_EQ(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'"), Lines{"1"});
+}
+
+TEST_F(WriteOffTest, APaymentBookedElsewhereSinceTheLookUpStopsTheWriteOff) {
+    invoice("EBN", "26E0001", 100000);
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    ASSERT_TRUE(inv);
+    // Another workstation books a bank receipt of 30 000 after the form showed 100 000.
+    execElsewhere(
+        {"INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
+         "SZAMLASZAM, BANKKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, STORNOJEL, "
+         "EV) VALUES ('PB+', '26BK009', 'EBN', '26E0001', 1, '26E0001', '1', "
+         "'2026.04.10', '2026.04.10', 'HUF', 30000, 30000, 'N', '2026')"});
+    try {
+        finance::WriteOff(P, *inv, "PL+", "2026.04.15", "");
+        ADD_FAILURE() << "written off";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "A számla egyenlege időközben megváltozott, most: " +
+                                             finance::WriteOffBalanceText(70000) + ".");
+    }
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'").empty());
+    // Found again, the invoice's new balance is written off.
+    const auto again = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Balance, 70000);
+    EXPECT_TRUE(finance::WriteOff(P, *again, "PL+", "2026.04.15", ""));
+    EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.15");
 }
 
 TEST_F(WriteOffTest, AFailedWriteOffLeavesNoItemNumberOrState) {
