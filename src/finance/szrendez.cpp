@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
@@ -65,6 +66,19 @@ double bookedItems(core::Td& td, const SettleDocument& doc) {
     double booked = 0;
     while (s.fetch()) booked += numberOf(s, "ERTEK") * signOf(textOf(s, "TARTOZIK") == "I");
     return booked;
+}
+
+// Locks the document's header rows; one already settled (by another workstation since the
+// listing) must not be settled again.
+void lockUnsettled(core::Td& td, const SettleDocument& doc) {
+    db::Statement lock(td.db1, kszrendez_q_lock);
+    lock.setParam("tipus", doc.Tipus);
+    lock.setParam("bizonylat", doc.Bizonylat);
+    lock.open();
+    bool settled = false;
+    while (lock.fetch()) settled = settled || textOf(lock, "SZAMLAJEL") == kSettled;
+    if (settled)
+        throw std::runtime_error(kszrendezSettledElsewhere + doc.Tipus + " " + doc.Bizonylat);
 }
 
 }  // namespace
@@ -168,6 +182,7 @@ std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const Sett
     std::vector<std::string> numbers;
     const std::string today = core::TodayText();
     for (const SettleDocument& doc : Docs) {
+        lockUnsettled(td, doc);
         const double difference =
             core::RoundDecimals(4, doc.Bruttoert * signOf(doc.Tartozik) - bookedItems(td, doc));
         const std::string kind(difference > 0 ? kSettlingPlus : kSettlingMinus);

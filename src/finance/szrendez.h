@@ -44,6 +44,11 @@ inline constexpr const char* kszrendez_qi_penzugy =
     "BIZKELT, DEVIZANEM, ERTEK, SZOVEG, EV, STORNOJEL, JUZER, UGYFELKOD, UGYFELNEV, PERTEK) VALUES "
     "(:PTIPUS, :PBIZONYLAT, :FTIPUS, :FBIZONYLAT, 1, :SZAMLASZAM, :TELJKELT, :BIZKELT, "
     ":DEVIZANEM, :ERTEK, :SZOVEG, :EV, 'N', :JUZER, :UGYFELKOD, :UGYFELNEV, :ERTEK)";
+// The document's header rows, locked while it is settled: a second workstation settling the same
+// document waits here and then finds it settled instead of booking its difference twice.
+inline constexpr const char* kszrendez_q_lock =
+    "SELECT SZAMLAJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat WITH LOCK";
+inline constexpr const char* kszrendezSettledElsewhere = "A bizonylatot időközben rendezték: ";
 inline constexpr const char* kszrendez_qu_szamlajel =
     "UPDATE FORGFEJ SET SZAMLAJEL = :szamlajel WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat";
 inline constexpr const char* kszrendez_q_bankszDeviza =
@@ -110,7 +115,9 @@ struct SettleHeader {
 
 // Settles every document given: its difference D to its valid items (gross signed by its
 // type's TARTOZIK less the signed items) as a PR+ item when D is above 0, else a PR- item,
-// both of |D| under their own "PRENDEZ" number, and the document marked "T". One transaction:
+// both of |D| under their own "PRENDEZ" number, and the document marked "T". Each document is
+// locked and its difference read inside the run, never taken from the listing; a document found
+// settled meanwhile stops the run with kszrendezSettledElsewhere. One transaction:
 // the numbers of the items written, in order; nullopt when the counter gave no number, and a
 // database error passes to the caller; nothing of the run remains then.
 std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const SettleHeader& Header,

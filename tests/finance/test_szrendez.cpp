@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,29 @@ TEST_F(SettlingTest, AFailureOnTheSecondDocumentLeavesNothingSettled) {
     EXPECT_TRUE(settlingItems().empty());
     EXPECT_EQ(states(), (Lines{"EBN 26E0001 1 E", "EBN 26E0002 1 E"}));
     EXPECT_TRUE(counter().empty());
+}
+
+TEST_F(SettlingTest, ADocumentSettledElsewhereSinceTheListingStopsTheRun) {
+    invoice("EBN", "26E0001", 1000);
+    invoice("EBN", "26E0002", 2000);
+    paid("PB+", "EBN", "26E0002", 1500);
+    const finance::SettleListing l = listing();
+    ASSERT_EQ(l.Documents.size(), 2u);
+    // Another workstation settles the second document after this one listed it.
+    execElsewhere({"UPDATE FORGFEJ SET SZAMLAJEL = 'T' WHERE BIZONYLAT = '26E0002'"});
+    try {
+        finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", "2026.04.01"},
+                                 l.Documents);
+        ADD_FAILURE() << "settled twice";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "A bizonylatot időközben rendezték: EBN 26E0002");
+    }
+    EXPECT_TRUE(settlingItems().empty());
+    EXPECT_EQ(states(), (Lines{"EBN 26E0001 1 E", "EBN 26E0002 1 T"}));
+    EXPECT_TRUE(counter().empty());
+    // Listed again, only the open document is offered and settled.
+    ASSERT_TRUE(settleAll());
+    EXPECT_EQ(settlingItems(), Lines{"PR+ " + yy + "00001 EBN 26E0001 100000 100000"});
 }
 
 TEST_F(SettlingTest, ThePartnersCurrencyIsPreset) {
