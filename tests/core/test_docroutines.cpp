@@ -19,35 +19,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "scriptedpicker.h"
 #include "uitest.h"
 
 using namespace zerib;
 using namespace zerib::core;
 
 namespace {
-
-// The code-table picker as the picks see it: it answers the next scripted choice at once.
-class ScriptedPicker : public ui::Form, public ModeFields {
-  public:
-    explicit ScriptedPicker(Td&) : ui::Form("torzsfm") {
-        for (const char* name :
-             {"BrowseTable", "ControlModule", "TableTitle", "SearchText", "KeyFieldCount",
-              "NewRowValue", "KeyFieldName", "FieldList", "FilterText", "SelectedValue"})
-            bindMode(name, &texts[name]);
-        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
-            bindMode(name, &flags[name]);
-    }
-    static inline std::string answer;  // empty: closed without a choice
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> flags;
-
-  protected:
-    void FormShow() override {
-        flags["WasSelected"] = !answer.empty();
-        texts["SelectedValue"] = answer;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
-};
 
 class DocRoutinesTest : public test::TdFixture {
   protected:
@@ -207,7 +185,7 @@ TEST_F(DocRoutinesTest, ASecondFillOfACodedComboKeepsTheCodesInStep) {
 }
 
 TEST_F(DocRoutinesTest, CodesPickedIntoAnEdit) {
-    RegisterFormClass<ScriptedPicker>("Ttorzsfm");
+    RegisterFormClass<test::ScriptedPicker>("Ttorzsfm");
     struct Case {
         const char* text;
         int codeLength;
@@ -233,10 +211,10 @@ TEST_F(DocRoutinesTest, CodesPickedIntoAnEdit) {
         edit.setText(QString::fromUtf8(c.text));
         ui::setHint(&edit, "SZ_RAKTAR", false);
         ui::setTag(&edit, c.codeLength);
-        ScriptedPicker::answer = c.answer;
+        test::ScriptedPicker::answer = c.answer;
         EXPECT_EQ(PickCodeIntoEdit(td, &edit, c.append, c.activeOnly), c.picked);
         EXPECT_EQ(edit.text().toStdString(), c.picked ? c.result : c.text);
-        auto* picker = dynamic_cast<ScriptedPicker*>(ExistingFormOfClass("Ttorzsfm"));
+        auto* picker = dynamic_cast<test::ScriptedPicker*>(ExistingFormOfClass("Ttorzsfm"));
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->texts["BrowseTable"], "SZ_RAKTAR");
         EXPECT_EQ(picker->texts["SearchText"], c.search);

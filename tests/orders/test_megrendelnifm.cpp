@@ -20,6 +20,7 @@
 #include "orders/ui/qrrendelni.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/radiogroup.h"
+#include "scriptedpicker.h"
 #include "uitest.h"
 
 namespace zerib::orders {
@@ -27,31 +28,6 @@ namespace {
 
 using test::Texts;
 
-// The code-table picker answering with the next code of its script.
-class ScriptedPicker : public ui::Form, public core::ModeFields {
-  public:
-    explicit ScriptedPicker(core::Td&) : ui::Form("torzsfm") {
-        for (const char* name :
-             {"BrowseTable", "ControlModule", "TableTitle", "SearchText", "KeyFieldCount",
-              "NewRowValue", "KeyFieldName", "FieldList", "FilterText", "SelectedValue"})
-            bindMode(name, &texts_[name]);
-        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
-            bindMode(name, &flags_[name]);
-    }
-    static inline std::vector<std::string> answers;
-
-  protected:
-    void FormShow() override {
-        flags_["WasSelected"] = true;
-        texts_["SelectedValue"] = answers.front();
-        answers.erase(answers.begin());
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
-
-  private:
-    std::map<std::string, std::string> texts_;
-    std::map<std::string, bool> flags_;
-};
 using test::textsOf;
 
 class ToOrderFormTest : public test::AnalysesFormFixture<Tmegrendelnifm> {
@@ -106,9 +82,10 @@ TEST_F(ToOrderFormTest, OnlyAChangedFilterRebuildsAndClearingStartsAfresh) {
 }
 
 TEST_F(ToOrderFormTest, ThePickersAddCodesAndAMainGroupAllItsGroups) {
-    core::RegisterFormClass<ScriptedPicker>("Ttorzsfm");
+    core::RegisterFormClass<test::ScriptedPicker>("Ttorzsfm");
     Tmegrendelnifm& f = form();
-    ScriptedPicker::answers = {"3", "1", "KON", "BAR"};
+    test::ScriptedPicker::reset();
+    test::ScriptedPicker::script = {"3", "1", "KON", "BAR"};
     f.b_raktar->click();
     f.b_raktar->click();
     f.b_cikkcsop->click();
@@ -116,7 +93,7 @@ TEST_F(ToOrderFormTest, ThePickersAddCodesAndAMainGroupAllItsGroups) {
     EXPECT_EQ(ui::utf8(f.e_raktar->text()), "3,1,");
     EXPECT_EQ(ui::utf8(f.e_afocsop->text()), "BAR,");
     EXPECT_EQ(ui::utf8(f.e_cikkcsop->text()), "KON,SZE,VEG,");
-    EXPECT_TRUE(ScriptedPicker::answers.empty());
+    EXPECT_TRUE(test::ScriptedPicker::script.empty());
     // The main group is no condition of its own: both groups of "BAR" in warehouses 1 and 3.
     EXPECT_EQ(textsOf(f.KepernyoreClick(f.b_tablazat).prepare(), "qrdb_arukod"),
               (Texts{"A002", "B001"}));

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "scriptedpicker.h"
 #include "szrendfixture.h"
 #include "uitest.h"
 
@@ -27,31 +28,6 @@ using namespace zerib::orders;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// The code-table pick answering the code set before each pick, recording the table asked for.
-class ScriptedCodePick : public ui::Form, public core::ModeFields {
-  public:
-    explicit ScriptedCodePick(core::Td&) : ui::Form("torzsfm") {
-        for (const char* name :
-             {"BrowseTable", "SelectedValue", "SearchText", "FilterText", "ControlModule",
-              "TableTitle", "KeyFieldCount", "NewRowValue", "KeyFieldName", "FieldList"})
-            bindMode(name, &texts[name]);
-        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
-            bindMode(name, &flags[name]);
-    }
-    static inline std::string answer;
-    static inline std::vector<std::string> tables;
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> flags;
-
-  protected:
-    void FormShow() override {
-        tables.push_back(texts["BrowseTable"]);
-        flags["WasSelected"] = true;
-        texts["SelectedValue"] = answer;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
-};
 
 class OrderedProductsFormTest : public test::SupplierOrdersFixture {
   protected:
@@ -112,8 +88,8 @@ TEST_F(OrderedProductsFormTest, ListsItemisedOrSummedAndSavesTheChosenList) {
 }
 
 TEST_F(OrderedProductsFormTest, PickersFillTheFiltersThatNarrowTheList) {
-    core::RegisterFormClass<ScriptedCodePick>("Ttorzsfm");
-    ScriptedCodePick::tables.clear();
+    core::RegisterFormClass<test::ScriptedPicker>("Ttorzsfm");
+    test::ScriptedPicker::reset();
     Torderedfm& f = form();
     const struct {
         const char* button;
@@ -122,12 +98,12 @@ TEST_F(OrderedProductsFormTest, PickersFillTheFiltersThatNarrowTheList) {
                  {"b_cikkcsop", "VEG"}, {"b_ugyfel", "V000001"}, {"b_ugyfel", "S1"}};
     std::string name;
     for (const auto& p : picks) {
-        ScriptedCodePick::answer = p.answer;
+        test::ScriptedPicker::answer = p.answer;
         ui::findControl<QPushButton>(&f, p.button)->click();
         if (std::string(p.answer) == "V000001") name = edit(f, "e_ugyfelnev")->text().toStdString();
     }
     EXPECT_EQ(name, "Alfa Építő Kft.");
-    EXPECT_EQ(ScriptedCodePick::tables,
+    EXPECT_EQ(test::ScriptedPicker::tables,
               (Lines{"ARU", "ARU", "SZ_ACSOP1", "SZ_ACSOP1", "UGYFEL", "UGYFEL"}));
     const OrderedFilters filters = f.Filters();
     EXPECT_EQ(filters.articleFrom, "A001");
