@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 
 #include "bareclient.h"
 #include "dbtargets.h"
+#include "paidinvoices.h"
 #include "ratioreporter.h"
 
 using namespace zerib;
@@ -41,51 +41,17 @@ constexpr const char* kFloorQuery =
     "LEFT JOIN SZ_BIZTIP B ON B.KOD = P.PTIPUS WHERE T.VEVOI = 'I' AND F.STORNOJEL = 'N' AND "
     "F.AKTIV = 'I' AND M.PENZUGYI = 'I' ORDER BY F.BIZONYLAT";
 
-std::string numbered(char prefix, int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%06d", prefix, i);
-    return text;
-}
-
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
     db::Connection c;
     c.setSettings(s);
     c.connect();
-    db::Transaction tx(c);
-    db::Statement header(
-        c,
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, SZAMLASZAM, "
-        "BIZKELT, TELJKELT, FIZHATIDO, FIZMOD, DEVIZANEM, BRUTTO, BRUTTOERT, ARFOLYAM, ELOLEG, "
-        "SCONTO, UGYFELKOD, UGYFELNEV, SZAMLAJEL) VALUES ('EBN', :bizonylat, 1, 'I', 'N', "
-        "'2026', :bizonylat, :kelt, :kelt, :hatido, '2', 'HUF', :brutto, :brutto, 1, 0, 0, "
-        ":ugyfelkod, 'Bench Kft.', 'E')");
-    db::Statement item(c,
-                       "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-                       "SZAMLASZAM, BANKKOD, PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, "
-                       "PERTEK, SCONTO, STORNOJEL, PZAR, ATAD, EV) VALUES ('PP+', :pbizonylat, "
-                       "'EBN', :bizonylat, 1, :bizonylat, '', '1', :kelt, :kelt, 'HUF', :ertek, "
-                       ":ertek, 0, 'N', 0, 0, '2026')");
-    for (int i = 1; i <= kInvoices; ++i) {
-        const std::string number = numbered('B', i);
-        char date[16], due[16];
-        std::snprintf(date, sizeof date, "2026.%02d.%02d", 1 + i % 6, 1 + i % 28);
-        std::snprintf(due, sizeof due, "2026.%02d.%02d", 2 + i % 6, 1 + i % 28);
-        header.setParam("bizonylat", number);
-        header.setParam("kelt", std::string(date));
-        header.setParam("hatido", std::string(due));
-        header.setParam("brutto", 2000.0 + 2 * (i % 500));
-        header.setParam("ugyfelkod", std::string(kCustomer));
-        header.execute();
-        for (int part = 0; part < 2; ++part) {
-            item.setParam("pbizonylat", numbered('P', 2 * i - part));
-            item.setParam("bizonylat", number);
-            item.setParam("kelt", std::string(date));
-            item.setParam("ertek", 1000.0 + i % 500);
-            item.execute();
-        }
-    }
-    tx.commit();
+    bench::SeedPaidInvoices(c, {.count = kInvoices,
+                                .customer = [](int) { return std::string(kCustomer); },
+                                .customerName = [](int) { return std::string("Bench Kft."); },
+                                .gross = [](int i) { return 2000.0 + 2 * (i % 500); },
+                                .receiptsEach = 2,
+                                .receipt = [](int i) { return 1000.0 + i % 500; }});
 }
 
 void statement(benchmark::State& state, const db::ConnectionSettings& s) {

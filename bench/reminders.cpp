@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 
 #include "bareclient.h"
 #include "dbtargets.h"
+#include "paidinvoices.h"
 #include "ratioreporter.h"
 
 using namespace zerib;
@@ -41,51 +41,20 @@ constexpr const char* kFloorQuery =
     "B.KOD = P.PTIPUS WHERE T.VEVOI = 'I' AND F.STORNOJEL = 'N' AND F.AKTIV = 'I' AND "
     "M.PENZUGYI = 'I' AND F.FIZHATIDO <= '2026.12.31' ORDER BY F.UGYFELNEV, F.UGYFELKOD";
 
-std::string numbered(char prefix, int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%06d", prefix, i);
-    return text;
-}
-
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
     db::Connection c;
     c.setSettings(s);
     c.connect();
-    db::Transaction tx(c);
-    db::Statement header(
-        c,
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, SZAMLASZAM, "
-        "BIZKELT, TELJKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, DEVIZANEM, BRUTTO, BRUTTOERT, "
-        "ARFOLYAM, ELOLEG, SCONTO, UGYFELKOD, UGYFELNEV, SZAMLAJEL) VALUES ('EBN', :bizonylat, "
-        "1, 'I', 'N', '2026', :bizonylat, :kelt, :kelt, :kelt, :hatido, '2', 'HUF', :brutto, "
-        ":brutto, 1, 0, 0, :ugyfelkod, :ugyfelnev, 'R')");
-    db::Statement item(c,
-                       "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-                       "SZAMLASZAM, BANKKOD, PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, "
-                       "PERTEK, SCONTO, STORNOJEL, PZAR, ATAD, EV) VALUES ('PP+', :pbizonylat, "
-                       "'EBN', :bizonylat, 1, :bizonylat, '', '1', :kelt, :kelt, 'HUF', :ertek, "
-                       ":ertek, 0, 'N', 0, 0, '2026')");
-    for (int i = 1; i <= kInvoices; ++i) {
-        const int customer = 1 + (i - 1) / kInvoicesEach;
-        char date[16], due[16];
-        std::snprintf(date, sizeof date, "2026.%02d.%02d", 1 + i % 6, 1 + i % 28);
-        std::snprintf(due, sizeof due, "2026.%02d.%02d", 2 + i % 6, 1 + i % 28);
-        const std::string number = numbered('B', i);
-        header.setParam("bizonylat", number);
-        header.setParam("kelt", std::string(date));
-        header.setParam("hatido", std::string(due));
-        header.setParam("brutto", 20000.0 + 10 * (i % 500));
-        header.setParam("ugyfelkod", numbered('C', customer));
-        header.setParam("ugyfelnev", "Ügyfél " + std::to_string(customer));
-        header.execute();
-        item.setParam("pbizonylat", numbered('P', i));
-        item.setParam("bizonylat", number);
-        item.setParam("kelt", std::string(due));
-        item.setParam("ertek", 5000.0 + i % 500);
-        item.execute();
-    }
-    tx.commit();
+    bench::SeedPaidInvoices(
+        c, {.count = kInvoices,
+            .customer = [](int i) { return bench::Numbered('C', 1 + (i - 1) / kInvoicesEach); },
+            .customerName =
+                [](int i) { return "Ügyfél " + std::to_string(1 + (i - 1) / kInvoicesEach); },
+            .gross = [](int i) { return 20000.0 + 10 * (i % 500); },
+            .receipt = [](int i) { return 5000.0 + i % 500; },
+            .paidOnDueDate = true,
+            .mark = "R"});
 }
 
 void reminders(benchmark::State& state, const db::ConnectionSettings& s) {
