@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "core/dat.h"
@@ -18,6 +17,7 @@
 #include "tempdir.h"
 #include "testdb.h"
 
+#include "articlestock.h"
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
@@ -43,12 +43,6 @@ constexpr const char* kFloorInsert =
     "K.ARUKOD = ARU.KOD WHERE K.RAKTAR IN ('1','2','3') GROUP BY ARU.KOD,ARU.NEV,ARU.NEV2,"
     "ARU.CSOPORT1,ARU.CS_EGYSEG,ARU.CS_EGYSEG2,ARU.M_EGYSEG,ARU.MINKESZLET";
 
-std::string numbered(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "J%06d", i);
-    return text;
-}
-
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
     db::Connection c;
@@ -56,26 +50,9 @@ void prepareDatabase(const db::ConnectionSettings& s) {
     c.connect();
     c.executeImmediate(kFloorTable);
     db::Transaction tx(c);
-    db::Statement article(c,
-                          "INSERT INTO ARU (KOD, NEV, NEV2, CSOPORT1, AFAKULCS, M_EGYSEG, "
-                          "CS_EGYSEG, AKTIV) VALUES (:kod, :nev, 'bench', 'SZE', '27', 'DB', "
-                          "12, 'I')");
-    db::Statement stock(c,
-                        "INSERT INTO KESZLET (ARUKOD, RAKTAR, RAKTARON, V_RENDELT, SZ_RENDELT, "
-                        "FOGLALVA) VALUES (:arukod, :raktar, :raktaron, :v_rendelt, 0, 0)");
-    for (int i = 1; i <= kArticles; ++i) {
-        const std::string code = numbered(i);
-        article.setParam("kod", code);
-        article.setParam("nev", "Cikk " + code);
-        article.execute();
-        for (const char* warehouse : {"1", "2", "3"}) {
-            stock.setParam("arukod", code);
-            stock.setParam("raktar", std::string(warehouse));
-            stock.setParam("raktaron", 1.0 + i % 7);
-            stock.setParam("v_rendelt", 3.0 + i % 7 + i % 5);
-            stock.execute();
-        }
-    }
+    bench::SeedArticlesWithStock(c, {.prefix = 'J',
+                                     .count = kArticles,
+                                     .customerOrdered = [](int i) { return 3.0 + i % 7 + i % 5; }});
     tx.commit();
 }
 

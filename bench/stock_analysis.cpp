@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "core/dat.h"
@@ -19,6 +18,7 @@
 #include "tempdir.h"
 #include "testdb.h"
 
+#include "articlestock.h"
 #include "bareclient.h"
 #include "dbtargets.h"
 #include "ratioreporter.h"
@@ -52,12 +52,6 @@ constexpr const char* kFloorInsert =
     "(SELECT SUM(SZ_RENDELT) FROM KESZLET K WHERE K.ARUKOD = ARU.KOD AND K.RAKTAR IN "
     "('1','2','3')) B FROM ARU) A JOIN SZ_ACSOP1 G ON G.KOD = A.CSOPORT1";
 
-std::string numbered(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "M%06d", i);
-    return text;
-}
-
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
     db::Connection c;
@@ -71,35 +65,21 @@ void prepareDatabase(const db::ConnectionSettings& s) {
                   "BIZKELT, RKESZLET, KESZLIRANY) VALUES ('EBK', 'BENCH1', 1, 'I', 'N', '2026', "
                   "'2026.03.01', '2026.03.01', -1, 0)")
         .execute();
-    db::Statement article(c,
-                          "INSERT INTO ARU (KOD, NEV, NEV2, CSOPORT1, AFAKULCS, M_EGYSEG, "
-                          "CS_EGYSEG, AKTIV) VALUES (:kod, :nev, 'bench', 'SZE', '27', 'DB', "
-                          "12, 'I')");
     db::Statement sale(c,
                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
                        "MENNYISEG, AKTIV) VALUES ('EBK', 'BENCH1', 1, :tetelsor, '1', :arukod, "
                        ":mennyiseg, 'I')");
-    db::Statement stock(c,
-                        "INSERT INTO KESZLET (ARUKOD, RAKTAR, RAKTARON, V_RENDELT, SZ_RENDELT, "
-                        "FOGLALVA) VALUES (:arukod, :raktar, :raktaron, :v_rendelt, 0, 0)");
-    for (int i = 1; i <= kArticles; ++i) {
-        const std::string code = numbered(i);
-        article.setParam("kod", code);
-        article.setParam("nev", "Cikk " + code);
-        article.execute();
-        for (const char* warehouse : {"1", "2", "3"}) {
-            stock.setParam("arukod", code);
-            stock.setParam("raktar", std::string(warehouse));
-            stock.setParam("raktaron", 1.0 + i % 7);
-            stock.setParam("v_rendelt", 1.0 + i % 5);
-            stock.execute();
-        }
-        // The sale after the stock rows: its trigger posts onto them.
-        sale.setParam("tetelsor", i * 10);
-        sale.setParam("arukod", code);
-        sale.setParam("mennyiseg", 20.0 + i % 40);
-        sale.execute();
-    }
+    bench::SeedArticlesWithStock(c, {.prefix = 'M',
+                                     .count = kArticles,
+                                     .customerOrdered = [](int i) { return 1.0 + i % 5; },
+                                     // The sale after the stock rows: its trigger posts onto them.
+                                     .afterEach =
+                                         [&](int i, const std::string& code) {
+                                             sale.setParam("tetelsor", i * 10);
+                                             sale.setParam("arukod", code);
+                                             sale.setParam("mennyiseg", 20.0 + i % 40);
+                                             sale.execute();
+                                         }});
     tx.commit();
 }
 
