@@ -1,6 +1,7 @@
 #include "docroutinesui.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "core/ui/formcatalog.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qtext.h"
 
 namespace zerib::core {
 
@@ -104,6 +106,17 @@ bool PickArticle(Td& td, std::string& ArticleCode) {
     if (!ModeFlag(fields, "WasSelected")) return false;
     if (fields.ModeField("SelectedCode")) ArticleCode = ModeText(fields, "SelectedCode");
     return true;
+}
+
+void ShowSortSearchField(const db::Dataset& List, const std::string& Field, QLabel* Label,
+                         QLineEdit* Search, bool CutToFieldWidth) {
+    Label->setText(ui::qs(Field));
+    const db::Field* f = Field.empty() ? nullptr : List.FindField(Field);
+    if (CutToFieldWidth && f && f->DisplayWidth() > 0) {
+        Search->setMaxLength(f->DisplayWidth());
+        if (Search->text().size() > f->DisplayWidth())
+            Search->setText(Search->text().left(f->DisplayWidth()));
+    }
 }
 
 }  // namespace zerib::core

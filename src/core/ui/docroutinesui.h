@@ -4,6 +4,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 // The shared routines of the document forms that work on controls: a coded combo box filled
@@ -34,5 +35,11 @@ bool PickCodeIntoEdit(Td& td, QLineEdit* Edit, bool Append, bool ActiveOnly);
 // its selection mode on ArticleCode. True, and ArticleCode the chosen one, when the user
 // chose one; otherwise ArticleCode stays.
 bool PickArticle(Td& td, std::string& ArticleCode);
+
+// Shows a list's sort field over its search text (Field: the first ORDER BY field of the list's
+// statement) and, with CutToFieldWidth, limits the text to that field's display width, cutting
+// what is longer. A field the dataset lacks changes only the label.
+void ShowSortSearchField(const db::Dataset& List, const std::string& Field, QLabel* Label,
+                         QLineEdit* Search, bool CutToFieldWidth);
 
 }  // namespace zerib::core

@@ -13,6 +13,7 @@
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/ui/docentryui.h"
+#include "core/ui/docroutinesui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/doclist.h"
 #include "documents/docprinting.h"
@@ -236,32 +237,15 @@ void DocListForm::takeSortChoice(bool fromCombo) {
         cb_sorrend->setCurrentIndex(sortIndex_);
 }
 
-namespace {
-
-// Shows the sort's field over its search text and, when asked, cuts the text to the field's
-// display width.
-void showSearchField(const db::Query& headers, const std::string& field, QLabel* label,
-                     QLineEdit* edit, bool fieldWidth) {
-    label->setText(ui::qs(field));
-    const db::Field* f = field.empty() ? nullptr : headers.FindField(field);
-    if (fieldWidth && f && f->DisplayWidth() > 0) {
-        edit->setMaxLength(f->DisplayWidth());
-        if (edit->text().size() > f->DisplayWidth())
-            edit->setText(edit->text().left(f->DisplayWidth()));
-    }
-}
-
-}  // namespace
-
 void DocListForm::showSortField(SearchLength length) {
     const bool fieldWidth = length == SearchLength::FieldWidth;
-    showSearchField(q_forgfej, core::OrderByField(q_forgfej.SQL().lines(), 1), l_mezo, e_keres,
-                    fieldWidth);
+    core::ShowSortSearchField(q_forgfej, core::OrderByField(q_forgfej.SQL().lines(), 1), l_mezo,
+                              e_keres, fieldWidth);
     if (e_keres2) {
         const std::string second = core::OrderByField(q_forgfej.SQL().lines(), 2);
         if (second.empty()) e_keres2->clear();
         e_keres2->setEnabled(!second.empty());
-        showSearchField(q_forgfej, second, l_mezo2, e_keres2, fieldWidth);
+        core::ShowSortSearchField(q_forgfej, second, l_mezo2, e_keres2, fieldWidth);
     }
     e_keres->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
+#include "core/ui/docroutinesui.h"
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
 #include "finance/ui/qr_tagi.h"
@@ -246,14 +247,8 @@ void Ttagifm::cb_sorrendClick() {
     sort1_ = first;
     sort2_ = second;
     reopenOn(current_);
-    const std::string field = core::OrderByField(q_elszamol.SQL().lines(), 1);
-    l_order->setText(ui::qs(field));
-    const db::Field* f = q_elszamol.FindField(field);
-    if (f && f->DisplayWidth() > 0) {
-        e_keres->setMaxLength(f->DisplayWidth());
-        if (e_keres->text().size() > f->DisplayWidth())
-            e_keres->setText(e_keres->text().left(f->DisplayWidth()));
-    }
+    core::ShowSortSearchField(q_elszamol, core::OrderByField(q_elszamol.SQL().lines(), 1), l_order,
+                              e_keres, true);
 }
 
 void Ttagifm::e_keresChange() {
