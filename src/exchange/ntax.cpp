@@ -64,7 +64,13 @@ FilterColumns columnsOf(NtaxSelection selection) {
         case NtaxSelection::KonyvelesCash:
             return {"BIZKELT", nullptr, nullptr, nullptr, nullptr, "ATAD", true};
         case NtaxSelection::Novitax:
-            return {"FORGFEJ.SZAMLAKELT", nullptr, nullptr, nullptr, nullptr, nullptr, false};
+            return {"FORGFEJ.SZAMLAKELT",
+                    nullptr,
+                    "FORGFEJ.TIPUS",
+                    "FORGFEJ.BIZONYLAT",
+                    "FORGFEJ.UGYFELKOD",
+                    "FORGFEJ.ATAD",
+                    false};
     }
     return {};
 }

@@ -133,10 +133,12 @@ TEST_F(NtaxTest, FiltersBindEveryTypedValue) {
     EXPECT_EQ(
         selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
         std::vector<std::string>{"B000001"});
-    // The handed-over document stays out while the tick says so.
+    // The handed-over document stays out while the tick says so; the RLB selection ignores it.
     filters.customer.clear();
-    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Novitax, filters)),
+    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Rlb, filters)),
               (std::vector<std::string>{"B000001", "B000002"}));
+    EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Novitax, filters)),
+              std::vector<std::string>{"B000001"});
     EXPECT_EQ(
         selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
         std::vector<std::string>{"B000001"});

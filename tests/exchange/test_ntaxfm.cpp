@@ -81,7 +81,7 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
     };
     for (const Case& c : {Case{"KONTIR", true, false, "Nincs átadandó számla."},
                           Case{"KONYVELES", false, true, "Ez a funkció még nem érhető el."},
-                          Case{"NTAX", false, false, "Ez a funkció még nem érhető el."},
+                          Case{"NTAX", false, false, "Nincs átadandó számla."},
                           Case{"SAP", false, false, "Ismeretlen könyvelő szoftver: SAP"}}) {
         SCOPED_TRACE(c.target);
         target(c.target);
@@ -131,6 +131,44 @@ TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
     EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
     // A second start in the same showing: the work table emptied, nothing left.
     EXPECT_EQ(start(form), "Nincs átadandó számla.");
+    form.hide();
+}
+
+TEST_F(NtaxFormTest, NovitaxStopsForAPartnerWithoutNumberThenHandsOverAndDropsItsTable) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
+        "SZAMLAKELT, TELJKELT, FIZHATIDO, DEVIZANEM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
+        "'24E0007', 1, 'I', '2024', 'V000001', '24E0007', '2024.02.10', '2024.02.10', "
+        "'2024.02.20', 'HUF', 1000, 1270, 1270)");
+    const auto workTables = [this] {
+        return column(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH "
+            "'TMP_NTAX_'");
+    };
+    target("NOVITAX");
+    TNtaxFm& form = open();
+    messages.clear();
+    answers = {0, 1};  // start; no list of the partners
+    form.b_indul->click();
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{" Néhány ugyfélnek nincs kitöltve az NTAX ügyfélkódja.\nAz "
+                                        "adatexport nem folytatható !"}));
+    EXPECT_EQ(questions.back(), "Kilistázzam az NTAX ügyfélkód nélküli partnereket ?");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(workTables(), std::vector<std::string>{"0"});
+
+    exec("UPDATE UGYFEL SET KONYVKOD = 4711 WHERE KOD = 'V000001'");
+    messages.clear();
+    answers = {0, 1};  // start; no list of the documents
+    form.b_indul->click();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Az adatexport befelyeződött.\nÁtadott "
+                                                  "bizonylatok: 1\nÁtadott ügyfelek: 1"}));
+    EXPECT_EQ(questions.back(), "Kilistázza az átadott bizonylatokat ?");
+    EXPECT_EQ(form.PartnersHandedOver, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / "PARTNER.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SZAMLA.TXT"));
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
+    EXPECT_EQ(workTables(), std::vector<std::string>{"0"});
     form.hide();
 }
 

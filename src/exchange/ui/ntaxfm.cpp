@@ -20,6 +20,7 @@
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
 #include "exchange/kontir.h"
+#include "exchange/novitax.h"
 #include "exchange/rlb.h"
 #include "exchange/ui/qr_ntaxlista.h"
 #include "exchange/ui/qr_ntaxugyfel.h"
@@ -233,7 +234,38 @@ void TNtaxFm::KonyvelesAtadas() {
     core::showUserMessage(NtaxNotYetText);
 }
 void TNtaxFm::NtaxAtadas() {
-    core::showUserMessage(NtaxNotYetText);
+    g1->setValue(0);
+    if (!novitax_) novitax_ = std::make_unique<NovitaxExport>(td_);
+    std::optional<ui::LoopProgress> loop;
+    const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
+                                  [&loop] { loop->step(); }};
+    const NovitaxResult result = novitax_->Run(trimmed(e_hova), Filters(), progress);
+    switch (result.outcome) {
+        case NovitaxResult::Outcome::Nothing:
+            return core::showUserMessage(KontirNothingText);
+        case NovitaxResult::Outcome::MissingNumbers:
+            core::showUserMessage(NovitaxMissingNumbersText);
+            if (core::AskChoice(NovitaxListMissingQuestion, 0, {"Igen", "Nem"}) == 0) {
+                q_ugyfel.Close();
+                q_ugyfel.SQL().Assign(novitax_->MissingPartnerLines());
+                ShowList(qr_ntaxugyfel());
+            }
+            break;
+        case NovitaxResult::Outcome::NoHandOver:
+            break;
+        case NovitaxResult::Outcome::Written:
+            DocumentsHandedOver = result.documents;
+            PartnersHandedOver = result.partners;
+            g1->setValue(g1->maximum());
+            core::showUserMessage(NovitaxDoneText(result.documents, result.partners));
+            if (result.documents != 0 &&
+                core::AskChoice(KontirListQuestion, 0, {"Igen", "Nem"}) == 0) {
+                qr_ntaxlista().ListStatement(novitax_->HandedOverLines());
+                ShowList(qr_ntaxlista());
+            }
+            break;
+    }
+    novitax_->Finish();
 }
 
 void TNtaxFm::b_sdClick() {

@@ -29,6 +29,7 @@ class ReportPrinter;
 namespace zerib::exchange {
 
 class KontirExport;
+class NovitaxExport;
 class Tqr_ntaxlista;
 class Tqr_ntaxugyfel;
 
@@ -108,6 +109,8 @@ class TNtaxFm : public ui::Form {
     std::unique_ptr<KeptList> ugyfel_;
     // The KONTIR work table of this showing: made by the first run, emptied by the next.
     std::unique_ptr<KontirExport> kontir_;
+    // The NOVITAX run's work table, dropped when the run and its lists are done.
+    std::unique_ptr<NovitaxExport> novitax_;
 };
 
 // Registers "TNtaxFm" for the main menu's "Adatátadás könyvelés részére".

@@ -77,7 +77,10 @@ Tqr_ntaxlista::Tqr_ntaxlista(core::Td& td)
 }
 
 void Tqr_ntaxlista::ListWorkTable(const std::string& table) {
-    const std::vector<std::string> lines = NtaxListLines(table);
+    ListStatement(NtaxListLines(table));
+}
+
+void Tqr_ntaxlista::ListStatement(const std::vector<std::string>& lines) {
     q_lista.Close();
     q_lista.SQL().Assign(lines);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/ui/listpageheader.h"
 #include "platform/db/query.h"
@@ -28,6 +29,8 @@ class Tqr_ntaxlista : public report::Report {
     // BRUTTOFT, BRUTTO): the rows joined to their partners, so a row whose customer has no
     // partner row is not listed; by document type and number.
     void ListWorkTable(const std::string& table);
+    // Any statement giving those columns.
+    void ListStatement(const std::vector<std::string>& lines);
 
     // The rounding differences of the run so far.
     double SumKerek = 0;

@@ -1,0 +1,337 @@
+#include "exchange/novitax.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/sqlname.h"
+#include "exchange/kontir.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+constexpr const char* novitax_u_collective =
+    "UPDATE %W SET UGYFELKOD = :UGYFELKOD WHERE NAPLOKOD IN (:KOD1, :KOD2)";
+constexpr const char* novitax_q_missing =
+    "SELECT DISTINCT W.UGYFELKOD, U.NEV FROM %W W JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
+    "WHERE U.KONYVKOD IS NULL OR U.KONYVKOD = 0 ORDER BY U.NEV";
+constexpr const char* novitax_q_partners =
+    "SELECT U.KONYVKOD, U.NEV, U.IRSZAM, U.VAROS, U.UTCA, U.TELEFON, U.ADOSZAM, U.BANKNEV, "
+    "U.PFJSZ FROM UGYFEL U WHERE U.KOD IN (SELECT UGYFELKOD FROM %W) ORDER BY U.KOD";
+constexpr const char* novitax_q_rows =
+    "SELECT W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO, F.SZAMLAKELT, F.FIZHATIDO, F.TELJKELT, "
+    "F.NETTOFT, F.BRUTTO, F.STORNOJEL, U.KONYVKOD, C.NAPLOJEL, C.KOMMENT, C.TSZLA, C.KSZLA, "
+    "C.BEVSOR, C.KTSGH, C.ELOJEL FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND "
+    "F.BIZONYLAT = W.BIZONYLAT AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = "
+    "W.UGYFELKOD LEFT JOIN SZ_NTAXKOD C ON C.KOD = W.NAPLOKOD "
+    "ORDER BY W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO";
+// The lines of a document version per VAT code and rate.
+constexpr const char* novitax_q_lineRates =
+    "SELECT SUM(S.MENNYISEG * S.NETTOAR) AS NETTO, MAX(A.NTAXKOD) AS NTAXKOD, MAX(A.NTAXSZAZ) "
+    "AS NTAXSZAZ FROM FORGSOR S LEFT JOIN SZ_ADO A ON A.KOD = S.AFAKULCS WHERE S.TIPUS = :TIPUS "
+    "AND S.BIZONYLAT = :BIZONYLAT AND S.VERZIO = :VERZIO GROUP BY S.AFAKULCS, S.AFASZORZO "
+    "ORDER BY S.AFAKULCS, S.AFASZORZO";
+// The handling-cost items of a document version per VAT code and rate.
+constexpr const char* novitax_q_handlingRates =
+    "SELECT SUM(V.FTERTEK * V.FAKTOR) AS NETTO, MAX(A.NTAXKOD) AS NTAXKOD, MAX(A.NTAXSZAZ) AS "
+    "NTAXSZAZ FROM FORGVEG V LEFT JOIN SZ_ADO A ON A.KOD = V.AFAKULCS WHERE V.TIPUS = :TIPUS "
+    "AND V.BIZONYLAT = :BIZONYLAT AND V.VERZIO = :VERZIO AND V.KOD = :KOD GROUP BY "
+    "V.AFAKULCS, V.AFASZORZO ORDER BY V.AFAKULCS, V.AFASZORZO";
+constexpr const char* novitax_q_vatCode = "SELECT NTAXKOD, NTAXSZAZ FROM SZ_ADO WHERE KOD = :KOD";
+// The VAT code of a document without lines.
+constexpr const char* kNoLinesVatCode = "0";
+
+std::string onWorkTable(std::string_view sql, const std::string& table) {
+    std::string out(sql);
+    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
+        out.replace(at, 2, core::checkedSqlName(table));
+    return out;
+}
+
+std::string textOf(const db::Value& v) {
+    return v.isNull() ? std::string() : text::trim(v.asString());
+}
+double numberOf(const db::Value& v) {
+    return v.isNull() ? 0.0 : v.asDouble();
+}
+std::int64_t whole(double x) {
+    return static_cast<std::int64_t>(core::RoundDecimals(0, x));
+}
+
+// A field of a line: the text in the file's code page, then cut or filled with blanks to its
+// width in bytes, so a letter the code page lacks ("?") still takes one byte.
+std::string field(std::string_view utf8, int width) {
+    std::string bytes = text::fromUtf8(utf8, text::CodePage::Windows1250);
+    bytes.resize(static_cast<std::size_t>(width), ' ');
+    return bytes;
+}
+std::string field(std::int64_t number, int width) {
+    return field(std::to_string(number), width);
+}
+std::string blanks(int width) {
+    return std::string(static_cast<std::size_t>(width), ' ');
+}
+
+struct Rate {
+    double net = 0;
+    std::string vatCode, vatPercent;  // NTAXKOD, NTAXSZAZ
+};
+
+std::vector<Rate> ratesOf(db::Statement& s) {
+    std::vector<Rate> out;
+    s.open();
+    while (s.fetch())
+        out.push_back(
+            {numberOf(s.value("NETTO")), textOf(s.value("NTAXKOD")), textOf(s.value("NTAXSZAZ"))});
+    s.close();
+    return out;
+}
+
+struct JournalCode {
+    std::string code, type, comment, debit, credit, line, costCentre;
+};
+
+std::string postingLine(char sign, const JournalCode& c, std::string_view credit, const Rate& rate,
+                        std::string_view comment) {
+    return std::string(1, sign) + field(c.debit, 7) + field(credit, 7) + field(rate.vatCode, 2) +
+           field(rate.vatPercent, 2) + field(c.line, 2) + field(std::llabs(whole(rate.net)), 10) +
+           blanks(8) + field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
+           field(c.costCentre, 10);
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+}
+
+}  // namespace
+
+std::string NovitaxDoneText(int documents, int partners) {
+    return "Az adatexport befelyeződött.\nÁtadott bizonylatok: " + std::to_string(documents) +
+           "\nÁtadott ügyfelek: " + std::to_string(partners);
+}
+
+int NovitaxSign(std::string_view codeSign, double netHuf, std::string_view cancelMark) {
+    int sign = (netHuf < 0 || text::trim(codeSign) == "-") ? -1 : 1;
+    if (text::trim(cancelMark) == "S") sign = -sign;
+    return sign;
+}
+
+NovitaxExport::NovitaxExport(core::Td& td) : td_(td) {}
+
+NovitaxExport::~NovitaxExport() = default;
+
+const std::string& NovitaxExport::WorkTable() const {
+    static const std::string none;
+    return table_ ? table_->Name() : none;
+}
+
+void NovitaxExport::Finish() {
+    if (!table_ || table_->Name().empty()) return;
+    const std::string name = table_->Name();
+    try {
+        td_.db1.executeImmediate("drop table " + core::checkedSqlName(name));
+    } catch (...) {
+        return;  // the session's end tries again
+    }
+    auto& list = td_.SessionTempTables;
+    list.erase(std::remove(list.begin(), list.end(), name), list.end());
+    table_.reset();
+}
+
+std::vector<std::string> NovitaxExport::MissingPartnerLines() const {
+    return {onWorkTable(novitax_q_missing, WorkTable())};
+}
+
+std::vector<std::string> NovitaxExport::HandedOverLines() const {
+    const std::string t = core::checkedSqlName(WorkTable());
+    return {"Select " + t + ".UGYFELKOD, " + t + ".TIPUS, " + t + ".BIZONYLAT, " + t +
+                ".NAPLOKOD, F.BRUTTOFT, F.BRUTTO, UGYFEL.NEV",
+            "FROM " + t + " JOIN FORGFEJ F ON F.TIPUS = " + t + ".TIPUS AND F.BIZONYLAT = " + t +
+                ".BIZONYLAT AND F.VERZIO = " + t + ".VERZIO",
+            "JOIN UGYFEL ON UGYFEL.KOD = " + t + ".UGYFELKOD",
+            "ORDER BY " + t + ".TIPUS, " + t + ".BIZONYLAT"};
+}
+
+NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& filters,
+                                 const ExportProgress& progress) {
+    Finish();
+    table_ = std::make_unique<core::ReportWorkTable>(td_, KontirWorkTablePrefix);
+    const std::string& table = table_->Prepare({{"NAPLOKOD", "VARCHAR(2)"},
+                                                {"TIPUS", "VARCHAR(3)"},
+                                                core::DocNumberColumn(td_, "BIZONYLAT"),
+                                                {"VERZIO", "INTEGER"},
+                                                {"UGYFELKOD", "VARCHAR(7)"}});
+    // 1-2. The invoice codes and their documents.
+    std::vector<std::pair<std::string, std::string>> codes;  // code, condition
+    {
+        db::Statement s(td_.db1, std::string(kontir_q_codes) +
+                                     NtaxJournalCodeCondition(filters.journalCodes) +
+                                     " ORDER BY KOD");
+        s.setParam("NTAXATAD", db::Value("I"));
+        s.open();
+        while (s.fetch()) codes.emplace_back(textOf(s.value("KOD")), textOf(s.value("FELTETEL")));
+    }
+    const NtaxCondition filter = NtaxFilterCondition(NtaxSelection::Novitax, filters);
+    std::int64_t rows = 0;
+    for (const auto& [code, condition] : codes) {
+        // The code's condition is the site's own SQL text over the header.
+        std::string select = novitax_q_select;
+        if (!condition.empty()) select += " AND (" + condition + ")";
+        select += filter.sql;
+        std::vector<std::pair<std::string, db::Value>> params{{"NAPLOKOD", db::Value(code)}};
+        for (const auto& [name, value] : filter.params) params.emplace_back(name, db::Value(value));
+        rows += table_->Fill(select, params);
+    }
+    NovitaxResult result;
+    if (rows == 0) return result;
+
+    // 4. The collective partners.
+    for (const auto& [partner, first, second] :
+         {std::tuple{"9999999", "PK", "PV"}, std::tuple{"1111111", "ZZ", "ZZ"}}) {
+        db::Statement s(td_.db1, onWorkTable(novitax_u_collective, table));
+        s.setParam("UGYFELKOD", db::Value(partner));
+        s.setParam("KOD1", db::Value(first));
+        s.setParam("KOD2", db::Value(second));
+        s.execute();
+    }
+
+    // 5. Every partner must have its number.
+    {
+        db::Statement s(td_.db1, onWorkTable(novitax_q_missing, table));
+        s.open();
+        if (s.fetch()) {
+            result.outcome = NovitaxResult::Outcome::MissingNumbers;
+            return result;
+        }
+    }
+
+    // 6. PARTNER.TXT.
+    std::string partners;
+    {
+        db::Statement s(td_.db1, onWorkTable(novitax_q_partners, table));
+        s.open();
+        while (s.fetch()) {
+            std::string pfjsz = textOf(s.value("PFJSZ"));
+            if (pfjsz.starts_with('-')) pfjsz.clear();
+            std::string taxNumber = textOf(s.value("ADOSZAM"));
+            taxNumber.erase(std::remove(taxNumber.begin(), taxNumber.end(), '-'), taxNumber.end());
+            const db::Value& number = s.value("KONYVKOD");
+            partners += field(number.isNull() ? 0 : number.asInteger(), 8) +
+                        field(textOf(s.value("NEV")), 40) + field(textOf(s.value("IRSZAM")), 5) +
+                        field(textOf(s.value("VAROS")), 30) + field(textOf(s.value("UTCA")), 35) +
+                        field(textOf(s.value("TELEFON")), 20) + blanks(20) +
+                        field(text::trim(taxNumber), 11) + field(textOf(s.value("BANKNEV")), 25) +
+                        field(pfjsz, 26) + blanks(10) + "\r\n";
+            ++result.partners;
+        }
+    }
+    if (progress.begin) progress.begin(result.partners + 2 * static_cast<int>(rows));
+    if (progress.step)
+        for (int i = 0; i < result.partners; ++i) progress.step();
+
+    // 7. SZAMLA.TXT.
+    struct Marked {
+        std::string type, number;
+        int version;
+    };
+    std::vector<Marked> marks;
+    std::string invoices;
+    {
+        db::Statement lineRates(td_.db1, novitax_q_lineRates);
+        db::Statement handlingRates(td_.db1, novitax_q_handlingRates);
+        db::Statement s(td_.db1, onWorkTable(novitax_q_rows, table));
+        s.open();
+        while (s.fetch()) {
+            const JournalCode c{textOf(s.value("NAPLOKOD")), textOf(s.value("NAPLOJEL")),
+                                textOf(s.value("KOMMENT")),  textOf(s.value("TSZLA")),
+                                textOf(s.value("KSZLA")),    textOf(s.value("BEVSOR")),
+                                textOf(s.value("KTSGH"))};
+            const std::string type = textOf(s.value("TIPUS"));
+            const std::string number = textOf(s.value("BIZONYLAT"));
+            const int version = static_cast<int>(s.value("VERZIO").asInteger());
+            const double net = numberOf(s.value("NETTOFT"));
+            const int sign =
+                NovitaxSign(textOf(s.value("ELOJEL")), net, textOf(s.value("STORNOJEL")));
+            const std::string performed = textOf(s.value("TELJKELT"));
+            const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
+            const std::string mark = text::leftChars(c.code, 2) + "@";
+            const db::Value& partner = s.value("KONYVKOD");
+            const std::int64_t wholeNet = whole(net);
+            invoices +=
+                "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
+                field(textOf(s.value("SZAMLAKELT")), 10) + field(textOf(s.value("FIZHATIDO")), 10) +
+                field(performed, 10) + field(month, 2) + field(month, 2) +
+                field(partner.isNull() ? 0 : partner.asInteger(), 8) + field(c.comment, 40) +
+                field(sign * std::llabs(wholeNet), 10) +
+                field(sign * std::llabs(whole(numberOf(s.value("BRUTTO"))) - wholeNet), 10) +
+                field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
+
+            for (db::Statement* rates : {&lineRates, &handlingRates}) {
+                rates->setParam("TIPUS", db::Value(type));
+                rates->setParam("BIZONYLAT", db::Value(number));
+                rates->setParam("VERZIO", db::Value(static_cast<long long>(version)));
+            }
+            handlingRates.setParam("KOD", db::Value(NovitaxHandlingCode));
+            const std::vector<Rate> lines = ratesOf(lineRates);
+            const char signMark = sign < 0 ? '-' : '+';
+            for (const Rate& rate : lines)
+                if (whole(rate.net) != 0)
+                    invoices += postingLine(signMark, c, c.credit, rate, c.comment) + "\r\n";
+            if (lines.empty()) {
+                Rate none;
+                db::Statement vat(td_.db1, novitax_q_vatCode);
+                vat.setParam("KOD", db::Value(kNoLinesVatCode));
+                vat.open();
+                none.vatCode = kNoLinesVatCode;
+                if (vat.fetch()) {
+                    none.vatCode = textOf(vat.value("NTAXKOD"));
+                    none.vatPercent = textOf(vat.value("NTAXSZAZ"));
+                }
+                invoices += postingLine(signMark, c, c.credit, none, c.comment) + "\r\n";
+            }
+            for (const Rate& rate : ratesOf(handlingRates))
+                if (whole(rate.net) != 0)
+                    invoices +=
+                        postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText) +
+                        "\r\n";
+            marks.push_back({type, number, version});
+            if (progress.step) progress.step();
+        }
+    }
+
+    // 8. The files and the marks as one hand-over.
+    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::Novitax));
+    if (!run) {
+        result.outcome = NovitaxResult::Outcome::NoHandOver;
+        return result;
+    }
+    const std::string dir = core::AddTrailingBackslash(folder);
+    writeBytes(run->fileFor(dir + NovitaxPartnerFile), partners);
+    writeBytes(run->fileFor(dir + NovitaxInvoiceFile), invoices);
+    for (const Marked& m : marks) {
+        run->markDocument(m.type, m.number, m.version);
+        if (progress.step) progress.step();
+    }
+    run->commit();
+    result.outcome = NovitaxResult::Outcome::Written;
+    result.documents = static_cast<int>(rows);
+    return result;
+}
+
+}  // namespace zerib::exchange

@@ -1,0 +1,324 @@
+// The invoices handed over to NOVITAX on the demo database: PARTNER.TXT and SZAMLA.TXT line by
+// line against lines laid out here from the files' position tables, every line at its byte
+// width; the stop for partners without their number, and the marks, the counter and a failed
+// run read back from Firebird.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "datfixture.h"
+#include "exchange/novitax.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Outcome = exchange::NovitaxResult::Outcome;
+
+// A field as the files lay it out: the text followed by blanks to its width (UTF-8 here; the
+// lines are compared after the file is decoded).
+std::string f(const std::string& text, std::size_t width) {
+    std::u32string chars = text::decodeUtf8(text);
+    chars.resize(width, U' ');
+    return text::encodeUtf8(chars);
+}
+std::string sp(std::size_t width) {
+    return std::string(width, ' ');
+}
+
+// The file's lines, decoded from Windows-1250; each line's byte width checked on the way.
+Lines linesOf(const fs::path& path, std::vector<std::size_t>* widths = nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string bytes = s.str();
+    Lines out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF in " << path;
+            break;
+        }
+        if (widths) widths->push_back(end - at);
+        out.push_back(text::toUtf8(bytes.substr(at, end - at), text::CodePage::Windows1250));
+        at = end + 2;
+    }
+    return out;
+}
+
+const std::string kComment = "Belföldi értékesítés";
+
+// The posting line of journal code V1 (accounts 311 / 911, line "02", cost centre "K1").
+std::string posting(char sign, const std::string& vat, const std::string& percent,
+                    const std::string& net, const std::string& credit = "911",
+                    const std::string& comment = kComment) {
+    return std::string(1, sign) + f("311", 7) + f(credit, 7) + f(vat, 2) + f(percent, 2) +
+           f("02", 2) + f(net, 10) + sp(8) + f(comment, 40) + sp(28) + f("K1", 10);
+}
+
+// The header line of a document of 2026.03.05, due 2026.03.20, partner number 123.
+std::string header(const std::string& code, const std::string& number, const std::string& net,
+                   const std::string& vat, const std::string& type = "VE",
+                   const std::string& comment = kComment) {
+    const std::string mark = code.substr(0, 2) + "@";
+    return "@" + f(mark, 2) + f(type, 2) + f(mark + number, 10) + "2026.03.05" + "2026.03.20" +
+           "2026.03.05" + "03" + "03" + f("123", 8) + f(comment, 40) + f(net, 10) + f(vat, 10) +
+           f(number, 10) + sp(14);
+}
+
+class NovitaxTest : public TdFixture {
+  protected:
+    NovitaxTest() {
+        exec(
+            "UPDATE UGYFEL SET KONYVKOD = 123, NEV = 'Alfa Építő Kft.', ADOSZAM = "
+            "'12345678-2-41', PFJSZ = '11700000-12345678', IRSZAM = '9021', VAROS = 'Győr', "
+            "UTCA = 'Baross út 5.', TELEFON = '+36 96 123 456', BANKNEV = 'OTP Bank' "
+            "WHERE KOD = 'V000001'");
+        exec("UPDATE SZ_NTAXKOD SET KTSGH = 'K1' WHERE KOD = 'V1'");
+        exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
+        exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
+        filters.issuedFrom = "2026.03.01";
+        filters.issuedTo = "2026.03.31";
+    }
+
+    // A customer invoice of V000001; lines as (quantity, net price, VAT code, factor).
+    struct Line {
+        double quantity, price;
+        const char* vat;
+        double factor;
+    };
+    void invoice(const std::string& number, double net, double gross,
+                 const std::vector<Line>& lines, const std::string& cancel = "N",
+                 const std::string& type = "EBN") {
+        db::Statement s(td.db1,
+                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
+                        "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, "
+                        "DEVIZANEM, ARFOLYAM, NETTOFT, BRUTTOFT, BRUTTO) VALUES (:t, :b, 1, "
+                        "'I', :s, '2026', 'V000001', :b, '2026.03.05', '2026.03.05', "
+                        "'2026.03.20', '1', 'HUF', 1, :n, :g, :g)");
+        s.setParam("t", db::Value(type));
+        s.setParam("b", db::Value(number));
+        s.setParam("s", db::Value(cancel));
+        s.setParam("n", db::Value(net));
+        s.setParam("g", db::Value(gross));
+        s.execute();
+        int row = 0;
+        for (const Line& l : lines) {
+            db::Statement line(td.db1,
+                               "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, "
+                               "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO) VALUES (:t, :b, 1, :r, "
+                               "'A1', :m, :p, :v, :x)");
+            line.setParam("t", db::Value(type));
+            line.setParam("b", db::Value(number));
+            line.setParam("r", db::Value(static_cast<long long>(++row)));
+            line.setParam("m", db::Value(l.quantity));
+            line.setParam("p", db::Value(l.price));
+            line.setParam("v", db::Value(std::string(l.vat)));
+            line.setParam("x", db::Value(l.factor));
+            line.execute();
+        }
+    }
+
+    exchange::NovitaxResult run() { return novitax.Run(folder.path().string(), filters); }
+    Lines invoices(std::vector<std::size_t>* widths = nullptr) {
+        return linesOf(folder.path() / "SZAMLA.TXT", widths);
+    }
+    int markOf(const std::string& number) {
+        const auto values =
+            column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'");
+        return values.empty() ? -1 : std::stoi(values.front());
+    }
+    Lines counter() { return column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'NTAXATAD'"); }
+
+    exchange::NtaxFilters filters;
+    TempDir folder;
+    exchange::NovitaxExport novitax{td};
+};
+
+TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
+    // 2 x 5 000 at 27 % and 1 000 at 5 %: net 11 000, VAT 2 700 + 50.
+    invoice("26E0001", 11000, 13750, {{2, 5000, "27", 0.27}, {1, 1000, "5", 0.05}});
+    const exchange::NovitaxResult r = run();
+    ASSERT_EQ(r.outcome, Outcome::Written);
+    EXPECT_EQ(r.documents, 1);
+    EXPECT_EQ(r.partners, 1);
+    EXPECT_EQ(exchange::NovitaxDoneText(r.documents, r.partners),
+              "Az adatexport befelyeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 1");
+
+    std::vector<std::size_t> widths;
+    const Lines partners = linesOf(folder.path() / "PARTNER.TXT", &widths);
+    EXPECT_EQ(partners,
+              Lines{f("123", 8) + f("Alfa Építő Kft.", 40) + f("9021", 5) + f("Győr", 30) +
+                    f("Baross út 5.", 35) + f("+36 96 123 456", 20) + sp(20) + "12345678241" +
+                    f("OTP Bank", 25) + f("11700000-12345678", 26) + sp(10)});
+    EXPECT_EQ(widths, std::vector<std::size_t>{230});
+
+    widths.clear();
+    // The rates come in VAT-code order: "27" before "5".
+    EXPECT_EQ(invoices(&widths),
+              (Lines{header("V1", "26E0001", "11000", "2750"), posting('+', "A7", "27", "10000"),
+                     posting('+', "A5", "05", "1000")}));
+    EXPECT_EQ(widths, (std::vector<std::size_t>{141, 117, 117}));
+    EXPECT_GT(markOf("26E0001"), 0);
+    EXPECT_EQ(counter(), Lines{"1"});
+}
+
+TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"a cancellation of a positive net under a '+' code goes with -1",
+         [this] {
+             exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'V1'");
+             invoice("26E0001", 10000, 12700, {{2, 5000, "27", 0.27}}, "S");
+         },
+         {header("V1", "26E0001", "-10000", "-2700"), posting('-', "A7", "27", "10000")}},
+        {"a cancellation of a negative net goes with +1 whatever the code's sign",
+         [this] {
+             exec("UPDATE SZ_NTAXKOD SET ELOJEL = '-' WHERE KOD = 'V1'");
+             invoice("26E0001", -10000, -12700, {{-2, 5000, "27", 0.27}}, "S");
+         },
+         {header("V1", "26E0001", "10000", "2700"), posting('+', "A7", "27", "10000")}},
+        {"a handling cost of 500 Ft at 27 % is posted on 9151",
+         [this] {
+             invoice("26E0001", 10500, 13335, {{2, 5000, "27", 0.27}});
+             exec(
+                 "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
+                 "AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0001', 1, 'KK', 500, 500, 1, '27', "
+                 "0.27)");
+         },
+         {header("V1", "26E0001", "10500", "2835"), posting('+', "A7", "27", "10000"),
+          posting('+', "A7", "27", "500", "9151", "Kezelési költség")}},
+        {"a document without lines has one posting of VAT code 0 and net 0",
+         [this] { invoice("26E0001", 0, 0, {}); },
+         {header("V1", "26E0001", "0", "0"), posting('+', "0", "", "0")}},
+        {"a one-character code marks with @",
+         [this] {
+             exec("UPDATE SZ_NTAXKOD SET KOD = 'A' WHERE KOD = 'V1'");
+             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+         },
+         {header("A", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
+        {"a document under two codes gives two header groups in code order",
+         [this] {
+             exec(
+                 "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
+                 "KOMMENT, BEVSOR, KTSGH) VALUES ('V2', 'Második', 'FORGFEJ.TIPUS = ''EBN''', "
+                 "'I', 'VE', '311', '911', 'Belföldi értékesítés', '02', 'K1')");
+             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+         },
+         {header("V1", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000"),
+          header("V2", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
+        {"a temporary number is not handed over",
+         [this] {
+             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+             invoice("TR00001", 500, 635, {{1, 500, "27", 0.27}});
+         },
+         {header("V1", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM FORGVEG");
+        exec("DELETE FROM FORGSOR");
+        exec("DELETE FROM FORGFEJ");
+        exec("DELETE FROM SZ_NTAXKOD WHERE KOD IN ('V2', 'A')");
+        exec(
+            "UPDATE OR INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, "
+            "KSZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH) VALUES ('V1', 'Vevő számlák', "
+            "'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')', 'I', 'VE', '311', '911', NULL, "
+            "'Belföldi értékesítés', '02', 'K1') MATCHING (KOD)");
+        c.setUp();
+        ASSERT_EQ(run().outcome, Outcome::Written);
+        std::vector<std::size_t> widths;
+        EXPECT_EQ(invoices(&widths), c.expected);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_EQ(widths[i], c.expected[i].starts_with('@') ? 141u : 117u) << i;
+        EXPECT_LE(markOf("TR00001"), 0);
+        novitax.Finish();
+    }
+}
+
+TEST_F(NovitaxTest, ANameCutAtAHungarianLetterStaysTwoHundredThirtyBytes) {
+    exec("UPDATE UGYFEL SET NEV = '" + std::string(39, 'x') + "őrség' WHERE KOD = 'V000001'");
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    ASSERT_EQ(run().outcome, Outcome::Written);
+    std::vector<std::size_t> widths;
+    const Lines partners = linesOf(folder.path() / "PARTNER.TXT", &widths);
+    ASSERT_EQ(partners.size(), 1u);
+    EXPECT_EQ(widths, std::vector<std::size_t>{230});
+    EXPECT_EQ(partners[0].substr(8, 41), std::string(39, 'x') + "ő");
+}
+
+TEST_F(NovitaxTest, APartnerWithoutItsNumberStopsTheRunBeforeAnythingIsWritten) {
+    exec("UPDATE UGYFEL SET KONYVKOD = NULL WHERE KOD = 'V000001'");
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    EXPECT_EQ(run().outcome, Outcome::MissingNumbers);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_EQ(markOf("26E0001"), 0);
+    EXPECT_TRUE(counter().empty());
+    // The list of the stopped run: the partners without number.
+    EXPECT_EQ(column(novitax.MissingPartnerLines().front()), Lines{"V000001"});
+    const std::string table = novitax.WorkTable();
+    novitax.Finish();
+    EXPECT_TRUE(novitax.WorkTable().empty());
+    EXPECT_TRUE(
+        column("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + table + "'").empty());
+}
+
+TEST_F(NovitaxTest, HandedOverOnceAndTheListShowsTheHeadersGross) {
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    ASSERT_EQ(run().outcome, Outcome::Written);
+    EXPECT_EQ(column("SELECT NAPLOKOD || ' ' || TIPUS || ' ' || BIZONYLAT || ' ' || "
+                     "CAST(BRUTTOFT AS INTEGER) || ' ' || NEV FROM (" +
+                     [&] {
+                         std::string sql;
+                         for (const std::string& l : novitax.HandedOverLines()) sql += l + " ";
+                         return sql;
+                     }() +
+                     ")"),
+              Lines{"V1 EBN 26E0001 1270 Alfa Építő Kft."});
+    novitax.Finish();
+    // With the skip tick a second run finds nothing.
+    EXPECT_EQ(run().outcome, Outcome::Nothing);
+    EXPECT_EQ(counter(), Lines{"1"});
+}
+
+TEST_F(NovitaxTest, AFailedRunKeepsThePreviousFilesAndMarksNothing) {
+    for (const char* name : {"PARTNER.TXT", "SZAMLA.TXT"})
+        std::ofstream(folder.path() / name) << "előző\r\n";
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    ddl("CREATE EXCEPTION E_NOVITAX_TEST 'A jelölés nem sikerült'");
+    ddl("CREATE TRIGGER T_NOVITAX_TEST FOR FORGFEJ BEFORE UPDATE AS BEGIN "
+        "IF (NEW.ATAD IS DISTINCT FROM OLD.ATAD) THEN EXCEPTION E_NOVITAX_TEST; END");
+    EXPECT_ANY_THROW(run());
+    EXPECT_EQ(markOf("26E0001"), 0);
+    EXPECT_TRUE(counter().empty());
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Lines{"PARTNER.TXT", "SZAMLA.TXT"}));
+    std::ifstream in(folder.path() / "SZAMLA.TXT");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "előző\r");
+}
+
+}  // namespace
+}  // namespace zerib::test
