@@ -254,6 +254,26 @@ TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
     }
 }
 
+TEST_F(NovitaxTest, CollectiveCodesHandOverUnderTheCollectivePartner) {
+    // The demo's collective cash customer, given its bookkeeping number.
+    exec("UPDATE UGYFEL SET NEV = 'Pénztári vevők', KONYVKOD = 900 WHERE KOD = '9999999'");
+    exec("UPDATE SZ_NTAXKOD SET KOD = 'PK' WHERE KOD = 'V1'");
+    // The document's own partner has no number: under "PK" it is not asked for.
+    exec("UPDATE UGYFEL SET KONYVKOD = NULL WHERE KOD = 'V000001'");
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const exchange::NovitaxResult r = run();
+    ASSERT_EQ(r.outcome, Outcome::Written);
+    EXPECT_EQ(r.partners, 1);
+    const Lines partners = linesOf(folder.path() / "PARTNER.TXT");
+    ASSERT_EQ(partners.size(), 1u);
+    const std::string start = f("900", 8) + "Pénztári vevők";
+    EXPECT_EQ(partners[0].substr(0, start.size()), start);
+    const Lines lines = invoices();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(49, 8), f("900", 8));
+    EXPECT_EQ(lines[0].substr(5, 10), "PK@26E0001");
+}
+
 TEST_F(NovitaxTest, ANameCutAtAHungarianLetterStaysTwoHundredThirtyBytes) {
     exec("UPDATE UGYFEL SET NEV = '" + std::string(39, 'x') + "őrség' WHERE KOD = 'V000001'");
     invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
