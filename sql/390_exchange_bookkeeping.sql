@@ -17,3 +17,6 @@ CREATE TABLE SZ_NTAXKOD (
   DEVIZANEM VARCHAR(3),
   CONSTRAINT PK_SZ_NTAXKOD PRIMARY KEY (KOD)
 );
+
+-- The ledger account of the VAT of a code per side, for the KONYVELES workbook's VAT rows.
+ALTER TABLE SZ_ADOASZLA ADD ASZLA VARCHAR(12);

@@ -314,8 +314,9 @@ void WriteExportFile(db::Dataset& DataSet, const std::string& FileName) {
 void FillQueriesWorkbook(sheet::Workbook& book, sheet::Format format,
                          const std::vector<db::Dataset*>& queries,
                          const std::vector<std::string>& sheetNames, const ExportProgress& progress,
-                         const std::function<void(const std::string& message)>& failed) {
-    const int limit = MaxRowsForExcelVersion(ExcelVersionText(format));
+                         const std::function<void(const std::string& message)>& failed,
+                         int rowLimit) {
+    const int limit = rowLimit > 0 ? rowLimit : MaxRowsForExcelVersion(ExcelVersionText(format));
     for (std::size_t i = 0; i < queries.size(); ++i) {
         db::Dataset& DataSet = *queries[i];
         std::string asked = i < sheetNames.size() ? sheetNames[i] : DataSet.Name();

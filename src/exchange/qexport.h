@@ -93,11 +93,13 @@ struct ExportProgress {
 // display widths, a row per record. Texts are text cells, floats rounded to 5 decimals, NULL an
 // empty cell. A sheet full at the format's row limit continues on "<name>_<n>" with its own
 // header. A dataset that fails to open or read is told to failed with its message; its sheet
-// keeps what it got and the next dataset follows.
+// keeps what it got and the next dataset follows. A rowLimit above 0 replaces the format's
+// limit (rows a sheet holds, its header included).
 void FillQueriesWorkbook(sheet::Workbook& book, sheet::Format format,
                          const std::vector<db::Dataset*>& queries,
                          const std::vector<std::string>& sheetNames, const ExportProgress& progress,
-                         const std::function<void(const std::string& message)>& failed);
+                         const std::function<void(const std::string& message)>& failed,
+                         int rowLimit = 0);
 
 // One dataset into the first sheet, cell by cell: texts as text cells, floats rounded to 3
 // decimals. With a picture column (its position, -1 none) column A holds the pictures under

@@ -80,7 +80,7 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
         const char* message;
     };
     for (const Case& c : {Case{"KONTIR", true, false, "Nincs átadandó számla."},
-                          Case{"KONYVELES", false, true, "Ez a funkció még nem érhető el."},
+                          Case{"KONYVELES", false, true, "Nincs küldendő adat."},
                           Case{"NTAX", false, false, "Nincs átadandó számla."},
                           Case{"SAP", false, false, "Ismeretlen könyvelő szoftver: SAP"}}) {
         SCOPED_TRACE(c.target);

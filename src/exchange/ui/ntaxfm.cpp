@@ -20,12 +20,15 @@
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
 #include "exchange/kontir.h"
+#include "exchange/konyveles.h"
 #include "exchange/novitax.h"
+#include "exchange/qexport.h"
 #include "exchange/rlb.h"
 #include "exchange/ui/qr_ntaxlista.h"
 #include "exchange/ui/qr_ntaxugyfel.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
+#include "platform/sheet/workbook.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -231,7 +234,26 @@ void TNtaxFm::RlbAtadas() {
     exchange::RlbAtadas(td_, trimmed(e_hova), Filters(), progress);
 }
 void TNtaxFm::KonyvelesAtadas() {
-    core::showUserMessage(NtaxNotYetText);
+    KonyvelesSettings settings;
+    settings.folder = ui::utf8(e_hova->text());
+    settings.from = trimmed(e_tol);
+    settings.to = trimmed(e_ig);
+    settings.skipHandedOver = CB_kihagy->isChecked();
+    settings.standardVatCode = StandardVatCode;
+    g1->setMinimum(1);
+    g1->setValue(1);
+    std::optional<ui::LoopProgress> loop;
+    const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
+                                  [&loop] { loop->step(); }};
+    const KonyvelesResult result = exchange::KonyvelesAtadas(td_, settings, progress);
+    if (result.file.empty()) {
+        if (result.rows == 0) core::showUserMessage(KonyvelesNothingText);
+        return;
+    }
+    DocumentsHandedOver = result.rows;
+    if (core::AskChoice("A fájl: " + result.file + " elkészült.\n" + AskOpenText, 0,
+                        {"Igen", "Nem"}) == 0)
+        sheet::OpenInExcel(result.file);
 }
 void TNtaxFm::NtaxAtadas() {
     g1->setValue(0);

@@ -1,0 +1,373 @@
+#include "exchange/konyveles.h"
+
+#include <string_view>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "exchange/ntax.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/sheet/workbook.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+// The codes of a kind, in table order.
+constexpr const char* konyveles_q_codes =
+    "SELECT KOD, FELTETEL, DEVIZANEM FROM SZ_NTAXKOD WHERE NAPLOJEL = :naplotipus";
+
+// The symbols of the workbook's formulas: the cancellation sign, the rate (1 when missing),
+// the side of the amount row and the advance's VAT share.
+constexpr const char* kSigma = "(CASE WHEN F.STORNOJEL = 'S' THEN -1 ELSE 1 END)";
+constexpr const char* kRate =
+    "(CASE WHEN F.ARFOLYAM IS NULL OR F.ARFOLYAM = 0 THEN 1 ELSE F.ARFOLYAM END)";
+constexpr const char* kSide = "(CASE WHEN B.TARTOZIK = 'I' THEN 'T' ELSE 'K' END)";
+constexpr const char* kAdvanceVat =
+    "(CASE WHEN F.ELOLEG IS NULL THEN 0 ELSE F.ELOLEG - F.ELOLEG / 1.27 END)";
+
+// The header columns every invoice row begins with, and its grouping.
+constexpr const char* kInvoiceHead =
+    "F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.TELJKELT, F.BIZKELT, F.FIZHATIDO, F.DEVIZANEM, "
+    "F.ARFOLYAM, F.UGYFELKOD, ";
+constexpr const char* kInvoiceGroup =
+    " GROUP BY F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.TELJKELT, F.BIZKELT, F.FIZHATIDO, "
+    "F.DEVIZANEM, F.ARFOLYAM, F.UGYFELKOD, F.SZAMLAKELT, F.ELOLEG, F.STORNOJEL, K.KOD, ";
+// The invoice parts' common conditions: the active version, no temporary number, the period
+// on the issue date as typed.
+constexpr const char* kInvoiceWhere =
+    " WHERE B.KOD = F.TIPUS AND F.AKTIV = 'I' AND F.BIZONYLAT NOT LIKE 'TR%' AND "
+    "F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
+constexpr const char* kInvoiceSkip = " AND (F.ATAD IS NULL OR F.ATAD = 0)";
+// The lines of the header's own version.
+constexpr const char* kLinesJoin =
+    " AND S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO";
+
+// The finance items' columns.
+constexpr const char* kItemTail =
+    "P.ERTEK, F.SZAMLAKELT AS SZLAKELT, F.FIZHATIDO, F.BIZKELT, P.PTIPUS AS TIPUS, "
+    "P.PBIZONYLAT AS BIZONYLAT, ";
+constexpr const char* kItemPeriodSkip = " AND (P.ATAD IS NULL OR P.ATAD = 0)";
+
+std::string invoiceColumns(std::string_view deviza, std::string_view ertek, std::string_view szoveg,
+                           std::string_view tartKov, std::string_view tszla, std::string_view kszla,
+                           std::string_view afakulcs, std::string_view kapocs) {
+    return std::string("SELECT ") + kInvoiceHead + "CAST(" + std::string(deviza) +
+           " AS DOUBLE PRECISION) AS DEVIZAERTEK, CAST(" + std::string(ertek) +
+           " AS DOUBLE PRECISION) AS ERTEK, CAST(" + std::string(szoveg) +
+           " AS VARCHAR(120)) AS SZOVEG, CAST(" + std::string(tartKov) +
+           " AS VARCHAR(1)) AS TART_KOV, CAST(" + std::string(tszla) +
+           " AS VARCHAR(12)) AS TSZLA, CAST(" + std::string(kszla) +
+           " AS VARCHAR(12)) AS KSZLA, F.SZAMLAKELT, CAST(" + std::string(afakulcs) +
+           " AS VARCHAR(2)) AS AFAKULCS, CAST(" + std::string(kapocs) +
+           " AS VARCHAR(10)) AS KAPOCS";
+}
+
+std::string itemColumns(std::string_view tszla, std::string_view kszla, std::string_view szamla,
+                        std::string_view szoveg) {
+    return "SELECT P.TELJKELT, CAST(" + std::string(tszla) + " AS VARCHAR(12)) AS TSZLA, CAST(" +
+           std::string(kszla) + " AS VARCHAR(12)) AS KSZLA, CAST(" + std::string(szamla) +
+           " AS VARCHAR(30)) AS SZAMLASZAM, " + kItemTail + "CAST(" + std::string(szoveg) +
+           " AS VARCHAR(120)) AS SZOVEG, P.DEVIZANEM, P.ERTEK AS DEVIZAERTEK, P.UGYFELKOD";
+}
+
+std::string sigma(std::string_view x) {
+    return "(" + std::string(x) + ") * " + kSigma;
+}
+
+// One sheet's statement: its parts joined by UNION ALL; a sheet without any part reads its
+// first part's columns with a condition that is never true.
+struct Part {
+    std::string select;  // columns, FROM and the fixed conditions
+    std::string kind;
+    std::string group;  // GROUP BY, or empty
+};
+
+struct Sheet {
+    std::string sql;
+    std::vector<std::pair<std::string, std::string>> params;
+};
+
+Sheet sheetOf(core::Td& td, const std::vector<Part>& parts, const std::string& order) {
+    Sheet sheet;
+    int n = 0;
+    for (const Part& part : parts) {
+        const KonyvelesAlternatives alternatives =
+            KonyvelesCodeAlternatives(td, part.kind, "K" + std::to_string(++n) + "_");
+        if (alternatives.sql.empty()) continue;
+        if (!sheet.sql.empty()) sheet.sql += " UNION ALL ";
+        sheet.sql += part.select + " AND " + alternatives.sql + part.group;
+        sheet.params.insert(sheet.params.end(), alternatives.params.begin(),
+                            alternatives.params.end());
+    }
+    if (sheet.sql.empty()) sheet.sql = parts.front().select + " AND 1 = 0" + parts.front().group;
+    sheet.sql += order;
+    return sheet;
+}
+
+void open(db::Query& q, const Sheet& sheet, const KonyvelesSettings& settings) {
+    q.SQL().Assign({sheet.sql});
+    for (const auto& [name, value] : sheet.params) q.ParamByName(name).SetAsString(value);
+    if (q.Params().FindParam("KTOL")) q.ParamByName("KTOL").SetAsString(settings.from);
+    if (q.Params().FindParam("KIG")) q.ParamByName("KIG").SetAsString(settings.to);
+    if (q.Params().FindParam("KSTD")) q.ParamByName("KSTD").SetAsString(settings.standardVatCode);
+    q.Open();
+}
+
+std::string textOf(const db::Value& v) {
+    return v.isNull() ? std::string() : text::trim(v.asString());
+}
+
+Sheet vevo(core::Td& td, const KonyvelesSettings& s) {
+    const std::string invoices = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") +
+                                 kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "");
+    const std::string lines =
+        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A") +
+        kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
+        " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
+    const std::string advanceVat =
+        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, SZ_ADOASZLA A, SZ_ADO D") +
+        kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") +
+        " AND A.NTIPUS = 'VE' AND A.KOD = '27' AND D.KOD = '27'";
+    const std::string r = kRate;
+    return sheetOf(
+        td,
+        {{invoiceColumns(
+              sigma("CASE WHEN F.ELOLEG IS NULL THEN F.NETTOERT ELSE F.NETTOERT - F.ELOLEG / "
+                    "1.27 END"),
+              sigma("CASE WHEN F.ELOLEG IS NULL THEN F.NETTOFT ELSE (F.NETTOERT - F.ELOLEG / "
+                    "1.27) * (CASE WHEN F.DEVIZANEM = 'HUF' THEN 1 ELSE F.ARFOLYAM END) END"),
+              "K.NEV", kSide, "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+              invoices,
+          "VE",
+          {}},
+         {invoiceColumns(sigma("SUM(S.AFA) / " + r + " - " + kAdvanceVat),
+                         sigma("ROUND(SUM(S.AFA) - " + std::string(kAdvanceVat) + " * " + r + ")"),
+                         "S.AFAKULCS || '% ÁFA'", "'A'", "K.TSZLA", "A.ASZLA", "A.KOD", "'001'") +
+              lines,
+          "VE", std::string(kInvoiceGroup) + "K.TSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
+         {invoiceColumns(sigma("F.ELOLEG * F.ARFOLYAM"), sigma("F.ELOLEG"), "K.NEV", kSide,
+                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+              invoices,
+          "E",
+          {}},
+         {invoiceColumns(sigma("ROUND(F.ELOLEG - F.ELOLEG / (1 + D.ERTEK) * F.ARFOLYAM)"),
+                         sigma("ROUND(F.ELOLEG - F.ELOLEG / (1 + D.ERTEK))"), "K.NEV || ' ÁFA'",
+                         "'A'", "A.ASZLA", "K.ASZLA", "A.KOD", "'001'") +
+              advanceVat,
+          "E",
+          {}}},
+        " ORDER BY 3");
+}
+
+Sheet szallito(core::Td& td, const KonyvelesSettings& s) {
+    const std::string skip = s.skipHandedOver ? kInvoiceSkip : "";
+    const std::string invoices =
+        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") + kInvoiceWhere + skip;
+    const std::string vat =
+        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A") +
+        kInvoiceWhere + skip + kLinesJoin;
+    const std::string cost = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S") +
+                             " LEFT JOIN ARU ON ARU.KOD = S.ARUKOD" + kInvoiceWhere + skip +
+                             kLinesJoin;
+    const std::string r = kRate;
+    return sheetOf(
+        td,
+        {{invoiceColumns(sigma("ROUND(F.NETTOERT)"), sigma("ROUND(F.NETTOFT)"), "K.NEV", kSide,
+                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+              invoices,
+          "SZ",
+          {}},
+         {invoiceColumns(sigma("ROUND(SUM(S.AFA / " + r + "))"), sigma("ROUND(SUM(S.AFA))"),
+                         "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
+              vat + " AND A.NTIPUS = 'SZ' AND A.KOD = S.AFAKULCS",
+          "SZ", std::string(kInvoiceGroup) + "K.KSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
+         {invoiceColumns("ROUND(S.NETTO / " + r + ")", "ROUND(S.NETTO)", "S.ARUNEV", kSide,
+                         "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+              cost,
+          "K",
+          {}},
+         {invoiceColumns("ROUND(S.AFA / " + r + ")", "ROUND(S.AFA)", "S.AFAKULCS || '% ÁFA'", "'A'",
+                         "A.ASZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+              " FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A" +
+              kInvoiceWhere + skip + kLinesJoin + " AND A.NTIPUS = 'K' AND A.KOD = S.AFAKULCS",
+          "K",
+          {}}},
+        " ORDER BY 3, 17");
+}
+
+// The settled header of an item: its active version.
+constexpr const char* kSettledHeader =
+    " AND F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT AND F.AKTIV = 'I' AND B.KOD = "
+    "F.TIPUS";
+
+Sheet bank(core::Td& td, const KonyvelesSettings& s) {
+    const std::string period = std::string(" AND P.TELJKELT >= :KTOL AND P.TELJKELT <= :KIG") +
+                               (s.skipHandedOver ? kItemPeriodSkip : "");
+    return sheetOf(
+        td,
+        {{itemColumns("BS.SZLA", "K.KSZLA", "P.SZAMLASZAM",
+                      "P.SZAMLASZAM || ' sz. számla kiegyenlítése'") +
+              " FROM PENZUGY P, FORGFEJ F, SZ_BIZTIP B, SZ_BANKSZ BS, SZ_NTAXKOD K WHERE "
+              "BS.KOD = P.BANKKOD" +
+              kSettledHeader + period,
+          "BK",
+          {}},
+         {itemColumns("K.TSZLA", "K.KSZLA", "F.SZAMLASZAM", "F.UGYFELNEV || ' ELŐLEG'") +
+              " FROM PENZUGY P, FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K WHERE F.TIPUS = 'EBE' AND "
+              "F.ALAPBIZSZ = P.FBIZONYLAT AND F.AKTIV = 'I' AND B.KOD = F.TIPUS AND EXISTS "
+              "(SELECT 1 FROM SZ_ADOASZLA A WHERE A.NTIPUS = 'VE' AND A.KOD = '27')" +
+              period,
+          "BE",
+          {}}},
+        " ORDER BY 1");
+}
+
+Sheet penztar(core::Td& td, const KonyvelesSettings& s) {
+    return sheetOf(td,
+                   {{itemColumns("K.TSZLA", "K.KSZLA", "P.SZAMLASZAM", "P.SZOVEG") +
+                         " FROM PENZUGY P, FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K WHERE 1 = 1" +
+                         kSettledHeader + " AND P.BIZKELT >= :KTOL AND P.BIZKELT <= :KIG" +
+                         (s.skipHandedOver ? kItemPeriodSkip : ""),
+                     "PT",
+                     {}}},
+                   " ORDER BY 8");
+}
+
+Sheet ugyfel(core::Td& td) {
+    Sheet sheet;
+    std::string alternatives;
+    int n = 0;
+    for (const char* kind : {"VE", "SZ", "K"}) {
+        const KonyvelesAlternatives a =
+            KonyvelesCodeAlternatives(td, kind, "U" + std::to_string(++n) + "_", false);
+        if (a.sql.empty()) continue;
+        alternatives += (alternatives.empty() ? "" : " OR ") + a.sql;
+        sheet.params.insert(sheet.params.end(), a.params.begin(), a.params.end());
+    }
+    sheet.sql =
+        "SELECT U.* FROM UGYFEL U WHERE U.KOD IN (SELECT F.UGYFELKOD FROM FORGFEJ F, SZ_BIZTIP B "
+        "WHERE B.KOD = F.TIPUS AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG AND (" +
+        (alternatives.empty() ? std::string("1 = 0") : alternatives) + ")) ORDER BY U.KOD";
+    return sheet;
+}
+
+// The mark of an invoice row: its active version, the one the sheets hold.
+constexpr const char* konyveles_u_document =
+    "UPDATE FORGFEJ SET ATAD = :ATAD WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND "
+    "AKTIV = 'I'";
+
+}  // namespace
+
+KonyvelesAlternatives KonyvelesCodeAlternatives(core::Td& td, const std::string& kind,
+                                                const std::string& paramPrefix, bool withCodeTest) {
+    KonyvelesAlternatives out;
+    db::Statement s(td.db1, konyveles_q_codes);
+    s.setParam("naplotipus", db::Value(kind));
+    s.open();
+    int n = 0;
+    std::string joined;
+    while (s.fetch()) {
+        const std::string code = textOf(s.value("KOD"));
+        const std::string condition = textOf(s.value("FELTETEL"));
+        const std::string currency = textOf(s.value("DEVIZANEM"));
+        const std::string tag = paramPrefix + std::to_string(++n);
+        std::string alternative;
+        const auto add = [&alternative](const std::string& piece) {
+            alternative += (alternative.empty() ? "" : " AND ") + piece;
+        };
+        if (withCodeTest) {
+            add("K.KOD = :" + tag + "K");
+            out.params.emplace_back(tag + "K", code);
+        }
+        if (!condition.empty()) add("(" + condition + ")");
+        if (!currency.empty()) {
+            add("F.DEVIZANEM = :" + tag + "D");
+            out.params.emplace_back(tag + "D", currency);
+        }
+        if (alternative.empty()) alternative = "1 = 1";
+        joined += (joined.empty() ? "(" : " OR (") + alternative + ")";
+    }
+    if (!joined.empty()) out.sql = "(" + joined + ")";
+    return out;
+}
+
+KonyvelesQueries::KonyvelesQueries() = default;
+KonyvelesQueries::~KonyvelesQueries() = default;
+KonyvelesQueries::KonyvelesQueries(KonyvelesQueries&&) noexcept = default;
+
+std::vector<db::Dataset*> KonyvelesQueries::all() const {
+    return {vevo.get(), szallito.get(), bank.get(), penztar.get(), ugyfel.get()};
+}
+
+KonyvelesQueries KonyvelesLekerdezesek(core::Td& td, const KonyvelesSettings& settings) {
+    KonyvelesQueries q;
+    q.vevo = std::make_unique<db::Query>(td.db1, "q_vntVevo");
+    q.szallito = std::make_unique<db::Query>(td.db1, "q_vntszallito");
+    q.bank = std::make_unique<db::Query>(td.db1, "q_vntbank");
+    q.penztar = std::make_unique<db::Query>(td.db1, "q_vntpenztar");
+    q.ugyfel = std::make_unique<db::Query>(td.db1, "q_vntugyfel");
+    open(*q.vevo, vevo(td, settings), settings);
+    open(*q.szallito, szallito(td, settings), settings);
+    open(*q.bank, bank(td, settings), settings);
+    open(*q.penztar, penztar(td, settings), settings);
+    open(*q.ugyfel, ugyfel(td), settings);
+    return q;
+}
+
+KonyvelesResult KonyvelesAtadas(core::Td& td, const KonyvelesSettings& settings,
+                                const ExportProgress& progress) {
+    KonyvelesQueries q = KonyvelesLekerdezesek(td, settings);
+    KonyvelesResult result;
+    result.rows =
+        q.vevo->rowCount() + q.szallito->rowCount() + q.bank->rowCount() + q.penztar->rowCount();
+    if (result.rows == 0) return result;
+
+    auto run = HandOverRun::begin(td, NtaxHandOverCounter(NtaxSelection::KonyvelesInvoices));
+    if (!run) return {};
+    const std::string file = settings.folder + KonyvelesFilePrefix +
+                             text::trim(td.CegValue("KOD")) + "_" + std::to_string(run->number()) +
+                             ".xlsx";
+    // The workbook first, under a temporary name: a save that fails leaves nothing marked.
+    sheet::Workbook book;
+    FillQueriesWorkbook(
+        book, sheet::Format::Xlsx, q.all(),
+        std::vector<std::string>(std::begin(KonyvelesSheetNames), std::end(KonyvelesSheetNames)),
+        {}, [](const std::string& message) { throw std::runtime_error(message); },
+        settings.sheetRowLimit);
+    book.save(run->fileFor(file), sheet::Format::Xlsx);
+
+    if (progress.begin) progress.begin(result.rows);
+    for (db::Query* invoices : {q.vevo.get(), q.szallito.get()}) {
+        for (int row = 0; row < invoices->rowCount(); ++row) {
+            db::Statement mark(td.db1, konyveles_u_document);
+            mark.setParam("ATAD", db::Value(static_cast<long long>(run->number())));
+            mark.setParam(
+                "TIPUS",
+                db::Value(text::trim(
+                    invoices->valueAt(row, invoices->FieldByName("TIPUS").Index()).asString())));
+            mark.setParam("BIZONYLAT",
+                          db::Value(text::trim(
+                              invoices->valueAt(row, invoices->FieldByName("BIZONYLAT").Index())
+                                  .asString())));
+            mark.execute();
+            if (progress.step) progress.step();
+        }
+    }
+    for (db::Query* items : {q.bank.get(), q.penztar.get()}) {
+        for (int row = 0; row < items->rowCount(); ++row) {
+            run->markFinanceVoucher(
+                text::trim(items->valueAt(row, items->FieldByName("TIPUS").Index()).asString()),
+                text::trim(
+                    items->valueAt(row, items->FieldByName("BIZONYLAT").Index()).asString()));
+            if (progress.step) progress.step();
+        }
+    }
+    result.handOverNumber = run->number();
+    run->commit();
+    result.file = file;
+    return result;
+}
+
+}  // namespace zerib::exchange

@@ -1,0 +1,293 @@
+// The KONYVELES workbook on the demo database: the five sheets read back by openpyxl and
+// compared cell by cell with rows worked out by hand from the workbook's column tables; the
+// marks, the counter and a failed save read back from Firebird.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "datfixture.h"
+#include "exchange/konyveles.h"
+#include "exportfixture.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The sheets of a workbook as openpyxl reads them: per sheet its rows, each row its cells
+// joined by ";" ("" for an empty cell), the cell type letter in front of texts ("s:").
+std::map<std::string, Lines> sheetsOf(const std::string& path) {
+    std::map<std::string, std::map<int, std::map<int, std::string>>> cells;
+    std::vector<std::string> order;
+    for (const std::string& line :
+         describeFile(std::string(ZERIB_SHEET_TESTS) + "/describe_xlsx.py", path)) {
+        if (line.rfind("sheet|", 0) == 0) {
+            order.push_back(line.substr(6));
+            cells[line.substr(6)];
+            continue;
+        }
+        if (line.rfind("cell|", 0) != 0) continue;
+        // cell|sheet|A1|type|value
+        std::vector<std::string> parts;
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t bar = line.find('|', at);
+            parts.push_back(line.substr(at, bar - at));
+            at = bar + 1;
+        }
+        parts.push_back(line.substr(at));
+        const std::string& ref = parts[2];
+        std::size_t digits = 0;
+        int column = 0;
+        while (digits < ref.size() && std::isalpha(static_cast<unsigned char>(ref[digits])))
+            column = column * 26 + (ref[digits++] - 'A' + 1);
+        const int row = std::stoi(ref.substr(digits));
+        cells[parts[1]][row][column] = (parts[3] == "s" ? "s:" : "") + parts[4];
+    }
+    std::map<std::string, Lines> out;
+    for (const std::string& sheet : order) {
+        Lines& rows = out[sheet];
+        for (const auto& [row, columns] : cells[sheet]) {
+            std::vector<std::string> values(static_cast<std::size_t>(columns.rbegin()->first));
+            for (const auto& [column, value] : columns) values[column - 1] = value;
+            std::string text;
+            for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ";" : "") + values[i];
+            rows.push_back(text);
+        }
+    }
+    return out;
+}
+
+const std::string kInvoiceHeader =
+    "s:TIPUS;s:BIZONYLAT;s:SZAMLASZAM;s:TELJKELT;s:BIZKELT;s:FIZHATIDO;s:DEVIZANEM;s:ARFOLYAM;"
+    "s:UGYFELKOD;s:DEVIZAERTEK;s:ERTEK;s:SZOVEG;s:TART_KOV;s:TSZLA;s:KSZLA;s:SZAMLAKELT;"
+    "s:AFAKULCS;s:KAPOCS";
+const std::string kItemHeader =
+    "s:TELJKELT;s:TSZLA;s:KSZLA;s:SZAMLASZAM;s:ERTEK;s:SZLAKELT;s:FIZHATIDO;s:BIZKELT;s:TIPUS;"
+    "s:BIZONYLAT;s:SZOVEG;s:DEVIZANEM;s:DEVIZAERTEK;s:UGYFELKOD";
+
+class KonyvelesTest : public TdFixture {
+  protected:
+    KonyvelesTest() {
+        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+        // The demo's codes as a KONYVELES site writes them: conditions over the aliases.
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'')' WHERE KOD = 'V1'");
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBS''' WHERE KOD = 'S1'");
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
+        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '27', '467')");
+        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('SZ', '27', '466')");
+        settings.folder = folder.path().string() + "/";
+        settings.from = "2026.03.01";
+        settings.to = "2026.03.31";
+        settings.standardVatCode = "27";
+    }
+
+    // A header and its one line: net in the document's currency, its forint net and the
+    // line's forint VAT at 27 %.
+    void document(const std::string& type, const std::string& number, int version,
+                  const std::string& active, const std::string& currency, double rate, double net,
+                  double netHuf, double vatHuf, const std::string& cancel = "N") {
+        db::Statement s(td.db1,
+                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
+                        "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, BIZKELT, FIZHATIDO, "
+                        "FIZMOD, DEVIZANEM, ARFOLYAM, NETTOERT, NETTOFT, BRUTTOFT, BRUTTO, "
+                        "ELOLEG) VALUES (:t, :b, :v, :a, :s, '2026', 'V000001', :b, "
+                        "'2026.03.05', '2026.03.05', '2026.03.05', '2026.03.20', '1', :d, :r, "
+                        ":n, :nf, :bf, :bf, 0)");
+        s.setParam("t", db::Value(type));
+        s.setParam("b", db::Value(number));
+        s.setParam("v", db::Value(static_cast<long long>(version)));
+        s.setParam("a", db::Value(active));
+        s.setParam("s", db::Value(cancel));
+        s.setParam("d", db::Value(currency));
+        s.setParam("r", db::Value(rate));
+        s.setParam("n", db::Value(net));
+        s.setParam("nf", db::Value(netHuf));
+        s.setParam("bf", db::Value(netHuf + vatHuf));
+        s.execute();
+        db::Statement line(td.db1,
+                           "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, "
+                           "ARUNEV, MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA) VALUES "
+                           "(:t, :b, :v, 1, 'A001', 'Tégla', 1, :n, '27', 0.27, :n, :a)");
+        line.setParam("t", db::Value(type));
+        line.setParam("b", db::Value(number));
+        line.setParam("v", db::Value(static_cast<long long>(version)));
+        line.setParam("n", db::Value(netHuf));
+        line.setParam("a", db::Value(vatHuf));
+        line.execute();
+    }
+    void cashReceipt(const std::string& number, const std::string& invoice, double value) {
+        exec(
+            "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
+            "PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, STORNOJEL, EV, "
+            "UGYFELKOD, SZOVEG) VALUES ('PP+', '" +
+            number + "', 'EBN', '" + invoice + "', 1, '" + invoice +
+            "', '1', '2026.03.10', '2026.03.10', 'HUF', " + std::to_string(value) + ", " +
+            std::to_string(value) + ", 'N', '2026', 'V000001', 'Befizetés')");
+    }
+    std::string mark(const std::string& table, const std::string& where) {
+        const Lines values = column("SELECT COALESCE(ATAD, 0) FROM " + table + " WHERE " + where);
+        return values.empty() ? "-" : values.front();
+    }
+    Lines counter() { return column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PNTAXATAD'"); }
+
+    // The invoice row of 2026.03.05 for V000001: type, number, currency, rate, then the rest.
+    static std::string invoiceRow(const std::string& type, const std::string& number,
+                                  const std::string& currency, const std::string& rate,
+                                  const std::string& rest) {
+        return "s:" + type + ";s:" + number + ";s:" + number +
+               ";s:2026.03.05;s:2026.03.05;s:2026.03.20;s:" + currency + ";" + rate +
+               ";s:V000001;" + rest;
+    }
+
+    TempDir folder;
+    exchange::KonyvelesSettings settings;
+};
+
+TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
+    // A forint customer invoice of 10 000 + 2 700, paid in cash; a euro supplier invoice of
+    // 100 EUR at 400 (40 000 Ft + 10 800 Ft VAT, 27 EUR).
+    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    document("BBS", "26S0001", 1, "I", "EUR", 400, 100, 40000, 10800);
+    cashReceipt("26P0001", "26E0001", 12700);
+    const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+    ASSERT_EQ(r.handOverNumber, 1);
+    EXPECT_EQ(r.rows, 5);
+    EXPECT_EQ(fs::path(r.file).filename(),
+              "konyveles_" + text::trim(td.CegValue("KOD")) + "_1.xlsx");
+    const auto sheets = sheetsOf(r.file);
+    EXPECT_EQ(sheets.size(), 5u);
+    EXPECT_EQ(sheets.at("Vevő"),
+              (Lines{kInvoiceHeader,
+                     invoiceRow("EBN", "26E0001", "HUF", "1",
+                                "10000;10000;s:Vevő számlák;s:T;s:311;s:911;s:2026.03.05;s:27;"
+                                "s:001"),
+                     invoiceRow("EBN", "26E0001", "HUF", "1",
+                                "2700;2700;s:27% ÁFA;s:A;s:311;s:467;s:2026.03.05;s:27;s:001")}));
+    EXPECT_EQ(sheets.at("Szállitó"),
+              (Lines{kInvoiceHeader,
+                     invoiceRow("BBS", "26S0001", "EUR", "400",
+                                "100;40000;s:Szállítói számlák;s:K;s:261;s:454;s:2026.03.05;"
+                                "s:27;s:001"),
+                     invoiceRow("BBS", "26S0001", "EUR", "400",
+                                "27;10800;s:27% ÁFA;s:A;s:466;s:454;s:2026.03.05;s:27;s:001")}));
+    EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});
+    EXPECT_EQ(sheets.at("Pénztár"),
+              (Lines{kItemHeader,
+                     "s:2026.03.10;s:381;s:311;s:26E0001;12700;s:2026.03.05;"
+                     "s:2026.03.20;s:2026.03.05;s:PP+;s:26P0001;s:Befizetés;s:HUF;"
+                     "12700;s:V000001"}));
+    ASSERT_GE(sheets.at("Ügyfél").size(), 2u);
+    EXPECT_NE(sheets.at("Ügyfél")[1].find("s:V000001"), std::string::npos);
+    EXPECT_EQ(sheets.at("Ügyfél").size(), 2u);
+
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "1");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26S0001'"), "1");
+    EXPECT_EQ(mark("PENZUGY", "PBIZONYLAT = '26P0001'"), "1");
+    // A second run with the skip tick finds nothing: no number, no file.
+    const exchange::KonyvelesResult again = exchange::KonyvelesAtadas(td, settings);
+    EXPECT_TRUE(again.file.empty());
+    EXPECT_EQ(again.rows, 0);
+    EXPECT_EQ(counter(), Lines{"1"});
+}
+
+TEST_F(KonyvelesTest, SignsCodesVersionsAndTheSheetLimit) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Lines vevo;
+    };
+    const std::string amount = "s:Vevő számlák;s:T;s:311;s:911;s:2026.03.05;s:27;s:001";
+    const std::string vat = "s:27% ÁFA;s:A;s:311;s:467;s:2026.03.05;s:27;s:001";
+    const Case cases[] = {
+        {"a cancelled invoice carries the opposite sign in both columns",
+         [this] { document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700, "S"); },
+         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "-10000;-10000;" + amount),
+          invoiceRow("EBN", "26E0001", "HUF", "1", "-2700;-2700;" + vat)}},
+        {"an invoice matched by two codes gives two amount rows and two VAT rows",
+         [this] {
+             exec(
+                 "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
+                 "KOMMENT) VALUES ('V2', 'Vevő számlák', 'F.TIPUS = ''EBN''', 'I', 'VE', '311', "
+                 "'911', 'Második')");
+             document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+         },
+         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
+          invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
+          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat),
+          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat)}},
+        {"a modified invoice goes once, as its active version",
+         [this] {
+             document("EBN", "26E0001", 1, "N", "HUF", 1, 5000, 5000, 1350);
+             document("EBN", "26E0001", 2, "I", "HUF", 1, 10000, 10000, 2700);
+         },
+         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
+          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM FORGSOR");
+        exec("DELETE FROM FORGFEJ");
+        exec("DELETE FROM SZ_NTAXKOD WHERE KOD = 'V2'");
+        c.setUp();
+        const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+        ASSERT_FALSE(r.file.empty());
+        EXPECT_EQ(sheetsOf(r.file).at("Vevő"), c.vevo);
+    }
+    // Of the modified invoice only the active version is marked.
+    EXPECT_EQ(column("SELECT VERZIO || ':' || COALESCE(ATAD, 0) FROM FORGFEJ ORDER BY VERZIO"),
+              (Lines{"1:0", "2:" + counter().front()}));
+
+    // A sheet of two rows (its header and one row) continues on "Vevő_1".
+    exec("DELETE FROM FORGSOR");
+    exec("DELETE FROM FORGFEJ");
+    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    settings.sheetRowLimit = 2;
+    const auto sheets = sheetsOf(exchange::KonyvelesAtadas(td, settings).file);
+    EXPECT_EQ(sheets.at("Vevő").size(), 2u);
+    EXPECT_EQ(sheets.at("Vevő_1").size(), 2u);
+    EXPECT_EQ(sheets.at("Vevő_1")[1], invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat));
+}
+
+TEST_F(KonyvelesTest, OnlyCustomerAndCashCodesLeaveTheOtherSheetsWithTheirHeaders) {
+    exec("DELETE FROM SZ_NTAXKOD WHERE KOD = 'S1'");
+    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    document("BBS", "26S0001", 1, "I", "HUF", 1, 1000, 1000, 270);
+    const auto sheets = sheetsOf(exchange::KonyvelesAtadas(td, settings).file);
+    EXPECT_EQ(sheets.at("Szállitó"), Lines{kInvoiceHeader});
+    EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});
+    EXPECT_EQ(sheets.at("Vevő").size(), 3u);
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26S0001'"), "0");
+}
+
+TEST_F(KonyvelesTest, AFailedSaveMarksNothingAndKeepsTheCounter) {
+    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    settings.folder = (folder / "nincs" / "").string();
+    EXPECT_ANY_THROW(exchange::KonyvelesAtadas(td, settings));
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "0");
+    EXPECT_TRUE(counter().empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(KonyvelesTest, NothingInThePeriodWritesNothing) {
+    const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+    EXPECT_TRUE(r.file.empty());
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_TRUE(counter().empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+}  // namespace
+}  // namespace zerib::test
