@@ -134,6 +134,36 @@ TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
     form.hide();
 }
 
+TEST_F(NtaxFormTest, KontirWithTheCashTickHandsOverTheCashItems) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
+        "SZAMLAKELT, TELJKELT, FIZMOD, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', '24E0008', 1, "
+        "'I', '2024', 'V000001', '24E0008', '2024.02.12', '2024.02.12', '1', 1000, 1270, 1270)");
+    exec(
+        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, PENZTARKOD, "
+        "BIZKELT, TELJKELT, ERTEK, UGYFELKOD, EV) VALUES ('PP+', '0000031', 'EBN', '24E0008', 1, "
+        "'1', '2024.02.12', '2024.02.12', 1270, 'V000001', '2024')");
+    target("KONTIR");
+    TNtaxFm& form = open();
+    form.cb_penztar->setChecked(true);
+    EXPECT_EQ(start(form),
+              "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
+    EXPECT_NE(form.Memo1->toPlainText().toStdString().find("PENZUGY.PENZTARKOD = '1'"),
+              std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("DROVIK_PENZTAR_", 0), 0u);
+    EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
+    EXPECT_NE(column("SELECT ATAD FROM PENZUGY WHERE PBIZONYLAT = '0000031'").front(), "0");
+    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '24E0008'").front(),
+              "0");
+    EXPECT_EQ(start(form), "Nincs átadandó számla.");
+    form.hide();
+}
+
 TEST_F(NtaxFormTest, ACompanyTableWithoutTheSettingOpensWithoutTheCashOption) {
     td.q_ceg.Close();
     ddl("ALTER TABLE CEG DROP KONYVELO_SZOFTVER");
