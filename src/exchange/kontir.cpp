@@ -131,6 +131,8 @@ std::string onWorkTable(std::string_view sql, const std::string& table) {
     return out;
 }
 
+namespace {
+
 void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage) {
     std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
@@ -140,7 +142,7 @@ void writeFile(const std::string& path, const std::string& utf8, text::CodePage 
     if (!file) throw std::runtime_error("A fájl nem írható: " + path);
 }
 
-void textHeader(TextLines& t, const std::string& company, std::chrono::local_seconds at) {
+void writeTextHeader(TextLines& t, const std::string& company, std::chrono::local_seconds at) {
     t.raw(padded("^programname", 14) + "Kontir 2000 Win32");
     t.raw(padded("^version", 14) + "2.0");
     t.raw(padded("^codepage", 14) + "W");
@@ -149,8 +151,8 @@ void textHeader(TextLines& t, const std::string& company, std::chrono::local_sec
     t.raw(padded("^firmname", 14) + company);
 }
 
-void xmlHeader(XmlLines& x, std::string_view version, const std::string& company,
-               std::chrono::local_seconds at) {
+void writeXmlHeader(XmlLines& x, std::string_view version, const std::string& company,
+                    std::chrono::local_seconds at) {
     x.raw("<?xml version=\"1.0\" encoding=\"ISO8859-2\"?>");
     x.raw("<konyveles>");
     x.raw("<program>Kontír FB </program>");
@@ -160,8 +162,32 @@ void xmlHeader(XmlLines& x, std::string_view version, const std::string& company
     x.element("cegnev", company);
 }
 
-std::string fileStamp(std::chrono::local_seconds at) {
-    return stamp(at, StampForm::FileName);
+}  // namespace
+
+FilePair::FilePair(const core::Td& td, const KontirClock& clock, std::string_view xmlVersion) {
+    const std::string company = text::trim(td.CegValue("NEV"));
+    textAt_ = clock();
+    writeTextHeader(text, company, textAt_);
+    xmlAt_ = clock();
+    writeXmlHeader(xml, xmlVersion, company, xmlAt_);
+}
+
+KontirFiles FilePair::handOver(core::Td& td, std::string_view counter, const std::string& folder,
+                               std::string_view prefix,
+                               const std::function<void(HandOverRun&)>& mark) {
+    xml.raw("</konyveles>");
+    auto run = HandOverRun::begin(td, counter);
+    if (!run) return {};
+    const std::string dir = core::AddTrailingBackslash(folder) + std::string(prefix);
+    KontirFiles files;
+    files.text = dir + stamp(textAt_, StampForm::FileName) + ".TXT";
+    files.xml = dir + stamp(xmlAt_, StampForm::FileName) + ".XML";
+    writeFile(run->fileFor(files.text), text.out, text::CodePage::Windows1250);
+    writeFile(run->fileFor(files.xml), xml.out, text::CodePage::Iso8859_2);
+    mark(*run);
+    files.handOverNumber = run->number();
+    run->commit();
+    return files;
 }
 
 }  // namespace kontirgrammar
@@ -494,13 +520,9 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
     if (rows.empty()) return {};
     if (progress.begin) progress.begin(static_cast<int>(rows.size()));
 
-    const std::string company = text::trim(td_.CegValue("NEV"));
-    const auto textAt = clock();
-    TextLines t;
-    textHeader(t, company, textAt);
-    const auto xmlAt = clock();
-    XmlLines x;
-    xmlHeader(x, "1.2014.10.13", company, xmlAt);
+    FilePair pair(td_, clock, "1.2014.10.13");
+    TextLines& t = pair.text;
+    XmlLines& x = pair.xml;
 
     for (std::size_t first = 0; first < rows.size();) {
         std::size_t end = first;
@@ -522,26 +544,17 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
             for (std::size_t i = first; i < end; ++i) progress.step();
         first = end;
     }
-    x.raw("</konyveles>");
-
-    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices));
-    if (!run) return {};
-    const std::string dir = core::AddTrailingBackslash(folder);
-    KontirFiles files;
-    files.text = dir + KontirInvoicePrefix + fileStamp(textAt) + ".TXT";
-    files.xml = dir + KontirInvoicePrefix + fileStamp(xmlAt) + ".XML";
-    writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
-    writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
-    const auto mark = [&](const char* sql, const char* extra) {
-        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
-        s.setParam("ATAD", db::Value(run->number()));
-        s.execute();
-    };
-    mark(kontir_u_heads, "");
-    mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
-    files.handOverNumber = run->number();
-    run->commit();
-    return files;
+    return pair.handOver(
+        td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices), folder, KontirInvoicePrefix,
+        [&](HandOverRun& run) {
+            const auto mark = [&](const char* sql, const char* extra) {
+                db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
+                s.setParam("ATAD", db::Value(run.number()));
+                s.execute();
+            };
+            mark(kontir_u_heads, "");
+            mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
+        });
 }
 
 }  // namespace zerib::exchange

@@ -280,13 +280,9 @@ KontirFiles KontirExport::WriteCash(const std::string& folder, const KontirClock
     if (rows.empty()) return {};
     if (progress.begin) progress.begin(static_cast<int>(rows.size()));
 
-    const std::string company = text::trim(td_.CegValue("NEV"));
-    const auto textAt = clock();
-    TextLines t;
-    textHeader(t, company, textAt);
-    const auto xmlAt = clock();
-    XmlLines x;
-    xmlHeader(x, kCashXmlVersion, company, xmlAt);
+    FilePair pair(td_, clock, kCashXmlVersion);
+    TextLines& t = pair.text;
+    XmlLines& x = pair.xml;
 
     db::Statement voucherQuery(td_.db1, kontir_q_cashVoucher);
     std::set<std::pair<std::string, std::string>> vouchers;  // type, number
@@ -304,20 +300,11 @@ KontirFiles KontirExport::WriteCash(const std::string& folder, const KontirClock
         vouchers.emplace(row.type, row.number);
         if (progress.step) progress.step();
     }
-    x.raw("</konyveles>");
-
-    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::KontirCash));
-    if (!run) return {};
-    const std::string dir = core::AddTrailingBackslash(folder);
-    KontirFiles files;
-    files.text = dir + KontirCashPrefix + fileStamp(textAt) + ".TXT";
-    files.xml = dir + KontirCashPrefix + fileStamp(xmlAt) + ".XML";
-    writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
-    writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
-    for (const auto& [type, number] : vouchers) run->markFinanceVoucher(type, number);
-    files.handOverNumber = run->number();
-    run->commit();
-    return files;
+    return pair.handOver(td_, NtaxHandOverCounter(NtaxSelection::KontirCash), folder,
+                         KontirCashPrefix, [&vouchers](HandOverRun& run) {
+                             for (const auto& [type, number] : vouchers)
+                                 run.markFinanceVoucher(type, number);
+                         });
 }
 
 }  // namespace zerib::exchange

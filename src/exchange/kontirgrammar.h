@@ -1,14 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/altproccodes.h"
+#include "exchange/kontir.h"
 #include "platform/db/value.h"
-#include "platform/text/codepage.h"
 
 namespace zerib::core {
 class Td;
@@ -72,16 +73,25 @@ struct TextLines {
     }
 };
 
-// The six header lines of the text file and the opening of the XML file with its version.
-void textHeader(TextLines& t, const std::string& company, std::chrono::local_seconds at);
-void xmlHeader(XmlLines& x, std::string_view version, const std::string& company,
-               std::chrono::local_seconds at);
+// The two files of a run: the text file and the XML file with their headers, each stamped by
+// its own reading of the clock (the text file first).
+class FilePair {
+  public:
+    FilePair(const core::Td& td, const KontirClock& clock, std::string_view xmlVersion);
+    TextLines text;
+    XmlLines xml;
+    // Ends the XML file and hands the pair over in one run drawn from the counter: both files
+    // written under temporary names, the marks written by mark, the commit, then the final
+    // names prefix + stamp + ".TXT" / ".XML" in the folder. Nothing is written when no number
+    // could be drawn.
+    KontirFiles handOver(core::Td& td, std::string_view counter, const std::string& folder,
+                         std::string_view prefix, const std::function<void(HandOverRun&)>& mark);
 
-// A file's name stamp "yyyymmdd_hhnnss".
-std::string fileStamp(std::chrono::local_seconds at);
+  private:
+    std::chrono::local_seconds textAt_, xmlAt_;
+};
+
 // The statement with the work table's name in place of "%W".
 std::string onWorkTable(std::string_view sql, const std::string& table);
-// The UTF-8 text written in the code page; throws std::runtime_error (Hungarian).
-void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage);
 
 }  // namespace zerib::exchange::kontirgrammar

@@ -2,38 +2,18 @@
 // and XML files byte for byte against golden files, the XML read by libxml2 as the ISO-8859-2
 // it declares, the voucher marks read back from Firebird, and a run that fails after writing.
 
-#include <gtest/gtest.h>
-
-#include <libxml/parser.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
-#include "core/dat.h"
-#include "datfixture.h"
-#include "exchange/kontir.h"
-#include "platform/db/statement.h"
+#include "kontirfixture.h"
 #include "platform/text/codepage.h"
-#include "tempdir.h"
 
 namespace zerib::test {
 namespace {
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
-
-const fs::path kGolden = fs::path(ZERIB_EXCHANGE_TESTS) / "kontir";
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(KontirCashFigures, RoundingSmallItemsAndDirections) {
     struct Case {
@@ -98,18 +78,9 @@ struct Settlement {
     std::string customer = "V000001";
 };
 
-class KontirCashTest : public TdFixture {
+class KontirCashTest : public KontirFixture {
   protected:
-    KontirCashTest() {
-        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
-        exec(
-            "UPDATE UGYFEL SET NEV = 'Alfa Építő Kft.', ADOSZAM = '12345678-2-41', PFJSZ = "
-            "'11700000-12345678', IRSZAM = '9021', VAROS = 'Győr', UTCA = 'Baross út 5.' "
-            "WHERE KOD = 'V000001'");
-        exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'P1'");
-        filters.issuedFrom = "2026.03.01";
-        filters.issuedTo = "2026.03.31";
-    }
+    KontirCashTest() { exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'P1'"); }
 
     // An invoice version of the demo customer; a modified invoice has an inactive version 1.
     void invoice(const std::string& number, double gross, int version = 1, bool active = true) {
@@ -143,27 +114,22 @@ class KontirCashTest : public TdFixture {
         s.setParam("ab", p.base.empty() ? db::Value() : db::Value(p.base));
         s.execute();
     }
-    void partnerName(const std::string& name) {
-        db::Statement s(td.db1, "UPDATE UGYFEL SET NEV = :n WHERE KOD = 'V000001'");
-        s.setParam("n", db::Value(name));
-        s.execute();
-    }
 
-    // A clock that moves on a second at every reading.
-    exchange::KontirClock clock() {
-        return [at = local_days{2026y / April / 2} + 10h + 15min + 30s]() mutable { return at++; };
+    // Receipt 0012345 paying 1 000 Ft of invoice 26E0001 and 2 540 Ft of invoice 26E0002.
+    void voucherOfTwoInvoices() {
+        invoice("26E0001", 1000);
+        invoice("26E0002", 2540);
+        Settlement p;
+        settle(p);
+        p.invoice = "26E0002";
+        p.row = 2;
+        p.value = 2540;
+        settle(p);
     }
 
     exchange::KontirFiles run(exchange::KontirExport& kontir) {
         EXPECT_GT(kontir.Select(filters, true), 0);
         return kontir.WriteCash(folder.path().string(), clock());
-    }
-
-    void expectGolden(const std::string& path, const std::string& golden) {
-        const std::string bytes = readBytes(path);
-        if (std::getenv("ZERIB_WRITE_GOLDEN"))
-            fs::copy_file(path, kGolden / golden, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(bytes, readBytes(kGolden / golden)) << golden;
     }
 
     int markOf(const std::string& type, const std::string& number, int row) {
@@ -172,9 +138,6 @@ class KontirCashTest : public TdFixture {
                    "' AND PBIZONYLAT = '" + number + "' AND SZEMETKE = " + std::to_string(row));
         return values.empty() ? -1 : std::stoi(values.front());
     }
-
-    exchange::NtaxFilters filters;
-    TempDir folder;
 };
 
 TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
@@ -225,17 +188,7 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
              p.base = "AB-77";
              settle(p);
          }},
-        {"cash_two_invoices",
-         [this] {
-             invoice("26E0001", 1000);
-             invoice("26E0002", 2540);
-             Settlement p;
-             settle(p);
-             p.invoice = "26E0002";
-             p.row = 2;
-             p.value = 2540;
-             settle(p);
-         }},
+        {"cash_two_invoices", [this] { voucherOfTwoInvoices(); }},
         {"cash_modified",
          [this] {
              invoice("26E0001", 1000, 1, false);
@@ -270,24 +223,14 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
         expectGolden(files.text, std::string(c.name) + ".txt");
         expectGolden(files.xml, std::string(c.name) + ".xml");
         const std::string xml = readBytes(files.xml);
-        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "kontir.xml",
-                                      nullptr, XML_PARSE_NONET);
-        EXPECT_NE(doc, nullptr);
-        if (doc) xmlFreeDoc(doc);
+        EXPECT_TRUE(wellFormed(xml));
         fs::remove(files.text);
         fs::remove(files.xml);
     }
 }
 
 TEST_F(KontirCashTest, EveryRowOfAVoucherIsMarkedAndASecondRunSelectsNothing) {
-    invoice("26E0001", 1000);
-    invoice("26E0002", 2540);
-    Settlement p;
-    settle(p);
-    p.invoice = "26E0002";
-    p.row = 2;
-    p.value = 2540;
-    settle(p);
+    voucherOfTwoInvoices();
     exchange::KontirExport kontir(td);
     const exchange::KontirFiles files = run(kontir);
     ASSERT_GT(files.handOverNumber, 0);

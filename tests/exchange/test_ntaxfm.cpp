@@ -54,6 +54,15 @@ class NtaxFormTest : public TdFixture {
         return messages.empty() ? std::string() : messages.back();
     }
 
+    // The names of the files in the export folder, sorted.
+    std::vector<std::string> fileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     TempDir folder;
 };
 
@@ -121,10 +130,7 @@ TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
     EXPECT_EQ(questions.back(), "Kilistázza az átadott bizonylatokat ?");
     EXPECT_NE(form.Memo1->toPlainText().toStdString().find("FORGFEJ.TIPUS IN ('EBN', 'VBN')"),
               std::string::npos);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = fileNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("DROVIK_SZAMLA_", 0), 0u);
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
@@ -150,10 +156,7 @@ TEST_F(NtaxFormTest, KontirWithTheCashTickHandsOverTheCashItems) {
               "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
     EXPECT_NE(form.Memo1->toPlainText().toStdString().find("PENZUGY.PENZTARKOD = '1'"),
               std::string::npos);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = fileNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("DROVIK_PENZTAR_", 0), 0u);
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
