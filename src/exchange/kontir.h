@@ -18,6 +18,8 @@ class Td;
 // journal code into a per-user work table, and the two files Kontír reads, a caret-tagged text
 // file (one record per document) and an XML file (one element per document with one posting
 // per journal code). The documents handed over are marked with the run's hand-over number.
+// With the cash tick the same pair of files carries the cash-desk settlement rows instead, and
+// the vouchers are marked.
 namespace zerib::exchange {
 
 inline constexpr const char* KontirNothingText = "Nincs átadandó számla.";
