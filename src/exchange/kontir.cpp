@@ -11,6 +11,7 @@
 #include "core/altproccodes.h"
 #include "core/dat.h"
 #include "core/sqlname.h"
+#include "exchange/kontirgrammar.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
@@ -19,7 +20,184 @@
 
 namespace zerib::exchange {
 
+namespace kontirgrammar {
+
 namespace {
+// Kontír reads a decimal comma whatever the workstation's settings are.
+const text::NumberFormat kKontirNumbers{',', ' '};
+
+// The parts of a time stamp: "yyyy.mm.dd", "hh:nn:ss" and "yyyymmdd_hhnnss".
+enum class StampForm { Date, Time, FileName };
+std::string stamp(std::chrono::local_seconds at, StampForm form) {
+    const auto days = std::chrono::floor<std::chrono::days>(at);
+    const std::chrono::year_month_day date{days};
+    const std::chrono::hh_mm_ss time{at - days};
+    const int y = static_cast<int>(date.year());
+    const unsigned mo = static_cast<unsigned>(date.month()), d = static_cast<unsigned>(date.day());
+    const int h = static_cast<int>(time.hours().count());
+    const int mi = static_cast<int>(time.minutes().count());
+    const int s = static_cast<int>(time.seconds().count());
+    char buffer[32];
+    switch (form) {
+        case StampForm::Date:
+            std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u", y, mo, d);
+            break;
+        case StampForm::Time:
+            std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
+            break;
+        case StampForm::FileName:
+            std::snprintf(buffer, sizeof buffer, "%04d%02u%02u_%02d%02d%02d", y, mo, d, h, mi, s);
+            break;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+std::string num(const char* mask, double value) {
+    return text::formatFloat(mask, value, kKontirNumbers);
+}
+
+std::string textOf(const db::Value& v) {
+    return v.isNull() ? std::string() : text::trim(v.asString());
+}
+double numberOf(const db::Value& v) {
+    return v.isNull() ? 0.0 : v.asDouble();
+}
+
+double whole(double x) {
+    return core::RoundDecimals(0, x);
+}
+
+constexpr const char* kontir_q_codeRows =
+    "SELECT KOD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH FROM SZ_NTAXKOD";
+
+std::map<std::string, JournalCode> journalCodes(core::Td& td) {
+    std::map<std::string, JournalCode> out;
+    db::Statement s(td.db1, kontir_q_codeRows);
+    s.open();
+    while (s.fetch()) {
+        JournalCode c{
+            textOf(s.value("KOD")),     textOf(s.value("NAPLOJEL")), textOf(s.value("TSZLA")),
+            textOf(s.value("KSZLA")),   textOf(s.value("ASZLA")),    textOf(s.value("ELOJEL")),
+            textOf(s.value("KOMMENT")), textOf(s.value("BEVSOR")),   textOf(s.value("KTSGH"))};
+        out.emplace(c.code, std::move(c));
+    }
+    return out;
+}
+
+// The text padded with blanks or cut to the given number of characters.
+std::string fitted(std::string_view text, int width) {
+    return core::PadRight(text::leftChars(text, width), ' ', width);
+}
+std::string padded(std::string_view text, int width) {
+    return core::PadRight(text, ' ', width);
+}
+
+// The partner name in the two parts the files give it: 40 characters broken at a blank.
+std::pair<std::string, std::string> nameParts(const std::string& name) {
+    std::string first, rest;
+    core::SplitAtWordBoundary(text::trim(name), 40, first, rest);
+    return {first, rest};
+}
+
+// The partner in fixed columns: the name from column 18, the tax number from 49, the account
+// from 70, the postcode from 95, the town from 104 and the street from 135.
+std::string partnerLine(const Partner& partner, const std::string& name1) {
+    std::string line = padded("^field S75", 17) + name1;
+    const auto then = [&line](int column, const std::string& value) {
+        line = fitted(line, column) + value;
+    };
+    then(48, partner.taxNumber);
+    then(69, partner.account);
+    then(94, partner.postcode);
+    then(103, partner.city);
+    then(134, partner.street);
+    return line;
+}
+
+// The month or day of a "yyyy.mm.dd" date without its leading zero.
+std::string datePart(const std::string& date, std::size_t at) {
+    std::string part = date.size() >= at + 2 ? date.substr(at, 2) : std::string();
+    if (part.size() == 2 && part[0] == '0') part.erase(0, 1);
+    return part;
+}
+
+// The statement with the work table's name in place of "%W".
+std::string onWorkTable(std::string_view sql, const std::string& table) {
+    std::string out(sql);
+    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
+        out.replace(at, 2, core::checkedSqlName(table));
+    return out;
+}
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage) {
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
+    const std::string bytes = text::fromUtf8(utf8, codePage);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+}
+
+void writeTextHeader(TextLines& t, const std::string& company, std::chrono::local_seconds at) {
+    t.raw(padded("^programname", 14) + "Kontir 2000 Win32");
+    t.raw(padded("^version", 14) + "2.0");
+    t.raw(padded("^codepage", 14) + "W");
+    t.raw(padded("^date", 14) + stamp(at, StampForm::Date));
+    t.raw(padded("^time", 14) + stamp(at, StampForm::Time));
+    t.raw(padded("^firmname", 14) + company);
+}
+
+void writeXmlHeader(XmlLines& x, std::string_view version, const std::string& company,
+                    std::chrono::local_seconds at) {
+    x.raw("<?xml version=\"1.0\" encoding=\"ISO8859-2\"?>");
+    x.raw("<konyveles>");
+    x.raw("<program>Kontír FB </program>");
+    x.element("verzio", version);
+    x.element("feladdatum", stamp(at, StampForm::Date));
+    x.element("feladido", stamp(at, StampForm::Time));
+    x.element("cegnev", company);
+}
+
+}  // namespace
+
+FilePair::FilePair(const core::Td& td, const KontirClock& clock, std::string_view xmlVersion) {
+    const std::string company = text::trim(td.CegValue("NEV"));
+    textAt_ = clock();
+    writeTextHeader(text, company, textAt_);
+    xmlAt_ = clock();
+    writeXmlHeader(xml, xmlVersion, company, xmlAt_);
+}
+
+KontirFiles FilePair::handOver(core::Td& td, std::string_view counter, const std::string& folder,
+                               std::string_view prefix,
+                               const std::function<void(HandOverRun&)>& mark) {
+    xml.raw("</konyveles>");
+    auto run = HandOverRun::begin(td, counter);
+    if (!run) return {};
+    const std::string dir = core::AddTrailingBackslash(folder) + std::string(prefix);
+    KontirFiles files;
+    files.text = dir + stamp(textAt_, StampForm::FileName) + ".TXT";
+    files.xml = dir + stamp(xmlAt_, StampForm::FileName) + ".XML";
+    writeFile(run->fileFor(files.text), text.out, text::CodePage::Windows1250);
+    writeFile(run->fileFor(files.xml), xml.out, text::CodePage::Iso8859_2);
+    mark(*run);
+    files.handOverNumber = run->number();
+    run->commit();
+    return files;
+}
+
+}  // namespace kontirgrammar
+
+namespace {
+
+using namespace kontirgrammar;
+
+constexpr const char* kForeign = "##########0.000";
+constexpr const char* kRate = "##########0.0000";
 
 // The work table's rows with their document version, its partner, the first VAT code of its
 // lines and the first VAT code's sums of its end-value items (one rate per document in the
@@ -50,8 +228,6 @@ constexpr const char* kontir_u_heads =
     "MERGE INTO FORGFEJ USING (SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO FROM %W) W "
     "ON FORGFEJ.TIPUS = W.TIPUS AND FORGFEJ.BIZONYLAT = W.BIZONYLAT AND FORGFEJ.VERZIO = "
     "W.VERZIO WHEN MATCHED";
-constexpr const char* kontir_q_codeRows =
-    "SELECT KOD, NAPLOJEL, TSZLA, KSZLA, ASZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH FROM SZ_NTAXKOD";
 // The end-value items a run hands over with its "B4" rows; with the skip tick only those not
 // handed over before, which are the ones the selection summed.
 constexpr const char* kontir_u_endvalues =
@@ -60,41 +236,11 @@ constexpr const char* kontir_u_endvalues =
     "FORGVEG.VERZIO = W.VERZIO WHEN MATCHED";
 constexpr const char* kontir_u_mark = " THEN UPDATE SET ATAD = :ATAD";
 
-// Kontír reads a decimal comma whatever the workstation's settings are.
-const text::NumberFormat kKontirNumbers{',', ' '};
-constexpr const char* kWhole = "##########0";
-constexpr const char* kAmount = "##########0.00";
-constexpr const char* kForeign = "##########0.000";
-constexpr const char* kRate = "##########0.0000";
-
-std::string num(const char* mask, double value) {
-    return text::formatFloat(mask, value, kKontirNumbers);
-}
-
-std::string textOf(const db::Value& v) {
-    return v.isNull() ? std::string() : text::trim(v.asString());
-}
-double numberOf(const db::Value& v) {
-    return v.isNull() ? 0.0 : v.asDouble();
-}
-
-double whole(double x) {
-    return core::RoundDecimals(0, x);
-}
-
-struct JournalCode {
-    std::string code, type, debit, credit, vatAccount, sign, comment, vatLine, costCentre;
-};
-
 struct Head {
     std::string type, number, due, performed, cancel, currency, invoiceNumber;
     int version = 1;
     double netForeign = 0, grossForeign = 0, netHuf = 0, gross = 0, grossHuf = 0, rate = 0;
     double advance = 0;
-};
-
-struct Partner {
-    std::string name, taxNumber, account, postcode, city, street;
 };
 
 struct Document {
@@ -113,14 +259,6 @@ struct WorkRow {
 };
 
 using Params = std::vector<std::pair<std::string, db::Value>>;
-
-// The statement with the work table's name in place of "%W".
-std::string onWorkTable(std::string_view sql, const std::string& table) {
-    std::string out(sql);
-    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
-        out.replace(at, 2, core::checkedSqlName(table));
-    return out;
-}
 
 std::vector<WorkRow> readRows(core::Td& td, const std::string& table) {
     db::Statement s(td.db1, onWorkTable(kontir_q_rows, table));
@@ -158,35 +296,6 @@ std::vector<WorkRow> readRows(core::Td& td, const std::string& table) {
     return out;
 }
 
-std::map<std::string, JournalCode> journalCodes(core::Td& td) {
-    std::map<std::string, JournalCode> out;
-    db::Statement s(td.db1, kontir_q_codeRows);
-    s.open();
-    while (s.fetch()) {
-        JournalCode c{
-            textOf(s.value("KOD")),     textOf(s.value("NAPLOJEL")), textOf(s.value("TSZLA")),
-            textOf(s.value("KSZLA")),   textOf(s.value("ASZLA")),    textOf(s.value("ELOJEL")),
-            textOf(s.value("KOMMENT")), textOf(s.value("BEVSOR")),   textOf(s.value("KTSGH"))};
-        out.emplace(c.code, std::move(c));
-    }
-    return out;
-}
-
-// The text padded with blanks or cut to the given number of characters.
-std::string fitted(std::string_view text, int width) {
-    return core::PadRight(text::leftChars(text, width), ' ', width);
-}
-std::string padded(std::string_view text, int width) {
-    return core::PadRight(text, ' ', width);
-}
-
-// The partner name in the two parts the files give it: 40 characters broken at a blank.
-std::pair<std::string, std::string> nameParts(const std::string& name) {
-    std::string first, rest;
-    core::SplitAtWordBoundary(text::trim(name), 40, first, rest);
-    return {first, rest};
-}
-
 struct Posting {
     double gross = 0, net = 0, vat = 0;
     std::string vatLabel;
@@ -214,31 +323,6 @@ Posting postingOf(const core::Td& td, const Document& d, const std::string& code
 bool foreignCurrency(const std::string& currency) {
     return !currency.empty() && currency != "HUF";
 }
-
-// XML lines: one element a line, its text escaped.
-struct XmlLines {
-    std::string out;
-    void raw(std::string_view line) {
-        out.append(line);
-        out += "\r\n";
-    }
-    void element(std::string_view tag, std::string_view value) {
-        raw("<" + std::string(tag) + ">" + core::XmlEscape(value, false) + "</" + std::string(tag) +
-            ">");
-    }
-};
-
-// Text lines: tags and field names padded to their columns, values unchanged.
-struct TextLines {
-    std::string out;
-    void raw(std::string_view line) {
-        out.append(line);
-        out += "\r\n";
-    }
-    void field(std::string_view name, std::string_view value) {
-        raw(padded("^field " + std::string(name), 17) + std::string(value));
-    }
-};
 
 void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
                       const std::vector<const JournalCode*>& codes) {
@@ -302,28 +386,6 @@ void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
     x.raw("</bizonylat>");
 }
 
-// The partner in fixed columns: the name from column 18, the tax number from 49, the account
-// from 70, the postcode from 95, the town from 104 and the street from 135.
-std::string partnerLine(const Partner& partner, const std::string& name1) {
-    std::string line = padded("^field S75", 17) + name1;
-    const auto then = [&line](int column, const std::string& value) {
-        line = fitted(line, column) + value;
-    };
-    then(48, partner.taxNumber);
-    then(69, partner.account);
-    then(94, partner.postcode);
-    then(103, partner.city);
-    then(134, partner.street);
-    return line;
-}
-
-// The month or day of a "yyyy.mm.dd" date without its leading zero.
-std::string datePart(const std::string& date, std::size_t at) {
-    std::string part = date.size() >= at + 2 ? date.substr(at, 2) : std::string();
-    if (part.size() == 2 && part[0] == '0') part.erase(0, 1);
-    return part;
-}
-
 void writeTextRecord(const core::Td& td, TextLines& t, const Document& d, const JournalCode& c) {
     const Head& h = d.head;
     const int sign = KontirPostingSign(c.sign, h.type, h.netHuf, h.cancel);
@@ -370,41 +432,6 @@ void writeTextRecord(const core::Td& td, TextLines& t, const Document& d, const 
         t.raw("^endworknumber");
     }
     t.raw("^endrecord");
-}
-
-// The parts of a time stamp: "yyyy.mm.dd", "hh:nn:ss" and "yyyymmdd_hhnnss".
-enum class StampForm { Date, Time, FileName };
-std::string stamp(std::chrono::local_seconds at, StampForm form) {
-    const auto days = std::chrono::floor<std::chrono::days>(at);
-    const std::chrono::year_month_day date{days};
-    const std::chrono::hh_mm_ss time{at - days};
-    const int y = static_cast<int>(date.year());
-    const unsigned mo = static_cast<unsigned>(date.month()), d = static_cast<unsigned>(date.day());
-    const int h = static_cast<int>(time.hours().count());
-    const int mi = static_cast<int>(time.minutes().count());
-    const int s = static_cast<int>(time.seconds().count());
-    char buffer[32];
-    switch (form) {
-        case StampForm::Date:
-            std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u", y, mo, d);
-            break;
-        case StampForm::Time:
-            std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
-            break;
-        case StampForm::FileName:
-            std::snprintf(buffer, sizeof buffer, "%04d%02u%02u_%02d%02d%02d", y, mo, d, h, mi, s);
-            break;
-    }
-    return buffer;
-}
-
-void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage) {
-    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
-    const std::string bytes = text::fromUtf8(utf8, codePage);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
 }
 
 }  // namespace
@@ -493,24 +520,9 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
     if (rows.empty()) return {};
     if (progress.begin) progress.begin(static_cast<int>(rows.size()));
 
-    const std::string company = text::trim(td_.CegValue("NEV"));
-    const auto textAt = clock();
-    TextLines t;
-    t.raw(padded("^programname", 14) + "Kontir 2000 Win32");
-    t.raw(padded("^version", 14) + "2.0");
-    t.raw(padded("^codepage", 14) + "W");
-    t.raw(padded("^date", 14) + stamp(textAt, StampForm::Date));
-    t.raw(padded("^time", 14) + stamp(textAt, StampForm::Time));
-    t.raw(padded("^firmname", 14) + company);
-    const auto xmlAt = clock();
-    XmlLines x;
-    x.raw("<?xml version=\"1.0\" encoding=\"ISO8859-2\"?>");
-    x.raw("<konyveles>");
-    x.raw("<program>Kontír FB </program>");
-    x.raw("<verzio>1.2014.10.13</verzio>");
-    x.element("feladdatum", stamp(xmlAt, StampForm::Date));
-    x.element("feladido", stamp(xmlAt, StampForm::Time));
-    x.element("cegnev", company);
+    FilePair pair(td_, clock, "1.2014.10.13");
+    TextLines& t = pair.text;
+    XmlLines& x = pair.xml;
 
     for (std::size_t first = 0; first < rows.size();) {
         std::size_t end = first;
@@ -532,26 +544,17 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
             for (std::size_t i = first; i < end; ++i) progress.step();
         first = end;
     }
-    x.raw("</konyveles>");
-
-    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices));
-    if (!run) return {};
-    const std::string dir = core::AddTrailingBackslash(folder);
-    KontirFiles files;
-    files.text = dir + KontirInvoicePrefix + stamp(textAt, StampForm::FileName) + ".TXT";
-    files.xml = dir + KontirInvoicePrefix + stamp(xmlAt, StampForm::FileName) + ".XML";
-    writeFile(run->fileFor(files.text), t.out, text::CodePage::Windows1250);
-    writeFile(run->fileFor(files.xml), x.out, text::CodePage::Iso8859_2);
-    const auto mark = [&](const char* sql, const char* extra) {
-        db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
-        s.setParam("ATAD", db::Value(run->number()));
-        s.execute();
-    };
-    mark(kontir_u_heads, "");
-    mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
-    files.handOverNumber = run->number();
-    run->commit();
-    return files;
+    return pair.handOver(
+        td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices), folder, KontirInvoicePrefix,
+        [&](HandOverRun& run) {
+            const auto mark = [&](const char* sql, const char* extra) {
+                db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
+                s.setParam("ATAD", db::Value(run.number()));
+                s.execute();
+            };
+            mark(kontir_u_heads, "");
+            mark(kontir_u_endvalues, skipHandedOver_ ? kontir_endvalues_skip : "");
+        });
 }
 
 }  // namespace zerib::exchange

@@ -18,11 +18,14 @@ class Td;
 // journal code into a per-user work table, and the two files Kontír reads, a caret-tagged text
 // file (one record per document) and an XML file (one element per document with one posting
 // per journal code). The documents handed over are marked with the run's hand-over number.
+// With the cash tick the same pair of files carries the cash-desk settlement rows instead, and
+// the vouchers are marked.
 namespace zerib::exchange {
 
 inline constexpr const char* KontirNothingText = "Nincs átadandó számla.";
 inline constexpr const char* KontirListQuestion = "Kilistázza az átadott bizonylatokat ?";
 inline constexpr const char* KontirInvoicePrefix = "DROVIK_SZAMLA_";
+inline constexpr const char* KontirCashPrefix = "DROVIK_PENZTAR_";
 inline constexpr const char* KontirWorkTablePrefix = "TMP_NTAX_";
 
 // The journal codes of a run: invoice codes, or cash codes with the cash tick.
@@ -67,6 +70,25 @@ std::string VatRateLabel(const core::Td& td, std::string_view vatCode);
 int KontirPostingSign(std::string_view codeSign, std::string_view docType, double netHuf,
                       std::string_view cancelMark);
 
+// A cash voucher type of a payment ("PP-": its third character is "-"); others are receipts.
+bool KontirCashIsPayment(std::string_view voucherType);
+
+// The figures of one cash item in whole forints, without sign.
+struct KontirCashFigures {
+    double cash = 0;      // the item's own amount
+    double invoice = 0;   // the settled document's gross; the cash amount where that is 0
+    double posted = 0;    // the text record's amount: the invoice gross within 2 Ft of the cash
+                          // amount (cash rounding), else the cash amount
+    double rounding = 0;  // a cash rounding difference of 1 or 2 Ft from the desk's side
+                          // (positive an income, negative an expense); 0 for none
+    bool small = false;   // the invoice gross is below 3 Ft: booked on the small-item accounts
+    int sign = 1;         // +1: debit the desk; reversed for a payment, a code signed "-", a
+                          // negative voucher and a cancelled one
+};
+KontirCashFigures KontirCashFiguresOf(std::string_view voucherType, std::string_view codeSign,
+                                      double voucherValue, std::string_view voucherCancel,
+                                      double cashAmount, double settledGross);
+
 // The local time a run stamps its files and headers with; a test fixes it.
 using KontirClock = std::function<std::chrono::local_seconds()>;
 std::chrono::local_seconds KontirLocalNow();
@@ -93,6 +115,11 @@ class KontirExport {
     // committed. Nothing is written when the hand-over number cannot be drawn.
     KontirFiles WriteInvoices(const std::string& folder, const KontirClock& clock = KontirLocalNow,
                               const ExportProgress& progress = {});
+    // The same for a selection of cash items: one record and element per settlement row, a
+    // second one for a cash rounding difference of one or two forints, and every row of each
+    // voucher handed over marked.
+    KontirFiles WriteCash(const std::string& folder, const KontirClock& clock = KontirLocalNow,
+                          const ExportProgress& progress = {});
 
   private:
     core::Td& td_;

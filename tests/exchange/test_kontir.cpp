@@ -2,37 +2,17 @@
 // byte against golden files, the XML read by libxml2 as the ISO-8859-2 it declares, the marks
 // and the counter read back from Firebird, and a run that fails after writing its files.
 
-#include <gtest/gtest.h>
-
-#include <libxml/parser.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/altproc.h"
-#include "core/dat.h"
-#include "datfixture.h"
-#include "exchange/kontir.h"
-#include "platform/db/statement.h"
+#include "kontirfixture.h"
 #include "platform/text/codepage.h"
-#include "tempdir.h"
 
 namespace zerib::test {
 namespace {
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
-
-const fs::path kGolden = fs::path(ZERIB_EXCHANGE_TESTS) / "kontir";
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // An invoice of the demo company to its customer V000001, 2 x 5 000 Ft + 27 % VAT.
 struct Invoice {
@@ -48,18 +28,9 @@ struct Invoice {
     bool discount = false;  // 1 000 Ft + VAT among the end-value items, code "B4"
 };
 
-class KontirTest : public TdFixture {
+class KontirTest : public KontirFixture {
   protected:
-    KontirTest() {
-        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
-        exec(
-            "UPDATE UGYFEL SET NEV = 'Alfa Építő Kft.', ADOSZAM = '12345678-2-41', PFJSZ = "
-            "'11700000-12345678', IRSZAM = '9021', VAROS = 'Győr', UTCA = 'Baross út 5.' "
-            "WHERE KOD = 'V000001'");
-        exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'V1'");
-        filters.issuedFrom = "2026.03.01";
-        filters.issuedTo = "2026.03.31";
-    }
+    KontirTest() { exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'V1'"); }
 
     void invoice(const Invoice& i) {
         db::Statement s(td.db1,
@@ -99,28 +70,10 @@ class KontirTest : public TdFixture {
             "ASZLA, ELOJEL, KOMMENT, BEVSOR) VALUES ('B4', 'Engedmények', 'FORGFEJ.TIPUS = "
             "''EBN''', 'I', 'VE', '311', '913', '467', '+', 'Engedmény', '02')");
     }
-    void partnerName(const std::string& name) {
-        db::Statement s(td.db1, "UPDATE UGYFEL SET NEV = :n WHERE KOD = 'V000001'");
-        s.setParam("n", db::Value(name));
-        s.execute();
-    }
-
-    // A clock that moves on a second at every reading.
-    exchange::KontirClock clock() {
-        return [at = local_days{2026y / April / 2} + 10h + 15min + 30s]() mutable { return at++; };
-    }
 
     exchange::KontirFiles run(exchange::KontirExport& kontir) {
         EXPECT_GT(kontir.Select(filters, false), 0);
         return kontir.WriteInvoices(folder.path().string(), clock());
-    }
-
-    // The bytes of a written file against its golden file; the text decoded.
-    void expectGolden(const std::string& path, const std::string& golden) {
-        const std::string bytes = readBytes(path);
-        if (std::getenv("ZERIB_WRITE_GOLDEN"))
-            fs::copy_file(path, kGolden / golden, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(bytes, readBytes(kGolden / golden)) << golden;
     }
 
     int markOf(const std::string& table, const std::string& number) {
@@ -128,9 +81,6 @@ class KontirTest : public TdFixture {
                                    " WHERE BIZONYLAT = '" + number + "'");
         return values.empty() ? -1 : std::stoi(values.front());
     }
-
-    exchange::NtaxFilters filters;
-    TempDir folder;
 };
 
 TEST_F(KontirTest, InvoicesAsTheirGoldenFiles) {
@@ -179,10 +129,7 @@ TEST_F(KontirTest, InvoicesAsTheirGoldenFiles) {
         expectGolden(files.text, std::string(c.name) + ".txt");
         expectGolden(files.xml, std::string(c.name) + ".xml");
         const std::string xml = readBytes(files.xml);
-        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "kontir.xml",
-                                      nullptr, XML_PARSE_NONET);
-        EXPECT_NE(doc, nullptr);
-        if (doc) xmlFreeDoc(doc);
+        EXPECT_TRUE(wellFormed(xml));
         EXPECT_NE(text::toUtf8(xml, text::CodePage::Iso8859_2).find("<telepules>Győr</telepules>"),
                   std::string::npos);
         fs::remove(files.text);

@@ -54,6 +54,15 @@ class NtaxFormTest : public TdFixture {
         return messages.empty() ? std::string() : messages.back();
     }
 
+    // The names of the files in the export folder, sorted.
+    std::vector<std::string> fileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     TempDir folder;
 };
 
@@ -80,11 +89,16 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
         const char* message;
     };
     for (const Case& c : {Case{"KONTIR", true, false, "Nincs átadandó számla."},
-                          Case{"KONYVELES", false, true, "Nincs küldendő adat."},
                           Case{"NTAX", false, false, "Nincs átadandó számla."},
+                          Case{"KONYVELES", false, true, "Nincs küldendő adat."},
                           Case{"SAP", false, false, "Ismeretlen könyvelő szoftver: SAP"}}) {
         SCOPED_TRACE(c.target);
         target(c.target);
+        // A KONYVELES site writes its codes' conditions over the aliases F and P.
+        if (std::string(c.target) == "KONYVELES")
+            exec(
+                "UPDATE SZ_NTAXKOD SET FELTETEL = REPLACE(REPLACE(FELTETEL, 'FORGFEJ.', 'F.'), "
+                "'PENZUGY.', 'P.')");
         TNtaxFm& form = open();
         EXPECT_EQ(form.cb_penztar->isVisible(), c.cashShown);
         EXPECT_EQ(form.cb_penztar->isChecked(), c.cashTicked);
@@ -121,10 +135,7 @@ TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
     EXPECT_EQ(questions.back(), "Kilistázza az átadott bizonylatokat ?");
     EXPECT_NE(form.Memo1->toPlainText().toStdString().find("FORGFEJ.TIPUS IN ('EBN', 'VBN')"),
               std::string::npos);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = fileNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("DROVIK_SZAMLA_", 0), 0u);
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
@@ -169,6 +180,33 @@ TEST_F(NtaxFormTest, NovitaxStopsForAPartnerWithoutNumberThenHandsOverAndDropsIt
     EXPECT_TRUE(std::filesystem::exists(folder / "SZAMLA.TXT"));
     EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
     EXPECT_EQ(workTables(), std::vector<std::string>{"0"});
+    form.hide();
+}
+
+TEST_F(NtaxFormTest, KontirWithTheCashTickHandsOverTheCashItems) {
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
+        "SZAMLAKELT, TELJKELT, FIZMOD, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', '24E0008', 1, "
+        "'I', '2024', 'V000001', '24E0008', '2024.02.12', '2024.02.12', '1', 1000, 1270, 1270)");
+    exec(
+        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, PENZTARKOD, "
+        "BIZKELT, TELJKELT, ERTEK, UGYFELKOD, EV) VALUES ('PP+', '0000031', 'EBN', '24E0008', 1, "
+        "'1', '2024.02.12', '2024.02.12', 1270, 'V000001', '2024')");
+    target("KONTIR");
+    TNtaxFm& form = open();
+    form.cb_penztar->setChecked(true);
+    EXPECT_EQ(start(form),
+              "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
+    EXPECT_NE(form.Memo1->toPlainText().toStdString().find("PENZUGY.PENZTARKOD = '1'"),
+              std::string::npos);
+    const std::vector<std::string> names = fileNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("DROVIK_PENZTAR_", 0), 0u);
+    EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
+    EXPECT_NE(column("SELECT ATAD FROM PENZUGY WHERE PBIZONYLAT = '0000031'").front(), "0");
+    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '24E0008'").front(),
+              "0");
+    EXPECT_EQ(start(form), "Nincs átadandó számla.");
     form.hide();
 }
 

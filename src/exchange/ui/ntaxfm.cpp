@@ -212,12 +212,13 @@ void TNtaxFm::KontirAtadas() {
     const std::int64_t rows = kontir_->Select(
         Filters(), cash, [this](const std::string& sql) { Memo1->setPlainText(ui::qs(sql)); });
     if (rows == 0) return core::showUserMessage(KontirNothingText);
-    // The cash items' files come with their own writer.
-    if (cash) return core::showUserMessage(NtaxNotYetText);
     std::optional<ui::LoopProgress> loop;
     const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
                                   [&loop] { loop->step(); }};
-    if (kontir_->WriteInvoices(trimmed(e_hova), KontirLocalNow, progress).text.empty()) return;
+    const KontirFiles files =
+        cash ? kontir_->WriteCash(trimmed(e_hova), KontirLocalNow, progress)
+             : kontir_->WriteInvoices(trimmed(e_hova), KontirLocalNow, progress);
+    if (files.text.empty()) return;
     DocumentsHandedOver = static_cast<int>(rows);
     g1->setValue(g1->maximum());
     core::showUserMessage(
