@@ -133,7 +133,7 @@ TEST_F(LateInterestFormTest, NothingListedIsSaidAndNothingShows) {
     EXPECT_EQ(messages, Texts{" Nincs mit nyomtatni "});
 }
 
-TEST_F(LateInterestFormTest, DatePickersFillTheirFieldsAndTheListIsStoredAndPrintedToPdf) {
+TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPrintedToPdf) {
     TKkamatFm& form = open();
     {
         test::ScriptedDialogs dialogs;
@@ -144,6 +144,12 @@ TEST_F(LateInterestFormTest, DatePickersFillTheirFieldsAndTheListIsStoredAndPrin
     }
     EXPECT_EQ(ui::utf8(form.e_fizhattol->text()), "2026.06.01");
     EXPECT_EQ(ui::utf8(form.e_fizhatig->text()), "2026.06.30");
+    // Showing the form again starts the invoice dates at 1 January; the other fields stay.
+    form.e_szlakelttol->setText("2025.05.05");
+    form.hide();
+    form.showNonModal();
+    EXPECT_EQ(ui::utf8(form.e_szlakelttol->text()), "2026.01.01");
+    EXPECT_EQ(ui::utf8(form.e_fizhattol->text()), "2026.06.01");
     int exported = -1;
     std::string fileName = "x";
     core::DataExportServicesInstallation exporter(
