@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <chrono>
@@ -23,7 +24,7 @@
 #include "financefixture.h"
 #include "pdftext.h"
 #include "platform/db/dataset.h"
-#include "platform/report/pdfexport.h"
+#include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
 #include "previewcatcher.h"
@@ -133,7 +134,7 @@ TEST_F(LateInterestFormTest, NothingListedIsSaidAndNothingShows) {
     EXPECT_EQ(messages, Texts{" Nincs mit nyomtatni "});
 }
 
-TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPrintedToPdf) {
+TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPrinted) {
     TKkamatFm& form = open();
     {
         test::ScriptedDialogs dialogs;
@@ -163,9 +164,13 @@ TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPri
     EXPECT_EQ(exported, 1);
     EXPECT_EQ(fileName, "");
 
+    // Printed into a PDF file set up as the layout's printer.
     test::TempDir dir;
     const std::filesystem::path pdf = dir / "kkamat.pdf";
-    report::exportPdf(form.qr_kkamat(), pdf);
+    QPrinter& printer = form.qr_kkamat().printer().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    form.B_NYOMTAT->click();
     const std::string text = test::pdfText(pdf);
     for (const char* expected :
          {"Késedelmi kamat", "Fiz.határidő: 2026.06.01 - 2026.06.30", "Ügyfél:", "Alfa Építő Kft.",

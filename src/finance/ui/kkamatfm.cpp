@@ -7,11 +7,13 @@
 #include <string>
 
 #include "core/apphooks.h"
+#include "core/dataexport.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/getdatumfm.h"
 #include "core/usermessage.h"
-#include "finance/ui/fizfelfm.h"
 #include "finance/ui/qr_kkamat.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/events.h"
@@ -141,10 +143,14 @@ Tqr_kkamat* TKkamatFm::B_MEGNEZClick(QObject* sender) {
     layout.L_param->caption = KkamatParamsText(p);
     layout.q_lista.SQL().Assign(list_->ReportLines());
     layout.q_lista.Open();
-    DeliverLetters(layout, layout.q_lista,
-                   sender == B_NYOMTAT    ? LetterOutput::Printer
-                   : sender == B_KEPERNYO ? LetterOutput::Preview
-                                          : LetterOutput::Store);
+    if (sender == B_NYOMTAT) {
+        layout.printer().print();
+    } else if (sender == B_KEPERNYO) {
+        layout.preview().show(true);
+    } else {
+        std::string saved;
+        core::ExportDataSet(layout.q_lista, "", true, true, false, saved);
+    }
     return &layout;
 }
 

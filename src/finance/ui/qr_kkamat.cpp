@@ -2,6 +2,8 @@
 
 #include "core/dat.h"
 #include "platform/report/pagesetup.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -121,5 +123,15 @@ Tqr_kkamat::Tqr_kkamat(core::Td& td)
 }
 
 Tqr_kkamat::~Tqr_kkamat() = default;
+
+report::ReportPrinter& Tqr_kkamat::printer() {
+    if (!printer_) printer_ = std::make_unique<report::ReportPrinter>(*this);
+    return *printer_;
+}
+
+report::ReportPreview& Tqr_kkamat::preview() {
+    if (!preview_) preview_ = std::make_unique<report::ReportPreview>(*this, printer());
+    return *preview_;
+}
 
 }  // namespace zerib::finance

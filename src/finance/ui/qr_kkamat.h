@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/ui/listpageheader.h"
@@ -10,6 +11,10 @@
 namespace zerib::core {
 class Td;
 }
+namespace zerib::report {
+class ReportPrinter;
+class ReportPreview;
+}  // namespace zerib::report
 
 // "Késedelmi kamat": the late-paid invoices per customer and currency with their interest; only
 // the invoices that carry interest print, and a customer's total only when it is above 0.
@@ -27,10 +32,16 @@ class Tqr_kkamat : public report::Report {
     report::Label* L_param;
     report::Label* L_mindosszesen;
 
+    // Kept with the layout, so a printer set up once stays for the session.
+    report::ReportPrinter& printer();
+    report::ReportPreview& preview();
+
   private:
     core::Td& td_;
     // The printed interest per currency: amounts of different currencies are never added.
     std::map<std::string, double> totals_;
+    std::unique_ptr<report::ReportPrinter> printer_;
+    std::unique_ptr<report::ReportPreview> preview_;
 };
 
 }  // namespace zerib::finance
