@@ -45,6 +45,7 @@
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
 #include "finance/ui/hitelkeretfm.h"
+#include "finance/ui/kkamatfm.h"
 #include "finance/ui/egyenlegkozlofm.h"
 #include "finance/ui/fizfelfm.h"
 #include "finance/ui/ktgszamlafm.h"
@@ -312,6 +313,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<finance::TegyenlegkozloFm>("TegyenlegkozloFm");
     core::RegisterFormClass<finance::Tktgszamlafm>("Tktgszamlafm");
     core::RegisterFormClass<finance::Ttagifm>("Ttagifm");
+    core::RegisterFormClass<finance::TKkamatFm>("TKkamatFm");
     forms.get<taxreporting::Tnavinfofm>(td);
     forms.get<taxreporting::Tnavonlinefm>(td);
     // Every stored document prints through this dialog, the store's print offer too.
