@@ -66,6 +66,7 @@
 #include "finance/ui/pegyenlegfm.h"
 #include "finance/ui/penztarlifm.h"
 #include "finance/ui/ktgfixfm.h"
+#include "finance/ui/szamlanaplofm.h"
 #include "masterdata/ui/arbeofm.h"
 #include "masterdata/ui/arfm.h"
 #include "masterdata/ui/arszorozfm.h"
@@ -303,6 +304,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<finance::TpenztarliFm>("TpenztarliFm");
     core::RegisterFormClass<finance::TPatlagFm>("TPatlagFm");
     core::RegisterFormClass<finance::Tktgfixfm>("Tktgfixfm");
+    core::RegisterFormClass<finance::Tszamlanaplofm>("Tszamlanaplofm");
     core::RegisterFormClass<finance::TKompFm>("TKompFm");
     core::RegisterFormClass<finance::TkomplevelFm>("TkomplevelFm");
     core::RegisterFormClass<finance::Tszrendezfm>("Tszrendezfm");

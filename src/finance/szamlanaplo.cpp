@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dat.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::finance {
 
@@ -35,6 +36,45 @@ std::string rangeLine(const std::string& bound, const char* op, const char* name
 void TickSideTypes(std::vector<NaploEntry>& types, const std::vector<std::string>& sideCodes) {
     for (NaploEntry& e : types)
         e.Ticked = std::find(sideCodes.begin(), sideCodes.end(), e.Code) != sideCodes.end();
+}
+
+NaploLists ReadNaploLists(core::Td& td) {
+    NaploLists lists;
+    const auto field = [](db::Query& q, const char* name) {
+        return text::trim(q.FieldByName(name).AsString());
+    };
+    db::Query q(td.db1, "q_szamlanaplo_lists");
+    q.SQL().SetText(kq_szamlanaplo_tipus);
+    for (q.Open(); !q.Eof(); q.Next())
+        lists.Types.push_back({{field(q, "KOD"), false},
+                               field(q, "KOD") + " " + field(q, "NEV"),
+                               field(q, "VEVOI") == "I",
+                               field(q, "SZALLITOI") == "I"});
+    q.Close();
+    q.SQL().SetText(kq_szamlanaplo_thely);
+    for (q.Open(); !q.Eof(); q.Next())
+        lists.Sites.push_back(
+            {{field(q, "KOD"), true, field(q, "BETU")}, field(q, "BETU") + " " + field(q, "NEV")});
+    q.Close();
+    q.SQL().SetText(kq_szamlanaplo_fizmod);
+    for (q.Open(); !q.Eof(); q.Next())
+        lists.PaymentModes.push_back(
+            {{field(q, "KOD"), true}, field(q, "KOD") + " " + field(q, "NEV")});
+    return lists;
+}
+
+std::vector<std::string> SideTypeCodes(const std::vector<NaploLine>& types, bool supplier) {
+    std::vector<std::string> codes;
+    for (const NaploLine& t : types)
+        if (supplier ? t.Supplier : t.Customer) codes.push_back(t.Entry.Code);
+    return codes;
+}
+
+std::string NaploConditionText(const NaploCondition& c) {
+    std::string text;
+    if (!c.SiteLetters.empty()) text = "Telephelyek:" + c.SiteLetters;
+    if (!c.PaymentCodes.empty()) text += " Fizetési módok:" + c.PaymentCodes;
+    return text;
 }
 
 NaploCondition BuildNaploCondition(const NaploChoice& ch) {

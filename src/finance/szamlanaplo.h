@@ -63,8 +63,30 @@ struct NaploCondition {
     std::string SiteLetters, PaymentCodes;  // each followed by a comma; empty when not used
 };
 
-// Ticks the types of a side: customer types when Supplier is false, supplier types otherwise.
+// Ticks the types whose codes are given (a side's types) and unticks every other.
 void TickSideTypes(std::vector<NaploEntry>& types, const std::vector<std::string>& sideCodes);
+
+// One line of a check list: its entry, the text shown and, for a type, its sides.
+struct NaploLine {
+    NaploEntry Entry;
+    std::string Text;
+    bool Customer = false, Supplier = false;
+};
+
+// The three check lists as the form first shows them: no type ticked, every site and payment
+// mode ticked. Types read "KOD NEV", sites "BETU NEV", payment modes "KOD NEV".
+struct NaploLists {
+    std::vector<NaploLine> Types, Sites, PaymentModes;
+};
+NaploLists ReadNaploLists(core::Td& td);
+
+// The codes of the customer types, or of the supplier types.
+std::vector<std::string> SideTypeCodes(const std::vector<NaploLine>& types, bool supplier);
+
+// The conditions besides type and period as the page header names them: "Telephelyek:" and the
+// site letters when a site condition was used, then " Fizetési módok:" and the payment codes
+// when a payment-mode condition was used.
+std::string NaploConditionText(const NaploCondition& condition);
 
 NaploCondition BuildNaploCondition(const NaploChoice& choice);
 
