@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/amounts.h"
 #include "reports/reportrun.h"
 
 namespace zerib::db {
 class Connection;
+class Dataset;
 class Query;
 }  // namespace zerib::db
 
@@ -24,7 +26,7 @@ inline constexpr int kBizossz2BreakdownCount = 23;
 extern const std::array<const char*, kBizossz2BreakdownCount> kBizossz2Captions;
 // The breakdown that can only be stored: it has no layout.
 inline constexpr int kBizossz2StoreOnlyBreakdown = 22;
-// Whether the statement of the breakdown can be built yet.
+// Whether the statement of the breakdown can be built.
 bool Bizossz2BreakdownBuilt(int breakdown);
 
 // What the form's filters say, trimmed; code lists are comma texts with a trailing comma.
@@ -87,6 +89,10 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& filter, const Bizossz2
                                     bool fromNamesArticles);
 // Closes the query and gives it the statement's lines and parameter values.
 void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statement);
+
+// Adds a result row of any breakdown to the per-currency totals: its currency, its net and
+// gross value in that currency and in forints.
+void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row);
 
 // The values whose change makes the next run build the statement again.
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);
