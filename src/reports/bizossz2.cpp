@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/dat.h"
 #include "platform/db/query.h"
+#include "platform/sheet/workbook.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::reports {
@@ -440,6 +442,14 @@ const Bizossz2BreakdownDef& breakdownOf(int breakdown) {
     return breakdowns()[static_cast<std::size_t>(breakdown)];
 }
 
+// The list purchase and sale price of an article valid at a date.
+constexpr const char* kBizossz2ListPriceQuery =
+    "select DEVBESZAR, DEVIZANEM, DEVARAKCIO from Ar ar1 where ar1.arukod = :kod and "
+    "ar1.mikortol=( Select Max(mikortol) from ar Amax where amax.arukod=ar1.arukod and "
+    "amax.mikortol<= :mikortol)";
+// The customer key of the partner codes when the result has no customer group.
+constexpr const char* kBizossz2AnyCustomer = "AKÁRKI";
+
 constexpr const char* kBizossz2TypesSelect =
     "Select KOD, NEV, RKESZLET, KODPARJA, SZALLITOI, VEVOI, EGYEB, TARTOZIK, SORSZAM, KONYVELNI";
 constexpr const char* kBizossz2TypesFrom = "From SZ_BIZTIP";
@@ -596,6 +606,84 @@ void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statemen
     query.Close();
     query.SQL().Assign(statement.Lines);
     for (const auto& [name, value] : statement.Params) query.ParamByName(name).SetAsString(value);
+}
+
+bool Bizossz2IsWorkbookName(const std::string& fileName) {
+    const std::string upper = text::toUpper(fileName);
+    return upper.ends_with(".XLS") || upper.ends_with(".XLSX");
+}
+
+void Bizossz2CompleteWorkbook(core::Td& td, const std::string& fileName, db::Dataset& rows,
+                              bool partnerCodes, const std::string& dateTo,
+                              const std::function<void()>& step) {
+    const sheet::Format format = sheet::formatOfFile(fileName);
+    sheet::Workbook book = sheet::Workbook::open(fileName);
+    if (book.sheets().empty()) return;
+    sheet::Sheet& sh = book.sheets().front();
+    int quantityColumn = 0, partnerCodeColumn = 0, partnerPriceColumn = 0, lastHeading = 0;
+    for (int c = 1; sh.at(1, c).kind != sheet::Value::Kind::Empty; ++c) {
+        const std::string heading = sheet::shownText(sh.at(1, c));
+        if (heading == "MENNYISEG") quantityColumn = c;
+        if (heading == "PARTNERKOD") partnerCodeColumn = c;
+        if (heading == "PARTNERAR") partnerPriceColumn = c;
+        lastHeading = c;
+    }
+    if (partnerCodes && partnerCodeColumn == 0 && quantityColumn > 0) {
+        sh.insertColumn(quantityColumn);
+        sh.set(1, quantityColumn, sheet::textValue("PARTNERKOD"));
+        partnerCodeColumn = quantityColumn++;
+        if (partnerPriceColumn >= partnerCodeColumn) ++partnerPriceColumn;
+        ++lastHeading;
+    }
+    const int first = lastHeading + 1;
+    for (std::size_t i = 0; i < kBizossz2ListPriceHeadings.size(); ++i)
+        sh.set(1, first + int(i), sheet::textValue(kBizossz2ListPriceHeadings[i]));
+
+    db::Query price(td.db1);
+    price.SQL().Assign({kBizossz2ListPriceQuery});
+    const db::Field* group = rows.FindField("CSOPORT");
+    const db::Field* date = rows.FindField("TELJKELT");
+    const auto round3 = [](double x) { return sheet::numberValue(core::RoundDecimals(3, x)); };
+    int row = 2;
+    for (rows.First(); !rows.Eof(); rows.Next(), ++row) {
+        const std::string article = rows.FieldByName("ARUKOD").AsString();
+        const std::string at = date ? date->AsString() : dateTo;
+        if (partnerCodes && partnerCodeColumn > 0) {
+            db::Query& codes = td.q_aruikod;
+            core::Td::OpenQueryParams(
+                codes, {"arukod", "ugyfel", "mikortol"}, false,
+                {article, group ? group->AsString() : kBizossz2AnyCustomer, at});
+            if (!codes.IsEmpty()) {
+                sh.set(row, partnerCodeColumn,
+                       sheet::textValue(codes.FieldByName("PARUKOD").AsString()));
+                if (partnerPriceColumn > 0)
+                    sh.set(row, partnerPriceColumn,
+                           sheet::textValue(codes.FieldByName("ELADAR").AsString()));
+            }
+            codes.Close();
+        }
+        price.Close();
+        price.ParamByName("kod").SetAsString(article);
+        price.ParamByName("mikortol").SetAsString(at);
+        price.Open();
+        if (!price.IsEmpty()) {
+            const sheet::Value quantityCell =
+                quantityColumn > 0 ? sh.at(row, quantityColumn) : sheet::Value{};
+            const double quantity =
+                quantityCell.kind == sheet::Value::Kind::Number ? quantityCell.number : 0;
+            const double purchase = price.FieldByName("DEVBESZAR").AsFloat();
+            const double sale = price.FieldByName("DEVARAKCIO").AsFloat();
+            sh.setRow(
+                row,
+                {round3(purchase), sheet::textValue(price.FieldByName("DEVIZANEM").AsString()),
+                 round3(purchase * quantity), round3(sale), round3(sale * quantity)},
+                first);
+        }
+        if (step) step();
+    }
+    price.Close();
+    for (int c = 1; c <= first + 2; ++c) sh.fitColumn(c);
+    book.save(fileName, format);
 }
 
 void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row) {

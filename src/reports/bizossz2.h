@@ -5,12 +5,17 @@
 // as quoted SQL lists, and the conditions of the filter dialog stay SQL conditions.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/amounts.h"
 #include "reports/reportrun.h"
+
+namespace zerib::core {
+class Td;
+}  // namespace zerib::core
 
 namespace zerib::db {
 class Connection;
@@ -93,6 +98,22 @@ void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statemen
 // Adds a result row of any breakdown to the per-currency totals: its currency, its net and
 // gross value in that currency and in forints.
 void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row);
+
+// The headings a stored workbook gets with the list purchase price, after its own columns.
+inline constexpr std::array<const char*, 5> kBizossz2ListPriceHeadings = {
+    "TORZSDEVBESZAR", "TORZSBESZDEV", "TORZSDEVBESZERT", "AKCIOSDEVBESZAR", "AKCIOSDEVBESZERT"};
+// Whether a stored file is a workbook: ".XLS" or ".XLSX" in any letter case.
+bool Bizossz2IsWorkbookName(const std::string& fileName);
+// Completes a workbook stored from the result rows with the list purchase price: with partner
+// codes a "PARTNERKOD" column in front of "MENNYISEG" when it has none, filled (and
+// "PARTNERAR" when it has one) from the partner article codes valid at the row's date (or
+// dateTo) for the row's customer group (or "AKÁRKI"); then for every row the list purchase
+// price valid at that date, its currency, times the quantity, the sale price and times the
+// quantity, to 3 decimals; the columns fitted to their texts. Written again in its own format
+// under the same name. step is called once a row.
+void Bizossz2CompleteWorkbook(core::Td& td, const std::string& fileName, db::Dataset& rows,
+                              bool partnerCodes, const std::string& dateTo,
+                              const std::function<void()>& step = {});
 
 // The values whose change makes the next run build the statement again.
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);

@@ -395,5 +395,56 @@ TEST_F(Bizossz2StoreTest, EachBreakdownStoredAsAWorkbookKeepsItsColumnNames) {
     }
 }
 
+TEST_F(Bizossz2StoreTest, AStoredWorkbookIsCompletedWithTheListPurchasePrice) {
+    exec(
+        "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, DEVBESZAR, DEVARAKCIO)"
+        " VALUES ('A001', '2026.03.01', 'AKÁRKI', 'EUR', 12.34567, 15.5556)");
+    exec(
+        "INSERT INTO ARUIKOD (ARUKOD, UGYFEL, MIKORTOL, PARUKOD, ELADAR)"
+        " VALUES ('A001', 'AKÁRKI', '2026.01.01', '007', 99)");
+    // By customs tariff number and article: no partner code column of its own, the quantity
+    // in column H moves to I.
+    Bizossz2Filter f = march();
+    f.Breakdown = 14;
+    f.TypeList = "EBN,";
+    const std::set<std::string> want = {"H1|s|PARTNERKOD",
+                                        "I1|s|MENNYISEG",
+                                        "N1|s|TORZSDEVBESZAR",
+                                        "O1|s|TORZSBESZDEV",
+                                        "P1|s|TORZSDEVBESZERT",
+                                        "Q1|s|AKCIOSDEVBESZAR",
+                                        "R1|s|AKCIOSDEVBESZERT",
+                                        "C2|s|A001",
+                                        "H2|s|007",
+                                        "I2|n|2",
+                                        "N2|n|12.346",
+                                        "O2|s|EUR",
+                                        "P2|n|24.691",
+                                        "Q2|n|15.556",
+                                        "R2|n|31.111"};
+    for (const char* name : {"cikk.xlsx", "cikk.XLS"}) {
+        auto q = open(f);
+        const std::string file = (dir.path() / name).string();
+        std::string saved;
+        core::ExportDataSet(*q, file, false, false, false, saved);
+        ASSERT_EQ(saved, file);
+        ASSERT_TRUE(reports::Bizossz2IsWorkbookName(file));
+        int steps = 0;
+        reports::Bizossz2CompleteWorkbook(td, file, *q, true, f.DateTo, [&steps] { ++steps; });
+        EXPECT_EQ(steps, 1);
+        const std::set<std::string> facts =
+            std::string(name).ends_with("xlsx") ? describeXlsx(file) : describeXls(file);
+        std::set<std::string> got;
+        for (const std::string& fact : facts) {
+            if (!fact.starts_with("cell|")) continue;
+            const std::string rest = fact.substr(fact.find('|', 5) + 1);
+            for (const std::string& w : want)
+                if (rest.substr(0, rest.find('|')) == w.substr(0, w.find('|'))) got.insert(rest);
+        }
+        EXPECT_EQ(got, want) << name;
+    }
+    EXPECT_FALSE(reports::Bizossz2IsWorkbookName("cikk.txt"));
+}
+
 }  // namespace
 }  // namespace zerib::test
