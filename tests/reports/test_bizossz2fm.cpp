@@ -133,6 +133,59 @@ TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
     EXPECT_EQ(store(form), std::vector<std::string>{"VBN S000004=-30"});
 }
 
+TEST_F(Bizossz2FormTest, AStoredWorkbookIsOfferedToOpenOtherFilesAreNot) {
+    td.WorkingYear = "2026";
+    reports::Tbizossz2fm& form =
+        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+    form.e_datumtol->setText("2026.03.01");
+    form.e_datumig->setText("2026.03.31");
+    std::vector<std::string> opened;
+    for (const char* name : {"lista.txt", "lista.XlsX"}) {
+        core::DataExportServicesInstallation exporter(
+            {[name](db::Dataset&, const std::string&, bool, bool, bool openAfter,
+                    std::string& saved) {
+                 EXPECT_FALSE(openAfter);
+                 saved = name;
+             },
+             {},
+             {},
+             {},
+             [&opened](const std::string& file) { opened.push_back(file); }});
+        answers = {0};
+        ui::findControl<QAction>(&form, "tablaba")->trigger();
+    }
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"A fájl : lista.XlsX elkészült.\rKívánja megnyitni?"});
+    EXPECT_EQ(opened, std::vector<std::string>{"lista.XlsX"});
+    EXPECT_EQ(ui::utf8(form.l_recno->text()), "3 tétel");
+}
+
+TEST_F(Bizossz2FormTest, ClearingTheFiltersKeepsDatesTypesAndAPresetCustomer) {
+    for (const char* customer : {"", "V000001"}) {
+        reports::Tbizossz2fm& form =
+            open({"list", "EBN", "", "Számla összesítő", customer, "Alfa Építő Kft."});
+        form.e_datumtol->setText("2026.03.01");
+        form.e_biztips->setText("EBN,VBN,");
+        form.e_ugyfel->setText("V000001");
+        form.e_ugyfelnev->setText("Alfa Építő Kft.");
+        for (QLineEdit* edit : {form.e_cikktol, form.e_cikkcsop3, form.e_telephely, form.e_raktar,
+                                form.e_fizmod, form.e_cikkbrindi, form.e_ugycsop})
+            edit->setText("X");
+        form.cb_storno->setChecked(true);
+        ui::findControl<QAction>(&form, "Feltetelektorlese")->trigger();
+        EXPECT_EQ(text(form.e_datumtol), "2026.03.01");
+        EXPECT_EQ(text(form.e_biztips), "EBN,VBN,");
+        EXPECT_TRUE(form.cb_storno->isChecked());
+        for (QLineEdit* edit : {form.e_cikktol, form.e_cikkcsop3, form.e_telephely, form.e_raktar,
+                                form.e_fizmod, form.e_cikkbrindi, form.e_ugycsop})
+            EXPECT_EQ(text(edit), "") << ui::utf8(edit->objectName());
+        // The opener's customer stays while its controls are locked.
+        EXPECT_EQ(text(form.e_ugyfel), *customer ? "V000001" : "") << customer;
+        EXPECT_EQ(text(form.e_ugyfelnev), *customer ? "Alfa Építő Kft." : "") << customer;
+        form.close();
+    }
+}
+
 TEST_F(Bizossz2FormTest, EverySummaryItemOfTheMainMenuOpensTheFormWithItsTypes) {
     td.UserRights = "E";
     core::Tzeribmainfm mainForm{td};

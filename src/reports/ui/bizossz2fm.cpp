@@ -1,5 +1,6 @@
 #include "reports/ui/bizossz2fm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/dataexport.h"
 #include "core/ui/docroutinesui.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
@@ -89,6 +91,8 @@ void Tbizossz2fm::buildFilters() {
     for (int b = 0; b < kBizossz2BreakdownCount && Bizossz2BreakdownBuilt(b); ++b)
         rg_bontas->addItem(ui::qs(kBizossz2Captions[static_cast<std::size_t>(b)]));
     build.row("l_bontas", " Bontás ", rg_bontas);
+    l_recno = build.label("l_recno", "");
+    build.column()->addWidget(l_recno);
     SetBreakdown(rg_bontas);
 }
 
@@ -194,6 +198,32 @@ report::Report& Tbizossz2fm::CurrentLayout() {
     // The breakdowns without a layout of their own can only be stored.
     core::showUserMessage(kBizossz2StoreOnly);
     throw SilentAbort();
+}
+
+void Tbizossz2fm::StoreResult() {
+    if (!q_bizossz.Active()) q_bizossz.Open();
+    l_recno->setText(ui::qs(std::to_string(q_bizossz.RecordCount()) + " tétel"));
+    std::string saved;
+    core::ExportDataSet(q_bizossz, {}, true, true, false, saved);
+    if (!Bizossz2IsWorkbookName(saved)) return;
+    const Bizossz2Filter filter = Filter();
+    const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
+    if (flags.ListPurchasePrice && flags.ArticleTables)
+        Bizossz2CompleteWorkbook(td_, saved, q_bizossz, flags.PartnerCodes, filter.DateTo,
+                                 [] { QApplication::processEvents(); });
+    core::OfferToOpenWorkbook(saved);
+}
+
+void Tbizossz2fm::ClearFilters() {
+    // A customer preset by the opener stays: its controls are locked for this opening.
+    const bool presetCustomer = !CustomerCode.empty();
+    for (QLineEdit* edit : {e_cikktol, e_cikkig, e_cikkcsop, e_cikkcsop2, e_cikkcsop3, e_telephely,
+                            e_raktar, e_ugyfelbrindi, e_ugycsop, e_cikkbrindi, e_fizmod})
+        edit->clear();
+    if (!presetCustomer) {
+        e_ugyfel->clear();
+        e_ugyfelnev->clear();
+    }
 }
 
 }  // namespace zerib::reports

@@ -40,7 +40,7 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     QLineEdit *e_telephely, *e_raktar, *e_fizmod;
     QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv;
     QComboBox *rg_ar, *rg_bontas;
-    QLabel* Label7;
+    QLabel *Label7, *l_recno;
 
   protected:
     void FormShow() override;
@@ -48,6 +48,11 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     void BuildResult() override;
     db::Query& ResultRows() override { return q_bizossz; }
     report::Report& CurrentLayout() override;
+    // Stores the rows, completes a workbook with the list purchase price and offers to open it.
+    void StoreResult() override;
+    // Empties the customer, article, group, site, warehouse and payment filters; the dates,
+    // the types, the options and the breakdown stay.
+    void ClearFilters() override;
 
   private:
     void buildFilters();

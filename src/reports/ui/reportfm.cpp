@@ -76,8 +76,7 @@ void ReportForm::buildMenuAndButtons() {
     sb_tarolas = build.button("sb_tarolas", "Tárolás táblába");
     sb_tarolas->setToolTip(ui::qs("Tárolás táblába"));
     for (QPushButton* button : {sb_preview, sb_print, sb_tarolas}) ui::onClick(button, runItem);
-    build.column()->addWidget(
-        build.inLine("p_gyorsgombok", {sb_preview, sb_print, sb_tarolas}));
+    build.column()->addWidget(build.inLine("p_gyorsgombok", {sb_preview, sb_print, sb_tarolas}));
 }
 
 void ReportForm::FormShow() {
@@ -113,8 +112,7 @@ void ReportForm::kepernyoreClick(QObject* sender) {
     const Output output = outputOf(sender);
     if (!run()) return;
     if (output == Output::Store) {
-        std::string saved;
-        core::ExportDataSet(ResultRows(), {}, true, true, StoreAsksOpen, saved);
+        StoreResult();
         return;
     }
     report::Report& layout = CurrentLayout();
@@ -139,7 +137,16 @@ void ReportForm::NyomtatobeallitasClick() {
     Printer(CurrentLayout()).setup();
 }
 
+void ReportForm::StoreResult() {
+    std::string saved;
+    core::ExportDataSet(ResultRows(), {}, true, true, StoreAsksOpen, saved);
+}
+
 void ReportForm::FeltetelekTorleseClick() {
+    ClearFilters();
+}
+
+void ReportForm::ClearFilters() {
     for (QLineEdit* edit : filterEdits_) edit->clear();
 }
 

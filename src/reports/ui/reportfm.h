@@ -76,6 +76,12 @@ class ReportForm : public ui::Form {
     virtual report::Report& CurrentLayout() = 0;
     // Before every preview or print, reused or not: hand the layout its statement and texts.
     virtual void BeforeOutput(report::Report& layout);
+    // "Tárolás táblába" after the run: the result rows through the generic export. A form
+    // that completes or offers its file further replaces it.
+    virtual void StoreResult();
+    // "Feltételek törlése": empties every added filter edit. A form that keeps some of them
+    // (dates, the type list) replaces it.
+    virtual void ClearFilters();
 
     // Layouts are made once, on the form's first opening, and kept for the session.
     template <class L, class... Args>
