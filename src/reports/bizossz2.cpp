@@ -522,6 +522,32 @@ Bizossz2Flags Bizossz2FlagsOf(const Bizossz2Filter& f) {
     return flags;
 }
 
+Bizossz2DialogAnswer Bizossz2CustomerAnswer(const std::string& where, const std::string& columns) {
+    return {replaced(where, "UGYFEL.", "U."), replaced(columns, "UGYFEL.", "U."), ""};
+}
+
+Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::string& columns,
+                                           const std::string& tables) {
+    // The barcode table is not joined: its column and its name go.
+    std::string kept = replaced(columns, "ARUEAN.ARUKOD", "");
+    for (std::size_t at; (at = kept.find(",,")) != std::string::npos;) kept.erase(at, 1);
+    if (kept == ",") kept.clear();
+    // The further tables: every listed one but the articles themselves and the barcodes.
+    std::string further;
+    for (std::size_t at = 0; at < tables.size();) {
+        std::size_t comma = tables.find(',', at);
+        if (comma == std::string::npos) comma = tables.size();
+        const std::string table = text::trim(tables.substr(at, comma - at));
+        if (!table.empty() && table != "ARU" && table != "ARUEAN") further += table + ",";
+        at = comma + 1;
+    }
+    return {replaced(where, "ARU.", "A."), replaced(kept, "ARU.", "A."), further};
+}
+
+std::string Bizossz2HeaderColumns(const std::string& columns) {
+    return replaced(replaced(columns, "FORGFEJBO.", "F."), "FORGFEJ.", "F.");
+}
+
 Bizossz2Filter Bizossz2Normalized(Bizossz2Filter f) {
     f.TypeList = text::trim(f.TypeList);
     f.ArticleCondition = replaced(text::trim(f.ArticleCondition), "ARU.", "A.");

@@ -77,6 +77,20 @@ inline constexpr const char* kBizossz2PriceNeedsArticles =
     "Törzs deviza árral csak cikkelemes bontásban tudunk számolni";
 inline constexpr const char* kBizossz2StoreOnly = "Ez a bontás csak táblázatba kérhető le";
 
+// What the condition dialog answered, as the summary keeps it: the condition and the extra
+// output columns over the statement's alias of the table, and for the articles the further
+// tables the columns come from ("TABLE," each; the barcode table left out, its column too).
+struct Bizossz2DialogAnswer {
+    std::string Condition;
+    std::string Columns;
+    std::string Tables;
+};
+Bizossz2DialogAnswer Bizossz2CustomerAnswer(const std::string& where, const std::string& columns);
+Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::string& columns,
+                                           const std::string& tables);
+// Of the header-data dialog only the column list is used, over the header's alias.
+std::string Bizossz2HeaderColumns(const std::string& columns);
+
 // The filter made ready for a run: the type list and article condition trimmed (ARU. made
 // A.), every extra-column list starting with a comma.
 Bizossz2Filter Bizossz2Normalized(Bizossz2Filter filter);

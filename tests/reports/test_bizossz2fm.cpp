@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,32 @@
 
 namespace zerib::test {
 namespace {
+
+// The code picker the edits' "?" buttons open: it answers with a set code and keeps the filter
+// it was opened with.
+class AnsweringPicker : public ui::Form, public core::ModeFields {
+  public:
+    explicit AnsweringPicker(core::Td&) : ui::Form("torzsfm") {
+        for (const char* name :
+             {"BrowseTable", "ControlModule", "TableTitle", "SearchText", "KeyFieldCount",
+              "NewRowValue", "KeyFieldName", "FieldList", "FilterText", "SelectedValue"})
+            bindMode(name, &texts[name]);
+        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
+            bindMode(name, &flags[name]);
+    }
+    static inline std::string answer;
+    static inline std::vector<std::string> filters;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> flags;
+
+  protected:
+    void FormShow() override {
+        filters.push_back(texts["BrowseTable"] + ":" + texts["FilterText"]);
+        flags["WasSelected"] = true;
+        texts["SelectedValue"] = answer;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
 
 struct Opener {
     const char* what;
@@ -184,6 +212,25 @@ TEST_F(Bizossz2FormTest, ClearingTheFiltersKeepsDatesTypesAndAPresetCustomer) {
         EXPECT_EQ(text(form.e_ugyfelnev), *customer ? "Alfa Építő Kft." : "") << customer;
         form.close();
     }
+}
+
+TEST_F(Bizossz2FormTest, PickersOfferActiveRowsOnlyWhenAsked) {
+    core::RegisterFormClass<AnsweringPicker>("Ttorzsfm");
+    reports::Tbizossz2fm& form =
+        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+    AnsweringPicker::filters.clear();
+    AnsweringPicker::answer = "V000002";
+    ui::findControl<QPushButton>(&form, "b_e_ugyfel")->click();
+    QApplication::processEvents();
+    AnsweringPicker::answer = "B001";
+    form.cb_aruaktiv->setChecked(false);
+    ui::findControl<QPushButton>(&form, "b_e_cikkig")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(AnsweringPicker::filters,
+              (std::vector<std::string>{"UGYFEL:WHERE AKTIV='I'", "ARU:"}));
+    EXPECT_EQ(text(form.e_ugyfel), "V000002");
+    EXPECT_NE(text(form.e_ugyfelnev), "");
+    EXPECT_EQ(text(form.e_cikkig), "B001");
 }
 
 TEST_F(Bizossz2FormTest, EverySummaryItemOfTheMainMenuOpensTheFormWithItsTypes) {

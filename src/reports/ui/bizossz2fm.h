@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace zerib::reports {
 
@@ -38,7 +39,8 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
     QLineEdit *e_cikktol, *e_cikkig, *e_cikkcsop, *e_cikkcsop2, *e_cikkcsop3, *e_cikkbrindi;
     QLineEdit *e_telephely, *e_raktar, *e_fizmod;
-    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv;
+    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv, *cb_aruaktiv;
+    QPushButton* b_forgfejbrindi;
     QComboBox *rg_ar, *rg_bontas;
     QLabel *Label7, *l_recno;
 
@@ -59,6 +61,16 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     // Leaving the customer edit: a known code shows its name, an unknown one opens the
     // picker, a blank one empties the name.
     void ugyfelExit();
+    // The picked or typed customer's name beside its code.
+    void showCustomerName();
+    // Payment methods from their table, appended unless listed.
+    void pickPaymentMethod(QLineEdit* edit);
+    // The condition dialogs: over the customers, the articles, the header's columns.
+    void askCustomerCondition();
+    void askArticleCondition();
+    void askHeaderColumns();
+    // What the dialogs answered: the extra output columns and the articles' further tables.
+    std::string customerColumns_, articleColumns_, articleTables_, headerColumns_;
     Bizossz2Types types_;
 };
 

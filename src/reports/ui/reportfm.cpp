@@ -167,10 +167,17 @@ void ReportForm::FilterKeys(QWidget* control) {
     });
 }
 
-QLineEdit* ReportForm::AddFilterEdit(const std::string& name, const std::string& caption) {
+QLineEdit* ReportForm::AddFilterEdit(const std::string& name, const std::string& caption,
+                                     std::function<void(QLineEdit*)> pick) {
     ui::FormBuilder& build = *builder_;
     QLineEdit* edit = build.edit(name);
-    build.row("l_" + name, caption, edit);
+    if (pick) {
+        QPushButton* button = build.button("b_" + name, "?");
+        build.row("l_" + name, caption, build.inLine("p_" + name, {edit, button}));
+        ui::onClick(button, [edit, pick](QObject*) { pick(edit); });
+    } else {
+        build.row("l_" + name, caption, edit);
+    }
     filterEdits_.push_back(edit);
     FilterKeys(edit);
     return edit;
@@ -190,15 +197,20 @@ QLineEdit* ReportForm::AddDateEdit(const std::string& name, const std::string& c
 }
 
 QLineEdit* ReportForm::AddCodeEdit(const std::string& name, const std::string& caption,
-                                   const std::string& table, int length, bool list) {
+                                   const std::string& table, int length, bool list,
+                                   std::function<void(QLineEdit*)> pick) {
     ui::FormBuilder& build = *builder_;
     QLineEdit* edit = build.edit(name);
     ui::setHint(edit, table, false);
     ui::setTag(edit, length);
     QPushButton* button = build.button("b_" + name, "?");
     build.row("l_" + name, caption, build.inLine("p_" + name, {edit, button}));
-    ui::onClick(button,
-                [this, edit, list](QObject*) { core::PickCodeIntoEdit(td_, edit, list, false); });
+    ui::onClick(button, [this, edit, list, pick](QObject*) {
+        if (pick)
+            pick(edit);
+        else
+            core::PickCodeIntoEdit(td_, edit, list, false);
+    });
     filterEdits_.push_back(edit);
     FilterKeys(edit);
     return edit;
