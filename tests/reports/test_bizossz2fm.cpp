@@ -124,6 +124,7 @@ TEST_F(Bizossz2FormTest, OpenersPresetTheFormThroughItsModeFields) {
     EXPECT_EQ(text(list.e_ugyfelnev), "Alfa Építő Kft.");
     EXPECT_FALSE(list.e_ugyfel->isEnabled());
     EXPECT_FALSE(list.e_ugyfelbrindi->isEnabled());
+    EXPECT_FALSE(ui::findControl<QPushButton>(&list, "b_e_ugyfelbrindi")->isEnabled());
     EXPECT_EQ(ui::utf8(list.Label7->text()), "Számla");
     EXPECT_EQ(text(list.e_biztips), "EBN");
     saveImage(&list, "bizossz2fm");

@@ -134,9 +134,9 @@ void Tbizossz2fm::FormShow() {
     }
     e_ugyfelbrindi->clear();
     customerColumns_.clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QPushButton*>("b_e_ugyfel"),
-                                                      e_ugyfel, e_ugyfelbrindi, e_ugycsop,
-                                                      findChild<QPushButton*>("b_e_ugycsop")})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             findChild<QPushButton*>("b_e_ugyfel"), e_ugyfel, e_ugyfelbrindi, e_ugycsop,
+             findChild<QPushButton*>("b_e_ugycsop"), findChild<QPushButton*>("b_e_ugyfelbrindi")})
         if (w) w->setEnabled(free);
 
     types_ = Bizossz2TypesOf(td_.db1, DocTypeCode, DocTypeFilter, TitleText);
