@@ -144,11 +144,16 @@ void OpenInExcel(const std::string& FileName) {
 std::string ExportAndOfferToOpen(db::Dataset& DataSet) {
     std::string saved;
     ExportDataSet(DataSet, "", true, true, false, saved);
-    const std::string upper = text::toUpper(saved);
-    if (!upper.ends_with(".XLS") && !upper.ends_with(".XLSX")) return saved;
-    if (AskChoice("A fájl : " + saved + " elkészült.\rKívánja megnyitni?", 0, {"Igen", "Nem"}) == 0)
-        OpenInExcel(saved);
+    OfferToOpenWorkbook(saved);
     return saved;
+}
+
+void OfferToOpenWorkbook(const std::string& SavedName) {
+    const std::string upper = text::toUpper(SavedName);
+    if (!upper.ends_with(".XLS") && !upper.ends_with(".XLSX")) return;
+    if (AskChoice("A fájl : " + SavedName + " elkészült.\rKívánja megnyitni?", 0,
+                  {"Igen", "Nem"}) == 0)
+        OpenInExcel(SavedName);
 }
 
 }  // namespace zerib::core

@@ -100,5 +100,8 @@ void OpenInExcel(const std::string& FileName);
 // progress bar; a spreadsheet (".XLS", ".XLSX" in any case) is then offered to be opened
 // ("A fájl : " name " elkészült." and "Kívánja megnyitni?"). The saved name, empty when none.
 std::string ExportAndOfferToOpen(db::Dataset& DataSet);
+// The offer alone, for a file already saved: a spreadsheet (".XLS", ".XLSX" in any case) is
+// offered to be opened, other files are left as they are.
+void OfferToOpenWorkbook(const std::string& SavedName);
 
 }  // namespace zerib::core

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/dat.h"
 #include "platform/db/query.h"
+#include "platform/sheet/workbook.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::reports {
@@ -41,6 +43,12 @@ namespace {
 constexpr const char* kBizossz2FromPlain = "From FORGFEJ F, FORGSOR S, SZ_BIZTIP B, SZ_STORNO J";
 constexpr const char* kBizossz2FromArticle =
     "From FORGFEJ F, FORGSOR S, ARU A, SZ_ACSOP1 SZ, SZ_BIZTIP B, SZ_STORNO J";
+constexpr const char* kBizossz2FromArticleByCustomer =
+    "From FORGFEJ F, FORGSOR S, SZ_BIZTIP B, ARU A, SZ_ACSOP1 SZ, SZ_STORNO J";
+constexpr const char* kBizossz2FromCustomerGroup =
+    "From FORGFEJ F, FORGSOR S, SZ_UGYCSOP, SZ_BIZTIP B, SZ_STORNO J";
+constexpr const char* kBizossz2FromCustomerGroupArticle =
+    "From FORGFEJ F, FORGSOR S,ARU A, SZ_ACSOP1 SZ, SZ_UGYCSOP, SZ_BIZTIP B, SZ_STORNO J";
 
 // Each document counts once: in its active version, or with the inactive ones asked for, in
 // its highest version.
@@ -54,6 +62,290 @@ constexpr const char* kBizossz2TypeAndStornoSign = " and B.KOD=F.TIPUS AND J.KOD
 // The discounted unit price in the document's currency, rounded before it is multiplied.
 constexpr const char* kBizossz2DiscountedPrice =
     "ROUND(S.INPUTAR*((100-S.ENGEDMENY)/100)*((100-F.ENGEDSZAZ2)/100),3)";
+
+// Column pieces several breakdowns share.
+constexpr const char* kBizossz2LineArticle = ",S.ARUKOD, A.SZKOD, S.ARUNEV, S.ARUNEV2, S.EAN";
+constexpr const char* kBizossz2GroupedArticle =
+    ",S.ARUKOD, A.SZKOD, Max(S.ARUNEV) ARUNEV, Max(S.ARUNEV2) ARUNEV2";
+constexpr const char* kBizossz2LineQuantity = ",S.MENNYISEG*B.SZUMJEL*J.ELOJEL MENNYISEG";
+constexpr const char* kBizossz2SummedQuantity = ",Sum(S.MENNYISEG*B.SZUMJEL*J.ELOJEL) MENNYISEG";
+constexpr const char* kBizossz2Discounts = ", S.ENGEDMENY, F.ENGEDSZAZ2";
+constexpr const char* kBizossz2PartnerLong =
+    ", S.PARUKOD PARTNERKOD, S.INPUTAR PARTNERAR, U.CSOPORT";
+constexpr const char* kBizossz2PartnerShort = ", S.PARUKOD PARTNERKOD, S.INPUTAR PARTNERAR";
+constexpr const char* kBizossz2ActiveColumn = ",F.AKTIV";
+constexpr const char* kBizossz2GroupActive = ",AKTIV";
+
+// When an optional piece is added: every condition named must hold.
+enum Bizossz2When : unsigned {
+    kAlways = 0,
+    kIfStorno = 1,      // cb_storno
+    kIfActive = 2,      // cb_inaktiv
+    kIfCustomer = 4,    // the customer table is joined
+    kIfNoCustomer = 8,  // it is not
+    kIfSupplier = 16,   // supplier-facing types are offered
+    kIfPartner = 32,    // partner codes
+    kIfEan = 64,        // cb_ean
+};
+
+// A piece of a SELECT list or GROUP BY: a line of text, a building block or an extra-column
+// list of the filter.
+enum class Bizossz2Block {
+    Text,
+    Sum,          // the sum block
+    SumSpaced,    // the sum block as the type-and-currency total writes it
+    SumTypeSign,  // the sum block with the storno sign cancelled: only the type's sign applies
+    Line,         // the line block
+    CustomerColumns,
+    ArticleColumns,
+    HeaderColumns,
+};
+
+struct Bizossz2Piece {
+    Bizossz2Block Block = Bizossz2Block::Text;
+    const char* Text = "";
+    unsigned When = kAlways;
+};
+
+constexpr Bizossz2Piece T(const char* text, unsigned when = kAlways) {
+    return {Bizossz2Block::Text, text, when};
+}
+constexpr Bizossz2Piece kSum{Bizossz2Block::Sum};
+constexpr Bizossz2Piece kLine{Bizossz2Block::Line};
+constexpr Bizossz2Piece kC{Bizossz2Block::CustomerColumns};
+constexpr Bizossz2Piece kA{Bizossz2Block::ArticleColumns};
+constexpr Bizossz2Piece kH{Bizossz2Block::HeaderColumns};
+constexpr Bizossz2Piece kActive = T(kBizossz2ActiveColumn, kIfActive);
+constexpr Bizossz2Piece kGroupActive = T(kBizossz2GroupActive, kIfActive);
+
+// One breakdown: its SELECT list, FROM line, the line after the selection, GROUP BY and
+// ORDER BY. The selection between FROM and GROUP BY is the same for all.
+struct Bizossz2BreakdownDef {
+    std::vector<Bizossz2Piece> Select;
+    const char* From = kBizossz2FromPlain;
+    std::vector<Bizossz2Piece> GroupBy;
+    const char* OrderBy = "";
+    const char* AfterSelection = "";
+};
+
+// Customer, document and line: the select list of breakdowns 5 and 7.
+std::vector<Bizossz2Piece> customerDocumentLines() {
+    return {T("Select "),
+            T("F.STORNOJEL,", kIfStorno),
+            T("F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM, F.ARFOLYAM"),
+            kActive,
+            T(kBizossz2LineArticle),
+            T(kBizossz2PartnerLong, kIfPartner),
+            T(kBizossz2Discounts),
+            T(kBizossz2LineQuantity),
+            kLine,
+            kC,
+            kA,
+            kH};
+}
+
+// Customer group, customer, document and line: the select list of breakdowns 18 and 20.
+std::vector<Bizossz2Piece> groupCustomerDocumentLines() {
+    return {T("Select "),
+            T("F.STORNOJEL,", kIfStorno),
+            T("U.CSOPORT,SZ_UGYCSOP.NEV"),
+            kActive,
+            T(",F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM, F.ARFOLYAM"),
+            T(kBizossz2LineArticle),
+            T(kBizossz2PartnerShort, kIfPartner),
+            T(",S.ENGEDMENY, F.ENGEDSZAZ2"),
+            T(kBizossz2LineQuantity),
+            kLine,
+            kC,
+            kA,
+            kH};
+}
+
+const std::array<Bizossz2BreakdownDef, kBizossz2BreakdownCount>& breakdowns() {
+    static const std::array<Bizossz2BreakdownDef, kBizossz2BreakdownCount> table = {{
+        // 0 by type and currency
+        {{T("Select F.TIPUS,F.DEVIZANEM"), kActive, {Bizossz2Block::SumSpaced}},
+         kBizossz2FromPlain,
+         {T("Group By TIPUS,DEVIZANEM"), kGroupActive},
+         "Order By DEVIZANEM, TIPUS"},
+        // 1 document
+        {{T("Select F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.SZAMLAKELT,F.BIZKELT"),
+          T(",F.STORNOJEL", kIfStorno), T(",F.UGYFELKOD,F.UGYFELNEV", kIfCustomer), kActive,
+          T(",F.SZAMLASZAM, F.FIZMOD", kIfSupplier), T(",F.DEVIZANEM, F.ARFOLYAM"), kSum, kC, kH},
+         kBizossz2FromPlain,
+         {T("Group By "), T("STORNOJEL,", kIfStorno),
+          T("TIPUS,BIZONYLAT,TELJKELT,F.SZAMLAKELT,F.BIZKELT,DEVIZANEM,ARFOLYAM"),
+          T(",UGYFELKOD,UGYFELNEV", kIfCustomer), kC, kH, kGroupActive,
+          T(",F.SZAMLASZAM, F.FIZMOD", kIfSupplier)},
+         "Order By TIPUS,DEVIZANEM,BIZONYLAT"},
+        // 2 document, article
+        {{T("Select "),
+          T("F.STORNOJEL,", kIfStorno),
+          T("F.TIPUS,F.BIZONYLAT,F.TELJKELT"),
+          kActive,
+          T(",F.UGYFELKOD,F.UGYFELNEV", kIfCustomer),
+          {Bizossz2Block::CustomerColumns, "", kIfCustomer},
+          T(kBizossz2PartnerLong, kIfCustomer | kIfPartner),
+          T(kBizossz2PartnerShort, kIfNoCustomer | kIfPartner),
+          T(kBizossz2LineArticle),
+          T(kBizossz2LineQuantity),
+          T(",ROUND(S.INPUTAR,3) INPUTAR"),
+          T(",F.DEVIZANEM, F.ARFOLYAM"),
+          T(kBizossz2Discounts),
+          kLine,
+          kA,
+          kH},
+         kBizossz2FromArticle,
+         {},
+         "Order By TIPUS,DEVIZANEM,BIZONYLAT,ARUKOD"},
+        // 3 customer
+        {{T("Select "), T("F.UGYFELKOD,F.UGYFELNEV,F.DEVIZANEM"), kActive, kSum, kC},
+         kBizossz2FromPlain,
+         {T("Group By UGYFELKOD,UGYFELNEV,DEVIZANEM"), kGroupActive, kC},
+         "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM"},
+        // 4 customer, document: only the type's sign applies
+        {{T("Select "),
+          T("F.STORNOJEL,", kIfStorno),
+          T("F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM, F.ARFOLYAM"),
+          kActive,
+          {Bizossz2Block::SumTypeSign},
+          kC,
+          kH},
+         kBizossz2FromPlain,
+         {T("Group By UGYFELKOD,UGYFELNEV,DEVIZANEM,F.TIPUS,F.BIZONYLAT,F.TELJKELT, F.ARFOLYAM"),
+          T(",F.STORNOJEL", kIfStorno), kGroupActive, kC, kH},
+         "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM,TIPUS,BIZONYLAT"},
+        // 5 customer, document, article
+        {customerDocumentLines(),
+         kBizossz2FromArticle,
+         {},
+         "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM,TIPUS,BIZONYLAT"},
+        // 6 customer, article
+        {{T("Select "), T("F.UGYFELKOD,F.UGYFELNEV"), kActive,
+          T(",S.ARUKOD, A.SZKOD, Max(S.ARUNEV) ARUNEV, Max(S.ARUNEV2)ARUNEV2"),
+          T(kBizossz2PartnerLong, kIfPartner), T(kBizossz2SummedQuantity), T(",F.DEVIZANEM"), kSum,
+          kC, kA},
+         kBizossz2FromArticleByCustomer,
+         {T("Group By UGYFELNEV,UGYFELKOD,DEVIZANEM,ARUKOD,SZKOD"),
+          T(",PARTNERKOD, PARTNERAR, CSOPORT", kIfPartner), kC, kA, kGroupActive},
+         "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM,ARUKOD"},
+        // 7 customer, article, document
+        {customerDocumentLines(),
+         kBizossz2FromArticle,
+         {},
+         "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM,ARUKOD,TIPUS,BIZONYLAT"},
+        // 8 article
+        {{T("Select "), T("S.ARUKOD, A.SZKOD, Max(S.ARUNEV) ARUNEV, Max(S.ARUNEV2) ARUNEV2"),
+          T(kBizossz2PartnerShort, kIfPartner), T(",F.DEVIZANEM"), kActive, T(",S.EAN", kIfEan),
+          T(kBizossz2SummedQuantity), kSum, kA},
+         kBizossz2FromArticle,
+         {T("Group By ARUKOD,SZKOD,DEVIZANEM"), T(",PARTNERKOD, PARTNERAR", kIfPartner),
+          kGroupActive, T(",EAN", kIfEan), kA},
+         "Order By ARUKOD,DEVIZANEM"},
+        // 9 article, document
+        {{T("Select "), T("F.STORNOJEL,", kIfStorno),
+          T("F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM, F.ARFOLYAM"),
+          kActive, T(kBizossz2LineArticle), T(kBizossz2PartnerShort, kIfPartner),
+          T(kBizossz2Discounts), T(kBizossz2LineQuantity), kLine, kH, kA},
+         kBizossz2FromArticle,
+         {},
+         "Order By ARUKOD,TIPUS,BIZONYLAT"},
+        // 10 article group
+        {{T("Select "), T("A.CSOPORT1, SZ.NEV,F.DEVIZANEM"), kActive, kSum},
+         kBizossz2FromArticle,
+         {T("Group By CSOPORT1, NEV, F.DEVIZANEM"), kGroupActive},
+         "Order By CSOPORT1",
+         "and A.KOD=S.ARUKOD and SZ.KOD=A.CSOPORT1"},
+        // 11 article group, article
+        {{T("Select "),
+          T("A.CSOPORT1, SZ.NEV,S.ARUKOD,A.SZKOD,Max(S.ARUNEV) ARUNEV, Max(S.ARUNEV2) "
+            "ARUNEV2,F.DEVIZANEM"),
+          T(kBizossz2PartnerShort, kIfPartner), kActive,
+          T(",SUM(S.MENNYISEG*B.SZUMJEL*J.ELOJEL) MENNYISEG"), kSum, kA},
+         kBizossz2FromArticle,
+         {T("Group By CSOPORT1, NEV, ARUKOD, SZKOD, F.DEVIZANEM"), kGroupActive,
+          T(", PARTNERKOD, PARTNERAR", kIfPartner), kA},
+         "Order By CSOPORT1, ARUKOD"},
+        // 12 article group, article, document
+        {{T("Select "), T("F.STORNOJEL,", kIfStorno),
+          T("A.CSOPORT1, SZ.NEV, F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,"
+            "F.DEVIZANEM, F.ARFOLYAM"),
+          kActive, T(kBizossz2LineArticle), T(kBizossz2PartnerShort, kIfPartner),
+          T(kBizossz2Discounts), T(kBizossz2LineQuantity), kLine, kH, kA},
+         kBizossz2FromArticle,
+         {},
+         "Order By CSOPORT1, ARUKOD,TIPUS,BIZONYLAT"},
+        // 13 customs tariff number
+        {{T("Select "), T("A.KSHNEV, A.KSHKOD"), T(",F.DEVIZANEM"), kActive,
+          T(kBizossz2SummedQuantity), kSum},
+         kBizossz2FromArticle,
+         {T("Group By KSHNEV, KSHKOD, DEVIZANEM"), kGroupActive},
+         "Order By KSHNEV, KSHKOD"},
+        // 14 customs tariff number, article
+        {{T("Select "),
+          T("A.KSHNEV, A.KSHKOD,S.ARUKOD,A.SZKOD,Max(S.ARUNEV) ARUNEV, Max(S.ARUNEV2) ARUNEV2"),
+          T(",F.DEVIZANEM"), kActive, T(kBizossz2SummedQuantity), kSum, kA},
+         kBizossz2FromArticle,
+         {T("Group By KSHNEV, KSHKOD, DEVIZANEM, ARUKOD, SZKOD"), kGroupActive, kA},
+         "Order By KSHNEV, KSHKOD,ARUKOD"},
+        // 15 customer group
+        {{T("Select "), T("U.CSOPORT,SZ_UGYCSOP.NEV,F.DEVIZANEM,F.TIPUS"), kC, kActive, kSum},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,DEVIZANEM,TIPUS"), kC, kGroupActive},
+         "Order By CSOPORT,DEVIZANEM,TIPUS"},
+        // 16 customer group, customer
+        {{T("Select "), T("U.CSOPORT,SZ_UGYCSOP.NEV,F.TIPUS,F.DEVIZANEM,F.UGYFELKOD,F.UGYFELNEV"),
+          kActive, kSum, kC},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,TIPUS,DEVIZANEM, UGYFELKOD, UGYFELNEV"), kGroupActive, kC},
+         "Order By CSOPORT,TIPUS,DEVIZANEM, UGYFELNEV,UGYFELKOD"},
+        // 17 customer group, customer, document
+        {{T("Select "), T("F.STORNOJEL,", kIfStorno), T("U.CSOPORT,SZ_UGYCSOP.NEV"), kActive,
+          T(",F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM,F.ARFOLYAM"), kSum,
+          kC, kH},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,TIPUS,DEVIZANEM, UGYFELKOD, UGYFELNEV,"
+            "TIPUS,BIZONYLAT,TELJKELT,DEVIZANEM,ARFOLYAM"),
+          T(",STORNOJEL", kIfStorno), kGroupActive, kC, kH},
+         "Order By CSOPORT, DEVIZANEM, UGYFELNEV, UGYFELKOD, TIPUS, BIZONYLAT"},
+        // 18 customer group, customer, document, article
+        {groupCustomerDocumentLines(),
+         kBizossz2FromCustomerGroupArticle,
+         {},
+         "Order By CSOPORT,DEVIZANEM,UGYFELNEV,UGYFELKOD,TIPUS,BIZONYLAT"},
+        // 19 customer group, customer, article
+        {{T("Select "), T("F.STORNOJEL,", kIfStorno),
+          T("U.CSOPORT,SZ_UGYCSOP.NEV,F.UGYFELKOD,F.UGYFELNEV,F.DEVIZANEM"), kActive,
+          T(kBizossz2GroupedArticle), T(kBizossz2PartnerShort, kIfPartner),
+          T(kBizossz2SummedQuantity), kSum, kC, kA},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,DEVIZANEM, UGYFELKOD, UGYFELNEV,DEVIZANEM,"
+            "ARUKOD, SZKOD"),
+          T(",STORNOJEL", kIfStorno), kGroupActive, T(",PARTNERKOD,PARTNERAR", kIfPartner), kC, kA},
+         "Order By CSOPORT, DEVIZANEM,UGYFELNEV, ARUKOD"},
+        // 20 customer group, customer, article, document
+        {groupCustomerDocumentLines(),
+         kBizossz2FromCustomerGroupArticle,
+         {},
+         "Order By CSOPORT,DEVIZANEM,UGYFELNEV,ARUKOD,TIPUS,BIZONYLAT"},
+        // 21 customer group, article
+        {{T("Select "), T("U.CSOPORT,SZ_UGYCSOP.NEV,F.DEVIZANEM"), T(kBizossz2GroupedArticle),
+          T(kBizossz2PartnerShort, kIfPartner), kActive, T(kBizossz2SummedQuantity), kSum, kA},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,DEVIZANEM, ARUKOD, SZKOD"),
+          T(", PARTNERKOD, PARTNERAR", kIfPartner), kGroupActive, kA},
+         "Order By CSOPORT, DEVIZANEM, ARUKOD"},
+        // 22 customer group, article, customer: stored only
+        {{T("Select "), T("U.CSOPORT,SZ_UGYCSOP.NEV,F.DEVIZANEM"), T(kBizossz2GroupedArticle),
+          T(",U.KOD"), T(kBizossz2PartnerShort, kIfPartner), kActive, T(kBizossz2SummedQuantity),
+          kSum, kA},
+         kBizossz2FromCustomerGroup,
+         {T("Group By CSOPORT,NEV,DEVIZANEM, ARUKOD, SZKOD, KOD"),
+          T(", PARTNERKOD, PARTNERAR", kIfPartner), kGroupActive, kA},
+         "Order By CSOPORT, DEVIZANEM, ARUKOD"},
+    }};
+    return table;
+}
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -70,15 +362,8 @@ std::string withLeadingComma(const std::string& list) {
     return list.empty() || list.front() == ',' ? list : "," + list;
 }
 
-// Every amount and quantity carries the type's summary sign and the storno mark's sign;
-// breakdown 4 cancels the storno sign by writing it twice.
-std::string signOf(int breakdown) {
-    return breakdown == 4 ? "B.SZUMJEL*J.ELOJEL*J.ELOJEL" : "B.SZUMJEL*J.ELOJEL";
-}
-
-void addSumBlock(std::vector<std::string>& lines, int breakdown) {
-    const std::string sign = signOf(breakdown);
-    const std::string close = breakdown == 0 ? ") )" : "))";
+// The four lines of the sum block; `close` is how the forint sums close their ROUND.
+void addSumBlock(std::vector<std::string>& lines, const std::string& sign, const char* close) {
     lines.push_back(std::string(",SUM(") + kBizossz2DiscountedPrice + "*" + sign +
                     "*S.MENNYISEG) DEVNETTOERT");
     lines.push_back(std::string(",SUM(") + kBizossz2DiscountedPrice + "*" + sign +
@@ -88,8 +373,11 @@ void addSumBlock(std::vector<std::string>& lines, int breakdown) {
                     " BRUTTOFTERT");
 }
 
-void addLineBlock(std::vector<std::string>& lines, int breakdown) {
-    const std::string sign = signOf(breakdown);
+// Every amount and quantity carries the type's summary sign and the storno mark's sign.
+constexpr const char* kBizossz2Sign = "B.SZUMJEL*J.ELOJEL";
+
+void addLineBlock(std::vector<std::string>& lines) {
+    const std::string sign = kBizossz2Sign;
     lines.push_back(std::string(",") + kBizossz2DiscountedPrice + " DEVENGAR");
     lines.push_back(std::string(",") + kBizossz2DiscountedPrice + "*" + sign +
                     "*S.MENNYISEG DEVNETTOERT");
@@ -104,90 +392,63 @@ void addIf(std::vector<std::string>& lines, bool condition, std::string line) {
     if (condition && !line.empty()) lines.push_back(std::move(line));
 }
 
-// One breakdown's statement around the selection.
-struct BreakdownParts {
-    std::vector<std::string> Select;
-    const char* From = kBizossz2FromPlain;
-    std::vector<std::string> GroupBy;
-    std::string OrderBy;
-};
-
-BreakdownParts breakdown0(const Bizossz2Filter& f) {
-    BreakdownParts p;
-    p.Select = {"Select F.TIPUS,F.DEVIZANEM"};
-    addIf(p.Select, f.Inactive, ",F.AKTIV");
-    addSumBlock(p.Select, 0);
-    p.GroupBy = {"Group By TIPUS,DEVIZANEM"};
-    addIf(p.GroupBy, f.Inactive, ",AKTIV");
-    p.OrderBy = "Order By DEVIZANEM, TIPUS";
-    return p;
+unsigned conditionsOf(const Bizossz2Filter& f, const Bizossz2Flags& flags) {
+    unsigned held = kAlways;
+    if (f.Storno) held |= kIfStorno;
+    if (f.Inactive) held |= kIfActive;
+    held |= flags.CustomerTable ? kIfCustomer : kIfNoCustomer;
+    if (f.SupplierTypesOffered) held |= kIfSupplier;
+    if (flags.PartnerCodes) held |= kIfPartner;
+    if (f.Ean) held |= kIfEan;
+    return held;
 }
 
-BreakdownParts breakdown1(const Bizossz2Filter& f, const Bizossz2Flags& flags) {
-    const bool supplier = f.SupplierTypesOffered;
-    BreakdownParts p;
-    p.Select = {"Select F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.SZAMLAKELT,F.BIZKELT"};
-    addIf(p.Select, f.Storno, ",F.STORNOJEL");
-    addIf(p.Select, flags.CustomerTable, ",F.UGYFELKOD,F.UGYFELNEV");
-    addIf(p.Select, f.Inactive, ",F.AKTIV");
-    addIf(p.Select, supplier, ",F.SZAMLASZAM, F.FIZMOD");
-    p.Select.push_back(",F.DEVIZANEM, F.ARFOLYAM");
-    addSumBlock(p.Select, 1);
-    addIf(p.Select, true, f.CustomerColumns);
-    addIf(p.Select, true, f.HeaderColumns);
-    p.GroupBy = {"Group By "};
-    addIf(p.GroupBy, f.Storno, "STORNOJEL,");
-    p.GroupBy.push_back("TIPUS,BIZONYLAT,TELJKELT,F.SZAMLAKELT,F.BIZKELT,DEVIZANEM,ARFOLYAM");
-    addIf(p.GroupBy, flags.CustomerTable, ",UGYFELKOD,UGYFELNEV");
-    addIf(p.GroupBy, true, f.CustomerColumns);
-    addIf(p.GroupBy, true, f.HeaderColumns);
-    addIf(p.GroupBy, f.Inactive, ",AKTIV");
-    addIf(p.GroupBy, supplier, ",F.SZAMLASZAM, F.FIZMOD");
-    p.OrderBy = "Order By TIPUS,DEVIZANEM,BIZONYLAT";
-    return p;
-}
-
-BreakdownParts breakdown2(const Bizossz2Filter& f, const Bizossz2Flags& flags) {
-    BreakdownParts p;
-    p.Select = {"Select "};
-    addIf(p.Select, f.Storno, "F.STORNOJEL,");
-    p.Select.push_back("F.TIPUS,F.BIZONYLAT,F.TELJKELT");
-    addIf(p.Select, f.Inactive, ",F.AKTIV");
-    if (flags.CustomerTable) {
-        p.Select.push_back(",F.UGYFELKOD,F.UGYFELNEV");
-        addIf(p.Select, true, f.CustomerColumns);
-        addIf(p.Select, flags.PartnerCodes,
-              ", S.PARUKOD PARTNERKOD, S.INPUTAR PARTNERAR, U.CSOPORT");
-    } else {
-        addIf(p.Select, flags.PartnerCodes, ", S.PARUKOD PARTNERKOD, S.INPUTAR PARTNERAR");
+void expand(std::vector<std::string>& lines, const std::vector<Bizossz2Piece>& pieces,
+            const Bizossz2Filter& f, unsigned held) {
+    for (const Bizossz2Piece& p : pieces) {
+        if ((p.When & held) != p.When) continue;
+        switch (p.Block) {
+            case Bizossz2Block::Text:
+                lines.emplace_back(p.Text);
+                break;
+            case Bizossz2Block::Sum:
+                addSumBlock(lines, kBizossz2Sign, "))");
+                break;
+            case Bizossz2Block::SumSpaced:
+                addSumBlock(lines, kBizossz2Sign, ") )");
+                break;
+            case Bizossz2Block::SumTypeSign:
+                addSumBlock(lines, "B.SZUMJEL*J.ELOJEL*J.ELOJEL", "))");
+                break;
+            case Bizossz2Block::Line:
+                addLineBlock(lines);
+                break;
+            case Bizossz2Block::CustomerColumns:
+                addIf(lines, true, f.CustomerColumns);
+                break;
+            case Bizossz2Block::ArticleColumns:
+                addIf(lines, true, f.ArticleColumns);
+                break;
+            case Bizossz2Block::HeaderColumns:
+                addIf(lines, true, f.HeaderColumns);
+                break;
+        }
     }
-    p.Select.push_back(",S.ARUKOD, A.SZKOD, S.ARUNEV, S.ARUNEV2, S.EAN");
-    p.Select.push_back(",S.MENNYISEG*B.SZUMJEL*J.ELOJEL MENNYISEG");
-    p.Select.push_back(",ROUND(S.INPUTAR,3) INPUTAR");
-    p.Select.push_back(",F.DEVIZANEM, F.ARFOLYAM");
-    p.Select.push_back(", S.ENGEDMENY, F.ENGEDSZAZ2");
-    addLineBlock(p.Select, 2);
-    addIf(p.Select, true, f.ArticleColumns);
-    addIf(p.Select, true, f.HeaderColumns);
-    p.From = kBizossz2FromArticle;
-    p.OrderBy = "Order By TIPUS,DEVIZANEM,BIZONYLAT,ARUKOD";
-    return p;
 }
 
-BreakdownParts breakdownParts(const Bizossz2Filter& f, const Bizossz2Flags& flags) {
-    switch (f.Breakdown) {
-        case 0:
-            return breakdown0(f);
-        case 1:
-            return breakdown1(f, flags);
-        case 2:
-            return breakdown2(f, flags);
-        default:
-            break;
-    }
-    throw std::invalid_argument("bizossz2: breakdown " + std::to_string(f.Breakdown) +
-                                " is not built");
+const Bizossz2BreakdownDef& breakdownOf(int breakdown) {
+    if (breakdown < 0 || breakdown >= kBizossz2BreakdownCount)
+        throw std::invalid_argument("bizossz2: no breakdown " + std::to_string(breakdown));
+    return breakdowns()[static_cast<std::size_t>(breakdown)];
 }
+
+// The list purchase and sale price of an article valid at a date.
+constexpr const char* kBizossz2ListPriceQuery =
+    "select DEVBESZAR, DEVIZANEM, DEVARAKCIO from Ar ar1 where ar1.arukod = :kod and "
+    "ar1.mikortol=( Select Max(mikortol) from ar Amax where amax.arukod=ar1.arukod and "
+    "amax.mikortol<= :mikortol)";
+// The customer key of the partner codes when the result has no customer group.
+constexpr const char* kBizossz2AnyCustomer = "AKÁRKI";
 
 constexpr const char* kBizossz2TypesSelect =
     "Select KOD, NEV, RKESZLET, KODPARJA, SZALLITOI, VEVOI, EGYEB, TARTOZIK, SORSZAM, KONYVELNI";
@@ -235,7 +496,7 @@ Bizossz2Types Bizossz2TypesOf(db::Connection& connection, const std::string& doc
 }
 
 bool Bizossz2BreakdownBuilt(int breakdown) {
-    return breakdown >= 0 && breakdown <= 2;
+    return breakdown >= 0 && breakdown < kBizossz2BreakdownCount;
 }
 
 Bizossz2Flags Bizossz2FlagsOf(const Bizossz2Filter& f) {
@@ -254,9 +515,37 @@ Bizossz2Flags Bizossz2FlagsOf(const Bizossz2Filter& f) {
                           !f.CustomerCondition.empty() || !f.CustomerGroups.empty() ||
                           !f.CustomerColumns.empty() || (f.Breakdown == 1 && typesWithPartner);
     flags.CustomerGroupTable = contains(lower, "ügyfélcsoport");
+    // The customer group is read through the customer, whatever types are offered.
+    flags.CustomerTable = flags.CustomerTable || flags.CustomerGroupTable;
     flags.PartnerCodes = f.CustomerTypesOffered && f.PartnerCodesChecked;
     flags.ListPurchasePrice = f.PriceKindShown && f.PriceKind == 1;
     return flags;
+}
+
+Bizossz2DialogAnswer Bizossz2CustomerAnswer(const std::string& where, const std::string& columns) {
+    return {replaced(where, "UGYFEL.", "U."), replaced(columns, "UGYFEL.", "U."), ""};
+}
+
+Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::string& columns,
+                                           const std::string& tables) {
+    // The barcode table is not joined: its column and its name go.
+    std::string kept = replaced(columns, "ARUEAN.ARUKOD", "");
+    for (std::size_t at; (at = kept.find(",,")) != std::string::npos;) kept.erase(at, 1);
+    if (kept == ",") kept.clear();
+    // The further tables: every listed one but the articles themselves and the barcodes.
+    std::string further;
+    for (std::size_t at = 0; at < tables.size();) {
+        std::size_t comma = tables.find(',', at);
+        if (comma == std::string::npos) comma = tables.size();
+        const std::string table = text::trim(tables.substr(at, comma - at));
+        if (!table.empty() && table != "ARU" && table != "ARUEAN") further += table + ",";
+        at = comma + 1;
+    }
+    return {replaced(where, "ARU.", "A."), replaced(kept, "ARU.", "A."), further};
+}
+
+std::string Bizossz2HeaderColumns(const std::string& columns) {
+    return replaced(replaced(columns, "FORGFEJBO.", "F."), "FORGFEJ.", "F.");
 }
 
 Bizossz2Filter Bizossz2Normalized(Bizossz2Filter f) {
@@ -325,14 +614,16 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
 
 Bizossz2Statement BuildBizossz2Statement(const Bizossz2Filter& filter) {
     const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
-    BreakdownParts parts = breakdownParts(filter, flags);
-    const bool fromNamesArticles = contains(parts.From, " ARU A");
-    Bizossz2Statement s = Bizossz2Selection(filter, flags, fromNamesArticles);
-    std::vector<std::string> lines = std::move(parts.Select);
-    lines.push_back(parts.From);
+    const Bizossz2BreakdownDef& def = breakdownOf(filter.Breakdown);
+    const unsigned held = conditionsOf(filter, flags);
+    Bizossz2Statement s = Bizossz2Selection(filter, flags, contains(def.From, "ARU A"));
+    std::vector<std::string> lines;
+    expand(lines, def.Select, filter, held);
+    lines.push_back(def.From);
     lines.insert(lines.end(), s.Lines.begin(), s.Lines.end());
-    lines.insert(lines.end(), parts.GroupBy.begin(), parts.GroupBy.end());
-    lines.push_back(parts.OrderBy);
+    addIf(lines, true, def.AfterSelection);
+    expand(lines, def.GroupBy, filter, held);
+    lines.push_back(def.OrderBy);
     s.Lines = std::move(lines);
     return s;
 }
@@ -341,6 +632,91 @@ void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statemen
     query.Close();
     query.SQL().Assign(statement.Lines);
     for (const auto& [name, value] : statement.Params) query.ParamByName(name).SetAsString(value);
+}
+
+bool Bizossz2IsWorkbookName(const std::string& fileName) {
+    const std::string upper = text::toUpper(fileName);
+    return upper.ends_with(".XLS") || upper.ends_with(".XLSX");
+}
+
+void Bizossz2CompleteWorkbook(core::Td& td, const std::string& fileName, db::Dataset& rows,
+                              bool partnerCodes, const std::string& dateTo,
+                              const std::function<void()>& step) {
+    const sheet::Format format = sheet::formatOfFile(fileName);
+    sheet::Workbook book = sheet::Workbook::open(fileName);
+    if (book.sheets().empty()) return;
+    sheet::Sheet& sh = book.sheets().front();
+    int quantityColumn = 0, partnerCodeColumn = 0, partnerPriceColumn = 0, lastHeading = 0;
+    for (int c = 1; sh.at(1, c).kind != sheet::Value::Kind::Empty; ++c) {
+        const std::string heading = sheet::shownText(sh.at(1, c));
+        if (heading == "MENNYISEG") quantityColumn = c;
+        if (heading == "PARTNERKOD") partnerCodeColumn = c;
+        if (heading == "PARTNERAR") partnerPriceColumn = c;
+        lastHeading = c;
+    }
+    if (partnerCodes && partnerCodeColumn == 0 && quantityColumn > 0) {
+        sh.insertColumn(quantityColumn);
+        sh.set(1, quantityColumn, sheet::textValue("PARTNERKOD"));
+        partnerCodeColumn = quantityColumn++;
+        if (partnerPriceColumn >= partnerCodeColumn) ++partnerPriceColumn;
+        ++lastHeading;
+    }
+    const int first = lastHeading + 1;
+    for (std::size_t i = 0; i < kBizossz2ListPriceHeadings.size(); ++i)
+        sh.set(1, first + int(i), sheet::textValue(kBizossz2ListPriceHeadings[i]));
+
+    db::Query price(td.db1);
+    price.SQL().Assign({kBizossz2ListPriceQuery});
+    const db::Field* group = rows.FindField("CSOPORT");
+    const db::Field* date = rows.FindField("TELJKELT");
+    const auto round3 = [](double x) { return sheet::numberValue(core::RoundDecimals(3, x)); };
+    int row = 2;
+    for (rows.First(); !rows.Eof(); rows.Next(), ++row) {
+        const std::string article = rows.FieldByName("ARUKOD").AsString();
+        const std::string at = date ? date->AsString() : dateTo;
+        if (partnerCodes && partnerCodeColumn > 0) {
+            db::Query& codes = td.q_aruikod;
+            core::Td::OpenQueryParams(
+                codes, {"arukod", "ugyfel", "mikortol"}, false,
+                {article, group ? group->AsString() : kBizossz2AnyCustomer, at});
+            if (!codes.IsEmpty()) {
+                sh.set(row, partnerCodeColumn,
+                       sheet::textValue(codes.FieldByName("PARUKOD").AsString()));
+                if (partnerPriceColumn > 0)
+                    sh.set(row, partnerPriceColumn,
+                           sheet::textValue(codes.FieldByName("ELADAR").AsString()));
+            }
+            codes.Close();
+        }
+        price.Close();
+        price.ParamByName("kod").SetAsString(article);
+        price.ParamByName("mikortol").SetAsString(at);
+        price.Open();
+        if (!price.IsEmpty()) {
+            const sheet::Value quantityCell =
+                quantityColumn > 0 ? sh.at(row, quantityColumn) : sheet::Value{};
+            const double quantity =
+                quantityCell.kind == sheet::Value::Kind::Number ? quantityCell.number : 0;
+            const double purchase = price.FieldByName("DEVBESZAR").AsFloat();
+            const double sale = price.FieldByName("DEVARAKCIO").AsFloat();
+            sh.setRow(
+                row,
+                {round3(purchase), sheet::textValue(price.FieldByName("DEVIZANEM").AsString()),
+                 round3(purchase * quantity), round3(sale), round3(sale * quantity)},
+                first);
+        }
+        if (step) step();
+    }
+    price.Close();
+    for (int c = 1; c <= first + 2; ++c) sh.fitColumn(c);
+    book.save(fileName, format);
+}
+
+void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row) {
+    core::AddCurrencyTotals(
+        totals, row.FieldByName("DEVIZANEM").AsString(), row.FieldByName("DEVNETTOERT").AsFloat(),
+        row.FieldByName("DEVBRUTTOERT").AsFloat(), row.FieldByName("NETTOFTERT").AsFloat(),
+        row.FieldByName("BRUTTOFTERT").AsFloat());
 }
 
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& f) {

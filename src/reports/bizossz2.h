@@ -5,14 +5,21 @@
 // as quoted SQL lists, and the conditions of the filter dialog stay SQL conditions.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/amounts.h"
 #include "reports/reportrun.h"
+
+namespace zerib::core {
+class Td;
+}  // namespace zerib::core
 
 namespace zerib::db {
 class Connection;
+class Dataset;
 class Query;
 }  // namespace zerib::db
 
@@ -24,7 +31,7 @@ inline constexpr int kBizossz2BreakdownCount = 23;
 extern const std::array<const char*, kBizossz2BreakdownCount> kBizossz2Captions;
 // The breakdown that can only be stored: it has no layout.
 inline constexpr int kBizossz2StoreOnlyBreakdown = 22;
-// Whether the statement of the breakdown can be built yet.
+// Whether the statement of the breakdown can be built.
 bool Bizossz2BreakdownBuilt(int breakdown);
 
 // What the form's filters say, trimmed; code lists are comma texts with a trailing comma.
@@ -70,6 +77,20 @@ inline constexpr const char* kBizossz2PriceNeedsArticles =
     "Törzs deviza árral csak cikkelemes bontásban tudunk számolni";
 inline constexpr const char* kBizossz2StoreOnly = "Ez a bontás csak táblázatba kérhető le";
 
+// What the condition dialog answered, as the summary keeps it: the condition and the extra
+// output columns over the statement's alias of the table, and for the articles the further
+// tables the columns come from ("TABLE," each; the barcode table left out, its column too).
+struct Bizossz2DialogAnswer {
+    std::string Condition;
+    std::string Columns;
+    std::string Tables;
+};
+Bizossz2DialogAnswer Bizossz2CustomerAnswer(const std::string& where, const std::string& columns);
+Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::string& columns,
+                                           const std::string& tables);
+// Of the header-data dialog only the column list is used, over the header's alias.
+std::string Bizossz2HeaderColumns(const std::string& columns);
+
 // The filter made ready for a run: the type list and article condition trimmed (ARU. made
 // A.), every extra-column list starting with a comma.
 Bizossz2Filter Bizossz2Normalized(Bizossz2Filter filter);
@@ -87,6 +108,26 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& filter, const Bizossz2
                                     bool fromNamesArticles);
 // Closes the query and gives it the statement's lines and parameter values.
 void AssignBizossz2Statement(db::Query& query, const Bizossz2Statement& statement);
+
+// Adds a result row of any breakdown to the per-currency totals: its currency, its net and
+// gross value in that currency and in forints.
+void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row);
+
+// The headings a stored workbook gets with the list purchase price, after its own columns.
+inline constexpr std::array<const char*, 5> kBizossz2ListPriceHeadings = {
+    "TORZSDEVBESZAR", "TORZSBESZDEV", "TORZSDEVBESZERT", "AKCIOSDEVBESZAR", "AKCIOSDEVBESZERT"};
+// Whether a stored file is a workbook: ".XLS" or ".XLSX" in any letter case.
+bool Bizossz2IsWorkbookName(const std::string& fileName);
+// Completes a workbook stored from the result rows with the list purchase price: with partner
+// codes a "PARTNERKOD" column in front of "MENNYISEG" when it has none, filled (and
+// "PARTNERAR" when it has one) from the partner article codes valid at the row's date (or
+// dateTo) for the row's customer group (or "AKÁRKI"); then for every row the list purchase
+// price valid at that date, its currency, times the quantity, the sale price and times the
+// quantity, to 3 decimals; the columns fitted to their texts. Written again in its own format
+// under the same name. step is called once a row.
+void Bizossz2CompleteWorkbook(core::Td& td, const std::string& fileName, db::Dataset& rows,
+                              bool partnerCodes, const std::string& dateTo,
+                              const std::function<void()>& step = {});
 
 // The values whose change makes the next run build the statement again.
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& filter);

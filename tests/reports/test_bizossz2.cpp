@@ -245,6 +245,34 @@ TEST(Bizossz2Rules, TheHeaderNamesTheFiltersThatAreSet) {
     EXPECT_EQ(t.PaymentMethods, "Fizmod=1,");
 }
 
+TEST(Bizossz2Rules, TheConditionDialogsAnswersAreKeptOverTheStatementsAliases) {
+    struct Case {
+        const char* what;
+        reports::Bizossz2DialogAnswer got, want;
+    };
+    const Case cases[] = {
+        {"customers",
+         reports::Bizossz2CustomerAnswer("UGYFEL.VAROS='Győr' and UGYFEL.AKTIV='I'",
+                                         "UGYFEL.KOD,UGYFEL.VAROS"),
+         {"U.VAROS='Győr' and U.AKTIV='I'", "U.KOD,U.VAROS", ""}},
+        {"articles without the barcode table",
+         reports::Bizossz2ArticleAnswer("ARU.CSOPORT2='X'", "ARU.NEV2,ARUEAN.ARUKOD,SZ_ACSOP2.NEV",
+                                        "ARU,ARUEAN,SZ_ACSOP2,"),
+         {"A.CSOPORT2='X'", "A.NEV2,SZ_ACSOP2.NEV", "SZ_ACSOP2,"}},
+        {"only the barcode column",
+         reports::Bizossz2ArticleAnswer("", "ARUEAN.ARUKOD", "ARUEAN,"),
+         {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got.Condition, c.want.Condition) << c.what;
+        EXPECT_EQ(c.got.Columns, c.want.Columns) << c.what;
+        EXPECT_EQ(c.got.Tables, c.want.Tables) << c.what;
+    }
+    EXPECT_EQ(reports::Bizossz2HeaderColumns("FORGFEJBO.KOMMENT,FORGFEJBO.PROJECT"),
+              "F.KOMMENT,F.PROJECT");
+    EXPECT_EQ(reports::Bizossz2HeaderColumns("FORGFEJ.RENDELESSZ"), "F.RENDELESSZ");
+}
+
 TEST(Bizossz2Rules, OnlyAChangedValueRebuilds) {
     reports::PreviousRun previous;
     Bizossz2Filter f;

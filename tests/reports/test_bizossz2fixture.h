@@ -63,11 +63,11 @@ class Bizossz2Documents : public TdFixture {
     }
 
     void line(const char* type, const char* number, int version, const char* article,
-              double quantity, double price, double discount, double netHuf) {
+              double quantity, double price, double discount, double netHuf, int lineNo = 1) {
         db::Query q(td.db1);
         q.SQL().Add(
             "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV,"
-            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES (:T, :B, :V, 1, '1',"
+            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES (:T, :B, :V, :L, '1',"
             " :K, :K, :M, :I, :E, :N, 0.27)");
         q.ParamByName("T").SetAsString(type);
         q.ParamByName("B").SetAsString(number);
@@ -77,6 +77,7 @@ class Bizossz2Documents : public TdFixture {
         q.ParamByName("I").SetAsFloat(price);
         q.ParamByName("E").SetAsFloat(discount);
         q.ParamByName("N").SetAsFloat(netHuf);
+        q.ParamByName("L").SetAsInteger(lineNo);
         q.ExecSQL();
     }
 

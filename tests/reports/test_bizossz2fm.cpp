@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,32 @@
 
 namespace zerib::test {
 namespace {
+
+// The code picker the edits' "?" buttons open: it answers with a set code and keeps the filter
+// it was opened with.
+class AnsweringPicker : public ui::Form, public core::ModeFields {
+  public:
+    explicit AnsweringPicker(core::Td&) : ui::Form("torzsfm") {
+        for (const char* name :
+             {"BrowseTable", "ControlModule", "TableTitle", "SearchText", "KeyFieldCount",
+              "NewRowValue", "KeyFieldName", "FieldList", "FilterText", "SelectedValue"})
+            bindMode(name, &texts[name]);
+        for (const char* name : {"AllowEdit", "SelectShown", "WasSelected"})
+            bindMode(name, &flags[name]);
+    }
+    static inline std::string answer;
+    static inline std::vector<std::string> filters;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> flags;
+
+  protected:
+    void FormShow() override {
+        filters.push_back(texts["BrowseTable"] + ":" + texts["FilterText"]);
+        flags["WasSelected"] = true;
+        texts["SelectedValue"] = answer;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
 
 struct Opener {
     const char* what;
@@ -96,6 +124,7 @@ TEST_F(Bizossz2FormTest, OpenersPresetTheFormThroughItsModeFields) {
     EXPECT_EQ(text(list.e_ugyfelnev), "Alfa Építő Kft.");
     EXPECT_FALSE(list.e_ugyfel->isEnabled());
     EXPECT_FALSE(list.e_ugyfelbrindi->isEnabled());
+    EXPECT_FALSE(ui::findControl<QPushButton>(&list, "b_e_ugyfelbrindi")->isEnabled());
     EXPECT_EQ(ui::utf8(list.Label7->text()), "Számla");
     EXPECT_EQ(text(list.e_biztips), "EBN");
     saveImage(&list, "bizossz2fm");
@@ -131,6 +160,78 @@ TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
     form.e_telephely->setText("02");
     form.e_szamlakelttol->clear();
     EXPECT_EQ(store(form), std::vector<std::string>{"VBN S000004=-30"});
+}
+
+TEST_F(Bizossz2FormTest, AStoredWorkbookIsOfferedToOpenOtherFilesAreNot) {
+    td.WorkingYear = "2026";
+    reports::Tbizossz2fm& form =
+        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+    form.e_datumtol->setText("2026.03.01");
+    form.e_datumig->setText("2026.03.31");
+    std::vector<std::string> opened;
+    for (const char* name : {"lista.txt", "lista.XlsX"}) {
+        core::DataExportServicesInstallation exporter(
+            {[name](db::Dataset&, const std::string&, bool, bool, bool openAfter,
+                    std::string& saved) {
+                 EXPECT_FALSE(openAfter);
+                 saved = name;
+             },
+             {},
+             {},
+             {},
+             [&opened](const std::string& file) { opened.push_back(file); }});
+        answers = {0};
+        ui::findControl<QAction>(&form, "tablaba")->trigger();
+    }
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"A fájl : lista.XlsX elkészült.\rKívánja megnyitni?"});
+    EXPECT_EQ(opened, std::vector<std::string>{"lista.XlsX"});
+    EXPECT_EQ(ui::utf8(form.l_recno->text()), "3 tétel");
+}
+
+TEST_F(Bizossz2FormTest, ClearingTheFiltersKeepsDatesTypesAndAPresetCustomer) {
+    for (const char* customer : {"", "V000001"}) {
+        reports::Tbizossz2fm& form =
+            open({"list", "EBN", "", "Számla összesítő", customer, "Alfa Építő Kft."});
+        form.e_datumtol->setText("2026.03.01");
+        form.e_biztips->setText("EBN,VBN,");
+        form.e_ugyfel->setText("V000001");
+        form.e_ugyfelnev->setText("Alfa Építő Kft.");
+        for (QLineEdit* edit : {form.e_cikktol, form.e_cikkcsop3, form.e_telephely, form.e_raktar,
+                                form.e_fizmod, form.e_cikkbrindi, form.e_ugycsop})
+            edit->setText("X");
+        form.cb_storno->setChecked(true);
+        ui::findControl<QAction>(&form, "Feltetelektorlese")->trigger();
+        EXPECT_EQ(text(form.e_datumtol), "2026.03.01");
+        EXPECT_EQ(text(form.e_biztips), "EBN,VBN,");
+        EXPECT_TRUE(form.cb_storno->isChecked());
+        for (QLineEdit* edit : {form.e_cikktol, form.e_cikkcsop3, form.e_telephely, form.e_raktar,
+                                form.e_fizmod, form.e_cikkbrindi, form.e_ugycsop})
+            EXPECT_EQ(text(edit), "") << ui::utf8(edit->objectName());
+        // The opener's customer stays while its controls are locked.
+        EXPECT_EQ(text(form.e_ugyfel), *customer ? "V000001" : "") << customer;
+        EXPECT_EQ(text(form.e_ugyfelnev), *customer ? "Alfa Építő Kft." : "") << customer;
+        form.close();
+    }
+}
+
+TEST_F(Bizossz2FormTest, PickersOfferActiveRowsOnlyWhenAsked) {
+    core::RegisterFormClass<AnsweringPicker>("Ttorzsfm");
+    reports::Tbizossz2fm& form =
+        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+    AnsweringPicker::filters.clear();
+    AnsweringPicker::answer = "V000002";
+    ui::findControl<QPushButton>(&form, "b_e_ugyfel")->click();
+    QApplication::processEvents();
+    AnsweringPicker::answer = "B001";
+    form.cb_aruaktiv->setChecked(false);
+    ui::findControl<QPushButton>(&form, "b_e_cikkig")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(AnsweringPicker::filters,
+              (std::vector<std::string>{"UGYFEL:WHERE AKTIV='I'", "ARU:"}));
+    EXPECT_EQ(text(form.e_ugyfel), "V000002");
+    EXPECT_NE(text(form.e_ugyfelnev), "");
+    EXPECT_EQ(text(form.e_cikkig), "B001");
 }
 
 TEST_F(Bizossz2FormTest, EverySummaryItemOfTheMainMenuOpensTheFormWithItsTypes) {

@@ -1,5 +1,6 @@
 #include "reports/ui/bizossz2fm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,10 +10,15 @@
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/dataexport.h"
+#include "core/ui/codetablesui.h"
 #include "core/ui/docroutinesui.h"
 #include "core/usermessage.h"
+#include "masterdata/ui/tablefilterdialog.h"
+#include "masterdata/ui/torzsbrindelfm.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/application.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
@@ -49,7 +55,10 @@ void Tbizossz2fm::buildFilters() {
     e_szamlakelttol = AddDateEdit("e_szamlakelttol", " Számla kelte -tól:");
     e_szamlakeltig = AddDateEdit("e_szamlakeltig", " Számla kelte -ig:");
     e_biztips = AddCodeEdit("e_biztips", " Bizonylattípusok:", "SZ_BIZTIP", 3, true);
-    e_ugyfel = AddCodeEdit("e_ugyfel", " Ügyfél:", "UGYFEL", 7, false);
+    e_ugyfel = AddCodeEdit("e_ugyfel", " Ügyfél:", "UGYFEL", 7, false, [this](QLineEdit* edit) {
+        if (core::PickCodeIntoEdit(td_, edit, false, cb_ugyfelaktiv->isChecked()))
+            showCustomerName();
+    });
     cb_ugyfelaktiv = build.make<QCheckBox>("cb_ugyfelaktiv");
     cb_ugyfelaktiv->setText(ui::qs("Aktívak"));
     cb_ugyfelaktiv->setChecked(true);
@@ -58,17 +67,32 @@ void Tbizossz2fm::buildFilters() {
     e_ugyfelnev = build.edit("e_ugyfelnev");
     e_ugyfelnev->setReadOnly(true);
     build.row("l_ugyfelnev", "", e_ugyfelnev);
-    e_ugyfelbrindi = AddFilterEdit("e_ugyfelbrindi", " Több ügyfél feltétele:");
+    e_ugyfelbrindi = AddFilterEdit("e_ugyfelbrindi", " Több ügyfél feltétele:", [this](QLineEdit*) {
+        askCustomerCondition();
+    });
     e_ugycsop = AddCodeEdit("e_ugycsop", " Ügyfélcsoportok:", "SZ_UGYCSOP", 7, true);
-    e_cikktol = AddCodeEdit("e_cikktol", " Cikktől:", "ARU", 15, false);
-    e_cikkig = AddCodeEdit("e_cikkig", " Cikkig:", "ARU", 15, false);
+    const auto pickArticle = [this](QLineEdit* edit) {
+        core::PickCodeIntoEdit(td_, edit, false, cb_aruaktiv->isChecked());
+    };
+    e_cikktol = AddCodeEdit("e_cikktol", " Cikktől:", "ARU", 15, false, pickArticle);
+    e_cikkig = AddCodeEdit("e_cikkig", " Cikkig:", "ARU", 15, false, pickArticle);
+    cb_aruaktiv = build.make<QCheckBox>("cb_aruaktiv");
+    cb_aruaktiv->setText(ui::qs("Aktívak"));
+    cb_aruaktiv->setChecked(true);
+    build.row("l_aruaktiv", "", cb_aruaktiv);
     e_cikkcsop = AddCodeEdit("e_cikkcsop", " Árucsoportok:", "SZ_ACSOP1", 7, true);
     e_cikkcsop2 = AddCodeEdit("e_cikkcsop2", " Árucsoportok 2:", "SZ_ACSOP2", 7, true);
     e_cikkcsop3 = AddCodeEdit("e_cikkcsop3", " Árucsoportok 3:", "SZ_ACSOP3", 7, true);
-    e_cikkbrindi = AddFilterEdit("e_cikkbrindi", " Cikk feltétele:");
+    e_cikkbrindi = AddFilterEdit("e_cikkbrindi",
+                                 " Cikk feltétele:", [this](QLineEdit*) { askArticleCondition(); });
+    e_cikkbrindi->setToolTip(ui::qs("A típusokat válassza el vesszővel!"));
     e_telephely = AddFilterEdit("e_telephely", " Telephely:");
     e_raktar = AddCodeEdit("e_raktar", " Raktárak:", "SZ_RAKTAR", 3, true);
-    e_fizmod = AddCodeEdit("e_fizmod", " Fizetési módok:", "SZ_FIZMOD", 3, true);
+    e_fizmod = AddCodeEdit("e_fizmod", " Fizetési módok:", "SZ_FIZMOD", 3, true,
+                           [this](QLineEdit* edit) { pickPaymentMethod(edit); });
+    b_forgfejbrindi = build.button("b_forgfejbrindi", " + adatok a bizonylatról");
+    ui::onClick(b_forgfejbrindi, [this](QObject*) { askHeaderColumns(); });
+    build.column()->addWidget(b_forgfejbrindi);
     e_ev = build.edit("e_ev");
     e_ev->setReadOnly(true);
     build.row("l_ev", " Év:", e_ev);
@@ -89,6 +113,8 @@ void Tbizossz2fm::buildFilters() {
     for (int b = 0; b < kBizossz2BreakdownCount && Bizossz2BreakdownBuilt(b); ++b)
         rg_bontas->addItem(ui::qs(kBizossz2Captions[static_cast<std::size_t>(b)]));
     build.row("l_bontas", " Bontás ", rg_bontas);
+    l_recno = build.label("l_recno", "");
+    build.column()->addWidget(l_recno);
     SetBreakdown(rg_bontas);
 }
 
@@ -107,9 +133,10 @@ void Tbizossz2fm::FormShow() {
         e_ugyfelnev->setText(ui::qs(CustomerNameShown));
     }
     e_ugyfelbrindi->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QPushButton*>("b_e_ugyfel"),
-                                                      e_ugyfel, e_ugyfelbrindi, e_ugycsop,
-                                                      findChild<QPushButton*>("b_e_ugycsop")})
+    customerColumns_.clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             findChild<QPushButton*>("b_e_ugyfel"), e_ugyfel, e_ugyfelbrindi, e_ugycsop,
+             findChild<QPushButton*>("b_e_ugycsop"), findChild<QPushButton*>("b_e_ugyfelbrindi")})
         if (w) w->setEnabled(free);
 
     types_ = Bizossz2TypesOf(td_.db1, DocTypeCode, DocTypeFilter, TitleText);
@@ -142,6 +169,43 @@ void Tbizossz2fm::ugyfelExit() {
     e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
 }
 
+void Tbizossz2fm::showCustomerName() {
+    if (core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false))
+        e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
+}
+
+void Tbizossz2fm::pickPaymentMethod(QLineEdit* edit) {
+    if (!core::PickFromTable(td_, "SZ_FIZMOD", {}, "", false, "", "")) return;
+    const std::string code = core::PickedValue(td_) + ",";
+    const std::string list = ui::utf8(edit->text());
+    if (list.find(code) == std::string::npos) edit->setText(ui::qs(list + code));
+}
+
+void Tbizossz2fm::askCustomerCondition() {
+    std::string where, columns, order;
+    masterdata::AskTableFilter(td_, "UGYFEL", where, columns, order);
+    const Bizossz2DialogAnswer answer = Bizossz2CustomerAnswer(where, columns);
+    e_ugyfelbrindi->setText(ui::qs(answer.Condition));
+    customerColumns_ = answer.Columns;
+}
+
+void Tbizossz2fm::askArticleCondition() {
+    std::string where, columns, order;
+    const bool accepted = masterdata::AskTableFilter(td_, "ARU", where, columns, order);
+    const std::string tables =
+        accepted ? ui::forms().get<masterdata::Ttorzsbrindelfm>(td_).TableList : "";
+    const Bizossz2DialogAnswer answer = Bizossz2ArticleAnswer(where, columns, tables);
+    e_cikkbrindi->setText(ui::qs(answer.Condition));
+    articleColumns_ = answer.Columns;
+    articleTables_ = answer.Tables;
+}
+
+void Tbizossz2fm::askHeaderColumns() {
+    std::string where, columns, order;
+    masterdata::AskTableFilter(td_, "FORGFEJ", where, columns, order);
+    headerColumns_ = Bizossz2HeaderColumns(columns);
+}
+
 Bizossz2Filter Tbizossz2fm::Filter() const {
     Bizossz2Filter f;
     f.Year = textOf(e_ev);
@@ -163,6 +227,9 @@ Bizossz2Filter Tbizossz2fm::Filter() const {
     f.Site = textOf(e_telephely);
     f.PaymentMethods = textOf(e_fizmod);
     f.ArticleCondition = textOf(e_cikkbrindi);
+    f.CustomerColumns = customerColumns_;
+    f.ArticleColumns = articleColumns_;
+    f.HeaderColumns = headerColumns_;
     f.Storno = cb_storno->isChecked();
     f.Inactive = cb_inaktiv->isChecked();
     f.Ean = cb_ean->isChecked();
@@ -194,6 +261,32 @@ report::Report& Tbizossz2fm::CurrentLayout() {
     // The breakdowns without a layout of their own can only be stored.
     core::showUserMessage(kBizossz2StoreOnly);
     throw SilentAbort();
+}
+
+void Tbizossz2fm::StoreResult() {
+    if (!q_bizossz.Active()) q_bizossz.Open();
+    l_recno->setText(ui::qs(std::to_string(q_bizossz.RecordCount()) + " tétel"));
+    std::string saved;
+    core::ExportDataSet(q_bizossz, {}, true, true, false, saved);
+    if (!Bizossz2IsWorkbookName(saved)) return;
+    const Bizossz2Filter filter = Filter();
+    const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
+    if (flags.ListPurchasePrice && flags.ArticleTables)
+        Bizossz2CompleteWorkbook(td_, saved, q_bizossz, flags.PartnerCodes, filter.DateTo,
+                                 [] { QApplication::processEvents(); });
+    core::OfferToOpenWorkbook(saved);
+}
+
+void Tbizossz2fm::ClearFilters() {
+    // A customer preset by the opener stays: its controls are locked for this opening.
+    const bool presetCustomer = !CustomerCode.empty();
+    for (QLineEdit* edit : {e_cikktol, e_cikkig, e_cikkcsop, e_cikkcsop2, e_cikkcsop3, e_telephely,
+                            e_raktar, e_ugyfelbrindi, e_ugycsop, e_cikkbrindi, e_fizmod})
+        edit->clear();
+    if (!presetCustomer) {
+        e_ugyfel->clear();
+        e_ugyfelnev->clear();
+    }
 }
 
 }  // namespace zerib::reports

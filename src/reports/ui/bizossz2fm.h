@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace zerib::reports {
 
@@ -38,9 +39,10 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
     QLineEdit *e_cikktol, *e_cikkig, *e_cikkcsop, *e_cikkcsop2, *e_cikkcsop3, *e_cikkbrindi;
     QLineEdit *e_telephely, *e_raktar, *e_fizmod;
-    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv;
+    QCheckBox *cb_storno, *cb_inaktiv, *cb_ean, *cb_parukod, *cb_ugyfelaktiv, *cb_aruaktiv;
+    QPushButton* b_forgfejbrindi;
     QComboBox *rg_ar, *rg_bontas;
-    QLabel* Label7;
+    QLabel *Label7, *l_recno;
 
   protected:
     void FormShow() override;
@@ -48,12 +50,27 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     void BuildResult() override;
     db::Query& ResultRows() override { return q_bizossz; }
     report::Report& CurrentLayout() override;
+    // Stores the rows, completes a workbook with the list purchase price and offers to open it.
+    void StoreResult() override;
+    // Empties the customer, article, group, site, warehouse and payment filters; the dates,
+    // the types, the options and the breakdown stay.
+    void ClearFilters() override;
 
   private:
     void buildFilters();
     // Leaving the customer edit: a known code shows its name, an unknown one opens the
     // picker, a blank one empties the name.
     void ugyfelExit();
+    // The picked or typed customer's name beside its code.
+    void showCustomerName();
+    // Payment methods from their table, appended unless listed.
+    void pickPaymentMethod(QLineEdit* edit);
+    // The condition dialogs: over the customers, the articles, the header's columns.
+    void askCustomerCondition();
+    void askArticleCondition();
+    void askHeaderColumns();
+    // What the dialogs answered: the extra output columns and the articles' further tables.
+    std::string customerColumns_, articleColumns_, articleTables_, headerColumns_;
     Bizossz2Types types_;
 };
 

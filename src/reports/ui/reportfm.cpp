@@ -76,8 +76,7 @@ void ReportForm::buildMenuAndButtons() {
     sb_tarolas = build.button("sb_tarolas", "Tárolás táblába");
     sb_tarolas->setToolTip(ui::qs("Tárolás táblába"));
     for (QPushButton* button : {sb_preview, sb_print, sb_tarolas}) ui::onClick(button, runItem);
-    build.column()->addWidget(
-        build.inLine("p_gyorsgombok", {sb_preview, sb_print, sb_tarolas}));
+    build.column()->addWidget(build.inLine("p_gyorsgombok", {sb_preview, sb_print, sb_tarolas}));
 }
 
 void ReportForm::FormShow() {
@@ -113,8 +112,7 @@ void ReportForm::kepernyoreClick(QObject* sender) {
     const Output output = outputOf(sender);
     if (!run()) return;
     if (output == Output::Store) {
-        std::string saved;
-        core::ExportDataSet(ResultRows(), {}, true, true, StoreAsksOpen, saved);
+        StoreResult();
         return;
     }
     report::Report& layout = CurrentLayout();
@@ -139,7 +137,16 @@ void ReportForm::NyomtatobeallitasClick() {
     Printer(CurrentLayout()).setup();
 }
 
+void ReportForm::StoreResult() {
+    std::string saved;
+    core::ExportDataSet(ResultRows(), {}, true, true, StoreAsksOpen, saved);
+}
+
 void ReportForm::FeltetelekTorleseClick() {
+    ClearFilters();
+}
+
+void ReportForm::ClearFilters() {
     for (QLineEdit* edit : filterEdits_) edit->clear();
 }
 
@@ -160,10 +167,17 @@ void ReportForm::FilterKeys(QWidget* control) {
     });
 }
 
-QLineEdit* ReportForm::AddFilterEdit(const std::string& name, const std::string& caption) {
+QLineEdit* ReportForm::AddFilterEdit(const std::string& name, const std::string& caption,
+                                     std::function<void(QLineEdit*)> pick) {
     ui::FormBuilder& build = *builder_;
     QLineEdit* edit = build.edit(name);
-    build.row("l_" + name, caption, edit);
+    if (pick) {
+        QPushButton* button = build.button("b_" + name, "?");
+        build.row("l_" + name, caption, build.inLine("p_" + name, {edit, button}));
+        ui::onClick(button, [edit, pick](QObject*) { pick(edit); });
+    } else {
+        build.row("l_" + name, caption, edit);
+    }
     filterEdits_.push_back(edit);
     FilterKeys(edit);
     return edit;
@@ -183,15 +197,20 @@ QLineEdit* ReportForm::AddDateEdit(const std::string& name, const std::string& c
 }
 
 QLineEdit* ReportForm::AddCodeEdit(const std::string& name, const std::string& caption,
-                                   const std::string& table, int length, bool list) {
+                                   const std::string& table, int length, bool list,
+                                   std::function<void(QLineEdit*)> pick) {
     ui::FormBuilder& build = *builder_;
     QLineEdit* edit = build.edit(name);
     ui::setHint(edit, table, false);
     ui::setTag(edit, length);
     QPushButton* button = build.button("b_" + name, "?");
     build.row("l_" + name, caption, build.inLine("p_" + name, {edit, button}));
-    ui::onClick(button,
-                [this, edit, list](QObject*) { core::PickCodeIntoEdit(td_, edit, list, false); });
+    ui::onClick(button, [this, edit, list, pick](QObject*) {
+        if (pick)
+            pick(edit);
+        else
+            core::PickCodeIntoEdit(td_, edit, list, false);
+    });
     filterEdits_.push_back(edit);
     FilterKeys(edit);
     return edit;

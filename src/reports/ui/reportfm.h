@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,12 @@ class ReportForm : public ui::Form {
     virtual report::Report& CurrentLayout() = 0;
     // Before every preview or print, reused or not: hand the layout its statement and texts.
     virtual void BeforeOutput(report::Report& layout);
+    // "Tárolás táblába" after the run: the result rows through the generic export. A form
+    // that completes or offers its file further replaces it.
+    virtual void StoreResult();
+    // "Feltételek törlése": empties every added filter edit. A form that keeps some of them
+    // (dates, the type list) replaces it.
+    virtual void ClearFilters();
 
     // Layouts are made once, on the form's first opening, and kept for the session.
     template <class L, class... Args>
@@ -90,10 +97,13 @@ class ReportForm : public ui::Form {
     QLineEdit* AddDateEdit(const std::string& name, const std::string& caption);
     // A code edit whose hint names the code table; its "?" button picks a code into it
     // (appended to a comma list when list). length: the code's length.
+    // pick, when given, replaces that pick (a form's own picker or options).
     QLineEdit* AddCodeEdit(const std::string& name, const std::string& caption,
-                           const std::string& table, int length, bool list);
-    // A filter edit of no special kind.
-    QLineEdit* AddFilterEdit(const std::string& name, const std::string& caption);
+                           const std::string& table, int length, bool list,
+                           std::function<void(QLineEdit*)> pick = {});
+    // A filter edit of no special kind; with pick, a "?" button beside it runs it.
+    QLineEdit* AddFilterEdit(const std::string& name, const std::string& caption,
+                             std::function<void(QLineEdit*)> pick = {});
     // The breakdown: the focus moves to it before a run, so the edits' exit handlers run first.
     void SetBreakdown(QComboBox* breakdown);
     QComboBox* Breakdown() const { return breakdown_; }
