@@ -5,6 +5,7 @@
 #include "core/modefields.h"
 #include "platform/db/query.h"
 #include "reports/bizossz2.h"
+#include "reports/ui/qrbizossz.h"
 #include "reports/ui/reportfm.h"
 
 class QCheckBox;
@@ -33,6 +34,8 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     Bizossz2Filter Filter() const;
 
     db::Query q_bizossz;  // the result of the last run that built
+    // The kept layout of a family of breakdowns.
+    Tqrbizossz& Layout(Bizossz2Layout kind) const { return *layouts_.at(std::size_t(kind)); }
 
     QLineEdit *e_datumtol, *e_datumig, *e_szamlakelttol, *e_szamlakeltig, *e_biztips, *e_ev;
     QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
@@ -48,6 +51,7 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     void BuildResult() override;
     db::Query& ResultRows() override { return q_bizossz; }
     report::Report& CurrentLayout() override;
+    void BeforeOutput(report::Report& layout) override;
 
   private:
     void buildFilters();
@@ -55,6 +59,8 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     // picker, a blank one empties the name.
     void ugyfelExit();
     Bizossz2Types types_;
+    // The layouts, made once and kept, by Bizossz2Layout (None has none).
+    std::vector<Tqrbizossz*> layouts_;
 };
 
 }  // namespace zerib::reports
