@@ -85,9 +85,12 @@ class Bizossz2LayoutTest : public Bizossz2Documents {
     }
 
     // The layout run on the statement of the breakdown over the fixture's documents.
-    report::PreparedReport runStatement(reports::Tqrbizossz& layout, int breakdown) {
+    report::PreparedReport runStatement(reports::Tqrbizossz& layout, int breakdown,
+                                        bool supplierFacing = false) {
         reports::Bizossz2Filter f = march();
         f.Breakdown = breakdown;
+        f.SupplierTypesOffered = supplierFacing;
+        layout.SupplierFacing = supplierFacing;
         reports::AssignBizossz2Statement(
             layout.q_bizossz, reports::BuildBizossz2Statement(reports::Bizossz2Normalized(f)));
         layout.Breakdown = breakdown;
@@ -119,6 +122,25 @@ TEST_F(Bizossz2LayoutTest, DocumentsAreNumberedAndTotalledWithoutTheZeroDocument
     ASSERT_TRUE(has(memo, "Összesen HUF"));
     EXPECT_EQ(squeezed(memo.back()), "Összesen HUF 10 480 13 310");
     EXPECT_EQ(layout.Totals().documents(), 3);
+}
+
+TEST_F(Bizossz2LayoutTest, SupplierFacingDocumentsTakeASecondLineWithInvoiceAndPayment) {
+    exec("UPDATE FORGFEJ SET SZAMLASZAM = 'SZ-1' WHERE BIZONYLAT = 'S000001'");
+    reports::Tqrbizosszb2 layout(td);
+    const report::PreparedReport supplier = runStatement(layout, 1, true);
+    EXPECT_EQ(texts(supplier, "qrl_h1_masodik"), (Texts{"Készpénz", "SZ-1 Átutalás", "Készpénz"}));
+    const report::PreparedReport customer = runStatement(layout, 1);
+    EXPECT_TRUE(texts(customer, "qrl_h1_masodik").empty());
+    EXPECT_EQ(texts(customer, "qrl_wx"), (Texts{"1.", "2.", "3."}));
+}
+
+TEST_F(Bizossz2LayoutTest, ANameIsReadAgainOnlyForANewCode) {
+    reports::Bizossz2CodeName names(td.db1, reports::kq_bizossz2_paymentname);
+    const std::pair<const char*, const char*> asked[] = {{"1", "Készpénz"}, {"1", "Készpénz"},
+                                                         {"2", "Átutalás"}, {"2", "Átutalás"},
+                                                         {"1", "Készpénz"}, {"X", ""}};
+    for (const auto& [code, name] : asked) EXPECT_EQ(names.nameOf(code), name) << code;
+    EXPECT_EQ(names.reads(), 4);
 }
 
 TEST_F(Bizossz2LayoutTest, DocumentFootersSumTheirLinesAndTypeFootersTheirDocuments) {
