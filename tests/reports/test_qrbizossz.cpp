@@ -299,6 +299,21 @@ TEST_F(Bizossz2LayoutTest, ACustomerWithForintAndEuroDocumentsHasTwoCurrencyRows
     EXPECT_EQ(squeezed(memo[3]), "Összesen HUF 10 360 13 157");
 }
 
+TEST_F(Bizossz2LayoutTest, AnEmptyResultPrintsTheHeaderAndAnEmptyCurrencyBlock) {
+    auto rows = resultRows();
+    rows->clear();
+    reports::Tqrifc layout(td);
+    layout.setDataSource(rows.get());
+    layout.Breakdown = 8;
+    const report::PreparedReport pages = layout.prepare();
+    ASSERT_EQ(pages.pages.size(), 1u);
+    EXPECT_TRUE(texts(pages, "qrl_h0_kulcs").empty());
+    EXPECT_EQ(texts(pages, "qrl_elso"), (Texts{"Árukód, áru megnevezése"}));
+    const Texts memo = texts(pages, "qrm_osszesen");
+    ASSERT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo[0].substr(0, 9), "Devizanem");
+}
+
 class Bizossz2PrintFormTest : public Bizossz2LayoutTest {
   protected:
     Bizossz2PrintFormTest() { core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm"); }
