@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "core/dat.h"
@@ -22,6 +21,7 @@
 
 #include "dbtargets.h"
 #include "ratioreporter.h"
+#include "yearlines.h"
 
 using namespace zerib;
 
@@ -29,16 +29,8 @@ namespace {
 
 constexpr int kRepetitions = 3;
 constexpr int kDocuments = 700;
-constexpr int kLines = 5;
+constexpr int kLines = std::size(bench::kYearArticles);
 constexpr int kLeastPages = 100;
-// Articles of the demo company: the breakdown joins the article tables.
-constexpr const char* kArticles[kLines] = {"A001", "A002", "B001", "B002", "K001"};
-
-std::string numbered(const char* prefix, int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%06d", prefix, i);
-    return text;
-}
 
 void prepareDatabase(const db::ConnectionSettings& s) {
     db::createReferenceDatabase(s, true);
@@ -57,16 +49,17 @@ void prepareDatabase(const db::ConnectionSettings& s) {
                        " :b, 1, :t, '1', :k, :k, :m, :i, 0, :n, 0.27)");
     for (int d = 1; d <= kDocuments; ++d) {
         const bool euro = d % 10 == 0;
-        header.setParam("b", numbered("B", d));
+        header.setParam("b", "B" + std::to_string(100000 + d));
         header.setParam("d", std::string(d % 2 ? "2026.03.10" : "2026.03.20"));
         header.setParam("dn", std::string(euro ? "EUR" : "HUF"));
         header.setParam("ar", euro ? 400.0 : 1.0);
         header.execute();
         for (int l = 1; l <= kLines; ++l) {
             const double price = 10.0 + (d * l) % 90;
-            line.setParam("b", numbered("B", d));
+            line.setParam("b", "B" + std::to_string(100000 + d));
             line.setParam("t", l);
-            line.setParam("k", std::string(kArticles[l - 1]));
+            // Articles of the demo company: the breakdown joins the article tables.
+            line.setParam("k", std::string(bench::kYearArticles[l - 1]));
             line.setParam("m", double(l));
             line.setParam("i", price);
             line.setParam("n", euro ? price * 400 : price);
