@@ -9,6 +9,7 @@
 
 #include "core/altproc.h"
 #include "core/codetables.h"
+#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
 #include "core/ui/codetablesui.h"
@@ -41,6 +42,17 @@ Tbizossz2fm::Tbizossz2fm(core::Td& td)
     bindMode("CustomerCode", &CustomerCode);
     bindMode("CustomerNameShown", &CustomerNameShown);
     buildFilters();
+    layouts_ = {nullptr,
+                &KeepLayout<Tqrbizosszb2>(td),
+                &KeepLayout<Tqrifu>(td),
+                &KeepLayout<Tqrifuc>(td),
+                &KeepLayout<Tqrifc>(td),
+                &KeepLayout<Tqrifcs>(td),
+                &KeepLayout<Tqrifvtsz>(td),
+                &KeepLayout<Tqrifucsop>(td),
+                &KeepLayout<Tqrifucs>(td),
+                &KeepLayout<Tqrifucsuc>(td),
+                &KeepLayout<Tqrifucsc>(td)};
 }
 
 void Tbizossz2fm::buildFilters() {
@@ -258,9 +270,26 @@ void Tbizossz2fm::BuildResult() {
 }
 
 report::Report& Tbizossz2fm::CurrentLayout() {
-    // The breakdowns without a layout of their own can only be stored.
-    core::showUserMessage(kBizossz2StoreOnly);
-    throw SilentAbort();
+    Tqrbizossz* layout = layouts_[std::size_t(Bizossz2LayoutOf(rg_bontas->currentIndex()))];
+    if (!layout) {
+        // The breakdowns without a layout of their own can only be stored.
+        core::showUserMessage(kBizossz2StoreOnly);
+        throw SilentAbort();
+    }
+    return *layout;
+}
+
+void Tbizossz2fm::BeforeOutput(report::Report& output) {
+    Tqrbizossz& layout = dynamic_cast<Tqrbizossz&>(output);
+    const Bizossz2Filter filter = Filter();
+    layout.Breakdown = filter.Breakdown;
+    layout.SupplierFacing = filter.SupplierTypesOffered;
+    layout.title = ui::utf8(Label7->text());
+    std::string madeBy;
+    core::UserDisplayName(td_, td_.LoginUserName, true, madeBy);
+    layout.MadeBy = madeBy;
+    layout.SetHeaderTexts(Bizossz2HeaderTextsOf(filter, textOf(e_ugyfelnev)));
+    HandStatementTo(q_bizossz, layout.q_bizossz);
 }
 
 void Tbizossz2fm::StoreResult() {

@@ -5,6 +5,7 @@
 #include "core/modefields.h"
 #include "platform/db/query.h"
 #include "reports/bizossz2.h"
+#include "reports/ui/qrbizossz.h"
 #include "reports/ui/reportfm.h"
 
 class QCheckBox;
@@ -34,6 +35,8 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     Bizossz2Filter Filter() const;
 
     db::Query q_bizossz;  // the result of the last run that built
+    // The kept layout of a family of breakdowns.
+    Tqrbizossz& Layout(Bizossz2Layout kind) const { return *layouts_.at(std::size_t(kind)); }
 
     QLineEdit *e_datumtol, *e_datumig, *e_szamlakelttol, *e_szamlakeltig, *e_biztips, *e_ev;
     QLineEdit *e_ugyfel, *e_ugyfelnev, *e_ugyfelbrindi, *e_ugycsop;
@@ -55,6 +58,7 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     // Empties the customer, article, group, site, warehouse and payment filters; the dates,
     // the types, the options and the breakdown stay.
     void ClearFilters() override;
+    void BeforeOutput(report::Report& layout) override;
 
   private:
     void buildFilters();
@@ -72,6 +76,8 @@ class Tbizossz2fm : public ReportForm, public core::ModeFields {
     // What the dialogs answered: the extra output columns and the articles' further tables.
     std::string customerColumns_, articleColumns_, articleTables_, headerColumns_;
     Bizossz2Types types_;
+    // The layouts, made once and kept, by Bizossz2Layout (None has none).
+    std::vector<Tqrbizossz*> layouts_;
 };
 
 }  // namespace zerib::reports
