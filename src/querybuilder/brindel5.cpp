@@ -7,6 +7,7 @@
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/tableaccess.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
@@ -247,10 +248,15 @@ int ApplyPersonDateRule(std::vector<FieldEntry>& fields, int clicked, bool leave
     return date;
 }
 
+std::string ConfiguredDatabase(const core::Td& td) {
+    if (!td.DatabasePath.empty()) return td.DatabasePath;
+    if (!td.DbAlias.empty()) return td.DbAlias;
+    return td.db1.settings().database;
+}
+
 std::vector<DatabaseEntry> ReadDatabaseList(core::Td& td, bool hasDatabaseList) {
     std::vector<DatabaseEntry> list;
-    list.push_back({td.DatabasePath.empty() ? td.DbAlias : td.DatabasePath, td.DatabaseUser,
-                    td.DatabasePassword});
+    list.push_back({ConfiguredDatabase(td), td.DatabaseUser, td.DatabasePassword});
     if (!hasDatabaseList) return list;
     db::Query q(td.db1);
     q.SQL().SetText(kqBrindelDatabases);

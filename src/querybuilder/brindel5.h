@@ -135,6 +135,8 @@ inline constexpr const char* kBrindelPersonDateMessage =
 struct DatabaseEntry {
     std::string server, user, password;
 };
+// The database of the configuration (DBSERVER, else DBALIAS), else the one connected.
+std::string ConfiguredDatabase(const core::Td& td);
 // The configured database first, then the rows of DBASES (when the table exists).
 std::vector<DatabaseEntry> ReadDatabaseList(core::Td& td, bool hasDatabaseList);
 // What the list shows of an entry: server and user, never the stored password.
