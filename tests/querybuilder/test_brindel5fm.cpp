@@ -139,6 +139,25 @@ TEST_F(Brindel5FormTest, ClicksNumberTheOutputsAndCloseThemUp) {
     EXPECT_EQ(cellText("BIZSZAM", Tbrindel5fm::OutputCol), "A");
 }
 
+// Where leavers can be asked for, marking a field of the second group limits the person's
+// date to today and says so, once.
+TEST_F(Brindel5FormTest, MarkingAWageFieldLimitsThePersonDateToToday) {
+    ddl("CREATE TABLE ORAATM (ID INTEGER)");
+    exec(
+        "INSERT INTO BRINDELUJ (SORREND, MEGNEVEZES, TABLA, ALIAS, TIPUS, FULSORSZAM) "
+        "VALUES ('200', 'Állapot napja', 'F', 'SZEMDATUM', 'C10', 2)");
+    open();
+    EXPECT_FALSE(control<QCheckBox>("cb_kilepettek")->isHidden());
+    EXPECT_TRUE(control<QCheckBox>("CB_BERIDO")->isHidden());
+    clickCell(rowOf("UGYKOD"), Tbrindel5fm::OutputCol);
+    EXPECT_TRUE(messages.empty());
+    clickCell(rowOf("BIZSZAM"), Tbrindel5fm::OutputCol);
+    EXPECT_EQ(cellText("SZEMDATUM", Tbrindel5fm::ConditionCol), " = '%ma%'");
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelPersonDateMessage});
+    clickCell(rowOf("MENNY"), Tbrindel5fm::SortCol);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(Brindel5FormTest, ConditionDialogStoresRefusesAndNegates) {
     open();
     condition("UGYNEV", 0, "O'Neil");
