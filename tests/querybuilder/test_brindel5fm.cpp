@@ -209,6 +209,34 @@ TEST_F(Brindel5FormTest, RangeShowsTheSecondValueBox) {
     EXPECT_EQ(entry("BIZKELT").feltetel, "");
 }
 
+TEST_F(Brindel5FormTest, EnterInTheValueBoxesStoresTheCondition) {
+    open();
+    struct Case {
+        const char* alias;
+        int operatorLine;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"UGYVAROS", 8, " like 'Buda%'"},
+                          Case{"BIZKELT", 9, " between 'Buda' and '2026.12.31'"}}) {
+        grid()->setCurrentCell(rowOf(c.alias), Tbrindel5fm::NameCol);
+        click("b_where");
+        control<QListWidget>("lb_muv")->setCurrentRow(c.operatorLine);
+        auto* from = control<QLineEdit>("e_szuro");
+        auto* to = control<QLineEdit>("e_ig");
+        from->setFocus();
+        from->setText("Buda");
+        QTest::keyClick(from, Qt::Key_Return);
+        if (!to->isHidden()) {
+            EXPECT_TRUE(to->hasFocus()) << c.alias;
+            EXPECT_EQ(entry(c.alias).feltetel, "") << c.alias;
+            to->setText("2026.12.31");
+            QTest::keyClick(to, Qt::Key_Return);
+        }
+        EXPECT_EQ(entry(c.alias).feltetel, c.expected) << c.alias;
+        EXPECT_TRUE(control<QFrame>("p_where")->isHidden()) << c.alias;
+    }
+}
+
 TEST_F(Brindel5FormTest, ValuePickerFillsTheValueBox) {
     exec("INSERT INTO UGYFEL (KOD, NEV, VEVO, AKTIV) VALUES ('V000009', 'O''Neil Bt.', 'I', 'I')");
     open();
