@@ -108,6 +108,7 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "querybuilder/ui/brindel5fm.h"
 #include "reports/ui/bizossz2fm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
@@ -287,6 +288,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
     forms.get<reports::Tbizossz2fm>(td);
+    core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
     forms.get<PendingForm<"nyomoz_ujfm">>();
     forms.get<taxreporting::TXmlbe2Fm>(td);

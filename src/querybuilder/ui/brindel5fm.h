@@ -1,0 +1,134 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/form.h"
+#include "querybuilder/brindel5.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::querybuilder {
+
+// The query builder: the fields of the definitions in group tabs, a grid in which the user
+// marks output columns, sort order and group levels and gives conditions, and the advanced
+// tab with the free SQL text and the database list. Made once per session and kept, with
+// its marks, until the program ends.
+class Tbrindel5fm : public ui::Form {
+    Q_OBJECT
+  public:
+    explicit Tbrindel5fm(core::Td& td);
+
+    // The grid's columns.
+    enum Column { NameCol, OutputCol, SortCol, ConditionCol, GroupCol, AliasCol };
+
+    const std::vector<FieldEntry>& fields() const { return defs_.fields; }
+    const TableProbe& tables() const { return probe_; }
+    const PeriodValues& periods() const { return periods_; }
+
+    // Reads the tables of the connection, the period values and (when forced or not read
+    // yet) the definitions; builds the tabs and the database list.
+    void Tablabeolvasas(bool force);
+
+  protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+  private:
+    void buildComposition(QWidget* page);
+    void buildConditionPanel(QWidget* parent);
+    void buildAdvanced(QWidget* page);
+    bool mayWriteSql() const;
+
+    void Fulepit();
+    void pc_brindiChange(int index);
+    void fillGrid(int group);
+    void showEntry(int index);
+    void SGClick(int row, int column);
+    void SGEdited(int row, int column);
+    int entryOfRow(int row) const;
+    void b_newClick();
+    void e_cimKeyDown(int& key);
+    void cd_dbasesChange(int index);
+    void b_dbvaltClick();
+
+    // The condition dialog (brindel5fmwhere.cpp).
+    void b_whereClick();
+    void lb_muvExit();
+    void b_okfeltClick();
+    void closeWhere();
+    void b_values1Click(int box);
+    void lb_valasztDblClick();
+    void b_wheretorolClick();
+    void b_wheremindtorolClick();
+    void b_negalClick();
+    std::string chosenOperator() const;
+    FieldEntry* currentEntry();
+
+    core::Td& td_;
+    Definitions defs_;
+    bool definitionsRead_ = false;
+    TableProbe probe_;
+    PeriodValues periods_;
+    MarkCounters counters_;
+    int group_ = 0;
+    bool filling_ = false;
+    std::string pickerKey_;
+    int pickerBox_ = 0;
+    std::vector<DatabaseEntry> databases_;
+
+    QLineEdit* e_cim;
+    QTabWidget* pc_fo;
+    QWidget* ts_osszeallitas;
+    QWidget* ts_halado;
+    QTabWidget* pc_brindi;
+    QTableWidget* SG;
+    QCheckBox* CB_BERIDO;
+    QCheckBox* cb_kilepettek;
+    QFrame* p_klikkek;
+    QPushButton* b_where;
+    QPushButton* b_wheretorol;
+    QPushButton* b_wheremindtorol;
+    QPushButton* b_negal;
+    QPushButton* b_new;
+    QFrame* p_where;
+    QListWidget* lb_muv;
+    QListWidget* lb_valaszt;
+    QLabel* l_tol;
+    QLineEdit* e_szuro;
+    QPushButton* b_values1;
+    QLabel* l_ig;
+    QLineEdit* e_ig;
+    QPushButton* b_values2;
+    QPushButton* b_okfelt;
+    QPushButton* b_megsem;
+    QFrame* p1;
+    QPlainTextEdit* m_sql;
+    QPushButton* b_kesz;
+    QComboBox* cb_tables;
+    QComboBox* cd_dbases;
+    QLineEdit* e_sv;
+    QLineEdit* e_us;
+    QLineEdit* e_pw;
+    QLabel* l_pw;
+    QPushButton* b_dbvalt;
+    QCheckBox* cb_marad;
+    QLabel* l_msorsz;
+    QProgressBar* pb;
+    QPushButton* b_vissza;
+};
+
+}  // namespace zerib::querybuilder
