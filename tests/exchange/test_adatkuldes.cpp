@@ -384,5 +384,167 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
     }
 }
 
+// The scripts run line by line on another database made from the same schema recreate the
+// rows exactly: apostrophes, line breaks and Hungarian letters included.
+TEST_F(AdatkuldesTest, TheScriptsRecreateTheRowsOnAnotherDatabase) {
+    const std::string name = "O'Brien és fia \"Kft\"\r\nŐrház utca 1.\nÁrvíztűrő";
+    customerChange("T", "V000009", name);
+    queue("T", "U", "UGYFEL", {{1, "V000001"}},
+          {{"KOD", "V000001", "S"}, {"NEV", "Alfa's", "S"}, {"FAX", std::nullopt, "S"}});
+    const std::string comment = "Első sor 'idézet'\r\nMásodik sor: őűŐŰ";
+    document("EBN", "26N0001", {{1, "1", 2.5}, {2, "2", 3}}, comment);
+    document("MR-", "26N0002", {{1, "1", 1}});
+    const exchange::AdatkuldesResult result = send();
+    ASSERT_EQ(result.files.size(), 1u);
+
+    TestDatabase other(TestDatabase::Content::Demo);
+    auto receiver = other.connect("receiver");
+    for (const std::string& line : linesOf(result.files[0])) {
+        SCOPED_TRACE(line);
+        ASSERT_NO_THROW(db::runSqlScript(*receiver, line, "received"));
+    }
+    const auto rowsOf = [](db::Connection& c, const std::string& sql) {
+        db::Statement s(c, sql);
+        s.open();
+        std::vector<std::vector<db::Value>> rows;
+        while (s.fetch()) rows.push_back(s.row());
+        return rows;
+    };
+    const std::vector<std::string> same{
+        "SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT",
+        "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, TETELSOR"};
+    for (const std::string& sql : same) {
+        SCOPED_TRACE(sql);
+        const auto sent = rowsOf(td.db1, sql);
+        EXPECT_FALSE(sent.empty());
+        EXPECT_EQ(rowsOf(*receiver, sql), sent);
+    }
+    // The queued changes: a new customer, and a new name beside a kept fax number.
+    const auto customers = rowsOf(*receiver,
+                                  "SELECT KOD, NEV, HITELKERET, FAX FROM UGYFEL WHERE KOD IN "
+                                  "('V000001', 'V000009') ORDER BY KOD");
+    const auto before =
+        rowsOf(td.db1, "SELECT KOD, NEV, HITELKERET, FAX FROM UGYFEL WHERE KOD = 'V000001'");
+    ASSERT_EQ(customers.size(), 2u);
+    EXPECT_EQ(customers[0][1].asString(), "Alfa's");
+    EXPECT_EQ(customers[0][2], before[0][2]);
+    EXPECT_EQ(customers[0][3], before[0][3]);
+    EXPECT_EQ(customers[1][1].asString(), name);
+    EXPECT_EQ(customers[1][2].asInteger(), 1500);
+    // A warehouse transfer arrives passive, header and lines.
+    EXPECT_EQ(rowsOf(*receiver,
+                     "SELECT AKTIV FROM FORGFEJ WHERE TIPUS = 'MR-' UNION ALL "
+                     "SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR-'")
+                  .size(),
+              2u);
+    for (const auto& row : rowsOf(*receiver,
+                                  "SELECT AKTIV FROM FORGFEJ WHERE TIPUS = 'MR-' "
+                                  "UNION ALL SELECT AKTIV FROM FORGSOR WHERE TIPUS = "
+                                  "'MR-'"))
+        EXPECT_EQ(row[0].asString(), "N");
+}
+
+// A failure anywhere after the first marks leaves nothing: no mark, no log row, no file, the
+// counter as it was; the next send takes everything.
+TEST_F(AdatkuldesTest, AFailedSendLeavesNothingMarked) {
+    customerChange("T", "V000001", "Alfa");
+    customerChange("F", "V000002", "Béta");
+    document("EBN", "26N0001", {{1, "1", 2}});
+    for (int failingStep : {1, 2, 3, 4}) {
+        SCOPED_TRACE(failingStep);
+        exchange::AdatkuldesProgress progress;
+        progress.stepDone = [failingStep](int step) {
+            if (step == failingStep) throw std::runtime_error("megszakadt");
+        };
+        EXPECT_THROW(send("", progress), std::runtime_error);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT WHERE KULDID <> ''"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE KULDID <> ''"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM FORGSOR WHERE KULDID <> ''"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM EXPORT2LOG"), std::vector<std::string>{"0"});
+        EXPECT_EQ(counterLast(), "");
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+    const exchange::AdatkuldesResult result = send();
+    EXPECT_EQ(result.kuldid, "26K0001");
+    EXPECT_EQ(result.total, 3);
+}
+
+// The identifier needs the site's letter, and four digits of serial.
+TEST_F(AdatkuldesTest, ASendIsRefusedWithoutTheSiteLetterAndBeyondTheLastSerial) {
+    customerChange("T", "V000001", "Alfa");
+    exec("UPDATE SZ_THELY SET BETU = NULL WHERE KOD = '01'");
+    core::Td::ReopenQuery(td.q_sz_thely);
+    td.q_sz_thely.Locate("KOD", std::string("01"));
+    const exchange::AdatkuldesResult noLetter = send();
+    EXPECT_NE(noLetter.refused.find("BETU"), std::string::npos) << noLetter.refused;
+    EXPECT_EQ(counterLast(), "");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT WHERE KULDID <> ''"),
+              std::vector<std::string>{"0"});
+
+    exec("UPDATE SZ_THELY SET BETU = 'K' WHERE KOD = '01'");
+    core::Td::ReopenQuery(td.q_sz_thely);
+    td.q_sz_thely.Locate("KOD", std::string("01"));
+    // A year that already sent 9999 times (written as the counter's own row would hold it).
+    exec(
+        "INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('EXPORT2', '2026', "
+        "'01', 1, 9999)");
+    const exchange::AdatkuldesResult full = send();
+    EXPECT_NE(full.refused.find("EXPORT2"), std::string::npos) << full.refused;
+    EXPECT_EQ(counterLast(), "9999");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT WHERE KULDID <> ''"),
+              std::vector<std::string>{"0"});
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Two workstations sending at once: the second waits at the counter for the first, then takes
+// the next identifier and only what the first did not carry.
+TEST_F(AdatkuldesTest, TwoSendsAtOnceNeverShareAnIdentifierOrARow) {
+    for (int i = 0; i < 30; ++i) customerChange("T", "V000001", "Alfa " + std::to_string(i));
+    for (int i = 0; i < 10; ++i) document("EBN", "26N00" + std::to_string(10 + i), {{1, "1", 1}});
+    core::Td other;
+    db::ConnectionSettings settings = database.settings();
+    settings.lockTimeoutSeconds = 60;
+    other.db1.setSettings(settings);
+    other.db1.connect();
+    settleNumberingSession(other, "KOVACS");
+    TempDir otherDir;
+
+    std::barrier start(2);
+    exchange::AdatkuldesResult results[2];
+    std::exception_ptr failures[2];
+    const auto run = [&](core::Td& t, const TempDir& folder, int i) {
+        try {
+            start.arrive_and_wait();
+            exchange::AdatkuldesRequest request;
+            request.folder = folder.path().string();
+            request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 9, 0, i);
+            results[i] = exchange::SendChanges(t, request);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::thread workstation([&] { run(other, otherDir, 1); });
+    run(td, dir, 0);
+    workstation.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
+    EXPECT_NE(results[0].kuldid, results[1].kuldid);
+    EXPECT_EQ(results[0].total + results[1].total, 40);
+    const std::vector<std::string> ids = column("SELECT KULDID FROM EXPORT2LOG ORDER BY KULDID");
+    EXPECT_EQ(ids.size(),
+              static_cast<std::size_t>((results[0].total > 0) + (results[1].total > 0)));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT WHERE KULDID IS NULL OR KULDID = ''"),
+              std::vector<std::string>{"0"});
+    // Each row went into the file of the send that marked it, and into no other.
+    std::size_t lines = 0;
+    for (const auto& r : results)
+        for (const std::string& f : r.files) lines += linesOf(f).size();
+    EXPECT_EQ(lines, 50u);  // 30 queue lines, 10 headers, 10 lines
+}
+
 }  // namespace
 }  // namespace zerib::test
