@@ -86,6 +86,7 @@ Tadatkuldesfm::Tadatkuldesfm(core::Td& td)
     e_bizonylat = build.edit("e_bizonylat");
     b_keres = build.button("b_keres", "Keres");
     l_kuldid = build.make<QLabel>("l_kuldid");
+    l_kuldid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     pc1 = build.make<QTabWidget>("pc1");
     pc1->addTab(logPage(), ui::qs("Eddigi adatküldések"));
     pc1->addTab(lookUpPage(), ui::qs("Bizonylat küldésének visszakeresése"));
