@@ -384,6 +384,27 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
     }
 }
 
+// Only finished documents of the types handed over go: not a temporary number, not one open
+// for editing elsewhere (it waits for a later send), not a type without the hand-over mark.
+TEST_F(AdatkuldesTest, OnlyFinishedDocumentsOfHandedOverTypesAreSent) {
+    document("EBN", "26N0001", {{1, "1", 1}});
+    document("EBN", "TR00001", {{1, "1", 1}});
+    document("EBN", "26N0002", {{1, "1", 1}});
+    exec("UPDATE FORGFEJ SET FOGLALT = 'KOV 2026.12.11' WHERE BIZONYLAT = '26N0002'");
+    document("VBN", "26V0001", {{1, "1", 1}});
+    const exchange::AdatkuldesResult first = send();
+    EXPECT_EQ(first.total, 1);
+    EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE KULDID <> '' ORDER BY 1"),
+              std::vector<std::string>{"26N0001"});
+    exec("UPDATE FORGFEJ SET FOGLALT = NULL WHERE BIZONYLAT = '26N0002'");
+    const exchange::AdatkuldesResult second = send();
+    EXPECT_EQ(second.kuldid, "26K0002");
+    EXPECT_EQ(column("SELECT BIZONYLAT || ' ' || KULDID FROM FORGFEJ WHERE KULDID <> '' "
+                     "ORDER BY 1"),
+              (std::vector<std::string>{"26N0001 26K0001", "26N0002 26K0002"}));
+    EXPECT_EQ(linesOf(second.files.at(0)).size(), 2u);
+}
+
 // The scripts run line by line on another database made from the same schema recreate the
 // rows exactly: apostrophes, line breaks and Hungarian letters included.
 TEST_F(AdatkuldesTest, TheScriptsRecreateTheRowsOnAnotherDatabase) {
