@@ -37,6 +37,7 @@
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
 #include "exchange/edi.h"
+#include "exchange/ui/adatkuldesfm.h"
 #include "exchange/ui/edifm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/ntaxfm.h"
@@ -164,6 +165,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterEkaerForm();
     taxreporting::RegisterIntrastatForm();
     exchange::RegisterBookkeepingExportForm();
+    exchange::RegisterSiteSendForm();
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<finance::TPPegyenlegFM>("TPPegyenlegFM");
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");

@@ -1,0 +1,547 @@
+#include "exchange/adatkuldes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "exchange/ntax.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+constexpr int kKeys = 6;
+constexpr int kTriples = 83;
+constexpr int kLastSerial = 9999;
+
+// The warehouses whose lines go to a database of their own. A blank name takes no part.
+constexpr const char* adatkuldes_q_targets =
+    "SELECT KOD, ADATFILE FROM SZ_RAKTAR WHERE ADATFILE <> '' ORDER BY KOD";
+constexpr const char* adatkuldes_u_queue =
+    "update TEXPORT set KULDID = :KULDID, DATUM = :DATUM where TIPUS = :TIPUS and "
+    "(KULDID is null or KULDID = '')";
+constexpr const char* adatkuldes_q_queue =
+    "select * from TEXPORT where TIPUS = :TIPUS and KULDID = :KULDID order by REKNO";
+// Finished versions of the types handed over: no temporary number, no edit lock.
+constexpr const char* adatkuldes_q_documents =
+    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F, SZ_BIZTIP T WHERE NOT F.BIZONYLAT "
+    "LIKE 'TR%' AND (F.FOGLALT = '' OR F.FOGLALT IS NULL) AND T.KOD = F.TIPUS AND "
+    "T.KONYVATAD = 'I'";
+constexpr const char* adatkuldes_documents_unsent = " AND (F.KULDID IS NULL OR F.KULDID = '')";
+constexpr const char* adatkuldes_documents_of_send = " AND F.KULDID = :KULDID";
+constexpr const char* adatkuldes_documents_in_targets =
+    " AND EXISTS (SELECT RAKTAR FROM FORGSOR S, SZ_RAKTAR R WHERE S.TIPUS = F.TIPUS AND "
+    "S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO AND R.KOD = S.RAKTAR AND "
+    "R.ADATFILE <> '')";
+constexpr const char* adatkuldes_documents_order = " ORDER BY F.TIPUS, F.BIZONYLAT, F.VERZIO";
+constexpr const char* adatkuldes_q_header =
+    "SELECT * FROM FORGFEJ WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = :VERZIO";
+constexpr const char* adatkuldes_q_lines =
+    "SELECT * FROM FORGSOR WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = :VERZIO";
+constexpr const char* adatkuldes_q_lines_of_warehouse =
+    "SELECT * FROM FORGSOR WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = :VERZIO "
+    "AND RAKTAR = :RAKTAR";
+constexpr const char* adatkuldes_u_header =
+    "UPDATE FORGFEJ SET KULDID = :KULDID WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
+    "VERZIO = :VERZIO";
+constexpr const char* adatkuldes_u_lines =
+    "UPDATE FORGSOR SET KULDID = :KULDID WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
+    "VERZIO = :VERZIO";
+constexpr const char* adatkuldes_i_log =
+    "INSERT INTO EXPORT2LOG (TIPUS, DATUM, IDO, KULDID, FILENAME) VALUES ('E', :DATUM, :IDO, "
+    ":KULDID, :FILENAME)";
+constexpr const char* adatkuldes_q_logdate =
+    "SELECT DATUM FROM EXPORT2LOG WHERE TIPUS = 'E' AND KULDID = :KULDID";
+constexpr const char* adatkuldes_q_versions =
+    "Select VERZIO, KULDID From FORGFEJ Where TIPUS = :TIPUS And BIZONYLAT = :BIZONYLAT ORDER BY 1";
+
+std::optional<std::string> optionalText(const db::Value& value) {
+    if (value.isNull()) return std::nullopt;
+    return value.asString();
+}
+
+bool isPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+int companyDecimals(core::Td& td, std::string_view column) {
+    return static_cast<int>(core::ParseNumberDef(td.CegValue(column), 0));
+}
+
+std::string numberText(double value, int total, int decimals) {
+    return text::formatFloat(core::NumberFormatMask(total, decimals, true, false), value,
+                             text::NumberFormat{'.', ' '});
+}
+
+// The column name of key i: MEZONEV of the triple its KULCSMEZO numbers.
+const QueueRow::Triple& keyTriple(const QueueRow& row, std::size_t i) {
+    const std::string number = text::trim(row.keyFields[i]);
+    const double n = core::ParseNumberDef(number, 0);
+    if (n < 1 || n > static_cast<double>(row.triples.size()) || n != static_cast<int>(n))
+        throw std::runtime_error("A(z) " + row.table + " tábla változásának " +
+                                 std::to_string(i + 1) +
+                                 ". kulcsa hibás mezőt nevez meg: " + number);
+    return row.triples[static_cast<std::size_t>(n) - 1];
+}
+
+std::string keyValue(const QueueRow& row, const QueueRow::Triple& key,
+                     const std::optional<std::string>& value) {
+    const std::string text = value.value_or("");
+    const bool documentKey = (row.table == "FORGFEJ" || row.table == "FORGSOR") &&
+                             (key.name == "TIPUS" || key.name == "BIZONYLAT");
+    // Only a plain number goes unquoted: anything else could change the statement.
+    if (key.type == "N" && !documentKey && isPlainNumber(text::trim(text))) return text::trim(text);
+    return ScriptTextLiteral(text);
+}
+
+QueueRow readQueueRow(const db::Statement& s, const std::map<std::string, int>& at) {
+    const auto get = [&](const std::string& column) -> const db::Value& {
+        return s.value(at.at(column));
+    };
+    QueueRow row;
+    row.statement = text::trim(get("UTASITAS").asString());
+    row.table = text::trim(get("TABLANEV").asString());
+    for (int i = 1; i <= kKeys; ++i) {
+        row.keyFields.push_back(get("KULCSMEZO" + std::to_string(i)).asString());
+        row.keyValues.push_back(optionalText(get("KULCSERT" + std::to_string(i))));
+    }
+    for (int i = 1; i <= kTriples; ++i) {
+        const std::string n = std::to_string(i);
+        row.triples.push_back({text::trim(get("MEZONEV" + n).asString()),
+                               optionalText(get("MEZOERT" + n)),
+                               text::trim(get("MEZOTIP" + n).asString())});
+    }
+    return row;
+}
+
+bool isTextColumn(const db::FieldInfo& field) {
+    using T = db::FieldInfo::Type;
+    return field.type == T::Text || field.type == T::FixedText || field.type == T::TextBlob ||
+           field.type == T::Boolean || field.type == T::Blob;
+}
+
+// One send in progress: its identifier, the targets and what each target's file receives.
+class SendWriter {
+  public:
+    SendWriter(core::Td& td, std::string kuldid, std::string date, bool repeat)
+        : td_(td),
+          kuldid_(std::move(kuldid)),
+          date_(std::move(date)),
+          repeat_(repeat),
+          queueDecimals_(companyDecimals(td, "KEREKBEDEV")),
+          valueDecimals_(std::max(companyDecimals(td, "KEREKERTDEV"), 3)),
+          targets_(ReadTargetList(td)),
+          documents_(targets_.size()) {}
+
+    const std::vector<TAraktarfile>& targets() const { return targets_; }
+
+    // Marks the unsent queue rows of the kind (a new send) and appends their lines in REKNO
+    // order; the number of rows of the kind the send carries.
+    int WriteQueueStatements(std::string& file, std::string_view kind) {
+        if (!repeat_) {
+            db::Statement mark(td_.db1, adatkuldes_u_queue);
+            mark.setParam("KULDID", db::Value(kuldid_));
+            mark.setParam("DATUM", db::Value(date_));
+            mark.setParam("TIPUS", db::Value(kind));
+            mark.execute();
+        }
+        db::Statement rows(td_.db1, adatkuldes_q_queue);
+        rows.setParam("TIPUS", db::Value(kind));
+        rows.setParam("KULDID", db::Value(kuldid_));
+        rows.open();
+        std::map<std::string, int> at;
+        for (std::size_t i = 0; i < rows.fields().size(); ++i)
+            at[rows.fields()[i].name] = static_cast<int>(i);
+        int count = 0;
+        while (rows.fetch()) {
+            ++count;
+            const std::string line = QueueStatementLine(readQueueRow(rows, at), queueDecimals_);
+            if (!line.empty()) file += line + "\r\n";
+        }
+        return count;
+    }
+
+    // The documents of the send: the unsent ones of a new send, the carried ones of a repeat.
+    std::vector<std::tuple<std::string, std::string, long long>> Documents() {
+        std::string sql = adatkuldes_q_documents;
+        sql += repeat_ ? adatkuldes_documents_of_send : adatkuldes_documents_unsent;
+        if (byWarehouse()) sql += adatkuldes_documents_in_targets;
+        sql += adatkuldes_documents_order;
+        db::Statement s(td_.db1, sql);
+        if (repeat_) s.setParam("KULDID", db::Value(kuldid_));
+        s.open();
+        std::vector<std::tuple<std::string, std::string, long long>> out;
+        while (s.fetch())
+            out.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asInteger());
+        return out;
+    }
+
+    // One document version into the files of the targets that receive lines of it, each with
+    // the full header and its own lines; then the version is marked sent, lines and all.
+    void ExportDocument(const std::string& type, const std::string& number, long long version) {
+        const auto bind = [&](db::Statement& s) {
+            s.setParam("TIPUS", db::Value(type));
+            s.setParam("BIZONYLAT", db::Value(number));
+            s.setParam("VERZIO", db::Value(version));
+        };
+        std::string header;
+        {
+            db::Statement h(td_.db1, adatkuldes_q_header);
+            bind(h);
+            WriteInsertStatements(h, "FORGFEJ", header, true);
+        }
+        for (std::size_t i = 0; i < targets_.size(); ++i) {
+            db::Statement lines(
+                td_.db1, byWarehouse() ? adatkuldes_q_lines_of_warehouse : adatkuldes_q_lines);
+            bind(lines);
+            if (byWarehouse()) lines.setParam("RAKTAR", db::Value(targets_[i].code));
+            std::string written;
+            if (WriteInsertStatements(lines, "FORGSOR", written, true) > 0)
+                documents_[i] += header + written;
+        }
+        if (repeat_) return;
+        for (const char* sql : {adatkuldes_u_header, adatkuldes_u_lines}) {
+            db::Statement mark(td_.db1, sql);
+            bind(mark);
+            mark.setParam("KULDID", db::Value(kuldid_));
+            mark.execute();
+        }
+    }
+
+    // One insert line per row of the statement (opened here): the columns that are not NULL in
+    // the table's order, a header's type and number first, KULDID always. With transfer, the
+    // AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number of rows.
+    int WriteInsertStatements(db::Statement& rows, const std::string& table, std::string& file,
+                              bool transfer) {
+        rows.open();
+        const std::vector<db::FieldInfo>& fields = rows.fields();
+        std::vector<std::size_t> order(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) order[i] = i;
+        if (table == "FORGFEJ") {
+            // The receivers read the type and the number by their position.
+            const auto rank = [&](std::size_t i) {
+                return fields[i].name == "TIPUS" ? 0 : fields[i].name == "BIZONYLAT" ? 1 : 2;
+            };
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+        }
+        const int typeAt = rows.fieldIndex("TIPUS");
+        const std::string mask = core::NumberFormatMask(20, valueDecimals_, true, false);
+        int count = 0;
+        while (rows.fetch()) {
+            ++count;
+            const std::string type = typeAt >= 0 ? text::trim(rows.value(typeAt).asString()) : "";
+            const bool passive = transfer && (type == "MR+" || type == "MR-");
+            std::string columns, values;
+            for (std::size_t i : order) {
+                const db::FieldInfo& field = fields[i];
+                const db::Value& value = rows.value(i);
+                std::string written;
+                if (field.name == "KULDID") {
+                    const std::string held = value.isNull() ? "" : text::trim(value.asString());
+                    written = ScriptTextLiteral(held.empty() ? kuldid_ : held);
+                } else if (passive && field.name == "AKTIV") {
+                    written = "'N'";
+                } else if (value.isNull()) {
+                    continue;
+                } else if (isTextColumn(field) || value.kind() == db::Value::Kind::DateTime) {
+                    written = ScriptTextLiteral(value.kind() == db::Value::Kind::DateTime
+                                                    ? value.asDateTime().toText()
+                                                    : value.asString());
+                } else {
+                    written =
+                        text::formatFloat(mask, value.asDouble(), text::NumberFormat{'.', ' '});
+                }
+                if (!columns.empty()) {
+                    columns += ",";
+                    values += ",";
+                }
+                columns += field.name;
+                values += written;
+            }
+            file += "Insert Into " + table + " (" + columns + ")" + " Values (" + values + ");\r\n";
+        }
+        return count;
+    }
+
+    const std::string& documentsOf(std::size_t target) const { return documents_[target]; }
+
+  private:
+    bool byWarehouse() const { return targets_.front().code != "*"; }
+
+    core::Td& td_;
+    std::string kuldid_, date_;
+    bool repeat_;
+    int queueDecimals_, valueDecimals_;
+    std::vector<TAraktarfile> targets_;
+    std::vector<std::string> documents_;  // per target
+};
+
+// A script file in the workstations' code page.
+void writeScript(const std::string& path, const std::string& utf8) {
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
+    const std::string bytes = text::fromUtf8(utf8, text::CodePage::Windows1250);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+}
+
+std::string fileNameOnly(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<TAraktarfile> ReadTargetList(core::Td& td) {
+    std::vector<TAraktarfile> targets;
+    db::Statement s(td.db1, adatkuldes_q_targets);
+    s.open();
+    while (s.fetch())
+        targets.push_back({text::trim(s.value(0).asString()),
+                           text::leftChars("_" + text::trim(s.value(1).asString()), 20)});
+    if (targets.empty())
+        targets.push_back({"*", text::trim(td.CegValue("KOD")) == AdatkuldesUlmbEdition
+                                    ? AdatkuldesUlmbSuffix
+                                    : ""});
+    return targets;
+}
+
+std::string SendFileName(std::string_view folder, std::string_view kuldid, std::string_view date,
+                         std::string_view suffix) {
+    return core::AddTrailingBackslash(text::trim(folder)) + std::string(kuldid) + "_" +
+           std::string(date) + std::string(suffix) + ".SQL";
+}
+
+std::string ScriptTextLiteral(std::string_view text) {
+    std::string out;
+    bool open = false, any = false;
+    const auto piece = [&] {
+        if (any) out += " || ";
+        any = true;
+    };
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (open) out += "'";
+            open = false;
+            piece();
+            out += c == '\r' ? "ASCII_CHAR(13)" : "ASCII_CHAR(10)";
+            continue;
+        }
+        if (!open) {
+            piece();
+            out += "'";
+            open = true;
+        }
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    if (open) out += "'";
+    return any ? out : std::string("''");
+}
+
+std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value,
+                             int decimals) {
+    if (!value) return "Null";
+    if (type == "N") return text::trim(numberText(core::ParseNumberDef(*value, 0), 14, decimals));
+    // A type the queue does not know is still only a text: a raw value could carry any SQL.
+    return ScriptTextLiteral(*value);
+}
+
+std::string QueueStatementLine(const QueueRow& row, int decimals) {
+    const std::string& kind = row.statement;
+    if (kind != "I" && kind != "U" && kind != "D") return {};
+    std::string where, keyColumns, keyValues;
+    std::vector<const QueueRow::Triple*> keys;
+    bool keyChanged = false;
+    if (kind != "I") {
+        for (std::size_t i = 0; i < row.keyFields.size(); ++i) {
+            if (text::trim(row.keyFields[i]).empty()) continue;
+            const QueueRow::Triple& key = keyTriple(row, i);
+            const std::string value = keyValue(row, key, row.keyValues[i]);
+            where += (keys.empty() ? " where " : " And ") + key.name + " = " + value;
+            keyColumns += key.name + ",";
+            keyValues += value + ",";
+            keys.push_back(&key);
+            // A key whose value differs from the row's new value was changed by the edit.
+            if (row.keyValues[i].value_or("") != key.value.value_or("")) keyChanged = true;
+        }
+    }
+    if (kind == "D") return "Delete from " + row.table + where + "; ";
+    if (kind == "U" && keyChanged) {
+        std::string assignments;
+        for (const QueueRow::Triple& t : row.triples) {
+            if (t.type.empty()) continue;
+            if (!assignments.empty()) assignments += ", ";
+            assignments += t.name + "=" + FormatQueueValue(t.type, t.value, decimals);
+        }
+        return "Update " + row.table + " Set " + assignments + where + ";";
+    }
+    std::string columns, values;
+    for (const QueueRow::Triple& t : row.triples) {
+        if (t.type.empty() || !t.value) continue;
+        if (std::find(keys.begin(), keys.end(), &t) != keys.end()) continue;
+        if (!columns.empty()) {
+            columns += " , ";
+            values += ",";
+        }
+        columns += t.name;
+        values += FormatQueueValue(t.type, t.value, decimals);
+    }
+    return "update or insert into " + row.table + " (" + keyColumns + columns + " ) Values ( " +
+           keyValues + values + " ); ";
+}
+
+AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
+                             const AdatkuldesProgress& progress) {
+    AdatkuldesResult result;
+    const bool repeat = !request.repeatId.empty();
+    std::string date = text::formatDateTime("yyyy.mm.dd", request.at);
+    std::unique_ptr<HandOverRun> run;
+    if (repeat) {
+        db::Statement s(td.db1, adatkuldes_q_logdate);
+        s.setParam("KULDID", db::Value(request.repeatId));
+        s.open();
+        if (!s.fetch()) {
+            result.refused = AdatkuldesNoRepeatText;
+            return result;
+        }
+        date = text::trim(s.value(0).asString());
+        result.kuldid = request.repeatId;
+    } else {
+        const std::string letter = core::OwnSiteLetter(td);
+        if (letter.empty()) {
+            result.refused =
+                "A saját telephely betűjele (BETU) nincs megadva: betűjel nélkül nem készíthető "
+                "adatküldés-azonosító.";
+            return result;
+        }
+        // The counter stays locked by this send until it commits or rolls back.
+        run = HandOverRun::begin(td, AdatkuldesCounter);
+        if (!run) {
+            result.refused = std::string("A(z) ") + AdatkuldesCounter + " sorszám foglalt.";
+            return result;
+        }
+        if (run->number() > kLastSerial) {
+            result.refused = std::string("A(z) ") + AdatkuldesCounter +
+                             " sorszám betelt: egy évben legfeljebb 9999 adatküldés lehet.";
+            return result;  // dropping the run gives the number back
+        }
+        const std::string year = td.WorkingYear.size() >= 4 ? td.WorkingYear.substr(2, 2) : "";
+        result.kuldid = year + letter + core::ZeroPadLeft(std::to_string(run->number()), 4);
+    }
+    if (progress.identified) progress.identified(result.kuldid);
+
+    SendWriter writer(td, result.kuldid, date, repeat);
+    const auto step = [&](int n) {
+        if (progress.stepDone) progress.stepDone(n);
+    };
+    std::string queueT, queueF, queueP;
+    result.total += writer.WriteQueueStatements(queueT, "T");
+    step(1);
+    const auto documents = writer.Documents();
+    result.total += static_cast<int>(documents.size());
+    if (!documents.empty() && progress.documents.begin)
+        progress.documents.begin(static_cast<int>(documents.size()));
+    for (const auto& [type, number, version] : documents) {
+        writer.ExportDocument(type, number, version);
+        if (progress.documents.step) progress.documents.step();
+    }
+    step(2);
+    result.total += writer.WriteQueueStatements(queueF, "F");
+    step(3);
+    result.total += writer.WriteQueueStatements(queueP, "P");
+    step(4);
+    result.targets = writer.targets();
+    if (result.total == 0) return result;  // a new send rolls back with the run
+
+    const std::string first =
+        SendFileName(request.folder, result.kuldid, date, result.targets.front().suffix);
+    if (run) {
+        db::Statement log(td.db1, adatkuldes_i_log);
+        log.setParam("DATUM", db::Value(date));
+        log.setParam("IDO", db::Value(text::formatDateTime("hh.nn.ss", request.at)));
+        log.setParam("KULDID", db::Value(result.kuldid));
+        log.setParam("FILENAME", db::Value(text::leftChars(fileNameOnly(first), 30)));
+        log.execute();
+    }
+    std::vector<std::pair<std::string, std::string>> files;  // final name, content
+    for (std::size_t i = 0; i < result.targets.size(); ++i) {
+        std::string content = queueT + writer.documentsOf(i);
+        if (i == 0) content += queueF + queueP;
+        result.targets[i].size = static_cast<long long>(content.size());
+        if (content.empty()) continue;
+        files.emplace_back(
+            SendFileName(request.folder, result.kuldid, date, result.targets[i].suffix), content);
+    }
+    for (const auto& [name, content] : files) {
+        writeScript(run ? run->fileFor(name) : name, content);
+        result.files.push_back(name);
+    }
+    if (run) run->commit();
+    return result;
+}
+
+std::string AdatkuldesResultText(const AdatkuldesResult& result) {
+    if (result.total == 0) return AdatkuldesNothingText;
+    std::string text = std::string(AdatkuldesDoneText) + "\n";
+    for (const std::string& file : result.files) text += file + "\n";
+    return text;
+}
+
+std::string AdatkuldesQuestion(std::string_view repeatId) {
+    if (repeatId.empty()) return AdatkuldesStartQuestion;
+    return "Indulhat a " + std::string(repeatId) + " adatexport ismétlése ?";
+}
+
+std::vector<std::string> DocumentSendInfo(core::Td& td, std::string_view type,
+                                          std::string_view number) {
+    db::Statement s(td.db1, adatkuldes_q_versions);
+    s.setParam("TIPUS", db::Value(type));
+    s.setParam("BIZONYLAT", db::Value(number));
+    s.open();
+    std::vector<std::string> lines;
+    while (s.fetch()) {
+        const std::string kuldid = text::trim(s.value(1).asString());
+        lines.push_back(s.value(0).asString() + ": " +
+                        (kuldid.empty() ? std::string(AdatkuldesNotSentText) : kuldid));
+    }
+    if (lines.empty()) lines.emplace_back(AdatkuldesNoDocumentText);
+    return lines;
+}
+
+std::string LocateLoggedSend(core::Td& td, std::string_view prefix) {
+    db::Statement s(td.db1, adatkuldes_q_log);
+    s.open();
+    const std::string wanted = text::toUpper(text::trim(prefix));
+    while (s.fetch()) {
+        const std::string kuldid = text::trim(s.value(0).asString());
+        if (text::toUpper(kuldid).starts_with(wanted)) return kuldid;
+    }
+    return {};
+}
+
+}  // namespace zerib::exchange
