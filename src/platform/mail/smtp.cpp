@@ -91,6 +91,13 @@ std::string describe(MailResult result, const SmtpSettings& settings, const std:
 
 }  // namespace
 
+SmtpSecurity smtpSecurityNamed(const std::string& word) {
+    const std::string w = text::toUpper(text::trim(word));
+    if (w == "SSL" || w == "TLS") return SmtpSecurity::ImplicitTls;
+    if (w == "NINCS" || w == "NONE") return SmtpSecurity::None;
+    return SmtpSecurity::StartTlsIfOffered;
+}
+
 MailOutcome sendBySmtp(const SmtpSettings& settings, const MailMessage& message) {
     std::string text;
     try {

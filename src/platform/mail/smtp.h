@@ -13,6 +13,10 @@ enum class SmtpSecurity {
     None,               // never TLS
 };
 
+// The security a setting's word names: "SSL" or "TLS" implicit TLS, "NINCS" or "NONE" none,
+// anything else (the usual "STARTTLS" among them) STARTTLS when the server offers it.
+SmtpSecurity smtpSecurityNamed(const std::string& word);
+
 // Where and as whom messages go out. The caller fills it; this layer reads no settings.
 struct SmtpSettings {
     std::string host;

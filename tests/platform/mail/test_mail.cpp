@@ -189,6 +189,18 @@ TEST_F(Mail, FailuresAreToldApartAndNeverShowThePassword) {
     }
 }
 
+TEST(SmtpSetting, TheWordOfTheSettingNamesTheSecurity) {
+    const std::pair<const char*, SmtpSecurity> cases[] = {
+        {"STARTTLS", SmtpSecurity::StartTlsIfOffered},
+        {"", SmtpSecurity::StartTlsIfOffered},
+        {"ssl", SmtpSecurity::ImplicitTls},
+        {" TLS ", SmtpSecurity::ImplicitTls},
+        {"NINCS", SmtpSecurity::None},
+        {"none", SmtpSecurity::None},
+    };
+    for (const auto& [word, security] : cases) EXPECT_EQ(smtpSecurityNamed(word), security) << word;
+}
+
 // The recorder stands in for xdg-email.
 struct Recorder {
     std::vector<std::vector<std::string>> calls;
