@@ -56,6 +56,16 @@ struct ConfigGlobals {
     std::string MatrixPort = "1";                 // LPT
     bool MatrixPrinting = false;                  // MATRIX
 
+    // Sending mail through an SMTP server. SMTPTLS: STARTTLS (when the server offers it),
+    // SSL (implicit TLS, usually port 465) or NINCS (never). The password in effect is
+    // SmtpPasswordInEffect's.
+    std::string SmtpHost;                   // SMTPHOST
+    int SmtpPort = 25;                      // SMTPPORT
+    std::string SmtpSecurity = "STARTTLS";  // SMTPTLS, upper-cased
+    std::string SmtpUser;                   // SMTPUSER
+    std::string SmtpPassword;               // SMTPPASSWORD
+    std::string SmtpFrom;                   // SMTPFROM: the sender's address
+
     // Switches and defaults of the forms
     bool BarcodeScanner = false;                  // EANSCANNER
     bool HidePicture = false;                     // NOKEP
@@ -84,5 +94,8 @@ struct ConfigGlobals {
     // SET lines: "ALTER " + value, run after login.
     std::vector<std::string> SchemaPatchLines;
 };
+
+// The SMTP password: the environment's ZERIB_SMTP_PASSWORD (set, even empty), else SMTPPASSWORD.
+std::string SmtpPasswordInEffect(const ConfigGlobals& g);
 
 }  // namespace zerib::core

@@ -16,6 +16,7 @@
 #include "platform/report/errors.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::core {
 
@@ -170,16 +171,13 @@ std::string explanation(const Failure& f) {
     }
 }
 
-// The connection's password and the trade-card secrets never reach the screen or a file,
-// whatever text carried them.
+// The connection's password, the mail server's password and the trade-card secrets never
+// reach the screen or a file, whatever text carried them.
 std::string withoutSecrets(std::string line, const Td& td) {
     for (const std::string& secret :
-         {td.DatabasePassword, td.DbPassword, td.EkaerPasswordHash, td.EkaerSigningKey}) {
-        if (secret.empty()) continue;
-        for (std::size_t at = line.find(secret); at != std::string::npos;
-             at = line.find(secret, at + 3))
-            line.replace(at, secret.size(), "***");
-    }
+         {td.DatabasePassword, td.DbPassword, td.SmtpPassword, SmtpPasswordInEffect(td),
+          td.EkaerPasswordHash, td.EkaerSigningKey})
+        line = text::withoutSecret(std::move(line), secret);
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,12 @@ const Setting settings[] = {
     {"WKEPMAGASSAG", Kind::Integer, nullptr, nullptr, &G::LogoHeight},
     {"LPT", Kind::Raw, &G::MatrixPort},
     {"MATRIX", Kind::Switch, nullptr, &G::MatrixPrinting},
+    {"SMTPHOST", Kind::Text, &G::SmtpHost},
+    {"SMTPPORT", Kind::Integer, nullptr, nullptr, &G::SmtpPort},
+    {"SMTPTLS", Kind::TextUpper, &G::SmtpSecurity},
+    {"SMTPUSER", Kind::Text, &G::SmtpUser},
+    {"SMTPPASSWORD", Kind::Text, &G::SmtpPassword},
+    {"SMTPFROM", Kind::Text, &G::SmtpFrom},
     {"EANSCANNER", Kind::Switch, nullptr, &G::BarcodeScanner},
     {"NOKEP", Kind::Switch, nullptr, &G::HidePicture},
     {"GYORSGOMBOK", Kind::Switch, nullptr, &G::ShowQuickButtons},
@@ -210,6 +217,11 @@ fs::path configurationFile(const fs::path& folder) {
 }
 
 }  // namespace
+
+std::string SmtpPasswordInEffect(const ConfigGlobals& g) {
+    const char* password = std::getenv("ZERIB_SMTP_PASSWORD");
+    return password ? password : g.SmtpPassword;
+}
 
 bool IsFourDigitYear(std::string_view value) {
     return value.size() == 4 &&

@@ -13,6 +13,7 @@
 #include "core/errorhandler.h"
 #include "core/inifile.h"
 #include "core/ui/coredialogs.h"
+#include "environmentvalue.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/report/errors.h"
@@ -179,6 +180,21 @@ TEST_F(ErrorHandler, TheDatabasePasswordIsNeverWrittenNorShown) {
               "DBPASSWORD=***; ******]");
     EXPECT_EQ(dialogs.shown()[0].text.find("quillfern"), std::string::npos);
     EXPECT_EQ(dialogs.shown()[0].text.find("tolgyfa7"), std::string::npos);
+}
+
+// The mail server's password, from the configuration or from the environment.
+TEST_F(ErrorHandler, TheMailPasswordIsNeverWrittenNorShown) {
+    td.SmtpPassword = "levelkulcs5";
+    test::EnvironmentValue environment("ZERIB_SMTP_PASSWORD", "kornyezetkulcs9");
+    dialogs.error();
+    const std::string file = core::reportFailure(
+        td, std::make_exception_ptr(
+                std::runtime_error("AUTH zerib levelkulcs5 refused, then kornyezetkulcs9")));
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1],
+              "Egyéb matematikai, memória vagy Win32 hiba. [AUTH zerib *** refused, then ***]");
+    EXPECT_EQ(dialogs.shown()[0].text.find("kulcs"), std::string::npos);
 }
 
 // A report no one can find helps no one: a work folder that is not there gives way to the

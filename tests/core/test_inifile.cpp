@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/inifile.h"
+#include "environmentvalue.h"
 #include "numberformatguard.h"
 #include "platform/text/numparse.h"
 #include "tempdir.h"
@@ -93,6 +95,31 @@ TEST_F(ConfigurationFile, EachKindOfValue) {
     EXPECT_FALSE(g.AutoNewLine);
     EXPECT_FALSE(g.SeriesInvoicing);  // only a capital I switches on
     EXPECT_EQ(g.DbAlias, "second");
+}
+
+TEST_F(ConfigurationFile, TheMailServerKeysAndThePasswordFromTheEnvironmentFirst) {
+    const ConfigGlobals none = read("DBALIAS=main\n");
+    EXPECT_EQ(none.SmtpPort, 25);
+    EXPECT_EQ(none.SmtpSecurity, "STARTTLS");
+
+    const ConfigGlobals g = read(
+        "SMTPHOST = mail.example.hu\nSMTPPORT=465\nSMTPTLS=ssl\nSMTPUSER=szamla\n"
+        "SMTPPASSWORD=kulcs-77\nSMTPFROM=szamla@example.hu\n");
+    EXPECT_EQ(g.SmtpHost, "mail.example.hu");
+    EXPECT_EQ(g.SmtpPort, 465);
+    EXPECT_EQ(g.SmtpSecurity, "SSL");
+    EXPECT_EQ(g.SmtpUser, "szamla");
+    EXPECT_EQ(g.SmtpFrom, "szamla@example.hu");
+
+    struct Case {
+        std::optional<std::string> environment;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, "kulcs-77"}, Case{"kornyezet-12", "kornyezet-12"}, Case{"", ""}}) {
+        zerib::test::EnvironmentValue password("ZERIB_SMTP_PASSWORD", c.environment);
+        EXPECT_EQ(SmtpPasswordInEffect(g), c.expected) << c.environment.value_or("(unset)");
+    }
 }
 
 TEST_F(ConfigurationFile, ABlankLineEndsTheReading) {

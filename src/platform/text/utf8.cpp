@@ -128,4 +128,11 @@ std::string leftChars(std::string_view s, std::size_t count) {
     return encodeUtf8(std::u32string_view(chars).substr(0, count));
 }
 
+std::string withoutSecret(std::string s, std::string_view secret) {
+    if (secret.empty()) return s;
+    for (std::size_t at = s.find(secret); at != std::string::npos; at = s.find(secret, at + 3))
+        s.replace(at, secret.size(), "***");
+    return s;
+}
+
 }  // namespace zerib::text

@@ -23,5 +23,8 @@ std::size_t charCount(std::string_view s);
 // The first count characters of the text (the whole text when it is shorter): a text cut to a
 // column's width without splitting a letter.
 std::string leftChars(std::string_view s, std::size_t count);
+// The text with every occurrence of the secret replaced by "***": a password never reaches a
+// message or a file, whatever text carried it. An empty secret changes nothing.
+std::string withoutSecret(std::string s, std::string_view secret);
 
 }  // namespace zerib::text
