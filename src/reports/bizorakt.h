@@ -1,0 +1,53 @@
+#pragma once
+// The consignment warehouse settlement list values a warehouse first in, first out: the
+// goods received sit in layers (oldest first, each with its unit price), a decrease takes the
+// oldest layers first at the line's own price, and what remains in the layers is the stock's
+// value. The valuation itself is a plain function over the movements of one article.
+
+#include <string>
+#include <vector>
+
+namespace zerib::reports {
+
+// One layer of received goods: the quantity received into it, its unit price and what is
+// left of it. The last layer of a list is the newest; its remaining may go below 0 when more
+// was taken than there was.
+struct FifoLayer {
+    double Received = 0;
+    double Price = 0;
+    double Remaining = 0;
+    bool operator==(const FifoLayer&) const = default;
+};
+
+// One stock line of the article, in date order.
+struct FifoMovement {
+    std::string Date;       // the performance date, "yyyy.mm.dd"
+    bool Incoming = false;  // the document's stock direction is 1 or more
+    double Quantity = 0;
+    double UnitPrice = 0;  // the line's price with its line and header discounts
+};
+
+// The unit price of a line: its price less the line discount and the header discount, both
+// in percent.
+double FifoUnitPrice(double inputPrice, double lineDiscount, double headerDiscount);
+
+// Applies one line to the layers.
+void ApplyFifoMovement(std::vector<FifoLayer>& layers, const FifoMovement& m,
+                       double& decreaseQuantity, double& decreaseValue);
+
+// The valuation of one article over a period.
+struct FifoResult {
+    double OpeningQuantity = 0, OpeningValue = 0;
+    double IncreaseQuantity = 0, IncreaseValue = 0;
+    double DecreaseQuantity = 0, DecreaseValue = 0;
+    double ClosingQuantity = 0, ClosingValue = 0;
+    std::vector<FifoLayer> Layers;  // as the period left them
+};
+
+// From the year's opening (quantity and value) and the movements since 1 January to the
+// period's end: the lines before dateFrom collapse into one opening layer at their average
+// price, then the period's lines are applied.
+FifoResult ValueFifo(double yearOpeningQuantity, double yearOpeningValue,
+                     const std::vector<FifoMovement>& movements, const std::string& dateFrom);
+
+}  // namespace zerib::reports
