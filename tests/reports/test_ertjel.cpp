@@ -45,6 +45,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 class ErtjelTest : public TdFixture {
   protected:
     ErtjelTest() {
+        td.WorkingYear = "2026";  // the session's working year, as the login sets it
         exec(
             "INSERT INTO SZ_RAKTAR (KOD, NEV, TELEPHELY, UGYFELKOD, BIZOMANYOSI, AKTIV)"
             " VALUES ('K1', 'Bizományosi raktár', '01', 'S000001', 'I', 'I')");
