@@ -1,10 +1,13 @@
 #include "reports/bizossz2.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "platform/db/metadata.h"
 #include "platform/db/query.h"
 #include "platform/sheet/workbook.h"
 #include "platform/text/utf8.h"
@@ -456,6 +459,74 @@ constexpr const char* kBizossz2TypesFrom = "From SZ_BIZTIP";
 constexpr const char* kBizossz2TypesOfCode = "Where Kod = :KOD";
 constexpr const char* kBizossz2TypesOrder = "order by KOD";
 
+// The statement's own tables and aliases: never a further article table.
+constexpr std::array<const char*, 16> kBizossz2OwnNames = {
+    "A",   "S",       "F",       "U",      "B",          "J",         "SZ",        "FM",
+    "ARU", "FORGFEJ", "FORGSOR", "UGYFEL", "SZ_UGYCSOP", "SZ_ACSOP1", "SZ_BIZTIP", "SZ_STORNO"};
+
+bool identifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+// The names written before a dot outside quoted texts ("KESZLET.RAKTARON" names KESZLET),
+// upper-cased, each once, the statement's own left out.
+std::vector<std::string> qualifiersOf(const std::string& text) {
+    std::vector<std::string> names;
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (!identifierChar(c) || std::isdigit(static_cast<unsigned char>(c))) continue;
+        std::size_t end = i;
+        while (end < text.size() && identifierChar(text[end])) ++end;
+        const std::string name = text::toUpper(text.substr(i, end - i));
+        i = end - 1;
+        if (end >= text.size() || text[end] != '.') continue;
+        const bool own = std::find(kBizossz2OwnNames.begin(), kBizossz2OwnNames.end(), name) !=
+                         kBizossz2OwnNames.end();
+        if (!own && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The tables of the list that the text names.
+std::vector<std::string> namedIn(const std::string& text, const std::vector<std::string>& tables) {
+    std::vector<std::string> named;
+    for (const std::string& name : qualifiersOf(text))
+        if (std::find(tables.begin(), tables.end(), name) != tables.end()) named.push_back(name);
+    return named;
+}
+
+// The one-row-per-article tables joined to the article, as they follow "ARU A".
+std::string articleJoins(const Bizossz2Filter& f) {
+    std::string joins;
+    for (const std::string& t : f.ArticleTables.Joined)
+        joins += " LEFT JOIN " + t + " ON " + t + ".ARUKOD=A.KOD";
+    return joins;
+}
+
+// The article condition; over tables with several rows per article it holds when some of
+// their rows of the article meet it, so no line is repeated.
+std::string articleConditionLine(const Bizossz2Filter& f) {
+    const std::vector<std::string> related = namedIn(f.ArticleCondition, f.ArticleTables.Related);
+    if (related.empty()) return " AND " + f.ArticleCondition;
+    std::string from, links;
+    for (const std::string& t : related) {
+        from += (from.empty() ? "" : ", ") + t;
+        links += t + ".ARUKOD=A.KOD AND ";
+    }
+    return " AND EXISTS (SELECT 1 FROM " + from + " WHERE " + links + "(" + f.ArticleCondition +
+           "))";
+}
+
 }  // namespace
 
 void Bizossz2DefaultPeriod(std::string& from, std::string& to, const std::string& workingYear,
@@ -544,6 +615,29 @@ Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::
     return {replaced(where, "ARU.", "A."), replaced(kept, "ARU.", "A."), further};
 }
 
+Bizossz2ArticleTables Bizossz2ArticleTablesOf(db::Connection& connection, const Bizossz2Filter& f,
+                                              const std::string& listed) {
+    const std::vector<std::string> names = qualifiersOf(
+        f.ArticleCondition + " " + f.ArticleColumns + " " + replaced(listed, ",", ". "));
+    Bizossz2ArticleTables tables;
+    for (const std::string& name : names) {
+        if (!db::tableExists(connection, name) || !db::columnInfo(connection, name, "ARUKOD"))
+            continue;
+        const bool onePerArticle =
+            db::primaryKeyColumns(connection, name) == std::vector<std::string>{"ARUKOD"};
+        (onePerArticle ? tables.Joined : tables.Related).push_back(name);
+    }
+    return tables;
+}
+
+std::string Bizossz2ArticleColumnsRefusal(const Bizossz2Filter& f) {
+    const std::vector<std::string> named = namedIn(f.ArticleColumns, f.ArticleTables.Related);
+    if (named.empty()) return {};
+    return "A(z) " + named.front() +
+           " tábla mezői nem kérhetők le az összesítőbe, mert egy cikkhez több sora is lehet. "
+           "Feltételben használhatók.";
+}
+
 std::string Bizossz2HeaderColumns(const std::string& columns) {
     return replaced(replaced(columns, "FORGFEJBO.", "F."), "FORGFEJ.", "F.");
 }
@@ -567,7 +661,8 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
         s.Params[name] = value;
     };
     addIf(l, flags.CustomerTable, ",UGYFEL U");
-    addIf(l, !fromNamesArticles && flags.ArticleTables, ", ARU A, SZ_ACSOP1 SZ");
+    addIf(l, !fromNamesArticles && flags.ArticleTables,
+          ", ARU A" + articleJoins(f) + ", SZ_ACSOP1 SZ");
     l.push_back(f.Inactive ? " Where" : " Where F.AKTIV='I' and");
     bound(" F.EV=:EV", "EV", f.Year);
     addIf(l, !f.Storno, " and F.STORNOJEL='N'");
@@ -608,18 +703,23 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
         bound(" and F.SZAMLAKELT>=:SZAMLAKELTTOL", "SZAMLAKELTTOL", f.InvoiceDateFrom);
     if (!f.InvoiceDateTo.empty())
         bound(" and F.SZAMLAKELT<=:SZAMLAKELTIG", "SZAMLAKELTIG", f.InvoiceDateTo);
-    addIf(l, !f.ArticleCondition.empty(), " AND " + f.ArticleCondition);
+    if (!f.ArticleCondition.empty()) l.push_back(articleConditionLine(f));
     return s;
 }
 
 Bizossz2Statement BuildBizossz2Statement(const Bizossz2Filter& filter) {
+    if (const std::string refusal = Bizossz2ArticleColumnsRefusal(filter); !refusal.empty())
+        throw std::invalid_argument(refusal);
     const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
     const Bizossz2BreakdownDef& def = breakdownOf(filter.Breakdown);
     const unsigned held = conditionsOf(filter, flags);
-    Bizossz2Statement s = Bizossz2Selection(filter, flags, contains(def.From, "ARU A"));
+    const bool fromNamesArticles = contains(def.From, "ARU A,");
+    Bizossz2Statement s = Bizossz2Selection(filter, flags, fromNamesArticles);
     std::vector<std::string> lines;
     expand(lines, def.Select, filter, held);
-    lines.push_back(def.From);
+    lines.push_back(fromNamesArticles
+                        ? replaced(def.From, "ARU A,", "ARU A" + articleJoins(filter) + ",")
+                        : std::string(def.From));
     lines.insert(lines.end(), s.Lines.begin(), s.Lines.end());
     addIf(lines, true, def.AfterSelection);
     expand(lines, def.GroupBy, filter, held);
@@ -719,6 +819,16 @@ void AddBizossz2RowToTotals(core::ABizossz_Sum& totals, const db::Dataset& row) 
         row.FieldByName("BRUTTOFTERT").AsFloat());
 }
 
+namespace {
+
+std::string tableNames(const std::vector<std::string>& tables) {
+    std::string out;
+    for (const std::string& t : tables) out += t + ",";
+    return out;
+}
+
+}  // namespace
+
 ReportRunValues Bizossz2RunValues(const Bizossz2Filter& f) {
     const Bizossz2Flags flags = Bizossz2FlagsOf(f);
     auto yes = [](bool b) { return std::string(b ? "I" : "N"); };
@@ -749,6 +859,8 @@ ReportRunValues Bizossz2RunValues(const Bizossz2Filter& f) {
         {"ugyfelmezok", f.CustomerColumns},
         {"arumezok", f.ArticleColumns},
         {"fejmezok", f.HeaderColumns},
+        {"arutablak",
+         tableNames(f.ArticleTables.Joined) + ";" + tableNames(f.ArticleTables.Related)},
     };
     v.Breakdown = f.Breakdown;
     return v;

@@ -34,6 +34,16 @@ inline constexpr int kBizossz2StoreOnlyBreakdown = 22;
 // Whether the statement of the breakdown can be built.
 bool Bizossz2BreakdownBuilt(int breakdown);
 
+// The tables beside the articles that the article condition or the extra article columns
+// name. Joined: at most one row per article (its primary key is the article code), joined to
+// the article by LEFT JOIN, so its columns may be listed. Related: several rows per article
+// (prices, partner codes, stock per warehouse): a join would repeat every line, so a condition
+// over it holds when some row of the article meets it, and its columns cannot be listed.
+struct Bizossz2ArticleTables {
+    std::vector<std::string> Joined;
+    std::vector<std::string> Related;
+};
+
 // What the form's filters say, trimmed; code lists are comma texts with a trailing comma.
 struct Bizossz2Filter {
     std::string Year;              // e_ev
@@ -51,14 +61,15 @@ struct Bizossz2Filter {
     std::string PaymentMethods;    // e_fizmod
     std::string ArticleCondition;  // e_cikkbrindi, over A. (ARU. accepted)
     std::string CustomerColumns, ArticleColumns, HeaderColumns;  // extra output columns
-    bool Storno = false;                                         // cb_storno
-    bool Inactive = false;                                       // cb_inaktiv
-    bool Ean = false;                                            // cb_ean
-    bool PartnerCodesChecked = false;                            // cb_parukod
-    bool PriceKindShown = false;                                 // rg_ar visible
-    int PriceKind = 0;                  // rg_ar: 1 = the list purchase price
-    bool CustomerTypesOffered = false;  // some offered type has VEVOI='I'
-    bool SupplierTypesOffered = false;  // some offered type has SZALLITOI='I'
+    Bizossz2ArticleTables ArticleTables;  // named by ArticleCondition and ArticleColumns
+    bool Storno = false;                  // cb_storno
+    bool Inactive = false;                // cb_inaktiv
+    bool Ean = false;                     // cb_ean
+    bool PartnerCodesChecked = false;     // cb_parukod
+    bool PriceKindShown = false;          // rg_ar visible
+    int PriceKind = 0;                    // rg_ar: 1 = the list purchase price
+    bool CustomerTypesOffered = false;    // some offered type has VEVOI='I'
+    bool SupplierTypesOffered = false;    // some offered type has SZALLITOI='I'
     int Breakdown = 0;
 };
 
@@ -88,6 +99,15 @@ struct Bizossz2DialogAnswer {
 Bizossz2DialogAnswer Bizossz2CustomerAnswer(const std::string& where, const std::string& columns);
 Bizossz2DialogAnswer Bizossz2ArticleAnswer(const std::string& where, const std::string& columns,
                                            const std::string& tables);
+// The further article tables of a (normalized) filter: those the dialog listed ("TABLE," each)
+// and those its article condition and columns name, each sorted by the primary key it has on
+// the connection. A name that is no table with an ARUKOD column is left to the engine.
+Bizossz2ArticleTables Bizossz2ArticleTablesOf(db::Connection& connection, const Bizossz2Filter& f,
+                                              const std::string& listed);
+// Why the run cannot list the chosen article columns: a column of a table with several rows
+// per article. Empty when they can be listed.
+std::string Bizossz2ArticleColumnsRefusal(const Bizossz2Filter& f);
+
 // Of the header-data dialog only the column list is used, over the header's alias.
 std::string Bizossz2HeaderColumns(const std::string& columns);
 
@@ -101,7 +121,8 @@ struct Bizossz2Statement {
     std::map<std::string, std::string> Params;
 };
 // The statement of the (normalized) filter's breakdown: SELECT list, FROM line, the
-// selection, GROUP BY and ORDER BY.
+// selection, GROUP BY and ORDER BY. Throws std::invalid_argument with the refusal when the
+// article columns cannot be listed.
 Bizossz2Statement BuildBizossz2Statement(const Bizossz2Filter& filter);
 // The selection lines alone, as they follow the breakdown's FROM line.
 Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& filter, const Bizossz2Flags& flags,

@@ -29,6 +29,7 @@
 #include "platform/ui/qtext.h"
 #include "previewcatcher.h"
 #include "scripteddialogs.h"
+#include "scriptedpicker.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -176,6 +177,33 @@ TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPri
          {"Késedelmi kamat", "Fiz.határidő: 2026.06.01 - 2026.06.30", "Ügyfél:", "Alfa Építő Kft.",
           "26E0001", "365 000", "3 000", "Összesen:", "Mindösszesen:"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(LateInterestFormTest, TheCustomerPickerOffersBuyersAndItsChoiceFillsTheCode) {
+    TKkamatFm& form = open();
+    core::RegisterFormClass<test::ScriptedPicker>("Ttorzsfm");
+    test::ScriptedPicker::reset();
+    const struct {
+        const char* typed;
+        const char* answer;  // empty: closed without a choice
+        const char* result;
+    } picks[] = {
+        {"", "V000001", "V000001"}, {"V0", "V000003", "V000003"}, {"V000003", "", "V000003"}};
+    for (const auto& p : picks) {
+        SCOPED_TRACE(std::string(p.typed) + " -> " + p.answer);
+        form.e_ugyfelkod->setText(ui::qs(p.typed));
+        test::ScriptedPicker::answer = p.answer;
+        form.B_ugyfel->click();
+        EXPECT_EQ(ui::utf8(form.e_ugyfelkod->text()), p.result);
+        auto* picker = dynamic_cast<test::ScriptedPicker*>(core::ExistingFormOfClass("Ttorzsfm"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->texts["BrowseTable"], "UGYFEL");
+        EXPECT_EQ(picker->texts["FilterText"], "where vevo = 'I'");
+        EXPECT_EQ(picker->texts["SearchText"], p.typed);
+        EXPECT_FALSE(picker->flags["AllowEdit"]);
+    }
+    EXPECT_EQ(test::ScriptedPicker::tables, (Texts{"UGYFEL", "UGYFEL", "UGYFEL"}));
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

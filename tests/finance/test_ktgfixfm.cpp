@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/apphooks.h"
 #include "core/ui/formcatalog.h"
 #include "finance/ui/ktgfixfm.h"
 #include "financefixture.h"
+#include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/qtext.h"
@@ -128,6 +131,40 @@ TEST_F(KtgfixFormTest, NumberSearchMovesToTheLongestSharedBeginning) {
         EXPECT_EQ(form.q_forgfej.FieldByName("SZAMLASZAM").AsString(), expected) << typed;
         EXPECT_EQ(ui::utf8(form.e_szamlaszam->text()), expected) << typed;
     }
+}
+
+TEST_F(KtgfixFormTest, TheSameNumberTwiceForOneTypeIsRefusedByTheKeyAndWritesNothing) {
+    Tktgfixfm& form = open();
+    // As in the program: a failure in a handler reaches the error handler, here the fixture's
+    // recorder.
+    ui::Application& app = test::uiApplication();
+    app.setExceptionHandler(
+        [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+    struct Restore {
+        ui::Application& app;
+        ~Restore() { app.setExceptionHandler({}); }
+    } restore{app};
+    addAccount(form, 1, "5000", "Bérek");
+    ASSERT_TRUE(reports.empty());
+    addAccount(form, 1, "5000", "Másik név");
+    ASSERT_EQ(reports.size(), 1u);
+    try {
+        std::rethrow_exception(reports[0].error);
+    } catch (const db::EngineError& e) {
+        EXPECT_EQ(e.category(), db::ErrorCategory::UniqueViolation);
+    } catch (...) {
+        ADD_FAILURE() << "not an engine error";
+    }
+    EXPECT_TRUE(messages.empty());
+    // The first account alone, unchanged; the entry stays open for another number.
+    EXPECT_EQ(stored(), Rows{"EBT 5000 5000 Bérek VN I T USD"});
+    EXPECT_EQ(form.Mode, core::EditMode::Insert);
+    EXPECT_EQ(ui::utf8(form.e_ugyfelnev->text()), "Másik név");
+    // The same number under the other type is another account.
+    form.b_megsem->click();
+    addAccount(form, 2, "5000", "Bérek");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(stored(), (Rows{"EBT 5000 5000 Bérek VN I T USD", "EBY 5000 5000 Bérek VN I T USD"}));
 }
 
 }  // namespace

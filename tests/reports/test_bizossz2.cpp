@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "reports/bizossz2.h"
@@ -134,6 +136,85 @@ TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {
                                                             {"EBN S000003", -1},
                                                             {"VBN S000004", -1},
                                                             {"EBD S000005", 3}}));
+}
+
+// Article tables beside ARU: the demo's stock rows (A001 40 in warehouse 1, B001 100) with a
+// second warehouse row for A001 (5 in warehouse 2), and a table of one row per article.
+class Bizossz2ArticleTablesTest : public Bizossz2Test {
+  protected:
+    Bizossz2ArticleTablesTest() {
+        exec("INSERT INTO KESZLET (ARUKOD, RAKTAR, RAKTARON) VALUES ('A001', '2', 5)");
+        ddl("CREATE TABLE ARUMEGJ (ARUKOD VARCHAR(25) NOT NULL PRIMARY KEY, MEGJ VARCHAR(20))");
+        exec("INSERT INTO ARUMEGJ (ARUKOD, MEGJ) VALUES ('A001', 'kiemelt')");
+    }
+    Bizossz2Filter filter(int breakdown, const std::string& condition, const std::string& columns,
+                          const std::string& listed = "") {
+        Bizossz2Filter f = march();
+        f.Breakdown = breakdown;
+        f.ArticleCondition = condition;
+        f.ArticleColumns = columns;
+        f = reports::Bizossz2Normalized(f);
+        f.ArticleTables = reports::Bizossz2ArticleTablesOf(td.db1, f, listed);
+        return f;
+    }
+    // Forint net per article and currency, and the extra column when there is one.
+    Rows byArticle(const Bizossz2Filter& f, std::map<std::string, std::string>* extra = nullptr) {
+        db::Query q(td.db1);
+        reports::AssignBizossz2Statement(q, reports::BuildBizossz2Statement(f));
+        q.Open();
+        Rows rows;
+        for (; !q.Eof(); q.Next()) {
+            const std::string key =
+                q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("DEVIZANEM").AsString();
+            rows[key] += q.FieldByName("NETTOFTERT").AsFloat();
+            if (extra) (*extra)[key] = q.FieldByName("MEGJ").AsString();
+        }
+        return rows;
+    }
+};
+
+TEST_F(Bizossz2ArticleTablesTest, AStockConditionSelectsArticlesWithoutRepeatingTheirLines) {
+    // Unconditioned: A001 2 x 100 (S000001) and 10 260 (S000005, EUR); B001 -30 (the credit).
+    const Rows all = {{"A001 HUF", 200}, {"A001 EUR", 10260}, {"B001 HUF", -30}};
+    const struct {
+        const char* condition;
+        Rows expected;
+    } cases[] = {
+        // A001 has two stock rows that meet it: still counted once.
+        {"KESZLET.RAKTARON > 0", all},
+        {"KESZLET.RAKTARON > 50", {{"B001 HUF", -30}}},
+        {"KESZLET.RAKTAR = '2'", {{"A001 HUF", 200}, {"A001 EUR", 10260}}},
+        {"(KESZLET.RAKTAR = '2' or A.KOD = 'B001')", all},
+        {"KESZLET.RAKTARON > 0 and AR.DEVIZANEM = 'HUF'",
+         {{"B001 HUF", -30}, {"A001 HUF", 200}, {"A001 EUR", 10260}}},
+    };
+    for (int breakdown : {2, 8})
+        for (const auto& c : cases)
+            EXPECT_EQ(byArticle(filter(breakdown, c.condition, "")), c.expected)
+                << breakdown << " " << c.condition;
+}
+
+TEST_F(Bizossz2ArticleTablesTest, OnePerArticleTablesAreJoinedAndOthersRefusedAsColumns) {
+    const Bizossz2Filter f =
+        filter(8, "KESZLET.RAKTARON > 0", "ARUMEGJ.MEGJ", "ARUMEGJ,AR,ARUEAN,");
+    EXPECT_EQ(f.ArticleTables.Joined, std::vector<std::string>{"ARUMEGJ"});
+    EXPECT_EQ(f.ArticleTables.Related, (std::vector<std::string>{"KESZLET", "AR", "ARUEAN"}));
+    // Every article stays, with or without its row in the joined table.
+    std::map<std::string, std::string> notes;
+    EXPECT_EQ(byArticle(f, &notes),
+              (Rows{{"A001 HUF", 200}, {"A001 EUR", 10260}, {"B001 HUF", -30}}));
+    EXPECT_EQ(notes, (std::map<std::string, std::string>{
+                         {"A001 HUF", "kiemelt"}, {"A001 EUR", "kiemelt"}, {"B001 HUF", ""}}));
+    EXPECT_EQ(byArticle(filter(2, "ARUMEGJ.MEGJ = 'kiemelt'", "ARUMEGJ.MEGJ"), &notes),
+              (Rows{{"A001 HUF", 200}, {"A001 EUR", 10260}}));
+
+    const Bizossz2Filter stock = filter(8, "", "KESZLET.RAKTARON", "KESZLET,");
+    const std::string refusal = reports::Bizossz2ArticleColumnsRefusal(stock);
+    EXPECT_EQ(refusal,
+              "A(z) KESZLET tábla mezői nem kérhetők le az összesítőbe, mert egy cikkhez több "
+              "sora is lehet. Feltételben használhatók.");
+    EXPECT_THROW(reports::BuildBizossz2Statement(stock), std::invalid_argument);
+    EXPECT_TRUE(reports::Bizossz2ArticleColumnsRefusal(f).empty());
 }
 
 TEST(Bizossz2Rules, FlagsFollowTheBreakdownCaptionAndTheFilters) {

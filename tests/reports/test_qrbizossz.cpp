@@ -19,6 +19,7 @@
 #include "pdftext.h"
 #include "platform/report/datasource.h"
 #include "platform/report/pdfexport.h"
+#include "platform/text/floatformat.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
@@ -173,6 +174,25 @@ TEST_F(Bizossz2LayoutTest, DocumentFootersSumTheirLinesAndTypeFootersTheirDocume
     EXPECT_EQ(texts(pages, "qrm_osszesen").at(0), "4 db bizonylat:");
 }
 
+using Layouts = std::map<Bizossz2Layout, std::unique_ptr<reports::Tqrbizossz>>;
+
+// One instance of every layout, as the form keeps them.
+Layouts allLayouts(core::Td& td) {
+    using L = Bizossz2Layout;
+    Layouts layouts;
+    layouts[L::Tqrbizosszb2] = std::make_unique<reports::Tqrbizosszb2>(td);
+    layouts[L::Tqrifu] = std::make_unique<reports::Tqrifu>(td);
+    layouts[L::Tqrifuc] = std::make_unique<reports::Tqrifuc>(td);
+    layouts[L::Tqrifc] = std::make_unique<reports::Tqrifc>(td);
+    layouts[L::Tqrifcs] = std::make_unique<reports::Tqrifcs>(td);
+    layouts[L::Tqrifvtsz] = std::make_unique<reports::Tqrifvtsz>(td);
+    layouts[L::Tqrifucsop] = std::make_unique<reports::Tqrifucsop>(td);
+    layouts[L::Tqrifucs] = std::make_unique<reports::Tqrifucs>(td);
+    layouts[L::Tqrifucsuc] = std::make_unique<reports::Tqrifucsuc>(td);
+    layouts[L::Tqrifucsc] = std::make_unique<reports::Tqrifucsc>(td);
+    return layouts;
+}
+
 // Result rows with the breakdowns' columns: two forint documents and a euro one of customer
 // V000001's group, a forint one of another customer in another group.
 std::unique_ptr<report::RowSet> resultRows() {
@@ -235,16 +255,7 @@ TEST_F(Bizossz2LayoutTest, EachBreakdownPrintsItsBandsAndTheSameCurrencyBlock) {
     };
     const char* bands[] = {"qrl_h0_kulcs", "qrl_h1_kulcs", "qrl_h2_kulcs", "qrdb_netto",
                            "qrl_f0_kulcs", "qrl_f1_kulcs", "qrl_f2_kulcs", "qrl_c_menny"};
-    std::map<Bizossz2Layout, std::unique_ptr<reports::Tqrbizossz>> layouts;
-    layouts[L::Tqrifu] = std::make_unique<reports::Tqrifu>(td);
-    layouts[L::Tqrifuc] = std::make_unique<reports::Tqrifuc>(td);
-    layouts[L::Tqrifc] = std::make_unique<reports::Tqrifc>(td);
-    layouts[L::Tqrifcs] = std::make_unique<reports::Tqrifcs>(td);
-    layouts[L::Tqrifvtsz] = std::make_unique<reports::Tqrifvtsz>(td);
-    layouts[L::Tqrifucsop] = std::make_unique<reports::Tqrifucsop>(td);
-    layouts[L::Tqrifucs] = std::make_unique<reports::Tqrifucs>(td);
-    layouts[L::Tqrifucsuc] = std::make_unique<reports::Tqrifucsuc>(td);
-    layouts[L::Tqrifucsc] = std::make_unique<reports::Tqrifucsc>(td);
+    Layouts layouts = allLayouts(td);
     for (const BandCase& c : cases) {
         SCOPED_TRACE("breakdown " + std::to_string(c.breakdown));
         ASSERT_EQ(reports::Bizossz2LayoutOf(c.breakdown), c.layout);
@@ -312,6 +323,86 @@ TEST_F(Bizossz2LayoutTest, AnEmptyResultPrintsTheHeaderAndAnEmptyCurrencyBlock) 
     const Texts memo = texts(pages, "qrm_osszesen");
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0].substr(0, 9), "Devizanem");
+}
+
+// The summary's statements themselves under their layouts: one customer with a forint and a
+// euro invoice, and the customer groups of the demo (V000001 "VISZONT", the others "AKÁRKI").
+class Bizossz2StatementLayoutTest : public Bizossz2LayoutTest {
+  protected:
+    Bizossz2StatementLayoutTest() {
+        header("EBN", "S000008", 1, "I", "N", "O'K", "01", "2026.03.26", "1", "HUF", 1, 0);
+        line("EBN", "S000008", 1, "A001", 1, 100, 0, 100);
+        exec("UPDATE FORGFEJ SET UGYFELNEV = 'Aposztróf Kft.' WHERE UGYFELKOD = 'O''K'");
+    }
+};
+
+TEST_F(Bizossz2StatementLayoutTest, CustomerBreakdownGivesOneRowPerCustomerAndCurrency) {
+    reports::Tqrifu layout(td);
+    const report::PreparedReport pages = runStatement(layout, 3);
+    // V000001: S000001 250 / 317.5 and the credit S000004 -30 / -38.1 -> 220 / 279;
+    // V000002's only document nets to nothing and is left out.
+    EXPECT_EQ(
+        texts(pages, "qrl_h1_kulcs"),
+        (Texts{"O'K Aposztróf Kft.  EUR", "O'K Aposztróf Kft.  HUF", "V000001 V000001  HUF"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_netto"), (Texts{"10 260", "100", "220"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_brutto"), (Texts{"13 030", "127", "279"}));
+    EXPECT_TRUE(texts(pages, "qrl_wx").empty());
+    const Texts memo = texts(pages, "qrm_osszesen");
+    ASSERT_EQ(memo.size(), 4u);
+    EXPECT_EQ(squeezed(memo[1]).substr(0, 11), "EUR 25.650 ");
+    EXPECT_TRUE(squeezed(memo[1]).ends_with(" 10 260 13 030")) << memo[1];
+    EXPECT_EQ(squeezed(memo[2]), "HUF 320 406");
+    EXPECT_EQ(squeezed(memo[3]), "Összesen HUF 10 580 13 436");
+}
+
+TEST_F(Bizossz2StatementLayoutTest, CustomerGroupCustomerArticleBreakdownTotalsItsArticles) {
+    reports::Tqrifucsuc layout(td);
+    const report::PreparedReport pages = runStatement(layout, 19);
+    EXPECT_EQ(texts(pages, "qrl_h0_kulcs"),
+              (Texts{"AKÁRKI Bárki (általános árak) EUR", "AKÁRKI Bárki (általános árak) HUF",
+                     "VISZONT Viszonteladók HUF"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"), (Texts{"O'K Aposztróf Kft.", "O'K Aposztróf Kft.",
+                                                   "V000002 V000002", "V000001 V000001"}));
+    // V000001's B001: 1 sold at 50 and 1 credited at 30 -> quantity 0, 20 net, 25.4 -> 25 gross.
+    EXPECT_EQ(texts(pages, "qrl_h2_kulcs"),
+              (Texts{"A001 A001", "A001 A001", "B001 B001", "A001 A001", "B001 B001"}));
+    EXPECT_EQ(texts(pages, "qrl_h2_menny"), (Texts{"3", "1", "1", "2", "0"}));
+    EXPECT_EQ(texts(pages, "qrl_h2_netto"), (Texts{"10 260", "100", "0", "200", "20"}));
+    EXPECT_EQ(texts(pages, "qrl_h2_brutto"), (Texts{"13 030", "127", "0", "254", "25"}));
+    EXPECT_EQ(texts(pages, "qrl_f1_netto"), (Texts{"10 260", "100", "0", "220"}));
+    EXPECT_EQ(texts(pages, "qrl_f0_netto"), (Texts{"10 260", "100", "220"}));
+    EXPECT_EQ(texts(pages, "qrl_f0_brutto"), (Texts{"13 030", "127", "279"}));
+    EXPECT_EQ(squeezed(texts(pages, "qrm_osszesen").back()), "Összesen HUF 10 580 13 436");
+}
+
+TEST_F(Bizossz2StatementLayoutTest, EveryBreakdownPrintsAndItsOutermostTotalsMakeTheMemoTotal) {
+    Layouts layouts = allLayouts(td);
+    for (int breakdown = 0; breakdown < reports::kBizossz2StoreOnlyBreakdown; ++breakdown) {
+        SCOPED_TRACE("breakdown " + std::to_string(breakdown));
+        const Bizossz2Layout kind = reports::Bizossz2LayoutOf(breakdown);
+        ASSERT_NE(kind, Bizossz2Layout::None);
+        report::PreparedReport pages;
+        ASSERT_NO_THROW(pages = runStatement(*layouts.at(kind), breakdown));
+        // The rows the layout totalled: every line but those a zero rule leaves out.
+        const reports::Bizossz2BandPlan plan = reports::Bizossz2BandPlanOf(breakdown, false);
+        double net = 0, gross = 0;
+        for (const std::string& t : texts(pages, "qrl_f0_netto")) net += amount(t);
+        for (const std::string& t : texts(pages, "qrl_f0_brutto")) gross += amount(t);
+        if (plan.Heights[reports::kBizossz2Foot0] == 0) {
+            // No outermost footer: the adding band's rows are the figures.
+            const std::string band = plan.Adds == reports::kBizossz2Detail
+                                         ? "qrdb_"
+                                         : "qrl_h" + std::to_string(plan.Adds) + "_";
+            for (const std::string& t : texts(pages, band + "netto")) net += amount(t);
+            for (const std::string& t : texts(pages, band + "brutto")) gross += amount(t);
+        }
+        EXPECT_DOUBLE_EQ(net, 10580);
+        const Texts memo = texts(pages, "qrm_osszesen");
+        ASSERT_FALSE(memo.empty());
+        EXPECT_EQ(squeezed(memo.back()), "Összesen HUF " + text::formatFloat("#,###,###,##0", net) +
+                                             " " + text::formatFloat("#,###,###,##0", gross));
+    }
 }
 
 class Bizossz2PrintFormTest : public Bizossz2LayoutTest {

@@ -251,7 +251,9 @@ Bizossz2Filter Tbizossz2fm::Filter() const {
     f.CustomerTypesOffered = types_.CustomerTypes;
     f.SupplierTypesOffered = types_.SupplierTypes;
     f.Breakdown = rg_bontas->currentIndex();
-    return Bizossz2Normalized(f);
+    f = Bizossz2Normalized(f);
+    f.ArticleTables = Bizossz2ArticleTablesOf(td_.db1, f, articleTables_);
+    return f;
 }
 
 ReportRunValues Tbizossz2fm::CurrentValues() const {
@@ -263,6 +265,10 @@ void Tbizossz2fm::BuildResult() {
     const Bizossz2Flags flags = Bizossz2FlagsOf(filter);
     if (flags.ListPurchasePrice && !flags.ArticleTables) {
         core::showUserMessage(kBizossz2PriceNeedsArticles);
+        throw SilentAbort();
+    }
+    if (const std::string refusal = Bizossz2ArticleColumnsRefusal(filter); !refusal.empty()) {
+        core::showUserMessage(refusal);
         throw SilentAbort();
     }
     AssignBizossz2Statement(q_bizossz, BuildBizossz2Statement(filter));
