@@ -233,6 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Generator, NothingChosenOrUnjoinable) {
     EXPECT_EQ(generate({}).message, kBrindelGenNothingChosen);
     EXPECT_TRUE(generate({}).workTable.empty());
+    // A table of its own root cannot meet the documents.
+    exec("INSERT INTO TJOINS (ALIAS, SZINT, TABLA, KULCS) VALUES ('C', 1, 'CEG', 'VAROS(40)')");
+    FieldEntry city;
+    city.sorrend = "901";
+    city.tabla = "C";
+    city.mezo = "VAROS";
+    city.alias = "CEGVAROS";
+    city.tipus = "C40";
+    const GeneratedScript s = generate({{"UGYKOD", "A"}, {"CEGVAROS", "B"}}, {}, {city});
+    EXPECT_EQ(s.message, std::string(kBrindelGenNotJoinable) + "C,F)");
+    EXPECT_TRUE(s.lines.empty());
+}
+
+TEST_F(Generator, OuterJoinsUnlessEveryTableMustHaveARow) {
+    for (bool inner : {false, true}) {
+        const GeneratedScript s =
+            generate({{"UGYNEV", "A", "", "1"}, {"MENNY", "B"}}, {.innerJoinsOnly = inner});
+        const std::string t = text(s.lines);
+        EXPECT_EQ(
+            t.find(" LEFT OUTER JOIN UGYFEL U on (U.KOD  = F.UGYFELKOD)") == std::string::npos,
+            inner);
+        run(s);
+        EXPECT_DOUBLE_EQ(number("select MENNY from " + s.workTable + " where SUM_JEL1='2'"), 22.5);
+    }
 }
 
 TEST(BrindelgenText, LongLineBreaksAfterCommas) {
