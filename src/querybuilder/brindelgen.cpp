@@ -20,29 +20,8 @@ std::string fieldText(const db::Query& q, const char* name) {
     return f && !f->IsNull() ? text::trim(f->AsString()) : std::string();
 }
 
-std::string replaced(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
-}
-
 std::string upper(std::string_view s) {
     return text::toUpper(s);
-}
-
-bool isNumericType(std::string_view type) {
-    return !type.empty() && (type[0] == 'N');
-}
-bool isTextType(std::string_view type) {
-    return !type.empty() && (type[0] == 'C');
-}
-
-int textWidth(std::string_view type) {
-    if (!isTextType(type)) return 0;
-    int w = 0;
-    for (char c : type.substr(1))
-        if (c >= '0' && c <= '9') w = w * 10 + (c - '0');
-    return w;
 }
 
 // The names handed out by this process, so that a shortened name is never given twice.
