@@ -23,6 +23,7 @@
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelfeltetel.h"
+#include "querybuilder/brindelgen.h"
 
 namespace zerib::querybuilder {
 
@@ -85,6 +86,13 @@ void Tbrindel5fm::buildComposition(QWidget* page) {
     CB_BERIDO = ui::named(new QCheckBox("A teljes béridőszak egyben", p_klikkek), "CB_BERIDO");
     cb_kilepettek =
         ui::named(new QCheckBox("Kellenek a kilépettek is", p_klikkek), "cb_kilepettek");
+    CB_NULLAS = ui::named(new QCheckBox("Kellenek a csupa nullás sorok", p_klikkek), "CB_NULLAS");
+    CB_CSAK_OSSZESEN =
+        ui::named(new QCheckBox("Csak az összesítő sorok kellenek", p_klikkek), "CB_CSAK_OSSZESEN");
+    cb_lapdob = ui::named(new QCheckBox("Lapdobás csoportonként", p_klikkek), "cb_lapdob");
+    cb_outer = ui::named(new QCheckBox("Csak ha minden táblában van sora", p_klikkek), "cb_outer");
+    CB_BERIDO->setChecked(true);
+    cb_kilepettek->setChecked(true);
     b_where = ui::named(new QPushButton("&Feltétel megadása", p_klikkek), "b_where");
     b_wheretorol = ui::named(new QPushButton("Feltétel &törlése", p_klikkek), "b_wheretorol");
     b_wheremindtorol =
@@ -92,7 +100,8 @@ void Tbrindel5fm::buildComposition(QWidget* page) {
     b_negal = ui::named(new QPushButton("Feltétel &ellentéte", p_klikkek), "b_negal");
     b_new = ui::named(new QPushButton("Új le&kérdezés", p_klikkek), "b_new");
     for (QWidget* w : std::initializer_list<QWidget*>{
-             CB_BERIDO, cb_kilepettek, b_where, b_wheretorol, b_wheremindtorol, b_negal, b_new})
+             CB_NULLAS, CB_CSAK_OSSZESEN, cb_lapdob, cb_outer, CB_BERIDO, cb_kilepettek, b_where,
+             b_wheretorol, b_wheremindtorol, b_negal, b_new})
         options->addWidget(w);
     options->addStretch();
     side->addWidget(p_klikkek);
@@ -209,6 +218,7 @@ void Tbrindel5fm::FormCreate() {
     });
     ui::onClick(b_dbvalt, [this](QObject*) { b_dbvaltClick(); });
     ui::onClick(b_new, [this](QObject*) { b_newClick(); });
+    ui::onClick(b_kesz, [this](QObject*) { b_keszClick(true); });
     ui::onClick(b_where, [this](QObject*) { b_whereClick(); });
     ui::onClick(b_okfelt, [this](QObject*) { b_okfeltClick(); });
     ui::onClick(b_megsem, [this](QObject*) { closeWhere(); });
@@ -372,6 +382,31 @@ void Tbrindel5fm::cd_dbasesChange(int index) {
     l_pw->setText(ui::qs("(" + DatabaseEntryText(e) + ")"));
     ui::focusIfPossible(e_pw);
     e_pw->selectAll();
+}
+
+bool Tbrindel5fm::b_keszClick(bool byButton) {
+    m_sql->clear();
+    ScriptRequest request;
+    request.fields = defs_.fields;
+    request.joins = ReadJoins(td_);
+    request.options.keepZeroRows = CB_NULLAS->isChecked();
+    request.options.leaversShown = !cb_kilepettek->isHidden();
+    request.options.keepLeavers = cb_kilepettek->isChecked();
+    request.options.totalsOnly = CB_CSAK_OSSZESEN->isChecked();
+    request.options.wholeWagePeriod = !CB_BERIDO->isHidden() && CB_BERIDO->isChecked();
+    request.options.innerJoinsOnly = cb_outer->isChecked();
+    request.periods = periods_;
+    request.userCode = td_.LoginUserCode;
+    const GeneratedScript script = GenerateScript(td_, request);
+    if (!script.message.empty()) {
+        core::showUserMessage(script.message);
+        return false;
+    }
+    workTable_ = script.workTable;
+    views_ = script.views;
+    for (const std::string& line : script.lines) m_sql->appendPlainText(ui::qs(line));
+    if (byButton) core::showUserMessage(kBrindelGenDone);
+    return true;
 }
 
 void Tbrindel5fm::b_dbvaltClick() {

@@ -38,6 +38,9 @@ class Tbrindel5fm : public ui::Form {
     const std::vector<FieldEntry>& fields() const { return defs_.fields; }
     const TableProbe& tables() const { return probe_; }
     const PeriodValues& periods() const { return periods_; }
+    // The work table and views of the last generated script, for running and dropping them.
+    const std::string& workTable() const { return workTable_; }
+    const std::vector<std::string>& workViews() const { return views_; }
 
     // Reads the tables of the connection, the period values and (when forced or not read
     // yet) the definitions; builds the tabs and the database list.
@@ -64,6 +67,8 @@ class Tbrindel5fm : public ui::Form {
     void e_cimKeyDown(int& key);
     void cd_dbasesChange(int index);
     void b_dbvaltClick();
+    // Writes the script of the marks into m_sql; returns whether one was written.
+    bool b_keszClick(bool byButton);
 
     // The condition dialog (brindel5fmwhere.cpp).
     void b_whereClick();
@@ -89,6 +94,8 @@ class Tbrindel5fm : public ui::Form {
     std::string pickerKey_;
     int pickerBox_ = 0;
     std::vector<DatabaseEntry> databases_;
+    std::string workTable_;
+    std::vector<std::string> views_;
 
     QLineEdit* e_cim;
     QTabWidget* pc_fo;
@@ -98,6 +105,10 @@ class Tbrindel5fm : public ui::Form {
     QTableWidget* SG;
     QCheckBox* CB_BERIDO;
     QCheckBox* cb_kilepettek;
+    QCheckBox* CB_NULLAS;
+    QCheckBox* CB_CSAK_OSSZESEN;
+    QCheckBox* cb_lapdob;
+    QCheckBox* cb_outer;
     QFrame* p_klikkek;
     QPushButton* b_where;
     QPushButton* b_wheretorol;

@@ -1,0 +1,90 @@
+// "&Parancsba ad" on the query builder form offscreen: the marks and option boxes become the
+// script in the SQL text, which runs on the demo database.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <string>
+
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "datfixture.h"
+#include "platform/db/script.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "querybuilder/brindelgen.h"
+#include "querybuilder/ui/brindel5fm.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+using querybuilder::Tbrindel5fm;
+
+class ScriptButton : public TdFixture {
+  protected:
+    ScriptButton() {
+        uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<Tbrindel5fm>("Tbrindel5fm");
+        td.LoginUserCode = "ADM";
+        td.UserRights = "W";
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
+        form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
+        EXPECT_NE(form, nullptr);
+    }
+    ~ScriptButton() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+    }
+    template <class T>
+    T* control(const char* name) {
+        return ui::findControl<T>(form, name);
+    }
+    void mark(const std::string& alias, int column) {
+        QTableWidget* sg = control<QTableWidget>("SG");
+        for (int r = 0; r < sg->rowCount(); ++r)
+            if (ui::utf8(sg->item(r, Tbrindel5fm::AliasCol)->text()) == alias) {
+                sg->scrollToItem(sg->item(r, column));
+                QTest::mouseClick(sg->viewport(), Qt::LeftButton, {},
+                                  sg->visualItemRect(sg->item(r, column)).center());
+                return;
+            }
+        ADD_FAILURE() << alias;
+    }
+    Tbrindel5fm* form = nullptr;
+};
+
+TEST_F(ScriptButton, NothingMarkedTellsSoAndWritesNothing) {
+    control<QPushButton>("b_kesz")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenNothingChosen});
+    EXPECT_TRUE(control<QPlainTextEdit>("m_sql")->toPlainText().isEmpty());
+    EXPECT_TRUE(form->workTable().empty());
+}
+
+TEST_F(ScriptButton, MarksAndBoxesBecomeARunnableScript) {
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    mark("MENNY", Tbrindel5fm::OutputCol);
+    control<QCheckBox>("CB_CSAK_OSSZESEN")->setChecked(true);
+    control<QPushButton>("b_kesz")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenDone});
+    const std::string script = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    ASSERT_FALSE(form->workTable().empty());
+    EXPECT_TRUE(form->workTable().starts_with("TMPADM"));
+    EXPECT_NE(script.find(" where SUM_JEL1<>'0'"), std::string::npos);
+    const std::vector<db::ScriptStatement> statements = db::splitSqlScript(script);
+    for (std::size_t i = 0; i + 1 < statements.size(); ++i)
+        td.db1.executeImmediate(statements[i].sql);
+    EXPECT_EQ(column("select count(*) from " + form->workTable() + " where SUM_JEL1='1'"),
+              std::vector<std::string>{"1"});
+}
+
+}  // namespace
+}  // namespace zerib::test
