@@ -42,6 +42,7 @@
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/ntaxfm.h"
 #include "exchange/ui/qexportfm.h"
+#include "exchange/ui/torzsimportfm.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
@@ -166,6 +167,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     taxreporting::RegisterIntrastatForm();
     exchange::RegisterBookkeepingExportForm();
     exchange::RegisterSiteSendForm();
+    exchange::RegisterSiteReceiveForm();
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<finance::TPPegyenlegFM>("TPPegyenlegFM");
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");

@@ -1,0 +1,525 @@
+#include "exchange/torzsimport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/stockposting.h"
+#include "platform/db/statement.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The master tables whose changes the change queue carries to the other sites.
+constexpr const char* kReplicatedTables[] = {"ARU",       "AR",     "UGYFEL",   "SZ_JELLEG",
+                                             "SZ_KSHNEV", "SZ_ADO", "SZ_ACSOP1"};
+// The tables a received document arrives in, by plain inserts.
+constexpr const char* kDocumentTables[] = {"FORGFEJ", "FORGSOR"};
+
+constexpr const char* torzsimport_q_lastreceipt =
+    "select first 1 FILENAME from EXPORT2LOG where TIPUS='I' order by DATUM desc, IDO desc";
+constexpr const char* torzsimport_i_log =
+    "INSERT INTO EXPORT2LOG (TIPUS, DATUM, IDO, KULDID, FILENAME) VALUES ('I', :DATUM, :IDO, '', "
+    ":FILENAME)";
+constexpr const char* torzsimport_d_queue = "DELETE FROM TEXPORT";
+
+// ---- the tokens of a line
+
+struct Token {
+    enum class Kind { Word, Text, Number, Symbol, End };
+    Kind kind = Kind::End;
+    std::string text;  // a word upper-cased; a text unquoted; a symbol as written
+};
+
+// Splits a line into tokens; nothing when a character belongs to no token (a comment, an
+// unclosed quote, a parameter mark...).
+std::optional<std::vector<Token>> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    const auto isWordStart = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    };
+    const auto isWordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (isWordStart(c)) {
+            std::size_t j = i;
+            while (j < s.size() && isWordChar(s[j])) ++j;
+            out.push_back({Token::Kind::Word, text::toUpper(s.substr(i, j - i))});
+            i = j;
+        } else if (c == '\'' || c == '"') {
+            // Dialect 1 takes either quote around a text; a doubled quote stands for itself.
+            std::string value;
+            std::size_t j = i + 1;
+            bool closed = false;
+            while (j < s.size()) {
+                if (s[j] == c) {
+                    if (j + 1 < s.size() && s[j + 1] == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += s[j++];
+            }
+            if (!closed) return std::nullopt;
+            out.push_back({Token::Kind::Text, std::move(value)});
+            i = j;
+        } else if (isDigit(c) || ((c == '-' || c == '+' || c == '.') && i + 1 < s.size() &&
+                                  (isDigit(s[i + 1]) || s[i + 1] == '.'))) {
+            std::size_t j = i;
+            if (s[j] == '-' || s[j] == '+') ++j;
+            bool digits = false, point = false;
+            while (j < s.size() && (isDigit(s[j]) || (s[j] == '.' && !point))) {
+                if (s[j] == '.')
+                    point = true;
+                else
+                    digits = true;
+                ++j;
+            }
+            if (!digits || (j < s.size() && isWordChar(s[j]))) return std::nullopt;
+            out.push_back({Token::Kind::Number, std::string(s.substr(i, j - i))});
+            i = j;
+        } else if (c == '|' && i + 1 < s.size() && s[i + 1] == '|') {
+            out.push_back({Token::Kind::Symbol, "||"});
+            i += 2;
+        } else if (c == '(' || c == ')' || c == ',' || c == ';' || c == '=') {
+            out.push_back({Token::Kind::Symbol, std::string(1, c)});
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    out.push_back({Token::Kind::End, {}});
+    return out;
+}
+
+// A recursive-descent reader of the accepted shapes; every method answers false on anything
+// else.
+class LineParser {
+  public:
+    explicit LineParser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+
+    bool word(std::string_view w) {
+        if (peek().kind != Token::Kind::Word || peek().text != w) return false;
+        ++at_;
+        return true;
+    }
+    bool symbol(std::string_view s) {
+        if (peek().kind != Token::Kind::Symbol || peek().text != s) return false;
+        ++at_;
+        return true;
+    }
+    bool identifier(std::string& name) {
+        if (peek().kind != Token::Kind::Word || reserved(peek().text)) return false;
+        name = t_[at_++].text;
+        return true;
+    }
+    // NULL, a number, or texts and the export's line-break characters joined by "||".
+    bool value(ScriptValue& v, bool nullAllowed) {
+        if (peek().kind == Token::Kind::Word && peek().text == "NULL") {
+            if (!nullAllowed) return false;
+            ++at_;
+            v = {ScriptValue::Kind::Null, {}};
+            return true;
+        }
+        if (peek().kind == Token::Kind::Number) {
+            v = {ScriptValue::Kind::Number, t_[at_++].text};
+            return true;
+        }
+        v = {ScriptValue::Kind::Text, {}};
+        do {
+            if (peek().kind == Token::Kind::Text) {
+                v.text += t_[at_++].text;
+            } else if (word("ASCII_CHAR")) {
+                if (!symbol("(") || peek().kind != Token::Kind::Number) return false;
+                const std::string code = t_[at_++].text;
+                if (code != "10" && code != "13") return false;
+                if (!symbol(")")) return false;
+                v.text += code == "10" ? '\n' : '\r';
+            } else {
+                return false;
+            }
+        } while (symbol("||"));
+        return true;
+    }
+    bool identifierList(std::vector<std::string>& names) {
+        if (!symbol("(")) return false;
+        do {
+            std::string name;
+            if (!identifier(name)) return false;
+            names.push_back(std::move(name));
+        } while (symbol(","));
+        return symbol(")");
+    }
+    bool valueList(std::vector<ScriptValue>& values) {
+        if (!symbol("(")) return false;
+        do {
+            ScriptValue v;
+            if (!value(v, true)) return false;
+            values.push_back(std::move(v));
+        } while (symbol(","));
+        return symbol(")");
+    }
+    bool assignments(std::vector<std::pair<std::string, ScriptValue>>& out, bool nullAllowed,
+                     std::string_view separator) {
+        do {
+            std::string name;
+            ScriptValue v;
+            if (!identifier(name) || !symbol("=") || !value(v, nullAllowed)) return false;
+            out.emplace_back(std::move(name), std::move(v));
+        } while (separator == "," ? symbol(",") : word(separator));
+        return true;
+    }
+    // The closing ";" and nothing after it.
+    bool end() {
+        if (!symbol(";")) return false;
+        return peek().kind == Token::Kind::End;
+    }
+
+  private:
+    static bool reserved(std::string_view w) {
+        for (std::string_view r : {"SELECT", "NULL", "AND", "OR", "NOT", "WHERE", "SET", "VALUES",
+                                   "FROM", "INTO", "ASCII_CHAR"})
+            if (w == r) return true;
+        return false;
+    }
+    const Token& peek() const { return t_[at_]; }
+    std::vector<Token> t_;
+    std::size_t at_ = 0;
+};
+
+bool hasDuplicates(const std::vector<std::pair<std::string, ScriptValue>>& columns) {
+    std::set<std::string> seen;
+    for (const auto& [name, value] : columns)
+        if (!seen.insert(name).second) return true;
+    return false;
+}
+
+bool listed(const std::vector<std::string>& tables, std::string_view table) {
+    return std::find(tables.begin(), tables.end(), table) != tables.end();
+}
+
+db::Value bound(const ScriptValue& v) {
+    // A number goes as written: Firebird converts it to the column's type as it would the
+    // literal, exactly for a decimal column.
+    if (v.kind == ScriptValue::Kind::Null) return db::Value();
+    return db::Value(v.text);
+}
+
+std::string fileNameOnly(std::string_view path) {
+    const auto slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream file(fs::path(path), std::ios::binary);
+    if (!file) throw std::runtime_error("A fájl nem nyitható meg: " + path);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad()) throw std::runtime_error("A fájl nem olvasható: " + path);
+    const std::string content = text::toUtf8(bytes.str(), text::CodePage::Windows1250);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t eol = content.find('\n', start);
+        if (eol == std::string::npos) eol = content.size();
+        std::string line = content.substr(start, eol - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = eol + 1;
+    }
+    return lines;
+}
+
+std::string withoutDoubleQuotes(std::string_view line) {
+    std::string out;
+    for (char c : line)
+        if (c != '"') out += c;
+    return out;
+}
+
+// Runs accepted lines: the columns checked against the schema once per table and column, one
+// prepared statement per shape.
+class LineRunner {
+  public:
+    LineRunner(core::Td& td, std::vector<std::string> tables)
+        : td_(td), tables_(std::move(tables)) {}
+
+    std::optional<ScriptCommand> parse(std::string_view line) {
+        std::optional<ScriptCommand> command = ParseScriptLine(line, tables_);
+        if (!command) return command;
+        for (const auto* list : {&command->values, &command->where})
+            for (const auto& [column, value] : *list)
+                if (!columnExists(command->table, column)) return std::nullopt;
+        return command;
+    }
+
+    // Whether the line ran and committed.
+    bool run(std::string_view line) {
+        const std::optional<ScriptCommand> command = parse(line);
+        if (!command) return false;
+        try {
+            const std::string sql = command->sql();
+            auto& statement = statements_[sql];
+            if (!statement) statement = std::make_unique<db::Statement>(td_.db1, sql);
+            std::size_t n = 0;
+            for (const auto* list : {&command->values, &command->where})
+                for (const auto& [column, value] : *list)
+                    statement->setParam("P" + std::to_string(++n), bound(value));
+            statement->execute();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+  private:
+    bool columnExists(const std::string& table, const std::string& column) {
+        const std::string key = table + "." + column;
+        const auto found = columns_.find(key);
+        if (found != columns_.end()) return found->second;
+        int length = 0;
+        bool notNull = false;
+        std::string type;
+        const bool exists = td_.ColumnInfo(table, column, length, notNull, type);
+        columns_[key] = exists;
+        return exists;
+    }
+
+    core::Td& td_;
+    std::vector<std::string> tables_;
+    std::map<std::string, bool> columns_;
+    std::map<std::string, std::unique_ptr<db::Statement>> statements_;
+};
+
+}  // namespace
+
+std::string ScriptCommand::sql() const {
+    std::string out;
+    std::size_t n = 0;
+    const auto param = [&] { return ":P" + std::to_string(++n); };
+    const auto whereClause = [&] {
+        std::string w;
+        for (const auto& [column, value] : where)
+            w += (w.empty() ? " WHERE " : " AND ") + column + " = " + param();
+        return w;
+    };
+    if (kind == Kind::UpdateOrInsert || kind == Kind::Insert) {
+        std::string columns, params;
+        for (const auto& [column, value] : values) {
+            if (!columns.empty()) {
+                columns += ", ";
+                params += ", ";
+            }
+            columns += column;
+            params += param();
+        }
+        out = (kind == Kind::Insert ? "INSERT INTO " : "UPDATE OR INSERT INTO ") + table + " (" +
+              columns + ") VALUES (" + params + ")";
+    } else if (kind == Kind::Update) {
+        std::string set;
+        for (const auto& [column, value] : values)
+            set += (set.empty() ? "" : ", ") + column + " = " + param();
+        out = "UPDATE " + table + " SET " + set + whereClause();
+    } else {
+        out = "DELETE FROM " + table + whereClause();
+    }
+    return out;
+}
+
+std::string ScriptCommand::valueOf(std::string_view column) const {
+    for (const auto& [name, value] : values)
+        if (name == column) return value.text;
+    return {};
+}
+
+std::vector<std::string> ReceivableTables(std::string_view configured) {
+    std::vector<std::string> tables(std::begin(kReplicatedTables), std::end(kReplicatedTables));
+    std::string item;
+    const std::string list = text::toUpper(configured) + ",";
+    for (char c : list) {
+        if (c != ',') {
+            item += c;
+            continue;
+        }
+        item = text::trim(item);
+        // Documents arrive only as inserts; a configured name cannot widen that.
+        if (!item.empty() && !listed(tables, item) &&
+            std::find_if(std::begin(kDocumentTables), std::end(kDocumentTables),
+                         [&](const char* t) { return item == t; }) == std::end(kDocumentTables))
+            tables.push_back(item);
+        item.clear();
+    }
+    return tables;
+}
+
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
+                                             const std::vector<std::string>& tables) {
+    std::optional<std::vector<Token>> tokens = tokenize(line);
+    if (!tokens) return std::nullopt;
+    LineParser p(std::move(*tokens));
+    ScriptCommand c;
+    const auto insertBody = [&] {
+        std::vector<std::string> columns;
+        std::vector<ScriptValue> values;
+        if (!p.identifier(c.table) || !p.identifierList(columns) || !p.word("VALUES") ||
+            !p.valueList(values) || columns.size() != values.size())
+            return false;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            c.values.emplace_back(std::move(columns[i]), std::move(values[i]));
+        return true;
+    };
+    bool shaped = false;
+    if (p.word("UPDATE")) {
+        if (p.word("OR")) {
+            c.kind = ScriptCommand::Kind::UpdateOrInsert;
+            shaped = p.word("INSERT") && p.word("INTO") && insertBody();
+        } else {
+            c.kind = ScriptCommand::Kind::Update;
+            shaped = p.identifier(c.table) && p.word("SET") && p.assignments(c.values, true, ",") &&
+                     p.word("WHERE") && p.assignments(c.where, false, "AND");
+        }
+    } else if (p.word("DELETE")) {
+        c.kind = ScriptCommand::Kind::Delete;
+        shaped = p.word("FROM") && p.identifier(c.table) && p.word("WHERE") &&
+                 p.assignments(c.where, false, "AND");
+    } else if (p.word("INSERT")) {
+        c.kind = ScriptCommand::Kind::Insert;
+        shaped = p.word("INTO") && insertBody();
+    }
+    if (!shaped || !p.end() || hasDuplicates(c.values) || hasDuplicates(c.where))
+        return std::nullopt;
+    const bool document = c.table == "FORGFEJ" || c.table == "FORGSOR";
+    if (c.kind == ScriptCommand::Kind::Insert ? !document : !listed(tables, c.table))
+        return std::nullopt;
+    return c;
+}
+
+int FileSerial(std::string_view fileName) {
+    const std::string name = fileNameOnly(fileName);
+    if (name.size() < 7) return 0;
+    const std::string serial = name.substr(3, 4);
+    // Four digits, no sign: "-001" is no serial of a send.
+    if (!core::IsNumberText(serial, true) ||
+        !std::all_of(serial.begin(), serial.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(serial);
+}
+
+TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, text::LocalTime at,
+                                     const TorzsimportProgress& progress,
+                                     std::string_view configuredTables) {
+    TorzsimportResult result;
+    const std::string file = text::trim(fileName);
+    if (file.empty()) {
+        result.refused = TorzsimportNoFileText;
+        return result;
+    }
+    if (core::AskChoice(TorzsimportStartQuestion + file) != 0) return result;
+    const std::string unreadable = "A " + file + " -fájl nem beolvasható!";
+    std::error_code error;
+    if (!fs::is_regular_file(fs::path(file), error)) {
+        result.refused = unreadable;
+        return result;
+    }
+    if (const int current = FileSerial(file); current != 0) {
+        int previous = 0;
+        db::Statement last(td.db1, torzsimport_q_lastreceipt);
+        last.open();
+        if (last.fetch()) previous = FileSerial(text::trim(last.value(0).asString()));
+        last.close();
+        if (previous != 0 && current != previous + 1 &&
+            core::AskChoice("Az előző beolvasás sorszáma: " + std::to_string(previous) +
+                                "\nAktuális beolvasás sorszáma: " + std::to_string(current) +
+                                "\nEnnek ellenére beolvassa a fájlt?",
+                            0, {"Igen", "Nem"}) != 0) {
+            result.refused = unreadable;
+            return result;
+        }
+    }
+
+    const std::vector<std::string> lines = readLines(file);
+    const std::string badName = file + TorzsimportBadSuffix;
+    std::string rejected;
+    LineRunner runner(td, ReceivableTables(configuredTables));
+    if (progress.begin) progress.begin(static_cast<int>(lines.size()));
+    result.ran = true;
+    for (const std::string& line : lines) {
+        // A blank line is no statement: neither counted nor rejected.
+        if (text::trim(line).empty()) {
+            if (progress.step) progress.step();
+            continue;
+        }
+        ++result.lines;
+        // A header is recorded before it runs: its stock is recomputed even when it fails.
+        const std::string unquoted = withoutDoubleQuotes(line);
+        const bool quoted = unquoted != line;
+        std::optional<ScriptCommand> command = runner.parse(line);
+        if (!command && quoted) command = runner.parse(unquoted);
+        if (command && command->kind == ScriptCommand::Kind::Insert && command->table == "FORGFEJ")
+            result.headers.push_back({command->valueOf("TIPUS"), command->valueOf("BIZONYLAT"), 1});
+        if (!runner.run(line) && !(quoted && runner.run(unquoted))) {
+            ++result.rejected;
+            rejected += line + "\r\n";
+        }
+        if (progress.step) progress.step();
+    }
+    fs::remove(fs::path(badName), error);
+    if (result.rejected > 0) {
+        std::ofstream bad(fs::path(badName), std::ios::binary | std::ios::trunc);
+        const std::string bytes = text::fromUtf8(rejected, text::CodePage::Windows1250);
+        bad.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bad.close();
+        if (!bad) throw std::runtime_error("A fájl nem írható: " + badName);
+        result.badFile = badName;
+    }
+
+    for (const ReceivedHeader& header : result.headers)
+        core::PostDocumentToStock(td, header.type, header.number, header.version);
+
+    try {
+        db::Statement log(td.db1, torzsimport_i_log);
+        log.setParam("DATUM", db::Value(text::formatDateTime("yyyy.mm.dd", at)));
+        log.setParam("IDO", db::Value(text::formatDateTime("hh.nn.ss", at)));
+        log.setParam("FILENAME", db::Value(text::leftChars(fileNameOnly(file), 30)));
+        log.execute();
+    } catch (const std::exception&) {
+        // The data is in; a missing log row only weakens the next sequence check.
+    }
+    if (text::trim(td.CegValue("KOD")) == TorzsimportSumpikEdition) {
+        db::Statement clear(td.db1, torzsimport_d_queue);
+        clear.execute();
+    }
+    return result;
+}
+
+std::string TorzsimportResultText(const TorzsimportResult& result) {
+    return "Az adatimport elkészült.\nÖsszes tétel: " + std::to_string(result.lines) +
+           "\nBeolvasott tétel: " + std::to_string(result.lines - result.rejected) +
+           "\nNem beolvasott tétel: " + std::to_string(result.rejected) +
+           "\nKészlet generálás: " + std::to_string(result.headers.size()) + " Bizonylat";
+}
+
+}  // namespace zerib::exchange

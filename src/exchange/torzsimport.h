@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/datetimeformat.h"
+
+namespace zerib::core {
+class Td;
+}
+
+// The receipt of a change script sent by another site of the company: the file is run line by
+// line, each line committing by itself, and the lines that fail are kept in "<file>.BAD" beside
+// it, so that nothing of a received file is lost and the rejected lines can be run again by
+// hand. The stock of every document header met is recomputed afterwards and the receipt is
+// logged.
+//
+// A received file is data, not a program: a line runs only when it is one of the statements
+// the sending side writes (update-or-insert, update and delete on a replicated master table,
+// insert of a document header or line), with literal values only; it is then run with those
+// values bound as parameters. Anything else is rejected like a failing line.
+namespace zerib::exchange {
+
+inline constexpr const char* TorzsimportCaption = "Adatok fogadása";
+inline constexpr const char* TorzsimportNoFileText = " Adja meg a beolvasandó fájl nevét! ";
+inline constexpr const char* TorzsimportStartQuestion = "Indulhat az adatimport? ";
+inline constexpr const char* TorzsimportBadSuffix = ".BAD";
+// The edition whose own change queue is emptied after a receipt.
+inline constexpr const char* TorzsimportSumpikEdition = "SUMPIK";
+
+// The receipt log, newest first by date and time or by file name, and the documents a
+// received file carried (their KULDID is the file name's first 7 characters).
+inline constexpr const char* torzsimport_q_log =
+    "select KULDID,DATUM,IDO,FILENAME from EXPORT2LOG where TIPUS='I'";
+inline constexpr const char* torzsimport_order_time = " order by DATUM desc, IDO desc";
+inline constexpr const char* torzsimport_order_name = " order by FILENAME desc";
+inline constexpr const char* torzsimport_q_docs =
+    "select KULDID,TIPUS,BIZONYLAT,TELJKELT,UGYFELNEV from forgfej where kuldid =:KULDID "
+    "order by TIPUS,BIZONYLAT";
+
+// One literal of a script line: NULL, a number as written, or a text.
+struct ScriptValue {
+    enum class Kind { Null, Number, Text };
+    Kind kind = Kind::Null;
+    std::string text;
+};
+
+// A script line accepted for running.
+struct ScriptCommand {
+    enum class Kind { UpdateOrInsert, Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    std::string table;
+    std::vector<std::pair<std::string, ScriptValue>> values;  // the columns set, in order
+    std::vector<std::pair<std::string, ScriptValue>> where;   // column = literal, joined by AND
+    // The statement with a bound parameter in place of each literal.
+    std::string sql() const;
+    // The text value of a column set by the line; empty when none.
+    std::string valueOf(std::string_view column) const;
+};
+
+// The tables that a received script may change besides the document headers and lines: the
+// replicated master tables and those named by the configuration (upper-cased, comma list).
+std::vector<std::string> ReceivableTables(std::string_view configured);
+
+// The statement of one line, or nothing when the line is not one of the accepted shapes or
+// names a table outside `tables` (a document insert always may run). Column names are checked
+// by the caller against the schema.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
+                                             const std::vector<std::string>& tables);
+
+// Characters 4 to 7 of the file name (without its folder) as a serial; 0 when they are not a
+// plain integer.
+int FileSerial(std::string_view fileName);
+
+struct ReceivedHeader {
+    std::string type, number;
+    int version = 1;
+};
+
+struct TorzsimportProgress {
+    std::function<void(int count)> begin;
+    std::function<void()> step;
+};
+
+struct TorzsimportResult {
+    // Whether the file was run; when not, the message to show (empty after the user's no).
+    bool ran = false;
+    std::string refused;
+    int lines = 0;
+    int rejected = 0;
+    std::vector<ReceivedHeader> headers;  // in file order, rejected inserts included
+    std::string badFile;                  // left beside the input when a line was rejected
+};
+
+// The whole receipt: the name check, the confirmation, the sequence check against the last
+// receipt (questions through core::AskChoice), the run, the stock, the receipt row, the queue
+// of the "SUMPIK" edition. `at` stamps the receipt row; `configuredTables` is the site's list
+// of further receivable tables (see ReceivableTables).
+TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, text::LocalTime at,
+                                     const TorzsimportProgress& progress = {},
+                                     std::string_view configuredTables = {});
+
+// The closing message of a run that was not refused.
+std::string TorzsimportResultText(const TorzsimportResult& result);
+
+}  // namespace zerib::exchange
