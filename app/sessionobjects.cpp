@@ -37,6 +37,7 @@
 #include "documents/ui/vszallevfm.h"
 #include "documents/ui/vszamlafm.h"
 #include "exchange/edi.h"
+#include "exchange/partnerexport.h"
 #include "exchange/ui/adatkuldesfm.h"
 #include "exchange/ui/edifm.h"
 #include "exchange/ui/exchangeregistration.h"
@@ -261,6 +262,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     };
     passwordForm.AfterDatabaseSwitch = applyAllMenuRights;
     exchange::InstallDataExport(forms.get<exchange::Tqexportfm>(td));
+    exchange::RegisterPartnerExport();
     forms.get<documents::Tmemoeditfm>(td);
     forms.get<stock::Tkartonfm>(td);
     forms.get<stock::Tkkeszletfm>(td);

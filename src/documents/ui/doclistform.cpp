@@ -15,6 +15,7 @@
 #include "core/ui/docentryui.h"
 #include "core/ui/docroutinesui.h"
 #include "core/ui/formcatalog.h"
+#include "documents/docexchange.h"
 #include "documents/doclist.h"
 #include "documents/docprinting.h"
 #include "documents/ui/doclistbar.h"
@@ -260,6 +261,12 @@ std::string DocListForm::rowText(const char* field) const {
 
 int DocListForm::rowVersion() const {
     return hasRow() ? static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()) : 1;
+}
+
+void DocListForm::ExportRowForPartner(int mode) {
+    if (!hasRow()) return;
+    ExportDocumentForPartner(td_, rowText("TIPUS"), rowText("BIZONYLAT"), rowVersion(), mode,
+                             false);
 }
 
 void DocListForm::remember(const std::string& type, const std::string& number) {

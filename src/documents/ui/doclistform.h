@@ -165,6 +165,9 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // The text under the lines: their count and what a line is called in this list.
     virtual std::string lineCountText(int rows) const;
     int rowVersion() const;
+    // The document under the cursor stored for its partner (mode 0) or mailed to it (mode 1),
+    // through data exchange.
+    void ExportRowForPartner(int mode);
     void remember(const std::string& type, const std::string& number);
     // Remembers the document and reads the list again standing on it.
     void reopenOn(const std::string& type, const std::string& number);

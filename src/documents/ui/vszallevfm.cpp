@@ -109,9 +109,10 @@ void Tvszallevfm::buildMenu() {
     ui::addSeparator(items, "N2");
     ui::addItem(items, "osszevezetes", "Visszáru - szállító összevezetés ",
                 [this](QObject*) { Matching(); });
-    // Storing and e-mailing for the partner wait for data exchange's export.
-    ui::addItem(items, "tarolastablaba", "Bizonylat tárolása táblába");
-    ui::addItem(items, "sendemail", "Bizonylat küldése e-mailben");
+    ui::addItem(items, "tarolastablaba", "Bizonylat tárolása táblába",
+                [this](QObject*) { ExportRowForPartner(0); });
+    ui::addItem(items, "sendemail", "Bizonylat küldése e-mailben",
+                [this](QObject*) { ExportRowForPartner(1); });
     EKAERXML = ui::addItem(items, "EKAERXML", "XML fájl előállítása EKAER részére",
                            [this](QObject*) { Ekaer(); });
     ui::addItem(items, "eanell", "EAN kódok ellenőrzése", [this](QObject*) { CheckEans(); });
@@ -135,6 +136,8 @@ void Tvszallevfm::buildMenu() {
 void Tvszallevfm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissít", "Frissítés", "Bizonylat képernyőre", true});
+    connect(sb_save, &QPushButton::clicked, this, [this] { ExportRowForPartner(0); });
+    connect(sb_sendmail, &QPushButton::clicked, this, [this] { ExportRowForPartner(1); });
     cb_stornokis = build.make<QCheckBox>("cb_stornokis");
     cb_stornokis->setText(ui::qs("A stornók is látszanak"));
     bar->addWidget(cb_stornokis);

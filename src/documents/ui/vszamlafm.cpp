@@ -97,9 +97,10 @@ void Tvszamlafm::buildMenu() {
                                 [this](QObject*) { SeriesInvoicing(); });
     ui::addItem(items, "Adatokfrisstse1", "Adatok frissítése", [this](QObject*) { Refresh(); });
     N2 = ui::addSeparator(items, "N2");
-    // Storing and e-mailing for the partner wait for data exchange's export.
-    biztarol = ui::addItem(items, "biztarol", "Bizonylat tárolása táblába e-mail mellékletnek");
-    bizkuld = ui::addItem(items, "bizkuld", "Bizonylat küldése e-mailben");
+    biztarol = ui::addItem(items, "biztarol", "Bizonylat tárolása táblába e-mail mellékletnek",
+                           [this](QObject*) { ExportRowForPartner(0); });
+    bizkuld = ui::addItem(items, "bizkuld", "Bizonylat küldése e-mailben",
+                          [this](QObject*) { ExportRowForPartner(1); });
     QMenu* prints = ui::addSubmenu(almenu, "Nyomtatsok1", "Nyomtatások");
     ui::addItem(prints, "nyomtatora", "Számla nyomtatása", [this](QObject*) { PrintRow(); });
     ui::addItem(prints, "kepernyore", "Megnézzük képernyőn", [this](QObject*) { PreviewRow(); });
@@ -111,6 +112,8 @@ void Tvszamlafm::buildMenu() {
 void Tvszamlafm::buildSearchBar(ui::FormBuilder& build) {
     auto* bar = new QHBoxLayout;
     addSpeedButtons(build, *bar, {"Frissít", "Frissítés", "Bizonylat képernyőre", true});
+    connect(sb_save, &QPushButton::clicked, this, [this] { ExportRowForPartner(0); });
+    connect(sb_sendmail, &QPushButton::clicked, this, [this] { ExportRowForPartner(1); });
     addSearchBox(build, *bar, VszamlaSortChoices());
     build.column()->addLayout(bar);
 }

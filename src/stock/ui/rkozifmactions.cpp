@@ -13,6 +13,7 @@
 #include "core/ui/doclockui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "documents/docexchange.h"
 #include "documents/rkozistorno.h"
 #include "documents/ui/doclistbar.h"
 #include "documents/vszallevlist.h"
@@ -23,12 +24,6 @@
 #include "rkozifm.h"
 
 namespace zerib::stock {
-
-namespace {
-
-constexpr const char* kNotYetAvailable = "Ez a funkció még nem érhető el.";
-
-}  // namespace
 
 void Trkozifm::Refresh() {
     std::vector<std::string> sql = RkoziHeaderSql(
@@ -135,11 +130,11 @@ void Trkozifm::bizosszevetClick() {
     Refresh();
 }
 
-void Trkozifm::ExportCounterDocument(int) {
+void Trkozifm::ExportCounterDocument(int Mode) {
     if (!hasRow()) return;
-    // The partner export of data exchange is not there yet: the user hears so rather than
-    // seeing nothing happen.
-    core::showUserMessage(kNotYetAvailable);
+    // The receiving side's document goes to the partner: the counter type under this number.
+    documents::ExportDocumentForPartner(td_, CounterDocTypeCode, rowText("BIZONYLAT"), rowVersion(),
+                                        Mode, false);
 }
 
 void Trkozifm::bizonylatosszesitoClick() {

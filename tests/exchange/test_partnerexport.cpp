@@ -1,0 +1,543 @@
+// A document version stored for a partner as a header and line file pair on the demo database,
+// read back by dbfread; the checks before anything is written; the pair that goes as one; the
+// recipient and the mail, sent to a local SMTP server or handed to the desktop mail client.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "core/dataexport.h"
+#include "datfixture.h"
+#include "documents/docexchange.h"
+#include "exchange/partnerexport.h"
+#include "exchange/partnermail.h"
+#include "exportfixture.h"
+#include "localserver.h"
+#include "platform/db/statement.h"
+#include "platform/mail/desktopmail.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::map<std::string, std::string>;  // column, the value as Python shows it
+
+// A file's rows as dbfread reads them, and its column names in order.
+struct DbfRead {
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+};
+
+DbfRead readDbf(const fs::path& path) {
+    DbfRead read;
+    for (const std::string& line : describeDbf(path.string())) {
+        const auto first = line.find('|');
+        const std::string kind = line.substr(0, first);
+        const std::string rest = line.substr(first + 1);
+        if (kind == "field") read.columns.push_back(rest.substr(0, rest.find('|')));
+        if (kind != "value") continue;
+        const auto a = rest.find('|');
+        const auto b = rest.find('|', a + 1);
+        const std::size_t row = std::stoul(rest.substr(0, a));
+        if (read.rows.size() < row) read.rows.resize(row);
+        read.rows[row - 1][rest.substr(a + 1, b - a - 1)] = rest.substr(b + 1);
+    }
+    return read;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PartnerExport : public TdFixture {
+  protected:
+    PartnerExport() {
+        td.SendFolder = (folder.path() / "").string();
+        exec("UPDATE UGYFEL SET SAJATKOD = 'PARTNER-77' WHERE KOD = 'V000001'");
+    }
+
+    struct Doc {
+        std::string type = "EBN";
+        std::string number = "26E0001";
+        std::string lock = "";
+        std::string cancelMark = "N";
+        std::string customer = "V000001";
+    };
+    void head(const Doc& d) {
+        db::Statement s(td.db1,
+                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, FOGLALT, STORNOJEL, "
+                        "EV, UGYFELKOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, UGYFELADO, "
+                        "SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, DEVIZANEM, "
+                        "ENGEDSZAZ2) VALUES (:t, :b, 1, 'I', :f, :s, '2026', :u, "
+                        "'Alfa Építő Kft.', '1111', 'Budapest', 'Bartók Béla út 12.', "
+                        "'23456787-2-41', :b, '2026.03.05', '2026.03.04', '2026.03.20', '2', "
+                        "'HUF', 0)");
+        s.setParam("t", db::Value(d.type));
+        s.setParam("b", db::Value(d.number));
+        s.setParam("f", d.lock.empty() ? db::Value() : db::Value(d.lock));
+        s.setParam("s", db::Value(d.cancelMark));
+        s.setParam("u", db::Value(d.customer));
+        s.execute();
+    }
+    // Two lines: a discounted one whose amounts end in a half cent, and one without discount
+    // or second name.
+    void lines(const Doc& d) {
+        const char* sql =
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+            "INPUTAR, ENGEDMENY, ENGERT, NETTOAR, AFAKULCS, AFASZORZO, EAN) VALUES (:t, :b, 1, "
+            ":n, :r, :a, :m, :i, :e, :er, :na, '27', 0.27, :ean)";
+        struct Line {
+            int n;
+            const char* warehouse;
+            const char* article;
+            double quantity, list, discount;
+            db::Value discountAmount;
+            double net;
+            const char* ean;
+        };
+        const Line rows[] = {
+            {10, "2", "A001", 3, 16.25, 25, db::Value(4.0625), 12.1875, "5991234000018"},
+            {20, "1", "K001", 2, 1000, 0, db::Value(), 1000, ""},
+        };
+        for (const Line& l : rows) {
+            db::Statement s(td.db1, sql);
+            s.setParam("t", db::Value(d.type));
+            s.setParam("b", db::Value(d.number));
+            s.setParam("n", db::Value(static_cast<long long>(l.n)));
+            s.setParam("r", db::Value(l.warehouse));
+            s.setParam("a", db::Value(l.article));
+            s.setParam("m", db::Value(l.quantity));
+            s.setParam("i", db::Value(l.list));
+            s.setParam("e", db::Value(l.discount));
+            s.setParam("er", l.discountAmount);
+            s.setParam("na", db::Value(l.net));
+            s.setParam("ean", db::Value(l.ean));
+            s.execute();
+        }
+    }
+    void document(const Doc& d) {
+        head(d);
+        lines(d);
+    }
+    // The save dialog of the export, answering with chosen (empty: cancelled).
+    core::DataExportServicesInstallation saveDialogAnswering(std::string chosen) {
+        core::DataExportServices services;
+        services.AskExportFileName = [this, chosen](const std::string& DefaultName, int,
+                                                    std::string& FileName) {
+            offeredNames.push_back(DefaultName);
+            FileName = chosen;
+        };
+        return core::DataExportServicesInstallation(services);
+    }
+    void addEmail(const char* address, const char* person) {
+        db::Statement s(td.db1,
+                        "INSERT INTO UGYFELEMIL (UGYFELKOD, EMAIL, SZEMELY) VALUES "
+                        "('V000001', :e, :p)");
+        s.setParam("e", db::Value(address));
+        s.setParam("p", person ? db::Value(person) : db::Value());
+        s.execute();
+    }
+
+    TempDir folder;
+    std::vector<std::string> offeredNames;
+};
+
+TEST_F(PartnerExport, FileNamesHoldEveryNumberAndTheLineFileFollowsTheHeader) {
+    struct Case {
+        const char* number;
+        const char* header;  // in the folder "/kuld/"
+        const char* chosen;  // the header file as saved
+        const char* line;
+    };
+    const Case cases[] = {
+        {"26/E 0001", "/kuld/FEJ_EBN_26_E_0001.DBF", "/kuld/FEJ_EBN_26_E_0001.DBF",
+         "/kuld/SOR_EBN_26_E_0001.DBF"},
+        {"A:1*2?\"<>|\\", "/kuld/FEJ_EBN_A_1_2______.DBF", "/masik/fej.XLS",
+         "/masik/SOR_EBN_A_1_2______.XLS"},
+        {"26E0001", "/kuld/FEJ_EBN_26E0001.DBF", "/masik/fej", "/masik/SOR_EBN_26E0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(exchange::PartnerHeaderFileName("/kuld/", "EBN", c.number), c.header);
+        EXPECT_EQ(exchange::PartnerLineFileName(c.chosen, "EBN", c.number), c.line);
+    }
+}
+
+TEST_F(PartnerExport, OnlyAnUnlockedDocumentThatIsNotCancelledIsWritten) {
+    struct Case {
+        const char* name;
+        bool exists;
+        const char* lock;
+        const char* cancelMark;
+        int result;
+        std::vector<std::string> messages;
+    };
+    const std::string title = "A bizonylat: EBN 26E0001 / 1";
+    const Case cases[] = {
+        {"missing", false, "", "N", 0, {title + " nem létezik."}},
+        {"locked",
+         true,
+         "ADM 2026.03.05 10:00",
+         "N",
+         -3,
+         {title + " foglalt!\nFoglalja: ADM 2026.03.05 10:00"}},
+        {"cancelled", true, "", "X", -2, {title + " stornózva van!"}},
+        {"a cancelling one", true, "", "S", -2, {title + " egy stornó!"}},
+        {"invalid mark", true, "", "Q", -2, {title + " stornójele érvénytelen!"}},
+        {"locked and cancelled",
+         true,
+         "ADM",
+         "X",
+         -2,
+         {title + " foglalt!\nFoglalja: ADM", title + " stornózva van!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM FORGSOR");
+        exec("DELETE FROM FORGFEJ");
+        if (c.exists) document({.lock = c.lock, .cancelMark = c.cancelMark});
+        messages.clear();
+        answers = {0};
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 1, false), c.result);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_TRUE(filesIn(folder.path()).empty());
+    }
+    // "Nem" ends before anything is read.
+    messages.clear();
+    questions.clear();
+    answers = {1};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 0, false), -1);
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"Letárolja a bizonylatot, hogy elküldje a partnerének?"});
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) {
+    document({.number = "26/E 01"});
+    const auto dialog = saveDialogAnswering((folder / "FEJ_EBN_26_E_01.DBF").string());
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26/E 01", 1, 0, false), 2);
+
+    const fs::path header = folder / "FEJ_EBN_26_E_01.DBF";
+    const fs::path lineFile = folder / "SOR_EBN_26_E_01.DBF";
+    EXPECT_EQ(offeredNames, std::vector<std::string>{header.string()});
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"FEJ_EBN_26_E_01.DBF", "SOR_EBN_26_E_01.DBF"}));
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "A fájlok elkészültek. Ezeket kell elküldeni:\n1 fej tétel:" +
+                            header.string() + "\n2 sor tétel:" + lineFile.string()});
+
+    const DbfRead head = readDbf(header);
+    EXPECT_EQ(head.columns, (std::vector<std::string>{
+                                "TIPUS",      "BIZONYLAT", "VERZIO",     "SZAMLAKELT", "TELJKELT",
+                                "FIZHATIDO",  "FIZMOD",    "DEVIZANEM",  "ENGEDSZAZ2", "SZAMLASZAM",
+                                "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",        "SZEMELY",
+                                "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA",
+                                "ADOSZAM"}));
+    ASSERT_EQ(head.rows.size(), 1u);
+    const Row expectedHead = {
+        {"TIPUS", "'EBN'"},
+        {"BIZONYLAT", "'26/E 01'"},
+        {"VERZIO", "1"},
+        {"SZAMLAKELT", "'2026.03.05'"},
+        {"TELJKELT", "'2026.03.04'"},
+        {"FIZHATIDO", "'2026.03.20'"},
+        {"FIZMOD", "'2'"},
+        {"DEVIZANEM", "'HUF'"},
+        {"ENGEDSZAZ2", "0.0"},
+        {"SZAMLASZAM", "'26/E 01'"},
+        {"HELYESBITO", "''"},
+        {"ALAPBIZSZ", "''"},
+        {"EMAIL", "'beszerzes@alfa-epito.hu'"},
+        {"NEV", "'Alfa Építő Kft.'"},
+        {"SZEMELY", "'Szabó Anna'"},
+        {"UGYFELKOD", "'PARTNER-77'"},
+        {"UGYFELNEV", "'Minta Kereskedelmi Kft.'"},
+        {"UGYFELIRSZ", "'1111'"},
+        {"UGYFELVARO", "'Budapest'"},
+        {"UGYFELUTCA", "'Fő utca 1.'"},
+        {"ADOSZAM", "'12345676-2-41'"},
+    };
+    EXPECT_EQ(head.rows[0], expectedHead);
+
+    const DbfRead rows = readDbf(lineFile);
+    EXPECT_EQ(rows.columns,
+              (std::vector<std::string>{
+                  "TIPUS",     "BIZONYLAT", "VERZIO",    "TETELSOR",   "ARUKOD",     "EAN",
+                  "ARUNEV",    "ARUNEV2",   "CSOPORT1",  "KSHNEV",     "KSHKOD",     "MENNYISEG",
+                  "M_EGYSEG",  "EGYSEGAR",  "ENGEDMENY", "ENGERT",     "NETTOAR",    "NETTOERTEK",
+                  "AFASZORZO", "AFAKULCS",  "BRUTTOAR",  "BRUTTOERTE", "HELYESBITO", "TKULD"}));
+    ASSERT_EQ(rows.rows.size(), 2u);
+    // 3 x 12.1875: discount 4.0625 -> 4.06, net 12.1875 -> 12.19, value 36.5625 -> 36.56,
+    // gross price 15.478125 -> 15.48, gross value 46.434375 -> 46.43; the engine rounds the
+    // half cents away from zero (12.1875 is exact in binary).
+    const std::map<std::string, std::string> first = {{"TETELSOR", "10"},
+                                                      {"ARUKOD", "'A001'"},
+                                                      {"EAN", "'5991234000018'"},
+                                                      {"ARUNEV", "'Csavarhúzó készlet'"},
+                                                      {"ARUNEV2", "'6 részes'"},
+                                                      {"CSOPORT1", "'SZE'"},
+                                                      {"KSHKOD", "'82054000'"},
+                                                      {"MENNYISEG", "3.0"},
+                                                      {"M_EGYSEG", "'DB'"},
+                                                      {"EGYSEGAR", "16.25"},
+                                                      {"ENGEDMENY", "25.0"},
+                                                      {"ENGERT", "4.06"},
+                                                      {"NETTOAR", "12.19"},
+                                                      {"NETTOERTEK", "36.56"},
+                                                      {"AFASZORZO", "0.27"},
+                                                      {"AFAKULCS", "'27'"},
+                                                      {"BRUTTOAR", "15.48"},
+                                                      {"BRUTTOERTE", "46.43"},
+                                                      {"TKULD", "0"}};
+    // A line without discount amount or second name: 0 and an empty text.
+    const std::map<std::string, std::string> second = {
+        {"TETELSOR", "20"},       {"ARUNEV", "'Barkácsolók kézikönyve'"},
+        {"ARUNEV2", "''"},        {"ENGERT", "0.0"},
+        {"NETTOERTEK", "2000.0"}, {"BRUTTOERTE", "2540.0"},
+        {"HELYESBITO", "''"}};
+    for (const auto& [column, value] : first) EXPECT_EQ(rows.rows[0].at(column), value) << column;
+    for (const auto& [column, value] : second) EXPECT_EQ(rows.rows[1].at(column), value) << column;
+}
+
+TEST_F(PartnerExport, AQuoteToOwnCompanyKeepsItsCustomerAndTheLineWarehouses) {
+    document({.type = "EBA", .number = "26A0007"});
+    const auto dialog = saveDialogAnswering((folder / "FEJ_EBA_26A0007.DBF").string());
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBA", "26A0007", 1, 0, true), 2);
+    const Row head = readDbf(folder / "FEJ_EBA_26A0007.DBF").rows.at(0);
+    EXPECT_EQ(head.at("UGYFELKOD"), "'V000001'");
+    EXPECT_EQ(head.at("UGYFELNEV"), "'Alfa Építő Kft.'");
+    EXPECT_EQ(head.at("UGYFELUTCA"), "'Bartók Béla út 12.'");
+    EXPECT_EQ(head.at("ADOSZAM"), "'23456787-2-41'");
+    const DbfRead rows = readDbf(folder / "SOR_EBA_26A0007.DBF");
+    EXPECT_EQ(rows.columns.back(), "RAKTAR");
+    EXPECT_EQ(rows.rows.at(0).at("RAKTAR"), "'2'");
+    EXPECT_EQ(rows.rows.at(1).at("RAKTAR"), "'1'");
+}
+
+TEST_F(PartnerExport, TheDialogChoosesTheKindAndAFailedPairLeavesNoFile) {
+    document({});
+    const fs::path other = folder / "masik";
+    struct Case {
+        const char* name;
+        std::string chosen;
+        int result;
+        std::vector<std::string> files;  // in the other folder afterwards
+    };
+    const Case cases[] = {
+        {"a workbook",
+         (other / "FEJ_EBN_26E0001.XLS").string(),
+         2,
+         {"FEJ_EBN_26E0001.XLS", "SOR_EBN_26E0001.XLS", "SOR_EBN_26E0001.DBF"}},
+        {"cancelled", "", -4, {"SOR_EBN_26E0001.DBF"}},
+        // A folder stands where the line file should go: it cannot take its name, and the
+        // header goes with it.
+        {"no line file", (other / "FEJ_EBN_26E0001.DBF").string(), -5, {"SOR_EBN_26E0001.DBF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(other);
+        fs::create_directories(other / "SOR_EBN_26E0001.DBF");
+        const auto dialog = saveDialogAnswering(c.chosen);
+        answers = {0};
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 0, false), c.result);
+        std::vector<std::string> expected = c.files;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesIn(other), expected);
+        // The workbook's sheet holds the rows, read back by a reader no one here wrote.
+        if (c.result > 0) {
+            EXPECT_FALSE(describeXls(c.chosen).empty());
+            EXPECT_FALSE(describeXls((other / "SOR_EBN_26E0001.XLS").string()).empty());
+        }
+    }
+    EXPECT_TRUE(filesIn(folder.path()) == std::vector<std::string>{"masik"});
+}
+
+TEST_F(PartnerExport, TheRecipientComesFromTheKeptAddressesOrTheCustomer) {
+    document({});
+    td.HasCustomerEmails = true;
+    struct Case {
+        const char* name;
+        bool kept;  // the database keeps addresses per customer
+        std::vector<std::pair<const char*, const char*>> addresses;
+        std::vector<int> answers;
+        exchange::PartnerRecipient expected;
+        std::vector<std::string> questions;
+    };
+    const std::string choose = "Több e-mailt találtam az ügyfélhez, kérem válasszon!";
+    const Case cases[] = {
+        {"one kept",
+         true,
+         {{"anna@alfa.example", "Kiss Anna"}},
+         {},
+         {"Kiss Anna", "anna@alfa.example"},
+         {}},
+        {"one without person",
+         true,
+         {{"iroda@alfa.example", nullptr}},
+         {},
+         {"Alfa Építő Kft.", "iroda@alfa.example"},
+         {}},
+        {"two kept, the second chosen",
+         true,
+         {{"anna@alfa.example", "Kiss Anna"}, {"bela@alfa.example", " "}},
+         {1},
+         {"Alfa Építő Kft.", "bela@alfa.example"},
+         {choose}},
+        {"none kept", true, {}, {}, {}, {}},
+        {"the customer's row", false, {}, {}, {"Szabó Anna", "beszerzes@alfa-epito.hu"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM UGYFELEMIL");
+        for (const auto& [address, person] : c.addresses) addEmail(address, person);
+        td.HasCustomerEmails = c.kept;
+        questions.clear();
+        answers = c.answers;
+        const exchange::PartnerRecipient got =
+            exchange::PartnerMailRecipient(td, "EBN", "26E0001", 1);
+        EXPECT_EQ(got.name, c.expected.name);
+        EXPECT_EQ(got.address, c.expected.address);
+        EXPECT_EQ(questions, c.questions);
+    }
+}
+
+TEST_F(PartnerExport, TheSubjectNamesTheKindByTheTypesThirdLetter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"EBR", "A 26/1 sz. rendelés"},      {"BBR", "A 26/1 sz. rendelés"},
+        {"EBS", "A 26/1 sz. szállítólevél"}, {"EBK", "A 26/1 sz. számla"},
+        {"EBN", "A 26/1 sz. számla"},        {"MR-", "A 26/1 sz. bizonylat"},
+        {"EBA", "A 26/1 sz. bizonylat"},
+    };
+    for (const auto& [type, subject] : cases)
+        EXPECT_EQ(exchange::PartnerMailSubject(type, "26/1"), subject) << type;
+}
+
+struct Received {
+    QJsonObject message;
+    std::string text(const char* key) const { return message[key].toString().toStdString(); }
+};
+
+TEST_F(PartnerExport, ThePairIsMailedThroughTheSmtpServer) {
+    const std::string user = "zerib", password = "Tit0k-jelszo-5512";
+    LocalServer server(std::string(ZERIB_MAIL_TESTS) + "/smtp_sink.py", {"plain", user, password});
+    ASSERT_TRUE(server.ready()) << server.errors();
+    td.EmailClient = "SMTP";
+    td.SmtpHost = "127.0.0.1";
+    td.SmtpPort = server.port();
+    td.SmtpSecurity = "NINCS";
+    td.SmtpUser = user;
+    td.SmtpPassword = password;
+    td.SmtpFrom = "iroda@minta-kft.hu";
+    td.HasCustomerEmails = false;
+    document({.type = "EBS", .number = "26/S 12"});
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"Elküldi a partnerének a bizonylatot e-mailben?"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Az e-mailt elküldtük"});
+
+    const Received got{
+        QJsonDocument::fromJson(QByteArray::fromStdString(server.nextLine("MESSAGE "))).object()};
+    EXPECT_EQ(got.text("subject"), "A 26/S 12 sz. szállítólevél");
+    EXPECT_EQ(got.text("to"), "Szabó Anna <beszerzes@alfa-epito.hu>");
+    const QJsonArray attachments = got.message["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 2);
+    EXPECT_EQ(attachments[0].toObject()["name"].toString().toStdString(), "FEJ_EBS_26_S_12.DBF");
+    EXPECT_EQ(attachments[1].toObject()["name"].toString().toStdString(), "SOR_EBS_26_S_12.DBF");
+    // The files stay in the send folder.
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"FEJ_EBS_26_S_12.DBF", "SOR_EBS_26_S_12.DBF"}));
+
+    // A refused recipient is told; the lines were written all the same.
+    exec("UPDATE UGYFEL SET EMAIL = 'nincs@alfa.example' WHERE KOD = 'V000001'");
+    messages.clear();
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
+    EXPECT_EQ(messages, std::vector<std::string>{"Hiba e-mail küldés közben:  ismeretlen címzett"});
+}
+
+TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
+    std::vector<std::vector<std::string>> calls;
+    int exitCode = 0;
+    const mail::CommandLauncher previous = mail::setDesktopMailLauncher(
+        [&](const std::string&, const std::vector<std::string>& arguments) {
+            calls.push_back(arguments);
+            return exitCode;
+        });
+    td.HasCustomerEmails = false;
+    document({.type = "EBR", .number = "26R0003"});
+    const std::string header = (folder / "FEJ_EBR_26R0003.DBF").string();
+    const std::string lineFile = (folder / "SOR_EBR_26R0003.DBF").string();
+    auto composed = [&](const std::string& body) {
+        std::vector<std::string> call{"--utf8", "--subject", "A 26R0003 sz. rendelés"};
+        if (!body.empty()) call.insert(call.end(), {"--body", body});
+        call.insert(call.end(),
+                    {"--attach", header, "--attach", lineFile, "beszerzes@alfa-epito.hu"});
+        return call;
+    };
+    struct Case {
+        const char* client;
+        int exitCode;
+        std::vector<std::string> messages;
+        std::vector<std::vector<std::string>> calls;
+    };
+    const Case cases[] = {
+        {"OUTLOOK EXPRESS", 0, {}, {composed("")}},
+        {"OUTLOOK", 0, {}, {composed("A bizonylat adatai a mellékletekben vannak")}},
+        {"OUTLOOK",
+         3,
+         {"Hiba e-mail küldés közben:  félbeszakítva"},
+         {composed("A bizonylat adatai a mellékletekben vannak")}},
+        {"Outlook", 0, {"Az alapértelmezett levelező rendszert (Outlook) a Zerib nem ismeri!"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.client) + " " + std::to_string(c.exitCode));
+        td.EmailClient = c.client;
+        exitCode = c.exitCode;
+        calls.clear();
+        messages.clear();
+        answers = {0};
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", "26R0003", 1, 1, false), 2);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(calls, c.calls);
+    }
+    // Without an address nothing is handed over.
+    exec("UPDATE UGYFEL SET EMAIL = NULL WHERE KOD = 'V000001'");
+    td.EmailClient = "OUTLOOK EXPRESS";
+    calls.clear();
+    messages.clear();
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", "26R0003", 1, 1, false), 2);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"E-mail cím nincs megadva. A levél nem küldhető el."});
+    EXPECT_TRUE(calls.empty());
+    mail::setDesktopMailLauncher(previous);
+}
+
+TEST_F(PartnerExport, TheDocumentsInterfaceReachesTheExport) {
+    document({});
+    const auto dialog = saveDialogAnswering((folder / "FEJ_EBN_26E0001.DBF").string());
+    const documents::DocumentExchangeServices saved = documents::documentExchangeServices();
+    exchange::RegisterPartnerExport();
+    answers = {0};
+    EXPECT_EQ(documents::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 0, false), 2);
+    documents::documentExchangeServices() = saved;
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"FEJ_EBN_26E0001.DBF", "SOR_EBN_26E0001.DBF"}));
+}
+
+}  // namespace
+}  // namespace zerib::test

@@ -1,0 +1,98 @@
+// The invoice list's partner items driven offscreen, with the export routines registered as at
+// start-up: the store item writes the pair where the save dialog says.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/ui/formcatalog.h"
+#include "datfixture.h"
+#include "documents/docexchange.h"
+#include "documents/ui/vszamlafm.h"
+#include "exchange/partnerexport.h"
+#include "exchange/ui/exchangeregistration.h"
+#include "exchange/ui/qexportfm.h"
+#include "platform/ui/application.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PartnerExportForm : public TdFixture {
+  protected:
+    PartnerExportForm() {
+        uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<documents::Tvszamlafm>("Tvszamlafm");
+        exportForm = std::make_unique<exchange::Tqexportfm>(td);
+        exchange::InstallDataExport(*exportForm);
+        exchange::RegisterPartnerExport();
+        td.SendFolder = (folder.path() / "").string();
+        exec(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
+            "UGYFELNEV, SZAMLAKELT, TELJKELT, FIZMOD) VALUES ('EBN', '26E0042', 1, 'I', 'N', "
+            "'2026', 'V000001', 'Alfa Építő Kft.', '2026.03.05', '2026.03.05', '2')");
+        exec(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG, "
+            "NETTOAR, AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0042', 1, 10, 'B001', 4, 250, "
+            "'27', 0.27)");
+    }
+    ~PartnerExportForm() override {
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+        documents::documentExchangeServices() = saved_;
+    }
+
+    documents::Tvszamlafm& list() {
+        auto& form = dynamic_cast<documents::Tvszamlafm&>(core::FormOfClass(td, "Tvszamlafm"));
+        form.DocTypeCode = "EBN";
+        form.ControlModule = "VNAGYKER";
+        form.showNonModal();
+        return form;
+    }
+
+    TempDir folder;
+    std::unique_ptr<exchange::Tqexportfm> exportForm;
+
+  private:
+    documents::DocumentExchangeServices saved_ = documents::documentExchangeServices();
+};
+
+TEST_F(PartnerExportForm, TheStoreItemWritesThePairWhereTheDialogSays) {
+    documents::Tvszamlafm& form = list();
+    const fs::path chosen = folder / "FEJ_EBN_26E0042.DBF";
+    ScriptedDialogs dialogs;
+    dialogs.saveFile(chosen.string(), 4);
+    answers = {0};
+    ui::runGuarded([&] { form.findChild<QAction*>("biztarol")->trigger(); });
+    EXPECT_TRUE(dialogs.finished());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].file.fileName, chosen.string());
+    EXPECT_EQ(questions,
+              std::vector<std::string>{"Letárolja a bizonylatot, hogy elküldje a partnerének?"});
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_TRUE(fs::exists(folder / "SOR_EBN_26E0042.DBF"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("1 sor tétel:"), std::string::npos);
+
+    // The speed button mails: no address of the customer's means no mail.
+    exec("UPDATE UGYFEL SET EMAIL = NULL WHERE KOD = 'V000001'");
+    td.HasCustomerEmails = false;
+    messages.clear();
+    answers = {0};
+    ui::runGuarded([&] { form.findChild<QPushButton*>("sb_sendmail")->click(); });
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"E-mail cím nincs megadva. A levél nem küldhető el."});
+    saveImage(&form, "partnerexport_vszamlafm");
+}
+
+}  // namespace
+}  // namespace zerib::test
