@@ -93,11 +93,14 @@ std::vector<std::string> BonuszLetterLines(const std::string& month, const Bonus
     lines.push_back(
         "Tájékoztatjuk, hogy a bonusz összegét az alábbi nyitott tartozásukkal kompenzáljuk:");
     lines.push_back("Bizonylat           Bruttó             Bónusz           egyenleg");
-    for (const BonuszOffset& o : c.Offsets)
-        lines.push_back(o.Number + "    " + core::PadLeft(whole(o.Gross), ' ', 15) + "    " +
-                        core::PadLeft(whole(o.Offset), ' ', 15) + "    " +
-                        core::PadLeft(whole(o.Gross - o.Offset), ' ', 15));
+    for (const BonuszOffset& o : c.Offsets) lines.push_back(BonuszOffsetLine(o));
     return lines;
+}
+
+std::string BonuszOffsetLine(const BonuszOffset& o) {
+    return o.Number + "    " + core::PadLeft(whole(o.Gross), ' ', 15) + "    " +
+           core::PadLeft(whole(o.Offset), ' ', 15) + "    " +
+           core::PadLeft(whole(o.Gross - o.Offset), ' ', 15);
 }
 
 std::string BonuszLetterFileName(const std::string& month, const std::string& code,

@@ -102,6 +102,9 @@ std::vector<core::WorkTableColumn> BonuszColumns();
 
 // The lines of a customer's letter, as UTF-8 text without line ends.
 std::vector<std::string> BonuszLetterLines(const std::string& month, const BonuszCustomer& c);
+// An offset line of the letter and of the layout's memo: the number, then gross, offset and
+// what stays open, each padded on the left to 15 after 4 blanks.
+std::string BonuszOffsetLine(const BonuszOffset& o);
 // The letter's file name: "BONUSZ" + the month without its dots + "_" + the code padded with
 // "_" to 7 + the name (characters a file name cannot hold as "_") + ".TXT".
 std::string BonuszLetterFileName(const std::string& month, const std::string& code,
