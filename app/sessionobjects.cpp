@@ -112,6 +112,7 @@
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
 #include "querybuilder/ui/brindel5fm.h"
+#include "reports/ui/bonuszfm.h"
 #include "reports/ui/bizossz2fm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
@@ -293,6 +294,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
+    core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);

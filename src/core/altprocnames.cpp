@@ -36,12 +36,12 @@ std::string TempTableName(std::string_view text, std::string_view prefix) {
     return std::string(prefix) + middle + stamp;
 }
 
-std::string SafeFileName(std::string_view text) {
+std::string SafeFileName(std::string_view text, bool keepBlanks) {
     std::string out(text);
+    const std::string_view invalid = keepBlanks ? "/\\:*?\"<>|" : "/\\:*?\"<>| ";
     std::replace_if(
         out.begin(), out.end(),
-        [](char c) { return std::string_view("/\\:*?\"<>| ").find(c) != std::string_view::npos; },
-        '_');
+        [invalid](char c) { return invalid.find(c) != std::string_view::npos; }, '_');
     return out;
 }
 

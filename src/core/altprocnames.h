@@ -13,8 +13,9 @@ namespace zerib::core {
 // on since the last name, the time stamp is taken a millisecond later.
 std::string TempTableName(std::string_view text, std::string_view prefix);
 
-// Each of / \ : * ? " < > | and the blank becomes "_".
-std::string SafeFileName(std::string_view text);
+// Each of / \ : * ? " < > | and the blank becomes "_"; with keepBlanks the blanks stay (names
+// read by people, where a blank is a valid file-name character).
+std::string SafeFileName(std::string_view text, bool keepBlanks = false);
 
 // Copies a file, replacing an existing target unless failIfExists. On failure shows "A fájl
 // átmásolása nem sikerült. Hibakód=" + the system's error code and returns false.

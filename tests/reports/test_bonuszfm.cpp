@@ -1,0 +1,117 @@
+// The bonus form opened through the form catalogue offscreen on the worked March 2024
+// settlement (see test_bonusz.cpp), with a second customer "Béta Bt" whose bonus of 300 is
+// offset against its invoice 2400020; the letters previewed one customer a page and a PDF.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "../finance/previewcatcher.h"
+#include "core/ui/formcatalog.h"
+#include "pdftext.h"
+#include "platform/report/pdfexport.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "reports/ui/bonuszfm.h"
+#include "reports/ui/qr_bonusz.h"
+#include "scripteddialogs.h"
+#include "test_bonuszfixture.h"
+#include "uitest.h"
+
+namespace zerib::reports {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts texts(const report::PreparedPage& page, const std::string& element) {
+    Texts out;
+    for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
+    return out;
+}
+
+class BonuszFormTest : public test::BonuszDocuments {
+  protected:
+    BonuszFormTest() {
+        workedExample();
+        customer("V002", "Béta Bt");
+        rates("V002", "B", 0, 10, 0);
+        sale("2400021", "V002", "XB", 3000);
+        open("2400020", "V002", 1000, "2024.03.15");
+    }
+    ~BonuszFormTest() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+    }
+    TBonuszFm& form() {
+        test::uiApplication();
+        core::RegisterFormClass<TBonuszFm>("TBonuszFm");
+        auto& f = dynamic_cast<TBonuszFm&>(core::FormOfClass(td, "TBonuszFm"));
+        f.Today = [] { return std::chrono::year_month_day{std::chrono::year{2024} / 4 / 10}; };
+        f.showNonModal();
+        return f;
+    }
+};
+
+TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
+    TBonuszFm& f = form();
+    EXPECT_EQ(f.caption(), "Havi forgalmi bónusz");
+    EXPECT_EQ(ui::utf8(f.e_ho->text()), "2024.03");  // 15 days before 2024.04.10
+    f.e_hova->setText(ui::qs(folder.path().string()));
+    test::PreviewCatcher catcher;
+    f.B_MEGNEZ->click();
+    ASSERT_EQ(catcher.shown.size(), 1u);
+    EXPECT_EQ(f.Gauge1->value(), 4);
+    const report::PreparedReport& pages = catcher.shown[0];
+    ASSERT_EQ(pages.pages.size(), 2u);
+    EXPECT_EQ(pages.title, "Havi bonusz elszámolás  2024.03");
+    EXPECT_EQ(texts(pages.pages[0], "qrdb_ugyfelnev"), Texts{"Alfa Kft"});
+    EXPECT_EQ(texts(pages.pages[0], "qrdb_acsopnev"), (Texts{"Csavarok", "Szerszámok"}));
+    EXPECT_EQ(texts(pages.pages[0], "qre_bon2"), Texts{"400"});
+    EXPECT_EQ(texts(pages.pages[0], "qre_mindosszesen"), Texts{"700"});
+    const Texts memo = texts(pages.pages[0], "m_kompenzacio");
+    ASSERT_EQ(memo.size(), 5u);
+    EXPECT_EQ(memo[3], BonuszOffsetLine({"2400003", 500, 500}));
+    EXPECT_EQ(memo[4], BonuszOffsetLine({"2400009", 400, 200}));
+    EXPECT_EQ(texts(pages.pages[1], "qrdb_ugyfelnev"), Texts{"Béta Bt"});
+    EXPECT_EQ(texts(pages.pages[1], "qre_mindosszesen"), Texts{"300"});
+    EXPECT_EQ(column("SELECT CAST(SCONTO AS INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '2400020'"),
+              Texts{"300"});
+
+    const std::filesystem::path pdf = folder / "bonusz.pdf";
+    report::exportPdf(f.qr_bonusz(), pdf);
+    const std::string text = test::pdfText(pdf);
+    const auto second = text.find("Béta Bt");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(text.find('\f'), std::string::npos);
+    EXPECT_LT(text.find('\f'), second);
+    EXPECT_NE(text.find("2400020"), std::string::npos);
+}
+
+TEST_F(BonuszFormTest, FolderPickMissingFolderAndNothingToPrint) {
+    TBonuszFm& f = form();
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile((folder / "Adatexport").string());
+    f.b_sd->click();
+    EXPECT_EQ(ui::utf8(f.e_hova->text()), folder.path().string() + "/");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].file.filter, "Adatexport|export");
+    dialogs.saveFile(std::nullopt);
+    f.b_sd->click();
+    EXPECT_EQ(ui::utf8(f.e_hova->text()), folder.path().string() + "/");
+
+    f.e_hova->setText(ui::qs((folder / "nincs").string()));
+    f.B_MEGNEZ->click();
+    f.e_hova->setText(ui::qs(folder.path().string()));
+    f.e_ho->setText("2024.05");
+    f.B_NYOMTAT->click();
+    EXPECT_EQ(messages, (Texts{" Adja meg az export helyét ", " Nincs mit nyomtatni "}));
+}
+
+}  // namespace
+}  // namespace zerib::reports
