@@ -13,6 +13,7 @@
 #include "core/yearfiles.h"
 #include "documents/dat2.h"
 #include "documents/docexchange.h"
+#include "exchange/edilookup.h"
 #include "platform/db/query.h"
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
@@ -60,21 +61,7 @@ std::string elementOrEmpty(std::string_view tag, std::string_view value) {
     return element(tag, value);
 }
 
-// The first row of a statement with its named values bound, or nothing.
-struct Lookup {
-    Lookup(core::Td& td, const char* sql,
-           std::initializer_list<std::pair<const char*, std::string>> values)
-        : q(td.db1) {
-        q.SQL().Assign({sql});
-        for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
-        q.Open();
-    }
-    bool found() const { return !q.Eof(); }
-    std::string operator[](const char* name) const {
-        return found() ? field(q, name) : std::string();
-    }
-    db::Query q;
-};
+using Lookup = EdiLookup;
 
 }  // namespace
 
@@ -344,6 +331,22 @@ std::string EInvoicePrintedCopies(core::Td& td, const std::string& DocType,
                                   const std::string& DocNumber) {
     Lookup head(td, kq_edifej, {{"tipus", DocType}, {"bizonylat", DocNumber}});
     return head.found() ? std::to_string(head.q.FieldByName("NYOMTPELD").AsInteger()) : "0";
+}
+
+EInvoiceHeading EInvoiceHeadingOf(core::Td& td, const std::string& DocType,
+                                  const std::string& DocNumber) {
+    EInvoiceHeading out;
+    Lookup head(td, kq_edifej, {{"tipus", DocType}, {"bizonylat", DocNumber}});
+    const std::int64_t copies = head.found() ? head.q.FieldByName("NYOMTPELD").AsInteger() : 0;
+    out.Document =
+        head["STORNOJEL"] + " " + DocType + " " + DocNumber + " / " + std::to_string(copies);
+    out.AlreadySent = copies >= 2;
+    Lookup customer(td, kq_ediugyfel, {{"kod", head["UGYFELKOD"]}});
+    out.Customer = customer["KOD"] + " " + customer["NEV"] + " " + customer["SZNEV"];
+    const std::string eInvoice = text::toUpper(customer["ESZAMLA"]);
+    out.TestMode = eInvoice == "T";
+    out.NoEInvoice = eInvoice != "T" && eInvoice != "I";
+    return out;
 }
 
 void RegisterEInvoiceWriter() {

@@ -79,6 +79,20 @@ std::string EInvoicePath(core::Td& td, const std::string& DocType, const std::st
 std::string EInvoicePrintedCopies(core::Td& td, const std::string& DocType,
                                   const std::string& DocNumber);
 
+inline constexpr const char* kEdiAlreadySentMessage = "Már átadtuk a számlát!";
+inline constexpr const char* kEdiNoEInvoiceMessage = "A vevő nem kaphat EDI számlát!";
+
+// What the writing page shows of an invoice before its file is written.
+struct EInvoiceHeading {
+    std::string Document;      // STORNOJEL + " " + type + " " + number + " / " + printed copies
+    bool AlreadySent = false;  // printed twice or more
+    std::string Customer;      // KOD + " " + NEV + " " + SZNEV
+    bool TestMode = false;     // the customer's ESZAMLA is "T"
+    bool NoEInvoice = false;   // ESZAMLA is neither "T" nor "I"
+};
+EInvoiceHeading EInvoiceHeadingOf(core::Td& td, const std::string& DocType,
+                                  const std::string& DocNumber);
+
 // Puts the writer behind the documents' exchange interface: a stored EDI invoice leaves its
 // file in the EDI output folder and the user is told the path, or why none was written (the
 // caller's next steps go on either way).

@@ -1,0 +1,295 @@
+#include "exchange/ediorder.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/altproc.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "core/usermessage.h"
+#include "exchange/edilookup.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/text/codepage.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/numparse.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::exchange {
+
+namespace {
+
+// The file's text in UTF-8, by the encoding its XML declaration names.
+std::string decoded(std::string_view bytes) {
+    static const std::regex declared(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])",
+                                     std::regex::icase);
+    std::match_results<std::string_view::const_iterator> m;
+    const std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 200));
+    if (std::regex_search(head.begin(), head.end(), m, declared)) {
+        const std::string name = text::toUpper(m[1].str());
+        if (name == "ISO-8859-2" || name == "ISO8859-2" || name == "LATIN2")
+            return text::toUtf8(bytes, text::CodePage::Iso8859_2);
+        if (name == "WINDOWS-1250" || name == "CP1250")
+            return text::toUtf8(bytes, text::CodePage::Windows1250);
+    }
+    return std::string(bytes);
+}
+
+std::string childText(const pugi::xml_node& node, const char* name) {
+    return text::trim(node.child(name).child_value());
+}
+
+// "yyyymmdd" as "yyyy.mm.dd".
+std::string orderDate(const std::string& value) {
+    if (value.empty()) return value;
+    auto part = [&value](std::size_t from, std::size_t length) {
+        return from < value.size() ? value.substr(from, length) : std::string();
+    };
+    return part(0, 4) + "." + part(4, 2) + "." + part(6, 2);
+}
+
+double number(const std::string& value) {
+    try {
+        return core::ParseNumberDef(value, 0);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int lineOf(const std::string& textUtf8, std::ptrdiff_t offset) {
+    const auto end = textUtf8.begin() + std::clamp<std::ptrdiff_t>(offset, 0, textUtf8.size());
+    return 1 + static_cast<int>(std::count(textUtf8.begin(), end, '\n'));
+}
+
+std::vector<std::string> echoLines(const std::string& textUtf8) {
+    std::vector<std::string> lines;
+    std::istringstream in(textUtf8);
+    bool inOrder = false;
+    for (std::string line; std::getline(in, line);) {
+        line = text::trim(line);
+        inOrder = inOrder || line.find("<orderheader") != std::string::npos;
+        if (inOrder) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using Row = EdiLookup;
+
+// The article code of a position, or the reason it has none.
+struct Identified {
+    std::string code;
+    std::string problem;
+};
+
+Identified identify(core::Td& td, const EdiOrderPosition& p, const std::string& customer,
+                    const std::string& group) {
+    if (!p.ArticleCode.empty()) return {p.ArticleCode, ""};
+    if (!p.BuyerCode.empty()) {
+        const Row found(td, kq_ediorderbuyercode,
+                        {{"parukod", p.BuyerCode}, {"ugyfel", customer}, {"csoport", group}});
+        if (!found.found()) return {"", kEdiNoBuyerCodeMessage + p.BuyerCode};
+        return {found["ARUKOD"], ""};
+    }
+    if (!p.Ean.empty()) {
+        const Row found(td, kq_ediorderean, {{"vonalkod", p.Ean}});
+        if (!found.found()) return {"", kEdiNoEanMessage + p.Ean};
+        return {found["ARUKOD"], ""};
+    }
+    return {"", kEdiNoIdentifierMessage + std::to_string(p.PosNumber)};
+}
+
+void set(db::Query& q, const char* column, db::Value value) {
+    q.ParamByName(column).SetValue(std::move(value));
+}
+
+// Blank values are left NULL, as the file did not give them.
+void setGiven(db::Query& q, const char* column, const std::string& value) {
+    if (!value.empty()) set(q, column, value);
+}
+
+}  // namespace
+
+EdiOrderFile ParseEdiOrderXml(std::string_view bytes) {
+    EdiOrderFile order;
+    const std::string xml = decoded(bytes);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        order.Error = "A fájl nem szabályos XML, hiba a(z) " +
+                      std::to_string(lineOf(xml, parsed.offset)) + ". sorban.";
+        return order;
+    }
+    const pugi::xml_node header = doc.select_node("//orderheader").node();
+    if (!header) {
+        order.Error = "A fájlban nincs rendelés fejléc (orderheader).";
+        return order;
+    }
+    order.OrderNumber = childText(header, "ordernumber");
+    order.OrderDate = orderDate(childText(header, "weborderdate"));
+    order.DeliveryDate = orderDate(childText(header, "deliverydate"));
+    order.Currency = childText(header, "currency");
+    order.DeliveryGln = childText(header.child("deliveryaddress"), "vendornumber");
+    for (const pugi::xpath_node& found : doc.select_nodes("//orderposition")) {
+        const pugi::xml_node node = found.node();
+        EdiOrderPosition p;
+        const std::string posNumber = childText(node, "posnumber");
+        const std::optional<int> parsedNumber = text::tryToInt(posNumber);
+        if (!parsedNumber) {
+            order.Error = "Hibás tételszám a rendelésben: " + posNumber;
+            return order;
+        }
+        p.PosNumber = *parsedNumber;
+        p.Ean = childText(node, "eancode");
+        p.ArticleCode = childText(node, "supplierpartnumber");
+        p.BuyerCode = childText(node, "buyerpartnumber");
+        p.NetPrice = number(childText(node, "netprice1"));
+        p.Quantity = number(childText(node, "quantity1"));
+        order.Positions.push_back(std::move(p));
+    }
+    order.EchoLines = echoLines(xml);
+    return order;
+}
+
+EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::string& DocType) {
+    EdiOrderResult result;
+    const std::string path = text::trim(Path);
+    if (path.empty() || !std::filesystem::is_regular_file(path)) {
+        core::showUserMessage(kEdiNoFileMessage + path);
+        return result;
+    }
+    const EdiOrderFile order = ParseEdiOrderXml(readFile(path));
+    result.EchoLines = order.EchoLines;
+    if (!order.Error.empty()) {
+        core::showUserMessage(order.Error);
+        return result;
+    }
+    const Row customer(td, kq_ediordercustomer, {{"gln", order.DeliveryGln}});
+    if (order.DeliveryGln.empty() || !customer.found()) {
+        core::showUserMessage(std::string(kEdiUnknownCustomerMessage) + "\n" + kEdiGlnCaption +
+                              order.DeliveryGln);
+        return result;
+    }
+    core::Td::OpenQueryParams(td.q_sz_biztip, {"kod"}, false, {db::Value(DocType)});
+    const std::string sequence = td.q_sz_biztip.FieldByName("SORSZAM").AsString();
+    const std::string defaultPrice = td.q_sz_biztip.FieldByName("DEFAULT_AR").AsString();
+    td.q_sz_biztip.Close();
+
+    db::Transaction unit(td.db1);
+    int counter = 0;
+    const std::string number =
+        core::NextDocNumber(td, sequence, DocType, counter, true, true, true, 0);
+    if (number.empty() || number == core::NoDocNumber) return result;
+
+    db::Query& head = td.qi_forgfej;
+    head.Params().ClearValues();
+    set(head, "TIPUS", DocType);
+    set(head, "BIZONYLAT", number);
+    set(head, "VERZIO", 1);
+    set(head, "VERSION", td.ProgramVersion);
+    set(head, "AKTIV", "I");
+    set(head, "BIZKELT", core::TodayText());
+    set(head, "BIZTIME", text::formatDateTime("hh:nn:ss", text::now()));
+    set(head, "NYOMTPELD", 1);
+    set(head, "STORNOJEL", "N");
+    set(head, "JUZER", td.LoginUserCode);
+    // Locked while its lines are written; the totals unlock it.
+    set(head, "FOGLALT", core::DocLockText(td));
+    set(head, "DEVIZANEM", order.Currency.empty() ? std::string("HUF") : order.Currency);
+    set(head, "ARFOLYAM", 1);
+    set(head, "EV", td.WorkingYear);
+    set(head, "DEFAULT_AR", defaultPrice);
+    set(head, "AFAS", "I");
+    set(head, "TELEPHELY", td.SiteCode);
+    setGiven(head, "SZERZODES", order.OrderNumber);
+    setGiven(head, "TELJKELT", order.OrderDate);
+    setGiven(head, "SZALLITANI", order.DeliveryDate);
+    set(head, "UGYFELKOD", customer["KOD"]);
+    set(head, "UGYFELNEV", customer["NEV"]);
+    set(head, "UGYFELNEV2", customer["NEV2"]);
+    set(head, "UGYFELIRSZ", customer["IRSZAM"]);
+    set(head, "UGYFELVARO", customer["VAROS"]);
+    set(head, "UGYFELUTCA", customer["UTCA"]);
+    set(head, "UGYFELADO", customer["ADOSZAM"]);
+    set(head, "FIZMOD", customer["FIZMOD"]);
+    set(head, "BANKSZAMLA", customer["HOVAFIZET"]);
+    head.ExecSQL();
+
+    const std::string warehouse = td.CegValue("RAKTAR");
+    double net = 0, gross = 0, weight = 0;
+    int stored = 0;
+    db::Query& line = td.qi_forgsor;
+    for (const EdiOrderPosition& p : order.Positions) {
+        const Identified article = identify(td, p, customer["KOD"], customer["CSOPORT"]);
+        if (!article.problem.empty()) {
+            core::showUserMessage(article.problem);
+            continue;
+        }
+        const Row aru(td, kq_ediorderarticle, {{"kod", article.code}});
+        if (!aru.found()) {
+            core::showUserMessage(kEdiBadArticleMessage + article.code);
+            continue;
+        }
+        const double lineNet = p.Quantity * p.NetPrice;
+        const double rate = aru.number("ERTEK");
+        const double vat = lineNet * rate;
+        line.Params().ClearValues();
+        set(line, "TIPUS", DocType);
+        set(line, "BIZONYLAT", number);
+        set(line, "VERZIO", 1);
+        set(line, "AKTIV", "I");
+        set(line, "RAKTAR", warehouse);
+        set(line, "TETELSOR", p.PosNumber * 10);
+        setGiven(line, "EAN", p.Ean);
+        set(line, "ARUKOD", article.code);
+        setGiven(line, "PARUKOD", p.BuyerCode);
+        set(line, "INPUTAR", p.NetPrice);
+        set(line, "MENNYISEG", p.Quantity);
+        set(line, "NETTOAR", p.NetPrice);
+        set(line, "ENGEDMENY", 0.0);
+        set(line, "AFASZORZO", rate);
+        set(line, "NETTO", lineNet);
+        set(line, "AFAKULCS", aru["AFAKULCS"]);
+        set(line, "ARUNEV", aru["NEV"]);
+        set(line, "ARUNEV2", aru["NEV2"]);
+        set(line, "AFA", vat);
+        set(line, "BRUTTO", lineNet + vat);
+        line.ExecSQL();
+        ++stored;
+        net += lineNet;
+        gross += lineNet + vat;
+        weight += p.Quantity * aru.number("BSULY");
+    }
+    // An order of no line would be a locked, empty header: the messages told why.
+    if (stored == 0) return result;
+
+    db::Query totals(td.db1);
+    totals.SQL().Assign({kq_ediordertotals});
+    set(totals, "netto", net);
+    set(totals, "brutto", gross);
+    set(totals, "suly", weight);
+    set(totals, "tipus", DocType);
+    set(totals, "bizonylat", number);
+    totals.ExecSQL();
+    unit.commit();
+
+    result.DocNumber = number;
+    result.Reference = order.OrderNumber + " -> " + DocType + " " + number;
+    result.Customer = customer["NEV"] + " " + customer["SZNEV"];
+    return result;
+}
+
+}  // namespace zerib::exchange

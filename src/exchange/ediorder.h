@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A retail chain's order, received from the EDI provider as an XML file and stored as one
+// customer order: the header from the delivery place's customer, the lines from the articles
+// the positions identify, the totals, all in one transaction.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::exchange {
+
+inline constexpr const char* kEdiNoFileMessage = "Nincs ilyen file:";
+inline constexpr const char* kEdiUnknownCustomerMessage = "Azonosíthatalan vevő!";
+inline constexpr const char* kEdiGlnCaption = "GLN szám:";
+inline constexpr const char* kEdiNoBuyerCodeMessage = "Nincs ilyen partnerkód: ";
+inline constexpr const char* kEdiNoEanMessage = "Nincs ilyen EAN kód: ";
+inline constexpr const char* kEdiNoIdentifierMessage = "Nincs a tételsorhoz azonosító: ";
+inline constexpr const char* kEdiBadArticleMessage = "Hibás arukód:";
+
+inline constexpr const char* kq_ediordercustomer =
+    "SELECT FIRST 1 * FROM UGYFEL WHERE GLNSZALL = :gln ORDER BY KOD";
+// The customer's own code of an article before its group's, the newest first.
+inline constexpr const char* kq_ediorderbuyercode =
+    "SELECT FIRST 1 ARUKOD FROM ARUIKOD WHERE PARUKOD = :parukod AND UGYFEL IN (:ugyfel, "
+    ":csoport) ORDER BY CASE WHEN UGYFEL = :ugyfel THEN 0 ELSE 1 END, MIKORTOL DESC";
+inline constexpr const char* kq_ediorderean =
+    "SELECT FIRST 1 ARUKOD FROM ARUEAN WHERE VONALKOD = :vonalkod ORDER BY MIKOR DESC";
+inline constexpr const char* kq_ediorderarticle =
+    "SELECT A.NEV, A.NEV2, A.AFAKULCS, A.BSULY, D.ERTEK FROM ARU A LEFT JOIN SZ_ADO D ON D.KOD = "
+    "A.AFAKULCS WHERE A.KOD = :kod";
+inline constexpr const char* kq_ediordertotals =
+    "UPDATE FORGFEJ SET NETTOERT = :netto, NETTOFT = :netto, BRUTTO = :brutto, BRUTTOERT = "
+    ":brutto, BRUTTOFT = :brutto, BRUTTOSULY = :suly, FOGLALT = '' WHERE TIPUS = :tipus AND "
+    "BIZONYLAT = :bizonylat AND VERZIO = 1";
+
+// One order position as the file gives it.
+struct EdiOrderPosition {
+    int PosNumber = 0;
+    std::string Ean;
+    std::string ArticleCode;  // ours
+    std::string BuyerCode;    // the chain's
+    double NetPrice = 0;
+    double Quantity = 0;
+};
+
+struct EdiOrderFile {
+    std::string OrderNumber;   // SZERZODES
+    std::string OrderDate;     // "yyyy.mm.dd"
+    std::string DeliveryDate;  // "yyyy.mm.dd"
+    std::string Currency;
+    std::string DeliveryGln;
+    std::vector<EdiOrderPosition> Positions;
+    std::vector<std::string> EchoLines;  // the file's lines from the header on, trimmed
+    std::string Error;                   // why the file cannot be read; nothing else then
+};
+
+// The order in the file's bytes, decoded by the encoding its declaration names (ISO-8859-2,
+// Windows-1250, else UTF-8); the elements are taken by their place, whatever the line layout.
+EdiOrderFile ParseEdiOrderXml(std::string_view bytes);
+
+struct EdiOrderResult {
+    std::string DocNumber;  // empty when nothing was stored
+    std::string Reference;  // order number + " -> " + type + " " + number
+    std::string Customer;   // NEV + " " + SZNEV
+    std::vector<std::string> EchoLines;
+};
+
+// Reads the file at Path and stores it as an order of DocType. Every refusal and every position
+// that could not be identified is told to the user; a position that fails is left out and the
+// rest go on. Nothing is stored for a missing or broken file, an unknown delivery place or an
+// order none of whose positions is identified.
+EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::string& DocType);
+
+}  // namespace zerib::exchange
