@@ -13,6 +13,7 @@
 #include "core/dat.h"
 #include "core/sqlname.h"
 #include "exchange/kontir.h"
+#include "exchange/kontirgrammar.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
@@ -53,12 +54,7 @@ constexpr const char* novitax_q_vatCode = "SELECT NTAXKOD, NTAXSZAZ FROM SZ_ADO 
 // The VAT code of a document without lines.
 constexpr const char* kNoLinesVatCode = "0";
 
-std::string onWorkTable(std::string_view sql, const std::string& table) {
-    std::string out(sql);
-    for (auto at = out.find("%W"); at != std::string::npos; at = out.find("%W", at))
-        out.replace(at, 2, core::checkedSqlName(table));
-    return out;
-}
+using kontirgrammar::onWorkTable;
 
 std::string textOf(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
