@@ -7,7 +7,7 @@
 #include "datfixture.h"
 #include "masterdata/arvalt.h"
 #include "masterdata/arvaltnap.h"
-#include "masterdata/arvaltspec.h"
+#include "masterdata/arvaltspecialis.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"

@@ -85,7 +85,7 @@ class Tartorzsfm : public ui::Form, public core::ModeFields {
     void dictionaryPick(ui::TParaButton& button, const PickFilter& filter);
     void changeHistory(ui::TParaButton& button);
     void completePanel();
-    // The bulk price changes and the price list in their panel (arfmspecmenu.cpp).
+    // The bulk price changes and the price list in their panel (arfmspecialismenu.cpp).
     void buildSpecialMenu(QMenu* menu);
     void buildSpecialPanel(ui::FormBuilder& build);
     void showSpecialPanel(bool shown);

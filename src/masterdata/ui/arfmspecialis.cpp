@@ -1,4 +1,4 @@
-#include "masterdata/ui/arfmspec.h"
+#include "masterdata/ui/arfmspecialis.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "masterdata/arvaltspec.h"
+#include "masterdata/arvaltspecialis.h"
 
 #include "core/altproc.h"
 #include "core/dat.h"

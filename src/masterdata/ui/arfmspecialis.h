@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "masterdata/arlista.h"
-#include "masterdata/arvaltspec.h"
+#include "masterdata/arvaltspecialis.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "masterdata/ui/arfmspec.h"
+#include "masterdata/ui/arfmspecialis.h"
 #include "masterdata/ui/artorzsfm.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formbuilder.h"
