@@ -4,7 +4,10 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/altproc.h"
@@ -173,10 +176,10 @@ FilePair::FilePair(const core::Td& td, const KontirClock& clock, std::string_vie
 }
 
 KontirFiles FilePair::handOver(core::Td& td, std::string_view counter, const std::string& folder,
-                               std::string_view prefix,
+                               std::string_view prefix, bool onlyNotHandedOver,
                                const std::function<void(HandOverRun&)>& mark) {
     xml.raw("</konyveles>");
-    auto run = HandOverRun::begin(td, counter);
+    auto run = HandOverRun::begin(td, counter, onlyNotHandedOver);
     if (!run) return {};
     const std::string dir = core::AddTrailingBackslash(folder) + std::string(prefix);
     KontirFiles files;
@@ -544,9 +547,19 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
             for (std::size_t i = first; i < end; ++i) progress.step();
         first = end;
     }
+    // The documents the selection took as not handed over (the end-value items are tested on
+    // their own rows, their heads may have gone before).
+    std::set<std::tuple<std::string, std::string, int>> selected;
+    if (skipHandedOver_)
+        for (const WorkRow& row : rows)
+            if (row.code != NtaxEndValueCode)
+                selected.emplace(row.document.head.type, row.document.head.number,
+                                 row.document.head.version);
     return pair.handOver(
         td_, NtaxHandOverCounter(NtaxSelection::KontirInvoices), folder, KontirInvoicePrefix,
-        [&](HandOverRun& run) {
+        skipHandedOver_, [&](HandOverRun& run) {
+            for (const auto& [type, number, version] : selected)
+                run.markDocument(type, number, version);
             const auto mark = [&](const char* sql, const char* extra) {
                 db::Statement s(td_.db1, onWorkTable(sql, table_.Name()) + extra + kontir_u_mark);
                 s.setParam("ATAD", db::Value(run.number()));

@@ -301,7 +301,7 @@ KontirFiles KontirExport::WriteCash(const std::string& folder, const KontirClock
         if (progress.step) progress.step();
     }
     return pair.handOver(td_, NtaxHandOverCounter(NtaxSelection::KontirCash), folder,
-                         KontirCashPrefix, [&vouchers](HandOverRun& run) {
+                         KontirCashPrefix, skipHandedOver_, [&vouchers](HandOverRun& run) {
                              for (const auto& [type, number] : vouchers)
                                  run.markFinanceVoucher(type, number);
                          });

@@ -83,9 +83,11 @@ class FilePair {
     // Ends the XML file and hands the pair over in one run drawn from the counter: both files
     // written under temporary names, the marks written by mark, the commit, then the final
     // names prefix + stamp + ".TXT" / ".XML" in the folder. Nothing is written when no number
-    // could be drawn.
+    // could be drawn. onlyNotHandedOver: the selection left out what was handed over before
+    // (HandOverRun::begin).
     KontirFiles handOver(core::Td& td, std::string_view counter, const std::string& folder,
-                         std::string_view prefix, const std::function<void(HandOverRun&)>& mark);
+                         std::string_view prefix, bool onlyNotHandedOver,
+                         const std::function<void(HandOverRun&)>& mark);
 
   private:
     std::chrono::local_seconds textAt_, xmlAt_;

@@ -1,6 +1,8 @@
 #include "exchange/konyveles.h"
 
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "core/altproc.h"
 #include "core/dat.h"
@@ -257,6 +259,8 @@ Sheet ugyfel(core::Td& td) {
 constexpr const char* konyveles_u_document =
     "UPDATE FORGFEJ SET ATAD = :ATAD WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND "
     "AKTIV = 'I'";
+// Added to the mark when the selection left out what was handed over before.
+constexpr const char* konyveles_u_onlyNotHandedOver = " AND (ATAD IS NULL OR ATAD = 0)";
 
 }  // namespace
 
@@ -324,7 +328,8 @@ KonyvelesResult KonyvelesAtadas(core::Td& td, const KonyvelesSettings& settings,
         q.vevo->rowCount() + q.szallito->rowCount() + q.bank->rowCount() + q.penztar->rowCount();
     if (result.rows == 0) return result;
 
-    auto run = HandOverRun::begin(td, NtaxHandOverCounter(NtaxSelection::KonyvelesInvoices));
+    auto run = HandOverRun::begin(td, NtaxHandOverCounter(NtaxSelection::KonyvelesInvoices),
+                                  settings.skipHandedOver);
     if (!run) return {};
     const std::string file = settings.folder + KonyvelesFilePrefix +
                              text::trim(td.CegValue("KOD")) + "_" + std::to_string(run->number()) +
@@ -338,31 +343,35 @@ KonyvelesResult KonyvelesAtadas(core::Td& td, const KonyvelesSettings& settings,
         settings.sheetRowLimit);
     book.save(run->fileFor(file), sheet::Format::Xlsx);
 
+    // A document or voucher of several rows is marked once.
+    const auto keysOf = [](db::Query& rows) {
+        std::set<std::pair<std::string, std::string>> keys;  // type, number
+        const int type = rows.FieldByName("TIPUS").Index();
+        const int number = rows.FieldByName("BIZONYLAT").Index();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            keys.emplace(text::trim(rows.valueAt(row, type).asString()),
+                         text::trim(rows.valueAt(row, number).asString()));
+        return keys;
+    };
     if (progress.begin) progress.begin(result.rows);
     for (db::Query* invoices : {q.vevo.get(), q.szallito.get()}) {
-        for (int row = 0; row < invoices->rowCount(); ++row) {
-            db::Statement mark(td.db1, konyveles_u_document);
+        for (const auto& [type, number] : keysOf(*invoices)) {
+            db::Statement mark(td.db1,
+                               std::string(konyveles_u_document) +
+                                   (run->onlyNotHandedOver() ? konyveles_u_onlyNotHandedOver : ""));
             mark.setParam("ATAD", db::Value(static_cast<long long>(run->number())));
-            mark.setParam(
-                "TIPUS",
-                db::Value(text::trim(
-                    invoices->valueAt(row, invoices->FieldByName("TIPUS").Index()).asString())));
-            mark.setParam("BIZONYLAT",
-                          db::Value(text::trim(
-                              invoices->valueAt(row, invoices->FieldByName("BIZONYLAT").Index())
-                                  .asString())));
-            mark.execute();
-            if (progress.step) progress.step();
+            mark.setParam("TIPUS", db::Value(type));
+            mark.setParam("BIZONYLAT", db::Value(number));
+            if (mark.execute().rowsAffected() == 0 && run->onlyNotHandedOver())
+                HandOverRun::refuseHandedOverSince(type, number);
         }
+        for (int row = 0; row < invoices->rowCount(); ++row)
+            if (progress.step) progress.step();
     }
     for (db::Query* items : {q.bank.get(), q.penztar.get()}) {
-        for (int row = 0; row < items->rowCount(); ++row) {
-            run->markFinanceVoucher(
-                text::trim(items->valueAt(row, items->FieldByName("TIPUS").Index()).asString()),
-                text::trim(
-                    items->valueAt(row, items->FieldByName("BIZONYLAT").Index()).asString()));
+        for (const auto& [type, number] : keysOf(*items)) run->markFinanceVoucher(type, number);
+        for (int row = 0; row < items->rowCount(); ++row)
             if (progress.step) progress.step();
-        }
     }
     result.handOverNumber = run->number();
     run->commit();

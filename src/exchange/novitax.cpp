@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -242,11 +244,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
         for (int i = 0; i < result.partners; ++i) progress.step();
 
     // 7. SZAMLA.TXT.
-    struct Marked {
-        std::string type, number;
-        int version;
-    };
-    std::vector<Marked> marks;
+    // A document under several journal codes is marked once.
+    std::set<std::tuple<std::string, std::string, int>> marks;  // type, number, version
     std::string invoices;
     {
         db::Statement lineRates(td_.db1, novitax_q_lineRates);
@@ -306,13 +305,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                     invoices +=
                         postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText) +
                         "\r\n";
-            marks.push_back({type, number, version});
+            marks.emplace(type, number, version);
             if (progress.step) progress.step();
         }
     }
 
     // 8. The files and the marks as one hand-over.
-    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::Novitax));
+    auto run = HandOverRun::begin(td_, NtaxHandOverCounter(NtaxSelection::Novitax),
+                                  filters.skipHandedOver);
     if (!run) {
         result.outcome = NovitaxResult::Outcome::NoHandOver;
         return result;
@@ -320,10 +320,13 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
     const std::string dir = core::AddTrailingBackslash(folder);
     writeBytes(run->fileFor(dir + NovitaxPartnerFile), partners);
     writeBytes(run->fileFor(dir + NovitaxInvoiceFile), invoices);
-    for (const Marked& m : marks) {
-        run->markDocument(m.type, m.number, m.version);
+    for (const auto& [type, number, version] : marks) {
+        run->markDocument(type, number, version);
         if (progress.step) progress.step();
     }
+    // The bar counted a mark per row.
+    if (progress.step)
+        for (auto i = static_cast<std::int64_t>(marks.size()); i < rows; ++i) progress.step();
     run->commit();
     result.outcome = NovitaxResult::Outcome::Written;
     result.documents = static_cast<int>(rows);

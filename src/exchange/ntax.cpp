@@ -21,6 +21,8 @@ constexpr const char* kMarkDocument =
     "AND VERZIO = :VERZIO";
 constexpr const char* kMarkFinanceVoucher =
     "UPDATE PENZUGY SET ATAD = :ATAD WHERE PTIPUS = :PTIPUS AND PBIZONYLAT = :PBIZONYLAT";
+// Added to a mark when the selection left out what was handed over before.
+constexpr const char* kMarkOnlyNotHandedOver = " AND (ATAD IS NULL OR ATAD = 0)";
 
 // Hand-over numbers have no document type, no mask and no letters: the year's two digits and
 // the counter's value, seven characters.
@@ -174,18 +176,28 @@ int NtaxHandOverNumber(std::string_view counterText) {
 
 // --- The hand-over run ---
 
-std::unique_ptr<HandOverRun> HandOverRun::begin(core::Td& td, std::string_view counter) {
+std::unique_ptr<HandOverRun> HandOverRun::begin(core::Td& td, std::string_view counter,
+                                                bool onlyNotHandedOver) {
     auto transaction = std::make_unique<db::Transaction>(td.db1);
     int drawn = 0;
     const std::string text =
         core::NextDocNumber(td, counter, "", drawn, false, true, false, kHandOverNumberWidth);
     if (text == core::NoDocNumber) return nullptr;  // the transaction rolls back
     const int number = NtaxHandOverNumber(text);
-    return std::unique_ptr<HandOverRun>(new HandOverRun(td, std::move(transaction), number));
+    return std::unique_ptr<HandOverRun>(
+        new HandOverRun(td, std::move(transaction), number, onlyNotHandedOver));
 }
 
-HandOverRun::HandOverRun(core::Td& td, std::unique_ptr<db::Transaction> transaction, int number)
-    : td_(td), transaction_(std::move(transaction)), number_(number) {}
+HandOverRun::HandOverRun(core::Td& td, std::unique_ptr<db::Transaction> transaction, int number,
+                         bool onlyNotHandedOver)
+    : td_(td),
+      transaction_(std::move(transaction)),
+      number_(number),
+      onlyNotHandedOver_(onlyNotHandedOver) {}
+
+void HandOverRun::refuseHandedOverSince(const std::string& type, const std::string& number) {
+    throw std::runtime_error("A bizonylatot időközben átadták: " + type + " " + number);
+}
 
 HandOverRun::~HandOverRun() {
     if (committed_) return;
@@ -206,20 +218,24 @@ std::string HandOverRun::fileFor(const std::filesystem::path& finalPath) {
 }
 
 void HandOverRun::markDocument(const std::string& type, const std::string& number, int version) {
-    db::Statement mark(td_.db1, kMarkDocument);
+    db::Statement mark(
+        td_.db1, std::string(kMarkDocument) + (onlyNotHandedOver_ ? kMarkOnlyNotHandedOver : ""));
     mark.setParam("ATAD", db::Value(static_cast<long long>(number_)));
     mark.setParam("TIPUS", db::Value(type));
     mark.setParam("BIZONYLAT", db::Value(number));
     mark.setParam("VERZIO", db::Value(static_cast<long long>(version)));
-    mark.execute();
+    if (mark.execute().rowsAffected() == 0 && onlyNotHandedOver_)
+        refuseHandedOverSince(type, number);
 }
 
 void HandOverRun::markFinanceVoucher(const std::string& type, const std::string& number) {
-    db::Statement mark(td_.db1, kMarkFinanceVoucher);
+    db::Statement mark(td_.db1, std::string(kMarkFinanceVoucher) +
+                                    (onlyNotHandedOver_ ? kMarkOnlyNotHandedOver : ""));
     mark.setParam("ATAD", db::Value(static_cast<long long>(number_)));
     mark.setParam("PTIPUS", db::Value(type));
     mark.setParam("PBIZONYLAT", db::Value(number));
-    mark.execute();
+    if (mark.execute().rowsAffected() == 0 && onlyNotHandedOver_)
+        refuseHandedOverSince(type, number);
 }
 
 void HandOverRun::commit() {

@@ -110,7 +110,10 @@ int NtaxHandOverNumber(std::string_view counterText);
 class HandOverRun {
   public:
     // Nothing when the counter stayed locked and the user gave up: no file may be written.
-    static std::unique_ptr<HandOverRun> begin(core::Td& td, std::string_view counter);
+    // onlyNotHandedOver: the selection left out what was handed over before, so a mark that
+    // finds its document handed over since (by another workstation) stops the whole run.
+    static std::unique_ptr<HandOverRun> begin(core::Td& td, std::string_view counter,
+                                              bool onlyNotHandedOver = false);
     ~HandOverRun();
     HandOverRun(const HandOverRun&) = delete;
     HandOverRun& operator=(const HandOverRun&) = delete;
@@ -118,20 +121,29 @@ class HandOverRun {
     int number() const { return number_; }
     // The name to write a file of the run under; it becomes finalPath at commit.
     std::string fileFor(const std::filesystem::path& finalPath);
-    // The marks: a document version, and every settlement row of a finance voucher.
+    // The marks: a document version, and every settlement row of a finance voucher. With
+    // onlyNotHandedOver they throw std::runtime_error (Hungarian) for a document handed over
+    // since the selection read it.
     void markDocument(const std::string& type, const std::string& number, int version);
     void markFinanceVoucher(const std::string& type, const std::string& number);
     // Commits the marks and the counter, then gives the files their final names. Throws
     // std::runtime_error (Hungarian) when a file cannot be renamed after the commit.
     void commit();
 
+    bool onlyNotHandedOver() const { return onlyNotHandedOver_; }
+    // The refusal of a document handed over since the selection read it.
+    [[noreturn]] static void refuseHandedOverSince(const std::string& type,
+                                                   const std::string& number);
+
   private:
-    HandOverRun(core::Td& td, std::unique_ptr<db::Transaction> transaction, int number);
+    HandOverRun(core::Td& td, std::unique_ptr<db::Transaction> transaction, int number,
+                bool onlyNotHandedOver);
     core::Td& td_;
     std::unique_ptr<db::Transaction> transaction_;
     int number_;
     std::vector<std::pair<std::string, std::filesystem::path>> files_;  // temporary, final
     bool committed_ = false;
+    bool onlyNotHandedOver_ = false;
 };
 
 }  // namespace zerib::exchange

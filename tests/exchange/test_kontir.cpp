@@ -171,6 +171,25 @@ TEST_F(KontirTest, EveryItemIsMarkedOnceAndASecondRunSelectsNothing) {
     EXPECT_EQ(markOf("FORGVEG", "26E0001"), again.handOverNumber);
 }
 
+// Another workstation hands the selected invoice over between the selection and the writing:
+// with the skip tick the run stops with nothing written, and the other mark stays.
+TEST_F(KontirTest, AnInvoiceHandedOverElsewhereSinceTheSelectionStopsTheRun) {
+    invoice(Invoice{});
+    const auto counter = column("SELECT COUNT(*) FROM SORSZAM WHERE FAJTA = 'NTAXATAD'");
+    exchange::KontirExport kontir(td);
+    ASSERT_EQ(kontir.Select(filters, false), 1);
+    execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '26E0001'"});
+    try {
+        kontir.WriteInvoices(folder.path().string(), clock());
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: EBN 26E0001");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_EQ(markOf("FORGFEJ", "26E0001"), 77);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM SORSZAM WHERE FAJTA = 'NTAXATAD'"), counter);
+}
+
 TEST_F(KontirTest, AFailedRunLeavesNeitherFilesNorMarks) {
     invoice(Invoice{});
     ddl("CREATE EXCEPTION E_KONTIR_TEST 'A jelölés nem sikerült'");

@@ -247,6 +247,23 @@ TEST_F(KontirCashTest, EveryRowOfAVoucherIsMarkedAndASecondRunSelectsNothing) {
     EXPECT_EQ(markOf("PP+", "0012345", 2), again.handOverNumber);
 }
 
+// A voucher handed over by another workstation since the selection stops the run.
+TEST_F(KontirCashTest, AVoucherHandedOverElsewhereSinceTheSelectionStopsTheRun) {
+    voucherOfTwoInvoices();
+    exchange::KontirExport kontir(td);
+    ASSERT_EQ(kontir.Select(filters, true), 2);
+    execElsewhere({"UPDATE PENZUGY SET ATAD = 77 WHERE PBIZONYLAT = '0012345'"});
+    try {
+        kontir.WriteCash(folder.path().string(), clock());
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: PP+ 0012345");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_EQ(markOf("PP+", "0012345", 1), 77);
+    EXPECT_EQ(markOf("PP+", "0012345", 2), 77);
+}
+
 TEST_F(KontirCashTest, AFailedRunLeavesNeitherFilesNorMarks) {
     invoice("26E0001", 1002);
     settle({});

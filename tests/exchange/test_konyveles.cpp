@@ -281,6 +281,31 @@ TEST_F(KonyvelesTest, AFailedSaveMarksNothingAndKeepsTheCounter) {
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+// An invoice handed over by another workstation after the sheets were read stops the run with
+// the skip tick, and goes again without it.
+TEST_F(KonyvelesTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
+    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    exchange::ExportProgress progress;
+    progress.begin = [&](int) {
+        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '26E0001'"});
+    };
+    try {
+        exchange::KonyvelesAtadas(td, settings, progress);
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: EBN 26E0001");
+    }
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "77");
+    EXPECT_TRUE(counter().empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    settings.skipHandedOver = false;
+    progress.begin = {};
+    const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings, progress);
+    ASSERT_GT(r.handOverNumber, 0);
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), std::to_string(r.handOverNumber));
+}
+
 TEST_F(KonyvelesTest, NothingInThePeriodWritesNothing) {
     const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
     EXPECT_TRUE(r.file.empty());

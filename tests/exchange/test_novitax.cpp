@@ -319,6 +319,29 @@ TEST_F(NovitaxTest, HandedOverOnceAndTheListShowsTheHeadersGross) {
     EXPECT_EQ(counter(), Lines{"1"});
 }
 
+// Another workstation hands the invoice over while this run builds its files: with the skip
+// tick the run stops, nothing is written and the other mark stays.
+TEST_F(NovitaxTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
+    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    bool handedOver = false;
+    exchange::ExportProgress progress;
+    progress.step = [&] {
+        if (handedOver) return;
+        handedOver = true;
+        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '26E0001'"});
+    };
+    try {
+        novitax.Run(folder.path().string(), filters, progress);
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: EBN 26E0001");
+    }
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(markOf("26E0001"), 77);
+    EXPECT_TRUE(counter().empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
 TEST_F(NovitaxTest, AFailedRunKeepsThePreviousFilesAndMarksNothing) {
     for (const char* name : {"PARTNER.TXT", "SZAMLA.TXT"})
         std::ofstream(folder.path() / name) << "előző\r\n";
