@@ -1,10 +1,33 @@
 #include "reports/bizorakt.h"
 
+#include <chrono>
 #include <utility>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::reports {
 
 namespace {
+
+// Every stock row of the warehouse; the opening is the year's opening quantity and value.
+constexpr const char* kbizorakt_fill =
+    "Select K.RAKTAR, A.KOD, A.NEV, A.NEV2, A.M_EGYSEG, A.CSOPORT1,"
+    " COALESCE(K.NYITOMENNY, 0), COALESCE(K.NYITOERT, 0), 0, 0, 0, 0, 0, 0"
+    " From KESZLET K, ARU A Where K.ARUKOD = A.KOD and K.RAKTAR = :raktar";
+
+// The stock lines of one article in the warehouse, oldest first. Only the active version of a
+// document moves the stock.
+constexpr const char* kbizorakt_movements =
+    "select S.MENNYISEG, S.INPUTAR, S.ENGEDMENY, F.KESZLIRANY, F.TELJKELT, F.ENGEDSZAZ2"
+    " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
+    " and F.KESZLIRANY <> 0 and F.KESZLIRANY is not null and F.TIPUS = S.TIPUS"
+    " and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO and F.TELJKELT >= :datumtol"
+    " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar and S.ARUKOD = :arukod"
+    " order by F.TELJKELT, F.BIZKELT, F.BIZTIME";
 
 FifoLayer startLayer(double quantity, double value) {
     return {0, quantity != 0 ? value / quantity : 0, quantity};
@@ -82,6 +105,107 @@ FifoResult ValueFifo(double yearOpeningQuantity, double yearOpeningValue,
     r.ClosingQuantity = r.OpeningQuantity + r.IncreaseQuantity - r.DecreaseQuantity;
     r.Layers = std::move(layers);
     return r;
+}
+
+BizoraktFilter BizoraktDefaultPeriod(const std::string& today) {
+    using namespace std::chrono;
+    const sys_days day{core::DotDateToDate(today)};
+    const year_month_day lastOfPrevious{day -
+                                        days{static_cast<unsigned>(year_month_day{day}.day())}};
+    BizoraktFilter f;
+    f.DateTo = text::formatDateTime("yyyy.mm.dd", lastOfPrevious);
+    f.DateFrom = f.DateTo.substr(0, 8) + "01";
+    return f;
+}
+
+bool BizoraktDatesValid(const BizoraktFilter& filter) {
+    return core::IsValidDateText(filter.DateFrom, true) &&
+           core::IsValidDateText(filter.DateTo, true);
+}
+
+ReportRunValues BizoraktRunValues(const BizoraktFilter& f) {
+    ReportRunValues v;
+    v.Filters = {
+        {"e_raktar", text::trim(f.Warehouse)}, {"e_datumtol", f.DateFrom}, {"e_datumig", f.DateTo}};
+    return v;
+}
+
+std::vector<core::WorkTableColumn> BizoraktColumns(core::Td& td) {
+    const auto tort = [](const char* name) { return core::WorkTableColumn{name, "TORT"}; };
+    return {{"RAKTAR", "VARCHAR(3)"},
+            {"ARUKOD", "T_ARUKOD"},
+            {"ARUNEV", "VARCHAR(50)"},
+            {"ARUNEV2", "VARCHAR(50)"},
+            {"M_EGYSEG", "VARCHAR(10)"},
+            core::ArticleGroupColumn(td, "CSOPORT1"),
+            tort("NYITOMENNY"),
+            tort("NYITOERT"),
+            tort("BESZMENNY"),
+            tort("BESZERT"),
+            tort("ELADMENNY"),
+            tort("ELADERT"),
+            tort("ZARO"),
+            tort("ZAROERT")};
+}
+
+int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFilter& filter,
+                    const std::function<void(const std::string& article)>& progress) {
+    const std::string warehouse = text::trim(filter.Warehouse);
+    table.Fill(kbizorakt_fill, {{"raktar", warehouse}});
+    struct Article {
+        std::string Code;
+        double Quantity = 0, Value = 0;
+    };
+    std::vector<Article> articles;
+    {
+        db::Statement rows(td.db1, "Select ARUKOD, NYITOMENNY, NYITOERT From " + table.Name() +
+                                       " Order By ARUKOD");
+        rows.open();
+        while (rows.fetch())
+            articles.push_back({rows.value("ARUKOD").asString(),
+                                rows.value("NYITOMENNY").asDouble(),
+                                rows.value("NYITOERT").asDouble()});
+    }
+    db::Statement moves(td.db1, kbizorakt_movements);
+    db::Statement update(td.db1, "UPDATE " + table.Name() +
+                                     " SET NYITOMENNY = :nyitomenny, NYITOERT = :nyitoert,"
+                                     " BESZMENNY = :beszmenny, BESZERT = :beszert,"
+                                     " ELADMENNY = :eladmenny, ELADERT = :eladert,"
+                                     " ZARO = :zaro, ZAROERT = :zaroert WHERE ARUKOD = :arukod");
+    std::vector<FifoMovement> lines;
+    for (const Article& a : articles) {
+        if (progress) progress(a.Code);
+        lines.clear();
+        moves.setParam("datumtol", td.WorkingYear + ".01.01");
+        moves.setParam("datumig", filter.DateTo);
+        moves.setParam("raktar", warehouse);
+        moves.setParam("arukod", a.Code);
+        moves.open();
+        while (moves.fetch())
+            lines.push_back({moves.value("TELJKELT").asString(),
+                             moves.value("KESZLIRANY").asDouble() >= 1,
+                             moves.value("MENNYISEG").asDouble(),
+                             FifoUnitPrice(moves.value("INPUTAR").asDouble(),
+                                           moves.value("ENGEDMENY").asDouble(),
+                                           moves.value("ENGEDSZAZ2").asDouble())});
+        moves.close();
+        const FifoResult r = ValueFifo(a.Quantity, a.Value, lines, filter.DateFrom);
+        update.setParam("nyitomenny", r.OpeningQuantity);
+        update.setParam("nyitoert", r.OpeningValue);
+        update.setParam("beszmenny", r.IncreaseQuantity);
+        update.setParam("beszert", r.IncreaseValue);
+        update.setParam("eladmenny", r.DecreaseQuantity);
+        update.setParam("eladert", r.DecreaseValue);
+        update.setParam("zaro", r.ClosingQuantity);
+        update.setParam("zaroert", r.ClosingValue);
+        update.setParam("arukod", a.Code);
+        update.execute();
+    }
+    return static_cast<int>(articles.size());
+}
+
+std::vector<std::string> BizoraktResultLines(const std::string& table) {
+    return {"Select * From " + table, "Order By ARUKOD"};
 }
 
 }  // namespace zerib::reports

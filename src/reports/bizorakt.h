@@ -4,8 +4,16 @@
 // oldest layers first at the line's own price, and what remains in the layers is the stock's
 // value. The valuation itself is a plain function over the movements of one article.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/worktable.h"
+#include "reports/reportrun.h"
+
+namespace zerib::core {
+class Td;
+}  // namespace zerib::core
 
 namespace zerib::reports {
 
@@ -49,5 +57,34 @@ struct FifoResult {
 // price, then the period's lines are applied.
 FifoResult ValueFifo(double yearOpeningQuantity, double yearOpeningValue,
                      const std::vector<FifoMovement>& movements, const std::string& dateFrom);
+
+// The list's filters: the consignment warehouse and the period ("yyyy.mm.dd").
+struct BizoraktFilter {
+    std::string Warehouse;
+    std::string DateFrom, DateTo;
+};
+
+inline constexpr const char* kBizoraktTitle = "Bizományosi elszámoltató lista";
+
+// The period the form offers: the whole of the month before today's.
+BizoraktFilter BizoraktDefaultPeriod(const std::string& today);
+
+// Whether both dates are dates; the first bad one shows the date message.
+bool BizoraktDatesValid(const BizoraktFilter& filter);
+
+// The list is valued again only when the warehouse or a date changed.
+ReportRunValues BizoraktRunValues(const BizoraktFilter& filter);
+
+// The work table: a row per stock row of the warehouse.
+std::vector<core::WorkTableColumn> BizoraktColumns(core::Td& td);
+
+// Fills the prepared work table with the warehouse's stock rows and values every article over
+// the movements of the working year up to the period's end. progress runs once an article with
+// its code. Returns the number of articles.
+int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFilter& filter,
+                    const std::function<void(const std::string& article)>& progress = {});
+
+// The result statement over the work table.
+std::vector<std::string> BizoraktResultLines(const std::string& table);
 
 }  // namespace zerib::reports

@@ -111,6 +111,9 @@ class ReportForm : public ui::Form {
     ui::FormBuilder& Builder() { return *builder_; }
     // The keys of the filter controls: Enter or Down next, Up previous, Esc closes the form.
     void FilterKeys(QWidget* control);
+    // The run of an action of the form's own: builds the result when a filter changed, as the
+    // run actions do, without an output. False when the run stopped before a result.
+    bool PrepareResult() { return run(); }
 
     core::Td& td_;
 

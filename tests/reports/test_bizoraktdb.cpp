@@ -1,0 +1,88 @@
+// The consignment settlement list on the demo database: the warehouse's stock rows valued
+// first in, first out into the work table and read back, the default period and the dates.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/worktable.h"
+#include "reports/bizorakt.h"
+#include "test_bizoraktfixture.h"
+
+namespace zerib::test {
+namespace {
+
+struct Valued {
+    double Nyito, NyitoErt, Besz, BeszErt, Elad, EladErt, Zaro, ZaroErt;
+    bool operator==(const Valued&) const = default;
+};
+void PrintTo(const Valued& v, std::ostream* os) {
+    *os << "{" << v.Nyito << "/" << v.NyitoErt << ", +" << v.Besz << "/" << v.BeszErt << ", -"
+        << v.Elad << "/" << v.EladErt << ", " << v.Zaro << "/" << v.ZaroErt << "}";
+}
+
+class BizoraktDbTest : public BizoraktFixture {
+  protected:
+    std::map<std::string, Valued> run(const reports::BizoraktFilter& f) {
+        table_.Prepare(reports::BizoraktColumns(td));
+        reports::ComputeBizorakt(td, table_, f);
+        std::map<std::string, Valued> rows;
+        for (const std::string& r :
+             column("SELECT ARUKOD || '|' || NYITOMENNY || '|' || NYITOERT || '|' || BESZMENNY ||"
+                    " '|' || BESZERT || '|' || ELADMENNY || '|' || ELADERT || '|' || ZARO || '|' ||"
+                    " ZAROERT FROM " +
+                    table_.Name())) {
+            std::vector<double> v;
+            std::size_t at = r.find('|');
+            const std::string code = r.substr(0, at);
+            while (at != std::string::npos) {
+                const std::size_t next = r.find('|', at + 1);
+                v.push_back(std::stod(r.substr(at + 1, next - at - 1)));
+                at = next;
+            }
+            rows[code] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+        }
+        return rows;
+    }
+    core::ReportWorkTable table_{td};
+};
+
+TEST_F(BizoraktDbTest, ValuesEveryStockRowOfTheWarehouse) {
+    workedExample();
+    const auto rows = run({"K1", "2026.03.01", "2026.03.31"});
+    const std::map<std::string, Valued> expected = {
+        // Opening 3 at 120; 5 out at 150, 4 in at 130 of which 2 fill the shortfall.
+        {"A001", {3, 360, 4, 520, 5, 750, 2, 260}},
+        // Nothing to value, yet stored.
+        {"A002", {0, 0, 0, 0, 0, 0, 0, 0}},
+        // The document stored twice moves its goods once, at its active version's price.
+        {"B001", {0, 0, 6, 540, 0, 0, 6, 540}},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(BizoraktDbTest, TheWholeYearBeforeThePeriodIsItsOpening) {
+    workedExample();
+    // From 1 January everything is in the period: the opening is the year's.
+    const auto rows = run({"K1", "2026.01.01", "2026.03.31"});
+    // 10 at 100, +5 at 120, -12 (10 at 100 then 2 of the 120 layer), -5 (3 left, last layer
+    // at -2), +4 at 130 filling 2.
+    EXPECT_EQ(rows.at("A001"), (Valued{10, 1000, 9, 1120, 17, 2550, 2, 260}));
+}
+
+TEST_F(BizoraktDbTest, DefaultPeriodIsThePreviousMonth) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"2026.03.17", "2026.02.01", "2026.02.28"},
+        {"2026.01.01", "2025.12.01", "2025.12.31"},
+        {"2024.03.31", "2024.02.01", "2024.02.29"},
+    };
+    for (const auto& c : cases) {
+        const reports::BizoraktFilter f = reports::BizoraktDefaultPeriod(c[0]);
+        EXPECT_EQ(f.DateFrom + " " + f.DateTo, c[1] + " " + c[2]) << c[0];
+    }
+}
+
+}  // namespace
+}  // namespace zerib::test
