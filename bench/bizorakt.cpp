@@ -113,7 +113,7 @@ void settlementList(benchmark::State& state, const db::ConnectionSettings& s,
     td.db1.connect();
     td.SettleWorkingYear();
     td.LoginUserCode = "ADM";
-    core::ReportWorkTable table(td);
+    core::ReportWorkTable table(td, "TMP_", reports::BizoraktTableOptions());
     const reports::BizoraktFilter filter{"K9", year + ".07.01", year + ".12.31"};
     // The work table is made once for the program run; each run empties and fills it.
     table.Prepare(reports::BizoraktColumns(td));

@@ -1,10 +1,12 @@
 #include "reports/bizorakt.h"
 
 #include <chrono>
+#include <unordered_map>
 #include <utility>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -19,15 +21,16 @@ constexpr const char* kbizorakt_fill =
     " COALESCE(K.NYITOMENNY, 0), COALESCE(K.NYITOERT, 0), 0, 0, 0, 0, 0, 0"
     " From KESZLET K, ARU A Where K.ARUKOD = A.KOD and K.RAKTAR = :raktar";
 
-// The stock lines of one article in the warehouse, oldest first. Only the active version of a
-// document moves the stock.
+// The stock lines of the warehouse, each article's oldest first, read in one pass: one query
+// per article scanned the lines once for every article. Only the active version of a document
+// moves the stock.
 constexpr const char* kbizorakt_movements =
-    "select S.MENNYISEG, S.INPUTAR, S.ENGEDMENY, F.KESZLIRANY, F.TELJKELT, F.ENGEDSZAZ2"
-    " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
+    "select S.ARUKOD, S.MENNYISEG, S.INPUTAR, S.ENGEDMENY, F.KESZLIRANY, F.TELJKELT,"
+    " F.ENGEDSZAZ2 from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
     " and F.KESZLIRANY <> 0 and F.KESZLIRANY is not null and F.TIPUS = S.TIPUS"
     " and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO and F.TELJKELT >= :datumtol"
-    " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar and S.ARUKOD = :arukod"
-    " order by F.TELJKELT, F.BIZKELT, F.BIZTIME";
+    " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar"
+    " order by S.ARUKOD, F.TELJKELT, F.BIZKELT, F.BIZTIME";
 
 FifoLayer startLayer(double quantity, double value) {
     return {0, quantity != 0 ? value / quantity : 0, quantity};
@@ -133,7 +136,7 @@ ReportRunValues BizoraktRunValues(const BizoraktFilter& f) {
 std::vector<core::WorkTableColumn> BizoraktColumns(core::Td& td) {
     const auto tort = [](const char* name) { return core::WorkTableColumn{name, "TORT"}; };
     return {{"RAKTAR", "VARCHAR(3)"},
-            {"ARUKOD", "T_ARUKOD"},
+            {"ARUKOD", core::SourceColumn(td, "ARU", "KOD").Type + " NOT NULL"},
             {"ARUNEV", "VARCHAR(50)"},
             {"ARUNEV2", "VARCHAR(50)"},
             {"M_EGYSEG", "VARCHAR(10)"},
@@ -148,9 +151,18 @@ std::vector<core::WorkTableColumn> BizoraktColumns(core::Td& td) {
             tort("ZAROERT")};
 }
 
+core::WorkTableOptions BizoraktTableOptions() {
+    core::WorkTableOptions o;
+    o.Key = {"ARUKOD"};
+    return o;
+}
+
 int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFilter& filter,
                     const std::function<void(const std::string& article)>& progress) {
     const std::string warehouse = text::trim(filter.Warehouse);
+    // One transaction: the rows and their values appear together, and the engine does not
+    // commit once an article.
+    db::Transaction run(td.db1);
     table.Fill(kbizorakt_fill, {{"raktar", warehouse}});
     struct Article {
         std::string Code;
@@ -166,30 +178,32 @@ int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFi
                                 rows.value("NYITOMENNY").asDouble(),
                                 rows.value("NYITOERT").asDouble()});
     }
-    db::Statement moves(td.db1, kbizorakt_movements);
+    std::unordered_map<std::string, std::vector<FifoMovement>> movements;
+    {
+        db::Statement moves(td.db1, kbizorakt_movements);
+        moves.setParam("datumtol", td.WorkingYear + ".01.01");
+        moves.setParam("datumig", filter.DateTo);
+        moves.setParam("raktar", warehouse);
+        moves.open();
+        while (moves.fetch())
+            movements[moves.value("ARUKOD").asString()].push_back(
+                {moves.value("TELJKELT").asString(), moves.value("KESZLIRANY").asDouble() >= 1,
+                 moves.value("MENNYISEG").asDouble(),
+                 FifoUnitPrice(moves.value("INPUTAR").asDouble(),
+                               moves.value("ENGEDMENY").asDouble(),
+                               moves.value("ENGEDSZAZ2").asDouble())});
+    }
     db::Statement update(td.db1, "UPDATE " + table.Name() +
                                      " SET NYITOMENNY = :nyitomenny, NYITOERT = :nyitoert,"
                                      " BESZMENNY = :beszmenny, BESZERT = :beszert,"
                                      " ELADMENNY = :eladmenny, ELADERT = :eladert,"
                                      " ZARO = :zaro, ZAROERT = :zaroert WHERE ARUKOD = :arukod");
-    std::vector<FifoMovement> lines;
+    const std::vector<FifoMovement> none;
     for (const Article& a : articles) {
         if (progress) progress(a.Code);
-        lines.clear();
-        moves.setParam("datumtol", td.WorkingYear + ".01.01");
-        moves.setParam("datumig", filter.DateTo);
-        moves.setParam("raktar", warehouse);
-        moves.setParam("arukod", a.Code);
-        moves.open();
-        while (moves.fetch())
-            lines.push_back({moves.value("TELJKELT").asString(),
-                             moves.value("KESZLIRANY").asDouble() >= 1,
-                             moves.value("MENNYISEG").asDouble(),
-                             FifoUnitPrice(moves.value("INPUTAR").asDouble(),
-                                           moves.value("ENGEDMENY").asDouble(),
-                                           moves.value("ENGEDSZAZ2").asDouble())});
-        moves.close();
-        const FifoResult r = ValueFifo(a.Quantity, a.Value, lines, filter.DateFrom);
+        const auto found = movements.find(a.Code);
+        const FifoResult r = ValueFifo(
+            a.Quantity, a.Value, found != movements.end() ? found->second : none, filter.DateFrom);
         update.setParam("nyitomenny", r.OpeningQuantity);
         update.setParam("nyitoert", r.OpeningValue);
         update.setParam("beszmenny", r.IncreaseQuantity);
@@ -201,6 +215,7 @@ int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFi
         update.setParam("arukod", a.Code);
         update.execute();
     }
+    run.commit();
     return static_cast<int>(articles.size());
 }
 

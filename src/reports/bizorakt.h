@@ -77,6 +77,8 @@ ReportRunValues BizoraktRunValues(const BizoraktFilter& filter);
 
 // The work table: a row per stock row of the warehouse.
 std::vector<core::WorkTableColumn> BizoraktColumns(core::Td& td);
+// Keyed by the article, which the valuation updates a row by.
+core::WorkTableOptions BizoraktTableOptions();
 
 // Fills the prepared work table with the warehouse's stock rows and values every article over
 // the movements of the working year up to the period's end. progress runs once an article with

@@ -46,7 +46,7 @@ class BizoraktDbTest : public BizoraktFixture {
         }
         return rows;
     }
-    core::ReportWorkTable table_{td};
+    core::ReportWorkTable table_{td, "TMP_", reports::BizoraktTableOptions()};
 };
 
 TEST_F(BizoraktDbTest, ValuesEveryStockRowOfTheWarehouse) {

@@ -32,7 +32,7 @@ std::string textOf(const QLineEdit* edit) {
 Tbizoraktfm::Tbizoraktfm(core::Td& td)
     : ReportForm(td, "bizoraktfm", "Bizományosi raktár elszámoltató lista"),
       q_keszlet(td.db1, "q_keszlet"),
-      table_(td) {
+      table_(td, "TMP_", BizoraktTableOptions()) {
     ui::FormBuilder& build = Builder();
     e_raktar = AddCodeEdit("e_raktar", " Raktár:", "SZ_RAKTAR", 3, false, [this](QLineEdit*) {
         if (const auto picked = PickConsignmentWarehouse(td_)) {
