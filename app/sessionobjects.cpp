@@ -116,6 +116,8 @@
 #include "reports/ui/bizossz2fm.h"
 #include "reports/ui/bizoraktfm.h"
 #include "reports/ui/ertjelfm.h"
+#include "reports/ui/kvtdijfm.h"
+#include "reports/ui/naplofm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -298,6 +300,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
     core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
     core::RegisterFormClass<reports::Tertjelfm>("Tertjelfm");
+    core::RegisterFormClass<reports::Tkvtdijfm>("Tkvtdijfm");
+    core::RegisterFormClass<reports::Tnaplofm>("Tnaplofm");
     core::RegisterFormClass<reports::Tbizoraktfm>("Tbizoraktfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");

@@ -75,6 +75,18 @@ std::vector<std::string> KvtdijExportTypes(core::Td& td) {
     return types;
 }
 
+core::PickFilter KvtdijDocumentPickFilter(core::Td& td) {
+    core::PickFilter filter;
+    std::string list;
+    for (const std::string& type : KvtdijExportTypes(td)) {
+        const std::string name = "T" + std::to_string(filter.values.size());
+        list += (list.empty() ? ":" : ", :") + name;
+        filter.values.emplace_back(name, type);
+    }
+    filter.where = list.empty() ? "where 1 = 0" : "where TIPUS in (" + list + ")";
+    return filter;
+}
+
 int PrepareKvtdij(core::Td& td, core::ReportWorkTable& table, const KvtdijFilter& filter, int level,
                   const std::function<void(int done, int total)>& progress) {
     stock::SqlFilter where;

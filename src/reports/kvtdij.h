@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codetables.h"
 #include "core/worktable.h"
 
 namespace zerib::core {
@@ -33,6 +34,9 @@ std::vector<core::WorkTableColumn> KvtdijColumns(core::Td& td, int level);
 
 // The codes of the export document types (not domestic, booked, customer side, moving stock).
 std::vector<std::string> KvtdijExportTypes(core::Td& td);
+
+// The pick of an export document: FORGFEJ rows of the export types, each type bound.
+core::PickFilter KvtdijDocumentPickFilter(core::Td& td);
 
 // Fills the prepared work table with the period's sold lines (the active version of each
 // document, not cancelled) and sets each line's packaging weights, in one transaction.
