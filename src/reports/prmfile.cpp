@@ -72,12 +72,12 @@ std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path&
                                                     const std::vector<std::string>& names) {
     const std::vector<std::string> lines = fileLines(path);
     if (lines.size() < names.size() + 2 || lines[0] != formId) return std::nullopt;
+    // The name in front of "=" is not looked at: the line's position says what it holds.
     std::vector<std::string> values;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& line = lines[i + 2];
-        const std::string prefix = names[i] + "=";
-        if (line.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-        values.push_back(line.substr(prefix.size()));
+        const std::size_t eq = line.find('=');
+        values.push_back(eq == std::string::npos ? line : line.substr(eq + 1));
     }
     return values;
 }

@@ -72,8 +72,9 @@ PrmEntries PrmEntriesOf(const PlanParams& p);
 void WritePrmFile(const std::filesystem::path& path, std::string_view formId,
                   std::string_view userName, const PrmEntries& entries);
 
-// The values of the entries, read by position, when line 1 is formId, the file holds every
-// line the form reads and each line begins with its setting's name and "="; nullopt otherwise.
+// The values of the named settings, read by position (each the part of its line after the
+// first "=", the whole line when it holds none), when line 1 is formId and the file holds
+// every line the form reads; nullopt otherwise.
 std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path& path,
                                                     std::string_view formId,
                                                     const std::vector<std::string>& names);

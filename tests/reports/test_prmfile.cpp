@@ -84,9 +84,6 @@ TEST_F(PrmFileTest, FilesAFormDoesNotTakeAreRefused) {
          "e_cikkcsop=\r\ne_sokugyfel=\r\n"},
         {"too few lines",
          header + "e_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"},
-        {"a line of another setting",
-         header +
-             "e_datumig=2024.03.31\r\ne_cikkcsop=\r\ne_datumtol=2024.01.01\r\ne_sokugyfel=\r\n"},
         {"a condition on no column of UGYFEL",
          header + "e_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"
                   "e_sokugyfel=NINCSILYEN = 1\r\n"},
@@ -101,6 +98,17 @@ TEST_F(PrmFileTest, FilesAFormDoesNotTakeAreRefused) {
             << c.what;
     EXPECT_FALSE(reports::LoadPeriodSplitParams(td, dir / "nincs.PRM", "eveseladasfm"));
     EXPECT_EQ(column("select count(*) from UGYFEL"), customers);
+}
+
+TEST_F(PrmFileTest, ValuesAreReadByPositionAfterTheFirstEquals) {
+    const auto p = reports::LoadPeriodSplitParams(
+        td,
+        file("p.PRM",
+             "eveseladasfm\r\nADMIN\r\nvege=2024.03.31\r\n2024.01.01\r\ne_cikkcsop=SZE,\r\n"
+             "e_sokugyfel=UGYFEL.VAROS = 'Gy\xF5r'\r\n"),
+        "eveseladasfm");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, (PeriodSplitParams{"2024.03.31", "2024.01.01", "SZE,", "UGYFEL.VAROS = 'Győr'"}));
 }
 
 TEST_F(PrmFileTest, OnlyTrueInThatSpellingTicksABox) {
