@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
@@ -113,6 +116,32 @@ TEST_F(EveseladasFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
                                         "Béta Barkács Bt.|0|0|0|0|30|15|0|0|30|15"}));
     EXPECT_TRUE(form->Run().WorkTable().rfind("TMP_", 0) == 0);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EveseladasFormTest, StoreHandsTheResultToTheExport) {
+    ASSERT_NE(form, nullptr);
+    TempDir dir;
+    const std::string path = (dir / "eredmeny.txt").string();
+    int exports = 0;
+    core::DataExportServicesInstallation store({[&](db::Dataset& rows, const std::string& name,
+                                                    bool askName, bool, bool, std::string& saved) {
+                                                    ++exports;
+                                                    EXPECT_EQ(name, "");
+                                                    EXPECT_TRUE(askName);
+                                                    core::WriteDataSetAsText(rows, path);
+                                                    saved = path;
+                                                },
+                                                {}});
+    form->e_datumig->setText("2024.03.31");
+    form->rg_sorrend->setItemIndex(1);
+    form->sb_preview->click();
+    EXPECT_EQ(exports, 0);
+    form->sb_tarolas->click();
+    EXPECT_EQ(exports, 1);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Alfa Építő Kft."), std::string::npos) << text;
+    EXPECT_NE(text.find("Béta Barkács Bt."), std::string::npos) << text;
 }
 
 TEST_F(EveseladasFormTest, LimitTextWithoutDigitsStopsTheRun) {
