@@ -118,6 +118,7 @@
 #include "reports/ui/ertjelfm.h"
 #include "reports/ui/kvtdijfm.h"
 #include "reports/ui/naplofm.h"
+#include "reports/ui/eveseladasfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -303,6 +304,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tkvtdijfm>("Tkvtdijfm");
     core::RegisterFormClass<reports::Tnaplofm>("Tnaplofm");
     core::RegisterFormClass<reports::Tbizoraktfm>("Tbizoraktfm");
+    core::RegisterFormClass<reports::Teveseladasfm>("Teveseladasfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/worktable.h"
+
+// The period-split annual sales: the year's sales lines up to an end date summed by the
+// customer name written on the document and the article group into weekly, monthly and
+// quarterly value and margin columns of the user's work table, then grouped by the order and
+// detail the user chose, optionally limited to the first n customers by sales.
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::reports {
+
+inline constexpr const char* kEveseladasCaption = "Időszakokra osztott éves értékesítés";
+inline constexpr const char* kEveseladasBadNumber = "Hibás szám.";
+inline constexpr const char* kEveseladasAll = "Mindegyik";
+inline constexpr const char* kEveseladasNoCondition = "Nincs feltétel.";
+
+// The counted sales types: sales to customers that are booked and move stock.
+inline constexpr const char* kEveseladas_q_types =
+    "select KOD from SZ_BIZTIP where VEVOI = 'I' and KONYVELNI = 'I' and RKESZLET <> 0 "
+    "order by KOD";
+// The active, non-cancelled sales lines of the period, by article and date.
+inline constexpr const char* kEveseladas_q_lines =
+    "Select FORGSOR.ARUKOD, FORGSOR.MENNYISEG, FORGSOR.NETTOAR, FORGSOR.ATLAGAR, "
+    "FORGFEJ.TELJKELT, FORGFEJ.RKESZLET, FORGFEJ.UGYFELNEV, FORGFEJ.UGYFELKOD "
+    "from FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and "
+    "FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO ";
+inline constexpr const char* kEveseladas_q_linesCustomer =
+    "join UGYFEL on UGYFEL.KOD = FORGFEJ.UGYFELKOD ";
+inline constexpr const char* kEveseladas_q_linesWhere =
+    "where FORGFEJ.AKTIV = 'I' and FORGFEJ.STORNOJEL = 'N' and FORGFEJ.TELJKELT >= :tol and "
+    "FORGFEJ.TELJKELT <= :ig and FORGFEJ.TIPUS in ";
+inline constexpr const char* kEveseladas_q_linesOrder = "Order By FORGSOR.ARUKOD, FORGFEJ.TELJKELT";
+// An article's group with its main group (when the schema has main groups).
+inline constexpr const char* kEveseladas_q_group =
+    "select ARU.CSOPORT1, SZ_ACSOP1.NEV from ARU join SZ_ACSOP1 on SZ_ACSOP1.KOD = ARU.CSOPORT1 "
+    "where ARU.KOD = :kod";
+inline constexpr const char* kEveseladas_q_groupMain =
+    "select ARU.CSOPORT1, SZ_ACSOP1.NEV, SZ_ACSOP1.CSOPORT, SZ_AFOCSOP.NEV from ARU "
+    "join SZ_ACSOP1 on SZ_ACSOP1.KOD = ARU.CSOPORT1 "
+    "left join SZ_AFOCSOP on SZ_AFOCSOP.KOD = SZ_ACSOP1.CSOPORT where ARU.KOD = :kod";
+
+// What the work table is built from; a run with the same values sums the kept table again.
+struct EveseladasFilter {
+    std::string DateTo;             // "yyyy.mm.dd"; the period starts on 1 January of its year
+    std::string Groups;             // article groups, comma list
+    std::string MainGroups;         // main groups, comma list; decides alone when not empty
+    std::string CustomerCondition;  // SQL condition on UGYFEL; empty: every customer
+    std::vector<std::string> ExtraColumns;  // customer columns copied into the rows
+    bool ZeroCustomers = false;             // customers without sales too
+    bool ZeroMainGroups = false;            // main groups without sales too
+    std::string SalesTypes;                 // the counted types, "EBN,EBK,...,"
+    bool operator==(const EveseladasFilter&) const = default;
+};
+
+// How the kept table is summed.
+struct EveseladasView {
+    int Order = 0;    // 0 main group, 1 customer
+    int Detail = 0;   // 0 summed by the order, 1 by main group, 2 by group, 3 by customer
+    int Periods = 1;  // 0 weekly, 1 monthly, 2 quarterly
+    bool LimitOn = false;
+    int Limit = 150;
+    // Whether the limit takes part: only where customers are rows.
+    bool LimitApplies() const { return LimitOn && (Order == 1 || Detail == 3); }
+};
+
+// The codes of the counted sales types, each followed by ",".
+std::string EveseladasSalesTypes(core::Td& td);
+// Whether the article groups carry main groups (SZ_ACSOP1.CSOPORT).
+bool EveseladasHasMainGroups(core::Td& td);
+// The customer condition a run uses: the edit's text when the user typed a condition there,
+// else the kept one.
+std::string EveseladasKeptCondition(const std::string& editText, const std::string& kept);
+// The chosen extra columns from the condition dialog's column list ("UGYFEL.NEV,UGYFEL.VAROS"):
+// plain column names, the customer's name left out (the rows hold it already).
+std::vector<std::string> EveseladasExtraColumns(const std::string& selectList);
+// The leading columns of the result and its order, by Sorrend and Részletezettség.
+std::pair<std::vector<std::string>, std::vector<std::string>> EveseladasLeading(int order,
+                                                                                int detail);
+// The period columns of the result: pairs of work-table column and result name.
+std::vector<std::pair<std::string, std::string>> EveseladasPeriodColumns(int periods);
+
+class EveseladasRun {
+  public:
+    explicit EveseladasRun(core::Td& td);
+
+    // Builds the work table, unless the filter equals the last completed build's; true when
+    // documents were read.
+    bool Build(const EveseladasFilter& filter);
+    // The result statement for the view over the kept table; with the limit the top-n table
+    // is made first.
+    std::string ResultSql(const EveseladasView& view);
+    // The statement that lists the top-n table.
+    std::string TopSql() const;
+    // Forgets the last build, so that the next one reads the documents again.
+    void Forget() { last_.reset(); }
+
+    const std::string& WorkTable() const { return work_.Name(); }
+    const std::string& TopTable() const { return top_.Name(); }
+    std::function<void(int done, int total)> Progress;
+
+  private:
+    std::vector<core::WorkTableColumn> columns(const EveseladasFilter& f, bool mainGroups);
+    void fill(const EveseladasFilter& f, bool mainGroups);
+    void zeroRows(const EveseladasFilter& f, bool mainGroups);
+    void makeTop(int limit);
+
+    core::Td& td_;
+    core::ReportWorkTable work_;
+    core::ReportWorkTable top_;
+    std::optional<EveseladasFilter> last_;
+    std::vector<std::string> extra_;  // the extra columns the work table holds
+};
+
+}  // namespace zerib::reports

@@ -1,0 +1,113 @@
+#include "reports/prmfile.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/dat.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/codepage.h"
+#include "platform/text/datetimeformat.h"
+
+namespace zerib::reports {
+
+namespace {
+
+constexpr text::CodePage kPrmCodePage = text::CodePage::Windows1250;
+
+const char* const kPlanBoxes[8] = {"cb_terv_ert", "cb_teny_ert", "cb_elt_ert", "cb_esz_ert",
+                                   "cb_terv_arr", "cb_teny_arr", "cb_elt_arr", "cb_esz_arr"};
+
+std::vector<std::string> namesOf(const PrmEntries& entries) {
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> fileLines(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(text::toUtf8(line, kPrmCodePage));
+    }
+    return lines;
+}
+
+}  // namespace
+
+PrmEntries PrmEntriesOf(const PeriodSplitParams& p) {
+    return {{"e_datumig", p.DateTo},
+            {"e_datumtol", p.DateFrom},
+            {"e_cikkcsop", p.Groups},
+            {"e_sokugyfel", p.CustomerCondition}};
+}
+
+PrmEntries PrmEntriesOf(const PlanParams& p) {
+    PrmEntries entries{{"e_cikkfocsop", p.MainGroups}, {"e_cikkcsop", p.Groups},
+                       {"e_cikk", p.Articles},         {"e_sokugyfel", p.CustomerCondition},
+                       {"e_ugyfel", p.Customer},       {"wplusmezo", p.ExtraColumns}};
+    for (int i = 0; i < 8; ++i) entries.emplace_back(kPlanBoxes[i], p.Shown[i] ? "true" : "false");
+    return entries;
+}
+
+void WritePrmFile(const std::filesystem::path& path, std::string_view formId,
+                  std::string_view userName, const PrmEntries& entries) {
+    std::string out = std::string(formId) + "\r\n" + std::string(userName) + " " +
+                      text::formatDateTime("yyyy.mm.dd hh:nn", text::now()) + "\r\n";
+    for (const auto& [name, value] : entries) out += name + "=" + value + "\r\n";
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text::fromUtf8(out, kPrmCodePage);
+    file.close();
+    if (!file) throw db::DatabaseError("A fájl nem írható: " + path.string());
+}
+
+std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path& path,
+                                                    std::string_view formId,
+                                                    const std::vector<std::string>& names) {
+    const std::vector<std::string> lines = fileLines(path);
+    if (lines.size() < names.size() + 2 || lines[0] != formId) return std::nullopt;
+    // The name in front of "=" is not looked at: the line's position says what it holds.
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& line = lines[i + 2];
+        const std::size_t eq = line.find('=');
+        values.push_back(eq == std::string::npos ? line : line.substr(eq + 1));
+    }
+    return values;
+}
+
+bool PrmCustomerConditionValid(core::Td& td, const std::string& condition) {
+    if (condition.empty()) return true;
+    db::Query check(td.db1);
+    check.SQL().Add(kPrm_q_customerCondition + condition + ")");
+    try {
+        check.Prepare();
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<PeriodSplitParams> LoadPeriodSplitParams(core::Td& td,
+                                                       const std::filesystem::path& path,
+                                                       std::string_view formId) {
+    const auto v = ReadPrmFile(path, formId, namesOf(PrmEntriesOf(PeriodSplitParams{})));
+    if (!v || !PrmCustomerConditionValid(td, (*v)[3])) return std::nullopt;
+    return PeriodSplitParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+}
+
+std::optional<PlanParams> LoadPlanParams(core::Td& td, const std::filesystem::path& path) {
+    const auto v = ReadPrmFile(path, kPrmPlanForm, namesOf(PrmEntriesOf(PlanParams{})));
+    if (!v || !PrmCustomerConditionValid(td, (*v)[3])) return std::nullopt;
+    PlanParams p{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]};
+    for (int i = 0; i < 8; ++i) p.Shown[i] = (*v)[6 + i] == "true";
+    return p;
+}
+
+}  // namespace zerib::reports

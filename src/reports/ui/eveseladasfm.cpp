@@ -1,0 +1,261 @@
+#include "reports/ui/eveseladasfm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <exception>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/dataexport.h"
+#include "core/docroutines.h"
+#include "core/ui/codetablesui.h"
+#include "core/ui/getdatumfm.h"
+#include "core/usermessage.h"
+#include "masterdata/ui/tablefilterdialog.h"
+#include "platform/text/datetimeformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "reports/ui/prmfilemenu.h"
+
+namespace zerib::reports {
+
+namespace {
+
+std::string textOf(const QLineEdit* edit) {
+    return ui::utf8(edit->text());
+}
+
+ui::RadioGroup* radios(ui::FormBuilder& build, const char* name, const char* title,
+                       const std::vector<std::string>& items, int index) {
+    auto* group = build.make<ui::RadioGroup>(name);
+    group->setTitle(ui::qs(title));
+    group->setItems(items);
+    group->setItemIndex(index);
+    return group;
+}
+
+}  // namespace
+
+Teveseladasfm::Teveseladasfm(core::Td& td)
+    : ui::Form("eveseladasfm"),
+      Today(text::today),
+      q_eredmeny(td.db1, "q_eredmeny"),
+      q_top(td.db1, "q_top"),
+      td_(td),
+      run_(std::make_unique<EveseladasRun>(td)) {
+    setCaption(kEveseladasCaption);
+    buildMenu();
+    ui::FormBuilder build(*this);
+    e_datumtol = build.edit("e_datumtol");
+    e_datumtol->setReadOnly(true);
+    b_tol = build.button("b_tol", "Dátum");
+    b_tol->setEnabled(false);
+    build.row("Label1", " Időszak kezdete: ", build.inLine("p_tol", {e_datumtol, b_tol}));
+    e_datumig = build.edit("e_datumig");
+    for (QLineEdit* date : {e_datumtol, e_datumig}) {
+        date->setMaxLength(10);
+        date->setMaximumWidth(120);
+    }
+    b_ig = build.button("b_ig", "Dátum");
+    build.row("Label2", " Időszak vége: ", build.inLine("p_ig", {e_datumig, b_ig}));
+    e_cikkcsop = build.edit("e_cikkcsop", {ui::CharCase::Upper});
+    b_arucsop = build.button("b_arucsop", "?");
+    build.row("Label3", " Árucsoportok: ", build.inLine("p_cikkcsop", {e_cikkcsop, b_arucsop}));
+    e_arufocsop = build.edit("e_arufocsop", {ui::CharCase::Upper});
+    b_arufocsop = build.button("b_arufocsop", "?");
+    l_arufocsop =
+        build.row("l_arufocsop",
+                  " Áru főcsoportok: ", build.inLine("p_arufocsop", {e_arufocsop, b_arufocsop}));
+    e_sokugyfel = build.edit("e_sokugyfel");
+    b_ugyfelval = build.button("b_ugyfelval", "?");
+    build.row("Label4", " Ügyfelek:", build.inLine("p_ugyfel", {e_sokugyfel, b_ugyfelval}));
+    l_plusmezok = build.label("l_plusmezok", "");
+    cb_nullavevo = build.make<QCheckBox>("cb_nullavevo");
+    cb_nullavevo->setText(ui::qs(" Kellenek a nullás vevők is"));
+    cb_nullafocsop = build.make<QCheckBox>("cb_nullafocsop");
+    cb_nullafocsop->setText(ui::qs(" Kellenek a nullás főcsoportok is"));
+    cb_ugyfeldb = build.make<QCheckBox>("cb_ugyfeldb");
+    cb_ugyfeldb->setText(ui::qs(" Csak az első "));
+    e_ugyfeldb = build.edit("e_ugyfeldb");
+    e_ugyfeldb->setMaxLength(4);
+    e_ugyfeldb->setMaximumWidth(60);
+    e_ugyfeldb->setText("150");
+    build.column()->addWidget(
+        build.inLine("p_opciok", {l_plusmezok, cb_nullavevo, cb_nullafocsop, cb_ugyfeldb,
+                                  e_ugyfeldb, build.label("Label5", " vevő")}));
+    rg_sorrend = radios(build, "rg_sorrend", " Sorrend ", {"Árufőcsoport", "Ügyfél"}, 0);
+    rg_reszlet =
+        radios(build, "rg_reszlet", " Részletezettség ",
+               {"Sorrendre összesített", "Árufőcsoportos", "Árucsoportos", "Ügyfelenkénti"}, 0);
+    rg_bontas =
+        radios(build, "rg_bontas", " Időszakok ", {"Heti bontás", "Havi bontás", "Negyedéves"}, 1);
+    l_biztips = build.label("l_biztips", "");
+    build.column()->addWidget(
+        build.inLine("p_valasztas", {rg_sorrend, rg_reszlet, rg_bontas, l_biztips}));
+    sb_preview = build.button("sb_preview", "Képernyőre");
+    sb_preview->setToolTip(ui::qs("Lista képernyőre"));
+    sb_tarolas = build.button("sb_tarolas", "Tárolás táblába");
+    sb_tarolas->setToolTip(ui::qs("Tárolás táblába"));
+    Gauge1 = build.make<QProgressBar>("Gauge1");
+    Gauge2 = build.make<QProgressBar>("Gauge2");
+    build.column()->addWidget(build.inLine("p_gombok", {sb_preview, sb_tarolas, Gauge1, Gauge2}));
+    ds_eredmeny.setDataSet(&q_eredmeny);
+    ds_top.setDataSet(&q_top);
+    DBGrid1 = build.grid("DBGrid1", &ds_eredmeny, {});
+    DBGrid2 = build.grid("DBGrid2", &ds_top, {});
+    build.column()->addWidget(build.inLine("p_racsok", {DBGrid1, DBGrid2}), 1);
+
+    for (QPushButton* b : {sb_preview, sb_tarolas})
+        ui::onClick(b, [this](QObject* sender) { sb_previewClick(sender); });
+    ui::onClick(
+        b_ig, [this](QObject*) { e_datumig->setText(ui::qs(core::PickDate(textOf(e_datumig)))); });
+    ui::onClick(b_arucsop, [this](QObject*) { pickInto(e_cikkcsop, "SZ_ACSOP1"); });
+    ui::onClick(b_arufocsop, [this](QObject*) { pickInto(e_arufocsop, "SZ_AFOCSOP"); });
+    ui::onClick(b_ugyfelval, [this](QObject*) { b_ugyfelvalClick(); });
+    connect(e_sokugyfel, &QLineEdit::textChanged, e_sokugyfel,
+            [this](const QString& t) { e_sokugyfel->setToolTip(t); });
+}
+
+Teveseladasfm::~Teveseladasfm() = default;
+
+void Teveseladasfm::buildMenu() {
+    almenu = ui::named(new QMenuBar(this), "almenu");
+    setMenuBar(almenu);
+    const auto run = [this](QObject* sender) { sb_previewClick(sender); };
+    ui::addItem(almenu, "kepernyore", "Képernyőre (táblázat)", run);
+    ui::addItem(almenu, "tarolas", "Tárolás táblába", run);
+    AddPrmMenu(almenu, "Paraméterek tárolása",
+               {[this] { ParamTorlesClick(); }, [this] { ParamTarolasClick(); },
+                [this] { ParamBetoltesClick(); }});
+    ui::addItem(almenu, "vissza", "Vissza", [this](QObject*) { close(); });
+}
+
+void Teveseladasfm::FormShow() {
+    for (QWidget* w : {static_cast<QWidget*>(Gauge1), static_cast<QWidget*>(Gauge2),
+                       static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(DBGrid2)})
+        w->hide();
+    if (types_.empty()) types_ = EveseladasSalesTypes(td_);
+    l_biztips->setText(ui::qs(types_));
+    const bool mainGroups = EveseladasHasMainGroups(td_);
+    for (QWidget* w : {static_cast<QWidget*>(e_arufocsop), static_cast<QWidget*>(b_arufocsop),
+                       static_cast<QWidget*>(l_arufocsop)})
+        w->setVisible(mainGroups);
+    ParamTorlesClick();
+}
+
+void Teveseladasfm::ParamTorlesClick() {
+    e_datumig->setText(ui::qs(text::formatDateTime("yyyy.mm.dd", Today())));
+    e_datumtol->setText(ui::qs(textOf(e_datumig).substr(0, 4) + ".01.01"));
+    e_cikkcsop->clear();
+    e_arufocsop->clear();
+    e_sokugyfel->setText(ui::qs(kEveseladasAll));
+    // Clearing drops the kept condition too: the edit shows "Mindegyik", and so it is.
+    condition_.clear();
+    selectList_.clear();
+    l_plusmezok->clear();
+}
+
+PeriodSplitParams Teveseladasfm::Params() const {
+    return {textOf(e_datumig), textOf(e_datumtol), textOf(e_cikkcsop), condition_};
+}
+
+void Teveseladasfm::ParamTarolasClick() {
+    SavePrmFileAsked(td_, kPrmPeriodSplitDialogs, kPrmPeriodSplitForm, PrmEntriesOf(Params()));
+}
+
+void Teveseladasfm::ParamBetoltesClick() {
+    const auto p = AskPeriodSplitParams(td_, kPrmPeriodSplitForm);
+    if (!p) return;
+    e_datumig->setText(ui::qs(p->DateTo));
+    e_datumtol->setText(ui::qs(p->DateFrom));
+    e_cikkcsop->setText(ui::qs(p->Groups));
+    condition_ = p->CustomerCondition;
+    e_sokugyfel->setText(ui::qs(condition_));
+}
+
+void Teveseladasfm::pickInto(QLineEdit* edit, const char* table) {
+    if (!core::PickFromTable(td_, table, {}, "", false, "", "KOD")) return;
+    const std::string code = core::PickedValue(td_);
+    const std::string list = textOf(edit);
+    if (!core::ListHoldsItem(list, code)) edit->setText(ui::qs(list + code + ","));
+}
+
+void Teveseladasfm::b_ugyfelvalClick() {
+    std::string where, selectList, orderBy;
+    if (!masterdata::AskTableFilter(td_, "UGYFEL", where, selectList, orderBy)) return;
+    condition_ = text::trim(where);
+    e_sokugyfel->setText(ui::qs(condition_.empty() ? kEveseladasNoCondition : condition_));
+    selectList_ = selectList;
+    l_plusmezok->setText(ui::qs(selectList));
+}
+
+EveseladasFilter Teveseladasfm::filterNow() {
+    condition_ = EveseladasKeptCondition(textOf(e_sokugyfel), condition_);
+    EveseladasFilter f;
+    f.DateTo = text::trim(textOf(e_datumig));
+    f.Groups = textOf(e_cikkcsop);
+    f.MainGroups = textOf(e_arufocsop);
+    f.CustomerCondition = condition_;
+    f.ExtraColumns = EveseladasExtraColumns(selectList_);
+    f.ZeroCustomers = cb_nullavevo->isChecked();
+    f.ZeroMainGroups = cb_nullafocsop->isChecked();
+    f.SalesTypes = types_;
+    return f;
+}
+
+void Teveseladasfm::sb_previewClick(QObject* sender) {
+    EveseladasView view{rg_sorrend->itemIndex(), rg_reszlet->itemIndex(), rg_bontas->itemIndex(),
+                        cb_ugyfeldb->isChecked(), 0};
+    if (view.LimitApplies()) {
+        view.Limit = core::DigitsToIntDef(textOf(e_ugyfeldb), -1);
+        if (view.Limit == -1) {
+            core::showUserMessage(kEveseladasBadNumber);
+            e_ugyfeldb->setFocus();
+            return;
+        }
+    }
+    DBGrid2->setVisible(view.LimitApplies());
+    const EveseladasFilter filter = filterNow();
+    e_datumtol->setText(ui::qs(filter.DateTo.substr(0, 4) + ".01.01"));
+    q_eredmeny.Close();
+    q_top.Close();
+    try {
+        Gauge1->show();
+        run_->Progress = [this](int done, int total) {
+            Gauge1->setMaximum(total);
+            Gauge1->setValue(done);
+            if (done % 200 == 0) QCoreApplication::processEvents();
+        };
+        run_->Build(filter);
+        Gauge1->hide();
+        q_eredmeny.SQL().Assign({run_->ResultSql(view)});
+        q_eredmeny.Open();
+        if (view.LimitApplies()) {
+            q_top.SQL().Assign({run_->TopSql()});
+            q_top.Open();
+        }
+    } catch (...) {
+        Gauge1->hide();
+        core::ReportException(nullptr, std::current_exception());
+        return;
+    }
+    DBGrid1->show();
+    if (ui::utf8(sender->objectName()).find("tarolas") != std::string::npos) {
+        std::string saved;
+        core::ExportDataSet(q_eredmeny, "", true, true, false, saved);
+    }
+}
+
+}  // namespace zerib::reports

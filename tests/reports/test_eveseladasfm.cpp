@@ -1,0 +1,215 @@
+// The period-split annual sales form opened from its main-menu item offscreen: the run into
+// the grid with the result's column names, the limit's number check, and the parameter menu
+// storing and loading a file through the scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/dataexport.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "datfixture.h"
+#include "platform/db/statement.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "reports/ui/eveseladasfm.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+using reports::Teveseladasfm;
+
+class EveseladasFormTest : public TdFixture {
+  protected:
+    EveseladasFormTest() {
+        uiApplication();
+        ui::forms().clear();
+        core::RegisterFormClass<Teveseladasfm>("Teveseladasfm");
+        td.LoginUserCode = "ADM";
+        td.LoginUserName = "ADMIN";
+        td.UserRights = "W";
+        sale("PF1", "EBN", "2024.01.15", "V000001", "Alfa Építő Kft.", "A001", 2, 100, 60, -1);
+        sale("PF2", "VBN", "2024.02.10", "V000001", "Alfa Építő Kft.", "A001", 1, 100, 60, 1);
+        sale("PF3", "EBN", "2024.03.31", "V000002", "Béta Barkács Bt.", "K001", 3, 10, 5, -1);
+        sale("PF4", "EBN", "2024.04.01", "V000002", "Béta Barkács Bt.", "K001", 9, 10, 5, -1);
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Idszakokraosztottvesrtkests1");
+        form = dynamic_cast<Teveseladasfm*>(core::ExistingFormOfClass("Teveseladasfm"));
+    }
+    ~EveseladasFormTest() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+    }
+    void sale(const char* number, const char* type, const char* date, const char* customer,
+              const char* name, const char* article, double quantity, double net, double cost,
+              int stock) {
+        db::Statement h(td.db1,
+                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
+                        " RKESZLET, KESZLIRANY, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV,"
+                        " DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1, 'I', 'N', '2024', :k, :k, :d,"
+                        " :d, :u, :n, 'HUF', 1)");
+        h.setParam("t", type);
+        h.setParam("b", number);
+        h.setParam("k", stock);
+        h.setParam("d", date);
+        h.setParam("u", customer);
+        h.setParam("n", name);
+        h.execute();
+        db::Statement s(td.db1,
+                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+                        " MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1, '1', :a, :m,"
+                        " :n, :c, 'I')");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.setParam("a", article);
+        s.setParam("m", quantity);
+        s.setParam("n", net);
+        s.setParam("c", cost);
+        s.execute();
+    }
+    // The grid's rows: the named fields joined by "|".
+    std::vector<std::string> result(const std::vector<std::string>& fields) {
+        std::vector<std::string> rows;
+        db::Query& q = form->q_eredmeny;
+        for (q.First(); !q.Eof(); q.Next()) {
+            std::string row;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                row += (i ? "|" : "") + q.FieldByName(fields[i]).AsString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    Teveseladasfm* form = nullptr;
+};
+
+TEST_F(EveseladasFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), "Időszakokra osztott éves értékesítés");
+    EXPECT_EQ(ui::utf8(form->e_sokugyfel->text()), "Mindegyik");
+    EXPECT_EQ(ui::utf8(form->e_datumtol->text()),
+              ui::utf8(form->e_datumig->text()).substr(0, 4) + ".01.01");
+    EXPECT_EQ(ui::utf8(form->l_biztips->text()).rfind("EBD,EBK,EBN,", 0), 0u);
+    form->e_datumtol->setText("2023.06.01");
+    form->e_datumig->setText("2024.03.31");
+    form->rg_sorrend->setItemIndex(1);
+    form->sb_preview->click();
+    EXPECT_EQ(ui::utf8(form->e_datumtol->text()), "2024.01.01");
+    EXPECT_TRUE(form->DBGrid1->isVisible());
+    EXPECT_FALSE(form->DBGrid2->isVisible());
+    // Alfa: 2 × 100 in January (margin 80), 1 × 100 back in February (margin -40); Béta:
+    // 3 × 10 on 31 March (margin 15); the line of 1 April is after the end date.
+    EXPECT_EQ(result({"UGYFELNEV", "HO1", "AHO1", "HO2", "AHO2", "HO3", "AHO3", "HO10", "AH10",
+                      "OSSZESEN", "ARRES"}),
+              (std::vector<std::string>{"Alfa Építő Kft.|200|80|-100|-40|0|0|0|0|100|40",
+                                        "Béta Barkács Bt.|0|0|0|0|30|15|0|0|30|15"}));
+    EXPECT_TRUE(form->Run().WorkTable().rfind("TMP_", 0) == 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EveseladasFormTest, StoreHandsTheResultToTheExport) {
+    ASSERT_NE(form, nullptr);
+    TempDir dir;
+    const std::string path = (dir / "eredmeny.txt").string();
+    int exports = 0;
+    core::DataExportServicesInstallation store({[&](db::Dataset& rows, const std::string& name,
+                                                    bool askName, bool, bool, std::string& saved) {
+                                                    ++exports;
+                                                    EXPECT_EQ(name, "");
+                                                    EXPECT_TRUE(askName);
+                                                    core::WriteDataSetAsText(rows, path);
+                                                    saved = path;
+                                                },
+                                                {}});
+    form->e_datumig->setText("2024.03.31");
+    form->rg_sorrend->setItemIndex(1);
+    form->sb_preview->click();
+    EXPECT_EQ(exports, 0);
+    form->sb_tarolas->click();
+    EXPECT_EQ(exports, 1);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Alfa Építő Kft."), std::string::npos) << text;
+    EXPECT_NE(text.find("Béta Barkács Bt."), std::string::npos) << text;
+}
+
+TEST_F(EveseladasFormTest, LimitTextWithoutDigitsStopsTheRun) {
+    ASSERT_NE(form, nullptr);
+    form->cb_ugyfeldb->setChecked(true);
+    form->rg_reszlet->setItemIndex(3);
+    form->e_ugyfeldb->setText("abc");
+    form->sb_preview->click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Hibás szám."});
+    EXPECT_TRUE(form->Run().WorkTable().empty());
+
+    messages.clear();
+    form->e_ugyfeldb->setText("1");
+    form->e_datumig->setText("2024.12.31");
+    form->sb_preview->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(form->DBGrid2->isVisible());
+    // Main groups by customer: Béta's 120 leads Alfa's 100.
+    EXPECT_EQ(result({"FOCSOPORT", "UGYFELNEV", "OSSZESEN"}),
+              std::vector<std::string>{"EGY|Béta Barkács Bt.|120"});
+}
+
+TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {
+    ASSERT_NE(form, nullptr);
+    TempDir dir;
+    const std::string path = (dir / "beta.PRM").string();
+    form->e_datumig->setText("2024.03.31");
+    form->e_cikkcsop->setText("KON,");
+    form->e_sokugyfel->setText("UGYFEL.KOD = 'V000002'");
+    form->rg_sorrend->setItemIndex(1);
+    form->sb_preview->click();
+    EXPECT_EQ(form->KeptCondition(), "UGYFEL.KOD = 'V000002'");
+    EXPECT_EQ(result({"UGYFELNEV", "OSSZESEN"}), std::vector<std::string>{"Béta Barkács Bt.|30"});
+    {
+        ScriptedDialogs dialogs;
+        dialogs.saveFile(path);
+        form->ParamTarolasClick();
+        EXPECT_EQ(dialogs.shown().at(0).text, "Adja meg a tárolandó paraméter file nevét!");
+        EXPECT_EQ(dialogs.shown().at(0).file.filter, "Paraméter file|*.PRM");
+    }
+    form->ParamTorlesClick();
+    EXPECT_EQ(ui::utf8(form->e_sokugyfel->text()), "Mindegyik");
+    EXPECT_EQ(form->KeptCondition(), "");
+    EXPECT_EQ(ui::utf8(form->e_cikkcsop->text()), "");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.openFile(path);
+        form->ParamBetoltesClick();
+    }
+    EXPECT_EQ(questions, std::vector<std::string>{"Betöltjük ezeket a paramétereket?"});
+    EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{"2024.03.31", "2024.01.01", "KON,",
+                                                          "UGYFEL.KOD = 'V000002'"}));
+    EXPECT_EQ(ui::utf8(form->e_sokugyfel->text()), "UGYFEL.KOD = 'V000002'");
+
+    // Another form's file changes nothing.
+    form->ParamTorlesClick();
+    const std::string other = (dir / "terv.TXT").string();
+    reports::WritePrmFile(other, reports::kPrmPlanForm, "ADMIN",
+                          reports::PrmEntriesOf(reports::PlanParams{}));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.openFile(other);
+        form->ParamBetoltesClick();
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"Nem megfelelő paraméter file!"});
+    EXPECT_EQ(ui::utf8(form->e_sokugyfel->text()), "Mindegyik");
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zerib::test

@@ -1,0 +1,149 @@
+// The report parameter files on real files: each form's settings written and read back, the
+// files a form refuses with nothing taken, the stored customer condition checked against the
+// customer table, and the bytes on disk.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "datfixture.h"
+#include "reports/prmfile.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+using reports::PeriodSplitParams;
+using reports::PlanParams;
+
+class PrmFileTest : public TdFixture {
+  protected:
+    std::filesystem::path file(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string bytesOf(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    TempDir dir;
+};
+
+PeriodSplitParams periodSplit() {
+    return {"2024.03.31", "2024.01.01", "SZE,VEG,", "UGYFEL.VAROS = 'Győr'"};
+}
+
+PlanParams plan() {
+    PlanParams p{"BAR,",       "SZE,",
+                 "A001,A002,", "UGYFEL.CSOPORT = 'VISZONT'",
+                 "V000001",    ",UGYFEL.VAROS,UGYFEL.IRSZAM"};
+    const bool shown[8] = {true, false, true, false, false, true, true, false};
+    for (int i = 0; i < 8; ++i) p.Shown[i] = shown[i];
+    return p;
+}
+
+TEST_F(PrmFileTest, EachFormReadsBackWhatItWrote) {
+    struct Case {
+        const char* formId;
+        PeriodSplitParams params;
+    };
+    const Case cases[] = {
+        {reports::kPrmPeriodSplitForm, periodSplit()},
+        {"Időszakokra osztott cikkelemes értékesítés", periodSplit()},
+        {reports::kPrmPeriodSplitForm, {"2024.12.31", "2024.01.01", "", ""}},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / "p.PRM";
+        reports::WritePrmFile(path, c.formId, "Kiss Adminisztrátor",
+                              reports::PrmEntriesOf(c.params));
+        const auto back = reports::LoadPeriodSplitParams(td, path, c.formId);
+        ASSERT_TRUE(back.has_value()) << c.formId;
+        EXPECT_EQ(*back, c.params) << c.formId;
+    }
+    const auto path = dir / "terv.TXT";
+    reports::WritePrmFile(path, reports::kPrmPlanForm, "ADMIN", reports::PrmEntriesOf(plan()));
+    const auto back = reports::LoadPlanParams(td, path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, plan());
+}
+
+TEST_F(PrmFileTest, FilesAFormDoesNotTakeAreRefused) {
+    const std::string header = "eveseladasfm\r\nADMIN 2024.05.01 10:00\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const auto customers = column("select count(*) from UGYFEL");
+    const Case cases[] = {
+        {"another form's file",
+         "tervfm\r\nADMIN 2024.05.01 10:00\r\ne_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\n"
+         "e_cikkcsop=\r\ne_sokugyfel=\r\n"},
+        {"too few lines",
+         header + "e_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"},
+        {"a condition on no column of UGYFEL",
+         header + "e_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"
+                  "e_sokugyfel=NINCSILYEN = 1\r\n"},
+        {"a condition that closes the select",
+         header + "e_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"
+                  "e_sokugyfel=1=1); delete from UGYFEL where (1=1\r\n"},
+        {"an empty file", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(reports::LoadPeriodSplitParams(td, file("x.PRM", c.bytes),
+                                                    reports::kPrmPeriodSplitForm))
+            << c.what;
+    EXPECT_FALSE(reports::LoadPeriodSplitParams(td, dir / "nincs.PRM", "eveseladasfm"));
+    EXPECT_EQ(column("select count(*) from UGYFEL"), customers);
+}
+
+TEST_F(PrmFileTest, ValuesAreReadByPositionAfterTheFirstEquals) {
+    const auto p = reports::LoadPeriodSplitParams(
+        td,
+        file("p.PRM",
+             "eveseladasfm\r\nADMIN\r\nvege=2024.03.31\r\n2024.01.01\r\ne_cikkcsop=SZE,\r\n"
+             "e_sokugyfel=UGYFEL.VAROS = 'Gy\xF5r'\r\n"),
+        "eveseladasfm");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, (PeriodSplitParams{"2024.03.31", "2024.01.01", "SZE,", "UGYFEL.VAROS = 'Győr'"}));
+}
+
+TEST_F(PrmFileTest, OnlyTrueInThatSpellingTicksABox) {
+    std::string bytes =
+        "tervfm\r\nADMIN 2024.05.01 10:00\r\ne_cikkfocsop=\r\ne_cikkcsop=\r\ne_cikk=\r\n"
+        "e_sokugyfel=\r\ne_ugyfel=\r\nwplusmezo=\r\n";
+    const char* values[8] = {"true", "True", "TRUE", "1", "igen", "", "true ", "true"};
+    const char* names[8] = {"cb_terv_ert", "cb_teny_ert", "cb_elt_ert", "cb_esz_ert",
+                            "cb_terv_arr", "cb_teny_arr", "cb_elt_arr", "cb_esz_arr"};
+    for (int i = 0; i < 8; ++i) bytes += std::string(names[i]) + "=" + values[i] + "\r\n";
+    const auto p = reports::LoadPlanParams(td, file("t.TXT", bytes));
+    ASSERT_TRUE(p.has_value());
+    const bool expected[8] = {true, false, false, false, false, false, false, true};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(p->Shown[i], expected[i]) << names[i];
+    EXPECT_EQ(p->CustomerCondition, "");
+}
+
+TEST_F(PrmFileTest, FileIsWindows1250WithCrLf) {
+    const auto path = dir / "p.PRM";
+    PeriodSplitParams p{"2024.03.31", "2024.01.01", "", "UGYFEL.NEV = 'Kő'"};
+    reports::WritePrmFile(path, reports::kPrmPeriodSplitForm, "Kiss Ödön",
+                          reports::PrmEntriesOf(p));
+    const std::string bytes = bytesOf(path);
+    EXPECT_EQ(bytes.rfind("eveseladasfm\r\nKiss \xD6"
+                          "d\xF6n 20",
+                          0),
+              0u)
+        << bytes;
+    EXPECT_NE(bytes.find("\r\ne_datumig=2024.03.31\r\ne_datumtol=2024.01.01\r\ne_cikkcsop=\r\n"
+                         "e_sokugyfel=UGYFEL.NEV = 'K\xF5'\r\n"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("\xC5\x91"), std::string::npos);
+    EXPECT_EQ(reports::LoadPeriodSplitParams(td, path, "eveseladasfm")->CustomerCondition,
+              "UGYFEL.NEV = 'Kő'");
+}
+
+}  // namespace
+}  // namespace zerib::test
