@@ -1,15 +1,20 @@
-// "&Parancsba ad" on the query builder form offscreen: the marks and option boxes become the
-// script in the SQL text, which runs on the demo database.
+// "&Parancsba ad" and "&Indul " on the query builder form offscreen: the marks and option
+// boxes become the script in the SQL text, which runs on the demo database under the
+// statement rights, into the result grid and the statement log.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/ui/formcatalog.h"
@@ -17,9 +22,12 @@
 #include "datfixture.h"
 #include "platform/db/script.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelgen.h"
+#include "querybuilder/brindelresult.h"
+#include "querybuilder/brindelrun.h"
 #include "querybuilder/ui/brindel5fm.h"
 #include "uitest.h"
 
@@ -32,6 +40,8 @@ class ScriptButton : public TdFixture {
   protected:
     ScriptButton() {
         uiApplication();
+        // The statement log goes to the user's data folder: the test one here.
+        QStandardPaths::setTestModeEnabled(true);
         ui::forms().clear();
         core::RegisterFormClass<Tbrindel5fm>("Tbrindel5fm");
         td.LoginUserCode = "ADM";
@@ -84,6 +94,59 @@ TEST_F(ScriptButton, MarksAndBoxesBecomeARunnableScript) {
         td.db1.executeImmediate(statements[i].sql);
     EXPECT_EQ(column("select count(*) from " + form->workTable() + " where SUM_JEL1='1'"),
               std::vector<std::string>{"1"});
+}
+
+TEST_F(ScriptButton, GeneratedScriptRunsIntoTheGridAndTheLogLeavingNoWorkObject) {
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QPushButton>("b_kesz")->click();
+    control<QPushButton>("sb_gosql")->click();
+    db::Query& result = form->result();
+    ASSERT_TRUE(result.Active());
+    const int customers = std::stoi(column("select count(*) from UGYFEL")[0]);
+    EXPECT_EQ(result.RecordCount(), customers + 1);
+    auto* grid = control<ui::DBGrid>("grid");
+    EXPECT_EQ(grid->column(0).title, "Ügyfél");
+    EXPECT_EQ(grid->column(1).title, "OSSZESEN");
+    EXPECT_FALSE(ui::utf8(control<QLabel>("l_result")->text()).empty());
+    EXPECT_TRUE(form->workTable().empty());
+    EXPECT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with "
+                     "'TMPADM'"),
+              std::vector<std::string>{"0"});
+    std::ifstream log(form->statementLog()->path());
+    std::string all((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(all.find("000001 Create Table"), std::string::npos);
+    EXPECT_NE(all.find(" SELECT"), std::string::npos);
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenDone});
+}
+
+TEST_F(ScriptButton, RefusedAndFailingScripts) {
+    struct Case {
+        const char* rights;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CD", "DELETE FROM MENUK;", querybuilder::kBrindelRunRefused},
+        {"W", "select * from NINCSILYEN;", querybuilder::kBrindelRunFailed},
+        {"W", "commit;", querybuilder::kBrindelRunFailed},
+    };
+    const std::vector<std::string> menuRows = column("select count(*) from MENUK");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ui::forms().clear();
+        td.UserRights = c.rights;
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
+        form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
+        ASSERT_NE(form, nullptr);
+        messages.clear();
+        control<QPlainTextEdit>("m_sql")->setPlainText(c.script);
+        control<QPushButton>("sb_gosql")->click();
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(column("select count(*) from MENUK"), menuRows);
+    }
+    messages.clear();
+    control<QPushButton>("sb_sqlbe")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelResultNothingToStore});
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
 #include "querybuilder/brindel5.h"
+#include "querybuilder/brindelrun.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +25,10 @@ class QTableWidget;
 namespace zerib::core {
 class Td;
 }
+namespace zerib::ui {
+class DBGrid;
+class FormBuilder;
+}  // namespace zerib::ui
 
 namespace zerib::querybuilder {
 
@@ -41,6 +50,11 @@ class Tbrindel5fm : public ui::Form {
     // The work table and views of the last generated script, for running and dropping them.
     const std::string& workTable() const { return workTable_; }
     const std::vector<std::string>& workViews() const { return views_; }
+
+    // The result of the last run.
+    db::Query& result() { return q_brindel; }
+    // Where the statement log lives: the user's own data folder.
+    const StatementLog* statementLog() const { return log_.get(); }
 
     // Reads the tables of the connection, the period values and (when forced or not read
     // yet) the definitions; builds the tabs and the database list.
@@ -70,6 +84,18 @@ class Tbrindel5fm : public ui::Form {
     // Writes the script of the marks into m_sql; returns whether one was written.
     bool b_keszClick(bool byButton);
 
+    // Running and the result (brindel5fmrun.cpp).
+    void buildResults(ui::FormBuilder& build);
+    void buildRunTools(QWidget* parent, QLayout* into);
+    void startLog();
+    void sb_gosqlClick();
+    void droptmp();
+    bool resultEmpty() const;
+    void sb_qrepClick();
+    void sb_batchmoveClick();
+    void sb_sqlbeClick();
+    void SpeedButton1Click();
+
     // The condition dialog (brindel5fmwhere.cpp).
     void b_whereClick();
     void lb_muvExit();
@@ -96,6 +122,11 @@ class Tbrindel5fm : public ui::Form {
     std::vector<DatabaseEntry> databases_;
     std::string workTable_;
     std::vector<std::string> views_;
+    std::optional<bool> rightsCheck_;  // decided at the first run
+    LetValues let_;
+    std::unique_ptr<StatementLog> log_;
+    db::Query q_brindel;
+    ui::DataSource q_brindelds;
 
     QLineEdit* e_cim;
     QTabWidget* pc_fo;
@@ -138,6 +169,16 @@ class Tbrindel5fm : public ui::Form {
     QPushButton* b_dbvalt;
     QCheckBox* cb_marad;
     QLabel* l_msorsz;
+    QPushButton* sb_gosql;
+    QLabel* l_result;
+    QPushButton* sb_qrep;
+    QPushButton* sb_batchmove;
+    QPushButton* SpeedButton1;
+    ui::DBGrid* grid;
+    QPlainTextEdit* m_result;
+    QPlainTextEdit* M_MOSTFUT;
+    QLineEdit* e_sqlfile;
+    QPushButton* sb_sqlbe;
     QProgressBar* pb;
     QPushButton* b_vissza;
 };
