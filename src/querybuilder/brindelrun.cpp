@@ -206,6 +206,29 @@ void StatementLog::Clear() {
     header();
 }
 
+// ---- the advanced tab's helpers
+
+std::vector<std::string> StatementTemplate(std::string_view kind, std::string_view table) {
+    const std::string t(table);
+    if (kind == "Select") return {"Select *", "From " + t, "Where "};
+    if (kind == "Insert") return {"Insert Into " + t, " ", ";"};
+    if (kind == "Delete") return {"Delete From " + t, "Where ", ";"};
+    if (kind == "Update") return {"Update " + t, "Set =", "Where ", ";"};
+    return {};
+}
+
+std::string FileNameBoxWithTable(std::string_view box, std::string_view table) {
+    const std::size_t folder = box.find_last_of(":\\");
+    if (folder == std::string_view::npos) return std::string(table);
+    return std::string(box.substr(0, folder + 1)) + std::string(table);
+}
+
+int NextRunShown(int shown, int highest, bool down) {
+    if (highest <= 0) return 0;
+    if (down) return shown <= 0 ? highest : std::min(shown + 1, highest);
+    return shown <= 0 ? highest : std::max(shown - 1, 1);
+}
+
 // ---- running
 
 RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, bool checkRights,

@@ -24,6 +24,8 @@ namespace zerib::querybuilder {
 
 inline constexpr const char* kBrindelRunRefused = "Erre Önnek nincs jogosultsaga";
 inline constexpr const char* kBrindelRunFailed = "Hibás sql utasítás.";
+inline constexpr const char* kBrindelRunNoLog = "Nincs törlendö utasitas.";
+inline constexpr const char* kBrindelRunClearLog = "Valóben törölni akarod a régi utasitasokat-t ?";
 
 // The values given by LET (QV1 .. QV9, upper case), kept for the session.
 using LetValues = std::map<std::string, std::string>;
@@ -85,6 +87,15 @@ struct RunOutcome {
 RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, bool checkRights,
                      db::Query& result, StatementLog* log,
                      const std::function<void()>& dropWorkObjects);
+
+// The lines a template button adds for a table: "Select", "Insert", "Delete", "Update".
+std::vector<std::string> StatementTemplate(std::string_view kind, std::string_view table);
+// The file-name box after a table was chosen: a box without "\\" and ":" becomes the table
+// name, otherwise its folder part stays and the table name follows it.
+std::string FileNameBoxWithTable(std::string_view box, std::string_view table);
+// Stepping through the runs of the log: down goes to the next run (starting from the highest,
+// never beyond it), up to the earlier one (never below 1); 0 is "none shown yet".
+int NextRunShown(int shown, int highest, bool down);
 
 // Drops the work table and the views of the last generated script; failures are ignored.
 void DropWorkObjects(core::Td& td, std::string& workTable, std::vector<std::string>& views);

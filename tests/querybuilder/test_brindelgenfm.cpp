@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -117,6 +119,43 @@ TEST_F(ScriptButton, GeneratedScriptRunsIntoTheGridAndTheLogLeavingNoWorkObject)
     EXPECT_NE(all.find("000001 Create Table"), std::string::npos);
     EXPECT_NE(all.find(" SELECT"), std::string::npos);
     EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenDone});
+}
+
+TEST_F(ScriptButton, TemplatesRunStepsAndClearingTheLog) {
+    auto* tables = control<QComboBox>("cb_tables");
+    ASSERT_GE(tables->findText("UGYFEL"), 0);
+    tables->setCurrentIndex(tables->findText("UGYFEL"));
+    control<QLineEdit>("e_sqlfile")->setText("C:\\TEMP\\REGI");
+    emit tables->activated(tables->currentIndex());
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_sqlfile")->text()), "C:\\TEMP\\UGYFEL");
+    control<QPushButton>("b_sel")->click();
+    EXPECT_EQ(ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText()),
+              "Select *\nFrom UGYFEL\nWhere ");
+    control<QPlainTextEdit>("m_sql")->setPlainText("select KOD from UGYFEL;");
+    control<QPushButton>("sb_gosql")->click();
+    control<QPlainTextEdit>("m_sql")->setPlainText("select NEV from UGYFEL;");
+    control<QPushButton>("sb_gosql")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_msorsz")->text()), "000002");
+    control<QPushButton>("SpinButton1Up")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000001");
+    const std::string first = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    EXPECT_TRUE(first.starts_with("select KOD from UGYFEL;\n/* .     1.:")) << first;
+    control<QPushButton>("SpinButton1Up")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000001");
+    control<QPushButton>("SpinButton1Down")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000002");
+    answers = {1};  // "Nem": the log stays
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(form->statementLog()->highestRun(), 2);
+    answers = {0};
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(form->statementLog()->highestRun(), 0);
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_msorsz")->text()), "000000");
+    EXPECT_EQ(questions, (std::vector<std::string>{querybuilder::kBrindelRunClearLog,
+                                                   querybuilder::kBrindelRunClearLog}));
+    messages.clear();
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelRunNoLog});
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {

@@ -177,6 +177,29 @@ TEST(BrindelrunWalk, CommentsLetMarkersAndSplitting) {
     EXPECT_EQ(StatementVerb("insert into X"), "INSERT");
 }
 
+TEST(BrindelrunWalk, TemplatesFileNameBoxAndRunSteps) {
+    EXPECT_EQ(StatementTemplate("Select", "ARU"),
+              (std::vector<std::string>{"Select *", "From ARU", "Where "}));
+    EXPECT_EQ(StatementTemplate("Update", "ARU"),
+              (std::vector<std::string>{"Update ARU", "Set =", "Where ", ";"}));
+    EXPECT_EQ(StatementTemplate("Insert", "ARU"),
+              (std::vector<std::string>{"Insert Into ARU", " ", ";"}));
+    EXPECT_EQ(StatementTemplate("Delete", "ARU"),
+              (std::vector<std::string>{"Delete From ARU", "Where ", ";"}));
+    EXPECT_EQ(FileNameBoxWithTable("valami", "ARU"), "ARU");
+    EXPECT_EQ(FileNameBoxWithTable("C:\\TEMP\\REGI", "ARU"), "C:\\TEMP\\ARU");
+    EXPECT_EQ(FileNameBoxWithTable("D:REGI", "ARU"), "D:ARU");
+    struct Step {
+        int shown, highest;
+        bool down;
+        int next;
+    };
+    for (const Step& s : {Step{0, 3, true, 3}, Step{3, 3, true, 3}, Step{2, 3, true, 3},
+                          Step{3, 3, false, 2}, Step{1, 3, false, 1}, Step{0, 0, true, 0}})
+        EXPECT_EQ(NextRunShown(s.shown, s.highest, s.down), s.next)
+            << s.shown << "/" << s.highest << (s.down ? " down" : " up");
+}
+
 // Runs for a user holding "W": the statements reach the engine.
 class Runs : public Rights {
   protected:

@@ -95,6 +95,10 @@ class Tbrindel5fm : public ui::Form {
     void sb_batchmoveClick();
     void sb_sqlbeClick();
     void SpeedButton1Click();
+    void templateClick(const char* kind);
+    void cb_tablesChange();
+    void stepRun(bool down);
+    void Button2Click();
 
     // The condition dialog (brindel5fmwhere.cpp).
     void b_whereClick();
@@ -179,6 +183,9 @@ class Tbrindel5fm : public ui::Form {
     QPlainTextEdit* M_MOSTFUT;
     QLineEdit* e_sqlfile;
     QPushButton* sb_sqlbe;
+    QCheckBox* cb_torold;
+    QLabel* l_sorsz;
+    int shownRun_ = 0;
     QProgressBar* pb;
     QPushButton* b_vissza;
 };

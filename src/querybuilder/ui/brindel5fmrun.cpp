@@ -2,6 +2,8 @@
 // result can be turned into (list, table file, insert file, workbook).
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,29 @@ void Tbrindel5fm::buildRunTools(QWidget* parent, QLayout* into) {
     file->addWidget(new QLabel("Fájlnév:", parent));
     file->addWidget(e_sqlfile, 1);
     file->addWidget(sb_sqlbe);
+    auto* templates = new QHBoxLayout;
+    for (const auto& [name, kind] : {std::pair{"b_sel", "Select"},
+                                     {"b_ins", "Insert"},
+                                     {"b_del", "Delete"},
+                                     {"b_upd", "Update"}}) {
+        auto* b = ui::named(new QPushButton(kind, parent), name);
+        ui::onClick(b, [this, kind](QObject*) { templateClick(kind); });
+        templates->addWidget(b);
+    }
+    cb_torold = ui::named(new QCheckBox("Új utasitás", parent), "cb_torold");
+    cb_torold->setChecked(true);
+    templates->addWidget(cb_torold, 1);
+    auto* up = ui::named(new QPushButton("▲", parent), "SpinButton1Up");
+    auto* down = ui::named(new QPushButton("▼", parent), "SpinButton1Down");
+    l_sorsz = ui::named(new QLabel("000000", parent), "l_sorsz");
+    auto* clear = ui::named(new QPushButton("Töröl", parent), "Button2");
+    for (QWidget* w : std::initializer_list<QWidget*>{up, down, l_sorsz, clear})
+        templates->addWidget(w);
+    ui::onClick(up, [this](QObject*) { stepRun(false); });
+    ui::onClick(down, [this](QObject*) { stepRun(true); });
+    ui::onClick(clear, [this](QObject*) { Button2Click(); });
+    QObject::connect(cb_tables, &QComboBox::activated, this, [this](int) { cb_tablesChange(); });
+    static_cast<QBoxLayout*>(into)->addLayout(templates);
     into->addWidget(m_result);
     into->addWidget(M_MOSTFUT);
     static_cast<QBoxLayout*>(into)->addLayout(file);
@@ -88,8 +113,9 @@ void Tbrindel5fm::sb_gosqlClick() {
     while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos)
         lines.pop_back();
     if (lines.empty()) return;
-    log_->BeginRun(lines);
-    l_msorsz->setText(ui::qs(RunNumberText(log_->highestRun())));
+    shownRun_ = log_->BeginRun(lines);
+    l_msorsz->setText(ui::qs(RunNumberText(shownRun_)));
+    l_sorsz->setText(ui::qs(RunNumberText(shownRun_)));
     std::string script;
     for (const std::string& l : lines) script += l + "\n";
     const std::vector<std::string> statements = PrepareScript(script, let_, periods_);
@@ -174,6 +200,39 @@ void Tbrindel5fm::SpeedButton1Click() {
     const int current = q_brindel.RecNo();
     core::ExportDataSetToExcel(q_brindel, "", 0, true, true, "");
     q_brindel.SetRecNo(current);
+}
+
+void Tbrindel5fm::templateClick(const char* kind) {
+    if (cb_tables->currentIndex() < 0) return;
+    if (cb_torold->isChecked()) m_sql->clear();
+    for (const std::string& line : StatementTemplate(kind, ui::utf8(cb_tables->currentText())))
+        m_sql->appendPlainText(ui::qs(line));
+    ui::focusIfPossible(m_sql);
+}
+
+void Tbrindel5fm::cb_tablesChange() {
+    e_sqlfile->setText(ui::qs(
+        FileNameBoxWithTable(ui::utf8(e_sqlfile->text()), ui::utf8(cb_tables->currentText()))));
+}
+
+void Tbrindel5fm::stepRun(bool down) {
+    if (log_->highestRun() == 0) return;
+    shownRun_ = NextRunShown(shownRun_, log_->highestRun(), down);
+    l_sorsz->setText(ui::qs(RunNumberText(shownRun_)));
+    m_sql->clear();
+    for (const std::string& line : log_->RunLines(shownRun_)) m_sql->appendPlainText(ui::qs(line));
+}
+
+void Tbrindel5fm::Button2Click() {
+    if (log_->highestRun() == 0) {
+        core::showUserMessage(kBrindelRunNoLog);
+        return;
+    }
+    if (core::AskChoice(kBrindelRunClearLog, 0, {"Igen", "Nem"}) != 0) return;
+    log_->Clear();
+    shownRun_ = 0;
+    l_msorsz->setText(ui::qs(RunNumberText(0)));
+    l_sorsz->setText(ui::qs(RunNumberText(0)));
 }
 
 }  // namespace zerib::querybuilder
