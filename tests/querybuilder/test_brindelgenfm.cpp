@@ -30,6 +30,7 @@
 #include "querybuilder/brindelgen.h"
 #include "querybuilder/brindelresult.h"
 #include "querybuilder/brindelrun.h"
+#include "querybuilder/ui/brindel5blob.h"
 #include "querybuilder/ui/brindel5fm.h"
 #include "uitest.h"
 
@@ -156,6 +157,56 @@ TEST_F(ScriptButton, TemplatesRunStepsAndClearingTheLog) {
     messages.clear();
     control<QPushButton>("Button2")->click();
     EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelRunNoLog});
+}
+
+TEST_F(ScriptButton, CellViewerOnMemoClicksAndDoubleClicksWithArrowsStoppingAtEdges) {
+    ddl("CREATE TABLE MEMOK (NEV VARCHAR(20), MEGJ BLOB SUB_TYPE 1)");
+    exec("INSERT INTO MEMOK VALUES ('első', 'hosszú megjegyzés')");
+    exec("INSERT INTO MEMOK VALUES ('második', NULL)");
+    control<QPlainTextEdit>("m_sql")->setPlainText("select NEV, MEGJ from MEMOK order by NEV;");
+    control<QPushButton>("sb_gosql")->click();
+    auto* grid = control<ui::DBGrid>("grid");
+    form->show();
+    auto click = [&](int row, int col, bool twice) {
+        const QRect at = grid->visualRect(grid->model()->index(row, col));
+        // A double click is a click and a second press the system reports as double.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+        if (twice) QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    auto viewers = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<querybuilder::Tbrindel5BlobFm*>(w) && w->isVisible();
+        return n;
+    };
+    click(0, 0, false);  // a text column: a single click opens nothing
+    EXPECT_EQ(viewers(), 0);
+    std::vector<std::string> seen;
+    auto read = [&](querybuilder::Tbrindel5BlobFm* v) {
+        seen.push_back(ui::utf8(ui::findControl<QLabel>(v, "l_fej")->text()) + "=" +
+                       ui::utf8(ui::findControl<QPlainTextEdit>(v, "Memo1")->toPlainText()));
+    };
+    whenModalShown<querybuilder::Tbrindel5BlobFm>([&](querybuilder::Tbrindel5BlobFm* v) {
+        read(v);
+        QWidget* memo = ui::findControl<QPlainTextEdit>(v, "Memo1");
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+            QTest::keyClick(memo, key);
+            read(v);
+        }
+        v->close();
+    });
+    click(0, 1, false);  // a memo column opens on a single click
+    EXPECT_EQ(seen, (std::vector<std::string>{"MEGJ=hosszú megjegyzés", "MEGJ=hosszú megjegyzés",
+                                              "MEGJ=", "MEGJ=", "NEV=második", "NEV=első"}));
+    seen.clear();
+    whenModalShown<querybuilder::Tbrindel5BlobFm>([&](querybuilder::Tbrindel5BlobFm* v) {
+        read(v);
+        QTest::keyClick(ui::findControl<QPlainTextEdit>(v, "Memo1"), Qt::Key_Left);
+        read(v);
+        v->close();
+    });
+    click(0, 0, true);  // any column on a double click
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEV=első", "NEV=első"}));
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {

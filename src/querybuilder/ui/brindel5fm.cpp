@@ -1,5 +1,7 @@
 #include "brindel5fm.h"
 
+#include "brindel5blob.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -32,6 +32,8 @@ class FormBuilder;
 
 namespace zerib::querybuilder {
 
+class Tbrindel5BlobFm;
+
 // The query builder: the fields of the definitions in group tabs, a grid in which the user
 // marks output columns, sort order and group levels and gives conditions, and the advanced
 // tab with the free SQL text and the database list. Made once per session and kept, with
@@ -40,6 +42,7 @@ class Tbrindel5fm : public ui::Form {
     Q_OBJECT
   public:
     explicit Tbrindel5fm(core::Td& td);
+    ~Tbrindel5fm() override;
 
     // The grid's columns.
     enum Column { NameCol, OutputCol, SortCol, ConditionCol, GroupCol, AliasCol };
@@ -95,6 +98,7 @@ class Tbrindel5fm : public ui::Form {
     void sb_batchmoveClick();
     void sb_sqlbeClick();
     void SpeedButton1Click();
+    void gridCellClick(int column, bool doubleClick);
     void templateClick(const char* kind);
     void cb_tablesChange();
     void stepRun(bool down);
@@ -184,6 +188,7 @@ class Tbrindel5fm : public ui::Form {
     QLineEdit* e_sqlfile;
     QPushButton* sb_sqlbe;
     QCheckBox* cb_torold;
+    std::unique_ptr<Tbrindel5BlobFm> viewer_;
     QLabel* l_sorsz;
     int shownRun_ = 0;
     QProgressBar* pb;

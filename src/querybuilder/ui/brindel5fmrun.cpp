@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <filesystem>
 
+#include "brindel5blob.h"
 #include "brindel5fm.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
@@ -46,6 +47,10 @@ void Tbrindel5fm::buildResults(ui::FormBuilder& build) {
     grid->setToolTip("A lekérdezés eredménytáblája");
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     build.column()->addWidget(grid, 1);
+    QObject::connect(grid, &QAbstractItemView::clicked, this,
+                     [this](const QModelIndex& at) { gridCellClick(at.column(), false); });
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, this,
+                     [this](const QModelIndex& at) { gridCellClick(at.column(), true); });
     // The advanced tab's tools were made before these.
     ui::onClick(sb_gosql, [this](QObject*) { sb_gosqlClick(); });
     ui::onClick(sb_qrep, [this](QObject*) { sb_qrepClick(); });
@@ -200,6 +205,15 @@ void Tbrindel5fm::SpeedButton1Click() {
     const int current = q_brindel.RecNo();
     core::ExportDataSetToExcel(q_brindel, "", 0, true, true, "");
     q_brindel.SetRecNo(current);
+}
+
+Tbrindel5fm::~Tbrindel5fm() = default;
+
+void Tbrindel5fm::gridCellClick(int column, bool doubleClick) {
+    if (!q_brindel.Active() || column < 0 || column >= q_brindel.FieldCount()) return;
+    if (!doubleClick && !Tbrindel5BlobFm::OpensOnClick(q_brindel, *grid, column)) return;
+    if (!viewer_) viewer_ = std::make_unique<Tbrindel5BlobFm>();
+    viewer_->ShowCell(q_brindel, *grid);
 }
 
 void Tbrindel5fm::templateClick(const char* kind) {
