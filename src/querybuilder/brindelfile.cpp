@@ -6,6 +6,7 @@
 
 #include "core/altproccheck.h"
 #include "core/dat.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -22,12 +23,6 @@ std::string valueFrom(const std::string& line, std::size_t at) {
     else if (v.ends_with("*/"))
         v.resize(v.size() - 2);
     return v;
-}
-
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ QueryFileHeader ReadQueryFileHeader(const std::vector<std::string>& lines) {
     std::vector<std::string> groups;  // read once the version is known
     for (const std::string& raw : lines) {
         const std::string line = text::trim(raw);
-        const std::string up = upperAscii(line);
+        const std::string up = db::upperAscii(line);
         auto box = [&](const char* prefix, bool& target) {
             const std::string p = std::string("/* ") + prefix + "=";
             if (!up.starts_with(p)) return false;

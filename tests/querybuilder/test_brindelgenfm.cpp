@@ -32,6 +32,8 @@
 #include "querybuilder/brindelrun.h"
 #include "querybuilder/ui/brindel5blob.h"
 #include "querybuilder/ui/brindel5fm.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -207,6 +209,60 @@ TEST_F(ScriptButton, CellViewerOnMemoClicksAndDoubleClicksWithArrowsStoppingAtEd
     });
     click(0, 0, true);  // any column on a double click
     EXPECT_EQ(seen, (std::vector<std::string>{"NEV=első", "NEV=első"}));
+}
+
+TEST_F(ScriptButton, SavedCompositionReopenedByAnotherUserRunsWithItsOwnWorkObjects) {
+    TempDir dir;
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QLineEdit>("e_cim")->setText("Ügyfelek");
+    control<QCheckBox>("CB_CSAK_OSSZESEN")->setChecked(true);
+    control<QPushButton>("b_kesz")->click();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.saveFile((dir / "LISTA.TXT").string());
+        control<QPushButton>("sb_save")->click();
+    }
+    std::ifstream saved(dir / "LISTA.SQL");
+    std::string first;
+    std::getline(saved, first);
+    EXPECT_EQ(first, "/* VER=5.0 */\r");
+    td.LoginUserCode = "MAS";
+    control<QPushButton>("b_new")->click();
+    control<QCheckBox>("CB_CSAK_OSSZESEN")->setChecked(false);
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "LISTA.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_cim")->text()), "Ügyfelek");
+    EXPECT_TRUE(control<QCheckBox>("CB_CSAK_OSSZESEN")->isChecked());
+    const std::string script = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    EXPECT_NE(script.find("TMPMAS"), std::string::npos);
+    EXPECT_EQ(script.find("TMPADM"), std::string::npos);
+    control<QPushButton>("sb_gosql")->click();
+    EXPECT_EQ(form->result().RecordCount(), 1);  // the total row only
+    EXPECT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with "
+                     "'TMPMAS' or RDB$RELATION_NAME starting with 'TMPADM'"),
+              std::vector<std::string>{"0"});
+}
+
+TEST_F(ScriptButton, TypedScriptRoundTripsUnchanged) {
+    TempDir dir;
+    const QString typed = "select KOD\nfrom UGYFEL\nwhere KOD like 'V%';";
+    control<QPlainTextEdit>("m_sql")->setPlainText(typed);
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.saveFile((dir / "SIMA").string());
+        control<QPushButton>("sb_save")->click();
+    }
+    control<QPushButton>("b_new")->click();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "SIMA.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_EQ(control<QPlainTextEdit>("m_sql")->toPlainText(), typed);
+    EXPECT_TRUE(form->workTable().empty());
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {

@@ -99,6 +99,9 @@ class Tbrindel5fm : public ui::Form {
     void sb_sqlbeClick();
     void SpeedButton1Click();
     void gridCellClick(int column, bool doubleClick);
+    // Saved query files (brindel5fmfile.cpp).
+    void sb_saveClick();
+    void sb_openClick();
     void templateClick(const char* kind);
     void cb_tablesChange();
     void stepRun(bool down);
@@ -188,6 +191,9 @@ class Tbrindel5fm : public ui::Form {
     QLineEdit* e_sqlfile;
     QPushButton* sb_sqlbe;
     QCheckBox* cb_torold;
+    QPushButton* sb_save;
+    QPushButton* sb_open;
+    std::string queryFile_;  // the last saved or opened file
     std::unique_ptr<Tbrindel5BlobFm> viewer_;
     QLabel* l_sorsz;
     int shownRun_ = 0;

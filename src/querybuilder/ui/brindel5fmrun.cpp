@@ -38,9 +38,14 @@ void Tbrindel5fm::buildResults(ui::FormBuilder& build) {
     sb_qrep = build.button("sb_qrep", "&Lista");
     sb_batchmove = build.button("sb_batchmove", "a&dattáblába");
     SpeedButton1 = build.button("SpeedButton1", "e&xcelbe");
+    sb_save = build.button("sb_save", "&Mentés");
+    sb_save->setToolTip("A lekérdezés paramétereinek mentése");
+    sb_open = build.button("sb_open", "Meg&nyitás");
+    sb_open->setToolTip("Lekérdezési paraméterek betöltése");
     tools->addWidget(sb_gosql);
     tools->addWidget(l_result, 1);
-    for (QPushButton* b : {sb_qrep, sb_batchmove, SpeedButton1}) tools->addWidget(b);
+    for (QPushButton* b : {sb_qrep, sb_batchmove, SpeedButton1, sb_save, sb_open})
+        tools->addWidget(b);
     build.column()->addLayout(tools);
     q_brindelds.setDataSet(&q_brindel);
     grid = build.grid("grid", &q_brindelds, {});
@@ -57,6 +62,8 @@ void Tbrindel5fm::buildResults(ui::FormBuilder& build) {
     ui::onClick(sb_batchmove, [this](QObject*) { sb_batchmoveClick(); });
     ui::onClick(sb_sqlbe, [this](QObject*) { sb_sqlbeClick(); });
     ui::onClick(SpeedButton1, [this](QObject*) { SpeedButton1Click(); });
+    ui::onClick(sb_save, [this](QObject*) { sb_saveClick(); });
+    ui::onClick(sb_open, [this](QObject*) { sb_openClick(); });
 }
 
 void Tbrindel5fm::buildRunTools(QWidget* parent, QLayout* into) {
