@@ -105,6 +105,15 @@ class ColumnTypes {
     std::map<std::string, std::string> cache_;
 };
 
+// ---- the special leave columns over the wage tables
+bool IsLeaveColumn(std::string_view alias);
+// The updates of one leave column of the work table (whose columns are given, upper case):
+// the person is its SZEMID, the year its SZABEV, SZDNEV or SZGNEV column when it carries it,
+// else that of the reference date "yyyy.mm.dd". Nothing without a person column.
+std::vector<std::string> LeaveColumnStatements(std::string_view alias, const std::string& workTable,
+                                               const std::vector<std::string>& workColumns,
+                                               std::string_view referenceDate);
+
 // ---- the generator
 struct ScriptRequest {
     std::vector<FieldEntry> fields;

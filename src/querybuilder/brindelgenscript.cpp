@@ -427,7 +427,9 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         }
         std::string sideDrop;
         if (c->function == "SZABI") {
-            // Leave columns come from the wage tables; without them the column stays 0.
+            for (const std::string& line :
+                 LeaveColumnStatements(upper(c->e->alias), wt, columnNames, referenceDate))
+                add(line);
         } else if (c->function == "X" || c->function == "COUNTM") {
             add("Update " + wt + " set " + c->e->alias + "=");
             add("  ( ");

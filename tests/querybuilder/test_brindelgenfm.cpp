@@ -1,15 +1,22 @@
-// "&Parancsba ad" on the query builder form offscreen: the marks and option boxes become the
-// script in the SQL text, which runs on the demo database.
+// "&Parancsba ad" and "&Indul " on the query builder form offscreen: the marks and option
+// boxes become the script in the SQL text, which runs on the demo database under the
+// statement rights, into the result grid and the statement log.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/ui/formcatalog.h"
@@ -17,10 +24,16 @@
 #include "datfixture.h"
 #include "platform/db/script.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelgen.h"
+#include "querybuilder/brindelresult.h"
+#include "querybuilder/brindelrun.h"
+#include "querybuilder/ui/brindel5blob.h"
 #include "querybuilder/ui/brindel5fm.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -32,6 +45,8 @@ class ScriptButton : public TdFixture {
   protected:
     ScriptButton() {
         uiApplication();
+        // The statement log goes to the user's data folder: the test one here.
+        QStandardPaths::setTestModeEnabled(true);
         ui::forms().clear();
         core::RegisterFormClass<Tbrindel5fm>("Tbrindel5fm");
         td.LoginUserCode = "ADM";
@@ -84,6 +99,200 @@ TEST_F(ScriptButton, MarksAndBoxesBecomeARunnableScript) {
         td.db1.executeImmediate(statements[i].sql);
     EXPECT_EQ(column("select count(*) from " + form->workTable() + " where SUM_JEL1='1'"),
               std::vector<std::string>{"1"});
+}
+
+TEST_F(ScriptButton, GeneratedScriptRunsIntoTheGridAndTheLogLeavingNoWorkObject) {
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QPushButton>("b_kesz")->click();
+    control<QPushButton>("sb_gosql")->click();
+    db::Query& result = form->result();
+    ASSERT_TRUE(result.Active());
+    const int customers = std::stoi(column("select count(*) from UGYFEL")[0]);
+    EXPECT_EQ(result.RecordCount(), customers + 1);
+    auto* grid = control<ui::DBGrid>("grid");
+    EXPECT_EQ(grid->column(0).title, "Ügyfél");
+    EXPECT_EQ(grid->column(1).title, "OSSZESEN");
+    EXPECT_FALSE(ui::utf8(control<QLabel>("l_result")->text()).empty());
+    EXPECT_TRUE(form->workTable().empty());
+    EXPECT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with "
+                     "'TMPADM'"),
+              std::vector<std::string>{"0"});
+    std::ifstream log(form->statementLog()->path());
+    std::string all((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(all.find("000001 Create Table"), std::string::npos);
+    EXPECT_NE(all.find(" SELECT"), std::string::npos);
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenDone});
+}
+
+TEST_F(ScriptButton, TemplatesRunStepsAndClearingTheLog) {
+    auto* tables = control<QComboBox>("cb_tables");
+    ASSERT_GE(tables->findText("UGYFEL"), 0);
+    tables->setCurrentIndex(tables->findText("UGYFEL"));
+    control<QLineEdit>("e_sqlfile")->setText("C:\\TEMP\\REGI");
+    emit tables->activated(tables->currentIndex());
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_sqlfile")->text()), "C:\\TEMP\\UGYFEL");
+    control<QPushButton>("b_sel")->click();
+    EXPECT_EQ(ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText()),
+              "Select *\nFrom UGYFEL\nWhere ");
+    control<QPlainTextEdit>("m_sql")->setPlainText("select KOD from UGYFEL;");
+    control<QPushButton>("sb_gosql")->click();
+    control<QPlainTextEdit>("m_sql")->setPlainText("select NEV from UGYFEL;");
+    control<QPushButton>("sb_gosql")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_msorsz")->text()), "000002");
+    control<QPushButton>("SpinButton1Up")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000001");
+    const std::string first = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    EXPECT_TRUE(first.starts_with("select KOD from UGYFEL;\n/* .     1.:")) << first;
+    control<QPushButton>("SpinButton1Up")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000001");
+    control<QPushButton>("SpinButton1Down")->click();
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_sorsz")->text()), "000002");
+    answers = {1};  // "Nem": the log stays
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(form->statementLog()->highestRun(), 2);
+    answers = {0};
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(form->statementLog()->highestRun(), 0);
+    EXPECT_EQ(ui::utf8(control<QLabel>("l_msorsz")->text()), "000000");
+    EXPECT_EQ(questions, (std::vector<std::string>{querybuilder::kBrindelRunClearLog,
+                                                   querybuilder::kBrindelRunClearLog}));
+    messages.clear();
+    control<QPushButton>("Button2")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelRunNoLog});
+}
+
+TEST_F(ScriptButton, CellViewerOnMemoClicksAndDoubleClicksWithArrowsStoppingAtEdges) {
+    ddl("CREATE TABLE MEMOK (NEV VARCHAR(20), MEGJ BLOB SUB_TYPE 1)");
+    exec("INSERT INTO MEMOK VALUES ('első', 'hosszú megjegyzés')");
+    exec("INSERT INTO MEMOK VALUES ('második', NULL)");
+    control<QPlainTextEdit>("m_sql")->setPlainText("select NEV, MEGJ from MEMOK order by NEV;");
+    control<QPushButton>("sb_gosql")->click();
+    auto* grid = control<ui::DBGrid>("grid");
+    form->show();
+    auto click = [&](int row, int col, bool twice) {
+        const QRect at = grid->visualRect(grid->model()->index(row, col));
+        // A double click is a click and a second press the system reports as double.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+        if (twice) QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    auto viewers = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<querybuilder::Tbrindel5BlobFm*>(w) && w->isVisible();
+        return n;
+    };
+    click(0, 0, false);  // a text column: a single click opens nothing
+    EXPECT_EQ(viewers(), 0);
+    std::vector<std::string> seen;
+    auto read = [&](querybuilder::Tbrindel5BlobFm* v) {
+        seen.push_back(ui::utf8(ui::findControl<QLabel>(v, "l_fej")->text()) + "=" +
+                       ui::utf8(ui::findControl<QPlainTextEdit>(v, "Memo1")->toPlainText()));
+    };
+    whenModalShown<querybuilder::Tbrindel5BlobFm>([&](querybuilder::Tbrindel5BlobFm* v) {
+        read(v);
+        QWidget* memo = ui::findControl<QPlainTextEdit>(v, "Memo1");
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+            QTest::keyClick(memo, key);
+            read(v);
+        }
+        v->close();
+    });
+    click(0, 1, false);  // a memo column opens on a single click
+    EXPECT_EQ(seen, (std::vector<std::string>{"MEGJ=hosszú megjegyzés", "MEGJ=hosszú megjegyzés",
+                                              "MEGJ=", "MEGJ=", "NEV=második", "NEV=első"}));
+    seen.clear();
+    whenModalShown<querybuilder::Tbrindel5BlobFm>([&](querybuilder::Tbrindel5BlobFm* v) {
+        read(v);
+        QTest::keyClick(ui::findControl<QPlainTextEdit>(v, "Memo1"), Qt::Key_Left);
+        read(v);
+        v->close();
+    });
+    click(0, 0, true);  // any column on a double click
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEV=első", "NEV=első"}));
+}
+
+TEST_F(ScriptButton, SavedCompositionReopenedByAnotherUserRunsWithItsOwnWorkObjects) {
+    TempDir dir;
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QLineEdit>("e_cim")->setText("Ügyfelek");
+    control<QCheckBox>("CB_CSAK_OSSZESEN")->setChecked(true);
+    control<QPushButton>("b_kesz")->click();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.saveFile((dir / "LISTA.TXT").string());
+        control<QPushButton>("sb_save")->click();
+    }
+    std::ifstream saved(dir / "LISTA.SQL");
+    std::string first;
+    std::getline(saved, first);
+    EXPECT_EQ(first, "/* VER=5.0 */\r");
+    td.LoginUserCode = "MAS";
+    control<QPushButton>("b_new")->click();
+    control<QCheckBox>("CB_CSAK_OSSZESEN")->setChecked(false);
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "LISTA.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_cim")->text()), "Ügyfelek");
+    EXPECT_TRUE(control<QCheckBox>("CB_CSAK_OSSZESEN")->isChecked());
+    const std::string script = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    EXPECT_NE(script.find("TMPMAS"), std::string::npos);
+    EXPECT_EQ(script.find("TMPADM"), std::string::npos);
+    control<QPushButton>("sb_gosql")->click();
+    EXPECT_EQ(form->result().RecordCount(), 1);  // the total row only
+    EXPECT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with "
+                     "'TMPMAS' or RDB$RELATION_NAME starting with 'TMPADM'"),
+              std::vector<std::string>{"0"});
+}
+
+TEST_F(ScriptButton, TypedScriptRoundTripsUnchanged) {
+    TempDir dir;
+    const QString typed = "select KOD\nfrom UGYFEL\nwhere KOD like 'V%';";
+    control<QPlainTextEdit>("m_sql")->setPlainText(typed);
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.saveFile((dir / "SIMA").string());
+        control<QPushButton>("sb_save")->click();
+    }
+    control<QPushButton>("b_new")->click();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "SIMA.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_EQ(control<QPlainTextEdit>("m_sql")->toPlainText(), typed);
+    EXPECT_TRUE(form->workTable().empty());
+}
+
+TEST_F(ScriptButton, RefusedAndFailingScripts) {
+    struct Case {
+        const char* rights;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CD", "DELETE FROM MENUK;", querybuilder::kBrindelRunRefused},
+        {"W", "select * from NINCSILYEN;", querybuilder::kBrindelRunFailed},
+        {"W", "commit;", querybuilder::kBrindelRunFailed},
+    };
+    const std::vector<std::string> menuRows = column("select count(*) from MENUK");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ui::forms().clear();
+        td.UserRights = c.rights;
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
+        form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
+        ASSERT_NE(form, nullptr);
+        messages.clear();
+        control<QPlainTextEdit>("m_sql")->setPlainText(c.script);
+        control<QPushButton>("sb_gosql")->click();
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(column("select count(*) from MENUK"), menuRows);
+    }
+    messages.clear();
+    control<QPushButton>("sb_sqlbe")->click();
+    EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelResultNothingToStore});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "brindel5fm.h"
 
+#include "brindel5blob.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,7 +45,11 @@ MarkColumn markColumnOf(int column) {
 
 }  // namespace
 
-Tbrindel5fm::Tbrindel5fm(core::Td& td) : ui::Form("brindel5fm"), td_(td) {
+Tbrindel5fm::Tbrindel5fm(core::Td& td)
+    : ui::Form("brindel5fm"),
+      td_(td),
+      q_brindel(td.db1, "q_brindel"),
+      q_brindelds(this, "q_brindelds") {
     setCaption("Brindel 5.0");
     ui::FormBuilder build(*this);
     e_cim = build.edit("e_cim");
@@ -56,6 +62,7 @@ Tbrindel5fm::Tbrindel5fm(core::Td& td) : ui::Form("brindel5fm"), td_(td) {
     buildComposition(ts_osszeallitas);
     buildAdvanced(ts_halado);
     build.column()->addWidget(pc_fo, 1);
+    buildResults(build);
     pb = build.make<QProgressBar>("pb");
     pb->hide();
     build.column()->addWidget(pb);
@@ -177,6 +184,7 @@ void Tbrindel5fm::buildAdvanced(QWidget* page) {
          std::initializer_list<QWidget*>{cd_dbases, e_sv, e_us, e_pw, l_pw, b_dbvalt, cb_marad})
         database->addWidget(w);
     panel->addLayout(database);
+    buildRunTools(p1, panel);
     column->addWidget(p1, 1);
 }
 
@@ -235,6 +243,7 @@ void Tbrindel5fm::FormCreate() {
     e_pw->setText(ui::qs(td_.DatabasePassword));
     Tablabeolvasas(true);
     cb_marad->setChecked(!probe_.hasDefinitions);
+    startLog();
 }
 
 void Tbrindel5fm::Tablabeolvasas(bool force) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/db/query.h"
+#include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
 #include "querybuilder/brindel5.h"
+#include "querybuilder/brindelrun.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,8 +25,14 @@ class QTableWidget;
 namespace zerib::core {
 class Td;
 }
+namespace zerib::ui {
+class DBGrid;
+class FormBuilder;
+}  // namespace zerib::ui
 
 namespace zerib::querybuilder {
+
+class Tbrindel5BlobFm;
 
 // The query builder: the fields of the definitions in group tabs, a grid in which the user
 // marks output columns, sort order and group levels and gives conditions, and the advanced
@@ -31,6 +42,7 @@ class Tbrindel5fm : public ui::Form {
     Q_OBJECT
   public:
     explicit Tbrindel5fm(core::Td& td);
+    ~Tbrindel5fm() override;
 
     // The grid's columns.
     enum Column { NameCol, OutputCol, SortCol, ConditionCol, GroupCol, AliasCol };
@@ -41,6 +53,11 @@ class Tbrindel5fm : public ui::Form {
     // The work table and views of the last generated script, for running and dropping them.
     const std::string& workTable() const { return workTable_; }
     const std::vector<std::string>& workViews() const { return views_; }
+
+    // The result of the last run.
+    db::Query& result() { return q_brindel; }
+    // Where the statement log lives: the user's own data folder.
+    const StatementLog* statementLog() const { return log_.get(); }
 
     // Reads the tables of the connection, the period values and (when forced or not read
     // yet) the definitions; builds the tabs and the database list.
@@ -70,6 +87,26 @@ class Tbrindel5fm : public ui::Form {
     // Writes the script of the marks into m_sql; returns whether one was written.
     bool b_keszClick(bool byButton);
 
+    // Running and the result (brindel5fmrun.cpp).
+    void buildResults(ui::FormBuilder& build);
+    void buildRunTools(QWidget* parent, QLayout* into);
+    void startLog();
+    void sb_gosqlClick();
+    void droptmp();
+    bool resultEmpty() const;
+    void sb_qrepClick();
+    void sb_batchmoveClick();
+    void sb_sqlbeClick();
+    void SpeedButton1Click();
+    void gridCellClick(int column, bool doubleClick);
+    // Saved query files (brindel5fmfile.cpp).
+    void sb_saveClick();
+    void sb_openClick();
+    void templateClick(const char* kind);
+    void cb_tablesChange();
+    void stepRun(bool down);
+    void Button2Click();
+
     // The condition dialog (brindel5fmwhere.cpp).
     void b_whereClick();
     void lb_muvExit();
@@ -96,6 +133,11 @@ class Tbrindel5fm : public ui::Form {
     std::vector<DatabaseEntry> databases_;
     std::string workTable_;
     std::vector<std::string> views_;
+    std::optional<bool> rightsCheck_;  // decided at the first run
+    LetValues let_;
+    std::unique_ptr<StatementLog> log_;
+    db::Query q_brindel;
+    ui::DataSource q_brindelds;
 
     QLineEdit* e_cim;
     QTabWidget* pc_fo;
@@ -138,6 +180,23 @@ class Tbrindel5fm : public ui::Form {
     QPushButton* b_dbvalt;
     QCheckBox* cb_marad;
     QLabel* l_msorsz;
+    QPushButton* sb_gosql;
+    QLabel* l_result;
+    QPushButton* sb_qrep;
+    QPushButton* sb_batchmove;
+    QPushButton* SpeedButton1;
+    ui::DBGrid* grid;
+    QPlainTextEdit* m_result;
+    QPlainTextEdit* M_MOSTFUT;
+    QLineEdit* e_sqlfile;
+    QPushButton* sb_sqlbe;
+    QCheckBox* cb_torold;
+    QPushButton* sb_save;
+    QPushButton* sb_open;
+    std::string queryFile_;  // the last saved or opened file
+    std::unique_ptr<Tbrindel5BlobFm> viewer_;
+    QLabel* l_sorsz;
+    int shownRun_ = 0;
     QProgressBar* pb;
     QPushButton* b_vissza;
 };

@@ -1,0 +1,97 @@
+// The builder form's query files: "&Mentés" and "Meg&nyitás".
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "brindel5fm.h"
+#include "core/textfile.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
+#include "querybuilder/brindelfile.h"
+
+namespace zerib::querybuilder {
+
+namespace {
+
+inline constexpr const char* kQueryFileFilter = "Lekérdezés (*.SQL)|*.SQL";
+
+std::string folderOf(const std::string& file) {
+    return file.empty() ? std::string() : std::filesystem::path(file).parent_path().string();
+}
+
+}  // namespace
+
+void Tbrindel5fm::sb_saveClick() {
+    if (pc_brindi->count() > 0) pc_brindi->setCurrentIndex(0);
+    pc_fo->setCurrentWidget(ts_osszeallitas);
+    if (m_sql->toPlainText().trimmed().isEmpty() && !b_keszClick(false)) return;
+    ui::FileDialogOptions options;
+    options.title = "Lekérdezés paramétereinek mentése .SQL file-ba";
+    options.filter = kQueryFileFilter;
+    options.overwritePrompt = true;
+    options.initialFolder = folderOf(queryFile_);
+    const std::optional<ui::FileChoice> choice = ui::dialogs().saveFile(options);
+    if (!choice) return;
+    queryFile_ = QueryFileName(choice->path);
+    std::ofstream out(queryFile_, std::ios::binary | std::ios::trunc);
+    // A generated script is saved with its composition, so that opening it generates the
+    // script anew with the opening user's work objects; a typed script is saved as it is.
+    if (!workTable_.empty()) {
+        SavedBoxes boxes{CB_NULLAS->isChecked(),        cb_kilepettek->isChecked(),
+                         CB_CSAK_OSSZESEN->isChecked(), CB_BERIDO->isChecked(),
+                         cb_outer->isChecked(),         cb_lapdob->isChecked()};
+        for (const std::string& line :
+             QueryFileHeaderLines(ui::utf8(e_cim->text()), boxes, defs_.fields))
+            out << line << "\r\n";
+    }
+    for (const QString& line : m_sql->toPlainText().split('\n')) out << ui::utf8(line) << "\r\n";
+    if (!out) throw std::runtime_error("A fájl nem írható: " + queryFile_);
+}
+
+void Tbrindel5fm::sb_openClick() {
+    if (pc_brindi->count() > 0) pc_brindi->setCurrentIndex(0);
+    pc_fo->setCurrentWidget(ts_osszeallitas);
+    M_MOSTFUT->hide();
+    ui::FileDialogOptions options;
+    options.filter = kQueryFileFilter;
+    options.initialFolder = folderOf(queryFile_);
+    const std::optional<ui::FileChoice> choice = ui::dialogs().openFile(options);
+    if (!choice) return;
+    b_newClick();
+    queryFile_ = choice->path;
+    const std::optional<std::string> content = core::ReadLocalText(queryFile_);
+    if (!content) throw std::runtime_error("A fájl nem olvasható: " + queryFile_);
+    std::vector<std::string> lines;
+    std::istringstream in(*content);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    m_result->clear();
+    workTable_.clear();
+    views_.clear();
+    q_brindel.Close();
+    const QueryFileHeader header = ReadQueryFileHeader(lines);
+    e_cim->setText(ui::qs(header.title));
+    CB_NULLAS->setChecked(header.boxes.nullas);
+    cb_kilepettek->setChecked(header.boxes.kilepettek);
+    CB_CSAK_OSSZESEN->setChecked(header.boxes.csakOsszesen);
+    CB_BERIDO->setChecked(header.boxes.berido);
+    cb_outer->setChecked(header.boxes.outer);
+    cb_lapdob->setChecked(header.boxes.lapdob);
+    if (ApplyQueryFileHeader(td_, header, probe_.hasAliasConversion, defs_.fields, counters_)) {
+        // The composition comes back; its script is generated anew for this user.
+        b_keszClick(false);
+    } else {
+        m_sql->clear();
+        for (const std::string& line : lines) m_sql->appendPlainText(ui::qs(line));
+    }
+    fillGrid(0);
+}
+
+}  // namespace zerib::querybuilder
