@@ -49,7 +49,8 @@ class ReadzeribFormTest : public TdFixture {
     }
 
     std::filesystem::path deliveryNote() {
-        PairLine line{.TETELSOR = 10, .ARUKOD = "A001", .ARUNEV = "Csavarhúzó készlet"};
+        PairLine line;
+        line.TETELSOR = 10, line.ARUKOD = "A001", line.ARUNEV = "Csavarhúzó készlet";
         line.MENNYISEG = 2, line.EGYSEGAR = 3000, line.NETTOAR = 3000, line.NETTOERTEK = 6000;
         line.BRUTTOERTEK = 7620;
         return writePair(folder.path(), PairHeader{}, {line});

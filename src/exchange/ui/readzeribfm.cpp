@@ -100,6 +100,8 @@ Treadzeribfm::Treadzeribfm(core::Td& td) : ui::Form("readzeribfm"), td_(td) {
     build.column()->addWidget(
         build.inLine("p_inputar", {cb_inputar, build.label("Label5", ", kivéve a 0-s árakat.")}));
 
+    for (QPushButton* pick : {b_ugyfel, b_raktar, b_arszint, b_raktarar}) pick->setMaximumWidth(28);
+
     b_indul = build.button("b_indul", "&Indul");
     b_megsem = build.button("b_megsem", "&Mégsem");
     build.buttonBar({b_indul, b_megsem});
