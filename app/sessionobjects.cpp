@@ -44,6 +44,7 @@
 #include "exchange/ui/ntaxfm.h"
 #include "exchange/ui/qexportfm.h"
 #include "exchange/ui/torzsimportfm.h"
+#include "exchange/ui/readzeribfm.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
@@ -315,6 +316,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<exchange::TEDIfm>(td);
     // A stored EDI invoice leaves its e-invoice file in the EDI folder from now on.
     exchange::RegisterEInvoiceWriter();
+    // The partner-file lists read a partner's document pair through the import form.
+    exchange::RegisterPartnerImport();
     core::RegisterFormClass<orders::Tszrendbeofm>("Tszrendbeofm");
     forms.get<orders::Tszrendbeofm>(td);
     forms.get<stock::Trkeszgenfm>(td);

@@ -47,6 +47,9 @@ struct ConfigGlobals {
     std::string EdiInvoiceNamespace;    // EDI_SZLA_NS
     std::string EdiExtensionNamespace;  // EDI_EXT_NS
     std::string UpdateScriptCopyFolder;   // ALTERUPDATEPATH
+    // The tables besides the replicated master tables that received change scripts may
+    // change: those that the site's other change-queue writers fill (comma list).
+    std::string ReceivedTables;  // FOGADTABLAK, upper-cased
 
     // Mail, logo and printer
     std::string EmailClient = "OUTLOOK EXPRESS";  // EMAILCLIENT, upper-cased

@@ -67,6 +67,7 @@ const Setting settings[] = {
     {"EDI_SZLA_NS", Kind::Text, &G::EdiInvoiceNamespace},
     {"EDI_EXT_NS", Kind::Text, &G::EdiExtensionNamespace},
     {"ALTERUPDATEPATH", Kind::Folder, &G::UpdateScriptCopyFolder},
+    {"FOGADTABLAK", Kind::TextUpper, &G::ReceivedTables},
     {"EMAILCLIENT", Kind::TextUpper, &G::EmailClient},
     {"WLOGO_KEP", Kind::Text, &G::LogoPictureFile},
     {"WKEPARANY", Kind::Ratio},

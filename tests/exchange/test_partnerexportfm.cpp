@@ -36,6 +36,8 @@ class PartnerExportForm : public TdFixture {
         exchange::InstallDataExport(*exportForm);
         exchange::RegisterPartnerExport();
         td.SendFolder = (folder.path() / "").string();
+        // The list shows the working year's documents only.
+        td.WorkingYear = "2026";
         exec(
             "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
             "UGYFELNEV, SZAMLAKELT, TELJKELT, FIZMOD) VALUES ('EBN', '26E0042', 1, 'I', 'N', "
@@ -66,10 +68,9 @@ class PartnerExportForm : public TdFixture {
     documents::DocumentExchangeServices saved_ = documents::documentExchangeServices();
 };
 
-// Off until the list's store item reaches the export form's save dialog: in this program the pair
-// is written under its default name without the dialog being shown.
-TEST_F(PartnerExportForm, DISABLED_TheStoreItemWritesThePairWhereTheDialogSays) {
+TEST_F(PartnerExportForm, TheStoreItemWritesThePairWhereTheDialogSays) {
     documents::Tvszamlafm& form = list();
+    ASSERT_EQ(form.Headers().RecordCount(), 1);
     const fs::path chosen = folder / "FEJ_EBN_26E0042.DBF";
     ScriptedDialogs dialogs;
     dialogs.saveFile(chosen.string(), 4);

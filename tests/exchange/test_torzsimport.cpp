@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/dat.h"
+#include "core/inifile.h"
 #include "core/stockservices.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
@@ -206,6 +207,39 @@ TEST_F(TorzsimportTest, EveryRefusedLineLandsInTheBadFileWithNothingChanged) {
     EXPECT_EQ(column("SELECT NEV FROM SZ_RAKTAR WHERE KOD = '9'"),
               std::vector<std::string>{"Külső"});
     EXPECT_TRUE(reports.empty());
+}
+
+// The tables a site's other queue writers fill are received once the configuration file names
+// them under FOGADTABLAK (any case, blanks around the names); the master tables always are.
+TEST_F(TorzsimportTest, TheConfigurationNamesTheFurtherReceivedTables) {
+    const std::string line =
+        "update or insert into SZ_RAKTAR (KOD, NEV) Values ('77', 'Telephelyi raktár');";
+    const struct {
+        const char* ini;
+        const char* tables;
+        bool received;
+    } cases[] = {
+        {"", "", false},
+        {"FOGADTABLAK=SZ_FIZMOD\r\n", "SZ_FIZMOD", false},
+        {"FOGADTABLAK= sz_fizmod, sz_raktar \r\n", "SZ_FIZMOD, SZ_RAKTAR", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        exec("DELETE FROM SZ_RAKTAR WHERE KOD = '77'");
+        const std::string ini = rawFile("ZERIB.INI", c.ini);
+        core::ConfigGlobals site;
+        core::ReadIniFile(site, ini, dir.path());
+        EXPECT_EQ(site.ReceivedTables, c.tables);
+        const std::string path = file("EXPORT.SQL", {line});
+        const exchange::TorzsimportResult r = exchange::ImportChangeScript(
+            td, path, text::makeLocalTime(std::chrono::year{2026} / 12 / 14), {},
+            site.ReceivedTables);
+        EXPECT_EQ(r.rejected, c.received ? 0 : 1);
+        EXPECT_EQ(column("SELECT NEV FROM SZ_RAKTAR WHERE KOD = '77'"),
+                  c.received ? std::vector<std::string>{"Telephelyi raktár"}
+                             : std::vector<std::string>{});
+        EXPECT_EQ(std::filesystem::exists(path + ".BAD"), !c.received);
+    }
 }
 
 // The serial in characters 4 to 7 of the name must follow the last receipt's, or the user is

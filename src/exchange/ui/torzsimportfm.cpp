@@ -133,7 +133,8 @@ void TTorzsimportFm::b_indulClick() {
                                  [&lines] { lines->step(); }};
     TorzsimportResult result;
     try {
-        result = ImportChangeScript(td_, text::trim(ui::utf8(e_hova->text())), Now(), progress);
+        result = ImportChangeScript(td_, text::trim(ui::utf8(e_hova->text())), Now(), progress,
+                                    td_.ReceivedTables);
     } catch (...) {
         core::ReportException(nullptr, std::current_exception());
         return;
