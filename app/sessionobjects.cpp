@@ -41,6 +41,7 @@
 #include "exchange/ui/adatkuldesfm.h"
 #include "exchange/ui/beratadfm.h"
 #include "exchange/ui/edifm.h"
+#include "exchange/ui/ftpkuldfm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/ntaxfm.h"
 #include "exchange/ui/qexportfm.h"
@@ -173,6 +174,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     exchange::RegisterSiteSendForm();
     exchange::RegisterSiteReceiveForm();
     exchange::RegisterWageHandoverForm();
+    exchange::RegisterDatabaseUploadForm();
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<finance::TPPegyenlegFM>("TPPegyenlegFM");
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
