@@ -27,6 +27,7 @@ Tberatadfm::Tberatadfm(core::Td& td)
                           {"JOGCIM", "Jogcím", 200},
                           {"FT", "Összeg", 100}},
                          true);
+    build.column()->addWidget(DBGrid1, 1);
     l_db = build.make<QLabel>("l_db");
     build.row("Label1", "Átadható tétel:", l_db);
     b_indul = build.button("b_indul", "Indul");
