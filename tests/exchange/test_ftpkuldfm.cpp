@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +14,14 @@
 #include <stdexcept>
 
 #include "core/altproccodes.h"
+#include "core/apphooks.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "exchange/ui/ftpkuldfm.h"
 #include "ftpkuldfixture.h"
+#include "platform/db/statement.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "uitest.h"
 
@@ -106,6 +112,33 @@ TEST_F(FtpkuldFormTest, NoConnectionIsToldAndClosesTheForm) {
     EXPECT_EQ(messages, Strings{"Nincs kapcsolat a " + host + " FTP szerverrel."});
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(td.db1.isConnected());
+}
+
+// The main menu's item makes the real form and hands it the stored settings in plain text.
+TEST_F(FtpkuldFormTest, TheMenuItemOpensTheFormWithTheStoredSettings) {
+    exchange::StoreUploadSettings(td, {"ftp.pelda.hu", "mentes'o", "Titok 42!", "/mentes"});
+    core::Td::ReopenQuery(td.q_ceg);
+    td.UserRights = "E";
+    // A mode field the form does not offer would fail the handler: it reaches the recorder.
+    ui::Application& app = uiApplication();
+    app.setExceptionHandler(
+        [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+    struct Restore {
+        ui::Application& app;
+        ~Restore() { app.setExceptionHandler({}); }
+    } restore{app};
+    core::Tzeribmainfm mainForm{td};
+    ui::findControl<QAction>(&mainForm, "gdbupload")->trigger();
+    QApplication::processEvents();
+    auto* form = dynamic_cast<Tftpkuldfm*>(core::ExistingFormOfClass("Tftpkuldfm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(form->UploadHost, "ftp.pelda.hu");
+    EXPECT_EQ(form->UploadUser, "mentes'o");
+    EXPECT_EQ(form->UploadPassword, "Titok 42!");
+    EXPECT_EQ(text(form->e_ftpfolder), "/mentes");
+    EXPECT_EQ(text(form->e_ftppassword), "");
+    form->hide();
 }
 
 }  // namespace
