@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/apphooks.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "exchange/ui/weblistagfm.h"
 #include "exchange/weblista.h"
 #include "exportfixture.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "scripteddialogs.h"
 #include "uitest.h"
@@ -107,6 +112,33 @@ TEST_F(WebListaFormTest, WritesTheWorkbookAndTheCategoryFile) {
           "cell|Munka1|G4|n|0", "cell|Munka1|S5|n|1.05", "cell|Munka1|A6|s|S001"})
         EXPECT_TRUE(facts.contains(fact)) << fact;
     EXPECT_FALSE(facts.contains("cell|Munka1|A7|s|B002"));
+}
+
+// The main menu's item opens the form only in the GASKELO edition.
+TEST_F(WebListaFormTest, TheMenuItemOpensTheFormInItsEditionOnly) {
+    td.UserRights = "E";
+    ui::Application& app = uiApplication();
+    app.setExceptionHandler(
+        [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+    struct Restore {
+        ui::Application& app;
+        ~Restore() { app.setExceptionHandler({}); }
+    } restore{app};
+    for (const char* edition : {"MINTA", "GASKELO"}) {
+        SCOPED_TRACE(edition);
+        exec(std::string("UPDATE CEG SET KOD = '") + edition + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+        core::Tzeribmainfm mainForm{td};
+        ui::findControl<QAction>(&mainForm, "WEBeslistk1")->trigger();
+        QApplication::processEvents();
+        auto* form = dynamic_cast<TweblistaGFm*>(core::ExistingFormOfClass("TweblistaGFm"));
+        EXPECT_EQ(form != nullptr && form->isVisible(), std::string(edition) == "GASKELO");
+        if (form) {
+            EXPECT_EQ(form->l_arudb->text().toStdString(), "5 db. termék");
+            form->hide();
+        }
+    }
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
