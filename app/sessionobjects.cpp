@@ -39,12 +39,15 @@
 #include "exchange/edi.h"
 #include "exchange/partnerexport.h"
 #include "exchange/ui/adatkuldesfm.h"
+#include "exchange/ui/beratadfm.h"
 #include "exchange/ui/edifm.h"
+#include "exchange/ui/ftpkuldfm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/ntaxfm.h"
 #include "exchange/ui/qexportfm.h"
 #include "exchange/ui/torzsimportfm.h"
 #include "exchange/ui/readzeribfm.h"
+#include "exchange/ui/weblistagfm.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/cashvoucherprinting.h"
 #include "finance/ui/egyenleg2fm.h"
@@ -176,6 +179,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     exchange::RegisterBookkeepingExportForm();
     exchange::RegisterSiteSendForm();
     exchange::RegisterSiteReceiveForm();
+    exchange::RegisterWageHandoverForm();
+    exchange::RegisterDatabaseUploadForm();
     taxreporting::RegisterAfalistaForm();
     core::RegisterFormClass<finance::TPPegyenlegFM>("TPPegyenlegFM");
     core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
@@ -291,7 +296,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<printing::Tmatrixfm>(td);
     forms.get<documents::Tvisszaru2fm>(td);
     forms.get<documents::Thelyesbitoinditfm>(td);
-    forms.get<PendingForm<"weblistaGFm">>();
+    exchange::RegisterWebListForm();
+    forms.get<exchange::TweblistaGFm>(td);
     forms.get<stock::Tkeszgenfm>(td);
     forms.get<documents::Tvisszajarofm>(td);
     forms.get<masterdata::Ttavoliktfm>(td);

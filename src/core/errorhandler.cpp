@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/altproccodes.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/inifile.h"
@@ -171,12 +172,13 @@ std::string explanation(const Failure& f) {
     }
 }
 
-// The connection's password, the mail server's password and the trade-card secrets never
-// reach the screen or a file, whatever text carried them.
+// The connection's password, the mail server's and the FTP storage's passwords and the
+// trade-card secrets never reach the screen or a file, whatever text carried them.
 std::string withoutSecrets(std::string line, const Td& td) {
     for (const std::string& secret :
          {td.DatabasePassword, td.DbPassword, td.SmtpPassword, SmtpPasswordInEffect(td),
-          td.EkaerPasswordHash, td.EkaerSigningKey})
+          td.EkaerPasswordHash, td.EkaerSigningKey, UnscrambleText(td.CegValue("FTPUPWDID")),
+          UnscrambleText(td.CegValue("FTPPWDID"))})
         line = text::withoutSecret(std::move(line), secret);
     return line;
 }

@@ -69,6 +69,7 @@ const std::vector<std::string> switchesOn = {
     "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + lastYear() + "', 'tavaly')",
     "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + nextMonth() + "', 'jovo')",
     "CREATE TABLE ELOBER (KOD INTEGER)",
+    "CREATE TABLE ARU_CSOM (ARUKOD VARCHAR(15))",
 };
 
 // A database of the oldest shape: only the tables that every connect reads, wider document

@@ -24,7 +24,7 @@ TEST_F(SchemaTest, ProbesFollowOptionalTablesAndColumns) {
         bool before, after;
     };
     const Probe probes[] = {
-        {"BONUSZ", nullptr, true, false},      {"ELOBER", nullptr, false, true},
+        {"BONUSZ", nullptr, true, false},      {"UJTABLA", nullptr, false, true},
         {"bonusz", nullptr, false, false},     {"ARU", "UTBESZAR", true, false},
         {"SZ_RAKTAR", "GPSHELY", false, true}, {"ARU", "KOD", true, true},
     };
@@ -45,14 +45,14 @@ TEST_F(SchemaTest, ProbesFollowOptionalTablesAndColumns) {
         EXPECT_EQ(probe(p), p.before);
     }
     ddl("DROP TABLE BONUSZ");
-    ddl("CREATE TABLE ELOBER (KOD INTEGER)");
+    ddl("CREATE TABLE UJTABLA (KOD INTEGER)");
     ddl("ALTER TABLE ARU DROP UTBESZAR");
     ddl("ALTER TABLE SZ_RAKTAR ADD GPSHELY VARCHAR(30)");
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::string(p.table) + "." + (p.column ? p.column : "") + " after");
         EXPECT_EQ(probe(p), p.after);
     }
-    EXPECT_TRUE(td.HasTable("ELOBER"));
+    EXPECT_TRUE(td.HasTable("UJTABLA"));
 }
 
 TEST_F(SchemaTest, ColumnInfoGivesLengthTypeAndWhetherNullIsRefused) {

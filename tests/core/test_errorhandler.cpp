@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/altproccodes.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
@@ -194,6 +195,25 @@ TEST_F(ErrorHandler, TheMailPasswordIsNeverWrittenNorShown) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1],
               "Egyéb matematikai, memória vagy Win32 hiba. [AUTH zerib *** refused, then ***]");
+    EXPECT_EQ(dialogs.shown()[0].text.find("kulcs"), std::string::npos);
+}
+
+// The FTP storages' passwords, kept scrambled in the company row.
+TEST_F(ErrorHandler, TheFtpPasswordsAreNeverWrittenNorShown) {
+    db::Statement store(td.db1,
+                        "INSERT INTO CEG (MIKORTOL, KOD, NEV, FTPUPWDID, FTPPWDID) "
+                        "VALUES ('2020.01.01', 'MINTA', 'Minta Kft.', :u, :p)");
+    store.setParam("u", core::ScrambleText("tarhelykulcs3"));
+    store.setParam("p", core::ScrambleText("frissitokulcs8"));
+    store.execute();
+    core::Td::ReopenQuery(td.q_ceg);
+    dialogs.error();
+    const std::string file = core::reportFailure(
+        td, std::make_exception_ptr(
+                std::runtime_error("PASS tarhelykulcs3 refused, then frissitokulcs8")));
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Egyéb matematikai, memória vagy Win32 hiba. [PASS *** refused, then ***]");
     EXPECT_EQ(dialogs.shown()[0].text.find("kulcs"), std::string::npos);
 }
 

@@ -227,7 +227,6 @@ TEST_F(MainFormMenuTest, TheUploadFormGetsTheStoredSettingsInPlainText) {
     store.execute();
     Td::ReopenQuery(td.q_ceg);
     item("gdbupload")->trigger();
-    EXPECT_EQ(mode("Tftpkuldfm", "TransferDirection"), "1");
     EXPECT_EQ(mode("Tftpkuldfm", "UploadHost"), "ftp.pelda.hu");
     EXPECT_EQ(mode("Tftpkuldfm", "UploadUser"), "mentes'o");
     EXPECT_EQ(mode("Tftpkuldfm", "UploadPassword"), "Titok 42!");

@@ -336,7 +336,6 @@ void Tzeribmainfm::runSpecialHandler(const MainMenuEntry& item, QObject* sender)
         }
         case SpecialHandler::DatabaseUpload: {
             ui::Form& upload = prepareItemForm(td_, item, sender);
-            setMode(upload, "TransferDirection", std::string("1"));
             // The company row keeps these scrambled; the upload form works with plain text.
             setMode(upload, "UploadHost", UnscrambleText(td.CegValue("FTPUHOST")));
             setMode(upload, "UploadUser", UnscrambleText(td.CegValue("FTPUUSERID")));

@@ -1,0 +1,145 @@
+// The database file uploaded to a local FTP server: the copy taken in backup mode opens with
+// Firebird and passes its full validation even while another connection kept writing; the
+// database leaves backup mode and the program's connection is open again on every path; the
+// settings stored scrambled into every company row.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "core/altproccodes.h"
+#include "core/dat.h"
+#include "ftpkuldfixture.h"
+#include "platform/db/connection.h"
+
+namespace zerib::test {
+namespace {
+
+namespace fs = std::filesystem;
+using exchange::UploadOutcome;
+
+class FtpkuldTest : public UploadFixture {};
+
+TEST(FtpkuldNames, RemoteNameIsTheTextAfterTheLastSeparator) {
+    const std::string longName(120, 'x');
+    struct Case {
+        std::string path;
+        std::string remote;
+    };
+    for (const Case& c : {Case{"C:\\ZERIB\\ADAT\\ZERIB.GDB", "ZERIB.GDB"},
+                          Case{"/srv/zerib/zerib.fdb", "zerib.fdb"}, Case{"ZERIB.GDB", "ZERIB.GDB"},
+                          Case{"D:\\" + longName, std::string(100, 'x')}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(exchange::UploadRemoteName(c.path), c.remote);
+    }
+}
+
+TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
+    ASSERT_TRUE(startServer(true)) << server->errors();
+    fs::create_directories(root / "mentes");
+    exec("CREATE TABLE NAPLO (N INTEGER, SZOVEG VARCHAR(200))");
+
+    // Another workstation writes all through the upload.
+    std::atomic<bool> done{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        db::Connection other("masik");
+        other.setSettings(td.db1.settings());
+        other.connect();
+        db::Statement ins(other, "INSERT INTO NAPLO VALUES (:n, :s)");
+        while (!done) {
+            ins.setParam("n", written.load());
+            ins.setParam("s", std::string(150, 'a' + written % 26));
+            ins.execute();
+            ++written;
+        }
+    });
+    std::vector<std::string> statuses;
+    exchange::UploadSteps steps;
+    steps.status = [&](const std::string& s) { statuses.push_back(s); };
+    const auto outcome = exchange::UploadDatabase(td, settings("mentes"), td.DatabasePath, steps);
+    done = true;
+    writer.join();
+
+    ASSERT_EQ(outcome, UploadOutcome::Uploaded);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Kapcsolódás...", "Kapcsolódva.",
+                                                  "Kapcsolódva. Feltöltés folyamatban...",
+                                                  "Kapcsolódva. Feltöltés kész"}));
+    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb control=1 data=1");
+    EXPECT_TRUE(td.db1.isConnected());
+    EXPECT_EQ(backupState(), 0);
+    EXPECT_FALSE(fs::exists(td.DatabasePath + ".delta"));
+
+    // The copy carries the backup mark until nbackup clears it; then Firebird opens it and
+    // its full validation finds nothing.
+    const fs::path copy = dir / "visszatoltott.fdb";
+    fs::copy_file(root / "mentes" / "test.fdb", copy);
+    ASSERT_EQ(run("nbackup -U SYSDBA -F " + copy.string()), 0);
+    ASSERT_EQ(run("gfix -user SYSDBA -v -full " + copy.string()), 0);
+    std::string validation;
+    {
+        std::ifstream in(dir / "command.log");
+        validation.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(validation, "");
+    db::Connection restored("visszatoltott");
+    restored.setSettings(embeddedSettings(copy));
+    restored.connect();
+    db::Statement ceg(restored, "SELECT NEV FROM CEG");
+    ceg.open();
+    ASSERT_TRUE(ceg.fetch());
+    EXPECT_EQ(ceg.value(0).asString(), "Minta Kereskedelmi Kft.");
+}
+
+// However the upload ends, the database is out of backup mode, the program's connection is
+// open again, and the temporary copy is gone.
+TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAsItWas) {
+    ASSERT_TRUE(startServer(false)) << server->errors();
+    fs::create_directories(root / "mentes" / "test.fdb");  // a folder where the file would go
+    struct Case {
+        const char* name;
+        exchange::UploadSettings settings;
+        std::string path;
+        UploadOutcome outcome;
+    };
+    auto wrongPassword = settings();
+    wrongPassword.Password = "rossz";
+    const std::vector<Case> cases = {
+        {"wrong password", wrongPassword, td.DatabasePath, UploadOutcome::NoConnection},
+        {"missing folder", settings("nincs"), td.DatabasePath, UploadOutcome::Failed},
+        {"refused upload", settings("mentes"), td.DatabasePath, UploadOutcome::Failed},
+        {"server path", settings(), "127.0.0.1/3050:" + td.DatabasePath, UploadOutcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exchange::UploadDatabase(td, c.settings, c.path), c.outcome);
+        EXPECT_TRUE(td.db1.isConnected());
+        EXPECT_EQ(backupState(), 0);
+    }
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("zerib_feltoltes_", 0), 0u)
+            << entry.path();
+    EXPECT_FALSE(fs::exists(root / "test.fdb"));
+}
+
+TEST_F(FtpkuldTest, SettingsGoScrambledIntoEveryCompanyRow) {
+    exec("INSERT INTO CEG (MIKORTOL, KOD, NEV) VALUES ('2030.01.01', 'JOVO', 'Jövő Kft.')");
+    exchange::StoreUploadSettings(td, {"ftp.pelda.hu", "mentes'o", "Titok 42!", "/mentes/2026"});
+    const auto rows = column(
+        "SELECT FTPUHOST || '|' || FTPUUSERID || '|' || FTPUPWDID || '|' || FTPUFOLDER FROM CEG");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], rows[1]);
+    const std::string expected =
+        core::ScrambleText("ftp.pelda.hu") + "|" + core::ScrambleText("mentes'o") + "|" +
+        core::ScrambleText("Titok 42!") + "|" + core::ScrambleText("/mentes/2026");
+    EXPECT_EQ(rows[0], expected);
+    EXPECT_EQ(core::UnscrambleText(column("SELECT FTPUPWDID FROM CEG").front()), "Titok 42!");
+}
+
+}  // namespace
+}  // namespace zerib::test
