@@ -114,6 +114,7 @@
 #include "querybuilder/ui/brindel5fm.h"
 #include "reports/ui/bonuszfm.h"
 #include "reports/ui/bizossz2fm.h"
+#include "reports/ui/nyomoz_ujfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -298,7 +299,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
-    forms.get<PendingForm<"nyomoz_ujfm">>();
+    core::RegisterFormClass<reports::Tnyomoz_ujfm>("Tnyomoz_ujfm");
+    forms.get<reports::Tnyomoz_ujfm>(td);
     forms.get<taxreporting::TXmlbe2Fm>(td);
     forms.get<masterdata::Ttorzs_acsop1fm>(td);
     exchange::RegisterEdiForm();
