@@ -115,6 +115,7 @@
 #include "reports/ui/bonuszfm.h"
 #include "reports/ui/bizossz2fm.h"
 #include "reports/ui/nyomoz_ujfm.h"
+#include "reports/ui/salesfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -295,6 +296,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
+    core::RegisterFormClass<reports::Tsalesfm>("Tsalesfm");
     core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
