@@ -14,12 +14,14 @@
 #include <QRadioButton>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/ui/formcatalog.h"
+#include "exchange/partnerexport.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
 #include "exportfixture.h"
@@ -164,6 +166,27 @@ TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
             fact != "cell|Sor|A1|s|TIPUS")
             ++lineRows;
     EXPECT_EQ(lineRows, 2u);
+}
+
+TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
+    exchange::Tqexportfm exporter(td);
+    exchange::InstallDataExport(exporter);
+    exchange::RegisterPartnerExport();
+    Tnyomoz_ujfm& f = form();
+    set(f.e_bizonylat, "C500");
+    f.KeresClick();
+    f.Headers().Last();
+    test::TempDir folder;
+    const std::string header = (folder / "FEJ_EBN_C500.DBF").string();
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile(header, 4);  // dBase
+    answers = {0};                // yes, store it
+    f.Tablaba1->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(exchange::kPartnerFilesReady, 0), 0u);
+    EXPECT_NE(messages[0].find("2 sor tétel:"), std::string::npos);  // the lines of version 2
+    EXPECT_TRUE(std::filesystem::exists(header));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_C500.DBF"));
 }
 
 }  // namespace
