@@ -91,6 +91,7 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     f.rb_vevoi->setChecked(true);
     f.cb_sum->setChecked(true);
     f.KeresClick();
+    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "K700");  // the first is current
     EXPECT_EQ(found(f), (Texts{"K700/1", "A100/1", "A200/1", "C500/1", "C500/2", "X300/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
     EXPECT_DOUBLE_EQ(f.Totals().Net, 7800);
