@@ -123,6 +123,8 @@
 #include "reports/ui/kvtdijfm.h"
 #include "reports/ui/naplofm.h"
 #include "reports/ui/eveseladasfm.h"
+#include "reports/ui/nyomoz_ujfm.h"
+#include "reports/ui/salesfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -306,6 +308,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Thozzaadfm>(td);
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
+    core::RegisterFormClass<reports::Tsalesfm>("Tsalesfm");
     core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
     core::RegisterFormClass<reports::Tertjelfm>("Tertjelfm");
     core::RegisterFormClass<reports::Tkvtdijfm>("Tkvtdijfm");
@@ -315,7 +318,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
-    forms.get<PendingForm<"nyomoz_ujfm">>();
+    core::RegisterFormClass<reports::Tnyomoz_ujfm>("Tnyomoz_ujfm");
+    forms.get<reports::Tnyomoz_ujfm>(td);
     forms.get<taxreporting::TXmlbe2Fm>(td);
     forms.get<masterdata::Ttorzs_acsop1fm>(td);
     exchange::RegisterEdiForm();

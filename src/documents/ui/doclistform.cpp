@@ -21,6 +21,7 @@
 #include "documents/ui/doclistbar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 
@@ -158,6 +159,20 @@ void DocListForm::placeGrids(ui::FormBuilder& build, QSplitter* splitter, QWidge
     splitter->addWidget(header);
     splitter->addWidget(lines);
     build.column()->addWidget(splitter, 1);
+}
+
+QWidget* DocListForm::gridWithNavigator(ui::FormBuilder& build, ui::DBGrid* grid, const char* name,
+                                        ui::DataSource* source) {
+    auto* box = new QWidget(build.body());
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(grid, 1);
+    auto* navigator = build.make<ui::DBNavigator>(name, box);
+    navigator->setDataSource(source);
+    navigator->setVisibleButtons({ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                  ui::NavigateButton::Next, ui::NavigateButton::Last});
+    column->addWidget(navigator, 0, Qt::AlignLeft);
+    return box;
 }
 
 void DocListForm::buildCounters(ui::FormBuilder& build) {

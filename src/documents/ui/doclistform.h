@@ -123,6 +123,10 @@ class DocListForm : public ui::Form, public core::ModeFields {
     // them in and gives it the form's free height.
     QSplitter* addGridSplitter(ui::FormBuilder& build);
     void placeGrids(ui::FormBuilder& build, QSplitter* splitter, QWidget* header, QWidget* lines);
+    // A grid with a navigator beneath it that only moves (first, prior, next, last), for
+    // placeGrids.
+    QWidget* gridWithNavigator(ui::FormBuilder& build, ui::DBGrid* grid, const char* name,
+                               ui::DataSource* source);
     // The header and line counters under the grids ("l_fejdb", "l_sordb").
     void buildCounters(ui::FormBuilder& build);
     void showHeaderCount();

@@ -13,32 +13,12 @@
 #include "documents/ui/doclistcolours.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/dbnavigator.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/menus.h"
 #include "stock/egyeb.h"
 
 namespace zerib::stock {
-
-namespace {
-
-// A grid with its navigator beneath it, moving only: the list edits nothing.
-QWidget* withNavigator(ui::FormBuilder& build, ui::DBGrid* grid, const char* name,
-                       ui::DataSource* source) {
-    auto* box = new QWidget(build.body());
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(grid, 1);
-    auto* navigator = build.make<ui::DBNavigator>(name, box);
-    navigator->setDataSource(source);
-    navigator->setVisibleButtons({ui::NavigateButton::First, ui::NavigateButton::Prior,
-                                  ui::NavigateButton::Next, ui::NavigateButton::Last});
-    column->addWidget(navigator, 0, Qt::AlignLeft);
-    return box;
-}
-
-}  // namespace
 
 Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
     setCaption("Egyéb készlet változások");
@@ -77,8 +57,8 @@ Tegyebfm::Tegyebfm(core::Td& td) : documents::DocListForm("egyebfm", td) {
                         {"MENNYISEG", "Mennyiség"},
                         {"NETTOAR", "Nettó ár"}},
                        true);
-    placeGrids(build, splitter, withNavigator(build, g_fej, "DBNavigator1", &ds_forgfej),
-               withNavigator(build, g_sor, "DBNavigator2", &ds_forgsor));
+    placeGrids(build, splitter, gridWithNavigator(build, g_fej, "DBNavigator1", &ds_forgfej),
+               gridWithNavigator(build, g_sor, "DBNavigator2", &ds_forgsor));
     std::vector<documents::DocListLegendItem> legend;
     for (const documents::DocRowColourLegendEntry& e : EgyebRowColourLegend())
         legend.push_back({"l_szin" + std::to_string(legend.size() + 1), e.caption,

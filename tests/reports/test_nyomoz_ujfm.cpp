@@ -1,0 +1,194 @@
+// The document search form opened through the form catalogue offscreen on the search's
+// documents (see test_nyomozfixture.h): what it finds and counts, its totals, the message
+// without criteria, the print dialog handed the current version, and the workbook of the
+// current version read back by openpyxl.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ui/formcatalog.h"
+#include "exchange/partnerexport.h"
+#include "exchange/ui/exchangeregistration.h"
+#include "exchange/ui/qexportfm.h"
+#include "exportfixture.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "printing/ui/printpldfm.h"
+#include "reports/ui/nyomoz_ujfm.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
+#include "test_nyomozfixture.h"
+#include "uitest.h"
+
+namespace zerib::reports {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class NyomozFormTest : public test::NyomozDocuments {
+  protected:
+    NyomozFormTest() {
+        documents();
+        td.WorkingYear = kYear;
+    }
+    ~NyomozFormTest() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+    }
+    Tnyomoz_ujfm& form() {
+        test::uiApplication();
+        core::RegisterFormClass<Tnyomoz_ujfm>("Tnyomoz_ujfm");
+        auto& f = dynamic_cast<Tnyomoz_ujfm&>(core::FormOfClass(td, "Tnyomoz_ujfm"));
+        f.showNonModal();
+        return f;
+    }
+    static Texts found(Tnyomoz_ujfm& f) {
+        Texts rows;
+        db::Query& q = f.Headers();
+        for (q.First(); !q.Eof(); q.Next())
+            rows.push_back(q.FieldByName("BIZONYLAT").AsString() + "/" +
+                           q.FieldByName("VERZIO").AsString());
+        return rows;
+    }
+    static void set(QLineEdit* edit, const std::string& text) { edit->setText(ui::qs(text)); }
+};
+
+TEST_F(NyomozFormTest, FindsCountsAndSums) {
+    Tnyomoz_ujfm& f = form();
+    EXPECT_EQ(f.caption(), "Nyomozati szakasz");
+    EXPECT_EQ(ui::utf8(f.e_ev->text()), "2024");
+    EXPECT_EQ(f.HeaderGrid().columnCount(), 54);
+    EXPECT_EQ(f.HeaderGrid().column(53).title, "Eredet");
+
+    // Another customer's invoice numbered alike is not found.
+    set(f.e_ugyfel, "V000001");
+    set(f.e_bizonylat, "A");
+    set(f.e_szamlaszam, "B");
+    f.KeresClick();
+    EXPECT_EQ(found(f), Texts{"A100/1"});
+    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 1");
+    EXPECT_EQ(f.Lines().RecordCount(), 1);
+
+    // The customer-side documents alone, narrowed by the year the form fills in.
+    f.FeltetelekTorleseClick();
+    set(f.e_ev, "2024");
+    f.rb_vevoi->setChecked(true);
+    f.cb_sum->setChecked(true);
+    f.KeresClick();
+    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "K700");  // the first is current
+    EXPECT_EQ(found(f), (Texts{"K700/1", "A100/1", "A200/1", "C500/1", "C500/2", "X300/1"}));
+    EXPECT_TRUE(f.p_sum->isVisible());
+    EXPECT_DOUBLE_EQ(f.Totals().Net, 7800);
+    EXPECT_DOUBLE_EQ(f.Totals().Gross, 9906);
+    QCoreApplication::processEvents();
+    test::saveImage(&f, "nyomoz_ujfm");
+}
+
+TEST_F(NyomozFormTest, WithoutCriteriaItSaysSo) {
+    Tnyomoz_ujfm& f = form();
+    f.FeltetelekTorleseClick();
+    set(f.e_komment, "első");  // the comment alone is not enough
+    f.KeresClick();
+    EXPECT_EQ(messages, Texts{"Valamilyen keresési feltételt meg kell adni."});
+    EXPECT_FALSE(f.Headers().Active());
+}
+
+TEST_F(NyomozFormTest, PrintDialogGetsTheCurrentVersion) {
+    ui::forms().get<printing::Tprintpldfm>(td);
+    Tnyomoz_ujfm& f = form();
+    set(f.e_bizonylat, "C500");
+    f.rg_pontos->setItemIndex(1);
+    f.KeresClick();
+    ASSERT_EQ(found(f), (Texts{"C500/1", "C500/2"}));
+    f.Headers().Last();
+    EXPECT_EQ(f.Lines().RecordCount(), 2);
+    struct Shown {
+        std::string type, number;
+        int version, copies;
+        bool previewOnly;
+    };
+    std::vector<Shown> shown;
+    const auto record = [&shown](printing::Tprintpldfm* d) {
+        shown.push_back(
+            {d->DocTypeCode, d->DocNumber, d->DocVersion, d->CopyCount, d->PreviewOnly});
+        d->b_vissza->click();
+    };
+    for (QAction* item : {f.Kepernyore1, f.Nyomtatora1}) {
+        test::whenModalShown<printing::Tprintpldfm>(record);
+        item->trigger();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i].type + " " + shown[i].number, "EBN C500");
+        EXPECT_EQ(shown[i].version, 2);
+        EXPECT_EQ(shown[i].copies, 1);
+        EXPECT_EQ(shown[i].previewOnly, i == 0);
+    }
+}
+
+TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
+    exchange::Tqexportfm exporter(td);
+    exchange::InstallDataExport(exporter);
+    Tnyomoz_ujfm& f = form();
+    set(f.e_bizonylat, "C500");
+    f.KeresClick();
+    f.Headers().Last();
+    test::TempDir folder;
+    const std::string file = (folder / "c500.xlsx").string();
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile(file, 2);  // "Excel tábla új (*.xlsx)"
+    answers = {1};              // the workbook is not opened
+    f.Excel1->trigger();
+    ASSERT_EQ(messages, Texts{file + " Excel fájl elkészült"});
+    const std::set<std::string> facts = test::describeXlsx(file);
+    EXPECT_TRUE(facts.count("sheet|Fej"));
+    EXPECT_TRUE(facts.count("sheet|Sor"));
+    EXPECT_TRUE(facts.count("cell|Fej|A1|s|TIPUS"));
+    EXPECT_TRUE(facts.count("cell|Fej|C2|n|2"));  // the version shown
+    std::size_t lineRows = 0;
+    for (const std::string& fact : facts)
+        if (fact.starts_with("cell|Sor|A") && std::isdigit(static_cast<unsigned char>(fact[10])) &&
+            fact != "cell|Sor|A1|s|TIPUS")
+            ++lineRows;
+    EXPECT_EQ(lineRows, 2u);
+}
+
+TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
+    exchange::Tqexportfm exporter(td);
+    exchange::InstallDataExport(exporter);
+    exchange::RegisterPartnerExport();
+    Tnyomoz_ujfm& f = form();
+    set(f.e_bizonylat, "C500");
+    f.KeresClick();
+    f.Headers().Last();
+    test::TempDir folder;
+    const std::string header = (folder / "FEJ_EBN_C500.DBF").string();
+    test::ScriptedDialogs dialogs;
+    dialogs.saveFile(header, 4);  // dBase
+    answers = {0};                // yes, store it
+    f.Tablaba1->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(exchange::kPartnerFilesReady, 0), 0u);
+    EXPECT_NE(messages[0].find("2 sor tétel:"), std::string::npos);  // the lines of version 2
+    EXPECT_TRUE(std::filesystem::exists(header));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_C500.DBF"));
+}
+
+}  // namespace
+}  // namespace zerib::reports
