@@ -68,8 +68,6 @@ const std::vector<std::string> switchesOn = {
     "MASOLATOS = 'I'",
     "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + lastYear() + "', 'tavaly')",
     "INSERT INTO NAVONLINE (DATUMTOL, XML_PATH) VALUES ('" + nextMonth() + "', 'jovo')",
-    "CREATE TABLE ELOBER (KOD INTEGER)",
-    "CREATE TABLE ARU_CSOM (ARUKOD VARCHAR(15))",
 };
 
 // A database of the oldest shape: only the tables that every connect reads, wider document
