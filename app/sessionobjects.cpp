@@ -114,6 +114,9 @@
 #include "querybuilder/ui/brindel5fm.h"
 #include "reports/ui/bonuszfm.h"
 #include "reports/ui/bizossz2fm.h"
+#include "reports/ui/minkeszletfm.h"
+#include "reports/ui/nehezenfm.h"
+#include "reports/ui/rkeszlistafm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -295,6 +298,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     forms.get<masterdata::Ttorzsbrindelfm>(td);
     core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm");
     core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
+    core::RegisterFormClass<reports::Trkeszlistafm>("Trkeszlistafm");
+    core::RegisterFormClass<reports::Tminkeszletfm>("Tminkeszletfm");
+    core::RegisterFormClass<reports::Tnehezenfm>("Tnehezenfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
