@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/apphooks.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/tobsafm.h"
 #include "core/ui/zeribmainfm.h"
@@ -203,6 +204,27 @@ TEST_F(StockListFormsTest, TheSlowMovingArticlesShowInTheViewerUnderTheirTitle) 
     form.b_torol->click();
     EXPECT_TRUE(form.e_raktar->text().isEmpty());
     EXPECT_EQ(ui::utf8(form.e_datumig->text()), today);
+}
+
+TEST_F(StockListFormsTest, StoringHandsTheListsRowsToTheExport) {
+    auto& form = openStockList();
+    form.rg_ar->setCurrentIndex(3);  // "Törzs eladási ár"
+    form.e_acsop->setText("KON,");
+    Texts rows;
+    core::DataExportServicesInstallation exporter(
+        {[&](db::Dataset& data, const std::string& file, bool ask, bool, bool, std::string&) {
+             EXPECT_TRUE(file.empty());
+             EXPECT_TRUE(ask);
+             for (data.First(); !data.Eof(); data.Next())
+                 rows.push_back(
+                     data.FieldByName("KOD").AsString() + "|" +
+                     data.FieldByName("RAKTARNEV").AsString() + "|" +
+                     std::to_string(static_cast<int>(data.FieldByName("ERTEK").AsFloat())));
+         },
+         {}});
+    run(form, "tablaba");
+    // K001: 15 pieces at the list sale price of 3000.
+    EXPECT_EQ(rows, (Texts{"K001|3 Bolti raktár|45000"}));
 }
 
 }  // namespace

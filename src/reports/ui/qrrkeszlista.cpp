@@ -18,10 +18,10 @@ struct Quantity {
     const char* mask;
 };
 constexpr Quantity kQuantities[] = {
-    {"qrdb_raktaron", "RAKTARON", 300, 62, "Raktári készlet", "###,##0"},
-    {"qrdb_foglalva", "FOGLALVA", 366, 56, "Lefoglalva", "###,###"},
-    {"qrdb_idegen", "IDEGEN", 426, 56, "Idegen áru", "###,###"}};
-constexpr double kPriceLeft = 486, kPriceWidth = 64, kCurrencyLeft = 552;
+    {"qrdb_raktaron", "RAKTARON", 380, 80, "Raktári készlet", "###,##0"},
+    {"qrdb_foglalva", "FOGLALVA", 464, 70, "Lefoglalva", "###,###"},
+    {"qrdb_idegen", "IDEGEN", 538, 70, "Idegen áru", "###,###"}};
+constexpr double kPriceLeft = 612, kPriceWidth = 72, kCurrencyLeft = 686;
 
 }  // namespace
 
@@ -35,10 +35,10 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 30);
     columns.frame.bottom = true;
     columns.font().bold = true;
-    columns.addLabel("qrl_arukod", {0, 2, 80, kRow}, "Árukód");
-    columns.addLabel("qrl_csoportok", {0, 15, 80, kRow}, "Csoportok");
-    columns.addLabel("qrl_megnevezes", {84, 2, 162, kRow}, "Megnevezés");
-    columns.addLabel("qrl_megys", {250, 2, 36, kRow}, "M.egys.");
+    columns.addLabel("qrl_arukod", {0, 2, 90, kRow}, "Árukód");
+    columns.addLabel("qrl_csoportok", {0, 15, 90, kRow}, "Csoportok");
+    columns.addLabel("qrl_megnevezes", {96, 2, 230, kRow}, "Megnevezés");
+    columns.addLabel("qrl_megys", {330, 2, 44, kRow}, "M.egys.");
     for (const Quantity& q : kQuantities)
         columns.addLabel(std::string("qrl_") + (q.name + 5), {q.left, 2, q.width, kRow}, q.heading)
             .align = report::Align::Right;
@@ -54,13 +54,13 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kDetailHeight);
     detail_ = &detail;
-    detail.addDataField("qrdb_kod", {0, 1, 80, kRow}, "KOD");
-    detail.addDataField("qrdb_csoport1", {0, 16, 26, kRow}, "CSOPORT1");
-    detail.addDataField("qrdb_csoport2", {27, 16, 26, kRow}, "CSOPORT2");
-    detail.addDataField("qrdb_csoport3", {54, 16, 26, kRow}, "CSOPORT3");
-    detail.addDataField("qrdb_nev", {84, 1, 162, kRow}, "NEV").shrinkToFit = true;
-    detail.addDataField("qrdb_nev2", {84, 16, 162, kRow}, "NEV2").shrinkToFit = true;
-    detail.addDataField("qrdb_m_egyseg", {250, 1, 36, kRow}, "M_EGYSEG");
+    detail.addDataField("qrdb_kod", {0, 1, 90, kRow}, "KOD");
+    detail.addDataField("qrdb_csoport1", {0, 16, 30, kRow}, "CSOPORT1");
+    detail.addDataField("qrdb_csoport2", {31, 16, 30, kRow}, "CSOPORT2");
+    detail.addDataField("qrdb_csoport3", {62, 16, 30, kRow}, "CSOPORT3");
+    detail.addDataField("qrdb_nev", {96, 1, 230, kRow}, "NEV").shrinkToFit = true;
+    detail.addDataField("qrdb_nev2", {96, 16, 230, kRow}, "NEV2").shrinkToFit = true;
+    detail.addDataField("qrdb_m_egyseg", {330, 1, 44, kRow}, "M_EGYSEG");
     for (const Quantity& q : kQuantities) {
         report::DataField& f = detail.addDataField(q.name, {q.left, 1, q.width, kRow}, q.field);
         f.align = report::Align::Right;
@@ -69,7 +69,7 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     qrdb_ar = &detail.addDataField("qrdb_ar", {kPriceLeft, 1, kPriceWidth, kRow}, "AR");
     qrdb_ar->align = report::Align::Right;
     qrdb_devizanem =
-        &detail.addDataField("qrdb_devizanem", {kCurrencyLeft, 1, 24, kRow}, "DEVIZANEM");
+        &detail.addDataField("qrdb_devizanem", {kCurrencyLeft, 1, 30, kRow}, "DEVIZANEM");
     qrdb_ertek =
         &detail.addDataField("qrdb_ertek", {kPriceLeft - 16, 16, kPriceWidth + 16, kRow}, "ERTEK");
     qrdb_ertek->align = report::Align::Right;
@@ -77,8 +77,8 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     report::Band& footer = group.addFooter("GroupFooterBand1", 22);
     footer.frame.top = true;
     footer.font().bold = true;
-    footer.addDataField("qrdb_raktarlab", {0, 4, 200, kRow}, "RAKTARNEV");
-    footer.addLabel("qrl_raktarossz", {204, 4, 120, kRow}, "raktár összesen:");
+    footer.addDataField("qrdb_raktarlab", {0, 4, 320, kRow}, "RAKTARNEV");
+    footer.addLabel("qrl_raktarossz", {330, 4, 160, kRow}, "raktár összesen:");
     qre_raktarossz = &footer.addExpression(
         "qre_raktarossz", {kPriceLeft - 36, 4, kPriceWidth + 36, kRow}, "Sum(ERTEK)");
     qre_raktarossz->align = report::Align::Right;
