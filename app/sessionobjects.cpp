@@ -125,6 +125,9 @@
 #include "reports/ui/eveseladasfm.h"
 #include "reports/ui/nyomoz_ujfm.h"
 #include "reports/ui/salesfm.h"
+#include "reports/ui/minkeszletfm.h"
+#include "reports/ui/nehezenfm.h"
+#include "reports/ui/rkeszlistafm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -315,6 +318,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tnaplofm>("Tnaplofm");
     core::RegisterFormClass<reports::Tbizoraktfm>("Tbizoraktfm");
     core::RegisterFormClass<reports::Teveseladasfm>("Teveseladasfm");
+    core::RegisterFormClass<reports::Trkeszlistafm>("Trkeszlistafm");
+    core::RegisterFormClass<reports::Tminkeszletfm>("Tminkeszletfm");
+    core::RegisterFormClass<reports::Tnehezenfm>("Tnehezenfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);

@@ -1,0 +1,72 @@
+#include "reports/minkeszlet.h"
+
+namespace zerib::reports {
+
+namespace {
+
+constexpr const char* kMinkeszletSelect =
+    "Select ARU.KOD, ARU.NEV, ARU.NEV2, ARU.CSOPORT1 CSOPORT, SZ_ACSOP1.CSOPORT FOCSOPORT,"
+    " ARU.MINKESZLET, Sum(coalesce(KESZLET.RAKTARON, 0)) RAKTARON,"
+    " Sum(coalesce(KESZLET.RAKTARON, 0) - coalesce(KESZLET.FOGLALVA, 0)) SZABAD,"
+    " Sum(coalesce(KESZLET.SZ_RENDELT, 0)) SZRENDELT";
+constexpr const char* kMinkeszletFrom =
+    "From ARU join KESZLET on KESZLET.ARUKOD = ARU.KOD"
+    " left outer join SZ_ACSOP1 on SZ_ACSOP1.KOD = ARU.CSOPORT1";
+constexpr const char* kMinkeszletWhere = "Where not ARU.MINKESZLET is null and ARU.MINKESZLET <> 0";
+constexpr const char* kMinkeszletLocal =
+    " and KESZLET.RAKTAR in (Select KOD From SZ_RAKTAR Where HELYI = 'I')";
+constexpr const char* kMinkeszletGroupBy =
+    "Group by ARU.KOD, ARU.NEV, ARU.NEV2, ARU.MINKESZLET, ARU.CSOPORT1, SZ_ACSOP1.CSOPORT";
+constexpr const char* kMinkeszletHaving =
+    "Having ARU.MINKESZLET > Sum(coalesce(KESZLET.RAKTARON, 0) - coalesce(KESZLET.FOGLALVA, 0))";
+constexpr const char* kMinkeszletOrder = "Order by ARU.KOD";
+
+}  // namespace
+
+StockListStatement MinkeszletStatement(const MinkeszletFilter& filter) {
+    StockListStatement s;
+    s.Lines = {kMinkeszletSelect, kMinkeszletFrom, kMinkeszletWhere};
+    std::string conditions;
+    if (const auto groups = StockListCodes(filter.Groups); !groups.empty())
+        conditions += " and ARU.CSOPORT1 in " + s.BindList("csoport", groups);
+    if (!filter.ArticleFrom.empty())
+        conditions += " and ARU.KOD >= " + s.Bind("arutol", filter.ArticleFrom);
+    if (!filter.ArticleTo.empty())
+        conditions += " and ARU.KOD <= " + s.Bind("aruig", filter.ArticleTo);
+    if (const auto warehouses = StockListCodes(filter.Warehouses); !warehouses.empty())
+        conditions += " and KESZLET.RAKTAR in " + s.BindList("raktar", warehouses);
+    else if (filter.LocalOnly)
+        conditions += kMinkeszletLocal;
+    if (!conditions.empty()) s.Lines.push_back(conditions);
+    s.Lines.insert(s.Lines.end(), {kMinkeszletGroupBy, kMinkeszletHaving, kMinkeszletOrder});
+    return s;
+}
+
+std::string MinkeszletConditionText(const MinkeszletFilter& f) {
+    std::string text = "Cikk: ";
+    if (!f.ArticleFrom.empty() || !f.ArticleTo.empty()) {
+        text += f.ArticleFrom.empty() ? "Elsőtől " : f.ArticleFrom + "-tól ";
+        text += f.ArticleTo.empty() ? "utolsóig, " : f.ArticleTo + "-ig, ";
+    } else {
+        text += "mind, ";
+    }
+    text += "árucsoport: " + (f.Groups.empty() ? std::string("mind, ") : f.Groups + " ");
+    text += " raktár: ";
+    if (!f.Warehouses.empty())
+        text += f.Warehouses + " ";
+    else
+        text += f.LocalOnly ? "a helyiek" : "mind";
+    return text;
+}
+
+ReportRunValues MinkeszletRunValues(const MinkeszletFilter& f) {
+    ReportRunValues v;
+    v.Filters = {{"e_acsop", f.Groups},
+                 {"e_arutol", f.ArticleFrom},
+                 {"e_aruig", f.ArticleTo},
+                 {"e_raktar", f.Warehouses},
+                 {"cb_helyi", f.LocalOnly ? "I" : "N"}};
+    return v;
+}
+
+}  // namespace zerib::reports
