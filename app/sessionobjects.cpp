@@ -128,6 +128,7 @@
 #include "reports/ui/minkeszletfm.h"
 #include "reports/ui/nehezenfm.h"
 #include "reports/ui/rkeszlistafm.h"
+#include "reports/ui/tarres4fm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -321,6 +322,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Trkeszlistafm>("Trkeszlistafm");
     core::RegisterFormClass<reports::Tminkeszletfm>("Tminkeszletfm");
     core::RegisterFormClass<reports::Tnehezenfm>("Tnehezenfm");
+    core::RegisterFormClass<reports::Tarres4fm>("Tarres4fm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
