@@ -116,6 +116,8 @@
 #include "reports/ui/bizossz2fm.h"
 #include "reports/ui/bizoraktfm.h"
 #include "reports/ui/ertjelfm.h"
+#include "reports/ui/premiumfm.h"
+#include "reports/ui/ugynokforgfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -299,6 +301,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::TBonuszFm>("TBonuszFm");
     core::RegisterFormClass<reports::Tertjelfm>("Tertjelfm");
     core::RegisterFormClass<reports::Tbizoraktfm>("Tbizoraktfm");
+    core::RegisterFormClass<reports::TPremiumFm>("TPremiumFm");
+    core::RegisterFormClass<reports::TugynokforgTfm>("TugynokforgTfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
