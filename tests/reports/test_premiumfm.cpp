@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -185,6 +186,11 @@ TEST_F(AgentFormTest, TurnoverPrintsTheGridsColumns) {
     EXPECT_EQ(sorted(textsOf(pages, "qrdb_SZAMLASZAM")),
               (Texts{"2600001", "2600002", "2600003", "2600004", "2600005", "2600006", "2600008",
                      "2600011"}));
+    // Esc in a field closes the form, and the result with it.
+    form.e_datumig->setFocus();
+    QTest::keyClick(form.e_datumig, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.q_lista.Active());
 }
 
 }  // namespace

@@ -77,13 +77,23 @@ TugynokforgTfm::TugynokforgTfm(core::Td& td)
                           {"FIZETVE", "Fizetve", 90}},
                          true);
     build.column()->addWidget(DBGrid1, 1);
-    resize(760, 480);
+    resize(980, 480);
     cb_ugynokmindClick();
 }
 
 TugynokforgTfm::~TugynokforgTfm() = default;
 
 void TugynokforgTfm::FormCreate() {
+    // Enter and Down go to the next field, Up to the previous one, Esc closes the form.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{e_ugynok, e_datumtol, e_datumig, cb_ugynokmind}) {
+        ui::moveFocusWithKeys(field, true);
+        ui::onKeyDown(field, [this](QObject*, int& key, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_Escape) return;
+            key = 0;
+            close();
+        });
+    }
     ui::onClick(cb_ugynokmind, [this](QObject*) { cb_ugynokmindClick(); });
     // The button appends beyond the three characters the edit takes by typing.
     ui::onClick(b_ugynok, [this](QObject*) {
