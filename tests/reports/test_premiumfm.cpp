@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "../printing/layoutfixture.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "pdftext.h"
 #include "platform/report/pdfexport.h"
@@ -131,6 +136,31 @@ TEST_F(AgentFormTest, StoringAnEmptyPremiumListSaysSo) {
     form.B_bizonylatok->click();
     EXPECT_EQ(messages,
               (Texts{"Nincs adat, amit tárolni lehetne.", "Nincs adat, amit tárolni lehetne."}));
+}
+
+TEST_F(AgentFormTest, PremiumListStoresPerCustomerOrPerDocument) {
+    const core::ExportFileNameAsker before = core::exportFileNameAsker();
+    std::vector<std::string> asked;
+    core::exportFileNameAsker() = [&](const std::string&) -> std::optional<std::string> {
+        asked.push_back((dir.path() / ("premium" + std::to_string(asked.size()))).string());
+        return asked.back();
+    };
+    auto& form = open<reports::TPremiumFm>("TPremiumFm");
+    form.E_TOL->setText("2026.03.01");
+    form.E_IG->setText("2026.03.31");
+    form.B_letarol->click();
+    form.B_bizonylatok->click();
+    core::exportFileNameAsker() = before;
+    ASSERT_EQ(asked.size(), 2u);
+    const auto read = [](const std::string& name) {
+        std::ifstream in(name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string customers = read(asked[0]), documents = read(asked[1]);
+    EXPECT_NE(customers.find("V12"), std::string::npos) << customers;
+    EXPECT_EQ(customers.find("2600001"), std::string::npos) << customers;
+    for (const char* number : {"2600001", "2600005", "2600011"})
+        EXPECT_NE(documents.find(number), std::string::npos) << number << " in " << documents;
 }
 
 TEST_F(AgentFormTest, TurnoverShowsEachValidDocumentOnceAndReusesUnchangedInputs) {
