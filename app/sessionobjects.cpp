@@ -129,6 +129,8 @@
 #include "reports/ui/nehezenfm.h"
 #include "reports/ui/rkeszlistafm.h"
 #include "reports/ui/tarres4fm.h"
+#include "reports/ui/premiumfm.h"
+#include "reports/ui/ugynokforgfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -323,6 +325,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tminkeszletfm>("Tminkeszletfm");
     core::RegisterFormClass<reports::Tnehezenfm>("Tnehezenfm");
     core::RegisterFormClass<reports::Tarres4fm>("Tarres4fm");
+    core::RegisterFormClass<reports::TPremiumFm>("TPremiumFm");
+    core::RegisterFormClass<reports::TugynokforgTfm>("TugynokforgTfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
