@@ -1,5 +1,7 @@
 #include "exchange/weblista.h"
 
+#include "core/sqlinparams.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -79,43 +81,21 @@ struct MaskedColumn {
 const std::vector<MaskedColumn> kProductMasks = {
     {6, "########.###"}, {12, "#########.##"}, {18, "######.###"}};
 
-// The codes of a comma list, blanks around them left out.
-std::vector<std::string> codesOf(std::string_view list) {
-    std::vector<std::string> codes;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        if (comma == std::string_view::npos) comma = list.size();
-        std::string code = text::trim(list.substr(start, comma - start));
-        if (!code.empty()) codes.push_back(std::move(code));
-        start = comma + 1;
-    }
-    return codes;
-}
-
-// " and <column> in (:<prefix>0, ...)" for a non-empty list; the codes are bound one by one.
+// " and <column> IN (:<prefix>0, ...)" for a non-empty list; the codes are bound one by one.
 std::string inCondition(std::string_view column, const std::vector<std::string>& codes,
                         std::string_view prefix) {
     if (codes.empty()) return {};
-    std::string sql = " and " + std::string(column) + " in (";
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        sql += (i ? ", :" : ":") + std::string(prefix) + std::to_string(i);
-    return sql + ")";
-}
-
-void bindCodes(db::Statement& s, const std::vector<std::string>& codes, std::string_view prefix) {
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        s.setParam(std::string(prefix) + std::to_string(i), codes[i]);
+    return " and " + std::string(column) + core::InParamList(prefix, codes.size());
 }
 
 std::string filterConditions(const WebListFilter& filter) {
-    return inCondition("A.CSOPORT1", codesOf(filter.Groups), "CS") +
-           inCondition("A.FOCSOPORT", codesOf(filter.MainGroups), "FO");
+    return inCondition("A.CSOPORT1", core::CommaListItems(filter.Groups), "CS") +
+           inCondition("A.FOCSOPORT", core::CommaListItems(filter.MainGroups), "FO");
 }
 
 void bindFilter(db::Statement& s, const WebListFilter& filter) {
-    bindCodes(s, codesOf(filter.Groups), "CS");
-    bindCodes(s, codesOf(filter.MainGroups), "FO");
+    core::BindInParams(s, "CS", core::CommaListItems(filter.Groups));
+    core::BindInParams(s, "FO", core::CommaListItems(filter.MainGroups));
 }
 
 std::string categoryPath(const db::Statement& a) {
@@ -153,7 +133,12 @@ void writeTildeFile(core::Td& td, const std::string& select, const std::vector<s
             const db::Value& v = rows.value(i);
             std::string shown = v.asString();
             for (const MaskedColumn& m : masks)
-                if (m.index == i) shown = text::formatFloat(m.mask, v.asDouble(), decimalComma);
+                if (m.index == i) {
+                    shown = text::formatFloat(m.mask, v.asDouble(), decimalComma);
+                    // A mask of "#" alone prints nothing for 0; the shop reads an empty
+                    // field as no price, so a zero stays a zero.
+                    if (shown.empty()) shown = "0";
+                }
             values.push_back(std::move(shown));
         }
         out += tildeLine(values);

@@ -1,5 +1,7 @@
 #include "reports/ertjel.h"
 
+#include "core/sqlinparams.h"
+
 #include <chrono>
 #include <utility>
 
@@ -59,37 +61,11 @@ constexpr const char* kertjel_line =
     " ENGEDMENY, ENGERT, NETTOAR, AFASZORZO, AFAKULCS) VALUES (:tipus, :bizonylat, 1,"
     " :tetelsor, :arukod, :mennyiseg, :ar, 0, 0, :ar, :afaszorzo, :afakulcs)";
 
-std::vector<std::string> commaItems(const std::string& list) {
-    std::vector<std::string> items;
-    std::string item;
-    for (char c : text::trim(list)) {
-        if (c == ',') {
-            if (!text::trim(item).empty()) items.push_back(text::trim(item));
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    if (!text::trim(item).empty()) items.push_back(text::trim(item));
-    return items;
-}
-
-// " IN (:prefix0, :prefix1, ...)" with the items bound by the caller through bindList.
-std::string inParams(const std::string& prefix, std::size_t count) {
-    std::string sql = " IN (";
-    for (std::size_t i = 0; i < count; ++i) sql += (i ? ", :" : ":") + prefix + std::to_string(i);
-    return sql + ")";
-}
-
-void bindList(db::Statement& s, const std::string& prefix, const std::vector<std::string>& items) {
-    for (std::size_t i = 0; i < items.size(); ++i) s.setParam(prefix + std::to_string(i), items[i]);
-}
-
 // The warehouses whose movements the run sums.
 std::vector<std::string> movementWarehouses(const ErtjelFilter& filter) {
     std::vector<std::string> codes{text::trim(filter.Warehouse)};
     if (filter.Accumulate)
-        for (std::string& c : commaItems(filter.Linked)) codes.push_back(std::move(c));
+        for (std::string& c : core::CommaListItems(filter.Linked)) codes.push_back(std::move(c));
     return codes;
 }
 
@@ -241,9 +217,9 @@ int ComputeErtjel(core::Td& td, core::ReportWorkTable& table, const ErtjelFilter
         fill += " and KESZLET.ARUKOD <= :aruig";
         params.emplace_back("aruig", text::trim(filter.ArticleTo));
     }
-    const std::vector<std::string> groups = commaItems(filter.Groups);
+    const std::vector<std::string> groups = core::CommaListItems(filter.Groups);
     if (!groups.empty()) {
-        fill += " and ARU.CSOPORT1" + inParams("csop", groups.size());
+        fill += " and ARU.CSOPORT1" + core::InParamList("csop", groups.size());
         for (std::size_t i = 0; i < groups.size(); ++i)
             params.emplace_back("csop" + std::to_string(i), groups[i]);
     }
@@ -265,8 +241,9 @@ int ComputeErtjel(core::Td& td, core::ReportWorkTable& table, const ErtjelFilter
 
     const std::vector<std::string> warehouses = movementWarehouses(filter);
     db::Statement moves(td.db1, std::string(kertjel_movements) + " and FORGSOR.RAKTAR" +
-                                    inParams("raktar", warehouses.size()) + kertjel_movementsRest);
-    bindList(moves, "raktar", warehouses);
+                                    core::InParamList("raktar", warehouses.size()) +
+                                    kertjel_movementsRest);
+    core::BindInParams(moves, "raktar", warehouses);
     db::Statement purchasePrice(td.db1, kertjel_latestPurchasePrice);
     db::Statement update(
         td.db1, "UPDATE " + name +

@@ -1,5 +1,7 @@
 #include "reports/minkeszlet.h"
 
+#include "core/sqlinparams.h"
+
 namespace zerib::reports {
 
 namespace {
@@ -27,13 +29,13 @@ StockListStatement MinkeszletStatement(const MinkeszletFilter& filter) {
     StockListStatement s;
     s.Lines = {kMinkeszletSelect, kMinkeszletFrom, kMinkeszletWhere};
     std::string conditions;
-    if (const auto groups = StockListCodes(filter.Groups); !groups.empty())
+    if (const auto groups = core::CommaListItems(filter.Groups); !groups.empty())
         conditions += " and ARU.CSOPORT1 in " + s.BindList("csoport", groups);
     if (!filter.ArticleFrom.empty())
         conditions += " and ARU.KOD >= " + s.Bind("arutol", filter.ArticleFrom);
     if (!filter.ArticleTo.empty())
         conditions += " and ARU.KOD <= " + s.Bind("aruig", filter.ArticleTo);
-    if (const auto warehouses = StockListCodes(filter.Warehouses); !warehouses.empty())
+    if (const auto warehouses = core::CommaListItems(filter.Warehouses); !warehouses.empty())
         conditions += " and KESZLET.RAKTAR in " + s.BindList("raktar", warehouses);
     else if (filter.LocalOnly)
         conditions += kMinkeszletLocal;

@@ -1,5 +1,7 @@
 #include "reports/nehezen.h"
 
+#include "core/sqlinparams.h"
+
 #include "platform/text/utf8.h"
 
 namespace zerib::reports {
@@ -17,7 +19,7 @@ constexpr const char* kNehezenNoSale = "and (E.ELADAS is null or E.ELADAS = 0)";
 }  // namespace
 
 std::string NehezenSingleWarehouse(const std::string& warehouses) {
-    const auto codes = StockListCodes(warehouses);
+    const auto codes = core::CommaListItems(warehouses);
     return codes.size() == 1 ? codes.front() : std::string();
 }
 
@@ -35,13 +37,13 @@ StockListStatement NehezenStatement(const NehezenFilter& f) {
     if (!single.empty()) s.Lines.push_back("and S.RAKTAR = " + warehouse);
     s.Lines.push_back("Group by S.ARUKOD) E on E.ARUKOD = A.KOD");
     std::string where = "Where 1 = 1";
-    if (const auto groups = StockListCodes(f.Groups); !groups.empty())
+    if (const auto groups = core::CommaListItems(f.Groups); !groups.empty())
         where += " and A.CSOPORT1 in " + s.BindList("csoport", groups);
     if (!f.ArticleFrom.empty()) where += " and A.KOD >= " + s.Bind("arutol", f.ArticleFrom);
     if (!f.ArticleTo.empty()) where += " and A.KOD <= " + s.Bind("aruig", f.ArticleTo);
     if (!single.empty())
         where += " and K.RAKTAR = " + warehouse;
-    else if (const auto warehouses = StockListCodes(f.Warehouses); !warehouses.empty())
+    else if (const auto warehouses = core::CommaListItems(f.Warehouses); !warehouses.empty())
         where += " and K.RAKTAR in " + s.BindList("raktar", warehouses);
     s.Lines.push_back(where);
     s.Lines.push_back(kNehezenNoSale);

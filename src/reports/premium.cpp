@@ -1,5 +1,7 @@
 #include "reports/premium.h"
 
+#include "core/sqlinparams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -50,18 +52,6 @@ std::string trimmed(const db::Statement& s, const char* column) {
 }
 
 }  // namespace
-
-std::vector<std::string> CodeListItems(std::string_view list) {
-    std::vector<std::string> items;
-    std::size_t at = 0;
-    while (at <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        std::string item = text::trim(std::string(list.substr(at, comma - at)));
-        if (!item.empty()) items.push_back(std::move(item));
-        at = comma + 1;
-    }
-    return items;
-}
 
 std::string PaidAmountSelect(std::string_view typeColumn, std::string_view numberColumn) {
     return "(Select Coalesce(Sum(IIf(P.PTIPUS Containing '+', P.ERTEK, 0))"
@@ -128,7 +118,7 @@ std::vector<core::WorkTableColumn> PremiumColumns(core::Td& td) {
 
 int ComputePremium(core::Td& td, core::ReportWorkTable& table, const PremiumFilter& filter,
                    const std::function<void(int done, int of)>& progress) {
-    const std::vector<std::string> items = CodeListItems(filter.Agents);
+    const std::vector<std::string> items = core::CommaListItems(filter.Agents);
     const std::set<std::string> highlighted(items.begin(), items.end());
     db::Transaction run(td.db1);
     std::vector<PremiumDocument> documents;

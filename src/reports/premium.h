@@ -21,10 +21,6 @@ namespace zerib::reports {
 
 inline constexpr const char* kPremiumTitle = "Prémium lista";
 
-// The trimmed, non-empty items of a comma list of codes ("12, 3," -> {"12", "3"}): agent
-// lists are tested by membership of their items, never as texts.
-std::vector<std::string> CodeListItems(std::string_view list);
-
 // What a document's customers paid: the finance items of the document whose kind holds "+"
 // minus those whose kind holds "-". A correlated sub-select over PENZUGY for the document named
 // by the two column expressions of the outer statement, so a list reads it in its own query.

@@ -1,5 +1,7 @@
 #include "reports/rkeszlista.h"
 
+#include "core/sqlinparams.h"
+
 #include <cstddef>
 
 namespace zerib::reports {
@@ -93,7 +95,7 @@ StockListStatement RkeszlistaStatement(const RkeszlistaFilter& filter, const std
                  {filter.Groups3, "A.CSOPORT3", "csoport3_"},
                  {filter.Warehouses, "KESZLET.RAKTAR", "raktar"}};
     for (const auto& l : lists)
-        if (const auto codes = StockListCodes(l.list); !codes.empty())
+        if (const auto codes = core::CommaListItems(l.list); !codes.empty())
             where += std::string(" and ") + l.column + " in " + s.BindList(l.prefix, codes);
     if (!(filter.Positive && filter.Zero && filter.Negative)) {
         std::string levels;

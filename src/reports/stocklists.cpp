@@ -5,20 +5,6 @@
 
 namespace zerib::reports {
 
-std::vector<std::string> StockListCodes(const std::string& list) {
-    std::vector<std::string> codes;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t comma = list.find(',', start);
-        const std::size_t end = comma == std::string::npos ? list.size() : comma;
-        if (std::string code = text::trim(list.substr(start, end - start)); !code.empty())
-            codes.push_back(std::move(code));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return codes;
-}
-
 std::string StockListStatement::Bind(const std::string& name, const std::string& value) {
     Params[name] = value;
     return ":" + name;

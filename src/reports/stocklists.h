@@ -13,10 +13,6 @@ class Query;
 
 namespace zerib::reports {
 
-// The codes of a comma list as the pickers leave it ("A1,B2,"): blanks around a code dropped,
-// empty items skipped.
-std::vector<std::string> StockListCodes(const std::string& list);
-
 // A statement's lines and the values of its parameters by name.
 struct StockListStatement {
     std::vector<std::string> Lines;

@@ -1,5 +1,7 @@
 #include "reports/ugynokforg.h"
 
+#include "core/sqlinparams.h"
+
 #include <utility>
 
 #include "core/dat.h"
@@ -83,7 +85,7 @@ std::vector<core::WorkTableColumn> UgynokforgColumns(core::Td& td) {
 
 std::int64_t ComputeUgynokforg(core::Td& td, core::ReportWorkTable& table,
                                const UgynokforgFilter& filter) {
-    const std::vector<std::string> agents = CodeListItems(filter.Agents);
+    const std::vector<std::string> agents = core::CommaListItems(filter.Agents);
     // No agent asked for and not every agent: nothing to list.
     if (!filter.AllAgents && agents.empty()) return 0;
     std::vector<std::pair<std::string, db::Value>> params = {

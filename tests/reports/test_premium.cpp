@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sqlinparams.h"
 #include "core/worktable.h"
 #include "reports/premium.h"
 #include "reports/ugynokforg.h"
@@ -112,10 +113,10 @@ TEST_F(PremiumTest, PerDocumentResultAndAFreshRunEmptiesTheTable) {
                     "2600011"}));
 }
 
-TEST(CodeListItems, TrimmedNonEmptyItems) {
+TEST(CommaListItems, TrimmedNonEmptyItems) {
     const std::vector<std::pair<std::string, Rows>> cases = {
         {"", {}}, {"12,", {"12"}}, {" 1 , 12,,", {"1", "12"}}, {"A", {"A"}}};
-    for (const auto& [list, items] : cases) EXPECT_EQ(reports::CodeListItems(list), items) << list;
+    for (const auto& [list, items] : cases) EXPECT_EQ(core::CommaListItems(list), items) << list;
 }
 
 class UgynokforgTest : public AgentDocuments {
