@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
@@ -122,6 +123,42 @@ TEST_F(ScriptButton, GeneratedScriptRunsIntoTheGridAndTheLogLeavingNoWorkObject)
     EXPECT_NE(all.find("000001 Create Table"), std::string::npos);
     EXPECT_NE(all.find(" SELECT"), std::string::npos);
     EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelGenDone});
+}
+
+// The workbook heads the total column "fö" while the grid keeps "OSSZESEN"; the next showing
+// of the form drops the work objects a generated script left.
+TEST_F(ScriptButton, TheWorkbookHeadsTheTotalColumnAndAShowingDropsTheWorkObjects) {
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QPushButton>("b_kesz")->click();
+    control<QPushButton>("sb_gosql")->click();
+    db::Query& result = form->result();
+    ASSERT_TRUE(result.Active());
+    std::vector<std::string> exported;
+    core::DataExportServices& services = core::dataExportServices();
+    const core::DataExportServices saved = services;
+    services.ExportDataSetToExcel = [&](db::Dataset& rows, const std::string&, int, bool, bool,
+                                        const std::string&) {
+        exported.push_back(rows.Fields(rows.FieldCount() - 1).DisplayLabel());
+    };
+    control<QPushButton>("SpeedButton1")->click();
+    services = saved;
+    EXPECT_EQ(exported, std::vector<std::string>{"fö"});
+    EXPECT_EQ(result.Fields(result.FieldCount() - 1).DisplayLabel(), "OSSZESEN");
+    EXPECT_EQ(control<ui::DBGrid>("grid")->column(1).title, "OSSZESEN");
+
+    // A generated script's work table left behind (its run stopped before the end) goes when
+    // the form shows again.
+    control<QPushButton>("b_kesz")->click();
+    const std::string table = form->workTable();
+    ASSERT_FALSE(table.empty());
+    ddl("CREATE TABLE " + table + " (A INTEGER)");
+    form->hide();
+    form->showNonModal();
+    QApplication::processEvents();
+    EXPECT_EQ(
+        column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '" + table + "'"),
+        std::vector<std::string>{"0"});
+    EXPECT_TRUE(form->workTable().empty());
 }
 
 TEST_F(ScriptButton, TemplatesRunStepsAndClearingTheLog) {

@@ -357,6 +357,10 @@ void Tbrindel5fm::b_newClick() {
 }
 
 void Tbrindel5fm::FormShow() {
+    // The work objects of an earlier run go at every showing, unless a plain script was just
+    // opened to be run.
+    if (!plainScriptOpened_) droptmp();
+    plainScriptOpened_ = false;
     const bool clearSql =
         std::ranges::any_of(defs_.fields, [](const FieldEntry& e) { return !e.kell.empty(); });
     if (clearSql) m_sql->clear();

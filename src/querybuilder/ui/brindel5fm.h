@@ -193,7 +193,11 @@ class Tbrindel5fm : public ui::Form {
     QCheckBox* cb_torold;
     QPushButton* sb_save;
     QPushButton* sb_open;
-    std::string queryFile_;  // the last saved or opened file
+    std::string queryFile_;           // the last saved or opened file
+    bool plainScriptOpened_ = false;  // a plain script was opened since the last showing
+    std::string resultFolder_;        // where the result was last copied into a table
+    // The query files' folder: the last saved or opened one's, else the program's.
+    std::string queryFolder() const;
     std::unique_ptr<Tbrindel5BlobFm> viewer_;
     QLabel* l_sorsz;
     int shownRun_ = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "brindel5fm.h"
+#include "core/dat.h"
 #include "core/textfile.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
@@ -26,6 +27,11 @@ std::string folderOf(const std::string& file) {
 
 }  // namespace
 
+std::string Tbrindel5fm::queryFolder() const {
+    const std::string folder = folderOf(queryFile_);
+    return folder.empty() ? td_.ProgramPath : folder;
+}
+
 void Tbrindel5fm::sb_saveClick() {
     if (pc_brindi->count() > 0) pc_brindi->setCurrentIndex(0);
     pc_fo->setCurrentWidget(ts_osszeallitas);
@@ -34,7 +40,7 @@ void Tbrindel5fm::sb_saveClick() {
     options.title = "Lekérdezés paramétereinek mentése .SQL file-ba";
     options.filter = kQueryFileFilter;
     options.overwritePrompt = true;
-    options.initialFolder = folderOf(queryFile_);
+    options.initialFolder = queryFolder();
     const std::optional<ui::FileChoice> choice = ui::dialogs().saveFile(options);
     if (!choice) return;
     queryFile_ = QueryFileName(choice->path);
@@ -59,7 +65,7 @@ void Tbrindel5fm::sb_openClick() {
     M_MOSTFUT->hide();
     ui::FileDialogOptions options;
     options.filter = kQueryFileFilter;
-    options.initialFolder = folderOf(queryFile_);
+    options.initialFolder = queryFolder();
     const std::optional<ui::FileChoice> choice = ui::dialogs().openFile(options);
     if (!choice) return;
     b_newClick();
@@ -90,6 +96,7 @@ void Tbrindel5fm::sb_openClick() {
     } else {
         m_sql->clear();
         for (const std::string& line : lines) m_sql->appendPlainText(ui::qs(line));
+        plainScriptOpened_ = true;
     }
     fillGrid(0);
 }

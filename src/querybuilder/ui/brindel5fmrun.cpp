@@ -20,6 +20,7 @@
 #include "core/dataexport.h"
 #include "core/ui/tobsafm.h"
 #include "core/usermessage.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
@@ -178,8 +179,10 @@ void Tbrindel5fm::sb_batchmoveClick() {
     options.title = kBrindelResultSaveTitle;
     options.filter = kBrindelResultSaveFilter;
     options.overwritePrompt = true;
+    options.initialFolder = resultFolder_.empty() ? queryFolder() : resultFolder_;
     const std::optional<ui::FileChoice> choice = ui::dialogs().saveFile(options);
     if (!choice) return;
+    resultFolder_ = QFileInfo(ui::qs(choice->path)).absolutePath().toStdString();
     CopyResultToTable(q_brindel, ResultTableFileName(choice->path, choice->filterIndex));
 }
 
@@ -210,6 +213,19 @@ void Tbrindel5fm::SpeedButton1Click() {
         return;
     }
     const int current = q_brindel.RecNo();
+    // The workbook heads a generated result's total column "fö"; the grid keeps its own title.
+    db::Field& last = q_brindel.Fields(q_brindel.FieldCount() - 1);
+    const std::string label = last.DisplayLabel();
+    const bool total = text::trim(label) == "OSSZESEN";
+    if (total) last.SetDisplayLabel("fö");
+    struct Restore {
+        db::Field& field;
+        std::string label;
+        bool active;
+        ~Restore() {
+            if (active) field.SetDisplayLabel(label);
+        }
+    } restore{last, label, total};
     core::ExportDataSetToExcel(q_brindel, "", 0, true, true, "");
     q_brindel.SetRecNo(current);
 }
