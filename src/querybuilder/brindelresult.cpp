@@ -53,7 +53,8 @@ std::string ResultTableFileName(std::string_view chosen, int filterIndex) {
     return name + ext;
 }
 
-void CopyResultToTable(db::Dataset& result, const std::string& fileName) {
+void CopyResultToTable(db::Dataset& result, const std::string& fileName,
+                       const std::function<void(int done, int total)>& progress) {
     if (!endsWithNoCase(fileName, ".DBF")) {
         exchange::CopyToTable(result, fileName);
         return;
@@ -71,6 +72,7 @@ void CopyResultToTable(db::Dataset& result, const std::string& fileName) {
                                  : v);
         }
         copy.AppendRecord(values);
+        if (progress) progress(row + 1, result.rowCount());
     }
     exchange::CopyToTable(copy, fileName);
 }

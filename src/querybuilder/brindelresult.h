@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,9 @@ std::string ResultTableFileName(std::string_view chosen, int filterIndex);
 
 // Copies the result into a new table file by its extension; a dBase copy has the capitals
 // "Á", "Ú", "Ó" of its text columns stored as "A", "U", "O".
-void CopyResultToTable(db::Dataset& result, const std::string& fileName);
+// progress(done, total) runs once a row of the dBase copy.
+void CopyResultToTable(db::Dataset& result, const std::string& fileName,
+                       const std::function<void(int done, int total)>& progress = {});
 
 // The file and table names of the SQL insert file from the file-name box: ".SQL" appended
 // when the box holds no "."; the table is the file name without folder and extension.

@@ -4,10 +4,12 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -183,7 +185,15 @@ void Tbrindel5fm::sb_batchmoveClick() {
     const std::optional<ui::FileChoice> choice = ui::dialogs().saveFile(options);
     if (!choice) return;
     resultFolder_ = QFileInfo(ui::qs(choice->path)).absolutePath().toStdString();
-    CopyResultToTable(q_brindel, ResultTableFileName(choice->path, choice->filterIndex));
+    pb->setValue(0);
+    pb->show();
+    CopyResultToTable(q_brindel, ResultTableFileName(choice->path, choice->filterIndex),
+                      [this](int done, int total) {
+                          pb->setMaximum(total);
+                          pb->setValue(done);
+                          if (done % 50 == 0) QCoreApplication::processEvents();
+                      });
+    pb->hide();
 }
 
 void Tbrindel5fm::sb_sqlbeClick() {
