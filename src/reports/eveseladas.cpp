@@ -309,7 +309,9 @@ void EveseladasRun::zeroRows(const EveseladasFilter& f, bool mainGroups) {
     insertSql += ")";
     db::Statement insert(td_.db1, insertSql);
     const std::size_t mainAt = 1 + extra_.size();
+    int done = 0;
     for (const std::vector<db::Value>& r : rows) {
+        if (ZeroProgress) ZeroProgress(++done, static_cast<int>(rows.size()));
         const std::string name = r[0].asString();
         const std::string main = withMain ? r[mainAt].asString() : std::string();
         const bool there = withMain ? pairs.count({name, main}) > 0 : names.count(name) > 0;

@@ -109,6 +109,8 @@ class EveseladasRun {
     const std::string& WorkTable() const { return work_.Name(); }
     const std::string& TopTable() const { return top_.Name(); }
     std::function<void(int done, int total)> Progress;
+    // Once a candidate of the zero rows.
+    std::function<void(int done, int total)> ZeroProgress;
 
   private:
     std::vector<core::WorkTableColumn> columns(const EveseladasFilter& f, bool mainGroups);

@@ -25,7 +25,7 @@ std::vector<std::string> namesOf(const PrmEntries& entries) {
     return names;
 }
 
-std::vector<std::string> fileLines(const std::filesystem::path& path) {
+std::vector<std::string> fileLinesOf(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
@@ -40,6 +40,10 @@ std::vector<std::string> fileLines(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> PrmFileLines(const std::filesystem::path& path) {
+    return fileLinesOf(path);
+}
 
 PrmEntries PrmEntriesOf(const PeriodSplitParams& p) {
     return {{"e_datumig", p.DateTo},
@@ -70,7 +74,7 @@ void WritePrmFile(const std::filesystem::path& path, std::string_view formId,
 std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path& path,
                                                     std::string_view formId,
                                                     const std::vector<std::string>& names) {
-    const std::vector<std::string> lines = fileLines(path);
+    const std::vector<std::string> lines = fileLinesOf(path);
     if (lines.size() < names.size() + 2 || lines[0] != formId) return std::nullopt;
     // The name in front of "=" is not looked at: the line's position says what it holds.
     std::vector<std::string> values;

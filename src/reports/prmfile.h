@@ -79,6 +79,9 @@ std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path&
                                                     std::string_view formId,
                                                     const std::vector<std::string>& names);
 
+// Every line of a parameter file as text (none when it cannot be read).
+std::vector<std::string> PrmFileLines(const std::filesystem::path& path);
+
 // Whether a stored customer condition may be taken: empty, or it prepares as a condition on
 // UGYFEL.
 bool PrmCustomerConditionValid(core::Td& td, const std::string& condition);

@@ -258,7 +258,15 @@ TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
     f.ExtraColumns = reports::EveseladasExtraColumns("UGYFEL.NEV,UGYFEL.VAROS,UGYFEL.IRSZAM");
     ASSERT_EQ(f.ExtraColumns, (std::vector<std::string>{"VAROS", "IRSZAM"}));
     f.ZeroCustomers = true;
+    // The zero-row pass counts its candidates: the customers of Budapest.
+    std::vector<int> counted;
+    run.ZeroProgress = [&](int done, int total) {
+        if (done == total) counted.push_back(total);
+    };
     run.Build(f);
+    EXPECT_EQ(counted, std::vector<int>{std::stoi(
+                           column("SELECT COUNT(*) FROM UGYFEL WHERE VEVO = 'I' AND VAROS = "
+                                  "'Budapest'")[0])});
     // Alfa is of Budapest with sales; Delta Vegyiáru is a customer of Budapest without any.
     EXPECT_EQ(rows(run.ResultSql({1, 0, 1}), {"UGYFELNEV", "VAROS", "IRSZAM", "OSSZESEN"}),
               (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|150",

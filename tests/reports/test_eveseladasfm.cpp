@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/apphooks.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
@@ -118,6 +121,18 @@ TEST_F(EveseladasFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A site whose group table has no main-group column gets no main-group filter.
+TEST_F(EveseladasFormTest, TheMainGroupFilterIsShownOnlyWithItsColumn) {
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->e_arufocsop->isVisible());
+    ddl("ALTER TABLE SZ_ACSOP1 DROP CSOPORT");
+    form->hide();
+    form->showNonModal();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->e_arufocsop->isVisible());
+    EXPECT_FALSE(form->b_arufocsop->isVisible());
+}
+
 TEST_F(EveseladasFormTest, StoreHandsTheResultToTheExport) {
     ASSERT_NE(form, nullptr);
     TempDir dir;
@@ -189,7 +204,19 @@ TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {
     {
         ScriptedDialogs dialogs;
         dialogs.openFile(path);
+        // The file's lines are in view while the question is asked, and go afterwards.
+        std::string shownWhileAsked;
+        core::ChoiceAskerInstallation asker(
+            [&](const std::string& message, int, const core::TmsgButtons&) {
+                questions.push_back(message);
+                if (form->m_prm->isVisible())
+                    shownWhileAsked = ui::utf8(form->m_prm->toPlainText());
+                return 0;
+            });
         form->ParamBetoltesClick();
+        EXPECT_TRUE(shownWhileAsked.starts_with("eveseladasfm\n")) << shownWhileAsked;
+        EXPECT_NE(shownWhileAsked.find("KON,"), std::string::npos) << shownWhileAsked;
+        EXPECT_FALSE(form->m_prm->isVisible());
     }
     EXPECT_EQ(questions, std::vector<std::string>{"Betöltjük ezeket a paramétereket?"});
     EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{"2024.03.31", "2024.01.01", "KON,",

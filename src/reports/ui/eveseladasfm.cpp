@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -116,6 +117,10 @@ Teveseladasfm::Teveseladasfm(core::Td& td)
     DBGrid1 = build.grid("DBGrid1", &ds_eredmeny, {});
     DBGrid2 = build.grid("DBGrid2", &ds_top, {});
     build.column()->addWidget(build.inLine("p_racsok", {DBGrid1, DBGrid2}), 1);
+    m_prm = build.make<QPlainTextEdit>("m_prm");
+    m_prm->setReadOnly(true);
+    m_prm->hide();
+    build.column()->addWidget(m_prm);
 
     for (QPushButton* b : {sb_preview, sb_tarolas})
         ui::onClick(b, [this](QObject* sender) { sb_previewClick(sender); });
@@ -176,7 +181,15 @@ void Teveseladasfm::ParamTarolasClick() {
 }
 
 void Teveseladasfm::ParamBetoltesClick() {
-    const auto p = AskPeriodSplitParams(td_, kPrmPeriodSplitForm);
+    const auto p = AskPeriodSplitParams(td_, kPrmPeriodSplitForm,
+                                        [this](const std::vector<std::string>* lines) {
+                                            m_prm->clear();
+                                            if (lines)
+                                                for (const std::string& line : *lines)
+                                                    m_prm->appendPlainText(ui::qs(line));
+                                            m_prm->setVisible(lines != nullptr);
+                                            QCoreApplication::processEvents();
+                                        });
     if (!p) return;
     e_datumig->setText(ui::qs(p->DateTo));
     e_datumtol->setText(ui::qs(p->DateFrom));
@@ -238,8 +251,15 @@ void Teveseladasfm::sb_previewClick(QObject* sender) {
             Gauge1->setValue(done);
             if (done % 200 == 0) QCoreApplication::processEvents();
         };
+        Gauge2->show();
+        run_->ZeroProgress = [this](int done, int total) {
+            Gauge2->setMaximum(total);
+            Gauge2->setValue(done);
+            if (done % 200 == 0) QCoreApplication::processEvents();
+        };
         run_->Build(filter);
         Gauge1->hide();
+        Gauge2->hide();
         q_eredmeny.SQL().Assign({run_->ResultSql(view)});
         q_eredmeny.Open();
         if (view.LimitApplies()) {
@@ -248,6 +268,7 @@ void Teveseladasfm::sb_previewClick(QObject* sender) {
         }
     } catch (...) {
         Gauge1->hide();
+        Gauge2->hide();
         core::ReportException(nullptr, std::current_exception());
         return;
     }

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -78,6 +79,8 @@ class Teveseladasfm : public ui::Form {
     QPushButton* sb_tarolas;
     QProgressBar* Gauge1;
     QProgressBar* Gauge2;
+    // The lines of a parameter file being loaded, shown while its question is asked.
+    QPlainTextEdit* m_prm;
     ui::DBGrid* DBGrid1;
     ui::DBGrid* DBGrid2;
 

@@ -25,11 +25,21 @@ ui::FileDialogOptions optionsOf(const PrmDialogTexts& texts, const char* title) 
 
 // The file chosen, read and checked, then the question: nothing is taken before the answer.
 template <class Params>
-std::optional<Params> askLoad(
-    const PrmDialogTexts& texts, const char* question,
-    const std::function<std::optional<Params>(const std::string&)>& load) {
+std::optional<Params> askLoad(const PrmDialogTexts& texts, const char* question,
+                              const std::function<std::optional<Params>(const std::string&)>& load,
+                              const PrmLinesShown& shown = {}) {
     const auto chosen = ui::dialogs().openFile(optionsOf(texts, texts.OpenTitle));
     if (!chosen) return std::nullopt;
+    // The file's lines stay in view while it is checked and the question is asked.
+    const std::vector<std::string> lines =
+        shown ? PrmFileLines(chosen->path) : std::vector<std::string>{};
+    if (shown) shown(&lines);
+    struct Hide {
+        const PrmLinesShown& shown;
+        ~Hide() {
+            if (shown) shown(nullptr);
+        }
+    } hide{shown};
     std::optional<Params> params = load(chosen->path);
     if (!params) {
         core::showUserMessage(kPrmBadFile);
@@ -59,10 +69,11 @@ bool SavePrmFileAsked(core::Td& td, const PrmDialogTexts& texts, const std::stri
     return true;
 }
 
-std::optional<PeriodSplitParams> AskPeriodSplitParams(core::Td& td, const std::string& formId) {
+std::optional<PeriodSplitParams> AskPeriodSplitParams(core::Td& td, const std::string& formId,
+                                                      const PrmLinesShown& shown) {
     return askLoad<PeriodSplitParams>(
         kPrmPeriodSplitDialogs, kPeriodSplitQuestion,
-        [&](const std::string& path) { return LoadPeriodSplitParams(td, path, formId); });
+        [&](const std::string& path) { return LoadPeriodSplitParams(td, path, formId); }, shown);
 }
 
 std::optional<PlanParams> AskPlanParams(core::Td& td) {

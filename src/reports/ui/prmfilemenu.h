@@ -30,9 +30,13 @@ QMenu* AddPrmMenu(QWidget* menuBar, const char* saveCaption, PrmMenuActions acti
 bool SavePrmFileAsked(core::Td& td, const PrmDialogTexts& texts, const std::string& formId,
                       const PrmEntries& entries);
 
+// Shows a chosen file's lines while it is checked and the question is asked (nullptr: hide).
+using PrmLinesShown = std::function<void(const std::vector<std::string>* lines)>;
+
 // Asks for a file, refuses one the form cannot take with kPrmBadFile, and asks whether to
 // load it; the settings when the user said yes.
-std::optional<PeriodSplitParams> AskPeriodSplitParams(core::Td& td, const std::string& formId);
+std::optional<PeriodSplitParams> AskPeriodSplitParams(core::Td& td, const std::string& formId,
+                                                      const PrmLinesShown& shown = {});
 std::optional<PlanParams> AskPlanParams(core::Td& td);
 
 }  // namespace zerib::reports
