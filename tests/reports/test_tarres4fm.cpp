@@ -112,6 +112,7 @@ TEST_F(Tarres4FormTest, TheGridShowsItemisedAndSummedRowsOncePerDocument) {
     form.cb_ugyfel->setChecked(true);
     form.kepernyore->trigger();
     EXPECT_EQ(text(form.l_ugyfeldb), "2");
+    saveImage(&form, "tarres4fm");
 
     // "Feltételek törlése" empties the grid and the lists.
     form.Feltetelektorlese->trigger();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -122,7 +123,13 @@ QWidget* Tarres4fm::yearAndQuarter(ui::FormBuilder& build, QLineEdit*& year, QSp
         });
         ui::onExit(edit, [this](QObject*, QWidget*) { RecomputePeriod(); });
     }
-    return build.inLine("", {year, yearUd, quarter, quarterUd});
+    QWidget* cell = build.inLine("", {year, yearUd, quarter, quarterUd});
+    // Each up-down beside its edit, the pair at the left of the row.
+    auto* line = static_cast<QHBoxLayout*>(cell->layout());
+    line->setSpacing(2);
+    line->insertSpacing(2, 16);
+    line->addStretch(1);
+    return cell;
 }
 
 QLineEdit* Tarres4fm::codeList(ui::FormBuilder& build, const char* name, const char* caption,
