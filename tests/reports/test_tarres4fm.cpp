@@ -17,6 +17,7 @@
 #include "core/apphooks.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
@@ -44,11 +45,14 @@ class Tarres4FormTest : public Tarres4Fixture {
         EXPECT_TRUE(reports.empty());
     }
 
+    // The form as its menu item opens it, on the given day.
     reports::Tarres4fm& open(const std::string& today) {
         auto& form = dynamic_cast<reports::Tarres4fm&>(core::FormOfClass(td, "Tarres4fm"));
         form.Today = today;
-        form.showNonModal();
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Negyedvesrrselemzs1");
         QApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(&form, core::ExistingFormOfClass("Tarres4fm"));
         return form;
     }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
