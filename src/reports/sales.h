@@ -32,6 +32,9 @@ inline constexpr const char* kSales_q_fill =
     "join aru on aru.kod = forgsor.arukod "
     "where forgfej.teljkelt >= :datumtol and forgfej.teljkelt <= :datumig "
     "and forgfej.aktiv = 'I' and forgsor.tipus in ('EBK','EBN') and forgfej.stornojel = 'N' ";
+// The layout's statement before the first run: the result's columns and no row.
+inline constexpr const char* kSales_q_noRows =
+    "select 0.0 ELADMENNY, '' ARUKOD, '' NAME, 0.0 PRICE, 0.0 ERTEK from RDB$DATABASE where 1 = 0";
 inline constexpr const char* kSales_q_fillWarehouse = "and forgsor.raktar = :raktar ";
 inline constexpr const char* kSales_q_fillGroup = "group by forgsor.arukod, aru.name";
 // The article's foreign-currency purchase price in force on the period's first day, of any

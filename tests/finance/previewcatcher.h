@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 #include "platform/report/pages.h"
@@ -31,5 +32,14 @@ class PreviewCatcher {
   private:
     QTimer poll_;
 };
+
+// The pages of the first preview that open (a click or an action) shows; none when no
+// preview showed.
+inline report::PreparedReport PreviewOf(const std::function<void()>& open) {
+    PreviewCatcher catcher;
+    open();
+    for (int i = 0; i < 100 && catcher.shown.empty(); ++i) QApplication::processEvents();
+    return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
+}
 
 }  // namespace zerib::test

@@ -69,11 +69,7 @@ class BizoraktFormTest : public BizoraktFixture {
         return form;
     }
     report::PreparedReport preview(reports::Tbizoraktfm& form) {
-        PreviewCatcher catcher;
-        ui::findControl<QAction>(&form, "kepernyore")->trigger();
-        for (int i = 0; i < 100 && catcher.shown.empty(); ++i) QApplication::processEvents();
-        if (catcher.shown.empty()) return {};
-        return catcher.shown[0];
+        return PreviewOf([&form] { ui::findControl<QAction>(&form, "kepernyore")->trigger(); });
     }
 };
 

@@ -110,11 +110,7 @@ class ErtjelFormTest : public TdFixture {
         return form;
     }
     report::PreparedReport preview(reports::Tertjelfm& form) {
-        PreviewCatcher catcher;
-        ui::findControl<QAction>(&form, "kepernyore")->trigger();
-        for (int i = 0; i < 100 && catcher.shown.empty(); ++i) QApplication::processEvents();
-        if (catcher.shown.empty()) return {};
-        return catcher.shown[0];
+        return PreviewOf([&form] { ui::findControl<QAction>(&form, "kepernyore")->trigger(); });
     }
 
     TempDir folder;

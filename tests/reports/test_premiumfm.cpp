@@ -76,10 +76,7 @@ class AgentFormTest : public AgentDocuments {
         return form;
     }
     report::PreparedReport preview(QPushButton* button) {
-        PreviewCatcher catcher;
-        button->click();
-        for (int i = 0; i < 100 && catcher.shown.empty(); ++i) QApplication::processEvents();
-        return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
+        return PreviewOf([button] { button->click(); });
     }
     TempDir dir;
 };

@@ -32,9 +32,7 @@ Tsalesfm::Tsalesfm(core::Td& td)
     g_sales = Builder().make<QProgressBar>("g_sales");
     Builder().column()->addWidget(g_sales);
     qrsales_ = &KeepLayout<Tqrsales>(td, q_layout);
-    q_layout.SQL().Assign(
-        {"select 0.0 ELADMENNY, '' ARUKOD, '' NAME, 0.0 PRICE, 0.0 ERTEK "
-         "from RDB$DATABASE where 1 = 0"});
+    q_layout.SQL().Assign({kSales_q_noRows});
 }
 
 Tsalesfm::~Tsalesfm() = default;
