@@ -283,6 +283,43 @@ TEST_F(ScriptButton, SavedCompositionReopenedByAnotherUserRunsWithItsOwnWorkObje
               std::vector<std::string>{"0"});
 }
 
+TEST_F(ScriptButton, OlderFileOpensWithItsAliasConvertedAndItsScriptGeneratedAnew) {
+    TempDir dir;
+    exec(
+        "INSERT INTO BRINDELUJKONV (REGALIAS, VERZIO, ALIAS) VALUES ('REGIKOD', '4.2', "
+        "'UGYKOD')");
+    {
+        // An older editor's file: Windows-1250 ("Ügyfél" with its own accented bytes), and the
+        // script of the user who saved it, which must not come back.
+        std::ofstream old(dir / "REGI.SQL", std::ios::binary);
+        old << "/* VER=4.2 */\r\n/* CIM=\xDC"
+               "gyf\xE9l */\r\n/* KELL=A REGIKOD */\r\n"
+               "create table TMPREGI (A integer);\r\n";
+    }
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "REGI.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_cim")->text()), "Ügyfél");
+    QTableWidget* sg = control<QTableWidget>("SG");
+    std::vector<std::string> marked;
+    for (int r = 0; r < sg->rowCount(); ++r)
+        if (!sg->item(r, Tbrindel5fm::OutputCol)->text().trimmed().isEmpty())
+            marked.push_back(ui::utf8(sg->item(r, Tbrindel5fm::AliasCol)->text()) + "=" +
+                             ui::utf8(sg->item(r, Tbrindel5fm::OutputCol)->text()));
+    EXPECT_EQ(marked, std::vector<std::string>{"UGYKOD=A"});
+    const std::string script = ui::utf8(control<QPlainTextEdit>("m_sql")->toPlainText());
+    EXPECT_EQ(script.find("TMPREGI"), std::string::npos);
+    EXPECT_NE(script.find("TMPADM"), std::string::npos);
+    control<QPushButton>("sb_gosql")->click();
+    const int customers = std::stoi(column("select count(*) from UGYFEL")[0]);
+    EXPECT_EQ(form->result().RecordCount(), customers + 1);
+    EXPECT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with "
+                     "'TMPADM' or RDB$RELATION_NAME starting with 'TMPREGI'"),
+              std::vector<std::string>{"0"});
+}
+
 TEST_F(ScriptButton, TypedScriptRoundTripsUnchanged) {
     TempDir dir;
     const QString typed = "select KOD\nfrom UGYFEL\nwhere KOD like 'V%';";
