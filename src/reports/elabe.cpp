@@ -132,8 +132,10 @@ ReportRunValues ElabeRunValues(const ElabeFilter& f) {
 
 std::string ElabeTitle(int order) {
     static const char* const kBy[] = {"ügyfelenként", "bizonylatonként", "cikkenként"};
-    return std::string(kElabeCaption) + " " +
-           kBy[order >= ElabeByCustomer && order <= ElabeByArticle ? order : 0];
+    std::string title = kElabeCaption;
+    title += ' ';
+    title += kBy[order >= ElabeByCustomer && order <= ElabeByArticle ? order : 0];
+    return title;
 }
 
 std::string ElabePeriod(const ElabeFilter& f, const std::string& workingYear,

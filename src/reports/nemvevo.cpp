@@ -20,8 +20,10 @@ StockListStatement NemvevoStatement(const NemvevoFilter& f) {
     StockListStatement s;
     const auto add = [&s](const std::string& line) { s.Lines.push_back(line); };
     add("Select u.KOD, u.ENG_tipus, u.NEV, u.VAROS, v.vasarlas, v.devizanem");
-    add("From UGYFEL u left outer join (select sum(-nettoft*keszlirany) vasarlas, ugyfelkod, "
-        "devizanem");
+    // The document type has a currency column of its own: the purchases are grouped by the
+    // document's currency, so the subquery names its columns by their table.
+    add("From UGYFEL u left outer join (select sum(-forgfej.nettoft*forgfej.keszlirany) "
+        "vasarlas, forgfej.ugyfelkod, forgfej.devizanem");
     add("from forgfej, sz_biztip b");
     add("where forgfej.aktiv='I'");
     add("and forgfej.stornojel = 'N'");
@@ -29,7 +31,7 @@ StockListStatement NemvevoStatement(const NemvevoFilter& f) {
     add("and forgfej.teljkelt <= " + s.Bind("datumig", text::trim(f.DateTo)));
     add("and b.kod=forgfej.tipus");
     add("and b.vevoi='I' and b.konyvelni='I'");
-    add("group by ugyfelkod, devizanem) v on v.ugyfelkod = u.kod");
+    add("group by forgfej.ugyfelkod, forgfej.devizanem) v on v.ugyfelkod = u.kod");
     add("Where AKTIV = 'I' and VEVO='I'");
     if (const auto types = core::CommaListItems(f.DiscountTypes); !types.empty())
         add("and eng_tipus in " + s.BindList("engtip", types));

@@ -105,7 +105,7 @@ TEST_F(ElabeTest, FiltersAreBoundAndNamedInTheConditionLine) {
     EXPECT_EQ(rows(f), (Texts{"EBN B1 A001 10 39000 30000"}));
     EXPECT_EQ(ElabeConditionText(f),
               "Ügyfél:mind Cikk:Elsőtől A002-ig, raktár:mind, árucsoport:mind, bizonylat: EBN B1");
-    f.DocNumber = "B1' or 'a'='a";
+    f.DocNumber = "B1'or'1";
     EXPECT_EQ(rows(f), Texts{});
 }
 

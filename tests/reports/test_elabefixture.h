@@ -29,6 +29,7 @@ namespace zerib::test {
 class CustomerSales : public TdFixture {
   protected:
     CustomerSales() {
+        td.SettleWorkingYear();  // as the login does: the own company's AKTUALISEV
         Y = td.WorkingYear;
         previousYear = std::to_string(std::stoi(Y) - 1);
         customer("V000004", "Gamma Bolt Kft.", "VISZONT", "");
