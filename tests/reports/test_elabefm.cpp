@@ -103,7 +103,7 @@ TEST_F(CustomerReportFormsTest, CostOfGoodsSoldPerCustomerAndDocument) {
     EXPECT_EQ(texts(pages, "qrs_cim"), Texts{"Eladott áru beszerzési értéke ügyfelenként"});
     EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + core::TodayText()});
     EXPECT_EQ(texts(pages, "qrl_feltetel"),
-              Texts{"Ügyfél:V000002-tól V000002-ig, Cikk:mind raktár:mind, árucsoport:mind, "});
+              Texts{"Ügyfél:V000002-tól V000002-ig, Cikk:mind raktár:mind, árucsoport:mind,"});
     // The cancelled X1 and the previous year's P1 stay out; the service line of B1 too.
     EXPECT_EQ(texts(pages, "qrdb_kulcs1"), Texts{"V000002"});
     EXPECT_EQ(texts(pages, "qrdb_kulcs2"), (Texts{"B1", "R1"}));
@@ -158,7 +158,8 @@ TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
     EXPECT_EQ(texts(pages, "qrs_no"), (Texts{"1", "2", "3", "4"}));
     EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"S000002", "V000002", "VISZONT", "V000003"}));
     EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"200 000", "150 000", "120 000", "108 000"}));
-    EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"", "-20 000", "", "-30 000"}));
+    // A zero prints nothing under its mask.
+    EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-20 000", "-30 000"}));
     EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"200 000", "130 000", "120 000", "78 000"}));
     EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"578 000"});
     EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-50 000"});
