@@ -57,8 +57,11 @@ report::ExpressionField& sum(report::Band& band, const std::string& name, double
 }  // namespace
 
 Tqrelabe::Tqrelabe(core::Td& td)
-    : report::Report(kElabeCaption), q_arres(td.db1, "q_arres"), header(*this, td), td_(td) {
-    page = report::PageSetup::a4(report::Orientation::Landscape);
+    : report::Report(kElabeCaption),
+      landscape_((page = report::PageSetup::a4(report::Orientation::Landscape), true)),
+      q_arres(td.db1, "q_arres"),
+      header(*this, td),
+      td_(td) {
     font.family = "Arial";
     font.size = 7;
     setDataSource(q_arres);

@@ -16,6 +16,9 @@ namespace zerib::reports {
 // primary and the secondary order with the net value and the cost summed per group, the grand
 // totals and the note on the average costs.
 class Tqrelabe : public report::Report {
+    // The page turns to landscape before the page header lays itself out on its width.
+    bool landscape_;
+
   public:
     explicit Tqrelabe(core::Td& td);
 
