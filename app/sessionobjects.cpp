@@ -131,6 +131,9 @@
 #include "reports/ui/tarres4fm.h"
 #include "reports/ui/premiumfm.h"
 #include "reports/ui/ugynokforgfm.h"
+#include "reports/ui/elabefm.h"
+#include "reports/ui/nagyvevofm.h"
+#include "reports/ui/nemvevofm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -327,6 +330,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tarres4fm>("Tarres4fm");
     core::RegisterFormClass<reports::TPremiumFm>("TPremiumFm");
     core::RegisterFormClass<reports::TugynokforgTfm>("TugynokforgTfm");
+    core::RegisterFormClass<reports::Telabefm>("Telabefm");
+    core::RegisterFormClass<reports::Tnagyvevofm>("Tnagyvevofm");
+    core::RegisterFormClass<reports::Tnemvevofm>("Tnemvevofm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);

@@ -1,0 +1,219 @@
+// The cost of goods sold, the key customers and the non-buying customers opened from their
+// main-menu items offscreen on the documents of test_elabefixture.h: the page models of the
+// two layouts, the viewer's title and rows, the refusals with their messages.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../finance/previewcatcher.h"
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/tobsafm.h"
+#include "core/ui/zeribmainfm.h"
+#include "platform/report/pages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "reports/ui/elabefm.h"
+#include "reports/ui/nagyvevofm.h"
+#include "reports/ui/nemvevofm.h"
+#include "test_elabefixture.h"
+#include "uitest.h"
+
+namespace zerib::reports {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts texts(const report::PreparedReport& pages, const std::string& element) {
+    Texts out;
+    for (const report::PreparedPage& page : pages.pages)
+        for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
+    return out;
+}
+
+class CustomerReportFormsTest : public test::CustomerSales {
+  protected:
+    CustomerReportFormsTest() {
+        ui::Application& app = test::uiApplication();
+        app.setExceptionHandler(
+            [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+        core::RegisterFormClass<Telabefm>("Telabefm");
+        core::RegisterFormClass<Tnagyvevofm>("Tnagyvevofm");
+        core::RegisterFormClass<Tnemvevofm>("Tnemvevofm");
+        td.LoginUserName = "Kiss Adminisztrátor";
+        td.UserRights = "E";
+        mainForm.emplace(td);
+    }
+    ~CustomerReportFormsTest() override {
+        test::uiApplication().setExceptionHandler({});
+        for (ui::Form* form : ui::forms().forms()) form->hide();
+        ui::forms().clear();
+    }
+    template <class F>
+    F& open(const char* item, const char* formClass) {
+        ui::findControl<QAction>(&*mainForm, item)->trigger();
+        QApplication::processEvents();
+        auto* form = dynamic_cast<F*>(core::ExistingFormOfClass(formClass));
+        EXPECT_NE(form, nullptr) << formClass;
+        return *form;
+    }
+    // The pages the preview item shows; none when the run stopped.
+    static report::PreparedReport preview(ui::Form& form) {
+        return test::PreviewOf([&form] {
+            ui::findControl<QAction>(&form, "kepernyore")->trigger();
+            QApplication::processEvents();
+        });
+    }
+
+    std::optional<core::Tzeribmainfm> mainForm;
+};
+
+TEST_F(CustomerReportFormsTest, CostOfGoodsSoldPerCustomerAndDocument) {
+    auto& form = open<Telabefm>("Eladottrubeszerzsirtke1", "Telabefm");
+    EXPECT_EQ(form.rg_sorrend1->itemIndex(), 0);
+    EXPECT_EQ(form.rg_sorrend2->itemIndex(), 1);
+    EXPECT_EQ(form.rg_reszlet->itemIndex(), 0);
+    EXPECT_NE(ui::utf8(form.l_biztip->text()).find("EBN,"), std::string::npos);
+
+    form.e_biztip->setText("EB");
+    EXPECT_TRUE(preview(form).pages.empty());
+    EXPECT_EQ(messages, Texts{kElabeBadType});
+
+    form.e_biztip->clear();
+    form.e_ugyfeltol->setText("V000002");
+    form.e_ugyfelig->setText("V000002");
+    form.rg_reszlet->setItemIndex(ElabeLines);
+    const report::PreparedReport pages = preview(form);
+    ASSERT_FALSE(pages.pages.empty());
+    EXPECT_EQ(texts(pages, "qrs_cim"), Texts{"Eladott áru beszerzési értéke ügyfelenként"});
+    EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + core::TodayText()});
+    EXPECT_EQ(texts(pages, "qrl_feltetel"),
+              Texts{"Ügyfél:V000002-tól V000002-ig, Cikk:mind raktár:mind, árucsoport:mind,"});
+    // The cancelled X1 and the previous year's P1 stay out; the service line of B1 too.
+    EXPECT_EQ(texts(pages, "qrdb_kulcs1"), Texts{"V000002"});
+    EXPECT_EQ(texts(pages, "qrdb_kulcs2"), (Texts{"B1", "R1"}));
+    EXPECT_EQ(texts(pages, "qrdb_bizonylat"), (Texts{"B1", "R1"}));
+    EXPECT_EQ(texts(pages, "qre_arunev"),
+              (Texts{"Csavarhúzó készlet 6 részes", "Csavarhúzó készlet 6 részes"}));
+    EXPECT_EQ(texts(pages, "qrdb_mennyiseg"), (Texts{"10", "-2"}));
+    EXPECT_EQ(texts(pages, "qrdb_nettoar"), (Texts{"3 900", "3 900"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek"), (Texts{"39 000", "-7 800"}));
+    EXPECT_EQ(texts(pages, "qre_elabe"), (Texts{"30 000", "-6 000"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek2"), (Texts{"39 000", "-7 800"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek1"), Texts{"31 200"});
+    EXPECT_EQ(texts(pages, "qre_elabe1"), Texts{"24 000"});
+    EXPECT_EQ(texts(pages, "qrdb_fnev1"), Texts{"Béta Barkács Bt."});
+    EXPECT_EQ(texts(pages, "qre_sumnettoertek"), Texts{"31 200"});
+    EXPECT_EQ(texts(pages, "qre_sumelabe"), Texts{"24 000"});
+    EXPECT_EQ(texts(pages, "qrl_megjegyzes"), Texts{kElabeNote});
+    EXPECT_EQ(texts(pages, "qrl_nev"), Texts(pages.pages.size(), "qrelabe"));
+
+    // Summed on the customer only: the result is read again (the order changed), no lines.
+    form.e_ugyfelig->clear();
+    form.rg_reszlet->setItemIndex(ElabePrimarySums);
+    const report::PreparedReport sums = preview(form);
+    EXPECT_TRUE(form.LastRunBuilt());
+    EXPECT_TRUE(texts(sums, "qre_nettoertek").empty());
+    EXPECT_TRUE(texts(sums, "qre_nettoertek2").empty());
+    EXPECT_EQ(texts(sums, "qrdb_fkulcs1"), (Texts{"V000002", "V000003", "V000004"}));
+    EXPECT_EQ(texts(sums, "qre_nettoertek1"), (Texts{"31 200", "10 000", "49 400"}));
+    EXPECT_EQ(texts(sums, "qre_sumnettoertek"), Texts{"90 600"});
+    EXPECT_EQ(texts(sums, "qre_sumelabe"), Texts{"70 000"});
+    preview(form);
+    EXPECT_FALSE(form.LastRunBuilt());
+}
+
+TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
+    auto& form = open<Tnagyvevofm>("Kiemeltvevkvsrlsai1", "Tnagyvevofm");
+    EXPECT_EQ(ui::utf8(form.e_ertek->text()), "100000");
+    EXPECT_EQ(ui::utf8(form.e_db->text()), "50");
+    EXPECT_TRUE(form.rb_csop->isChecked());
+    EXPECT_FALSE(form.cb_szlev->isChecked());
+    EXPECT_EQ(ui::utf8(form.e_datumtol->text()), Y + ".01.01");
+    form.e_datumig->setText(ui::qs(date("12.31")));
+
+    form.e_ertek->setText("1e5");
+    EXPECT_TRUE(preview(form).pages.empty());
+    EXPECT_EQ(messages, Texts{kNagyvevoBadThreshold});
+
+    form.e_ertek->setText("100000");
+    const report::PreparedReport pages = preview(form);
+    EXPECT_EQ(texts(pages, "qrs_cim"), Texts{"Vevők vásárlás sorrendben"});
+    EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + date("12.31")});
+    EXPECT_EQ(texts(pages, "qrs_no"), (Texts{"1", "2", "3", "4"}));
+    EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"S000002", "V000002", "VISZONT", "V000003"}));
+    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"200 000", "150 000", "120 000", "108 000"}));
+    // A zero prints nothing under its mask.
+    EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-20 000", "-30 000"}));
+    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"200 000", "130 000", "120 000", "78 000"}));
+    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"578 000"});
+    EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-50 000"});
+    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"528 000"});
+
+    // Delivery notes while active: D3 adds to Delta, the invoiced D1 does not.
+    form.cb_szlev->setChecked(true);
+    form.rb_ugyfel->setChecked(true);
+    form.e_db->setText("1");
+    const report::PreparedReport first = preview(form);
+    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), Texts{"S000002"});
+    EXPECT_EQ(texts(first, "qrdb_vasarlas"), Texts{"250 000"});
+}
+
+TEST_F(CustomerReportFormsTest, NonBuyingCustomersInTheViewer) {
+    auto& form = open<Tnemvevofm>("Nemvsrlvevk1", "Tnemvevofm");
+    EXPECT_EQ(ui::utf8(form.e_ertek->text()), "0");
+    EXPECT_EQ(ui::utf8(form.e_datumtol->text()), Y + ".01.01");
+    form.e_datumig->setText(ui::qs(date("12.31")));
+    const auto run = [&form](std::string& title) {
+        Texts rows;
+        QTimer::singleShot(0, [&] {
+            auto* viewer = qobject_cast<core::Ttobsafm*>(QApplication::activeModalWidget());
+            ASSERT_NE(viewer, nullptr);
+            title = viewer->ListTitle;
+            db::Dataset& q = *viewer->SourceQuery;
+            for (q.First(); !q.Eof(); q.Next()) rows.push_back(q.FieldByName("KOD").AsString());
+            viewer->close();
+        });
+        form.b_indul->click();
+        return rows;
+    };
+    std::string title;
+    form.e_ertek->setText("-5");
+    EXPECT_EQ(run(title), Texts{"V000005"});
+    EXPECT_EQ(title, "Nem vásárló vevők listája (" + Y + ".01.01 -> " + date("12.31") +
+                         ") értékhatár = -5");
+    EXPECT_EQ(ui::utf8(form.e_ertek->text()), "-5");
+    EXPECT_EQ(ui::utf8(form.l_db->text()), "1");
+    EXPECT_TRUE(form.LastRunQueried());
+    run(title);
+    EXPECT_FALSE(form.LastRunQueried());
+
+    form.e_ertek->setText("1,5");
+    EXPECT_EQ(run(title), (Texts{"V000005", "V000006"}));
+    EXPECT_EQ(ui::utf8(form.e_ertek->text()), "1.5");
+    EXPECT_EQ(title.substr(title.size() - 3), "1.5");
+
+    form.e_ertek->clear();
+    form.e_engtip->setText("T2,");
+    EXPECT_EQ(run(title), Texts{"V000006"});
+    EXPECT_EQ(ui::utf8(form.e_ertek->text()), "0");
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace zerib::reports
