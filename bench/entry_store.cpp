@@ -3,14 +3,28 @@
 // then in one transaction the final number, the header's totals, the re-keyed header, the long
 // text, the book-stock posting, the paired receipt of the receiving warehouse with its lines
 // and their posting. The transfer-out type is the one whose store writes a paired document of
-// its lines (the receipt type it names has no pair of its own to write). Against the floor:
-// the same rows as bare prepared inserts in one transaction through the client API (the
-// header, its lines, the paired header and its lines), committed. Each store needs a document
-// of its own, for the store closes the form: outside the timing the entry is opened as the
-// main menu opens it, the receiving warehouse set and the lines written with plain SQL under
-// the temporary key and the form's list read again; the timing holds the store alone. Form and
-// floor take turns over several repetitions; the median ratio is printed for each size and
-// target (the embedded engine, and the private server when its variables are set).
+// its lines (the receipt type it names has no pair of its own to write). Each store needs a
+// document of its own, for the store closes the form: outside the timing the entry is opened
+// as the main menu opens it, the receiving warehouse set and the lines written with plain SQL
+// under the temporary key and the form's list read again; the timing holds the store alone.
+//
+// The floor ("BareStore") is the store's own work in bare SQL through the client API, each
+// statement prepared once, in one transaction, on the same rows: the document waits under its
+// temporary number with its lines (written untimed, as the form's are); timed are the number
+// drawn from a counter, the header re-keyed (its lines follow it through the foreign key, as
+// the store's do), every stock row of the articles in both warehouses locked and read, the
+// sending lines' cost written one statement per article (every issue leaves at the average),
+// the paired header and its lines copied from the document, each receiving line's average and
+// cost written one by one (every receipt moves the average), and the book figures of each
+// stock row written. What the floor leaves out, the store must still do: the checks of the
+// header and lines, the totals, the long text, the look for later movements that would call
+// for a replay, and the work of the form around them. A second floor ("BareWrite") is what
+// the rows alone cost: the header, its lines, the paired header and its lines as bare
+// inserts under a number of their own, committed; it skips the re-key, the costs and the
+// stock rows, so it is a bound from below, not the goal's floor.
+//
+// Form and floors take turns over several repetitions; the median ratio is printed for each
+// size and target (the embedded engine, and the private server when its variables are set).
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
@@ -231,6 +245,10 @@ class Message {
     void execute(Firebird::IStatement* s, Firebird::ITransaction* tra) {
         s->execute(&c_.st, tra, meta_, buffer_.data(), nullptr, nullptr);
     }
+    Firebird::IResultSet* open(Firebird::IStatement* s, Firebird::ITransaction* tra,
+                               Firebird::IMessageMetadata* out) {
+        return s->openCursor(&c_.st, tra, meta_, buffer_.data(), out, 0);
+    }
 
   private:
     unsigned char* at(unsigned i) { return buffer_.data() + meta_->getOffset(&c_.st, i); }
@@ -240,6 +258,60 @@ class Message {
     std::vector<unsigned char> buffer_;
 };
 
+// A header and its lines as bare inserts, each statement prepared once.
+class DocumentWriter {
+  public:
+    DocumentWriter(BareClient& c, int lines)
+        : header_(c.prepare(
+              "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, RAKTAR, EV, TELEPHELY, "
+              "BIZKELT, TELJKELT, KESZLIRANY) VALUES (?, ?, 1, 'I', ?, '2026', '01', "
+              "'2026.03.01', '2026.03.01', ?)")),
+          line_(c.prepare(
+              "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+              "MENNYISEG, INPUTAR, ENGEDMENY, ENGERT, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, "
+              "BRUTTO, AKTIV) VALUES (?, ?, 1, ?, ?, ?, 1, ?, 0, 0, ?, '27', 0.27, ?, ?, ?, "
+              "'I')")),
+          head_(c, {Message::Text, Message::Text, Message::Text, Message::Integer}),
+          row_(c, {Message::Text, Message::Text, Message::Integer, Message::Text, Message::Text,
+                   Message::Double, Message::Double, Message::Double, Message::Double,
+                   Message::Double}),
+          c_(c),
+          lines_(lines) {}
+    ~DocumentWriter() {
+        line_->free(&c_.st);
+        header_->free(&c_.st);
+    }
+    DocumentWriter(const DocumentWriter&) = delete;
+    DocumentWriter& operator=(const DocumentWriter&) = delete;
+
+    void write(Firebird::ITransaction* tra, const char* type, const std::string& number,
+               const char* warehouse, int direction) {
+        head_.set(0, std::string(type));
+        head_.set(1, number);
+        head_.set(2, std::string(warehouse));
+        head_.set(3, direction);
+        head_.execute(header_, tra);
+        row_.set(0, std::string(type));
+        row_.set(1, number);
+        row_.set(3, std::string(warehouse));
+        for (int i = 1; i <= lines_; ++i) {
+            row_.set(2, i * 10);
+            row_.set(4, std::string(kArticles[i % 4]));
+            for (unsigned p : {5u, 6u, 7u}) row_.set(p, priceOf(i));
+            row_.set(8, priceOf(i) * 0.27);
+            row_.set(9, priceOf(i) * 1.27);
+            row_.execute(line_, tra);
+        }
+    }
+
+  private:
+    Firebird::IStatement* header_;
+    Firebird::IStatement* line_;
+    Message head_, row_;
+    BareClient& c_;
+    int lines_;
+};
+
 // The floor: under a number of its own per run, the header, its lines, the paired header and
 // its lines, each insert prepared once, in one transaction.
 void bareWrite(benchmark::State& state, const db::ConnectionSettings& s, int lines,
@@ -247,49 +319,156 @@ void bareWrite(benchmark::State& state, const db::ConnectionSettings& s, int lin
     BareClient c(s.database,
                  {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
                  s.password);
-    Firebird::IStatement* header = c.prepare(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, RAKTAR, EV, TELEPHELY, BIZKELT, "
-        "TELJKELT, KESZLIRANY) VALUES (?, ?, 1, 'I', ?, '2026', '01', '2026.03.01', "
-        "'2026.03.01', ?)");
-    Firebird::IStatement* line = c.prepare(
-        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-        "INPUTAR, ENGEDMENY, ENGERT, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV) "
-        "VALUES (?, ?, 1, ?, ?, ?, 1, ?, 0, 0, ?, '27', 0.27, ?, ?, ?, 'I')");
-    Message head(c, {Message::Text, Message::Text, Message::Text, Message::Integer});
-    Message row(
-        c, {Message::Text, Message::Text, Message::Integer, Message::Text, Message::Text,
-            Message::Double, Message::Double, Message::Double, Message::Double, Message::Double});
-    auto document = [&](Firebird::ITransaction* tra, const char* type, const std::string& number,
-                        const char* warehouse, int direction) {
-        head.set(0, std::string(type));
-        head.set(1, number);
-        head.set(2, std::string(warehouse));
-        head.set(3, direction);
-        head.execute(header, tra);
-        row.set(0, std::string(type));
-        row.set(1, number);
-        row.set(3, std::string(warehouse));
-        for (int i = 1; i <= lines; ++i) {
-            row.set(2, i * 10);
-            row.set(4, std::string(kArticles[i % 4]));
-            for (unsigned p : {5u, 6u, 7u}) row.set(p, priceOf(i));
-            row.set(8, priceOf(i) * 0.27);
-            row.set(9, priceOf(i) * 1.27);
-            row.execute(line, tra);
-        }
-    };
+    DocumentWriter writer(c, lines);
     for (auto _ : state) {
         state.PauseTiming();
         char number[16];
         std::snprintf(number, sizeof number, "F%06d", ++lastNumber);
         state.ResumeTiming();
         Firebird::ITransaction* tra = c.start();
-        document(tra, kType, number, kFromWarehouse, -1);
-        document(tra, kPairType, number, kToWarehouse, 1);
+        writer.write(tra, kType, number, kFromWarehouse, -1);
+        writer.write(tra, kPairType, number, kToWarehouse, 1);
         tra->commit(&c.st);
     }
-    line->free(&c.st);
-    header->free(&c.st);
+}
+
+// The statements of the floor that does the store's work, each prepared once.
+struct StoreWork {
+    explicit StoreWork(BareClient& c)
+        : counter(c.prepare("UPDATE SORSZAM SET UTOLSO = UTOLSO + 1 WHERE FAJTA = ? AND EV = "
+                            "'2026' AND TELEPHELY = '01'")),
+          rekey(c.prepare("UPDATE FORGFEJ SET BIZONYLAT = ?, SORSZAM = ? WHERE TIPUS = ? AND "
+                          "BIZONYLAT = ? AND VERZIO = 1")),
+          lockRow(c.prepare("SELECT ZAROMENNY, ZAROERT, ATLAGAR, TULELAD FROM KESZLET WHERE "
+                            "ARUKOD = ? AND RAKTAR = ? FOR UPDATE WITH LOCK")),
+          articleCost(c.prepare("UPDATE FORGSOR SET ATLAGAR = ?, NETTOAR2 = ? WHERE TIPUS = ? "
+                                "AND BIZONYLAT = ? AND VERZIO = 1 AND ARUKOD = ? AND RAKTAR = ?")),
+          pairHeader(c.prepare(
+              "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, RAKTAR, EV, TELEPHELY, "
+              "BIZKELT, TELJKELT) SELECT ?, BIZONYLAT, VERZIO, AKTIV, ?, EV, TELEPHELY, "
+              "BIZKELT, TELJKELT FROM FORGFEJ WHERE TIPUS = ? AND BIZONYLAT = ? AND VERZIO = 1")),
+          pairLines(c.prepare(
+              "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+              "MENNYISEG, INPUTAR, ENGEDMENY, ENGERT, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, "
+              "NETTO, AFA, BRUTTO, AKTIV) SELECT ?, BIZONYLAT, VERZIO, TETELSOR, ?, ARUKOD, "
+              "MENNYISEG, INPUTAR, ENGEDMENY, ENGERT, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, "
+              "NETTO, AFA, BRUTTO, AKTIV FROM FORGSOR WHERE TIPUS = ? AND BIZONYLAT = ? AND "
+              "VERZIO = 1")),
+          lineCost(c.prepare("UPDATE FORGSOR SET ATLAGAR = ?, NETTOAR2 = ? WHERE TIPUS = ? AND "
+                             "BIZONYLAT = ? AND VERZIO = 1 AND TETELSOR = ?")),
+          stockRow(c.prepare("UPDATE KESZLET SET ZAROMENNY = ?, ZAROERT = ?, ATLAGAR = ?, "
+                             "ELABE = ?, TULELAD = ?, EGYEBMENNY = ?, EGYEBERT = ? WHERE "
+                             "ARUKOD = ? AND RAKTAR = ?")),
+          counterIn(c, {Message::Text}),
+          rekeyIn(c, {Message::Text, Message::Integer, Message::Text, Message::Text}),
+          rowIn(c, {Message::Text, Message::Text}),
+          articleCostIn(c, {Message::Double, Message::Double, Message::Text, Message::Text,
+                            Message::Text, Message::Text}),
+          pairIn(c, {Message::Text, Message::Text, Message::Text, Message::Text}),
+          lineCostIn(c, {Message::Double, Message::Double, Message::Text, Message::Text,
+                         Message::Integer}),
+          stockRowIn(
+              c, {Message::Double, Message::Double, Message::Double, Message::Double,
+                  Message::Double, Message::Double, Message::Double, Message::Text, Message::Text}),
+          c_(c) {}
+    ~StoreWork() {
+        for (auto* s :
+             {counter, rekey, lockRow, articleCost, pairHeader, pairLines, lineCost, stockRow})
+            s->free(&c_.st);
+    }
+    StoreWork(const StoreWork&) = delete;
+    StoreWork& operator=(const StoreWork&) = delete;
+
+    Firebird::IStatement *counter, *rekey, *lockRow, *articleCost, *pairHeader, *pairLines,
+        *lineCost, *stockRow;
+    Message counterIn, rekeyIn, rowIn, articleCostIn, pairIn, lineCostIn, stockRowIn;
+
+  private:
+    BareClient& c_;
+};
+
+// Reads the locked row, as the posting reads its starting figures.
+void lockStockRow(BareClient& c, StoreWork& w, Firebird::ITransaction* tra,
+                  const std::string& article, const std::string& warehouse) {
+    w.rowIn.set(0, article);
+    w.rowIn.set(1, warehouse);
+    Firebird::IMessageMetadata* out = w.lockRow->getOutputMetadata(&c.st);
+    std::vector<unsigned char> row(out->getMessageLength(&c.st));
+    Firebird::IResultSet* rs = w.rowIn.open(w.lockRow, tra, out);
+    while (rs->fetchNext(&c.st, row.data()) == Firebird::IStatus::RESULT_OK) {
+    }
+    rs->close(&c.st);
+    out->release();
+}
+
+// The floor that does the store's work: the document waits under its temporary number with
+// its lines, as the entry wrote them (untimed, like the form's). Timed, in one transaction:
+// the number drawn from its counter, the header re-keyed (its lines follow it), every stock
+// row of the articles in both warehouses locked and read, the sending lines' cost written
+// one statement per article (issues all leave at the average), the paired header and its
+// lines copied from the document, each receiving line's cost written (every receipt moves
+// the average), and the book figures of every stock row written.
+void bareStore(benchmark::State& state, const db::ConnectionSettings& s, int lines,
+               int& lastNumber) {
+    BareClient c(s.database,
+                 {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
+                 s.password);
+    DocumentWriter writer(c, lines);
+    StoreWork w(c);
+    const std::vector<std::string> warehouses{kFromWarehouse, kToWarehouse};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++lastNumber;
+        char temporary[16], number[16];
+        std::snprintf(temporary, sizeof temporary, "T%06d", lastNumber);
+        std::snprintf(number, sizeof number, "S%06d", lastNumber);
+        Firebird::ITransaction* entry = c.start();
+        writer.write(entry, kType, temporary, kFromWarehouse, -1);
+        entry->commit(&c.st);
+        state.ResumeTiming();
+        Firebird::ITransaction* tra = c.start();
+        w.counterIn.set(0, std::string("TRANZ"));
+        w.counterIn.execute(w.counter, tra);
+        w.rekeyIn.set(0, std::string(number));
+        w.rekeyIn.set(1, lastNumber);
+        w.rekeyIn.set(2, std::string(kType));
+        w.rekeyIn.set(3, std::string(temporary));
+        w.rekeyIn.execute(w.rekey, tra);
+        for (const char* article : kArticles)
+            for (const std::string& warehouse : warehouses)
+                lockStockRow(c, w, tra, article, warehouse);
+        for (const char* article : kArticles) {
+            w.articleCostIn.set(0, 1000.0);
+            w.articleCostIn.set(1, 1000.0);
+            w.articleCostIn.set(2, std::string(kType));
+            w.articleCostIn.set(3, std::string(number));
+            w.articleCostIn.set(4, std::string(article));
+            w.articleCostIn.set(5, std::string(kFromWarehouse));
+            w.articleCostIn.execute(w.articleCost, tra);
+        }
+        w.pairIn.set(0, std::string(kPairType));
+        w.pairIn.set(1, std::string(kToWarehouse));
+        w.pairIn.set(2, std::string(kType));
+        w.pairIn.set(3, std::string(number));
+        w.pairIn.execute(w.pairHeader, tra);
+        w.pairIn.execute(w.pairLines, tra);
+        w.lineCostIn.set(2, std::string(kPairType));
+        w.lineCostIn.set(3, std::string(number));
+        for (int i = 1; i <= lines; ++i) {
+            w.lineCostIn.set(0, 1000.0 + i);
+            w.lineCostIn.set(1, 1000.0);
+            w.lineCostIn.set(4, i * 10);
+            w.lineCostIn.execute(w.lineCost, tra);
+        }
+        for (const char* article : kArticles)
+            for (const std::string& warehouse : warehouses) {
+                for (unsigned p = 0; p < 7; ++p) w.stockRowIn.set(p, 1.0 + p);
+                w.stockRowIn.set(7, std::string(article));
+                w.stockRowIn.set(8, warehouse);
+                w.stockRowIn.execute(w.stockRow, tra);
+            }
+        tra->commit(&c.st);
+    }
 }
 
 std::string name(const char* what, int lines) {
@@ -321,6 +500,10 @@ bool benchTarget(const DbTarget& t, RatioReporter& reporter) {
             for (int rep = 1; rep <= kRepetitions; ++rep) {
                 registerRepetition(name("Store", lines), t.name, rep,
                                    [&td, lines](benchmark::State& s) { formStore(s, td, lines); });
+                registerRepetition(name("BareStore", lines), t.name, rep,
+                                   [&t, lines, &lastNumber](benchmark::State& s) {
+                                       bareStore(s, t.settings, lines, lastNumber);
+                                   });
                 registerRepetition(name("BareWrite", lines), t.name, rep,
                                    [&t, lines, &lastNumber](benchmark::State& s) {
                                        bareWrite(s, t.settings, lines, lastNumber);
@@ -356,12 +539,19 @@ int main(int argc, char** argv) {
     bool sound = true;
     for (const auto& t : targets) sound = benchTarget(t, reporter) && sound;
     for (const auto& t : targets)
-        for (int lines : kSizes)
+        for (int lines : kSizes) {
+            reporter.printMedianRatio("Storing a " + std::to_string(lines) +
+                                          "-line transfer in the entry form / the store's work "
+                                          "in bare SQL " +
+                                          t.name,
+                                      name("Store", lines) + "/" + t.name,
+                                      name("BareStore", lines) + "/" + t.name, kRepetitions);
             reporter.printMedianRatio("Storing a " + std::to_string(lines) +
                                           "-line transfer in the entry form / bare inserts " +
                                           t.name,
                                       name("Store", lines) + "/" + t.name,
                                       name("BareWrite", lines) + "/" + t.name, kRepetitions);
+        }
     dropServerDatabases(targets);
     benchmark::Shutdown();
     return sound ? 0 : 1;

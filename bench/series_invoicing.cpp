@@ -1,9 +1,15 @@
 // Series invoicing of 200 contract invoices of five lines: the drafts prepared (numbers drawn,
 // headers and lines copied, each draft in its own transaction) and finalised (final numbers,
-// the re-key, the series row), printing off; against the floor: the same header and line rows
-// written and re-keyed through the bare client API in one transaction. After each run the
-// invoices and counters are put back outside the timing. Measured and floor take turns; the
-// median ratio is printed for each target.
+// the re-key, the series row, each invoice in its own transaction), printing off. Against the
+// floor: through the bare client API, each statement prepared once, the same 400 transactions
+// with the same rows: per draft the number drawn from its counter, the header and its five
+// lines written, committed; per invoice the number drawn, the draft re-keyed (its lines follow
+// it), committed. A run that commits every invoice waits for the engine once per commit, so a
+// floor committing once would not be the same work. Not in the floor: reading the prototypes
+// and the customers, the VAT code and payment-rounding look-ups and the series row's check,
+// which the run does per invoice. After each run the invoices and counters are put back
+// outside the timing. Measured and floor take turns; the median ratio is printed for each
+// target.
 
 #include <benchmark/benchmark.h>
 
@@ -147,13 +153,26 @@ struct TextMessage {
     std::vector<unsigned char> buf;
 };
 
+// The counter of a document type, as the run draws its numbers from it.
+std::string counterOf(db::Connection& c, const char* type) {
+    db::Statement s(c, "select SORSZAM from SZ_BIZTIP where KOD = :kod");
+    s.setParam("kod", std::string(type));
+    s.open();
+    return s.fetch() ? s.value(0).asString() : std::string();
+}
+
 void floor(benchmark::State& state, const db::ConnectionSettings& s) {
     db::Connection undo;
     undo.setSettings(s);
     undo.connect();
+    const std::string draftCounter = counterOf(undo, "EB0");
+    const std::string finalCounter = counterOf(undo, "EBN");
     BareClient c(s.database,
                  {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait},
                  s.password);
+    IStatement* counter = c.prepare(
+        "update SORSZAM set UTOLSO = UTOLSO + 1 where FAJTA = ? and EV = '2026' and "
+        "TELEPHELY = '01'");
     IStatement* header = c.prepare(
         "insert into FORGFEJ (TIPUS, BIZONYLAT, SZAMLASZAM, VERZIO, AKTIV, STORNOJEL, RAKTAR, "
         "EV, TELJKELT, AFAKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, DEVIZANEM, UGYFELKOD, UGYFELNEV, "
@@ -167,29 +186,33 @@ void floor(benchmark::State& state, const db::ConnectionSettings& s) {
     IStatement* rekey = c.prepare(
         "update FORGFEJ set TIPUS = 'EBN', BIZONYLAT = ?, SZAMLASZAM = ?, VERZIO = 1, SORSZAM = "
         "? where TIPUS = 'EB0' and BIZONYLAT = ? and VERZIO = 1");
-    TextMessage h(c, header), l(c, line), r(c, rekey);
+    TextMessage draw(c, counter), h(c, header), l(c, line), r(c, rekey);
     for (auto _ : state) {
-        ITransaction* t = c.start();
         for (int i = 0; i < kInvoices; ++i) {
+            ITransaction* t = c.start();
+            draw.run(counter, t, {draftCounter});
             const std::string draft = "D" + std::to_string(100000 + i);
             h.run(header, t,
                   {draft, draft, "2026.06.30", "2026.06.30", "2026.07.01", "2026.07.09",
                    kCustomers[i % 4], "5000", "5000", "6350", "6350", "6350", "2026.06.01",
                    "2026.06.30"});
             for (int n = 1; n <= kLines; ++n) l.run(line, t, {draft, std::to_string(n), "1"});
+            t->commit(&c.st);
         }
         for (int i = 0; i < kInvoices; ++i) {
+            ITransaction* t = c.start();
+            draw.run(counter, t, {finalCounter});
             const std::string invoice = "F" + std::to_string(100000 + i);
             r.run(rekey, t,
                   {invoice, invoice, std::to_string(i + 1), "D" + std::to_string(100000 + i)});
+            t->commit(&c.st);
         }
-        t->commit(&c.st);
         state.PauseTiming();
         undoRun(undo);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kInvoices);
-    for (IStatement* stmt : {header, line, rekey}) stmt->free(&c.st);
+    for (IStatement* stmt : {counter, header, line, rekey}) stmt->free(&c.st);
 }
 
 }  // namespace

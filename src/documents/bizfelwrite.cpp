@@ -1,5 +1,7 @@
 #include "documents/bizfelwrite.h"
 
+#include <set>
+
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
@@ -7,6 +9,7 @@
 #include "core/financeservices.h"
 #include "core/lockwait.h"
 #include "platform/db/dataset.h"
+#include "platform/db/metadata.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -91,11 +94,11 @@ std::int64_t countOf(db::Statement& s) {
     return n;
 }
 
-bool hasColumn(core::Td& td, const char* table, const char* column) {
-    int length = 0;
-    bool notNull = false;
-    std::string type;
-    return td.ColumnInfo(table, column, length, notNull, type);
+// The table's column names, read in one look at the schema.
+std::set<std::string> columnsOf(core::Td& td, const char* table) {
+    std::set<std::string> names;
+    for (const db::ColumnDef& c : db::tableColumns(td.db1, table)) names.insert(text::trim(c.name));
+    return names;
 }
 
 void setNumber(db::Dataset& header, const char* name, double value) {
@@ -239,8 +242,9 @@ void ActivateStoredLines(core::Td& td, const StoredKey& key) {
 
 void WritePairedDocument(core::Td& td, const StoredKey& key, const PairedDocument& pair) {
     std::string columns, values;
+    const std::set<std::string> present = columnsOf(td, "FORGFEJ");
     for (const char* column : kPairedHeaderColumns) {
-        if (!hasColumn(td, "FORGFEJ", column)) continue;
+        if (!present.contains(column)) continue;
         const std::string name = column;
         columns += (columns.empty() ? "" : ", ") + name;
         std::string value = name;

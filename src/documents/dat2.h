@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,24 @@ struct TAFAtombItem {
 // lines by line number, then the codes of its end-value items alone, by code.
 using TAFAtomb = std::vector<TAFAtombItem>;
 
+// What a line moved at: the average after it and the unit cost, as FORGSOR.ATLAGAR and
+// NETTOAR2 record them.
+struct LineCostPrice {
+    double average = 0;
+    double cost = 0;
+    bool operator==(const LineCostPrice&) const = default;
+};
+
+// The document version a line belongs to.
+struct LineOwner {
+    std::string type, number;
+    int version = 0;
+};
+
+// The column of a line dataset carrying the sending line's recorded cost (see
+// CostLineToCounters).
+inline constexpr const char* kSendingCostColumn = "SENDING_ATLAGAR";
+
 class Td2 {
   public:
     explicit Td2(core::Td& td);
@@ -117,6 +136,18 @@ class Td2 {
     // the return takes that cost off the cost of goods sold. With WriteBack the line gets the
     // average after it (FORGSOR.ATLAGAR) and the cost it moved at (NETTOAR2).
     void PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack);
+
+    // The rule without the write-back: the average after the line and the cost it moved at,
+    // for the caller to record. A dataset with the column SENDING_ATLAGAR carries the sending
+    // line's cost of a one-for-one pair with the line (NULL: no sending line), read when the
+    // dataset was opened; without it the cost is looked up when the rule needs it.
+    LineCostPrice CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec);
+
+    // Records what a line moved at (FORGSOR.ATLAGAR and NETTOAR2).
+    void WriteLineCostPrice(const LineOwner& Doc, int LineNo, const LineCostPrice& Moved);
+    // The same onto every line of the article and warehouse on the version; the lines written.
+    std::int64_t WriteArticleCostPrice(const LineOwner& Doc, const std::string& Article,
+                                       const std::string& Warehouse, const LineCostPrice& Moved);
 
     // The same rule with WriteBack, under the name the rebuild's callers know.
     void PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec);

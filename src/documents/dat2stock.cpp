@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -62,9 +64,10 @@ struct ReplayPosition {
     int kkeszlet = 0;
 
     static ReplayPosition Of(const db::Dataset& row) {
-        return {trimmed(row, "TELJKELT"), trimmed(row, "BIZKELT"), trimmed(row, "BIZTIME"),
-                trimmed(row, "TIPUS"), trimmed(row, "BIZONYLAT"),
-                static_cast<int>(row.FieldByName("KKESZLET").AsInteger())};
+        return {
+            trimmed(row, "TELJKELT"),  trimmed(row, "BIZKELT"),
+            trimmed(row, "BIZTIME"),   trimmed(row, "TIPUS"),
+            trimmed(row, "BIZONYLAT"), static_cast<int>(row.FieldByName("KKESZLET").AsInteger())};
     }
 };
 
@@ -104,15 +107,13 @@ bool HasLaterMovement(core::Td& d, const ReplayPosition& at, const std::string& 
     return later;
 }
 
-void bindVersion(db::Statement& q, std::string_view tipus, std::string_view bizonylat,
-                 int verzio) {
+void bindVersion(db::Statement& q, std::string_view tipus, std::string_view bizonylat, int verzio) {
     q.setParam("tipus", tipus);
     q.setParam("bizonylat", bizonylat);
     q.setParam("verzio", verzio);
 }
 
-bool HasOtherVersions(core::Td& d, std::string_view tipus, std::string_view bizonylat,
-                      int verzio) {
+bool HasOtherVersions(core::Td& d, std::string_view tipus, std::string_view bizonylat, int verzio) {
     db::Statement q(d.db1, kOtherVersion);
     bindVersion(q, tipus, bizonylat, verzio);
     q.open();
@@ -132,6 +133,25 @@ std::vector<std::string> ArticlesOfOtherVersions(core::Td& d, std::string_view t
         if (!article.empty()) articles.push_back(std::move(article));
     }
     return articles;
+}
+
+struct MovedLine {
+    int lineNo = 0;
+    LineCostPrice price;
+};
+
+// What the lines of one article and warehouse moved at, onto the lines: all in one statement
+// when they moved alike (every line of the article and warehouse on the version was posted
+// here), else line by line.
+void writeCostPrices(Td2& d2, const LineOwner& doc, const std::pair<std::string, std::string>& row,
+                     const std::vector<MovedLine>& lines) {
+    const bool alike = std::ranges::all_of(
+        lines, [&](const MovedLine& l) { return l.price == lines.front().price; });
+    if (alike && lines.size() > 1 && !row.first.empty() && !row.second.empty() &&
+        d2.WriteArticleCostPrice(doc, row.first, row.second, lines.front().price) ==
+            static_cast<std::int64_t>(lines.size()))
+        return;
+    for (const MovedLine& l : lines) d2.WriteLineCostPrice(doc, l.lineNo, l.price);
 }
 
 }  // namespace
@@ -213,11 +233,16 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
             replays.try_emplace(row.first, std::string());
     }
     std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
+    std::map<std::pair<std::string, std::string>, std::vector<MovedLine>> moved;
     for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next())
         if (auto it = records.find(key()); it != records.end())
-            PostLineToCounters(q_keszletbiz, it->second, true);
+            moved[it->first].push_back(
+                {static_cast<int>(q_keszletbiz.FieldByName("TETELSOR").AsInteger()),
+                 CostLineToCounters(q_keszletbiz, it->second)});
     q_keszletbiz.Close();
 
+    const LineOwner doc{std::string(Tipus), std::string(Bizonylat), Verzio};
+    for (const auto& [row, lines] : moved) writeCostPrices(*this, doc, row, lines);
     for (const auto& [row, Rec] : records) updateStockRow(d, row.first, row.second, Rec);
     if (otherVersions) {
         // The articles the earlier versions moved and this one no longer does.

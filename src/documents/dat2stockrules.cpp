@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dat2.h"
@@ -17,6 +19,11 @@ using enum TStockCounters::Index;
 constexpr const char* kWriteLineCostPrice =
     "Update FORGSOR Set ATLAGAR = :qpatlagar, NETTOAR2 = :szamar Where TIPUS = :qptipus and "
     "BIZONYLAT = :qpbizonylat and VERZIO = :qpverzio and TETELSOR = :qptetelsor";
+// Every line of one article and warehouse on a document version at once, when they all moved
+// at the same average and cost (the issues of a document do).
+constexpr const char* kWriteArticleCostPrice =
+    "Update FORGSOR Set ATLAGAR = :qpatlagar, NETTOAR2 = :szamar Where TIPUS = :qptipus and "
+    "BIZONYLAT = :qpbizonylat and VERZIO = :qpverzio and ARUKOD = :arukod and RAKTAR = :raktar";
 constexpr const char* kConsignmentWarehouse = "Select BIZOMANYOSI From SZ_RAKTAR Where KOD = :kod";
 // The sending line of a one-for-one pair: same number, version and line number.
 constexpr const char* kSendingLineCost =
@@ -41,6 +48,10 @@ struct PostedLine {
     bool customer = false, supplier = false, other = false, stockKept = false;
     bool tartozikNo = false;  // TARTOZIK "N"
     bool oneForOne = false;   // PARCSINAL "S": the paired document repeats the lines
+    // The sending line's cost, when the dataset read it with the line (a NULL column: no
+    // sending line); without the column it is looked up when needed.
+    bool sendingCostRead = false;
+    std::optional<double> sendingCost;
 };
 
 std::string textOf(const db::Dataset& line, const char* column) {
@@ -71,6 +82,10 @@ PostedLine readLine(const db::Dataset& line) {
     l.stockKept = textOf(line, "KESZLETES") == "I";
     l.tartozikNo = textOf(line, "TARTOZIK") == "N";
     l.oneForOne = optionalTextOf(line, "PARCSINAL") == "S";
+    if (const db::Field* f = line.FindField(kSendingCostColumn)) {
+        l.sendingCostRead = true;
+        if (!f->IsNull()) l.sendingCost = f->AsFloat();
+    }
     return l;
 }
 
@@ -80,15 +95,12 @@ bool isPairReceipt(const PostedLine& l) {
     return l.other && l.K > 0 && l.tartozikNo && l.oneForOne && !l.pairedType.empty();
 }
 
-void writeCostPrice(core::Td& d, const PostedLine& l, double average, double costPrice) {
-    db::Statement update(d.db1, kWriteLineCostPrice);
-    update.setParam("qpatlagar", average);
-    update.setParam("szamar", costPrice);
-    update.setParam("qptipus", l.type);
-    update.setParam("qpbizonylat", l.number);
-    update.setParam("qpverzio", l.version);
-    update.setParam("qptetelsor", l.lineNo);
-    update.execute();
+void bindCostPrice(db::Statement& update, const LineOwner& doc, const LineCostPrice& moved) {
+    update.setParam("qpatlagar", moved.average);
+    update.setParam("szamar", moved.cost);
+    update.setParam("qptipus", doc.type);
+    update.setParam("qpbizonylat", doc.number);
+    update.setParam("qpverzio", doc.version);
 }
 
 // Other movements into or out of a consignment warehouse belong to the consignment's own
@@ -115,6 +127,10 @@ bool firstCost(db::Statement& q, double& cost) {
 
 // The cost the sending line of the pair moved at, as its posting recorded it.
 bool sendingLineCost(core::Td& d, const PostedLine& l, double& cost) {
+    if (l.sendingCostRead) {
+        if (l.sendingCost) cost = *l.sendingCost;
+        return l.sendingCost.has_value();
+    }
     db::Statement q(d.db1, kSendingLineCost);
     q.setParam("tipus", l.pairedType);
     q.setParam("bizonylat", l.number);
@@ -168,7 +184,7 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 //
 // While the quantity is not above 0 the value is 0; the average changes only through
 // receipts, so an issue's recorded average is the cost it moved at.
-void Td2::PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack) {
+LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;
     const double Z = Rec[ZAROMENNY], V = Rec[ZAROERT], A = Rec[ATLAGAR], T = Rec[TULELAD];
@@ -233,8 +249,32 @@ void Td2::PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool 
     Rec[ATLAGAR] = average;
     Rec[ELABE] += soldCost;
     Rec[TULELAD] = oversold;
+    return {average, cost};
+}
 
-    if (WriteBack) writeCostPrice(d, l, average, cost);
+void Td2::PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack) {
+    const LineCostPrice moved = CostLineToCounters(Line, Rec);
+    if (!WriteBack) return;
+    WriteLineCostPrice({textOf(Line, "TIPUS"), textOf(Line, "BIZONYLAT"),
+                        static_cast<int>(Line.FieldByName("VERZIO").AsInteger())},
+                       static_cast<int>(Line.FieldByName("TETELSOR").AsInteger()), moved);
+}
+
+void Td2::WriteLineCostPrice(const LineOwner& Doc, int LineNo, const LineCostPrice& Moved) {
+    db::Statement update(d.db1, kWriteLineCostPrice);
+    bindCostPrice(update, Doc, Moved);
+    update.setParam("qptetelsor", LineNo);
+    update.execute();
+}
+
+std::int64_t Td2::WriteArticleCostPrice(const LineOwner& Doc, const std::string& Article,
+                                        const std::string& Warehouse, const LineCostPrice& Moved) {
+    db::Statement update(d.db1, kWriteArticleCostPrice);
+    bindCostPrice(update, Doc, Moved);
+    update.setParam("arukod", Article);
+    update.setParam("raktar", Warehouse);
+    update.execute();
+    return update.rowsAffected();
 }
 
 void Td2::PostLineToCountersV2(const db::Dataset& Line, TStockCounters& Rec) {

@@ -34,8 +34,8 @@
 namespace zerib::test {
 namespace {
 
-const char* const kBookColumns[] = {"ZAROMENNY", "ZAROERT", "ATLAGAR",   "ELABE",
-                                    "TULELAD",   "BESZMENNY", "BESZERT", "ELADMENNY",
+const char* const kBookColumns[] = {"ZAROMENNY", "ZAROERT",    "ATLAGAR", "ELABE",
+                                    "TULELAD",   "BESZMENNY",  "BESZERT", "ELADMENNY",
                                     "ELADERT",   "EGYEBMENNY", "EGYEBERT"};
 
 struct Line {
@@ -152,8 +152,8 @@ class BookPathsTest : public StockTest {
         request.filter.dateTo = day("12.31");
         stock::ComputeBookStock(td, state, request);
         for (const auto& [key, columns] : posted) {
-            db::Statement s(td.db1, "SELECT * FROM " + state.table +
-                                        " WHERE ARUKOD = :a AND RAKTAR = :r");
+            db::Statement s(td.db1,
+                            "SELECT * FROM " + state.table + " WHERE ARUKOD = :a AND RAKTAR = :r");
             s.setParam("a", key.first);
             s.setParam("r", key.second);
             s.open();
@@ -184,8 +184,8 @@ class BookPathsTest : public StockTest {
 
   private:
     std::string draw(const std::string& type) {
-        std::string sequence = column_(
-            "SELECT COALESCE(SORSZAM, KOD) FROM SZ_BIZTIP WHERE KOD = '" + type + "'");
+        std::string sequence =
+            column_("SELECT COALESCE(SORSZAM, KOD) FROM SZ_BIZTIP WHERE KOD = '" + type + "'");
         int counter = 0;
         const std::string number =
             core::NextDocNumber(td, sequence, type, counter, true, true, true, 0);
@@ -200,13 +200,14 @@ class BookPathsTest : public StockTest {
                        const std::string& base, const std::string& receiving) {
         ++clock_;
         char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d", 8 + clock_ / 3600 % 12,
-                      clock_ / 60 % 60, clock_ % 60);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", 8 + clock_ / 3600 % 12, clock_ / 60 % 60,
+                      clock_ % 60);
         StockDoc doc{type, number, date, {}, time};
         doc.version = version;
         doc.base = base;
         doc.warehouse = receiving;
-        for (const Line& l : lines) doc.lines.push_back({l.article, l.warehouse, l.quantity, l.price});
+        for (const Line& l : lines)
+            doc.lines.push_back({l.article, l.warehouse, l.quantity, l.price});
         StockTest::store(doc);
     }
 
@@ -293,13 +294,56 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
     expectEveryPathAgrees();
 }
 
+// A document of several lines: lines of one article that leave alike, lines of another
+// article between them, a receipt whose every line moves the average. Each line records the
+// average after it and the cost it moved at, as the rebuild records them.
+TEST_F(BookPathsTest, EveryLineOfALongerDocumentRecordsWhatTheRebuildRecords) {
+    articles_.insert("A002");
+    setOpening("A001", "1", 10, 1200, 120);
+    setOpening("A001", "2", 5, 500, 100);
+    setOpening("A002", "1", 4, 200, 50);
+    const std::string transfer = store(
+        "MR-", "04.01", {{"A001", "1", 2, 0}, {"A002", "1", 1, 0}, {"A001", "1", 3, 0}}, {}, "2");
+    // A001 leaves at 120 on both its lines, A002 at 50. At the receiving warehouse 2 at 120
+    // make 7 at 740, then 3 more make 10 at 1 100.
+    const std::string sale = store("EBN", "04.02", {{"A001", "2", 4, 200}, {"A001", "2", 1, 200}});
+    // 5 leave at 110 on both lines.
+    struct Moved {
+        std::string type, number;
+        int line;
+        double average, cost;
+    };
+    const std::vector<Moved> byHand = {
+        {"MR-", transfer, 10, 120, 120}, {"MR-", transfer, 20, 50, 50},
+        {"MR-", transfer, 30, 120, 120}, {"MR+", transfer, 10, 740.0 / 7, 120},
+        {"MR+", transfer, 20, 50, 50},   {"MR+", transfer, 30, 110, 120},
+        {"EBN", sale, 10, 110, 110},     {"EBN", sale, 20, 110, 110},
+    };
+    const auto expectLines = [&](const std::string& path) {
+        for (const Moved& m : byHand) {
+            SCOPED_TRACE(path + ": " + m.type + " line " + std::to_string(m.line));
+            EXPECT_NEAR(lineAverage(m.type, m.number, m.line), m.average, 1e-9);
+            EXPECT_NEAR(std::stod(column_("SELECT NETTOAR2 FROM FORGSOR WHERE TIPUS = '" + m.type +
+                                          "' AND BIZONYLAT = '" + m.number +
+                                          "' AND TETELSOR = " + std::to_string(m.line))),
+                        m.cost, 1e-9);
+        }
+    };
+    expectLines("the postings");
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 550, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 600, 1e-9);
+    expectEveryPathAgrees();
+    expectLines("after every repair");
+}
+
 // A database made before the receiving types carried their pair mark gets it at the next
 // connect; production and disassembly, whose sides are not one for one, keep theirs.
 TEST_F(BookPathsTest, AnOlderDatabaseGetsTheReceivingMarkAtConnect) {
     exec("UPDATE SZ_BIZTIP SET PARCSINAL = NULL WHERE KOD IN ('MR+', 'MB+')");
     const auto marks = [this] {
-        return column("SELECT KOD || '=' || COALESCE(PARCSINAL, '-') FROM SZ_BIZTIP WHERE KOD "
-                      "IN ('MR+', 'MB+', 'MG+', 'MS+', 'MS-') ORDER BY KOD");
+        return column(
+            "SELECT KOD || '=' || COALESCE(PARCSINAL, '-') FROM SZ_BIZTIP WHERE KOD "
+            "IN ('MR+', 'MB+', 'MG+', 'MS+', 'MS-') ORDER BY KOD");
     };
     ASSERT_EQ(marks(), (std::vector<std::string>{"MB+=-", "MG+=-", "MR+=-", "MS+=F", "MS-=-"}));
     td.db1.disconnect();
@@ -357,8 +401,9 @@ TEST_F(BookPathsTest, ABackDatedReceiptCostsTheLaterSale) {
     EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 15, 1e-9);
     EXPECT_NEAR(book("A001", "1", "ZAROERT"), 2250, 1e-9);
     EXPECT_NEAR(book("A001", "1", "ELABE"), 750, 1e-9);
-    EXPECT_NEAR(lineValue("ATLAGAR", "EBN", column_("SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE "
-                                                    "TIPUS = 'EBN'")),
+    EXPECT_NEAR(lineValue("ATLAGAR", "EBN",
+                          column_("SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE "
+                                  "TIPUS = 'EBN'")),
                 150, 1e-9);
     expectEveryPathAgrees();
 }
@@ -377,9 +422,10 @@ TEST_F(BookPathsTest, AGeneratedHistoryAgreesOnEveryPath) {
     articles_.insert(articles.begin(), articles.end());
     for (const std::string& a : articles) {
         setOpening(a, "1", pick(0, 20), 0, 0);
-        exec("UPDATE KESZLET SET NYITOERT = NYITOMENNY * 100, ZAROERT = NYITOMENNY * 100, "
-             "ATLAGAR = 100, NYATLAGAR = 100 WHERE ARUKOD = '" +
-             a + "'");
+        exec(
+            "UPDATE KESZLET SET NYITOERT = NYITOMENNY * 100, ZAROERT = NYITOMENNY * 100, "
+            "ATLAGAR = 100, NYATLAGAR = 100 WHERE ARUKOD = '" +
+            a + "'");
     }
 
     struct Stored {
@@ -413,13 +459,13 @@ TEST_F(BookPathsTest, AGeneratedHistoryAgreesOnEveryPath) {
         if (step % 20 == 19) expectEveryPathAgrees();
         if (kind < 30) {
             const int q = pick(1, 20);
-            stored.push_back({"BBK", store("BBK", date(backDated), {{a, w, double(q),
-                                                                     double(pick(80, 150))}}),
-                              a, w, q});
+            stored.push_back(
+                {"BBK", store("BBK", date(backDated), {{a, w, double(q), double(pick(80, 150))}}),
+                 a, w, q});
         } else if (kind < 58) {
             const int q = pick(1, 15);
-            stored.push_back({"EBN", store("EBN", date(backDated), {{a, w, double(q), 200}}), a,
-                              w, q});
+            stored.push_back(
+                {"EBN", store("EBN", date(backDated), {{a, w, double(q), 200}}), a, w, q});
         } else if (kind < 66) {
             auto sales = open("EBN");
             if (sales.empty()) continue;
@@ -433,8 +479,8 @@ TEST_F(BookPathsTest, AGeneratedHistoryAgreesOnEveryPath) {
         } else if (kind < 80) {
             const std::string to = w == "1" ? "2" : "1";
             const int q = pick(1, 6);
-            stored.push_back({"MR-", store("MR-", date(backDated), {{a, w, double(q), 0}}, {}, to),
-                              a, w, q});
+            stored.push_back(
+                {"MR-", store("MR-", date(backDated), {{a, w, double(q), 0}}, {}, to), a, w, q});
         } else if (kind < 84) {
             const std::string type = pick(0, 1) == 0 ? "ML+" : "ML-";
             const auto r = row(a, w);
