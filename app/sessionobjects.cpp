@@ -129,6 +129,7 @@
 #include "reports/ui/nehezenfm.h"
 #include "reports/ui/rkeszlistafm.h"
 #include "reports/ui/tarres4fm.h"
+#include "reports/ui/tervfm.h"
 #include "reports/ui/premiumfm.h"
 #include "reports/ui/ugynokforgfm.h"
 #include "stock/stockregistration.h"
@@ -327,6 +328,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tarres4fm>("Tarres4fm");
     core::RegisterFormClass<reports::TPremiumFm>("TPremiumFm");
     core::RegisterFormClass<reports::TugynokforgTfm>("TugynokforgTfm");
+    core::RegisterFormClass<reports::Ttervfm>("Ttervfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
