@@ -129,6 +129,7 @@
 #include "reports/ui/nehezenfm.h"
 #include "reports/ui/rkeszlistafm.h"
 #include "reports/ui/tarres4fm.h"
+#include "reports/ui/tervfm.h"
 #include "reports/ui/premiumfm.h"
 #include "reports/ui/ugynokforgfm.h"
 #include "reports/ui/elabefm.h"
@@ -333,6 +334,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Telabefm>("Telabefm");
     core::RegisterFormClass<reports::Tnagyvevofm>("Tnagyvevofm");
     core::RegisterFormClass<reports::Tnemvevofm>("Tnemvevofm");
+    core::RegisterFormClass<reports::Ttervfm>("Ttervfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
