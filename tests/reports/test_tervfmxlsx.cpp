@@ -1,0 +1,77 @@
+// The plan against actual from the sales plan form stored as a real workbook and read back by a
+// reader no one here wrote: the column names a user's own sheets are built on.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/apphooks.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "exchange/ui/exchangeregistration.h"
+#include "exchange/ui/qexportfm.h"
+#include "exportfixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "reports/ui/tervfm.h"
+#include "scripteddialogs.h"
+#include "tempdir.h"
+#include "test_tervfixture.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+TEST_F(TervFixture, PlanAgainstActualWorkbookCarriesTheColumnNames) {
+    uiApplication();
+    uiApplication().setExceptionHandler(
+        [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+    ui::forms().clear();
+    core::RegisterFormClass<reports::Ttervfm>("Ttervfm");
+    std::optional<exchange::Tqexportfm> exporter;
+    exporter.emplace(td);
+    exchange::InstallDataExport(*exporter);
+    td.LoginUserCode = "ADM";
+    td.UserRights = "W";
+    ASSERT_EQ(reports::GenerateTervBazis(td, "2006", types), reports::TervOutcome::Done);
+    ASSERT_EQ(reports::StoreTervPlan(td, {"2006", "2007", {}, {}, true}), 3);
+    ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("tervezes");
+    auto* form = dynamic_cast<reports::Ttervfm*>(core::ExistingFormOfClass("Ttervfm"));
+    ASSERT_NE(form, nullptr);
+    ui::findControl<QAction>(form, "Tervtnyelemzs1")->trigger();
+
+    TempDir dir;
+    const std::string file = (dir.path() / "tervteny").string();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.saveFile(file, 2);
+        answers = {1};  // not opened
+        form->b_elemzes->click();
+    }
+    EXPECT_TRUE(reports.empty());
+    std::set<std::string> header;
+    for (const std::string& fact : describeXlsx(file + ".XLSX")) {
+        // "cell|<sheet>|<ref>|<type>|<value>": the first row holds the column names.
+        if (!fact.starts_with("cell|")) continue;
+        const std::size_t ref = fact.find('|', 5) + 1;
+        const std::size_t type = fact.find('|', ref);
+        const std::string cell = fact.substr(ref, type - ref);
+        if (cell.find_first_of("0123456789") == cell.size() - 1 && cell.back() == '1')
+            header.insert(fact.substr(fact.find('|', type + 1) + 1));
+    }
+    for (const char* name : {"UGYFEL", "T_ARBEV01", "B_ARBEV01", "T_ARRES01", "B_ARRES01",
+                              "T_ARBEV12", "B_ARRES12", "TERV_SUM", "TENY_SUM"})
+        EXPECT_TRUE(header.count(name)) << name << " in " << ::testing::PrintToString(header);
+    for (ui::Form* f : ui::forms().forms()) f->hide();
+    ui::forms().clear();
+    uiApplication().setExceptionHandler({});
+}
+
+}  // namespace
+}  // namespace zerib::test
