@@ -28,13 +28,6 @@ class IocertTest : public IocertDocuments {
         return f;
     }
 
-    std::vector<std::string> names(const std::string& sql) {
-        db::Statement q(td.db1, sql);
-        std::vector<std::string> out;
-        for (const db::FieldInfo& f : q.fields()) out.push_back(f.name);
-        return out;
-    }
-
     reports::IocertRun run{td};
 };
 
@@ -96,7 +89,7 @@ TEST_F(IocertTest, GroupListsMatchWholeItemsAndBothMustPass) {
     exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('G10', 'Tízes cikk', '10', 'I')");
     exec("INSERT INTO ARU (KOD, NEV, AKTIV) VALUES ('G0', 'Csoport nélkül', 'I')");
     for (const char* article : {"G0", "G1", "G10", "A001"})
-        line({"EBN", "2024.05.02", article, 1, 10, 0});
+        sale("EBN", "2024.05.02", article, 1, 10, 0);
     struct Case {
         const char* groups;
         const char* mainGroups;
@@ -126,8 +119,8 @@ TEST_F(IocertTest, GroupListsMatchWholeItemsAndBothMustPass) {
 
 TEST_F(IocertTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
     // 2012 is a leap year beginning on a Sunday: 30 December is in week 53, 31 December in 54.
-    line({"EBN", "2012.12.31", "A001", 1, 100, 60});
-    line({"EBN", "2012.12.30", "A001", 2, 10, 6});
+    sale("EBN", "2012.12.31", "A001", 1, 100, 60);
+    sale("EBN", "2012.12.30", "A001", 2, 10, 6);
     run.Build(filter("2012.12.31"));
     EXPECT_EQ(rows(run.ResultSql(0, 1),
                    {"MEHONAP12", "FTHONAP12", "MEHONAP11", "ME_OSSZESEN", "FT_OSSZESEN"}),
@@ -160,7 +153,7 @@ TEST_F(IocertTest, OrderByNameSortsByBothNames) {
         "INSERT INTO ARU (KOD, NEV, NEV2, CSOPORT1, AKTIV) VALUES ('Z2', 'Alma', 'piros', 'SZE',"
         " 'I')");
     for (const char* article : {"Z1", "Z2", "A001", "B002"})
-        line({"EBN", "2024.05.02", article, 1, 10, 0});
+        sale("EBN", "2024.05.02", article, 1, 10, 0);
     run.Build(filter("2024.12.31"));
     EXPECT_EQ(rows(run.ResultSql(1, 1), {"ARUKOD"}),
               (std::vector<std::string>{"Z2", "Z1", "A001", "B002"}));

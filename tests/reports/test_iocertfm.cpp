@@ -45,8 +45,8 @@ class IocertFormTest : public IocertDocuments {
         td.LoginUserName = "ADMIN";
         td.UserRights = "W";
         yearLines();
-        line({"EBN", "2012.12.30", "A001", 2, 10, 6});
-        line({"EBN", "2012.12.31", "A001", 1, 100, 60});
+        sale("EBN", "2012.12.30", "A001", 2, 10, 6);
+        sale("EBN", "2012.12.31", "A001", 1, 100, 60);
         open();
     }
     ~IocertFormTest() override {
@@ -68,15 +68,7 @@ class IocertFormTest : public IocertDocuments {
     }
     // The grid's rows: the named fields joined by "|".
     std::vector<std::string> result(const std::vector<std::string>& fields) {
-        std::vector<std::string> out;
-        db::Query& q = form->q_eredmeny;
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::string row;
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                row += (i ? "|" : "") + q.FieldByName(fields[i]).AsString();
-            out.push_back(row);
-        }
-        return out;
+        return DatasetRows(form->q_eredmeny, fields);
     }
     std::vector<std::string> logSteps() {
         std::vector<std::string> steps;
