@@ -170,8 +170,9 @@ TEST_F(IocertTest, OnlyAFilterChangeReadsTheDocumentsAgain) {
     exec("DELETE FROM FORGFEJ");
     EXPECT_FALSE(run.Build(filter("2024.03.31")));
     EXPECT_EQ(run.WorkTable(), table);
+    // By name: Barkácsolók kézikönyve, Csavarhúzó készlet, Falfesték fehér.
     EXPECT_EQ(rows(run.ResultSql(1, 2), {"ARUKOD", "FTNEGYEDEV1"}),
-              (std::vector<std::string>{"A001|200", "K001|31", "B002|12"}));
+              (std::vector<std::string>{"K001|31", "A001|200", "B002|12"}));
     struct Change {
         const char* what;
         void (*apply)(IocertFilter&);
