@@ -123,6 +123,7 @@
 #include "reports/ui/kvtdijfm.h"
 #include "reports/ui/naplofm.h"
 #include "reports/ui/eveseladasfm.h"
+#include "reports/ui/iocertfm.h"
 #include "reports/ui/nyomoz_ujfm.h"
 #include "reports/ui/salesfm.h"
 #include "reports/ui/minkeszletfm.h"
@@ -325,6 +326,7 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tnaplofm>("Tnaplofm");
     core::RegisterFormClass<reports::Tbizoraktfm>("Tbizoraktfm");
     core::RegisterFormClass<reports::Teveseladasfm>("Teveseladasfm");
+    core::RegisterFormClass<reports::Tiocertfm>("Tiocertfm");
     core::RegisterFormClass<reports::Trkeszlistafm>("Trkeszlistafm");
     core::RegisterFormClass<reports::Tminkeszletfm>("Tminkeszletfm");
     core::RegisterFormClass<reports::Tnehezenfm>("Tnehezenfm");

@@ -14,7 +14,6 @@ namespace zerib::reports {
 
 namespace {
 
-constexpr int kWeeks = 53;
 constexpr const char* kNames = "UGYFELNEV";
 
 std::string twoDigits(int n) {
@@ -24,7 +23,7 @@ std::string twoDigits(int n) {
 // The columns every amount goes into: plain ones take the value, "A" ones the margin.
 std::vector<std::string> amountColumns() {
     std::vector<std::string> out;
-    for (int w = 1; w <= kWeeks; ++w) {
+    for (int w = 1; w <= kPeriodWeeks; ++w) {
         out.push_back("HET" + std::to_string(w));
         out.push_back("AHET" + std::to_string(w));
     }
@@ -57,6 +56,48 @@ std::string joined(const std::vector<std::string>& items, const std::string& pre
 }
 
 }  // namespace
+
+std::vector<std::vector<db::Value>> PeriodSalesLines(core::Td& td, const std::string& dateTo,
+                                                     const std::string& salesTypes,
+                                                     const std::string& customerCondition) {
+    const bool byCustomer = !customerCondition.empty();
+    db::Statement lines(
+        td.db1, std::string(kEveseladas_q_lines) + (byCustomer ? kEveseladas_q_linesCustomer : "") +
+                    kEveseladas_q_linesWhere + "(" + core::QuoteListItems(salesTypes) + ") " +
+                    (byCustomer ? "and (" + customerCondition + ") " : "") +
+                    kEveseladas_q_linesOrder);
+    lines.setParam("tol", PeriodStartOf(dateTo));
+    lines.setParam("ig", dateTo);
+    std::vector<std::vector<db::Value>> rows;
+    lines.open();
+    while (lines.fetch()) rows.push_back(lines.takeRow());
+    return rows;
+}
+
+std::string PeriodStartOf(const std::string& dateTo) {
+    return dateTo.substr(0, 4) + ".01.01";
+}
+
+SalePeriods SalePeriodsOf(std::string_view date) {
+    SalePeriods p;
+    double fraction = 0;
+    const int w = core::WeekNumberOfDate(date, fraction);
+    if (w >= 1 && w <= kPeriodWeeks) p.Week = w;
+    std::string first, last;
+    p.Quarter = core::QuarterMonths(date, first, last);
+    if (p.Quarter) p.Month = core::DigitsToIntDef(date.substr(5, 2), 0);
+    return p;
+}
+
+bool ArticleGroupCounts(std::string_view groups, std::string_view mainGroups,
+                        const std::string& group, const std::string& mainGroup,
+                        MainGroupRule rule) {
+    const bool groupPasses =
+        groups.empty() || (!group.empty() && core::ListHoldsItem(groups, group));
+    if (mainGroups.empty()) return groupPasses;
+    const bool mainPasses = !mainGroup.empty() && core::ListHoldsItem(mainGroups, mainGroup);
+    return rule == MainGroupRule::Replaces ? mainPasses : groupPasses && mainPasses;
+}
 
 std::string EveseladasSalesTypes(core::Td& td) {
     db::Statement q(td.db1, kEveseladas_q_types);
@@ -116,7 +157,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EveseladasLeading(
 std::vector<std::pair<std::string, std::string>> EveseladasPeriodColumns(int periods) {
     std::vector<std::pair<std::string, std::string>> out;
     if (periods == 0) {
-        for (int w = 1; w <= kWeeks; ++w)
+        for (int w = 1; w <= kPeriodWeeks; ++w)
             for (const char* p : {"HET", "AHET"}) {
                 const std::string name = p + std::to_string(w);
                 out.emplace_back(name, name);
@@ -174,17 +215,8 @@ bool EveseladasRun::Build(const EveseladasFilter& filter) {
 }
 
 void EveseladasRun::fill(const EveseladasFilter& f, bool mainGroups) {
-    const bool byCustomer = !f.CustomerCondition.empty();
-    db::Statement lines(
-        td_.db1,
-        std::string(kEveseladas_q_lines) + (byCustomer ? kEveseladas_q_linesCustomer : "") +
-            kEveseladas_q_linesWhere + "(" + core::QuoteListItems(f.SalesTypes) + ") " +
-            (byCustomer ? "and (" + f.CustomerCondition + ") " : "") + kEveseladas_q_linesOrder);
-    lines.setParam("tol", f.DateTo.substr(0, 4) + ".01.01");
-    lines.setParam("ig", f.DateTo);
-    std::vector<std::vector<db::Value>> rows;
-    lines.open();
-    while (lines.fetch()) rows.push_back(lines.takeRow());
+    const std::vector<std::vector<db::Value>> rows =
+        PeriodSalesLines(td_, f.DateTo, f.SalesTypes, f.CustomerCondition);
 
     db::Statement group(td_.db1, mainGroups ? kEveseladas_q_groupMain : kEveseladas_q_group);
     std::string insertSql = "insert into " + work_.Name() +
@@ -197,13 +229,15 @@ void EveseladasRun::fill(const EveseladasFilter& f, bool mainGroups) {
     // One prepared update per week and month pair the lines reach (the quarter follows the
     // month); a day of week 54 adds to its month, quarter and year only.
     std::map<std::pair<int, int>, std::unique_ptr<db::Statement>> updates;
-    auto updateFor = [&](int w, int m) -> db::Statement& {
-        auto& slot = updates[{w, m}];
+    auto updateFor = [&](const SalePeriods& p) -> db::Statement& {
+        auto& slot = updates[{p.Week, p.Month}];
         if (!slot) {
-            const int q = (m - 1) / 3 + 1;
-            std::vector<std::string> plain{"HONAP" + twoDigits(m), "NEGYEDEV" + std::to_string(q),
-                                           "MIND"};
-            if (w >= 1 && w <= kWeeks) plain.push_back("HET" + std::to_string(w));
+            std::vector<std::string> plain{"MIND"};
+            if (p.Month) {
+                plain.push_back("HONAP" + twoDigits(p.Month));
+                plain.push_back("NEGYEDEV" + std::to_string(p.Quarter));
+            }
+            if (p.Week) plain.push_back("HET" + std::to_string(p.Week));
             std::string sql = "update " + work_.Name() + " set ";
             for (const std::string& c : plain)
                 sql += c + " = " + c + " + :v, A" + c + " = A" + c + " + :a, ";
@@ -221,8 +255,8 @@ void EveseladasRun::fill(const EveseladasFilter& f, bool mainGroups) {
     std::string groupCode, groupName, mainCode, mainName;
     for (int i = 0; i < total; ++i) {
         const std::vector<db::Value>& r = rows[static_cast<std::size_t>(i)];
-        if (i == 0 || r[0].asString() != article) {
-            article = r[0].asString();
+        if (i == 0 || r[kSalesArticle].asString() != article) {
+            article = r[kSalesArticle].asString();
             groupCode = groupName = mainCode = mainName = "";
             group.setParam("kod", article);
             group.open();
@@ -235,30 +269,24 @@ void EveseladasRun::fill(const EveseladasFilter& f, bool mainGroups) {
                 }
             }
             group.close();
-            // An article without a group is in no list.
-            counts = (mainGroups && !f.MainGroups.empty())
-                         ? !mainCode.empty() && core::ListHoldsItem(f.MainGroups, mainCode)
-                         : f.Groups.empty() ||
-                               (!groupCode.empty() && core::ListHoldsItem(f.Groups, groupCode));
+            counts = ArticleGroupCounts(f.Groups, mainGroups ? f.MainGroups : std::string(),
+                                        groupCode, mainCode, MainGroupRule::Replaces);
         }
         if (counts) {
-            const std::string date = r[4].asString();
-            double fraction = 0;
-            const int w = core::WeekNumberOfDate(date, fraction);
-            const int m = core::DigitsToIntDef(date.substr(5, 2), 1);
-            const double sign = -r[5].asDouble();
-            const double quantity = r[1].asDouble(), net = r[2].asDouble(), cost = r[3].asDouble();
-            const std::string name = r[6].asString();
+            const double sign = -r[kSalesStock].asDouble();
+            const double quantity = r[kSalesQuantity].asDouble(), net = r[kSalesNet].asDouble(),
+                         cost = r[kSalesCost].asDouble();
+            const std::string name = r[kSalesCustomerName].asString();
             if (present.insert({name, groupCode}).second) {
                 insert.setParam("ugyfelnev", name);
                 insert.setParam("csoport1", groupCode);
                 insert.setParam("csoportnev", groupName);
                 insert.setParam("focsoport", mainCode);
                 insert.setParam("focsoportnev", mainName);
-                insert.setParam("ugyfelkod", r[7]);
+                insert.setParam("ugyfelkod", r[kSalesCustomerCode]);
                 insert.execute();
             }
-            db::Statement& update = updateFor(w, m);
+            db::Statement& update = updateFor(SalePeriodsOf(r[kSalesDate].asString()));
             update.setParam("v", sign * quantity * net);
             update.setParam("a", sign * quantity * (net - cost));
             update.setParam("ugyfelnev", name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/worktable.h"
+#include "platform/db/value.h"
 
 // The period-split annual sales: the year's sales lines up to an end date summed by the
 // customer name written on the document and the article group into weekly, monthly and
@@ -50,6 +51,45 @@ inline constexpr const char* kEveseladas_q_groupMain =
     "select ARU.CSOPORT1, SZ_ACSOP1.NEV, SZ_ACSOP1.CSOPORT, SZ_AFOCSOP.NEV from ARU "
     "join SZ_ACSOP1 on SZ_ACSOP1.KOD = ARU.CSOPORT1 "
     "left join SZ_AFOCSOP on SZ_AFOCSOP.KOD = SZ_ACSOP1.CSOPORT where ARU.KOD = :kod";
+
+// The sales lines both period-split reports read: the active, non-cancelled lines of the
+// counted sales types from 1 January of the end date's year to the end date, by article and
+// date; with a customer condition only those of the customers it holds. Columns in this order.
+enum PeriodSalesColumn {
+    kSalesArticle,
+    kSalesQuantity,
+    kSalesNet,
+    kSalesCost,
+    kSalesDate,
+    kSalesStock,
+    kSalesCustomerName,
+    kSalesCustomerCode
+};
+std::vector<std::vector<db::Value>> PeriodSalesLines(core::Td& td, const std::string& dateTo,
+                                                     const std::string& salesTypes,
+                                                     const std::string& customerCondition);
+// The first day of the period: 1 January of the end date's year.
+std::string PeriodStartOf(const std::string& dateTo);
+
+// The weekly pairs of the work tables; a day of week 54 (31 December of a leap year beginning
+// on a Sunday) has none and counts in its month, quarter and year only.
+inline constexpr int kPeriodWeeks = 53;
+// The week, month and quarter a day counts in; 0 where it has none of that kind.
+struct SalePeriods {
+    int Week = 0;
+    int Month = 0;
+    int Quarter = 0;
+};
+SalePeriods SalePeriodsOf(std::string_view date);
+
+// How the main-group list joins the article-group list: the annual sales lets it decide alone
+// when it is given, the itemised sales requires both lists to pass.
+enum class MainGroupRule { Replaces, AlsoRequired };
+// Whether an article of the group (with its main group) counts under the two comma lists,
+// matched item by item; an article without a group is in no list. mainGroups is empty where
+// the schema has no main groups.
+bool ArticleGroupCounts(std::string_view groups, std::string_view mainGroups,
+                        const std::string& group, const std::string& mainGroup, MainGroupRule rule);
 
 // What the work table is built from; a run with the same values sums the kept table again.
 struct EveseladasFilter {

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datfixture.h"
-#include "platform/db/statement.h"
 #include "reports/eveseladas.h"
+#include "test_periodsalesfixture.h"
 
 namespace zerib::test {
 namespace {
@@ -18,72 +17,13 @@ namespace {
 using reports::EveseladasFilter;
 using reports::EveseladasView;
 
-// One document of one line.
-struct Line {
-    std::string Type, Date, Customer, Name, Article;
-    double Quantity = 0, Net = 0, Cost = 0;
-    int Stock = -1;  // the header's stock sign: -1 a sale, +1 a return
-    std::string Active = "I", Storno = "N";
-};
-
-class EveseladasTest : public TdFixture {
+class EveseladasTest : public PeriodSalesDocuments {
   protected:
-    void line(const Line& l) {
-        const std::string number = "PS" + std::to_string(++documents_);
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV,"
-                        " DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1, :akt, :st, :ev, :k, :k, :d,"
-                        " :d, :u, :n, 'HUF', 1)");
-        h.setParam("t", l.Type);
-        h.setParam("b", number);
-        h.setParam("akt", l.Active);
-        h.setParam("st", l.Storno);
-        h.setParam("ev", l.Date.substr(0, 4));
-        h.setParam("k", l.Stock);
-        h.setParam("d", l.Date);
-        h.setParam("u", l.Customer);
-        h.setParam("n", l.Name);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1,"
-                        " '1', :a, :m, :n, :n, :c, 'I')");
-        s.setParam("t", l.Type);
-        s.setParam("b", number);
-        s.setParam("a", l.Article);
-        s.setParam("m", l.Quantity);
-        s.setParam("n", l.Net);
-        s.setParam("c", l.Cost);
-        s.execute();
-    }
-
     EveseladasFilter filter(const std::string& dateTo) {
         EveseladasFilter f;
         f.DateTo = dateTo;
         f.SalesTypes = reports::EveseladasSalesTypes(td);
         return f;
-    }
-
-    // The named columns of every result row, joined by "|".
-    std::vector<std::string> rows(const std::string& sql, const std::vector<std::string>& cols) {
-        db::Statement q(td.db1, sql);
-        q.open();
-        std::vector<std::string> out;
-        while (q.fetch()) {
-            std::string row;
-            for (std::size_t i = 0; i < cols.size(); ++i)
-                row += (i ? "|" : "") + q.value(cols[i]).asString();
-            out.push_back(row);
-        }
-        return out;
-    }
-
-    std::vector<std::string> names(const std::string& sql) {
-        db::Statement q(td.db1, sql);
-        std::vector<std::string> out;
-        for (const db::FieldInfo& f : q.fields()) out.push_back(f.name);
-        return out;
     }
 
     // The year's lines: Alfa buys tools in January and returns part in February, Béta buys a
@@ -100,8 +40,6 @@ class EveseladasTest : public TdFixture {
         line({"EBN", "2024.01.20", alfa, "Alfa Építő Kft.", "A001", 9, 100, 60, -1, "N"});
         line({"EBN", "2024.01.21", alfa, "Alfa Építő Kft.", "A001", 9, 100, 60, -1, "I", "I"});
     }
-
-    int documents_ = 0;
 };
 
 const std::vector<std::string> kMonthCols{"FOCSOPORT", "HO1", "AHO1", "HO2",      "AHO2", "HO3",

@@ -19,8 +19,6 @@
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
-#include "datfixture.h"
-#include "platform/db/statement.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
@@ -28,6 +26,7 @@
 #include "reports/ui/eveseladasfm.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
+#include "test_periodsalesfixture.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -35,7 +34,7 @@ namespace {
 
 using reports::Teveseladasfm;
 
-class EveseladasFormTest : public TdFixture {
+class EveseladasFormTest : public PeriodSalesDocuments {
   protected:
     EveseladasFormTest() {
         uiApplication();
@@ -44,10 +43,10 @@ class EveseladasFormTest : public TdFixture {
         td.LoginUserCode = "ADM";
         td.LoginUserName = "ADMIN";
         td.UserRights = "W";
-        sale("PF1", "EBN", "2024.01.15", "V000001", "Alfa Építő Kft.", "A001", 2, 100, 60, -1);
-        sale("PF2", "VBN", "2024.02.10", "V000001", "Alfa Építő Kft.", "A001", 1, 100, 60, 1);
-        sale("PF3", "EBN", "2024.03.31", "V000002", "Béta Barkács Bt.", "K001", 3, 10, 5, -1);
-        sale("PF4", "EBN", "2024.04.01", "V000002", "Béta Barkács Bt.", "K001", 9, 10, 5, -1);
+        line({"EBN", "2024.01.15", "V000001", "Alfa Építő Kft.", "A001", 2, 100, 60, -1});
+        line({"VBN", "2024.02.10", "V000001", "Alfa Építő Kft.", "A001", 1, 100, 60, 1});
+        line({"EBN", "2024.03.31", "V000002", "Béta Barkács Bt.", "K001", 3, 10, 5, -1});
+        line({"EBN", "2024.04.01", "V000002", "Béta Barkács Bt.", "K001", 9, 10, 5, -1});
         ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Idszakokraosztottvesrtkests1");
         form = dynamic_cast<Teveseladasfm*>(core::ExistingFormOfClass("Teveseladasfm"));
     }
@@ -55,44 +54,9 @@ class EveseladasFormTest : public TdFixture {
         for (ui::Form* f : ui::forms().forms()) f->hide();
         ui::forms().clear();
     }
-    void sale(const char* number, const char* type, const char* date, const char* customer,
-              const char* name, const char* article, double quantity, double net, double cost,
-              int stock) {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " RKESZLET, KESZLIRANY, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV,"
-                        " DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1, 'I', 'N', '2024', :k, :k, :d,"
-                        " :d, :u, :n, 'HUF', 1)");
-        h.setParam("t", type);
-        h.setParam("b", number);
-        h.setParam("k", stock);
-        h.setParam("d", date);
-        h.setParam("u", customer);
-        h.setParam("n", name);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1, '1', :a, :m,"
-                        " :n, :c, 'I')");
-        s.setParam("t", type);
-        s.setParam("b", number);
-        s.setParam("a", article);
-        s.setParam("m", quantity);
-        s.setParam("n", net);
-        s.setParam("c", cost);
-        s.execute();
-    }
     // The grid's rows: the named fields joined by "|".
     std::vector<std::string> result(const std::vector<std::string>& fields) {
-        std::vector<std::string> rows;
-        db::Query& q = form->q_eredmeny;
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::string row;
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                row += (i ? "|" : "") + q.FieldByName(fields[i]).AsString();
-            rows.push_back(row);
-        }
-        return rows;
+        return DatasetRows(form->q_eredmeny, fields);
     }
     Teveseladasfm* form = nullptr;
 };

@@ -47,22 +47,24 @@ ui::RadioGroup* radios(ui::FormBuilder& build, const char* name, const char* tit
     return group;
 }
 
+// Appends a code picked from the table to the comma list unless the list holds it already.
+void pickInto(core::Td& td, QLineEdit* edit, const char* table) {
+    if (!core::PickFromTable(td, table, {}, "", false, "", "KOD")) return;
+    const std::string code = core::PickedValue(td);
+    const std::string list = textOf(edit);
+    if (!core::ListHoldsItem(list, code)) edit->setText(ui::qs(list + code + ","));
+}
+
 }  // namespace
 
-Teveseladasfm::Teveseladasfm(core::Td& td)
-    : ui::Form("eveseladasfm"),
-      Today(text::today),
-      q_eredmeny(td.db1, "q_eredmeny"),
-      q_top(td.db1, "q_top"),
-      td_(td),
-      run_(std::make_unique<EveseladasRun>(td)) {
-    setCaption(kEveseladasCaption);
-    buildMenu();
-    ui::FormBuilder build(*this);
+PeriodSplitFilters::PeriodSplitFilters(core::Td& td, std::function<std::string()> prmFormId)
+    : Today(text::today), filterTd_(td), prmFormId_(std::move(prmFormId)) {}
+
+void PeriodSplitFilters::buildFilters(ui::FormBuilder& build, bool startEditable) {
     e_datumtol = build.edit("e_datumtol");
-    e_datumtol->setReadOnly(true);
+    e_datumtol->setReadOnly(!startEditable);
     b_tol = build.button("b_tol", "Dátum");
-    b_tol->setEnabled(false);
+    b_tol->setEnabled(startEditable);
     build.row("Label1", " Időszak kezdete: ", build.inLine("p_tol", {e_datumtol, b_tol}));
     e_datumig = build.edit("e_datumig");
     for (QLineEdit* date : {e_datumtol, e_datumig}) {
@@ -82,6 +84,120 @@ Teveseladasfm::Teveseladasfm(core::Td& td)
     e_sokugyfel = build.edit("e_sokugyfel");
     b_ugyfelval = build.button("b_ugyfelval", "?");
     build.row("Label4", " Ügyfelek:", build.inLine("p_ugyfel", {e_sokugyfel, b_ugyfelval}));
+    rg_bontas =
+        radios(build, "rg_bontas", " Időszakok ", {"Heti bontás", "Havi bontás", "Negyedéves"}, 1);
+    l_biztips = build.label("l_biztips", "");
+    m_prm = build.make<QPlainTextEdit>("m_prm");
+    m_prm->setReadOnly(true);
+    m_prm->hide();
+
+    const auto pickDate = [](QLineEdit* edit) {
+        edit->setText(ui::qs(core::PickDate(textOf(edit))));
+    };
+    ui::onClick(b_tol, [this, pickDate](QObject*) { pickDate(e_datumtol); });
+    ui::onClick(b_ig, [this, pickDate](QObject*) { pickDate(e_datumig); });
+    ui::onClick(b_arucsop, [this](QObject*) { pickInto(filterTd_, e_cikkcsop, "SZ_ACSOP1"); });
+    ui::onClick(b_arufocsop, [this](QObject*) { pickInto(filterTd_, e_arufocsop, "SZ_AFOCSOP"); });
+    ui::onClick(b_ugyfelval, [this](QObject*) { b_ugyfelvalClick(); });
+    QObject::connect(e_sokugyfel, &QLineEdit::textChanged, e_sokugyfel,
+                     [this](const QString& t) { e_sokugyfel->setToolTip(t); });
+}
+
+void PeriodSplitFilters::buildMenu(ui::Form& form, const std::function<void(QObject*)>& run) {
+    auto* menu = ui::named(new QMenuBar(&form), "almenu");
+    form.setMenuBar(menu);
+    ui::addItem(menu, "kepernyore", "Képernyőre (táblázat)", run);
+    ui::addItem(menu, "tarolas", "Tárolás táblába", run);
+    AddPrmMenu(menu, "Paraméterek tárolása",
+               {[this] { ParamTorlesClick(); }, [this] { ParamTarolasClick(); },
+                [this] { ParamBetoltesClick(); }});
+    ui::addItem(menu, "vissza", "Vissza", [&form](QObject*) { form.close(); });
+}
+
+void PeriodSplitFilters::showFilters() {
+    if (types_.empty()) types_ = EveseladasSalesTypes(filterTd_);
+    l_biztips->setText(ui::qs(types_));
+    const bool mainGroups = EveseladasHasMainGroups(filterTd_);
+    for (QWidget* w : {static_cast<QWidget*>(e_arufocsop), static_cast<QWidget*>(b_arufocsop),
+                       static_cast<QWidget*>(l_arufocsop)})
+        w->setVisible(mainGroups);
+    ParamTorlesClick();
+}
+
+void PeriodSplitFilters::ParamTorlesClick() {
+    e_datumig->setText(ui::qs(text::formatDateTime("yyyy.mm.dd", Today())));
+    showPeriodStart();
+    e_cikkcsop->clear();
+    e_arufocsop->clear();
+    e_sokugyfel->setText(ui::qs(kEveseladasAll));
+    // Clearing drops the kept condition too: the edit shows "Mindegyik", and so it is.
+    condition_.clear();
+    selectList_.clear();
+    selectListChosen();
+}
+
+PeriodSplitParams PeriodSplitFilters::Params() const {
+    return {textOf(e_datumig), textOf(e_datumtol), textOf(e_cikkcsop), condition_};
+}
+
+void PeriodSplitFilters::ParamTarolasClick() {
+    SavePrmFileAsked(filterTd_, kPrmPeriodSplitDialogs, prmFormId_(), PrmEntriesOf(Params()));
+}
+
+void PeriodSplitFilters::ParamBetoltesClick() {
+    const auto p = AskPeriodSplitParams(filterTd_, prmFormId_(),
+                                        [this](const std::vector<std::string>* lines) {
+                                            m_prm->clear();
+                                            if (lines)
+                                                for (const std::string& line : *lines)
+                                                    m_prm->appendPlainText(ui::qs(line));
+                                            m_prm->setVisible(lines != nullptr);
+                                            QCoreApplication::processEvents();
+                                        });
+    if (!p) return;
+    e_datumig->setText(ui::qs(p->DateTo));
+    e_datumtol->setText(ui::qs(p->DateFrom));
+    e_cikkcsop->setText(ui::qs(p->Groups));
+    condition_ = p->CustomerCondition;
+    e_sokugyfel->setText(ui::qs(condition_));
+}
+
+void PeriodSplitFilters::b_ugyfelvalClick() {
+    std::string where, selectList, orderBy;
+    if (!masterdata::AskTableFilter(filterTd_, "UGYFEL", where, selectList, orderBy)) return;
+    condition_ = text::trim(where);
+    e_sokugyfel->setText(ui::qs(condition_.empty() ? kEveseladasNoCondition : condition_));
+    selectList_ = selectList;
+    selectListChosen();
+}
+
+const std::string& PeriodSplitFilters::conditionForRun() {
+    condition_ = EveseladasKeptCondition(textOf(e_sokugyfel), condition_);
+    return condition_;
+}
+
+void PeriodSplitFilters::showPeriodStart() {
+    e_datumtol->setText(ui::qs(PeriodStartOf(text::trim(textOf(e_datumig)))));
+}
+
+void PeriodSplitFilters::storeIfAsked(QObject* sender, db::Dataset& result) {
+    if (ui::utf8(sender->objectName()).find("tarolas") == std::string::npos) return;
+    std::string saved;
+    core::ExportDataSet(result, "", true, true, false, saved);
+}
+
+Teveseladasfm::Teveseladasfm(core::Td& td)
+    : ui::Form("eveseladasfm"),
+      PeriodSplitFilters(td, [] { return std::string(kPrmPeriodSplitForm); }),
+      q_eredmeny(td.db1, "q_eredmeny"),
+      q_top(td.db1, "q_top"),
+      td_(td),
+      run_(std::make_unique<EveseladasRun>(td)) {
+    setCaption(kEveseladasCaption);
+    buildMenu(*this, [this](QObject* sender) { sb_previewClick(sender); });
+    almenu = menuBar();
+    ui::FormBuilder build(*this);
+    buildFilters(build, false);
     l_plusmezok = build.label("l_plusmezok", "");
     cb_nullavevo = build.make<QCheckBox>("cb_nullavevo");
     cb_nullavevo->setText(ui::qs(" Kellenek a nullás vevők is"));
@@ -100,9 +216,6 @@ Teveseladasfm::Teveseladasfm(core::Td& td)
     rg_reszlet =
         radios(build, "rg_reszlet", " Részletezettség ",
                {"Sorrendre összesített", "Árufőcsoportos", "Árucsoportos", "Ügyfelenkénti"}, 0);
-    rg_bontas =
-        radios(build, "rg_bontas", " Időszakok ", {"Heti bontás", "Havi bontás", "Negyedéves"}, 1);
-    l_biztips = build.label("l_biztips", "");
     build.column()->addWidget(
         build.inLine("p_valasztas", {rg_sorrend, rg_reszlet, rg_bontas, l_biztips}));
     sb_preview = build.button("sb_preview", "Képernyőre");
@@ -117,110 +230,31 @@ Teveseladasfm::Teveseladasfm(core::Td& td)
     DBGrid1 = build.grid("DBGrid1", &ds_eredmeny, {});
     DBGrid2 = build.grid("DBGrid2", &ds_top, {});
     build.column()->addWidget(build.inLine("p_racsok", {DBGrid1, DBGrid2}), 1);
-    m_prm = build.make<QPlainTextEdit>("m_prm");
-    m_prm->setReadOnly(true);
-    m_prm->hide();
     build.column()->addWidget(m_prm);
 
     for (QPushButton* b : {sb_preview, sb_tarolas})
         ui::onClick(b, [this](QObject* sender) { sb_previewClick(sender); });
-    ui::onClick(
-        b_ig, [this](QObject*) { e_datumig->setText(ui::qs(core::PickDate(textOf(e_datumig)))); });
-    ui::onClick(b_arucsop, [this](QObject*) { pickInto(e_cikkcsop, "SZ_ACSOP1"); });
-    ui::onClick(b_arufocsop, [this](QObject*) { pickInto(e_arufocsop, "SZ_AFOCSOP"); });
-    ui::onClick(b_ugyfelval, [this](QObject*) { b_ugyfelvalClick(); });
-    connect(e_sokugyfel, &QLineEdit::textChanged, e_sokugyfel,
-            [this](const QString& t) { e_sokugyfel->setToolTip(t); });
 }
 
 Teveseladasfm::~Teveseladasfm() = default;
-
-void Teveseladasfm::buildMenu() {
-    almenu = ui::named(new QMenuBar(this), "almenu");
-    setMenuBar(almenu);
-    const auto run = [this](QObject* sender) { sb_previewClick(sender); };
-    ui::addItem(almenu, "kepernyore", "Képernyőre (táblázat)", run);
-    ui::addItem(almenu, "tarolas", "Tárolás táblába", run);
-    AddPrmMenu(almenu, "Paraméterek tárolása",
-               {[this] { ParamTorlesClick(); }, [this] { ParamTarolasClick(); },
-                [this] { ParamBetoltesClick(); }});
-    ui::addItem(almenu, "vissza", "Vissza", [this](QObject*) { close(); });
-}
 
 void Teveseladasfm::FormShow() {
     for (QWidget* w : {static_cast<QWidget*>(Gauge1), static_cast<QWidget*>(Gauge2),
                        static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(DBGrid2)})
         w->hide();
-    if (types_.empty()) types_ = EveseladasSalesTypes(td_);
-    l_biztips->setText(ui::qs(types_));
-    const bool mainGroups = EveseladasHasMainGroups(td_);
-    for (QWidget* w : {static_cast<QWidget*>(e_arufocsop), static_cast<QWidget*>(b_arufocsop),
-                       static_cast<QWidget*>(l_arufocsop)})
-        w->setVisible(mainGroups);
-    ParamTorlesClick();
+    showFilters();
 }
 
-void Teveseladasfm::ParamTorlesClick() {
-    e_datumig->setText(ui::qs(text::formatDateTime("yyyy.mm.dd", Today())));
-    e_datumtol->setText(ui::qs(textOf(e_datumig).substr(0, 4) + ".01.01"));
-    e_cikkcsop->clear();
-    e_arufocsop->clear();
-    e_sokugyfel->setText(ui::qs(kEveseladasAll));
-    // Clearing drops the kept condition too: the edit shows "Mindegyik", and so it is.
-    condition_.clear();
-    selectList_.clear();
-    l_plusmezok->clear();
-}
-
-PeriodSplitParams Teveseladasfm::Params() const {
-    return {textOf(e_datumig), textOf(e_datumtol), textOf(e_cikkcsop), condition_};
-}
-
-void Teveseladasfm::ParamTarolasClick() {
-    SavePrmFileAsked(td_, kPrmPeriodSplitDialogs, kPrmPeriodSplitForm, PrmEntriesOf(Params()));
-}
-
-void Teveseladasfm::ParamBetoltesClick() {
-    const auto p = AskPeriodSplitParams(td_, kPrmPeriodSplitForm,
-                                        [this](const std::vector<std::string>* lines) {
-                                            m_prm->clear();
-                                            if (lines)
-                                                for (const std::string& line : *lines)
-                                                    m_prm->appendPlainText(ui::qs(line));
-                                            m_prm->setVisible(lines != nullptr);
-                                            QCoreApplication::processEvents();
-                                        });
-    if (!p) return;
-    e_datumig->setText(ui::qs(p->DateTo));
-    e_datumtol->setText(ui::qs(p->DateFrom));
-    e_cikkcsop->setText(ui::qs(p->Groups));
-    condition_ = p->CustomerCondition;
-    e_sokugyfel->setText(ui::qs(condition_));
-}
-
-void Teveseladasfm::pickInto(QLineEdit* edit, const char* table) {
-    if (!core::PickFromTable(td_, table, {}, "", false, "", "KOD")) return;
-    const std::string code = core::PickedValue(td_);
-    const std::string list = textOf(edit);
-    if (!core::ListHoldsItem(list, code)) edit->setText(ui::qs(list + code + ","));
-}
-
-void Teveseladasfm::b_ugyfelvalClick() {
-    std::string where, selectList, orderBy;
-    if (!masterdata::AskTableFilter(td_, "UGYFEL", where, selectList, orderBy)) return;
-    condition_ = text::trim(where);
-    e_sokugyfel->setText(ui::qs(condition_.empty() ? kEveseladasNoCondition : condition_));
-    selectList_ = selectList;
-    l_plusmezok->setText(ui::qs(selectList));
+void Teveseladasfm::selectListChosen() {
+    l_plusmezok->setText(ui::qs(selectList_));
 }
 
 EveseladasFilter Teveseladasfm::filterNow() {
-    condition_ = EveseladasKeptCondition(textOf(e_sokugyfel), condition_);
     EveseladasFilter f;
     f.DateTo = text::trim(textOf(e_datumig));
     f.Groups = textOf(e_cikkcsop);
     f.MainGroups = textOf(e_arufocsop);
-    f.CustomerCondition = condition_;
+    f.CustomerCondition = conditionForRun();
     f.ExtraColumns = EveseladasExtraColumns(selectList_);
     f.ZeroCustomers = cb_nullavevo->isChecked();
     f.ZeroMainGroups = cb_nullafocsop->isChecked();
@@ -241,7 +275,7 @@ void Teveseladasfm::sb_previewClick(QObject* sender) {
     }
     DBGrid2->setVisible(view.LimitApplies());
     const EveseladasFilter filter = filterNow();
-    e_datumtol->setText(ui::qs(filter.DateTo.substr(0, 4) + ".01.01"));
+    showPeriodStart();
     q_eredmeny.Close();
     q_top.Close();
     try {
@@ -273,10 +307,7 @@ void Teveseladasfm::sb_previewClick(QObject* sender) {
         return;
     }
     DBGrid1->show();
-    if (ui::utf8(sender->objectName()).find("tarolas") != std::string::npos) {
-        std::string saved;
-        core::ExportDataSet(q_eredmeny, "", true, true, false, saved);
-    }
+    storeIfAsked(sender, q_eredmeny);
 }
 
 }  // namespace zerib::reports
