@@ -101,11 +101,6 @@ const Setting settings[] = {
     {"EKAERUSER", Kind::Text, &G::EkaerUser},
     {"EKAERJELSZO", Kind::Text, &G::EkaerPasswordHash},
     {"EKAERKULCS", Kind::Text, &G::EkaerSigningKey},
-    {"FRISSITESHOST", Kind::Text, &G::UpdateHost},
-    {"FRISSITESUSER", Kind::Text, &G::UpdateUser},
-    {"FRISSITESJELSZO", Kind::Text, &G::UpdatePassword},
-    {"FRISSITESCA", Kind::Text, &G::UpdateCaFile},
-    {"FRISSITESKULCS", Kind::Text, &G::UpdateSigningKey},
     {"SET", Kind::Patch},
 };
 

@@ -85,7 +85,8 @@ class ProgramUpdateFixture : public UploadFixture {
         std::vector<std::string> state;
         for (const auto& folder : {programFolder, start})
             for (const auto& entry : std::filesystem::directory_iterator(folder))
-                state.push_back(entry.path().filename().string() + ": " + readText(entry.path()));
+                state.push_back(entry.path().filename().string() + ": " +
+                                (entry.is_directory() ? "<mappa>" : readText(entry.path())));
         std::sort(state.begin(), state.end());
         return state;
     }

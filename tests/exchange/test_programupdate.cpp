@@ -373,28 +373,35 @@ TEST_F(ProgramUpdateTest, ServerSettingsComeFromTheCompanyRowElseTheConfiguratio
                    "\r\nFRISSITESKULCS=ab12\r\n");
     struct Case {
         const char* name;
-        std::string columns;  // an UPDATE's SET list
-        Strings settings;     // host, user, password, folder
+        std::vector<std::pair<const char*, std::string>> columns;  // stored as given
+        Strings settings;                                          // host, user, password, folder
     };
     const Case cases[] = {
         {"nothing in the row",
-         "FTPHOST = NULL",
+         {},
          {"frissito.pelda.hu", "alap", "alapjelszo", "public_html/exefiles"}},
         {"the second columns",
-         "FTP_SERVER = '" + scrambled("masodik.hu") + "', FTP_USER = '" + scrambled("m") +
-             "', FTP_PASSWORD = '" + scrambled("mj") + "', FTP_DFOLDER = 'mappa/x'",
+         {{"FTP_SERVER", scrambled("masodik.hu")},
+          {"FTP_USER", scrambled("m")},
+          {"FTP_PASSWORD", scrambled("mj")},
+          {"FTP_DFOLDER", "mappa/x"}},
          {"masodik.hu", "m", "mj", "mappa/x"}},
         {"the first columns over the second",
-         "FTPHOST = '" + scrambled("elso.hu") + "', FTPUSERID = '" + scrambled("e") +
-             "', FTPPWDID = '" + scrambled("ej") + "', FTP_USER = '" + scrambled("m") + "'",
+         {{"FTPHOST", scrambled("elso.hu")},
+          {"FTPUSERID", scrambled("e")},
+          {"FTPPWDID", scrambled("ej")}},
          {"elso.hu", "e", "ej", "mappa/x"}},
         {"blank first columns",
-         "FTPHOST = ' ', FTPUSERID = '', FTPPWDID = ' '",
+         {{"FTPHOST", " "}, {"FTPUSERID", ""}, {"FTPPWDID", " "}},
          {"masodik.hu", "m", "mj", "mappa/x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("UPDATE CEG SET " + c.columns);
+        for (const auto& [name, value] : c.columns) {
+            db::Statement store(td.db1, std::string("UPDATE CEG SET ") + name + " = :v");
+            store.setParam("v", value);
+            store.execute();
+        }
         td.q_ceg.Close();
         exchange::FtpProc ftp;
         ftp.LoadServerParams(td, start);

@@ -121,23 +121,25 @@ TEST_F(ProgramUpdateMenuTest, TheUpdatePasswordsAreNeverWrittenNorShown) {
     core::Td::ReopenQuery(td.q_ceg);
     installLocally("FRISSITESJELSZO=" + core::ScrambleText("alapkulcs6") + "\r\n");
     td.WorkPath = dir.path().string() + "/";
+    // What the error file holds and what was shown.
     const auto report = [this] {
         ScriptedDialogs dialogs;
         dialogs.error();
         const std::string file = core::reportFailure(
             td, std::make_exception_ptr(
                     std::runtime_error("PASS masodikkulcs4 refused, then alapkulcs6")));
-        EXPECT_EQ(dialogs.shown().at(0).text.find("masodikkulcs4"), std::string::npos);
-        return readText(file);
+        return readText(file) + dialogs.shown().at(0).text;
     };
-    EXPECT_NE(report().find("[PASS *** refused, then "), std::string::npos);
+    EXPECT_EQ(report().find("masodikkulcs4"), std::string::npos);
 
     exec("UPDATE CEG SET FTP_PASSWORD = NULL");
     core::Td::ReopenQuery(td.q_ceg);
     exchange::FtpProc ftp;
     ftp.LoadServerParams(td, start);
     ASSERT_EQ(ftp.Password, "alapkulcs6");
-    EXPECT_NE(report().find(" refused, then ***]"), std::string::npos);
+    const std::string reported = report();
+    EXPECT_EQ(reported.find("alapkulcs6"), std::string::npos);
+    EXPECT_NE(reported.find(" refused, then ***]"), std::string::npos) << reported;
 }
 
 }  // namespace
