@@ -1,5 +1,7 @@
 #include "sessionobjects.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 #include "core/schemapatch.h"
@@ -42,6 +44,7 @@
 #include "exchange/ui/beratadfm.h"
 #include "exchange/ui/edifm.h"
 #include "exchange/ui/ftpkuldfm.h"
+#include "exchange/ui/ftpprocfm.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/ntaxfm.h"
 #include "exchange/ui/qexportfm.h"
@@ -275,6 +278,9 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
         std::string result;
         core::StartDocumentEntry(td, docType, "", baseType, controlModule, {}, result);
     };
+    exchange::InstallProgramUpdate(
+        mainForm, td,
+        {QCoreApplication::applicationFilePath().toStdString(), exchange::RestartWithSameArguments});
     mainForm.Steps.RunSchemaPatches = [&td] {
         core::RunSchemaPatches(td, std::filesystem::current_path());
     };

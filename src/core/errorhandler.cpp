@@ -2,10 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
 
@@ -172,13 +174,26 @@ std::string explanation(const Failure& f) {
     }
 }
 
+struct SessionSecrets {
+    std::mutex lock;
+    std::vector<std::string> texts;
+};
+SessionSecrets& sessionSecrets() {
+    static SessionSecrets secrets;
+    return secrets;
+}
+
 // The connection's password, the mail server's and the FTP storage's passwords and the
 // trade-card secrets never reach the screen or a file, whatever text carried them.
 std::string withoutSecrets(std::string line, const Td& td) {
     for (const std::string& secret :
          {td.DatabasePassword, td.DbPassword, td.SmtpPassword, SmtpPasswordInEffect(td),
           td.EkaerPasswordHash, td.EkaerSigningKey, UnscrambleText(td.CegValue("FTPUPWDID")),
-          UnscrambleText(td.CegValue("FTPPWDID"))})
+          UnscrambleText(td.CegValue("FTPPWDID")), UnscrambleText(td.CegValue("FTP_PASSWORD"))})
+        line = text::withoutSecret(std::move(line), secret);
+    SessionSecrets& learnt = sessionSecrets();
+    const std::lock_guard<std::mutex> guard(learnt.lock);
+    for (const std::string& secret : learnt.texts)
         line = text::withoutSecret(std::move(line), secret);
     return line;
 }
@@ -234,6 +249,14 @@ void reconnect(db::Connection& connection) {
 }
 
 }  // namespace
+
+void AddSessionSecret(const std::string& secret) {
+    if (secret.empty()) return;
+    SessionSecrets& learnt = sessionSecrets();
+    const std::lock_guard<std::mutex> guard(learnt.lock);
+    if (std::find(learnt.texts.begin(), learnt.texts.end(), secret) == learnt.texts.end())
+        learnt.texts.push_back(secret);
+}
 
 std::string reportFailure(Td& td, std::exception_ptr error) {
     const Failure failure = classify(error);

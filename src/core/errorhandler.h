@@ -25,6 +25,10 @@ class Td;
 //     const std::string file = reportFailure(*d, std::current_exception());
 std::string reportFailure(Td& td, std::exception_ptr error);
 
+// A secret a unit learnt while the program runs (a password it read for a connection): from
+// now on it is masked in every error file and message, as the configured passwords are.
+void AddSessionSecret(const std::string& secret);
+
 // The error file of an unattended run: every box the run would have shown, in order, each with
 // the answer the run took without waiting. The file is made at the first box, in the folder
 // an error report would go to, as "Error_UnattendedRun_" + user code + "_" + time + ".txt".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -177,7 +178,11 @@ void applyLine(ConfigGlobals& g, const std::string& line, std::size_t equals,
     }
 }
 
-void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& currentFolder,
+// A key=value line of the file or of one it includes, and the file it stands in.
+using LineHandler =
+    std::function<void(const std::string& line, std::size_t equals, const fs::path& fileName)>;
+
+void readFile(const LineHandler& onValue, const fs::path& fileName, const fs::path& currentFolder,
               std::vector<fs::path>& including) {
     std::error_code ec;
     if (!fs::is_regular_file(fileName, ec)) return;
@@ -188,7 +193,7 @@ void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& curren
         if (line[0] == '*') continue;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) {
-            applyLine(g, line, equals, fileName);
+            onValue(line, equals, fileName);
         } else if (line[0] == '@') {
             const fs::path named = text::trim(std::string_view(line).substr(1));
             const fs::path included = named.is_absolute() ? named : currentFolder / named;
@@ -196,15 +201,15 @@ void readFile(ConfigGlobals& g, const fs::path& fileName, const fs::path& curren
                 including.end())
                 throw IniFileError("A konfigurációs fájlok körbe töltik be egymást: " +
                                    fileName.string() + ", " + line + " sor");
-            readFile(g, included, currentFolder, including);
+            readFile(onValue, included, currentFolder, including);
         }
     }
     including.pop_back();
 }
 
-// ZERIB.INI in any letter case, as a copy from another system may name it; the exact name
-// first, then the first name in order, so that the same folder always gives the same file.
-fs::path configurationFile(const fs::path& folder) {
+}  // namespace
+
+fs::path ConfigurationFile(const fs::path& folder) {
     const fs::path exact = folder / "ZERIB.INI";
     std::error_code ec;
     if (fs::is_regular_file(exact, ec)) return exact;
@@ -216,8 +221,6 @@ fs::path configurationFile(const fs::path& folder) {
     }
     return found.value_or(exact);
 }
-
-}  // namespace
 
 std::string SmtpPasswordInEffect(const ConfigGlobals& g) {
     const char* password = std::getenv("ZERIB_SMTP_PASSWORD");
@@ -231,12 +234,26 @@ bool IsFourDigitYear(std::string_view value) {
 
 void ReadIniFile(ConfigGlobals& globals, const fs::path& fileName, const fs::path& currentFolder) {
     std::vector<fs::path> including;
-    readFile(globals, fileName, currentFolder, including);
+    readFile([&globals](const std::string& line, std::size_t equals,
+                        const fs::path& file) { applyLine(globals, line, equals, file); },
+             fileName, currentFolder, including);
+}
+
+std::map<std::string, std::string, std::less<>> ConfigurationEntries(const fs::path& folder) {
+    std::map<std::string, std::string, std::less<>> entries;
+    std::vector<fs::path> including;
+    readFile(
+        [&entries](const std::string& line, std::size_t equals, const fs::path&) {
+            entries[text::toUpper(text::trim(line.substr(0, equals)))] =
+                text::trim(line.substr(equals + 1));
+        },
+        ConfigurationFile(folder), folder, including);
+    return entries;
 }
 
 void readConfiguration(ConfigGlobals& globals, const fs::path& currentFolder) {
     globals = ConfigGlobals{};
-    ReadIniFile(globals, configurationFile(currentFolder), currentFolder);
+    ReadIniFile(globals, ConfigurationFile(currentFolder), currentFolder);
     if (text::trim(globals.SendFolder).empty()) globals.SendFolder = currentFolder.string();
     globals.SendFolder = AddTrailingBackslash(globals.SendFolder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,6 +38,16 @@ bool IsFourDigitYear(std::string_view value);
 // names the file, the key and the value: reading stops there and start-up does not go on.
 void ReadIniFile(ConfigGlobals& globals, const std::filesystem::path& fileName,
                  const std::filesystem::path& currentFolder);
+
+// The folder's ZERIB.INI in any letter case, as a copy from another system may name it: the
+// exact name first, then the first name in order, so that the same folder always gives the
+// same file. folder / "ZERIB.INI" when there is none.
+std::filesystem::path ConfigurationFile(const std::filesystem::path& folder);
+
+// Every key of the folder's configuration file (includes too) with its trimmed value, the
+// last line of a key winning: for the settings a unit reads only when it is used.
+std::map<std::string, std::string, std::less<>> ConfigurationEntries(
+    const std::filesystem::path& folder);
 
 // The configuration step of start-up: the globals back to their start values, ZERIB.INI of
 // the current folder read, and the send folder settled (the current folder when no line set

@@ -31,4 +31,22 @@ std::vector<std::string> LinesUntilEmpty(std::string_view content) {
     return lines;
 }
 
+std::optional<std::vector<std::string>> LocalTextLines(const std::filesystem::path& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) return std::nullopt;
+    std::optional<std::string> content = ReadLocalText(fileName);
+    if (!content) return std::nullopt;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content->size()) {
+        std::size_t end = content->find('\n', start);
+        if (end == std::string::npos) end = content->size();
+        std::string line = content->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace zerib::core

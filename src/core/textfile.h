@@ -14,6 +14,10 @@ namespace zerib::core {
 // as Windows-1250. Nothing when the file cannot be read.
 std::optional<std::string> ReadLocalText(const std::filesystem::path& fileName);
 
+// Every line of the file as it stands (a last line break makes no empty line); nothing when
+// it is not a file or cannot be read.
+std::optional<std::vector<std::string>> LocalTextLines(const std::filesystem::path& fileName);
+
 // The lines of a text, each trimmed, up to the first empty one (which ends such a file).
 std::vector<std::string> LinesUntilEmpty(std::string_view content);
 

@@ -1,11 +1,10 @@
 #include "exchange/ftpkuld.h"
 
-#include <stdlib.h>
-
 #include <stdexcept>
 
 #include "core/altproccodes.h"
 #include "core/dat.h"
+#include "exchange/privatefolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/ftp/ftpclient.h"
@@ -22,27 +21,6 @@ constexpr const char* kq_ftpkuldStore =
     ",FTPUFOLDER = :ftpufolder";
 constexpr const char* kq_ftpkuldBeginBackup = "ALTER DATABASE BEGIN BACKUP";
 constexpr const char* kq_ftpkuldEndBackup = "ALTER DATABASE END BACKUP";
-
-// A folder only this user can read, removed with what it holds.
-class PrivateFolder {
-  public:
-    PrivateFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zerib_feltoltes_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("Nem készíthető átmeneti mappa a feltöltéshez.");
-        path_ = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Takes the program's database connection down for the upload and up again afterwards, when
 // it was up before, whatever happens in between.
@@ -106,16 +84,7 @@ UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
         if (steps.status) steps.status(text);
     };
     ftp::FtpSettings connection;
-    connection.host = settings.Host;
-    // A port may follow the host after a colon.
-    if (const std::size_t colon = settings.Host.rfind(':'); colon != std::string::npos) {
-        const std::string port = settings.Host.substr(colon + 1);
-        if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos &&
-            port.size() < 6) {
-            connection.host = settings.Host.substr(0, colon);
-            connection.port = std::stoi(port);
-        }
-    }
+    ftp::setHostAndPort(connection, settings.Host);
     connection.caFile = settings.CaFile;
     connection.user = settings.User;
     connection.password = settings.Password;
@@ -133,7 +102,7 @@ UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
 
     db::ConnectionSettings frozen = td.db1.settings();
     frozen.database = databasePath;
-    PrivateFolder folder;
+    PrivateFolder folder("zerib_feltoltes_");
     const fs::path copy = folder.path() / "adatbazis.fdb";
     try {
         CopyFrozenDatabase(frozen, copy);

@@ -149,21 +149,7 @@ std::vector<core::WorkTableColumn> LetterColumns(const core::Td& td) {
 }
 
 std::optional<std::vector<std::string>> LetterFileLines(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    std::optional<std::string> content = core::ReadLocalText(file);
-    if (!content) return std::nullopt;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content->size()) {
-        std::size_t end = content->find('\n', start);
-        if (end == std::string::npos) end = content->size();
-        std::string line = content->substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    return core::LocalTextLines(file);
 }
 
 std::string LetterBalancesText(const std::vector<std::pair<std::string, double>>& balances,

@@ -53,8 +53,8 @@ struct MenuServices {
     std::function<void(const std::string& docType, const std::string& baseType,
                        const std::string& controlModule)>
         StartDocumentEntry;
-    // The program update over the network with the version text and the own company; its
-    // result is empty when nothing was updated.
+    // The program update over the network with the version text and the own company; the
+    // offered version ("0" if none) when it ran to its end, newer or not; empty when it stopped.
     std::function<std::string(const std::string& version)> RunProgramUpdate;
 };
 

@@ -83,6 +83,18 @@ CURLcode performOffThread(CURL* curl, Progress& state, const TransferProgress& p
 
 }  // namespace
 
+void setHostAndPort(FtpSettings& settings, const std::string& hostAndPort) {
+    settings.host = hostAndPort;
+    const std::size_t colon = hostAndPort.rfind(':');
+    if (colon == std::string::npos) return;
+    const std::string port = hostAndPort.substr(colon + 1);
+    if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos &&
+        port.size() < 6) {
+        settings.host = hostAndPort.substr(0, colon);
+        settings.port = std::stoi(port);
+    }
+}
+
 struct FtpClient::Handle {
     CURL* curl = curl_easy_init();
     ~Handle() {

@@ -25,6 +25,9 @@ struct FtpSettings {
     int connectTimeoutSeconds = 30;
 };
 
+// "host" or "host:port" as the settings keep it: the host, and the port when one follows.
+void setHostAndPort(FtpSettings& settings, const std::string& hostAndPort);
+
 // Bytes moved so far and the size of the file (0 while unknown); called on the thread that
 // started the transfer.
 using TransferProgress = std::function<void(std::int64_t done, std::int64_t total)>;
