@@ -131,6 +131,8 @@
 #include "reports/ui/tarres4fm.h"
 #include "reports/ui/premiumfm.h"
 #include "reports/ui/ugynokforgfm.h"
+#include "reports/ui/forgsebfm.h"
+#include "reports/ui/arresfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -327,6 +329,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tarres4fm>("Tarres4fm");
     core::RegisterFormClass<reports::TPremiumFm>("TPremiumFm");
     core::RegisterFormClass<reports::TugynokforgTfm>("TugynokforgTfm");
+    core::RegisterFormClass<reports::Tforgsebfm>("Tforgsebfm");
+    core::RegisterFormClass<reports::Tarresfm>("Tarresfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);
