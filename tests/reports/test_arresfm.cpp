@@ -96,19 +96,19 @@ TEST_F(ArresFormTest, PrintsTheMarginsOnCostOncePerDocument) {
               "Ügyfél:Nincs feltétel.Cikk:Nincs feltétel.raktár:mind, ");
     EXPECT_EQ(textOf(pages, "QRL_tipusok"), ui::utf8(form.l_biztips->text()));
     // Alfa: the return R1 before the invoice S1, each once; Béta's three lines found their
-    // costs elsewhere; Kovács's service line has none.
+    // costs elsewhere; Kovács's service line has none: its percentage prints nothing.
     EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{"R1", "S1", "S2", "S2", "S2", "S3"}));
     EXPECT_EQ(textsOf(pages, "qrdb_mennyiseg").front(), "-1");
     EXPECT_EQ(textsOf(pages, "qre_arres").front(), money(-20));
     EXPECT_EQ(sorted(textsOf(pages, "qre_arresszaz")),
               sorted({percent(20), percent(20), percent(6000.0 / 19000 * 100),
-                      percent(800.0 / 4200 * 100), percent(150), ""}));
+                      percent(800.0 / 4200 * 100), percent(150)}));
     // The customers' footers and the total: the margin on the cost, empty on a cost of 0.
     EXPECT_EQ(textsOf(pages, "qrdb_f1nev"),
               (Texts{"Alfa Építő Kft.", "Béta Barkács Bt.", "Kovács János"}));
     EXPECT_EQ(textsOf(pages, "qre_f1arres"), (Texts{money(20), money(9400), money(2000)}));
     EXPECT_EQ(textsOf(pages, "qre_f1arresszaz"),
-              (Texts{percent(20), percent(9400.0 / 28600 * 100), ""}));
+              (Texts{percent(20), percent(9400.0 / 28600 * 100)}));
     EXPECT_EQ(textOf(pages, "qre_snettoertek"), money(40120));
     EXPECT_EQ(textOf(pages, "qre_selabe"), money(28700));
     EXPECT_EQ(textOf(pages, "qre_sarresszaz"), percent(11420.0 / 28700 * 100));
@@ -135,7 +135,7 @@ TEST_F(ArresFormTest, TheCustomerConditionSelectsItsCustomersOrNobody) {
     EXPECT_EQ(textsOf(one, "qrdb_f1nev"), Texts{"Kovács János"});
     // A cost of 0 over the whole list: the total's percentage is empty, the print goes on.
     EXPECT_EQ(textOf(one, "qre_sarres"), money(2000));
-    EXPECT_EQ(textsOf(one, "qre_sarresszaz"), Texts{""});
+    EXPECT_EQ(textsOf(one, "qre_sarresszaz"), Texts{});
     EXPECT_EQ(column("select VAROS from " + form.Run().WorkTable()), Texts{"Szeged"});
 
     form.SetCustomerCondition("UGYFEL.KOD = 'NOBODY'", "");
