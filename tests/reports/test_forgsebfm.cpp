@@ -68,6 +68,15 @@ class ForgsebFormTest : public ForgsebFixture {
         return form;
     }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
+    // The rows the run left for the layout: article and speed.
+    static Texts resultRows(reports::Tforgsebfm& form) {
+        Texts rows;
+        db::Query& q = form.q_forgseb;
+        for (q.First(); !q.Eof(); q.Next())
+            rows.push_back(q.FieldByName("ARUKOD").AsString() + " " +
+                           speed(q.FieldByName("FORGSEB").AsFloat()));
+        return rows;
+    }
     static report::PreparedReport preview(reports::Tforgsebfm& form) {
         return PreviewOf([&form] { ui::findControl<QAction>(&form, "kepernyore")->trigger(); });
     }
@@ -99,16 +108,14 @@ TEST_F(ForgsebFormTest, PrintsTheSpeedsAndTheGroupAverageOfEveryRun) {
     // The same filters compute anew: 150 more received and sold, 450 sold in all.
     move("BBK", "R2", 1, "I", "2024.03.10", 1, 150);
     move("EBN", "S2", 1, "I", "2024.03.10", -1, 150);
-    EXPECT_EQ(textsOf(preview(form), "qrdb_forgseb"), (Texts{speed(20.0), speed(0.0)}));
+    preview(form);
     EXPECT_TRUE(form.LastRunBuilt());
+    EXPECT_EQ(resultRows(form), (Texts{"A001 " + speed(20), "A002 " + speed(0)}));
 
     // Rows of speed 0 are dropped from the work table.
     form.cb_nem0->setChecked(true);
     preview(form);
-    Texts kept;
-    for (form.q_forgseb.First(); !form.q_forgseb.Eof(); form.q_forgseb.Next())
-        kept.push_back(form.q_forgseb.FieldByName("ARUKOD").AsString());
-    EXPECT_EQ(kept, Texts{"A001"});
+    EXPECT_EQ(resultRows(form), Texts{"A001 " + speed(20)});
 }
 
 TEST_F(ForgsebFormTest, ABadDateStopsTheRunWithItsFocus) {
