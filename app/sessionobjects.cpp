@@ -139,6 +139,8 @@
 #include "reports/ui/elabefm.h"
 #include "reports/ui/nagyvevofm.h"
 #include "reports/ui/nemvevofm.h"
+#include "reports/ui/forgsebfm.h"
+#include "reports/ui/arresfm.h"
 #include "stock/stockregistration.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/egyebfm.h"
@@ -343,6 +345,8 @@ core::Tzeribmainfm& createSessionObjects(DataModules& modules) {
     core::RegisterFormClass<reports::Tnagyvevofm>("Tnagyvevofm");
     core::RegisterFormClass<reports::Tnemvevofm>("Tnemvevofm");
     core::RegisterFormClass<reports::Ttervfm>("Ttervfm");
+    core::RegisterFormClass<reports::Tforgsebfm>("Tforgsebfm");
+    core::RegisterFormClass<reports::Tarresfm>("Tarresfm");
     forms.get<reports::Tbizossz2fm>(td);
     core::RegisterFormClass<querybuilder::Tbrindel5fm>("Tbrindel5fm");
     forms.get<documents::TGySzfm>(td);

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "datfixture.h"
-#include "platform/db/statement.h"
 #include "reports/forgseb.h"
+#include "test_forgsebfixture.h"
 
 namespace zerib::test {
 namespace {
@@ -36,47 +35,8 @@ TEST(ForgsebRules, SpeedAndDays) {
     EXPECT_EQ(reports::PeriodDays("2024.03.05", "2024.03.05"), 0);
 }
 
-class ForgsebTest : public TdFixture {
+class ForgsebTest : public ForgsebFixture {
   protected:
-    ForgsebTest() {
-        td.WorkingYear = "2024";
-        td.LoginUserCode = "ADM";
-    }
-    // A document of one line of A001 in warehouse 1 with its version.
-    void move(const std::string& type, const std::string& number, int version,
-              const std::string& active, const std::string& date, int direction, double quantity) {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, DEVIZANEM, ARFOLYAM)"
-                        " VALUES (:t, :b, :v, :akt, 'N', '2024', :k, :k, :d, :d, 'V000001',"
-                        " 'HUF', 1)");
-        h.setParam("t", type);
-        h.setParam("b", number);
-        h.setParam("v", version);
-        h.setParam("akt", active);
-        h.setParam("k", direction);
-        h.setParam("d", date);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, NETTOAR, AKTIV) VALUES (:t, :b, :v, 1, '1', 'A001', :m, 10,"
-                        " :akt)");
-        s.setParam("t", type);
-        s.setParam("b", number);
-        s.setParam("v", version);
-        s.setParam("akt", active);
-        s.setParam("m", quantity);
-        s.execute();
-    }
-    // The stock row's year opening and current quantity, set after the documents.
-    void stock(double opening, double current) {
-        db::Statement q(td.db1,
-                        "UPDATE OR INSERT INTO KESZLET (ARUKOD, RAKTAR, NYITOMENNY, ZAROMENNY)"
-                        " VALUES ('A001', '1', :n, :z) MATCHING (ARUKOD, RAKTAR)");
-        q.setParam("n", opening);
-        q.setParam("z", current);
-        q.execute();
-    }
     // The speed of A001 in warehouse 1, "-" when the row was dropped.
     std::string speed(const ForgsebFilter& f) {
         reports::ForgsebRun run(td);
@@ -97,12 +57,9 @@ class ForgsebTest : public TdFixture {
 };
 
 TEST_F(ForgsebTest, SpeedOfTheWorkedExample) {
-    // Opening 100, +250 received, 300 sold: closing 50 over 120 days.
-    move("BBK", "R1", 1, "I", "2024.02.01", 1, 250);
-    // The sale stored twice: the older version's line counts nowhere.
-    move("EBN", "S1", 1, "N", "2024.03.01", -1, 300);
-    move("EBN", "S1", 2, "I", "2024.03.01", -1, 300);
-    stock(100, 80);
+    // Opening 100, +250 received, 300 sold: closing 50 over 120 days. The sale is stored
+    // twice: the older version's line counts nowhere.
+    workedExample();
     struct Case {
         const char* what;
         ForgsebFilter f;

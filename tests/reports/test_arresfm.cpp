@@ -1,0 +1,182 @@
+// The margin analysis opened offscreen from its menu item on the sales of the fixture: the
+// margins on the page model itemised and summed, the empty percentage of a zero cost, the
+// customer condition turned into codes, the previous build reused, the stored levels.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../finance/previewcatcher.h"
+#include "../printing/layoutfixture.h"
+#include "core/apphooks.h"
+#include "core/dataexport.h"
+#include "core/ui/formcatalog.h"
+#include "core/ui/zeribmainfm.h"
+#include "platform/text/floatformat.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/radiogroup.h"
+#include "reports/ui/arresfm.h"
+#include "test_arresfixture.h"
+#include "uitest.h"
+
+namespace zerib::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts sorted(Texts texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+std::string money(double v) {
+    return text::formatFloat("##,###,##0.00", v);
+}
+std::string percent(double v) {
+    return text::formatFloat("###0.##", v);
+}
+
+class ArresFormTest : public ArresFixture {
+  protected:
+    ArresFormTest() {
+        // A failure in a handler reaches the fixture's recorder, not an error box.
+        uiApplication().setExceptionHandler(
+            [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+        core::RegisterFormClass<reports::Tarresfm>("Tarresfm");
+        sales();
+    }
+    ~ArresFormTest() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+        uiApplication().setExceptionHandler({});
+        EXPECT_TRUE(reports.empty());
+    }
+
+    // The form as its menu item opens it on 30 June 2024.
+    reports::Tarresfm& open() {
+        auto& form = dynamic_cast<reports::Tarresfm&>(core::FormOfClass(td, "Tarresfm"));
+        form.Today = "2024.06.30";
+        form.PreviewModal = false;
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("rrselemzs1");
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(&form, core::ExistingFormOfClass("Tarresfm"));
+        return form;
+    }
+    static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
+    static report::PreparedReport preview(reports::Tarresfm& form) {
+        return PreviewOf([&form] { ui::findControl<QAction>(&form, "kepernyore")->trigger(); });
+    }
+};
+
+TEST_F(ArresFormTest, PrintsTheMarginsOnCostOncePerDocument) {
+    reports::Tarresfm& form = open();
+    EXPECT_EQ(text(form.e_datumtol), "2024.01.01");
+    EXPECT_EQ(text(form.e_datumig), "2024.06.30");
+    EXPECT_EQ(text(form.e_sokugyfel), "Nincs feltétel.");
+    EXPECT_EQ(ui::utf8(form.l_biztips->text()),
+              "EBD,EBK,EBN,EBT,EBY,EEK,EUK,VBD,VBK,VBN,VBT,VBV,VBY,VEK,VUK,");
+    form.rg_reszlet->setItemIndex(2);
+
+    const report::PreparedReport pages = preview(form);
+    ASSERT_FALSE(pages.pages.empty());
+    EXPECT_EQ(overlappingTexts(pages), Texts{});
+    EXPECT_EQ(textOf(pages, "qrs_cim"), "Árrés elemzés ügyfelenként");
+    EXPECT_EQ(textOf(pages, "qrl_idoszak"), "2024.01.01 -> 2024.06.30");
+    EXPECT_EQ(textOf(pages, "qrl_feltetel"),
+              "Ügyfél:Nincs feltétel.Cikk:Nincs feltétel.raktár:mind, ");
+    EXPECT_EQ(textOf(pages, "QRL_tipusok"), ui::utf8(form.l_biztips->text()));
+    // Alfa: the return R1 before the invoice S1, each once; Béta's three lines found their
+    // costs elsewhere; Kovács's service line has none: its percentage prints nothing.
+    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{"R1", "S1", "S2", "S2", "S2", "S3"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_mennyiseg").front(), "-1");
+    EXPECT_EQ(textsOf(pages, "qre_arres").front(), money(-20));
+    EXPECT_EQ(sorted(textsOf(pages, "qre_arresszaz")),
+              sorted({percent(20), percent(20), percent(6000.0 / 19000 * 100),
+                      percent(800.0 / 4200 * 100), percent(150)}));
+    // The customers' footers and the total: the margin on the cost, empty on a cost of 0.
+    EXPECT_EQ(textsOf(pages, "qrdb_f1nev"),
+              (Texts{"Alfa Építő Kft.", "Béta Barkács Bt.", "Kovács János"}));
+    EXPECT_EQ(textsOf(pages, "qre_f1arres"), (Texts{money(20), money(9400), money(2000)}));
+    EXPECT_EQ(textsOf(pages, "qre_f1arresszaz"),
+              (Texts{percent(20), percent(9400.0 / 28600 * 100)}));
+    EXPECT_EQ(textOf(pages, "qre_snettoertek"), money(40120));
+    EXPECT_EQ(textOf(pages, "qre_selabe"), money(28700));
+    EXPECT_EQ(textOf(pages, "qre_sarresszaz"), percent(11420.0 / 28700 * 100));
+    EXPECT_NE(textOf(pages, "qrl_megjegyzes").find("elkészültekori átlagárakon"),
+              std::string::npos);
+    EXPECT_NE(ui::utf8(form.Memo1->toPlainText()).find("Insert Into TMP_"), std::string::npos);
+    saveImage(&form, "arresfm");
+
+    // Summed on the primary order: the footers only, the work table reused.
+    form.rg_reszlet->setItemIndex(0);
+    const report::PreparedReport summed = preview(form);
+    EXPECT_FALSE(form.LastRunBuilt());
+    EXPECT_EQ(textsOf(summed, "qrdb_bizonylat"), Texts{});
+    EXPECT_EQ(textsOf(summed, "qrdb_g1kulcs"), Texts{});
+    EXPECT_EQ(textsOf(summed, "qre_f1nettoertek"), (Texts{money(120), money(38000), money(2000)}));
+}
+
+TEST_F(ArresFormTest, TheCustomerConditionSelectsItsCustomersOrNobody) {
+    reports::Tarresfm& form = open();
+    form.SetCustomerCondition("UGYFEL.KOD = 'V000003'", "UGYFEL.VAROS");
+    EXPECT_EQ(text(form.e_sokugyfel), "V000003,");
+    EXPECT_EQ(ui::utf8(form.l_uplusmezok->text()), "UGYFEL.VAROS");
+    const report::PreparedReport one = preview(form);
+    EXPECT_EQ(textsOf(one, "qrdb_f1nev"), Texts{"Kovács János"});
+    // A cost of 0 over the whole list: the total's percentage is empty, the print goes on.
+    EXPECT_EQ(textOf(one, "qre_sarres"), money(2000));
+    EXPECT_EQ(textsOf(one, "qre_sarresszaz"), Texts{});
+    EXPECT_EQ(column("select VAROS from " + form.Run().WorkTable()), Texts{"Szeged"});
+
+    form.SetCustomerCondition("UGYFEL.KOD = 'NOBODY'", "");
+    EXPECT_EQ(text(form.e_sokugyfel), "");
+    const report::PreparedReport none = preview(form);
+    ASSERT_FALSE(none.pages.empty());
+    EXPECT_EQ(textsOf(none, "qrdb_f1nev"), Texts{});
+    EXPECT_EQ(column("select count(*) from " + form.Run().WorkTable()), Texts{"0"});
+
+    ui::findControl<QAction>(&form, "Feltetelektorlese")->trigger();
+    EXPECT_EQ(text(form.e_sokugyfel), "nincs feltétel");
+    EXPECT_EQ(text(form.e_datumtol), "");
+    EXPECT_EQ(ui::utf8(form.l_uplusmezok->text()), "");
+    preview(form);
+    EXPECT_EQ(column("select count(*) from " + form.Run().WorkTable()), Texts{"6"});
+}
+
+TEST_F(ArresFormTest, StoresEachLevelUnderItsColumnNames) {
+    reports::Tarresfm& form = open();
+    Texts stored;
+    core::DataExportServicesInstallation exporter(
+        {[&](db::Dataset& data, const std::string& file, bool, bool, bool, std::string&) {
+             EXPECT_TRUE(file.empty());
+             std::string names;
+             for (const db::Field* f : data.fieldList()) names += f->FieldName() + " ";
+             data.First();
+             stored.push_back(names + "| " + data.FieldByName("MENNYISEG").AsString());
+         },
+         {}});
+    form.rg_sorrend1->setItemIndex(2);
+    form.rg_sorrend2->setItemIndex(1);
+    for (int detail : {0, 1, 2}) {
+        form.rg_reszlet->setItemIndex(detail);
+        ui::findControl<QAction>(&form, "tablaba")->trigger();
+    }
+    EXPECT_EQ(stored,
+              (Texts{"ARUKOD ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | 1",
+                     "ARUKOD TIPUS BIZONYLAT ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | -1",
+                     "UGYFELKOD UGYFELNEV TIPUS BIZONYLAT TARTOZIK TETELSOR ARUNEV ARUKOD NETTOAR "
+                     "MENNYISEG ATLAGAR RAKTAR | -1"}));
+}
+
+}  // namespace
+}  // namespace zerib::test
