@@ -18,6 +18,7 @@
 #include "documents/bizfelprice.h"
 #include "documents/bizfelwrite.h"
 #include "documents/dat2.h"
+#include "documents/docstore.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
 #include "platform/ui/form.h"
@@ -358,12 +359,14 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool checkDocumentLines();
     void decideOnlineReport();
     void finishStoreHeader();
-    // The second half of the store: the final number and every write.
+    // The second half of the store: the entry's state handed to the store's rules, the
+    // number shown and printed.
     void storeDocument();
-    void spreadEndItems();
-    void writePairedDocument(const StoredKey& key, std::string& trace);
+    EntryDocument storedDocument() const;
+    bool paidAtCashDesk() const;
     void restoreAfterFailedStore(const std::map<std::string, db::Value>& before);
-    void afterStore(const StoredKey& key, std::string& trace);
+    // What the header's edits hold for the totals: the document discount, rate and VAT flag.
+    TotalsHeader typedTotals() const;
     // The store's look-up of the header's customer code.
     bool FindCustomer();
 

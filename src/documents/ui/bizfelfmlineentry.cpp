@@ -96,13 +96,7 @@ void Tbizfelfm::connectLineEvents() {
 }
 
 HeaderPricing Tbizfelfm::headerPricing() const {
-    HeaderPricing h;
-    h.E2 = q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat();
-    h.R = q_forgfej.FieldByName("ARFOLYAM").AsFloat();
-    h.K = static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger());
-    h.currencyDecimals = CurrencyDecimals;
-    h.AFAS = q_forgfej.FieldByName("AFAS").AsString();
-    return h;
+    return HeaderPricingOf(q_forgfej, CurrencyDecimals);
 }
 
 EntryKey Tbizfelfm::entryKey() const {

@@ -187,8 +187,7 @@ void Tbizfelfm::checkStorePayment() {
     }
     if (QLineEdit* due = panelEdit("FIZHATIDO")) {
         if (!CheckDueDate(ui::utf8(due->text()))) refuseStore({}, due);
-        const bool cashDesk =
-            q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
+        const bool cashDesk = paidAtCashDesk();
         if (type_.customerSide() && !cashDesk && field(q_forgfej, "FIZHATIDO") < today &&
             field(q_forgfej, "FIZMOD") != "9")
             refuseStore("Nem megfelelő fizetési határidő.", due);
@@ -261,8 +260,7 @@ void Tbizfelfm::checkStoreAdvance() {
             if (!refusal.empty()) refuseStore(refusal, advanceEdit);
         }
     }
-    const bool cashDesk =
-        q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
+    const bool cashDesk = paidAtCashDesk();
     if (cashDesk && type_.booked() && DocTypeCode != "EBJ") set(q_forgfej, "FIZHATIDO", today);
     if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) &&
         DocTypeCode != SeriesDraftType)
@@ -361,8 +359,7 @@ void Tbizfelfm::finishStoreHeader() {
             decimals->SetAsInteger(HufDecimals);
     }
     VoucherCashDesk = td_.UserCashDesk;
-    const bool cashDesk =
-        q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
+    const bool cashDesk = paidAtCashDesk();
     if (!p_fizetendo->isHidden() && cashDesk && (type_.booked() || type_.reportedOnline()) &&
         type_.customerSide()) {
         ui::Form& change = core::FormOfClass(td_, "Tvisszajarofm");

@@ -44,14 +44,7 @@ void Tbizfelfm::SetAmountFormats() {
         if (db::Field* field = q_forgsor.FindField(name)) field->SetDisplayFormat(mask);
 }
 
-void Tbizfelfm::RecalcTotals(QObject*) {
-    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
-    const int hufDecimals = static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger());
-    const EntryLineSums sums = ReadEntryLineSums(td_, entryKey(), CurrencyDecimals, hufDecimals);
-    if (EntryPhase != "END" && headerEditing())
-        if (db::Field* weight = q_forgfej.FindField("BRUTTOSULY"))
-            weight->SetAsFloat(core::RoundDecimals(2, sums.BRUTTOSULY));
-
+TotalsHeader Tbizfelfm::typedTotals() const {
     TotalsHeader header;
     const QLineEdit* discount = headerEdit("ENGEDSZAZ2");
     header.E2 = discount ? core::ParseNumberDef(ui::utf8(discount->text()), 0) : 0;
@@ -59,14 +52,17 @@ void Tbizfelfm::RecalcTotals(QObject*) {
     header.R = rate ? core::ParseNumberDef(ui::utf8(rate->text()), 0) : 1;
     const QLineEdit* vat = headerEdit("AFAS");
     header.vat = !vat || ui::utf8(vat->text()) == "I";
-    header.K = hufDecimals;
-    header.currency = q_forgfej.FieldByName("DEVIZANEM").AsString();
-    header.docType = DocTypeCode;
-    header.payMode = q_forgfej.FieldByName("FIZMOD").AsString();
-    header.date = core::TodayText();
-    header.advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
+    return header;
+}
+
+void Tbizfelfm::RecalcTotals(QObject*) {
+    if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
+    EntryLineSums sums;
     static_cast<EntryTotals&>(*this) =
-        ComputeEntryTotals(td_, sums, ReadEndItemSums(td_, entryKey(), hufDecimals), header);
+        EntryTotalsOf(td_, q_forgfej, entryKey(), CurrencyDecimals, typedTotals(), &sums);
+    if (EntryPhase != "END" && headerEditing())
+        if (db::Field* weight = q_forgfej.FindField("BRUTTOSULY"))
+            weight->SetAsFloat(core::RoundDecimals(2, sums.BRUTTOSULY));
     showTotals();
 }
 

@@ -1,0 +1,262 @@
+#include "documents/docstore.h"
+
+#include <exception>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/cashvoucher.h"
+#include "core/codetables.h"
+#include "core/dat.h"
+#include "core/docroutines.h"
+#include "core/onlineinvoice.h"
+#include "core/usermessage.h"
+#include "documents/bizfel.h"
+#include "documents/bizfelstore.h"
+#include "documents/dat2.h"
+#include "documents/docexchange.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::documents {
+
+namespace {
+
+// The counter stayed busy and the user gave up on it.
+struct NumberRefused {};
+
+std::string field(const db::Dataset& rows, const char* name) {
+    const db::Field* f = rows.FindField(name);
+    return f ? text::trim(f->AsString()) : std::string();
+}
+
+// A purchase's end items raise its lines' unit prices by their share; each raised line's
+// amounts follow its new price.
+void spreadEndItems(core::Td& td, const db::Dataset& header, const EntryDocument& doc,
+                    const EntryTotals& totals) {
+    db::Query lines(td.db1, "q_forgsor");
+    lines.SQL().Assign(kSelectLines);
+    lines.SetCachedUpdates(true);
+    core::Td::OpenQueryParams(lines, {"tipus", "bizonylat"}, false,
+                              {db::Value(doc.docType), db::Value(doc.tempNumber)});
+    db::UpdateSql writes;
+    ConfigureRowWrites(td, lines, writes, "FORGSOR");
+    std::vector<double> quantities, prices;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        quantities.push_back(lines.FieldByName("MENNYISEG").AsFloat());
+        prices.push_back(lines.FieldByName("NETTOAR").AsFloat());
+    }
+    const std::vector<double> spread =
+        SpreadEndItems(quantities, prices, totals.HufNetTotal, totals.EndItemsNet);
+    const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
+    std::size_t i = 0;
+    for (lines.First(); !lines.Eof(); lines.Next(), ++i) {
+        if (spread[i] == prices[i]) continue;
+        lines.Edit();
+        lines.FieldByName("NETTOAR").SetAsFloat(spread[i]);
+        LinePrices line = ReadLinePrices(lines);
+        ComputeLineAmounts(line, pricing);
+        WriteLinePrices(lines, line);
+        core::Td::PostViaUpdateSQL(lines);
+        lines.Post();
+    }
+}
+
+void writePairedDocument(core::Td& td, Td2& d2, const db::Dataset& header, const EntryDocument& doc,
+                         const StoredKey& key, std::string& trace) {
+    trace = "PARCSINAL fej";
+    PairedDocument pair;
+    pair.pairType = doc.type.KODPARJA;
+    pair.how = text::trim(doc.type.PARCSINAL);
+    pair.transfersInactive = td.TransfersInactive;
+    pair.productName = doc.productName;
+    pair.productName2 = doc.productName2;
+    // The paired header names the receiving warehouse, else the product it is made of.
+    const std::string warehouse = field(header, "SORRAKTAR");
+    pair.headerName = doc.productName;
+    if (!warehouse.empty() && core::CodeExists(td, warehouse, "SZ_RAKTAR", "KOD", false))
+        pair.headerName = td.q_szotvan.FieldByName("NEV").AsString();
+    trace = "PARCSINAL sor";
+    if (pair.how == "S") trace = "PARCSINAL S";
+    if (pair.how == "F") trace = "PARCSINAL F (bontas)";
+    if (pair.how == "G") trace = "PARCSINAL G (gyartas)";
+    WritePairedDocument(td, key, pair);
+    trace = "PARCSINAL KKeszletBiz";
+    if (doc.type.booked()) d2.PostStoredDocumentToStock(pair.pairType, key.bizonylat, key.verzio);
+}
+
+// The number of the stored document: a modified one keeps its own, any other draws the
+// type's next (SORSZAM set to what was drawn).
+std::string documentNumber(core::Td& td, db::Dataset& header, const EntryDocument& doc,
+                           std::string& trace) {
+    if (!doc.isNew && doc.baseDocType == doc.docType && doc.baseNumbers.rfind("TR", 0) != 0)
+        return doc.baseNumbers;
+    trace = "kodgen";
+    int drawn = 0;
+    const std::string text =
+        core::NextDocNumber(td, doc.type.SORSZAM, doc.docType, drawn, true, true, true, 0);
+    if (text == core::NoDocNumber) {
+        trace = "kodgen aborted";
+        throw NumberRefused();
+    }
+    header.FieldByName("SORSZAM").SetAsInteger(drawn);
+    return text;
+}
+
+// Every write of the store; the caller's transaction holds them.
+void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocument& doc,
+                   StoredEntryDocument& stored, std::string& trace) {
+    const DocType& type = doc.type;
+    StoredKey& key = stored.key;
+    header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
+    trace = IsAdvanceDocument(doc.docType) ? "elolegszla" : "normalbiz";
+    SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial);
+    trace = "sumir elott";
+    stored.totals = EntryTotalsOf(td, header, {doc.docType, doc.tempNumber, key.verzio},
+                                  doc.currencyDecimals, doc.typedTotals);
+    if (stored.totals.EndItemsNet != 0 && type.supplierSide()) {
+        trace = "wszumvegft atvezetes";
+        spreadEndItems(td, header, doc, stored.totals);
+    }
+    const std::string number = documentNumber(td, header, doc, trace);
+    header.FieldByName("BIZONYLAT").SetAsString(number);
+    key.bizonylat = number;
+    header.FieldByName("FOGLALT").SetAsString("");
+    trace = "szamlaformaz";
+    if (type.customerSide() && doc.docType != "EBT" &&
+        (type.booked() || type.reportedOnline() ||
+         TypeInList("EBJ,EUJ,EEJ,EBI,EBG", doc.docType))) {
+        std::string shown;
+        core::DisplayInvoiceNumber(td, number, shown);
+        header.FieldByName("SZAMLASZAM").SetAsString(shown);
+    }
+    trace = "beforepost";
+    header.Post();
+    trace = "memoedit";
+    MoveLongText(td, key);
+    if (!doc.takenVersions.empty()) {
+        trace = "q_forgfej1 intez";
+        RetireTakenVersions(td, doc.takenVersions, {doc.baseDocType, doc.docType, doc.isNew},
+                            [&trace](const char* step) { trace = step; });
+    }
+    trace = "KKeszletBiz";
+    if (type.booked()) d2.PostStoredDocumentToStock(doc.docType, number, key.verzio);
+    if (NonIncomingType(type) == "N") {
+        trace = "q_forgsoralap";
+        ActivateStoredLines(td, key);
+    }
+    if (MakesPairedDocument(type)) writePairedDocument(td, d2, header, doc, key, trace);
+    trace = "Penztarbatesz";
+    if (doc.payModeCashDesk && (type.booked() || type.reportedOnline()) &&
+        (type.customerSide() || type.supplierSide()) && td.CegValue("PENZTARAUT") == "I") {
+        std::string voucher;
+        core::CreateDocCashVoucher(td, doc.docType, number, doc.voucherCashDesk, "", "", voucher,
+                                   key.verzio);
+    }
+    if (!field(header, "ELOLEGEK").empty()) {
+        trace = "van eloleg";
+        SettleAdvances(td, key, field(header, "MOZGASKOD"), field(header, "ELOLEGEK"),
+                       header.FieldByName("ELOLEG").AsFloat(), doc.advanceSorsText);
+    }
+    if (OffersSerialNumbers(type, td.HasSerialNumbers)) {
+        trace = "van gyariszam";
+        MoveSerialNumbers(td, key, field(header, "UGYFELKOD"));
+    }
+    if (field(header, "GYUJTOSZAMLA") == "I" ||
+        (field(header, "MEGJELENES") == "EDI" && doc.baseDocType == "EBS"))
+        MarkInvoicedDeliveryNotes(td, doc.docType, number, doc.baseNumbers);
+}
+
+// The partner and online files of the committed document. A failure is told the user, who
+// is asked to check the document; the store itself stands.
+bool writeFiles(core::Td& td, const db::Dataset& header, const EntryDocument& doc,
+                const StoredKey& key, std::string& trace) {
+    try {
+        if (field(header, "MEGJELENES") == "EDI") {
+            trace = "EDI";
+            WriteEInvoiceXml(td, doc.docType, key.bizonylat, 1, doc.eInvoiceTest);
+        }
+        trace = "SendToNAV";
+        // A file that cannot be written is recorded as still to report, so the invoice never
+        // drops out of reporting; the error handler tells the user why.
+        if (doc.reportOnline)
+            core::WriteOnlineInvoiceOrRecord(td, doc.docType, key.bizonylat, key.verzio, &header);
+        if (doc.reportedByHand)
+            core::MarkOnlineReportPending(td, doc.docType, key.bizonylat, key.verzio,
+                                          "Kézi bejelentés: az XML fájl nem volt tárolható.");
+    } catch (const SilentAbort&) {
+    } catch (...) {
+        core::ReportException(&header, std::current_exception());
+        core::showUserMessage("Hiba történt a " + key.bizonylat +
+                              " sz. bizonylat tárolása közben.\nKérem, ellenőrizze, hogy a "
+                              "bizonylat valóban elkészült-e.\nNyomkövető status: " +
+                              trace);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HeaderPricing HeaderPricingOf(const db::Dataset& header, int currencyDecimals) {
+    HeaderPricing pricing;
+    pricing.E2 = header.FieldByName("ENGEDSZAZ2").AsFloat();
+    pricing.R = header.FieldByName("ARFOLYAM").AsFloat();
+    pricing.K = static_cast<int>(header.FieldByName("KEREKNETTO").AsInteger());
+    pricing.currencyDecimals = currencyDecimals;
+    pricing.AFAS = header.FieldByName("AFAS").AsString();
+    return pricing;
+}
+
+EntryTotals EntryTotalsOf(core::Td& td, const db::Dataset& header, const EntryKey& key,
+                          int currencyDecimals, TotalsHeader typed, EntryLineSums* sums) {
+    const int hufDecimals = static_cast<int>(header.FieldByName("KEREKNETTO").AsInteger());
+    const EntryLineSums lines = ReadEntryLineSums(td, key, currencyDecimals, hufDecimals);
+    if (sums) *sums = lines;
+    typed.K = hufDecimals;
+    typed.currency = header.FieldByName("DEVIZANEM").AsString();
+    typed.docType = key.tipus;
+    typed.payMode = header.FieldByName("FIZMOD").AsString();
+    typed.date = core::TodayText();
+    typed.advance = header.FieldByName("ELOLEG").AsFloat();
+    return ComputeEntryTotals(td, lines, ReadEndItemSums(td, key, hufDecimals), typed);
+}
+
+StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,
+                                       const EntryDocument& doc) {
+    std::string trace = "try start";
+    StoredEntryDocument stored;
+    stored.key = {doc.docType, "", static_cast<int>(header.FieldByName("VERZIO").AsInteger()),
+                  doc.tempNumber};
+    try {
+        db::Transaction transaction(td.db1);
+        writeDocument(td, d2, header, doc, stored, trace);
+        transaction.commit();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const NumberRefused&) {
+            core::showUserMessage(
+                "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen vissza "
+                "tárolás nélkül.");
+        } catch (const AdvanceNoLongerAvailable& refused) {
+            core::showUserMessage(refused.message);
+        } catch (const SilentAbort&) {
+        } catch (...) {
+            core::ReportException(&header, failure);
+            core::showUserMessage("Hiba történt, próbálja újra! Nyomkövető status: " + trace);
+        }
+        throw SilentAbort();
+    }
+    stored.filesFailed = !writeFiles(td, header, doc, stored.key, trace);
+    if (stored.filesFailed || TypeInList(RetailTypes, doc.docType))
+        stored.print = stored.filesFailed ? PrintOffer::None : PrintOffer::Print;
+    else
+        stored.print = doc.docType == SeriesDraftType ? PrintOffer::None : PrintOffer::Ask;
+    return stored;
+}
+
+}  // namespace zerib::documents

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/numberingfixture.h"
+#include "core/docentry.h"
+#include "core/doclock.h"
+#include "core/docroutines.h"
+#include "core/stockservices.h"
+#include "documents/bizfel.h"
+#include "documents/dat2.h"
+#include "documents/docstore.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "stock/stockregistration.h"
+
+using namespace zerib;
+using namespace zerib::documents;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A document in entry as the entry form leaves it for the store: its header appended under a
+// temporary number with the type's defaults and held in edit, its lines written under that
+// number; stored by the rules alone and read back from Firebird.
+class DocStoreTest : public test::NumberingFixture {
+  protected:
+    DocStoreTest() {
+        td.LoginUserCode = "ADM";
+        td.UserWarehouse = "1";
+        td.UserCashDesk = "1";
+        td.HasSerialNumbers = true;
+        setCounter("TRANZ", 122);
+        savedStock_ = core::stockServices();
+        stock::RegisterStockServices();
+    }
+    ~DocStoreTest() override { core::stockServices() = savedStock_; }
+
+    void begin(const std::string& type, int version = 1) {
+        doc = {};
+        types.Close();
+        doc.type = ReadDocType(types, type);
+        doc.docType = type;
+        doc.tempNumber = TemporaryDocNumber(core::DrawTempDocNumber(td));
+        doc.voucherCashDesk = td.UserCashDesk;
+        header.Close();
+        header.SQL().Assign({kSelectHeader});
+        header.SetCachedUpdates(true);
+        header.BeforeOpen = [this](db::Dataset& rows) { td.q_forgfejBeforeOpen(rows); };
+        header.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+        core::Td::OpenQueryParams(header, {"tipus", "bizonylat"}, false,
+                                  {db::Value(type), db::Value(doc.tempNumber)});
+        ConfigureRowWrites(td, header, writes, "FORGFEJ");
+        header.Append();
+        EntryState state;
+        SetHeaderDefaults(td, header, state, doc.type, doc.tempNumber);
+        header.FieldByName("VERZIO").SetAsInteger(version);
+        set("UGYFELKOD", "V000001");
+        set("UGYFELNEV", "Alfa Építő Kft.");
+        set("FIZMOD", "2");
+        header.Post();
+        header.Edit();
+        doc.currencyDecimals = state.CurrencyDecimals;
+        nextLine = 10;
+    }
+    // A transfer into warehouse 2 of what the lines take from warehouse 1.
+    void transfer() {
+        set("RAKTAR", "2");
+        set("SORRAKTAR", "1");
+    }
+    void set(const char* name, const std::string& value) {
+        header.FieldByName(name).SetAsString(value);
+    }
+    // A line at a list price in the header's currency, at 27 % VAT; its forint net price at
+    // the rate.
+    void line(const std::string& article, double quantity, double price, double rate = 1,
+              const std::string& warehouse = "1") {
+        const double net = price * rate;
+        exec(
+            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+            "INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV) "
+            "values ('" +
+            doc.docType + "', '" + doc.tempNumber + "', " +
+            header.FieldByName("VERZIO").AsString() + ", " + std::to_string(nextLine) + ", '" +
+            warehouse + "', '" + article + "', " + std::to_string(quantity) + ", " +
+            std::to_string(price) + ", 0, " + std::to_string(net) + ", '27', 0.27, " +
+            std::to_string(net * quantity) + ", " + std::to_string(net * quantity * 0.27) + ", " +
+            std::to_string(net * quantity * 1.27) + ", '" +
+            (NonIncomingType(doc.type) == "N" ? "N" : "I") + "')");
+        nextLine += 10;
+    }
+    // The totals as the entry's panel computes them, then the store.
+    StoredEntryDocument store(double rate = 1) {
+        TotalsHeader typed;
+        typed.R = rate;
+        doc.typedTotals = typed;
+        const int version = static_cast<int>(header.FieldByName("VERZIO").AsInteger());
+        doc.totals = EntryTotalsOf(td, header, {doc.docType, doc.tempNumber, version},
+                                   doc.currencyDecimals, typed);
+        return StoreEntryDocument(td, d2, header, doc);
+    }
+    // Everything a store may write: documents, lines, long texts, serial numbers, stock,
+    // cash vouchers and counters.
+    Lines everything() {
+        Lines all;
+        for (const char* sql :
+             {"select TIPUS || ' ' || BIZONYLAT || ' ' || VERZIO || ' ' || AKTIV || ' ' || "
+              "coalesce(FOGLALT, '') || ' ' || coalesce(SZAMLASZAM, '') from FORGFEJ order by 1",
+              "select TIPUS || ' ' || BIZONYLAT || ' ' || TETELSOR || ' ' || AKTIV || ' ' || "
+              "NETTOAR from FORGSOR order by 1",
+              "select TIPUS || ' ' || BIZONYLAT || ' ' || VERZIO from FORGFEJDUMA order by 1",
+              "select TIPUS || ' ' || BIZONYLAT || ' ' || GYARISZAM from GYARISZAM order by 1",
+              "select ARUKOD || ' ' || RAKTAR || ' ' || coalesce(ZAROMENNY, 0) || ' ' || "
+              "coalesce(ELADMENNY, 0) || ' ' || coalesce(ZAROERT, 0) from KESZLET order by 1",
+              "select count(*) from PENZUGY",
+              "select FAJTA || ' ' || UTOLSO || ' ' || coalesce(FOGLALT, '') from SORSZAM order "
+              "by 1"})
+            for (const std::string& row : column(sql)) all.push_back(row);
+        return all;
+    }
+    std::string bookStock(const std::string& article, const std::string& warehouse) {
+        const Lines row = column(
+            "select cast(coalesce(ZAROMENNY, 0) as integer) || ' ' || cast(coalesce(ELADMENNY, 0) "
+            "as integer) from KESZLET where ARUKOD = '" +
+            article + "' and RAKTAR = '" + warehouse + "'");
+        return row.empty() ? "0 0" : row[0];
+    }
+    Lines rows(const std::string& sql) { return column(sql); }
+
+    db::Query types{td.db1, "q_sz_biztip"};
+    db::Query header{td.db1, "q_forgfej"};
+    db::UpdateSql writes;
+    Td2 d2{td};
+    EntryDocument doc;
+    int nextLine = 10;
+
+  private:
+    core::StockServices savedStock_;
+};
+
+}  // namespace
+
+// Two pieces at 1000 and one at 500, paid in cash: 2500 net, 675 VAT, 3175 to pay at the desk.
+TEST_F(DocStoreTest, AForintCashInvoiceGetsItsNumberStockAndVoucher) {
+    const int counter = this->counter("VNAGYKER").last;
+    const std::string stockBefore = bookStock("A001", "1");
+    begin("EBN");
+    set("FIZMOD", "1");
+    doc.payModeCashDesk = true;
+    line("A001", 2, 1000);
+    line("B001", 1, 500);
+    const StoredEntryDocument stored = store();
+    const std::string number = stored.key.bizonylat;
+    EXPECT_EQ(this->counter("VNAGYKER").last, counter + 1);
+    EXPECT_EQ(stored.key.verzio, 1);
+    EXPECT_EQ(stored.print, PrintOffer::Ask);
+    EXPECT_FALSE(stored.filesFailed);
+    std::string shown;
+    core::DisplayInvoiceNumber(td, number, shown);
+    EXPECT_EQ(rows("select cast(NETTOERT as integer) || ' ' || cast(NETTOFT as integer) || ' ' || "
+                   "cast(BRUTTO as integer) || ' ' || cast(BRUTTOFT as integer) || ' ' || "
+                   "coalesce(FOGLALT, '') || '|' || SZAMLASZAM || ' ' || VERSION from FORGFEJ "
+                   "where TIPUS = 'EBN' and BIZONYLAT = '" +
+                   number + "'"),
+              Lines{"2500 2500 3175 3175 |" + shown + " " + td.ProgramVersion});
+    EXPECT_EQ(rows("select TETELSOR || ' ' || ARUKOD from FORGSOR where BIZONYLAT = '" + number +
+                   "' order by TETELSOR"),
+              (Lines{"10 A001", "20 B001"}));
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+    EXPECT_EQ(rows("select cast(sum(ERTEK) as integer) from PENZUGY where FTIPUS = 'EBN' and "
+                   "FBIZONYLAT = '" +
+                   number + "'"),
+              Lines{"3175"});
+    const int sold = std::stoi(stockBefore.substr(stockBefore.find(' ') + 1));
+    EXPECT_EQ(bookStock("A001", "1").substr(bookStock("A001", "1").find(' ') + 1),
+              std::to_string(sold + 2));
+}
+
+// Three pieces at 10 EUR at 400 forints: 30 EUR net, 38.10 gross; in forints 12 000 net and
+// 15 240 gross. No cash desk, so no voucher.
+TEST_F(DocStoreTest, ACurrencyInvoiceKeepsItsCurrencyAndItsForintFigures) {
+    exec("update CEG set KEREKERTDEV = 2");
+    core::Td::ReopenQuery(td.q_ceg);
+    begin("EEK");
+    set("DEVIZANEM", "EUR");
+    header.FieldByName("ARFOLYAM").SetAsFloat(400);
+    doc.currencyDecimals = 2;
+    line("A001", 3, 10, 400);
+    const StoredEntryDocument stored = store(400);
+    EXPECT_EQ(rows("select DEVIZANEM || ' ' || cast(NETTOERT as decimal(9,2)) || ' ' || "
+                   "cast(BRUTTO as decimal(9,2)) || ' ' || cast(NETTOFT as integer) || ' ' || "
+                   "cast(BRUTTOFT as integer) from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" +
+                   stored.key.bizonylat + "'"),
+              Lines{"EUR 30.00 38.10 12000 15240"});
+    EXPECT_DOUBLE_EQ(stored.totals.DocGrossTotal, 38.1);
+    EXPECT_EQ(
+        rows("select count(*) from PENZUGY where FBIZONYLAT = '" + stored.key.bizonylat + "'"),
+        Lines{"0"});
+}
+
+// A transfer from warehouse 1 (the lines') to 2 (the header's): the receiving side is written
+// under the same number and version, named after the sending warehouse, and both sides are
+// posted at the sending line's cost.
+TEST_F(DocStoreTest, ATransferIsStoredWithItsPair) {
+    begin("MR-");
+    transfer();
+    line("A001", 4, 1000);
+    const StoredEntryDocument stored = store();
+    const std::string& number = stored.key.bizonylat;
+    EXPECT_EQ(rows("select TIPUS || ' ' || VERZIO || ' ' || UGYFELNEV from FORGFEJ where "
+                   "BIZONYLAT = '" +
+                   number + "' order by TIPUS"),
+              (Lines{"MR+ 1 Főraktár", "MR- 1 Alfa Építő Kft."}));
+    EXPECT_EQ(rows("select TIPUS || ' ' || RAKTAR || ' ' || TETELSOR || ' ' || ARUKOD || ' ' || "
+                   "cast(MENNYISEG as integer) from FORGSOR where BIZONYLAT = '" +
+                   number + "' order by TIPUS"),
+              (Lines{"MR+ 2 10 A001 4", "MR- 1 10 A001 4"}));
+    EXPECT_EQ(
+        rows("select count(*) from FORGSOR where BIZONYLAT = '" + number + "' and ATLAGAR is null"),
+        Lines{"0"});
+}
+
+// A receipt of 5 at 1000 and 10 at 500 with 1000 of freight: the freight raises every unit
+// cost by 10 %, the lines' amounts follow, and the lines count in the stock once stored.
+TEST_F(DocStoreTest, AReceiptSpreadsItsEndItemsOverItsLinesAndActivatesThem) {
+    begin("BBS");
+    set("UGYFELKOD", "S000001");
+    line("A001", 5, 1000);
+    line("B001", 10, 500);
+    exec(
+        "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, AFASZORZO) "
+        "values ('BBS', '" +
+        doc.tempNumber + "', 1, 'FUV', 1000, 1, 0.27)");
+    const std::string number = store().key.bizonylat;
+    EXPECT_EQ(rows("select TETELSOR || ' ' || cast(NETTOAR as decimal(9,2)) || ' ' || "
+                   "cast(NETTO as integer) || ' ' || AKTIV from FORGSOR where TIPUS = 'BBS' and "
+                   "BIZONYLAT = '" +
+                   number + "' order by 1"),
+              (Lines{"10 1100.00 5500 I", "20 550.00 5500 I"}));
+    EXPECT_EQ(rows("select cast(NETTOFT as integer) from FORGFEJ where TIPUS = 'BBS' and "
+                   "BIZONYLAT = '" +
+                   number + "'"),
+              Lines{"11000"});
+}
+
+// A new version of a stored invoice keeps its number; the version it replaces is retired
+// and unlocked, and no number is drawn.
+TEST_F(DocStoreTest, AModifiedInvoiceKeepsItsNumberAndRetiresItsFormerVersion) {
+    begin("EBN");
+    line("A001", 1, 1000);
+    const std::string number = store().key.bizonylat;
+    const int counter = this->counter("VNAGYKER").last;
+
+    begin("EBN", 2);
+    doc.isNew = false;
+    doc.baseDocType = "EBN";
+    doc.baseNumbers = number;
+    doc.takenVersions.push_back(
+        TakeVersion(td, {"EBN", number, 1}, "N", core::DocLockText(td), false));
+    line("A001", 3, 1000);
+    const StoredEntryDocument stored = store();
+    EXPECT_EQ(stored.key.bizonylat, number);
+    EXPECT_EQ(stored.key.verzio, 2);
+    EXPECT_EQ(this->counter("VNAGYKER").last, counter);
+    EXPECT_EQ(rows("select VERZIO || ' ' || AKTIV || ' ' || coalesce(FOGLALT, '') || ' ' || "
+                   "cast(NETTOERT as integer) from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
+                   number + "' order by VERZIO"),
+              (Lines{"1 N  1000", "2 I  3000"}));
+}
+
+// A write refused at any step of the store: the user is told the step, and the documents,
+// lines, long text, serial numbers, stock, vouchers and counters are all as they were.
+TEST_F(DocStoreTest, AFailureAtAnyStepLeavesNothingAndTheCounterUnchanged) {
+    ddl("create exception E_FAULT 'Injected fault'");
+    struct Case {
+        const char* type;
+        const char* trigger;  // the failing write
+        const char* trace;    // the step the message names
+        // How the message begins. The header's write and the voucher report their own
+        // failure (the row-write protocol naming the engine's error, the voucher naming the
+        // documents); the store then adds no message of its own.
+        const char* message = "Hiba történt, próbálja újra! Nyomkövető status: ";
+    };
+    const Case cases[] = {
+        {"EBN",
+         "FORGFEJ before update as begin if (new.BIZONYLAT not starting with 'TR') then "
+         "exception E_FAULT; end",
+         "", "Hiba: Hiányzó mező : E_FAULT\nKérem értesítse a programozót!"},
+        {"EBN", "FORGFEJDUMA before update as begin exception E_FAULT; end", "memoedit"},
+        {"EBN",
+         "KESZLET before update as begin if (new.ZAROMENNY is distinct from old.ZAROMENNY) then "
+         "exception E_FAULT; end",
+         "KKeszletBiz"},
+        {"EBN", "PENZUGY before insert as begin exception E_FAULT; end", "",
+         "Nem lehet ilyen bizonylatot csinálni: Pénztár="},
+        {"EBN", "GYARISZAM before update as begin exception E_FAULT; end", "van gyariszam"},
+        {"MR-", "FORGFEJ before insert as begin if (new.TIPUS = 'MR+') then exception E_FAULT; end",
+         "PARCSINAL S"},
+        {"MR-",
+         "KESZLET before insert or update as begin if (new.RAKTAR = '2' and "
+         "coalesce(new.ZAROMENNY, 0) <> coalesce(old.ZAROMENNY, 0)) then exception E_FAULT; end",
+         "PARCSINAL KKeszletBiz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        begin(c.type);
+        set("FIZMOD", "1");
+        if (doc.docType == "MR-") transfer();
+        doc.payModeCashDesk = true;
+        line("A001", 2, 1000);
+        exec("insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) values ('" +
+             doc.docType + "', '" + doc.tempNumber + "', 1, 'hosszú szöveg', 'I')");
+        exec("insert into GYARISZAM (TIPUS, BIZONYLAT, ARUKOD, GYARISZAM) values ('" + doc.docType +
+             "', '" + doc.tempNumber + "', 'A001', 'SN-" + doc.tempNumber + "')");
+        const Lines before = everything();
+        ddl(std::string("create trigger T_FAULT for ") + c.trigger);
+        messages.clear();
+        EXPECT_THROW(store(), SilentAbort);
+        ddl("drop trigger T_FAULT");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(c.message + std::string(c.trace), 0), 0u) << messages[0];
+        reports.clear();
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// The counter held by another workstation: the store gives up with its message and nothing
+// is written; once the counter is free, the same draft is stored.
+TEST_F(DocStoreTest, ABusyCounterRefusesTheStoreUntilItIsFree) {
+    setCounter("VNAGYKER", 0, "MÁS");
+    begin("EBN");
+    line("A001", 1, 1000);
+    const Lines before = everything();
+    answers = {1};  // the busy counter: "Megszakít"
+    EXPECT_THROW(store(), SilentAbort);
+    EXPECT_EQ(messages.back(),
+              "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen vissza "
+              "tárolás nélkül.");
+    EXPECT_EQ(everything(), before);
+
+    setCounter("VNAGYKER", 0, "");
+    EXPECT_FALSE(store().key.bizonylat.empty());
+    EXPECT_EQ(counter("VNAGYKER").last, 1);
+    EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+}

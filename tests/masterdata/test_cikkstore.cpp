@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/stockservices.h"
+#include "datfixture.h"
+#include "masterdata/cikktorzs.h"
+#include "platform/db/errors.h"
+
+using namespace zerib;
+using namespace zerib::masterdata;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// The article list as the maintenance form edits it (the active articles only), its rows
+// written by the article store; the queued changes read back from TEXPORT.
+class CikkStoreTest : public test::TdFixture {
+  protected:
+    CikkStoreTest() {
+        // Without a reachable target every change waits in the queue.
+        td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
+        exec(
+            "INSERT INTO ARU (KOD, NEV, AKTIV, JELLEG, CSOPORT1) VALUES ('UJ1', 'Új cikk', "
+            "'I', 'E', (SELECT FIRST 1 CSOPORT1 FROM ARU WHERE KOD = 'A001'))");
+        services.RecountQuantityCounters = [this](core::Td&, std::string_view article,
+                                                  std::string_view warehouse) {
+            recounted.push_back(std::string(article) + "/" + std::string(warehouse));
+            return 0;
+        };
+        list.q.Close();
+        list.q.SQL().Assign({"Select * from ARU where AKTIV = 'I' order by KOD"});
+        list.q.Open();
+        list.q.BeforePost = [this](db::Dataset& rows) { StoreArticle(td, rows, form); };
+    }
+    void edit(const std::string& code) {
+        ASSERT_TRUE(list.q.Locate("KOD", code));
+        form.oldCode = code;
+        list.q.Edit();
+    }
+    Lines queued() {
+        return column("SELECT UTASITAS || ' ' || KULCSERT1 || ' ' || TABLANEV FROM TEXPORT");
+    }
+
+    test::EditableList list{td, "ARU", 1};
+    ArticleStoreForm form;
+    core::StockServices services;
+    Lines recounted;
+};
+
+}  // namespace
+
+// Renamed and set inactive at once: the list of active articles no longer shows the row,
+// yet the row passed on and recounted is the one stored, under its new code.
+TEST_F(CikkStoreTest, TheRowStoredIsRecountedAndPassedOnByItsKey) {
+    const core::StockServicesInstallation installed(services);
+    edit("UJ1");
+    list.q.FieldByName("KOD").SetAsString("UJ2");
+    list.q.FieldByName("AKTIV").SetAsString("N");
+    list.q.Post();
+    EXPECT_EQ(recounted, Lines{"UJ2/"});
+    EXPECT_EQ(queued(), Lines{"U UJ1 ARU"});
+    EXPECT_EQ(column("SELECT KOD || ' ' || AKTIV FROM ARU WHERE KOD STARTING WITH 'UJ'"),
+              Lines{"UJ2 N"});
+    EXPECT_TRUE(reports.empty());
+}
+
+// An empty required field and an article with stock set inactive are refused: nothing is
+// written, recounted or passed on.
+TEST_F(CikkStoreTest, ARefusedArticleLeavesNothing) {
+    const core::StockServicesInstallation installed(services);
+    form.requiredFields = "NEV";
+    edit("UJ1");
+    list.q.FieldByName("NEV").SetAsString("");
+    EXPECT_THROW(list.q.Post(), SilentAbort);
+    EXPECT_EQ(messages, Lines{"Üresen hagyott egy kötelező mezőt:NEV"});
+    list.q.Cancel();
+
+    form.requiredFields.clear();
+    ASSERT_TRUE(ArticleHasStock(td, "A001"));
+    edit("A001");
+    list.q.FieldByName("AKTIV").SetAsString("N");
+    EXPECT_THROW(list.q.Post(), SilentAbort);
+    EXPECT_EQ(messages.back(), "Nem lehet inaktív, mert van készlete.");
+    list.q.Cancel();
+
+    EXPECT_TRUE(recounted.empty());
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(column("SELECT KOD || ' ' || NEV || ' ' || AKTIV FROM ARU WHERE KOD IN ('UJ1', "
+                     "'A001') ORDER BY KOD"),
+              (Lines{"A001 " + column("SELECT NEV FROM ARU WHERE KOD = 'A001'")[0] + " I",
+                     "UJ1 Új cikk I"}));
+}
