@@ -16,15 +16,18 @@ namespace zerib::test {
 class PreviewCatcher {
   public:
     PreviewCatcher() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<report::PreviewWindow*>(w);
-                    p && p->isVisible() && !p->pages().pages.empty()) {
-                    shown.push_back(p->pages());
-                    p->close();
-                }
-        });
+        QObject::connect(&poll_, &QTimer::timeout, [this] { collect(); });
         poll_.start(10);
+    }
+
+    // Takes the pages of every preview window showing now and closes it.
+    void collect() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::PreviewWindow*>(w);
+                p && p->isVisible() && !p->pages().pages.empty()) {
+                shown.push_back(p->pages());
+                p->close();
+            }
     }
 
     std::vector<report::PreparedReport> shown;
@@ -38,7 +41,12 @@ class PreviewCatcher {
 inline report::PreparedReport PreviewOf(const std::function<void()>& open) {
     PreviewCatcher catcher;
     open();
-    for (int i = 0; i < 100 && catcher.shown.empty(); ++i) QApplication::processEvents();
+    // A modal preview was caught by the timer inside its own loop; a non-modal one is still
+    // showing, and is looked for directly rather than by waiting on the timer.
+    for (int i = 0; i < 100 && catcher.shown.empty(); ++i) {
+        QApplication::processEvents();
+        catcher.collect();
+    }
     return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
 }
 
