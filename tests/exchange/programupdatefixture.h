@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,10 +21,20 @@ namespace zerib::test {
 
 class ProgramUpdateFixture : public UploadFixture {
   protected:
-    ProgramUpdateFixture() {
+    // The downloads go to a temporary folder of this test's own, so that the check that none
+    // is left behind does not see those of another test program running at the same time.
+    ProgramUpdateFixture() : savedTmp(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
+        std::filesystem::create_directories(dir / "tmp");
+        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
         std::filesystem::create_directories(offered);
         writeText(offered / "ZERIB", kNewProgram);
         installLocally();
+    }
+    ~ProgramUpdateFixture() override {
+        if (savedTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", savedTmp.c_str(), 1);
     }
 
     // The configuration file as the start folder holds it: the server's certificate trusted,
@@ -110,6 +121,7 @@ class ProgramUpdateFixture : public UploadFixture {
         return out;
     }
 
+    std::string savedTmp;
     static constexpr const char* kNewProgram = "#!/bin/sh\necho 5.7.12.1\n";
     std::filesystem::path offered = root / "frissites";
     std::filesystem::path programFolder = dir / "program";
