@@ -162,6 +162,8 @@ void Connection::disconnect() {
     if (!attachment_) return;
     detachStatements();
     clearStatementCache();
+    fb::releaseQuietly(sharedRead_, true);
+    sharedReaders_ = 0;
     // Whatever was not committed is lost with the attachment; the transaction objects learn it.
     for (Transaction* t = active_; t; t = t->parent_) {
         t->active_ = false;
@@ -192,6 +194,36 @@ fb::Handle<ITransaction> Connection::startAutocommit(bool readOnly) {
     });
 }
 
+ITransaction* Connection::acquireSharedRead() {
+    // Renewed now and then, so that an idle workstation does not keep one transaction for hours.
+    constexpr auto kRenewal = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
+    if (sharedRead_ && sharedReaders_ == 0 &&
+        (sharedReadEnding_ || now - sharedReadStarted_ > kRenewal)) {
+        fb::releaseQuietly(sharedRead_, true);
+    }
+    if (!sharedRead_) {
+        sharedRead_ = startAutocommit(true);
+        sharedReadStarted_ = now;
+        sharedReadEnding_ = false;
+    }
+    ++sharedReaders_;
+    return sharedRead_.get();
+}
+
+void Connection::releaseSharedRead() {
+    if (sharedReaders_ > 0) --sharedReaders_;
+    if (sharedReaders_ == 0 && sharedReadEnding_) fb::releaseQuietly(sharedRead_, true);
+}
+
+void Connection::endSharedRead() {
+    if (!sharedRead_) return;
+    if (sharedReaders_ == 0)
+        fb::releaseQuietly(sharedRead_, true);
+    else
+        sharedReadEnding_ = true;
+}
+
 void Connection::executeImmediate(std::string_view sql) {
     if (!attachment_) throw DatabaseError("Nincs kapcsolat az adatbázissal: " + name_);
     // A COMMIT line of a patch or script is what every statement here does by itself; any
@@ -202,6 +234,7 @@ void Connection::executeImmediate(std::string_view sql) {
     }
     // A prepared statement keeps its tables in use; DDL would wait for them.
     clearStatementCache();
+    endSharedRead();
     std::string text(sql);
     fb::Status st;
     if (active_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,13 @@ class Connection {
     void release(const std::shared_ptr<PreparedStatement>& prepared);
     // Starts the transaction a statement runs in when no explicit one is active.
     fb::Handle<Firebird::ITransaction> startAutocommit(bool readOnly);
+    // The shared read transaction: a cursor opened outside an explicit transaction reads in
+    // it. Each acquire is matched by one release once the cursor is closed.
+    Firebird::ITransaction* acquireSharedRead();
+    void releaseSharedRead();
+    // Ends it before a schema change: the tables it read stay in use while it lives. It ends
+    // at once unless a cursor reads through it, else when the last such cursor closes.
+    void endSharedRead();
     void registerStatement(Statement* s);
     void unregisterStatement(Statement* s);
     std::size_t cachedStatementCount() const;
@@ -100,6 +108,16 @@ class Connection {
     struct Cache;
     std::unique_ptr<Cache> cache_;
     std::vector<Statement*> statements_;
+    // Reads outside an explicit transaction share one read-only, read-committed transaction
+    // instead of starting and committing one each: every statement still sees what was
+    // committed when it runs, but the engine starts one transaction for many reads (a start
+    // writes the database header, which waits for the disk under forced writes, and costs a
+    // round trip on a server). It ends before a schema change on this connection, so that the
+    // change does not wait on the tables it read, and it is renewed after a few seconds.
+    fb::Handle<Firebird::ITransaction> sharedRead_;
+    int sharedReaders_ = 0;          // open cursors reading through it
+    bool sharedReadEnding_ = false;  // ends when the last of them closes
+    std::chrono::steady_clock::time_point sharedReadStarted_;
 };
 
 // An explicit transaction (read committed, wait, with the connection's lock timeout).

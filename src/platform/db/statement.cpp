@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "connection.h"
@@ -201,12 +202,40 @@ void Statement::clearParams() {
     std::fill(params_.begin(), params_.end(), Value());
 }
 
-ITransaction* Statement::transactionForRun(bool readOnly, fb::Handle<ITransaction>& own) {
+namespace {
+
+// The engine fills the monitoring tables once per transaction: a statement reading them must
+// not share a transaction that read them before.
+bool readsMonitoringTables(const std::string& sql) {
+    for (std::size_t at = sql.find('$'); at != std::string::npos; at = sql.find('$', at + 1)) {
+        if (at >= 3 && std::toupper(static_cast<unsigned char>(sql[at - 3])) == 'M' &&
+            std::toupper(static_cast<unsigned char>(sql[at - 2])) == 'O' &&
+            std::toupper(static_cast<unsigned char>(sql[at - 1])) == 'N')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ITransaction* Statement::transactionForRun(bool readOnly, fb::Handle<ITransaction>& own,
+                                           bool& shared) {
+    shared = false;
     if (!conn_ || !conn_->isConnected())
         throw DatabaseError("Nincs kapcsolat az adatbázissal: " + (conn_ ? conn_->name() : ""));
     if (Transaction* t = conn_->activeTransaction()) return t->handle();
+    if (readOnly && !readsMonitoringTables(parsed_.sql)) {
+        shared = true;
+        return conn_->acquireSharedRead();
+    }
     own = conn_->startAutocommit(readOnly);
     return own.get();
+}
+
+void Statement::releaseSharedRead() {
+    if (!readsShared_) return;
+    readsShared_ = false;
+    if (conn_) conn_->releaseSharedRead();
 }
 
 void Statement::ensurePrepared() {
@@ -222,9 +251,16 @@ StatementKind Statement::kind() {
     ensurePrepared();
     if (!prepared_) {
         fb::Handle<ITransaction> own;
-        ITransaction* tra = transactionForRun(true, own);
-        prepared_ = conn_->prepare(parsed_.sql, tra);
+        bool shared = false;
+        ITransaction* tra = transactionForRun(true, own, shared);
+        try {
+            prepared_ = conn_->prepare(parsed_.sql, tra);
+        } catch (...) {
+            if (shared) conn_->releaseSharedRead();
+            throw;
+        }
         fb::releaseQuietly(own, true);
+        if (shared) conn_->releaseSharedRead();
     }
     switch (prepared_->type) {
         case isc_info_sql_stmt_select:
@@ -365,7 +401,7 @@ void Statement::run(bool openCursor) {
     executed_ = false;
     rowsAffected_.reset();
     fb::Handle<ITransaction> own;
-    ITransaction* tra = transactionForRun(openCursor, own);
+    ITransaction* tra = transactionForRun(openCursor, own, readsShared_);
     fb::Status st;
     try {
         fb::call([&] {
@@ -375,8 +411,11 @@ void Statement::run(bool openCursor) {
                 p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
             if (openCursor && !isSelect)
                 throw DatabaseError("Az utasítás nem ad vissza sorokat: nem nyitható meg.");
-            if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && own && openCursor) {
+            if (p.type == isc_info_sql_stmt_ddl) conn_->endSharedRead();
+            if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && (own || readsShared_) &&
+                openCursor) {
                 // A locking select needs a transaction that may write.
+                releaseSharedRead();
                 fb::releaseQuietly(own, true);
                 own = conn_->startAutocommit(false);
                 tra = own.get();
@@ -410,6 +449,7 @@ void Statement::run(bool openCursor) {
         });
     } catch (...) {
         cursorTransaction_ = nullptr;
+        releaseSharedRead();
         if (prepared_ && prepared_->type == isc_info_sql_stmt_ddl) releasePrepared();
         throw;
     }
@@ -541,6 +581,7 @@ bool Statement::fetch() {
 void Statement::close() {
     cursor_.reset();
     fb::releaseQuietly(ownTransaction_, true);
+    releaseSharedRead();
     cursorTransaction_ = nullptr;
 }
 

@@ -114,9 +114,13 @@ class Statement {
     friend class ExecResult;
     void ensurePrepared();
     void run(bool openCursor);
-    // The transaction to run in: the active Transaction's, or a new one that own keeps.
+    // The transaction to run in: the active Transaction's; for a read, the connection's
+    // shared read transaction (shared is set, and the caller releases it); else a new one that
+    // own keeps.
     Firebird::ITransaction* transactionForRun(bool readOnly,
-                                              fb::Handle<Firebird::ITransaction>& own);
+                                              fb::Handle<Firebird::ITransaction>& own,
+                                              bool& shared);
+    void releaseSharedRead();
     void readRow();
     void releasePrepared();
 
@@ -127,6 +131,7 @@ class Statement {
     std::shared_ptr<PreparedStatement> prepared_;
     fb::Handle<Firebird::IResultSet> cursor_;
     fb::Handle<Firebird::ITransaction> ownTransaction_;  // the cursor's autocommit transaction
+    bool readsShared_ = false;  // the open cursor reads in the connection's shared transaction
     // The engine transaction of the explicit Transaction it runs in: a savepoint's cursor
     // belongs to the transaction around it, which outlives the savepoint object.
     Firebird::ITransaction* cursorTransaction_ = nullptr;

@@ -267,6 +267,61 @@ TEST(Transactions, LockedRowTimesOutAsADeadlock) {
     }
 }
 
+// Reads outside a transaction share one engine transaction until a schema change; each still
+// sees what was committed before it ran, and an open cursor outlives the change.
+TEST(SharedReads, ReadsShareOneTransactionAndSeeWhatWasCommitted) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto a = db.connect("a");
+    auto b = db.connect("b");
+    const char* const kCurrent = "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE";
+    const std::int64_t first = count(*a, kCurrent);
+    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM SZ_THELY"), 2);
+    Statement(*b, "INSERT INTO SZ_THELY (KOD, NEV) VALUES ('09', 'Kilenc')").execute();
+    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM SZ_THELY"), 3);
+    EXPECT_EQ(count(*a, kCurrent), first);
+
+    // A cursor left open reads on through a write, an explicit transaction and a schema change.
+    Statement list(*a, "SELECT KOD FROM SZ_THELY ORDER BY KOD");
+    list.open();
+    ASSERT_TRUE(list.fetch());
+    Statement(*a, "UPDATE SZ_THELY SET NEV = 'Új' WHERE KOD = '09'").execute();
+    EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Új'"), 1);
+    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Új'"), 1);
+    EXPECT_EQ(count(*a, kCurrent), first);
+    {
+        Transaction tx(*a);
+        EXPECT_NE(count(*a, kCurrent), first);
+        tx.commit();
+    }
+    a->executeImmediate("CREATE TABLE IDEIGLENES (A INTEGER)");
+    std::vector<std::string> rest;
+    while (list.fetch()) rest.push_back(list.value(0).asString());
+    EXPECT_EQ(rest, (std::vector<std::string>{"02", "09"}));
+
+    // The next read starts afresh, and the table it read can be dropped at once.
+    const std::int64_t second = count(*a,
+                                      "SELECT CURRENT_TRANSACTION FROM IDEIGLENES "
+                                      "RIGHT JOIN RDB$DATABASE ON 1 = 1");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(count(*a, kCurrent), second);
+    a->executeImmediate("DROP TABLE IDEIGLENES");
+    EXPECT_EQ(
+        count(*a, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IDEIGLENES'"), 0);
+}
+
+// The engine fills the monitoring tables once per transaction: each read of them is fresh.
+TEST(SharedReads, MonitoringTablesAreReadAfresh) {
+    TestDatabase db;
+    auto a = db.connect("a");
+    const char* const kOthers =
+        "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "AND MON$SYSTEM_FLAG = 0";
+    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM RDB$DATABASE"), 1);
+    EXPECT_EQ(count(*a, kOthers), 0);
+    auto b = db.connect("b");
+    EXPECT_EQ(count(*a, kOthers), 1);
+}
+
 TEST(Connections, AfterConnectRunsOnEveryConnectAndNamesStandApart) {
     TestDatabase main(TestDatabase::Content::Demo);
     TestDatabase old;

@@ -240,19 +240,27 @@ TEST_F(QueryTest, InsideAnExplicitTransactionTheQuerySeesItsUncommittedRows) {
     EXPECT_EQ(list.RecordCount(), 5);
 }
 
-TEST_F(QueryTest, AnOpenListHoldsNoTransaction) {
+// The rows of an open list are in memory. What the connection may keep after reading them is
+// its shared read-only, read-committed transaction, which neither holds up a writer nor keeps
+// old record versions from being collected.
+TEST_F(QueryTest, AnOpenListHoldsNoTransactionThatHoldsOthersUp) {
     Query list(*conn);
     list.SQL().Add("SELECT * FROM DS_FEJ");
     list.Open();
     ASSERT_TRUE(list.Active());
-    // Only the monitoring statement's own transaction is there.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MON$TRANSACTIONS "
-                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
-              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                    "CURRENT_CONNECTION AND (MON$READ_ONLY = 0 OR MON$ISOLATION_MODE < 2)"),
+              0);
+    const std::int64_t reader = count("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
     // A writer on another connection is not held up by the open list.
     auto other = database.connect("masik");
     Statement upd(*other, "UPDATE DS_FEJ SET NEV = 'más' WHERE DB = 1");
     EXPECT_EQ(upd.execute(), 1);
+    // The oldest transaction whose view the engine must keep is past the reader.
+    Statement oldest(*other, "SELECT MON$OLDEST_SNAPSHOT FROM MON$DATABASE");
+    oldest.open();
+    ASSERT_TRUE(oldest.fetch());
+    EXPECT_GT(oldest.value(0).asInteger(), reader);
 }
 
 TEST_F(QueryTest, SwitchingConnectionsReopensOnTheOtherDatabase) {
