@@ -5,6 +5,7 @@
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
+#include "platform/db/metadata.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::core {
@@ -20,13 +21,12 @@ constexpr const char* kDictionaryList =
 // text longer than a text column holds is in no row (and the engine would refuse to compare).
 bool fitsColumn(Td& td, const std::string& table, const std::string& column,
                 const std::string& value) {
-    int length = 0;
-    bool notNull = false;
-    std::string type;
-    if (!td.ColumnInfo(checkedSqlName(table), checkedSqlName(column), length, notNull, type))
-        throw db::DatabaseError("Nincs ilyen mező: " + table + "." + column);
-    const bool isText = type == "VARCHAR" || type == "TEXT";
-    return !isText || text::decodeUtf8(value).size() <= static_cast<std::size_t>(length);
+    const std::optional<db::ColumnDef> def =
+        db::rememberedColumnInfo(td.db1, checkedSqlName(table), checkedSqlName(column));
+    if (!def) throw db::DatabaseError("Nincs ilyen mező: " + table + "." + column);
+    const std::string type = text::trim(def->typeName);
+    const bool isText = type == "VARYING" || type == "TEXT";
+    return !isText || text::decodeUtf8(value).size() <= static_cast<std::size_t>(def->charLength);
 }
 
 }  // namespace

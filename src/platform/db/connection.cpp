@@ -8,6 +8,7 @@
 #include "embedded.h"
 #include "errors.h"
 #include "fbapi.h"
+#include "metadata.h"
 #include "statement.h"
 #include "transactiontext.h"
 
@@ -164,6 +165,7 @@ void Connection::disconnect() {
     clearStatementCache();
     fb::releaseQuietly(sharedRead_, true);
     sharedReaders_ = 0;
+    forgetSchema(*this);
     // Whatever was not committed is lost with the attachment; the transaction objects learn it.
     for (Transaction* t = active_; t; t = t->parent_) {
         t->active_ = false;
@@ -235,6 +237,7 @@ void Connection::executeImmediate(std::string_view sql) {
     // A prepared statement keeps its tables in use; DDL would wait for them.
     clearStatementCache();
     endSharedRead();
+    forgetSchema(*this);
     std::string text(sql);
     fb::Status st;
     if (active_) {

@@ -1,6 +1,8 @@
 #include "metadata.h"
 
 #include <map>
+#include <mutex>
+#include <utility>
 
 #include "statement.h"
 
@@ -32,7 +34,45 @@ ColumnDef readColumn(Statement& q) {
     return c;
 }
 
+// What each connection has read of its columns, by table and column.
+struct RememberedColumns {
+    std::mutex mutex;
+    std::map<const Connection*, std::map<std::pair<std::string, std::string>, ColumnDef>>
+        byConnection;
+};
+
+RememberedColumns& remembered() {
+    static RememberedColumns r;
+    return r;
+}
+
 }  // namespace
+
+std::optional<ColumnDef> rememberedColumnInfo(Connection& c, std::string_view table,
+                                              std::string_view column) {
+    std::pair<std::string, std::string> key{std::string(table), std::string(column)};
+    RememberedColumns& r = remembered();
+    {
+        std::lock_guard lock(r.mutex);
+        auto conn = r.byConnection.find(&c);
+        if (conn != r.byConnection.end()) {
+            auto it = conn->second.find(key);
+            if (it != conn->second.end()) return it->second;
+        }
+    }
+    std::optional<ColumnDef> d = columnInfo(c, table, column);
+    if (d) {
+        std::lock_guard lock(r.mutex);
+        r.byConnection[&c][std::move(key)] = *d;
+    }
+    return d;
+}
+
+void forgetSchema(const Connection& c) {
+    RememberedColumns& r = remembered();
+    std::lock_guard lock(r.mutex);
+    r.byConnection.erase(&c);
+}
 
 bool tableExists(Connection& c, std::string_view table) {
     Statement q(c, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :tname");

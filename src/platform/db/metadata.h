@@ -44,6 +44,13 @@ struct DomainDef {
 
 bool tableExists(Connection& c, std::string_view table);
 std::optional<ColumnDef> columnInfo(Connection& c, std::string_view table, std::string_view column);
+// columnInfo of a column that is there, read once per connection: checks run for every line
+// of a document would otherwise read the system tables each time. What was read is forgotten
+// when the connection changes the schema or disconnects; a column not found is read again.
+std::optional<ColumnDef> rememberedColumnInfo(Connection& c, std::string_view table,
+                                              std::string_view column);
+// For the layer's own use: the connection changed the schema or went away.
+void forgetSchema(const Connection& c);
 std::vector<ColumnDef> tableColumns(Connection& c, std::string_view table);
 // The primary key's columns in key order; empty for a table without one.
 std::vector<std::string> primaryKeyColumns(Connection& c, std::string_view table);

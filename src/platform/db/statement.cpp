@@ -8,6 +8,7 @@
 
 #include "connection.h"
 #include "fbapi.h"
+#include "metadata.h"
 #include "transactiontext.h"
 
 using namespace Firebird;
@@ -411,7 +412,10 @@ void Statement::run(bool openCursor) {
                 p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
             if (openCursor && !isSelect)
                 throw DatabaseError("Az utasítás nem ad vissza sorokat: nem nyitható meg.");
-            if (p.type == isc_info_sql_stmt_ddl) conn_->endSharedRead();
+            if (p.type == isc_info_sql_stmt_ddl) {
+                conn_->endSharedRead();
+                forgetSchema(*conn_);
+            }
             if (isSelect && p.type == isc_info_sql_stmt_select_for_upd && (own || readsShared_) &&
                 openCursor) {
                 // A locking select needs a transaction that may write.

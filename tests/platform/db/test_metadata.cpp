@@ -58,6 +58,31 @@ TEST(Metadata, TablesColumnsKeysAndDomains) {
     EXPECT_FALSE(domainInfo(*c, "T_NINCS"));
 }
 
+// A remembered column follows this connection's own schema changes, whether made as a script
+// line or as a statement, and is read afresh after a reconnect; a missing one is not remembered.
+TEST(Metadata, RememberedColumnsFollowTheConnectionsSchemaChanges) {
+    TestDatabase db;
+    auto c = db.connect("c");
+    auto other = db.connect("masik");
+    const auto length = [&c](const char* column) {
+        auto def = rememberedColumnInfo(*c, "PROBA", column);
+        return def ? def->charLength : -1;
+    };
+    c->executeImmediate("CREATE TABLE PROBA (K VARCHAR(5))");
+    EXPECT_EQ(length("K"), 5);
+    c->executeImmediate("ALTER TABLE PROBA ALTER K TYPE VARCHAR(8)");
+    EXPECT_EQ(length("K"), 8);
+    Statement(*c, "ALTER TABLE PROBA ALTER K TYPE VARCHAR(12)").execute();
+    EXPECT_EQ(length("K"), 12);
+
+    EXPECT_EQ(length("N"), -1);
+    other->executeImmediate("ALTER TABLE PROBA ADD N VARCHAR(3)");
+    EXPECT_EQ(length("N"), 3);
+    other->executeImmediate("ALTER TABLE PROBA ALTER K TYPE VARCHAR(20)");
+    c->reconnect();
+    EXPECT_EQ(length("K"), 20);
+}
+
 TEST(Functions, SubstrTakesStartAndLength) {
     TestDatabase db;
     auto c = db.connect();
