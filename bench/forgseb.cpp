@@ -18,9 +18,8 @@
 #include "tempdir.h"
 #include "testdb.h"
 
+#include "againstfloor.h"
 #include "bareclient.h"
-#include "dbtargets.h"
-#include "ratioreporter.h"
 
 using namespace zerib;
 
@@ -131,24 +130,9 @@ void floor(benchmark::State& state, const db::ConnectionSettings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    test::TempDir folder;
-    const auto targets = dbTargets(folder.path(), "bench-forgseb");
-    for (const auto& t : targets) prepareDatabase(t.settings);
-    for (const auto& t : targets)
-        for (int rep = 1; rep <= kRepetitions; ++rep) {
-            registerRepetition("TurnoverSpeed", t.name, rep,
-                               [&t](benchmark::State& s) { turnoverSpeed(s, t.settings); });
-            registerRepetition("Floor", t.name, rep,
-                               [&t](benchmark::State& s) { floor(s, t.settings); });
-        }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& t : targets)
-        reporter.printMedianRatio(
-            "Turnover speed of 5000 stock rows with a year of movements / one bare grouped pass " +
-                t.name,
-            "TurnoverSpeed/" + t.name, "Floor/" + t.name, kRepetitions);
-    dropServerDatabases(targets);
-    return 0;
+    return runAgainstFloor(
+        argc, argv,
+        {"bench-forgseb", "TurnoverSpeed",
+         "Turnover speed of 5000 stock rows with a year of movements / one bare grouped pass",
+         prepareDatabase, turnoverSpeed, floor, kRepetitions});
 }

@@ -17,9 +17,8 @@
 #include "tempdir.h"
 #include "testdb.h"
 
+#include "againstfloor.h"
 #include "bareclient.h"
-#include "dbtargets.h"
-#include "ratioreporter.h"
 
 using namespace zerib;
 
@@ -126,25 +125,9 @@ void floor(benchmark::State& state, const db::ConnectionSettings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    test::TempDir folder;
-    const auto targets = dbTargets(folder.path(), "bench-iocert");
-    for (const auto& t : targets) prepareDatabase(t.settings);
-    for (const auto& t : targets)
-        for (int rep = 1; rep <= kRepetitions; ++rep) {
-            registerRepetition("Build", t.name, rep,
-                               [&t](benchmark::State& s) { build(s, t.settings); });
-            registerRepetition("Floor", t.name, rep,
-                               [&t](benchmark::State& s) { floor(s, t.settings); });
-        }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& t : targets)
-        reporter.printMedianRatio(
-            "Period-split itemised sales over 200,000 lines of 5,000 articles, work table / bare "
-            "GROUP BY " +
-                t.name,
-            "Build/" + t.name, "Floor/" + t.name, kRepetitions);
-    dropServerDatabases(targets);
-    return 0;
+    return runAgainstFloor(argc, argv,
+                           {"bench-iocert", "Build",
+                            "Period-split itemised sales over 200,000 lines of 5,000 articles, "
+                            "work table / bare GROUP BY",
+                            prepareDatabase, build, floor, kRepetitions});
 }
