@@ -3,7 +3,6 @@
 #include <ibase.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "connection.h"
@@ -208,13 +207,7 @@ namespace {
 // The engine fills the monitoring tables once per transaction: a statement reading them must
 // not share a transaction that read them before.
 bool readsMonitoringTables(const std::string& sql) {
-    for (std::size_t at = sql.find('$'); at != std::string::npos; at = sql.find('$', at + 1)) {
-        if (at >= 3 && std::toupper(static_cast<unsigned char>(sql[at - 3])) == 'M' &&
-            std::toupper(static_cast<unsigned char>(sql[at - 2])) == 'O' &&
-            std::toupper(static_cast<unsigned char>(sql[at - 1])) == 'N')
-            return true;
-    }
-    return false;
+    return upperAscii(sql).find("MON$") != std::string::npos;
 }
 
 }  // namespace
