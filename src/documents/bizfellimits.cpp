@@ -21,6 +21,15 @@ constexpr const char* kSelectFreeStock =
     "select RAKTARON, FOGLALVA, RAKTARON - FOGLALVA SZABAD From KESZLET Where KESZLET.ARUKOD = "
     ":arukod and KESZLET.RAKTAR = :raktar";
 
+// Each stored line's article and warehouse with what the line checks read of them. An article
+// is kept in stock unless its kind names a kind that says it is not.
+constexpr const char* kSelectDocumentLineLookups =
+    "Select Distinct S.ARUKOD, S.RAKTAR, A.KOD ARU, A.JELLEG, J.KOD JELLEGKOD, J.KESZLETES, "
+    "K.RAKTARON - K.FOGLALVA SZABAD, R.KOD RAKTARKOD, R.TELEPHELY, R.NEV, R.KACAT From FORGSOR "
+    "S Left Join ARU A On A.KOD = S.ARUKOD Left Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join "
+    "KESZLET K On K.ARUKOD = S.ARUKOD and K.RAKTAR = S.RAKTAR Left Join SZ_RAKTAR R On R.KOD = "
+    "S.RAKTAR Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
+
 std::string number(const char* mask, double value) {
     return text::formatFloat(mask, value);
 }
@@ -126,6 +135,55 @@ double FreeStockAt(core::Td& td, const std::string& warehouse, const std::string
     const double free = s.fetch() && !s.value(2).isNull() ? s.value(2).asDouble() : 0;
     s.close();
     return free;
+}
+
+DocumentLineLookups::DocumentLineLookups(core::Td& td, const std::string& tipus,
+                                         const std::string& bizonylat, int verzio) {
+    db::Statement s(td.db1, kSelectDocumentLineLookups);
+    s.setParam("tipus", tipus);
+    s.setParam("bizonylat", bizonylat);
+    s.setParam("verzio", verzio);
+    s.open();
+    const auto trimmed = [&s](const char* name) {
+        const db::Value& v = s.value(name);
+        return v.isNull() ? std::string() : text::trim(v.asString());
+    };
+    while (s.fetch()) {
+        const std::string article = trimmed("ARUKOD");
+        const std::string code = trimmed("RAKTAR");
+        // An unknown article, one of no kind or of an unknown kind is counted as stocked.
+        stocked_[article] = s.value("ARU").isNull() || trimmed("JELLEG").empty() ||
+                            s.value("JELLEGKOD").isNull() || trimmed("KESZLETES") == "I";
+        const db::Value& free = s.value("SZABAD");
+        free_[{code, article}] = free.isNull() ? 0 : free.asDouble();
+        Warehouse w;
+        w.found = !code.empty() && !s.value("RAKTARKOD").isNull();
+        if (w.found) {
+            w.site = trimmed("TELEPHELY");
+            w.name = trimmed("NEV");
+            w.kacat = trimmed("KACAT");
+        }
+        warehouses_[code] = w;
+    }
+}
+
+const DocumentLineLookups::Warehouse* DocumentLineLookups::warehouse(
+    const std::string& code) const {
+    auto it = warehouses_.find(code);
+    return it == warehouses_.end() ? nullptr : &it->second;
+}
+
+std::optional<bool> DocumentLineLookups::stocked(const std::string& article) const {
+    auto it = stocked_.find(article);
+    if (it == stocked_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<double> DocumentLineLookups::freeStock(const std::string& warehouse,
+                                                     const std::string& article) const {
+    auto it = free_.find({warehouse, article});
+    if (it == free_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::string ShortageText(const std::string& warehouse, const std::string& article, double more,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,30 @@ WarehouseVerdict CheckLineWarehouse(const std::string& warehouseSite, const std:
                                     const std::string& headerWarehouse);
 inline constexpr const char* kNotOwnSite = "A raktár másik telephelyen (";
 inline constexpr const char* kSameWarehouses = "Az átvevő és az átadó raktár nem lehet ugyanaz.";
+
+// What the checks of every line look up, read for a whole document in one statement when a
+// walk over its lines starts: the warehouse each stored line names, whether its article is kept
+// in stock, and the article's free stock in that warehouse. Codes are keyed as the lines hold
+// them, trimmed. A code no stored line holds (a line not yet written) is not answered here: the
+// caller reads it on its own, as outside a walk.
+class DocumentLineLookups {
+  public:
+    struct Warehouse {
+        bool found = false;  // the code names a warehouse
+        std::string site, name;
+        std::string kacat;  // KACAT as stored
+    };
+    DocumentLineLookups(core::Td& td, const std::string& tipus, const std::string& bizonylat,
+                        int verzio);
+    const Warehouse* warehouse(const std::string& code) const;
+    std::optional<bool> stocked(const std::string& article) const;
+    std::optional<double> freeStock(const std::string& warehouse, const std::string& article) const;
+
+  private:
+    std::map<std::string, Warehouse> warehouses_;
+    std::map<std::string, bool> stocked_;
+    std::map<std::pair<std::string, std::string>, double> free_;  // by warehouse and article
+};
 
 // The shortage message of a line issuing more than is free.
 std::string ShortageText(const std::string& warehouse, const std::string& article, double more,

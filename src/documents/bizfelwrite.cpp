@@ -94,10 +94,11 @@ std::int64_t countOf(db::Statement& s) {
     return n;
 }
 
-// The table's column names, read in one look at the schema.
+// The table's column names, read once per connection.
 std::set<std::string> columnsOf(core::Td& td, const char* table) {
     std::set<std::string> names;
-    for (const db::ColumnDef& c : db::tableColumns(td.db1, table)) names.insert(text::trim(c.name));
+    for (const db::ColumnDef& c : db::rememberedTableColumns(td.db1, table))
+        names.insert(text::trim(c.name));
     return names;
 }
 

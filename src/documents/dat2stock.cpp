@@ -71,12 +71,15 @@ struct ReplayPosition {
     }
 };
 
-constexpr const char* kLaterMovement =
-    "Select First 1 1 From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
-    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
-    "Where S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.AKTIV = 'I' and "
-    "F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and (S.HELYESBITO is null or S.HELYESBITO <> 'M') "
-    "and not (F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat) and F.TELJKELT >= :teljkelt and "
+// The articles and warehouses of the booked lines the replay takes after a position, found in
+// one look over the later documents: a look per article and warehouse of a document would read
+// every document of the day again for each.
+constexpr const char* kLaterMovedRows =
+    "Select Distinct S.ARUKOD, S.RAKTAR From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS "
+    "Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = "
+    "F.VERZIO Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
+    "(S.HELYESBITO is null or S.HELYESBITO <> 'M') and not (F.TIPUS = :tipus and F.BIZONYLAT = "
+    ":bizonylat) and F.TELJKELT >= :teljkelt and "
     "(Coalesce(F.TELJKELT, '') > :teljkelt or (Coalesce(F.TELJKELT, '') = :teljkelt and "
     "(Coalesce(F.BIZKELT, '') > :bizkelt or (Coalesce(F.BIZKELT, '') = :bizkelt and "
     "(Coalesce(F.BIZTIME, '') > :biztime or (Coalesce(F.BIZTIME, '') = :biztime and "
@@ -89,12 +92,10 @@ constexpr const char* kArticlesOfOtherVersions =
     "Select Distinct ARUKOD From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO <> :verzio and ARUKOD is not null";
 
-// A booked line of the article in the warehouse that the replay takes after the document.
-bool HasLaterMovement(core::Td& d, const ReplayPosition& at, const std::string& article,
-                      const std::string& warehouse) {
-    db::Statement q(d.db1, kLaterMovement);
-    q.setParam("arukod", article);
-    q.setParam("raktar", warehouse);
+// The articles and warehouses with a booked line the replay takes after the position.
+std::set<std::pair<std::string, std::string>> LaterMovedRows(core::Td& d,
+                                                             const ReplayPosition& at) {
+    db::Statement q(d.db1, kLaterMovedRows);
     q.setParam("teljkelt", at.teljkelt);
     q.setParam("bizkelt", at.bizkelt);
     q.setParam("biztime", at.biztime);
@@ -102,9 +103,10 @@ bool HasLaterMovement(core::Td& d, const ReplayPosition& at, const std::string& 
     q.setParam("tipus", at.tipus);
     q.setParam("bizonylat", at.bizonylat);
     q.open();
-    const bool later = q.fetch();
-    if (later) q.close();
-    return later;
+    std::set<std::pair<std::string, std::string>> rows;
+    while (q.fetch())
+        rows.emplace(text::trim(q.value(0).asString()), text::trim(q.value(1).asString()));
+    return rows;
 }
 
 void bindVersion(db::Statement& q, std::string_view tipus, std::string_view bizonylat, int verzio) {
@@ -227,10 +229,11 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
     for (const auto& [row, Rec] : records) articles.insert(row.first);
     for (const auto& [article, kind] : replays) articles.insert(article);
     for (const std::string& article : articles) core::LockArticleStockRows(d, article);
+    const auto later = records.empty() ? std::set<std::pair<std::string, std::string>>()
+                                       : LaterMovedRows(d, *position);
     for (auto& [row, Rec] : records) {
         Rec = lockAndRead(d, row.first, row.second);
-        if (HasLaterMovement(d, *position, row.first, row.second))
-            replays.try_emplace(row.first, std::string());
+        if (later.contains(row)) replays.try_emplace(row.first, std::string());
     }
     std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
     std::map<std::pair<std::string, std::string>, std::vector<MovedLine>> moved;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "../core/numberingfixture.h"
 #include "documents/bizfellimits.h"
@@ -102,6 +104,53 @@ TEST_F(StockLimitsTest, FreeStockIsOnHandLessReserved) {
               std::vector<std::string>{"35"});
     EXPECT_DOUBLE_EQ(FreeStockAt(td, "1", "A001"), 31);
     EXPECT_DOUBLE_EQ(FreeStockAt(td, "2", "A001"), 0);
+}
+
+// The look-ups a walk over a document's lines reads at once answer as the single reads do:
+// a stock article and a service, a warehouse of another site and an unknown one, free stock
+// with and without a stock row; a code no line of the document holds is left to the caller.
+TEST_F(StockLimitsTest, ADocumentsLineLookupsAnswerAsTheSingleReads) {
+    document("EBF", "F1", "A001", 4);  // reserved: 36 of 40 free
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR) values "
+        "('EBN', 'W1', 1, 'N', 'N', '1')");
+    const auto line = [&](int row, const char* warehouse, const char* article) {
+        exec(
+            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
+            "AKTIV) values ('EBN', 'W1', 1, " +
+            std::to_string(row) + ", '" + warehouse + "', '" + article + "', 1, 'N')");
+    };
+    line(10, "1", "A001");
+    line(20, "2", "A001");
+    line(30, "1", "S001");
+    line(40, "1", "A001");
+    line(50, "9", "B001");
+    const DocumentLineLookups lookups(td, "EBN", "W1", 1);
+
+    EXPECT_EQ(lookups.stocked("A001"), std::optional<bool>(true));
+    EXPECT_EQ(lookups.stocked("S001"), std::optional<bool>(false));
+    EXPECT_EQ(lookups.stocked("K001"), std::nullopt);
+    for (const auto& [warehouse, article] :
+         {std::pair{"1", "A001"}, {"2", "A001"}, {"1", "S001"}, {"9", "B001"}})
+        EXPECT_EQ(lookups.freeStock(warehouse, article),
+                  std::optional<double>(FreeStockAt(td, warehouse, article)))
+            << warehouse << " " << article;
+    EXPECT_EQ(lookups.freeStock("1", "A001"), std::optional<double>(36));
+    EXPECT_EQ(lookups.freeStock("3", "A001"), std::nullopt);
+
+    const DocumentLineLookups::Warehouse* own = lookups.warehouse("1");
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->found);
+    EXPECT_EQ(own->site, "01");
+    EXPECT_EQ(own->name, "Főraktár");
+    const DocumentLineLookups::Warehouse* other = lookups.warehouse("2");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->site, "02");
+    EXPECT_FALSE(CheckLineWarehouse(other->site, "01", "2", "", "").passes);
+    const DocumentLineLookups::Warehouse* unknown = lookups.warehouse("9");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->found);
+    EXPECT_EQ(lookups.warehouse("3"), nullptr);
 }
 
 TEST_F(StockLimitsTest, TheMinimumComesFromTheAverageCostOrThePurchasePrice) {

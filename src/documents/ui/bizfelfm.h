@@ -55,6 +55,7 @@ class TParaButton;
 // form ready for the lines.
 namespace zerib::documents {
 
+class DocumentLineLookups;
 class Talapbizfm;
 
 class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, public EntryTotals {
@@ -378,6 +379,18 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool IsListedGroupPrice();
     double FreeStockForLine();
     bool articleStocked(const std::string& article);
+    // What a walk over the stored lines reads once for the whole document; none outside one.
+    std::shared_ptr<const DocumentLineLookups> walkLookups_;
+    class LineWalk {
+      public:
+        explicit LineWalk(Tbizfelfm& form);
+        ~LineWalk() { form_.walkLookups_.reset(); }
+        LineWalk(const LineWalk&) = delete;
+        LineWalk& operator=(const LineWalk&) = delete;
+
+      private:
+        Tbizfelfm& form_;
+    };
     void ensurePriceRows();
     std::string discountLimitReason(double discount);
     // The header validators of the discount (VALID 3) and the product quantity (VALID 11).

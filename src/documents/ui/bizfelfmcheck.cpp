@@ -205,6 +205,7 @@ bool Tbizfelfm::checkDocumentLines() {
     // Every line's look-ups in one transaction, as the store reads them; a failing line stays
     // the current one.
     db::Transaction lines(td_.db1);
+    const LineWalk walk(*this);
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
         if ((!belowMinimum && !CheckMinimumPrice()) || (!beyondStock && lineBeyondFreeStock())) {
             lines.commit();

@@ -45,8 +45,18 @@ double stored(const db::Dataset& line, const char* name) {
 
 }  // namespace
 
+// A walk over the stored lines reads what their checks look up for all of them at once: a
+// long document would otherwise cost several reads per line.
+Tbizfelfm::LineWalk::LineWalk(Tbizfelfm& form) : form_(form) {
+    const DocKey key = form.entryDocKey();
+    form.walkLookups_ =
+        std::make_shared<DocumentLineLookups>(form.td_, key.tipus, key.bizonylat, key.verzio);
+}
+
 // The kind is read from the article itself: a line being typed has no joined columns yet.
 bool Tbizfelfm::articleStocked(const std::string& article) {
+    if (walkLookups_)
+        if (const std::optional<bool> known = walkLookups_->stocked(article)) return *known;
     if (!core::CodeExists(td_, article, "ARU", "KOD", false)) return true;
     const std::string kind = text(td_.q_szotvan, "JELLEG");
     return !core::CodeExists(td_, kind, "SZ_JELLEG", "KOD", false) ||
@@ -66,7 +76,10 @@ void Tbizfelfm::ensurePriceRows() {
 bool Tbizfelfm::CheckMinimumPrice() {
     const std::string lineWarehouse = text(q_forgsor, "RAKTAR");
     bool asking = false;
-    if (core::CodeExists(td_, lineWarehouse, "SZ_RAKTAR", "KOD", false))
+    if (const DocumentLineLookups::Warehouse* known =
+            walkLookups_ ? walkLookups_->warehouse(lineWarehouse) : nullptr)
+        asking = known->kacat == "I";
+    else if (core::CodeExists(td_, lineWarehouse, "SZ_RAKTAR", "KOD", false))
         asking = text(td_.q_szotvan, "KACAT") == "I";
     std::string warehouse = lineWarehouse;
     if (type_.customerSide() && !text(q_forgfej, "RAKTAR").empty())
@@ -174,7 +187,9 @@ double Tbizfelfm::FreeStockForLine() {
     if (!checked || !articleStocked(text(q_forgsor, "ARUKOD"))) return quantity;
     const std::string warehouse = text(q_forgsor, "RAKTAR");
     const std::string article = text(q_forgsor, "ARUKOD");
-    const double free = FreeStockAt(td_, warehouse, article);
+    const std::optional<double> known =
+        walkLookups_ ? walkLookups_->freeStock(warehouse, article) : std::nullopt;
+    const double free = known ? *known : FreeStockAt(td_, warehouse, article);
     if (quantity - LineStartQuantity > free)
         core::showUserMessage(ShortageText(warehouse, article, quantity - LineStartQuantity, free));
     return free;
@@ -248,8 +263,14 @@ bool Tbizfelfm::ValidateLineWarehouse(WarehouseSender sender) {
         code = sender == WarehouseSender::Edit   ? text::trim(ui::utf8(dbe_raktarsor->text()))
                : sender == WarehouseSender::Grid ? text(q_rkeszlet, "RAKTAR")
                                                  : text(q_forgsor, "RAKTAR");
-        passes = core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", true);
-        if (passes) {
+        const DocumentLineLookups::Warehouse* known =
+            walkLookups_ && sender == WarehouseSender::Store ? walkLookups_->warehouse(code)
+                                                             : nullptr;
+        if (known && known->found) {
+            site = known->site;
+            name = known->name;
+            WarehouseKacat = text::toUpper(known->kacat) == "I";
+        } else if ((passes = core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", true))) {
             site = text(td_.q_szotvan, "TELEPHELY");
             name = text(td_.q_szotvan, "NEV");
             WarehouseKacat = text::toUpper(text(td_.q_szotvan, "KACAT")) == "I";

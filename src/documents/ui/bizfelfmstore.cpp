@@ -281,6 +281,7 @@ void Tbizfelfm::checkStoreLines() {
     // Every line's look-ups in one transaction: a read of its own for each would cost a
     // synchronous commit apiece on a long document. A refusal takes back what the loop wrote.
     db::Transaction lines(td_.db1);
+    const LineWalk walk(*this);
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
         if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
         if (!beyondStock && lineBeyondFreeStock()) refuseStore({});

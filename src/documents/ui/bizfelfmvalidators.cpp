@@ -76,24 +76,40 @@ bool Tbizfelfm::lineVatPass(const std::string& date, bool fromArticles) {
     // Codes re-read from the articles stand for no settlement period.
     const std::string periodStart = fromArticles ? std::string() : field(q_forgfej, "ELSZTOL");
     const std::string periodEnd = fromArticles ? std::string() : field(q_forgfej, "ELSZIG");
+    // Each line's code is worked out from its row as it stands, without moving to it: a pass
+    // that changes nothing leaves the lines and their grid as they are.
+    const int codeColumn = q_forgsor.FieldIndexByName("AFAKULCS");
+    const int rateColumn = q_forgsor.FieldIndexByName("AFASZORZO");
+    const int articleColumn = q_forgsor.FieldIndexByName("ARUKOD");
+    std::vector<LineVat> vats;
+    bool changes = false;
+    for (int row = 0; row < q_forgsor.rowCount(); ++row) {
+        const std::string code = text::trim(q_forgsor.valueAt(row, codeColumn).asString());
+        LineVat vat{code, q_forgsor.valueAt(row, rateColumn).asDouble()};
+        if (fromArticles && afas == "I")
+            if (std::optional<LineVat> own =
+                    ArticleVat(td_, text::trim(q_forgsor.valueAt(row, articleColumn).asString())))
+                vat = *own;
+        vat = LineVatAt(td_, afas, vat, date, periodStart, periodEnd);
+        changes = changes || vat.code != code;
+        vats.push_back(vat);
+    }
+    if (!vats.empty()) {
+        LineVatCode = vats.back().code;
+        LineVatRate = vats.back().rate;
+    }
+    if (!changes) return false;
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
-    bool changed = false;
     q_forgsor.DisableControls();
     try {
-        for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
-            LineVat vat{field(q_forgsor, "AFAKULCS"), number(q_forgsor, "AFASZORZO")};
-            if (fromArticles && afas == "I")
-                if (std::optional<LineVat> own = ArticleVat(td_, field(q_forgsor, "ARUKOD")))
-                    vat = *own;
-            vat = LineVatAt(td_, afas, vat, date, periodStart, periodEnd);
-            LineVatCode = vat.code;
-            LineVatRate = vat.rate;
+        std::size_t row = 0;
+        for (q_forgsor.First(); !q_forgsor.Eof() && row < vats.size(); q_forgsor.Next(), ++row) {
+            const LineVat& vat = vats[row];
             if (vat.code == field(q_forgsor, "AFAKULCS")) continue;
             q_forgsor.Edit();
             set(q_forgsor, "AFAKULCS", vat.code);
             q_forgsor.FieldByName("AFASZORZO").SetAsFloat(vat.rate);
             q_forgsor.Post();
-            changed = true;
         }
     } catch (...) {
         if (lineEditing()) q_forgsor.Cancel();
@@ -104,7 +120,7 @@ bool Tbizfelfm::lineVatPass(const std::string& date, bool fromArticles) {
     }
     q_forgsor.EnableControls();
     q_forgsor.Locate("TETELSOR", current);
-    return changed;
+    return true;
 }
 
 void Tbizfelfm::CompletionDateExit(QLineEdit& edit) {

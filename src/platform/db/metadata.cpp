@@ -34,11 +34,16 @@ ColumnDef readColumn(Statement& q) {
     return c;
 }
 
-// What each connection has read of its columns, by table and column.
+// What each connection has read of its columns: single columns by table and column, whole
+// tables by name.
+struct RememberedSchema {
+    std::map<std::pair<std::string, std::string>, ColumnDef> columns;
+    std::map<std::string, std::vector<ColumnDef>> tables;
+};
+
 struct RememberedColumns {
     std::mutex mutex;
-    std::map<const Connection*, std::map<std::pair<std::string, std::string>, ColumnDef>>
-        byConnection;
+    std::map<const Connection*, RememberedSchema> byConnection;
 };
 
 RememberedColumns& remembered() {
@@ -56,16 +61,35 @@ std::optional<ColumnDef> rememberedColumnInfo(Connection& c, std::string_view ta
         std::lock_guard lock(r.mutex);
         auto conn = r.byConnection.find(&c);
         if (conn != r.byConnection.end()) {
-            auto it = conn->second.find(key);
-            if (it != conn->second.end()) return it->second;
+            auto it = conn->second.columns.find(key);
+            if (it != conn->second.columns.end()) return it->second;
         }
     }
     std::optional<ColumnDef> d = columnInfo(c, table, column);
     if (d) {
         std::lock_guard lock(r.mutex);
-        r.byConnection[&c][std::move(key)] = *d;
+        r.byConnection[&c].columns[std::move(key)] = *d;
     }
     return d;
+}
+
+std::vector<ColumnDef> rememberedTableColumns(Connection& c, std::string_view table) {
+    std::string key(table);
+    RememberedColumns& r = remembered();
+    {
+        std::lock_guard lock(r.mutex);
+        auto conn = r.byConnection.find(&c);
+        if (conn != r.byConnection.end()) {
+            auto it = conn->second.tables.find(key);
+            if (it != conn->second.tables.end()) return it->second;
+        }
+    }
+    std::vector<ColumnDef> columns = tableColumns(c, table);
+    if (!columns.empty()) {
+        std::lock_guard lock(r.mutex);
+        r.byConnection[&c].tables[std::move(key)] = columns;
+    }
+    return columns;
 }
 
 void forgetSchema(const Connection& c) {

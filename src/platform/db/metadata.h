@@ -49,6 +49,8 @@ std::optional<ColumnDef> columnInfo(Connection& c, std::string_view table, std::
 // when the connection changes the schema or disconnects; a column not found is read again.
 std::optional<ColumnDef> rememberedColumnInfo(Connection& c, std::string_view table,
                                               std::string_view column);
+// tableColumns of a table that is there, remembered and forgotten as rememberedColumnInfo.
+std::vector<ColumnDef> rememberedTableColumns(Connection& c, std::string_view table);
 // For the layer's own use: the connection changed the schema or went away.
 void forgetSchema(const Connection& c);
 std::vector<ColumnDef> tableColumns(Connection& c, std::string_view table);

@@ -58,8 +58,9 @@ TEST(Metadata, TablesColumnsKeysAndDomains) {
     EXPECT_FALSE(domainInfo(*c, "T_NINCS"));
 }
 
-// A remembered column follows this connection's own schema changes, whether made as a script
-// line or as a statement, and is read afresh after a reconnect; a missing one is not remembered.
+// A remembered column or table follows this connection's own schema changes, whether made as a
+// script line or as a statement, and is read afresh after a reconnect; a missing one is not
+// remembered.
 TEST(Metadata, RememberedColumnsFollowTheConnectionsSchemaChanges) {
     TestDatabase db;
     auto c = db.connect("c");
@@ -68,7 +69,14 @@ TEST(Metadata, RememberedColumnsFollowTheConnectionsSchemaChanges) {
         auto def = rememberedColumnInfo(*c, "PROBA", column);
         return def ? def->charLength : -1;
     };
+    const auto columns = [&c] { return rememberedTableColumns(*c, "PROBA").size(); };
+    EXPECT_EQ(columns(), 0u);
     c->executeImmediate("CREATE TABLE PROBA (K VARCHAR(5))");
+    EXPECT_EQ(columns(), 1u);
+    Statement(*c, "ALTER TABLE PROBA ADD M INTEGER").execute();
+    EXPECT_EQ(columns(), 2u);
+    other->executeImmediate("ALTER TABLE PROBA DROP M");
+    EXPECT_EQ(columns(), 2u);  // another station's change is seen after a reconnect
     EXPECT_EQ(length("K"), 5);
     c->executeImmediate("ALTER TABLE PROBA ALTER K TYPE VARCHAR(8)");
     EXPECT_EQ(length("K"), 8);
@@ -81,6 +89,7 @@ TEST(Metadata, RememberedColumnsFollowTheConnectionsSchemaChanges) {
     other->executeImmediate("ALTER TABLE PROBA ALTER K TYPE VARCHAR(20)");
     c->reconnect();
     EXPECT_EQ(length("K"), 20);
+    EXPECT_EQ(columns(), 2u);
 }
 
 TEST(Functions, SubstrTakesStartAndLength) {
