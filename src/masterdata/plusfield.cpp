@@ -95,7 +95,8 @@ bool LookupText::refresh(core::Td& td, const FieldText& currentRow) {
         key += keyValues.back();
     }
     if (key_ && *key_ == key) return false;
-    db::Statement q(td.db1, LookupSql(td, spec_));
+    if (sql_.empty()) sql_ = LookupSql(td, spec_);
+    db::Statement q(td.db1, sql_);
     for (std::size_t i = 0; i < keyValues.size(); ++i)
         q.setParam("K" + std::to_string(i), keyValues[i]);
     q.open();
@@ -105,6 +106,11 @@ bool LookupText::refresh(core::Td& td, const FieldText& currentRow) {
     key_ = key.substr(0, keptKeyLength);
     text_ = JoinLookupValues(values);
     return true;
+}
+
+void LookupText::clear() {
+    key_.reset();
+    text_.clear();
 }
 
 }  // namespace zerib::masterdata

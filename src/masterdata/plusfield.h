@@ -50,6 +50,8 @@ class LookupText {
     const LookupSpec& spec() const { return spec_; }
     // True when it queried, false when the key is the same as last time.
     bool refresh(core::Td& td, const FieldText& currentRow);
+    // No row to look up (the rows are closed): the text is empty and the next refresh queries.
+    void clear();
     const std::string& text() const { return text_; }
     int queries() const { return queries_; }
 
@@ -59,6 +61,7 @@ class LookupText {
   private:
     LookupSpec spec_;
     std::optional<std::string> key_;
+    std::string sql_;  // built at the first query: its columns are checked against the schema
     std::string text_;
     int queries_ = 0;
 };

@@ -193,6 +193,15 @@ TEST_F(FixturePanelTest, LookupTextFollowsTheKeyAndPicksBindTheirFilter) {
     rows().Next();
     EXPECT_EQ(text("PF1_RAKTAR"), "Győri raktár");
     EXPECT_EQ(panel->lookup(0).queries(), 2);
+    rows().Close();  // closed rows blank the label without a query
+    EXPECT_EQ(text("PF1_RAKTAR"), "");
+    EXPECT_EQ(panel->lookup(0).queries(), 2);
+    rows().Open();
+    rows().First();
+    EXPECT_EQ(text("PF1_RAKTAR"), "Főraktár");
+    EXPECT_EQ(panel->lookup(0).queries(), 3);
+    rows().Next();
+    rows().Next();
 
     control<ui::TParaButton>("B_RAKTAR")->click();  // no edit E_RAKTAR: the filter is dropped
     auto* own = box.add<QLineEdit>("E_RAKTAR", 0, 400, 50, 20);

@@ -236,6 +236,15 @@ void VezerloPanel::placeLookup(const VezerloRow& row, int left, int top) {
 }
 
 void VezerloPanel::refreshLookups() {
+    // Closed rows have nothing to look up: the labels go blank without a query.
+    const db::Dataset* rows = source_ ? source_->dataSet() : nullptr;
+    if (!rows || !rows->Active()) {
+        for (Lookup& lookup : lookups_) {
+            lookup.text.clear();
+            if (lookup.label) lookup.label->clear();
+        }
+        return;
+    }
     for (Lookup& lookup : lookups_) {
         if (!lookup.label ||
             !lookup.text.refresh(td_, [this](const std::string& f) { return currentText(f); }))
