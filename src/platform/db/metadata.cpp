@@ -35,9 +35,9 @@ ColumnDef readColumn(Statement& q) {
 }
 
 // What each connection has read of its columns: single columns by table and column, whole
-// tables by name.
+// tables by name. Only what was found is kept: a column or table not there is read again.
 struct RememberedSchema {
-    std::map<std::pair<std::string, std::string>, ColumnDef> columns;
+    std::map<std::pair<std::string, std::string>, std::optional<ColumnDef>> columns;
     std::map<std::string, std::vector<ColumnDef>> tables;
 };
 
@@ -51,45 +51,47 @@ RememberedColumns& remembered() {
     return r;
 }
 
+bool found(const std::optional<ColumnDef>& column) {
+    return column.has_value();
+}
+bool found(const std::vector<ColumnDef>& columns) {
+    return !columns.empty();
+}
+
+// What the connection keeps under the key in one part of its schema, else what read() gives,
+// kept when it was found. The engine is read outside the lock.
+template <class Key, class Value, class Read>
+Value rememberedOr(const Connection& c, std::map<Key, Value> RememberedSchema::*part, Key key,
+                   Read read) {
+    RememberedColumns& r = remembered();
+    {
+        std::lock_guard lock(r.mutex);
+        auto conn = r.byConnection.find(&c);
+        if (conn != r.byConnection.end()) {
+            auto it = (conn->second.*part).find(key);
+            if (it != (conn->second.*part).end()) return it->second;
+        }
+    }
+    Value value = read();
+    if (found(value)) {
+        std::lock_guard lock(r.mutex);
+        (r.byConnection[&c].*part)[std::move(key)] = value;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<ColumnDef> rememberedColumnInfo(Connection& c, std::string_view table,
                                               std::string_view column) {
-    std::pair<std::string, std::string> key{std::string(table), std::string(column)};
-    RememberedColumns& r = remembered();
-    {
-        std::lock_guard lock(r.mutex);
-        auto conn = r.byConnection.find(&c);
-        if (conn != r.byConnection.end()) {
-            auto it = conn->second.columns.find(key);
-            if (it != conn->second.columns.end()) return it->second;
-        }
-    }
-    std::optional<ColumnDef> d = columnInfo(c, table, column);
-    if (d) {
-        std::lock_guard lock(r.mutex);
-        r.byConnection[&c].columns[std::move(key)] = *d;
-    }
-    return d;
+    return rememberedOr(c, &RememberedSchema::columns,
+                        std::pair{std::string(table), std::string(column)},
+                        [&] { return columnInfo(c, table, column); });
 }
 
 std::vector<ColumnDef> rememberedTableColumns(Connection& c, std::string_view table) {
-    std::string key(table);
-    RememberedColumns& r = remembered();
-    {
-        std::lock_guard lock(r.mutex);
-        auto conn = r.byConnection.find(&c);
-        if (conn != r.byConnection.end()) {
-            auto it = conn->second.tables.find(key);
-            if (it != conn->second.tables.end()) return it->second;
-        }
-    }
-    std::vector<ColumnDef> columns = tableColumns(c, table);
-    if (!columns.empty()) {
-        std::lock_guard lock(r.mutex);
-        r.byConnection[&c].tables[std::move(key)] = columns;
-    }
-    return columns;
+    return rememberedOr(c, &RememberedSchema::tables, std::string(table),
+                        [&] { return tableColumns(c, table); });
 }
 
 void forgetSchema(const Connection& c) {
