@@ -74,17 +74,25 @@ struct ReplayPosition {
 // The articles and warehouses of the booked lines the replay takes after a position, found in
 // one look over the later documents: a look per article and warehouse of a document would read
 // every document of the day again for each.
-constexpr const char* kLaterMovedRows =
+const std::string kLaterMovedRows =
     "Select Distinct S.ARUKOD, S.RAKTAR From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = "
     "F.VERZIO Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
     "(S.HELYESBITO is null or S.HELYESBITO <> 'M') and not (F.TIPUS = :tipus and F.BIZONYLAT = "
-    ":bizonylat) and F.TELJKELT >= :teljkelt and "
+    ":bizonylat) and "
     "(Coalesce(F.TELJKELT, '') > :teljkelt or (Coalesce(F.TELJKELT, '') = :teljkelt and "
     "(Coalesce(F.BIZKELT, '') > :bizkelt or (Coalesce(F.BIZKELT, '') = :bizkelt and "
     "(Coalesce(F.BIZTIME, '') > :biztime or (Coalesce(F.BIZTIME, '') = :biztime and "
     "(B.KKESZLET > :kkeszlet or (B.KKESZLET = :kkeszlet and (F.TIPUS > :tipus or "
-    "(F.TIPUS = :tipus and F.BIZONYLAT > :bizonylat))))))))))";
+    "(F.TIPUS = :tipus and F.BIZONYLAT > :bizonylat)))))))))) and ";
+// Only the headers dated from the position on are read. A position with a document date and
+// time (every stored document has them) narrows them through the index of the replay's order
+// to the few stored after it that day; an empty one would let headers without them through.
+const std::string kFromPositionsDate = kLaterMovedRows + "F.TELJKELT >= :teljkelt";
+const std::string kFromPositionsTime =
+    kLaterMovedRows +
+    "(F.TELJKELT > :teljkelt or (F.TELJKELT = :teljkelt and F.BIZKELT > :bizkelt) or "
+    "(F.TELJKELT = :teljkelt and F.BIZKELT = :bizkelt and F.BIZTIME >= :biztime))";
 constexpr const char* kOtherVersion =
     "Select First 1 1 From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO <> :verzio";
@@ -95,7 +103,8 @@ constexpr const char* kArticlesOfOtherVersions =
 // The articles and warehouses with a booked line the replay takes after the position.
 std::set<std::pair<std::string, std::string>> LaterMovedRows(core::Td& d,
                                                              const ReplayPosition& at) {
-    db::Statement q(d.db1, kLaterMovedRows);
+    db::Statement q(
+        d.db1, at.bizkelt.empty() || at.biztime.empty() ? kFromPositionsDate : kFromPositionsTime);
     q.setParam("teljkelt", at.teljkelt);
     q.setParam("bizkelt", at.bizkelt);
     q.setParam("biztime", at.biztime);

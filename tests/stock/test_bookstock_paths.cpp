@@ -408,6 +408,38 @@ TEST_F(BookPathsTest, ABackDatedReceiptCostsTheLaterSale) {
     expectEveryPathAgrees();
 }
 
+// On the same fulfilment day the replay orders by document date and time: a sale stored
+// first but dated or timed after a receipt stored next is costed by the receipt; one timed
+// before it keeps its own cost.
+TEST_F(BookPathsTest, OnTheSameDayTheDocumentDateAndTimeDecideWhatIsReplayed) {
+    struct Case {
+        const char* name;
+        const char* article;
+        std::string saleMoved;  // the SET of the sale's header before the receipt is stored
+        double value, cost;     // ZAROERT and ELABE after the receipt
+    };
+    const Case cases[] = {
+        // replayed: 20 at 150 after the receipt, then 5 sold at 150
+        {"timed after the receipt", "A001", "BIZTIME = '23:59:59'", 2250, 750},
+        {"dated after the receipt", "A002", "BIZKELT = '" + day("07.11") + "'", 2250, 750},
+        // 5 sold at 100, then 10 received at 200
+        {"timed before the receipt", "B001", "BIZTIME = '00:00:01'", 2500, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        articles_.insert(c.article);
+        setOpening(c.article, "1", 10, 1000, 100);
+        const std::string sale = store("EBN", "07.10", {{c.article, "1", 5, 200}});
+        exec("UPDATE FORGFEJ SET " + c.saleMoved + " WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + sale +
+             "'");
+        store("BBK", "07.10", {{c.article, "1", 10, 200}});
+        EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), 15, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ZAROERT"), c.value, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ELABE"), c.cost, 1e-9);
+    }
+    expectEveryPathAgrees();
+}
+
 // A generated history: receipts, sales (oversold too), returns against sales, returns to the
 // supplier, transfers both ways, stocktaking differences, stornos of each kind, modified
 // documents and back-dated ones, over three articles and two warehouses.
