@@ -1,0 +1,67 @@
+// The reports on documents as the program stores them: invoices through the entry store,
+// cancelled through the storno, given back through the return, on the built-in types and the
+// counters of the demo company's new year. Every figure worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/worktable.h"
+#include "datfixture.h"
+#include "platform/db/query.h"
+#include "reports/bonusz.h"
+#include "reports/eveseladas.h"
+#include "reports/minkeszlet.h"
+#include "reports/premium.h"
+#include "reports/stocklists.h"
+#include "reports/ugynokforg.h"
+#include "storeddocs.h"
+#include "tempdir.h"
+
+namespace zerib::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class StoredDocumentReports : public TdFixture {
+  protected:
+    // An invoice of the demo customer "Alfa Építő Kft." on the day.
+    std::string invoice(const std::string& date, const std::vector<EntryLine>& lines,
+                        std::vector<std::pair<std::string, std::string>> columns = {}) {
+        return docs.store({.date = date, .columns = std::move(columns)}, lines);
+    }
+
+    StoredDocuments docs{td};
+};
+
+// The header of every stored document carries its type's direction, and the reports that sign
+// a line by it count the invoices: 2 × 4 000 sold in March; 1 × 4 000 sold in April and given
+// back whole; 3 × 4 000 sold in May and cancelled.
+TEST_F(StoredDocumentReports, HeadersCarryTheirTypesDirectionAndThePeriodSalesCountThem) {
+    const std::string march = invoice("2026.03.10", {{"A001", 2, 4000}});
+    const std::string april = invoice("2026.04.10", {{"A001", 1, 4000}});
+    const std::string back = docs.returnAll("EBN", april, "2026.04.12");
+    const std::string may = invoice("2026.05.10", {{"A001", 3, 4000}});
+    const std::string storno = docs.storno("EBN", may);
+    EXPECT_EQ(column("SELECT TRIM(TIPUS) || ' ' || STORNOJEL || ' ' || COALESCE(CAST(RKESZLET AS "
+                     "VARCHAR(4)), 'null') FROM FORGFEJ WHERE BIZONYLAT IN ('" +
+                     march + "', '" + april + "', '" + back + "', '" + may + "', '" + storno +
+                     "') ORDER BY TELJKELT, BIZONYLAT, TIPUS"),
+              (Rows{"EBN N -1", "EBN N -1", "VBN N 1", "EBN X -1", "EBN S -1"}));
+
+    reports::EveseladasRun run(td);
+    reports::EveseladasFilter f;
+    f.DateTo = "2026.12.31";
+    f.SalesTypes = reports::EveseladasSalesTypes(td);
+    ASSERT_TRUE(run.Build(f));
+    // Main group BAR by month: the margin is the net less the average cost 3 000.
+    EXPECT_EQ(column("SELECT FOCSOPORT || '|' || CAST(HO3 AS INTEGER) || '|' || CAST(HO4 AS "
+                     "INTEGER) || '|' || CAST(HO5 AS INTEGER) || '|' || CAST(OSSZESEN AS "
+                     "INTEGER) || '|' || CAST(ARRES AS INTEGER) FROM (" +
+                     run.ResultSql({}) + ")"),
+              Rows{"BAR|8000|0|0|8000|2000"});
+}
+
+}  // namespace
+}  // namespace zerib::test
