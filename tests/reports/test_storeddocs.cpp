@@ -63,5 +63,26 @@ TEST_F(StoredDocumentReports, HeadersCarryTheirTypesDirectionAndThePeriodSalesCo
               Rows{"BAR|8000|0|0|8000|2000"});
 }
 
+// A cancelled invoice and its storno together earn no bonus: of 10 000 sold and 5 000 sold and
+// cancelled in March the bonus is 10 % of 10 000, offset against the first invoice.
+TEST_F(StoredDocumentReports, AStornoPairEarnsNoBonus) {
+    // The customer's bonus rates are master data of their own table.
+    exec(
+        "INSERT INTO BONUSZ (UGYFELKOD, ACSOPKOD, BONUSZ1, BONUSZ2, BONUSZ3) VALUES ('V000001', "
+        "'SZE', 0, 10, 0)");
+    const std::string kept = invoice("2026.03.10", {{"A001", 2, 5000}});
+    const std::string cancelled = invoice("2026.03.11", {{"A001", 1, 5000}});
+    docs.storno("EBN", cancelled);
+    TempDir folder;
+    reports::BonuszRun run(td);
+    const reports::BonuszResult result = run.Run({"2026.03", folder.path().string(), ""});
+    ASSERT_EQ(result.Customers.size(), 1u);
+    EXPECT_EQ(result.Customers[0].Code, "V000001");
+    EXPECT_EQ(result.Customers[0].Total, 1000);
+    EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || ' ' || CAST(SCONTO AS INTEGER) FROM FORGFEJ "
+                     "WHERE BONUSZHO = '2026.03'"),
+              Rows{kept + " 1000"});
+}
+
 }  // namespace
 }  // namespace zerib::test
