@@ -84,5 +84,21 @@ TEST_F(StoredDocumentReports, AStornoPairEarnsNoBonus) {
               Rows{kept + " 1000"});
 }
 
+// A customer return takes the agent's commission back: 10 000 sold at 5 % and given back whole
+// earn nothing.
+TEST_F(StoredDocumentReports, AReturnTakesTheCommissionBack) {
+    const std::string sold =
+        invoice("2026.03.10", {{"A001", 2, 5000}}, {{"UGYNOK", "TK"}, {"UGYNOKSZ", "5"}});
+    const std::string back = docs.returnAll("EBN", sold, "2026.03.12");
+    core::ReportWorkTable table(td);
+    table.Prepare(reports::UgynokforgColumns(td));
+    reports::ComputeUgynokforg(td, table, {"", "2026.01.01", "2026.12.31", true});
+    EXPECT_EQ(column("SELECT TRIM(TIPUS) || ' ' || TRIM(BIZONYLAT) || ' ' || CAST(JUTALEK AS "
+                     "INTEGER) FROM " +
+                     table.Name() + " ORDER BY TIPUS"),
+              (Rows{"EBN " + sold + " 500", "VBN " + back + " -500"}));
+    EXPECT_EQ(column("SELECT CAST(SUM(JUTALEK) AS INTEGER) FROM " + table.Name()), Rows{"0"});
+}
+
 }  // namespace
 }  // namespace zerib::test
