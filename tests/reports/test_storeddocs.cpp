@@ -122,5 +122,29 @@ TEST_F(StoredDocumentReports, AReturnTakesTheCommissionBack) {
     EXPECT_EQ(column("SELECT CAST(SUM(JUTALEK) AS INTEGER) FROM " + table.Name()), Rows{"0"});
 }
 
+// The below-minimum list counts the free stock the stored documents left, and an article with
+// no stock row in the counted warehouses is listed with free stock 0.
+TEST_F(StoredDocumentReports, BelowMinimumListsArticlesWithoutStockRowsAtZero) {
+    // The minimums are master data of the articles.
+    exec("UPDATE ARU SET MINKESZLET = 8 WHERE KOD IN ('A002', 'K001')");
+    invoice("2026.03.10", {{"A002", 4, 25000}});
+    const auto list = [this](const std::string& warehouses) {
+        reports::MinkeszletFilter f;
+        f.LocalOnly = false;
+        f.Warehouses = warehouses;
+        db::Query q(td.db1, "q_minkeszlet");
+        reports::AssignStockListStatement(q, reports::MinkeszletStatement(f));
+        Rows rows;
+        for (q.Open(); !q.Eof(); q.Next())
+            rows.push_back(q.FieldByName("KOD").AsString() + " " +
+                           std::to_string(q.FieldByName("SZABAD").AsInteger()));
+        return rows;
+    };
+    // A002: 10 on hand in warehouse 1, 4 sold. K001 is kept only in warehouse 3.
+    EXPECT_EQ(list("1,"), (Rows{"A002 6", "K001 0"}));
+    EXPECT_EQ(list("2,"), (Rows{"A002 0", "K001 0"}));
+    EXPECT_EQ(list("1,3,"), (Rows{"A002 6"}));
+}
+
 }  // namespace
 }  // namespace zerib::test
