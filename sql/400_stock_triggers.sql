@@ -232,6 +232,20 @@ BEGIN
   END
 END^
 
+-- A header written again without its RKESZLET (the entry form rewrites the whole row when it
+-- gives the document its number) keeps the one it had, or takes its type's.
+CREATE TRIGGER KESZLETIRANYUJ FOR FORGFEJ
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.RKESZLET IS NULL) THEN
+  BEGIN
+    NEW.RKESZLET = OLD.RKESZLET;
+    IF (NEW.RKESZLET IS NULL) THEN
+      SELECT RKESZLET FROM SZ_BIZTIP WHERE KOD = NEW.TIPUS INTO NEW.RKESZLET;
+  END
+END^
+
 -- A header's stock direction or storno mark changes: its active lines count again with
 -- the new sign. The lines may still be under the old key or already under the new one
 -- when the key changes in the same statement; their own trigger counts them with the

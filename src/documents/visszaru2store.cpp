@@ -137,6 +137,8 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     setParam(u, "ATAD", db::Value(0));
     setParam(u, "AKTIV", db::Value(std::string("I")));
     setParam(u, "KESZLIRANY", db::Value(-st.SourceStockDirection));
+    // The draft copied the source's header: the return takes its own type's direction.
+    setParam(u, "RKESZLET", db::Value(st.returnType.RKESZLET));
     if (!edited(form, "ELOLEG")) setParam(u, "ELOLEG", db::Value(0));
     setParam(u, "EV", db::Value(td.WorkingYear));
     const std::string fulfilment = paramText(u, "TELJKELT");

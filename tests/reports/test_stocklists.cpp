@@ -299,9 +299,10 @@ TEST_F(MinkeszletTest, AnArticleWithoutAGroupRowIsListedToo) {
     exec("UPDATE ARU SET MINKESZLET = 5 WHERE KOD = 'N003'");
     stock("N003", "1", 2);
     reports::MinkeszletFilter f;
-    EXPECT_EQ(list(f), (std::vector<std::string>{"N003|XXX||5|2|2|0"}));
+    // M001 has no stock row at all: free stock 0 under its minimum.
+    EXPECT_EQ(list(f), (std::vector<std::string>{"M001|SZE|BAR|10|0|0|0", "N003|XXX||5|2|2|0"}));
     f.Groups = "SZE,";
-    EXPECT_TRUE(list(f).empty());
+    EXPECT_EQ(list(f), (std::vector<std::string>{"M001|SZE|BAR|10|0|0|0"}));
 }
 
 TEST_F(MinkeszletTest, NoLocalWarehouseListsNothingWithTheBox) {

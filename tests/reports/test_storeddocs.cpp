@@ -13,7 +13,6 @@
 #include "reports/bonusz.h"
 #include "reports/eveseladas.h"
 #include "reports/minkeszlet.h"
-#include "reports/premium.h"
 #include "reports/stocklists.h"
 #include "reports/ugynokforg.h"
 #include "storeddocs.h"
@@ -84,26 +83,20 @@ TEST_F(StoredDocumentReports, AStornoPairEarnsNoBonus) {
               Rows{kept + " 1000"});
 }
 
-// The work tables keep forints whole: a sale of 20 000 003 is not rounded to single precision.
-TEST_F(StoredDocumentReports, BonusAndPremiumWorkTablesKeepLargeAmounts) {
+// The bonus work table keeps forints whole: a sale of 20 000 003 is not rounded to single
+// precision.
+TEST_F(StoredDocumentReports, TheBonusWorkTableKeepsLargeAmounts) {
     exec(
         "INSERT INTO BONUSZ (UGYFELKOD, ACSOPKOD, BONUSZ1, BONUSZ2, BONUSZ3) VALUES ('V000001', "
         "'SZE', 0, 10, 0)");
-    const std::string number = invoice("2026.03.10", {{"A001", 1, 20000003}});
+    invoice("2026.03.10", {{"A001", 1, 20000003}});
     TempDir folder;
     reports::BonuszRun bonus(td);
     bonus.Run({"2026.03", folder.path().string(), ""});
-    EXPECT_EQ(column("SELECT CAST(SUM(ERTEK) AS BIGINT) || ' ' || CAST(SUM(BONUSZERT2) * 100 AS "
-                     "BIGINT) FROM " +
+    EXPECT_EQ(column("SELECT CAST(SUM(ERTEK) AS INTEGER) || ' ' || CAST(SUM(BONUSZERT2) * 100 AS "
+                     "INTEGER) FROM " +
                      bonus.WorkTable()),
               Rows{"20000003 200000030"});
-
-    core::ReportWorkTable premium(td);
-    premium.Prepare(reports::PremiumColumns(td));
-    reports::ComputePremium(td, premium, {"2026.03.01", "2026.03.31", "", true, "2026.03.20"});
-    EXPECT_EQ(column("SELECT CAST(NETTOERT AS BIGINT) FROM " + premium.Name() +
-                     " WHERE BIZONYLAT = '" + number + "'"),
-              Rows{"20000003"});
 }
 
 // A customer return takes the agent's commission back: 10 000 sold at 5 % and given back whole

@@ -63,10 +63,14 @@ std::string StoredDocuments::store(const EntryHeader& h, const std::vector<Entry
     SetHeaderDefaults(td_, header, state, doc.type, doc.tempNumber);
     header.FieldByName("VERZIO").SetAsInteger(1);
     const std::string date = h.date.empty() ? core::TodayText() : h.date;
+    // What the form's store completes before the lines count: the stock direction of the
+    // type, the site and the year.
     std::vector<std::pair<std::string, std::string>> typed = {
-        {"UGYFELKOD", h.customer}, {"UGYFELNEV", customerName(td_, h.customer)},
-        {"FIZMOD", h.payMode},     {"TELJKELT", date},
-        {"SZAMLAKELT", date},      {"AFAKELT", date}};
+        {"UGYFELKOD", h.customer},      {"UGYFELNEV", customerName(td_, h.customer)},
+        {"FIZMOD", h.payMode},          {"TELJKELT", date},
+        {"SZAMLAKELT", date},           {"AFAKELT", date},
+        {"BIZKELT", core::TodayText()}, {"KESZLIRANY", std::to_string(doc.type.RKESZLET)},
+        {"TELEPHELY", td_.SiteCode},    {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) header.FieldByName(column).SetAsString(value);
     header.Post();
