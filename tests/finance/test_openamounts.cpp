@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "entrystore.h"
+#include "finance/bankfel.h"
+#include "finance/egyenleg2.h"
+#include "finance/komp.h"
+#include "finance/ptfel.h"
+#include "financefixture.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/numparse.h"
+#include "platform/text/utf8.h"
+
+using namespace zerib;
+using finance::OffsetSide;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Invoices of the demo partner V000001 stored by the entry store (one line at 27 % VAT, paid by
+// transfer), paid at the demo's forint desk "1" and from its forint account "1", and offset.
+// Every figure is read back three ways: the open-balance routine, the stored payment state and
+// the account statement.
+class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
+  protected:
+    OpenAmountTest() : EntryStore(td) {
+        td.UserWarehouse = "1";
+        td.UserCashDesk = "1";
+        setCashDesk("1", "2026.01.01", 50000);
+        desk = finance::OfferedCashDesks(td).front();
+        today = core::TodayText();
+    }
+
+    // A stored invoice of one article at the net price; its number.
+    std::string invoice(const std::string& type, double net) {
+        begin(type);
+        if (type == "BBK") set("SZAMLASZAM", "SZ" + std::to_string(++supplierInvoices));
+        line(type == "BBK" ? "B001" : "A001", 1, net);
+        return store().key.bizonylat;
+    }
+    finance::BankEntry bankEntry(const std::string& type, const std::string& number,
+                                 const std::string& amount) {
+        finance::BankEntry e;
+        e.Receipt = type == "EBN";
+        e.Payment = !e.Receipt;
+        e.PBizonylat = std::to_string(++bankNumbers);
+        e.FTipus = type;
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber(type, number);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = today;
+        e.Devizanem = "HUF";
+        e.Ertek = amount;
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        return e;
+    }
+    finance::CashEntry cashEntry(const std::string& number, const std::string& amount) {
+        finance::CashEntry e;
+        e.Direction = finance::CashDirection::Receipt;
+        e.Ftipus = "EBN";
+        e.Fbizonylat = number;
+        e.Szamlaszam = invoiceNumber("EBN", number);
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        e.Teljkelt = today;
+        e.Ertek = amount;
+        return e;
+    }
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "'")
+            .at(0);
+    }
+    // A stored finance row as the lists give it.
+    template <typename Read>
+    auto financeRow(const std::string& where, Read read) {
+        db::Query q(td.db1);
+        q.SQL().Assign({"SELECT * FROM PENZUGY WHERE " + where});
+        q.Open();
+        EXPECT_FALSE(q.Eof()) << where;
+        return read(q);
+    }
+    // "open mark": the open-balance routine and the stored payment state.
+    std::string state(const std::string& type, const std::string& number) {
+        const double open = P.OpenBalance(type, number, false, false);
+        return std::to_string(static_cast<long long>(open)) + " " +
+               column("SELECT SZAMLAJEL FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "'")
+                   .at(0);
+    }
+    // The statement's summary row of each listed invoice: "number state owed".
+    Lines statement(int side, bool repair = false) {
+        finance::StatementSelection s;
+        s.Side = side;
+        s.CustomerCode = "V000001";
+        s.StateChoice = 4;
+        s.Repair = repair;
+        s.Today = today;
+        run.Build(s);
+        return column(
+            "select trim(bizonylat) || ' ' || szamlajel2 || ' ' || cast(ptartozas as "
+            "integer) from " +
+            run.StatementWorkTable() + " where sorrend = 'C' order by 1");
+    }
+    Lines offered(OffsetSide side) {
+        Lines out;
+        for (const auto& l : finance::OfferedDocuments(P, side, "V000001", "HUF"))
+            out.push_back(l.Doc.Tipus + " " + l.Doc.Bizonylat + " " +
+                          std::to_string(static_cast<long long>(l.Doc.Brutto)));
+        return out;
+    }
+
+    finance::CashDesk desk;
+    std::string today;
+    finance::AccountStatement run{td};
+    int supplierInvoices = 0;
+    int bankNumbers = 0;
+};
+
+// An overpaid customer invoice is owed to the partner and an overpaid supplier invoice is owed
+// by him: each is offered on the side its open amount belongs to and settled to 0; what is
+// left is the balance document, which stays open for what it states.
+TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
+    const std::string overpaid = invoice("EBN", 10000);  // 12 700 gross
+    const std::string unpaid = invoice("EBN", 10000);    // 12 700
+    const std::string supplier = invoice("BBK", 8000);   // 10 160
+    finance::StoreBankItem(P, bankEntry("EBN", overpaid, "20000"), std::nullopt);
+    finance::StoreBankItem(P, bankEntry("BBK", supplier, "12000"), std::nullopt);
+    EXPECT_EQ(state("EBN", overpaid), "-7300 R");
+    EXPECT_EQ(state("BBK", supplier), "-1840 R");
+
+    const Lines debit = offered(OffsetSide::Debit);
+    const Lines credit = offered(OffsetSide::Credit);
+    EXPECT_EQ(debit, (Lines{"BBK " + supplier + " 1840", "EBN " + unpaid + " 12700"}));
+    EXPECT_EQ(credit, (Lines{"EBN " + overpaid + " 7300"}));
+
+    std::vector<finance::Aszamla> debitDocs, creditDocs;
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Debit, "V000001", "HUF"))
+        debitDocs.push_back(l.Doc);
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Credit, "V000001", "HUF"))
+        creditDocs.push_back(l.Doc);
+    const auto result = finance::StoreOffsetting(P, {"", today, "V000001", "2026.12.31", "HUF"},
+                                                 debitDocs, creditDocs, {});
+    ASSERT_TRUE(result.has_value());
+    // 1 840 + 12 700 owed by the partner against 7 300 owed to him: 7 240 stays owed.
+    EXPECT_EQ(result->BalanceType, "KE+");
+    EXPECT_DOUBLE_EQ(result->Difference, 7240);
+    EXPECT_EQ(column("SELECT PTIPUS || ' ' || TRIM(FBIZONYLAT) || ' ' || CAST(ERTEK AS INTEGER) "
+                     "FROM PENZUGY WHERE PTIPUS LIKE 'KO%' ORDER BY FTIPUS, FBIZONYLAT"),
+              (Lines{"KO+ " + supplier + " 1840", "KO- " + overpaid + " 7300",
+                     "KO+ " + unpaid + " 12700"}));
+    struct Expected {
+        std::string type, number, state;
+    };
+    const Expected expected[] = {{"EBN", overpaid, "0 T"},
+                                 {"EBN", unpaid, "0 T"},
+                                 {"BBK", supplier, "0 T"},
+                                 {"KE+", result->BalanceBizonylat, "7240 E"}};
+    for (const Expected& e : expected) EXPECT_EQ(state(e.type, e.number), e.state) << e.number;
+    EXPECT_EQ(statement(0), (Lines{overpaid + " T 0", unpaid + " T 0"}));
+    EXPECT_EQ(statement(1), (Lines{supplier + " T 0"}));
+    // The statement's repair of the stored states leaves the balance document open.
+    statement(0, true);
+    EXPECT_EQ(state("KE+", result->BalanceBizonylat), "7240 E");
+    // Nothing is left to offset but the balance document itself.
+    EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
+}
+
+}  // namespace
