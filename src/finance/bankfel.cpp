@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
@@ -285,9 +286,18 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
         errors.add("Számlaszám hibás, nincs a számlák között");
     P.q_forgfejben.Close();
     if (blank(e.Ertek)) errors.add("Átutalt összeg nincs megadva");
-    if (CurrenciesDiffer(e.Devizanem, e.BankDevizanem)) {
+    const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
+    if (differ) {
         if (blank(e.PErtek)) errors.add("Átutalt összeg nincs megadva a bank devizanemében");
         if (blank(e.Arfolyam)) errors.add("Az árfolyam nincs megadva");
+    }
+    const auto refuseNoAmount = [&errors](const std::string& typed) {
+        if (const std::string why = core::AmountTextRefusal(typed); !why.empty()) errors.add(why);
+    };
+    refuseNoAmount(e.Ertek);
+    if (differ) {
+        refuseNoAmount(e.PErtek);
+        refuseNoAmount(e.Arfolyam);
     }
     return errors;
 }
@@ -295,10 +305,10 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
 BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded) {
     core::Td& td = P.td();
     BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
-    const double ertek = core::ParseNumber(e.Ertek);
+    const double ertek = core::ParseAmount(e.Ertek);
     const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
-    const double pertek = differ ? core::ParseNumber(e.PErtek) : ertek;
-    const double arfolyam = differ ? core::ParseNumber(e.Arfolyam) : 0;
+    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
+    const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
     const double sconto = e.Sconto ? core::ParseNumber(e.Brutto) - ertek : 0;
 
     db::Transaction store(td.db1);

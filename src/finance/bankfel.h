@@ -207,7 +207,8 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e);
 // counter when it joins another group), a new one gets the next counter; then the row is
 // written, an inactive settled document is brought back (its highest version) and the payment
 // state of every document involved is rewritten. Loaded is the item being changed (none for a
-// new one). The key written.
+// new one). An amount that is no amount raises text::ConversionError before anything is
+// written. The key written.
 BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded);
 
 // What the storno button would do to a stored item.

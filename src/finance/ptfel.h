@@ -216,7 +216,8 @@ struct CashLineKey {
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
 // (std::nullopt). A payment is checked again under the desk's lock against what the desk
-// holds now; more than that writes nothing and Refusal says why.
+// holds now. An amount that is no amount or a payment above the desk's holding writes
+// nothing, and Refusal says why.
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& entry,
                                          core::EditMode Mode, const CashLine* Loaded,
                                          std::string* Refusal = nullptr);

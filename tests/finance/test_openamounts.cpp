@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "entrystore.h"
 #include "finance/bankfel.h"
 #include "finance/egyenleg2.h"
@@ -172,6 +173,75 @@ TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
     EXPECT_EQ(state("KE+", result->BalanceBizonylat), "7240 E");
     // Nothing is left to offset but the balance document itself.
     EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
+}
+
+// On a workstation whose decimal mark is ",", amounts typed or pasted into the cash and bank
+// entries: either mark is the decimal mark, and a text that is no amount is refused with its
+// reason before anything is written.
+TEST_F(OpenAmountTest, AmountsAreReadAsTypedOrRefused) {
+    struct Case {
+        const char* typed;
+        double stored;  // -1: refused
+    };
+    const Case cases[] = {
+        {"12.50", 12.5}, {"12,50", 12.5},  {" 300 ", 300}, {"1250", 1250}, {".5", 0.5},
+        {"12.5.0", -1},  {"1,250.50", -1}, {"-500", -1},   {"+500", -1},   {"12a", -1},
+        {"1 250", -1},   {"1e3", -1},      {"abc", -1},    {",", -1},
+    };
+    const std::string cashInvoice = invoice("EBN", 10000);
+    const std::string bankInvoice = invoice("EBN", 10000);
+    struct HungarianWorkstation {
+        HungarianWorkstation() { text::setNumberFormat({',', ' '}); }
+        ~HungarianWorkstation() { text::setNumberFormat(before); }
+        text::NumberFormat before = text::numberFormat();
+    } workstation;
+    double cashPaid = 0, bankPaid = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string refusal =
+            c.stored < 0 ? "Hibás összeg: \"" + text::trim(c.typed) +
+                               "\". Csak számjegyek és legfeljebb egy tizedesjel (vessző vagy "
+                               "pont) adható meg."
+                         : "";
+        EXPECT_EQ(core::AmountTextRefusal(c.typed), refusal);
+
+        const finance::CashEntry cash = cashEntry(cashInvoice, c.typed);
+        const Lines cashErrors =
+            finance::CheckCashEntry(P, cash, {core::EditMode::Insert, 50000, nullptr, ""}).lines();
+        std::string cashRefusal;
+        const auto cashKey =
+            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &cashRefusal);
+        const finance::BankEntry bank = bankEntry("EBN", bankInvoice, c.typed);
+        const Lines bankErrors = finance::CheckBankItem(P, bank).lines();
+        if (c.stored < 0) {
+            EXPECT_EQ(cashErrors, Lines{refusal});
+            EXPECT_FALSE(cashKey.has_value());
+            EXPECT_EQ(cashRefusal, refusal);
+            EXPECT_EQ(bankErrors, Lines{refusal});
+            EXPECT_THROW(finance::StoreBankItem(P, bank, std::nullopt), text::ConversionError);
+        } else {
+            EXPECT_EQ(cashErrors, Lines{});
+            ASSERT_TRUE(cashKey.has_value());
+            EXPECT_DOUBLE_EQ(
+                financeRow("PBIZONYLAT = '" + cashKey->Pbizonylat + "'",
+                           [](db::Query& q) { return q.FieldByName("ERTEK").AsFloat(); }),
+                c.stored);
+            cashPaid += c.stored;
+            EXPECT_EQ(bankErrors, Lines{});
+            const finance::BankItemKey key = finance::StoreBankItem(P, bank, std::nullopt);
+            EXPECT_DOUBLE_EQ(
+                financeRow("PTIPUS = 'PB+' AND PBIZONYLAT = '" + key.PBizonylat + "'",
+                           [](db::Query& q) { return q.FieldByName("ERTEK").AsFloat(); }),
+                c.stored);
+            bankPaid += c.stored;
+        }
+        // Forint balances are whole forints.
+        EXPECT_EQ(state("EBN", cashInvoice),
+                  std::to_string(core::RoundHalfAway(12700 - cashPaid)) + " R");
+        EXPECT_EQ(state("EBN", bankInvoice),
+                  std::to_string(core::RoundHalfAway(12700 - bankPaid)) + " R");
+    }
+    EXPECT_EQ(statement(0), (Lines{cashInvoice + " R 11125", bankInvoice + " R 11125"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
@@ -439,7 +440,7 @@ void Tbankfelfm::b_tarolClick() {
         l_ptipus->setText(ui::qs(key.PTipus));
         l_szamlaszam->setText(e_szamlaszam->text());
         l_ertek->setText(
-            ui::qs(text::formatFloat("###,###,###,###", core::ParseNumber(entry.Ertek))));
+            ui::qs(text::formatFloat("###,###,###,###", core::ParseAmount(entry.Ertek))));
     }
     RefreshAfterWrite(key);
 }
