@@ -68,6 +68,25 @@ std::string cashAmountRefusal(const CashEntry& e) {
     return why;
 }
 
+// The loaded line with the marks it has now, its row locked for the rest of the unit of work.
+CashLine storedLine(core::Td& td, const CashLine& loaded) {
+    db::Statement s(td.db1, kq_ptstoredline);
+    s.setParam("ptipus", loaded.Ptipus);
+    s.setParam("pbizonylat", loaded.Pbizonylat);
+    s.setParam("ftipus", loaded.Ftipus);
+    s.setParam("fbizonylat", loaded.Fbizonylat);
+    s.setParam("szemetke", loaded.Szemetke);
+    s.open();
+    CashLine now = loaded;
+    if (s.fetch()) {
+        now.Stornojel = text::trim(s.value("STORNOJEL").asString());
+        now.Atad = s.value("ATAD").isNull() ? 0 : static_cast<int>(s.value("ATAD").asDouble());
+        now.Pzar = s.value("PZAR").isNull() ? 0 : static_cast<int>(s.value("PZAR").asDouble());
+    }
+    s.close();
+    return now;
+}
+
 bool companySwitch(core::Td& td, std::string_view column) {
     return text::toUpper(text::trim(td.CegValue(column))) == "I";
 }
@@ -275,6 +294,10 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
 std::string ChangeRefusal(const CashLine& line) {
     if (line.Atad != 0) return kHandedOverMessage;
     if (line.Pzar != 0) return kClosedMessage;
+    // The cancelled line and its cancelling row stand together; changing either would pay the
+    // document again while the other still stands.
+    if (line.Stornojel == kCancelledItem || line.Stornojel == kCancellingItem)
+        return kCancelledLineMessage;
     return {};
 }
 
@@ -390,6 +413,10 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
     };
     if (const std::string why = cashAmountRefusal(e); !why.empty()) return refuse(why);
     db::Transaction tx(td.db1);
+    if (change) {
+        if (const std::string why = ChangeRefusal(storedLine(td, *Loaded)); !why.empty())
+            return refuse(why);
+    }
     if (e.Direction == CashDirection::Payment) {
         // Another workstation may have paid from the desk since its day was read: the desk's
         // row is locked and what it holds is counted again before the payment is written.

@@ -175,6 +175,42 @@ TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
     EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
 }
 
+// A cancelled cash line and its cancelling line stand together: neither is changed back into
+// a valid payment, so the invoice stays open and the desk holds nothing for it.
+TEST_F(OpenAmountTest, ACancelledCashVoucherIsNeverChangedBack) {
+    const std::string number = invoice("EBN", 10000);
+    const auto key = finance::StoreCashLine(P, desk, cashEntry(number, "12700"),
+                                            core::EditMode::Insert, nullptr);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(state("EBN", number), "0 T");
+    const finance::CashLine paid =
+        financeRow("PBIZONYLAT = '" + key->Pbizonylat + "'",
+                   [](db::Query& q) { return finance::ReadCashLine(q); });
+    ASSERT_TRUE(finance::StornoCashVoucher(P, desk, paid).has_value());
+    EXPECT_EQ(state("EBN", number), "12700 E");
+
+    for (const char* mark : {"X", "S"}) {
+        SCOPED_TRACE(mark);
+        const finance::CashLine line =
+            financeRow(std::string("PTIPUS LIKE 'PP%' AND STORNOJEL = '") + mark + "'",
+                       [](db::Query& q) { return finance::ReadCashLine(q); });
+        EXPECT_EQ(finance::ChangeRefusal(line), finance::kCancelledLineMessage);
+        finance::CashEntry change = finance::LoadCashEntry(td, line, desk);
+        change.Direction = finance::CashDirection::Receipt;
+        change.Ertek = "12700";
+        std::string refusal;
+        EXPECT_FALSE(
+            finance::StoreCashLine(P, desk, change, core::EditMode::Modify, &line, &refusal));
+        EXPECT_EQ(refusal, finance::kCancelledLineMessage);
+        EXPECT_EQ(state("EBN", number), "12700 E");
+    }
+    EXPECT_EQ(column("SELECT STORNOJEL || ' ' || CAST(ERTEK AS INTEGER) FROM PENZUGY ORDER BY "
+                     "STORNOJEL"),
+              (Lines{"S -12700", "X 12700"}));
+    EXPECT_EQ(statement(0), Lines{number + " E 12700"});
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceThrough("1", today), 50000);
+}
+
 // On a workstation whose decimal mark is ",", amounts typed or pasted into the cash and bank
 // entries: either mark is the decimal mark, and a text that is no amount is refused with its
 // reason before anything is written.
