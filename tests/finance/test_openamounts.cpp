@@ -211,6 +211,31 @@ TEST_F(OpenAmountTest, ACancelledCashVoucherIsNeverChangedBack) {
     EXPECT_DOUBLE_EQ(P.CashDeskBalanceThrough("1", today), 50000);
 }
 
+// A cancelled bank item comes back only through the storno button's restore question; a change
+// refuses it, also when it was cancelled after the entry loaded it.
+TEST_F(OpenAmountTest, ACancelledBankItemIsNotRestoredByAChange) {
+    const std::string number = invoice("EBN", 10000);
+    const finance::BankEntry entry = bankEntry("EBN", number, "12700");
+    const finance::BankItemKey key = finance::StoreBankItem(P, entry, std::nullopt);
+    const auto loadedValid =
+        financeRow("PTIPUS = 'PB+'", [](db::Query& q) { return finance::BankItemFromRow(q); });
+    finance::SetBankItemStorno(P, key, "X");
+    EXPECT_EQ(state("EBN", number), "12700 E");
+    const auto loadedCancelled =
+        financeRow("PTIPUS = 'PB+'", [](db::Query& q) { return finance::BankItemFromRow(q); });
+    EXPECT_EQ(finance::BankChangeRefusal(loadedCancelled), finance::kCancelledItemMessage);
+    EXPECT_EQ(finance::BankChangeRefusal(loadedValid), "");
+
+    for (const auto& loaded : {loadedCancelled, loadedValid}) {
+        messages.clear();
+        EXPECT_THROW(finance::StoreBankItem(P, entry, loaded), SilentAbort);
+        EXPECT_EQ(messages, Lines{finance::kCancelledItemMessage});
+        EXPECT_EQ(column("SELECT STORNOJEL FROM PENZUGY"), Lines{"X"});
+        EXPECT_EQ(state("EBN", number), "12700 E");
+    }
+    EXPECT_EQ(statement(0), Lines{number + " E 12700"});
+}
+
 // On a workstation whose decimal mark is ",", amounts typed or pasted into the cash and bank
 // entries: either mark is the decimal mark, and a text that is no amount is refused with its
 // reason before anything is written.

@@ -390,9 +390,11 @@ void Tbankfelfm::b_ujClick() {
 
 void Tbankfelfm::b_modClick() {
     if (mode_ != core::EditMode::Browse || !accountChosen() || q_penzugy.IsEmpty()) return;
-    // A handed-over item belongs to the bookkeeping now, from either page.
-    if (q_penzugy.FieldByName("ATAD").AsFloat() != 0) {
-        core::showUserMessage(kHandedOver);
+    // A handed-over item belongs to the bookkeeping now, from either page; a cancelled one
+    // comes back only through the storno button.
+    if (const std::string refusal = BankChangeRefusal(BankItemFromRow(q_penzugy));
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
         return;
     }
     LoadBankItem(q_penzugy);
