@@ -325,9 +325,13 @@ std::vector<bool> dateStyles(Reader& reader, const std::string& part) {
 }
 
 Value valueOf(const pugi::xml_node& c, const Cell& cell, const std::vector<bool>& dates) {
-    // A formula keeps its text; one sharing another cell's formula keeps its last result.
-    if (pugi::xml_node f = child(c, "f"); f && *f.text().get())
-        return formulaValue(std::string("=") + f.text().get());
+    // A formula keeps its text and its last result; one sharing another cell's formula keeps
+    // its last result alone.
+    if (pugi::xml_node f = child(c, "f"); f && *f.text().get()) {
+        Value formula = formulaValue(std::string("=") + f.text().get());
+        if (cell.kind == Cell::Kind::Number) formula.number = cell.number;
+        return formula;
+    }
     switch (cell.kind) {
         case Cell::Kind::Text:
             return textValue(cell.text);
