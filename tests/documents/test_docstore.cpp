@@ -253,6 +253,52 @@ TEST_F(DocStoreTest, AFailureAtAnyStepLeavesNothingAndTheCounterUnchanged) {
     }
 }
 
+// Two desks and one delivery note to invoice: the note the other desk has taken is not taken
+// again; and a note taken from under this desk's entry (its lock released from the lock list
+// and the other desk taking it) is refused by its number before a number is drawn, nothing
+// written.
+TEST_F(DocStoreTest, ABaseTheOtherDeskHoldsIsNeitherTakenNorStoredOver) {
+    begin("EBS");
+    line("A001", 2, 1000);
+    const std::string note = store().key.bizonylat;
+    const DocKey base{"EBS", note, 1};
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KJ";
+    const std::string theirLock = "KJ 2026.06.01 10:00";
+    const TakenVersion theirs = TakeVersion(other, base, "N", theirLock, false);
+    const std::string lockOfNote =
+        "select AKTIV || ' ' || coalesce(FOGLALT, '') from FORGFEJ "
+        "where TIPUS = 'EBS' and BIZONYLAT = '" +
+        note + "'";
+    try {
+        TakeVersion(td, base, "N", core::DocLockText(td), false);
+        ADD_FAILURE() << "taken twice";
+    } catch (const core::ProcessedMeanwhile& refused) {
+        EXPECT_EQ(refused.what(), "A " + note + " bizonylatot időközben feldolgozták.");
+    }
+    EXPECT_EQ(rows(lockOfNote), Lines{"N " + theirLock});
+    ReleaseTakenVersions(other, {theirs});
+    EXPECT_EQ(rows(lockOfNote), Lines{"I "});
+
+    begin("EBN");
+    doc.baseDocType = "EBS";
+    doc.baseNumbers = note;
+    doc.takenVersions.push_back(TakeVersion(td, base, "N", core::DocLockText(td), false));
+    line("A001", 2, 1000);
+    const std::string myLock = doc.takenVersions.back().lock;
+    core::ReleaseLockListRow(other, {"EBS", note, 1, "N", "", myLock}, {},
+                             [](const std::string&) { return true; });
+    TakeVersion(other, base, "N", theirLock, false);
+    const Lines before = everything();
+    messages.clear();
+    EXPECT_THROW(store(), SilentAbort);
+    EXPECT_EQ(messages, Lines{"A " + note + " bizonylatot időközben feldolgozták."});
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows(lockOfNote), Lines{"N " + theirLock});
+}
+
 // The counter held by another workstation: the store gives up with its message and nothing
 // is written; once the counter is free, the same draft is stored.
 TEST_F(DocStoreTest, ABusyCounterRefusesTheStoreUntilItIsFree) {

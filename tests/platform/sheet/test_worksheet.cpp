@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,25 @@ TEST(SheetAddressing, ColumnLettersAndGeneralNumbers) {
     EXPECT_EQ(sheet::generalNumberText(0.000001), "0.000001");
     EXPECT_EQ(sheet::generalNumberText(-0.0), "0");
     EXPECT_EQ(sheet::generalNumberText(100), "100");
+}
+
+TEST(SheetAddressing, AValueThatIsNotAFiniteNumberIsNoNumber) {
+    Worksheet sheet;
+    const auto text = [](const char* t) { return sheet::Cell{sheet::Cell::Kind::Text, 0, t}; };
+    const auto number = [](double n) { return sheet::Cell{sheet::Cell::Kind::Number, n, ""}; };
+    const sheet::Cell refused[] = {text("nan"),       text("NaN"),   text("inf"),
+                                   text("-Infinity"), text("1e999"), number(std::nan("")),
+                                   number(-HUGE_VAL)};
+    int row = 0;
+    for (const sheet::Cell& cell : refused) {
+        sheet.put(1, ++row, cell);
+        SCOPED_TRACE(sheet.text("A", row));
+        EXPECT_THROW(sheet.value("A", row), sheet::SheetError);
+    }
+    sheet.put(1, ++row, text("1e308"));
+    EXPECT_EQ(sheet.value("A", row), 1e308);
+    sheet.put(1, ++row, number(-1e308));
+    EXPECT_EQ(sheet.value("A", row), -1e308);
 }
 
 TEST(SheetAddressing, WhatIsNoWorkbookIsRefused) {
