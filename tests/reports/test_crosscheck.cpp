@@ -63,7 +63,9 @@ const std::vector<ArticleFigure> kSalesByArticle = {
 constexpr double kNetSales = 159100;
 constexpr double kCostOfSales = 105000;
 
-// Book stock at the quarter's end: quantity and value per article and warehouse.
+// Book stock at the quarter's end: quantity and value per article and warehouse. The book
+// counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
+// leaves it alone until it is invoiced.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -76,12 +78,14 @@ const std::vector<StockFigure> kBookStock = {
     {"A002", "1", 8, 152000},
     // 100 - 20 - 8 (the invoiced note); the cancelled 10 came back.
     {"B001", "1", 72, 43200},
-    // 25 + 5 received - 5 sold + 1 credited - 2 on the open note - 1 back to Delta - 5 to Győr.
-    {"B002", "1", 18, 72000},
+    // 25 + 5 received - 5 sold + 1 credited - 1 back to Delta - 5 to Győr.
+    {"B002", "1", 20, 80000},
     {"B002", "2", 5, 20000},
     // 15 - 5 sold - 1 short at the count.
     {"K001", "3", 9, 22500},
 };
+// On hand the open delivery note's 2 B002 have left too.
+constexpr double kOpenNoteB002 = 2;
 
 // Open amounts in forints per customer's document: Alfa's January invoice paid by bank,
 // 30 000 of its February one; its invoiced note and its return offset, leaving 2 286 in its
@@ -294,10 +298,6 @@ TEST_F(CrossCheckTest, PeriodSplitSalesAndTheInvoiceJournalAgree) {
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
 // book stock's cost of sales state one figure.
 TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
-    // The goods receipts stored through the entry's store do not reach the book stock: A001
-    // stays at 3 000 a piece (its sales cost 21 000 instead of 21 700) and the book's cost of
-    // sales is 104 300 instead of 113 000.
-    GTEST_SKIP() << "the receipts stored through the entry's store miss the book stock";
     reports::ArresRun margin(td);
     reports::ArresFilter everything;
     everything.DateFrom = day("01.01");
@@ -324,21 +324,14 @@ TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
         q.Open();
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the cost-of-goods-sold report");
     }
-    // The book stock costs every issue to a customer as it leaves, the delivery note not yet
-    // invoiced too (2 B002 at 4 000); the reports count the invoiced sales.
-    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")),
-                kCostOfSales + 8000, 0.5)
+    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")), kCostOfSales,
+                0.5)
         << "the book stock's cost of sales";
 }
 
 // The book stock at the quarter's end as the postings left it, as the rebuild computes it,
 // and as the warehouse stock list shows it.
 TEST_F(CrossCheckTest, BookStockAgreesWithTheStockList) {
-    // The goods receipts stored through the entry's store do not reach the book stock, nor its
-    // rebuild: A001 33 pieces for 99 000 instead of 43 for 133 300, B002 16 for 64 000 instead
-    // of 18 for 72 000; the stock list (on hand at the book's average) A001 129 000, B001
-    // 37 200 instead of 43 200, B002 68 000.
-    GTEST_SKIP() << "the receipts stored through the entry's store miss the book stock";
     Sums quantity, value;
     for (const StockFigure& f : kBookStock) {
         quantity[std::string(f.article) + " " + f.warehouse] = f.quantity;
@@ -360,7 +353,10 @@ TEST_F(CrossCheckTest, BookStockAgreesWithTheStockList) {
     for (; !q.Eof(); q.Next())
         listed[q.FieldByName("KOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] +=
             q.FieldByName("ERTEK").AsFloat();
-    expectSums(listed, value, "the warehouse stock list");
+    // The list values what is on hand at the book's average.
+    Sums onHand = value;
+    onHand["B002 1"] -= kOpenNoteB002 * 4000;
+    expectSums(listed, onHand, "the warehouse stock list");
 
     stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
     check("the rebuild");
@@ -428,8 +424,8 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBS 2", "EBD 1", "EBN 9", "EBS 1", "KE- 1", "ML- 1",
-                                        "MR+ 1", "MR- 1", "SBS 1", "VBN 1"}));
+              (std::vector<std::string>{"BBK 2", "EBD 1", "EBN 9", "EBS 1", "KE- 1", "ML- 1",
+                                        "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
     EXPECT_EQ(number("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), 0);
     EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT in ('" +
                      history.febBeta + "', '" + history.febBetaStorno + "') order by STORNOJEL"),

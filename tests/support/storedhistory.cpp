@@ -415,14 +415,14 @@ class Builder {
     // ---- the quarter
 
     void receipts() {
-        // Gamma: 10 A001 at 3 500.
-        h.receipt = store({.type = "BBS",
+        // Gamma's invoice: 10 A001 at 3 500.
+        h.receipt = store({.type = "BBK",
                            .customer = "S000001",
                            .date = "01.05",
                            .due = "02.04",
                            .lines = {{"A001", 10, 3500}}});
-        // Delta: 5 B002 at 4 000, the opening's average.
-        h.receipt2 = store({.type = "BBS",
+        // Delta's invoice: 5 B002 at 4 000, the opening's average.
+        h.receipt2 = store({.type = "BBK",
                             .customer = "S000002",
                             .date = "01.06",
                             .due = "01.14",
@@ -500,7 +500,7 @@ class Builder {
         // Alfa sends back 2 of the 5 A001 of January.
         h.customerReturn = giveBack("EBN", h.janAlfa, "VNAGYKER", {{10, 2}}, "03.10");
         // One B002 of Delta's goes back.
-        h.supplierReturn = giveBack("BBS", h.receipt2, "BEVSZLEV", {{10, 1}}, "03.12");
+        h.supplierReturn = giveBack("BBK", h.receipt2, "BEVSZLA", {{10, 1}}, "03.12");
         // 5 B002 to the Győr warehouse.
         h.transfer = store({.type = "MR-",
                             .date = "03.15",

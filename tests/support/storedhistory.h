@@ -22,7 +22,7 @@ namespace zerib::test {
 // The stored documents' numbers, as their counters gave them.
 struct StoredHistory {
     std::string year;  // the working year every document is dated in
-    // Goods receipts (BBS): Gamma's, Delta's and its return (SBS).
+    // Goods received on supplier invoices (BBK): Gamma's, Delta's and its return (SBK).
     std::string receipt, receipt2, supplierReturn;
     // Sales invoices (EBN) in the order stored.
     std::string janAlfa, janBeta, janCash, febAlfa, febBeta, febInvoiced, marKovacs;
