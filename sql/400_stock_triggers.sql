@@ -217,13 +217,19 @@ BEGIN
 END^
 
 -- A new header without a stock direction takes its type's (the paired document of a
--- transfer is written without one).
+-- transfer is written without one); so does its RKESZLET, which the reports sign its lines by.
+-- The connect of the program puts the same body into databases made before.
 CREATE TRIGGER KESZLETIRANY FOR FORGFEJ
 ACTIVE BEFORE INSERT POSITION 0
 AS
+  DECLARE TIPUSIRANY SMALLINT;
 BEGIN
-  IF (NEW.KESZLIRANY IS NULL) THEN
-    SELECT RKESZLET FROM SZ_BIZTIP WHERE KOD = NEW.TIPUS INTO NEW.KESZLIRANY;
+  IF (NEW.KESZLIRANY IS NULL OR NEW.RKESZLET IS NULL) THEN
+  BEGIN
+    SELECT RKESZLET FROM SZ_BIZTIP WHERE KOD = NEW.TIPUS INTO :TIPUSIRANY;
+    NEW.KESZLIRANY = COALESCE(NEW.KESZLIRANY, TIPUSIRANY);
+    NEW.RKESZLET = COALESCE(NEW.RKESZLET, TIPUSIRANY);
+  END
 END^
 
 -- A header's stock direction or storno mark changes: its active lines count again with

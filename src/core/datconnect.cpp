@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "passwordhash.h"
 #include "platform/db/errors.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "tableaccess.h"
 
@@ -112,10 +113,49 @@ void fitPasswordColumn(Td& td) {
 void markPairReceivingTypes(Td& td) {
     try {
         td.db1.executeImmediate(
-            "UPDATE SZ_BIZTIP R SET R.PARCSINAL = 'S' WHERE COALESCE(TRIM(R.PARCSINAL), '') = '' AND "
+            "UPDATE SZ_BIZTIP R SET R.PARCSINAL = 'S' WHERE COALESCE(TRIM(R.PARCSINAL), '') = '' "
+            "AND "
             "R.EGYEB = 'I' AND R.KKESZLET = 1 AND R.TARTOZIK = 'N' AND EXISTS (SELECT 1 FROM "
             "SZ_BIZTIP S WHERE S.KOD = R.KODPARJA AND S.KODPARJA = R.KOD AND "
             "S.PARCSINAL = 'S' AND S.KKESZLET = -1)");
+    } catch (const db::DatabaseError&) {
+    }
+}
+
+// Headers written before the header trigger filled RKESZLET carry none, and every reader that
+// signs a line by its header's RKESZLET counted them as nothing. Such a database gets the
+// trigger's body of the schema scripts once, and its headers their type's direction; the
+// headers are filled before and after the change, so that one written by another workstation
+// meanwhile is not missed. Where the change is refused (no right to it, the table busy) a
+// later connect tries again.
+constexpr const char* kHeaderTriggerLacksDirection =
+    "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'KESZLETIRANY' AND NOT "
+    "RDB$TRIGGER_SOURCE CONTAINING 'NEW.RKESZLET'";
+constexpr const char* kFillHeaderDirection =
+    "UPDATE FORGFEJ F SET F.RKESZLET = (SELECT T.RKESZLET FROM SZ_BIZTIP T WHERE T.KOD = "
+    "F.TIPUS) WHERE F.RKESZLET IS NULL";
+constexpr const char* kHeaderTriggerBody =
+    "ALTER TRIGGER KESZLETIRANY AS\n"
+    "  DECLARE TIPUSIRANY SMALLINT;\n"
+    "BEGIN\n"
+    "  IF (NEW.KESZLIRANY IS NULL OR NEW.RKESZLET IS NULL) THEN\n"
+    "  BEGIN\n"
+    "    SELECT RKESZLET FROM SZ_BIZTIP WHERE KOD = NEW.TIPUS INTO :TIPUSIRANY;\n"
+    "    NEW.KESZLIRANY = COALESCE(NEW.KESZLIRANY, TIPUSIRANY);\n"
+    "    NEW.RKESZLET = COALESCE(NEW.RKESZLET, TIPUSIRANY);\n"
+    "  END\n"
+    "END";
+
+void fillHeaderStockDirection(Td& td) {
+    try {
+        {
+            db::Statement lacks(td.db1, kHeaderTriggerLacksDirection);
+            lacks.open();
+            if (!lacks.fetch() || lacks.value(0).asInteger() == 0) return;
+        }
+        td.db1.executeImmediate(kFillHeaderDirection);
+        td.db1.executeImmediate(kHeaderTriggerBody);
+        td.db1.executeImmediate(kFillHeaderDirection);
     } catch (const db::DatabaseError&) {
     }
 }
@@ -204,6 +244,7 @@ void Td::db1AfterConnect() {
     settleDocNumberWidth(*this);
     fitPasswordColumn(*this);
     markPairReceivingTypes(*this);
+    fillHeaderStockDirection(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
 }

@@ -60,9 +60,10 @@ std::vector<Invoice> selectInvoices(core::Td& td, const NtaxFilters& filters) {
         i.taxNumber = textOf(s.value("UGYFELADO"));
         i.customer = textOf(s.value("UGYFELKOD"));
         i.settledMark = textOf(s.value("SZAMLAJEL"));
-        const double net = numberOf(s.value("NETTOFT"));
-        const double gross = numberOf(s.value("BRUTTOFT"));
-        const double advance = numberOf(s.value("ELOLEG"));
+        const double sign = numberOf(s.value("ELOJEL"));
+        const double net = sign * numberOf(s.value("NETTOFT"));
+        const double gross = sign * numberOf(s.value("BRUTTOFT"));
+        const double advance = sign * numberOf(s.value("ELOLEG"));
         i.netto = core::RoundHalfAway(net);
         i.afa = core::RoundHalfAway(static_cast<long double>(gross) - net);
         i.eloleg = core::RoundHalfAway(advance);

@@ -9,7 +9,8 @@
 
 // The periodic invoice journal: the VAT-relevant documents recorded (BIZKELT) in a period,
 // chosen by document type, site, payment mode and invoice-number range, each document counted
-// once at its active version, with the gross value less advances signed by the stock direction.
+// once at its active version, with the gross value less advances signed by the stock direction
+// and the storno mark.
 namespace zerib::core {
 class Td;
 }
@@ -28,14 +29,19 @@ inline constexpr const char* kq_szamlanaplo_fizmod = "Select Kod, Nev From Sz_FI
 
 // The journal; line kSzamlanaploConditionLine takes the condition. Only the active version of
 // a document is listed (AKTIV 'I' or empty), so older versions do not count its value twice.
+// A storno repeats the lines and the direction of the document it cancels; its mark's sign
+// (SZ_STORNO.ELOJEL) turns it, so that the pair sums to nothing.
 inline const std::vector<std::string> kSzamlanaploLines{
     "Select F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.SZAMLAKELT, F.FIZHATIDO, F.STORNOJEL, "
-    "F.ALAPBIZSZ, F.UGYFELKOD, F.UGYFELNEV, F.DEVIZANEM ,F.BRUTTOFT*F.KESZLIRANY*S.KKESZLET "
-    "BRUTTO, F.BRUTTOERT*F.KESZLIRANY*S.KKESZLET BRUTTOERT,F.ELOLEG*F.KESZLIRANY*S.KKESZLET "
-    "ELOLEG ,U.SZNEV From FORGFEJ F, UGYFEL U,SZ_BIZTIP S Where F.BIZKELT >= :datumtol AND "
+    "F.ALAPBIZSZ, F.UGYFELKOD, F.UGYFELNEV, F.DEVIZANEM "
+    ",F.BRUTTOFT*F.KESZLIRANY*S.KKESZLET*J.ELOJEL BRUTTO, "
+    "F.BRUTTOERT*F.KESZLIRANY*S.KKESZLET*J.ELOJEL BRUTTOERT, "
+    "F.ELOLEG*F.KESZLIRANY*S.KKESZLET*J.ELOJEL ELOLEG ,U.SZNEV "
+    "From FORGFEJ F, UGYFEL U, SZ_BIZTIP S, SZ_STORNO J Where F.BIZKELT >= :datumtol AND "
     "F.BIZKELT <= :datumig",
     "AND (F.AKTIV = 'I' OR F.AKTIV = '' OR F.AKTIV IS NULL)", "",
-    "AND U.KOD = F.UGYFELKOD AND S.KOD = F.TIPUS Order By TIPUS, BIZONYLAT"};
+    "AND U.KOD = F.UGYFELKOD AND S.KOD = F.TIPUS AND J.KOD = F.STORNOJEL Order By TIPUS, "
+    "BIZONYLAT"};
 inline constexpr std::size_t kSzamlanaploConditionLine = 2;
 
 // One entry of a check list: its code (type code, site code, payment-mode code), its tick and

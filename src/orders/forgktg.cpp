@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/stockposting.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/numparse.h"
@@ -245,6 +246,9 @@ std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Ke
         update.setParam("brutto", netto + afa);
         update.execute();
     }
+    // The receipt is posted already: its articles are replayed at the new prices, so that
+    // their stock values and the cost of what was sold since stand as a rebuild would leave them.
+    core::PostDocumentToStock(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
     unit.commit();
     return std::nullopt;
 }

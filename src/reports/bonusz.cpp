@@ -58,17 +58,28 @@ void writeLetter(const std::filesystem::path& path, const std::vector<std::strin
 }  // namespace
 
 std::vector<core::WorkTableColumn> BonuszColumns() {
-    return {{"ugyfelkod", "VARCHAR(7)"},    {"ugyfelnev", "VARCHAR(60)"},
-            {"ugyfelemail", "VARCHAR(30)"}, {"arukod", "VARCHAR(15)"},
-            {"acsopkod", "VARCHAR(3)"},     {"acsopnev", "VARCHAR(30)"},
-            {"bonusz1", "FLOAT"},           {"bonusz2", "FLOAT"},
-            {"bonusz3", "FLOAT"},           {"tipus", "VARCHAR(3)"},
-            {"bizonylat", "VARCHAR(7)"},    {"stornojel", "VARCHAR(1)"},
-            {"szamlajel", "VARCHAR(1)"},    {"szamlakelt", "VARCHAR(10)"},
-            {"paroskelt", "VARCHAR(10)"},   {"fizhatido", "VARCHAR(10)"},
-            {"bonuszert1", "FLOAT"},        {"bonuszert2", "FLOAT"},
-            {"bonuszert3", "FLOAT"},        {"ertek", "FLOAT"},
-            {"kell1", "VARCHAR(1)"},        {"kell2", "VARCHAR(1)"}};
+    return {{"ugyfelkod", "VARCHAR(7)"},
+            {"ugyfelnev", "VARCHAR(60)"},
+            {"ugyfelemail", "VARCHAR(30)"},
+            {"arukod", "VARCHAR(15)"},
+            {"acsopkod", "VARCHAR(3)"},
+            {"acsopnev", "VARCHAR(30)"},
+            {"bonusz1", "DOUBLE PRECISION"},
+            {"bonusz2", "DOUBLE PRECISION"},
+            {"bonusz3", "DOUBLE PRECISION"},
+            {"tipus", "VARCHAR(3)"},
+            {"bizonylat", "VARCHAR(7)"},
+            {"stornojel", "VARCHAR(1)"},
+            {"szamlajel", "VARCHAR(1)"},
+            {"szamlakelt", "VARCHAR(10)"},
+            {"paroskelt", "VARCHAR(10)"},
+            {"fizhatido", "VARCHAR(10)"},
+            {"bonuszert1", "DOUBLE PRECISION"},
+            {"bonuszert2", "DOUBLE PRECISION"},
+            {"bonuszert3", "DOUBLE PRECISION"},
+            {"ertek", "DOUBLE PRECISION"},
+            {"kell1", "VARCHAR(1)"},
+            {"kell2", "VARCHAR(1)"}};
 }
 
 std::vector<std::string> BonuszLetterLines(const std::string& month, const BonuszCustomer& c) {
@@ -214,7 +225,7 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
         std::vector<db::Value> copied;  // the work table's first columns, as selected
         double value;
         double rate[3];
-        std::string storno, owes;
+        std::string owes;
     };
     std::vector<Line> lines;
     source.open();
@@ -223,7 +234,6 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
         for (int i = 0; i < 16; ++i) l.copied.push_back(source.value(i));
         for (int i = 0; i < 3; ++i) l.rate[i] = source.value(6 + i).asDouble();
         l.value = source.value(16).asDouble();
-        l.storno = source.value(11).asString();
         l.owes = source.value(17).asString();
         lines.push_back(std::move(l));
     }
@@ -242,10 +252,7 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
                              ":bonuszert1, :bonuszert2, :bonuszert3, :ertek, :kell1, :kell2)");
     int done = 0;
     for (const Line& l : lines) {
-        double sign = 1;
-        if (l.storno == "X") sign = -sign;
-        if (l.owes == "N") sign = -sign;
-        const double value = sign * l.value;
+        const double value = (l.owes == "N" ? -1 : 1) * l.value;
         const bool need1 = l.rate[0] > 0;
         const bool need2 = l.rate[1] > 0 || l.rate[2] > 0;
         const double bonus1 = need1 ? l.rate[0] / 100 * value : 0;

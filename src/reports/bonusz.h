@@ -26,7 +26,8 @@ inline constexpr const char* kBonuszNothingToPrint = " Nincs mit nyomtatni ";
 inline constexpr const char* kBonuszTitle = "Havi bonusz elszámolás  ";
 
 // The source lines: the active versions of the month's sales documents whose article has a
-// group, with the customer's rates of that group (no BONUSZ row: NULL, counted 0).
+// group, with the customer's rates of that group (no BONUSZ row: NULL, counted 0). A cancelled
+// document and its storno are both left out: together they sold nothing.
 inline constexpr const char* kBonusz_q_source =
     "select f.UGYFELKOD, u.NEV, u.EMAIL, s.ARUKOD, c.KOD, c.NEV, b.BONUSZ1, b.BONUSZ2, "
     "b.BONUSZ3, f.TIPUS, f.BIZONYLAT, f.STORNOJEL, f.SZAMLAJEL, f.TELJKELT, f.PAROSKELT, "
@@ -39,7 +40,7 @@ inline constexpr const char* kBonusz_q_source =
     "join SZ_ACSOP1 c on c.KOD = a.CSOPORT1 "
     "left join BONUSZ b on b.UGYFELKOD = f.UGYFELKOD and b.ACSOPKOD = c.KOD "
     "where t.VEVOI = 'I' and t.KONYVELNI = 'I' and t.RKESZLET <> 0 and f.AKTIV = 'I' "
-    "and f.TELJKELT >= :tol and f.TELJKELT <= :ig ";
+    "and f.STORNOJEL = 'N' and f.TELJKELT >= :tol and f.TELJKELT <= :ig ";
 inline constexpr const char* kBonusz_q_sourceCustomer = "and f.UGYFELKOD = :ugyfelkod ";
 inline constexpr const char* kBonusz_q_sourceOrder =
     "order by f.UGYFELKOD, f.TIPUS, f.BIZONYLAT, s.TETELSOR";

@@ -103,7 +103,9 @@ std::vector<core::WorkTableColumn> PremiumColumns(core::Td& td) {
     const auto text = [](const char* name, int length) {
         return core::WorkTableColumn{name, "varchar(" + std::to_string(length) + ")"};
     };
-    const auto amount = [](const char* name) { return core::WorkTableColumn{name, "float"}; };
+    const auto amount = [](const char* name) {
+        return core::WorkTableColumn{name, "double precision"};
+    };
     return {text("TIPUS", 3),      core::DocNumberColumn(td, "BIZONYLAT"),
             {"VERZIO", "integer"}, text("UGYNOK", 3),
             text("UGYNOKNEV", 30), text("UGYFELKOD", 7),

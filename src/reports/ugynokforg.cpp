@@ -18,15 +18,18 @@ constexpr const char* kugynokforg_types = "('EBN','EBK','EEK','EUK','VBN','VBK',
 
 // A cash payment method is paid on the spot: the document counts as paid at its gross. Only
 // the active version of a document counts, and neither a cancelled document nor its
-// cancelling one; a document whose payment method has no row is left out by the join.
+// cancelling one; a document whose payment method has no row is left out by the join. A
+// document of a type that is no debt of the customer (a credit note, a return, stored with
+// positive amounts) takes its commission back.
 std::string ugynokforgSelect(const UgynokforgFilter& filter, std::size_t agents) {
     std::string sql =
         "Select F.UGYNOK, F.UGYFELNEV, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.TELJKELT,"
         " F.SZAMLAKELT, F.FIZHATIDO, F.NETTOERT, F.BRUTTO, F.DEVIZANEM, F.FIZMOD, SZ.KP,"
         " IIf(SZ.KP = 'I', F.BRUTTO, " +
         PaidAmountSelect("F.TIPUS", "F.BIZONYLAT") +
-        "), F.UGYNOKSZ, F.NETTOERT * (F.UGYNOKSZ / 100)"
-        " From FORGFEJ F Join SZ_FIZMOD SZ On SZ.KOD = F.FIZMOD"
+        "), F.UGYNOKSZ, F.NETTOERT * (F.UGYNOKSZ / 100) * IIf(B.TARTOZIK = 'N', -1, 1)"
+        " From FORGFEJ F Join SZ_FIZMOD SZ On SZ.KOD = F.FIZMOD Join SZ_BIZTIP B On B.KOD = "
+        "F.TIPUS"
         " Where F.TIPUS in " +
         std::string(kugynokforg_types) +
         " and F.AKTIV = 'I' and F.STORNOJEL = 'N' and F.UGYNOK is not null and F.UGYNOK <> ''"

@@ -291,6 +291,40 @@ TEST_F(ConnectTest, TheOwnSiteIsSettledAnewForEachDatabase) {
     EXPECT_EQ(td.SiteCode, "01");
 }
 
+// A database made before the header trigger filled RKESZLET: its headers without one take
+// their type's at the next connect, one that has its own keeps it, and the headers written
+// afterwards get it from the trigger.
+TEST_F(ConnectTest, HeadersOfAnOlderDatabaseTakeTheirTypesStockDirection) {
+    const auto header = [](const std::string& type, const std::string& number,
+                           const std::string& direction) {
+        return "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, RKESZLET) "
+               "VALUES ('" +
+               type + "', '" + number + "', 1, 'I', 'N', '2026', " + direction + ")";
+    };
+    // The older trigger and headers as it left them: no routine of today writes such a header.
+    prepare(
+        {"ALTER TRIGGER KESZLETIRANY AS BEGIN IF (NEW.KESZLIRANY IS NULL) THEN SELECT "
+         "RKESZLET FROM SZ_BIZTIP WHERE KOD = NEW.TIPUS INTO NEW.KESZLIRANY; END",
+         header("EBN", "2699001", "NULL"), header("VBN", "2699002", "NULL"),
+         header("BBK", "2699003", "NULL"), header("EBA", "2699004", "NULL"),
+         header("EBN", "2699005", "0")});
+    const auto directions = [this] {
+        std::vector<std::string> rows;
+        db::Statement s(td.db1,
+                        "SELECT TIPUS || ' ' || COALESCE(CAST(RKESZLET AS VARCHAR(4)), 'null') || "
+                        "' ' || KESZLIRANY "
+                        "FROM FORGFEJ WHERE BIZONYLAT STARTING WITH '2699' ORDER BY BIZONYLAT");
+        s.open();
+        while (s.fetch()) rows.push_back(s.value(0).asString());
+        return rows;
+    };
+    connect();
+    EXPECT_EQ(directions(),
+              (std::vector<std::string>{"EBN -1 -1", "VBN 1 1", "BBK 1 1", "EBA 0 0", "EBN 0 -1"}));
+    prepare({header("EBN", "2699006", "NULL")});
+    EXPECT_EQ(directions().back(), "EBN -1 -1");
+}
+
 TEST(DatabaseLogin, TheEnvironmentThenTheConfigurationThenTheDefaults) {
     struct Case {
         std::optional<std::string> envUser, envPassword;

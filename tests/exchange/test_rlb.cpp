@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/numparse.h"
+#include "storeddocs.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -228,6 +229,21 @@ TEST_F(RlbTest, OnlyTheActiveVersionIsHandedOverAndMarked) {
     EXPECT_EQ(records.at("'B000001'").at("FIZMOD"), "'2'");
     EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ ORDER BY VERZIO"),
               (std::vector<std::string>{"0", "1"}));
+}
+
+// An invoice stored through the entry store and cancelled by the storno routine: the storno is
+// handed over with the invoice's amounts turned, so that the pair sums to nothing.
+TEST_F(RlbTest, AStornoPairSumsToNothing) {
+    makeTemplate("MINTA.DBF");
+    StoredDocuments docs{td};
+    docs.storno("EBN", docs.store({.date = "2026.11.05"}, {{"A001", 2, 5000}}));
+    filters.issuedTo = "2026.12.31";
+    exchange::RlbAtadas(td, dir.path().string(), filters);
+    std::vector<std::string> figures;
+    for (const auto& [number, record] : written())
+        figures.push_back(record.at("NETTO1") + " " + record.at("AFA1"));
+    std::sort(figures.begin(), figures.end());
+    EXPECT_EQ(figures, (std::vector<std::string>{"-10000 -2700", "10000 2700"}));
 }
 
 TEST_F(RlbTest, AFailedRunLeavesThePreviousFileTheMarksAndTheCounter) {

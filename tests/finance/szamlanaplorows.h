@@ -4,7 +4,8 @@
 //   A-001 site 01, transfer, 10 000 less 1 000 advance   9 000
 //   B-002 site 02, cash, 100 EUR = 40 000 forints       40 000
 //   C-003 no site, card, version 2 of 5 000 (version 1 of 7 000 retired)  5 000
-//   D-004 cancelled 3 000 and D-005 cancelling (direction +1)  3 000 and -3 000
+//   D-004 cancelled 3 000 and D-005 cancelling it, with the same direction as the storno
+//   writes it                                                3 000 and -3 000
 // a supplier invoice a-006 (BBK) of 8 000 and an April invoice E-007 outside the period.
 
 #include <string>
@@ -21,7 +22,7 @@ class JournalDocuments : public FinanceFixture {
         doc("EBN", "2600003", "C-003", 7000, 7000, 0, "", "3", "HUF", 1, "N");
         doc("EBN", "2600003", "C-003", 5000, 5000, 0, "", "3", "HUF", 2);
         doc("EBN", "2600004", "D-004", 3000, 3000, 0, "01", "2", "HUF", 1, "I", "X");
-        doc("EBN", "2600005", "D-005", 3000, 3000, 0, "01", "2", "HUF", 1, "I", "S", 1);
+        doc("EBN", "2600005", "D-005", 3000, 3000, 0, "01", "2", "HUF", 1, "I", "S");
         doc("BBK", "2600006", "a-006", 8000, 8000, 0, "01", "2", "HUF", 1, "I", "N", 1);
         doc("EBN", "2600007", "E-007", 1000, 1000, 0, "01", "2", "HUF", 1, "I", "N", -1,
             "2026.04.01");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "finance/szamlanaplo.h"
+#include "storeddocs.h"
 #include "szamlanaplorows.h"
 
 namespace zerib::finance {
@@ -178,6 +179,37 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Forget();
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 3);
+}
+
+// Documents the program stored: a sale and a supplier invoice, each cancelled by the storno,
+// beside a sale that stays. Each pair sums to nothing; the rows are "type mark value".
+class StoredJournalTest : public test::TdFixture {
+  protected:
+    test::StoredDocuments docs{td};
+    InvoiceJournal journal{td};
+};
+
+TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
+    docs.store({.date = "2026.03.05"}, {{"A001", 1, 1000}});
+    docs.storno("EBN", docs.store({.date = "2026.03.06"}, {{"A001", 2, 1000}}));
+    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001", .date = "2026.03.07"},
+                                  {{"A001", 1, 8000}}));
+    NaploChoice c{"2026.01.01", "2026.12.31", "", "", {{"BBK", true}, {"EBN", true}}, {}, {}};
+    ASSERT_EQ(journal.Run(c), "");
+    Rows rows;
+    double total = 0;
+    db::Query& q = journal.Rows();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const double forint = q.FieldByName("BRUTTO").AsFloat() - q.FieldByName("ELOLEG").AsFloat();
+        rows.push_back(q.FieldByName("TIPUS").AsString() + " " +
+                       q.FieldByName("STORNOJEL").AsString() + " " +
+                       std::to_string(static_cast<long>(forint)));
+        total += forint;
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows,
+              (Rows{"BBK S -10160", "BBK X 10160", "EBN N 1270", "EBN S -2540", "EBN X 2540"}));
+    EXPECT_EQ(total, 1270);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "forgktgfixture.h"
 #include "orders/forgktg.h"
 #include "platform/text/numparse.h"
+#include "stock/keszgen.h"
+#include "stock/rkeszgen.h"
+#include "storeddocs.h"
 
 using namespace zerib;
 using namespace zerib::orders;
@@ -271,6 +274,43 @@ TEST_F(CostInvoiceTest, AFailureOnTheSecondLineLeavesNoItem) {
                                      [](const CostInvoiceLine&) { return std::string("KK"); }),
                  std::exception);
     EXPECT_TRUE(costRows().empty());
+}
+
+// A receipt the program stored and posted, its later cost spread: the stock value of what is
+// left and the cost of what was sold since stand where the rebuild and the recompute put them.
+// In warehouse 2: 10 received at 100, then 10 at 600 beside 4 of another article at 1 000, 5
+// sold. A cost of 1 000 falls 600 on the 6 000 of the first article's line, 60 a piece: 1 000 +
+// 6 600 for 20 pieces, an average of 380, 1 900 for the 5 sold and 5 700 left.
+class StoredReceiptCostsTest : public test::TdFixture {
+  protected:
+    std::string books() {
+        const Lines row = column(
+            "select cast(ZAROERT as integer) || ' ' || cast(ATLAGAR as integer) || ' ' || "
+            "cast(ELABE as integer) from KESZLET where ARUKOD = 'A001' and RAKTAR = '2'");
+        return row.empty() ? "-" : row[0];
+    }
+    test::StoredDocuments docs{td};
+};
+
+TEST_F(StoredReceiptCostsTest, TheSpreadRepostsTheReceiptsArticles) {
+    const test::EntryHeader supplier{.type = "BBK", .customer = "S000001"};
+    auto first = supplier, second = supplier;
+    first.date = "2026.02.01";
+    second.date = "2026.02.10";
+    docs.store(first, {{"A001", 10, 100, "2"}});
+    const ReceiptKey key{"BBK",
+                         docs.store(second, {{"A001", 10, 600, "2"}, {"A002", 4, 1000, "2"}})};
+    docs.store({.date = "2026.02.20"}, {{"A001", 5, 900, "2"}});
+    ASSERT_EQ(books(), "5250 350 1750");
+    StoreCostItem(td, key, validEntry());
+    const auto header = ReadReceiptCostHeader(td, key);
+    ASSERT_TRUE(header.has_value());
+    ASSERT_EQ(SpreadReceiptCosts(td, key, *header), std::nullopt);
+    EXPECT_EQ(books(), "5700 380 1900");
+    stock::RecomputeArticleStock(td, "A001", "", "");
+    EXPECT_EQ(books(), "5700 380 1900");
+    stock::RebuildBookStock(td, "A001", "A001", "", "", "KESZLET", "", "");
+    EXPECT_EQ(books(), "5700 380 1900");
 }
 
 }  // namespace

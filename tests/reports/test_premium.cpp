@@ -143,13 +143,14 @@ TEST_F(UgynokforgTest, CommissionAndPaidOncePerValidDocument) {
     pay("PP+", "P9", "EBN", "2600003", 3000);
     pay("PB+", "B9", "EBN", "2600003", 2000);
     const Rows rows = sorted(run("", true));
-    // 5 % of the net; 2600001's refund lowers its paid amount to 10 000. The cash sale to V0
-    // has no agent on it; the euro document keeps its own currency's figures.
+    // 5 % of the net, taken back on the credit note; 2600001's refund lowers its paid amount
+    // to 10 000. The cash sale to V0 has no agent on it; the euro document keeps its own
+    // currency's figures.
     const Rows expected = {
         "12|Béta Bt|2600005|N|1000|1270|0|10|100",   "1|Alfa Kft|2600001|N|10000|10004|10000|5|500",
         "1|Alfa Kft|2600002|N|4000|5000|6000|5|200", "1|Alfa Kft|2600003|N|2500|3000|5000|5|125",
         "1|Alfa Kft|2600004|N|1600|2000|0|5|80",     "1|Alfa Kft|2600006|N|80|100|0|5|4",
-        "1|Alfa Kft|2600011|N|400|500|0|5|20",       "1|Delta|2600008|N|700|900|0|5|35",
+        "1|Alfa Kft|2600011|N|400|500|0|5|-20",      "1|Delta|2600008|N|700|900|0|5|35",
     };
     EXPECT_EQ(rows, sorted(expected));
 }
