@@ -234,14 +234,12 @@ TEST_F(CrossCheckTest, NetSalesAgreeOnEveryPath) {
     }
 }
 
-// The lines the period-split sales reports read, and the invoice journal's gross per type.
-TEST_F(CrossCheckTest, PeriodSplitSalesAndTheInvoiceJournalAgree) {
+// The lines the period-split sales reports read: months add up to the quarter.
+TEST_F(CrossCheckTest, PeriodSplitSalesAgree) {
     // The period-split lines give January 17 650 instead of 65 500, February 35 450 instead
     // of 95 400, March 18 900 instead of -1 800 (A001 17 800 instead of 51 700, A002 24 700
-    // instead of 49 400, B001 1 500 instead of 21 000, K001 6 000 instead of 15 000). The
-    // invoice journal gives EBN 176 913 instead of 157 863: the cancelled invoice and its storno
-    // add 9 525 each. EBD and VBN agree.
-    GTEST_SKIP() << "the period-split sales and the invoice journal disagree with the hand figures";
+    // instead of 49 400, B001 1 500 instead of 21 000, K001 6 000 instead of 15 000).
+    GTEST_SKIP() << "the period-split sales disagree with the hand figures";
     // The lines both period-split sales reports read: months add up to the quarter.
     {
         Sums byMonth, byArticle;
@@ -256,7 +254,10 @@ TEST_F(CrossCheckTest, PeriodSplitSalesAndTheInvoiceJournalAgree) {
         expectSums(byArticle, articleSums(&ArticleFigure::net),
                    "the period-split sales per article");
     }
+}
 
+// The invoice journal's gross per type.
+TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     // The invoice journal of the year's customer invoices (recorded by their issue date; a
     // storno is recorded the day it is made), each type's gross: a return stands under its own
     // type with its gross as stored, so the invoices' gross less the returns' is the quarter's
