@@ -236,24 +236,22 @@ TEST_F(CrossCheckTest, NetSalesAgreeOnEveryPath) {
 
 // The lines the period-split sales reports read: months add up to the quarter.
 TEST_F(CrossCheckTest, PeriodSplitSalesAgree) {
-    // The period-split lines give January 17 650 instead of 65 500, February 35 450 instead
-    // of 95 400, March 18 900 instead of -1 800 (A001 17 800 instead of 51 700, A002 24 700
-    // instead of 49 400, B001 1 500 instead of 21 000, K001 6 000 instead of 15 000).
-    GTEST_SKIP() << "the period-split sales disagree with the hand figures";
-    // The lines both period-split sales reports read: months add up to the quarter.
-    {
-        Sums byMonth, byArticle;
-        for (const auto& line :
-             reports::PeriodSalesLines(td, day("03.31"), reports::EveseladasSalesTypes(td), "")) {
-            const std::string date = line[reports::kSalesDate].asString();
-            byMonth[date.substr(5, 2)] += line[reports::kSalesNet].asDouble();
-            byArticle[line[reports::kSalesArticle].asString()] +=
-                line[reports::kSalesNet].asDouble();
-        }
-        expectSums(byMonth, monthSums(), "the period-split sales per month");
-        expectSums(byArticle, articleSums(&ArticleFigure::net),
-                   "the period-split sales per article");
+    // Each line's net: its quantity at its net price, signed by the header's direction (a sale
+    // takes goods out, a return brings them back).
+    Sums byMonth, byArticle, quantities;
+    for (const auto& line :
+         reports::PeriodSalesLines(td, day("03.31"), reports::EveseladasSalesTypes(td), "")) {
+        const double quantity =
+            -line[reports::kSalesQuantity].asDouble() * line[reports::kSalesStock].asDouble();
+        const double net = quantity * line[reports::kSalesNet].asDouble();
+        byMonth[line[reports::kSalesDate].asString().substr(5, 2)] += net;
+        byArticle[line[reports::kSalesArticle].asString()] += net;
+        quantities[line[reports::kSalesArticle].asString()] += quantity;
     }
+    expectSums(byMonth, monthSums(), "the period-split sales per month");
+    expectSums(byArticle, articleSums(&ArticleFigure::net), "the period-split sales per article");
+    expectSums(quantities, articleSums(&ArticleFigure::quantity),
+               "the period-split sales' quantities");
 }
 
 // The invoice journal's gross per type.
