@@ -5,7 +5,6 @@
 // and the standard error without waiting for anyone, and the program ends by itself.
 
 #include <QDesktopServices>
-#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -13,7 +12,7 @@
 #include "core/errorhandler.h"
 #include "core/ui/coredialogs.h"
 #include "core/ui/jovokmarfm.h"
-#include "enginesignals.h"
+#include "core/ui/zeribmainfm.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/application.h"
 #include "sessionobjects.h"
@@ -42,10 +41,7 @@ int main(int argc, char** argv) {
     if (unattended) unattendedLog = core::installUnattendedDialogs(*modules.d);
     // A logout of the desktop or a service manager ends the program as "Vége" does: the
     // session row gets its logout time, the temporary tables go, the connections close.
-    app::leaveEndSignalsToProgram();
-    application.catchEndSignals();
-    QObject::connect(&application, &ui::Application::endRequested, &mainForm,
-                     [&mainForm] { mainForm.vegeClick(); });
+    core::endProgramOnSignals(application, mainForm);
 
     mainForm.UnattendedRun = unattended;
     mainForm.TakeSplash(std::move(splash));

@@ -23,6 +23,9 @@ constexpr const char* kReadLock =
 constexpr const char* kTakeLock =
     "Update FORGFEJ Set Foglalt = :foglalt Where Tipus= :tipus and Bizonylat = :bizonylat and "
     "verzio = :verzio and (Foglalt is null or Foglalt = '') and Aktiv = 'I'";
+constexpr const char* kLockVersionRow =
+    "Select AKTIV, FOGLALT, SORS From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
+    "and VERZIO = :verzio with lock";
 constexpr const char* kClearLock =
     "Update FORGFEJ Set Foglalt = :foglalt Where Tipus= :tipus and Bizonylat = :bizonylat and "
     "verzio = :verzio";
@@ -142,6 +145,31 @@ std::string selectedDocProblem(Td& td, const db::Dataset& list, int row, int fir
 std::string DocLockText(const Td& td) {
     return td.LoginUserCode + " " + text::formatDateTime("yyyy.mm.dd hh:nn", text::now());
 }
+
+LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version) {
+    if (!td.db1.activeTransaction())
+        throw std::logic_error("LockVersionRow needs the caller's transaction");
+    db::Statement s(td.db1, kLockVersionRow);
+    bindKey(s, DocType, DocNumber, Version);
+    s.open();
+    LockedVersion version;
+    if (s.fetch()) {
+        version.found = true;
+        const auto text = [&](const char* column) {
+            const db::Value v = s.value(column);
+            return v.isNull() ? std::string() : text::trim(v.asString());
+        };
+        version.aktiv = text("AKTIV");
+        version.foglalt = text("FOGLALT");
+        version.sors = text("SORS");
+    }
+    s.close();
+    return version;
+}
+
+ProcessedMeanwhile::ProcessedMeanwhile(const std::string& DocNumber)
+    : std::runtime_error("A " + DocNumber + " bizonylatot időközben feldolgozták.") {}
 
 bool DocLockedOrInactive(Td& td, const std::string& DocType, const std::string& DocNumber,
                          int Version, bool ShowMsg) {

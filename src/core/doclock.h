@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,23 @@ bool TakeDocLockOrTell(Td& td, const std::string& DocType, const std::string& Do
 
 // The lock text of the logged-in user now: LoginUserCode + " " + "yyyy.mm.dd hh:nn".
 std::string DocLockText(const Td& td);
+
+// A version as read under its row lock, which the caller's transaction holds until it ends:
+// another workstation can neither take, convert nor retire it meanwhile.
+struct LockedVersion {
+    bool found = false;
+    std::string aktiv, foglalt, sors;  // trimmed
+};
+// Raises std::logic_error outside a transaction on db1: a lock that ends at once holds nothing.
+LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version);
+
+// A document another workstation took, converted or retired between the list and the work
+// on it; what() is the user's message.
+class ProcessedMeanwhile : public std::runtime_error {
+  public:
+    explicit ProcessedMeanwhile(const std::string& DocNumber);
+};
 
 // The documents chosen in a list, for an action on them all: rows are the list's visible
 // rows (0-based) in the order the user marked them; the list has TIPUS, BIZONYLAT and VERZIO. Each

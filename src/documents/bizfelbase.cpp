@@ -5,6 +5,8 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/doclock.h"
+#include "core/lockwait.h"
 #include "core/stockposting.h"
 #include "documents/biztip.h"
 #include "platform/db/statement.h"
@@ -20,10 +22,6 @@ constexpr const char* kSelectBaseLines =
     "RAKTARNEV, SZ_ADO.ERTEK From FORGSOR S left join ARU on ARU.KOD = S.ARUKOD left join "
     "SZ_RAKTAR on SZ_RAKTAR.KOD = S.RAKTAR left join SZ_ADO on SZ_ADO.KOD = ARU.AFAKULCS Where "
     "S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio ";
-
-constexpr const char* kSelectVersionState =
-    "Select AKTIV, FOGLALT From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
-    "VERZIO = :verzio";
 
 void bindKey(db::Statement& s, const DocKey& key) {
     s.setParam("tipus", key.tipus);
@@ -102,20 +100,38 @@ void OpenBaseLines(db::Query& lines, const DocKey& base, bool severalBases) {
 
 TakenVersion TakeVersion(core::Td& td, const DocKey& key, const std::string& aktiv,
                          const std::string& lockText, bool derived) {
-    TakenVersion taken{key, derived, "I", "", !aktiv.empty()};
-    db::Transaction transaction(td.db1);
-    db::Statement read(td.db1, kSelectVersionState);
-    bindKey(read, key);
-    read.open();
-    if (read.fetch()) {
-        taken.aktiv = str(read.value("AKTIV"));
-        taken.foglalt = str(read.value("FOGLALT"));
+    // A workstation that held the row and has finished since is read again.
+    return core::RepeatAfterLockConflicts(td.db1, [&] {
+        TakenVersion taken{key, derived, "I", "", !aktiv.empty(), text::trim(lockText)};
+        db::Transaction transaction(td.db1);
+        const core::LockedVersion state =
+            core::LockVersionRow(td, key.tipus, key.bizonylat, key.verzio);
+        if (state.found) {
+            taken.aktiv = state.aktiv;
+            taken.foglalt = state.foglalt;
+        }
+        // A base is taken only in force and free: another workstation's lock is not
+        // overwritten, and what was processed since the list showed it is not processed again.
+        // A supplier order keeps the lock it had through its receipts (given back when they
+        // are stored), so its lock does not refuse it.
+        const bool locked = !state.foglalt.empty() && !TypeInList(SupplierOrderTypes, key.tipus);
+        if (!derived && (!state.found || state.aktiv != "I" || locked))
+            throw core::ProcessedMeanwhile(key.bizonylat);
+        setVersion(td, key, aktiv.empty() ? taken.aktiv : aktiv, lockText);
+        if (taken.linesSet) setLines(td, key, aktiv);
+        transaction.commit();
+        return taken;
+    });
+}
+
+void CheckTakenVersionsHeld(core::Td& td, const std::vector<TakenVersion>& taken) {
+    for (const TakenVersion& version : taken) {
+        if (version.derived) continue;
+        const core::LockedVersion state =
+            core::LockVersionRow(td, version.key.tipus, version.key.bizonylat, version.key.verzio);
+        if (!state.found || state.foglalt != version.lock)
+            throw core::ProcessedMeanwhile(version.key.bizonylat);
     }
-    read.close();
-    setVersion(td, key, aktiv.empty() ? taken.aktiv : aktiv, lockText);
-    if (taken.linesSet) setLines(td, key, aktiv);
-    transaction.commit();
-    return taken;
 }
 
 void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken) {

@@ -86,12 +86,20 @@ struct TakenVersion {
     std::string aktiv;      // the header's AKTIV before the opening
     std::string foglalt;    // and its FOGLALT
     bool linesSet = false;  // the opening set its lines' AKTIV
+    std::string lock;       // the lock text the opening wrote
 };
 
 // Locks the version with the lock text; with aktiv not empty, the header and its lines get
-// that AKTIV too. What the header had before is read in the same transaction and kept.
+// that AKTIV too. What the header had before is read under the row's lock in the same
+// transaction and kept. A base (not derived) that is missing, no longer active or locked by
+// another workstation (but a supplier order, which keeps its lock through its receipts) is
+// not taken: core::ProcessedMeanwhile, nothing written.
 TakenVersion TakeVersion(core::Td& td, const DocKey& key, const std::string& aktiv,
                          const std::string& lockText, bool derived);
+
+// Inside the store's transaction: every base still carries the lock its opening wrote, read
+// under the row's lock; else core::ProcessedMeanwhile names the first one that does not.
+void CheckTakenVersionsHeld(core::Td& td, const std::vector<TakenVersion>& taken);
 
 // Gives every recorded version back its AKTIV and FOGLALT (and its lines the header's AKTIV
 // when the opening set them), latest first.

@@ -27,6 +27,10 @@ void SetHeaderDefaults(core::Td& td, db::Dataset& header, EntryState& st, const 
     set(header, "BIZKELT", today);
     set(header, "NYOMTPELD", 1);
     set(header, "STORNOJEL", "N");
+    // The stock direction the insert trigger would give a header without one: the row is
+    // written again from these values when the document is stored, so it must hold them.
+    set(header, "KESZLIRANY", type.RKESZLET);
+    set(header, "RKESZLET", type.RKESZLET);
     set(header, "VERZIO", 1);
     set(header, "VERSION", td.ProgramVersion);
     set(header, "JUZER", td.LoginUserCode);

@@ -8,6 +8,7 @@
 #include "core/cashvoucher.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/doclock.h"
 #include "core/docroutines.h"
 #include "core/onlineinvoice.h"
 #include "core/usermessage.h"
@@ -110,6 +111,9 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
                    StoredEntryDocument& stored, std::string& trace) {
     const DocType& type = doc.type;
     StoredKey& key = stored.key;
+    // Before anything is written or a number drawn: the bases are still this entry's.
+    trace = "q_forgfej1 ellenorzes";
+    CheckTakenVersionsHeld(td, doc.takenVersions);
     header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
     trace = IsAdvanceDocument(doc.docType) ? "elolegszla" : "normalbiz";
     SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial);
@@ -244,6 +248,8 @@ StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& heade
                 "tárolás nélkül.");
         } catch (const AdvanceNoLongerAvailable& refused) {
             core::showUserMessage(refused.message);
+        } catch (const core::ProcessedMeanwhile& refused) {
+            core::showUserMessage(refused.what());
         } catch (const SilentAbort&) {
         } catch (...) {
             core::ReportException(&header, failure);

@@ -79,9 +79,11 @@ struct StoredEntryDocument {
 // document keeps its own), the invoice number shown, the header re-keyed, the long text, the
 // taken versions retired, the book stock, an incoming document's lines made active, the
 // paired document, the automatic cash voucher, the advances, the serial numbers and the
-// delivery notes invoiced; then the EDI and online files. A refusal or failure is told the
-// user (a busy counter, an advance no longer available, any other error with its trace word),
-// leaves nothing written and raises SilentAbort; the caller puts its header back.
+// delivery notes invoiced; then the EDI and online files. First of all the bases taken are
+// checked under their row locks to still carry this entry's lock. A refusal or failure is
+// told the user (a base processed meanwhile, a busy counter, an advance no longer available,
+// any other error with its trace word), leaves nothing written and raises SilentAbort; the
+// caller puts its header back.
 StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,
                                        const EntryDocument& doc);
 

@@ -136,9 +136,10 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
                                              rate * grossDoc)));
     setParam(u, "ATAD", db::Value(0));
     setParam(u, "AKTIV", db::Value(std::string("I")));
+    // The return moves the goods back: its direction, in both header columns, is the opposite
+    // of its source's, whose header the draft was copied from.
     setParam(u, "KESZLIRANY", db::Value(-st.SourceStockDirection));
-    // The draft copied the source's header: the return takes its own type's direction.
-    setParam(u, "RKESZLET", db::Value(st.returnType.RKESZLET));
+    setParam(u, "RKESZLET", db::Value(-st.SourceStockDirection));
     if (!edited(form, "ELOLEG")) setParam(u, "ELOLEG", db::Value(0));
     setParam(u, "EV", db::Value(td.WorkingYear));
     const std::string fulfilment = paramText(u, "TELJKELT");

@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -54,12 +56,22 @@ std::string orderDate(const std::string& value) {
     return part(0, 4) + "." + part(4, 2) + "." + part(6, 2);
 }
 
-double number(const std::string& value) {
+// The element's number, with "." or "," as its decimal mark; nothing for a text that is no
+// finite number.
+std::optional<double> number(const std::string& value) {
+    std::string plain = value;
+    std::replace(plain.begin(), plain.end(), ',', '.');
     try {
-        return core::ParseNumberDef(value, 0);
-    } catch (const std::exception&) {
-        return 0;
+        const double n = text::toFloat(plain, '.');
+        if (std::isfinite(n)) return n;
+    } catch (const text::ConversionError&) {
     }
+    return std::nullopt;
+}
+
+// The position's problem with a number the file gave: what, the position's number, the text.
+std::string numberProblem(const char* what, int position, const std::string& value) {
+    return what + std::to_string(position) + ". tételben: " + value;
 }
 
 int lineOf(const std::string& textUtf8, std::ptrdiff_t offset) {
@@ -156,8 +168,21 @@ EdiOrderFile ParseEdiOrderXml(std::string_view bytes) {
         p.Ean = childText(node, "eancode");
         p.ArticleCode = childText(node, "supplierpartnumber");
         p.BuyerCode = childText(node, "buyerpartnumber");
-        p.NetPrice = number(childText(node, "netprice1"));
-        p.Quantity = number(childText(node, "quantity1"));
+        // A position without a price costs nothing; one without a quantity is no line.
+        const std::string price = childText(node, "netprice1");
+        const std::string quantity = childText(node, "quantity1");
+        const std::optional<double> netPrice = price.empty() ? 0.0 : number(price);
+        const std::optional<double> ordered = number(quantity);
+        if (!ordered)
+            p.Problem = numberProblem(kEdiBadQuantityMessage, p.PosNumber, quantity);
+        else if (!netPrice)
+            p.Problem = numberProblem(kEdiBadPriceMessage, p.PosNumber, price);
+        else if (!std::isfinite(*ordered * *netPrice))  // the larger of the two is named
+            p.Problem = std::fabs(*netPrice) > std::fabs(*ordered)
+                            ? numberProblem(kEdiBadPriceMessage, p.PosNumber, price)
+                            : numberProblem(kEdiBadQuantityMessage, p.PosNumber, quantity);
+        p.NetPrice = netPrice.value_or(0);
+        p.Quantity = ordered.value_or(0);
         order.Positions.push_back(std::move(p));
     }
     order.EchoLines = echoLines(xml);
@@ -233,6 +258,10 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     int stored = 0;
     db::Query& line = td.qi_forgsor;
     for (const EdiOrderPosition& p : order.Positions) {
+        if (!p.Problem.empty()) {
+            core::showUserMessage(p.Problem);
+            continue;
+        }
         const Identified article = identify(td, p, customer["KOD"], customer["CSOPORT"]);
         if (!article.problem.empty()) {
             core::showUserMessage(article.problem);

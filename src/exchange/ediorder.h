@@ -20,6 +20,9 @@ inline constexpr const char* kEdiNoBuyerCodeMessage = "Nincs ilyen partnerkód: 
 inline constexpr const char* kEdiNoEanMessage = "Nincs ilyen EAN kód: ";
 inline constexpr const char* kEdiNoIdentifierMessage = "Nincs a tételsorhoz azonosító: ";
 inline constexpr const char* kEdiBadArticleMessage = "Hibás arukód:";
+// Followed by the position's number, ". tételben: " and what the file gave.
+inline constexpr const char* kEdiBadQuantityMessage = "Hibás mennyiség a(z) ";
+inline constexpr const char* kEdiBadPriceMessage = "Hibás ár a(z) ";
 
 inline constexpr const char* kq_ediordercustomer =
     "SELECT FIRST 1 * FROM UGYFEL WHERE GLNSZALL = :gln ORDER BY KOD";
@@ -45,6 +48,9 @@ struct EdiOrderPosition {
     std::string BuyerCode;    // the chain's
     double NetPrice = 0;
     double Quantity = 0;
+    // Why the position cannot be a line (a quantity or price that is no number); empty when
+    // it can.
+    std::string Problem;
 };
 
 struct EdiOrderFile {
@@ -70,9 +76,9 @@ struct EdiOrderResult {
 };
 
 // Reads the file at Path and stores it as an order of DocType. Every refusal and every position
-// that could not be identified is told to the user; a position that fails is left out and the
-// rest go on. Nothing is stored for a missing or broken file, an unknown delivery place or an
-// order none of whose positions is identified.
+// that could not be identified or whose quantity or price is no number is told to the user; a
+// position that fails is left out and the rest go on. Nothing is stored for a missing or broken
+// file, an unknown delivery place or an order none of whose positions is identified.
 EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::string& DocType);
 
 }  // namespace zerib::exchange

@@ -4,6 +4,7 @@
 
 #include "core/altproccodes.h"
 #include "core/dat.h"
+#include "core/inifile.h"
 #include "exchange/privatefolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -54,6 +55,21 @@ std::string FtpkuldFailedText(std::string_view host) {
     return "A feltöltés nem sikerült a " + std::string(host) + " FTP szerverre.";
 }
 
+std::string FtpNoTlsText(std::string_view host) {
+    return "A tárhely nem támogat titkosított kapcsolatot: " + std::string(host) +
+           ". Titkosítás nélküli kapcsolatot csak a ZERIB.INI FTPTITKOSITASNELKUL=I sora enged.";
+}
+
+bool PlainFtpAccepted(const fs::path& configFolder) {
+    const auto config = core::ConfigurationEntries(configFolder);
+    const auto found = config.find("FTPTITKOSITASNELKUL");
+    return found != config.end() && found->second == "I";
+}
+
+ftp::FtpSecurity RequiredFtpSecurity(bool plainAccepted) {
+    return plainAccepted ? ftp::FtpSecurity::TlsIfOffered : ftp::FtpSecurity::TlsRequired;
+}
+
 std::string UploadRemoteName(std::string_view databasePath) {
     const std::size_t separator = databasePath.find_last_of("\\/");
     const std::string_view name =
@@ -88,10 +104,12 @@ UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
     connection.caFile = settings.CaFile;
     connection.user = settings.User;
     connection.password = settings.Password;
-    connection.security = ftp::FtpSecurity::TlsIfOffered;
+    connection.security = RequiredFtpSecurity(PlainFtpAccepted(td.StartFolder));
     ftp::FtpClient client(connection);
     status(FtpkuldConnecting);
-    if (!client.connect()) return UploadOutcome::NoConnection;
+    if (!client.connect())
+        return client.refusedWithoutTls() ? UploadOutcome::Unencrypted
+                                          : UploadOutcome::NoConnection;
     status(FtpkuldConnected);
     struct Hangup {
         ftp::FtpClient& c;
@@ -117,7 +135,7 @@ UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
     const ftp::TransferProgress progress = [&steps](std::int64_t done, std::int64_t total) {
         if (steps.progress) steps.progress(done, total);
     };
-    if (client.upload(copy, UploadRemoteName(databasePath), progress) != 0)
+    if (client.uploadReplacing(copy, UploadRemoteName(databasePath), progress) != 0)
         return UploadOutcome::Failed;
     status(FtpkuldUploaded);
     return UploadOutcome::Uploaded;

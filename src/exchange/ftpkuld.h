@@ -11,6 +11,9 @@ class Td;
 namespace zerib::db {
 struct ConnectionSettings;
 }
+namespace zerib::ftp {
+enum class FtpSecurity;
+}
 
 // The backup of the whole database file to the FTP storage whose settings the own-company row
 // keeps (scrambled). Other workstations keep writing meanwhile, so the file is frozen for the
@@ -38,6 +41,14 @@ struct UploadSettings {
 std::string FtpkuldNoConnectionText(std::string_view host);
 std::string FtpkuldDoneText(std::string_view host);
 std::string FtpkuldFailedText(std::string_view host);
+// A storage refused because it offers no encrypted connection (the upload and the update).
+std::string FtpNoTlsText(std::string_view host);
+
+// Whether the configuration file of the folder accepts an FTP server without TLS for the
+// upload and the program update: FTPTITKOSITASNELKUL=I (not by default).
+bool PlainFtpAccepted(const std::filesystem::path& configFolder);
+// TLS required, or where a server without TLS is accepted, TLS whenever the server offers it.
+ftp::FtpSecurity RequiredFtpSecurity(bool plainAccepted);
 
 // The name the file gets on the server: the path's text after its last separator ("\" or
 // "/"), the whole text when it has none, at most 100 characters.
@@ -51,7 +62,7 @@ std::string UploadRemoteName(std::string_view databasePath);
 void CopyFrozenDatabase(const db::ConnectionSettings& settings,
                         const std::filesystem::path& target);
 
-enum class UploadOutcome { NoConnection, Uploaded, Failed };
+enum class UploadOutcome { NoConnection, Unencrypted, Uploaded, Failed };
 
 struct UploadSteps {
     std::function<void(const std::string& status)> status;
@@ -59,11 +70,14 @@ struct UploadSteps {
     std::function<void(long long done, long long total)> progress;
 };
 
-// The upload of the database of td.db1's settings: connects to the FTP server (nothing else
-// happens without a connection), changes to the folder, makes the frozen copy, closes the
-// program's database connection, uploads the copy under UploadRemoteName(databasePath), and
-// in every case deletes the copy, disconnects from the server and reopens the database
-// connection when it was open. TLS is used whenever the server offers it.
+// The upload of the database of td.db1's settings: connects to the FTP server with TLS unless
+// the configuration file of td.StartFolder accepts a server without it (nothing else happens
+// without a connection; Unencrypted when the server was refused for offering no TLS), changes to
+// the folder, makes the frozen copy, closes the program's database connection, uploads the copy
+// under a temporary name and renames it to UploadRemoteName(databasePath) once the server holds all
+// of it (the previous backup under that name stays whole until then), and in every case deletes the
+// local copy and a part left on the server, disconnects and reopens the database connection when it
+// was open.
 UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
                              const std::string& databasePath, const UploadSteps& steps = {});
 

@@ -2,8 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -12,13 +14,16 @@
 
 #include "core/altproccheck.h"
 #include "core/altproccodes.h"
+#include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
 #include "core/inifile.h"
 #include "core/schemapatch.h"
 #include "core/textfile.h"
 #include "core/usermessage.h"
+#include "exchange/ftpkuld.h"
 #include "exchange/privatefolder.h"
+#include "platform/db/errors.h"
 #include "platform/ftp/ftpclient.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -34,6 +39,8 @@ constexpr const char* kSignatureExtension = ".SIG";
 constexpr const char* kNewProgramExtension = ".NEW";
 // Written beside the file it replaces, then renamed over it.
 constexpr const char* kPendingSuffix = ".frissites";
+// A second name of a replaced file until every file of the update is in place.
+constexpr const char* kKeptSuffix = ".elozo";
 
 std::string withCode(const std::string& text, int code) {
     return text + "\rHibakód=" + std::to_string(code);
@@ -113,39 +120,23 @@ std::vector<std::string> fileLines(const fs::path& file) {
     return std::move(*lines);
 }
 
-void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+std::error_code writeLinesTo(const fs::path& file, const std::vector<std::string>& lines) {
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << '\n';
     out.close();
-    if (!out) throw std::runtime_error("A fájl nem írható: " + file.string());
+    if (out) return {};
+    return {errno ? errno : EIO, std::generic_category()};
+}
+
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+    if (writeLinesTo(file, lines)) throw std::runtime_error("A fájl nem írható: " + file.string());
 }
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Files written beside the ones they replace, renamed over them once all are written; those
-// left behind by a failure are removed.
-class PendingFiles {
-  public:
-    ~PendingFiles() {
-        std::error_code ec;
-        for (const auto& [pending, target] : files_) fs::remove(pending, ec);
-    }
-    void write(const fs::path& target, const std::vector<std::string>& lines) {
-        const fs::path pending = target.string() + kPendingSuffix;
-        files_.emplace_back(pending, target);
-        writeLines(pending, lines);
-    }
-    void commit() {
-        for (const auto& [pending, target] : files_) fs::rename(pending, target);
-        files_.clear();
-    }
-
-  private:
-    std::vector<std::pair<fs::path, fs::path>> files_;
-};
 
 struct Hangup {
     FtpProc& ftp;
@@ -170,56 +161,119 @@ std::optional<std::string> fromHex(std::string_view hex) {
     return bytes;
 }
 
-// The program file replaced by the verified download: the new file written beside it and made
-// executable, the running file kept under the previous-version name, the new one renamed in
-// place. False after the failing step's message; the program stays as it was.
-class ProgramSwap {
-  public:
-    ProgramSwap(const fs::path& program, const UpdateNames& names)
-        : program_(program), names_(names) {}
-    ~ProgramSwap() {
-        std::error_code ec;
-        if (!done_) fs::remove(names_.newProgram, ec);
-    }
-    ProgramSwap(const ProgramSwap&) = delete;
-    ProgramSwap& operator=(const ProgramSwap&) = delete;
+// A second name for the file: a link, a copy where the file system has no links.
+std::error_code secondName(const fs::path& file, const fs::path& name) {
+    std::error_code ec;
+    fs::create_hard_link(file, name, ec);
+    if (ec) fs::copy_file(file, name, fs::copy_options::overwrite_existing, ec);
+    return ec;
+}
 
-    bool prepare(const fs::path& download) {
+// Whether a file (or a link, even a dangling one) is there under the name.
+bool isThere(const fs::path& name) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(name, ec));
+}
+
+// One file of the update: its new content, written under the pending name, then renamed over
+// the target.
+struct Replacement {
+    fs::path target;
+    fs::path pending;
+    std::function<std::error_code(const fs::path& pending)> write;
+    std::string writeFailed;    // the message when the new content cannot be written
+    std::string replaceFailed;  // the message when the target cannot be kept or replaced
+    bool last = false;          // replaced after the others
+};
+
+// The files of the update replaced together, all or none as far as the file system allows:
+// every new content is written under its pending name first; then, one file after the other,
+// the target gets a second name (kKeptSuffix) and the pending file is renamed over it. A failed
+// step shows its message, puts the second names of the targets already replaced back (a target
+// that was not there is removed) and the update stops with every file as it was. The pending
+// files and the second names go in any case.
+class FileSwap {
+  public:
+    FileSwap(std::vector<Replacement> files, const SwapStepCheck& check)
+        : files_(std::move(files)), check_(check) {}
+    ~FileSwap() {
         std::error_code ec;
-        // The new file may be run as the old one was.
-        fs::perms perms = fs::status(program_, ec).permissions();
-        if (ec) perms = fs::perms::owner_all;
-        fs::copy_file(download, names_.newProgram, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::permissions(names_.newProgram, perms | fs::perms::owner_exec, ec);
-        if (ec)
-            return failed("Nem sikerült átmásolni a letöltött programot a helyére. Hibakód:", ec);
-        if (names_.previousProgram == program_) return true;
-        if (fs::exists(names_.previousProgram, ec) && !fs::remove(names_.previousProgram, ec))
-            return failed("Nem sikerült törölni a program előző verziójú példányát. Hibakód:", ec);
-        // A second name for the running file; a copy where the file system has no links.
-        fs::create_hard_link(program_, names_.previousProgram, ec);
-        if (ec) fs::copy_file(program_, names_.previousProgram, ec);
-        if (ec) return failed("Nem sikerült átnevezni a jelenlegi programot. Hibakód:", ec);
-        return true;
+        for (const Replacement& f : files_) fs::remove(f.pending, ec);
+        for (const fs::path& kept : kept_) fs::remove(kept, ec);
     }
-    bool commit() {
-        std::error_code ec;
-        fs::rename(names_.newProgram, program_, ec);
-        if (ec)
-            return failed("Nem sikerült átmásolni a letöltött programot a helyére. Hibakód:", ec);
-        done_ = true;
+    FileSwap(const FileSwap&) = delete;
+    FileSwap& operator=(const FileSwap&) = delete;
+
+    bool run() {
+        for (const Replacement& f : files_) {
+            std::error_code ec = next();
+            if (!ec) ec = f.write(f.pending);
+            if (ec) return failed(f.writeFailed, ec);
+        }
+        std::vector<const Replacement*> order;
+        for (const Replacement& f : files_) order.push_back(&f);
+        std::stable_partition(order.begin(), order.end(),
+                              [](const Replacement* f) { return !f->last; });
+        for (const Replacement* f : order) {
+            const fs::path kept = f->target.string() + kKeptSuffix;
+            const bool existed = isThere(f->target);
+            std::error_code ec;
+            if (existed) {
+                ec = next();
+                if (!ec && isThere(kept)) fs::remove(kept, ec);
+                if (!ec) ec = secondName(f->target, kept);
+                if (ec) return failed(f->replaceFailed, ec);
+                kept_.push_back(kept);
+            }
+            ec = next();
+            if (!ec) fs::rename(f->pending, f->target, ec);
+            if (ec) return failed(f->replaceFailed, ec);
+            replaced_.push_back({f->target, existed ? kept : fs::path()});
+        }
         return true;
     }
 
   private:
-    static bool failed(const std::string& text, const std::error_code& ec) {
+    struct Replaced {
+        fs::path target;
+        fs::path kept;  // empty: the target was not there before
+    };
+
+    std::error_code next() { return check_ ? check_(step_++) : std::error_code(); }
+
+    bool failed(const std::string& text, const std::error_code& ec) {
+        for (auto r = replaced_.rbegin(); r != replaced_.rend(); ++r) {
+            std::error_code back;
+            if (r->kept.empty()) {
+                fs::remove(r->target, back);
+            } else {
+                fs::rename(r->kept, r->target, back);
+                // The old content has no other name: it stays where it is.
+                if (back)
+                    kept_.erase(std::remove(kept_.begin(), kept_.end(), r->kept), kept_.end());
+            }
+        }
+        replaced_.clear();
         core::showUserMessage(text + std::to_string(ec ? ec.value() : EIO));
         return false;
     }
-    fs::path program_;
-    UpdateNames names_;
-    bool done_ = false;
+
+    std::vector<Replacement> files_;
+    SwapStepCheck check_;
+    int step_ = 0;
+    std::vector<fs::path> kept_;
+    std::vector<Replaced> replaced_;
 };
+
+// Whether an update that no key can check is installed: the user is asked, "Nem" first; a run
+// where nobody answers does not install it.
+bool installUnsigned(const std::string& version) {
+    try {
+        return core::AskChoice(UpdateUnsignedQuestion(version), 1, {"Nem", "Igen"}) == 1;
+    } catch (const SilentAbort&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -252,6 +306,7 @@ void FtpProc::LoadServerParams(core::Td& td, const fs::path& configFolder) {
     if (text::trim(Folder).empty()) Folder = UpdateDefaultFolder;
     CaFile = setting("FRISSITESCA");
     SigningKey = setting("FRISSITESKULCS");
+    PlainAccepted = PlainFtpAccepted(configFolder);
 }
 
 int FtpProc::ConnectServer() {
@@ -261,11 +316,14 @@ int FtpProc::ConnectServer() {
     settings.user = User;
     settings.password = Password;
     settings.caFile = CaFile;
-    settings.security = ftp::FtpSecurity::TlsIfOffered;
+    settings.security = RequiredFtpSecurity(PlainAccepted);
     client_->setSettings(settings);
     if (client_->connect()) return 0;
     const int error = client_->lastError();
-    core::showUserMessage(withCode("Nem tudok kapcsolódni a tárhelyhez: " + Host, error));
+    core::showUserMessage(withCode(client_->refusedWithoutTls()
+                                       ? FtpNoTlsText(Host)
+                                       : "Nem tudok kapcsolódni a tárhelyhez: " + Host,
+                                   error));
     return error;
 }
 
@@ -342,8 +400,14 @@ bool VerifyEd25519(std::string_view data, std::string_view signature,
                             data.size()) == 1;
 }
 
+std::string UpdateUnsignedQuestion(std::string_view version) {
+    return "A letöltött " + std::string(version) +
+           " verziójú program nincs aláírva (a ZERIB.INI-ben nincs FRISSITESKULCS), ezért nem "
+           "ellenőrizhető, hogy a program kiadójától származik. Telepíti mégis?";
+}
+
 ProgramUpdateResult RunProgramUpdate(core::Td& td, const UpdatePaths& paths,
-                                     std::string_view version) {
+                                     std::string_view version, const SwapStepCheck& check) {
     FtpProc ftp;
     ftp.LoadServerParams(td, paths.WorkDir);
     const std::string running = text::trim(version);
@@ -421,26 +485,57 @@ ProgramUpdateResult RunProgramUpdate(core::Td& td, const UpdatePaths& paths,
     }
     if (!matchesDigest(digests, names.programName, program)) return refuse(names.programName);
 
-    // Everything is here and checked: the files change now, the program last.
-    ProgramSwap swap(paths.ProgramFile, names);
-    if (!swap.prepare(program)) return {};
-    PendingFiles pending;
+    // Everything is here and checked. An update that no key vouches for is the user's call.
+    if (ftp.SigningKey.empty() && !installUnsigned(offered)) return {};
+
+    // The files change now, all together, the program last.
+    std::vector<Replacement> files;
+    const std::string copyFailed =
+        "Nem sikerült átmásolni a letöltött programot a helyére. Hibakód:";
+    const fs::path programFile = paths.ProgramFile;
+    files.push_back({programFile, names.newProgram,
+                     [&program, &programFile](const fs::path& pending) {
+                         std::error_code ec;
+                         // The new file may be run as the old one was.
+                         fs::perms perms = fs::status(programFile, ec).permissions();
+                         if (ec) perms = fs::perms::owner_all;
+                         fs::copy_file(program, pending, fs::copy_options::overwrite_existing, ec);
+                         if (!ec) fs::permissions(pending, perms | fs::perms::owner_exec, ec);
+                         return ec;
+                     },
+                     copyFailed, copyFailed, true});
+    if (names.previousProgram != programFile)
+        files.push_back({names.previousProgram, names.previousProgram.string() + kPendingSuffix,
+                         [&programFile](const fs::path& pending) {
+                             std::error_code ec;
+                             fs::remove(pending, ec);
+                             return ec ? ec : secondName(programFile, pending);
+                         },
+                         "Nem sikerült átnevezni a jelenlegi programot. Hibakód:",
+                         "Nem sikerült törölni a program előző verziójú példányát. Hibakód:"});
+    const auto linesFile = [&files](const fs::path& target, std::vector<std::string> lines) {
+        files.push_back({target, target.string() + kPendingSuffix,
+                         [lines = std::move(lines)](const fs::path& pending) {
+                             return writeLinesTo(pending, lines);
+                         },
+                         "A fájl nem írható: " + target.string() + ". Hibakód:",
+                         "Nem sikerült lecserélni a fájlt: " + target.string() + ". Hibakód:"});
+    };
     if (!configLines.empty()) {
         std::vector<std::string> lines;
         for (std::string& line : fileLines(paths.ConfigFile))
             if (!text::trim(line).empty()) lines.push_back(std::move(line));
         lines.insert(lines.end(), configLines.begin(), configLines.end());
-        pending.write(paths.ConfigFile, lines);
+        linesFile(paths.ConfigFile, std::move(lines));
     }
     if (!statements.empty()) {
         const fs::path patchFile =
             core::FindPatchFile(paths.WorkDir).value_or(paths.WorkDir / UpdatePatchFileName);
         std::vector<std::string> lines = fileLines(patchFile);
         lines.insert(lines.end(), statements.begin(), statements.end());
-        pending.write(patchFile, lines);
+        linesFile(patchFile, std::move(lines));
     }
-    pending.commit();
-    if (!swap.commit()) return {};
+    if (!FileSwap(std::move(files), check).run()) return {};
 
     const std::string kod = td.CegValue("KOD");
     const std::string logName = "download_" + names.base + "_" + kod + offered + ".txt";

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zerib::core {
 class Td;
@@ -16,9 +18,10 @@ class FtpClient;
 // The program's update from the update server's folder: an information file "<BASE>.INF"
 // names the offered version, lines for the configuration file, statement files for the next
 // start's schema patch and, for every file to download, its SHA-256 digest. Everything is
-// downloaded and checked before anything changes; then the configuration file, the patch file
-// and the program file are replaced, each by one rename. The running process keeps its old
-// file; the new one takes effect at the next start.
+// downloaded and checked before anything changes (and, without a signing key, installed only
+// when the user says so); then the configuration file, the patch file and the program file are
+// replaced together: all new, or after a failure all as they were. The running process keeps
+// its old file; the new one takes effect at the next start.
 namespace zerib::exchange {
 
 inline constexpr const char* UpdateNothingNewer = "Nincs újabb frissítés.";
@@ -52,10 +55,12 @@ class FtpProc {
     // or FTP_USER, FTPPWDID or FTP_PASSWORD: the first that is not empty), else from the
     // configuration file of the folder (FRISSITESHOST, FRISSITESUSER, FRISSITESJELSZO), each
     // unscrambled; the folder FTP_DFOLDER or "public_html/exefiles"; the certificates to trust
-    // (FRISSITESCA) and the key that signs the information file (FRISSITESKULCS). q_ceg is
-    // opened when it is closed. The password is masked in error files from now on.
+    // (FRISSITESCA), the key that signs the information file (FRISSITESKULCS) and whether a
+    // server without TLS is accepted (FTPTITKOSITASNELKUL=I). q_ceg is opened when it is closed.
+    // The password is masked in error files from now on.
     void LoadServerParams(core::Td& td, const std::filesystem::path& configFolder);
-    // 0 when connected; otherwise the connection's error number, after the message.
+    // 0 when connected; otherwise the connection's error number, after the message. TLS is
+    // required unless PlainAccepted.
     int ConnectServer();
     int ChangeServerDir(const std::string& folder);
     // -1 when not connected; else 0 or the recorded error number.
@@ -71,6 +76,7 @@ class FtpProc {
     std::string Folder;
     std::string CaFile;
     std::string SigningKey;  // hexadecimal Ed25519 public key; empty: no signature asked for
+    bool PlainAccepted = false;
     int LastError = 0;
     std::string FailedOperation;
 
@@ -94,9 +100,18 @@ struct ProgramUpdateResult {
     bool Swapped = false;
 };
 
+// The question before an update without a signing key is installed ("Nem" or "Igen").
+std::string UpdateUnsignedQuestion(std::string_view version);
+
+// Called before each step of the swap with the step's number, from 0: first every new file
+// written under its temporary name, then for each file in turn its old content given a second
+// name and the new file renamed in. An error code makes that step fail as a failing file
+// system would; for tests that break the swap step by step.
+using SwapStepCheck = std::function<std::error_code(int step)>;
+
 // The whole update for the program of the version text, the company row in force of td
 // giving the server and the database's version; every message goes to the user.
 ProgramUpdateResult RunProgramUpdate(core::Td& td, const UpdatePaths& paths,
-                                     std::string_view version);
+                                     std::string_view version, const SwapStepCheck& check = {});
 
 }  // namespace zerib::exchange

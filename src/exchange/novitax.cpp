@@ -31,7 +31,7 @@ constexpr const char* novitax_q_missing =
     "SELECT DISTINCT W.UGYFELKOD, U.NEV FROM %W W JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
     "WHERE U.KONYVKOD IS NULL OR U.KONYVKOD = 0 ORDER BY U.NEV";
 constexpr const char* novitax_q_partners =
-    "SELECT U.KONYVKOD, U.NEV, U.IRSZAM, U.VAROS, U.UTCA, U.TELEFON, U.ADOSZAM, U.BANKNEV, "
+    "SELECT U.KOD, U.KONYVKOD, U.NEV, U.IRSZAM, U.VAROS, U.UTCA, U.TELEFON, U.ADOSZAM, U.BANKNEV, "
     "U.PFJSZ FROM UGYFEL U WHERE U.KOD IN (SELECT UGYFELKOD FROM %W) ORDER BY U.KOD";
 constexpr const char* novitax_q_rows =
     "SELECT W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO, F.SZAMLAKELT, F.FIZHATIDO, F.TELJKELT, "
@@ -75,8 +75,15 @@ std::string field(std::string_view utf8, int width) {
     bytes.resize(static_cast<std::size_t>(width), ' ');
     return bytes;
 }
-std::string field(std::int64_t number, int width) {
-    return field(std::to_string(number), width);
+// A number's field: a number cut to the width would be another amount, so one that does not
+// fit stops the run, naming whose field it is, before anything is written or marked.
+std::string numberField(std::int64_t number, int width, const std::string& owner,
+                        const char* name) {
+    const std::string digits = std::to_string(number);
+    if (digits.size() > static_cast<std::size_t>(width))
+        throw std::runtime_error("A " + owner + " " + name +
+                                 " mezője nem fér el a NOVITAX rekordban.");
+    return field(digits, width);
 }
 std::string blanks(int width) {
     return std::string(static_cast<std::size_t>(width), ' ');
@@ -102,9 +109,10 @@ struct JournalCode {
 };
 
 std::string postingLine(char sign, const JournalCode& c, std::string_view credit, const Rate& rate,
-                        std::string_view comment) {
+                        std::string_view comment, const std::string& document) {
     return std::string(1, sign) + field(c.debit, 7) + field(credit, 7) + field(rate.vatCode, 2) +
-           field(rate.vatPercent, 2) + field(c.line, 2) + field(std::llabs(whole(rate.net)), 10) +
+           field(rate.vatPercent, 2) + field(c.line, 2) +
+           numberField(std::llabs(whole(rate.net)), 10, document, "tétel nettó") +
            blanks(8) + field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
            field(c.costCentre, 10);
 }
@@ -230,7 +238,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             std::string taxNumber = textOf(s.value("ADOSZAM"));
             taxNumber.erase(std::remove(taxNumber.begin(), taxNumber.end(), '-'), taxNumber.end());
             const db::Value& number = s.value("KONYVKOD");
-            partners += field(number.isNull() ? 0 : number.asInteger(), 8) +
+            partners += numberField(number.isNull() ? 0 : number.asInteger(), 8,
+                                    textOf(s.value("KOD")) + " ügyfél", "NTAX ügyfélkód") +
                         field(textOf(s.value("NEV")), 40) + field(textOf(s.value("IRSZAM")), 5) +
                         field(textOf(s.value("VAROS")), 30) + field(textOf(s.value("UTCA")), 35) +
                         field(textOf(s.value("TELEFON")), 20) + blanks(20) +
@@ -268,13 +277,16 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string mark = text::leftChars(c.code, 2) + "@";
             const db::Value& partner = s.value("KONYVKOD");
             const std::int64_t wholeNet = whole(net);
+            const std::string document = type + " " + number + " bizonylat";
             invoices +=
                 "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
                 field(textOf(s.value("SZAMLAKELT")), 10) + field(textOf(s.value("FIZHATIDO")), 10) +
                 field(performed, 10) + field(month, 2) + field(month, 2) +
-                field(partner.isNull() ? 0 : partner.asInteger(), 8) + field(c.comment, 40) +
-                field(sign * std::llabs(wholeNet), 10) +
-                field(sign * std::llabs(whole(numberOf(s.value("BRUTTO"))) - wholeNet), 10) +
+                numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
+                            "NTAX ügyfélkód") +
+                field(c.comment, 40) + numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
+                numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTO"))) - wholeNet), 10,
+                            document, "áfa") +
                 field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
 
             for (db::Statement* rates : {&lineRates, &handlingRates}) {
@@ -287,7 +299,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const char signMark = sign < 0 ? '-' : '+';
             for (const Rate& rate : lines)
                 if (whole(rate.net) != 0)
-                    invoices += postingLine(signMark, c, c.credit, rate, c.comment) + "\r\n";
+                    invoices +=
+                        postingLine(signMark, c, c.credit, rate, c.comment, document) + "\r\n";
             if (lines.empty()) {
                 Rate none;
                 db::Statement vat(td_.db1, novitax_q_vatCode);
@@ -298,12 +311,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                     none.vatCode = textOf(vat.value("NTAXKOD"));
                     none.vatPercent = textOf(vat.value("NTAXSZAZ"));
                 }
-                invoices += postingLine(signMark, c, c.credit, none, c.comment) + "\r\n";
+                invoices +=
+                    postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
             }
             for (const Rate& rate : ratesOf(handlingRates))
                 if (whole(rate.net) != 0)
                     invoices +=
-                        postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText) +
+                        postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText,
+                                    document) +
                         "\r\n";
             marks.emplace(type, number, version);
             if (progress.step) progress.step();

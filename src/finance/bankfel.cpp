@@ -5,11 +5,14 @@
 #include <tuple>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/usermessage.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -57,6 +60,20 @@ void reactivateIfNone(core::Td& td, std::string_view Tipus, std::string_view Biz
     activate.setParam("tipus", std::string(Tipus));
     activate.setParam("bizonylat", std::string(Bizonylat));
     activate.execute();
+}
+
+// The loaded item with the marks it has now, its row locked for the rest of the store.
+LoadedBankItem storedItem(core::Td& td, const LoadedBankItem& loaded) {
+    db::Statement s(td.db1, kq_penzugytetelzar);
+    bindKey(s, loaded.Key);
+    s.open();
+    LoadedBankItem now = loaded;
+    if (s.fetch()) {
+        now.Atad = static_cast<int>(s.value("ATAD").asDouble());
+        now.StornoJel = trimmed(s.value("STORNOJEL").asString());
+    }
+    s.close();
+    return now;
 }
 
 void refreshState(TP& P, std::string_view Tipus, std::string_view Bizonylat) {
@@ -274,6 +291,13 @@ LoadedBankItem BankItemFromRow(const db::Dataset& row) {
     return l;
 }
 
+std::string BankChangeRefusal(const LoadedBankItem& Item) {
+    if (Item.Atad != 0) return kHandedOver;
+    const std::string mark = trimmed(Item.StornoJel);
+    if (!mark.empty() && mark != kValidItem) return kCancelledItemMessage;
+    return {};
+}
+
 core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
     core::CollectedErrors errors;
     auto blank = [](const std::string& s) { return trimmed(s).empty(); };
@@ -285,9 +309,18 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
         errors.add("Számlaszám hibás, nincs a számlák között");
     P.q_forgfejben.Close();
     if (blank(e.Ertek)) errors.add("Átutalt összeg nincs megadva");
-    if (CurrenciesDiffer(e.Devizanem, e.BankDevizanem)) {
+    const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
+    if (differ) {
         if (blank(e.PErtek)) errors.add("Átutalt összeg nincs megadva a bank devizanemében");
         if (blank(e.Arfolyam)) errors.add("Az árfolyam nincs megadva");
+    }
+    const auto refuseNoAmount = [&errors](const std::string& typed) {
+        if (const std::string why = core::AmountTextRefusal(typed); !why.empty()) errors.add(why);
+    };
+    refuseNoAmount(e.Ertek);
+    if (differ) {
+        refuseNoAmount(e.PErtek);
+        refuseNoAmount(e.Arfolyam);
     }
     return errors;
 }
@@ -295,10 +328,10 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
 BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded) {
     core::Td& td = P.td();
     BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
-    const double ertek = core::ParseNumber(e.Ertek);
+    const double ertek = core::ParseAmount(e.Ertek);
     const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
-    const double pertek = differ ? core::ParseNumber(e.PErtek) : ertek;
-    const double arfolyam = differ ? core::ParseNumber(e.Arfolyam) : 0;
+    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
+    const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
     const double sconto = e.Sconto ? core::ParseNumber(e.Brutto) - ertek : 0;
 
     db::Transaction store(td.db1);
@@ -306,6 +339,10 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
     bool documentChanged = true;
     if (Loaded) {
         const BankItemKey& old = Loaded->Key;
+        if (const std::string why = BankChangeRefusal(storedItem(td, *Loaded)); !why.empty()) {
+            core::showUserMessage(why);
+            throw SilentAbort();
+        }
         bizkelt = Loaded->BizKelt;
         key.Szemetke = old.Szemetke;
         documentChanged = old.FTipus != key.FTipus || old.FBizonylat != key.FBizonylat;

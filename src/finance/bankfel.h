@@ -77,6 +77,10 @@ inline constexpr const char* kqu_forgfej =
 inline constexpr const char* kq_penzugytetel =
     "SELECT STORNOJEL, ATAD FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat "
     "AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke";
+// The stored item a change is about to overwrite, held until the change is written.
+inline constexpr const char* kq_penzugytetelzar =
+    "SELECT STORNOJEL, ATAD FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat "
+    "AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke WITH LOCK";
 inline constexpr const char* kqu_penzugy =
     "UPDATE PENZUGY SET STORNOJEL = :stornojel WHERE PTIPUS = :ptipus AND PBIZONYLAT = "
     ":pbizonylat AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke";
@@ -84,6 +88,7 @@ inline constexpr const char* kqu_penzugy =
 // Messages of the bank entry.
 inline constexpr const char* kNoBankAccount = "Előbb válassza ki a bankszámlaszámot!";
 inline constexpr const char* kHandedOver = "Ez a banki tétel már átadásra került, nem módosítható.";
+inline constexpr const char* kCancelledItemMessage = "Sztornózott banki tétel nem módosítható.";
 inline constexpr const char* kNoDocTypeForPicker = "Válasszon előbb számlatípust!";
 inline constexpr const char* kAskStorno = "Valóban stornózza a bizonylatot?";
 inline constexpr const char* kAskRestore = "Visszaállítja a véletlenül stornózott bizonylatot?";
@@ -199,6 +204,9 @@ struct LoadedBankItem {
     std::string StornoJel;
 };
 LoadedBankItem BankItemFromRow(const db::Dataset& row);
+// Why a stored item may not be changed: it was handed over, or it is cancelled (it comes back
+// only through the storno button's restore question); empty when it may.
+std::string BankChangeRefusal(const LoadedBankItem& Item);
 
 // Every failing check of the entry, in order.
 core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e);
@@ -207,7 +215,9 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e);
 // counter when it joins another group), a new one gets the next counter; then the row is
 // written, an inactive settled document is brought back (its highest version) and the payment
 // state of every document involved is rewritten. Loaded is the item being changed (none for a
-// new one). The key written.
+// new one); it is read again under lock, and one that was handed over or cancelled meanwhile is
+// not overwritten: the user is told why and SilentAbort raised. An amount that is no amount
+// raises text::ConversionError before anything is written. The key written.
 BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded);
 
 // What the storno button would do to a stored item.

@@ -35,7 +35,6 @@ std::string currencyOrHuf(std::string_view devizanem) {
 // What an item takes from the document's header that counts.
 struct SettledDocument {
     std::string szamlaszam, devizanem, ugyfelkod, ugyfelnev, ev;
-    double bruttoert = 0;
 };
 
 SettledDocument readDocument(core::Td& td, const Aszamla& doc) {
@@ -52,7 +51,6 @@ SettledDocument readDocument(core::Td& td, const Aszamla& doc) {
     d.ugyfelkod = textOf(s, "UGYFELKOD");
     d.ugyfelnev = textOf(s, "UGYFELNEV");
     d.ev = textOf(s, "EV");
-    d.bruttoert = s.value("BRUTTOERT").isNull() ? 0 : s.value("BRUTTOERT").asDouble();
     return d;
 }
 
@@ -63,11 +61,39 @@ std::string shortName(core::Td& td, std::string_view tipus) {
     return s.fetch() ? textOf(s, "ROVIDNEV") : std::string();
 }
 
-void writeItem(core::Td& td, const std::string& number, const Aszamla& doc,
+// The side a document's signed open balance belongs to: the kind of item that settles it is
+// the receivable one when the partner owes it.
+OffsetSide sideOf(core::Td& td, std::string_view tipus, double open) {
+    return OffsettingKindFor(td, tipus, open) == kOffsetReceivable ? OffsetSide::Debit
+                                                                   : OffsetSide::Credit;
+}
+
+// Holds the ticked document and reads its open balance again: it must still offer what was
+// ticked, on the same side.
+void checkStillOffered(TP& P, const Aszamla& doc, OffsetSide side) {
+    core::Td& td = P.td();
+    db::Statement lock(td.db1, kkomp_Q_lock);
+    lock.setParam("tipus", doc.Tipus);
+    lock.setParam("bizonylat", doc.Bizonylat);
+    lock.open();
+    while (lock.fetch()) {
+    }
+    lock.close();
+    const double open = P.OpenBalance(doc.Tipus, doc.Bizonylat, false, false);
+    if (open == 0 || sideOf(td, doc.Tipus, open) != side ||
+        core::RoundDecimals(4, std::fabs(open) - doc.Brutto) != 0)
+        throw std::runtime_error("A bizonylat nyitott összege megváltozott: " + doc.Tipus + " " +
+                                 doc.Bizonylat);
+}
+
+void writeItem(TP& P, const std::string& number, const Aszamla& doc, OffsetSide side,
                const std::string& teljkelt, const std::string& today) {
+    core::Td& td = P.td();
+    checkStillOffered(P, doc, side);
     const SettledDocument d = readDocument(td, doc);
     db::Statement s(td.db1, kkomp_QI_penzugy);
-    s.setParam("PTIPUS", OffsettingKindFor(td, doc.Tipus, d.bruttoert));
+    s.setParam("PTIPUS",
+               std::string(side == OffsetSide::Debit ? kOffsetReceivable : kOffsetPayable));
     s.setParam("PBIZONYLAT", number);
     s.setParam("FTIPUS", doc.Tipus);
     s.setParam("FBIZONYLAT", doc.Bizonylat);
@@ -82,10 +108,7 @@ void writeItem(core::Td& td, const std::string& number, const Aszamla& doc,
     s.setParam("JUZER", td.LoginUserCode);
     s.setParam("UGYFELKOD", d.ugyfelkod);
     s.execute();
-    db::Statement mark(td.db1, kkomp_QU_szamlajel);
-    mark.setParam("tipus", doc.Tipus);
-    mark.setParam("bizonylat", doc.Bizonylat);
-    mark.execute();
+    P.OpenBalance(doc.Tipus, doc.Bizonylat, true, false);
 }
 
 std::string writeBalanceDocument(core::Td& td, const OffsetHeader& h, const std::string& number,
@@ -115,6 +138,7 @@ std::string writeBalanceDocument(core::Td& td, const OffsetHeader& h, const std:
     s.setParam("UGYFELVARO", textOf(partner, "VAROS"));
     s.setParam("UGYFELUTCA", textOf(partner, "UTCA"));
     s.setParam("UGYFELADO", textOf(partner, "ADOSZAM"));
+    s.setParam("FIZMOD", kkompBalancePayMode);
     s.setParam("DEVIZANEM", currencyOrHuf(h.Devizanem));
     s.setParam("BRUTTO", std::fabs(difference));
     s.setParam("KOMMENT", number + " sz. Kompenzáció");
@@ -136,11 +160,12 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
                                          std::string_view Devizanem) {
     core::Td& td = P.td();
     std::vector<OffsetLine> lines;
-    db::Statement s(td.db1, Side == OffsetSide::Debit ? kkomp_Q_tartozik : kkomp_Q_kovetel);
+    db::Statement s(td.db1, kkomp_Q_partner);
     s.setParam("ugyfelkod", text::trim(Ugyfelkod));
     s.setParam("devizanem", currencyOrHuf(Devizanem));
     s.open();
     while (s.fetch()) {
+        if (Side == OffsetSide::Debit && s.value("AKTIV").isNull()) continue;
         OffsetLine line;
         line.Doc.Szamlaszam = textOf(s, "SZAMLASZAM");
         line.Doc.Tipus = textOf(s, "TIPUS");
@@ -151,12 +176,12 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
     }
     s.close();
     // The value offered is what is still open on the document, not its whole gross: a partly
-    // paid invoice must not be settled twice.
+    // paid invoice must not be settled twice, and an overpaid one is owed to the partner.
     std::vector<OffsetLine> offered;
     for (OffsetLine& line : lines) {
-        line.Doc.Brutto =
-            std::fabs(P.OpenBalance(line.Doc.Tipus, line.Doc.Bizonylat, false, false));
-        if (line.Doc.Brutto == 0) continue;
+        const double open = P.OpenBalance(line.Doc.Tipus, line.Doc.Bizonylat, false, false);
+        if (open == 0 || sideOf(td, line.Doc.Tipus, open) != Side) continue;
+        line.Doc.Brutto = std::fabs(open);
         const std::size_t bar = line.Text.find('|');
         line.Text = OffsetLineText(line.Doc.Szamlaszam, line.Text.substr(0, bar), line.Doc.Brutto,
                                    line.Doc.Devizanem, line.Text.substr(bar + 1));
@@ -205,11 +230,11 @@ std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
         double debit = 0, credit = 0;
         for (const Aszamla& doc : Debit) {
             debit += doc.Brutto;
-            writeItem(td, result.Number, doc, Header.Teljkelt, today);
+            writeItem(P, result.Number, doc, OffsetSide::Debit, Header.Teljkelt, today);
         }
         for (const Aszamla& doc : Credit) {
             credit += doc.Brutto;
-            writeItem(td, result.Number, doc, Header.Teljkelt, today);
+            writeItem(P, result.Number, doc, OffsetSide::Credit, Header.Teljkelt, today);
         }
         // Amounts carry at most the currency's decimals: a binary remainder is no difference.
         result.Difference = core::RoundDecimals(4, debit - credit);

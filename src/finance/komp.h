@@ -8,34 +8,29 @@
 
 // Offsetting: a partner's open receivables against his open payables in one currency. Every
 // ticked document is settled by an offsetting item (KO+ or KO-) of its open balance under one
-// offsetting number and marked settled; a difference between the two sides becomes a balance
-// document (KE+ or KE-) that stays open. The whole offsetting, its numbers included, is one
-// transaction.
+// offsetting number, and its payment state is computed again; a difference between the two
+// sides becomes a balance document (KE+ or KE-) that stays open. The whole offsetting, its
+// numbers included, is one transaction.
 namespace zerib::finance {
 
 class TP;
 
 // ---- statements ----
-// The documents offered on the debit side ("Tartozik"): what the partner owes us.
-inline constexpr const char* kkomp_Q_tartozik =
+// The partner's documents that offsetting may settle, on either side: a type that allows
+// offsetting, not settled, not cancelled, not excluded from balances, in the currency. Which
+// side each belongs to is decided by its open balance; a header without AKTIV counts on the
+// credit side only.
+inline constexpr const char* kkomp_Q_partner =
     "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
-    "FORGFEJ.UGYFELKOD, ABS(FORGFEJ.BRUTTOERT) BRUTTOERT, FORGFEJ.DEVIZANEM, "
-    "FORGFEJ.SZAMLAKELT FROM SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND "
-    "((SZ_BIZTIP.TARTOZIK='I' AND FORGFEJ.BRUTTOERT > 0) OR (SZ_BIZTIP.TARTOZIK='N' AND "
-    "FORGFEJ.BRUTTOERT < 0) ) AND SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR "
-    "FORGFEJ.SZAMLAJEL IS NULL ) AND FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod "
-    "AND FORGFEJ.DEVIZANEM = :devizanem AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR "
-    "FORGFEJ.TILOSAP=' ' ) AND AKTIV<>'N' ORDER BY TIPUS,SZAMLASZAM";
-// The credit side ("Követel"): what we owe the partner; a header without AKTIV counts here.
-inline constexpr const char* kkomp_Q_kovetel =
-    "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
-    "FORGFEJ.UGYFELKOD, ABS(FORGFEJ.BRUTTOERT) BRUTTOERT, FORGFEJ.DEVIZANEM, "
-    "FORGFEJ.SZAMLAKELT FROM SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND "
-    "((SZ_BIZTIP.TARTOZIK='N' AND FORGFEJ.BRUTTOERT > 0) OR (SZ_BIZTIP.TARTOZIK='I' AND "
-    "FORGFEJ.BRUTTOERT < 0) ) AND SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR "
-    "FORGFEJ.SZAMLAJEL IS NULL ) AND FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod "
-    "AND FORGFEJ.DEVIZANEM = :devizanem AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR "
-    "FORGFEJ.TILOSAP=' ' ) AND (AKTIV<>'N' OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
+    "FORGFEJ.UGYFELKOD, FORGFEJ.AKTIV, FORGFEJ.DEVIZANEM, FORGFEJ.SZAMLAKELT FROM "
+    "SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND FORGFEJ.BRUTTOERT <> 0 AND "
+    "SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR FORGFEJ.SZAMLAJEL IS NULL ) AND "
+    "FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod AND FORGFEJ.DEVIZANEM = :devizanem "
+    "AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR FORGFEJ.TILOSAP=' ' ) AND (AKTIV<>'N' "
+    "OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
+// Holds a ticked document while its open balance is read again and settled.
+inline constexpr const char* kkomp_Q_lock =
+    "select BIZONYLAT from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat with lock";
 // The header that counts: the active version, else the latest.
 inline constexpr const char* kkomp_Q_forgfej =
     "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat order by case when "
@@ -48,8 +43,6 @@ inline constexpr const char* kkomp_QI_penzugy =
     "JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK) values (:PTIPUS, :PBIZONYLAT, "
     ":FTIPUS, :FBIZONYLAT, 0, :SZAMLASZAM, '', :TELJKELT, :BIZKELT, :DEVIZANEM, :ERTEK, :SZOVEG, "
     ":UGYFELNEV, :EV, 'N', '', 0, :JUZER, :UGYFELKOD, :UGYFELNEV, 0, '', 0, :ERTEK)";
-inline constexpr const char* kkomp_QU_szamlajel =
-    "update forgfej set szamlajel='T' where tipus=:tipus and bizonylat=:bizonylat";
 inline constexpr const char* kkomp_Q_ugyfel = "select * from ugyfel where kod =:KOD";
 inline constexpr const char* kkomp_QI_forgfej =
     "INSERT INTO FORGFEJ (TIPUS,BIZONYLAT,VERZIO,SZAMLASZAM,TELJKELT,SZAMLAKELT,BIZKELT,BIZTIME,"
@@ -57,7 +50,10 @@ inline constexpr const char* kkomp_QI_forgfej =
     "FIZMOD,STORNOJEL,DEVIZANEM,ARFOLYAM,NETTOERT,NETTOFT,BRUTTOERT,BRUTTO,KOMMENT,JUZER,"
     "SZAMLAJEL,AKTIV) VALUES (:TIPUS,:BIZONYLAT,1,:SZAMLASZAM,:TELJKELT,:TELJKELT,:BIZKELT,"
     ":BIZTIME,:EV,:FIZHATIDO,:UGYFELKOD,:UGYFELNEV,:UGYFELNEV2,:UGYFELIRSZ,:UGYFELVARO,"
-    ":UGYFELUTCA,:UGYFELADO,'0','N',:DEVIZANEM,0,0,0,:BRUTTO,:BRUTTO,:KOMMENT,:JUZER,'E','I')";
+    ":UGYFELUTCA,:UGYFELADO,:FIZMOD,'N',:DEVIZANEM,0,0,0,:BRUTTO,:BRUTTO,:KOMMENT,:JUZER,'E','I')";
+// The balance document is paid by offsetting, a payment mode that finance follows: what it
+// states stays open until it is settled.
+inline constexpr const char* kkompBalancePayMode = "9";
 
 // ---- messages ----
 inline constexpr const char* kkompCaption = "Kompenzáció";
@@ -88,7 +84,9 @@ enum class OffsetSide { Debit, Credit };
 std::string OffsetLineText(std::string_view Szamlaszam, std::string_view Szamlakelt, double Value,
                            std::string_view Devizanem, std::string_view Rovidnev);
 // The partner's documents offered on the side in that currency ("HUF" when empty), each with
-// its open balance (absolute); a document with nothing open is not offered.
+// its open balance (absolute); a document with nothing open is not offered. A document is on
+// the debit side when its open balance is owed by the partner (an overpaid supplier invoice
+// too), on the credit side when it is owed to him (an overpaid customer invoice too).
 std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_view Ugyfelkod,
                                          std::string_view Devizanem);
 // A running total as the form shows it.
@@ -123,8 +121,10 @@ struct OffsetCallbacks {
 };
 
 // The store of a checked offsetting: the number drawn ("KGEN") when none is given, the items
-// and marks of the ticked debit documents, then of the credit ones, the balance document, the
-// question and the letter, then the commit; all in one transaction on the main connection.
+// and payment states of the ticked debit documents, then of the credit ones, the balance
+// document, the question and the letter, then the commit; all in one transaction on the main
+// connection. Each ticked document is held and its open balance read again first: one that
+// no longer offers what was ticked (paid meanwhile, on the other side now) fails the store.
 // nullopt when anything failed (a number that could not be drawn too): nothing remains then,
 // the counters included.
 std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/cashvoucherletters.h"
@@ -57,6 +58,33 @@ std::optional<DocGross> readDocGross(core::Td& td, std::string_view tipus,
                               {std::string(tipus), std::string(bizonylat)});
     if (q.Eof()) return std::nullopt;
     return DocGross{trimmed(q, "DEVIZANEM"), q.FieldByName("BRUTTOERT").AsFloat()};
+}
+
+// The first amount of the entry that is no amount, with why; empty when all are amounts.
+std::string cashAmountRefusal(const CashEntry& e) {
+    std::string why = core::AmountTextRefusal(e.Ertek);
+    if (why.empty() && e.Conversion) why = core::AmountTextRefusal(e.DeskAmount);
+    if (why.empty() && e.Conversion) why = core::AmountTextRefusal(e.Rate);
+    return why;
+}
+
+// The loaded line with the marks it has now, its row locked for the rest of the unit of work.
+CashLine storedLine(core::Td& td, const CashLine& loaded) {
+    db::Statement s(td.db1, kq_ptstoredline);
+    s.setParam("ptipus", loaded.Ptipus);
+    s.setParam("pbizonylat", loaded.Pbizonylat);
+    s.setParam("ftipus", loaded.Ftipus);
+    s.setParam("fbizonylat", loaded.Fbizonylat);
+    s.setParam("szemetke", loaded.Szemetke);
+    s.open();
+    CashLine now = loaded;
+    if (s.fetch()) {
+        now.Stornojel = text::trim(s.value("STORNOJEL").asString());
+        now.Atad = s.value("ATAD").isNull() ? 0 : static_cast<int>(s.value("ATAD").asDouble());
+        now.Pzar = s.value("PZAR").isNull() ? 0 : static_cast<int>(s.value("PZAR").asDouble());
+    }
+    s.close();
+    return now;
 }
 
 bool companySwitch(core::Td& td, std::string_view column) {
@@ -266,6 +294,10 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
 std::string ChangeRefusal(const CashLine& line) {
     if (line.Atad != 0) return kHandedOverMessage;
     if (line.Pzar != 0) return kClosedMessage;
+    // The cancelled line and its cancelling row stand together; changing either would pay the
+    // document again while the other still stands.
+    if (line.Stornojel == kCancelledItem || line.Stornojel == kCancellingItem)
+        return kCancelledLineMessage;
     return {};
 }
 
@@ -314,8 +346,9 @@ Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const C
     const double rate = core::ExchangeRateAt(td, currency, date);
     Conversion c;
     c.Rate = text::formatFloat(kRateMask, rate);
-    if (!text::trim(Ertek).empty() && rate != 0) {
-        const double amount = core::ParseNumber(Ertek);
+    // A text that is no amount gets no desk amount: the check refuses it.
+    if (!text::trim(Ertek).empty() && rate != 0 && core::AmountTextRefusal(Ertek).empty()) {
+        const double amount = core::ParseAmount(Ertek);
         c.DeskAmount =
             text::formatFloat(kProposalMask, forintDocument ? amount / rate : amount * rate);
     }
@@ -327,7 +360,7 @@ std::string PaymentLimitRefusal(const CashEntry& e, core::EditMode Mode, const C
     if (e.Direction != CashDirection::Payment || text::trim(e.Ertek).empty()) return {};
     // The desk pays in its own currency: the line's desk amount against what it holds.
     const bool converted = e.Conversion && !text::trim(e.DeskAmount).empty();
-    double growth = core::ParseNumber(converted ? e.DeskAmount : e.Ertek);
+    double growth = core::ParseAmount(converted ? e.DeskAmount : e.Ertek);
     if (core::IsChangeMode(Mode) && Loaded) growth -= Loaded->Pertek;
     if (growth <= TodaysClosing) return {};
     return "Az összeg meghaladja a zárót\rNövekedés: " + text::formatFloat(kGrowthMask, growth) +
@@ -345,8 +378,11 @@ core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckC
         errors.add("Számlaszám nincs megadva");
     else if (P.FindInvoicesByNumber(e.Ftipus, e.Szamlaszam, false) == 0)
         errors.add("Számlaszám hibás, nincs a számlák között");
+    const std::string amountRefusal = cashAmountRefusal(e);
     if (text::trim(e.Ertek).empty()) {
         errors.add("Az összeg nincs megadva");
+    } else if (!amountRefusal.empty()) {
+        errors.add(amountRefusal);
     } else if (e.Direction == CashDirection::Payment) {
         const std::string refusal = PaymentLimitRefusal(e, ctx.Mode, ctx.Loaded, ctx.TodaysClosing);
         if (!refusal.empty()) errors.add(refusal);
@@ -371,7 +407,16 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
                                          std::string* Refusal) {
     core::Td& td = P.td();
     const bool change = core::IsChangeMode(Mode) && Loaded;
+    const auto refuse = [Refusal](const std::string& why) {
+        if (Refusal) *Refusal = why;
+        return std::nullopt;
+    };
+    if (const std::string why = cashAmountRefusal(e); !why.empty()) return refuse(why);
     db::Transaction tx(td.db1);
+    if (change) {
+        if (const std::string why = ChangeRefusal(storedLine(td, *Loaded)); !why.empty())
+            return refuse(why);
+    }
     if (e.Direction == CashDirection::Payment) {
         // Another workstation may have paid from the desk since its day was read: the desk's
         // row is locked and what it holds is counted again before the payment is written.
@@ -383,10 +428,7 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
         lock.close();
         const std::string refusal = PaymentLimitRefusal(
             e, Mode, Loaded, ReadCashDay(td, desk, core::TodayText()).TodaysClosing);
-        if (!refusal.empty()) {
-            if (Refusal) *Refusal = refusal;
-            return std::nullopt;
-        }
+        if (!refusal.empty()) return refuse(refusal);
     }
     CashRow r;
     r.Ptipus = CashKindOf(e.Direction);
@@ -423,7 +465,7 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
     r.Teljkelt = text::trim(e.Teljkelt);
     r.Bizkelt = change ? text::trim(e.Bizkelt) : core::TodayText();
     r.Devizanem = desk.Devizanem;
-    r.Ertek = core::ParseNumber(e.Ertek);
+    r.Ertek = core::ParseAmount(e.Ertek);
     r.Stornojel = std::string(kValidItem);
     r.Szoveg = e.Szoveg;
     r.Cimzett = e.Cimzett;
@@ -431,8 +473,8 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
     r.UgyfelNev = e.UgyfelNev;
     r.Sconto = e.Sconto && !e.Fix ? core::ParseNumberDef(e.Brutto, 0) - r.Ertek : 0;
     if (e.Conversion) {
-        r.Pertek = core::ParseNumber(e.DeskAmount);
-        r.Arfolyam = core::ParseNumber(e.Rate);
+        r.Pertek = core::ParseAmount(e.DeskAmount);
+        r.Arfolyam = core::ParseAmount(e.Rate);
     } else {
         r.Pertek = r.Ertek;
         r.Arfolyam = 1;

@@ -65,6 +65,11 @@ inline constexpr const char* kqu_ptpenzugy =
     "UPDATE PENZUGY SET STORNOJEL = :stornojel, SZOVEG = :szoveg WHERE PTIPUS = :ptipus AND "
     "PBIZONYLAT = :pbizonylat AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = "
     ":szemetke";
+// The stored line a change is about to overwrite, held until the change is written.
+inline constexpr const char* kq_ptstoredline =
+    "SELECT STORNOJEL, ATAD, PZAR FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = "
+    ":pbizonylat AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke "
+    "WITH LOCK";
 inline constexpr const char* kq_egybizonylat =
     "SELECT * FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat AND PENZTARKOD = "
     ":penztarkod ORDER BY FTIPUS, FBIZONYLAT, SZEMETKE";
@@ -79,6 +84,7 @@ inline constexpr const char* kHandedOverMessage =
     "Ez a pénztári tétel már átadásra került, nem módosítható.";
 inline constexpr const char* kClosedMessage =
     "Ez a pénztári tétel már le van zárva, nem módosítható.";
+inline constexpr const char* kCancelledLineMessage = "Sztornózott pénztári tétel nem módosítható.";
 inline constexpr const char* kStornoQuestion = "Valóban stornózza a bizonylatot?";
 inline constexpr const char* kNegativeBalanceWarning =
     "A bevételi bizonylat stornójával negatív lesz a pénztár egyenleg!";
@@ -165,7 +171,8 @@ CashLine ReadCashLine(const db::Dataset& row);
 // the panel with its desk amount and rate, so that a change keeps them.
 CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk);
 
-// Why a stored line may not be changed; empty when it may.
+// Why a stored line may not be changed (handed over, closed, cancelled or cancelling); empty
+// when it may.
 std::string ChangeRefusal(const CashLine& line);
 
 // The document a line settles, taken from the picker or the number look-up.
@@ -215,8 +222,10 @@ struct CashLineKey {
 // number, the row, and the settled document's payment state (not for a fixed account). A
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
-// (std::nullopt). A payment is checked again under the desk's lock against what the desk
-// holds now; more than that writes nothing and Refusal says why.
+// (std::nullopt). A changed line is read again under lock: one that was handed over, closed
+// or cancelled meanwhile is not overwritten. A payment is checked again under the desk's lock
+// against what the desk holds now. An amount that is no amount, a line that may no longer be
+// changed or a payment above the desk's holding writes nothing, and Refusal says why.
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& entry,
                                          core::EditMode Mode, const CashLine* Loaded,
                                          std::string* Refusal = nullptr);

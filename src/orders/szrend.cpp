@@ -400,12 +400,14 @@ std::string MergeSupplierDocuments(core::Td& td, const MergeRequest& Request) {
         return std::string(core::NoDocNumber);
     }
     if (Request.selected.empty()) return std::string(core::NoDocNumber);
-    const std::string currency = text::trim(Request.selected.front().DEVIZANEM);
-    for (const SupplierHeader& row : Request.selected)
-        if (text::trim(row.DEVIZANEM) != currency) {
-            core::showUserMessage("Eltérő devizanemű bizonylatok nem vonhatók össze.");
+    for (const SupplierHeader& row : Request.selected) {
+        const std::string refusal =
+            MergeCurrencyRefusal(Request.selected.front().DEVIZANEM, row.DEVIZANEM);
+        if (!refusal.empty()) {
+            core::showUserMessage(refusal);
             return std::string(core::NoDocNumber);
         }
+    }
     std::vector<MergeKey> keys;
     for (const SupplierHeader& row : Request.selected) keys.push_back({row.BIZONYLAT, row.VERZIO});
     return underLocks(td, Request.type, keys, [&] {
@@ -414,6 +416,11 @@ std::string MergeSupplierDocuments(core::Td& td, const MergeRequest& Request) {
         if (number != core::NoDocNumber) tr.commit();
         return number;
     });
+}
+
+std::string MergeCurrencyRefusal(const std::string& FirstCurrency, const std::string& Currency) {
+    if (text::trim(Currency) == text::trim(FirstCurrency)) return {};
+    return "Eltérő devizanemű bizonylatok nem vonhatók össze.";
 }
 
 int QuotationLineCount(core::Td& td, const std::string& Type, const std::string& Number,

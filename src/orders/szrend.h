@@ -108,6 +108,10 @@ struct MergeRequest {
 // error rolls everything back, gives the number back and reaches the caller.
 std::string MergeSupplierDocuments(core::Td& td, const MergeRequest& Request);
 
+// The refusal of a merge whose documents are not all in the first one's currency; empty when
+// the currencies agree. Every merge of orders checks it.
+std::string MergeCurrencyRefusal(const std::string& FirstCurrency, const std::string& Currency);
+
 // Turns the quotation request's version into a new document of OrderType: the quotation
 // locked first, then in one transaction the number, the order's header and lines (NULLs of the
 // quotation copied as empty texts and 0) and the quotation retired with the order's number and

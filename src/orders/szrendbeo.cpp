@@ -1,6 +1,7 @@
 #include "orders/szrendbeo.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "platform/sheet/worksheet.h"
 #include "platform/text/codepage.h"
 #include "platform/text/datetimeformat.h"
+#include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::orders {
@@ -63,6 +65,8 @@ const char* const kSzrendbeoImportedLines =
 namespace {
 
 const char* const kPartnerCodeItem = "ARUIKOD";
+const char* const kBadQuantity = "értelmezhetetlen mennyiseg";
+const char* const kBadPrice = "értelmezhetetlen ár";
 
 std::string fifthItem(bool customerOrders) {
     return customerOrders ? kPartnerCodeItem : "";
@@ -208,14 +212,19 @@ class Run {
                 faulty = true;
             }
         }
+        const auto unreadable = [&](const std::string& column) {
+            log(column, sheet_.text(column, n),
+                column == in_.QuantityColumn ? kBadQuantity : kBadPrice);
+            faulty = true;
+        };
         double quantity = 0;
+        bool numbersRead = true;
         if (!in_.QuantityColumn.empty()) {
             try {
                 quantity = sheet_.value(in_.QuantityColumn, n);
             } catch (const sheet::SheetError&) {
-                log(in_.QuantityColumn, sheet_.text(in_.QuantityColumn, n),
-                    "értelmezhetetlen mennyiseg");
-                faulty = true;
+                unreadable(in_.QuantityColumn);
+                numbersRead = false;
             }
         }
         double price = 0;
@@ -223,11 +232,19 @@ class Run {
             try {
                 price = sheet_.value(in_.PriceColumn, n);
             } catch (const sheet::SheetError&) {
-                log(in_.PriceColumn, sheet_.text(in_.PriceColumn, n), "értelmezhetetlen ár");
-                faulty = true;
+                unreadable(in_.PriceColumn);
+                numbersRead = false;
             }
         } else if (article) {
             price = lookupPrice(article->code);
+        }
+        // Numbers too large for the line's amounts are as unreadable as a text; the larger
+        // of the two is named.
+        if (numbersRead && !amountsFit(quantity, price)) {
+            const bool quantityNamed =
+                in_.PriceColumn.empty() ||
+                (!in_.QuantityColumn.empty() && std::fabs(quantity) >= std::fabs(price));
+            unreadable(quantityNamed ? in_.QuantityColumn : in_.PriceColumn);
         }
         ++r_.Examined;
         if (faulty) {
@@ -264,15 +281,37 @@ class Run {
             request);
     }
 
+    // Whether the line's amounts of the quantity and price can be figured in whole cents,
+    // whatever the VAT rate.
+    bool amountsFit(double quantity, double price) const {
+        try {
+            lineAmounts(quantity, price, 1);
+            return true;
+        } catch (const text::ConversionError&) {
+            return false;
+        }
+    }
+
+    struct Amounts {
+        double unitHuf, netHuf, vatHuf, grossHuf, netCurrency;
+    };
+    // Raises text::ConversionError for a figure beyond what can be rounded.
+    Amounts lineAmounts(double quantity, double price, double multiplier) const {
+        Amounts a{};
+        a.unitHuf = core::RoundDecimals(2, price * rate_);
+        a.netHuf = core::RoundDecimals(2, a.unitHuf * quantity);
+        a.vatHuf = core::RoundDecimals(2, a.netHuf * multiplier);
+        a.grossHuf = a.netHuf + a.vatHuf;
+        a.netCurrency = core::RoundDecimals(2, price * quantity);
+        return a;
+    }
+
     void write(const Article& article, double quantity, double price) {
         std::string vatCode = article.vatCode;
         double multiplier = 0;
         if (!core::VatCodeAtDate(td_, in_.Date, vatCode, multiplier, "", "")) multiplier = 0;
-        const double unitHuf = core::RoundDecimals(2, price * rate_);
-        const double netHuf = core::RoundDecimals(2, unitHuf * quantity);
-        const double vatHuf = core::RoundDecimals(2, netHuf * multiplier);
-        const double grossHuf = netHuf + vatHuf;
-        const double netCurrency = core::RoundDecimals(2, price * quantity);
+        const auto [unitHuf, netHuf, vatHuf, grossHuf, netCurrency] =
+            lineAmounts(quantity, price, multiplier);
         r_.NetCurrency += netCurrency;
         r_.GrossCurrency += netCurrency * (1 + multiplier);
         r_.NetHuf += netHuf;

@@ -5,6 +5,8 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/doclock.h"
+#include "core/lockwait.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
 #include "platform/db/connection.h"
@@ -29,6 +31,13 @@ constexpr const char* kTotalFreeStock =
     "KESZLET.RAKTAR = FORGSOR.RAKTAR and KESZLET.ARUKOD = FORGSOR.ARUKOD and FORGSOR.BIZONYLAT = "
     ":bizonylat and FORGSOR.TIPUS = :tipus and FORGSOR.VERZIO = :verzio and KESZLET.RAKTARON - "
     "KESZLET.FOGLALVA > 0";
+// Every stock row the order version's lines reserve from, locked in one order for every
+// workstation until the reserving transaction ends.
+constexpr const char* kLockLineStock =
+    "select RAKTAR, ARUKOD from KESZLET where exists (select 1 from FORGSOR where FORGSOR.TIPUS "
+    "= :tipus and FORGSOR.BIZONYLAT = :bizonylat and FORGSOR.VERZIO = :verzio and "
+    "FORGSOR.RAKTAR = KESZLET.RAKTAR and FORGSOR.ARUKOD = KESZLET.ARUKOD) order by RAKTAR, "
+    "ARUKOD with lock";
 constexpr const char* kLineFreeStock =
     "select raktaron-foglalva szabad from keszlet where keszlet.raktar = :raktar and "
     "keszlet.arukod = :arukod";
@@ -133,6 +142,7 @@ class ReservationWriter {
             if (progress) progress(++position, count);
             const double ordered = lines_.FieldByName("MENNYISEG").AsFloat();
             const double reserved = reservable(ordered);
+            if (ordered > 0 && reserved < ordered) ++result.shortLines;
             if (reserved > 0) {
                 insertLine(request_.reservationType, number, 1, ++result.reservedLines, reserved,
                            true);
@@ -330,39 +340,72 @@ const char* const kKeepUnusedLinesQuestion = "A fel nem használt sorokat megtar
 void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
                           const std::string& NewNumber, const documents::TSzelekted& Sources,
                           bool KeepRemainders) {
-    db::Transaction tr(td.db1);
-    if (KeepRemainders) {
-        documents::Td2 d2(td);
-        documents::CarryOverOrderRemainders(d2, Conversion.targetType, NewNumber, Sources);
-    }
-    const bool deliveryNote = std::string_view(Conversion.linkColumn) == "SZALLEVSZ";
-    db::Statement mark(td.db1, deliveryNote ? kMarkDeliveryNoteSource : kMarkOtherSource);
-    for (const documents::TBizonylatkulcs& key : Sources) {
-        mark.setParam(deliveryNote ? "szallevsz" : "szamlaszam", NewNumber);
-        mark.setParam("sors", "-> " + std::string(Conversion.targetType) + " " + NewNumber);
-        bindKey(mark, key.TIPUS, key.BIZONYLAT, key.VERZIO);
-        mark.execute();
-    }
-    tr.commit();
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Transaction tr(td.db1);
+        // A source some other document was made of meanwhile is neither carried over nor linked
+        // again: its row stays locked until the marks are written.
+        for (const documents::TBizonylatkulcs& key : Sources) {
+            const core::LockedVersion source =
+                core::LockVersionRow(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
+            if (!source.found || !source.sors.empty())
+                throw core::ProcessedMeanwhile(key.BIZONYLAT);
+        }
+        if (KeepRemainders) {
+            documents::Td2 d2(td);
+            documents::CarryOverOrderRemainders(d2, Conversion.targetType, NewNumber, Sources);
+        }
+        const bool deliveryNote = std::string_view(Conversion.linkColumn) == "SZALLEVSZ";
+        db::Statement mark(td.db1, deliveryNote ? kMarkDeliveryNoteSource : kMarkOtherSource);
+        for (const documents::TBizonylatkulcs& key : Sources) {
+            mark.setParam(deliveryNote ? "szallevsz" : "szamlaszam", NewNumber);
+            mark.setParam("sors", "-> " + std::string(Conversion.targetType) + " " + NewNumber);
+            bindKey(mark, key.TIPUS, key.BIZONYLAT, key.VERZIO);
+            if (mark.execute().rowsAffected() != 1) throw core::ProcessedMeanwhile(key.BIZONYLAT);
+        }
+        tr.commit();
+    });
 }
 
 const char* const kNoFreeStockText = "Nincs lefoglalható készlet.";
 
 std::string AutoReservationMessage(const AutoReservationResult& Result,
-                                   const std::string& ReservationType) {
+                                   const std::string& ReservationType,
+                                   const std::string& OrderNumber) {
     switch (Result.outcome) {
         case AutoReservationOutcome::NoTypeRow:
             return "Hiányzó sorszám mező: " + ReservationType;
         case AutoReservationOutcome::NoNumber:
             return "Nem tudok kódot generálni!";
+        case AutoReservationOutcome::Taken:
+            return core::ProcessedMeanwhile(OrderNumber).what();
+        case AutoReservationOutcome::Done:
+            if (Result.shortLines == 0) return "";
+            return "A szabad készlet " + std::to_string(Result.shortLines) +
+                   " tételnél kevesebb a rendeltnél: csak a szabad mennyiség lett lefoglalva.";
         default:
             return "";
     }
 }
 
-AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationRequest& Request,
-                                        const std::function<void(int, int)>& Progress) {
+namespace {
+
+// One try of the automatic reservation, in its own transaction.
+AutoReservationResult reserveOnce(core::Td& td, const AutoReservationRequest& Request,
+                                  const std::function<void(int, int)>& Progress) {
     AutoReservationResult result;
+    db::Transaction tr(td.db1);
+    const core::LockedVersion order =
+        core::LockVersionRow(td, Request.orderType, Request.orderNumber, Request.version);
+    if (!order.found || order.aktiv != "I") {
+        result.outcome = AutoReservationOutcome::Taken;
+        return result;
+    }
+    db::Statement lock(td.db1, kLockLineStock);
+    bindKey(lock, Request.orderType, Request.orderNumber, Request.version);
+    // Fetching the rows is what locks them.
+    lock.open();
+    while (lock.fetch()) continue;
+    lock.close();
     db::Statement total(td.db1, kTotalFreeStock);
     bindKey(total, Request.orderType, Request.orderNumber, Request.version);
     const db::Value free = firstValue(total);
@@ -377,7 +420,6 @@ AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationReque
         result.outcome = AutoReservationOutcome::NoTypeRow;
         return result;
     }
-    db::Transaction tr(td.db1);
     int counter = 0;
     const std::string number = core::NextDocNumber(
         td, text::trim(kind.asString()), Request.reservationType, counter, true, true, true, 0);
@@ -390,6 +432,16 @@ AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationReque
     writer.run(number, counter, Progress, result);
     tr.commit();
     return result;
+}
+
+}  // namespace
+
+AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationRequest& Request,
+                                        const std::function<void(int, int)>& Progress) {
+    // Another workstation's reservation held the stock rows and has been stored: reserving
+    // again reads what it left.
+    return core::RepeatAfterLockConflicts(td.db1,
+                                          [&] { return reserveOnce(td, Request, Progress); });
 }
 
 }  // namespace zerib::orders

@@ -43,11 +43,13 @@ std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std
 // The question asked after a reservation was converted.
 extern const char* const kKeepUnusedLinesQuestion;
 
-// After the new document was stored: with KeepRemainders what it did not take of each source
-// lives on as the source's next version (documents::CarryOverOrderRemainders), then every
-// source version leaves the list: inactive, unlocked, its link column the new number and SORS
-// "-> " + type + " " + number. One transaction: a failure leaves every source as it was and
-// reaches the caller.
+// After the new document was stored: every source version is locked and must not have been
+// made into another document meanwhile (SORS still empty), else core::ProcessedMeanwhile
+// names it and nothing is written; with KeepRemainders what the new document did not take of
+// each source lives on as the source's next version (documents::CarryOverOrderRemainders),
+// then every source version leaves the list: inactive, unlocked, its link column the new
+// number and SORS "-> " + type + " " + number. One transaction: a failure leaves every source
+// as it was and reaches the caller.
 void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
                           const std::string& NewNumber, const documents::TSzelekted& Sources,
                           bool KeepRemainders);
@@ -63,28 +65,35 @@ struct AutoReservationRequest {
     bool keepRemainders = false;
 };
 
-enum class AutoReservationOutcome { Done, NoFreeStock, NoTypeRow, NoNumber };
+// Taken: the order version was retired by another workstation meanwhile.
+enum class AutoReservationOutcome { Done, NoFreeStock, NoTypeRow, NoNumber, Taken };
 
 struct AutoReservationResult {
     AutoReservationOutcome outcome = AutoReservationOutcome::Done;
     std::string number;  // the reservation's
     int reservedLines = 0;
     int remainderLines = 0;
+    int shortLines = 0;  // ordered lines that got less than ordered, the free stock short
 };
 
 extern const char* const kNoFreeStockText;
-// The message of an outcome other than Done and NoFreeStock (which the panel shows itself).
+// The message of an outcome other than NoFreeStock (which the panel shows itself); for Done,
+// what the free stock fell short of, else empty.
 std::string AutoReservationMessage(const AutoReservationResult& Result,
-                                   const std::string& ReservationType);
+                                   const std::string& ReservationType,
+                                   const std::string& OrderNumber = {});
 
 // The order's lines reserve what is free of their article in their own warehouse; the
 // reservation (header, reserved lines, totals in whole units, the end-value item of the lowest
 // code) is written under a number of the reservation type's sequence, the order version is
 // retired with SORS "->" + type + " " + number, and with keepRemainders what was not reserved
-// becomes the order's next version. One transaction: a failure leaves neither a reservation
-// nor a retired order, the number goes back to its counter, and the error reaches the caller.
-// Progress gets each line's position (1-based) and the count of lines. The order's lock is
-// the caller's: taken before, released after.
+// becomes the order's next version. One transaction, which first locks the order version (no
+// longer active: Taken) and the stock rows of its lines, so the free stock read is what is
+// reserved from: another workstation's reservation of the same stock waits for this one and
+// then finds only what is left. A failure leaves neither a reservation nor a retired order,
+// the number goes back to its counter, and the error reaches the caller. Progress gets each
+// line's position (1-based) and the count of lines. The order's lock (FOGLALT) is the
+// caller's: taken before, released after.
 AutoReservationResult ReserveOrderStock(core::Td& td, const AutoReservationRequest& Request,
                                         const std::function<void(int, int)>& Progress = {});
 

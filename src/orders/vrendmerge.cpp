@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "orders/szrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -88,6 +89,7 @@ struct Collected {
     std::string contracts, comments, origins;
     std::string customer;
     double discount = 0;
+    std::string currency;
 };
 
 // Checks one selected header, already locked, and collects its texts; the refusal's text, empty
@@ -102,6 +104,7 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     header.fetch();
     const std::string customer = header.value("UGYFELNEV").asString();
     const double discount = header.value("ENGEDSZAZ2").asDouble();
+    const std::string currency = header.value("DEVIZANEM").asString();
     const std::string contract = header.value("SZERZODES").asString();
     const std::string comment = text::trim(header.value("KOMMENT").asString());
     const std::string origin = text::trim(header.value("EREDET").asString());
@@ -115,6 +118,7 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     if (first) {
         c.customer = customer;
         c.discount = discount;
+        c.currency = currency;
     }
     if (key.TIPUS != type) return "Nem jó típust is kiválasztott: " + key.TIPUS;
     if (customer != c.customer)
@@ -122,7 +126,7 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     if (std::fabs(discount - c.discount) > 1e-9)
         return "Eltérő vég-engedmények! " + text::formatFloat("#0.##", discount) + " <> " +
                text::formatFloat("#0.##", c.discount);
-    return {};
+    return MergeCurrencyRefusal(c.currency, currency);
 }
 
 struct Totals {

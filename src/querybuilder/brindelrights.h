@@ -47,11 +47,31 @@ StatementUses AnalyseStatement(std::string_view sql);
 // side table's index (+ "I").
 bool IsOwnWorkObject(std::string_view name, std::string_view userCode);
 
-// The rights of one statement for the logged-in user: a catalogued table by its letters
-// (StatementAllowed); a table without a catalogue row is readable by everyone, but writing,
-// deleting or dropping it needs "W" unless it is the user's own work object; a procedure
-// needs "W".
+// Why one statement may not run for the logged-in user, empty when it may. Whatever the rights
+// (also with checkRights off): no secret column of the schema (core::kSecretColumns) is named,
+// selected by "*" or read through a view that hands it on under another name, and no table is
+// made over an external file. With checkRights on:
+// - a catalogued table by its letters (StatementAllowed); a table without a catalogue row is
+//   readable by everyone, but writing, deleting or dropping it needs "W" unless it is the
+//   user's own work table;
+// - a view is read with the rights of every table and view it reads, and written with the
+//   rights of every table it reaches (whoever made it, also the user's own), as the engine
+//   keeps them (RDB$VIEW_RELATIONS); only "W" writes through a view with triggers;
+// - without "W": no system or monitoring table, no counter stepped (GEN_ID, NEXT VALUE FOR),
+//   no EXECUTE BLOCK, no procedure and no function other than the program's own, neither in
+//   the statement nor in a view it reads; no DDL but the user's own work tables, their
+//   indexes and views.
+std::string StatementRefusal(core::Td& td, std::string_view sql, bool checkRights);
+// The first refusal of a script's statements, read in order: a view an earlier statement makes
+// is read and written with the rights of what its select reads.
+std::string ScriptRefusal(core::Td& td, const std::vector<std::string>& statements,
+                          bool checkRights);
+// StatementRefusal with the rights checked, empty.
 bool ScriptStatementAllowed(core::Td& td, std::string_view sql);
+
+// Whether the user holds the letter "W": free SQL, DDL beyond the own work objects,
+// procedures and counters are for these users only.
+bool HoldsAdministratorLetter(const core::Td& td);
 
 // Whether the statements of a run are checked: not for a user whose letters hold "9", and
 // only when the catalogue exists.

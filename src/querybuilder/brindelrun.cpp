@@ -9,9 +9,11 @@
 
 #include "brindelrights.h"
 #include "core/dat.h"
+#include "core/secretcolumns.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlparams.h"
+#include "platform/db/sqlwords.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -59,6 +61,21 @@ std::string padded(std::string s, std::size_t width, bool left) {
     const std::size_t n = text::charCount(s);
     if (n < width) s = left ? s + std::string(width - n, ' ') : std::string(width - n, ' ') + s;
     return s;
+}
+
+// The line with the contents of its quoted texts replaced by stars.
+std::string textsMasked(std::string_view line) {
+    std::string out;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t end = db::endOfQuotedOrComment(line, pos);
+        if (end == pos) {
+            out += line[pos++];
+        } else {
+            out += line[pos] == '\'' ? std::string("'*****'") : std::string(line.substr(pos, end - pos));
+            pos = end;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -174,8 +191,15 @@ void StatementLog::Start(bool keep) {
 
 int StatementLog::BeginRun(const std::vector<std::string>& scriptLines) {
     ++highest_;
+    std::string script;
+    for (const std::string& line : scriptLines) script += line + "\n";
+    const std::vector<db::SqlToken> words = db::SqlTokens(script);
+    const bool secret = std::ranges::any_of(words, [](const db::SqlToken& t) {
+        return t.kind != db::SqlToken::Text && core::IsSecretColumnName(t.text);
+    });
     for (const std::string& line : scriptLines)
-        if (!line.starts_with("/* . ")) append(RunNumberText(highest_) + " " + line);
+        if (!line.starts_with("/* . "))
+            append(RunNumberText(highest_) + " " + (secret ? textsMasked(line) : line));
     return highest_;
 }
 
@@ -223,6 +247,10 @@ std::string FileNameBoxWithTable(std::string_view box, std::string_view table) {
     return std::string(box.substr(0, folder + 1)) + std::string(table);
 }
 
+bool MayRunScriptText(const core::Td& td, std::string_view script, std::string_view generated) {
+    return HoldsAdministratorLetter(td) || (!generated.empty() && script == generated);
+}
+
 int NextRunShown(int shown, int highest, bool down) {
     if (highest <= 0) return 0;
     if (down) return shown <= 0 ? highest : std::min(shown + 1, highest);
@@ -235,9 +263,8 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
                      db::Query& result, StatementLog* log,
                      const std::function<void()>& dropWorkObjects) {
     RunOutcome out;
-    if (checkRights && !std::ranges::all_of(statements, [&](const std::string& s) {
-            return ScriptStatementAllowed(td, s);
-        })) {
+    out.refusal = ScriptRefusal(td, statements, checkRights);
+    if (!out.refusal.empty()) {
         out.refused = true;
         return out;
     }
@@ -246,6 +273,14 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
         ++ordinal;
         const std::string verb = StatementVerb(sql);
         std::int64_t rows = 0;
+        // Checked again on the objects the statements before it made.
+        out.refusal = StatementRefusal(td, sql, checkRights);
+        if (!out.refusal.empty()) {
+            if (log) log->Failure();
+            out.refused = true;
+            if (dropWorkObjects) dropWorkObjects();
+            return out;
+        }
         try {
             if (verb == "SELECT" || verb == "WITH") {
                 result.Close();

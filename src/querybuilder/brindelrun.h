@@ -23,6 +23,9 @@ class Query;
 namespace zerib::querybuilder {
 
 inline constexpr const char* kBrindelRunRefused = "Erre Önnek nincs jogosultsaga";
+inline constexpr const char* kBrindelRunOnlyGenerated =
+    "Erre Önnek nincs jogosultsaga: \"W\" jog nélkül csak az összeállításból készült "
+    "lekérdezés futtatható, más SQL utasítás nem.";
 inline constexpr const char* kBrindelRunFailed = "Hibás sql utasítás.";
 inline constexpr const char* kBrindelRunNoLog = "Nincs törlendö utasitas.";
 inline constexpr const char* kBrindelRunClearLog = "Valóben törölni akarod a régi utasitasokat-t ?";
@@ -50,7 +53,8 @@ class StatementLog {
     // others start an empty log. Both get the header line.
     void Start(bool keep);
     int highestRun() const { return highest_; }
-    // A new run: its number, and the script lines written under it (except result lines).
+    // A new run: its number, and the script lines written under it (except result lines). A
+    // script that names a secret column keeps its quoted texts out of the log.
     int BeginRun(const std::vector<std::string>& scriptLines);
     void Result(const std::string& resultText);
     void Failure();
@@ -72,7 +76,8 @@ std::string RunNumberText(int run);
 
 // What a run did.
 struct RunOutcome {
-    bool refused = false;              // rights: nothing ran
+    bool refused = false;              // rights: nothing ran, or nothing from this statement on
+    std::string refusal;               // why, for the user
     bool failed = false;               // a statement failed; those before it stay done
     std::vector<std::string> results;  // m_result: ordinal + ".:" + rows + " " + verb
     std::string lastResult;            // l_result: the padded form of the last one
@@ -81,12 +86,19 @@ struct RunOutcome {
 
 // Runs the prepared statements one by one, each committing by itself: a SELECT opens the
 // result query (read only), the others are executed and report their rows. A statement that
-// still names a parameter, or that the database refuses, stops the run. The statements are
-// checked first when checkRights is on; one refused statement refuses the script.
+// still names a parameter, or that the database refuses, stops the run. Every statement is
+// checked first (ScriptRefusal, the rights only when checkRights is on); one refused
+// statement refuses the script. Each is checked again just before it runs, on the objects the
+// statements before it made; a refusal then stops the run like a failure.
 // `dropWorkObjects` is called after the run and after a failure.
 RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, bool checkRights,
                      db::Query& result, StatementLog* log,
                      const std::function<void()>& dropWorkObjects);
+
+// Whether the script text may run for the logged-in user: any text for a user holding "W",
+// for the others only the script the generator wrote for their composition (free SQL, a
+// plain query file or an earlier run brought back are not theirs to run).
+bool MayRunScriptText(const core::Td& td, std::string_view script, std::string_view generated);
 
 // The lines a template button adds for a table: "Select", "Insert", "Delete", "Update".
 std::vector<std::string> StatementTemplate(std::string_view kind, std::string_view table);

@@ -1,5 +1,6 @@
 #include "reports/prmfile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -7,6 +8,8 @@
 #include "core/dat.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlparams.h"
+#include "platform/db/sqlwords.h"
 #include "platform/text/codepage.h"
 #include "platform/text/datetimeformat.h"
 
@@ -86,29 +89,65 @@ std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path&
     return values;
 }
 
-bool PrmCustomerConditionValid(core::Td& td, const std::string& condition) {
-    if (condition.empty()) return true;
+std::string PrmCustomerConditionRefusal(core::Td& td, const std::string& condition) {
+    if (condition.empty()) return {};
+    // A comment could hide the rest of the statement the condition is glued into.
+    for (std::size_t pos = 0; pos < condition.size();) {
+        const std::size_t end = db::endOfQuotedOrComment(condition, pos);
+        if (end != pos && (condition[pos] == '/' || condition[pos] == '-'))
+            return kPrmConditionRefused;
+        pos = end == pos ? pos + 1 : end;
+    }
+    const std::vector<db::SqlToken> t = db::SqlTokens(condition);
+    int depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (db::SqlTokenIs(t, i, ";")) return kPrmConditionRefused;
+        if (db::SqlTokenIs(t, i, "(")) ++depth;
+        if (db::SqlTokenIs(t, i, ")") && --depth < 0) return kPrmConditionRefused;
+    }
+    if (depth != 0) return kPrmConditionRefused;
+    // A sub-select reads the customer table only (without one, FROM is a function's word).
+    const bool subSelect = std::ranges::any_of(
+        t, [](const db::SqlToken& w) { return w.kind == db::SqlToken::Word && w.text == "SELECT"; });
+    for (const db::SqlSourceName& s : db::SqlSourcesNamed(t))
+        if (subSelect && (s.called || s.name != "UGYFEL")) return kPrmConditionRefused;
+    if (db::SqlCodeCalled(td.db1, t)) return kPrmConditionRefused;
     db::Query check(td.db1);
     check.SQL().Add(kPrm_q_customerCondition + condition + ")");
     try {
         check.Prepare();
     } catch (const db::DatabaseError&) {
-        return false;
+        return kPrmBadFile;
     }
-    return true;
+    return {};
 }
+
+namespace {
+
+// The customer condition of a file read: kept when it may be taken, else the message.
+bool conditionTaken(core::Td& td, const std::string& condition, std::string* refusal) {
+    const std::string why = PrmCustomerConditionRefusal(td, condition);
+    if (refusal) *refusal = why;
+    return why.empty();
+}
+
+}  // namespace
 
 std::optional<PeriodSplitParams> LoadPeriodSplitParams(core::Td& td,
                                                        const std::filesystem::path& path,
-                                                       std::string_view formId) {
+                                                       std::string_view formId,
+                                                       std::string* refusal) {
     const auto v = ReadPrmFile(path, formId, namesOf(PrmEntriesOf(PeriodSplitParams{})));
-    if (!v || !PrmCustomerConditionValid(td, (*v)[3])) return std::nullopt;
+    if (refusal) *refusal = kPrmBadFile;
+    if (!v || !conditionTaken(td, (*v)[3], refusal)) return std::nullopt;
     return PeriodSplitParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
 }
 
-std::optional<PlanParams> LoadPlanParams(core::Td& td, const std::filesystem::path& path) {
+std::optional<PlanParams> LoadPlanParams(core::Td& td, const std::filesystem::path& path,
+                                         std::string* refusal) {
     const auto v = ReadPrmFile(path, kPrmPlanForm, namesOf(PrmEntriesOf(PlanParams{})));
-    if (!v || !PrmCustomerConditionValid(td, (*v)[3])) return std::nullopt;
+    if (refusal) *refusal = kPrmBadFile;
+    if (!v || !conditionTaken(td, (*v)[3], refusal)) return std::nullopt;
     PlanParams p{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]};
     for (int i = 0; i < 8; ++i) p.Shown[i] = (*v)[6 + i] == "true";
     return p;

@@ -18,6 +18,9 @@ class Td;
 namespace zerib::reports {
 
 inline constexpr const char* kPrmBadFile = "Nem megfelelő paraméter file!";
+inline constexpr const char* kPrmConditionRefused =
+    "Nem megfelelő paraméter file: az ügyfélfeltétel csak az ügyféltábla (UGYFEL) oszlopaira "
+    "vonatkozhat; más tábla, több utasítás, megjegyzés, eljárás vagy függvény nem lehet benne.";
 // A stored customer condition must prepare as the condition of this select before it is taken:
 // a select cannot write, and a condition that does not prepare cannot break the next run.
 inline constexpr const char* kPrm_q_customerCondition = "select KOD from UGYFEL where (";
@@ -82,15 +85,20 @@ std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path&
 // Every line of a parameter file as text (none when it cannot be read).
 std::vector<std::string> PrmFileLines(const std::filesystem::path& path);
 
-// Whether a stored customer condition may be taken: empty, or it prepares as a condition on
-// UGYFEL.
-bool PrmCustomerConditionValid(core::Td& td, const std::string& condition);
+// Why a stored customer condition may not be taken, empty when it may: it is empty, or it is
+// one condition on the customer table alone (no comment, no ";", no parenthesis closed that it
+// did not open, no sub-select of another table, no procedure, function, counter or block
+// called) and prepares as the condition of kPrm_q_customerCondition.
+std::string PrmCustomerConditionRefusal(core::Td& td, const std::string& condition);
 
 // The whole load of each form: every line read and checked before anything is returned, so
-// a refused file (nullopt; the caller shows kPrmBadFile) changes no setting.
+// a refused file (nullopt) changes no setting. `refusal` gets the message for the user:
+// kPrmBadFile, or why the stored customer condition was refused.
 std::optional<PeriodSplitParams> LoadPeriodSplitParams(core::Td& td,
                                                        const std::filesystem::path& path,
-                                                       std::string_view formId);
-std::optional<PlanParams> LoadPlanParams(core::Td& td, const std::filesystem::path& path);
+                                                       std::string_view formId,
+                                                       std::string* refusal = nullptr);
+std::optional<PlanParams> LoadPlanParams(core::Td& td, const std::filesystem::path& path,
+                                         std::string* refusal = nullptr);
 
 }  // namespace zerib::reports

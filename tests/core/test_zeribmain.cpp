@@ -40,20 +40,6 @@ std::vector<fs::path> errorFiles(const fs::path& folder) {
     return out;
 }
 
-// Runs the test in a folder of its own, as the program runs in the folder of its ZERIB.INI.
-class CurrentFolder {
-  public:
-    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~CurrentFolder() { fs::current_path(previous_); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-  private:
-    fs::path previous_;
-};
-
 // The main form and the data module of one program run, on a copy of the demo database,
 // started from a folder whose ZERIB.INI names it.
 class StartupTest : public ::testing::Test {
@@ -83,7 +69,7 @@ class StartupTest : public ::testing::Test {
     ui::Application& app = test::uiApplication();
     test::TestDatabase database{test::TestDatabase::Content::Demo};
     test::TempDir folder;
-    CurrentFolder inFolder{folder.path()};
+    test::CurrentFolder inFolder{folder.path()};
     core::Td td;
     core::Tzeribmainfm form{td};
     int programEnds = 0;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
 #include "basedocfixture.h"
+#include "core/dat.h"
+#include "core/doclock.h"
 #include "documents/ui/bizfelfm.h"
 
 using namespace zerib;
@@ -145,6 +150,41 @@ TEST_F(BaseDocOpeningTest, TwoNotesMakeACollectiveInvoiceOrderedByArticleWithThe
                       Lines{c.freight});
         });
     }
+}
+
+// Another desk took one of two notes between the list and this opening: the opening says so
+// by the note's number and closes, the note it had taken already given back, no draft left.
+TEST_F(BaseDocOpeningTest, ANoteTheOtherDeskTookMeanwhileClosesTheEntry) {
+    header("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 2);
+    header("EBS", "SZ2");
+    line("EBS", "SZ2", 1, 10, "B001", 3);
+    // The later note is taken first.
+    exec("update FORGFEJ set TELJKELT = '2099.01.01' where BIZONYLAT = 'SZ1'");
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KJ";
+    ASSERT_TRUE(core::SetDocLock(other, true, "EBS", "SZ2", 1));
+    const Lines stock{onHand("A001"), onHand("B001")};
+    // An entry that opens all the same is closed unstored.
+    QTimer::singleShot(0, [] {
+        if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
+            entry->close();
+    });
+    std::string result = "?";
+    messages.clear();
+    core::StartDocumentEntry(td, "EBN", "SZ1,SZ2", "EBS", "VNAGYKER", core::DocEntryFlags{},
+                             result);
+    EXPECT_EQ(messages, Lines{"A SZ2 bizonylatot időközben feldolgozták."});
+    EXPECT_EQ(result, "-");
+    EXPECT_EQ(versions("EBS", "SZ1"), Lines{"1 I free"});
+    EXPECT_EQ(lineFlags("EBS", "SZ1"), Lines{"1 10 I"});
+    EXPECT_EQ(column("select FOGLALT from FORGFEJ where BIZONYLAT = 'SZ2'").front().rfind("KJ ", 0),
+              0u);
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"),
+              Lines{"0"});
+    EXPECT_EQ((Lines{onHand("A001"), onHand("B001")}), stock);
 }
 
 TEST_F(BaseDocOpeningTest, ASupplierOrderReceivedStaysActiveButLocked) {

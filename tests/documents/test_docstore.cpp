@@ -7,13 +7,12 @@
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
-#include "core/stockservices.h"
 #include "documents/bizfel.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
+#include "entrystore.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-#include "stock/stockregistration.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -24,81 +23,20 @@ namespace {
 // A document in entry as the entry form leaves it for the store: its header appended under a
 // temporary number with the type's defaults and held in edit, its lines written under that
 // number; stored by the rules alone and read back from Firebird.
-class DocStoreTest : public test::NumberingFixture {
+class DocStoreTest : public test::NumberingFixture, public test::EntryStore {
   protected:
-    DocStoreTest() {
+    DocStoreTest() : EntryStore(td) {
         td.LoginUserCode = "ADM";
         td.UserWarehouse = "1";
         td.UserCashDesk = "1";
         td.HasSerialNumbers = true;
         setCounter("TRANZ", 122);
-        savedStock_ = core::stockServices();
-        stock::RegisterStockServices();
     }
-    ~DocStoreTest() override { core::stockServices() = savedStock_; }
 
-    void begin(const std::string& type, int version = 1) {
-        doc = {};
-        types.Close();
-        doc.type = ReadDocType(types, type);
-        doc.docType = type;
-        doc.tempNumber = TemporaryDocNumber(core::DrawTempDocNumber(td));
-        doc.voucherCashDesk = td.UserCashDesk;
-        header.Close();
-        header.SQL().Assign({kSelectHeader});
-        header.SetCachedUpdates(true);
-        header.BeforeOpen = [this](db::Dataset& rows) { td.q_forgfejBeforeOpen(rows); };
-        header.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
-        core::Td::OpenQueryParams(header, {"tipus", "bizonylat"}, false,
-                                  {db::Value(type), db::Value(doc.tempNumber)});
-        ConfigureRowWrites(td, header, writes, "FORGFEJ");
-        header.Append();
-        EntryState state;
-        SetHeaderDefaults(td, header, state, doc.type, doc.tempNumber);
-        header.FieldByName("VERZIO").SetAsInteger(version);
-        set("UGYFELKOD", "V000001");
-        set("UGYFELNEV", "Alfa Építő Kft.");
-        set("FIZMOD", "2");
-        header.Post();
-        header.Edit();
-        doc.currencyDecimals = state.CurrencyDecimals;
-        nextLine = 10;
-    }
     // A transfer into warehouse 2 of what the lines take from warehouse 1.
     void transfer() {
         set("RAKTAR", "2");
         set("SORRAKTAR", "1");
-    }
-    void set(const char* name, const std::string& value) {
-        header.FieldByName(name).SetAsString(value);
-    }
-    // A line at a list price in the header's currency, at 27 % VAT; its forint net price at
-    // the rate.
-    void line(const std::string& article, double quantity, double price, double rate = 1,
-              const std::string& warehouse = "1") {
-        const double net = price * rate;
-        exec(
-            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV) "
-            "values ('" +
-            doc.docType + "', '" + doc.tempNumber + "', " +
-            header.FieldByName("VERZIO").AsString() + ", " + std::to_string(nextLine) + ", '" +
-            warehouse + "', '" + article + "', " + std::to_string(quantity) + ", " +
-            std::to_string(price) + ", 0, " + std::to_string(net) + ", '27', 0.27, " +
-            std::to_string(net * quantity) + ", " + std::to_string(net * quantity * 0.27) + ", " +
-            std::to_string(net * quantity * 1.27) + ", '" +
-            (NonIncomingType(doc.type) == "N" ? "N" : "I") + "')");
-        nextLine += 10;
-    }
-    // The totals as the entry's panel computes them, then the store.
-    StoredEntryDocument store(double rate = 1) {
-        TotalsHeader typed;
-        typed.R = rate;
-        doc.typedTotals = typed;
-        const int version = static_cast<int>(header.FieldByName("VERZIO").AsInteger());
-        doc.totals = EntryTotalsOf(td, header, {doc.docType, doc.tempNumber, version},
-                                   doc.currencyDecimals, typed);
-        return StoreEntryDocument(td, d2, header, doc);
     }
     // Everything a store may write: documents, lines, long texts, serial numbers, stock,
     // cash vouchers and counters.
@@ -127,16 +65,6 @@ class DocStoreTest : public test::NumberingFixture {
         return row.empty() ? "0 0" : row[0];
     }
     Lines rows(const std::string& sql) { return column(sql); }
-
-    db::Query types{td.db1, "q_sz_biztip"};
-    db::Query header{td.db1, "q_forgfej"};
-    db::UpdateSql writes;
-    Td2 d2{td};
-    EntryDocument doc;
-    int nextLine = 10;
-
-  private:
-    core::StockServices savedStock_;
 };
 
 }  // namespace
@@ -323,6 +251,52 @@ TEST_F(DocStoreTest, AFailureAtAnyStepLeavesNothingAndTheCounterUnchanged) {
         reports.clear();
         EXPECT_EQ(everything(), before);
     }
+}
+
+// Two desks and one delivery note to invoice: the note the other desk has taken is not taken
+// again; and a note taken from under this desk's entry (its lock released from the lock list
+// and the other desk taking it) is refused by its number before a number is drawn, nothing
+// written.
+TEST_F(DocStoreTest, ABaseTheOtherDeskHoldsIsNeitherTakenNorStoredOver) {
+    begin("EBS");
+    line("A001", 2, 1000);
+    const std::string note = store().key.bizonylat;
+    const DocKey base{"EBS", note, 1};
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KJ";
+    const std::string theirLock = "KJ 2026.06.01 10:00";
+    const TakenVersion theirs = TakeVersion(other, base, "N", theirLock, false);
+    const std::string lockOfNote =
+        "select AKTIV || ' ' || coalesce(FOGLALT, '') from FORGFEJ "
+        "where TIPUS = 'EBS' and BIZONYLAT = '" +
+        note + "'";
+    try {
+        TakeVersion(td, base, "N", core::DocLockText(td), false);
+        ADD_FAILURE() << "taken twice";
+    } catch (const core::ProcessedMeanwhile& refused) {
+        EXPECT_EQ(refused.what(), "A " + note + " bizonylatot időközben feldolgozták.");
+    }
+    EXPECT_EQ(rows(lockOfNote), Lines{"N " + theirLock});
+    ReleaseTakenVersions(other, {theirs});
+    EXPECT_EQ(rows(lockOfNote), Lines{"I "});
+
+    begin("EBN");
+    doc.baseDocType = "EBS";
+    doc.baseNumbers = note;
+    doc.takenVersions.push_back(TakeVersion(td, base, "N", core::DocLockText(td), false));
+    line("A001", 2, 1000);
+    const std::string myLock = doc.takenVersions.back().lock;
+    core::ReleaseLockListRow(other, {"EBS", note, 1, "N", "", myLock}, {},
+                             [](const std::string&) { return true; });
+    TakeVersion(other, base, "N", theirLock, false);
+    const Lines before = everything();
+    messages.clear();
+    EXPECT_THROW(store(), SilentAbort);
+    EXPECT_EQ(messages, Lines{"A " + note + " bizonylatot időközben feldolgozták."});
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows(lockOfNote), Lines{"N " + theirLock});
 }
 
 // The counter held by another workstation: the store gives up with its message and nothing

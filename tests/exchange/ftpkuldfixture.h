@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,14 @@ class UploadFixture : public TdFixture {
         std::filesystem::create_directories(root);
         td.DatabaseUser = "SYSDBA";
         td.DatabasePath = database.file().string();
+        td.StartFolder = dir.path().string() + "/";
     }
 
-    // Starts the server; false (and the test fails) when it does not come up.
-    bool startServer(bool tls) {
-        std::vector<std::string> arguments{root.string(), kUser, kPassword};
+    // Starts the server (with the options of ftp_server.py that break its uploads); false (and
+    // the test fails) when it does not come up.
+    bool startServer(bool tls, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {root.string(), kUser, kPassword});
         if (tls) {
             if (!makeTestCertificate(cert, key)) return false;
             arguments.insert(arguments.end(), {cert, key});
@@ -40,6 +44,10 @@ class UploadFixture : public TdFixture {
                                    folder};
         s.CaFile = cert;
         return s;
+    }
+    // The configuration file of the start folder, holding the lines.
+    void configure(const std::string& lines) {
+        std::ofstream(dir / "ZERIB.INI", std::ios::binary) << lines << "\r\n";
     }
     // The live database's backup state: 0 normal, otherwise still frozen or merging.
     std::int64_t backupState() {

@@ -38,14 +38,18 @@ class ProgramUpdateFixture : public UploadFixture {
     }
 
     // The configuration file as the start folder holds it: the server's certificate trusted,
-    // the extra lines, then a blank line that ends what start-up reads.
+    // a server without TLS accepted where acceptPlain says so, the extra lines, then a blank
+    // line that ends what start-up reads.
     std::string iniText(const std::string& extra = "") const {
-        return "DBUSERNAME=SYSDBA\r\nFRISSITESCA=" + cert + "\r\n" + extra +
+        return "DBUSERNAME=SYSDBA\r\nFRISSITESCA=" + cert + "\r\n" +
+               (acceptPlain ? std::string(kAcceptPlain) + "\r\n" : "") + extra +
                "\r\nAKTUALISEV=2026\r\n";
     }
     // The configuration file after an update appended the lines: without its blank line.
     std::string iniAppended(const std::vector<std::string>& lines) const {
-        std::string text = "DBUSERNAME=SYSDBA\nFRISSITESCA=" + cert + "\nAKTUALISEV=2026\n";
+        std::string text = "DBUSERNAME=SYSDBA\nFRISSITESCA=" + cert + "\n" +
+                           (acceptPlain ? std::string(kAcceptPlain) + "\n" : "") +
+                           "AKTUALISEV=2026\n";
         for (const std::string& line : lines) text += line + "\n";
         return text;
     }
@@ -87,8 +91,14 @@ class ProgramUpdateFixture : public UploadFixture {
                output("sha256sum " + (offered / name).string()).substr(0, 64);
     }
 
-    exchange::ProgramUpdateResult run(const std::string& version = "5.7.11.7") {
-        return exchange::RunProgramUpdate(td, exchange::UpdatePathsFor(program, start), version);
+    // The update; the question about an update without a signing key gets "Igen".
+    exchange::ProgramUpdateResult run(const std::string& version = "5.7.11.7",
+                                      const exchange::SwapStepCheck& check = {}) {
+        answers = {1};
+        const auto result = exchange::RunProgramUpdate(td, exchange::UpdatePathsFor(program, start),
+                                                       version, check);
+        answers.clear();
+        return result;
     }
 
     // What is shown of the files an update may change, for "nothing changed" checks.
@@ -122,6 +132,9 @@ class ProgramUpdateFixture : public UploadFixture {
     }
 
     std::string savedTmp;
+    // Most tests use a server in the clear, which the configuration has to accept.
+    bool acceptPlain = true;
+    static constexpr const char* kAcceptPlain = "FTPTITKOSITASNELKUL=I";
     static constexpr const char* kNewProgram = "#!/bin/sh\necho 5.7.12.1\n";
     std::filesystem::path offered = root / "frissites";
     std::filesystem::path programFolder = dir / "program";

@@ -221,6 +221,23 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
          0,
          0,
          2.5},
+        {"quantities and prices that are no number",
+         orderXml("R-8", kAlfaGln,
+                  {{"1", "", "A001", "", "1000", "sok"},
+                   {"2", "", "A001", "", "1000", "nan"},
+                   {"3", "", "A001", "", "abc", "1"},
+                   {"4", "", "A001", "", "10", "1e400"},
+                   {"5", "", "A001", "", "1e308", "10"},
+                   {"6", "", "A001", "", "10", ""},
+                   {"7", "", "A001", "", "10", "2"}}),
+         "R-8",
+         {"Hibás mennyiség a(z) 1. tételben: sok", "Hibás mennyiség a(z) 2. tételben: nan",
+          "Hibás ár a(z) 3. tételben: abc", "Hibás mennyiség a(z) 4. tételben: 1e400",
+          "Hibás ár a(z) 5. tételben: 1e308", "Hibás mennyiség a(z) 6. tételben: "},
+         {{70, "A001", 10}},
+         20,
+         25.4,
+         1},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -292,6 +309,9 @@ TEST_F(EdiOrderTest, FilesThatStoreNothing) {
         {"position number not a number",
          orderXml("R-4", kAlfaGln, {{"1x", "", "A001", "", "1", "1"}}),
          {"Hibás tételszám a rendelésben: 1x"}},
+        {"no quantity a number",
+         orderXml("R-5", kAlfaGln, {{"1", "", "A001", "", "1", "egy"}}),
+         {"Hibás mennyiség a(z) 1. tételben: egy"}},
     };
     const std::string nextNumber = column("SELECT COALESCE(MAX(UTOLSO), 0) FROM SORSZAM")[0];
     for (const Case& c : cases) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -70,7 +72,7 @@ TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
     EXPECT_EQ(statuses, (std::vector<std::string>{"Kapcsolódás...", "Kapcsolódva.",
                                                   "Kapcsolódva. Feltöltés folyamatban...",
                                                   "Kapcsolódva. Feltöltés kész"}));
-    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb control=1 data=1");
+    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb.feltoltes control=1 data=1");
     EXPECT_TRUE(td.db1.isConnected());
     EXPECT_EQ(backupState(), 0);
     EXPECT_FALSE(fs::exists(td.DatabasePath + ".delta"));
@@ -97,34 +99,97 @@ TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
 }
 
 // However the upload ends, the database is out of backup mode, the program's connection is
-// open again, and the temporary copy is gone.
-TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAsItWas) {
-    ASSERT_TRUE(startServer(false)) << server->errors();
-    fs::create_directories(root / "mentes" / "test.fdb");  // a folder where the file would go
+// open again and the temporary copy is gone; on the storage the previous backup stays byte for
+// byte, and no part of the new file is left beside it, even when the transfer broke off.
+TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAndThePreviousBackupAsTheyWere) {
+    std::string previous;
+    for (int i = 0; i < 300000; ++i) previous += static_cast<char>((i * 13 + 5) & 0xFF);
+    ASSERT_GT(fs::file_size(td.DatabasePath), 200000u);
     struct Case {
         const char* name;
-        exchange::UploadSettings settings;
+        std::vector<std::string> serverOptions;  // how ftp_server.py breaks uploads
+        std::function<exchange::UploadSettings()> settings;
         std::string path;
         UploadOutcome outcome;
     };
-    auto wrongPassword = settings();
-    wrongPassword.Password = "rossz";
+    const auto wrongPassword = [&] {
+        auto s = settings("mentes");
+        s.Password = "rossz";
+        return s;
+    };
+    const auto into = [&](const char* folder) {
+        return [this, folder] { return settings(folder); };
+    };
     const std::vector<Case> cases = {
-        {"wrong password", wrongPassword, td.DatabasePath, UploadOutcome::NoConnection},
-        {"missing folder", settings("nincs"), td.DatabasePath, UploadOutcome::Failed},
-        {"refused upload", settings("mentes"), td.DatabasePath, UploadOutcome::Failed},
-        {"server path", settings(), "127.0.0.1/3050:" + td.DatabasePath, UploadOutcome::Failed},
+        {"wrong password", {}, wrongPassword, td.DatabasePath, UploadOutcome::NoConnection},
+        {"missing folder", {}, into("nincs"), td.DatabasePath, UploadOutcome::Failed},
+        {"a folder where the file would go",
+         {},
+         into("tiltott"),
+         td.DatabasePath,
+         UploadOutcome::Failed},
+        {"server path",
+         {},
+         into("mentes"),
+         "127.0.0.1/3050:" + td.DatabasePath,
+         UploadOutcome::Failed},
+        {"transfer broken off",
+         {"--cut=200000"},
+         into("mentes"),
+         td.DatabasePath,
+         UploadOutcome::Failed},
+        {"transfer told complete with its end lost",
+         {"--drop=200000"},
+         into("mentes"),
+         td.DatabasePath,
+         UploadOutcome::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(exchange::UploadDatabase(td, c.settings, c.path), c.outcome);
+        fs::remove_all(root);
+        fs::create_directories(root / "tiltott" / "test.fdb");
+        fs::create_directories(root / "mentes");
+        std::ofstream(root / "mentes" / "test.fdb", std::ios::binary) << previous;
+        ASSERT_TRUE(startServer(true, c.serverOptions)) << server->errors();
+        EXPECT_EQ(exchange::UploadDatabase(td, c.settings(), c.path), c.outcome);
+        server.reset();
         EXPECT_TRUE(td.db1.isConnected());
         EXPECT_EQ(backupState(), 0);
+        std::vector<std::string> stored;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            stored.push_back(fs::relative(entry.path(), root).string());
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, (std::vector<std::string>{"mentes", "mentes/test.fdb", "tiltott",
+                                                    "tiltott/test.fdb"}));
+        std::ifstream in(root / "mentes" / "test.fdb", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == previous)
+            << "the previous backup changed";
     }
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
         EXPECT_NE(entry.path().filename().string().rfind("zerib_feltoltes_", 0), 0u)
             << entry.path();
-    EXPECT_FALSE(fs::exists(root / "test.fdb"));
+}
+
+// A storage without TLS gets neither the database nor the password unless the configuration
+// accepts such a server.
+TEST_F(FtpkuldTest, AServerWithoutTlsIsRefusedUnlessTheConfigurationAcceptsIt) {
+    ASSERT_TRUE(startServer(false)) << server->errors();
+    fs::create_directories(root / "mentes");
+    struct Case {
+        const char* line;
+        UploadOutcome outcome;
+    };
+    for (const Case& c : {Case{"", UploadOutcome::Unencrypted},
+                          Case{"FTPTITKOSITASNELKUL=N", UploadOutcome::Unencrypted},
+                          Case{"\r\nFTPTITKOSITASNELKUL=I", UploadOutcome::Unencrypted},
+                          Case{"FTPTITKOSITASNELKUL=I", UploadOutcome::Uploaded}}) {
+        SCOPED_TRACE(c.line);
+        configure(c.line);
+        EXPECT_EQ(exchange::UploadDatabase(td, settings("mentes"), td.DatabasePath), c.outcome);
+        EXPECT_EQ(fs::exists(root / "mentes" / "test.fdb"), c.outcome == UploadOutcome::Uploaded);
+        EXPECT_TRUE(td.db1.isConnected());
+    }
+    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb.feltoltes control=0 data=0");
 }
 
 TEST_F(FtpkuldTest, SettingsGoScrambledIntoEveryCompanyRow) {

@@ -55,6 +55,8 @@ class FtpkuldFormTest : public UploadFixture {
 };
 
 TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
+    // The server speaks in the clear, which the configuration has to accept.
+    configure("FTPTITKOSITASNELKUL=I");
     ASSERT_TRUE(startServer(false)) << server->errors();
     std::filesystem::create_directories(root / "mentes");
     const std::string host = "127.0.0.1:" + std::to_string(server->port());
@@ -86,7 +88,9 @@ TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
     form.b_indul->click();
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(messages, Strings{"A teljes adatbázis felkerült a " + host + " FTP szerverre."});
-    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb control=0 data=0");
+    EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb.feltoltes control=0 data=0");
+    EXPECT_EQ(std::filesystem::file_size(root / "mentes" / "test.fdb"),
+              std::filesystem::file_size(td.DatabasePath));
     EXPECT_EQ(form.l_status->text().toStdString(), "Kapcsolódva. Feltöltés kész");
     EXPECT_FALSE(form.b_indul->isEnabled());
     EXPECT_TRUE(form.b_vissza->isEnabled());
@@ -103,15 +107,31 @@ TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
 }
 
 TEST_F(FtpkuldFormTest, NoConnectionIsToldAndClosesTheForm) {
-    // A port that was free a moment ago: nothing answers there.
-    ASSERT_TRUE(startServer(false)) << server->errors();
-    const std::string host = "127.0.0.1:" + std::to_string(server->port());
-    server.reset();
-    Tftpkuldfm& form = open(host);
-    form.b_indul->click();
-    EXPECT_EQ(messages, Strings{"Nincs kapcsolat a " + host + " FTP szerverrel."});
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(td.db1.isConnected());
+    struct Case {
+        const char* name;
+        bool serverStays;  // else a port that was free a moment ago: nothing answers there
+        std::string message;
+    };
+    for (const Case& c : {Case{"nothing answers", false, "Nincs kapcsolat a %1 FTP szerverrel."},
+                          Case{"a server without TLS", true,
+                               "A tárhely nem támogat titkosított kapcsolatot: %1. Titkosítás "
+                               "nélküli kapcsolatot csak a ZERIB.INI FTPTITKOSITASNELKUL=I sora "
+                               "enged."}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startServer(false)) << server->errors();
+        std::filesystem::create_directories(root / "mentes");
+        const std::string host = "127.0.0.1:" + std::to_string(server->port());
+        if (!c.serverStays) server.reset();
+        messages.clear();
+        Tftpkuldfm& form = open(host);
+        form.b_indul->click();
+        std::string message = c.message;
+        message.replace(message.find("%1"), 2, host);
+        EXPECT_EQ(messages, Strings{message});
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(td.db1.isConnected());
+        EXPECT_FALSE(std::filesystem::exists(root / "mentes" / "test.fdb.feltoltes"));
+    }
 }
 
 // The main menu's item makes the real form and hands it the stored settings in plain text.

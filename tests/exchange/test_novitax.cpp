@@ -342,6 +342,57 @@ TEST_F(NovitaxTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+// A number is never cut to its field (a cut amount is another amount): one that does not fit
+// stops the run before any file is written or any document marked, naming document and field.
+TEST_F(NovitaxTest, ANumberWiderThanItsFieldStopsTheRunNamingDocumentAndField) {
+    const struct {
+        const char* what;
+        double net, gross, linePrice;
+        const char* cancel;
+        long long partnerNumber;
+        const char* message;
+    } cases[] = {
+        {"a storno of 1 234 567 890 Ft", 1234567890, 1567901020.3, 1234567890, "S", 123,
+         "A EBN 26E0001 bizonylat nettó mezője nem fér el a NOVITAX rekordban."},
+        {"a VAT of eleven digits", 1000, 12345679000, 1000, "N", 123,
+         "A EBN 26E0001 bizonylat áfa mezője nem fér el a NOVITAX rekordban."},
+        {"a rate's net of eleven digits", 1000, 1270, 12345678901, "N", 123,
+         "A EBN 26E0001 bizonylat tétel nettó mezője nem fér el a NOVITAX rekordban."},
+        {"a partner number of nine digits", 1000, 1270, 1000, "N", 123456789,
+         "A V000001 ügyfél NTAX ügyfélkód mezője nem fér el a NOVITAX rekordban."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM FORGSOR WHERE BIZONYLAT = '26E0001'");
+        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26E0001'");
+        exec("UPDATE UGYFEL SET KONYVKOD = " + std::to_string(c.partnerNumber) +
+             " WHERE KOD = 'V000001'");
+        invoice("26E0001", c.net, c.gross, {{1, c.linePrice, "27", 0.27}}, c.cancel);
+        try {
+            run();
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+        EXPECT_EQ(markOf("26E0001"), 0);
+        EXPECT_TRUE(counter().empty());
+    }
+    // Ten digits with the sign still fit.
+    exec("DELETE FROM FORGSOR WHERE BIZONYLAT = '26E0001'");
+    exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26E0001'");
+    exec("UPDATE UGYFEL SET KONYVKOD = 12345678 WHERE KOD = 'V000001'");
+    invoice("26E0001", 123456789, 156790122, {{1, 1234567890, "27", 0.27}}, "S");
+    ASSERT_EQ(run().outcome, Outcome::Written);
+    const Lines lines = invoices();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(49, 8), "12345678");
+    // Net and VAT from position 98, 44 characters before the end (the comment before them is
+    // longer in UTF-8 than in the file).
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 44, 20), "-123456789-33333333 ");
+    EXPECT_EQ(lines[1].substr(21, 10), "1234567890");
+}
+
 TEST_F(NovitaxTest, AFailedRunKeepsThePreviousFilesAndMarksNothing) {
     for (const char* name : {"PARTNER.TXT", "SZAMLA.TXT"})
         std::ofstream(folder.path() / name) << "előző\r\n";

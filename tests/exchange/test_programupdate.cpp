@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <regex>
+#include <system_error>
 #include <thread>
 
+#include "core/apphooks.h"
 #include "core/schemapatch.h"
+#include "platform/db/errors.h"
 #include "programupdatefixture.h"
 
 namespace zerib::test {
@@ -58,6 +62,9 @@ class ProgramUpdateTest : public ProgramUpdateFixture {
 };
 
 TEST_F(ProgramUpdateTest, TheWorkedExampleIsAppliedOverTlsAndRunByTheNextStart) {
+    // The configuration as it comes: TLS required.
+    acceptPlain = false;
+    installLocally();
     ASSERT_TRUE(serve(true)) << server->errors();
     offer(workedExample());
     const std::string oldProgram = readText(program);
@@ -73,6 +80,7 @@ TEST_F(ProgramUpdateTest, TheWorkedExampleIsAppliedOverTlsAndRunByTheNextStart) 
     const exchange::ProgramUpdateResult result = run();
     EXPECT_EQ(result.NewVersion, "5.7.12.1");
     EXPECT_TRUE(result.Swapped);
+    EXPECT_EQ(questions, Strings{exchange::UpdateUnsignedQuestion("5.7.12.1")});
     EXPECT_EQ(messages, Strings{kSwapped});
     EXPECT_EQ(readText(start / "Zerib.ini"), iniAppended({"NEWSWITCH=I"}));
     EXPECT_EQ(readText(start / "UPDATES.SQL"), kCollected);
@@ -264,13 +272,15 @@ TEST_F(ProgramUpdateTest, AFileThatFailsItsCheckChangesNothing) {
     }
     expectNoDownloadsLeft();
 
-    // Signed by the key the configuration names, the same update is applied.
+    // Signed by the key the configuration names, the same update is applied unasked.
     installLocally("FRISSITESKULCS=" + key + "\r\n");
     offer(workedExample());
     sign("kulcs.pem");
     messages.clear();
+    questions.clear();
     EXPECT_TRUE(run().Swapped);
     EXPECT_EQ(messages, Strings{kSwapped});
+    EXPECT_EQ(questions, Strings{});
 }
 
 // Every stop before the swap leaves the files as they were and gives no version.
@@ -366,6 +376,120 @@ TEST_F(ProgramUpdateTest, AProgramFolderThatCannotBeWrittenChangesNothing) {
     }
 }
 
+// A server without TLS gets neither the password nor the chance to serve a program unless the
+// configuration accepts such a server.
+TEST_F(ProgramUpdateTest, AServerWithoutTlsIsRefusedUnlessTheConfigurationAcceptsIt) {
+    ASSERT_TRUE(serve(false)) << server->errors();
+    offer(workedExample());
+    const std::string host = "127.0.0.1:" + std::to_string(server->port());
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        acceptPlain = accepted;
+        installLocally();
+        const Strings before = localState();
+        messages.clear();
+        const exchange::ProgramUpdateResult result = run();
+        EXPECT_EQ(result.Swapped, accepted);
+        if (accepted) {
+            EXPECT_EQ(messages, Strings{kSwapped});
+            continue;
+        }
+        EXPECT_EQ(result.NewVersion, std::nullopt);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(exchange::FtpNoTlsText(host) + "\rHibakód=", 0), 0u)
+            << messages[0];
+        EXPECT_TRUE(localState() == before) << "the files changed";
+    }
+}
+
+// Without a signing key nothing vouches for the download but the server: the user is asked
+// before anything changes, and "Nem", or a run where nobody answers, installs nothing.
+TEST_F(ProgramUpdateTest, AnUpdateWithoutASigningKeyIsInstalledOnlyWhenTheUserSaysSo) {
+    ASSERT_TRUE(serve(false)) << server->errors();
+    offer(workedExample());
+    struct Case {
+        const char* name;
+        std::function<int()> answer;  // throws as an unattended run's question does
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"Nem", [] { return 0; }, false},
+        {"nobody there", []() -> int { throw SilentAbort(); }, false},
+        {"Igen", [] { return 1; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installLocally();
+        writeText(start / "UPDATES.SQL", "SELECT 1 FROM RDB$DATABASE\n");
+        const Strings before = localState();
+        messages.clear();
+        Strings asked;
+        core::ChoiceAskerInstallation asker(
+            [&](const std::string& message, int, const core::TmsgButtons& buttons) {
+                asked.push_back(message);
+                EXPECT_EQ(buttons, (core::TmsgButtons{"Nem", "Igen"}));
+                return c.answer();
+            });
+        const exchange::ProgramUpdateResult result =
+            exchange::RunProgramUpdate(td, exchange::UpdatePathsFor(program, start), "5.7.11.7");
+        EXPECT_EQ(asked, Strings{exchange::UpdateUnsignedQuestion("5.7.12.1")});
+        EXPECT_EQ(result.Swapped, c.swapped);
+        if (c.swapped) {
+            EXPECT_EQ(readText(program), kNewProgram);
+            continue;
+        }
+        EXPECT_EQ(result.NewVersion, std::nullopt);
+        EXPECT_EQ(messages, Strings{});
+        EXPECT_TRUE(localState() == before) << "the files changed";
+    }
+    expectNoDownloadsLeft();
+}
+
+// The program, its kept previous copy, the configuration and the patch file change together: a
+// failure at any step of the swap leaves every one of them as it was, with nothing beside them.
+TEST_F(ProgramUpdateTest, AFailureAtAnyStepOfTheSwapLeavesEveryFileAsItWas) {
+    ASSERT_TRUE(serve(false)) << server->errors();
+    offer(workedExample());
+    struct Case {
+        const char* name;
+        bool patchFileThere;
+        int steps;  // each new file written, then each file kept and replaced
+    };
+    for (const Case& c : {Case{"a patch file there", true, 12}, Case{"no patch file", false, 11}}) {
+        SCOPED_TRACE(c.name);
+        int step = 0;
+        for (;; ++step) {
+            SCOPED_TRACE("failing step " + std::to_string(step));
+            installLocally();
+            writeText(programFolder / "zerib5.7.11.7", "an older kept program");
+            if (c.patchFileThere) writeText(start / "UPDATES.SQL", "SELECT 1 FROM RDB$DATABASE\n");
+            const Strings before = localState();
+            messages.clear();
+            bool failed = false;
+            const exchange::ProgramUpdateResult result = run("5.7.11.7", [&](int at) {
+                failed = failed || at == step;
+                return at == step ? std::make_error_code(std::errc::io_error) : std::error_code();
+            });
+            if (!failed) {
+                EXPECT_TRUE(result.Swapped);
+                EXPECT_EQ(readText(program), kNewProgram);
+                EXPECT_TRUE(readText(programFolder / "zerib5.7.11.7") == readText("/bin/sleep"));
+                EXPECT_EQ(localState().size(), 4u);
+                break;
+            }
+            EXPECT_FALSE(result.Swapped);
+            EXPECT_EQ(result.NewVersion, std::nullopt);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("Hibakód:" + std::to_string(EIO)), std::string::npos)
+                << messages[0];
+            EXPECT_TRUE(localState() == before) << "the files changed";
+            if (step > c.steps) break;
+        }
+        EXPECT_EQ(step, c.steps);
+    }
+    expectNoDownloadsLeft();
+}
+
 TEST_F(ProgramUpdateTest, ServerSettingsComeFromTheCompanyRowElseTheConfiguration) {
     const auto scrambled = [](const char* text) { return core::ScrambleText(text); };
     installLocally("FRISSITESHOST=" + scrambled("frissito.pelda.hu") + "\r\nFRISSITESUSER=" +
@@ -409,6 +533,7 @@ TEST_F(ProgramUpdateTest, ServerSettingsComeFromTheCompanyRowElseTheConfiguratio
         EXPECT_EQ((Strings{ftp.Host, ftp.User, ftp.Password, ftp.Folder}), c.settings);
         EXPECT_EQ(ftp.CaFile, cert);
         EXPECT_EQ(ftp.SigningKey, "ab12");
+        EXPECT_TRUE(ftp.PlainAccepted);
     }
 }
 

@@ -43,9 +43,10 @@ class ProgramUpdateMenuTest : public ProgramUpdateFixture {
         ui::forms().clear();
     }
 
-    // "Igen" to the question, then the item's handler; the events it left wait.
+    // "Igen" to the question, then the item's handler ("Igen" to installing an update without a
+    // signing key too); the events it left wait.
     void update() {
-        answers = {0};
+        answers = {0, 1};
         ui::findControl<QAction>(&mainForm, "Programfrisstseazinternetrl1")->trigger();
     }
 
@@ -63,7 +64,8 @@ TEST_F(ProgramUpdateMenuTest, ASwapCopiesThePatchFileEndsTheSessionAndStartsTheN
            digestLine("ZERIB")});
     update();
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(questions, Strings{"Keressünk program frissítéseket az interneten?"});
+    EXPECT_EQ(questions, (Strings{"Keressünk program frissítéseket az interneten?",
+                                  exchange::UpdateUnsignedQuestion("5.7.12.1")}));
     auto* form = dynamic_cast<exchange::TFTPprocfm*>(core::ExistingFormOfClass("TFTPprocfm"));
     ASSERT_NE(form, nullptr) << "the catalogue still makes a stand-in";
     EXPECT_EQ(form->WorkDir, td.StartFolder);

@@ -15,6 +15,7 @@
 #include "financefixture.h"
 #include "platform/db/query.h"
 #include "tempdir.h"
+#include "workbookfixture.h"
 
 using namespace zerib;
 using finance::SplitKey;
@@ -231,6 +232,49 @@ class TagiWorkbookTest : public TagiTest {
         if (message) *message = said;
         return test::describeXlsx(path);
     }
+    // Four items of the kinds the workbook treats apart, one cancelled, and hand-made rows.
+    void storeItemsOfEveryKind() {
+        // A bank payment of 12 700 for a supplier invoice of net 10 000, split 7 000 / 3 000.
+        addDocument({.tipus = "BBK", .bizonylat = "26B0001", .szamlaszam = "B-1"});
+        exec("update FORGFEJ set NETTOFT = 10000 where BIZONYLAT = '26B0001'");
+        addItem({.ptipus = "PB-",
+                 .pbizonylat = "0000102",
+                 .ftipus = "BBK",
+                 .fbizonylat = "26B0001",
+                 .ertek = 12700,
+                 .bankkod = "1"});
+        row("A01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 7000);
+        row("X01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 3000);
+        // A payment below the net value, for a document modified once, without a split.
+        addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 1, .aktiv = "N"});
+        addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 2});
+        exec("update FORGFEJ set NETTOFT = 8000 where BIZONYLAT = '26E0001'");
+        addItem({.ptipus = "PP+",
+                 .pbizonylat = "0000123",
+                 .fbizonylat = "26E0001",
+                 .ertek = 5000,
+                 .penztarkod = "1"});
+        // A refund settling a cancelling document: its signs flip once more.
+        addDocument({.tipus = "EBN", .bizonylat = "26E0002", .stornojel = "S"});
+        exec("update FORGFEJ set NETTOFT = 2000 where BIZONYLAT = '26E0002'");
+        addItem({.ptipus = "PP-",
+                 .pbizonylat = "0000124",
+                 .fbizonylat = "26E0002",
+                 .ertek = 2000,
+                 .penztarkod = "1"});
+        row("B01", "PP-", "0000124", "EBN", "26E0002", "2026.03.10", 2000);
+        // A cancelled item is no line.
+        addItem({.ptipus = "PP+",
+                 .pbizonylat = "0000125",
+                 .fbizonylat = "26E0001",
+                 .ertek = 99,
+                 .stornojel = "X",
+                 .penztarkod = "1"});
+        // Hand-made rows: one line per number, a centre's rows adding up.
+        row("A01", "NYI", "0000001", "", "", "2026.01.01", 1000);
+        row("A01", "---", "0000001", "", "", "2026.01.02", 200);
+        row("B01", "NYI", "0000001", "", "", "2026.01.02", 300);
+    }
     static bool has(const std::set<std::string>& facts, const std::string& fact) {
         return facts.count(fact) > 0;
     }
@@ -238,47 +282,7 @@ class TagiWorkbookTest : public TagiTest {
 };
 
 TEST_F(TagiWorkbookTest, LinesSignsSharesAndFormulas) {
-    // A bank payment of 12 700 for a supplier invoice of net 10 000, split 7 000 / 3 000.
-    addDocument({.tipus = "BBK", .bizonylat = "26B0001", .szamlaszam = "B-1"});
-    exec("update FORGFEJ set NETTOFT = 10000 where BIZONYLAT = '26B0001'");
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "0000102",
-             .ftipus = "BBK",
-             .fbizonylat = "26B0001",
-             .ertek = 12700,
-             .bankkod = "1"});
-    row("A01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 7000);
-    row("X01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 3000);
-    // A payment below the net value, for a document modified once, without a split.
-    addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 1, .aktiv = "N"});
-    addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 2});
-    exec("update FORGFEJ set NETTOFT = 8000 where BIZONYLAT = '26E0001'");
-    addItem({.ptipus = "PP+",
-             .pbizonylat = "0000123",
-             .fbizonylat = "26E0001",
-             .ertek = 5000,
-             .penztarkod = "1"});
-    // A refund settling a cancelling document: its signs flip once more.
-    addDocument({.tipus = "EBN", .bizonylat = "26E0002", .stornojel = "S"});
-    exec("update FORGFEJ set NETTOFT = 2000 where BIZONYLAT = '26E0002'");
-    addItem({.ptipus = "PP-",
-             .pbizonylat = "0000124",
-             .fbizonylat = "26E0002",
-             .ertek = 2000,
-             .penztarkod = "1"});
-    row("B01", "PP-", "0000124", "EBN", "26E0002", "2026.03.10", 2000);
-    // A cancelled item is no line.
-    addItem({.ptipus = "PP+",
-             .pbizonylat = "0000125",
-             .fbizonylat = "26E0001",
-             .ertek = 99,
-             .stornojel = "X",
-             .penztarkod = "1"});
-    // Hand-made rows: one line per number, a centre's rows adding up.
-    row("A01", "NYI", "0000001", "", "", "2026.01.01", 1000);
-    row("A01", "---", "0000001", "", "", "2026.01.02", 200);
-    row("B01", "NYI", "0000001", "", "", "2026.01.02", 300);
-
+    storeItemsOfEveryKind();
     std::string message;
     const auto facts = written("", "", &message);
     EXPECT_EQ(message, "3 db tétel lementve.");
@@ -320,6 +324,30 @@ TEST_F(TagiWorkbookTest, LinesSignsSharesAndFormulas) {
     const std::string xlsm = (dir.path() / "tagi.XLSM").string();
     finance::SaveAllocationWorkbook(td, xlsm, "", "");
     EXPECT_TRUE(has(test::describeXlsx(xlsm), "cell|Munka1|O1|s|Elt."));
+}
+
+// The "Elt." column and the total line carry their results: a reader that does not calculate
+// shows the totals worked out here by hand, in both formats.
+TEST_F(TagiWorkbookTest, TheTotalsShowToReadersThatDoNotCalculate) {
+    storeItemsOfEveryKind();
+    const std::string xlsx = (dir.path() / "tagi.xlsx").string();
+    const std::string xls = (dir.path() / "tagi.xls").string();
+    finance::SaveAllocationWorkbook(td, xlsx, "", "");
+    finance::SaveAllocationWorkbook(td, xls, "", "");
+    // Lines: 1100 / 1100 / A01 800, B01 300; -12700 / -10000 / A01 -7000, X01 -3000;
+    // 5000 / 5000 / none; 2000 / 2000 / B01 2000.
+    const Lines totals{"O2|0",     "O3|0",     "O4|5000",  "O5|0",    "H6|-4600", "I6|-1900",
+                       "J6|-6200", "K6|2300",  "L6|0",     "M6|-3000", "N6|-6900", "O6|5000"};
+    const auto expect = [&](const std::set<std::string>& shown, const std::string& prefix) {
+        for (const std::string& total : totals)
+            EXPECT_TRUE(shown.count(prefix + total)) << prefix + total << "\n"
+                                                     << test::joined(shown);
+    };
+    expect(test::shownValues("openpyxl", {xlsx}), "");
+    expect(test::shownValues("xlrd", {xls}), "");
+    const std::set<std::string> office = test::shownValues("soffice", {xlsx, xls});
+    expect(office, "tagi.xlsx|");
+    expect(office, "tagi.xls|");
 }
 
 }  // namespace

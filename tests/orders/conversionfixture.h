@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ordersfixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -91,6 +92,17 @@ class ConversionFixture : public OrdersFixture {
                 key)
                 .front();
         return (stored.empty() ? std::string("0 0") : stored.front()) + " / " + lines;
+    }
+    // Another workstation: its own data module on its own connection to the database, a row
+    // this one holds waited for the seconds given (the fixture's own time-out by default).
+    void connectOtherDesk(core::Td& other, int lockTimeoutSeconds = 0) {
+        db::ConnectionSettings settings = td.db1.settings();
+        if (lockTimeoutSeconds > 0) settings.lockTimeoutSeconds = lockTimeoutSeconds;
+        other.db1.setSettings(settings);
+        other.db1.connect();
+        other.LoginUserCode = "KJ";
+        other.SiteCode = "01";
+        other.WorkingYear = "2026";
     }
     // The last number drawn from the reservations' counter this year ("" before the first).
     std::string reservationCounter() {

@@ -147,6 +147,30 @@ TEST_F(SzrendbeoTest, ASheetEndingAboveTheFirstRowReadsNothing) {
     EXPECT_EQ(r.TempDoc, kSzrendbeoNoTempDoc);
 }
 
+TEST_F(SzrendbeoTest, ANumberNoLineCanBeFiguredWithIsItsRowsFaultInBothRuns) {
+    const std::string huge = sheet::generalNumberText(1e308);
+    const Lines expected = {
+        "3;C;nan;értelmezhetetlen mennyiseg", "4;C;inf;értelmezhetetlen mennyiseg",
+        "5;C;" + huge + ";értelmezhetetlen mennyiseg", "6;D;-Infinity;értelmezhetetlen ár",
+        "7;D;" + huge + ";értelmezhetetlen ár"};
+    for (const bool import : {false, true}) {
+        SCOPED_TRACE(import ? "import" : "check");
+        const SzrendbeoResult r = run(input("BBR", "notfinite.xlsx"), import);
+        EXPECT_EQ(faults(r), expected);
+        EXPECT_EQ(r.Examined, 6);
+        EXPECT_EQ(r.Faulty, 5);
+        if (!import) {
+            EXPECT_EQ(r.TempDoc, kSzrendbeoNoTempDoc);
+            continue;
+        }
+        EXPECT_EQ(lines("BBR", r.TempDoc),
+                  Lines{"10 1 A001 Csavarhúzó készlet 2.000000000000000 3.000000000000000 "
+                        "3.000000000000000 6.000000000000000 27 0.2700000000000000 "
+                        "7.620000000000000 N"});
+        EXPECT_DOUBLE_EQ(r.NetHuf, 6);
+    }
+}
+
 TEST_F(SzrendbeoTest, AnIdentifierColumnTheArticlesLackIsTooLongForEveryValue) {
     ddl("alter table ARU drop GYARIKOD");
     SzrendbeoInput in = input();

@@ -118,6 +118,24 @@ TEST_F(QuoteWorkbookTest, TitleHeaderLinesAndTotalAsTheSpreadsheetReadsThem) {
     for (const std::string& line : facts) EXPECT_NE(line.rfind("cell|Munka1|L4|", 0), 0u) << line;
 }
 
+// The line values and the total carry their results: a reader that does not calculate shows
+// A001's 2 x 1000, K001's 1 x 400 and their sum; a quote without lines shows a total of 0.
+TEST_F(QuoteWorkbookTest, TheValuesAndTotalShowToReadersThatDoNotCalculate) {
+    const std::string file = (folder / "EBA_A1.XLSX").string();
+    WriteQuoteWorkbook(td, kHeader, file);
+    exec("delete from FORGSOR where BIZONYLAT = 'A1'");
+    const std::string empty = (folder / "EBA_URES.XLSX").string();
+    WriteQuoteWorkbook(td, kHeader, empty);
+    const Lines values{"J3|2000", "J4|400", "J5|2400"};
+    const Facts read = test::shownValues("openpyxl", {file});
+    const Facts office = test::shownValues("soffice", {file, empty});
+    for (const std::string& value : values) {
+        EXPECT_TRUE(read.count(value)) << value << "\n" << test::joined(read);
+        EXPECT_TRUE(office.count("EBA_A1.XLSX|" + value)) << value << "\n" << test::joined(office);
+    }
+    EXPECT_TRUE(office.count("EBA_URES.XLSX|J3|0")) << test::joined(office);
+}
+
 TEST_F(QuoteWorkbookTest, APictureOnlyWhenAskedForAndItsFileIsThere) {
     const struct {
         const char* name;

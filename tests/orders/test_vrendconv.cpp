@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversionfixture.h"
 #include "core/altproc.h"
+#include "core/dat.h"
+#include "core/doclock.h"
 #include "orders/vrendconv.h"
 
 using namespace zerib;
@@ -33,6 +38,15 @@ class AutoReservationTest : public test::ConversionFixture {
             type + "' and BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version) +
             " order by TETELSOR");
     }
+    // The other workstation of the two-desk cases, connected on first use.
+    core::Td& otherDesk(int lockTimeoutSeconds = 0) {
+        if (!other_) {
+            other_ = std::make_unique<core::Td>();
+            connectOtherDesk(*other_, lockTimeoutSeconds);
+        }
+        return *other_;
+    }
+    std::unique_ptr<core::Td> other_;
     // NETTOERT ENGEDMENY BRUTTOERT of a version; empty when it does not exist.
     Lines totalsOf(const std::string& type, const std::string& number, int version) {
         return rows("select NETTOERT, ENGEDMENY, BRUTTOERT from FORGFEJ where TIPUS = '" + type +
@@ -220,6 +234,102 @@ TEST_F(AutoReservationTest, AFailureAfterTheHeaderLeavesNoReservationAndTheNumbe
     EXPECT_EQ(versions("EBR"), Lines{"R1 1 I/I []"});
     EXPECT_EQ(reservationCounter(), before);
     EXPECT_EQ(counters("A001", "1"), counted);
+}
+
+// Two desks reserving the same stock: the one reserving holds the stock rows of its lines
+// until it has stored its reservation; the other, started meanwhile, waits for it and then
+// finds only what is left, writing nothing and drawing no number. Nothing is reserved twice.
+TEST_F(AutoReservationTest, AnotherDeskReservingTheSameStockWaitsAndGetsWhatIsLeft) {
+    onHand("A001", "1", 10);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}});
+    document("EBR", "R2", 1, "V000002", {{"A001", "1", 5}});
+    core::Td& other = otherDesk(30);
+    const std::string before = reservationCounter();
+    std::thread elsewhere;
+    AutoReservationResult theirs;
+    std::exception_ptr theirFailure;
+    const AutoReservationResult mine =
+        ReserveOrderStock(td, {"EBR", "R1", 1, "EBF", true}, [&](int, int) {
+            if (elsewhere.joinable()) return;
+            elsewhere = std::thread([&] {
+                try {
+                    theirs = ReserveOrderStock(other, {"EBR", "R2", 1, "EBF", true});
+                } catch (...) {
+                    theirFailure = std::current_exception();
+                }
+            });
+        });
+    ASSERT_TRUE(elsewhere.joinable());
+    elsewhere.join();
+    ASSERT_FALSE(theirFailure);
+    ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(mine.shortLines, 0);
+    EXPECT_EQ(theirs.outcome, AutoReservationOutcome::NoFreeStock);
+    EXPECT_EQ(linesOf("EBF", mine.number, 1), Lines{"10 A001 1 10 3333.3 899.991 4233.291"});
+    EXPECT_EQ(versions("EBF").size(), 1u);
+    EXPECT_EQ(versions("EBR"), (Lines{"R1 1 N/N [->EBF " + mine.number + "]", "R2 1 I/I []"}));
+    EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
+    EXPECT_EQ(counters("A001", "1"), "10 5 / 10 5");
+}
+
+// The other desk's reservation was stored between the list and this one's: what no longer
+// fits is reserved as far as the stock is free, the rest kept on the order, and the user told.
+TEST_F(AutoReservationTest, AReservationThatNoLongerFitsTakesWhatIsFreeAndSaysSo) {
+    onHand("A001", "1", 10);
+    onHand("A002", "1", 10);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}, {"A002", "1", 4}});
+    document("EBR", "R2", 1, "V000002", {{"A001", "1", 6}});
+    core::Td& other = otherDesk();
+    ASSERT_EQ(ReserveOrderStock(other, {"EBR", "R2", 1, "EBF", false}).outcome,
+              AutoReservationOutcome::Done);
+    const AutoReservationResult mine = reserve("R1", true);
+    ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(linesOf("EBF", mine.number, 1), (Lines{"10 A001 1 4 1333.32 359.9964 1693.3164",
+                                                     "20 A002 1 4 1333.32 359.9964 1693.3164"}));
+    EXPECT_EQ(linesOf("EBR", "R1", 2), Lines{"10 A001 1 6 1999.98 539.9946 2539.9746"});
+    EXPECT_EQ(mine.shortLines, 1);
+    EXPECT_EQ(AutoReservationMessage(mine, "EBF"),
+              "A szabad készlet 1 tételnél kevesebb a rendeltnél: csak a szabad mennyiség lett "
+              "lefoglalva.");
+    EXPECT_EQ(counters("A001", "1"), "10 6 / 10 6");
+}
+
+// An order another desk has reserved already is not reserved again from the stale list:
+// refused by its number, nothing written and no number drawn.
+TEST_F(AutoReservationTest, AnOrderReservedElsewhereMeanwhileIsRefused) {
+    onHand("A001", "1", 20);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    core::Td& other = otherDesk();
+    const AutoReservationResult theirs = ReserveOrderStock(other, {"EBR", "R1", 1, "EBF", true});
+    ASSERT_EQ(theirs.outcome, AutoReservationOutcome::Done);
+    const std::string counter = reservationCounter();
+    const AutoReservationResult mine = reserve("R1", true);
+    EXPECT_EQ(mine.outcome, AutoReservationOutcome::Taken);
+    EXPECT_EQ(AutoReservationMessage(mine, "EBF", "R1"),
+              "A R1 bizonylatot időközben feldolgozták.");
+    EXPECT_EQ(versions("EBF").size(), 1u);
+    EXPECT_EQ(reservationCounter(), counter);
+    EXPECT_EQ(counters("A001", "1"), "8 0 / 8 0");
+}
+
+// Two desks turning the same reservation into delivery notes: the second is refused by the
+// reservation's number; the first one's link stays and nothing is carried over twice.
+TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarriedAgain) {
+    onHand("A001", "1", 20);
+    document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
+    core::Td& other = otherDesk();
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    const documents::TSzelekted source = {{"EBF", "F1", 1}};
+    MarkConvertedSources(other, note, "S1", source, false);
+    try {
+        MarkConvertedSources(td, note, "S2", source, true);
+        ADD_FAILURE() << "marked twice";
+    } catch (const core::ProcessedMeanwhile& refused) {
+        EXPECT_STREQ(refused.what(), "A F1 bizonylatot időközben feldolgozták.");
+    }
+    EXPECT_EQ(rows("select VERZIO, coalesce(SZALLEVSZ, ''), AKTIV, coalesce(SORS, '') from "
+                   "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = 'F1' order by VERZIO"),
+              Lines{"1 S1 N -> EBS S1"});
 }
 
 TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {

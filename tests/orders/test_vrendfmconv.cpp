@@ -291,11 +291,20 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
         Lines orders;
         bool noStockShown;
         std::string reservationLines;  // "" for none
+        Lines told;
     } cases[] = {
-        {"reserved", 5, false, "b_ok", {"R1 1 N/N [->EBF %]", "R1 2 I/I []"}, false, "5"},
-        {"no free stock", 0, false, "b_ok", {"R1 1 I/I []"}, true, ""},
-        {"a failing line", 5, true, "b_ok", {"R1 1 I/I []"}, false, ""},
-        {"given up", 5, false, "b_megsem", {"R1 1 I/I []"}, false, ""},
+        {"reserved",
+         5,
+         false,
+         "b_ok",
+         {"R1 1 N/N [->EBF %]", "R1 2 I/I []"},
+         false,
+         "5",
+         {"A szabad készlet 1 tételnél kevesebb a rendeltnél: csak a szabad mennyiség lett "
+          "lefoglalva."}},
+        {"no free stock", 0, false, "b_ok", {"R1 1 I/I []"}, true, "", {}},
+        {"a failing line", 5, true, "b_ok", {"R1 1 I/I []"}, false, "", {}},
+        {"given up", 5, false, "b_megsem", {"R1 1 I/I []"}, false, "", {}},
     };
     ddl("create exception E_TEST_LINE 'line refused'");
     for (const auto& c : cases) {
@@ -321,6 +330,7 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
         EXPECT_TRUE(shownOnPanel(form, "b_indul"));
         EXPECT_FALSE(shownOnPanel(form, "b_ok"));
         ui::findControl<QCheckBox>(&form, "cb_tartjuk")->setChecked(true);
+        messages.clear();
         if (std::string(c.closeWith) == "b_ok") {
             button(form, "b_indul")->click();
             EXPECT_TRUE(shownOnPanel(form, "b_ok"));
@@ -328,6 +338,7 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
         }
         EXPECT_EQ(shownOnPanel(form, "l_nincskeszlet"), c.noStockShown);
         EXPECT_EQ(reports.size(), c.failing ? 1u : 0u);
+        EXPECT_EQ(messages, c.told);
         const std::string made =
             ui::findControl<QLabel>(&form, "l_ujfoglalas")->text().toStdString();
         button(form, c.closeWith)->click();

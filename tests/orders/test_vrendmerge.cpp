@@ -177,6 +177,7 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
         const char* name;
         std::string secondCustomer;
         double secondDiscount;
+        std::string secondCurrency;
         int answer;
         bool lockedElsewhere;
         bool failAfterHeader;
@@ -186,14 +187,30 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
         {"two customers",
          "S2",
          0,
+         "HUF",
          1,
          false,
          false,
          {"Nem csak egy ügyfelet választott ki: Név S2 <> Név S1"}},
-        {"two final discounts", "S1", 5.5, 1, false, false, {"Eltérő vég-engedmények! 5.5 <> 0"}},
-        {"answered no", "S1", 0, 0, false, false, {}},
-        {"locked elsewhere", "S1", 0, 1, true, false, {"?"}},
-        {"failure after the header", "S1", 0, 2, false, true, {}},
+        {"two final discounts",
+         "S1",
+         5.5,
+         "HUF",
+         1,
+         false,
+         false,
+         {"Eltérő vég-engedmények! 5.5 <> 0"}},
+        {"two currencies",
+         "S1",
+         0,
+         "EUR",
+         1,
+         false,
+         false,
+         {"Eltérő devizanemű bizonylatok nem vonhatók össze."}},
+        {"answered no", "S1", 0, "HUF", 0, false, false, {}},
+        {"locked elsewhere", "S1", 0, "HUF", 1, true, false, {"?"}},
+        {"failure after the header", "S1", 0, "HUF", 2, false, true, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -201,6 +218,9 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
         const std::string a = "R" + std::to_string(++n) + "A", b = "R" + std::to_string(n) + "B";
         write("EBR", {{a, "S1", 0, {{"A001", "1", 1, 10}}},
                       {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}}}});
+        if (c.secondCurrency != "HUF")
+            exec("update FORGFEJ set DEVIZANEM = '" + c.secondCurrency +
+                 "', ARFOLYAM = 400 where BIZONYLAT = '" + b + "'");
         if (c.lockedElsewhere)
             execElsewhere(
                 {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" + b +

@@ -339,6 +339,63 @@ TEST_F(ScriptButton, TypedScriptRoundTripsUnchanged) {
     EXPECT_TRUE(form->workTable().empty());
 }
 
+// A user without "W" runs only what the builder generates: a plain query file opens to be
+// read, and free SQL that reached the hidden text (an opened file, an earlier run) is refused
+// before it runs; the same user's generated script runs.
+TEST_F(ScriptButton, WithoutWAPlainFileIsShownToReadAndFreeSqlNeverRuns) {
+    TempDir dir;
+    const std::string plain = "select KOD from UGYFEL\r\nwhere KOD like 'V%';\r\n";
+    std::ofstream(dir / "SZABAD.SQL", std::ios::binary) << plain;
+    const std::vector<std::string> menuRows = column("select count(*) from MENUK");
+    ui::forms().clear();
+    td.UserRights = "CD";
+    ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
+    form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
+    ASSERT_NE(form, nullptr);
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "SZABAD.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    auto* shown = qApp->findChild<QPlainTextEdit*>("m_scriptview");
+    if (!shown)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "m_scriptview") shown = qobject_cast<QPlainTextEdit*>(w);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isReadOnly());
+    EXPECT_NE(ui::utf8(shown->toPlainText()).find("where KOD like 'V%';"), std::string::npos);
+    EXPECT_TRUE(control<QPlainTextEdit>("m_sql")->toPlainText().isEmpty());
+    struct Case {
+        const char* what;
+        QString hiddenText;  // what the hidden SQL text holds when "&Indul " is pressed
+    };
+    const Case cases[] = {
+        {"the opened file", QString()},
+        {"free SQL in the hidden text", "select KOD from UGYFEL;\ndelete from MENUK;"},
+        {"a read only", "select KOD from UGYFEL;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        if (!c.hiddenText.isNull()) control<QPlainTextEdit>("m_sql")->setPlainText(c.hiddenText);
+        control<QPushButton>("sb_gosql")->click();
+        EXPECT_FALSE(form->result().Active());
+        EXPECT_EQ(column("select count(*) from MENUK"), menuRows);
+        if (!c.hiddenText.isNull()) {
+            EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelRunOnlyGenerated});
+        }
+    }
+    // The composition of the same user is the builder's own and runs.
+    messages.clear();
+    control<QPushButton>("b_new")->click();
+    mark("UGYKOD", Tbrindel5fm::OutputCol);
+    control<QPushButton>("b_kesz")->click();
+    control<QPushButton>("sb_gosql")->click();
+    ASSERT_TRUE(form->result().Active());
+    EXPECT_EQ(form->result().RecordCount(),
+              std::stoi(column("select count(*) from UGYFEL")[0]) + 1);
+}
+
 TEST_F(ScriptButton, RefusedAndFailingScripts) {
     struct Case {
         const char* rights;
@@ -346,7 +403,7 @@ TEST_F(ScriptButton, RefusedAndFailingScripts) {
         const char* message;
     };
     const Case cases[] = {
-        {"CD", "DELETE FROM MENUK;", querybuilder::kBrindelRunRefused},
+        {"CD", "DELETE FROM MENUK;", querybuilder::kBrindelRunOnlyGenerated},
         {"W", "select * from NINCSILYEN;", querybuilder::kBrindelRunFailed},
         {"W", "commit;", querybuilder::kBrindelRunFailed},
     };

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "datfixture.h"
+#include "platform/db/embedded.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "querybuilder/brindelgen.h"
 #include "querybuilder/brindelrights.h"
@@ -101,6 +105,172 @@ TEST_F(Rights, NoStatementOfTheBypassTableSlipsPast) {
         td.UserRights = c.granted;
         EXPECT_TRUE(ScriptStatementAllowed(td, c.sql));
     }
+}
+
+// The ways round the rights, each tried as a whole script on the engine: refused with a
+// reason for the user, and the protected rows, the users, the counters and the objects read
+// back unchanged. The secret columns are refused whatever the letters ("W", "9").
+TEST_F(Rights, BypassAttemptsAreRefusedWithAReasonAndChangeNothing) {
+    const std::string wt = own.workTable();
+    const std::string ownView = own.view("J");
+    TempDir files;
+    const std::string externalFile = (files.path() / "kulso.txt").string();
+    // Objects an administrator made outside the builder.
+    ddl("CREATE TABLE LATHATO (X INTEGER, S VARCHAR(20))");
+    exec("INSERT INTO LATHATO VALUES (1, 'csak nézni')");
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG, TOROLHET_JOG) "
+        "VALUES ('LATHATO', 'Csak nézhető', 'CD', 'X', 'X')");
+    ddl("CREATE VIEW PV AS SELECT X, S FROM PROTECTED");
+    ddl("CREATE VIEW JV (K, T) AS SELECT KOD, JELSZO FROM SZ_JUZER");
+    ddl("CREATE PROCEDURE P2 (A INTEGER) RETURNS (X INTEGER) AS BEGIN X = A; SUSPEND; END");
+    ddl("CREATE FUNCTION F1 (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END");
+    struct Case {
+        std::string script;
+        const char* rights;
+        const char* reason;  // a part of the message the user gets
+    };
+    const Case cases[] = {
+        // Writing through a view of one's own over tables one may not write.
+        {"CREATE VIEW " + ownView + " AS SELECT * FROM SZ_JUZER;\nUPDATE " + ownView +
+             " SET JOGOK='W9';",
+         "CD", "SZ_JUZER tábla írása"},
+        {"CREATE VIEW " + ownView + " AS SELECT * FROM SZ_JUZER;\nINSERT INTO " + ownView +
+             " (KOD, JOGOK) VALUES ('BETOLAKODO', 'W9');",
+         "CD", "SZ_JUZER tábla írása"},
+        {"CREATE VIEW " + ownView + " AS SELECT * FROM LATHATO;\nDELETE FROM " + ownView + ";",
+         "CD", "LATHATO tábla törlése"},
+        // A view over a protected table, read and written.
+        {"SELECT * FROM PV;", "CD", "PROTECTED tábla olvasása"},
+        {"UPDATE PV SET S = 'más';", "CD", "PROTECTED tábla írása"},
+        {"DELETE FROM PV;", "XY", "PROTECTED tábla törlése"},
+        // Counters, blocks, procedures, functions, the system and monitoring tables.
+        {"SELECT GEN_ID(GEN_TEXPORT, 1000) FROM A;", "CD", "GEN_ID"},
+        {"SELECT gen_id (GEN_IRASREND, -1000) FROM A;", "AB", "GEN_ID"},
+        {"SELECT NEXT VALUE FOR GEN_TEXPORT FROM A;", "CD", "NEXT VALUE FOR"},
+        {"EXECUTE BLOCK AS BEGIN DELETE FROM PROTECTED; END", "AB", "EXECUTE BLOCK"},
+        {"SELECT * FROM A WHERE X IN (SELECT X FROM P2(1));", "CD", "P2 eljárás"},
+        {"SELECT F1(X) FROM A;", "CD", "F1 függvény"},
+        {"SELECT GEN_ID(GEN_TEXPORT, 1000) FROM RDB$DATABASE;", "CD", "GEN_ID"},
+        {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS;", "CD", "RDB$RELATIONS rendszertábla"},
+        {"SELECT * FROM A, MON$ATTACHMENTS;", "CD", "MON$ATTACHMENTS rendszertábla"},
+        {"CREATE SEQUENCE " + wt + ";", "CD", "CREATE SEQUENCE"},
+        // The secret columns: in the select list, a condition, a join, a view, a sub-select.
+        {"SELECT KOD, JELSZO FROM SZ_JUZER;", "W", "JELSZO titkos oszlop"},
+        {"SELECT KOD FROM SZ_JUZER WHERE JELSZO STARTING WITH 'pbkdf2';", "W",
+         "JELSZO titkos oszlop"},
+        {"SELECT U.KOD FROM A JOIN SZ_JUZER U ON U.JELSZO = A.S;", "CD", "JELSZO titkos oszlop"},
+        {"SELECT K FROM JV WHERE T STARTING WITH 'p';", "W", "JV nézet a(z) SZ_JUZER.JELSZO"},
+        {"CREATE VIEW " + ownView + " AS SELECT DBSERVER, \"DBPW\" FROM DBASES;", "W",
+         "DBPW titkos oszlop"},
+        {"CREATE VIEW " + ownView + " AS SELECT * FROM SZ_JUZER;\nSELECT * FROM " + ownView + ";",
+         "9", "SZ_JUZER tábla titkos oszlopot"},
+        {"SELECT (SELECT MAX(FTP_PASSWORD) FROM CEG) FROM A;", "9", "FTP_PASSWORD titkos"},
+        {"SELECT * FROM DBASES;", "9", "DBASES tábla titkos oszlopot"},
+        {"CREATE TABLE " + wt + " (DBSERVER VARCHAR(120), DBUSER VARCHAR(31), X VARCHAR(40));\n"
+             "INSERT INTO " + wt + " SELECT D.* FROM DBASES D;",
+         "W", "DBASES tábla titkos oszlopot"},
+        // A table over a file of the server.
+        {"CREATE TABLE " + wt + " EXTERNAL FILE '" + externalFile + "' (X CHAR(10));", "CD",
+         "EXTERNAL FILE"},
+        {"CREATE TABLE " + wt + " EXTERNAL '" + externalFile + "' (X CHAR(10));", "W",
+         "EXTERNAL FILE"},
+    };
+    auto counter = [&](const char* name) {
+        return column(std::string("select gen_id(") + name + ", 0) from RDB$DATABASE");
+    };
+    auto state = [&] {
+        std::vector<std::string> all = protectedRows();
+        for (const std::vector<std::string>& part :
+             {juzerRights(), column("select count(*) from SZ_JUZER"),
+              column("select S from LATHATO"), counter("GEN_TEXPORT"), counter("GEN_IRASREND"),
+              column("select count(*) from DBASES"),
+              column("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME "
+                     "starting with 'TMPKOVACS'")})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " / " + c.rights);
+        const RunOutcome r = runAs(c.rights, c.script);
+        EXPECT_TRUE(r.refused);
+        EXPECT_TRUE(r.results.empty());
+        EXPECT_NE(r.refusal.find(c.reason), std::string::npos) << r.refusal;
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(std::filesystem::exists(externalFile));
+    }
+}
+
+// What the rights let through still runs: reads of the tables without a secret, the columns of
+// a table that are not secret, a view by the rights of its tables, the own objects.
+TEST_F(Rights, OrdinaryReadsAndOwnObjectsStillRun) {
+    const std::string wt = own.workTable();
+    const std::string ownView = own.view("A");
+    ddl("CREATE VIEW PV AS SELECT X, S FROM PROTECTED");
+    struct Case {
+        std::string script;
+        const char* rights;
+        const char* rowsSelected;  // rows of the last select; nullptr: not counted
+    };
+    const Case cases[] = {
+        {"SELECT KOD, NEV, JOGOK FROM SZ_JUZER;", "CD",
+         nullptr},  // the users' names, not their passwords
+        {"SELECT * FROM PV;", "AB", "1"},
+        {"SELECT P.X FROM PV P JOIN A ON A.X = P.X;", "XB", "1"},
+        {"SELECT * FROM A WHERE S <> 'JELSZO' /* JELSZO */;", "CD", "1"},
+        {"CREATE TABLE " + wt + " (X INTEGER);\nCREATE VIEW " + ownView + " AS SELECT * FROM " +
+             wt + ";\nINSERT INTO " + ownView + " SELECT X FROM A;\nUPDATE " + ownView +
+             " SET X = 2;\nSELECT * FROM " + ownView + " WHERE X = 2;",
+         "CD", "1"},
+        {"SELECT VAROS FROM CEG;", "CD", nullptr},
+        {"SELECT GEN_ID(GEN_TEXPORT, 0), SUBSTR('abc', 1, 2) FROM RDB$DATABASE;", "W", "1"},
+        {"SELECT SUBSTR(S, 1, 2) FROM A;", "CD", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " / " + c.rights);
+        const RunOutcome r = runAs(c.rights, c.script);
+        EXPECT_FALSE(r.refused) << r.refusal;
+        EXPECT_FALSE(r.failed);
+        EXPECT_TRUE(r.selected);
+        if (c.rowsSelected) {
+            EXPECT_EQ(std::to_string(result.RecordCount()), c.rowsSelected);
+        }
+    }
+}
+
+// Beneath the rights, the engine's own configuration lets no table be made over a file: also
+// an administrator's statement outside the builder reads and writes no file.
+TEST_F(Rights, TheEngineConfigurationRefusesTablesOverFiles) {
+    const char* inUse = std::getenv("FIREBIRD");
+    ASSERT_NE(inUse, nullptr);
+    if (std::filesystem::path(inUse) != db::embeddedConfigFolder())
+        GTEST_SKIP() << "the engine runs from a configuration of its own: " << inUse;
+    std::ifstream conf(std::filesystem::path(inUse) / "firebird.conf");
+    const std::string text((std::istreambuf_iterator<char>(conf)), {});
+    EXPECT_NE(text.find("\nExternalFileAccess = None\n"), std::string::npos) << text;
+    TempDir files;
+    const std::filesystem::path file = files.path() / "kulso.txt";
+    EXPECT_THROW(
+        {
+            ddl("CREATE TABLE KULSO EXTERNAL FILE '" + file.string() + "' (X CHAR(10))");
+            exec("INSERT INTO KULSO VALUES ('titok')");
+        },
+        db::DatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Rights, LogKeepsNoTextOfAStatementOnASecretColumn) {
+    TempDir dir;
+    StatementLog log(dir.path(), "KOVACS");
+    log.Start(false);
+    log.BeginRun({"update DBASES set DBPW = 'Titkos1'", "where DBUSER = 'BER';"});
+    log.BeginRun({"select * from A where S = 'marad';"});
+    std::ifstream in(log.path());
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all.find("Titkos1"), std::string::npos) << all;
+    EXPECT_NE(all.find("000001 update DBASES set DBPW = '*****'"), std::string::npos) << all;
+    EXPECT_NE(all.find("000002 select * from A where S = 'marad';"), std::string::npos) << all;
 }
 
 TEST_F(Rights, LettersCatalogueAndOwnObjects) {

@@ -100,6 +100,51 @@ TEST_F(PrmFileTest, FilesAFormDoesNotTakeAreRefused) {
     EXPECT_EQ(column("select count(*) from UGYFEL"), customers);
 }
 
+// A stored customer condition is glued into the reports' statements: it is taken only when
+// it reads the customer table alone; otherwise the file is refused with the reason and no
+// setting is taken.
+TEST_F(PrmFileTest, ACustomerConditionReadsTheCustomerTableAlone) {
+    ddl("CREATE PROCEDURE P3 RETURNS (X VARCHAR(20)) AS BEGIN X = 'A'; SUSPEND; END");
+    ddl("CREATE FUNCTION F3 (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END");
+    struct Case {
+        const char* condition;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"UGYFEL.VAROS = 'Győr'", true},
+        {"UGYFEL.KOD in (select U2.KOD from UGYFEL U2 where U2.VAROS = 'Győr')", true},
+        {"upper(UGYFEL.NEV) starting with 'K' and UGYFEL.NEV <> '(select'", true},
+        {"trim(both ' ' from UGYFEL.NEV) <> ''", true},
+        {"UGYFEL.KOD in (select KOD from SZ_JUZER where JELSZO starting with 'p')", false},
+        {"exists (select 1 from DBASES)", false},
+        {"UGYFEL.KOD in (select KOD from UGYFEL union select DBPW from DBASES)", false},
+        {"UGYFEL.KOD in (select X from P3)", false},
+        {"F3(1) = 1", false},
+        {"GEN_ID(GEN_TEXPORT, 1000) > 0", false},
+        {"UGYFEL.KOD is not null and next value for GEN_TEXPORT > 0", false},
+        {"1=1) or (1=1", false},
+        {"UGYFEL.KOD = UGYFEL.KOD /* ) */", false},
+    };
+    const auto counter = column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        const PeriodSplitParams stored{"2024.03.31", "2024.01.01", "", c.condition};
+        const auto path = dir / "f.PRM";
+        reports::WritePrmFile(path, reports::kPrmPeriodSplitForm, "ADMIN",
+                              reports::PrmEntriesOf(stored));
+        std::string refusal;
+        const auto back =
+            reports::LoadPeriodSplitParams(td, path, reports::kPrmPeriodSplitForm, &refusal);
+        EXPECT_EQ(back.has_value(), c.taken) << refusal;
+        EXPECT_EQ(refusal, c.taken ? "" : reports::kPrmConditionRefused);
+        if (back) {
+            EXPECT_EQ(back->CustomerCondition, c.condition);
+        }
+        EXPECT_EQ(reports::PrmCustomerConditionRefusal(td, c.condition).empty(), c.taken);
+    }
+    EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
+}
+
 TEST_F(PrmFileTest, ValuesAreReadByPositionAfterTheFirstEquals) {
     const auto p = reports::LoadPeriodSplitParams(
         td,

@@ -5,18 +5,46 @@
 
 namespace zerib::test {
 
+namespace {
+
+core::MessageSink recordInto(std::vector<std::string>& messages) {
+    return [&messages](const std::string& text) { messages.push_back(text); };
+}
+
+}  // namespace
+
 TdFixture::TdFixture()
-    : sink_([this](const std::string& text) { messages.push_back(text); }),
+    : sink_(recordInto(messages)),
       asker_([this](const std::string& message, int, const core::TmsgButtons&) {
-          questions.push_back(message);
-          if (answers.empty()) return 0;
-          int answer = answers.front();
-          answers.erase(answers.begin());
-          return answer;
+          return ask(message);
       }),
       reporter_([this](const db::Dataset* sender, std::exception_ptr error) {
           reports.push_back({sender, error});
       }) {
+    connect();
+}
+
+TdFixture::TdFixture(const std::filesystem::path& copyOf)
+    : database(copyOf),
+      sink_(recordInto(messages)),
+      asker_([this](const std::string& message, int, const core::TmsgButtons&) {
+          return ask(message);
+      }),
+      reporter_([this](const db::Dataset* sender, std::exception_ptr error) {
+          reports.push_back({sender, error});
+      }) {
+    connect();
+}
+
+int TdFixture::ask(const std::string& message) {
+    questions.push_back(message);
+    if (answers.empty()) return 0;
+    int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+void TdFixture::connect() {
     db::ConnectionSettings settings = database.settings();
     // A row another connection holds is reported soon.
     settings.lockTimeoutSeconds = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace zerib::test {
 class TdFixture : public ::testing::Test {
   protected:
     TdFixture();
+    // On a copy of the database file given instead of the demo database.
+    explicit TdFixture(const std::filesystem::path& copyOf);
 
     // Runs a statement on the module's connection; ddl for a schema change.
     void exec(const std::string& sql);
@@ -43,6 +46,9 @@ class TdFixture : public ::testing::Test {
     std::vector<Report> reports;
 
   private:
+    void connect();
+    int ask(const std::string& message);
+
     core::MessageSinkInstallation sink_;
     core::ChoiceAskerInstallation asker_;
     core::ExceptionReporterInstallation reporter_;

@@ -18,4 +18,19 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Runs a test in a folder of its own, as the program runs in the folder of its ZERIB.INI.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
 }  // namespace zerib::test

@@ -55,6 +55,11 @@ TestDatabase::TestDatabase(Content content) {
     fs::copy_file(templates().get(content), file_);
 }
 
+TestDatabase::TestDatabase(const fs::path& copyOf) {
+    file_ = dir_ / "test.fdb";
+    fs::copy_file(copyOf, file_);
+}
+
 TestDatabase::~TestDatabase() = default;
 
 std::unique_ptr<db::Connection> TestDatabase::connect(const std::string& name) const {

@@ -19,6 +19,8 @@ class TestDatabase {
   public:
     enum class Content { Schema, Demo };
     explicit TestDatabase(Content content = Content::Schema);
+    // A copy of a database file another fixture made (such as a stored history).
+    explicit TestDatabase(const std::filesystem::path& copyOf);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

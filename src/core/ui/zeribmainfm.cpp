@@ -22,6 +22,7 @@
 #include "core/inifile.h"
 #include "core/tableaccess.h"
 #include "core/zeribmain.h"
+#include "platform/db/enginesignals.h"
 #include "platform/db/errors.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
@@ -295,6 +296,13 @@ void Tzeribmainfm::failStartUp(std::exception_ptr error) {
 void Tzeribmainfm::FormClose(ui::CloseAction&) {
     EndSession(td_);
     if (EndProgram) EndProgram();
+}
+
+void endProgramOnSignals(ui::Application& app, Tzeribmainfm& mainForm) {
+    db::leaveEndSignalsToProgram();
+    app.catchEndSignals();
+    QObject::connect(&app, &ui::Application::endRequested, &mainForm,
+                     [&mainForm] { mainForm.vegeClick(); });
 }
 
 }  // namespace zerib::core

@@ -14,6 +14,10 @@ class QMenuBar;
 class QPushButton;
 class QWidget;
 
+namespace zerib::ui {
+class Application;
+}  // namespace zerib::ui
+
 namespace zerib::report {
 class Report;
 class ReportPreview;
@@ -134,5 +138,11 @@ class Tzeribmainfm : public ui::Form {
     bool startingUp_ = false;
     bool endAfterStartUp_ = false;
 };
+
+// From now on SIGTERM and SIGINT (a desktop logout, a service manager, Ctrl+C) end the program
+// as "Vége" does, whatever question, message or modal form is open: each closes with the
+// answer an unattended run gives, the session row gets its logout time, the work tables go and
+// the connections close.
+void endProgramOnSignals(ui::Application& app, Tzeribmainfm& mainForm);
 
 }  // namespace zerib::core

@@ -275,15 +275,17 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     void buildHeaderPanel();
     void showDebtPanel();
     void applyLinePanel();
-    void appendHeader();
+    // False when a base was processed meanwhile (the user was told): the entry closes.
+    bool appendHeader();
     void readyForLines();
     void setLineEntryEnabled(bool enabled);
     // Removes a document left without a store.
     void dropDraft();
 
     // Base documents and new versions: the header from the base, the bases (and their
-    // derived documents) taken for the entry, their lines copied.
-    void takeOverBaseDocuments();
+    // derived documents) taken for the entry, their lines copied. False when a base was
+    // processed by another workstation since the list showed it: the user is told.
+    bool takeOverBaseDocuments();
     bool takeOverHeader(const std::vector<std::string>& numbers);
     void takeOverPayment();
     void runCheckKeepingValue(const std::string& name, int valid);

@@ -2,6 +2,8 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/doclock.h"
+#include "core/usermessage.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
 
@@ -32,19 +34,25 @@ void copy(db::Dataset& to, const db::Dataset& from, const char* name) {
 
 }  // namespace
 
-void Tbizfelfm::takeOverBaseDocuments() {
+bool Tbizfelfm::takeOverBaseDocuments() {
     takenVersions_.clear();
     // The type's own currency: the header's currency taken from the base must not stand in
     // for it in the rules below.
     typeCurrency_ = DefaultCurrency;
     const std::vector<std::string> numbers = DocNumberList(BaseDocNumbers);
     OpenBaseHeaders(q_forgfej1, BaseDocTypeCode, numbers);
-    if (q_forgfej1.IsEmpty()) return;
+    if (q_forgfej1.IsEmpty()) return true;
     q_forgfej1.First();
     const bool keepPrices = takeOverHeader(numbers);
     q_forgfej.Post();
     q_forgfej.Edit();
-    takeOverLines(keepPrices, numbers.size() > 1);
+    try {
+        takeOverLines(keepPrices, numbers.size() > 1);
+    } catch (const core::ProcessedMeanwhile& refused) {
+        core::showUserMessage(refused.what());
+        return false;
+    }
+    return true;
 }
 
 bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {

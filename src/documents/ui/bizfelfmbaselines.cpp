@@ -49,7 +49,6 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
     const bool quantityWasEnabled = dbe_mennyiseg->isEnabled();
     appendLines([&] {
         for (q_forgfej1.First(); !q_forgfej1.Eof(); q_forgfej1.Next()) {
-            if (quantityLocked) dbe_mennyiseg->setEnabled(false);
             origin += field(q_forgfej1, "EREDET") + " ";
             const DocKey base = keyOf(q_forgfej1);
             const bool stockMovement = BaseDocTypeCode.rfind("MB", 0) == 0;
@@ -58,6 +57,7 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
                                                  : stockMovement        ? "I"
                                                                         : "N",
                                                  lockText, false));
+            if (quantityLocked) dbe_mennyiseg->setEnabled(false);
             OpenBaseLines(q_forgsor1, base, severalBases);
             std::vector<DocKey> derived;
             if (IncludeDerivedDocs) derived = takeDerivedComments(base.bizonylat);

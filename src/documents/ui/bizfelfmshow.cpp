@@ -57,7 +57,11 @@ void Tbizfelfm::FormShow() {
     buildHeaderPanel();
     showDebtPanel();
     applyLinePanel();
-    appendHeader();
+    // Closing drops the draft and gives back the bases taken before the refused one.
+    if (!appendHeader()) {
+        close();
+        return;
+    }
     UpdateCaption();
     EntryPhase = "FILL";
     RecalcTotals();
@@ -168,13 +172,13 @@ void Tbizfelfm::showDebtPanel() {
     l_hitelkeretossz->setVisible(creditLimit);
 }
 
-void Tbizfelfm::appendHeader() {
+bool Tbizfelfm::appendHeader() {
     q_forgfej.Append();
     SetHeaderDefaults(td_, q_forgfej, *this, type_, TempDocNumber);
     if (!ShowDebtPanel) p_tartozas->hide();
     q_forgfej1.Close();
     takenVersions_.clear();
-    if (!BaseDocNumbers.empty()) takeOverBaseDocuments();
+    if (!BaseDocNumbers.empty() && !takeOverBaseDocuments()) return false;
     ApplyForintRate(q_forgfej, *this);
     SetAmountFormats();
     e_arukodkeres->clear();
@@ -184,6 +188,7 @@ void Tbizfelfm::appendHeader() {
     // document as in entry; it stays in edit for the header fields.
     q_forgfej.Post();
     q_forgfej.Edit();
+    return true;
 }
 
 void Tbizfelfm::UpdateCaption() {

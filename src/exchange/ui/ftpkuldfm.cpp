@@ -107,8 +107,10 @@ void Tftpkuldfm::b_indulClick() {
         core::ReportException(nullptr, std::current_exception());
         return;
     }
-    if (outcome == UploadOutcome::NoConnection) {
-        core::showUserMessage(FtpkuldNoConnectionText(settings.Host));
+    if (outcome == UploadOutcome::NoConnection || outcome == UploadOutcome::Unencrypted) {
+        core::showUserMessage(outcome == UploadOutcome::Unencrypted
+                                  ? FtpNoTlsText(settings.Host)
+                                  : FtpkuldNoConnectionText(settings.Host));
         close();
         return;
     }

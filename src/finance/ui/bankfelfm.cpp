@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
@@ -389,9 +390,11 @@ void Tbankfelfm::b_ujClick() {
 
 void Tbankfelfm::b_modClick() {
     if (mode_ != core::EditMode::Browse || !accountChosen() || q_penzugy.IsEmpty()) return;
-    // A handed-over item belongs to the bookkeeping now, from either page.
-    if (q_penzugy.FieldByName("ATAD").AsFloat() != 0) {
-        core::showUserMessage(kHandedOver);
+    // A handed-over item belongs to the bookkeeping now, from either page; a cancelled one
+    // comes back only through the storno button.
+    if (const std::string refusal = BankChangeRefusal(BankItemFromRow(q_penzugy));
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
         return;
     }
     LoadBankItem(q_penzugy);
@@ -439,7 +442,7 @@ void Tbankfelfm::b_tarolClick() {
         l_ptipus->setText(ui::qs(key.PTipus));
         l_szamlaszam->setText(e_szamlaszam->text());
         l_ertek->setText(
-            ui::qs(text::formatFloat("###,###,###,###", core::ParseNumber(entry.Ertek))));
+            ui::qs(text::formatFloat("###,###,###,###", core::ParseAmount(entry.Ertek))));
     }
     RefreshAfterWrite(key);
 }

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/dat.h"
 #include "core/ui/docroutinesui.h"
 #include "core/ui/formcatalog.h"
@@ -185,7 +186,9 @@ void Tbankfelfm::FillFromInvoice(const db::Dataset& row) {
 void Tbankfelfm::RecalcBankAmount() {
     const std::string amountText = ui::utf8(e_ertek->text());
     std::optional<double> amount;
-    if (!text::trim(amountText).empty()) amount = core::ParseNumber(amountText);
+    // A text that is no amount gets no account amount: the check refuses it.
+    if (!text::trim(amountText).empty() && core::AmountTextRefusal(amountText).empty())
+        amount = core::ParseAmount(amountText);
     const BankConversion c =
         finance::RecalcBankAmount(td_, ui::utf8(l_devizanem->text()), account_.Devizanem,
                                   ui::utf8(e_teljkelt->text()), amount);

@@ -110,8 +110,9 @@ void Tbankfelfm::b_keresClick() {
 
 void Tbankfelfm::b_aktmodClick() {
     if (!q_penzugyker.Active() || q_penzugyker.IsEmpty() || mode_ != core::EditMode::Browse) return;
-    if (q_penzugyker.FieldByName("ATAD").AsFloat() != 0) {
-        core::showUserMessage(kHandedOver);
+    if (const std::string refusal = BankChangeRefusal(BankItemFromRow(q_penzugyker));
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
         return;
     }
     LoadBankItem(q_penzugyker);

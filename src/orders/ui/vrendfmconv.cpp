@@ -106,6 +106,8 @@ void Tvrendfm::kiskerszamlaClick(QObject* sender) {
                       core::AskChoice(kKeepUnusedLinesQuestion, 0, {"Igen", "Nem"}) == 0;
     try {
         MarkConvertedSources(td_, *conversion, created, sources, keep);
+    } catch (const core::ProcessedMeanwhile& refused) {
+        core::showUserMessage(refused.what());
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());
     }
@@ -182,10 +184,12 @@ void Tvrendfm::b_indulClick() {
     if (result.outcome == AutoReservationOutcome::NoFreeStock) {
         l_nincskeszlet->show();
     } else if (result.outcome != AutoReservationOutcome::Done) {
-        core::showUserMessage(AutoReservationMessage(result, ReservationDocTypeCode));
+        core::showUserMessage(AutoReservationMessage(result, ReservationDocTypeCode, panelNumber_));
     } else {
         l_ujfoglalas->setText(ui::qs(result.number));
         remember(ReservationDocTypeCode, result.number);
+        const std::string shortfall = AutoReservationMessage(result, ReservationDocTypeCode);
+        if (!shortfall.empty()) core::showUserMessage(shortfall);
     }
     b_ok->show();
 }

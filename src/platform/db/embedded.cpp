@@ -18,7 +18,9 @@ namespace {
 const char* kConfig =
     "# Written by zerib: the engine embedded in the program.\n"
     "# SuperClassic lets several programs on this machine open one database file.\n"
-    "ServerMode = SuperClassic\n";
+    "ServerMode = SuperClassic\n"
+    "# No table may be made over a file of this machine.\n"
+    "ExternalFileAccess = None\n";
 
 // Writes through a temporary name, so a second program starting at the same time never
 // reads half a file.

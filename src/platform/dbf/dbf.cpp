@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "platform/dbf/tablefiles.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::dbf {
 
@@ -64,6 +66,40 @@ std::optional<std::string> numberText(double number, int width, int decimals) {
     return std::string(width - text.size(), ' ') + text;
 }
 
+// Today in the calendar of the workstation, as the header's "last update" keeps it.
+struct Today {
+    int year, month, day;
+};
+Today today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The header's "last update" is the day the table is written.
+void stampToday(DBFHandle handle) {
+    const Today t = today();
+    DBFSetLastModifiedDate(handle, t.year - 1900, t.month, t.day);
+}
+
+// A header may claim more records than the file holds (a count another program left wrong, a
+// file cut short): only the whole records the file holds are read, as other readers do, and a
+// record appended goes after the last of them.
+void keepWholeRecords(DBFHandle handle, const std::string& path) {
+    std::error_code ec;
+    const auto size = static_cast<long long>(fs::file_size(path, ec));
+    long long whole = 0;
+    if (!ec && handle->nRecordLength > 0 && size > handle->nHeaderLength)
+        whole = (size - handle->nHeaderLength) / handle->nRecordLength;
+    if (handle->nRecords > whole) handle->nRecords = static_cast<int>(whole);
+}
+
+// A column name in the code page of the tables we write, as their header holds it.
+std::string nameInFile(std::string_view name) {
+    return text::fromUtf8(name, text::CodePage::Windows1250);
+}
+
 std::string twoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -93,9 +129,12 @@ Value logicalValue(bool value) {
 
 std::vector<Column> dbaseColumnsFor(const std::vector<SourceColumn>& source) {
     std::vector<Column> out;
+    // Cut in the file's code page, a letter a byte, so a cut never splits a letter and names
+    // that meet after the cut are told apart there.
     std::vector<std::string> names;
-    for (const SourceColumn& s : source) names.push_back(s.name);
+    for (const SourceColumn& s : source) names.push_back(nameInFile(text::toUpper(s.name)));
     names = shortNames(names, 10);
+    for (std::string& name : names) name = text::toUtf8(name, text::CodePage::Windows1250);
     for (std::size_t i = 0; i < source.size(); ++i) {
         const SourceColumn& s = source[i];
         Column c{names[i], Type::Character, 254, 0};
@@ -158,8 +197,19 @@ struct DbfTable::State {
         SAHooks hooks = exactFileHooks(path);
         handle = DBFOpenLL(path.c_str(), "rb+", &hooks);
         if (!handle) fail(hookMessage.empty() ? "nem nyitható meg" : hookMessage);
+        opened();
+    }
+    // What every table opened or made gets: its whole records only, today as the day of a
+    // write, the code page and the columns.
+    void opened() {
+        keepWholeRecords(handle, path);
+        stampToday(handle);
+        readColumns();
     }
     void readColumns() {
+        codePage = static_cast<unsigned char>(handle->iLanguageDriver) == kDos852Driver
+                       ? text::CodePage::Cp852
+                       : text::CodePage::Windows1250;
         columns.clear();
         for (int i = 0; i < DBFGetFieldCount(handle); ++i) {
             char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -169,11 +219,8 @@ struct DbfTable::State {
             Type type = Type::Character;
             if (native == 'N' || native == 'F' || native == 'D' || native == 'L')
                 type = static_cast<Type>(native);
-            columns.push_back({name, type, width, decimals});
+            columns.push_back({text::toUtf8(name, codePage), type, width, decimals});
         }
-        codePage = static_cast<unsigned char>(handle->iLanguageDriver) == kDos852Driver
-                       ? text::CodePage::Cp852
-                       : text::CodePage::Windows1250;
     }
     // The field's bytes for the value; throws before anything is written.
     std::string fieldBytes(const Column& c, const Value& v) const {
@@ -260,9 +307,10 @@ DbfTable DbfTable::create(const std::string& path, const std::vector<Column>& co
     SAHooks hooks = exactFileHooks(state->path);
     state->handle = DBFCreateLL(state->path.c_str(), "LDID/200", &hooks);
     if (!state->handle) state->fail(hookMessage.empty() ? "nem hozható létre" : hookMessage);
+    stampToday(state->handle);
     for (const Column& c : columns) {
-        if (DBFAddNativeFieldType(state->handle, c.name.c_str(), static_cast<char>(c.type), c.width,
-                                  c.decimals) < 0)
+        if (DBFAddNativeFieldType(state->handle, nameInFile(c.name).c_str(),
+                                  static_cast<char>(c.type), c.width, c.decimals) < 0)
             state->fail("hibás mező: " + c.name);
     }
     state->readColumns();
@@ -282,7 +330,7 @@ DbfTable DbfTable::open(const std::string& path) {
     if (!state->handle)
         throw TableError("A dBase tábla nem nyitható meg: " + path +
                          (hookMessage.empty() ? "" : " (" + hookMessage + ")"));
-    state->readColumns();
+    state->opened();
     return DbfTable(std::move(state));
 }
 
@@ -291,9 +339,9 @@ const std::vector<Column>& DbfTable::columns() const {
 }
 
 int DbfTable::columnIndex(std::string_view name) const {
-    const std::string wanted = upperAscii(name);
+    const std::string wanted = text::toUpper(name);
     for (std::size_t i = 0; i < state_->columns.size(); ++i)
-        if (upperAscii(state_->columns[i].name) == wanted) return static_cast<int>(i);
+        if (text::toUpper(state_->columns[i].name) == wanted) return static_cast<int>(i);
     return -1;
 }
 
@@ -370,9 +418,11 @@ void emptyDbaseFile(const std::string& path) {
     unsigned char header[12] = {};
     if (file && file.read(reinterpret_cast<char*>(header), sizeof header)) {
         const std::uint32_t headerLength = header[8] | header[9] << 8;
-        file.seekp(4);
-        const char zero[4] = {};
-        file.write(zero, 4);
+        const Today t = today();
+        file.seekp(1);
+        const char written[] = {static_cast<char>(t.year - 1900), static_cast<char>(t.month),
+                                static_cast<char>(t.day), 0, 0, 0, 0};
+        file.write(written, sizeof written);
         file.seekp(headerLength);
         file.put(0x1A);
         file.close();
@@ -386,6 +436,8 @@ void emptyDbaseFile(const std::string& path) {
     SAHooks hooks = exactFileHooks(path);
     DBFHandle handle = DBFOpenLL(path.c_str(), "rb+", &hooks);
     if (!handle) throw TableError("A dBase tábla nem üríthető: " + path);
+    keepWholeRecords(handle, path);
+    stampToday(handle);
     for (int r = 0; r < DBFGetRecordCount(handle); ++r) DBFMarkRecordDeleted(handle, r, 1);
     DBFClose(handle);
 }

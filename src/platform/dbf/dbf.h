@@ -57,8 +57,9 @@ struct SourceColumn {
 // The dBase columns of dataset columns, as partner installations of the older program read
 // them: texts C(n) up to 254, memos and blobs C(254), small integers N(6), integers N(11),
 // large integers N(20), floats N(20,4) (a declared NUMERIC/DECIMAL keeps its decimals), dates D,
-// truth values L. Names cut to 10 characters, upper case (the first of several names that
-// collide after the cut keeps the plain cut, the others end in a running digit).
+// truth values L. Names upper case, cut to the 10 letters (bytes of Windows-1250, the tables'
+// code page) the format allows (the first of several names that collide after the cut keeps
+// the plain cut, the others end in a running digit).
 std::vector<Column> dbaseColumnsFor(const std::vector<SourceColumn>& source);
 
 // The file of the path, found whatever the letter case of its name (older programs write
@@ -69,7 +70,8 @@ std::string findIgnoringCase(const std::string& path);
 class DbfTable {
   public:
     // A new table under a temporary name beside the path; commit() renames it over the path.
-    // Texts are written as Windows-1250 with its language-driver byte (0xC8).
+    // Texts and column names are written as Windows-1250 with its language-driver byte (0xC8);
+    // the header's last update is the day of writing.
     static DbfTable create(const std::string& path, const std::vector<Column>& columns);
     // An existing table (found whatever the case of its name) to read and append to; texts
     // follow the file's language-driver byte (0x64: DOS 852, else Windows-1250).
@@ -91,7 +93,8 @@ class DbfTable {
     // table does not have raises TableError.
     void appendByName(const std::vector<std::pair<std::string, Value>>& values);
 
-    // The records in file order, deleted ones skipped.
+    // The records in file order, deleted ones skipped. Only the whole records the file holds
+    // count, whatever number its header claims; one appended goes after the last of them.
     int recordCount() const;  // with the deleted ones
     std::vector<std::vector<Value>> records() const;
     // The value of a field of a record read by name.

@@ -21,6 +21,17 @@ namespace {
 constexpr const char* kOpConnect = "Connect";
 constexpr int kReadErrorCode = CURLE_READ_ERROR;
 constexpr int kWriteErrorCode = CURLE_WRITE_ERROR;
+constexpr int kPartialFileCode = CURLE_PARTIAL_FILE;
+constexpr int kBadNameCode = CURLE_URL_MALFORMAT;
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
+
+// A name that would end the command it goes into and start another.
+bool breaksCommand(const std::string& name) {
+    return name.find_first_of("\r\n") != std::string::npos;
+}
 
 std::vector<std::string> segmentsOf(const std::string& path) {
     std::vector<std::string> segments;
@@ -164,6 +175,7 @@ int FtpClient::perform(const char* operation, const std::string& url,
     const CURLcode code = performOffThread(h, state, progress);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_OK) return 0;
+    if (code == CURLE_USE_SSL_FAILED) refusedWithoutTls_ = true;
     long reply = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
     return recordFailure(
@@ -182,6 +194,7 @@ bool FtpClient::connect() {
     if (connected_) return true;
     handle_ = std::make_unique<Handle>();
     folder_.clear();
+    refusedWithoutTls_ = false;
     const int error =
         perform(kOpConnect, urlOf("", ""),
                 [](void* h) { curl_easy_setopt(static_cast<CURL*>(h), CURLOPT_NOBODY, 1L); }, {});
@@ -250,6 +263,87 @@ int FtpClient::upload(const fs::path& localFile, const std::string& remoteName,
         },
         progress);
     std::fclose(in);
+    return error;
+}
+
+int FtpClient::uploadReplacing(const fs::path& localFile, const std::string& remoteName,
+                               const TransferProgress& progress) {
+    if (!connected_) return -1;
+    const std::string partial = remoteName + kPartialUploadSuffix;
+    std::error_code ec;
+    const auto localSize = fs::file_size(localFile, ec);
+    if (ec)
+        return recordFailure(kOpUpload, kReadErrorCode,
+                             "A feltöltendő fájl nem olvasható: " + localFile.string());
+    int error = upload(localFile, partial, progress);
+    if (error == 0) {
+        std::int64_t size = -1;
+        error = remoteSize(partial, size);
+        if (error == 0 && size != static_cast<std::int64_t>(localSize))
+            error = recordFailure(kOpUpload, kPartialFileCode,
+                                  "A tárhelyre " + std::to_string(size) + " bájt került a " +
+                                      std::to_string(localSize) + " bájtos fájlból.");
+    }
+    if (error == 0) error = rename(partial, remoteName);
+    if (error == 0) return 0;
+    // The part that went up is of no use; the first failure is the one to tell.
+    const std::string operation = failedOperation_;
+    const std::string text = lastErrorText_;
+    remove(partial);
+    lastError_ = error;
+    failedOperation_ = operation;
+    lastErrorText_ = text;
+    return error;
+}
+
+int FtpClient::remoteSize(const std::string& remoteName, std::int64_t& size) {
+    size = -1;
+    if (!connected_) return -1;
+    curl_off_t length = -1;
+    const int error = perform(kOpSize, urlOf(folder_, remoteName),
+                              [](void* h) {
+                                  auto* curl = static_cast<CURL*>(h);
+                                  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+                                  // The size comes back as header lines too; nobody reads them.
+                                  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+                              },
+                              {});
+    if (error != 0) return error;
+    curl_easy_getinfo(handle_->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length < 0)
+        return recordFailure(kOpSize, kPartialFileCode,
+                             "A tárhely nem adta meg a fájl méretét: " + remoteName);
+    size = length;
+    return 0;
+}
+
+int FtpClient::rename(const std::string& from, const std::string& to) {
+    return commands(kOpRename, {"RNFR " + from, "RNTO " + to});
+}
+
+int FtpClient::remove(const std::string& remoteName) {
+    return commands(kOpDelete, {"DELE " + remoteName});
+}
+
+int FtpClient::commands(const char* operation, const std::vector<std::string>& lines) {
+    if (!connected_) return -1;
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) {
+        if (breaksCommand(line)) {
+            curl_slist_free_all(list);
+            return recordFailure(operation, kBadNameCode, "Érvénytelen fájlnév.");
+        }
+        list = curl_slist_append(list, line.c_str());
+    }
+    // The commands follow the change into the current folder.
+    const int error = perform(operation, urlOf(folder_, ""),
+                              [list](void* h) {
+                                  auto* curl = static_cast<CURL*>(h);
+                                  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+                                  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
+                              },
+                              {});
+    curl_slist_free_all(list);
     return error;
 }
 

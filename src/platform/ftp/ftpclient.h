@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zerib::ftp {
 
@@ -36,6 +37,11 @@ using TransferProgress = std::function<void(std::int64_t done, std::int64_t tota
 inline constexpr const char* kOpChangeDir = "ChangeDir";
 inline constexpr const char* kOpDownload = "Download";
 inline constexpr const char* kOpUpload = "Upload";
+inline constexpr const char* kOpSize = "Size";
+inline constexpr const char* kOpRename = "Rename";
+inline constexpr const char* kOpDelete = "Delete";
+// The name a replacing upload sends the file under before it renames it: the final name and this.
+inline constexpr const char* kPartialUploadSuffix = ".feltoltes";
 
 // An FTP session in passive mode and binary transfers. Folder changes and transfers report
 // failure as an error number (0 = success) and record the number and the operation's name;
@@ -55,6 +61,8 @@ class FtpClient {
     // Logs in (in the server's start folder); false with the error number recorded.
     bool connect();
     bool connected() const { return connected_; }
+    // The last connection failed because TLS was required and the server offers none.
+    bool refusedWithoutTls() const { return refusedWithoutTls_; }
     // A relative folder goes below the current one, "/..." from the root, ".." one up.
     int changeDir(const std::string& folder);
     // The current folder relative to the start folder ("" there, "/..." from the root).
@@ -66,6 +74,20 @@ class FtpClient {
     // -1 when not connected.
     int upload(const std::filesystem::path& localFile, const std::string& remoteName,
                const TransferProgress& progress = {});
+    // An upload that never leaves a part of the file under remoteName: the file goes up under
+    // remoteName + kPartialUploadSuffix, the server's size of it must equal the local size,
+    // and only then is it renamed to remoteName (whose earlier file the rename replaces). On a
+    // failure whatever stood under remoteName stays as it was, and the part that went up is
+    // deleted when the server lets it; the failure recorded is the first one. -1 when not
+    // connected.
+    int uploadReplacing(const std::filesystem::path& localFile, const std::string& remoteName,
+                        const TransferProgress& progress = {});
+    // The size of a file in the current folder as the server tells it.
+    int remoteSize(const std::string& remoteName, std::int64_t& size);
+    // Renames a file of the current folder; the server decides whether an existing target is
+    // replaced.
+    int rename(const std::string& from, const std::string& to);
+    int remove(const std::string& remoteName);
     void disconnect();
 
     int lastError() const { return lastError_; }
@@ -78,11 +100,14 @@ class FtpClient {
     int perform(const char* operation, const std::string& url,
                 const std::function<void(void* curl)>& prepare, const TransferProgress& progress);
     int recordFailure(const char* operation, int error, const std::string& text);
+    // Runs the server commands one after the other in the current folder.
+    int commands(const char* operation, const std::vector<std::string>& lines);
     std::string urlOf(const std::string& folder, const std::string& name) const;
 
     FtpSettings settings_;
     std::unique_ptr<Handle> handle_;
     bool connected_ = false;
+    bool refusedWithoutTls_ = false;
     std::string folder_;
     int lastError_ = 0;
     std::string failedOperation_;

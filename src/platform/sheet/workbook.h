@@ -33,7 +33,9 @@ std::string columnLetters(int column);
 struct Value {
     enum class Kind { Empty, Text, Number, Boolean, Date, Formula, Error };
     Kind kind = Kind::Empty;
-    // Number; Boolean 1 or 0; Date as days since 1899-12-30 with the time as the fraction.
+    // Number; Boolean 1 or 0; Date as days since 1899-12-30 with the time as the fraction;
+    // Formula: its last result as read from a file (a writer computes the formulas it knows,
+    // see formula.h, and stores this with any other).
     double number = 0;
     // Text; Formula with its "=" ("=SUM(B2:B3)"); Error's code ("#N/A").
     std::string text;

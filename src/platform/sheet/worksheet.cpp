@@ -37,7 +37,7 @@ bool parseNumber(std::string_view text, double& out) {
     }
     const char* end = plain.data() + plain.size();
     const auto [ptr, ec] = std::from_chars(plain.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 }  // namespace
@@ -95,14 +95,15 @@ double Worksheet::value(std::string_view column, int row) const {
     switch (cell->kind) {
         case Cell::Kind::Number:
         case Cell::Kind::Boolean:
-            return cell->number;
+            if (std::isfinite(cell->number)) return cell->number;
+            break;
         case Cell::Kind::Text:
             if (parseNumber(cell->text, out)) return out;
             break;
         case Cell::Kind::Error:
             break;
     }
-    throw SheetError("A(z) " + address(column, row) + " cella nem szám: " + cell->text);
+    throw SheetError("A(z) " + address(column, row) + " cella nem szám: " + text(column, row));
 }
 
 const Cell* Worksheet::find(int column, int row) const {

@@ -49,7 +49,8 @@ class Worksheet {
     std::string text(std::string_view column, int row) const;
     // The cell's value as a number: 0 for an empty cell, a truth value 1 or 0, a text after
     // trimming read with "." or "," as decimal mark (empty: 0). Throws SheetError for a text
-    // that is no number, an error cell and a bad address.
+    // that is no number, a value that is not finite ("nan", "inf"), an error cell and a bad
+    // address.
     double value(std::string_view column, int row) const;
 
     // The cell, or nullptr when it is empty.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sheet/formula.h"
 #include "platform/sheet/picture.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsxwrite.h"
@@ -38,7 +40,8 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindo
                         kDimensions = 0x0200, kColInfo = 0x007D, kRow = 0x0208, kLabelSst = 0x00FD,
                         kNumber = 0x0203, kBoolErr = 0x0205, kBlank = 0x0201, kMergedCells = 0x00E5,
                         kWindow2 = 0x023E, kDrawingGroup = 0x00EB, kDefColWidth = 0x0055,
-                        kExtSst = 0x00FF, kDrawing = 0x00EC, kObj = 0x005D;
+                        kExtSst = 0x00FF, kDrawing = 0x00EC, kObj = 0x005D,
+                        kFormula = 0x0006;
 
 // Little-endian bytes appended to a buffer.
 struct Bytes {
@@ -248,8 +251,10 @@ class XlsWriter {
             out.u16(kDefaultXf);
         }
 
+        SheetCalculator calculator(sheet);
         for (const auto& [row, line] : cells)
-            for (const auto& [column, value] : line) writeCell(out, sheet, row, column, *value);
+            for (const auto& [column, value] : line)
+                writeCell(out, sheet, calculator, row, column, *value);
 
         if (!sheet.pictures().empty()) writeDrawing(out, sheet);
 
@@ -307,7 +312,8 @@ class XlsWriter {
         }
     }
 
-    void writeCell(Bytes& out, const Sheet& sheet, int row, int column, const Value& v) {
+    void writeCell(Bytes& out, const Sheet& sheet, SheetCalculator& calculator, int row,
+                   int column, const Value& v) {
         const Alignment alignment = sheet.alignment(row, column);
         const unsigned r = row - 1, c = column - 1;
         const auto text = [&](const std::string& s) {
@@ -325,22 +331,36 @@ class XlsWriter {
                 blank(out, r, c, xf(Shown::General, alignment));
                 break;
             case Value::Kind::Text:
-            // A formula would need its own compiled form; the old format gets its text. An
-            // error value is what a formula gives, written as its text as well.
-            case Value::Kind::Formula:
+            // An error value is what a formula gives, written as its text.
             case Value::Kind::Error:
                 text(v.text);
                 break;
+            case Value::Kind::Formula: {
+                const double result = numberOf(calculator, sheet, row, column);
+                const std::optional<std::string> tokens = compiledFormula(v.text);
+                if (!tokens) {
+                    // A formula of a kind the format's compiled form is not made for here: its
+                    // result alone.
+                    number(out, r, c, xf(Shown::General, alignment), result);
+                    break;
+                }
+                out.header(kFormula, 22 + tokens->size());
+                out.u16(r);
+                out.u16(c);
+                out.u16(xf(Shown::General, alignment));
+                out.f64(result);
+                out.u16(0);  // no options: the stored result stands until the user changes a cell
+                out.u32(0);
+                out.u16(static_cast<unsigned>(tokens->size()));
+                out.data += *tokens;
+                break;
+            }
             case Value::Kind::Number:
             case Value::Kind::Date: {
                 Shown shown = Shown::General;
                 if (v.kind == Value::Kind::Date)
                     shown = v.number != static_cast<long>(v.number) ? Shown::DateTime : Shown::Date;
-                out.header(kNumber, 14);
-                out.u16(r);
-                out.u16(c);
-                out.u16(xf(shown, alignment));
-                out.f64(v.number);
+                number(out, r, c, xf(shown, alignment), numberOf(calculator, sheet, row, column));
                 break;
             }
             case Value::Kind::Boolean:
@@ -352,6 +372,22 @@ class XlsWriter {
                 out.u8(0);
                 break;
         }
+    }
+
+    double numberOf(SheetCalculator& calculator, const Sheet& sheet, int row, int column) const {
+        try {
+            return calculator.number(row, column);
+        } catch (const SheetError& e) {
+            failAt(e.what(), sheet, row, column);
+        }
+    }
+
+    static void number(Bytes& out, unsigned row, unsigned column, int xf, double value) {
+        out.header(kNumber, 14);
+        out.u16(row);
+        out.u16(column);
+        out.u16(xf);
+        out.f64(value);
     }
 
     static void blank(Bytes& out, unsigned row, unsigned column, int xf) {

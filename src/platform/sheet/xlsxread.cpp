@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,12 +32,22 @@ std::string damaged(const std::string& path, const std::string& what) {
     return "Hibás Excel munkafüzet (" + what + "): " + path;
 }
 
-// The entry's bytes; nothing when the archive has no such entry.
-std::optional<std::string> entry(zip_t* archive, const std::string& name) {
+// The most a part of a workbook may unpack to: far above any list a person keeps in a sheet, far
+// below what would exhaust the memory.
+constexpr zip_uint64_t kMaxPartBytes = 512ull << 20;
+// Deflate unpacks to at most about a thousand times its packed size.
+constexpr zip_uint64_t kMaxUnpackRatio = 1100;
+
+// The entry's bytes; nothing when the archive has no such entry. An entry claiming more than the
+// archive's size can unpack to, or more than a part may be, is refused before it is read.
+std::optional<std::string> entry(zip_t* archive, const std::string& name,
+                                 zip_uint64_t archiveBytes, const std::string& path) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return std::nullopt;
+    if (stat.size > kMaxPartBytes || stat.size > archiveBytes * kMaxUnpackRatio)
+        throw SheetError(damaged(path, "túl nagy rész: " + name));
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive, name.c_str(), 0));
     if (!file) return std::nullopt;
     std::string bytes(stat.size, '\0');
@@ -105,10 +116,13 @@ class Reader {
         int error = 0;
         archive_.reset(zip_open(path.c_str(), ZIP_RDONLY, &error));
         if (!archive_) throw SheetError(damaged(path, "nem zip"));
+        std::error_code ec;
+        archiveBytes_ = std::filesystem::file_size(path, ec);
+        if (ec) throw SheetError(damaged(path, "nem olvasható"));
     }
 
     pugi::xml_document xml(const std::string& name) {
-        const std::optional<std::string> bytes = entry(archive_.get(), name);
+        const std::optional<std::string> bytes = entry(archive_.get(), name, archiveBytes_, path_);
         if (!bytes) throw SheetError(damaged(path_, "hiányzik: " + name));
         pugi::xml_document doc;
         if (!doc.load_buffer(bytes->data(), bytes->size()))
@@ -143,6 +157,7 @@ class Reader {
   private:
     std::string path_;
     Archive archive_;
+    zip_uint64_t archiveBytes_ = 0;
 };
 
 std::string targetOfType(const Reader::Relationships& rels, std::string_view typeEnd) {
@@ -325,9 +340,13 @@ std::vector<bool> dateStyles(Reader& reader, const std::string& part) {
 }
 
 Value valueOf(const pugi::xml_node& c, const Cell& cell, const std::vector<bool>& dates) {
-    // A formula keeps its text; one sharing another cell's formula keeps its last result.
-    if (pugi::xml_node f = child(c, "f"); f && *f.text().get())
-        return formulaValue(std::string("=") + f.text().get());
+    // A formula keeps its text and its last result; one sharing another cell's formula keeps
+    // its last result alone.
+    if (pugi::xml_node f = child(c, "f"); f && *f.text().get()) {
+        Value formula = formulaValue(std::string("=") + f.text().get());
+        if (cell.kind == Cell::Kind::Number) formula.number = cell.number;
+        return formula;
+    }
     switch (cell.kind) {
         case Cell::Kind::Text:
             return textValue(cell.text);

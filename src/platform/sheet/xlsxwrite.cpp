@@ -7,6 +7,7 @@
 #include <random>
 #include <tuple>
 
+#include "platform/sheet/formula.h"
 #include "platform/sheet/picture.h"
 #include "platform/sheet/workbook.h"
 
@@ -64,8 +65,10 @@ class XlsxWriter {
                     ws, r.firstRow - 1, r.firstColumn - 1, r.lastRow - 1, r.lastColumn - 1, "",
                     format(Value::Kind::Empty, false, sheet.alignment(r.firstRow, r.firstColumn))),
                 sheet, r.firstRow, r.firstColumn);
+        SheetCalculator calculator(sheet);
         for (const auto& [row, cells] : sheet.rows())
-            for (const auto& [column, value] : cells) writeCell(ws, sheet, row, column, value);
+            for (const auto& [column, value] : cells)
+                writeCell(ws, sheet, calculator, row, column, value);
         if (const Range* r = sheet.autoFilter())
             check(worksheet_autofilter(ws, r->firstRow - 1, r->firstColumn - 1, r->lastRow - 1,
                                        r->lastColumn - 1),
@@ -128,7 +131,8 @@ class XlsxWriter {
         return f;
     }
 
-    void writeCell(lxw_worksheet* ws, const Sheet& sheet, int row, int column, const Value& v) {
+    void writeCell(lxw_worksheet* ws, const Sheet& sheet, SheetCalculator& calculator, int row,
+                   int column, const Value& v) {
         const bool withTime =
             v.kind == Value::Kind::Date && v.number != static_cast<long>(v.number);
         lxw_format* f = format(v.kind, withTime, sheet.alignment(row, column));
@@ -145,13 +149,15 @@ class XlsxWriter {
                 break;
             case Value::Kind::Number:
             case Value::Kind::Date:
-                error = worksheet_write_number(ws, r, c, v.number, f);
+                error = worksheet_write_number(ws, r, c, numberOf(calculator, sheet, row, column), f);
                 break;
             case Value::Kind::Boolean:
                 error = worksheet_write_boolean(ws, r, c, v.number != 0, f);
                 break;
             case Value::Kind::Formula:
-                error = worksheet_write_formula(ws, r, c, v.text.c_str(), f);
+                // With its result, for a reader that does not calculate.
+                error = worksheet_write_formula_num(ws, r, c, v.text.c_str(), f,
+                                                    numberOf(calculator, sheet, row, column));
                 break;
             case Value::Kind::Error:
                 // An error value is what a formula gives; written as its text.
@@ -159,6 +165,15 @@ class XlsxWriter {
                 break;
         }
         check(error, sheet, row, column);
+    }
+
+    double numberOf(SheetCalculator& calculator, const Sheet& sheet, int row, int column) const {
+        try {
+            return calculator.number(row, column);
+        } catch (const SheetError& e) {
+            fail(std::string(e.what()) + ", " + sheet.name() + "!" + columnLetters(column) +
+                 std::to_string(row));
+        }
     }
 
     void insertPicture(lxw_worksheet* ws, const Sheet& sheet, const Picture& p) {

@@ -98,12 +98,17 @@ void Application::terminate() {
     if (terminated_) return;
     terminated_ = true;
     emit terminating();
+    // Qt first closes every window and keeps running when one of them refuses.
     quit();
+    if (running_) QCoreApplication::exit(0);
 }
 
 int Application::run() {
     if (terminated_) return 0;
-    return exec();
+    running_ = true;
+    const int result = exec();
+    running_ = false;
+    return result;
 }
 
 void Application::catchEndSignals() {

@@ -32,7 +32,9 @@ class Application : public QApplication {
     void handleException(std::exception_ptr error);
 
     // Asks the program to end: the code that is running goes on to its end, a modal form
-    // shown from now on (or showing now) closes as cancelled, and run() returns.
+    // shown from now on (or showing now) closes as cancelled, and run() returns. The windows
+    // are asked to close, but one that refuses (a question that only its buttons close, a
+    // form whose close asks what nobody answers any more) does not keep the program alive.
     void terminate();
     bool terminated() const { return terminated_; }
 
@@ -63,6 +65,7 @@ class Application : public QApplication {
 
     ExceptionHandler handler_;
     bool terminated_ = false;
+    bool running_ = false;  // run()'s message loop is running
     bool handling_ = false;
     FormRegistry forms_;  // destroyed before the QApplication underneath
 };

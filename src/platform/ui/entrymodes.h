@@ -29,7 +29,8 @@ class EntryModeControls {
 // Esc runs cancel.
 void chainEntryFields(std::initializer_list<QWidget*> fields, std::function<void()> cancel);
 
-// An amount field takes digits, the decimal mark, Backspace and Enter only.
+// An amount field takes digits, either decimal mark ("," or "."), Backspace and Enter only. Text
+// pasted into it is not filtered: whoever reads the field refuses a text that is no amount.
 void acceptAmountKeysOnly(QWidget* field);
 
 }  // namespace zerib::ui

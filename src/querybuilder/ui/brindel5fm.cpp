@@ -26,6 +26,7 @@
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelfeltetel.h"
 #include "querybuilder/brindelgen.h"
+#include "querybuilder/brindelrights.h"
 
 namespace zerib::querybuilder {
 
@@ -189,7 +190,7 @@ void Tbrindel5fm::buildAdvanced(QWidget* page) {
 }
 
 bool Tbrindel5fm::mayWriteSql() const {
-    return td_.UserRights.find('W') != std::string::npos;
+    return HoldsAdministratorLetter(td_);
 }
 
 void Tbrindel5fm::FormCreate() {
@@ -352,6 +353,7 @@ void Tbrindel5fm::b_newClick() {
     if (pc_brindi->count() > 0) pc_brindi->setCurrentIndex(0);
     ClearMarks(defs_.fields, counters_);
     m_sql->clear();
+    generatedScript_.clear();
     e_cim->clear();
     fillGrid(0);
 }
@@ -418,6 +420,7 @@ bool Tbrindel5fm::b_keszClick(bool byButton) {
     workTable_ = script.workTable;
     views_ = script.views;
     for (const std::string& line : script.lines) m_sql->appendPlainText(ui::qs(line));
+    generatedScript_ = ui::utf8(m_sql->toPlainText());
     if (byButton) core::showUserMessage(kBrindelGenDone);
     return true;
 }

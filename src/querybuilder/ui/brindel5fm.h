@@ -195,6 +195,9 @@ class Tbrindel5fm : public ui::Form {
     QPushButton* sb_open;
     std::string queryFile_;           // the last saved or opened file
     bool plainScriptOpened_ = false;  // a plain script was opened since the last showing
+    std::string generatedScript_;     // the text the generator last wrote into m_sql
+    // A plain query file opened by a user without "W": shown to be read, never run.
+    std::unique_ptr<QPlainTextEdit> scriptView_;
     std::string resultFolder_;        // where the result was last copied into a table
     // The query files' folder: the last saved or opened one's, else the program's.
     std::string queryFolder() const;

@@ -93,10 +93,22 @@ void Tbrindel5fm::sb_openClick() {
     if (ApplyQueryFileHeader(td_, header, probe_.hasAliasConversion, defs_.fields, counters_)) {
         // The composition comes back; its script is generated anew for this user.
         b_keszClick(false);
-    } else {
+    } else if (mayWriteSql()) {
         m_sql->clear();
         for (const std::string& line : lines) m_sql->appendPlainText(ui::qs(line));
         plainScriptOpened_ = true;
+    } else {
+        // Free SQL is not run for this user: the file is shown to be read.
+        m_sql->clear();
+        if (!scriptView_) {
+            scriptView_ = std::make_unique<QPlainTextEdit>();
+            scriptView_->setObjectName("m_scriptview");
+            scriptView_->setReadOnly(true);
+        }
+        scriptView_->setWindowTitle(ui::qs(
+            std::filesystem::path(queryFile_).filename().string() + " (csak olvasható)"));
+        scriptView_->setPlainText(ui::qs(*content));
+        scriptView_->show();
     }
     fillGrid(0);
 }

@@ -128,6 +128,10 @@ void Tbrindel5fm::sb_gosqlClick() {
     while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos)
         lines.pop_back();
     if (lines.empty()) return;
+    if (!MayRunScriptText(td_, ui::utf8(m_sql->toPlainText()), generatedScript_)) {
+        core::showUserMessage(kBrindelRunOnlyGenerated);
+        return;
+    }
     shownRun_ = log_->BeginRun(lines);
     l_msorsz->setText(ui::qs(RunNumberText(shownRun_)));
     l_sorsz->setText(ui::qs(RunNumberText(shownRun_)));
@@ -142,7 +146,7 @@ void Tbrindel5fm::sb_gosqlClick() {
         RunScript(td_, statements, *rightsCheck_, q_brindel, log_.get(), [this] { droptmp(); });
     M_MOSTFUT->hide();
     if (outcome.refused) {
-        core::showUserMessage(kBrindelRunRefused);
+        core::showUserMessage(outcome.refusal);
         return;
     }
     l_result->setText(ui::qs(outcome.lastResult));

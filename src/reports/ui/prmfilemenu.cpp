@@ -26,7 +26,8 @@ ui::FileDialogOptions optionsOf(const PrmDialogTexts& texts, const char* title) 
 // The file chosen, read and checked, then the question: nothing is taken before the answer.
 template <class Params>
 std::optional<Params> askLoad(const PrmDialogTexts& texts, const char* question,
-                              const std::function<std::optional<Params>(const std::string&)>& load,
+                              const std::function<std::optional<Params>(const std::string&,
+                                                                        std::string*)>& load,
                               const PrmLinesShown& shown = {}) {
     const auto chosen = ui::dialogs().openFile(optionsOf(texts, texts.OpenTitle));
     if (!chosen) return std::nullopt;
@@ -40,9 +41,10 @@ std::optional<Params> askLoad(const PrmDialogTexts& texts, const char* question,
             if (shown) shown(nullptr);
         }
     } hide{shown};
-    std::optional<Params> params = load(chosen->path);
+    std::string refusal;
+    std::optional<Params> params = load(chosen->path, &refusal);
     if (!params) {
-        core::showUserMessage(kPrmBadFile);
+        core::showUserMessage(refusal.empty() ? std::string(kPrmBadFile) : refusal);
         return std::nullopt;
     }
     if (core::AskChoice(question, 0) != 0) return std::nullopt;
@@ -73,12 +75,17 @@ std::optional<PeriodSplitParams> AskPeriodSplitParams(core::Td& td, const std::s
                                                       const PrmLinesShown& shown) {
     return askLoad<PeriodSplitParams>(
         kPrmPeriodSplitDialogs, kPeriodSplitQuestion,
-        [&](const std::string& path) { return LoadPeriodSplitParams(td, path, formId); }, shown);
+        [&](const std::string& path, std::string* refusal) {
+            return LoadPeriodSplitParams(td, path, formId, refusal);
+        },
+        shown);
 }
 
 std::optional<PlanParams> AskPlanParams(core::Td& td) {
     return askLoad<PlanParams>(kPrmPlanDialogs, kPlanQuestion,
-                               [&](const std::string& path) { return LoadPlanParams(td, path); });
+                               [&](const std::string& path, std::string* refusal) {
+                                   return LoadPlanParams(td, path, refusal);
+                               });
 }
 
 }  // namespace zerib::reports

@@ -8,6 +8,7 @@ from dbfread import DBF
 
 table = DBF(sys.argv[1], char_decode_errors="strict")
 print("encoding|%s" % table.encoding)
+print("date|%s" % (table.date.isoformat() if table.date else None))
 for f in table.fields:
     print("field|%s|%s|%d|%d" % (f.name, f.type, f.length, f.decimal_count))
 for i, record in enumerate(table):

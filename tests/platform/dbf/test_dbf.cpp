@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -35,6 +36,11 @@ std::set<std::string> describe(const std::string& path) {
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.insert(line);
     return lines;
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string joined(const std::set<std::string>& lines) {
@@ -146,6 +152,119 @@ TEST(DbaseTable, EveryMappedTypeAsDbfreadReadsIt) {
     EXPECT_EQ(read.value(records[0], "AKTIV"), dbf::logicalValue(true));
     EXPECT_EQ(read.value(records[1], "DARAB"), Value{});
     EXPECT_EQ(read.value(records[1], "KOD"), dbf::textValue(""));
+}
+
+// Column names (users name them as column aliases) go in the table's code page, upper case and
+// cut to the format's 10 letters; names that meet after the cut are kept apart.
+TEST(DbaseTable, HungarianColumnNamesInTheTablesCodePage) {
+    test::TempDir dir;
+    const std::string path = (dir / "MEGJ.DBF").string();
+    using db::FieldType;
+    const std::vector<dbf::Column> columns = dbf::dbaseColumnsFor(
+        {{"MEGJEGYZÉS", FieldType::String, 20}, {"megjegyzés szövege", FieldType::String, 5},
+         {"Megjegyzés 2", FieldType::String, 5}, {"ÁrengedményÉrték", FieldType::Float}});
+    std::vector<std::string> names;
+    for (const dbf::Column& c : columns) names.push_back(c.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"MEGJEGYZÉS", "MEGJEGYZÉ1", "MEGJEGYZÉ2", "ÁRENGEDMÉN"}));
+    dbf::DbfTable table = dbf::DbfTable::create(path, columns);
+    table.append({dbf::textValue("első"), dbf::textValue("a"), dbf::textValue("b"),
+                  dbf::numberValue(12.5)});
+    table.commit();
+
+    expectFacts(describe(path), {"field|MEGJEGYZÉS|C|20|0", "field|MEGJEGYZÉ1|C|5|0",
+                                 "field|MEGJEGYZÉ2|C|5|0", "field|ÁRENGEDMÉN|N|20|4",
+                                 "value|1|MEGJEGYZÉS|'első'", "value|1|ÁRENGEDMÉN|12.5"});
+    const dbf::DbfTable read = dbf::DbfTable::open(path);
+    EXPECT_EQ(read.columns(), columns);
+    const auto records = read.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(read.value(records[0], "megjegyzés"), dbf::textValue("első"));
+    EXPECT_EQ(read.value(records[0], "Megjegyzé2"), dbf::textValue("b"));
+}
+
+// A header claiming more records than the file holds (a wrong count, a file cut short): the
+// whole records are read, as dbfread reads them past a wrong count, and one appended follows the
+// last of them. (Of a record cut short dbfread gives what is there.)
+TEST(DbaseTable, OnlyTheWholeRecordsTheFileHoldsAreRead) {
+    const struct {
+        const char* what;
+        std::uint32_t claimed;
+        bool lastCutInHalf;
+        std::size_t whole;
+        std::size_t dbfread;
+    } cases[] = {{"a count of 1000", 1000, false, 3, 3},
+                 {"the last record cut in half", 3, true, 2, 3},
+                 {"a count far past the file", 268435455, false, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = (dir / "FEJ_EBS_L000001.DBF").string();
+        {
+            dbf::DbfTable table = dbf::DbfTable::create(
+                path, {{"SZAM", dbf::Type::Character, 10, 0}, {"OSSZEG", dbf::Type::Numeric, 8, 0}});
+            for (int i = 1; i <= 3; ++i)
+                table.append({dbf::textValue("B" + std::to_string(i)), dbf::numberValue(i * 100)});
+            table.commit();
+        }
+        std::string bytes = bytesOf(path);
+        for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(c.claimed >> (8 * b));
+        if (c.lastCutInHalf) bytes.resize(bytes.size() - 1 - 19 / 2);  // the end mark and half
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+        std::size_t dbfread = 0;
+        for (const std::string& fact : describe(path))
+            if (fact.rfind("value|", 0) == 0 && fact.find("|SZAM|") != std::string::npos) ++dbfread;
+        EXPECT_EQ(dbfread, c.dbfread);
+        dbf::DbfTable table = dbf::DbfTable::open(path);
+        EXPECT_EQ(table.recordCount(), static_cast<int>(c.whole));
+        const auto records = table.records();
+        ASSERT_EQ(records.size(), c.whole);
+        EXPECT_EQ(records.back()[0], dbf::textValue("B" + std::to_string(c.whole)));
+
+        table.append({dbf::textValue("ÚJ"), dbf::numberValue(1)});
+        table.commit();
+        const auto after = dbf::DbfTable::open(path).records();
+        ASSERT_EQ(after.size(), c.whole + 1);
+        EXPECT_EQ(after.back()[0], dbf::textValue("ÚJ"));
+        expectFacts(describe(path),
+                    {"value|" + std::to_string(c.whole + 1) + "|SZAM|'ÚJ'"});
+    }
+}
+
+// The header's "last update" is the day the table is written: made new, appended to, emptied.
+TEST(DbaseTable, TheLastUpdateIsTheDayOfWriting) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::array<char, 16> today{};
+    std::strftime(today.data(), today.size(), "%Y-%m-%d", &local);
+    const std::string fact = std::string("date|") + today.data();
+
+    test::TempDir dir;
+    const std::string made = (dir / "UJ.DBF").string();
+    dbf::DbfTable table = dbf::DbfTable::create(made, {{"KOD", dbf::Type::Character, 5, 0}});
+    table.append({dbf::textValue("A")});
+    table.commit();
+    expectFacts(describe(made), {fact});
+
+    // Another program's template dated 2019-03-01.
+    writeRawDbf(dir / "MINTA.DBF", 0xC8, {{"KOD", 'C', 5, 0}}, {"B    "});
+    const std::string other = (dir / "MINTA.DBF").string();
+    {
+        std::fstream file(other, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(1);
+        file.write("\x77\x03\x01", 3);
+    }
+    expectFacts(describe(other), {"date|2019-03-01"});
+    dbf::DbfTable appended = dbf::DbfTable::open(other);
+    appended.append({dbf::textValue("C")});
+    appended.commit();
+    expectFacts(describe(other), {fact});
+
+    std::fstream(other, std::ios::binary | std::ios::in | std::ios::out).seekp(1).write("\x77", 1);
+    dbf::EmptyTableSafe(other);
+    expectFacts(describe(other), {fact});
 }
 
 TEST(DbaseTable, TheOldCodePageReadsWithItsLetters) {

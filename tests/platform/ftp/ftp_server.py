@@ -1,20 +1,59 @@
 #!/usr/bin/python3
-# A local FTP server for the transfer tests: ftp_server.py ROOT USER PASSWORD [CERT KEY]; with
-# a certificate it offers explicit TLS. Listens on 127.0.0.1 on a free port and prints
+# A local FTP server for the transfer tests: ftp_server.py [OPTION] ROOT USER PASSWORD [CERT KEY];
+# with a certificate it offers explicit TLS. Listens on 127.0.0.1 on a free port and prints
 # "READY <port>"; after every transfer it prints "SENT|RECEIVED <path> control=<tls> data=<tls>",
 # whether the control and the data connection were encrypted.
+# A storage that breaks uploads: --cut=N stops every received file after N bytes as a full disk
+# does (the transfer fails, the bytes so far stay); --drop=N keeps only the first N bytes of every
+# received file and still reports the transfer as complete.
+import errno
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from watch_stdin import exit_when_stdin_closes  # noqa: E402
 
-root, user, password = sys.argv[1:4]
-tls = len(sys.argv) > 5
+options = [a for a in sys.argv[1:] if a.startswith("--")]
+arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+root, user, password = arguments[0:3]
+tls = len(arguments) > 4
+limits = dict(o[2:].split("=", 1) for o in options)
+
+
+class LimitedFile:
+    """A received file that takes at most `limit` bytes; past them it fails or drops the rest."""
+
+    def __init__(self, file, limit, fail):
+        self._file, self._left, self._fail = file, limit, fail
+
+    def write(self, data):
+        kept = data[:max(self._left, 0)]
+        self._file.write(kept)
+        self._left -= len(kept)
+        if len(kept) < len(data) and self._fail:
+            self._file.flush()
+            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+        return len(data)
+
+    def __getattr__(self, name):
+        return getattr(self._file, name)
+
+
+class Storage(AbstractedFS):
+    def open(self, filename, mode):
+        file = super().open(filename, mode)
+        if "w" in mode or "a" in mode:
+            if "cut" in limits:
+                return LimitedFile(file, int(limits["cut"]), True)
+            if "drop" in limits:
+                return LimitedFile(file, int(limits["drop"]), False)
+        return file
+
 base = TLS_FTPHandler if tls else FTPHandler
 
 
@@ -51,8 +90,9 @@ class SecureData(TLS_DTPHandler):
 
 if tls:
     Handler.dtp_handler = SecureData
-    Handler.certfile = sys.argv[4]
-    Handler.keyfile = sys.argv[5]
+    Handler.certfile = arguments[3]
+    Handler.keyfile = arguments[4]
+Handler.abstracted_fs = Storage
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 Handler.authorizer = authorizer

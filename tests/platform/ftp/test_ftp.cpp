@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "localserver.h"
 #include "platform/ftp/ftpclient.h"
@@ -130,6 +132,63 @@ TEST_F(Ftp, FilesMoveBothWaysWithEqualBytesEncryptedWhereTheServerOffersTls) {
     }
 }
 
+// A replacing upload puts the new file in place only whole; a transfer broken off, or one the
+// server calls complete while it kept only part of the file, leaves the earlier file byte for
+// byte and deletes what went up.
+TEST_F(Ftp, AReplacingUploadLeavesTheEarlierFileUntilAllOfTheNewOneIsThere) {
+    const std::string earlier = fileBytes(3);
+    const std::string sent = fileBytes(4);
+    writeFile(local / "mentes.fdb", sent);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;  // how ftp_server.py breaks uploads
+        std::string remoteName;
+        bool replaced;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {"whole", {}, "MENTES.FDB", true, ""},
+        {"broken off", {"--cut=200000"}, "MENTES.FDB", false, kOpUpload},
+        {"told complete, kept short", {"--drop=200000"}, "MENTES.FDB", false, kOpUpload},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "public_html");
+        writeFile(root / "public_html" / "MENTES.FDB", earlier);
+        std::vector<std::string> arguments = c.options;
+        for (const std::string& a : serverArguments(false)) arguments.push_back(a);
+        test::LocalServer server(script(), arguments);
+        ASSERT_TRUE(server.ready()) << server.errors();
+        FtpClient client(settingsFor(server));
+        ASSERT_TRUE(client.connect()) << client.lastErrorText();
+        ASSERT_EQ(client.changeDir("public_html"), 0);
+        const int error = client.uploadReplacing(local / "mentes.fdb", c.remoteName);
+        EXPECT_EQ(error == 0, c.replaced) << client.lastErrorText();
+        EXPECT_EQ(client.failedOperation(), c.operation);
+        client.disconnect();
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root / "public_html"))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"MENTES.FDB"});
+        EXPECT_TRUE(readFile(root / "public_html" / "MENTES.FDB") == (c.replaced ? sent : earlier));
+    }
+}
+
+// TLS required: a server that offers none is refused before the password goes out.
+TEST_F(Ftp, ARequiredTlsRefusesAServerWithoutIt) {
+    test::LocalServer server(script(), serverArguments(false));
+    ASSERT_TRUE(server.ready()) << server.errors();
+    for (const FtpSecurity security : {FtpSecurity::TlsRequired, FtpSecurity::TlsIfOffered}) {
+        FtpSettings settings = settingsFor(server);
+        settings.security = security;
+        FtpClient client(settings);
+        const bool required = security == FtpSecurity::TlsRequired;
+        SCOPED_TRACE(required ? "required" : "if offered");
+        EXPECT_EQ(client.connect(), !required);
+        EXPECT_EQ(client.refusedWithoutTls(), required);
+    }
+}
+
 // Folders below the current one, one up, from the root, and names that need escaping.
 TEST_F(Ftp, ChangeDirFollowsRelativeAndAbsoluteFolders) {
     test::LocalServer server(script(), serverArguments(false));
@@ -186,6 +245,11 @@ TEST_F(Ftp, FailuresComeBackAsAnErrorNumberWithTheOperationsName) {
          kOpDownload, 550},
         {"missing local file", [&] { return client.upload(local / "nincs.fdb", "nincs.fdb"); },
          kOpUpload, 0},
+        {"missing file to rename", [&] { return client.rename("NINCS.INF", "MAS.INF"); }, kOpRename,
+         550},
+        {"a name that would end the command",
+         [&] { return client.rename("NINCS.INF", "MAS.INF\r\nDELE index.html"); }, kOpRename, 0},
+        {"missing file to delete", [&] { return client.remove("NINCS.INF"); }, kOpDelete, 550},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "platform/sheet/workbook.h"
 #include "platform/sheet/worksheet.h"
 #include "tempdir.h"
+#include "workbookfixture.h"
 
 using namespace zerib;
 using sheet::Worksheet;
@@ -87,10 +93,72 @@ TEST(SheetAddressing, ColumnLettersAndGeneralNumbers) {
     EXPECT_EQ(sheet::generalNumberText(100), "100");
 }
 
+TEST(SheetAddressing, AValueThatIsNotAFiniteNumberIsNoNumber) {
+    Worksheet sheet;
+    const auto text = [](const char* t) { return sheet::Cell{sheet::Cell::Kind::Text, 0, t}; };
+    const auto number = [](double n) { return sheet::Cell{sheet::Cell::Kind::Number, n, ""}; };
+    const sheet::Cell refused[] = {text("nan"),       text("NaN"),   text("inf"),
+                                   text("-Infinity"), text("1e999"), number(std::nan("")),
+                                   number(-HUGE_VAL)};
+    int row = 0;
+    for (const sheet::Cell& cell : refused) {
+        sheet.put(1, ++row, cell);
+        SCOPED_TRACE(sheet.text("A", row));
+        EXPECT_THROW(sheet.value("A", row), sheet::SheetError);
+    }
+    sheet.put(1, ++row, text("1e308"));
+    EXPECT_EQ(sheet.value("A", row), 1e308);
+    sheet.put(1, ++row, number(-1e308));
+    EXPECT_EQ(sheet.value("A", row), -1e308);
+}
+
 TEST(SheetAddressing, WhatIsNoWorkbookIsRefused) {
     test::TempDir dir;
     const std::string path = (dir / "nem.xlsx").string();
     std::ofstream(path) << "Kód;Név\n";
     EXPECT_THROW(Worksheet::openFirst(path), sheet::SheetError);
     EXPECT_THROW(Worksheet::openFirst((dir / "nincs.xlsx").string()), sheet::SheetError);
+}
+
+// A sheet's part claiming to unpack to more than a part may hold, or more than the archive's
+// size can unpack to, is refused before anything is unpacked.
+TEST(SheetAddressing, AnOversizedPartIsRefusedBeforeItIsRead) {
+    const struct {
+        const char* what;
+        std::uint32_t claimed;
+    } cases[] = {{"4 GB", 0xFFFFFFF0u}, {"50 MB in a few KB", 50u << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = (dir / "arak.xlsx").string();
+        sheet::Workbook book;
+        book.addSheet("Árak").setRow(1, {sheet::textValue("Kód"), sheet::numberValue(1)});
+        book.save(path, sheet::Format::Xlsx);
+        // The claimed size of the sheet's entry in the archive's central directory.
+        std::string bytes = test::bytesOf(path);
+        const std::string name = "xl/worksheets/sheet1.xml";
+        std::size_t entry = std::string::npos;
+        for (std::size_t p = bytes.find("PK\x01\x02"); p != std::string::npos;
+             p = bytes.find("PK\x01\x02", p + 4))
+            if (bytes.compare(p + 46, name.size(), name) == 0) entry = p;
+        ASSERT_NE(entry, std::string::npos);
+        for (int b = 0; b < 4; ++b) bytes[entry + 24 + b] = static_cast<char>(c.claimed >> (8 * b));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        for (const auto& read : std::initializer_list<std::function<void()>>{
+                 [&] { Worksheet::openFirst(path); }, [&] { sheet::Workbook::open(path); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (const sheet::SheetError& e) {
+                EXPECT_NE(std::string(e.what()).find("túl nagy rész: " + name), std::string::npos)
+                    << e.what();
+            }
+        }
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    }
 }

@@ -102,13 +102,13 @@ TEST(XlsWriting, FreexlReadsTheFirstSheetAndOurReaderEverySheet) {
     EXPECT_EQ(sheet::shownText(read.sheets()[0].at(3, 3)), "2026.03.01 14:30:05");
 }
 
-TEST(XlsWriting, MergesAlignmentsBooleanAndFormulaAsText) {
+TEST(XlsWriting, MergesAlignmentsBooleanAndFormula) {
     TempDir dir;
     const std::string path = (dir / "rendeles.xls").string();
     sheet::Workbook book;
     sheet::Sheet& s = book.addSheet("Rendelés");
     s.setRow(1, {sheet::textValue("Cikk"), sheet::numberValue(2), sheet::booleanValue(true)});
-    s.set(4, 2, sheet::formulaValue("=SUM(B2:B3)"));
+    s.set(4, 2, sheet::formulaValue("=SUM(B1:B3)"));
     s.set(6, 1, sheet::textValue("Összesen"));
     s.merge({6, 1, 6, 3});
     s.setAlignment({6, 1, 6, 3}, {sheet::HorizontalAlignment::Center});
@@ -124,8 +124,8 @@ TEST(XlsWriting, MergesAlignmentsBooleanAndFormulaAsText) {
                                        "align|Rendelés|C6|center|None",
                                        "align|Rendelés|B1|right|top",
                                        "cell|Rendelés|C1|b|1",
-                                       // No formula without its compiled form: its text.
-                                       "cell|Rendelés|B4|s|=SUM(B2:B3)",
+                                       // The formula's stored result.
+                                       "cell|Rendelés|B4|n|2",
                                    });
 }
 

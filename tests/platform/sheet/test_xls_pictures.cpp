@@ -1,6 +1,6 @@
-// Pictures in the old binary .xls format, checked by converting the file with LibreOffice
-// (a program no one here wrote) to .xlsx and reading the pictures' anchors and the cells with
-// openpyxl.
+// Pictures and formulas in the old binary .xls format, checked by converting the file with
+// LibreOffice (a program no one here wrote) to .xlsx and reading the pictures' anchors, the cells
+// and the formulas with openpyxl.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,17 @@ using namespace zerib;
 using namespace zerib::test;
 
 namespace {
+
+// The workbook converted by LibreOffice to .xlsx in the folder's "ki" subfolder.
+std::string convertedToXlsx(const TempDir& dir, const std::string& path) {
+    const std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
+                                "' soffice --headless --norestore "
+                                "-env:UserInstallation=file://" +
+                                (dir / "profil").string() + " --convert-to xlsx --outdir '" +
+                                (dir / "ki").string() + "' '" + path + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return (dir / "ki" / (std::filesystem::path(path).stem().string() + ".xlsx")).string();
+}
 
 // The image facts of the sheet: "image|sheet|from|colOff|rowOff|to|to|colOff|rowOff", offsets
 // in EMU (9 525 a pixel).
@@ -56,13 +67,7 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
     book.addSheet("Második").addPicture({fixture("photo.jpg"), 3, 2});
     book.save(path, sheet::Format::Xls);
 
-    const std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
-                                "' soffice --headless --norestore "
-                                "-env:UserInstallation=file://" +
-                                (dir / "profil").string() + " --convert-to xlsx --outdir '" +
-                                (dir / "ki").string() + "' '" + path + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string converted = (dir / "ki" / "kepek.xlsx").string();
+    const std::string converted = convertedToXlsx(dir, path);
     ASSERT_TRUE(std::filesystem::exists(converted));
 
     const std::set<std::string> facts = describe(converted);
@@ -104,4 +109,22 @@ TEST(XlsPictures, LibreOfficeFindsEachPictureAtItsCell) {
             EXPECT_NEAR(bottom, 1143000, 9525);
         }
     }
+}
+
+// Each formula's compiled form reads back as the formula written (LibreOffice writes the
+// references as it shows them); one of a kind not compiled is its result alone.
+TEST(XlsFormulas, LibreOfficeReadsEachFormulaBack) {
+    TempDir dir;
+    const std::string path = (dir / "keplet.xls").string();
+    formulaWorkbook().save(path, sheet::Format::Xls);
+    const std::string converted = convertedToXlsx(dir, path);
+    ASSERT_TRUE(std::filesystem::exists(converted));
+    const std::set<std::string> facts = describe(converted);
+    for (const char* fact :
+         {"cell|Rendelés|F1|f|=D5*2", "cell|Rendelés|G1|n|7", "cell|Rendelés|D2|f|=B2*C2",
+          "cell|Rendelés|E2|f|=D2-$B$2", "cell|Rendelés|E3|f|=-(D3+1)/2",
+          "cell|Rendelés|D4|f|=B4*C4+10", "cell|Rendelés|E4|f|=C4+C4",
+          "cell|Rendelés|B5|f|=SUM(B2:B4)", "cell|Rendelés|C5|f|=SUM(C2:C4)",
+          "cell|Rendelés|E5|f|=SUM(E2:E4,D5,100)"})
+        EXPECT_TRUE(facts.count(fact)) << fact << "\nread:\n" << joined(facts);
 }

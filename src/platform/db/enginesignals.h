@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zerib::app {
+namespace zerib::db {
 
 // The database client ends every attachment of the process when SIGTERM or SIGINT arrives.
 // The program ends itself on those signals (Application::catchEndSignals) and still needs its
@@ -8,4 +8,4 @@ namespace zerib::app {
 // to leave the ending to the program.
 void leaveEndSignalsToProgram();
 
-}  // namespace zerib::app
+}  // namespace zerib::db

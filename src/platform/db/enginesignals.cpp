@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace zerib::app {
+namespace zerib::db {
 
 namespace {
 
@@ -22,4 +22,4 @@ void leaveEndSignalsToProgram() {
         std::fprintf(stderr, "A jelzések kezelése nem vehető át az adatbázis-klienstől.\n");
 }
 
-}  // namespace zerib::app
+}  // namespace zerib::db

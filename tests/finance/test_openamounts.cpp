@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/altprocamount.h"
+#include "entrystore.h"
+#include "finance/bankfel.h"
+#include "finance/egyenleg2.h"
+#include "finance/komp.h"
+#include "finance/ptfel.h"
+#include "financefixture.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/numparse.h"
+#include "platform/text/utf8.h"
+
+using namespace zerib;
+using finance::OffsetSide;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Invoices of the demo partner V000001 stored by the entry store (one line at 27 % VAT, paid by
+// transfer), paid at the demo's forint desk "1" and from its forint account "1", and offset.
+// Every figure is read back three ways: the open-balance routine, the stored payment state and
+// the account statement.
+class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
+  protected:
+    OpenAmountTest() : EntryStore(td) {
+        td.UserWarehouse = "1";
+        td.UserCashDesk = "1";
+        setCashDesk("1", "2026.01.01", 50000);
+        desk = finance::OfferedCashDesks(td).front();
+        today = core::TodayText();
+    }
+
+    // A stored invoice of one article at the net price; its number.
+    std::string invoice(const std::string& type, double net) {
+        begin(type);
+        // The entry form applies the type's default currency before the header's defaults.
+        set("DEVIZANEM", documents::DefaultCurrency(doc.type, false));
+        if (type == "BBK") set("SZAMLASZAM", "SZ" + std::to_string(++supplierInvoices));
+        line(type == "BBK" ? "B001" : "A001", 1, net);
+        return store().key.bizonylat;
+    }
+    finance::BankEntry bankEntry(const std::string& type, const std::string& number,
+                                 const std::string& amount) {
+        finance::BankEntry e;
+        e.Receipt = type == "EBN";
+        e.Payment = !e.Receipt;
+        e.PBizonylat = std::to_string(++bankNumbers);
+        e.FTipus = type;
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber(type, number);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = today;
+        e.Devizanem = "HUF";
+        e.Ertek = amount;
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        return e;
+    }
+    finance::CashEntry cashEntry(const std::string& number, const std::string& amount) {
+        finance::CashEntry e;
+        e.Direction = finance::CashDirection::Receipt;
+        e.Ftipus = "EBN";
+        e.Fbizonylat = number;
+        e.Szamlaszam = invoiceNumber("EBN", number);
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        e.Teljkelt = today;
+        e.Ertek = amount;
+        return e;
+    }
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "'")
+            .at(0);
+    }
+    // A stored finance row as the lists give it.
+    template <typename Read>
+    auto financeRow(const std::string& where, Read read) {
+        db::Query q(td.db1);
+        q.SQL().Assign({"SELECT * FROM PENZUGY WHERE " + where});
+        q.Open();
+        EXPECT_FALSE(q.Eof()) << where;
+        return read(q);
+    }
+    // "open mark": the open-balance routine and the stored payment state.
+    std::string state(const std::string& type, const std::string& number) {
+        const double open = P.OpenBalance(type, number, false, false);
+        return std::to_string(static_cast<long long>(open)) + " " +
+               column("SELECT SZAMLAJEL FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "'")
+                   .at(0);
+    }
+    // The statement's summary row of each listed invoice ("A" with one item at most, else
+    // "C"): "number state owed".
+    Lines statement(int side, bool repair = false) {
+        finance::StatementSelection s;
+        s.Side = side;
+        s.CustomerCode = "V000001";
+        s.StateChoice = 4;
+        s.Repair = repair;
+        s.Today = today;
+        run.Build(s);
+        return column(
+            "select trim(bizonylat) || ' ' || szamlajel2 || ' ' || cast(ptartozas as "
+            "integer) from " +
+            run.StatementWorkTable() + " where sorrend <> 'B' order by 1");
+    }
+    Lines offered(OffsetSide side) {
+        Lines out;
+        for (const auto& l : finance::OfferedDocuments(P, side, "V000001", "HUF"))
+            out.push_back(l.Doc.Tipus + " " + l.Doc.Bizonylat + " " +
+                          std::to_string(static_cast<long long>(l.Doc.Brutto)));
+        return out;
+    }
+
+    finance::CashDesk desk;
+    std::string today;
+    finance::AccountStatement run{td};
+    int supplierInvoices = 0;
+    int bankNumbers = 0;
+};
+
+// An overpaid customer invoice is owed to the partner and an overpaid supplier invoice is owed
+// by him: each is offered on the side its open amount belongs to and settled to 0; what is
+// left is the balance document, which stays open for what it states.
+TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
+    const std::string overpaid = invoice("EBN", 10000);  // 12 700 gross
+    const std::string unpaid = invoice("EBN", 10000);    // 12 700
+    const std::string supplier = invoice("BBK", 8000);   // 10 160
+    finance::StoreBankItem(P, bankEntry("EBN", overpaid, "20000"), std::nullopt);
+    finance::StoreBankItem(P, bankEntry("BBK", supplier, "12000"), std::nullopt);
+    EXPECT_EQ(state("EBN", overpaid), "-7300 R");
+    EXPECT_EQ(state("BBK", supplier), "-1840 R");
+
+    const Lines debit = offered(OffsetSide::Debit);
+    const Lines credit = offered(OffsetSide::Credit);
+    EXPECT_EQ(debit, (Lines{"BBK " + supplier + " 1840", "EBN " + unpaid + " 12700"}));
+    EXPECT_EQ(credit, (Lines{"EBN " + overpaid + " 7300"}));
+
+    std::vector<finance::Aszamla> debitDocs, creditDocs;
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Debit, "V000001", "HUF"))
+        debitDocs.push_back(l.Doc);
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Credit, "V000001", "HUF"))
+        creditDocs.push_back(l.Doc);
+    const auto result = finance::StoreOffsetting(P, {"", today, "V000001", "2026.12.31", "HUF"},
+                                                 debitDocs, creditDocs, {});
+    ASSERT_TRUE(result.has_value());
+    // 1 840 + 12 700 owed by the partner against 7 300 owed to him: 7 240 stays owed.
+    EXPECT_EQ(result->BalanceType, "KE+");
+    EXPECT_DOUBLE_EQ(result->Difference, 7240);
+    EXPECT_EQ(column("SELECT PTIPUS || ' ' || TRIM(FBIZONYLAT) || ' ' || CAST(ERTEK AS INTEGER) "
+                     "FROM PENZUGY WHERE PTIPUS LIKE 'KO%' ORDER BY FTIPUS, FBIZONYLAT"),
+              (Lines{"KO+ " + supplier + " 1840", "KO- " + overpaid + " 7300",
+                     "KO+ " + unpaid + " 12700"}));
+    struct Expected {
+        std::string type, number, state;
+    };
+    const Expected expected[] = {{"EBN", overpaid, "0 T"},
+                                 {"EBN", unpaid, "0 T"},
+                                 {"BBK", supplier, "0 T"},
+                                 {"KE+", result->BalanceBizonylat, "7240 E"}};
+    for (const Expected& e : expected) EXPECT_EQ(state(e.type, e.number), e.state) << e.number;
+    EXPECT_EQ(statement(0), (Lines{overpaid + " T 0", unpaid + " T 0"}));
+    EXPECT_EQ(statement(1), (Lines{supplier + " T 0"}));
+    // The statement's repair of the stored states leaves the balance document open.
+    statement(0, true);
+    EXPECT_EQ(state("KE+", result->BalanceBizonylat), "7240 E");
+    // Nothing is left to offset but the balance document itself.
+    EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
+}
+
+// A cancelled cash line and its cancelling line stand together: neither is changed back into
+// a valid payment, so the invoice stays open and the desk holds nothing for it.
+TEST_F(OpenAmountTest, ACancelledCashVoucherIsNeverChangedBack) {
+    const std::string number = invoice("EBN", 10000);
+    const auto key = finance::StoreCashLine(P, desk, cashEntry(number, "12700"),
+                                            core::EditMode::Insert, nullptr);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(state("EBN", number), "0 T");
+    const finance::CashLine paid =
+        financeRow("PBIZONYLAT = '" + key->Pbizonylat + "'",
+                   [](db::Query& q) { return finance::ReadCashLine(q); });
+    ASSERT_TRUE(finance::StornoCashVoucher(P, desk, paid).has_value());
+    EXPECT_EQ(state("EBN", number), "12700 E");
+
+    for (const char* mark : {"X", "S"}) {
+        SCOPED_TRACE(mark);
+        const finance::CashLine line =
+            financeRow(std::string("PTIPUS LIKE 'PP%' AND STORNOJEL = '") + mark + "'",
+                       [](db::Query& q) { return finance::ReadCashLine(q); });
+        EXPECT_EQ(finance::ChangeRefusal(line), finance::kCancelledLineMessage);
+        finance::CashEntry change = finance::LoadCashEntry(td, line, desk);
+        change.Direction = finance::CashDirection::Receipt;
+        change.Ertek = "12700";
+        std::string refusal;
+        EXPECT_FALSE(
+            finance::StoreCashLine(P, desk, change, core::EditMode::Modify, &line, &refusal));
+        EXPECT_EQ(refusal, finance::kCancelledLineMessage);
+        EXPECT_EQ(state("EBN", number), "12700 E");
+    }
+    EXPECT_EQ(column("SELECT STORNOJEL || ' ' || CAST(ERTEK AS INTEGER) FROM PENZUGY ORDER BY "
+                     "STORNOJEL"),
+              (Lines{"S -12700", "X 12700"}));
+    EXPECT_EQ(statement(0), Lines{number + " E 12700"});
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceThrough("1", today), 50000);
+}
+
+// A cancelled bank item comes back only through the storno button's restore question; a change
+// refuses it, also when it was cancelled after the entry loaded it.
+TEST_F(OpenAmountTest, ACancelledBankItemIsNotRestoredByAChange) {
+    const std::string number = invoice("EBN", 10000);
+    const finance::BankEntry entry = bankEntry("EBN", number, "12700");
+    const finance::BankItemKey key = finance::StoreBankItem(P, entry, std::nullopt);
+    const auto loadedValid =
+        financeRow("PTIPUS = 'PB+'", [](db::Query& q) { return finance::BankItemFromRow(q); });
+    finance::SetBankItemStorno(P, key, "X");
+    EXPECT_EQ(state("EBN", number), "12700 E");
+    const auto loadedCancelled =
+        financeRow("PTIPUS = 'PB+'", [](db::Query& q) { return finance::BankItemFromRow(q); });
+    EXPECT_EQ(finance::BankChangeRefusal(loadedCancelled), finance::kCancelledItemMessage);
+    EXPECT_EQ(finance::BankChangeRefusal(loadedValid), "");
+
+    for (const auto& loaded : {loadedCancelled, loadedValid}) {
+        messages.clear();
+        EXPECT_THROW(finance::StoreBankItem(P, entry, loaded), SilentAbort);
+        EXPECT_EQ(messages, Lines{finance::kCancelledItemMessage});
+        EXPECT_EQ(column("SELECT STORNOJEL FROM PENZUGY"), Lines{"X"});
+        EXPECT_EQ(state("EBN", number), "12700 E");
+    }
+    EXPECT_EQ(statement(0), Lines{number + " E 12700"});
+}
+
+// On a workstation whose decimal mark is ",", amounts typed or pasted into the cash and bank
+// entries: either mark is the decimal mark, and a text that is no amount is refused with its
+// reason before anything is written.
+TEST_F(OpenAmountTest, AmountsAreReadAsTypedOrRefused) {
+    struct Case {
+        const char* typed;
+        double stored;  // -1: refused
+    };
+    // Forint amounts: whole forints, so that every reader rounds them alike.
+    const Case cases[] = {
+        {"1250.00", 1250}, {"1250,00", 1250}, {" 300 ", 300}, {"1250", 1250}, {"20.0", 20},
+        {"12.5.0", -1},    {"1,250.50", -1},  {"-500", -1},   {"+500", -1},   {"12a", -1},
+        {"1 250", -1},     {"1e3", -1},       {"abc", -1},    {",", -1},
+    };
+    const std::string cashInvoice = invoice("EBN", 10000);
+    const std::string bankInvoice = invoice("EBN", 10000);
+    struct HungarianWorkstation {
+        HungarianWorkstation() { text::setNumberFormat({',', ' '}); }
+        ~HungarianWorkstation() { text::setNumberFormat(before); }
+        text::NumberFormat before = text::numberFormat();
+    } workstation;
+    double cashPaid = 0, bankPaid = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string refusal =
+            c.stored < 0 ? "Hibás összeg: \"" + text::trim(c.typed) +
+                               "\". Csak számjegyek és legfeljebb egy tizedesjel (vessző vagy "
+                               "pont) adható meg."
+                         : "";
+        EXPECT_EQ(core::AmountTextRefusal(c.typed), refusal);
+
+        const finance::CashEntry cash = cashEntry(cashInvoice, c.typed);
+        const Lines cashErrors =
+            finance::CheckCashEntry(P, cash, {core::EditMode::Insert, 50000, nullptr, ""}).lines();
+        std::string cashRefusal;
+        const auto cashKey =
+            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &cashRefusal);
+        const finance::BankEntry bank = bankEntry("EBN", bankInvoice, c.typed);
+        const Lines bankErrors = finance::CheckBankItem(P, bank).lines();
+        if (c.stored < 0) {
+            EXPECT_EQ(cashErrors, Lines{refusal});
+            EXPECT_FALSE(cashKey.has_value());
+            EXPECT_EQ(cashRefusal, refusal);
+            EXPECT_EQ(bankErrors, Lines{refusal});
+            EXPECT_THROW(finance::StoreBankItem(P, bank, std::nullopt), text::ConversionError);
+        } else {
+            EXPECT_EQ(cashErrors, Lines{});
+            ASSERT_TRUE(cashKey.has_value());
+            EXPECT_DOUBLE_EQ(
+                financeRow("PBIZONYLAT = '" + cashKey->Pbizonylat + "'",
+                           [](db::Query& q) { return q.FieldByName("ERTEK").AsFloat(); }),
+                c.stored);
+            cashPaid += c.stored;
+            EXPECT_EQ(bankErrors, Lines{});
+            const finance::BankItemKey key = finance::StoreBankItem(P, bank, std::nullopt);
+            EXPECT_DOUBLE_EQ(
+                financeRow("PTIPUS = 'PB+' AND PBIZONYLAT = '" + key.PBizonylat + "'",
+                           [](db::Query& q) { return q.FieldByName("ERTEK").AsFloat(); }),
+                c.stored);
+            bankPaid += c.stored;
+        }
+        EXPECT_EQ(state("EBN", cashInvoice),
+                  std::to_string(static_cast<long long>(12700 - cashPaid)) + " R");
+        EXPECT_EQ(state("EBN", bankInvoice),
+                  std::to_string(static_cast<long long>(12700 - bankPaid)) + " R");
+    }
+    EXPECT_EQ(statement(0), (Lines{cashInvoice + " R 8630", bankInvoice + " R 8630"}));
+}
+
+}  // namespace

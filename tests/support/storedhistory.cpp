@@ -1,0 +1,653 @@
+#include "storedhistory.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/amounts.h"
+#include "core/apphooks.h"
+#include "core/docentry.h"
+#include "core/doclock.h"
+#include "core/editmode.h"
+#include "core/financeservices.h"
+#include "core/stockservices.h"
+#include "core/storno.h"
+#include "core/usermessage.h"
+#include "documents/bizfel.h"
+#include "documents/bizfelheaderrules.h"
+#include "documents/dat2.h"
+#include "documents/docstore.h"
+#include "documents/helyesbito.h"
+#include "documents/helyesbitostore.h"
+#include "documents/visszaru2.h"
+#include "finance/bankfel.h"
+#include "finance/cashdesks.h"
+#include "finance/komp.h"
+#include "finance/pdat.h"
+#include "finance/ptfel.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+#include "stock/lelfel.h"
+#include "stock/lelkiert.h"
+#include "stock/lelures.h"
+#include "stock/stockregistration.h"
+
+namespace fs = std::filesystem;
+
+namespace zerib::test {
+
+namespace {
+
+// The session as login leaves it for the administrator of the central site ("01") in the
+// database's working year, selling from warehouse 1 and paying at desk 1.
+void settleSession(core::Td& td) {
+    db::Statement year(td.db1, "select AKTUALISEV from CEG");
+    year.open();
+    year.fetch();
+    td.WorkingYear = year.value(0).asString();
+    year.close();
+    td.SiteCode = "01";
+    td.LoginUserName = "ADMIN";
+    td.LoginUserCode = "ADM";
+    td.DocNumberWidth = 7;
+    td.UserWarehouse = "1";
+    td.UserCashDesk = "1";
+    core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    core::Td::ReopenQuery(td.q_sz_thely);
+    td.q_sz_thely.Locate("KOD", std::string("01"));
+}
+
+std::string firstValue(core::Td& td, const std::string& sql,
+                       const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    db::Statement s(td.db1, sql);
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    s.open();
+    std::string value;
+    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
+    s.close();
+    return value;
+}
+
+struct Line {
+    std::string article;
+    double quantity;
+    double price;  // the list price in the document's currency
+    std::string warehouse = "1";
+};
+
+// A document as its user types it in the entry form: the header's fields, then its lines.
+struct Entry {
+    std::string type{};
+    std::string customer{};
+    std::string date{};         // "MM.DD": fulfilment, issue and VAT date
+    std::string due{};          // "MM.DD"; the date when empty
+    std::string payMode = "2";  // by transfer
+    std::vector<Line> lines{};
+    std::string currency{};  // the type's default when empty
+    double rate = 1;
+    std::string warehouse = "1";  // the header's (a transfer's receiving one)
+    std::string lineWarehouse{};  // a transfer's sending warehouse
+    // A later version of a stored document, or a document made from base documents.
+    std::string number{};
+    int version = 1;
+    std::string baseType{};
+    std::vector<std::string> baseNumbers{};
+};
+
+// Stores the history through the routines the forms call, on its own copy of the demo
+// database; every refusal or error a routine reports stops it.
+class Builder {
+  public:
+    Builder() {
+        db::ConnectionSettings settings = database.settings();
+        td.db1.setSettings(settings);
+        td.db1.connect();
+        settleSession(td);
+        h.year = td.WorkingYear;
+        stock::RegisterStockServices();
+        finance::RegisterOpenBalance(P);
+    }
+
+    StoredHistory build() {
+        const core::MessageSinkInstallation sink(
+            [this](const std::string& text) { messages.push_back(text); });
+        // Every question is answered with its first button, as the user confirming it.
+        const core::ChoiceAskerInstallation asker(
+            [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+        const core::ExceptionReporterInstallation reporter(
+            [this](const db::Dataset*, std::exception_ptr error) { errors.push_back(error); });
+        receipts();
+        january();
+        february();
+        march();
+        payments();
+        h.file = database.file();
+        return h;
+    }
+
+    void disconnect() { td.db1.disconnect(); }
+
+    TestDatabase database{TestDatabase::Content::Demo};
+
+  private:
+    std::string day(const std::string& monthDay) const { return h.year + "." + monthDay; }
+
+    [[noreturn]] void fail(const std::string& what) {
+        std::string text = "The stored history could not be made: " + what;
+        for (const std::string& m : messages) text += "\n  said: " + m;
+        for (const auto& e : errors) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                text += "\n  error: " + std::string(ex.what());
+            } catch (...) {
+                text += "\n  error of another kind";
+            }
+        }
+        throw std::runtime_error(text);
+    }
+
+    // ---- documents through the entry's store
+
+    std::string store(const Entry& e) {
+        using namespace documents;
+        db::Query types(td.db1, "q_sz_biztip");
+        db::Query header(td.db1, "q_forgfej");
+        db::UpdateSql headerWrites;
+        db::Query lines(td.db1, "q_forgsor");
+        db::UpdateSql lineWrites;
+        Td2 d2(td);
+
+        EntryDocument doc;
+        doc.type = ReadDocType(types, e.type);
+        doc.docType = e.type;
+        doc.tempNumber = TemporaryDocNumber(core::DrawTempDocNumber(td));
+        doc.voucherCashDesk = td.UserCashDesk;
+        if (e.version > 1) {
+            doc.isNew = false;
+            doc.baseDocType = e.type;
+            doc.baseNumbers = e.number;
+            doc.takenVersions.push_back(TakeVersion(td, {e.type, e.number, e.version - 1}, "N",
+                                                    core::DocLockText(td), false));
+        } else if (!e.baseType.empty()) {
+            doc.baseDocType = e.baseType;
+            for (const std::string& base : e.baseNumbers) {
+                doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;
+                doc.takenVersions.push_back(
+                    TakeVersion(td, {e.baseType, base, 1}, "N", core::DocLockText(td), false));
+            }
+        }
+
+        header.SQL().Assign({kSelectHeader});
+        header.SetCachedUpdates(true);
+        header.BeforeOpen = [this](db::Dataset& rows) { td.q_forgfejBeforeOpen(rows); };
+        header.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+        core::Td::OpenQueryParams(header, {"tipus", "bizonylat"}, false,
+                                  {db::Value(e.type), db::Value(doc.tempNumber)});
+        ConfigureRowWrites(td, header, headerWrites, "FORGFEJ");
+        header.Append();
+        EntryState state;
+        ApplyDocTypes(state, doc.type, "", doc.type, "", false);
+        SetHeaderDefaults(td, header, state, doc.type, doc.tempNumber);
+        const auto set = [&header](const char* name, const db::Value& value) {
+            header.FieldByName(name).SetValue(value);
+        };
+        set("VERZIO", e.version);
+        if (!e.customer.empty()) {
+            set("UGYFELKOD", e.customer);
+            set("UGYFELNEV",
+                firstValue(td, "select NEV from UGYFEL where KOD = :k", {{"k", e.customer}}));
+        }
+        set("FIZMOD", e.payMode);
+        set("TELJKELT", day(e.date));
+        set("BIZKELT", day(e.date));
+        set("AFAKELT", day(e.date));
+        if (!header.FieldByName("SZAMLAKELT").IsNull()) set("SZAMLAKELT", day(e.date));
+        set("FIZHATIDO", day(e.due.empty() ? e.date : e.due));
+        set("RAKTAR", e.warehouse);
+        if (!e.lineWarehouse.empty()) set("SORRAKTAR", e.lineWarehouse);
+        if (!e.currency.empty()) set("DEVIZANEM", e.currency);
+        if (e.rate != 1 || header.FieldByName("DEVIZANEM").AsString() == "HUF")
+            set("ARFOLYAM", e.rate);
+        if (!e.baseType.empty()) {
+            set("ALAPBIZSZ", doc.baseNumbers);
+            set("GYUJTOSZAMLA", e.baseNumbers.size() > 1 ? "I" : "N");
+        }
+        header.Post();
+        header.Edit();
+        doc.currencyDecimals =
+            core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
+        const std::string financial =
+            firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", e.payMode}});
+        const std::string desk =
+            firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", e.payMode}});
+        doc.payModeFinancial = financial != "N";
+        doc.payModeCashDesk = desk == "I";
+
+        // The lines as the line entry writes them under the temporary number: the article's
+        // VAT, the prices computed, the row written at once.
+        lines.SQL().Assign(kSelectLines);
+        lines.SetCachedUpdates(true);
+        core::Td::OpenQueryParams(lines, {"tipus", "bizonylat"}, false,
+                                  {db::Value(e.type), db::Value(doc.tempNumber)});
+        ConfigureRowWrites(td, lines, lineWrites, "FORGSOR");
+        lines.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+        const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
+        int lineNumber = 0;
+        for (const Line& l : e.lines) {
+            lines.Append();
+            const auto setLine = [&lines](const char* name, const db::Value& value) {
+                lines.FieldByName(name).SetValue(value);
+            };
+            setLine("TIPUS", e.type);
+            setLine("BIZONYLAT", doc.tempNumber);
+            setLine("VERZIO", e.version);
+            setLine("TETELSOR", lineNumber += 10);
+            setLine("RAKTAR", l.warehouse);
+            setLine("AKTIV", NonIncomingType(doc.type));
+            setLine("ARUKOD", l.article);
+            setLine("MENNYISEG", l.quantity);
+            const std::optional<LineVat> vat = ArticleVat(td, l.article);
+            if (!vat) fail("no VAT for " + l.article);
+            LinePrices prices;
+            prices.INPUTAR = l.price;
+            prices.MENNYISEG = l.quantity;
+            prices.AFAKULCS = vat->code;
+            prices.AFASZORZO = vat->rate;
+            PriceLine(prices, pricing, false);
+            ComputeLineAmounts(prices, pricing);
+            WriteLinePrices(lines, prices);
+            lines.Post();
+        }
+
+        TotalsHeader typed;
+        typed.R = header.FieldByName("ARFOLYAM").AsFloat();
+        doc.typedTotals = typed;
+        doc.totals = EntryTotalsOf(td, header, {e.type, doc.tempNumber, e.version},
+                                   doc.currencyDecimals, typed);
+        try {
+            return StoreEntryDocument(td, d2, header, doc).key.bizonylat;
+        } catch (const SilentAbort&) {
+            fail("the store of a " + e.type + " refused");
+        }
+    }
+
+    std::string storno(const std::string& type, const std::string& number) {
+        std::string made;
+        core::StornoDocument(td, type, number, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, made);
+        if (made.empty() || made == "-1") fail("the storno of " + type + " " + number);
+        return made;
+    }
+
+    // A return of the whole quantity of the source's lines given, through the return's
+    // routines as its form calls them; the header's edits as the form proposes them, dated.
+    std::string giveBack(const std::string& type, const std::string& number,
+                         const std::string& counter,
+                         const std::vector<std::pair<int, double>>& back, const std::string& date) {
+        using namespace documents;
+        ReturnQueries q(td);
+        ReturnState st;
+        st.orig = {type, number, 1, counter};
+        if (!OpenReturnSource(td, st, q)) fail("the return of " + type + " " + number);
+        std::map<std::string, std::string> edits;
+        for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q))
+            edits[field] = value;
+        OpenReturnDraft(td, st, q);
+        for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
+            edits[field] = day(date);
+        for (const auto& [tetelsor, quantity] : back) {
+            if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
+                                    {db::Value(type), db::Value(number), db::Value(tetelsor)}))
+                fail("no line to return");
+            const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
+            CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+            lineEdits.MENNYISEG = std::to_string(static_cast<long long>(quantity));
+            st.EditMode = "modify";
+            st.NetUnitPrice = source.NETTOAR;
+            if (ValidateLine(td, st, lineEdits, tetelsor)) fail("a return line refused");
+            StoreReturnLine(td, st, lineEdits, source, nullptr);
+            OpenReturnDraftLines(st, q);
+        }
+        const CorrectionStoreForm form{
+            [&edits](const std::string& field) -> std::optional<std::string> {
+                const auto it = edits.find(field);
+                return it == edits.end() ? std::nullopt : std::optional(it->second);
+            },
+            [&edits](db::Query& update) {
+                for (const auto& [field, value] : edits)
+                    if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
+            },
+            {}};
+        if (!StoreReturn(td, st, q, form)) fail("the return's store of " + number);
+        return firstValue(td,
+                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
+                          "ALAPBIZSZ = :b and AKTIV = 'I'",
+                          {{"t", st.ReturnTypeCode}, {"b", number}});
+    }
+
+    // A credit note lowering a line of an invoice to a quantity, through the correction's
+    // routines as its form calls them, dated.
+    std::string creditNote(const std::string& number, int tetelsor, const std::string& quantity,
+                           const std::string& date) {
+        using namespace documents;
+        CorrectionQueries q(td);
+        CorrectionState st;
+        st.orig = {"EBN", number, 1, number, "VNAGYKER"};
+        if (!StartCorrection(td, st, q)) fail("the correction of " + number);
+        if (!q.q_forgsor.Locate("BIZONYLAT;TETELSOR", {db::Value(number), db::Value(tetelsor)}))
+            fail("no line to correct");
+        const CorrectionLine upper = ReadCorrectionLine(q.q_forgsor);
+        if (!CheckLineToCorrect(st, upper).message.empty()) fail("the line may not be corrected");
+        CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+        lineEdits.MENNYISEG = quantity;
+        st.EditMode = "modify";
+        if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) fail("a corrected line refused");
+        StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
+        std::map<std::string, std::string> edits{{"TELJKELT", day(date)}};
+        const CorrectionStoreForm form{
+            [&edits](const std::string& field) -> std::optional<std::string> {
+                const auto it = edits.find(field);
+                return it == edits.end() ? std::nullopt : std::optional(it->second);
+            },
+            [&edits](db::Query& update) {
+                for (const auto& [field, value] : edits)
+                    if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
+            },
+            {}};
+        if (!StoreCorrection(td, st, q, form)) fail("the correction's store of " + number);
+        return firstValue(td,
+                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EBN' and "
+                          "ALAPBIZSZ = :b and HELYESBITO = 'H' and AKTIV = 'I'",
+                          {{"b", number}});
+    }
+
+    // A count of the warehouse at the cut-off date through the stocktaking's routines: the
+    // tickets prepared and printed, the counts entered once, the differences posted. The
+    // shortage document's number.
+    std::string stocktaking(const std::string& warehouse, const std::string& cutoff,
+                            const std::map<std::string, std::string>& counted) {
+        stock::PreparationRequest request;
+        request.warehouse = warehouse;
+        request.kind = 'L';
+        request.cutoffDate = day(cutoff);
+        request.countTimes = "1";
+        const stock::PreparationResult prepared = stock::RunPreparation(td, request);
+        if (prepared.stopped) fail("the stocktaking's preparation");
+        if (prepared.markPrinted)
+            stock::MarkCountPrinted(td, warehouse, request.kind, prepared.firstNumber,
+                                    prepared.lastNumber);
+        db::Statement tickets(td.db1,
+                              "select BIZONYLAT, ARUKOD from LELTAR where RAKTAR = :r and "
+                              "ARUKOD is not null order by BIZONYLAT");
+        tickets.setParam("r", warehouse);
+        tickets.open();
+        std::vector<std::pair<std::string, std::string>> lines;
+        while (tickets.fetch())
+            lines.emplace_back(tickets.value(0).asString(), tickets.value(1).asString());
+        tickets.close();
+        for (const auto& [ticket, article] : lines) {
+            stock::CountLineEntry entry;
+            entry.warehouse = warehouse;
+            entry.mode = stock::FirstCountMode;
+            entry.countTimes = 1;
+            entry.ticket = ticket;
+            entry.storedArticle = article;
+            entry.article = article;
+            const auto it = counted.find(text::trim(article));
+            entry.quantityText = it == counted.end() ? "0" : it->second;
+            if (!stock::StoreCountLine(td, entry).stored) fail("the count of " + article);
+        }
+        const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
+        if (!check.count) fail("the evaluation: " + check.message);
+        const stock::EvaluationResult result =
+            stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true});
+        if (result.stopped || result.shortageNumber.empty()) fail("the stocktaking's posting");
+        return result.shortageNumber;
+    }
+
+    // ---- the quarter
+
+    void receipts() {
+        // Gamma's invoice: 10 A001 at 3 500.
+        h.receipt = store({.type = "BBK",
+                           .customer = "S000001",
+                           .date = "01.05",
+                           .due = "02.04",
+                           .lines = {{"A001", 10, 3500}}});
+        // Delta's invoice: 5 B002 at 4 000, the opening's average.
+        h.receipt2 = store({.type = "BBK",
+                            .customer = "S000002",
+                            .date = "01.06",
+                            .due = "01.14",
+                            .lines = {{"B002", 5, 4000}}});
+    }
+
+    void january() {
+        h.janAlfa = store({.type = "EBN",
+                           .customer = "V000001",
+                           .date = "01.10",
+                           .due = "01.25",
+                           .lines = {{"A001", 5, 3900}, {"B001", 20, 750}}});
+        h.janBeta = store({.type = "EBN",
+                           .customer = "V000002",
+                           .date = "01.15",
+                           .due = "01.30",
+                           .lines = {{"B002", 4, 5000}, {"K001", 2, 3000, "3"}}});
+        h.janCash = store({.type = "EBN",
+                           .customer = "V000003",
+                           .date = "01.20",
+                           .payMode = "1",
+                           .lines = {{"B002", 1, 5000}}});
+        h.cashVoucher = firstValue(
+            td, "select max(PBIZONYLAT) from PENZUGY where FTIPUS = 'EBN' and FBIZONYLAT = :b",
+            {{"b", h.janCash}});
+    }
+
+    void february() {
+        h.febAlfa = store({.type = "EBN",
+                           .customer = "V000001",
+                           .date = "02.03",
+                           .due = "02.18",
+                           .lines = {{"A002", 1, 24700}}});
+        // The customer asked for two: the invoice stored again as its second version.
+        store({.type = "EBN",
+               .customer = "V000001",
+               .date = "02.03",
+               .due = "02.18",
+               .lines = {{"A002", 2, 24700}},
+               .number = h.febAlfa,
+               .version = 2});
+        h.febBeta = store({.type = "EBN",
+                           .customer = "V000002",
+                           .date = "02.10",
+                           .due = "02.25",
+                           .lines = {{"B001", 10, 750}}});
+        h.febBetaStorno = storno("EBN", h.febBeta);
+        h.openNote = store(
+            {.type = "EBS", .customer = "V000003", .date = "02.15", .lines = {{"B002", 2, 5000}}});
+        h.invoicedNote = store(
+            {.type = "EBS", .customer = "V000001", .date = "02.20", .lines = {{"B001", 8, 750}}});
+        h.febInvoiced = store({.type = "EBN",
+                               .customer = "V000001",
+                               .date = "02.25",
+                               .due = "03.12",
+                               .lines = {{"B001", 8, 750}},
+                               .baseType = "EBS",
+                               .baseNumbers = {h.invoicedNote}});
+        // 4 A001 at 25 EUR at 400 forints: 100 EUR net, 127 EUR gross.
+        h.euroInvoice = store({.type = "EBD",
+                               .customer = "V000001",
+                               .date = "02.27",
+                               .due = "03.14",
+                               .lines = {{"A001", 4, 25}},
+                               .currency = "EUR",
+                               .rate = 400});
+    }
+
+    void march() {
+        h.marKovacs = store({.type = "EBN",
+                             .customer = "V000003",
+                             .date = "03.05",
+                             .due = "03.20",
+                             .lines = {{"K001", 3, 3000, "3"}, {"S001", 1, 2000}}});
+        // Alfa sends back 2 of the 5 A001 of January.
+        h.customerReturn = giveBack("EBN", h.janAlfa, "VNAGYKER", {{10, 2}}, "03.10");
+        // One B002 of Delta's goes back.
+        h.supplierReturn = giveBack("BBK", h.receipt2, "BEVSZLA", {{10, 1}}, "03.12");
+        // 5 B002 to the Győr warehouse.
+        h.transfer = store({.type = "MR-",
+                            .date = "03.15",
+                            .lines = {{"B002", 5, 4000}},
+                            .warehouse = "2",
+                            .lineWarehouse = "1"});
+        // The shop's warehouse counted at 20 March: one K001 is missing.
+        h.shortage = stocktaking("3", "03.20", {{"A001", "5"}, {"K001", "9"}});
+        // Béta keeps 3 of its 4 B002 of January: a credit note of one.
+        h.creditNote = creditNote(h.janBeta, 10, "3", "03.18");
+    }
+
+    void payments() {
+        // 20 000 of Béta's January invoice paid at the desk.
+        const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
+        finance::CashEntry cash;
+        cash.Direction = finance::CashDirection::Receipt;
+        cash.Ftipus = "EBN";
+        cash.Fbizonylat = h.janBeta;
+        cash.Szamlaszam = invoiceNumber("EBN", h.janBeta);
+        cash.UgyfelKod = "V000002";
+        cash.UgyfelNev = "Béta Barkács Bt.";
+        cash.Teljkelt = day("02.01");
+        cash.Szoveg = cash.Szamlaszam + " sz. Számla";
+        cash.Ertek = "20000";
+        const auto voucher = finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr);
+        if (!voucher) fail("the cash voucher");
+        h.deskPayment = voucher->Pbizonylat;
+
+        // Alfa's January invoice paid in full, and 30 000 of its February one, by bank.
+        h.bankPayment1 = bank(h.janAlfa, "43815", "02.05", "1");
+        h.bankPayment2 = bank(h.febAlfa, "30000", "03.01", "2");
+
+        // Alfa's return offset against its invoiced delivery note: 7 620 against 9 906, the
+        // 2 286 left is a balance document in its favour.
+        finance::OffsetHeader offset;
+        offset.Teljkelt = day("03.25");
+        offset.Fizhatido = day("03.25");
+        offset.Ugyfelkod = "V000001";
+        offset.Devizanem = "HUF";
+        const auto pick = [&](finance::OffsetSide side, const std::string& number) {
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, "V000001", "HUF"))
+                if (line.Doc.Bizonylat == number) return line.Doc;
+            fail("the offsetting does not offer " + number);
+        };
+        const std::vector<finance::Aszamla> debit{pick(finance::OffsetSide::Debit, h.febInvoiced)};
+        const std::vector<finance::Aszamla> credit{
+            pick(finance::OffsetSide::Credit, h.customerReturn)};
+        const std::string refusal =
+            finance::CheckOffsetting(P, offset, true, debit[0].Brutto, credit[0].Brutto);
+        if (!refusal.empty()) fail("the offsetting's check: " + refusal);
+        const auto result = finance::StoreOffsetting(
+            P, offset, debit, credit, {[] { return false; }, [](const std::string&) {}});
+        if (!result) fail("the offsetting");
+        h.offsetting = result->Number;
+    }
+
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        return firstValue(td,
+                          "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                          "and AKTIV = 'I'",
+                          {{"t", type}, {"b", number}});
+    }
+
+    std::string bank(const std::string& number, const std::string& amount, const std::string& date,
+                     const std::string& statement) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = statement;
+        e.FTipus = "EBN";
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber("EBN", number);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = day(date);
+        e.Devizanem = "HUF";
+        e.Ertek = amount;
+        e.Brutto = firstValue(td,
+                              "select BRUTTO from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = :b "
+                              "and AKTIV = 'I'",
+                              {{"b", number}});
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+        if (!errors.lines().empty()) fail("the bank item's check: " + errors.lines().front());
+        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+    }
+
+    core::Td td;
+    finance::TP P{td};
+    StoredHistory h;
+    std::vector<std::string> messages;
+    std::vector<std::exception_ptr> errors;
+};
+
+}  // namespace
+
+const StoredHistory& storedHistory() {
+    static std::once_flag once;
+    static StoredHistory history;
+    // Kept to the end of the program: its database is the file every test copies.
+    static std::unique_ptr<Builder> builder;
+    std::call_once(once, [] {
+        const core::StockServices stock = core::stockServices();
+        const core::OpenBalanceRoutine openBalance = core::OpenBalanceService();
+        builder = std::make_unique<Builder>();
+        history = builder->build();
+        builder->disconnect();
+        core::stockServices() = stock;
+        core::OpenBalanceService() = openBalance;
+    });
+    return history;
+}
+
+struct StoredHistoryTest::Services {
+    explicit Services(core::Td& td) : P(td) {
+        saved = core::stockServices();
+        openBalance = core::OpenBalanceService();
+        stock::RegisterStockServices();
+        finance::RegisterOpenBalance(P);
+    }
+    ~Services() {
+        core::stockServices() = saved;
+        core::OpenBalanceService() = openBalance;
+    }
+    finance::TP P;
+    core::StockServices saved;
+    core::OpenBalanceRoutine openBalance;
+};
+
+StoredHistoryTest::StoredHistoryTest() : TdFixture(storedHistory().file), history(storedHistory()) {
+    settleSession(td);
+    services_ = new Services(td);
+}
+
+StoredHistoryTest::~StoredHistoryTest() {
+    delete services_;
+}
+
+double StoredHistoryTest::number(const std::string& sql) {
+    db::Statement s(td.db1, sql);
+    s.open();
+    double value = 0;
+    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asDouble();
+    s.close();
+    return value;
+}
+
+}  // namespace zerib::test
