@@ -167,11 +167,15 @@ TEST_F(BaseDocOpeningTest, ANoteTheOtherDeskTookMeanwhileClosesTheEntry) {
     other.LoginUserCode = "KJ";
     ASSERT_TRUE(core::SetDocLock(other, true, "EBS", "SZ2", 1));
     const Lines stock{onHand("A001"), onHand("B001")};
-    // An entry that opens all the same is closed unstored.
-    QTimer::singleShot(0, [] {
+    // An entry that opens all the same is closed unstored. The timer goes with the test, so
+    // when no entry opens it does not close the next test's.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
             entry->close();
     });
+    closer.start(0);
     std::string result = "?";
     messages.clear();
     core::StartDocumentEntry(td, "EBN", "SZ1,SZ2", "EBS", "VNAGYKER", core::DocEntryFlags{},
