@@ -69,6 +69,7 @@ std::string StoredDocuments::store(const EntryHeader& h, const std::vector<Entry
         {"UGYFELKOD", h.customer},      {"UGYFELNEV", customerName(td_, h.customer)},
         {"FIZMOD", h.payMode},          {"TELJKELT", date},
         {"SZAMLAKELT", date},           {"AFAKELT", date},
+        {"FIZHATIDO", date},
         {"BIZKELT", core::TodayText()}, {"KESZLIRANY", std::to_string(doc.type.RKESZLET)},
         {"TELEPHELY", td_.SiteCode},    {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
