@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +105,24 @@ TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
 // open again and the temporary copy is gone; on the storage the previous backup stays byte for
 // byte, and no part of the new file is left beside it, even when the transfer broke off.
 TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAndThePreviousBackupAsTheyWere) {
+    // The copies go into a temporary folder of this test's own, so the leftover check below does
+    // not see the copies another test program makes meanwhile.
+    const fs::path ownTemp = fs::temp_directory_path() / ("ftpkuld_" + std::to_string(::getpid()));
+    fs::create_directories(ownTemp);
+    const char* previousTemp = std::getenv("TMPDIR");
+    const std::string keptTemp = previousTemp ? previousTemp : "";
+    ::setenv("TMPDIR", ownTemp.c_str(), 1);
+    struct RestoreTemp {
+        std::string kept;
+        bool had;
+        fs::path own;
+        ~RestoreTemp() {
+            if (had) ::setenv("TMPDIR", kept.c_str(), 1);
+            else ::unsetenv("TMPDIR");
+            std::error_code ignored;
+            fs::remove_all(own, ignored);
+        }
+    } restoreTemp{keptTemp, previousTemp != nullptr, ownTemp};
     std::string previous;
     for (int i = 0; i < 300000; ++i) previous += static_cast<char>((i * 13 + 5) & 0xFF);
     ASSERT_GT(fs::file_size(td.DatabasePath), 200000u);
