@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/apphooks.h"
 #include "core/financeservices.h"
+#include "core/onlineinvoice.h"
+#include "documents/sorozat.h"
 #include "finance/egyenleg2.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
@@ -65,7 +68,7 @@ constexpr double kCostOfSales = 105000;
 
 // Book stock at the quarter's end: quantity and value per article and warehouse. The book
 // counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
-// leaves it alone until it is invoiced.
+// leaves it alone until it is invoiced, and the series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -76,6 +79,8 @@ const std::vector<StockFigure> kBookStock = {
     {"A001", "1", 43, 133300},
     {"A001", "3", 5, 15000},
     {"A002", "1", 8, 152000},
+    // Gamma's 4 at 19 000 and the 2 000 of freight spread onto them: 4 x 19 500.
+    {"A002", "2", 4, 78000},
     // 100 - 20 - 8 (the invoiced note); the cancelled 10 came back.
     {"B001", "1", 72, 43200},
     // 25 + 5 received - 5 sold + 1 credited - 1 back to Delta - 5 to Győr.
@@ -407,6 +412,32 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
             << number;
 }
 
+// The series draft moves no goods while it is a draft; finalised, its invoice takes them off the
+// shelf once: Kovács's 3 K001 of the shop's warehouse.
+TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
+    const auto onHand = [this] {
+        return number("select RAKTARON from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
+    };
+    EXPECT_EQ(onHand(), 9) << "with the draft";
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return false; };
+    const core::OnlineInvoiceServicesInstallation noOnline(online);
+    const core::ChoiceAskerInstallation yes(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    documents::SeriesRun run;
+    run.newSeriesCode = 2;
+    run.seriesName = history.year + " március";
+    db::Query drafts(td.db1, "q_proto");
+    const documents::SeriesFinalization done =
+        documents::FinalizeSeriesDrafts(td, run, drafts, false);
+    ASSERT_EQ(done.invoices.size(), 1u);
+    EXPECT_EQ(onHand(), 6) << "finalised";
+    EXPECT_EQ(column("select KESZLIRANY || ' ' || RKESZLET from FORGFEJ where TIPUS = 'EBN' and "
+                     "BIZONYLAT = '" +
+                     done.invoices[0].number + "'"),
+              (std::vector<std::string>{"-1 -1"}));
+}
+
 // A cancelled invoice and its storno together owe nothing.
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
     // Each of the two reads 9 525 open: together 19 050 instead of 0.
@@ -418,12 +449,22 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 
 // The history holds what it says: the active headers per type (the cancelled invoice and its
 // storno among the EBN, the invoiced delivery note retired), no draft left under a temporary
-// number, every counter drawn from 1.
+// number, every counter drawn from 1, the receipt's cost spread, the series draft.
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 2", "EBD 1", "EBN 9", "EBS 1", "KE- 1", "ML- 1",
-                                        "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
+              (std::vector<std::string>{"BBK 3", "EB0 1", "EBD 1", "EBN 9", "EBS 1", "KE- 1",
+                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
+    // The freight spread onto the receipt's line: 500 a piece on its 19 000.
+    EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
+                     "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
+                     history.costReceipt + "'"),
+              (std::vector<std::string>{"500 19500"}));
+    // The series draft: Kovács's March invoice again under series 2, nothing of it numbered.
+    EXPECT_EQ(column("select UGYFELKOD || ' ' || cast(NETTOERT as integer) || ' ' || PROJECT "
+                     "from FORGFEJ where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     history.seriesDraft + "'"),
+              (std::vector<std::string>{"V000003 11000 2"}));
     EXPECT_EQ(number("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), 0);
     EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT in ('" +
                      history.febBeta + "', '" + history.febBetaStorno + "') order by STORNOJEL"),
