@@ -16,6 +16,8 @@
 #include "core/onlineinvoice.h"
 #include "documents/sorozat.h"
 #include "finance/egyenleg2.h"
+#include "finance/egyenlegkozlo.h"
+#include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
@@ -27,8 +29,11 @@
 #include "reports/elabe.h"
 #include "reports/eveseladas.h"
 #include "reports/rkeszlista.h"
+#include "reports/sales.h"
+#include "reports/tarres4.h"
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
+#include "taxreporting/afalista.h"
 
 using namespace zerib;
 
@@ -93,6 +98,21 @@ const std::vector<StockFigure> kBookStock = {
 constexpr double kOpenNoteB002 = 2;
 
 using Sums = std::map<std::string, double>;
+
+// What the customers owe at the quarter's end. Alfa: 32 738 of its February invoice and its euro
+// invoice (127 EUR, 50 800 forints); the 2 286 its offsetting left in its favour stands on a
+// balance document that no path counts (its open balance is 0). Béta: 11 700 less its credit
+// note of 6 350. Kovács: March's invoice. Per customer and currency, in the currency:
+const Sums kOwedInCurrency = {
+    {"V000001 HUF", 32738}, {"V000001 EUR", 127}, {"V000002 HUF", 5350}, {"V000003 HUF", 11990}};
+// and in forints:
+const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+
+// Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
+// kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
+// service.
+const std::vector<Figure> kCostByCustomer = {
+    {"V000001", 76500}, {"V000002", 17000}, {"V000003", 11500}};
 
 // The figures of a path, summed per key: its keys and their sums within half a forint.
 void expectSums(const Sums& got, const Sums& want, const std::string& path) {
@@ -285,6 +305,105 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     }
 }
 
+// The VAT listing of the quarter's VAT months over the customer side's types: the net and VAT
+// per rate. A series draft is no VAT document and is not offered.
+TEST_F(CrossCheckTest, TheVatListingAgrees) {
+    taxreporting::AfalistaChoices choices;
+    choices.From = history.year + ".01";
+    choices.To = history.year + ".03";
+    for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+        if (type.Customer) choices.Types.push_back(type.Code);
+    taxreporting::AfalistaWorkTable work(td);
+    ASSERT_TRUE(work.Compute(choices));
+    db::Query q(td.db1);
+    work.Open(q);
+    Sums net, vat;
+    for (; !q.Eof(); q.Next()) {
+        net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
+        vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
+    }
+    Sums wantNet, wantVat;
+    for (const auto& [rate, figures] : kSalesByVat) {
+        wantNet[rate] = figures.first;
+        wantVat[rate] = figures.second;
+    }
+    expectSums(net, wantNet, "the VAT listing's net");
+    expectSums(vat, wantVat, "the VAT listing's VAT");
+}
+
+// The monthly sales report counts what left on invoices (EBN, EBK) only: by its own definition
+// returns are not taken off and foreign-currency invoices (EBD) are not in it, so it states
+// the quantities invoiced in forints, the credit note's correction included.
+TEST_F(CrossCheckTest, TheMonthlySalesReportAgrees) {
+    reports::SalesRun run(td);
+    reports::SalesFilter filter;
+    filter.DateFrom = day("01.01");
+    filter.DateTo = day("03.31");
+    ASSERT_EQ(reports::SalesCheckMessage(td, filter), "");
+    run.Run(filter);
+    // The quarter's quantities (kSalesByArticle) with Alfa's 2 returned A001 and its 4 in euro
+    // taken out again: A001 7 + 2 - 4.
+    Sums want = articleSums(&ArticleFigure::quantity);
+    want["A001"] = 5;
+    expectSums(sums("select * from " + run.TableName(), {"ARUKOD"}, "ELADMENNY"), want,
+               "the monthly sales report");
+}
+
+// The quarterly margin analysis of the first quarter: net sales and cost of sales per customer.
+TEST_F(CrossCheckTest, TheQuarterlyMarginAgrees) {
+    reports::Tarres4Analysis analysis(td);
+    reports::Tarres4Filter filter;
+    filter.YearFrom = filter.YearTo = std::stoi(history.year);
+    filter.QuarterFrom = filter.QuarterTo = 1;
+    filter.Detail = 1;
+    ASSERT_TRUE(analysis.Build(filter, day("12.31")));
+    db::Query q(td.db1);
+    q.SQL().Assign(analysis.ResultLines(filter));
+    q.Open();
+    const Sums net = sums(q, {"UGYFELKOD"}, field("ELADERT"));
+    q.First();
+    const Sums cost = sums(q, {"UGYFELKOD"}, field("BESZERT"));
+    Sums wantCost;
+    for (const Figure& f : kCostByCustomer) wantCost[f.key] = f.net;
+    expectSums(net, customerSums(), "the quarterly margin's sales");
+    expectSums(cost, wantCost, "the quarterly margin's cost");
+}
+
+// The payment reminder of everything due by the quarter's end and the balance notice at that
+// date state what each customer owes, per currency.
+TEST_F(CrossCheckTest, TheLettersStateWhatIsOwed) {
+    finance::LetterSelection at;
+    at.Date = day("03.31");
+    at.Today = day("03.31");
+    finance::PaymentReminders reminders(td);
+    reminders.Build(at);
+    expectSums(sums("select * from " + reminders.ReminderWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
+                    "KIADAS"),
+               kOwedInCurrency, "the payment reminder");
+    finance::BalanceNotices notices(td);
+    ASSERT_TRUE(notices.Build(at));
+    expectSums(sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
+                    "KIADAS"),
+               kOwedInCurrency, "the balance notice");
+}
+
+// The offsetting offers each customer's open documents with their open amounts: the debit side
+// less the credit side is what the customer owes in that currency.
+TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
+    finance::TP P(td);
+    Sums offered;
+    for (const auto& [key, owed] : kOwedInCurrency) {
+        const std::string customer = key.substr(0, key.find(' '));
+        const std::string currency = key.substr(key.find(' ') + 1);
+        for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, customer, currency))
+                offered[key] +=
+                    side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+    }
+    expectSums(offered, kOwedInCurrency, "the offsetting's offer");
+}
+
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
 // book stock's cost of sales state one figure.
 TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
@@ -355,10 +474,7 @@ TEST_F(CrossCheckTest, BookStockAgreesWithTheStockList) {
 // What each customer owes: the open balances of the documents, the account statement, the
 // credit-limit list and the payment marks.
 TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
-    // In forints. Alfa: 32 738 of its February invoice and its euro invoice (127 EUR, 50 800);
-    // the 2 286 its offsetting left in its favour stands on a balance document that no path
-    // counts (its open balance is 0). Béta: 11 700 less its credit note of 6 350.
-    const Sums want = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+    const Sums want = kOwedInForints;
 
     // Every active, uncancelled customer invoice's open balance in forints, signed by its side.
     Sums balances;
@@ -386,11 +502,7 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
     statement.Build(all);
     expectSums(sums("select * from " + statement.StatementWorkTable() + " where SORREND = 'A'",
                     {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
-               {{"V000001 HUF", 32738},
-                {"V000001 EUR", 127},
-                {"V000002 HUF", 5350},
-                {"V000003 HUF", 11990}},
-               "the account statement");
+               kOwedInCurrency, "the account statement");
 
     finance::CreditLimitList limits(td);
     limits.Build();

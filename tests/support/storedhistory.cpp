@@ -213,6 +213,9 @@ class Builder {
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));
         set("AFAKELT", day(e.date));
+        // A VAT document's VAT month, as the form gives it when it stores.
+        if ((doc.type.customerSide() || doc.type.supplierSide()) && doc.type.AFAS == "I")
+            set("AFAHONAP", day(e.date).substr(0, 7));
         if (!header.FieldByName("SZAMLAKELT").IsNull()) set("SZAMLAKELT", day(e.date));
         set("FIZHATIDO", day(e.due.empty() ? e.date : e.due));
         set("RAKTAR", e.warehouse);
