@@ -15,6 +15,9 @@
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "documents/sorozat.h"
+#include "exchange/ntax.h"
+#include "exchange/rlb.h"
+#include "exportfixture.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
 #include "finance/fizfel.h"
@@ -24,6 +27,7 @@
 #include "finance/szamlanaplo.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "platform/dbf/dbf.h"
 #include "reports/arres.h"
 #include "reports/bizossz2.h"
 #include "reports/elabe.h"
@@ -34,6 +38,7 @@
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
+#include "tempdir.h"
 
 using namespace zerib;
 
@@ -402,6 +407,39 @@ TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
                     side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
     }
     expectSums(offered, kOwedInCurrency, "the offsetting's offer");
+}
+
+// The bookkeeping exports of the year's customer documents (a storno is issued the day it is
+// made): what they hand over adds up to the quarter's net sales and VAT (39 657: 27 % of
+// 144 100 and 5 % of 15 000).
+constexpr double kVat = 39657;
+
+// The dBase file for the bookkeeping program: a record per document, read back by dbfread.
+TEST_F(CrossCheckTest, TheRlbExportAgrees) {
+    test::TempDir dir;
+    test::makeRlbTemplate(dir / "minta.dbf");
+    exchange::NtaxFilters filters;
+    filters.issuedFrom = day("01.01");
+    filters.issuedTo = day("12.31");
+    exchange::RlbAtadas(td, dir.path().string(), filters);
+    std::map<std::string, std::map<std::string, std::string>> records;
+    for (const std::string& line :
+         test::describeDbf((dir / exchange::RlbFileName).string())) {
+        if (line.rfind("value|", 0) != 0) continue;
+        const auto a = line.find('|', 6), b = line.find('|', a + 1);
+        records[line.substr(6, a - 6)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+    }
+    Sums net, vat;
+    for (const auto& [row, fields] : records) {
+        net[fields.at("CEGNEV")] += std::stod(fields.at("NETTO1"));  // a text in quotes
+        vat[""] += std::stod(fields.at("AFA1"));
+    }
+    expectSums(net,
+               {{"'Alfa Építő Kft.'", 122100},
+                {"'Béta Barkács Bt.'", 21000},
+                {"'Kovács János'", 16000}},
+               "the RLB export's net per customer");
+    expectSums(vat, {{"", kVat}}, "the RLB export's VAT");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
