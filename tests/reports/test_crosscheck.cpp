@@ -6,6 +6,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "core/apphooks.h"
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
+#include "core/usermessage.h"
 #include "documents/sorozat.h"
 #include "exchange/kontir.h"
 #include "exchange/ntax.h"
@@ -43,6 +46,7 @@
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
+#include "taxreporting/navinfo.h"
 #include "tempdir.h"
 
 using namespace zerib;
@@ -526,6 +530,46 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     }
     EXPECT_NEAR(textNet, kNetSales, 0.5) << "the Kontír text file's net";
     EXPECT_NEAR(textVat, kVat, 0.5) << "the Kontír text file's VAT";
+}
+
+// The audit data export of the year's invoices: the net and VAT of their rate rows, in forints
+// (the euro invoice's rows state its forint amounts).
+TEST_F(CrossCheckTest, TheAuditExportAgrees) {
+    test::TempDir dir;
+    taxreporting::NavinfoRequest request;
+    request.ByDate = true;
+    request.DateFrom = day("01.01");
+    request.DateTo = day("12.31");
+    const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+    ASSERT_TRUE(search.Found);
+    const std::string file = (dir / "audit.xml").string();
+    std::string said;
+    const core::MessageSinkInstallation sink([&said](const std::string& text) { said += text; });
+    ASSERT_EQ(taxreporting::mentesgombClick(td, search, file),
+              taxreporting::NavinfoOutcome::Written)
+        << said;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    Sums net, vat;
+    std::vector<std::string> numbers;
+    for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
+        numbers.push_back(szamla.first_element_by_path("fejlec/szlasorszam").child_value());
+        for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
+            net[row.child_value("adokulcs")] += std::stod(row.child_value("nettoar"));
+            vat[row.child_value("adokulcs")] += std::stod(row.child_value("adoertek"));
+        }
+    }
+    // The quarter's eleven invoices (the cancelled one and its storno, the return and the
+    // credit note among them, each signed as it takes back), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 11u);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
+    Sums wantNet, wantVat;
+    for (const auto& [rate, figures] : kSalesByVat) {
+        wantNet[rate] = figures.first;
+        wantVat[rate] = figures.second;
+    }
+    expectSums(net, wantNet, "the audit export's net");
+    expectSums(vat, wantVat, "the audit export's VAT");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
