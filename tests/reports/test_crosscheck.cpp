@@ -157,6 +157,13 @@ Sums customerSums() {
     for (const Figure& f : kSalesByCustomer) want[f.key] = f.net;
     return want;
 }
+// The net (or the VAT) of the sales per VAT rate.
+Sums vatSums(bool vat) {
+    Sums want;
+    for (const auto& [rate, figures] : kSalesByVat)
+        want[rate] = vat ? figures.second : figures.first;
+    return want;
+}
 Sums articleSums(double ArticleFigure::*figure) {
     Sums want;
     for (const ArticleFigure& f : kSalesByArticle)
@@ -349,13 +356,8 @@ TEST_F(CrossCheckTest, TheVatListingAgrees) {
         net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
         vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
     }
-    Sums wantNet, wantVat;
-    for (const auto& [rate, figures] : kSalesByVat) {
-        wantNet[rate] = figures.first;
-        wantVat[rate] = figures.second;
-    }
-    expectSums(net, wantNet, "the VAT listing's net");
-    expectSums(vat, wantVat, "the VAT listing's VAT");
+    expectSums(net, vatSums(false), "the VAT listing's net");
+    expectSums(vat, vatSums(true), "the VAT listing's VAT");
 }
 
 // The monthly sales report counts what left on invoices (EBN, EBK) only: by its own definition
@@ -563,13 +565,8 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     // credit note among them, each signed as it takes back), the series draft not among them.
     EXPECT_EQ(numbers.size(), 11u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
-    Sums wantNet, wantVat;
-    for (const auto& [rate, figures] : kSalesByVat) {
-        wantNet[rate] = figures.first;
-        wantVat[rate] = figures.second;
-    }
-    expectSums(net, wantNet, "the audit export's net");
-    expectSums(vat, wantVat, "the audit export's VAT");
+    expectSums(net, vatSums(false), "the audit export's net");
+    expectSums(vat, vatSums(true), "the audit export's VAT");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
