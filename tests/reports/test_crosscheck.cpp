@@ -23,6 +23,7 @@
 #include "core/usermessage.h"
 #include "documents/sorozat.h"
 #include "exchange/kontir.h"
+#include "exchange/konyveles.h"
 #include "exchange/ntax.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
@@ -567,6 +568,53 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     expectSums(net, vatSums(false), "the audit export's net");
     expectSums(vat, vatSums(true), "the audit export's VAT");
+}
+
+// The KONYVELES workbook of the year's customer invoices, read by openpyxl: the customer
+// sheet's net rows (T on the customer's debit, K where it is credited) and VAT rows.
+TEST_F(CrossCheckTest, TheKonyvelesExportAgrees) {
+    // The bookkeeper's settings in the code tables: the customer invoices' journal code over
+    // the statement's aliases, and the VAT accounts of the sales' rates.
+    exec(
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+        "WHERE KOD = 'V1'");
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '27', '467')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '5', '467')");
+    core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    test::TempDir folder;
+    exchange::KonyvelesSettings settings;
+    settings.folder = folder.path().string() + "/";
+    settings.from = day("01.01");
+    settings.to = day("12.31");
+    settings.standardVatCode = "27";
+    const exchange::KonyvelesResult result = exchange::KonyvelesAtadas(td, settings);
+    ASSERT_FALSE(result.file.empty());
+    // Per document its net row (side T or K) and a VAT row per rate (side A, the document's
+    // side by its link): the net in column 11, the side in 13, the rate in 17.
+    std::map<std::string, double> sideOf;
+    double net = 0;
+    Sums vat;
+    std::vector<std::vector<std::string>> cells;
+    const auto sheets = test::sheetsOf(result.file);
+    for (const std::string& row : sheets.at("Vevő")) {
+        std::vector<std::string> c;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, ';');) c.push_back(cell);
+        if (c.size() < 17 || c[0] == "s:TIPUS") continue;
+        if (c[12] != "s:A") sideOf[c[0] + c[1]] = c[12] == "s:K" ? -1 : 1;
+        cells.push_back(c);
+    }
+    for (const std::vector<std::string>& c : cells) {
+        const double side = sideOf.at(c[0] + c[1]);
+        if (c[12] == "s:A")
+            vat[c[16].substr(2)] += side * std::stod(c[10]);
+        else
+            net += side * std::stod(c[10]);
+    }
+    EXPECT_NEAR(net, kNetSales, 0.5) << "the KONYVELES export's net";
+    expectSums(vat, vatSums(true), "the KONYVELES export's VAT");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
