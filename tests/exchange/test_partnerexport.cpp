@@ -466,7 +466,9 @@ TEST_F(PartnerExport, ThePairIsMailedThroughTheSmtpServer) {
     messages.clear();
     answers = {0};
     EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
-    EXPECT_EQ(messages, std::vector<std::string>{"Hiba e-mail küldés közben:  ismeretlen címzett"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Hiba e-mail küldés közben:  ismeretlen címzett\nA levelezőszerver "
+                            "nem fogadta el a címzettet (RCPT failed: 550)."});
 }
 
 TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
@@ -499,7 +501,8 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
         {"OUTLOOK", 0, {}, {composed("A bizonylat adatai a mellékletekben vannak")}},
         {"OUTLOOK",
          3,
-         {"Hiba e-mail küldés közben:  félbeszakítva"},
+         {"Hiba e-mail küldés közben:  félbeszakítva\nA levelezőprogram nem vette át a levelet "
+          "(xdg-email: 3)."},
          {composed("A bizonylat adatai a mellékletekben vannak")}},
         {"Outlook", 0, {"Az alapértelmezett levelező rendszert (Outlook) a Zerib nem ismeri!"}, {}},
     };
