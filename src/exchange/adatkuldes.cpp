@@ -308,9 +308,10 @@ class SendWriter {
         return out;
     }
 
-    // One insert line per row of the statement (opened here): the columns that are not NULL in
-    // the table's order, a header's type and number first, KULDID always. With transfer, the
-    // AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number of rows.
+    // One insert line per row of the statement (opened here): every column in the table's
+    // order (NULL written as Null), a header's type and number first, KULDID always. With
+    // transfer, the AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number
+    // of rows.
     int WriteInsertStatements(db::Statement& rows, const std::string& table, std::string& file,
                               bool transfer) {
         rows.open();
@@ -342,7 +343,8 @@ class SendWriter {
                 } else if (passive && field.name == "AKTIV") {
                     written = "'N'";
                 } else if (value.isNull()) {
-                    continue;
+                    // Named all the same: left out, the column would take its default there.
+                    written = "Null";
                 } else if (isTextColumn(field) || value.kind() == db::Value::Kind::DateTime) {
                     written = ScriptTextLiteral(value.kind() == db::Value::Kind::DateTime
                                                     ? value.asDateTime().toText()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -224,10 +225,19 @@ bool listed(const std::vector<std::string>& tables, std::string_view table) {
     return std::find(tables.begin(), tables.end(), table) != tables.end();
 }
 
-db::Value bound(const ScriptValue& v) {
-    // A number goes as written: Firebird converts it to the column's type as it would the
-    // literal, exactly for a decimal column.
+db::Value bound(const ScriptValue& v, bool floating) {
     if (v.kind == ScriptValue::Kind::Null) return db::Value();
+    // A floating column gets the double nearest to the digits written, which is the sender's
+    // value to the bit; the engine's own reading of a long text can miss it by one unit.
+    if (v.kind == ScriptValue::Kind::Number && floating) {
+        const char* first = v.text.data() + (v.text.starts_with('+') ? 1 : 0);
+        double number = 0;
+        const auto read = std::from_chars(first, v.text.data() + v.text.size(), number);
+        if (read.ec == std::errc() && read.ptr == v.text.data() + v.text.size())
+            return db::Value(number);
+    }
+    // Any other number goes as written: Firebird converts it to the column's type as it would
+    // the literal, exactly for a decimal column.
     return db::Value(v.text);
 }
 
@@ -308,7 +318,8 @@ class LineRunner {
             std::size_t n = 0;
             for (const auto* list : {&command->values, &command->where})
                 for (const auto& [column, value] : *list)
-                    statement->setParam("P" + std::to_string(++n), bound(value));
+                    statement->setParam("P" + std::to_string(++n),
+                                        bound(value, isFloating(command->table, column)));
             statement->execute();
             return true;
         } catch (const std::exception&) {
@@ -336,21 +347,28 @@ class LineRunner {
         return keys_[table] = std::move(keys);
     }
 
-    bool columnExists(const std::string& table, const std::string& column) {
+    // The column's type as the schema names it; empty when the table has no such column.
+    const std::string& columnType(const std::string& table, const std::string& column) {
         const std::string key = table + "." + column;
         const auto found = columns_.find(key);
         if (found != columns_.end()) return found->second;
         int length = 0;
         bool notNull = false;
         std::string type;
-        const bool exists = td_.ColumnInfo(table, column, length, notNull, type);
-        columns_[key] = exists;
-        return exists;
+        if (!td_.ColumnInfo(table, column, length, notNull, type)) type.clear();
+        return columns_[key] = type.empty() ? std::string() : text::toUpper(text::trim(type));
+    }
+    bool columnExists(const std::string& table, const std::string& column) {
+        return !columnType(table, column).empty();
+    }
+    bool isFloating(const std::string& table, const std::string& column) {
+        const std::string& type = columnType(table, column);
+        return type == "DOUBLE" || type == "FLOAT" || type == "D_FLOAT";
     }
 
     core::Td& td_;
     std::vector<std::string> tables_;
-    std::map<std::string, bool> columns_;
+    std::map<std::string, std::string> columns_;
     std::map<std::string, std::vector<std::string>> keys_;
     std::map<std::string, std::unique_ptr<db::Statement>> statements_;
 };
