@@ -79,7 +79,8 @@ void deleteFromTarget(Td& td, std::string_view tableName, const db::Dataset& dat
     remove.ExecSQL();
 }
 
-// Writes the row into the target (removes it for a deletion); false when the target cannot be reached or refuses it.
+// Writes the row into the target (removes it for a deletion); false when the target cannot be
+// reached or refuses it.
 bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
                    const db::Dataset& dataSet) {
     try {

@@ -283,10 +283,10 @@ class SendWriter {
         std::string out;
         while (versions.fetch()) {
             const std::string t = text::trim(versions.value(0).asString());
-            const std::string where = " where TIPUS = " + ScriptTextLiteral(t) +
-                                      " And BIZONYLAT = " +
-                                      ScriptTextLiteral(versions.value(1).asString()) +
-                                      " And VERZIO = " + exactNumberText(versions.value(2));
+            const std::string where =
+                " where TIPUS = " + ScriptTextLiteral(t) +
+                " And BIZONYLAT = " + ScriptTextLiteral(versions.value(1).asString()) +
+                " And VERZIO = " + exactNumberText(versions.value(2));
             const bool passive = t == "MR+" || t == "MR-";
             const auto literal = [](const db::Value& v) {
                 return v.isNull() ? std::string("Null") : ScriptTextLiteral(v.asString());

@@ -246,7 +246,7 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
         const double net = quantity * sign * unitPrice;
         const double vat = number(lines, "AFASZORZO") * net;
         L.push_back(element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity,
-                                                              text::NumberFormat{'.', ' '})));
+                                                            text::NumberFormat{'.', ' '})));
         L.push_back(element("szla:nettoegysegar", text::formatFloat(kUnitPriceMask, unitPrice)));
         L.push_back(element("szla:nettoar", text::formatFloat(kLineAmountMask, net)));
         L.push_back(element("szla:afakulcs", field(lines, "AFAKULCS")));

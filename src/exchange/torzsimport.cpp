@@ -552,8 +552,8 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
         if (!command && quoted) command = runner.parse(unquoted);
         if (command && command->table == "FORGFEJ") {
             // A new version posts as itself; a changed state posts the version it names.
-            const auto& named = command->kind == ScriptCommand::Kind::Insert ? command->values
-                                                                               : command->where;
+            const auto& named =
+                command->kind == ScriptCommand::Kind::Insert ? command->values : command->where;
             ReceivedHeader header;
             for (const auto& [column, value] : named) {
                 if (column == "TIPUS") header.type = value.text;

@@ -84,7 +84,8 @@ class SiteReceipt : public TdFixture {
             for (std::size_t c = 0; c < names.size(); ++c)
                 // Each database numbers the headers it writes in its own order.
                 if (names[c] != "IRASREND")
-                EXPECT_EQ(shown(there[i][c]), shown(here[i][c])) << "row " << i << " " << names[c];
+                    EXPECT_EQ(shown(there[i][c]), shown(here[i][c]))
+                        << "row " << i << " " << names[c];
     }
     void documentsSameAtBothSites() {
         sameAtBothSites("SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO");
@@ -108,9 +109,9 @@ TEST_F(SiteReceipt, FiguresArriveToTheLastDigit) {
     EXPECT_EQ(column("SELECT NETTOAR FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
                      "' ORDER BY TETELSOR"),
               (std::vector<std::string>{"25772.0625", "1234.5678"}));
-    EXPECT_EQ(column("SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
-                     number + "'"),
-              std::vector<std::string>{"2.4567"});
+    EXPECT_EQ(
+        column("SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'"),
+        std::vector<std::string>{"2.4567"});
     EXPECT_EQ(sendAndReceive().total, 1);
     documentsSameAtBothSites();
 }
@@ -136,12 +137,15 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
         EXPECT_EQ(entry.store().key.bizonylat, changed);
     }
     EXPECT_EQ(column("SELECT AKTIV || STORNOJEL FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT "
-                     "IN ('" + cancelled + "', '" + changed + "') ORDER BY BIZONYLAT, VERZIO"),
+                     "IN ('" +
+                     cancelled + "', '" + changed + "') ORDER BY BIZONYLAT, VERZIO"),
               (std::vector<std::string>{"IX", "NN", "IN"}));
     EXPECT_EQ(sendAndReceive().total, 2);
     documentsSameAtBothSites();
-    EXPECT_EQ(rowsOf(other.db1, "SELECT STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' "
-                                "AND BIZONYLAT = '" + cancelled + "'")
+    EXPECT_EQ(rowsOf(other.db1,
+                     "SELECT STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' "
+                     "AND BIZONYLAT = '" +
+                         cancelled + "'")
                   .at(0)
                   .at(1)
                   .asString(),
@@ -167,7 +171,8 @@ TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
     };
     // A text left empty arrives as an empty text, as the direct write to the target writes it.
     const std::string vat =
-        "SELECT KOD, NEV, ERTEK, COALESCE(DATUMTOL, ''), COALESCE(DATUMIG, ''), COALESCE(MILETT, ''), "
+        "SELECT KOD, NEV, ERTEK, COALESCE(DATUMTOL, ''), COALESCE(DATUMIG, ''), COALESCE(MILETT, "
+        "''), "
         "COALESCE(KATEGORIA, ''), "
         "COALESCE(NTAXKOD, ''), COALESCE(NTAXSZAZ, '') FROM SZ_ADO ORDER BY KOD";
     struct Step {
@@ -227,13 +232,16 @@ TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
 TEST_F(SiteReceipt, AQueueRowThatCannotBeWrittenStaysUnsentAndIsNamed) {
     // Queue rows as an older program version left them (no statement letter, a key naming no
     // column): no routine of this one writes such rows.
-    exec("INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, MEZONEV1, MEZOERT1, MEZOTIP1) "
-         "VALUES (0, 'T', '', 'SZ_ADO', 'KOD', '27', 'S')");
-    exec("INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, KULCSMEZO1, KULCSERT1, MEZONEV1, "
-         "MEZOERT1, MEZOTIP1) VALUES (0, 'T', 'D', 'SZ_ADO', '99', '27', 'KOD', '27', 'S')");
-    exec("INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, MEZONEV1, MEZOERT1, MEZOTIP1, "
-         "MEZONEV2, MEZOERT2, MEZOTIP2) VALUES (0, 'T', 'I', 'SZ_ADO', 'KOD', '35', 'S', 'NEV', "
-         "'Új kulcs', 'S')");
+    exec(
+        "INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, MEZONEV1, MEZOERT1, MEZOTIP1) "
+        "VALUES (0, 'T', '', 'SZ_ADO', 'KOD', '27', 'S')");
+    exec(
+        "INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, KULCSMEZO1, KULCSERT1, MEZONEV1, "
+        "MEZOERT1, MEZOTIP1) VALUES (0, 'T', 'D', 'SZ_ADO', '99', '27', 'KOD', '27', 'S')");
+    exec(
+        "INSERT INTO TEXPORT (REKNO, TIPUS, UTASITAS, TABLANEV, MEZONEV1, MEZOERT1, MEZOTIP1, "
+        "MEZONEV2, MEZOERT2, MEZOTIP2) VALUES (0, 'T', 'I', 'SZ_ADO', 'KOD', '35', 'S', 'NEV', "
+        "'Új kulcs', 'S')");
     const exchange::AdatkuldesResult sent = sendAndReceive();
     EXPECT_EQ(sent.total, 1);
     ASSERT_EQ(sent.unsent.size(), 2u);

@@ -244,8 +244,8 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
     ASSERT_EQ(r.Refusal, "");
     const std::string bytes = readBytes(r.Path);
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "edi.xml",
-                                  nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "edi.xml", nullptr,
+                                  XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr);
     const auto line = [](const char* name) {
         return "//*[local-name()='tetel']/*[local-name()='" + std::string(name) + "']";

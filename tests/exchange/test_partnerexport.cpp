@@ -643,8 +643,8 @@ TEST_F(PartnerPairRoundTrip, ThePairArrivesLineForLineAndOnlyOnce) {
 
     messages.clear();
     EXPECT_EQ(exchange::WritePartnerTempDocument(td, request(header)), core::NoDocNumber);
-    EXPECT_EQ(messages, std::vector<std::string>{exchange::PartnerPairReceivedText(
-                            "EBN " + number, "BBK " + received)});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            exchange::PartnerPairReceivedText("EBN " + number, "BBK " + received)});
     EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'BBK' AND EREDET = 'EBN " +
                      number + "'"),
               std::vector<std::string>{"1"});
@@ -667,9 +667,9 @@ TEST_F(PartnerPairRoundTrip, APairCutShortIsRefusedWithNothingStored) {
             c.lineFile ? fs::path(exchange::PartnerLineFileName(header, "EBN", number))
                        : fs::path(header);
         fs::resize_file(cutFile, fs::file_size(cutFile) - c.cut);
-        const std::vector<std::string> before =
-            column("SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM "
-                   "FORGSOR) || '|' || (SELECT COUNT(*) FROM ARU) FROM RDB$DATABASE");
+        const std::vector<std::string> before = column(
+            "SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM "
+            "FORGSOR) || '|' || (SELECT COUNT(*) FROM ARU) FROM RDB$DATABASE");
         EXPECT_THROW(exchange::WritePartnerTempDocument(td, request(header)), dbf::TableError);
         EXPECT_EQ(column("SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM "
                          "FORGSOR) || '|' || (SELECT COUNT(*) FROM ARU) FROM RDB$DATABASE"),

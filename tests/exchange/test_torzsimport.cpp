@@ -243,15 +243,16 @@ TEST_F(TorzsimportTest, OnlyAWholeKeyNamesTheRowAChangeReaches) {
         const std::string bad = contentOf(path + ".BAD");
         EXPECT_EQ(bad.rfind(std::string(c.line) + "\r\n-- ", 0), 0u) << bad;
         EXPECT_NE(bad.find(std::string("(") + c.keys + ")"), std::string::npos) << bad;
-        for (const char* sql : {"SELECT * FROM AR ORDER BY ARUKOD, MIKORTOL, UGYFEL",
-                                "SELECT * FROM ARU ORDER BY KOD", "SELECT * FROM UGYFEL ORDER BY KOD"})
+        for (const char* sql :
+             {"SELECT * FROM AR ORDER BY ARUKOD, MIKORTOL, UGYFEL",
+              "SELECT * FROM ARU ORDER BY KOD", "SELECT * FROM UGYFEL ORDER BY KOD"})
             EXPECT_EQ(rowsOf(td.db1, sql), rowsOf(untouched.db1, sql)) << sql;
     }
     // The whole key reaches its row, and only it.
-    const std::string path = file(
-        "EXPORT.SQL",
-        {"Update UGYFEL Set NEV = 'Alfa Zrt.' where KOD = 'V000001';",
-         "Delete from AR where ARUKOD = 'A001' And MIKORTOL = '2020.01.01' And UGYFEL = 'AKÁRKI';"});
+    const std::string path =
+        file("EXPORT.SQL", {"Update UGYFEL Set NEV = 'Alfa Zrt.' where KOD = 'V000001';",
+                            "Delete from AR where ARUKOD = 'A001' And MIKORTOL = '2020.01.01' And "
+                            "UGYFEL = 'AKÁRKI';"});
     EXPECT_EQ(receive(path).rejected, 0);
     EXPECT_EQ(column("SELECT KOD FROM UGYFEL WHERE NEV = 'Alfa Zrt.'"),
               std::vector<std::string>{"V000001"});
