@@ -153,7 +153,8 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
 }
 
 // The code-table editor's inserts, edits (its key renamed too) and deletions reach the other
-// site through the queue when the master-data target cannot be reached.
+// site through the queue when the master-data target cannot be reached, and straight away when
+// it can.
 TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
     td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
     EditableList list(td, "SZ_ADO", 1);
@@ -223,6 +224,15 @@ TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
         EXPECT_TRUE(sent.unsent.empty());
         EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT WHERE KULDID = '" + sent.kuldid + "'"),
                   std::vector<std::string>{"1"});
+        sameAtBothSites(vat);
+    }
+    // With the other site's database as the target, each change is written there at once.
+    td.MasterExportDbPath = otherDb.settings().database;
+    exec("DELETE FROM TEXPORT");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string("directly ") + step.name);
+        step.edit();
+        EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT"), std::vector<std::string>{"0"});
         sameAtBothSites(vat);
     }
     EXPECT_TRUE(reports.empty());
