@@ -53,6 +53,11 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
              Case{"insert into forgsor (tipus, bizonylat) values ('EBN', '26N0001');",
                   "INSERT INTO FORGSOR (TIPUS, BIZONYLAT) VALUES (:P1, :P2)",
                   {"EBN", "26N0001"}},
+             Case{"Update FORGFEJ Set AKTIV = 'I', STORNOJEL = 'X', STORNOBIZ = '26N0002' where "
+                  "TIPUS = 'EBN' And BIZONYLAT = '26N0001' And VERZIO = 1;",
+                  "UPDATE FORGFEJ SET AKTIV = :P1, STORNOJEL = :P2, STORNOBIZ = :P3 WHERE TIPUS = "
+                  ":P4 AND BIZONYLAT = :P5 AND VERZIO = :P6",
+                  {"I", "X", "26N0002", "EBN", "26N0001", "1"}},
          }) {
         SCOPED_TRACE(c.line);
         const std::optional<ScriptCommand> command = exchange::ParseScriptLine(c.line, tables);
@@ -87,6 +92,10 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
              "update or insert into FORGFEJ (TIPUS, BIZONYLAT) Values ('EBN', '26N0001');",
              "Insert Into FORGFEJ (TIPUS) Values (ASCII_CHAR(39));",
              "Insert Into FORGFEJ (TIPUS) Values ('EBN) ;",
+             "Update FORGFEJ Set NETTOFT = 0 where TIPUS = 'EBN' And BIZONYLAT = '26N0001' And "
+             "VERZIO = 1;",
+             "Update FORGSOR Set STORNOJEL = 'X' where TIPUS = 'EBN' And BIZONYLAT = '26N0001' "
+             "And VERZIO = 1 And TETELSOR = 10;",
              "",
          }) {
         SCOPED_TRACE(line);
