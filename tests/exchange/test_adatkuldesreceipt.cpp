@@ -12,13 +12,12 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "documents/bizfelbase.h"
-#include "entrystore.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "platform/db/statement.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {

@@ -17,7 +17,7 @@
 #include "documents/docexchange.h"
 #include "exchange/edi.h"
 #include "platform/text/codepage.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 using namespace zerib;

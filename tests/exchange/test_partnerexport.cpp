@@ -25,7 +25,7 @@
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/mail/desktopmail.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {

@@ -35,7 +35,9 @@
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/szamlanaplo.h"
+#include "platform/db/creator.h"
 #include "platform/db/query.h"
+#include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "reports/arres.h"
@@ -45,6 +47,7 @@
 #include "reports/rkeszlista.h"
 #include "reports/sales.h"
 #include "reports/tarres4.h"
+#include "reports/tervelemzes.h"
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
@@ -657,6 +660,25 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
     novitax.Finish();
     // The quarter's sales per rate without the return's -7 800.
     expectSums(net, {{"27", 144100 + 7800}, {"05", 15000}}, "the NOVITAX postings' net");
+}
+
+// The sales plan's actuals of the plan year: the quarter's net sales per customer, whatever was
+// planned (no plan rows here: each customer's plan is 0).
+TEST_F(CrossCheckTest, ThePlansActualsAgree) {
+    // The plan tables are no part of a new database: a planning site adds them.
+    db::runSqlFile(td.db1, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
+    reports::TervAnalysis analysis(td);
+    reports::TervAnalysisSettings settings;
+    settings.Kind = reports::TervKind::PlanActual;
+    settings.BaseYear = std::to_string(std::stoi(history.year) - 1);
+    settings.PlanYear = history.year;
+    settings.Types = reports::EveseladasSalesTypes(td);
+    settings.Order = 0;
+    settings.Detail = 0;
+    settings.Columns.fill(true);
+    db::Query q(td.db1);
+    reports::OpenTervStatement(q, analysis.PlanActual(settings));
+    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")), customerSums(), "the plan's actuals");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
