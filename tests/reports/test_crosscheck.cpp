@@ -407,10 +407,8 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
             << number;
 }
 
-// A cancelled invoice and its storno together owe nothing.
+// A cancelled invoice and its storno together owe nothing (each of the two is 9 525 gross).
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
-    // Each of the two reads 9 525 open: together 19 050 instead of 0.
-    GTEST_SKIP() << "the open balances of a storno pair do not cancel out";
     EXPECT_NEAR(core::OpenBalance(td, "EBN", history.febBeta, false, true) +
                     core::OpenBalance(td, "EBN", history.febBetaStorno, false, true),
                 0, 0.5);
