@@ -523,19 +523,19 @@ TEST_F(KtgOwedTest, AChangeSetsThePaymentStateAndKeepsTheRecordingDate) {
     const std::string n = store(first);
     // The store records today; a test has no other day to record on.
     exec("UPDATE FORGFEJ SET BIZKELT = '2026.03.05', BIZTIME = '10:00:00' WHERE TIPUS = 'KSZ'");
-    BankEntry pay;
-    pay.Payment = true;
-    pay.PBizonylat = "1";
-    pay.FTipus = "KSZ";
-    pay.FBizonylat = n;
-    pay.SzamlaSzam = "K-1";
-    pay.BankKod = "1";
-    pay.BankDevizanem = "HUF";
-    pay.TeljKelt = "2026.03.10";
-    pay.Devizanem = "HUF";
-    pay.Ertek = "127";
-    pay.UgyfelKod = "S000001";
-    StoreBankItem(P, pay, std::nullopt);
+    StoreBankItem(P,
+                  {.Payment = true,
+                   .PBizonylat = "1",
+                   .FTipus = "KSZ",
+                   .FBizonylat = n,
+                   .SzamlaSzam = "K-1",
+                   .BankKod = "1",
+                   .BankDevizanem = "HUF",
+                   .TeljKelt = "2026.03.10",
+                   .Devizanem = "HUF",
+                   .Ertek = "127",
+                   .UgyfelKod = "S000001"},
+                  std::nullopt);
     EXPECT_EQ(header(n, "SZAMLAJEL"), "R");
 
     KtgWork change = newWork();
