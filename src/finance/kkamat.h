@@ -10,9 +10,9 @@
 #include "core/worktable.h"
 
 // Late-payment interest: the customer invoices paid in full but after their due date, each
-// with the interest of its late days at the yearly base rate of every calendar half-year the
-// delay touches. Nothing is booked; the list lives in a per-user work table that the layout
-// and the export read back.
+// with the interest of its late days on what was still unpaid each day, at the yearly base
+// rate of every calendar half-year the delay touches. Nothing is booked; the list lives in a
+// per-user work table that the layout and the export read back.
 namespace zerib::core {
 class Td;
 }
