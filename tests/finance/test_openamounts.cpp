@@ -11,6 +11,7 @@
 #include "core/financeservices.h"
 #include "core/storno.h"
 #include "documents/bizfelcustomer.h"
+#include "documents/szbrkorr.h"
 #include "entrystore.h"
 #include "finance/bankfel.h"
 #include "finance/egyenleg2.h"
@@ -451,4 +452,17 @@ TEST_F(OpenAmountTest, TheEntrysCreditCheckCountsAForeignDebtInForints) {
     EXPECT_DOUBLE_EQ(debts.total, 400000);
     debts.creditLimit = 100000;
     EXPECT_TRUE(documents::CashOnlyReason(rules, debts, 0).has_value());
+}
+
+// The invoice value correction changes what is owed: the payment state follows it. 12 700
+// with 10 000 paid, corrected to 10 000, is settled; corrected back to 12 700 it is partly paid.
+TEST_F(OpenAmountTest, TheValueCorrectionSetsThePaymentState) {
+    const std::string number = invoice("EBN", 10000);
+    finance::StoreBankItem(P, bankEntry("EBN", number, "10000"), std::nullopt);
+    EXPECT_EQ(state("EBN", number), "2700 R");
+    const documents::CorrectedInvoice corrected{"EBN", number, 1, "R", "N"};
+    documents::StoreCorrection(td, corrected, "10000", "10000", "HUF");
+    EXPECT_EQ(state("EBN", number), "0 T");
+    documents::StoreCorrection(td, corrected, "12700", "12700", "HUF");
+    EXPECT_EQ(state("EBN", number), "2700 R");
 }
