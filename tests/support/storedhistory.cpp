@@ -135,6 +135,11 @@ void EntryStore::begin(const std::string& type, int version) {
 
 void EntryStore::set(const char* name, const std::string& value) {
     header.FieldByName(name).SetAsString(value);
+    // A new currency brings its own rounding, as the form's currency change sets it.
+    if (std::string_view(name) == "DEVIZANEM") {
+        doc.currencyDecimals = core::RoundingDecimals(td_, value, doc.docType);
+        header.FieldByName("KEREKINPUT").SetAsInteger(doc.currencyDecimals);
+    }
 }
 
 void EntryStore::line(const std::string& article, double quantity, double price, double rate,
