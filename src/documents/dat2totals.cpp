@@ -142,12 +142,19 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     const core::LineAmounts forints =
         ReadForintLineTotals(d, key, ReadHeaderForintDecimals(d, key));
 
+    // BRUTTO is the gross payable in the document's own currency, as the entry store writes
+    // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
+    const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
+    const bool forint = currency.empty() || currency == "HUF" || currency == "FT";
+    double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
+    if (!forint) currencyGross = core::RoundForDocType(d, currency, Tipus, currencyGross);
+
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
     update.setParam("nettoft", forints.net);
-    update.setParam("bruttoert", q_forgsorsum.FieldByName("BRUTTODEV").AsFloat());
+    update.setParam("bruttoert", currencyGross);
     update.setParam("bruttoft", forints.net + forints.vat);
-    update.setParam("brutto", forints.net + forints.vat);
+    update.setParam("brutto", forint ? forints.net + forints.vat : currencyGross);
     update.setParam("engedmeny", q_forgsorsum.FieldByName("ENGDEV").AsFloat());
     update.setParam("tipus", Tipus);
     update.setParam("bizonylat", Bizonylat);
