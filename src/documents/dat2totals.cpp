@@ -146,8 +146,7 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
     const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
     const bool forint = currency.empty() || currency == "HUF" || currency == "FT";
-    double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
-    if (!forint) currencyGross = core::RoundForDocType(d, currency, Tipus, currencyGross);
+    const double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
