@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "dat2.h"
 #include "documents/bizfellines.h"
+#include "masterdata/arak.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -144,8 +145,8 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
 
     // BRUTTO is the gross payable in the document's own currency, as the entry store writes
     // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
-    const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
-    const bool forint = currency.empty() || currency == "HUF" || currency == "FT";
+    const bool forint =
+        masterdata::IsForintCurrency(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
     const double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);

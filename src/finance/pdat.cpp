@@ -5,6 +5,7 @@
 
 #include "core/altproc.h"
 #include "core/financeservices.h"
+#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -250,8 +251,8 @@ std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view
     if (!s.fetch()) return std::nullopt;
     DocumentGross doc;
     doc.Devizanem = s.value("DEVIZANEM").isNull() ? "" : text::trim(s.value("DEVIZANEM").asString());
-    const bool forint = doc.Devizanem.empty() || doc.Devizanem == "HUF" || doc.Devizanem == "FT";
-    const db::Value& gross = s.value(forint ? "BRUTTO" : "BRUTTOERT");
+    const db::Value& gross =
+        s.value(masterdata::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
     doc.Gross = gross.isNull() ? 0 : gross.asDouble();
     s.close();
     return doc;

@@ -17,6 +17,7 @@
 #include "entrystore.h"
 #include "exchange/novitax.h"
 #include "finance/bankfel.h"
+#include "finance/pzar.h"
 #include "financefixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -193,7 +194,8 @@ TEST_F(CurrencyAmountTest, BankDiscountIsWhatThePaymentLeavesInTheInvoicesCurren
 }
 
 // The automatic cash voucher of a 127 EUR cash invoice at the forint desk: 127 EUR and
-// 50 864 Ft, and the invoice is settled, whichever routine wrote the invoice's totals.
+// 50 864 Ft, and the invoice is settled, whichever routine wrote the invoice's totals; the
+// desk's closing counts both invoices' VAT in forints.
 TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
     for (const bool retotalled : {false, true}) {
         SCOPED_TRACE(retotalled ? "totals written again" : "entry store's totals");
@@ -208,6 +210,18 @@ TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
         EXPECT_NEAR(P.OpenBalance("EBD", doc, true, false), 0, 1e-6);
         EXPECT_EQ(marks("EBD", doc).substr(0, 1), "T");
     }
+    // The desk's closing states the VAT of what it took in forints: twice 40 050 net and
+    // 50 864 gross.
+    const std::optional<finance::CashDesk> desk = finance::ClosableDesk(td, "1");
+    ASSERT_TRUE(desk.has_value());
+    const std::string today = core::TodayText();
+    const double balance = finance::ReadClosingDeskState(P, *desk, today).Balance;
+    const auto closing = finance::CloseCashDesk(P, *desk, today, balance, std::nullopt);
+    ASSERT_TRUE(closing.has_value());
+    const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", closing->Number, today);
+    EXPECT_DOUBLE_EQ(vat.Net, 80100);
+    EXPECT_DOUBLE_EQ(vat.Gross, 101728);
+    EXPECT_DOUBLE_EQ(vat.Vat, 21628);
 }
 
 }  // namespace
