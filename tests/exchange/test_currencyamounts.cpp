@@ -1,6 +1,6 @@
 // Euro documents stored by the entry store, one of them with its totals written again by the
-// routine the order remainders and transfer requests use, read by every reader that values
-// them: the open balance, the bank entry, the automatic cash voucher and the NOVITAX hand-over.
+// routine the order remainders and transfer requests use, and a euro invoice given back whole
+// by the return's routines, read by every reader that values them: the open balance, the bank entry, the automatic cash voucher and the NOVITAX hand-over.
 // Each reads the column holding what it needs: an amount in the document's currency, or one in
 // forints for the forint books. The figures are worked out by hand below.
 
@@ -21,6 +21,7 @@
 #include "financefixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "storeddocs.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -135,6 +136,7 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
     const std::string invoice = euro("EBD", 4);
     const std::string retotalled = euroRetotalled("EBD", 4);
     const std::string credit = euro("VBD", 2);
+    const std::string returned = StoredDocuments(td).returnAll("EBD", euro("EBD", 4));
 
     struct Case {
         std::string reader, type, doc;
@@ -149,7 +151,8 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
     for (const auto& [type, doc, net, gross, netHuf, grossHuf, vatHuf] :
          {std::tuple{"EBD", invoice, 100.0, 127.0, 40050.0, 50864.0, 10814.0},
           std::tuple{"EBD", retotalled, 100.0, 127.0, 40050.0, 50864.0, 10814.0},
-          std::tuple{"VBD", credit, 50.0, 63.5, 20025.0, 25432.0, 5407.0}}) {
+          std::tuple{"VBD", credit, 50.0, 63.5, 20025.0, 25432.0, 5407.0},
+          std::tuple{"VBD", returned, 100.0, 127.0, 40050.0, 50864.0, 10814.0}}) {
         const std::string t = type, d = doc;
         add("NETTOERT", t, d, [=, this] { return std::abs(headerValue("NETTOERT", t, d)); }, net);
         add("BRUTTOERT", t, d, [=, this] { return std::abs(headerValue("BRUTTOERT", t, d)); }, gross);
