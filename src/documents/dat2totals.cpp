@@ -29,6 +29,10 @@ constexpr const char* kBreakdownItemsSql =
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
     "Order By AFAKULCS, AFASZORZO";
 
+constexpr const char* kHeaderCurrencySql =
+    "Select DEVIZANEM From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio";
+
 constexpr const char* kHeaderTotalsUpdateSql =
     "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
     "BRUTTOFT = :bruttoft, BRUTTO = :brutto, ENGEDMENY = :engedmeny "
@@ -161,6 +165,20 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     update.setParam("verzio", Verzio);
     q_forgsorsum.Close();
     update.execute();
+}
+
+void Td2::UpdateCurrencyDocumentTotals(std::string_view Tipus, std::string_view Bizonylat,
+                                        int Verzio) {
+    db::Statement currency(d.db1, kHeaderCurrencySql);
+    currency.setParam("tipus", Tipus);
+    currency.setParam("bizonylat", Bizonylat);
+    currency.setParam("verzio", Verzio);
+    currency.open();
+    const bool found = currency.fetch();
+    const std::string code =
+        found && !currency.value(0).isNull() ? currency.value(0).asString() : std::string();
+    currency.close();
+    if (found && !masterdata::IsForintCurrency(code)) UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
 }
 
 }  // namespace zerib::documents

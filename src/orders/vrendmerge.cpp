@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/dat2.h"
 #include "orders/szrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -245,6 +246,7 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
     sums.setParam("tipus", r.type);
     sums.setParam("bizonylat", number);
     sums.execute();
+    documents::Td2(td).UpdateCurrencyDocumentTotals(r.type, number, 1);
     db::Statement retire(
         td.db1, withNumbers(r.reservation ? kVrendMergeRetireReservations : kVrendMergeRetireOrders,
                             c.numbers.size()));
