@@ -18,6 +18,7 @@
 #include "exchange/novitax.h"
 #include "finance/bankfel.h"
 #include "finance/pzar.h"
+#include "orders/vrendmerge.h"
 #include "financefixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -225,6 +226,26 @@ TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
     EXPECT_DOUBLE_EQ(vat.Net, 80100);
     EXPECT_DOUBLE_EQ(vat.Gross, 101728);
     EXPECT_DOUBLE_EQ(vat.Vat, 21628);
+}
+
+// Two euro customer orders of 2 A001 at 25 EUR merged into one: the merged order holds its
+// totals in euro and in forints as an order entered whole would, 4 A001 at 25 EUR.
+TEST_F(CurrencyAmountTest, MergedEuroOrdersHoldTheirTotalsInEuroAndInForints) {
+    orders::OrderMergeRequest r;
+    r.type = "EBR";
+    r.counter = "VRENDELES";
+    for (const std::string& order : {euro("EBR", 2), euro("EBR", 2)})
+        r.selected.push_back({"EBR", order, 1});
+    r.chooseMode = [](const std::string&) { return 1; };
+    const orders::OrderMergeResult merged = orders::MergeCustomerOrders(td, r);
+    ASSERT_FALSE(merged.number.empty());
+    const struct {
+        const char* column;
+        double expected;
+    } cases[] = {{"NETTOERT", 100},  {"BRUTTOERT", 127}, {"BRUTTO", 127},
+                 {"NETTOFT", 40050}, {"BRUTTOFT", 50864}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(headerValue(c.column, "EBR", merged.number), c.expected, 1e-6) << c.column;
 }
 
 }  // namespace
