@@ -168,7 +168,7 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
 }
 
 void Td2::UpdateCurrencyDocumentTotals(std::string_view Tipus, std::string_view Bizonylat,
-                                        int Verzio) {
+                                       int Verzio) {
     db::Statement currency(d.db1, kHeaderCurrencySql);
     currency.setParam("tipus", Tipus);
     currency.setParam("bizonylat", Bizonylat);
@@ -178,7 +178,8 @@ void Td2::UpdateCurrencyDocumentTotals(std::string_view Tipus, std::string_view 
     const std::string code =
         found && !currency.value(0).isNull() ? currency.value(0).asString() : std::string();
     currency.close();
-    if (found && !masterdata::IsForintCurrency(code)) UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
+    if (found && !masterdata::IsForintCurrency(code))
+        UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
 }
 
 }  // namespace zerib::documents

@@ -250,7 +250,8 @@ std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view
     s.open();
     if (!s.fetch()) return std::nullopt;
     DocumentGross doc;
-    doc.Devizanem = s.value("DEVIZANEM").isNull() ? "" : text::trim(s.value("DEVIZANEM").asString());
+    doc.Devizanem =
+        s.value("DEVIZANEM").isNull() ? "" : text::trim(s.value("DEVIZANEM").asString());
     const db::Value& gross =
         s.value(masterdata::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
     doc.Gross = gross.isNull() ? 0 : gross.asDouble();

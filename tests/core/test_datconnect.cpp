@@ -346,12 +346,12 @@ TEST_F(ConnectTest, RetotalledCurrencyVersionsGetTheirGrossInTheirCurrency) {
     };
     std::vector<std::string> rows;
     for (const Case& c : cases)
-        rows.push_back("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                       "DEVIZANEM, BRUTTO, BRUTTOERT, BRUTTOFT) VALUES ('" +
-                       std::string(c.type) + "', '" + c.number + "', " +
-                       std::to_string(c.version) + ", 'I', 'N', '2026', '" + c.currency +
-                       "', " + std::to_string(c.brutto) + ", " + std::to_string(c.bruttoert) +
-                       ", " + std::to_string(c.bruttoft) + ")");
+        rows.push_back(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
+            "DEVIZANEM, BRUTTO, BRUTTOERT, BRUTTOFT) VALUES ('" +
+            std::string(c.type) + "', '" + c.number + "', " + std::to_string(c.version) +
+            ", 'I', 'N', '2026', '" + c.currency + "', " + std::to_string(c.brutto) + ", " +
+            std::to_string(c.bruttoert) + ", " + std::to_string(c.bruttoft) + ")");
     // The rows as the totals routine left them before: no routine of today writes them so.
     prepare(rows);
     connect();

@@ -1,8 +1,9 @@
 // Euro documents stored by the entry store, one of them with its totals written again by the
 // routine the order remainders and transfer requests use, and a euro invoice given back whole
-// by the return's routines, read by every reader that values them: the open balance, the bank entry, the automatic cash voucher and the NOVITAX hand-over.
-// Each reads the column holding what it needs: an amount in the document's currency, or one in
-// forints for the forint books. The figures are worked out by hand below.
+// by the return's routines, read by every reader that values them: the open balance, the bank
+// entry, the automatic cash voucher and the NOVITAX hand-over. Each reads the column holding what
+// it needs: an amount in the document's currency, or one in forints for the forint books. The
+// figures are worked out by hand below.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@
 #include "exchange/novitax.h"
 #include "finance/bankfel.h"
 #include "finance/pzar.h"
-#include "orders/vrendmerge.h"
 #include "financefixture.h"
+#include "orders/vrendmerge.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "storeddocs.h"
@@ -43,8 +44,9 @@ class CurrencyAmountTest : public FinanceFixture, public EntryStore {
         // The site's bookkeeping settings: the partner's number in the ledger, the currency
         // invoices under the customer invoices' journal code, the VAT code's ledger code.
         exec("UPDATE UGYFEL SET KONYVKOD = 123 WHERE KOD = 'V000001'");
-        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
-             "''VBD'')' WHERE KOD = 'V1'");
+        exec(
+            "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
+            "''VBD'')' WHERE KOD = 'V1'");
         exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     }
 
@@ -70,8 +72,7 @@ class CurrencyAmountTest : public FinanceFixture, public EntryStore {
         s.open();
         return s.fetch() && !s.value(0).isNull() ? s.value(0).asDouble() : 0;
     }
-    double headerValue(const std::string& column, const std::string& type,
-                       const std::string& doc) {
+    double headerValue(const std::string& column, const std::string& type, const std::string& doc) {
         return number("SELECT " + column + " FROM FORGFEJ WHERE TIPUS = '" + type +
                       "' AND BIZONYLAT = '" + doc + "'");
     }
@@ -120,7 +121,8 @@ class CurrencyAmountTest : public FinanceFixture, public EntryStore {
         // One byte a character in the file's code page: the fields are cut at byte offsets.
         const std::string file = bytes.str();
         const std::string head = file.substr(0, file.find("\r\n"));
-        const std::string posting = file.substr(head.size() + 2, file.find("\r\n", head.size() + 2));
+        const std::string posting =
+            file.substr(head.size() + 2, file.find("\r\n", head.size() + 2));
         const auto field = [](const std::string& line, std::size_t at) {
             return line.size() < at + 10 ? 0.0 : std::stod(line.substr(at, 10));
         };
@@ -145,8 +147,8 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
         double expected;
     };
     std::vector<Case> cases;
-    const auto add = [&](const std::string& reader, const std::string& type,
-                         const std::string& doc, std::function<double()> read, double expected) {
+    const auto add = [&](const std::string& reader, const std::string& type, const std::string& doc,
+                         std::function<double()> read, double expected) {
         cases.push_back({reader, type, doc, std::move(read), expected});
     };
     for (const auto& [type, doc, net, gross, netHuf, grossHuf, vatHuf] :
@@ -155,28 +157,43 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
           std::tuple{"VBD", credit, 50.0, 63.5, 20025.0, 25432.0, 5407.0},
           std::tuple{"VBD", returned, 100.0, 127.0, 40050.0, 50864.0, 10814.0}}) {
         const std::string t = type, d = doc;
-        add("NETTOERT", t, d, [=, this] { return std::abs(headerValue("NETTOERT", t, d)); }, net);
-        add("BRUTTOERT", t, d, [=, this] { return std::abs(headerValue("BRUTTOERT", t, d)); }, gross);
-        add("BRUTTO", t, d, [=, this] { return std::abs(headerValue("BRUTTO", t, d)); }, gross);
-        add("NETTOFT", t, d, [=, this] { return std::abs(headerValue("NETTOFT", t, d)); }, netHuf);
-        add("BRUTTOFT", t, d, [=, this] { return std::abs(headerValue("BRUTTOFT", t, d)); }, grossHuf);
-        add("line net in forints", t, d,
+        add(
+            "NETTOERT", t, d, [=, this] { return std::abs(headerValue("NETTOERT", t, d)); }, net);
+        add(
+            "BRUTTOERT", t, d, [=, this] { return std::abs(headerValue("BRUTTOERT", t, d)); },
+            gross);
+        add(
+            "BRUTTO", t, d, [=, this] { return std::abs(headerValue("BRUTTO", t, d)); }, gross);
+        add(
+            "NETTOFT", t, d, [=, this] { return std::abs(headerValue("NETTOFT", t, d)); }, netHuf);
+        add(
+            "BRUTTOFT", t, d, [=, this] { return std::abs(headerValue("BRUTTOFT", t, d)); },
+            grossHuf);
+        add(
+            "line net in forints", t, d,
             [=, this] {
                 return number("SELECT SUM(ABS(NETTO)) FROM FORGSOR WHERE TIPUS = '" + t +
                               "' AND BIZONYLAT = '" + d + "'");
             },
             netHuf);
-        add("open balance", t, d, [=, this] { return std::abs(P.OpenBalance(t, d, false, false)); },
+        add(
+            "open balance", t, d, [=, this] { return std::abs(P.OpenBalance(t, d, false, false)); },
             gross);
-        add("open balance in forints", t, d,
+        add(
+            "open balance in forints", t, d,
             [=, this] { return std::abs(P.OpenBalance(t, d, false, true)); }, grossHuf);
-        add("bank entry: invoice value", t, d,
+        add(
+            "bank entry: invoice value", t, d,
             [=, this] { return finance::BankDocumentFiguresOf(P, t, d).Gross; }, gross);
-        add("bank entry: paid so far", t, d,
+        add(
+            "bank entry: paid so far", t, d,
             [=, this] { return finance::BankDocumentFiguresOf(P, t, d).PaidSoFar; }, 0);
-        add("NOVITAX net", t, d, [=, this] { return novitax(t, d).net; }, netHuf);
-        add("NOVITAX VAT", t, d, [=, this] { return novitax(t, d).vat; }, vatHuf);
-        add("NOVITAX posting net", t, d, [=, this] { return novitax(t, d).posted; }, netHuf);
+        add(
+            "NOVITAX net", t, d, [=, this] { return novitax(t, d).net; }, netHuf);
+        add(
+            "NOVITAX VAT", t, d, [=, this] { return novitax(t, d).vat; }, vatHuf);
+        add(
+            "NOVITAX posting net", t, d, [=, this] { return novitax(t, d).posted; }, netHuf);
     }
     for (const Case& c : cases)
         EXPECT_NEAR(c.read(), c.expected, 1e-6) << c.reader << " of " << c.type << " " << c.doc;
@@ -242,8 +259,11 @@ TEST_F(CurrencyAmountTest, MergedEuroOrdersHoldTheirTotalsInEuroAndInForints) {
     const struct {
         const char* column;
         double expected;
-    } cases[] = {{"NETTOERT", 100},  {"BRUTTOERT", 127}, {"BRUTTO", 127},
-                 {"NETTOFT", 40050}, {"BRUTTOFT", 50864}};
+    } cases[] = {{"NETTOERT", 100},
+                 {"BRUTTOERT", 127},
+                 {"BRUTTO", 127},
+                 {"NETTOFT", 40050},
+                 {"BRUTTOFT", 50864}};
     for (const auto& c : cases)
         EXPECT_NEAR(headerValue(c.column, "EBR", merged.number), c.expected, 1e-6) << c.column;
 }
