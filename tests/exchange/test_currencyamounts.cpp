@@ -1,12 +1,13 @@
 // Euro documents stored by the entry store, one of them with its totals written again by the
 // routine the order remainders and transfer requests use, and a euro invoice given back whole
 // by the return's routines, read by every reader that values them: the open balance, the bank
-// entry, the automatic cash voucher and the NOVITAX hand-over. Each reads the column holding what
-// it needs: an amount in the document's currency, or one in forints for the forint books. The
-// figures are worked out by hand below.
+// entry, the automatic cash voucher, the cash closing, the Kontír and NOVITAX hand-overs. Each
+// reads the column holding what it needs: an amount in the document's currency, or one in
+// forints for the forint books. The figures are worked out by hand below.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "core/bizonylatszam.h"
 #include "core/cashvoucher.h"
 #include "entrystore.h"
+#include "exchange/kontir.h"
 #include "exchange/novitax.h"
 #include "finance/bankfel.h"
 #include "finance/pzar.h"
@@ -130,6 +132,28 @@ class CurrencyAmountTest : public FinanceFixture, public EntryStore {
         return {field(head, 97), field(head, 107), field(posting, 21)};
     }
 
+    // An element of the document's record in Kontír's XML file, as a number.
+    double kontir(const std::string& type, const std::string& doc, const std::string& element) {
+        exchange::KontirExport run(td);
+        exchange::NtaxFilters filters;
+        filters.type = type;
+        filters.number = doc;
+        filters.skipHandedOver = false;
+        EXPECT_GT(run.Select(filters, false), 0) << type << doc;
+        TempDir folder;
+        const exchange::KontirFiles files = run.WriteInvoices(folder.path().string());
+        std::ifstream in(files.xml, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string xml = bytes.str();
+        const std::size_t at = xml.find("<" + element + ">");
+        if (at == std::string::npos) return -1;
+        const std::size_t from = at + element.size() + 2;
+        std::string value = xml.substr(from, xml.find('<', from) - from);
+        std::replace(value.begin(), value.end(), ',', '.');
+        return std::stod(value);
+    }
+
     int bankNumbers_ = 0;
 };
 
@@ -188,6 +212,12 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
         add(
             "bank entry: paid so far", t, d,
             [=, this] { return finance::BankDocumentFiguresOf(P, t, d).PaidSoFar; }, 0);
+        add(
+            "Kontír currency value", t, d,
+            [=, this] { return std::abs(kontir(t, d, "devizaertek")); }, gross);
+        add(
+            "Kontír gross in forints", t, d,
+            [=, this] { return std::abs(kontir(t, d, "bizonylat_brutto")); }, grossHuf);
         add(
             "NOVITAX net", t, d, [=, this] { return novitax(t, d).net; }, netHuf);
         add(
