@@ -627,9 +627,7 @@ TEST_F(CrossCheckTest, TheKonyvelesExportAgrees) {
 }
 
 // The NOVITAX files of the year's customer invoices: per document a header (its net and VAT)
-// and a posting per VAT rate (its sign, rate and net), laid out by position. The headers' VAT
-// is not checked: a foreign-currency invoice's header states it in mixed currencies (39 873
-// for the euro invoice's 10 800 forints).
+// and a posting per VAT rate (its sign, rate and net), laid out by position.
 TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
     // The bookkeeper's settings: the partners' numbers in the bookkeeping, the journal code of
     // the customer invoices with the foreign-currency ones, the rates' codes.
@@ -650,21 +648,25 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
               exchange::NovitaxResult::Outcome::Written);
     std::istringstream lines(test::readBytes(folder.path() / "SZAMLA.TXT"));
     Sums net;
+    double vat = 0;
     std::string document;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() == 141) document = line.substr(8, 7);  // a header: "V1@" and the number
-        if (line.size() != 117) continue;                      // not a posting
-        // Alfa's return is handed over with the sign of a sale (+7 800 at 27 %): the NOVITAX
-        // sign does not turn a return's amounts, which are stored positive. Left out here until
-        // the NOVITAX hand-over signs returns by their type.
-        if (document == history.customerReturn) continue;
+        // Alfa's return is handed over with the sign of a sale (+7 800 and +2 106 at 27 %): the
+        // NOVITAX sign does not turn a return's amounts, which are stored positive. Left out
+        // here until the NOVITAX hand-over signs returns by their type.
+        if (line.size() == 141) {  // a header: "V1@" and the number, its VAT at 107
+            document = line.substr(8, 7);
+            if (document != history.customerReturn) vat += std::stod(line.substr(107, 10));
+        }
+        if (line.size() != 117 || document == history.customerReturn) continue;  // a posting
         const double sign = line[0] == '-' ? -1 : 1;
         net[line.substr(17, 2)] += sign * std::stod(line.substr(21, 10));
     }
     novitax.Finish();
-    // The quarter's sales per rate without the return's -7 800.
+    // The quarter's sales per rate and its VAT without the return's -7 800 and -2 106.
     expectSums(net, {{"27", 144100 + 7800}, {"05", 15000}}, "the NOVITAX postings' net");
+    EXPECT_NEAR(vat, kVat + 2106, 0.5) << "the NOVITAX headers' VAT";
 }
 
 // The sales plan's actuals of the plan year: the quarter's net sales per customer, whatever was
