@@ -160,6 +160,25 @@ void fillHeaderStockDirection(Td& td) {
     }
 }
 
+// The header totals written again from the lines (order remainders, activated transfer
+// requests: later versions of orders, reservations and requests) once put the forint gross
+// into BRUTTO of a currency document, where every other writer puts the gross payable in the
+// document's currency. Such a version still carries the forint gross (BRUTTOFT) in BRUTTO
+// beside its own currency gross in BRUTTOERT, and gets that. A row that another routine wrote
+// shows no such sign and keeps its value; where the change is refused a later connect tries
+// again.
+constexpr const char* kCurrencyGrossOfRetotalledVersions =
+    "UPDATE FORGFEJ SET BRUTTO = BRUTTOERT WHERE TIPUS IN ('EBR', 'EBF', 'BBR', 'BIR', 'MRI') "
+    "AND VERZIO > 1 AND COALESCE(TRIM(DEVIZANEM), '') NOT IN ('', 'HUF', 'FT') AND "
+    "BRUTTO = BRUTTOFT AND BRUTTO <> BRUTTOERT";
+
+void settleCurrencyGross(Td& td) {
+    try {
+        td.db1.executeImmediate(kCurrencyGrossOfRetotalledVersions);
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 void probeSchema(Td& td) {
     const std::string company = td.CegValue("KOD");
     td.HasGroupDefaultWarehouse = hasColumn(td, "SZ_ACSOP1", "DEFRAKTAR");
@@ -245,6 +264,7 @@ void Td::db1AfterConnect() {
     fitPasswordColumn(*this);
     markPairReceivingTypes(*this);
     fillHeaderStockDirection(*this);
+    settleCurrencyGross(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
 }

@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "dat2.h"
 #include "documents/bizfellines.h"
+#include "masterdata/arak.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -27,6 +28,10 @@ constexpr const char* kBreakdownItemsSql =
     "Select AFAKULCS, AFASZORZO, FAKTOR, FTERTEK From FORGVEG "
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
     "Order By AFAKULCS, AFASZORZO";
+
+constexpr const char* kHeaderCurrencySql =
+    "Select DEVIZANEM From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio";
 
 constexpr const char* kHeaderTotalsUpdateSql =
     "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
@@ -142,18 +147,39 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     const core::LineAmounts forints =
         ReadForintLineTotals(d, key, ReadHeaderForintDecimals(d, key));
 
+    // BRUTTO is the gross payable in the document's own currency, as the entry store writes
+    // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
+    const bool forint =
+        masterdata::IsForintCurrency(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
+    const double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
+
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
     update.setParam("nettoft", forints.net);
-    update.setParam("bruttoert", q_forgsorsum.FieldByName("BRUTTODEV").AsFloat());
+    update.setParam("bruttoert", currencyGross);
     update.setParam("bruttoft", forints.net + forints.vat);
-    update.setParam("brutto", forints.net + forints.vat);
+    update.setParam("brutto", forint ? forints.net + forints.vat : currencyGross);
     update.setParam("engedmeny", q_forgsorsum.FieldByName("ENGDEV").AsFloat());
     update.setParam("tipus", Tipus);
     update.setParam("bizonylat", Bizonylat);
     update.setParam("verzio", Verzio);
     q_forgsorsum.Close();
     update.execute();
+}
+
+void Td2::UpdateCurrencyDocumentTotals(std::string_view Tipus, std::string_view Bizonylat,
+                                       int Verzio) {
+    db::Statement currency(d.db1, kHeaderCurrencySql);
+    currency.setParam("tipus", Tipus);
+    currency.setParam("bizonylat", Bizonylat);
+    currency.setParam("verzio", Verzio);
+    currency.open();
+    const bool found = currency.fetch();
+    const std::string code =
+        found && !currency.value(0).isNull() ? currency.value(0).asString() : std::string();
+    currency.close();
+    if (found && !masterdata::IsForintCurrency(code))
+        UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
 }
 
 }  // namespace zerib::documents

@@ -131,9 +131,10 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
         setParam(u, "BRUTTOFT", db::Value(grossDoc));
     }
     setParam(u, "BRUTTOERT", db::Value(grossDoc));
+    // The gross payable in the return's own currency, as every document holds it.
     setParam(u, "BRUTTO",
              db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"), t.DEVIZANEM,
-                                             rate * grossDoc)));
+                                             t.DEVIZANEM != "HUF" ? grossDoc : rate * grossDoc)));
     setParam(u, "ATAD", db::Value(0));
     setParam(u, "AKTIV", db::Value(std::string("I")));
     // The return moves the goods back: its direction, in both header columns, is the opposite

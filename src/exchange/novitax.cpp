@@ -35,7 +35,7 @@ constexpr const char* novitax_q_partners =
     "U.PFJSZ FROM UGYFEL U WHERE U.KOD IN (SELECT UGYFELKOD FROM %W) ORDER BY U.KOD";
 constexpr const char* novitax_q_rows =
     "SELECT W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO, F.SZAMLAKELT, F.FIZHATIDO, F.TELJKELT, "
-    "F.NETTOFT, F.BRUTTO, F.STORNOJEL, U.KONYVKOD, C.NAPLOJEL, C.KOMMENT, C.TSZLA, C.KSZLA, "
+    "F.NETTOFT, F.BRUTTOFT, F.STORNOJEL, U.KONYVKOD, C.NAPLOJEL, C.KOMMENT, C.TSZLA, C.KSZLA, "
     "C.BEVSOR, C.KTSGH, C.ELOJEL FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND "
     "F.BIZONYLAT = W.BIZONYLAT AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = "
     "W.UGYFELKOD LEFT JOIN SZ_NTAXKOD C ON C.KOD = W.NAPLOKOD "
@@ -285,7 +285,7 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                 numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
                             "NTAX ügyfélkód") +
                 field(c.comment, 40) + numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
-                numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTO"))) - wholeNet), 10,
+                numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTOFT"))) - wholeNet), 10,
                             document, "áfa") +
                 field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
 

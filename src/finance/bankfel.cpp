@@ -255,6 +255,17 @@ std::string BankItemRemark(std::string_view SzamlaSzam, std::string_view UgyfelN
     return std::string(SzamlaSzam) + " sz. " + std::string(RovidNev);
 }
 
+BankDocumentFigures BankDocumentFiguresOf(TP& P, std::string_view Tipus,
+                                          std::string_view Bizonylat) {
+    BankDocumentFigures f;
+    const std::optional<DocumentGross> doc = SettledDocumentGross(P.td(), Tipus, Bizonylat);
+    if (!doc) return f;
+    f.Gross = doc->Gross;
+    f.Open = P.OpenBalance(Tipus, Bizonylat, false, false);
+    f.PaidSoFar = f.Gross - f.Open;
+    return f;
+}
+
 std::string BankEntry::PTipus() const {
     return std::string(Receipt ? kBankReceipt : kBankPayment);
 }
@@ -332,7 +343,12 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
     const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
     const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
     const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
-    const double sconto = e.Sconto ? core::ParseNumber(e.Brutto) - ertek : 0;
+    // The discount is what the payment leaves of the gross, both in the document's currency:
+    // the gross is read from the document, never taken from what the form showed.
+    const std::optional<DocumentGross> settled =
+        e.Sconto ? SettledDocumentGross(td, e.FTipus, e.FBizonylat) : std::nullopt;
+    const double sconto =
+        !e.Sconto ? 0 : (settled ? settled->Gross : core::ParseNumber(e.Brutto)) - ertek;
 
     db::Transaction store(td.db1);
     std::string bizkelt = core::TodayText();

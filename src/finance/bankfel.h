@@ -170,6 +170,15 @@ bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurr
 std::string BankItemRemark(std::string_view SzamlaSzam, std::string_view UgyfelNev,
                            std::string_view RovidNev, bool Fixed);
 
+// What the entry shows of the settled document ("Számla érték:", "Eddig kifizetve:") and
+// proposes to pay: its gross, its open balance and what was paid so far, all in the
+// document's own currency. Zeros when the document has no row.
+struct BankDocumentFigures {
+    double Gross = 0, Open = 0, PaidSoFar = 0;
+};
+BankDocumentFigures BankDocumentFiguresOf(TP& P, std::string_view Tipus,
+                                          std::string_view Bizonylat);
+
 // The key of a stored item.
 struct BankItemKey {
     std::string PTipus, PBizonylat, FTipus, FBizonylat;

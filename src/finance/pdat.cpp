@@ -5,7 +5,9 @@
 
 #include "core/altproc.h"
 #include "core/financeservices.h"
+#include "masterdata/arak.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::finance {
@@ -244,6 +246,30 @@ TP& FinanceModuleOf(core::Td& td) {
     if (!registered || &registered->td() != &td)
         throw std::logic_error("A pénzügyi adatmodul nincs regisztrálva ehhez az adatmodulhoz.");
     return *registered;
+}
+
+namespace {
+constexpr const char* kSettledDocumentGross =
+    "select devizanem, brutto, bruttoert from forgfej where tipus = :tipus and bizonylat = "
+    ":bizonylat order by case when coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio "
+    "desc";
+}  // namespace
+
+std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view Tipus,
+                                                  std::string_view Bizonylat) {
+    db::Statement s(td.db1, kSettledDocumentGross);
+    s.setParam("tipus", Tipus);
+    s.setParam("bizonylat", Bizonylat);
+    s.open();
+    if (!s.fetch()) return std::nullopt;
+    DocumentGross doc;
+    doc.Devizanem =
+        s.value("DEVIZANEM").isNull() ? "" : text::trim(s.value("DEVIZANEM").asString());
+    const db::Value& gross =
+        s.value(masterdata::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
+    doc.Gross = gross.isNull() ? 0 : gross.asDouble();
+    s.close();
+    return doc;
 }
 
 }  // namespace zerib::finance

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -146,6 +147,16 @@ class TP {
 
     core::Td& td_;
 };
+
+// A document's currency and its gross payable in that currency, of the version the open
+// balance counts (the active one, else the newest): BRUTTOERT for a currency document, BRUTTO
+// for a forint one. Nothing when the document has no row.
+struct DocumentGross {
+    std::string Devizanem;
+    double Gross = 0;
+};
+std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view Tipus,
+                                                  std::string_view Bizonylat);
 
 // Puts the module's OpenBalance behind the core's interface, so that the core and the lower
 // subsystems reach it; the registration ends with the module.

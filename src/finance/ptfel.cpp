@@ -31,11 +31,6 @@ constexpr const char* kPaidMask = "#########0.###";
 constexpr const char* kGrowthMask = "#######.##";
 constexpr const char* kForint = "HUF";
 // The gross of a document in its own currency, the counting version first.
-constexpr const char* kq_docgross =
-    "select devizanem, brutto, bruttoert from forgfej where tipus = :tipus and bizonylat = "
-    ":bizonylat order by case when coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio "
-    "desc";
-
 std::string trimmed(const db::Dataset& row, const char* field) {
     return text::trim(row.FieldByName(field).AsString());
 }
@@ -43,21 +38,6 @@ std::string trimmed(const db::Dataset& row, const char* field) {
 bool isForintCurrency(std::string_view currency) {
     const std::string c = text::trim(currency);
     return c.empty() || c == kForint;
-}
-
-struct DocGross {
-    std::string currency;
-    double bruttoert = 0;
-};
-// The settled document's currency and gross in it (its counting version).
-std::optional<DocGross> readDocGross(core::Td& td, std::string_view tipus,
-                                     std::string_view bizonylat) {
-    db::Query q(td.db1, "q_docgross");
-    q.SQL().Assign({kq_docgross});
-    core::Td::OpenQueryParams(q, {"tipus", "bizonylat"}, false,
-                              {std::string(tipus), std::string(bizonylat)});
-    if (q.Eof()) return std::nullopt;
-    return DocGross{trimmed(q, "DEVIZANEM"), q.FieldByName("BRUTTOERT").AsFloat()};
 }
 
 // The first amount of the entry that is no amount, with why; empty when all are amounts.
@@ -285,8 +265,8 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
     e.Conversion = text::trim(line.Devizanem) != text::trim(desk.Devizanem) ||
                    std::fabs(line.Arfolyam - 1) > 1e-9;
     if (e.Conversion) {
-        if (const auto doc = readDocGross(td, line.Ftipus, line.Fbizonylat))
-            e.DocCurrency = doc->currency;
+        if (const auto doc = SettledDocumentGross(td, line.Ftipus, line.Fbizonylat))
+            e.DocCurrency = doc->Devizanem;
     }
     return e;
 }
@@ -318,9 +298,9 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
     DocumentProposal p;
     // The gross, the balance and the discount all count in the document's own currency.
     double gross = doc.Brutto;
-    if (const auto stored = readDocGross(P.td(), type.Kod, doc.Bizonylat);
-        stored && !isForintCurrency(stored->currency))
-        gross = stored->bruttoert;
+    if (const auto stored = SettledDocumentGross(P.td(), type.Kod, doc.Bizonylat);
+        stored && !isForintCurrency(stored->Devizanem))
+        gross = stored->Gross;
     const double balance = P.OpenBalance(type.Kod, doc.Bizonylat, false, false);
     p.Brutto = text::formatFloat(kProposalMask, gross);
     p.Ertek = text::formatFloat(kProposalMask, balance);

@@ -9,6 +9,7 @@
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
+#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -149,7 +150,10 @@ ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
         const double sign = q.value("ERTEK").asDouble() >= 0 ? 1 : -1;
         const double direction = text::trim(q.value("PTIPUS").asString()) == kCashReceipt ? 1 : -1;
         net += direction * sign * std::fabs(q.value("NETTOFT").asDouble());
-        gross += direction * sign * std::fabs(q.value("BRUTTO").asDouble());
+        // Net and gross both in forints: a currency document's BRUTTO is in its currency.
+        const bool forint = masterdata::IsForintCurrency(
+            q.value("DEVIZANEM").isNull() ? "" : q.value("DEVIZANEM").asString());
+        gross += direction * sign * std::fabs(q.value(forint ? "BRUTTO" : "BRUTTOFT").asDouble());
     }
     ClosingVat vat;
     vat.Net = core::RoundDecimals(0, net);

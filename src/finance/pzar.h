@@ -41,7 +41,8 @@ inline constexpr const char* kqi_penztar =
 // The documents the closing's items settle, each by its active version only, so that a
 // document of several versions counts once in the VAT totals.
 inline constexpr const char* kq_forg =
-    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, penzugy.PTIPUS, penzugy.ERTEK from "
+    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, FORGFEJ.DEVIZANEM, penzugy.PTIPUS, "
+    "penzugy.ERTEK from "
     "forgfej, penzugy where forgfej.tipus = penzugy.ftipus and forgfej.bizonylat = "
     "penzugy.fbizonylat and coalesce(forgfej.aktiv, '') in ('I', '') and penzugy.zardatum = "
     ":ZARDATUM and penzugy.penztarkod = :PENZTARKOD and penzugy.pzar = :PZAR";

@@ -234,6 +234,7 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
         insert.setParam("BRUTTO", line.net() + line.vat());
         insert.execute();
     }
+    documents::Td2(td).UpdateCurrencyDocumentTotals(request.type, number, 1);
     db::Statement headers(td.db1, kRetireMergedHeaders);
     db::Statement sourceLines(td.db1, kRetireMergedLines);
     for (const std::string& source : numbers) {

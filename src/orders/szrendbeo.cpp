@@ -12,6 +12,7 @@
 #include "core/dat.h"
 #include "core/sqlname.h"
 #include "documents/bizfelprice.h"
+#include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -507,6 +508,7 @@ std::string StoreSzrendbeo(core::Td& td, const std::string& docType, const Szren
     db::Statement lines(td.db1, kSzrendbeoActivateLines);
     bindKey(lines, docType, number);
     lines.execute();
+    documents::Td2(td).UpdateCurrencyDocumentTotals(docType, number, 1);
     transaction.commit();
     return number;
 }

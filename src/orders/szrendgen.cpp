@@ -595,7 +595,7 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     totals.setParam("bruttoert", forint ? gross : core::RoundDecimals(2, grossCurrency));
     totals.setParam("nettoft", net);
     totals.setParam("bruttoft", gross);
-    totals.setParam("brutto", gross);
+    totals.setParam("brutto", forint ? gross : core::RoundDecimals(2, grossCurrency));
     totals.setParam("arfolyam", Request.Rate);
     totals.setParam("devizanem", Request.Currency);
     totals.setParam("tipus", Request.DocType);

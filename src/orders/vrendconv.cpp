@@ -248,6 +248,7 @@ class ReservationWriter {
         s.setParam("qpbizonylat", bizonylat);
         s.setParam("verzio", verzio);
         s.execute();
+        documents::Td2(td_).UpdateCurrencyDocumentTotals(tipus, bizonylat, verzio);
     }
 
     void copyEndItem(bool toRemainder) {

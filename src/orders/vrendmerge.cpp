@@ -8,6 +8,8 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/dat2.h"
+#include "masterdata/arak.h"
 #include "orders/szrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -90,6 +92,7 @@ struct Collected {
     std::string customer;
     double discount = 0;
     std::string currency;
+    double rate = 1;  // ARFOLYAM of the last header, which the merged one is made of
 };
 
 // Checks one selected header, already locked, and collects its texts; the refusal's text, empty
@@ -105,6 +108,7 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     const std::string customer = header.value("UGYFELNEV").asString();
     const double discount = header.value("ENGEDSZAZ2").asDouble();
     const std::string currency = header.value("DEVIZANEM").asString();
+    const double rate = header.value("ARFOLYAM").isNull() ? 0 : header.value("ARFOLYAM").asDouble();
     const std::string contract = header.value("SZERZODES").asString();
     const std::string comment = text::trim(header.value("KOMMENT").asString());
     const std::string origin = text::trim(header.value("EREDET").asString());
@@ -115,6 +119,7 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
         c.contracts += contract + " ";
     if (c.comments.find(comment) == std::string::npos) c.comments += comment + " ";
     if (!origin.empty()) c.origins += origin + " ";
+    if (rate > 0) c.rate = rate;
     if (first) {
         c.customer = customer;
         c.discount = discount;
@@ -183,7 +188,10 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
             combine.setParam("mennyiseg", qn);
             combine.setParam("nettoar", p);
             combine.setParam("engedmeny", 0.0);
-            combine.setParam("inputar", p / ((100 - c.discount) / 100));
+            // The list price is in the document's currency: a currency order's forint net price
+            // goes back at its rate.
+            const double toCurrency = masterdata::IsForintCurrency(c.currency) ? 1 : c.rate;
+            combine.setParam("inputar", p / ((100 - c.discount) / 100) / toCurrency);
             combine.setParam("netto", net);
             combine.setParam("afa", net * rateE);
             combine.setParam("brutto", net + net * rateE);
@@ -245,6 +253,7 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
     sums.setParam("tipus", r.type);
     sums.setParam("bizonylat", number);
     sums.execute();
+    documents::Td2(td).UpdateCurrencyDocumentTotals(r.type, number, 1);
     db::Statement retire(
         td.db1, withNumbers(r.reservation ? kVrendMergeRetireReservations : kVrendMergeRetireOrders,
                             c.numbers.size()));

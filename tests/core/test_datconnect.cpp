@@ -325,6 +325,46 @@ TEST_F(ConnectTest, HeadersOfAnOlderDatabaseTakeTheirTypesStockDirection) {
     EXPECT_EQ(directions().back(), "EBN -1 -1");
 }
 
+// The later versions of currency orders and requests whose totals were written again from
+// their lines held the forint gross in BRUTTO: at the next connect they hold the currency
+// gross. A first version, a forint document and a row without that sign keep theirs.
+TEST_F(ConnectTest, RetotalledCurrencyVersionsGetTheirGrossInTheirCurrency) {
+    struct Case {
+        const char *type, *number;
+        int version;
+        const char* currency;
+        double brutto, bruttoert, bruttoft, expected;
+    };
+    const Case cases[] = {
+        {"EBR", "2699101", 2, "EUR", 50864, 127, 50864, 127},
+        {"MRI", "2699102", 3, "EUR", 50864, 127, 50864, 127},
+        {"BBR", "2699103", 2, "USD", 40000, 100, 40000, 100},
+        {"EBR", "2699104", 1, "EUR", 50864, 127, 50864, 50864},
+        {"EBD", "2699105", 2, "EUR", 50864, 127, 50864, 50864},
+        {"EBR", "2699106", 2, "HUF", 50864, 40050, 50864, 50864},
+        {"EBR", "2699107", 2, "EUR", 127, 127, 50864, 127},
+    };
+    std::vector<std::string> rows;
+    for (const Case& c : cases)
+        rows.push_back(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
+            "DEVIZANEM, BRUTTO, BRUTTOERT, BRUTTOFT) VALUES ('" +
+            std::string(c.type) + "', '" + c.number + "', " + std::to_string(c.version) +
+            ", 'I', 'N', '2026', '" + c.currency + "', " + std::to_string(c.brutto) + ", " +
+            std::to_string(c.bruttoert) + ", " + std::to_string(c.bruttoft) + ")");
+    // The rows as the totals routine left them before: no routine of today writes them so.
+    prepare(rows);
+    connect();
+    for (const Case& c : cases) {
+        db::Statement s(td.db1, "SELECT BRUTTO FROM FORGFEJ WHERE TIPUS = :t AND BIZONYLAT = :b");
+        s.setParam("t", std::string(c.type));
+        s.setParam("b", std::string(c.number));
+        s.open();
+        ASSERT_TRUE(s.fetch()) << c.number;
+        EXPECT_DOUBLE_EQ(s.value(0).asDouble(), c.expected) << c.type << " " << c.number;
+    }
+}
+
 TEST(DatabaseLogin, TheEnvironmentThenTheConfigurationThenTheDefaults) {
     struct Case {
         std::optional<std::string> envUser, envPassword;

@@ -313,8 +313,8 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
 
     // Currency net 14.4 + 13.5, gross 18.288 + 14.175, discount 5.6 + 1.5; forint net
     // 5760 + 5402 (5401.5 rounded, the header has no decimals) and VAT 1555.2 -> 1555 and
-    // 270.1 -> 270.
-    const std::vector<double> want{27.9, 11162, 32.463, 12987, 12987, 7.1};
+    // 270.1 -> 270. The gross payable is the currency gross.
+    const std::vector<double> want{27.9, 11162, 32.463, 12987, 32.463, 7.1};
     const std::vector<double> got = headerTotals("E1", 2);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
@@ -402,9 +402,10 @@ TEST_F(DocumentTotalsTest, ACurrencyDocumentCountsItsLinesForintAmounts) {
     EXPECT_EQ(net, 2130);
     EXPECT_EQ(vat, 319);
 
-    // Currency net 2.46 + 2.97, gross 3.1242 + 3.1185; the forints are the breakdown's.
+    // Currency net 2.46 + 2.97, gross 3.1242 + 3.1185, also the gross payable; the forints
+    // are the breakdown's.
     d2.UpdateDocumentTotals("TZ", "D1", 1);
-    const std::vector<double> want{5.43, 2130, 6.2427, 2449, 2449, 0};
+    const std::vector<double> want{5.43, 2130, 6.2427, 2449, 6.2427, 0};
     const std::vector<double> got = headerTotals("D1", 1);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;

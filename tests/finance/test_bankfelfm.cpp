@@ -16,6 +16,7 @@
 #include "core/altproc.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
+#include "entrystore.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
@@ -366,6 +367,49 @@ TEST_F(BankFormTest, ModifyFromTheSearchPage) {
     form.pages->setCurrentIndex(1);
     form.b_keres->click();
     EXPECT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
+}
+
+// A euro invoice of 127 EUR (100 EUR net at 400.50) stored by the entry store, its totals then
+// written again from its lines as the order remainders have theirs: the entry shows its value
+// and what was paid of it in euro, and a receipt of 100 EUR with the cash discount ticked
+// settles it with a discount of 27 EUR.
+TEST_F(BankFormTest, ACurrencyInvoiceIsShownAndDiscountedInItsCurrency) {
+    td.UserWarehouse = "1";
+    test::EntryStore entry(td);
+    entry.begin("EBD");
+    entry.set("DEVIZANEM", "EUR");
+    entry.header.FieldByName("ARFOLYAM").SetAsFloat(400.5);
+    entry.line("A001", 4, 25, 400.5);
+    const std::string number = entry.store(400.5).key.bizonylat;
+    entry.d2.UpdateDocumentTotals("EBD", number, 1);
+    const std::string invoice =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
+               "'")
+            .at(0);
+
+    Tbankfelfm& form = open();
+    form.b_uj->click();
+    form.rb_bevetel->click();
+    form.cbx_sz_biztip->setCurrentIndex(form.cbx_sz_biztip->findText("EBD", Qt::MatchStartsWith));
+    emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
+    form.e_szamlaszam->setText(ui::qs(invoice));
+    form.e_szamlaszam->setFocus();
+    form.e_teljkelt->setFocus();
+    EXPECT_EQ(text(form.l_brutto), "127");
+    EXPECT_EQ(text(form.l_kifizetve), "0");
+    EXPECT_EQ(text(form.e_ertek), "127");
+    form.e_teljkelt->setText("2026.03.10");
+    form.e_ertek->setText("100");
+    form.e_arfolyam->setText("400,5");
+    form.e_pertek->setText("40050");
+    form.cb_sconto->setChecked(true);
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column("SELECT CAST(ERTEK AS INTEGER) || ' ' || CAST(SCONTO AS INTEGER) FROM "
+                     "PENZUGY WHERE FBIZONYLAT = '" +
+                     number + "'"),
+              std::vector<std::string>{"100 27"});
+    EXPECT_EQ(marks("EBD", number).substr(0, 1), "T");
 }
 
 // The first showing checks that finance items can hold every document number.

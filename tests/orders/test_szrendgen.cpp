@@ -246,9 +246,9 @@ TEST_F(ProposalTest, ForeignCurrencyOrderHasCurrencyAndForintTotals) {
     EXPECT_EQ(header("BIR", number,
                      "cast(NETTOERT * 100 as integer) || ' ' || cast(BRUTTOERT * 100 as integer) "
                      "|| ' ' || cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || "
-                     "' ' || cast(BRUTTO as integer) || ' ' || cast(ARFOLYAM as integer) || ' ' || "
-                     "DEVIZANEM"),
-              "2500 3175 10000 12700 12700 400 EUR");
+                     "' ' || cast(BRUTTO * 100 as integer) || ' ' || cast(ARFOLYAM as integer) "
+                     "|| ' ' || DEVIZANEM"),
+              "2500 3175 10000 12700 3175 400 EUR");
 }
 
 TEST_F(ProposalTest, FailureAfterTheHeaderLeavesNothing) {

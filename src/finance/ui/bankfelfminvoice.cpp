@@ -80,10 +80,9 @@ void Tbankfelfm::LoadBankItem(const db::Dataset& row) {
     p_masdev->setVisible(CurrenciesDiffer(e.Devizanem, account_.Devizanem));
     // The document's gross and what is paid so far, when the number names one document.
     if (!e.FTipus.empty() && P_.FindInvoicesByNumber(e.FTipus, e.SzamlaSzam, false) == 1) {
-        const double gross = P_.q_forgfejben.FieldByName("BRUTTO").AsFloat();
-        const double open = P_.OpenBalance(e.FTipus, e.FBizonylat, false, false);
-        l_brutto->setText(ui::qs(text::formatFloat("#,###,###,###.###", gross)));
-        l_kifizetve->setText(ui::qs(text::formatFloat("#,###,###,##0.###", gross - open)));
+        const BankDocumentFigures f = BankDocumentFiguresOf(P_, e.FTipus, e.FBizonylat);
+        l_brutto->setText(ui::qs(text::formatFloat("#,###,###,###.###", f.Gross)));
+        l_kifizetve->setText(ui::qs(text::formatFloat("#,###,###,##0.###", f.PaidSoFar)));
     }
     P_.q_forgfejben.Close();
     l_szamlajel->clear();
@@ -160,13 +159,12 @@ void Tbankfelfm::FillFromInvoice(const db::Dataset& row) {
     auto text = [&row](const char* name) { return row.FieldByName(name).AsString(); };
     if (ui::utf8(e_szamlaszam->text()) != text("SZAMLASZAM"))
         e_szamlaszam->setText(ui::qs(text("SZAMLASZAM")));
-    const double gross = row.FieldByName("BRUTTO").AsFloat();
-    l_brutto->setText(ui::qs(text::formatFloat("#,###,###,###.###", gross)));
     l_devizanem->setText(ui::qs(text("DEVIZANEM")));
     fbizonylat_ = text("BIZONYLAT");
-    const double open = P_.OpenBalance(type->Kod, fbizonylat_, false, false);
-    e_ertek->setText(ui::qs(text::formatFloat("##########.###", open)));
-    l_kifizetve->setText(ui::qs(text::formatFloat("#,###,###,##0.###", gross - open)));
+    const BankDocumentFigures f = BankDocumentFiguresOf(P_, type->Kod, fbizonylat_);
+    l_brutto->setText(ui::qs(text::formatFloat("#,###,###,###.###", f.Gross)));
+    e_ertek->setText(ui::qs(text::formatFloat("##########.###", f.Open)));
+    l_kifizetve->setText(ui::qs(text::formatFloat("#,###,###,##0.###", f.PaidSoFar)));
     e_szoveg->setText(
         ui::qs(BankItemRemark(text("SZAMLASZAM"), text("UGYFELNEV"), type->RovidNev, type->Fix)));
     const std::string shown = text("UGYFELNEV") + " (" + text("UGYFELKOD") + ")";
