@@ -3,10 +3,14 @@
 // figure they agree.
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "documents/sorozat.h"
+#include "exchange/kontir.h"
 #include "exchange/ntax.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
@@ -440,6 +445,75 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
                 {"'Kovács János'", 16000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kVat}}, "the RLB export's VAT");
+}
+
+// The Kontír files of the year's customer invoices, the XML read by libxml2: each posting's net
+// and VAT with the side it is posted on (K for the sale, T for what takes a sale back).
+TEST_F(CrossCheckTest, TheKontirExportAgrees) {
+    // The demo's journal code of the customer invoices takes the foreign-currency invoices too;
+    // the codes are the bookkeeper's settings, typed in the code table.
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+         "WHERE KOD = 'V1'");
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.issuedFrom = day("01.01");
+    filters.issuedTo = day("12.31");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, false), 0);
+    const exchange::KontirFiles files = kontir.WriteInvoices(folder.path().string());
+    ASSERT_FALSE(files.xml.empty());
+    const std::string xml = test::readBytes(files.xml);
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "kontir.xml", nullptr,
+                                  XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    Sums net, vat;
+    const auto text = [](xmlNodePtr parent, const char* name) {
+        for (xmlNodePtr n = parent->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST name) == 0) {
+                xmlChar* content = xmlNodeGetContent(n);
+                std::string value(reinterpret_cast<const char*>(content));
+                xmlFree(content);
+                return value;
+            }
+        return std::string();
+    };
+    const auto amount = [](std::string value) {
+        std::replace(value.begin(), value.end(), ',', '.');
+        return std::stod(value);
+    };
+    const std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node) {
+        for (xmlNodePtr n = node->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE) continue;
+            if (xmlStrcmp(n->name, BAD_CAST "kontirozas") == 0) {
+                const double sign = text(n, "afaszamla_jellege") == "T" ? -1 : 1;
+                const std::string rate = text(n, "afaszazalek");
+                net[rate] += sign * amount(text(n, "netto"));
+                vat[rate] += sign * amount(text(n, "afaertek"));
+            } else {
+                walk(n);
+            }
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    // A document is posted under one VAT rate as one posting: Béta's January invoice (20 000 at
+    // 27 % and 6 000 at 5 %) stands under one rate with its whole net and VAT, so only the sums
+    // over the rates are the quarter's (see the VAT listing for the rates).
+    EXPECT_NEAR(total(net), kNetSales, 0.5) << "the Kontír export's net";
+    EXPECT_NEAR(total(vat), kVat, 0.5) << "the Kontír export's VAT";
+
+    // The text file: a record per posting, its side in S20, its net in S65 and VAT in S70.
+    std::istringstream records(test::readBytes(files.text));
+    double textNet = 0, textVat = 0, side = 1;
+    for (std::string line; std::getline(records, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
+        if (line.rfind("^field S20", 0) == 0) side = value() == "T" ? -1 : 1;
+        if (line.rfind("^field S65", 0) == 0) textNet += side * amount(value());
+        if (line.rfind("^field S70", 0) == 0) textVat += side * amount(value());
+    }
+    EXPECT_NEAR(textNet, kNetSales, 0.5) << "the Kontír text file's net";
+    EXPECT_NEAR(textVat, kVat, 0.5) << "the Kontír text file's VAT";
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
