@@ -27,8 +27,7 @@ std::vector<std::string> describeDbf(const std::string& path);
 std::string readBytes(const std::filesystem::path& path);
 // The bookkeeping program's empty template of the RLB hand-over ("minta.dbf"), with its
 // columns' types and widths; its payment method's column of the type given.
-void makeRlbTemplate(const std::filesystem::path& file,
-                     dbf::Type paymentType = dbf::Type::Numeric);
+void makeRlbTemplate(const std::filesystem::path& file, dbf::Type paymentType = dbf::Type::Numeric);
 
 class ExportFixture : public ::testing::Test {
   protected:

@@ -15,7 +15,7 @@
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/numparse.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {

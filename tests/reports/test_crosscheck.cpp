@@ -186,6 +186,34 @@ class CrossCheckTest : public test::StoredHistoryTest {
         return sums(q, keys, field(figure));
     }
 
+    // The margin analysis of the quarter: its work table's lines open in q.
+    void openMargin(reports::ArresRun& margin, db::Query& q) {
+        reports::ArresFilter everything;
+        everything.DateFrom = day("01.01");
+        everything.DateTo = day("03.31");
+        margin.Build(everything);
+        q.SQL().Assign({"select * from " + margin.WorkTable()});
+        q.Open();
+    }
+    // The cost-of-goods-sold report's lines of the quarter (quantity signed by the type) open
+    // in q.
+    void openCostOfSales(db::Query& q) {
+        reports::ElabeFilter f;
+        f.DateFrom = day("01.01");
+        f.DateTo = day("03.31");
+        f.Detail = reports::ElabeLines;
+        reports::AssignStockListStatement(
+            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
+        q.Open();
+    }
+    // A line's net and its cost at the average cost.
+    static double lineNet(db::Query& q) {
+        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("NETTOAR").AsFloat();
+    }
+    static double lineCost(db::Query& q) {
+        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("ATLAGAR").AsFloat();
+    }
+
     // The document summary over the customers' sales types of the dates.
     Sums summary(int breakdown, const std::string& key, const std::string& figure,
                  const std::string& from, const std::string& to, bool storno = false) {
@@ -234,35 +262,20 @@ TEST_F(CrossCheckTest, NetSalesAgreeOnEveryPath) {
     }
 
     // The margin analysis: each line signed by its type.
-    reports::ArresRun margin(td);
-    reports::ArresFilter everything;
-    everything.DateFrom = day("01.01");
-    everything.DateTo = day("03.31");
-    margin.Build(everything);
-    const auto lineNet = [](db::Query& q) {
-        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("NETTOAR").AsFloat();
-    };
     {
+        reports::ArresRun margin(td);
         db::Query q(td.db1);
-        q.SQL().Assign({"select * from " + margin.WorkTable()});
-        q.Open();
+        openMargin(margin, q);
         expectSums(sums(q, {"ARUKOD"}, lineNet), articleSums(&ArticleFigure::net),
                    "the margin analysis per article");
         q.First();
         expectSums(sums(q, {"UGYFELKOD"}, lineNet), customerSums(),
                    "the margin analysis per customer");
     }
-
-    // The cost-of-goods-sold report's lines (quantity signed by the type) at their net price.
+    // The cost-of-goods-sold report's lines at their net price.
     {
-        reports::ElabeFilter f;
-        f.DateFrom = day("01.01");
-        f.DateTo = day("03.31");
-        f.Detail = reports::ElabeLines;
         db::Query q(td.db1);
-        reports::AssignStockListStatement(
-            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
-        q.Open();
+        openCostOfSales(q);
         Sums want = articleSums(&ArticleFigure::net);
         want.erase("S001");  // the report lists stock-kept articles only
         expectSums(sums(q, {"ARUKOD"}, lineNet), want, "the cost-of-goods-sold report's sales");
@@ -392,9 +405,9 @@ TEST_F(CrossCheckTest, TheLettersStateWhatIsOwed) {
                kOwedInCurrency, "the payment reminder");
     finance::BalanceNotices notices(td);
     ASSERT_TRUE(notices.Build(at));
-    expectSums(sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
-                    "KIADAS"),
-               kOwedInCurrency, "the balance notice");
+    expectSums(
+        sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"}, "KIADAS"),
+        kOwedInCurrency, "the balance notice");
 }
 
 // The offsetting offers each customer's open documents with their open amounts: the debit side
@@ -428,8 +441,7 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     filters.issuedTo = day("12.31");
     exchange::RlbAtadas(td, dir.path().string(), filters);
     std::map<std::string, std::map<std::string, std::string>> records;
-    for (const std::string& line :
-         test::describeDbf((dir / exchange::RlbFileName).string())) {
+    for (const std::string& line : test::describeDbf((dir / exchange::RlbFileName).string())) {
         if (line.rfind("value|", 0) != 0) continue;
         const auto a = line.find('|', 6), b = line.find('|', a + 1);
         records[line.substr(6, a - 6)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
@@ -439,11 +451,10 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
         net[fields.at("CEGNEV")] += std::stod(fields.at("NETTO1"));  // a text in quotes
         vat[""] += std::stod(fields.at("AFA1"));
     }
-    expectSums(net,
-               {{"'Alfa Építő Kft.'", 122100},
-                {"'Béta Barkács Bt.'", 21000},
-                {"'Kovács János'", 16000}},
-               "the RLB export's net per customer");
+    expectSums(
+        net,
+        {{"'Alfa Építő Kft.'", 122100}, {"'Béta Barkács Bt.'", 21000}, {"'Kovács János'", 16000}},
+        "the RLB export's net per customer");
     expectSums(vat, {{"", kVat}}, "the RLB export's VAT");
 }
 
@@ -452,8 +463,9 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
 TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     // The demo's journal code of the customer invoices takes the foreign-currency invoices too;
     // the codes are the bookkeeper's settings, typed in the code table.
-    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
-         "WHERE KOD = 'V1'");
+    exec(
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+        "WHERE KOD = 'V1'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.issuedFrom = day("01.01");
@@ -519,30 +531,16 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
 // book stock's cost of sales state one figure.
 TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
-    reports::ArresRun margin(td);
-    reports::ArresFilter everything;
-    everything.DateFrom = day("01.01");
-    everything.DateTo = day("03.31");
-    margin.Build(everything);
-    const auto lineCost = [](db::Query& q) {
-        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("ATLAGAR").AsFloat();
-    };
-    Sums wantCost = articleSums(&ArticleFigure::cost);
+    const Sums wantCost = articleSums(&ArticleFigure::cost);
     {
+        reports::ArresRun margin(td);
         db::Query q(td.db1);
-        q.SQL().Assign({"select * from " + margin.WorkTable()});
-        q.Open();
+        openMargin(margin, q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the margin analysis's cost");
     }
     {
-        reports::ElabeFilter f;
-        f.DateFrom = day("01.01");
-        f.DateTo = day("03.31");
-        f.Detail = reports::ElabeLines;
         db::Query q(td.db1);
-        reports::AssignStockListStatement(
-            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
-        q.Open();
+        openCostOfSales(q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the cost-of-goods-sold report");
     }
     EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")), kCostOfSales,

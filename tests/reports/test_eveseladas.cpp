@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reports/eveseladas.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "test_periodsalesfixture.h"
 
 namespace zerib::test {

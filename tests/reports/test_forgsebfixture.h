@@ -12,7 +12,6 @@
 
 #include <string>
 
-#include "storeddocs.h"
 #include "storedhistory.h"
 
 namespace zerib::test {

@@ -9,7 +9,6 @@
 #include "core/dat.h"
 #include "platform/db/query.h"
 #include "reports/nyomoz.h"
-#include "storeddocs.h"
 #include "storedhistory.h"
 
 namespace zerib::reports {

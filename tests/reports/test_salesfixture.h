@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/db/statement.h"
-#include "storeddocs.h"
 #include "storedhistory.h"
 
 namespace zerib::test {
