@@ -110,6 +110,19 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {"EBN " + walkIn + "/1"},
          600,
          762},
+        // A number typed in full is longer with its wildcard than the column.
+        {"a whole number's beginning",
+         {.Number = "26N0004"},
+         false,
+         {"EBN 26N0004/1", "EBN 26N0004/2"},
+         24700 + 49400,
+         31369 + 62738},
+        {"a text longer than the column found nowhere",
+         {.Match = NyomozMatch::Exact, .Number = "26N00041"},
+         false,
+         {},
+         0,
+         0},
         {"every version listed and summed",
          {.Match = NyomozMatch::Exact, .Number = "26N0004"},
          true,
@@ -158,8 +171,9 @@ TEST_F(NyomozTest, ConditionTextGroupsTheAlternativesAndBindsEveryValue) {
     const NyomozCondition c = NyomozConditionOf(
         {.CustomerCode = "V000001", .Number = "A", .InvoiceNumber = "B", .Comment = "x'y"}, {});
     EXPECT_EQ(c.Text,
-              "(UGYFELKOD = :ugyfelkod) and ((BIZONYLAT like :bizonylat) or (SZAMLASZAM like "
-              ":szamlaszam) or (KOMMENT like :komment))");
+              "(UGYFELKOD = :ugyfelkod) and ((BIZONYLAT like cast(:bizonylat as varchar(2))) or "
+              "(SZAMLASZAM like cast(:szamlaszam as varchar(2))) or (KOMMENT like cast(:komment "
+              "as varchar(4))))");
     ASSERT_EQ(c.Params.size(), 4u);
     EXPECT_EQ(c.Params[1].first, "bizonylat");
     EXPECT_EQ(c.Params[1].second.asString(), "A%");
@@ -169,7 +183,7 @@ TEST_F(NyomozTest, ConditionTextGroupsTheAlternativesAndBindsEveryValue) {
         {});
     EXPECT_EQ(one.Text,
               "(TIPUS in (:tipus1, :tipus2)) and (BIZKELT >= :datumtol) and (BIZONYLAT like "
-              ":bizonylat)");
+              "cast(:bizonylat as varchar(3)))");
     EXPECT_EQ(one.Params.back().second.asString(), "%7%");
 }
 
