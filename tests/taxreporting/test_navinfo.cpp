@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/dat.h"
+#include "storedhistory.h"
 #include "taxreporting/navinfo.h"
+#include "tempdir.h"
 #include "test_navinfofixture.h"
+#include "xsdvalidate.h"
 
 namespace zerib::test {
 namespace {
@@ -31,6 +36,99 @@ std::vector<std::string> children(const pugi::xml_node& node) {
     std::vector<std::string> out;
     for (const pugi::xml_node& child : node) out.push_back(child.name());
     return out;
+}
+
+// ---- the stored quarter (storedhistory)
+
+class NavinfoHistoryTest : public StoredHistoryTest {
+  protected:
+    NavinfoHistoryTest() {
+        // The entry form copies the customer's address and the article's name into a document
+        // as their codes are typed; the history's entries type the codes only, so they are
+        // copied here from the same master data.
+        exec("UPDATE FORGFEJ F SET UGYFELVARO = (SELECT VAROS FROM UGYFEL U WHERE U.KOD = "
+             "F.UGYFELKOD), UGYFELKOZTER = (SELECT KOZTER FROM UGYFEL U WHERE U.KOD = "
+             "F.UGYFELKOD) WHERE COALESCE(F.UGYFELVARO, '') = '' OR COALESCE(F.UGYFELKOZTER, '') = ''");
+        exec("UPDATE FORGSOR S SET ARUNEV = (SELECT NEV FROM ARU A WHERE A.KOD = S.ARUKOD) "
+             "WHERE COALESCE(S.ARUNEV, '') = ''");
+    }
+    // The year's invoices written, validated and loaded: the storno, the return and the credit
+    // note bear the day they were made as their invoice date.
+    pugi::xml_document exportYear() {
+        NavinfoRequest request;
+        request.ByDate = true;
+        request.DateFrom = day("01.01");
+        request.DateTo = std::max(day("12.31"), core::TodayText());
+        pugi::xml_document doc;
+        const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+        EXPECT_TRUE(search.Found) << (messages.empty() ? "" : messages.back());
+        if (!search.Found) return doc;
+        EXPECT_EQ(taxreporting::mentesgombClick(td, search, file.string()),
+                  taxreporting::NavinfoOutcome::Written)
+            << (messages.empty() ? "" : messages.back());
+        const XsdResult result = validateAgainstXsd(file, auditExportSchema());
+        EXPECT_TRUE(result.schemaLoaded && result.valid) << result.errors;
+        EXPECT_TRUE(doc.load_file(file.c_str()));
+        return doc;
+    }
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        const std::vector<std::string> c = column(
+            "SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+            number + "' AND AKTIV = 'I'");
+        return c.empty() ? "" : c.front();
+    }
+
+    TempDir dir;
+    fs::path file = dir.path() / "export.xml";
+};
+
+// The invoices of the stored quarter as their stores wrote them: every invoice's items, VAT
+// rows and totals agree; the storno made by the storno routine, the customer return and the
+// credit note carry the document's sign on every amount of a line but the unit price and on
+// the totals (figures by hand from the stored lines).
+TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSigns) {
+    const pugi::xml_document doc = exportYear();
+    for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
+        EXPECT_EQ(NavinfoTest::figureDisagreements(szamla), "")
+            << value(szamla, "fejlec/szlasorszam");
+    struct Case {
+        std::string type, number;
+        std::vector<std::string> line;   // menny nettoar nettoegysar adoertek bruttoar
+        std::vector<std::string> total;  // nettoarossz afaertekossz bruttoarossz
+    };
+    const auto& h = history;
+    const Case cases[] = {
+        {"EBN", h.janAlfa, {"5", "19500", "3900", "5265", "24765"}, {"34500", "9315", "43815"}},
+        {"EBN", h.febBeta, {"10", "7500", "750", "2025", "9525"}, {"7500", "2025", "9525"}},
+        {"EBN",
+         h.febBetaStorno,
+         {"-10", "-7500", "750", "-2025", "-9525"},
+         {"-7500", "-2025", "-9525"}},
+        {"VBN",
+         h.customerReturn,
+         {"-2", "-7800", "3900", "-2106", "-9906"},
+         {"-7800", "-2106", "-9906"}},
+        {"EBN",
+         h.creditNote,
+         {"-4", "-20000", "5000", "-5400", "-25400"},
+         {"-5000", "-1350", "-6350"}},
+    };
+    for (const Case& c : cases) {
+        const std::string number = invoiceNumber(c.type, c.number);
+        SCOPED_TRACE(c.type + " " + number);
+        const pugi::xml_node szamla = NavinfoTest::invoiceOf(doc, number);
+        ASSERT_TRUE(szamla);
+        const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
+        std::vector<std::string> got;
+        for (const char* name : {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"})
+            got.push_back(line.child_value(name));
+        EXPECT_EQ(got, c.line);
+        const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
+        EXPECT_EQ((std::vector<std::string>{sum.child_value("nettoarossz"),
+                                            sum.child_value("afaertekossz"),
+                                            sum.child_value("bruttoarossz")}),
+                  c.total);
+    }
 }
 
 class NavinfoExportTest : public NavinfoTest {
