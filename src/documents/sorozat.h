@@ -50,10 +50,13 @@ inline constexpr const char* kSelectSeriesDrafts =
 // Whose drafts other than the user's exist.
 inline constexpr const char* kSelectOtherUsersDrafts =
     "Select Distinct JUZER From FORGFEJ Where TIPUS = 'EB0' And JUZER <> :juzer";
+// The draft becomes an invoice of its final type and takes that type's stock direction, so its
+// lines move the goods from then on.
 inline constexpr const char* kUpdateDraftKey =
     "UPDATE FORGFEJ SET TIPUS = :ujtipus, BIZONYLAT = :ujbizonylat, VERZIO = :ujverzio, "
-    "SZAMLASZAM = :szamlaszam, SORSZAM = :sorszam WHERE TIPUS = :regitipus AND BIZONYLAT = "
-    ":regibizonylat AND VERZIO = :regiverzio";
+    "SZAMLASZAM = :szamlaszam, SORSZAM = :sorszam, KESZLIRANY = (SELECT RKESZLET FROM SZ_BIZTIP "
+    "WHERE KOD = :ujtipus), RKESZLET = (SELECT RKESZLET FROM SZ_BIZTIP WHERE KOD = :ujtipus) "
+    "WHERE TIPUS = :regitipus AND BIZONYLAT = :regibizonylat AND VERZIO = :regiverzio";
 inline constexpr const char* kUpdateDraftGross =
     "UPDATE FORGFEJ SET bruttoft = :bruttoft ,bruttoert = :bruttoert ,brutto = :brutto WHERE "
     "TIPUS= :tipus AND BIZONYLAT = :bizonylat";

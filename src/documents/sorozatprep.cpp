@@ -68,6 +68,10 @@ void setDraftValues(Td& td, db::Query& insert, const SeriesRun& run, const Drawn
     set(insert, "SZAMLAJEL", " ");
     set(insert, "KOMMENT", run.nameOnInvoice ? run.seriesName : std::string());
     set(insert, "PROJECT", run.newSeriesCode);
+    // A draft moves no goods: its stock direction is its own type's (filled by the header's
+    // insert trigger), not the invoice's it was copied from.
+    set(insert, "KESZLIRANY", db::Value());
+    set(insert, "RKESZLET", db::Value());
     const std::optional<int> rounding = text::tryToInt(text::trim(td.CegValue("KEREKERTHUF")));
     set(insert, "KEREKINPUT", rounding ? db::Value(*rounding) : db::Value());
     set(insert, "KEREKNETTO", rounding ? db::Value(*rounding) : db::Value());

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/apphooks.h"
 #include "core/financeservices.h"
+#include "core/onlineinvoice.h"
+#include "documents/sorozat.h"
 #include "finance/egyenleg2.h"
+#include "finance/egyenlegkozlo.h"
+#include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
@@ -24,8 +29,11 @@
 #include "reports/elabe.h"
 #include "reports/eveseladas.h"
 #include "reports/rkeszlista.h"
+#include "reports/sales.h"
+#include "reports/tarres4.h"
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
+#include "taxreporting/afalista.h"
 
 using namespace zerib;
 
@@ -65,7 +73,7 @@ constexpr double kCostOfSales = 105000;
 
 // Book stock at the quarter's end: quantity and value per article and warehouse. The book
 // counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
-// leaves it alone until it is invoiced.
+// leaves it alone until it is invoiced, and the series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -76,6 +84,8 @@ const std::vector<StockFigure> kBookStock = {
     {"A001", "1", 43, 133300},
     {"A001", "3", 5, 15000},
     {"A002", "1", 8, 152000},
+    // Gamma's 4 at 19 000 and the 2 000 of freight spread onto them: 4 x 19 500.
+    {"A002", "2", 4, 78000},
     // 100 - 20 - 8 (the invoiced note); the cancelled 10 came back.
     {"B001", "1", 72, 43200},
     // 25 + 5 received - 5 sold + 1 credited - 1 back to Delta - 5 to Győr.
@@ -88,6 +98,21 @@ const std::vector<StockFigure> kBookStock = {
 constexpr double kOpenNoteB002 = 2;
 
 using Sums = std::map<std::string, double>;
+
+// What the customers owe at the quarter's end. Alfa: 32 738 of its February invoice and its euro
+// invoice (127 EUR, 50 800 forints); the 2 286 its offsetting left in its favour stands on a
+// balance document that no path counts (its open balance is 0). Béta: 11 700 less its credit
+// note of 6 350. Kovács: March's invoice. Per customer and currency, in the currency:
+const Sums kOwedInCurrency = {
+    {"V000001 HUF", 32738}, {"V000001 EUR", 127}, {"V000002 HUF", 5350}, {"V000003 HUF", 11990}};
+// and in forints:
+const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+
+// Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
+// kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
+// service.
+const std::vector<Figure> kCostByCustomer = {
+    {"V000001", 76500}, {"V000002", 17000}, {"V000003", 11500}};
 
 // The figures of a path, summed per key: its keys and their sums within half a forint.
 void expectSums(const Sums& got, const Sums& want, const std::string& path) {
@@ -280,6 +305,105 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     }
 }
 
+// The VAT listing of the quarter's VAT months over the customer side's types: the net and VAT
+// per rate. A series draft is no VAT document and is not offered.
+TEST_F(CrossCheckTest, TheVatListingAgrees) {
+    taxreporting::AfalistaChoices choices;
+    choices.From = history.year + ".01";
+    choices.To = history.year + ".03";
+    for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+        if (type.Customer) choices.Types.push_back(type.Code);
+    taxreporting::AfalistaWorkTable work(td);
+    ASSERT_TRUE(work.Compute(choices));
+    db::Query q(td.db1);
+    work.Open(q);
+    Sums net, vat;
+    for (; !q.Eof(); q.Next()) {
+        net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
+        vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
+    }
+    Sums wantNet, wantVat;
+    for (const auto& [rate, figures] : kSalesByVat) {
+        wantNet[rate] = figures.first;
+        wantVat[rate] = figures.second;
+    }
+    expectSums(net, wantNet, "the VAT listing's net");
+    expectSums(vat, wantVat, "the VAT listing's VAT");
+}
+
+// The monthly sales report counts what left on invoices (EBN, EBK) only: by its own definition
+// returns are not taken off and foreign-currency invoices (EBD) are not in it, so it states
+// the quantities invoiced in forints, the credit note's correction included.
+TEST_F(CrossCheckTest, TheMonthlySalesReportAgrees) {
+    reports::SalesRun run(td);
+    reports::SalesFilter filter;
+    filter.DateFrom = day("01.01");
+    filter.DateTo = day("03.31");
+    ASSERT_EQ(reports::SalesCheckMessage(td, filter), "");
+    run.Run(filter);
+    // The quarter's quantities (kSalesByArticle) with Alfa's 2 returned A001 and its 4 in euro
+    // taken out again: A001 7 + 2 - 4.
+    Sums want = articleSums(&ArticleFigure::quantity);
+    want["A001"] = 5;
+    expectSums(sums("select * from " + run.TableName(), {"ARUKOD"}, "ELADMENNY"), want,
+               "the monthly sales report");
+}
+
+// The quarterly margin analysis of the first quarter: net sales and cost of sales per customer.
+TEST_F(CrossCheckTest, TheQuarterlyMarginAgrees) {
+    reports::Tarres4Analysis analysis(td);
+    reports::Tarres4Filter filter;
+    filter.YearFrom = filter.YearTo = std::stoi(history.year);
+    filter.QuarterFrom = filter.QuarterTo = 1;
+    filter.Detail = 1;
+    ASSERT_TRUE(analysis.Build(filter, day("12.31")));
+    db::Query q(td.db1);
+    q.SQL().Assign(analysis.ResultLines(filter));
+    q.Open();
+    const Sums net = sums(q, {"UGYFELKOD"}, field("ELADERT"));
+    q.First();
+    const Sums cost = sums(q, {"UGYFELKOD"}, field("BESZERT"));
+    Sums wantCost;
+    for (const Figure& f : kCostByCustomer) wantCost[f.key] = f.net;
+    expectSums(net, customerSums(), "the quarterly margin's sales");
+    expectSums(cost, wantCost, "the quarterly margin's cost");
+}
+
+// The payment reminder of everything due by the quarter's end and the balance notice at that
+// date state what each customer owes, per currency.
+TEST_F(CrossCheckTest, TheLettersStateWhatIsOwed) {
+    finance::LetterSelection at;
+    at.Date = day("03.31");
+    at.Today = day("03.31");
+    finance::PaymentReminders reminders(td);
+    reminders.Build(at);
+    expectSums(sums("select * from " + reminders.ReminderWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
+                    "KIADAS"),
+               kOwedInCurrency, "the payment reminder");
+    finance::BalanceNotices notices(td);
+    ASSERT_TRUE(notices.Build(at));
+    expectSums(sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
+                    "KIADAS"),
+               kOwedInCurrency, "the balance notice");
+}
+
+// The offsetting offers each customer's open documents with their open amounts: the debit side
+// less the credit side is what the customer owes in that currency.
+TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
+    finance::TP P(td);
+    Sums offered;
+    for (const auto& [key, owed] : kOwedInCurrency) {
+        const std::string customer = key.substr(0, key.find(' '));
+        const std::string currency = key.substr(key.find(' ') + 1);
+        for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, customer, currency))
+                offered[key] +=
+                    side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+    }
+    expectSums(offered, kOwedInCurrency, "the offsetting's offer");
+}
+
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
 // book stock's cost of sales state one figure.
 TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
@@ -350,10 +474,7 @@ TEST_F(CrossCheckTest, BookStockAgreesWithTheStockList) {
 // What each customer owes: the open balances of the documents, the account statement, the
 // credit-limit list and the payment marks.
 TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
-    // In forints. Alfa: 32 738 of its February invoice and its euro invoice (127 EUR, 50 800);
-    // the 2 286 its offsetting left in its favour stands on a balance document that no path
-    // counts (its open balance is 0). Béta: 11 700 less its credit note of 6 350.
-    const Sums want = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+    const Sums want = kOwedInForints;
 
     // Every active, uncancelled customer invoice's open balance in forints, signed by its side.
     Sums balances;
@@ -381,11 +502,7 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
     statement.Build(all);
     expectSums(sums("select * from " + statement.StatementWorkTable() + " where SORREND = 'A'",
                     {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
-               {{"V000001 HUF", 32738},
-                {"V000001 EUR", 127},
-                {"V000002 HUF", 5350},
-                {"V000003 HUF", 11990}},
-               "the account statement");
+               kOwedInCurrency, "the account statement");
 
     finance::CreditLimitList limits(td);
     limits.Build();
@@ -407,6 +524,32 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
             << number;
 }
 
+// The series draft moves no goods while it is a draft; finalised, its invoice takes them off the
+// shelf once: Kovács's 3 K001 of the shop's warehouse.
+TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
+    const auto onHand = [this] {
+        return number("select RAKTARON from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
+    };
+    EXPECT_EQ(onHand(), 9) << "with the draft";
+    core::OnlineInvoiceServices online;
+    online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return false; };
+    const core::OnlineInvoiceServicesInstallation noOnline(online);
+    const core::ChoiceAskerInstallation yes(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    documents::SeriesRun run;
+    run.newSeriesCode = 2;
+    run.seriesName = history.year + " március";
+    db::Query drafts(td.db1, "q_proto");
+    const documents::SeriesFinalization done =
+        documents::FinalizeSeriesDrafts(td, run, drafts, false);
+    ASSERT_EQ(done.invoices.size(), 1u);
+    EXPECT_EQ(onHand(), 6) << "finalised";
+    EXPECT_EQ(column("select KESZLIRANY || ' ' || RKESZLET from FORGFEJ where TIPUS = 'EBN' and "
+                     "BIZONYLAT = '" +
+                     done.invoices[0].number + "'"),
+              (std::vector<std::string>{"-1 -1"}));
+}
+
 // A cancelled invoice and its storno together owe nothing.
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
     // Each of the two reads 9 525 open: together 19 050 instead of 0.
@@ -418,12 +561,22 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 
 // The history holds what it says: the active headers per type (the cancelled invoice and its
 // storno among the EBN, the invoiced delivery note retired), no draft left under a temporary
-// number, every counter drawn from 1.
+// number, every counter drawn from 1, the receipt's cost spread, the series draft.
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 2", "EBD 1", "EBN 9", "EBS 1", "KE- 1", "ML- 1",
-                                        "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
+              (std::vector<std::string>{"BBK 3", "EB0 1", "EBD 1", "EBN 9", "EBS 1", "KE- 1",
+                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
+    // The freight spread onto the receipt's line: 500 a piece on its 19 000.
+    EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
+                     "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
+                     history.costReceipt + "'"),
+              (std::vector<std::string>{"500 19500"}));
+    // The series draft: Kovács's March invoice again under series 2, nothing of it numbered.
+    EXPECT_EQ(column("select UGYFELKOD || ' ' || cast(NETTOERT as integer) || ' ' || PROJECT "
+                     "from FORGFEJ where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     history.seriesDraft + "'"),
+              (std::vector<std::string>{"V000003 11000 2"}));
     EXPECT_EQ(number("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), 0);
     EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT in ('" +
                      history.febBeta + "', '" + history.febBetaStorno + "') order by STORNOJEL"),

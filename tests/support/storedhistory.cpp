@@ -24,12 +24,14 @@
 #include "documents/docstore.h"
 #include "documents/helyesbito.h"
 #include "documents/helyesbitostore.h"
+#include "documents/sorozat.h"
 #include "documents/visszaru2.h"
 #include "finance/bankfel.h"
 #include "finance/cashdesks.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
+#include "orders/forgktg.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -98,6 +100,7 @@ struct Entry {
     int version = 1;
     std::string baseType{};
     std::vector<std::string> baseNumbers{};
+    int series = 0;  // the series invoicing's series the invoice belongs to (PROJECT)
 };
 
 // Stores the history through the routines the forms call, on its own copy of the demo
@@ -127,6 +130,8 @@ class Builder {
         february();
         march();
         payments();
+        receiptCost();
+        seriesDraft();
         h.file = database.file();
         return h;
     }
@@ -208,6 +213,9 @@ class Builder {
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));
         set("AFAKELT", day(e.date));
+        // A VAT document's VAT month, as the form gives it when it stores.
+        if ((doc.type.customerSide() || doc.type.supplierSide()) && doc.type.AFAS == "I")
+            set("AFAHONAP", day(e.date).substr(0, 7));
         if (!header.FieldByName("SZAMLAKELT").IsNull()) set("SZAMLAKELT", day(e.date));
         set("FIZHATIDO", day(e.due.empty() ? e.date : e.due));
         set("RAKTAR", e.warehouse);
@@ -215,6 +223,7 @@ class Builder {
         if (!e.currency.empty()) set("DEVIZANEM", e.currency);
         if (e.rate != 1 || header.FieldByName("DEVIZANEM").AsString() == "HUF")
             set("ARFOLYAM", e.rate);
+        if (e.series) set("PROJECT", e.series);
         if (!e.baseType.empty()) {
             set("ALAPBIZSZ", doc.baseNumbers);
             set("GYUJTOSZAMLA", e.baseNumbers.size() > 1 ? "I" : "N");
@@ -492,11 +501,13 @@ class Builder {
     }
 
     void march() {
+        // Kovács's monthly invoice under contract: the series invoicing's first series.
         h.marKovacs = store({.type = "EBN",
                              .customer = "V000003",
                              .date = "03.05",
                              .due = "03.20",
-                             .lines = {{"K001", 3, 3000, "3"}, {"S001", 1, 2000}}});
+                             .lines = {{"K001", 3, 3000, "3"}, {"S001", 1, 2000}},
+                             .series = 1});
         // Alfa sends back 2 of the 5 A001 of January.
         h.customerReturn = giveBack("EBN", h.janAlfa, "VNAGYKER", {{10, 2}}, "03.10");
         // One B002 of Delta's goes back.
@@ -557,6 +568,62 @@ class Builder {
             P, offset, debit, credit, {[] { return false; }, [](const std::string&) {}});
         if (!result) fail("the offsetting");
         h.offsetting = result->Number;
+    }
+
+    // Gamma's invoice of 4 A002 at 19 000 into the Győr warehouse, nothing of it sold, and its
+    // freight of 2 000 spread onto it afterwards: 500 a piece, 4 x 19 500 = 78 000 in stock.
+    void receiptCost() {
+        h.costReceipt = store({.type = "BBK",
+                               .customer = "S000001",
+                               .date = "03.28",
+                               .due = "04.27",
+                               .lines = {{"A002", 4, 19000, "2"}},
+                               .warehouse = "2"});
+        const orders::ReceiptKey key{"BBK", h.costReceipt};
+        orders::CostEntry cost;
+        cost.TeljKelt = day("03.28");
+        cost.Kod = "SZK";
+        cost.Elojel = "+";
+        cost.Devizanem = "HUF";
+        cost.Arfolyam = "1";
+        cost.AfaKulcs = "27";
+        cost.Ertek = "2000";
+        cost.FtErtek = "2000";
+        cost.AfaSzorzo = 0.27;
+        const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
+        if (!faults.lines().empty()) fail("the receipt cost's check: " + faults.lines().front());
+        orders::StoreCostItem(td, key, cost);
+        const auto header = orders::ReadReceiptCostHeader(td, key);
+        if (!header) fail("the receipt's cost header");
+        if (const auto refusal = orders::SpreadReceiptCosts(td, key, *header))
+            fail("the receipt cost's spread: " + *refusal);
+    }
+
+    // March's run of the series invoicing: Kovács's contract invoice of series 1 is the
+    // prototype of a draft (EB0) of series 2, prepared and not yet finalised.
+    void seriesDraft() {
+        // No routine of the program writes a customer's contract dates: the customer master
+        // edits them as plain columns.
+        db::Statement contract(td.db1,
+                               "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
+                               "where KOD = 'V000003'");
+        contract.setParam("tol", day("01.01"));
+        contract.execute();
+        documents::SeriesRun run;
+        run.baseSeries = 1;
+        run.newSeriesCode = 2;
+        run.seriesName = h.year + " március";
+        run.periodStart = day("03.01");
+        run.periodEnd = day("03.31");
+        run.performanceDate = day("03.31");
+        run.invoiceDate = day("03.31");
+        run.performanceOnDueDate = false;
+        run.addNewCustomers = false;
+        const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
+            td, run,
+            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+        if (prepared.stopped || prepared.drafts != 1) fail("the series draft");
+        h.seriesDraft = firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
     }
 
     std::string invoiceNumber(const std::string& type, const std::string& number) {

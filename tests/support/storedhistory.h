@@ -4,9 +4,10 @@
 // the counters of a new year: sales invoices to three customers over three months at two VAT
 // rates, a cash invoice paid at the desk with its automatic voucher, a euro invoice, delivery
 // notes (one invoiced, one not), an invoice stored again as its second version, a cancelled
-// invoice and its storno, a customer return, a credit note, goods receipts, a supplier return,
-// a transfer between warehouses, a stocktaking's shortage, cash vouchers and bank items paying
-// part of the invoices, and an offsetting.
+// invoice and its storno, a customer return, a credit note, goods receipts (one with a later
+// cost spread onto it), a supplier return, a transfer between warehouses, a stocktaking's
+// shortage, cash vouchers and bank items paying part of the invoices, an offsetting, and a
+// series invoicing's draft not yet finalised.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -37,6 +38,8 @@ struct StoredHistory {
     std::string deskPayment;                 // the voucher paying part of janBeta (PP+)
     std::string bankPayment1, bankPayment2;  // PB+ items
     std::string offsetting;                  // the offsetting's number
+    std::string costReceipt;  // a BBK into the Győr warehouse with a freight cost spread
+    std::string seriesDraft;  // the EB0 draft of March made from marKovacs (series 1)
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
