@@ -92,12 +92,15 @@ class AfalistaHistoryTest : public StoredHistoryTest {
 // document and code, worked out by hand from the stored lines: a sale and a supplier invoice
 // count positive, a customer return, a supplier return and a credit note negative; the
 // cancelled invoice keeps its own sign and its storno takes it back; the invoice stored twice
-// lists its second version only. (The euro invoice is left to the currency's own tests.)
+// lists its second version only; the receipt whose freight was spread onto its lines later
+// lists the supplier's invoice, 4 x 19 000, not the raised cost. (The euro invoice is left to
+// the currency's own tests.)
 TEST_F(AfalistaHistoryTest, TheQuartersDocumentsOneRowPerCodeSignedBySideAndStorno) {
     const auto& h = history;
     const std::map<std::string, std::vector<double>> expected = {
         {"BBK " + h.receipt + " 27", {35000, 9450, 44450}},
         {"BBK " + h.receipt2 + " 27", {20000, 5400, 25400}},
+        {"BBK " + h.costReceipt + " 27", {76000, 20520, 96520}},
         {"EBN " + h.janAlfa + " 27", {34500, 9315, 43815}},
         {"EBN " + h.janBeta + " 27", {20000, 5400, 25400}},
         {"EBN " + h.janBeta + " 5", {6000, 300, 6300}},
@@ -136,7 +139,7 @@ TEST_F(AfalistaHistoryTest, MonthsAndPaymentModesChooseAmongTheStoredDocuments) 
         {"02", "02", {"EBN", "VBN"}, "", 55400, 4},
         {"03", "03", {"EBN", "VBN"}, "", -1800, 4},
         {"01", "03", {"EBN", "VBN"}, "", 119100, 12},
-        {"01", "03", {"BBK", "SBK"}, "", 51000, 3},
+        {"01", "03", {"BBK", "SBK"}, "", 127000, 4},
         {"01", "03", {"EBN", "VBN", "BBK", "SBK"}, "1,", 5000, 1},
     };
     for (const Case& c : cases) {

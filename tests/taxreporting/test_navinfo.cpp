@@ -15,7 +15,6 @@
 #include "taxreporting/navinfo.h"
 #include "tempdir.h"
 #include "test_navinfofixture.h"
-#include "xsdvalidate.h"
 
 namespace zerib::test {
 namespace {
@@ -40,6 +39,18 @@ std::vector<std::string> children(const pugi::xml_node& node) {
 
 // ---- the stored quarter (storedhistory)
 
+// The named values of an invoice's first item, and its totals: net, VAT and gross.
+std::pair<std::vector<std::string>, std::vector<std::string>> firstItemAndTotals(
+    const pugi::xml_node& szamla, const std::vector<const char*>& names) {
+    const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
+    std::vector<std::string> item;
+    for (const char* name : names) item.push_back(line.child_value(name));
+    const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
+    return {item,
+            {sum.child_value("nettoarossz"), sum.child_value("afaertekossz"),
+             sum.child_value("bruttoarossz")}};
+}
+
 class NavinfoHistoryTest : public StoredHistoryTest {
   protected:
     NavinfoHistoryTest() {
@@ -59,17 +70,7 @@ class NavinfoHistoryTest : public StoredHistoryTest {
         request.ByDate = true;
         request.DateFrom = day("01.01");
         request.DateTo = std::max(day("12.31"), core::TodayText());
-        pugi::xml_document doc;
-        const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
-        EXPECT_TRUE(search.Found) << (messages.empty() ? "" : messages.back());
-        if (!search.Found) return doc;
-        EXPECT_EQ(taxreporting::mentesgombClick(td, search, file.string()),
-                  taxreporting::NavinfoOutcome::Written)
-            << (messages.empty() ? "" : messages.back());
-        const XsdResult result = validateAgainstXsd(file, auditExportSchema());
-        EXPECT_TRUE(result.schemaLoaded && result.valid) << result.errors;
-        EXPECT_TRUE(doc.load_file(file.c_str()));
-        return doc;
+        return NavinfoTest::writtenExport(td, request, file, messages);
     }
     std::string invoiceNumber(const std::string& type, const std::string& number) {
         const std::vector<std::string> c = column(
@@ -118,16 +119,10 @@ TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSig
         SCOPED_TRACE(c.type + " " + number);
         const pugi::xml_node szamla = NavinfoTest::invoiceOf(doc, number);
         ASSERT_TRUE(szamla);
-        const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
-        std::vector<std::string> got;
-        for (const char* name : {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"})
-            got.push_back(line.child_value(name));
-        EXPECT_EQ(got, c.line);
-        const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
-        EXPECT_EQ((std::vector<std::string>{sum.child_value("nettoarossz"),
-                                            sum.child_value("afaertekossz"),
-                                            sum.child_value("bruttoarossz")}),
-                  c.total);
+        const auto [item, totals] = firstItemAndTotals(
+            szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"});
+        EXPECT_EQ(item, c.line);
+        EXPECT_EQ(totals, c.total);
     }
 }
 
@@ -274,17 +269,10 @@ TEST_F(NavinfoExportTest, StornoAndReturnLinesAgreeWithTheirTotals) {
                                             {"-400", "-108", "-508"}}}) {
         SCOPED_TRACE(c.number);
         const pugi::xml_node szamla = invoiceOf(doc, c.number);
-        const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
-        std::vector<std::string> got;
-        for (const char* name :
-             {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"})
-            got.push_back(line.child_value(name));
-        EXPECT_EQ(got, c.line);
-        const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
-        EXPECT_EQ((std::vector<std::string>{sum.child_value("nettoarossz"),
-                                            sum.child_value("afaertekossz"),
-                                            sum.child_value("bruttoarossz")}),
-                  c.total);
+        const auto [item, totals] = firstItemAndTotals(
+            szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"});
+        EXPECT_EQ(item, c.line);
+        EXPECT_EQ(totals, c.total);
         EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), c.total[0]);
     }
 }

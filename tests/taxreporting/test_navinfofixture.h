@@ -21,6 +21,13 @@ std::filesystem::path auditExportSchema();
 
 class NavinfoTest : public TdFixture {
   public:
+    // Searches and writes into the file, expecting a file; it is validated and loaded. The
+    // messages are the session's, to tell why a run stopped.
+    static pugi::xml_document writtenExport(core::Td& td,
+                                            taxreporting::NavinfoRequest request,
+                                            const std::filesystem::path& file,
+                                            const std::vector<std::string>& messages);
+
     // An invoice's figures read as an inspector reads them: each VAT row the sum of the items
     // at its rate, each item's gross its net and VAT, the totals the sum of the rows to the
     // whole forint the stored header was printed with. The disagreements, one per line.

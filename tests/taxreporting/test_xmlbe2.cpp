@@ -215,7 +215,8 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
 // from the stored lines (net forints at 27 % and 5 %): sales of January 59 500 and 6 000,
 // of February 95 400 (the euro invoice's 40 000 in forints; the cancelled invoice and its storno
 // nothing), of March 2 000 less Alfa's return of 7 800 and Béta's credit note of 5 000 at 27 %,
-// and 9 000 at 5 %; supplier invoices of January 55 000, Delta's return of 4 000 in March. After
+// and 9 000 at 5 %; supplier invoices of January 55 000, in March Delta's return of 4 000 and
+// Gamma's 4 A002 at 19 000 (its freight spread onto it later is no part of it). After
 // January a code's VAT is the difference of the year-to-date rounded VAT: February's 27 % is
 // 41.823 -> 42 less January's 16.065 -> 16.
 class Xmlbe2HistoryTest : public StoredHistoryTest {
@@ -252,8 +253,8 @@ TEST_F(Xmlbe2HistoryTest, TheStoredQuartersAmountsPerMonthAndForTheQuarter) {
     const Case cases[] = {
         {"01", "01", {{"VE 27", {60, 16}}, {"VE 5", {6, 0}}, {"SZ 27", {55, 15}}}, 66, 16, 55, 15},
         {"02", "02", {{"VE 27", {95, 26}}}, 95, 26, 0, 0},
-        {"03", "03", {{"VE 27", {-11, -3}}, {"VE 5", {9, 1}}, {"SZ 27", {-4, -1}}}, -2, -2, -4, -1},
-        {"01", "03", {{"VE 27", {144, 39}}, {"VE 5", {15, 1}}, {"SZ 27", {51, 14}}}, 159, 40, 51, 14},
+        {"03", "03", {{"VE 27", {-11, -3}}, {"VE 5", {9, 1}}, {"SZ 27", {72, 19}}}, -2, -2, 72, 19},
+        {"01", "03", {{"VE 27", {144, 39}}, {"VE 5", {15, 1}}, {"SZ 27", {127, 34}}}, 159, 40, 127, 34},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
@@ -265,13 +266,14 @@ TEST_F(Xmlbe2HistoryTest, TheStoredQuartersAmountsPerMonthAndForTheQuarter) {
         EXPECT_EQ(a.SupplierBase, c.supplierBase);
         EXPECT_EQ(a.Deductible, c.deductible);
     }
-    // The partner sheets' invoices of the quarter: both receipts and the supplier return, each
-    // in rounded thousands: 35 + 20 - 4 of net, 9 (9.45) + 5 (5.4) - 1 (1.08) of VAT.
+    // The partner sheets' invoices of the quarter: the three receipts and the supplier return,
+    // each in rounded thousands: 35 + 20 + 76 - 4 of net, 9 (9.45) + 5 (5.4) + 21 (20.52) - 1
+    // (1.08) of VAT.
     const taxreporting::Return65Amounts quarter = taxreporting::ComputeReturn65Amounts(
         td, history.year, history.year + ".01", history.year + ".03");
-    EXPECT_EQ(quarter.Invoices.size(), 3u);
-    EXPECT_EQ(quarter.InvoiceNet, 51);
-    EXPECT_EQ(quarter.InvoiceVat, 13);
+    EXPECT_EQ(quarter.Invoices.size(), 4u);
+    EXPECT_EQ(quarter.InvoiceNet, 127);
+    EXPECT_EQ(quarter.InvoiceVat, 34);
 }
 
 // A series draft carries the switches of the invoice it becomes, a VAT month included; it is
