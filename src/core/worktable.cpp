@@ -27,7 +27,7 @@ WorkTableColumn SourceColumn(Td& td, std::string_view table, std::string name) {
 }
 
 WorkTableColumn AmountColumn(std::string name) {
-    return {std::move(name), "FLOAT"};
+    return {std::move(name), "DOUBLE PRECISION"};
 }
 
 WorkTableColumn CounterColumn(std::string name) {

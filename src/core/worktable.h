@@ -28,7 +28,7 @@ WorkTableColumn ArticleGroupColumn(const Td& td, std::string name);
 // A copy of a customer or article column: the type the source column is declared with.
 // A column that does not exist raises db::DatabaseError.
 WorkTableColumn SourceColumn(Td& td, std::string_view table, std::string name);
-// An amount or quantity.
+// An amount or quantity, in double precision like the documents' own amounts.
 WorkTableColumn AmountColumn(std::string name);
 // A counter.
 WorkTableColumn CounterColumn(std::string name);

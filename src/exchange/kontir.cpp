@@ -304,6 +304,12 @@ struct Posting {
     std::string vatLabel;
 };
 
+// A document of negative amounts (a credit note) is posted on the other side
+// (KontirPostingSign), so its amounts go as what they take back: unsigned.
+double postedAmount(const Head& h, double amount) {
+    return h.netHuf < 0 ? -amount : amount;
+}
+
 Posting postingOf(const core::Td& td, const Document& d, const std::string& code) {
     Posting p;
     if (code == NtaxAdvanceCode) {
@@ -320,6 +326,9 @@ Posting postingOf(const core::Td& td, const Document& d, const std::string& code
         p.vatLabel = VatRateLabel(td, d.lineVatCode);
     }
     p.vat = whole(p.gross - p.net);
+    p.gross = postedAmount(d.head, p.gross);
+    p.net = postedAmount(d.head, p.net);
+    p.vat = postedAmount(d.head, p.vat);
     return p;
 }
 
@@ -412,12 +421,12 @@ void writeTextRecord(const core::Td& td, TextLines& t, const Document& d, const 
     const std::string label = VatRateLabel(td, d.lineVatCode);
     const bool advance = c.code == NtaxAdvanceCode;
     const double gross = advance ? h.advance : h.grossHuf;
-    t.field("S60", num(kAmount, gross));
+    t.field("S60", num(kAmount, postedAmount(h, gross)));
     if (vat) {
         const double net = advance ? whole(h.advance / (1 + d.lineVatFactor)) : h.netHuf;
         t.field("S55", label);
-        t.field("S65", num(kAmount, net));
-        t.field("S70", num(kAmount, whole(gross - net)));
+        t.field("S65", num(kAmount, postedAmount(h, net)));
+        t.field("S70", num(kAmount, postedAmount(h, whole(gross - net))));
     }
     t.field("S85", h.performed);
     if (vat) t.field("AFAGYUJT", c.vatLine);

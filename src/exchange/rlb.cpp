@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/taxtypes.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -39,7 +40,8 @@ double numberOf(const db::Value& v) {
 
 std::vector<Invoice> selectInvoices(core::Td& td, const NtaxFilters& filters) {
     const NtaxCondition condition = NtaxFilterCondition(NtaxSelection::Rlb, filters);
-    db::Statement s(td.db1, std::string(RlbSelectionSql) + condition.sql + RlbSelectionOrder);
+    db::Statement s(td.db1, core::WithVatTypeCondition(RlbSelectionSql, "B") + condition.sql +
+                                RlbSelectionOrder);
     for (const auto& [name, value] : condition.params) s.setParam(name, db::Value(value));
     s.open();
     std::vector<Invoice> out;

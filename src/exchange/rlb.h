@@ -23,20 +23,23 @@ inline constexpr int RlbDefaultPaymentCode = 2;
 // The advance split takes the standard rate as it stood when the target was set up.
 inline constexpr long double RlbAdvanceRate = 1.27L;
 
-// The active versions of the customer documents with VAT, temporary numbers left out; the
-// period's condition (NtaxFilterCondition) is appended, then the order. ELOJEL is the sign of
-// the storno mark (SZ_STORNO): a storno repeats the amounts of the document it cancels and
-// is handed over with them turned, so that the pair sums to nothing.
+// The active versions of the customer documents with VAT (a series draft is no invoice yet),
+// temporary numbers left out; the period's condition (NtaxFilterCondition) is appended, then
+// the order. ELOJEL is the sign of the storno mark (SZ_STORNO) turned for a type the customer
+// is not charged by (a return, stored with positive amounts): a storno repeats the amounts of
+// the document it cancels and is handed over with them turned, so that the pair sums to
+// nothing, and a return takes back what its invoice handed over.
 inline constexpr const char* RlbSelectionSql =
     "SELECT FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.VERZIO, FORGFEJ.SZAMLAKELT, "
     "FORGFEJ.TELJKELT, FORGFEJ.FIZHATIDO, FORGFEJ.SZAMLASZAM, FORGFEJ.UGYFELNEV, "
     "FORGFEJ.UGYFELIRSZ, FORGFEJ.UGYFELVARO, FORGFEJ.UGYFELUTCA, FORGFEJ.FIZMOD, "
     "FORGFEJ.UGYFELADO, FORGFEJ.UGYFELKOD, FORGFEJ.SZAMLAJEL, FORGFEJ.NETTOFT, "
-    "FORGFEJ.BRUTTOFT, FORGFEJ.ELOLEG, U.ID, COALESCE(J.ELOJEL, 1) ELOJEL "
+    "FORGFEJ.BRUTTOFT, FORGFEJ.ELOLEG, U.ID, "
+    "COALESCE(J.ELOJEL, 1) * IIF(B.TARTOZIK = 'N', -1, 1) ELOJEL "
     "FROM FORGFEJ JOIN SZ_BIZTIP B ON B.KOD = FORGFEJ.TIPUS "
     "JOIN UGYFEL U ON U.KOD = FORGFEJ.UGYFELKOD "
     "LEFT JOIN SZ_STORNO J ON J.KOD = FORGFEJ.STORNOJEL "
-    "WHERE B.VEVOI = 'I' AND B.AFAS = 'I' AND FORGFEJ.AKTIV = 'I' "
+    "WHERE B.VEVOI = 'I' AND %VATTYPE% AND FORGFEJ.AKTIV = 'I' "
     "AND FORGFEJ.BIZONYLAT NOT LIKE 'TR%'";
 inline constexpr const char* RlbSelectionOrder = " ORDER BY FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT";
 inline constexpr const char* RlbPaymentMethodSql =

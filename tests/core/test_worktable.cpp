@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,21 @@ TEST_F(WorkTableTest, FirstRunCreatesRegistersFillsAndReadsBackGrouped) {
     EXPECT_EQ(table.Fill(rows), 3);
     // Amounts in tenths.
     EXPECT_EQ(readBack(table), (std::vector<std::string>{"A1:125:3", "B2:50:1"}));
+}
+
+// An amount column keeps every forint and filler of the amounts a report sums: single
+// precision would hold 20 000 004 and 1 000 000.5.
+TEST_F(WorkTableTest, AnAmountKeepsEveryForintAndFiller) {
+    ReportWorkTable table(td);
+    const std::string name = table.Prepare(columns);
+    for (const double amount : {20000003.0, 1000000.49, -98765432.1, 0.01}) {
+        table.Prepare(columns);
+        table.Fill("Select 'A1', :amount, 1 from RDB$DATABASE", {{"amount", db::Value(amount)}});
+        db::Statement read(td.db1, "select OSSZEG from " + name);
+        read.open();
+        ASSERT_TRUE(read.fetch());
+        EXPECT_EQ(read.value(0).asDouble(), amount) << std::fixed << amount;
+    }
 }
 
 TEST_F(WorkTableTest, SameColumnsEmptyAndRefillTheSameTable) {

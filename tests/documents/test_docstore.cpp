@@ -10,9 +10,9 @@
 #include "documents/bizfel.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
-#include "entrystore.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -27,8 +27,6 @@ class DocStoreTest : public test::NumberingFixture, public test::EntryStore {
   protected:
     DocStoreTest() : EntryStore(td) {
         td.LoginUserCode = "ADM";
-        td.UserWarehouse = "1";
-        td.UserCashDesk = "1";
         td.HasSerialNumbers = true;
         setCounter("TRANZ", 122);
     }

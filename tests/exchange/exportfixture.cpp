@@ -35,6 +35,23 @@ std::set<std::string> describeXls(const std::string& path) {
     return {lines.begin(), lines.end()};
 }
 
+void makeRlbTemplate(const std::filesystem::path& file, dbf::Type paymentType) {
+    using dbf::Type;
+    dbf::DbfTable t = dbf::DbfTable::create(
+        file.string(), {{"KONYVEL", Type::Logical, 1},     {"KELT", Type::Date, 8},
+                        {"DATUM", Type::Date, 8},          {"FIZHAT", Type::Date, 8},
+                        {"BIZSZAM", Type::Character, 20},  {"PARTKOD", Type::Numeric, 6},
+                        {"CEGNEV", Type::Character, 50},   {"IRSZAM", Type::Character, 4},
+                        {"VAROS", Type::Character, 30},    {"CIM", Type::Character, 40},
+                        {"SZOVEG", Type::Character, 30},   {"FIZMOD", paymentType, 2},
+                        {"ADOSZAM", Type::Character, 13},  {"AFAKOD1", Type::Numeric, 2},
+                        {"NETTO1", Type::Numeric, 12},     {"AFA1", Type::Numeric, 12},
+                        {"KIEGY", Type::Logical, 1},       {"PENZKOD", Type::Character, 1},
+                        {"KIEGYBIZ", Type::Character, 15}, {"KIEGYDAT", Type::Date, 8},
+                        {"AFADAT", Type::Date, 8}});
+    t.commit();
+}
+
 std::vector<std::string> describeDbf(const std::string& path) {
     return describeFile(std::string(ZERIB_DBF_TESTS) + "/describe_dbf.py", path);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/dbf/dbf.h"
 #include "tempdir.h"
 #include "testdb.h"
 
@@ -24,6 +25,9 @@ std::set<std::string> describeXlsx(const std::string& path);
 std::set<std::string> describeXls(const std::string& path);
 std::vector<std::string> describeDbf(const std::string& path);
 std::string readBytes(const std::filesystem::path& path);
+// The bookkeeping program's empty template of the RLB hand-over ("minta.dbf"), with its
+// columns' types and widths; its payment method's column of the type given.
+void makeRlbTemplate(const std::filesystem::path& file, dbf::Type paymentType = dbf::Type::Numeric);
 
 class ExportFixture : public ::testing::Test {
   protected:

@@ -15,7 +15,7 @@
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/numparse.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -47,21 +47,7 @@ class RlbTest : public TdFixture {
     }
     // The bookkeeping program's empty template, with its types and widths.
     void makeTemplate(const char* name, dbf::Type paymentType = dbf::Type::Numeric) {
-        using dbf::Type;
-        dbf::DbfTable t = dbf::DbfTable::create(
-            (dir / name).string(),
-            {{"KONYVEL", Type::Logical, 1},     {"KELT", Type::Date, 8},
-             {"DATUM", Type::Date, 8},          {"FIZHAT", Type::Date, 8},
-             {"BIZSZAM", Type::Character, 20},  {"PARTKOD", Type::Numeric, 6},
-             {"CEGNEV", Type::Character, 50},   {"IRSZAM", Type::Character, 4},
-             {"VAROS", Type::Character, 30},    {"CIM", Type::Character, 40},
-             {"SZOVEG", Type::Character, 30},   {"FIZMOD", paymentType, 2},
-             {"ADOSZAM", Type::Character, 13},  {"AFAKOD1", Type::Numeric, 2},
-             {"NETTO1", Type::Numeric, 12},     {"AFA1", Type::Numeric, 12},
-             {"KIEGY", Type::Logical, 1},       {"PENZKOD", Type::Character, 1},
-             {"KIEGYBIZ", Type::Character, 15}, {"KIEGYDAT", Type::Date, 8},
-             {"AFADAT", Type::Date, 8}});
-        t.commit();
+        makeRlbTemplate(dir / name, paymentType);
     }
     void document(const Doc& d) {
         db::Statement s(td.db1,

@@ -6,7 +6,6 @@
 
 #include "core/altproc.h"
 #include "core/altprocamount.h"
-#include "entrystore.h"
 #include "finance/bankfel.h"
 #include "finance/egyenleg2.h"
 #include "finance/komp.h"
@@ -17,6 +16,7 @@
 #include "platform/text/numberformat.h"
 #include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using finance::OffsetSide;
@@ -31,8 +31,6 @@ namespace {
 class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
   protected:
     OpenAmountTest() : EntryStore(td) {
-        td.UserWarehouse = "1";
-        td.UserCashDesk = "1";
         setCashDesk("1", "2026.01.01", 50000);
         desk = finance::OfferedCashDesks(td).front();
         today = core::TodayText();

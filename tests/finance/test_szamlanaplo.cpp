@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "finance/szamlanaplo.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "szamlanaplorows.h"
 
 namespace zerib::finance {

@@ -12,7 +12,7 @@
 #include "platform/text/numparse.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using namespace zerib::orders;

@@ -3,10 +3,14 @@
 // figure they agree.
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,10 @@
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "documents/sorozat.h"
+#include "exchange/kontir.h"
+#include "exchange/ntax.h"
+#include "exchange/rlb.h"
+#include "exportfixture.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
 #include "finance/fizfel.h"
@@ -24,6 +32,7 @@
 #include "finance/szamlanaplo.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "platform/dbf/dbf.h"
 #include "reports/arres.h"
 #include "reports/bizossz2.h"
 #include "reports/elabe.h"
@@ -34,6 +43,7 @@
 #include "stock/rkeszgen.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
+#include "tempdir.h"
 
 using namespace zerib;
 
@@ -176,6 +186,34 @@ class CrossCheckTest : public test::StoredHistoryTest {
         return sums(q, keys, field(figure));
     }
 
+    // The margin analysis of the quarter: its work table's lines open in q.
+    void openMargin(reports::ArresRun& margin, db::Query& q) {
+        reports::ArresFilter everything;
+        everything.DateFrom = day("01.01");
+        everything.DateTo = day("03.31");
+        margin.Build(everything);
+        q.SQL().Assign({"select * from " + margin.WorkTable()});
+        q.Open();
+    }
+    // The cost-of-goods-sold report's lines of the quarter (quantity signed by the type) open
+    // in q.
+    void openCostOfSales(db::Query& q) {
+        reports::ElabeFilter f;
+        f.DateFrom = day("01.01");
+        f.DateTo = day("03.31");
+        f.Detail = reports::ElabeLines;
+        reports::AssignStockListStatement(
+            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
+        q.Open();
+    }
+    // A line's net and its cost at the average cost.
+    static double lineNet(db::Query& q) {
+        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("NETTOAR").AsFloat();
+    }
+    static double lineCost(db::Query& q) {
+        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("ATLAGAR").AsFloat();
+    }
+
     // The document summary over the customers' sales types of the dates.
     Sums summary(int breakdown, const std::string& key, const std::string& figure,
                  const std::string& from, const std::string& to, bool storno = false) {
@@ -224,35 +262,20 @@ TEST_F(CrossCheckTest, NetSalesAgreeOnEveryPath) {
     }
 
     // The margin analysis: each line signed by its type.
-    reports::ArresRun margin(td);
-    reports::ArresFilter everything;
-    everything.DateFrom = day("01.01");
-    everything.DateTo = day("03.31");
-    margin.Build(everything);
-    const auto lineNet = [](db::Query& q) {
-        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("NETTOAR").AsFloat();
-    };
     {
+        reports::ArresRun margin(td);
         db::Query q(td.db1);
-        q.SQL().Assign({"select * from " + margin.WorkTable()});
-        q.Open();
+        openMargin(margin, q);
         expectSums(sums(q, {"ARUKOD"}, lineNet), articleSums(&ArticleFigure::net),
                    "the margin analysis per article");
         q.First();
         expectSums(sums(q, {"UGYFELKOD"}, lineNet), customerSums(),
                    "the margin analysis per customer");
     }
-
-    // The cost-of-goods-sold report's lines (quantity signed by the type) at their net price.
+    // The cost-of-goods-sold report's lines at their net price.
     {
-        reports::ElabeFilter f;
-        f.DateFrom = day("01.01");
-        f.DateTo = day("03.31");
-        f.Detail = reports::ElabeLines;
         db::Query q(td.db1);
-        reports::AssignStockListStatement(
-            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
-        q.Open();
+        openCostOfSales(q);
         Sums want = articleSums(&ArticleFigure::net);
         want.erase("S001");  // the report lists stock-kept articles only
         expectSums(sums(q, {"ARUKOD"}, lineNet), want, "the cost-of-goods-sold report's sales");
@@ -382,9 +405,9 @@ TEST_F(CrossCheckTest, TheLettersStateWhatIsOwed) {
                kOwedInCurrency, "the payment reminder");
     finance::BalanceNotices notices(td);
     ASSERT_TRUE(notices.Build(at));
-    expectSums(sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"},
-                    "KIADAS"),
-               kOwedInCurrency, "the balance notice");
+    expectSums(
+        sums("select * from " + notices.NoticeWorkTable(), {"UGYFELKOD", "DEVIZANEM"}, "KIADAS"),
+        kOwedInCurrency, "the balance notice");
 }
 
 // The offsetting offers each customer's open documents with their open amounts: the debit side
@@ -404,33 +427,120 @@ TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
     expectSums(offered, kOwedInCurrency, "the offsetting's offer");
 }
 
+// The bookkeeping exports of the year's customer documents (a storno is issued the day it is
+// made): what they hand over adds up to the quarter's net sales and VAT (39 657: 27 % of
+// 144 100 and 5 % of 15 000).
+constexpr double kVat = 39657;
+
+// The dBase file for the bookkeeping program: a record per document, read back by dbfread.
+TEST_F(CrossCheckTest, TheRlbExportAgrees) {
+    test::TempDir dir;
+    test::makeRlbTemplate(dir / "minta.dbf");
+    exchange::NtaxFilters filters;
+    filters.issuedFrom = day("01.01");
+    filters.issuedTo = day("12.31");
+    exchange::RlbAtadas(td, dir.path().string(), filters);
+    std::map<std::string, std::map<std::string, std::string>> records;
+    for (const std::string& line : test::describeDbf((dir / exchange::RlbFileName).string())) {
+        if (line.rfind("value|", 0) != 0) continue;
+        const auto a = line.find('|', 6), b = line.find('|', a + 1);
+        records[line.substr(6, a - 6)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+    }
+    Sums net, vat;
+    for (const auto& [row, fields] : records) {
+        net[fields.at("CEGNEV")] += std::stod(fields.at("NETTO1"));  // a text in quotes
+        vat[""] += std::stod(fields.at("AFA1"));
+    }
+    expectSums(
+        net,
+        {{"'Alfa Építő Kft.'", 122100}, {"'Béta Barkács Bt.'", 21000}, {"'Kovács János'", 16000}},
+        "the RLB export's net per customer");
+    expectSums(vat, {{"", kVat}}, "the RLB export's VAT");
+}
+
+// The Kontír files of the year's customer invoices, the XML read by libxml2: each posting's net
+// and VAT with the side it is posted on (K for the sale, T for what takes a sale back).
+TEST_F(CrossCheckTest, TheKontirExportAgrees) {
+    // The demo's journal code of the customer invoices takes the foreign-currency invoices too;
+    // the codes are the bookkeeper's settings, typed in the code table.
+    exec(
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+        "WHERE KOD = 'V1'");
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.issuedFrom = day("01.01");
+    filters.issuedTo = day("12.31");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, false), 0);
+    const exchange::KontirFiles files = kontir.WriteInvoices(folder.path().string());
+    ASSERT_FALSE(files.xml.empty());
+    const std::string xml = test::readBytes(files.xml);
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "kontir.xml", nullptr,
+                                  XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    Sums net, vat;
+    const auto text = [](xmlNodePtr parent, const char* name) {
+        for (xmlNodePtr n = parent->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST name) == 0) {
+                xmlChar* content = xmlNodeGetContent(n);
+                std::string value(reinterpret_cast<const char*>(content));
+                xmlFree(content);
+                return value;
+            }
+        return std::string();
+    };
+    const auto amount = [](std::string value) {
+        std::replace(value.begin(), value.end(), ',', '.');
+        return std::stod(value);
+    };
+    const std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node) {
+        for (xmlNodePtr n = node->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE) continue;
+            if (xmlStrcmp(n->name, BAD_CAST "kontirozas") == 0) {
+                const double sign = text(n, "afaszamla_jellege") == "T" ? -1 : 1;
+                const std::string rate = text(n, "afaszazalek");
+                net[rate] += sign * amount(text(n, "netto"));
+                vat[rate] += sign * amount(text(n, "afaertek"));
+            } else {
+                walk(n);
+            }
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    // A document is posted under one VAT rate as one posting: Béta's January invoice (20 000 at
+    // 27 % and 6 000 at 5 %) stands under one rate with its whole net and VAT, so only the sums
+    // over the rates are the quarter's (see the VAT listing for the rates).
+    EXPECT_NEAR(total(net), kNetSales, 0.5) << "the Kontír export's net";
+    EXPECT_NEAR(total(vat), kVat, 0.5) << "the Kontír export's VAT";
+
+    // The text file: a record per posting, its side in S20, its net in S65 and VAT in S70.
+    std::istringstream records(test::readBytes(files.text));
+    double textNet = 0, textVat = 0, side = 1;
+    for (std::string line; std::getline(records, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
+        if (line.rfind("^field S20", 0) == 0) side = value() == "T" ? -1 : 1;
+        if (line.rfind("^field S65", 0) == 0) textNet += side * amount(value());
+        if (line.rfind("^field S70", 0) == 0) textVat += side * amount(value());
+    }
+    EXPECT_NEAR(textNet, kNetSales, 0.5) << "the Kontír text file's net";
+    EXPECT_NEAR(textVat, kVat, 0.5) << "the Kontír text file's VAT";
+}
+
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
 // book stock's cost of sales state one figure.
 TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
-    reports::ArresRun margin(td);
-    reports::ArresFilter everything;
-    everything.DateFrom = day("01.01");
-    everything.DateTo = day("03.31");
-    margin.Build(everything);
-    const auto lineCost = [](db::Query& q) {
-        return q.FieldByName("MENNYISEG").AsFloat() * q.FieldByName("ATLAGAR").AsFloat();
-    };
-    Sums wantCost = articleSums(&ArticleFigure::cost);
+    const Sums wantCost = articleSums(&ArticleFigure::cost);
     {
+        reports::ArresRun margin(td);
         db::Query q(td.db1);
-        q.SQL().Assign({"select * from " + margin.WorkTable()});
-        q.Open();
+        openMargin(margin, q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the margin analysis's cost");
     }
     {
-        reports::ElabeFilter f;
-        f.DateFrom = day("01.01");
-        f.DateTo = day("03.31");
-        f.Detail = reports::ElabeLines;
         db::Query q(td.db1);
-        reports::AssignStockListStatement(
-            q, reports::ElabeStatement(f, reports::ElabeSalesTypes(td), td.WorkingYear));
-        q.Open();
+        openCostOfSales(q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the cost-of-goods-sold report");
     }
     EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")), kCostOfSales,

@@ -15,7 +15,7 @@
 #include "reports/minkeszlet.h"
 #include "reports/stocklists.h"
 #include "reports/ugynokforg.h"
-#include "storeddocs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {

@@ -1,5 +1,7 @@
 #include "storedhistory.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "../core/numberingfixture.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/editmode.h"
@@ -46,6 +50,217 @@ namespace zerib::test {
 
 namespace {
 
+using namespace zerib::documents;
+
+std::string firstValue(core::Td& td, const std::string& sql,
+                       const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    db::Statement s(td.db1, sql);
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    s.open();
+    std::string value;
+    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
+    s.close();
+    return value;
+}
+
+// The header edits of a return's or a correction's form, as the store asks for them and writes
+// them.
+CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) {
+    return {[&edits](const std::string& field) -> std::optional<std::string> {
+                const auto it = edits.find(field);
+                return it == edits.end() ? std::nullopt : std::optional(it->second);
+            },
+            [&edits](db::Query& update) {
+                for (const auto& [field, value] : edits)
+                    if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
+            },
+            {}};
+}
+
+}  // namespace
+
+EntryStore::EntryStore(core::Td& td)
+    : types(td.db1, "q_sz_biztip"),
+      header(td.db1, "q_forgfej"),
+      lines(td.db1, "q_forgsor"),
+      d2(td),
+      td_(td) {
+    td.UserWarehouse = "1";
+    td.UserCashDesk = "1";
+    savedStock_ = core::stockServices();
+    stock::RegisterStockServices();
+}
+
+EntryStore::~EntryStore() {
+    core::stockServices() = savedStock_;
+}
+
+void EntryStore::begin(const std::string& type, int version) {
+    doc = {};
+    types.Close();
+    doc.type = ReadDocType(types, type);
+    doc.docType = type;
+    doc.tempNumber = TemporaryDocNumber(core::DrawTempDocNumber(td_));
+    doc.voucherCashDesk = td_.UserCashDesk;
+    header.Close();
+    header.SQL().Assign({kSelectHeader});
+    header.SetCachedUpdates(true);
+    header.BeforeOpen = [this](db::Dataset& rows) { td_.q_forgfejBeforeOpen(rows); };
+    header.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+    core::Td::OpenQueryParams(header, {"tipus", "bizonylat"}, false,
+                              {db::Value(type), db::Value(doc.tempNumber)});
+    ConfigureRowWrites(td_, header, writes, "FORGFEJ");
+    header.Append();
+    EntryState state;
+    ApplyDocTypes(state, doc.type, "", doc.type, "", false);
+    SetHeaderDefaults(td_, header, state, doc.type, doc.tempNumber);
+    header.FieldByName("VERZIO").SetAsInteger(version);
+    set("UGYFELKOD", "V000001");
+    set("UGYFELNEV", "Alfa Építő Kft.");
+    set("FIZMOD", "2");
+    header.Post();
+    header.Edit();
+    doc.currencyDecimals = state.CurrencyDecimals;
+    lines.Close();
+    lines.SQL().Assign(kSelectLines);
+    lines.SetCachedUpdates(true);
+    core::Td::OpenQueryParams(lines, {"tipus", "bizonylat"}, false,
+                              {db::Value(type), db::Value(doc.tempNumber)});
+    ConfigureRowWrites(td_, lines, lineWrites, "FORGSOR");
+    lines.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
+    nextLine = 10;
+}
+
+void EntryStore::set(const char* name, const std::string& value) {
+    header.FieldByName(name).SetAsString(value);
+}
+
+void EntryStore::line(const std::string& article, double quantity, double price, double rate,
+                      const std::string& warehouse, int vatPercent) {
+    const double net = price * rate, vat = vatPercent / 100.0;
+    db::Statement insert(td_.db1,
+                         "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+                         "MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, "
+                         "BRUTTO, AKTIV) values (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, "
+                         ":arukod, :mennyiseg, :inputar, 0, :nettoar, :afakulcs, :afaszorzo, "
+                         ":netto, :afa, :brutto, :aktiv)");
+    insert.setParam("tipus", doc.docType);
+    insert.setParam("bizonylat", doc.tempNumber);
+    insert.setParam("verzio", header.FieldByName("VERZIO").AsInteger());
+    insert.setParam("tetelsor", nextLine);
+    insert.setParam("raktar", warehouse);
+    insert.setParam("arukod", article);
+    insert.setParam("mennyiseg", quantity);
+    insert.setParam("inputar", price);
+    insert.setParam("nettoar", net);
+    insert.setParam("afakulcs", std::to_string(vatPercent));
+    insert.setParam("afaszorzo", vat);
+    insert.setParam("netto", net * quantity);
+    insert.setParam("afa", net * quantity * vat);
+    insert.setParam("brutto", net * quantity * (1 + vat));
+    insert.setParam("aktiv", NonIncomingType(doc.type) == "N" ? "N" : "I");
+    insert.execute();
+    nextLine += 10;
+}
+
+void EntryStore::pricedLine(const std::string& article, double quantity, double price,
+                            const std::string& warehouse) {
+    const std::optional<LineVat> vat = ArticleVat(td_, article);
+    if (!vat) throw std::runtime_error("no VAT for " + article);
+    lines.Append();
+    const auto setLine = [this](const char* name, const db::Value& value) {
+        lines.FieldByName(name).SetValue(value);
+    };
+    setLine("TIPUS", doc.docType);
+    setLine("BIZONYLAT", doc.tempNumber);
+    setLine("VERZIO", header.FieldByName("VERZIO").AsInteger());
+    setLine("TETELSOR", nextLine);
+    setLine("RAKTAR", warehouse);
+    setLine("AKTIV", NonIncomingType(doc.type));
+    setLine("ARUKOD", article);
+    setLine("MENNYISEG", quantity);
+    LinePrices prices;
+    prices.INPUTAR = price;
+    prices.MENNYISEG = quantity;
+    prices.AFAKULCS = vat->code;
+    prices.AFASZORZO = vat->rate;
+    const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
+    PriceLine(prices, pricing, false);
+    ComputeLineAmounts(prices, pricing);
+    WriteLinePrices(lines, prices);
+    lines.Post();
+    nextLine += 10;
+}
+
+StoredEntryDocument EntryStore::store(double rate) {
+    TotalsHeader typed;
+    typed.R = rate;
+    doc.typedTotals = typed;
+    const int version = static_cast<int>(header.FieldByName("VERZIO").AsInteger());
+    doc.totals = EntryTotalsOf(td_, header, {doc.docType, doc.tempNumber, version},
+                               doc.currencyDecimals, typed);
+    return StoreEntryDocument(td_, d2, header, doc);
+}
+
+StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
+    settleNumberingSession(td, "ADMIN");
+    td.LoginUserCode = "ADM";
+}
+
+std::string StoredDocuments::store(const EntryHeader& h, const std::vector<EntryLine>& lines) {
+    entry_.begin(h.type);
+    const std::string date = h.date.empty() ? core::TodayText() : h.date;
+    // What the form's store completes before the lines count: the stock direction of the
+    // type, the site and the year.
+    std::vector<std::pair<std::string, std::string>> typed = {
+        {"UGYFELKOD", h.customer},
+        {"UGYFELNEV",
+         firstValue(td_, "SELECT NEV FROM UGYFEL WHERE KOD = :kod", {{"kod", h.customer}})},
+        {"FIZMOD", h.payMode},
+        {"TELJKELT", date},
+        {"SZAMLAKELT", date},
+        {"AFAKELT", date},
+        {"FIZHATIDO", date},
+        {"BIZKELT", core::TodayText()},
+        {"KESZLIRANY", std::to_string(entry_.doc.type.RKESZLET)},
+        {"TELEPHELY", td_.SiteCode},
+        {"EV", td_.WorkingYear}};
+    typed.insert(typed.end(), h.columns.begin(), h.columns.end());
+    for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
+    for (const EntryLine& l : lines)
+        entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
+    return entry_.store().key.bizonylat;
+}
+
+std::string StoredDocuments::storno(const std::string& type, const std::string& number) {
+    std::string made;
+    core::StornoDocument(td_, type, number, nullptr, core::StornoQuestion::Ask, "",
+                         core::StornoPeriodCheck::Skip, 1, made);
+    EXPECT_NE(made, core::NoDocNumber) << "storno of " << type << " " << number;
+    return made;
+}
+
+std::string StoredDocuments::returnAll(const std::string& type, const std::string& number,
+                                       const std::string& date) {
+    ReturnQueries q(td_);
+    ReturnState st;
+    st.orig = {type, number, 1, "VNAGYKER"};
+    EXPECT_TRUE(StartReturn(td_, st, q)) << "return of " << type << " " << number;
+    EXPECT_TRUE(ReturnAll(td_, st, q, 0));
+    const std::map<std::string, std::string> edits{
+        {"TELJKELT", date.empty() ? core::TodayText() : date}};
+    EXPECT_TRUE(StoreReturn(td_, st, q, editedForm(edits)))
+        << "return of " << type << " " << number;
+    // The store keeps its number to itself: the newest return of the document is it.
+    return firstValue(
+        td_,
+        "SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE TIPUS = :tipus AND ALAPBIZSZ = "
+        ":bizonylat AND BIZONYLAT <> :draft",
+        {{"tipus", st.ReturnTypeCode}, {"bizonylat", number}, {"draft", st.DraftNumber}});
+}
+
+namespace {
+
 // The session as login leaves it for the administrator of the central site ("01") in the
 // database's working year, selling from warehouse 1 and paying at desk 1.
 void settleSession(core::Td& td) {
@@ -63,17 +278,6 @@ void settleSession(core::Td& td) {
     core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
     core::Td::ReopenQuery(td.q_sz_thely);
     td.q_sz_thely.Locate("KOD", std::string("01"));
-}
-
-std::string firstValue(core::Td& td, const std::string& sql,
-                       const std::vector<std::pair<std::string, db::Value>>& params = {}) {
-    db::Statement s(td.db1, sql);
-    for (const auto& [name, value] : params) s.setParam(name, value);
-    s.open();
-    std::string value;
-    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
-    s.close();
-    return value;
 }
 
 struct Line {
@@ -113,7 +317,7 @@ class Builder {
         td.db1.connect();
         settleSession(td);
         h.year = td.WorkingYear;
-        stock::RegisterStockServices();
+        entry = std::make_unique<EntryStore>(td);
         finance::RegisterOpenBalance(P);
     }
 
@@ -136,7 +340,10 @@ class Builder {
         return h;
     }
 
-    void disconnect() { td.db1.disconnect(); }
+    void disconnect() {
+        entry.reset();
+        td.db1.disconnect();
+    }
 
     TestDatabase database{TestDatabase::Content::Demo};
 
@@ -161,19 +368,8 @@ class Builder {
     // ---- documents through the entry's store
 
     std::string store(const Entry& e) {
-        using namespace documents;
-        db::Query types(td.db1, "q_sz_biztip");
-        db::Query header(td.db1, "q_forgfej");
-        db::UpdateSql headerWrites;
-        db::Query lines(td.db1, "q_forgsor");
-        db::UpdateSql lineWrites;
-        Td2 d2(td);
-
-        EntryDocument doc;
-        doc.type = ReadDocType(types, e.type);
-        doc.docType = e.type;
-        doc.tempNumber = TemporaryDocNumber(core::DrawTempDocNumber(td));
-        doc.voucherCashDesk = td.UserCashDesk;
+        entry->begin(e.type, e.version);
+        EntryDocument& doc = entry->doc;
         if (e.version > 1) {
             doc.isNew = false;
             doc.baseDocType = e.type;
@@ -188,27 +384,15 @@ class Builder {
                     TakeVersion(td, {e.baseType, base, 1}, "N", core::DocLockText(td), false));
             }
         }
-
-        header.SQL().Assign({kSelectHeader});
-        header.SetCachedUpdates(true);
-        header.BeforeOpen = [this](db::Dataset& rows) { td.q_forgfejBeforeOpen(rows); };
-        header.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
-        core::Td::OpenQueryParams(header, {"tipus", "bizonylat"}, false,
-                                  {db::Value(e.type), db::Value(doc.tempNumber)});
-        ConfigureRowWrites(td, header, headerWrites, "FORGFEJ");
-        header.Append();
-        EntryState state;
-        ApplyDocTypes(state, doc.type, "", doc.type, "", false);
-        SetHeaderDefaults(td, header, state, doc.type, doc.tempNumber);
+        db::Query& header = entry->header;
         const auto set = [&header](const char* name, const db::Value& value) {
             header.FieldByName(name).SetValue(value);
         };
-        set("VERZIO", e.version);
-        if (!e.customer.empty()) {
-            set("UGYFELKOD", e.customer);
-            set("UGYFELNEV",
-                firstValue(td, "select NEV from UGYFEL where KOD = :k", {{"k", e.customer}}));
-        }
+        set("UGYFELKOD", e.customer);
+        set("UGYFELNEV", e.customer.empty()
+                             ? db::Value()
+                             : db::Value(firstValue(td, "select NEV from UGYFEL where KOD = :k",
+                                                    {{"k", e.customer}})));
         set("FIZMOD", e.payMode);
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));
@@ -228,60 +412,16 @@ class Builder {
             set("ALAPBIZSZ", doc.baseNumbers);
             set("GYUJTOSZAMLA", e.baseNumbers.size() > 1 ? "I" : "N");
         }
-        header.Post();
-        header.Edit();
         doc.currencyDecimals =
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
-        const std::string financial =
-            firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", e.payMode}});
-        const std::string desk =
-            firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", e.payMode}});
-        doc.payModeFinancial = financial != "N";
-        doc.payModeCashDesk = desk == "I";
-
-        // The lines as the line entry writes them under the temporary number: the article's
-        // VAT, the prices computed, the row written at once.
-        lines.SQL().Assign(kSelectLines);
-        lines.SetCachedUpdates(true);
-        core::Td::OpenQueryParams(lines, {"tipus", "bizonylat"}, false,
-                                  {db::Value(e.type), db::Value(doc.tempNumber)});
-        ConfigureRowWrites(td, lines, lineWrites, "FORGSOR");
-        lines.BeforePost = [](db::Dataset& rows) { core::Td::PostViaUpdateSQL(rows); };
-        const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
-        int lineNumber = 0;
-        for (const Line& l : e.lines) {
-            lines.Append();
-            const auto setLine = [&lines](const char* name, const db::Value& value) {
-                lines.FieldByName(name).SetValue(value);
-            };
-            setLine("TIPUS", e.type);
-            setLine("BIZONYLAT", doc.tempNumber);
-            setLine("VERZIO", e.version);
-            setLine("TETELSOR", lineNumber += 10);
-            setLine("RAKTAR", l.warehouse);
-            setLine("AKTIV", NonIncomingType(doc.type));
-            setLine("ARUKOD", l.article);
-            setLine("MENNYISEG", l.quantity);
-            const std::optional<LineVat> vat = ArticleVat(td, l.article);
-            if (!vat) fail("no VAT for " + l.article);
-            LinePrices prices;
-            prices.INPUTAR = l.price;
-            prices.MENNYISEG = l.quantity;
-            prices.AFAKULCS = vat->code;
-            prices.AFASZORZO = vat->rate;
-            PriceLine(prices, pricing, false);
-            ComputeLineAmounts(prices, pricing);
-            WriteLinePrices(lines, prices);
-            lines.Post();
-        }
-
-        TotalsHeader typed;
-        typed.R = header.FieldByName("ARFOLYAM").AsFloat();
-        doc.typedTotals = typed;
-        doc.totals = EntryTotalsOf(td, header, {e.type, doc.tempNumber, e.version},
-                                   doc.currencyDecimals, typed);
+        doc.payModeFinancial = firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k",
+                                          {{"k", e.payMode}}) != "N";
+        doc.payModeCashDesk = firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k",
+                                         {{"k", e.payMode}}) == "I";
+        for (const Line& l : e.lines)
+            entry->pricedLine(l.article, l.quantity, l.price, l.warehouse);
         try {
-            return StoreEntryDocument(td, d2, header, doc).key.bizonylat;
+            return entry->store(header.FieldByName("ARFOLYAM").AsFloat()).key.bizonylat;
         } catch (const SilentAbort&) {
             fail("the store of a " + e.type + " refused");
         }
@@ -324,17 +464,7 @@ class Builder {
             StoreReturnLine(td, st, lineEdits, source, nullptr);
             OpenReturnDraftLines(st, q);
         }
-        const CorrectionStoreForm form{
-            [&edits](const std::string& field) -> std::optional<std::string> {
-                const auto it = edits.find(field);
-                return it == edits.end() ? std::nullopt : std::optional(it->second);
-            },
-            [&edits](db::Query& update) {
-                for (const auto& [field, value] : edits)
-                    if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
-            },
-            {}};
-        if (!StoreReturn(td, st, q, form)) fail("the return's store of " + number);
+        if (!StoreReturn(td, st, q, editedForm(edits))) fail("the return's store of " + number);
         return firstValue(td,
                           "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
                           "ALAPBIZSZ = :b and AKTIV = 'I'",
@@ -359,18 +489,9 @@ class Builder {
         st.EditMode = "modify";
         if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) fail("a corrected line refused");
         StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
-        std::map<std::string, std::string> edits{{"TELJKELT", day(date)}};
-        const CorrectionStoreForm form{
-            [&edits](const std::string& field) -> std::optional<std::string> {
-                const auto it = edits.find(field);
-                return it == edits.end() ? std::nullopt : std::optional(it->second);
-            },
-            [&edits](db::Query& update) {
-                for (const auto& [field, value] : edits)
-                    if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
-            },
-            {}};
-        if (!StoreCorrection(td, st, q, form)) fail("the correction's store of " + number);
+        const std::map<std::string, std::string> edits{{"TELJKELT", day(date)}};
+        if (!StoreCorrection(td, st, q, editedForm(edits)))
+            fail("the correction's store of " + number);
         return firstValue(td,
                           "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EBN' and "
                           "ALAPBIZSZ = :b and HELYESBITO = 'H' and AKTIV = 'I'",
@@ -659,6 +780,7 @@ class Builder {
 
     core::Td td;
     finance::TP P{td};
+    std::unique_ptr<EntryStore> entry;
     StoredHistory h;
     std::vector<std::string> messages;
     std::vector<std::exception_ptr> errors;

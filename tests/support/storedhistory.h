@@ -15,10 +15,104 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/dat.h"
+#include "core/stockservices.h"
 #include "datfixture.h"
+#include "documents/dat2.h"
+#include "documents/docstore.h"
+#include "platform/db/query.h"
 
 namespace zerib::test {
+
+// ---- Documents stored through the entry store
+
+// A document in entry as the entry form leaves it for the store: its header appended under a
+// temporary number with the type's rules and defaults and held in edit, its lines written under
+// that number; then stored by the entry store's rules alone. The session sells from warehouse 1
+// and pays at desk 1; the stock subsystem's services are registered for the store's life (the
+// previous ones come back at its end).
+class EntryStore {
+  public:
+    explicit EntryStore(core::Td& td);
+    ~EntryStore();
+    EntryStore(const EntryStore&) = delete;
+    EntryStore& operator=(const EntryStore&) = delete;
+
+    // A new document of the type (a later version of a stored one when version > 1) for the
+    // demo partner V000001, paid by transfer.
+    void begin(const std::string& type, int version = 1);
+    void set(const char* name, const std::string& value);
+    // A line at a list price in the header's currency at the VAT rate given; its forint net
+    // price at the exchange rate. The entry writes each line at once under the temporary key; no
+    // routine of the logic writes a line, so it is inserted here as the entry's line grid leaves
+    // it.
+    void line(const std::string& article, double quantity, double price, double rate = 1,
+              const std::string& warehouse = "1", int vatPercent = 27);
+    // A line as the line entry prices it: the article's VAT, the prices computed from the list
+    // price in the header's currency, the row written at once.
+    void pricedLine(const std::string& article, double quantity, double price,
+                    const std::string& warehouse = "1");
+    // The totals as the entry's panel computes them at the exchange rate, then the store.
+    documents::StoredEntryDocument store(double rate = 1);
+
+    db::Query types;
+    db::Query header;
+    db::UpdateSql writes;
+    db::Query lines;
+    db::UpdateSql lineWrites;
+    documents::Td2 d2;
+    documents::EntryDocument doc;
+    int nextLine = 10;
+
+  private:
+    core::Td& td_;
+    core::StockServices savedStock_;
+};
+
+// A line as typed in the entry: a net forint price at a VAT rate.
+struct EntryLine {
+    std::string article;
+    double quantity = 0;
+    double price = 0;
+    std::string warehouse = "1";
+    int vatPercent = 27;
+};
+
+struct EntryHeader {
+    std::string type = "EBN";
+    std::string customer = "V000001";
+    std::string date{};  // TELJKELT, SZAMLAKELT and AFAKELT; empty: today
+    std::string payMode = "2";
+    // Further header columns as typed in the header panel.
+    std::vector<std::pair<std::string, std::string>> columns{};
+};
+
+// Documents stored through the program's own routines on the built-in types and counters of the
+// demo company's new year: the entry store as the entry form calls it, the storno, the customer
+// return. Sets the session as a workstation of the central site of the working year 2026 logged
+// in as "ADM" with warehouse and cash desk 1.
+class StoredDocuments {
+  public:
+    explicit StoredDocuments(core::Td& td);
+
+    // Stored by documents::StoreEntryDocument; the stored number.
+    std::string store(const EntryHeader& header, const std::vector<EntryLine>& lines);
+    // Cancelled by core::StornoDocument; the storno's number.
+    std::string storno(const std::string& type, const std::string& number);
+    // Every line of the document given back by the return's routines on the given date (empty:
+    // today); the return's number.
+    std::string returnAll(const std::string& type, const std::string& number,
+                          const std::string& date = {});
+
+  private:
+    core::Td& td_;
+    EntryStore entry_;
+};
+
+// ---- One stored quarter
 
 // The stored documents' numbers, as their counters gave them.
 struct StoredHistory {
