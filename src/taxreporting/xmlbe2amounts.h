@@ -22,7 +22,8 @@ inline constexpr const char* kReturnPartnerInvoicesSql =
     "select F.UGYFELADO,F.UGYFELNEV,F.SZAMLASZAM,F.TELJKELT,"
     " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS NETTO,"
-    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', -1, 1)"
+    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
@@ -30,7 +31,8 @@ inline constexpr const char* kReturnPartnerInvoicesSql =
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
     " AND F.STORNOJEL = 'N' AND %VATTYPE% AND T.SZALLITOI = 'I'"
     " GROUP BY F.SZAMLASZAM, F.UGYFELADO, F.UGYFELNEV, F.TELJKELT"
-    " HAVING SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', -1, 1)"
+    " HAVING SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) <> 0"
     " ORDER BY F.UGYFELADO, F.SZAMLASZAM";
 
@@ -39,7 +41,8 @@ inline constexpr const char* kReturnCodeTotalsSql =
     "select S.AFAKULCS,"
     " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) AS NETTO,"
-    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', 1, -1)"
+    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) AS AFA, A.ALAPAZON, A.AFAAZON"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
@@ -52,7 +55,8 @@ inline constexpr const char* kReturnCodeTotalsSql =
 // The VAT of one code and side over the VAT months from :honaptol through :honapig, rounded to
 // thousands; the month range of the year so far.
 inline constexpr const char* kReturnYearToDateSql =
-    "select ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', 1, -1)"
+    "select ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"

@@ -149,8 +149,10 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"ML- " + h.shortage + " K001 3", {1, 2500, 2500}},
     };
     std::map<std::string, std::vector<double>> sales;
-    db::Statement s(td.db1, "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, NETTOERT, "
-                              "BESZ_ERT FROM " + state.salesTable);
+    db::Statement s(td.db1,
+                    "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, NETTOERT, "
+                    "BESZ_ERT FROM " +
+                        state.salesTable);
     s.open();
     while (s.fetch())
         sales[s.value(0).asString() + " " + s.value(1).asString() + " " + s.value(2).asString() +
@@ -173,7 +175,7 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
     };
     std::map<std::string, std::vector<double>> layers;
     db::Statement l(td.db1, "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MARADEK, NETTOAR FROM " +
-                                  state.layerTable);
+                                state.layerTable);
     l.open();
     while (l.fetch())
         layers[l.value(0).asString() + " " + l.value(1).asString() + " " + l.value(2).asString() +

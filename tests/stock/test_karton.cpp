@@ -157,14 +157,17 @@ TEST_F(MovementCardHistoryTest, TheStoredQuartersCardsForEachKindAndSwitch) {
         Rows rows = {"NyK@1 25", "BBK " + h.receipt2 + "@1 5", "EBN " + h.janBeta + "@1 4",
                      "EBN " + h.janCash + "@1 1"};
         if (notes) rows.push_back("EBS " + h.openNote + "@1 2");
-        rows.insert(rows.end(),
-                    {"SBK " + h.supplierReturn + "@1 1", "MR- " + h.transfer + "@1 5",
-                     "EBN " + h.creditNote + "@1 -4", "EBN " + h.creditNote + "@1 3", "ZK@1 18",
-                     "NyK@2 0", "MR+ " + h.transfer + "@2 5", "ZK@2 5"});
+        rows.insert(rows.end(), {"SBK " + h.supplierReturn + "@1 1", "MR- " + h.transfer + "@1 5",
+                                 "EBN " + h.creditNote + "@1 -4", "EBN " + h.creditNote + "@1 3",
+                                 "ZK@1 18", "NyK@2 0", "MR+ " + h.transfer + "@2 5", "ZK@2 5"});
         return rows;
     };
-    const Rows k001 = {"NyK@3 15", "EBN " + h.janBeta + "@3 2", "EBN " + h.marKovacs + "@3 3",
-                       "ML- " + h.shortage + "@3 1", "EB0 " + h.seriesDraft + "@3 3", "ZK@3 9"};
+    const Rows k001 = {"NyK@3 15",
+                       "EBN " + h.janBeta + "@3 2",
+                       "EBN " + h.marKovacs + "@3 3",
+                       "ML- " + h.shortage + "@3 1",
+                       "EB0 " + h.seriesDraft + "@3 3",
+                       "ZK@3 9"};
     Rows k001Booked = k001;
     k001Booked.erase(k001Booked.begin() + 4);
     struct Case {
@@ -187,7 +190,9 @@ TEST_F(MovementCardHistoryTest, TheStoredQuartersCardsForEachKindAndSwitch) {
          {.kind = 0, .allCustomers = false, .customer = "V000001"},
          {"NyK@1 40", "EBN " + h.janAlfa + "@1 5", "EBD " + h.euroInvoice + "@1 4",
           "VBN " + h.customerReturn + "@1 2", "ZK@1 43", "NyK@3 5", "ZK@3 5"}},
-        {"one warehouse", "A001", {.kind = 0, .allWarehouses = false, .warehouse = "3"},
+        {"one warehouse",
+         "A001",
+         {.kind = 0, .allWarehouses = false, .warehouse = "3"},
          {"NyK@3 5", "ZK@3 5"}},
     };
     for (const Case& c : cases) {

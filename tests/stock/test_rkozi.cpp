@@ -171,7 +171,8 @@ class RkoziHistoryTest : public StoredHistoryTest {
     std::vector<std::string> listed(const std::string& type, bool stornos, bool localOnly,
                                     const std::string& site) {
         std::string text;
-        for (const std::string& l : stock::RkoziHeaderSql(type, stornos, localOnly)) text += l + "\n";
+        for (const std::string& l : stock::RkoziHeaderSql(type, stornos, localOnly))
+            text += l + "\n";
         db::Statement s(td.db1, text);
         s.setParam("tipus", type);
         s.setParam("ev", td.WorkingYear);

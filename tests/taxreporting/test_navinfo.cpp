@@ -57,11 +57,14 @@ class NavinfoHistoryTest : public StoredHistoryTest {
         // The entry form copies the customer's address and the article's name into a document
         // as their codes are typed; the history's entries type the codes only, so they are
         // copied here from the same master data.
-        exec("UPDATE FORGFEJ F SET UGYFELVARO = (SELECT VAROS FROM UGYFEL U WHERE U.KOD = "
-             "F.UGYFELKOD), UGYFELKOZTER = (SELECT KOZTER FROM UGYFEL U WHERE U.KOD = "
-             "F.UGYFELKOD) WHERE COALESCE(F.UGYFELVARO, '') = '' OR COALESCE(F.UGYFELKOZTER, '') = ''");
-        exec("UPDATE FORGSOR S SET ARUNEV = (SELECT NEV FROM ARU A WHERE A.KOD = S.ARUKOD) "
-             "WHERE COALESCE(S.ARUNEV, '') = ''");
+        exec(
+            "UPDATE FORGFEJ F SET UGYFELVARO = (SELECT VAROS FROM UGYFEL U WHERE U.KOD = "
+            "F.UGYFELKOD), UGYFELKOZTER = (SELECT KOZTER FROM UGYFEL U WHERE U.KOD = "
+            "F.UGYFELKOD) WHERE COALESCE(F.UGYFELVARO, '') = '' OR COALESCE(F.UGYFELKOZTER, '') = "
+            "''");
+        exec(
+            "UPDATE FORGSOR S SET ARUNEV = (SELECT NEV FROM ARU A WHERE A.KOD = S.ARUKOD) "
+            "WHERE COALESCE(S.ARUNEV, '') = ''");
     }
     // The year's invoices written, validated and loaded: the storno, the return and the credit
     // note bear the day they were made as their invoice date.
@@ -73,9 +76,9 @@ class NavinfoHistoryTest : public StoredHistoryTest {
         return NavinfoTest::writtenExport(td, request, file, messages);
     }
     std::string invoiceNumber(const std::string& type, const std::string& number) {
-        const std::vector<std::string> c = column(
-            "SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
-            number + "' AND AKTIV = 'I'");
+        const std::vector<std::string> c =
+            column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+                   number + "' AND AKTIV = 'I'");
         return c.empty() ? "" : c.front();
     }
 
@@ -119,8 +122,8 @@ TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSig
         SCOPED_TRACE(c.type + " " + number);
         const pugi::xml_node szamla = NavinfoTest::invoiceOf(doc, number);
         ASSERT_TRUE(szamla);
-        const auto [item, totals] = firstItemAndTotals(
-            szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"});
+        const auto [item, totals] =
+            firstItemAndTotals(szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"});
         EXPECT_EQ(item, c.line);
         EXPECT_EQ(totals, c.total);
     }

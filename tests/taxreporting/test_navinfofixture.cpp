@@ -182,8 +182,7 @@ void NavinfoTest::validates(const fs::path& written, bool expected) {
     EXPECT_EQ(result.valid, expected) << result.errors;
 }
 
-pugi::xml_document NavinfoTest::writtenExport(core::Td& td,
-                                              taxreporting::NavinfoRequest request,
+pugi::xml_document NavinfoTest::writtenExport(core::Td& td, taxreporting::NavinfoRequest request,
                                               const fs::path& file,
                                               const std::vector<std::string>& messages) {
     pugi::xml_document doc;

@@ -23,8 +23,7 @@ class NavinfoTest : public TdFixture {
   public:
     // Searches and writes into the file, expecting a file; it is validated and loaded. The
     // messages are the session's, to tell why a run stopped.
-    static pugi::xml_document writtenExport(core::Td& td,
-                                            taxreporting::NavinfoRequest request,
+    static pugi::xml_document writtenExport(core::Td& td, taxreporting::NavinfoRequest request,
                                             const std::filesystem::path& file,
                                             const std::vector<std::string>& messages);
 

@@ -223,12 +223,15 @@ class Xmlbe2HistoryTest : public StoredHistoryTest {
   protected:
     Xmlbe2HistoryTest() {
         // The return's field of each VAT code is set up by the user; the demo has none.
-        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '27', "
-             "'[01_01]B5', '[01_01]C5')");
-        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '5', "
-             "'[01_01]B3', '[01_01]C3')");
-        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('SZ', '27', "
-             "'[01_03]B65', '[01_03]C65')");
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '27', "
+            "'[01_01]B5', '[01_01]C5')");
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '5', "
+            "'[01_01]B3', '[01_01]C3')");
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('SZ', '27', "
+            "'[01_03]B65', '[01_03]C65')");
     }
     // "side code" -> base and VAT in thousands.
     static std::map<std::string, std::pair<std::int64_t, std::int64_t>> byCode(
@@ -254,7 +257,13 @@ TEST_F(Xmlbe2HistoryTest, TheStoredQuartersAmountsPerMonthAndForTheQuarter) {
         {"01", "01", {{"VE 27", {60, 16}}, {"VE 5", {6, 0}}, {"SZ 27", {55, 15}}}, 66, 16, 55, 15},
         {"02", "02", {{"VE 27", {95, 26}}}, 95, 26, 0, 0},
         {"03", "03", {{"VE 27", {-11, -3}}, {"VE 5", {9, 1}}, {"SZ 27", {72, 19}}}, -2, -2, 72, 19},
-        {"01", "03", {{"VE 27", {144, 39}}, {"VE 5", {15, 1}}, {"SZ 27", {127, 34}}}, 159, 40, 127, 34},
+        {"01",
+         "03",
+         {{"VE 27", {144, 39}}, {"VE 5", {15, 1}}, {"SZ 27", {127, 34}}},
+         159,
+         40,
+         127,
+         34},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
