@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/text/utf8.h"
 #include "sqlname.h"
 
 namespace zerib::core {
@@ -54,11 +55,76 @@ void prepareTarget(Td& td) {
     td.ttorzs.setSettings(settings);
 }
 
-// Writes the row into the target; false when the target cannot be reached or refuses it.
-bool writeToTarget(Td& td, std::string_view tableName, const db::Dataset& dataSet) {
+// The table's primary-key columns.
+std::vector<std::string> keyColumns(Td& td, std::string_view tableName) {
+    int count = 0;
+    std::string keys;
+    td.PrimaryKeyFields(tableName, count, keys);
+    if (count == 0) throw db::DatabaseError(std::string(tableName) + ": nincs elsődleges kulcs");
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= keys.size()) {
+        std::size_t comma = keys.find(',', start);
+        if (comma == std::string::npos) comma = keys.size();
+        names.push_back(checkedSqlName(text::trim(keys.substr(start, comma - start))));
+        start = comma + 1;
+    }
+    return names;
+}
+
+// A deleted row leaves the target by its key columns, valued from the row.
+void deleteFromTarget(Td& td, std::string_view tableName, const db::Dataset& dataSet) {
+    const std::vector<std::string> names = keyColumns(td, tableName);
+    std::string where;
+    for (const std::string& name : names)
+        where += (where.empty() ? " WHERE " : " AND ") + name + " = :" + name;
+    db::Query remove(td.ttorzs, "qd_ttorzs");
+    remove.SQL().Assign({"DELETE FROM " + checkedSqlName(tableName) + where});
+    for (const std::string& name : names)
+        remove.ParamByName(name).SetValue(dataSet.FieldByName(name).value());
+    remove.ExecSQL();
+}
+
+// An edit that changed the key: the target's row under the old key takes the row's values.
+// False when the key stayed or the target has no row under the old key.
+bool renameAtTarget(Td& td, std::string_view tableName, const db::Dataset& dataSet,
+                    const std::vector<std::string>& oldKey) {
+    const std::vector<std::string> names = keyColumns(td, tableName);
+    if (names.size() != oldKey.size()) return false;
+    bool renamed = false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (text::trim(dataSet.FieldByName(names[i]).AsString()) != text::trim(oldKey[i]))
+            renamed = true;
+    if (!renamed) return false;
+    std::string set, where;
+    for (const db::Field* field : dataSet.fieldList()) {
+        const std::string name = checkedSqlName(field->FieldName());
+        set += (set.empty() ? " SET " : ", ") + name + " = :" + name;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        where +=
+            (where.empty() ? " WHERE " : " AND ") + names[i] + " = :OLDKEY" + std::to_string(i + 1);
+    db::Query update(td.ttorzs, "qu_ttorzs");
+    update.SQL().Assign({"UPDATE " + checkedSqlName(tableName) + set + where});
+    Td::CopyFieldsToParams(update, dataSet);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        update.ParamByName("OLDKEY" + std::to_string(i + 1)).SetAsString(oldKey[i]);
+    update.ExecSQL();
+    return update.RowsAffected() > 0;
+}
+
+// Writes the row into the target (removes it for a deletion); false when the target cannot be
+// reached or refuses it.
+bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
+                   const db::Dataset& dataSet, const std::vector<std::string>& keyValues) {
     try {
         prepareTarget(td);
         if (!td.ttorzs.isConnected()) td.ttorzs.connect();
+        if (command == "D") {
+            deleteFromTarget(td, tableName, dataSet);
+            return true;
+        }
+        if (command == "U" && renameAtTarget(td, tableName, dataSet, keyValues)) return true;
         db::Query upsert(td.ttorzs, "qui_ttorzs");
         BuildUpsertStatement(tableName, dataSet, upsert);
         Td::CopyFieldsToParams(upsert, dataSet);
@@ -102,7 +168,7 @@ void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view 
     try {
         // Inside the caller's transaction only the queue can follow its commit or rollback.
         const bool inTransaction = td.db1.activeTransaction() != nullptr;
-        if (!inTransaction && writeToTarget(td, TableName, DataSet)) return;
+        if (!inTransaction && writeToTarget(td, TableName, Command, DataSet, KeyValues)) return;
         queueChange(td, TableName, Command, DataSet, KeyValues);
     } catch (...) {
         ReportException(&DataSet, std::current_exception());
@@ -135,7 +201,8 @@ void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view
                                 " mezőből áll, ennyit a TEXPORT nem tud tárolni.");
 
     std::size_t keyCount = 0;
-    if (Command == "U") {
+    // An edit and a deletion name the row at the receiver by its key before the change.
+    if (Command == "U" || Command == "D") {
         int count = 0;
         std::string keyFields;
         td.PrimaryKeyFields(TableName, count, keyFields);

@@ -1,6 +1,7 @@
 #include "exchange/adatkuldes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,8 +31,10 @@ constexpr int kLastSerial = 9999;
 constexpr const char* adatkuldes_q_targets =
     "SELECT KOD, ADATFILE FROM SZ_RAKTAR WHERE ADATFILE <> '' ORDER BY KOD";
 constexpr const char* adatkuldes_u_queue =
-    "update TEXPORT set KULDID = :KULDID, DATUM = :DATUM where TIPUS = :TIPUS and "
-    "(KULDID is null or KULDID = '')";
+    "update TEXPORT set KULDID = :KULDID, DATUM = :DATUM where REKNO = :REKNO";
+constexpr const char* adatkuldes_q_queue_unsent =
+    "select * from TEXPORT where TIPUS = :TIPUS and (KULDID is null or KULDID = '') order by "
+    "REKNO";
 constexpr const char* adatkuldes_q_queue =
     "select * from TEXPORT where TIPUS = :TIPUS and KULDID = :KULDID order by REKNO";
 // Finished versions of the types handed over: no temporary number, no edit lock.
@@ -59,6 +62,15 @@ constexpr const char* adatkuldes_u_header =
 constexpr const char* adatkuldes_u_lines =
     "UPDATE FORGSOR SET KULDID = :KULDID WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
     "VERZIO = :VERZIO";
+// The versions sent before whose state a new version or a storno changed: the other versions
+// of the number, and the cancelled document whose storno this is.
+constexpr const char* adatkuldes_q_changed_versions =
+    "SELECT TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = "
+    ":TIPUS AND ((BIZONYLAT = :BIZONYLAT AND VERZIO <> :VERZIO) OR STORNOBIZ = :BIZONYLAT) AND "
+    "KULDID > '' ORDER BY BIZONYLAT, VERZIO";
+constexpr const char* adatkuldes_q_line_states =
+    "SELECT TETELSOR, AKTIV FROM FORGSOR WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
+    "VERZIO = :VERZIO ORDER BY TETELSOR";
 constexpr const char* adatkuldes_i_log =
     "INSERT INTO EXPORT2LOG (TIPUS, DATUM, IDO, KULDID, FILENAME) VALUES ('E', :DATUM, :IDO, "
     ":KULDID, :FILENAME)";
@@ -94,6 +106,17 @@ int companyDecimals(core::Td& td, std::string_view column) {
 std::string numberText(double value, int total, int decimals) {
     return text::formatFloat(core::NumberFormatMask(total, decimals, true, false), value,
                              text::NumberFormat{'.', ' '});
+}
+
+// A number of a row as the receiver must store it: every digit the value holds, in plain
+// notation with a point, so that the received row equals the sent one to the bit.
+std::string exactNumberText(const db::Value& value) {
+    if (value.kind() == db::Value::Kind::Integer) return std::to_string(value.asInteger());
+    char buffer[400];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value.asDouble(), std::chars_format::fixed);
+    if (written.ec != std::errc()) throw std::runtime_error("A szám nem írható ki.");
+    return std::string(buffer, written.ptr);
 }
 
 // The column name of key i: MEZONEV of the triple its KULCSMEZO numbers.
@@ -152,36 +175,53 @@ class SendWriter {
           date_(std::move(date)),
           repeat_(repeat),
           queueDecimals_(companyDecimals(td, "KEREKBEDEV")),
-          valueDecimals_(std::max(companyDecimals(td, "KEREKERTDEV"), 3)),
           targets_(ReadTargetList(td)),
           documents_(targets_.size()) {}
 
     const std::vector<TAraktarfile>& targets() const { return targets_; }
 
-    // Marks the unsent queue rows of the kind (a new send) and appends their lines in REKNO
-    // order; the number of rows of the kind the send carries.
-    int WriteQueueStatements(std::string& file, std::string_view kind) {
-        if (!repeat_) {
-            db::Statement mark(td_.db1, adatkuldes_u_queue);
-            mark.setParam("KULDID", db::Value(kuldid_));
-            mark.setParam("DATUM", db::Value(date_));
-            mark.setParam("TIPUS", db::Value(kind));
-            mark.execute();
-        }
-        db::Statement rows(td_.db1, adatkuldes_q_queue);
+    // The lines of the queue rows of the kind in REKNO order: the unsent ones of a new send,
+    // each marked as it is written, or the carried ones of a repeat. A row no line can be
+    // written of stays unsent and is named in `unsent`. The number of rows the send carries.
+    int WriteQueueStatements(std::string& file, std::string_view kind,
+                             std::vector<std::string>& unsent) {
+        db::Statement rows(td_.db1, repeat_ ? adatkuldes_q_queue : adatkuldes_q_queue_unsent);
         rows.setParam("TIPUS", db::Value(kind));
-        rows.setParam("KULDID", db::Value(kuldid_));
+        if (repeat_) rows.setParam("KULDID", db::Value(kuldid_));
         rows.open();
         std::map<std::string, int> at;
         for (std::size_t i = 0; i < rows.fields().size(); ++i)
             at[rows.fields()[i].name] = static_cast<int>(i);
-        int count = 0;
+        std::vector<long long> carried;
         while (rows.fetch()) {
-            ++count;
-            const std::string line = QueueStatementLine(readQueueRow(rows, at), queueDecimals_);
-            if (!line.empty()) file += line + "\r\n";
+            const QueueRow row = readQueueRow(rows, at);
+            const long long rekno = rows.value(at.at("REKNO")).asInteger();
+            std::string line, why;
+            try {
+                line = QueueStatementLine(row, queueDecimals_);
+                if (line.empty()) why = "ismeretlen utasítás: '" + row.statement + "'";
+            } catch (const std::runtime_error& e) {
+                why = e.what();
+            }
+            if (!why.empty()) {
+                unsent.push_back(std::string(kind) + " " + std::to_string(rekno) + " (" +
+                                 row.table + "): " + why);
+                continue;
+            }
+            file += line + "\r\n";
+            carried.push_back(rekno);
         }
-        return count;
+        rows.close();
+        if (!repeat_) {
+            db::Statement mark(td_.db1, adatkuldes_u_queue);
+            for (long long rekno : carried) {
+                mark.setParam("KULDID", db::Value(kuldid_));
+                mark.setParam("DATUM", db::Value(date_));
+                mark.setParam("REKNO", db::Value(rekno));
+                mark.execute();
+            }
+        }
+        return static_cast<int>(carried.size());
     }
 
     // The documents of the send: the unsent ones of a new send, the carried ones of a repeat.
@@ -207,7 +247,7 @@ class SendWriter {
             s.setParam("BIZONYLAT", db::Value(number));
             s.setParam("VERZIO", db::Value(version));
         };
-        std::string header;
+        std::string header = ChangedVersionStatements(type, number, version);
         {
             db::Statement h(td_.db1, adatkuldes_q_header);
             bind(h);
@@ -231,9 +271,47 @@ class SendWriter {
         }
     }
 
-    // One insert line per row of the statement (opened here): the columns that are not NULL in
-    // the table's order, a header's type and number first, KULDID always. With transfer, the
-    // AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number of rows.
+    // The receivers hold the versions sent before as they were then: a later version retired
+    // them, a storno cancelled them. Their state goes again, header and lines, by key.
+    std::string ChangedVersionStatements(const std::string& type, const std::string& number,
+                                         long long version) {
+        db::Statement versions(td_.db1, adatkuldes_q_changed_versions);
+        versions.setParam("TIPUS", db::Value(type));
+        versions.setParam("BIZONYLAT", db::Value(number));
+        versions.setParam("VERZIO", db::Value(version));
+        versions.open();
+        std::string out;
+        while (versions.fetch()) {
+            const std::string t = text::trim(versions.value(0).asString());
+            const std::string where =
+                " where TIPUS = " + ScriptTextLiteral(t) +
+                " And BIZONYLAT = " + ScriptTextLiteral(versions.value(1).asString()) +
+                " And VERZIO = " + exactNumberText(versions.value(2));
+            const bool passive = t == "MR+" || t == "MR-";
+            const auto literal = [](const db::Value& v) {
+                return v.isNull() ? std::string("Null") : ScriptTextLiteral(v.asString());
+            };
+            out += "Update FORGFEJ Set AKTIV = " +
+                   (passive ? std::string("'N'") : literal(versions.value(3))) +
+                   ", STORNOJEL = " + literal(versions.value(4)) +
+                   ", STORNOBIZ = " + literal(versions.value(5)) + where + ";\r\n";
+            db::Statement lines(td_.db1, adatkuldes_q_line_states);
+            lines.setParam("TIPUS", versions.value(0));
+            lines.setParam("BIZONYLAT", versions.value(1));
+            lines.setParam("VERZIO", versions.value(2));
+            lines.open();
+            while (lines.fetch())
+                out += "Update FORGSOR Set AKTIV = " +
+                       (passive ? std::string("'N'") : literal(lines.value(1))) + where +
+                       " And TETELSOR = " + exactNumberText(lines.value(0)) + ";\r\n";
+        }
+        return out;
+    }
+
+    // One insert line per row of the statement (opened here): every column in the table's
+    // order (NULL written as Null), a header's type and number first, KULDID always. With
+    // transfer, the AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number
+    // of rows.
     int WriteInsertStatements(db::Statement& rows, const std::string& table, std::string& file,
                               bool transfer) {
         rows.open();
@@ -249,7 +327,6 @@ class SendWriter {
                              [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
         }
         const int typeAt = rows.fieldIndex("TIPUS");
-        const std::string mask = core::NumberFormatMask(20, valueDecimals_, true, false);
         int count = 0;
         while (rows.fetch()) {
             ++count;
@@ -266,14 +343,14 @@ class SendWriter {
                 } else if (passive && field.name == "AKTIV") {
                     written = "'N'";
                 } else if (value.isNull()) {
-                    continue;
+                    // Named all the same: left out, the column would take its default there.
+                    written = "Null";
                 } else if (isTextColumn(field) || value.kind() == db::Value::Kind::DateTime) {
                     written = ScriptTextLiteral(value.kind() == db::Value::Kind::DateTime
                                                     ? value.asDateTime().toText()
                                                     : value.asString());
                 } else {
-                    written =
-                        text::formatFloat(mask, value.asDouble(), text::NumberFormat{'.', ' '});
+                    written = exactNumberText(value);
                 }
                 if (!columns.empty()) {
                     columns += ",";
@@ -295,7 +372,7 @@ class SendWriter {
     core::Td& td_;
     std::string kuldid_, date_;
     bool repeat_;
-    int queueDecimals_, valueDecimals_;
+    int queueDecimals_;
     std::vector<TAraktarfile> targets_;
     std::vector<std::string> documents_;  // per target
 };
@@ -460,7 +537,7 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
         if (progress.stepDone) progress.stepDone(n);
     };
     std::string queueT, queueF, queueP;
-    result.total += writer.WriteQueueStatements(queueT, "T");
+    result.total += writer.WriteQueueStatements(queueT, "T", result.unsent);
     step(1);
     const auto documents = writer.Documents();
     result.total += static_cast<int>(documents.size());
@@ -471,9 +548,9 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
         if (progress.documents.step) progress.documents.step();
     }
     step(2);
-    result.total += writer.WriteQueueStatements(queueF, "F");
+    result.total += writer.WriteQueueStatements(queueF, "F", result.unsent);
     step(3);
-    result.total += writer.WriteQueueStatements(queueP, "P");
+    result.total += writer.WriteQueueStatements(queueP, "P", result.unsent);
     step(4);
     result.targets = writer.targets();
     if (result.total == 0) return result;  // a new send rolls back with the run
@@ -506,9 +583,15 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
 }
 
 std::string AdatkuldesResultText(const AdatkuldesResult& result) {
-    if (result.total == 0) return AdatkuldesNothingText;
-    std::string text = std::string(AdatkuldesDoneText) + "\n";
-    for (const std::string& file : result.files) text += file + "\n";
+    std::string text = AdatkuldesNothingText;
+    if (result.total != 0) {
+        text = std::string(AdatkuldesDoneText) + "\n";
+        for (const std::string& file : result.files) text += file + "\n";
+    }
+    if (!result.unsent.empty()) {
+        text += std::string(result.total == 0 ? "\n" : "") + AdatkuldesUnsentText + "\n";
+        for (const std::string& row : result.unsent) text += row + "\n";
+    }
     return text;
 }
 

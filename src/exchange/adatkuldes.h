@@ -34,6 +34,8 @@ inline constexpr const char* AdatkuldesStartQuestion = "Indulhat az adatexport ?
 inline constexpr const char* AdatkuldesDoneText = "Az export file(ok) elkészült(ek):";
 inline constexpr const char* AdatkuldesNothingText = "Nincs küldendő adat";
 inline constexpr const char* AdatkuldesNotSentText = "nincs elküldve";
+inline constexpr const char* AdatkuldesUnsentText =
+    "Ezek a küldésre váró változások nem írhatók ki, a küldésre várók között maradtak:";
 inline constexpr const char* AdatkuldesNoDocumentText = "Nincs ilyen bizonylat";
 inline constexpr const char* AdatkuldesCounter = "EXPORT2";
 // The edition whose single target file carries its own suffix.
@@ -112,6 +114,8 @@ struct AdatkuldesResult {
     int total = 0;  // queue rows and documents the send carried
     std::vector<TAraktarfile> targets;
     std::vector<std::string> files;  // the files written, in target order
+    // The queue rows no line could be written of, left unsent: kind, REKNO, table and why.
+    std::vector<std::string> unsent;
 };
 
 // The run: a new send, or the repeat of a logged one (the same files written again from the

@@ -23,7 +23,9 @@ namespace zerib::exchange {
 
 namespace {
 
-constexpr const char* kQuantityMask = "#####";
+// A quantity goes with every decimal it has (a point before them), so that the chain's books
+// get quantity times unit price as the line's net; a whole quantity as its digits alone.
+constexpr const char* kQuantityMask = "0.######";
 constexpr const char* kUnitPriceMask = "#######";
 constexpr const char* kLineAmountMask = "########";
 constexpr const char* kTotalMask = "#########0";
@@ -243,7 +245,8 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
         const double unitPrice = static_cast<double>(core::RoundHalfAway(number(lines, "NETTOAR")));
         const double net = quantity * sign * unitPrice;
         const double vat = number(lines, "AFASZORZO") * net;
-        L.push_back(element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity)));
+        L.push_back(element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity,
+                                                            text::NumberFormat{'.', ' '})));
         L.push_back(element("szla:nettoegysegar", text::formatFloat(kUnitPriceMask, unitPrice)));
         L.push_back(element("szla:nettoar", text::formatFloat(kLineAmountMask, net)));
         L.push_back(element("szla:afakulcs", field(lines, "AFAKULCS")));

@@ -34,6 +34,13 @@ std::string MailFailureText(mail::MailResult result) {
     }
 }
 
+std::string MailFailureMessage(const mail::MailOutcome& outcome) {
+    std::string text = kMailFailed + MailFailureText(outcome.result);
+    // The mail layer's own words say what the user can mend (server, port, address...).
+    if (!outcome.detail.empty()) text += "\n" + outcome.detail;
+    return text;
+}
+
 namespace {
 
 mail::SmtpSettings smtpSettingsOf(const core::Td& td) {
@@ -62,7 +69,7 @@ bool SendMailWithAttachments(core::Td& td, const std::string& RecipientName,
     const mail::MailOutcome outcome =
         bySmtp ? mail::sendBySmtp(smtpSettingsOf(td), message) : mail::sendByDesktopClient(message);
     if (!outcome.ok()) {
-        core::ShowErrorText(kMailFailed + MailFailureText(outcome.result));
+        core::ShowErrorText(MailFailureMessage(outcome));
         return false;
     }
     if (bySmtp) core::showUserMessage(kMailSent);

@@ -27,6 +27,9 @@ inline constexpr const char* kOutlookBody = "A bizonylat adatai a mellékletekbe
 std::string UnknownMailClientText(const std::string& EmailClient);
 // The text after kMailFailed for an outcome that is no success.
 std::string MailFailureText(mail::MailResult result);
+// The whole message of a failed send: kMailFailed, the reason, and on a line of its own what
+// the mail layer said of it.
+std::string MailFailureMessage(const mail::MailOutcome& outcome);
 
 // One message with the files attached in order, through the set-up route. An SMTP send that
 // succeeds says kMailSent; a hand-off to the mail client says nothing, since the user sends (or

@@ -10,6 +10,7 @@
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
+#include "core/usermessage.h"
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
@@ -51,6 +52,12 @@ constexpr const char* readzerib_i_line =
     ":ARUKOD, :ARUNEV, :ARUNEV2, :AFAKULCS, :MENNYISEG, :AFASZORZO, :INPUTAR, :ENGEDMENY, "
     ":ENGERT, :NETTOAR, :NETTO, :BRUTTO, :HELYESBITO, :TKULD)";
 
+// A pair received before: a document of ours made from the same partner document (its type
+// and number in EREDET) of the same partner, stored or still in entry.
+constexpr const char* readzerib_q_received =
+    "SELECT FIRST 1 BIZONYLAT FROM FORGFEJ WHERE TIPUS = :TIPUS AND EREDET = :EREDET AND "
+    "COALESCE(UGYFELKOD, '') = :UGYFELKOD ORDER BY BIZONYLAT";
+
 // Our type <- the partner's type it is made from.
 constexpr std::array<std::pair<const char*, const char*>, 7> kTypeMap{{
     {"BBS", "EBS"},
@@ -90,6 +97,18 @@ struct DbfRow {
         return v.kind == dbf::Value::Kind::Number ? v.number : 0;
     }
 };
+
+// A partner's file is read whole or not at all: a file cut short would make a document
+// with lines missing.
+dbf::DbfTable openWhole(const std::string& path) {
+    dbf::DbfTable table = dbf::DbfTable::open(path);
+    if (const int missing = table.missingRecords(); missing > 0)
+        throw dbf::TableError("A(z) " + path + " fájl csonka: a fejléce szerint " +
+                              std::to_string(table.recordCount() + missing) +
+                              " tétel van benne, de csak " + std::to_string(table.recordCount()) +
+                              " olvasható be egészben. A bizonylat nem olvasható be.");
+    return table;
+}
 
 std::string firstText(core::Td& td, const char* sql, const char* param, const std::string& value) {
     db::Statement s(td.db1, sql);
@@ -167,6 +186,11 @@ std::optional<std::string> PartnerTypeFor(const std::string& ourType, bool conve
     return std::nullopt;
 }
 
+std::string PartnerPairReceivedText(const std::string& origin, const std::string& ours) {
+    return "A partner " + origin + " bizonylatát már beolvasták, ebből készült: " + ours +
+           ". Még egyszer nem olvasható be.";
+}
+
 std::string UnreadableTypeText(const std::string& ourType) {
     return "Ezt a típust: " + ourType + ", (még) nem tudjuk beolvasni";
 }
@@ -184,7 +208,7 @@ std::string PartnerProcessedPath(const std::string& headerPath) {
 }
 
 PartnerHeader ReadPartnerHeader(const std::string& path) {
-    const dbf::DbfTable table = dbf::DbfTable::open(path);
+    const dbf::DbfTable table = openWhole(path);
     const auto records = table.records();
     PartnerHeader h;
     if (records.empty()) return h;
@@ -211,13 +235,17 @@ PartnerHeader ReadPartnerHeader(const std::string& path) {
 }
 
 std::vector<PartnerLine> ReadPartnerLines(const std::string& path) {
-    const dbf::DbfTable table = dbf::DbfTable::open(path);
+    const dbf::DbfTable table = openWhole(path);
     std::vector<PartnerLine> lines;
     for (const auto& record : table.records()) {
         const DbfRow row{table, record};
         PartnerLine l;
         l.TETELSOR = static_cast<int>(row.number("TETELSOR"));
         l.ARUKOD = row.text("ARUKOD");
+        // Every line the partner wrote names its article: a blank one is a damaged record.
+        if (l.ARUKOD.empty())
+            throw dbf::TableError("A(z) " + path + " fájl " + std::to_string(lines.size() + 1) +
+                                  ". tételének nincs cikkszáma: a fájl sérült, nem olvasható be.");
         l.ARUNEV = row.text("ARUNEV");
         l.ARUNEV2 = row.text("ARUNEV2");
         l.CSOPORT1 = row.text("CSOPORT1");
@@ -294,7 +322,20 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
     const documents::DocType ours = documents::ReadDocType(types, request.ourType);
     const std::string date = request.ownPriceLevel ? core::TodayText() : header.TELJKELT;
 
+    const std::string origin = header.TIPUS + " " + header.BIZONYLAT;
     db::Transaction transaction(td.db1);
+    {
+        db::Statement received(td.db1, readzerib_q_received);
+        received.setParam("TIPUS", request.ourType);
+        received.setParam("EREDET", origin);
+        received.setParam("UGYFELKOD", request.customer.KOD);
+        received.open();
+        if (received.fetch()) {
+            core::showUserMessage(PartnerPairReceivedText(
+                origin, request.ourType + " " + text::trim(received.value(0).asString())));
+            return std::string(core::NoDocNumber);
+        }
+    }
     const std::string drawn = core::DrawTempDocNumber(td);
     if (drawn == core::NoDocNumber) return drawn;
     const std::string number = core::TempDocNumberShown(drawn);
@@ -314,7 +355,7 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
     h.setParam("SZAMLAKELT", header.SZAMLAKELT);
     h.setParam("ENGEDSZAZ2", header.ENGEDSZAZ2);
     h.setParam("DEFAULT_AR", request.priceLevel);
-    h.setParam("EREDET", header.TIPUS + " " + header.BIZONYLAT);
+    h.setParam("EREDET", origin);
     h.setParam("HELYESBITO", header.HELYESBITO);
     h.setParam("ALAPBIZSZ", header.ALAPBIZSZ);
     std::string invoiceNumber = header.SZAMLASZAM, deliveryNote, comment;

@@ -95,8 +95,11 @@ struct PartnerImportRequest {
 
 // Writes the pair into a temporary document of our type (version 1, lines inactive) and
 // creates the articles it needs, all in one transaction; its number, or core::NoDocNumber
-// when no temporary number could be drawn. A database error leaves nothing written.
+// when no temporary number could be drawn or the pair was received from the partner before
+// (told to the user). A database error, or a file not read whole, leaves nothing written.
 std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& request);
+// What a pair already received is refused with: the partner's type and number, and ours.
+std::string PartnerPairReceivedText(const std::string& origin, const std::string& ours);
 
 // After the entry form: the temporary document deleted, and the header file renamed to its
 // processed name when a document was made ("-" when none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +29,9 @@ constexpr const char* kReplicatedTables[] = {"ARU",       "AR",     "UGYFEL",   
                                              "SZ_KSHNEV", "SZ_ADO", "SZ_ACSOP1"};
 // The tables a received document arrives in, by plain inserts.
 constexpr const char* kDocumentTables[] = {"FORGFEJ", "FORGSOR"};
+// What a later send may change of a document version it sent before: its state, by key.
+constexpr const char* kHeaderStateColumns[] = {"AKTIV", "STORNOJEL", "STORNOBIZ"};
+constexpr const char* kLineStateColumns[] = {"AKTIV"};
 
 constexpr const char* torzsimport_q_lastreceipt =
     "select first 1 FILENAME from EXPORT2LOG where TIPUS='I' order by DATUM desc, IDO desc";
@@ -221,10 +225,19 @@ bool listed(const std::vector<std::string>& tables, std::string_view table) {
     return std::find(tables.begin(), tables.end(), table) != tables.end();
 }
 
-db::Value bound(const ScriptValue& v) {
-    // A number goes as written: Firebird converts it to the column's type as it would the
-    // literal, exactly for a decimal column.
+db::Value bound(const ScriptValue& v, bool floating) {
     if (v.kind == ScriptValue::Kind::Null) return db::Value();
+    // A floating column gets the double nearest to the digits written, which is the sender's
+    // value to the bit; the engine's own reading of a long text can miss it by one unit.
+    if (v.kind == ScriptValue::Kind::Number && floating) {
+        const char* first = v.text.data() + (v.text.starts_with('+') ? 1 : 0);
+        double number = 0;
+        const auto read = std::from_chars(first, v.text.data() + v.text.size(), number);
+        if (read.ec == std::errc() && read.ptr == v.text.data() + v.text.size())
+            return db::Value(number);
+    }
+    // Any other number goes as written: Firebird converts it to the column's type as it would
+    // the literal, exactly for a decimal column.
     return db::Value(v.text);
 }
 
@@ -267,18 +280,36 @@ class LineRunner {
     LineRunner(core::Td& td, std::vector<std::string> tables)
         : td_(td), tables_(std::move(tables)) {}
 
-    std::optional<ScriptCommand> parse(std::string_view line) {
+    // The statement of an accepted line; nothing else, with the reason in `why` when the line
+    // had an accepted shape.
+    std::optional<ScriptCommand> parse(std::string_view line, std::string* why = nullptr) {
         std::optional<ScriptCommand> command = ParseScriptLine(line, tables_);
         if (!command) return command;
         for (const auto* list : {&command->values, &command->where})
             for (const auto& [column, value] : *list)
                 if (!columnExists(command->table, column)) return std::nullopt;
+        if (!command->where.empty()) {
+            // A sent change names one row by its whole primary key: any other condition could
+            // reach many rows.
+            const std::vector<std::string>& keys = primaryKeyOf(command->table);
+            std::set<std::string> named;
+            for (const auto& [column, value] : command->where) named.insert(column);
+            if (keys.empty() || named != std::set<std::string>(keys.begin(), keys.end())) {
+                if (why) {
+                    std::string list;
+                    for (const std::string& key : keys) list += (list.empty() ? "" : ", ") + key;
+                    *why = "A(z) " + command->table +
+                           " sorát csak a teljes elsődleges kulcsa nevezheti meg (" + list + ").";
+                }
+                return std::nullopt;
+            }
+        }
         return command;
     }
 
-    // Whether the line ran and committed.
-    bool run(std::string_view line) {
-        const std::optional<ScriptCommand> command = parse(line);
+    // Whether the line ran and committed; the reason of a refusal the parse knows in `why`.
+    bool run(std::string_view line, std::string* why = nullptr) {
+        const std::optional<ScriptCommand> command = parse(line, why);
         if (!command) return false;
         try {
             const std::string sql = command->sql();
@@ -287,7 +318,8 @@ class LineRunner {
             std::size_t n = 0;
             for (const auto* list : {&command->values, &command->where})
                 for (const auto& [column, value] : *list)
-                    statement->setParam("P" + std::to_string(++n), bound(value));
+                    statement->setParam("P" + std::to_string(++n),
+                                        bound(value, isFloating(command->table, column)));
             statement->execute();
             return true;
         } catch (const std::exception&) {
@@ -296,21 +328,48 @@ class LineRunner {
     }
 
   private:
-    bool columnExists(const std::string& table, const std::string& column) {
+    const std::vector<std::string>& primaryKeyOf(const std::string& table) {
+        const auto found = keys_.find(table);
+        if (found != keys_.end()) return found->second;
+        int count = 0;
+        std::string fields;
+        td_.PrimaryKeyFields(table, count, fields);
+        std::vector<std::string> keys;
+        std::string item;
+        for (char c : fields + ",") {
+            if (c != ',') {
+                item += c;
+                continue;
+            }
+            if (!text::trim(item).empty()) keys.push_back(text::toUpper(text::trim(item)));
+            item.clear();
+        }
+        return keys_[table] = std::move(keys);
+    }
+
+    // The column's type as the schema names it; empty when the table has no such column.
+    const std::string& columnType(const std::string& table, const std::string& column) {
         const std::string key = table + "." + column;
         const auto found = columns_.find(key);
         if (found != columns_.end()) return found->second;
         int length = 0;
         bool notNull = false;
         std::string type;
-        const bool exists = td_.ColumnInfo(table, column, length, notNull, type);
-        columns_[key] = exists;
-        return exists;
+        if (!td_.ColumnInfo(table, column, length, notNull, type)) type.clear();
+        return columns_[key] = type.empty() ? std::string() : text::toUpper(text::trim(type));
+    }
+    bool columnExists(const std::string& table, const std::string& column) {
+        return !columnType(table, column).empty();
+    }
+    bool isFloating(const std::string& table, const std::string& column) {
+        const std::string& type = columnType(table, column);
+        return type == "DOUBLE" || type == "FLOAT" || type == "D_FLOAT";
     }
 
     core::Td& td_;
     std::vector<std::string> tables_;
-    std::map<std::string, bool> columns_;
+    std::map<std::string, std::string> columns_;
+    std::map<std::string, std::vector<std::string>> keys_;
     std::map<std::string, std::unique_ptr<db::Statement>> statements_;
 };
 
@@ -412,6 +471,19 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
     if (!shaped || !p.end() || hasDuplicates(c.values) || hasDuplicates(c.where))
         return std::nullopt;
     const bool document = c.table == "FORGFEJ" || c.table == "FORGSOR";
+    if (document && c.kind == ScriptCommand::Kind::Update) {
+        const auto stateColumn = [&](const std::string& column) {
+            const auto has = [&](const auto& list) {
+                return std::find_if(std::begin(list), std::end(list), [&](const char* name) {
+                           return column == name;
+                       }) != std::end(list);
+            };
+            return c.table == "FORGFEJ" ? has(kHeaderStateColumns) : has(kLineStateColumns);
+        };
+        for (const auto& [column, value] : c.values)
+            if (!stateColumn(column)) return std::nullopt;
+        return c;
+    }
     if (c.kind == ScriptCommand::Kind::Insert ? !document : !listed(tables, c.table))
         return std::nullopt;
     return c;
@@ -478,11 +550,24 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
         const bool quoted = unquoted != line;
         std::optional<ScriptCommand> command = runner.parse(line);
         if (!command && quoted) command = runner.parse(unquoted);
-        if (command && command->kind == ScriptCommand::Kind::Insert && command->table == "FORGFEJ")
-            result.headers.push_back({command->valueOf("TIPUS"), command->valueOf("BIZONYLAT"), 1});
-        if (!runner.run(line) && !(quoted && runner.run(unquoted))) {
+        if (command && command->table == "FORGFEJ") {
+            // A new version posts as itself; a changed state posts the version it names.
+            const auto& named =
+                command->kind == ScriptCommand::Kind::Insert ? command->values : command->where;
+            ReceivedHeader header;
+            for (const auto& [column, value] : named) {
+                if (column == "TIPUS") header.type = value.text;
+                if (column == "BIZONYLAT") header.number = value.text;
+                if (column == "VERZIO")
+                    header.version = static_cast<int>(core::ParseNumberDef(value.text, 1));
+            }
+            result.headers.push_back(std::move(header));
+        }
+        std::string why;
+        if (!runner.run(line, &why) && !(quoted && runner.run(unquoted, &why))) {
             ++result.rejected;
             rejected += line + "\r\n";
+            if (!why.empty()) rejected += "-- " + why + "\r\n";
         }
         if (progress.step) progress.step();
     }

@@ -65,7 +65,17 @@ bool LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_
 // Whether the table's rows are mirrored to the master-data target after a write, and the
 // mirroring of the row the dataset stands on (key: its first column).
 bool IsMirroredTable(std::string_view table);
-void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row);
+
+// What a write does to a mirrored row, read before the post: "I" a new row, "U" an edit, and
+// the key the row had before (the receiving sites know the row by it).
+struct MirroredWrite {
+    std::string kind;
+    std::string oldKey;
+};
+MirroredWrite MirroredWriteOf(const db::Dataset& row);
+// The row handed to master-data change propagation as written ("D": deleted).
+void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
+               const MirroredWrite& write);
 
 // What a deletion needs to know of the table.
 struct RowDeletion {

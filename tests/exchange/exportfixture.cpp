@@ -1,8 +1,10 @@
 #include "exportfixture.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/text/codepage.h"
@@ -50,6 +52,48 @@ void makeRlbTemplate(const std::filesystem::path& file, dbf::Type paymentType) {
                         {"KIEGYBIZ", Type::Character, 15}, {"KIEGYDAT", Type::Date, 8},
                         {"AFADAT", Type::Date, 8}});
     t.commit();
+}
+
+std::map<std::string, std::vector<std::string>> sheetsOf(const std::string& path) {
+    std::map<std::string, std::map<int, std::map<int, std::string>>> cells;
+    std::vector<std::string> order;
+    for (const std::string& line :
+         describeFile(std::string(ZERIB_SHEET_TESTS) + "/describe_xlsx.py", path)) {
+        if (line.rfind("sheet|", 0) == 0) {
+            order.push_back(line.substr(6));
+            cells[line.substr(6)];
+            continue;
+        }
+        if (line.rfind("cell|", 0) != 0) continue;
+        // cell|sheet|A1|type|value
+        std::vector<std::string> parts;
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t bar = line.find('|', at);
+            parts.push_back(line.substr(at, bar - at));
+            at = bar + 1;
+        }
+        parts.push_back(line.substr(at));
+        const std::string& ref = parts[2];
+        std::size_t digits = 0;
+        int column = 0;
+        while (digits < ref.size() && std::isalpha(static_cast<unsigned char>(ref[digits])))
+            column = column * 26 + (ref[digits++] - 'A' + 1);
+        const int row = std::stoi(ref.substr(digits));
+        cells[parts[1]][row][column] = (parts[3] == "s" ? "s:" : "") + parts[4];
+    }
+    std::map<std::string, std::vector<std::string>> out;
+    for (const std::string& sheet : order) {
+        std::vector<std::string>& rows = out[sheet];
+        for (const auto& [row, columns] : cells[sheet]) {
+            std::vector<std::string> values(static_cast<std::size_t>(columns.rbegin()->first));
+            for (const auto& [column, value] : columns) values[column - 1] = value;
+            std::string text;
+            for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ";" : "") + values[i];
+            rows.push_back(text);
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> describeDbf(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,9 @@ std::vector<std::string> describeFile(const std::string& script, const std::stri
 std::set<std::string> describeXlsx(const std::string& path);
 std::set<std::string> describeXls(const std::string& path);
 std::vector<std::string> describeDbf(const std::string& path);
+// The sheets of a workbook as openpyxl reads them: per sheet its rows, each row its cells
+// joined by ";" ("" for an empty cell), the cell type letter in front of texts ("s:").
+std::map<std::string, std::vector<std::string>> sheetsOf(const std::string& path);
 std::string readBytes(const std::filesystem::path& path);
 // The bookkeeping program's empty template of the RLB hand-over ("minta.dbf"), with its
 // columns' types and widths; its payment method's column of the type given.

@@ -267,8 +267,8 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
               "where KOD = 'V001';");
     EXPECT_EQ(lines[2], "Delete from UGYFEL where KOD = 'V002'; ");
     EXPECT_EQ(lines[3].rfind("Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,", 0), 0u) << lines[3];
-    EXPECT_NE(lines[3].find(" Values ('EBN','26N0001',1.000,"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[3].find("1234.500"), std::string::npos);
+    EXPECT_NE(lines[3].find(" Values ('EBN','26N0001',1,"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(",1234.5,"), std::string::npos);
     EXPECT_NE(lines[3].find("'26K0015'"), std::string::npos);
     EXPECT_EQ(lines[4].rfind("Insert Into FORGSOR (TIPUS,BIZONYLAT,VERZIO,TETELSOR,RAKTAR,", 0),
               0u);

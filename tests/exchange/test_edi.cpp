@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
+#include <libxml/xpath.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "documents/docexchange.h"
 #include "exchange/edi.h"
 #include "platform/text/codepage.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 using namespace zerib;
@@ -214,6 +216,58 @@ TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
         for (const char* part : c.contains) EXPECT_TRUE(has(xml, part)) << part;
         for (const char* part : c.lacks) EXPECT_FALSE(has(xml, part)) << part;
     }
+}
+
+// The texts of the elements the XPath finds, in document order.
+std::vector<std::string> texts(xmlDocPtr doc, const char* path) {
+    std::vector<std::string> out;
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathObjectPtr found = xmlXPathEvalExpression(BAD_CAST path, context);
+    if (found && found->nodesetval)
+        for (int i = 0; i < found->nodesetval->nodeNr; ++i) {
+            xmlChar* content = xmlNodeGetContent(found->nodesetval->nodeTab[i]);
+            out.emplace_back(content ? reinterpret_cast<const char*>(content) : "");
+            xmlFree(content);
+        }
+    xmlXPathFreeObject(found);
+    xmlXPathFreeContext(context);
+    return out;
+}
+
+// An invoice stored through the entry store with fractional quantities: each line's quantity
+// is a decimal number the chain reads as stored, and quantity times unit price is the line's
+// net, the nets adding up to the total.
+TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
+    test::StoredDocuments docs(td);
+    const std::string number =
+        docs.store({}, {{"A001", 2.5, 1000}, {"B001", 0.4, 1250}, {"A002", 3, 2000}});
+    const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
+    ASSERT_EQ(r.Refusal, "");
+    const std::string bytes = readBytes(r.Path);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "edi.xml", nullptr,
+                                  XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    const auto line = [](const char* name) {
+        return "//*[local-name()='tetel']/*[local-name()='" + std::string(name) + "']";
+    };
+    const std::vector<std::string> quantities = texts(doc, line("menny").c_str());
+    const std::vector<std::string> prices = texts(doc, line("nettoegysegar").c_str());
+    const std::vector<std::string> nets = texts(doc, line("nettoar").c_str());
+    const std::vector<std::string> total =
+        texts(doc, "//*[local-name()='vegosszeg']/*[local-name()='nettoarossz']");
+    xmlFreeDoc(doc);
+    EXPECT_EQ(quantities, (std::vector<std::string>{"2.5", "0.4", "3"}));
+    ASSERT_EQ(prices.size(), 3u);
+    ASSERT_EQ(nets.size(), 3u);
+    double sum = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(quantities[i]);
+        EXPECT_DOUBLE_EQ(std::stod(quantities[i]) * std::stod(prices[i]), std::stod(nets[i]));
+        sum += std::stod(nets[i]);
+    }
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_DOUBLE_EQ(sum, std::stod(total[0]));
+    EXPECT_EQ(sum, 2500 + 500 + 6000);
 }
 
 // The chains' own rules: AUCHAN gets the mailing name and address and the ordering party's

@@ -26,50 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// The sheets of a workbook as openpyxl reads them: per sheet its rows, each row its cells
-// joined by ";" ("" for an empty cell), the cell type letter in front of texts ("s:").
-std::map<std::string, Lines> sheetsOf(const std::string& path) {
-    std::map<std::string, std::map<int, std::map<int, std::string>>> cells;
-    std::vector<std::string> order;
-    for (const std::string& line :
-         describeFile(std::string(ZERIB_SHEET_TESTS) + "/describe_xlsx.py", path)) {
-        if (line.rfind("sheet|", 0) == 0) {
-            order.push_back(line.substr(6));
-            cells[line.substr(6)];
-            continue;
-        }
-        if (line.rfind("cell|", 0) != 0) continue;
-        // cell|sheet|A1|type|value
-        std::vector<std::string> parts;
-        std::size_t at = 0;
-        for (int i = 0; i < 4; ++i) {
-            const std::size_t bar = line.find('|', at);
-            parts.push_back(line.substr(at, bar - at));
-            at = bar + 1;
-        }
-        parts.push_back(line.substr(at));
-        const std::string& ref = parts[2];
-        std::size_t digits = 0;
-        int column = 0;
-        while (digits < ref.size() && std::isalpha(static_cast<unsigned char>(ref[digits])))
-            column = column * 26 + (ref[digits++] - 'A' + 1);
-        const int row = std::stoi(ref.substr(digits));
-        cells[parts[1]][row][column] = (parts[3] == "s" ? "s:" : "") + parts[4];
-    }
-    std::map<std::string, Lines> out;
-    for (const std::string& sheet : order) {
-        Lines& rows = out[sheet];
-        for (const auto& [row, columns] : cells[sheet]) {
-            std::vector<std::string> values(static_cast<std::size_t>(columns.rbegin()->first));
-            for (const auto& [column, value] : columns) values[column - 1] = value;
-            std::string text;
-            for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ";" : "") + values[i];
-            rows.push_back(text);
-        }
-    }
-    return out;
-}
-
 const std::string kInvoiceHeader =
     "s:TIPUS;s:BIZONYLAT;s:SZAMLASZAM;s:TELJKELT;s:BIZKELT;s:FIZHATIDO;s:DEVIZANEM;s:ARFOLYAM;"
     "s:UGYFELKOD;s:DEVIZAERTEK;s:ERTEK;s:SZOVEG;s:TART_KOV;s:TSZLA;s:KSZLA;s:SZAMLAKELT;"

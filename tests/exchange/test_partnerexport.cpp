@@ -9,18 +9,23 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "core/bizonylatszam.h"
 #include "core/dataexport.h"
 #include "datfixture.h"
 #include "documents/docexchange.h"
 #include "exchange/partnerexport.h"
 #include "exchange/partnermail.h"
+#include "exchange/readzerib.h"
 #include "exportfixture.h"
 #include "localserver.h"
 #include "platform/db/statement.h"
+#include "platform/dbf/dbf.h"
 #include "platform/mail/desktopmail.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -466,7 +471,9 @@ TEST_F(PartnerExport, ThePairIsMailedThroughTheSmtpServer) {
     messages.clear();
     answers = {0};
     EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
-    EXPECT_EQ(messages, std::vector<std::string>{"Hiba e-mail küldés közben:  ismeretlen címzett"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Hiba e-mail küldés közben:  ismeretlen címzett\nA levelezőszerver "
+                            "nem fogadta el a címzettet (RCPT failed: 550)."});
 }
 
 TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
@@ -499,7 +506,8 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
         {"OUTLOOK", 0, {}, {composed("A bizonylat adatai a mellékletekben vannak")}},
         {"OUTLOOK",
          3,
-         {"Hiba e-mail küldés közben:  félbeszakítva"},
+         {"Hiba e-mail küldés közben:  félbeszakítva\nA levelezőprogram nem vette át a levelet "
+          "(xdg-email: 3)."},
          {composed("A bizonylat adatai a mellékletekben vannak")}},
         {"Outlook", 0, {"Az alapértelmezett levelező rendszert (Outlook) a Zerib nem ismeri!"}, {}},
     };
@@ -537,6 +545,136 @@ TEST_F(PartnerExport, TheDocumentsInterfaceReachesTheExport) {
     documents::documentExchangeServices() = saved;
     EXPECT_EQ(filesIn(folder.path()),
               (std::vector<std::string>{"FEJ_EBN_26E0001.DBF", "SOR_EBN_26E0001.DBF"}));
+}
+
+// A send that fails shows what the mail layer said of it: the server and port it could not
+// reach.
+TEST_F(PartnerExport, AFailedSendShowsTheMailLayersReason) {
+    int closedPort = 0;
+    {
+        LocalServer server(std::string(ZERIB_MAIL_TESTS) + "/smtp_sink.py", {"plain", "u", "p"});
+        ASSERT_TRUE(server.ready()) << server.errors();
+        closedPort = server.port();
+    }
+    td.EmailClient = "SMTP";
+    td.SmtpHost = "127.0.0.1";
+    td.SmtpPort = closedPort;
+    td.SmtpSecurity = "NINCS";
+    td.SmtpFrom = "iroda@minta-kft.hu";
+    td.HasCustomerEmails = false;
+    StoredDocuments docs(td);
+    const std::string number = docs.store({.type = "EBS"}, {{"A001", 2, 3900}});
+    messages.clear();
+    answers = {0};
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", number, 1, 1, false), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Hiba e-mail küldés közben:", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("A levelezőszerver nem érhető el: 127.0.0.1:" +
+                               std::to_string(closedPort)),
+              std::string::npos)
+        << messages[0];
+}
+
+// A document stored through the entry store, written as the pair for a partner and read back
+// by the partner's import, as the supplier invoice the partner makes of our sales invoice.
+class PartnerPairRoundTrip : public PartnerExport {
+  protected:
+    // The partner keeps us as its supplier S000001.
+    PartnerPairRoundTrip() : docs(td) {
+        exec("UPDATE UGYFEL SET SAJATKOD = 'S000001' WHERE KOD = 'V000001'");
+    }
+
+    // The pair of the stored invoice in the send folder; the header file's path.
+    std::string exported(const std::string& number) {
+        const std::string header = exchange::PartnerHeaderFileName(td.SendFolder, "EBN", number);
+        const auto dialog = saveDialogAnswering(header);
+        answers = {0};
+        EXPECT_GT(exchange::ExportDocumentForPartner(td, "EBN", number, 1, 0, false), 0);
+        return header;
+    }
+    exchange::PartnerImportRequest request(const std::string& header) {
+        const exchange::PartnerImportSetup setup =
+            exchange::PreparePartnerImport(td, header, "EBN", "BBK");
+        exchange::PartnerImportRequest r;
+        r.headerPath = header;
+        r.ourType = "BBK";
+        r.convertType = true;
+        r.customer = setup.customer;
+        r.warehouse = "1";
+        r.priceLevel = setup.priceLevel;
+        r.createArticles = r.useFilePrices = true;
+        return r;
+    }
+    // The lines as the pair states them: the amounts to the cent.
+    std::vector<std::string> linesOf(const std::string& type, const std::string& number) {
+        db::Statement s(td.db1,
+                        "SELECT S.ARUKOD, COALESCE(S.ARUNEV, A.NEV), S.MENNYISEG, S.NETTOAR, "
+                        "S.AFAKULCS, S.AFASZORZO, S.NETTO FROM FORGSOR S JOIN ARU A ON A.KOD = "
+                        "S.ARUKOD WHERE S.TIPUS = :t AND S.BIZONYLAT = :b ORDER BY S.TETELSOR");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.open();
+        std::vector<std::string> out;
+        while (s.fetch()) {
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%.2f", s.value(6).asDouble());
+            out.push_back(s.value(0).asString() + "|" + s.value(1).asString() + "|" +
+                          s.value(2).asString() + "|" + s.value(3).asString() + "|" +
+                          s.value(4).asString() + "|" + s.value(5).asString() + "|" + amount);
+        }
+        return out;
+    }
+
+    StoredDocuments docs;
+};
+
+// Hungarian names, a fractional quantity and three VAT rates arrive line for line; the same
+// pair received again is refused and makes nothing.
+TEST_F(PartnerPairRoundTrip, ThePairArrivesLineForLineAndOnlyOnce) {
+    const std::string number = docs.store(
+        {}, {{"A001", 2.5, 1000}, {"B001", 0.75, 120.4, "1", 5}, {"K001", 3, 2999.99, "1", 18}});
+    const std::string header = exported(number);
+    const std::string received = exchange::WritePartnerTempDocument(td, request(header));
+    ASSERT_NE(received, core::NoDocNumber);
+    const std::vector<std::string> sent = linesOf("EBN", number);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_NE(sent[0].find("Csavarhúzó"), std::string::npos) << sent[0];
+    EXPECT_EQ(linesOf("BBK", received), sent);
+
+    messages.clear();
+    EXPECT_EQ(exchange::WritePartnerTempDocument(td, request(header)), core::NoDocNumber);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            exchange::PartnerPairReceivedText("EBN " + number, "BBK " + received)});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'BBK' AND EREDET = 'EBN " +
+                     number + "'"),
+              std::vector<std::string>{"1"});
+}
+
+// A pair whose header or line file was cut short is refused whole: no document, no article.
+TEST_F(PartnerPairRoundTrip, APairCutShortIsRefusedWithNothingStored) {
+    const std::string number =
+        docs.store({}, {{"A001", 1, 1000}, {"B001", 2, 750}, {"K001", 3, 3000}});
+    const struct {
+        const char* name;
+        bool lineFile;
+        int cut;  // bytes taken off the end
+    } cases[] = {{"lines cut", true, 150}, {"header cut", false, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string header = exported(number);
+        exec("DELETE FROM ARU WHERE KOD = 'K001'");  // must not come back as a new article
+        const fs::path cutFile =
+            c.lineFile ? fs::path(exchange::PartnerLineFileName(header, "EBN", number))
+                       : fs::path(header);
+        fs::resize_file(cutFile, fs::file_size(cutFile) - c.cut);
+        const std::vector<std::string> before = column(
+            "SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM "
+            "FORGSOR) || '|' || (SELECT COUNT(*) FROM ARU) FROM RDB$DATABASE");
+        EXPECT_THROW(exchange::WritePartnerTempDocument(td, request(header)), dbf::TableError);
+        EXPECT_EQ(column("SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM "
+                         "FORGSOR) || '|' || (SELECT COUNT(*) FROM ARU) FROM RDB$DATABASE"),
+                  before);
+    }
 }
 
 }  // namespace

@@ -238,11 +238,13 @@ TEST_F(ReadzeribTest, LineWarehousesAndTheOlderFile) {
         {false, false, false, "", "1", "H|3", "48260"},
         {true, false, false, "3", "3", "|0", "48260"},
     };
+    int received = 0;
     for (const auto& c : cases) {
         TempDir pairFolder;
         PairHeader h;
         h.TIPUS = "BBS";
-        h.BIZONYLAT = "26B0001";
+        // Each case a delivery note of its own: the same one is received only once.
+        h.BIZONYLAT = "26B000" + std::to_string(++received);
         h.HELYESBITO = "H";
         h.ALAPBIZSZ = "26B0000";
         const std::vector<PairLine> pair{c.fileWarehouse ? withWarehouse : line};

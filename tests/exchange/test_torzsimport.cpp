@@ -53,6 +53,11 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
              Case{"insert into forgsor (tipus, bizonylat) values ('EBN', '26N0001');",
                   "INSERT INTO FORGSOR (TIPUS, BIZONYLAT) VALUES (:P1, :P2)",
                   {"EBN", "26N0001"}},
+             Case{"Update FORGFEJ Set AKTIV = 'I', STORNOJEL = 'X', STORNOBIZ = '26N0002' where "
+                  "TIPUS = 'EBN' And BIZONYLAT = '26N0001' And VERZIO = 1;",
+                  "UPDATE FORGFEJ SET AKTIV = :P1, STORNOJEL = :P2, STORNOBIZ = :P3 WHERE TIPUS = "
+                  ":P4 AND BIZONYLAT = :P5 AND VERZIO = :P6",
+                  {"I", "X", "26N0002", "EBN", "26N0001", "1"}},
          }) {
         SCOPED_TRACE(c.line);
         const std::optional<ScriptCommand> command = exchange::ParseScriptLine(c.line, tables);
@@ -87,6 +92,10 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
              "update or insert into FORGFEJ (TIPUS, BIZONYLAT) Values ('EBN', '26N0001');",
              "Insert Into FORGFEJ (TIPUS) Values (ASCII_CHAR(39));",
              "Insert Into FORGFEJ (TIPUS) Values ('EBN) ;",
+             "Update FORGFEJ Set NETTOFT = 0 where TIPUS = 'EBN' And BIZONYLAT = '26N0001' And "
+             "VERZIO = 1;",
+             "Update FORGSOR Set STORNOJEL = 'X' where TIPUS = 'EBN' And BIZONYLAT = '26N0001' "
+             "And VERZIO = 1 And TETELSOR = 10;",
              "",
          }) {
         SCOPED_TRACE(line);
@@ -207,6 +216,57 @@ TEST_F(TorzsimportTest, EveryRefusedLineLandsInTheBadFileWithNothingChanged) {
     EXPECT_EQ(column("SELECT NEV FROM SZ_RAKTAR WHERE KOD = '9'"),
               std::vector<std::string>{"Külső"});
     EXPECT_TRUE(reports.empty());
+}
+
+// A sent change names one row by its whole primary key: a tampered or foreign line whose
+// condition could reach many rows is refused into the ".BAD" file with its reason, and the
+// master rows stay those of an untouched copy of the same database.
+TEST_F(TorzsimportTest, OnlyAWholeKeyNamesTheRowAChangeReaches) {
+    TestDatabase untouchedDb(TestDatabase::Content::Demo);
+    core::Td untouched;
+    untouched.db1.setSettings(untouchedDb.settings());
+    untouched.db1.connect();
+    const auto rowsOf = [](db::Connection& c, const std::string& sql) {
+        db::Statement s(c, sql);
+        s.open();
+        std::vector<std::vector<db::Value>> rows;
+        while (s.fetch()) rows.push_back(s.row());
+        return rows;
+    };
+    const struct {
+        const char* line;
+        const char* keys;  // the table's key named by the reason
+    } refused[] = {
+        {"Delete from AR where UGYFEL = 'AKÁRKI';", "ARUKOD, MIKORTOL, UGYFEL"},
+        {"Delete from AR where ARUKOD = 'A001' And UGYFEL = 'AKÁRKI';", "ARUKOD, MIKORTOL, UGYFEL"},
+        {"Update ARU Set AFAKULCS = '0' where AFAKULCS = '27';", "KOD"},
+        {"Delete from UGYFEL where NEV = 'Alfa Építő Kft.';", "KOD"},
+        {"Update UGYFEL Set HITELKERET = 0 where KOD = 'V000001' And NEV = 'Alfa Építő Kft.';",
+         "KOD"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        const std::string path = file("EXPORT.SQL", {c.line});
+        const exchange::TorzsimportResult r = receive(path);
+        EXPECT_EQ(r.rejected, 1);
+        const std::string bad = contentOf(path + ".BAD");
+        EXPECT_EQ(bad.rfind(std::string(c.line) + "\r\n-- ", 0), 0u) << bad;
+        EXPECT_NE(bad.find(std::string("(") + c.keys + ")"), std::string::npos) << bad;
+        for (const char* sql :
+             {"SELECT * FROM AR ORDER BY ARUKOD, MIKORTOL, UGYFEL",
+              "SELECT * FROM ARU ORDER BY KOD", "SELECT * FROM UGYFEL ORDER BY KOD"})
+            EXPECT_EQ(rowsOf(td.db1, sql), rowsOf(untouched.db1, sql)) << sql;
+    }
+    // The whole key reaches its row, and only it.
+    const std::string path =
+        file("EXPORT.SQL", {"Update UGYFEL Set NEV = 'Alfa Zrt.' where KOD = 'V000001';",
+                            "Delete from AR where ARUKOD = 'A001' And MIKORTOL = '2020.01.01' And "
+                            "UGYFEL = 'AKÁRKI';"});
+    EXPECT_EQ(receive(path).rejected, 0);
+    EXPECT_EQ(column("SELECT KOD FROM UGYFEL WHERE NEV = 'Alfa Zrt.'"),
+              std::vector<std::string>{"V000001"});
+    EXPECT_EQ(rowsOf(td.db1, "SELECT COUNT(*) FROM AR").at(0).at(0).asInteger() + 1,
+              rowsOf(untouched.db1, "SELECT COUNT(*) FROM AR").at(0).at(0).asInteger());
 }
 
 // The tables a site's other queue writers fill are received once the configuration file names

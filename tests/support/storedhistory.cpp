@@ -17,12 +17,14 @@
 #include "core/bizonylatszam.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
+#include "core/docroutines.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/bizfelheaderrules.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
@@ -178,6 +180,8 @@ void EntryStore::pricedLine(const std::string& article, double quantity, double 
     setLine("RAKTAR", warehouse);
     setLine("AKTIV", NonIncomingType(doc.type));
     setLine("ARUKOD", article);
+    // The article's name as the line entry takes it from the article.
+    setLine("ARUNEV", firstValue(td_, "select NEV from ARU where KOD = :k", {{"k", article}}));
     setLine("MENNYISEG", quantity);
     LinePrices prices;
     prices.INPUTAR = price;
@@ -389,10 +393,18 @@ class Builder {
             header.FieldByName(name).SetValue(value);
         };
         set("UGYFELKOD", e.customer);
-        set("UGYFELNEV", e.customer.empty()
-                             ? db::Value()
-                             : db::Value(firstValue(td, "select NEV from UGYFEL where KOD = :k",
-                                                    {{"k", e.customer}})));
+        if (e.customer.empty()) {
+            set("UGYFELNEV", db::Value());
+        } else {
+            // The customer's data copied into the header as the header panel copies it.
+            db::Query row(td.db1, "q_ugyfelsor");
+            row.SQL().Add(kSelectCustomerRow);
+            core::Td::OpenQueryParams(row, {"kod"}, false, {db::Value(e.customer)});
+            CopyByPanelMap(td, "VEVOADAT", header, row);
+            std::string street;
+            core::AddressLine(row, street);
+            set("UGYFELUTCA", street.substr(0, header.FieldByName("UGYFELUTCA").DisplayWidth()));
+        }
         set("FIZMOD", e.payMode);
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));

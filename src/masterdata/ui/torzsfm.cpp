@@ -384,13 +384,14 @@ void Ttorzsfm::FormClose(ui::CloseAction& action) {
 }
 
 void Ttorzsfm::beforePost(db::Dataset& rows) {
+    pendingWrite_ = MirroredWriteOf(rows);
     if (catalogue_) ApplyKeyRules(td_, *catalogue_, BrowseTable, rows, FieldList);
     StampRow(td_, rows);
     core::Td::PostViaUpdateSQL(rows);
 }
 
 void Ttorzsfm::afterPost() {
-    if (IsMirroredTable(BrowseTable)) MirrorRow(td_, BrowseTable, q_torzs);
+    if (IsMirroredTable(BrowseTable)) MirrorRow(td_, BrowseTable, q_torzs, pendingWrite_);
     const int keys = std::min(keyCount(), q_torzs.FieldCount());
     std::string names;
     std::vector<db::Value> values;

@@ -8,6 +8,7 @@
 #include "core/modefields.h"
 #include "core/tableaccess.h"
 #include "core/ui/codetablesui.h"
+#include "masterdata/torzs.h"
 #include "masterdata/ui/vezerlopanel.h"
 #include "platform/db/query.h"
 #include "platform/ui/datasource.h"
@@ -97,6 +98,8 @@ class Ttorzsfm : public ui::Form, public core::ModeFields, public core::CodeTabl
     static bool editing(const db::Dataset& rows);
 
     core::Td& td_;
+    // What the post under way does to the row, for its mirroring after the write.
+    MirroredWrite pendingWrite_;
     db::Query q_torzs;
     db::UpdateSql U_torzs;
     ui::DataSource ds_torzs;

@@ -86,13 +86,17 @@ void stampToday(DBFHandle handle) {
 // A header may claim more records than the file holds (a count another program left wrong, a
 // file cut short): only the whole records the file holds are read, as other readers do, and a
 // record appended goes after the last of them.
-void keepWholeRecords(DBFHandle handle, const std::string& path) {
+// The number of records the header claimed beyond those the file holds whole.
+int keepWholeRecords(DBFHandle handle, const std::string& path) {
     std::error_code ec;
     const auto size = static_cast<long long>(fs::file_size(path, ec));
     long long whole = 0;
     if (!ec && handle->nRecordLength > 0 && size > handle->nHeaderLength)
         whole = (size - handle->nHeaderLength) / handle->nRecordLength;
-    if (handle->nRecords > whole) handle->nRecords = static_cast<int>(whole);
+    if (handle->nRecords <= whole) return 0;
+    const int missing = handle->nRecords - static_cast<int>(whole);
+    handle->nRecords = static_cast<int>(whole);
+    return missing;
 }
 
 // A column name in the code page of the tables we write, as their header holds it.
@@ -181,6 +185,7 @@ struct DbfTable::State {
     std::string target;  // where a created table goes on commit; empty for an opened one
     std::vector<Column> columns;
     text::CodePage codePage = text::CodePage::Windows1250;
+    int missingRecords = 0;  // claimed by the header of the opened file, not in it whole
 
     ~State() {
         if (handle) DBFClose(handle);
@@ -202,7 +207,7 @@ struct DbfTable::State {
     // What every table opened or made gets: its whole records only, today as the day of a
     // write, the code page and the columns.
     void opened() {
-        keepWholeRecords(handle, path);
+        missingRecords = keepWholeRecords(handle, path);
         stampToday(handle);
         readColumns();
     }
@@ -365,6 +370,10 @@ void DbfTable::appendByName(const std::vector<std::pair<std::string, Value>>& va
         record[index] = value;
     }
     append(record);
+}
+
+int DbfTable::missingRecords() const {
+    return state_->missingRecords;
 }
 
 int DbfTable::recordCount() const {

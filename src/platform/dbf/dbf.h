@@ -96,6 +96,9 @@ class DbfTable {
     // The records in file order, deleted ones skipped. Only the whole records the file holds
     // count, whatever number its header claims; one appended goes after the last of them.
     int recordCount() const;  // with the deleted ones
+    // How many records the header of the opened file claims beyond the whole ones it holds
+    // (0 for a file read whole): a file cut short, or a count another program left wrong.
+    int missingRecords() const;
     std::vector<std::vector<Value>> records() const;
     // The value of a field of a record read by name.
     Value value(const std::vector<Value>& record, std::string_view name) const;
