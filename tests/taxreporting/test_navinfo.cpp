@@ -53,19 +53,6 @@ std::pair<std::vector<std::string>, std::vector<std::string>> firstItemAndTotals
 
 class NavinfoHistoryTest : public StoredHistoryTest {
   protected:
-    NavinfoHistoryTest() {
-        // The entry form copies the customer's address and the article's name into a document
-        // as their codes are typed; the history's entries type the codes only, so they are
-        // copied here from the same master data.
-        exec(
-            "UPDATE FORGFEJ F SET UGYFELVARO = (SELECT VAROS FROM UGYFEL U WHERE U.KOD = "
-            "F.UGYFELKOD), UGYFELKOZTER = (SELECT KOZTER FROM UGYFEL U WHERE U.KOD = "
-            "F.UGYFELKOD) WHERE COALESCE(F.UGYFELVARO, '') = '' OR COALESCE(F.UGYFELKOZTER, '') = "
-            "''");
-        exec(
-            "UPDATE FORGSOR S SET ARUNEV = (SELECT NEV FROM ARU A WHERE A.KOD = S.ARUKOD) "
-            "WHERE COALESCE(S.ARUNEV, '') = ''");
-    }
     // The year's invoices written, validated and loaded: the storno, the return and the credit
     // note bear the day they were made as their invoice date.
     pugi::xml_document exportYear() {
