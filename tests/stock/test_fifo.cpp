@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../core/numberingfixture.h"
+#include "core/doclock.h"
 #include "core/zeribmain.h"
+#include "documents/bizfel.h"
 #include "platform/db/statement.h"
 #include "stock/fifo.h"
 #include "stockfixture.h"
@@ -249,24 +252,35 @@ TEST_F(FifoTest, EarlierSaleConsumesButIsNotListed) {
               (std::vector<std::string>{"S2 5 1000"}));
 }
 
+// A receipt stored again as its second version through the entry store, on the built-in types.
 TEST_F(FifoTest, ModifiedReceiptMakesOneLayer) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 5, 100}}});
-    db::Statement(td.db1, "UPDATE FORGSOR SET AKTIV = 'N' WHERE BIZONYLAT = 'R1'").execute();
-    db::Statement(td.db1, "UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'R1'").execute();
-    db::Statement(td.db1,
-                  "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
-                  "TELJKELT) SELECT TIPUS, BIZONYLAT, 2, 'I', 'N', EV, BIZKELT, TELJKELT FROM "
-                  "FORGFEJ WHERE BIZONYLAT = 'R1'")
-        .execute();
-    db::Statement(td.db1,
-                  "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                  "MENNYISEG, NETTOAR, AKTIV) VALUES ('BA+', 'R1', 2, 10, '1', 'A001', 8, 110, "
-                  "'I')")
-        .execute();
-    store({"EA-", "S1", "02.01", {{"A001", "1", 6, 300}}});
+    settleNumberingSession(td, "ADMIN");
+    EntryStore entry(td);
+    const auto receipt = [&](int version, const std::string& number, double quantity,
+                             double price) {
+        entry.begin("BBK", version);
+        if (version > 1) {
+            entry.doc.isNew = false;
+            entry.doc.baseDocType = "BBK";
+            entry.doc.baseNumbers = number;
+            entry.doc.takenVersions.push_back(documents::TakeVersion(
+                td, {"BBK", number, version - 1}, "N", core::DocLockText(td), false));
+        }
+        entry.set("UGYFELKOD", "S000001");
+        entry.set("SZAMLASZAM", "G-1");
+        entry.set("TELJKELT", day("01.05"));
+        entry.line("A001", quantity, price);
+        return entry.store().key.bizonylat;
+    };
+    const std::string number = receipt(1, "", 5, 100);
+    ASSERT_EQ(receipt(2, number, 8, 110), number);
+    entry.begin("EBN");
+    entry.set("TELJKELT", day("02.01"));
+    entry.line("A001", 6, 300);
+    const std::string sale = entry.store().key.bizonylat;
     compute();
-    EXPECT_EQ(layers(), (std::map<std::string, double>{{"BA+ R1 10", 2}}));
-    EXPECT_DOUBLE_EQ(sales().at("EA- S1").cost, 660);
+    EXPECT_EQ(layers(), (std::map<std::string, double>{{"BBK " + number + " 10", 2}}));
+    EXPECT_DOUBLE_EQ(sales().at("EBN " + sale).cost, 660);
 }
 
 TEST_F(FifoTest, WarehouseWithApostropheAndGroupFilter) {
