@@ -11,6 +11,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
+#include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
@@ -214,8 +215,8 @@ void markCancelled(Td& td, const std::string& docType, const std::string& docNum
 // Step e: the cancelled document and its storno both leave the book stock, so each article of
 // the cancelled version is replayed without them: what the cancelled lines posted is taken
 // back at the cost they moved at, not at today's average.
-void reverseBookStock(Td& td, const std::string& docType, const std::string& docNumber,
-                      int version, const StornoType& type) {
+void reverseBookStock(Td& td, const std::string& docType, const std::string& docNumber, int version,
+                      const StornoType& type) {
     if (type.stock.Booked) RebuildArticlesOfDocument(td, docType, docNumber, version);
 }
 
@@ -257,6 +258,9 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     markCancelled(td, docType, docNumber, number);
     reverseBookStock(td, docType, docNumber, version, type);
     bookCashVoucher(td, docType, h, type);
+    // The two settle each other: their payment states say so from now on.
+    OpenBalance(td, docType, docNumber, true, false);
+    OpenBalance(td, docType, number, true, false);
     if (alsoInTransaction) alsoInTransaction();
     storno.commit();
     return number;

@@ -40,11 +40,13 @@ enum class StornoPeriodCheck { Skip, Check };
 // make one storno. The number, the storno's rows, the 'X' marks, the book stock (rebuilt per
 // line for supplier-side and other movements, the storno's lines posted with the opposite
 // sign for the others) and the cash voucher are one transaction: a failure leaves none of
-// them and gives the number back. The storno's lines reach the quantities on hand through
-// the stock triggers, which count a line of a storno document in reverse. The online-invoice
-// file is written after the commit; when it cannot be, the storno stays and is recorded as
-// still to report. AlsoInTransaction, when given, writes what a caller's document must change
-// with the storno (an advance given back by a cancelled refund) inside that same transaction.
+// them and gives the number back. The payment states of both are set in it too, through the
+// open-balance routine: a document and its storno settle each other. The storno's lines reach the
+// quantities on hand through the stock triggers, which count a line of a storno document in
+// reverse. The online-invoice file is written after the commit; when it cannot be, the storno stays
+// and is recorded as still to report. AlsoInTransaction, when given, writes what a caller's
+// document must change with the storno (an advance given back by a cancelled refund) inside that
+// same transaction.
 void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNumber,
                     const StornoGrid* Grid, StornoQuestion Silent, const std::string& GivenNumber,
                     StornoPeriodCheck CheckPeriod, int Version, std::string& NewNumber,

@@ -1,6 +1,7 @@
 #include "documents/bizfelcustomer.h"
 
 #include "core/altproc.h"
+#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -147,6 +148,17 @@ CreditRules CreditRulesOf(core::Td& td) {
     };
     return {td.CegValue("HITELKERET") == "I", amount("TARTFT1"), amount("TARTFT2"),
             text::trim(td.CegValue("TARTNAP1")), text::trim(td.CegValue("TARTNAP2"))};
+}
+
+CustomerDebts CustomerDebtsOf(core::Td& td, const std::string& customerCode,
+                              const CreditRules& rules) {
+    CustomerDebts debts;
+    double days1 = core::ParseNumber(rules.overdueDays1);
+    double days2 = core::ParseNumber(rules.overdueDays2);
+    core::CustomerOverdueSums(td, customerCode, days1, days2, debts.total, true);
+    debts.overdue1 = days1;
+    debts.overdue2 = days2;
+    return debts;
 }
 
 std::optional<std::string> CashOnlyReason(const CreditRules& rules, const CustomerDebts& debts,

@@ -53,6 +53,12 @@ struct CustomerDebts {
     int creditLimit = 0;
 };
 
+// The customer's open documents in forints, a foreign one at its own rate as the credit-limit
+// list counts it: overdue1 and overdue2 those due more than the rules' days ago, total all of
+// them; creditLimit is left 0 for the caller.
+CustomerDebts CustomerDebtsOf(core::Td& td, const std::string& customerCode,
+                              const CreditRules& rules);
+
 // Why the customer may only pay cash, given what the document makes him pay; nothing when he
 // may pay otherwise.
 std::optional<std::string> CashOnlyReason(const CreditRules& rules, const CustomerDebts& debts,

@@ -3,6 +3,8 @@
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/financeservices.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -78,6 +80,7 @@ std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
 
 void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::string& GrossValue,
                      const std::string& Payable, const std::string& Currency) {
+    db::Transaction unit(td.db1);
     db::Query update(td.db1, "qu_forgfej");
     update.SQL().SetText(kCorrectionUpdate);
     core::Td::OpenQueryParams(
@@ -85,6 +88,9 @@ void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::s
         {db::Value(core::ParseNumber(GrossValue)), db::Value(core::ParseNumber(Payable)),
          db::Value(Currency), db::Value(Invoice.Type), db::Value(Invoice.Number),
          db::Value(Invoice.Version)});
+    // What is owed changed: the payment state follows it in the same unit.
+    core::OpenBalance(td, Invoice.Type, Invoice.Number, true, false);
+    unit.commit();
 }
 
 }  // namespace zerib::documents

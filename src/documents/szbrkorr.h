@@ -64,7 +64,8 @@ std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
                               const std::string& Currency);
 
 // Writes the amounts (texts as typed; empty counts as 0) and the currency into the chosen
-// version of the invoice.
+// version of the invoice and sets its payment state through the open-balance routine, in one
+// transaction.
 void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::string& GrossValue,
                      const std::string& Payable, const std::string& Currency);
 

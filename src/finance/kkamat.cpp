@@ -54,20 +54,36 @@ int KkamatLateDays(std::string_view paid, std::string_view due) {
     return static_cast<int>((*p - *f).count());
 }
 
-std::int64_t KesedelmiKamatSzamitas(std::string_view paid, std::string_view due, double gross,
-                                    const KkamatRateOf& rateOf) {
-    if (KkamatLateDays(paid, due) == 0) return 0;
-    const sys_days firstLate = *dayOf(due) + std::chrono::days(1);
-    const sys_days lastLate = *dayOf(paid);
+std::int64_t LateInterest(std::string_view due, double owed, std::vector<KkamatPayment> payments,
+                          const KkamatRateOf& rateOf) {
+    const auto dueDay = dayOf(due);
+    if (!dueDay) return 0;
+    std::stable_sort(
+        payments.begin(), payments.end(),
+        [](const KkamatPayment& a, const KkamatPayment& b) { return a.Date < b.Date; });
+    long double unpaid = owed;
     long double sum = 0;
-    for (sys_days day = firstLate; day <= lastLate;) {
-        const HalfYear half = FelevHatarai(dateText(day));
-        const sys_days end = std::min(lastLate, *dayOf(half.Last));
-        const long double n = static_cast<long double>((end - day).count() + 1);
-        sum += static_cast<long double>(gross) * rateOf(half.First) / 100 * n / 365;
-        day = end + std::chrono::days(1);
+    sys_days day = *dueDay + std::chrono::days(1);
+    for (const KkamatPayment& payment : payments) {
+        const auto paidOn = dayOf(payment.Date);
+        if (!paidOn) continue;
+        // The days up to and including the payment's, each at its half-year's rate.
+        while (day <= *paidOn && unpaid > 0) {
+            const HalfYear half = FelevHatarai(dateText(day));
+            const sys_days end = std::min(*paidOn, *dayOf(half.Last));
+            const long double n = static_cast<long double>((end - day).count() + 1);
+            sum += unpaid * rateOf(half.First) / 100 * n / 365;
+            day = end + std::chrono::days(1);
+        }
+        day = std::max(day, *paidOn + std::chrono::days(1));
+        unpaid -= payment.Amount;
     }
     return core::RoundHalfAway(sum);
+}
+
+std::int64_t KesedelmiKamatSzamitas(std::string_view paid, std::string_view due, double gross,
+                                    const KkamatRateOf& rateOf) {
+    return LateInterest(due, gross, {{std::string(paid), gross}}, rateOf);
 }
 
 KkamatRateOf KkamatRatesOf(core::Td& td) {
@@ -174,8 +190,11 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
 
     const int threshold = KkamatThreshold(p.Threshold);
     const KkamatRateOf rateOf = KkamatRatesOf(td_);
-    db::Statement rows(td_.db1, "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT from " +
-                                    table + " Order By ugyfelkod,tipus,bizonylat");
+    db::Statement rows(td_.db1,
+                       "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT, ELOLEG, SCONTO "
+                       "from " +
+                           table + " Order By ugyfelkod,tipus,bizonylat");
+    db::Statement paidBy(td_.db1, kKkamat_q_payments);
     db::Statement update(td_.db1, "UPDATE " + table +
                                       " SET KAMAT = :kamat, KNAP = :knap Where TIPUS = :tipus "
                                       "AND BIZONYLAT = :bizonylat");
@@ -186,7 +205,23 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
         std::int64_t interest = 0;
         int days = 0;
         if (due < paid) {
-            interest = KesedelmiKamatSzamitas(paid, due, rows.value(4).asDouble(), rateOf);
+            std::vector<KkamatPayment> payments;
+            paidBy.setParam("tipus", rows.value(0));
+            paidBy.setParam("bizonylat", rows.value(1));
+            paidBy.open();
+            while (paidBy.fetch())
+                payments.push_back({text::trim(paidBy.value(0).asString()),
+                                    paidBy.value(1).isNull() ? 0.0 : paidBy.value(1).asDouble()});
+            paidBy.close();
+            const auto amount = [&rows](int column) {
+                return rows.value(column).isNull() ? 0.0 : rows.value(column).asDouble();
+            };
+            const double owed = amount(4) - amount(5) - amount(6);
+            // What no item shows paid was settled on the day the invoice was marked settled.
+            double itemsPaid = 0;
+            for (const KkamatPayment& p : payments) itemsPaid += p.Amount;
+            if (owed - itemsPaid > 0) payments.push_back({paid, owed - itemsPaid});
+            interest = LateInterest(due, owed, payments, rateOf);
             if (threshold > 0 && interest < threshold) interest = 0;
             days = KkamatLateDays(paid, due);
         }

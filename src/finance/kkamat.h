@@ -10,9 +10,9 @@
 #include "core/worktable.h"
 
 // Late-payment interest: the customer invoices paid in full but after their due date, each
-// with the interest of its late days at the yearly base rate of every calendar half-year the
-// delay touches. Nothing is booked; the list lives in a per-user work table that the layout
-// and the export read back.
+// with the interest of its late days on what was still unpaid each day, at the yearly base
+// rate of every calendar half-year the delay touches. Nothing is booked; the list lives in a
+// per-user work table that the layout and the export read back.
 namespace zerib::core {
 class Td;
 }
@@ -28,6 +28,11 @@ inline constexpr const char* kKkamatNoDate = "    .  .  ";
 // The base rate in force on a day: the newest row starting on it or before.
 inline constexpr const char* kKkamat_q_kamat =
     "SELECT ALAPKAMAT FROM SZ_KAMAT WHERE TOL <= :tol ORDER BY TOL desc";
+// The valid payments of an invoice by day, each as the amount it settled.
+inline constexpr const char* kKkamat_q_payments =
+    "SELECT P.TELJKELT, SUM(S.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))) FROM PENZUGY P JOIN "
+    "SZ_BIZTIP S ON S.KOD = P.PTIPUS WHERE P.STORNOJEL = 'N' AND P.FTIPUS = :tipus AND "
+    "P.FBIZONYLAT = :bizonylat GROUP BY P.TELJKELT ORDER BY P.TELJKELT";
 // The late-paid invoices: customer-side debit documents settled in full ("T") with their last
 // payment after the due date, of types paid through the cash desk, the bank or offsetting, no
 // fixed account, not cancelled, active and not excluded from balances. The lines below are
@@ -70,8 +75,19 @@ using KkamatRateOf = std::function<double(const std::string& halfYearFirstDay)>;
 // is not after the due date or a date is not one.
 int KkamatLateDays(std::string_view paid, std::string_view due);
 
-// The interest of one invoice as a whole amount: the gross value times each half-year's rate
-// for the late days in it, 365 days in every year, rounded once half away from zero.
+// A payment on an invoice: its date and the amount it settled.
+struct KkamatPayment {
+    std::string Date;
+    double Amount = 0;
+};
+
+// The interest of one invoice as a whole amount: each late day (after the due date, up to the
+// last payment) the amount still unpaid that day times the yearly rate of its half-year / 365,
+// added up and rounded once half away from zero. A payment counts as unpaid on its own day;
+// what is paid by the due date earns nothing.
+std::int64_t LateInterest(std::string_view due, double owed, std::vector<KkamatPayment> payments,
+                          const KkamatRateOf& rateOf);
+// The interest of an invoice paid in full on one day.
 std::int64_t KesedelmiKamatSzamitas(std::string_view paid, std::string_view due, double gross,
                                     const KkamatRateOf& rateOf);
 

@@ -157,11 +157,11 @@ inline constexpr const char* kqui_ktgszamla_forgsor =
 inline constexpr const char* kqd_ktgszamla_forgsor1 =
     "DELETE FROM FORGSOR WHERE TIPUS= :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio "
     "AND TETELSOR = :tetelsor";
-// The forint sums of the lines with an article: the nets at the forint decimals and the VAT
-// each line carries, so that the header's forint gross is the sum of its lines' figures.
+// The forint sums of the lines with an article: the net and VAT each line carries, so that
+// the header's forint totals are the sums of its lines' figures.
 inline constexpr const char* kq_ktgszamla_forintsums =
-    "SELECT ROUND(SUM(ROUND(F.NETTOAR, :kerek) * F.MENNYISEG), :kerek) HUFNETTO, "
-    "ROUND(SUM(F.AFA), :kerek) HUFAFA FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD "
+    "SELECT ROUND(SUM(F.NETTO), :kerek) HUFNETTO, ROUND(SUM(F.AFA), :kerek) HUFAFA "
+    "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD "
     "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 
 inline constexpr const char* kKtgBadQuantity = "Hibás mennyiség";
@@ -198,10 +198,13 @@ struct KtgWork {
     std::string Tipus, Number;
     double Rate = 1;  // the header's rate field as a number
     bool HeaderRowWritten = false;
+    int HufDecimals = 2;  // the invoice's forint decimals (KtgDecimals::Huf)
 };
-// Writes the line under the work number with its forint amounts (the currency ones times the
-// rate), the temporary header key row first when it is not there yet, in one transaction.
-// The line's number.
+// Writes the line under the work number with its forint amounts, the temporary header key row
+// first when it is not there yet, in one transaction. The forint unit price is the currency one
+// times the rate; the forint net and VAT follow from it at the forint decimals as every
+// document line's do (core::ForintLineAmounts), so that the VAT listing states the line's own
+// figures. The line's number.
 int StoreKtgLine(core::Td& td, KtgWork& work, const KtgLine& line);
 void DeleteKtgLine(core::Td& td, const KtgWork& work, int tetelsor);
 // Opens the line grid's query on a type and number.

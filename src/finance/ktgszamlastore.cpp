@@ -5,6 +5,7 @@
 #include "core/bizonylatszam.h"
 #include "core/cashvoucher.h"
 #include "core/dat.h"
+#include "core/financeservices.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "finance/ktgszamla.h"
@@ -37,6 +38,11 @@ inline constexpr const char* kqu_ktgszamla_forgfej =
     ":telephely, 'I', 0, 'S', :bruttoert, :afas, :bruttoft, :teljkelt, :version, :ugyfelker, "
     ":ugyfelkozter, :ugyfelkozjel, :ugyfelhsz, :ugyfelep, :ugyfellh, :ugyfelem, :ugyfelajto, "
     ":sorszam, :kerekinput, :kereknetto, :komment)";
+// The recording date and time of the invoice being changed: a change keeps them, so the
+// invoice stays in the journal period it was recorded in.
+inline constexpr const char* kq_ktgszamla_recorded =
+    "SELECT BIZKELT, BIZTIME FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND "
+    "VERZIO = 1";
 inline constexpr const char* kq_ktgszamla_aru = "SELECT * FROM ARU WHERE KOD = :kod";
 inline constexpr const char* kq_ktgszamla_afa = "SELECT ERTEK FROM SZ_ADO WHERE KOD = :kod";
 inline constexpr const char* kq_ktgszamla_ktgnev = "SELECT NEV FROM SZ_BESZKTG WHERE KOD = :kod";
@@ -204,6 +210,9 @@ int StoreKtgLine(core::Td& td, KtgWork& work, const KtgLine& line) {
     const auto forints = [&work](double value) {
         return core::RoundDecimals(8, value * work.Rate);
     };
+    const double hufPrice = forints(a.Nettoar);
+    const core::LineAmounts huf =
+        core::ForintLineAmounts(line.Mennyiseg, hufPrice, line.Afaszorzo, work.HufDecimals);
     db::Statement s(td.db1, kqui_ktgszamla_forgsor);
     for (const auto& [name, value] :
          std::initializer_list<std::pair<const char*, db::Value>>{{"tipus", work.Tipus},
@@ -214,12 +223,12 @@ int StoreKtgLine(core::Td& td, KtgWork& work, const KtgLine& line) {
                                                                   {"arukod", line.Arukod},
                                                                   {"mennyiseg", line.Mennyiseg},
                                                                   {"inputar", a.Nettoar},
-                                                                  {"nettoar", forints(a.Nettoar)},
+                                                                  {"nettoar", hufPrice},
                                                                   {"afakulcs", line.Afakulcs},
                                                                   {"afaszorzo", line.Afaszorzo},
-                                                                  {"netto", forints(a.Netto)},
-                                                                  {"afa", forints(a.Afa)},
-                                                                  {"brutto", forints(a.Brutto)},
+                                                                  {"netto", huf.net},
+                                                                  {"afa", huf.vat},
+                                                                  {"brutto", huf.net + huf.vat},
                                                                   {"arunev", line.Arunev},
                                                                   {"arunev2", line.Arunev2},
                                                                   {"aktiv", "I"},
@@ -288,8 +297,21 @@ std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& inv) {
     } else {
         stored.Number = inv.LoadedNumber;
     }
+    std::string bizkelt = core::TodayText();
+    std::string biztime = text::formatDateTime("hh:nn:ss", text::now());
+    if (inv.Mode != core::EditMode::Insert) {
+        db::Statement recorded(td.db1, kq_ktgszamla_recorded);
+        recorded.setParam("tipus", h.Tipus);
+        recorded.setParam("bizonylat", stored.Number);
+        recorded.open();
+        if (recorded.fetch()) {
+            bizkelt = recorded.value(0).asString();
+            biztime = recorded.value(1).asString();
+        }
+        recorded.close();
+    }
     const double rate = core::ParseNumberDef(h.Arfolyam, 0);
-    const KtgWork work{h.Tipus, inv.WorkNumber, rate, true};
+    const KtgWork work{h.Tipus, inv.WorkNumber, rate, true, inv.Decimals.Huf};
     const KtgTotals t =
         ComputeKtgTotals(td, work, inv.Decimals, {h.Teljkelt, h.Fizmod, h.Devizanem});
     const KtgCustomer& c = inv.Customer;
@@ -300,8 +322,8 @@ std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& inv) {
              {"szamlaszam", h.Szamlaszam},
              {"teljkelt", h.Teljkelt},
              {"szamlakelt", h.Szamlakelt},
-             {"bizkelt", core::TodayText()},
-             {"biztime", text::formatDateTime("hh:nn:ss", text::now())},
+             {"bizkelt", bizkelt},
+             {"biztime", biztime},
              {"ev", td.WorkingYear},
              {"afahonap", h.Teljkelt.substr(0, 7)},
              {"fizhatido", h.Fizhatido},
@@ -344,6 +366,8 @@ std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& inv) {
     if (inv.MakeVoucher)
         core::CreateDocCashVoucher(td, h.Tipus, stored.Number, td.UserCashDesk, "",
                                    " " + inv.Komment, stored.VoucherNumber);
+    // What is owed changed: the payment state follows it in the same unit.
+    core::OpenBalance(td, h.Tipus, stored.Number, true, false);
     unit.commit();
     if (stored.VoucherNumber == core::NoDocNumber) stored.VoucherNumber.clear();
     return stored;

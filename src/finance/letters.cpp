@@ -29,11 +29,12 @@ constexpr const char* kLettersInvoiceColumns =
     "forgfej.fizhatido, forgfej.szamlakelt, forgfej.bizkelt, ";
 // The reminder takes every invoice as stored.
 constexpr const char* kLettersReminderGross = "forgfej.bruttoert, forgfej.brutto, ";
-// The notice nets an advance invoice with what later invoices used of it.
+// The notice values an advance invoice at what later invoices used of it, less its payments as
+// every invoice: what was paid and not used stands to the customer's credit, as the account
+// statement counts it.
 constexpr const char* kLettersNoticeGross =
-    "iif(forgfej.tipus = 'EBE', -forgfej.bruttoert + forgfej.elolegbesz, "
-    "forgfej.bruttoert) bruttoert, "
-    "iif(forgfej.tipus = 'EBE', -forgfej.brutto + forgfej.elolegbesz, forgfej.brutto) brutto, ";
+    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.bruttoert) bruttoert, "
+    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.brutto) brutto, ";
 // The invoices come with their finance items (cancelled ones never count) in one statement.
 constexpr const char* kLettersInvoiceTail =
     "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
@@ -81,9 +82,7 @@ std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer,
     sql += kLettersItemType;
     sql += kLettersInvoiceWhere;
     if (kind == LetterKind::Notice)
-        sql +=
-            " and not (forgfej.tipus = 'EBE' and forgfej.brutto = forgfej.elolegbesz)"
-            " and forgfej.teljkelt <= :DATUM";
+        sql += " and forgfej.teljkelt <= :DATUM";
     else
         sql += " and forgfej.fizhatido <= :DATUM";
     if (customer) sql += " and forgfej.ugyfelkod = :UGYFELKOD";

@@ -81,10 +81,15 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
     // the caller's unit of work when there is one).
     db::Transaction tx(td_.db1);
     core::Td::OpenQueryParams(Q_Foldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
-    core::Td::OpenQueryParams(Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT"}, false, {Tipus, Bizonylat});
     // A document without a row (missing, or its payment mode not followed) reads as 0 and ''.
     const auto number = [this](const char* name) { return Q_Foldal.FieldByName(name).AsFloat(); };
     const auto text = [this](const char* name) { return Q_Foldal.FieldByName(name).AsString(); };
+    const std::string stornojel = text::trim(text("STORNOJEL"));
+    const bool cancelled = stornojel == "X";
+    const bool cancelling = stornojel == "S";
+    const std::string stornobiz = cancelled ? text("STORNOBIZ") : std::string(Bizonylat);
+    core::Td::OpenQueryParams(Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT", "QPSTORNOBIZ"}, false,
+                              {Tipus, Bizonylat, stornobiz});
     const double paid = Q_poldal.FieldByName("ERTEK").AsFloat();
     const double discounted = Q_poldal.FieldByName("SCONTO").AsFloat();
     const double sign = number("ELOJEL");
@@ -94,7 +99,15 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
     const bool foreign = !forint && !trimmedCurrency.empty();
 
     double balance = 0;
-    if (foreign && Tipus != "EBJ" && Tipus != "EBI") {
+    if (cancelling) {
+        // Its gross is what settles the cancelled document; its items count there.
+    } else if (cancelled) {
+        balance = -(paid + discounted) * sign;
+        if (forint)
+            balance = core::RoundDecimals(0, balance);
+        else if (!InHuf)
+            balance = core::RoundDecimals(3, balance);
+    } else if (foreign && Tipus != "EBJ" && Tipus != "EBI") {
         balance = (number("BRUTTOERT") - number("SCONTO") - number("ELOLEG")) -
                   (paid + discounted) * sign;
         if (!InHuf) balance = core::RoundDecimals(3, balance);

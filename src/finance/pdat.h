@@ -15,17 +15,20 @@ namespace zerib::finance {
 inline constexpr const char* kQ_Foldal =
     "select sz_biztip.elojel, sz_biztip.tartozik, forgfej.devizanem, forgfej.nettoert, "
     "forgfej.nettoft, forgfej.bruttoert, forgfej.sconto, forgfej.eloleg, forgfej.arfolyam, "
-    "forgfej.brutto, forgfej.alapbizsz, forgfej.teljkelt, forgfej.bizonylat, sz_biztip.kodparja "
+    "forgfej.brutto, forgfej.alapbizsz, forgfej.teljkelt, forgfej.bizonylat, sz_biztip.kodparja, "
+    "forgfej.stornojel, forgfej.stornobiz "
     "from sz_biztip,forgfej,SZ_FIZMOD where sz_biztip.kod=forgfej.tipus and "
     "forgfej.tipus=:QPFTIPUS and forgfej.bizonylat=:QPFBIZONYLAT and SZ_FIZMOD.PENZUGYI ='I' and "
     "SZ_FIZMOD.KOD = forgfej.fizmod "
     // The version that counts comes first: the active one, else the latest.
     "order by case when coalesce(forgfej.aktiv, '') in ('I', '') then 0 else 1 end, "
     "forgfej.verzio desc";
+// The valid items of the document, and of its storno (QPSTORNOBIZ) for a cancelled one.
 inline constexpr const char* kQ_poldal =
     "select sum(sz_biztip.elojel*penzugy.ertek) ertek, sum(sz_biztip.elojel*penzugy.sconto) "
     "sconto from penzugy,sz_biztip where penzugy.ptipus=sz_biztip.kod and penzugy.stornojel = "
-    "'N' and penzugy.ftipus=:QPFTIPUS and penzugy.fbizonylat=:QPFBIZONYLAT";
+    "'N' and penzugy.ftipus=:QPFTIPUS and (penzugy.fbizonylat=:QPFBIZONYLAT or "
+    "penzugy.fbizonylat=:QPSTORNOBIZ)";
 inline constexpr const char* kQU_szamlajel =
     "update forgfej set szamlajel=:QPSZAMLAJEL where tipus=:QPFTIPUS and bizonylat=:QPFBIZONYLAT";
 inline constexpr const char* kQU_paroskelt =
@@ -101,7 +104,9 @@ class TP {
     // SZAMLAJEL of every version: "T" within the tolerance (3 forints, 0.009 in any other
     // currency), else "R" when a valid item counts, else "E"; when settled or overpaid,
     // PAROSKELT gets the last payment's date (a document made from a base document: its own
-    // TELJKELT).
+    // TELJKELT). A cancelled document and its storno settle each other: the storno owes nothing
+    // and the cancelled one only what moved on the two of them (money paid and not given back
+    // stays owed to the partner).
     double OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool SetMark,
                        bool InHuf);
     // TELJKELT of the latest valid item settling the document; '' without one.

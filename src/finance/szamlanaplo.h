@@ -9,8 +9,8 @@
 
 // The periodic invoice journal: the VAT-relevant documents recorded (BIZKELT) in a period,
 // chosen by document type, site, payment mode and invoice-number range, each document counted
-// once at its active version, with the gross value less advances signed by the stock direction
-// and the storno mark.
+// once at its active version, with the gross value less advances signed by what the partner
+// owes or is owed and by the storno mark.
 namespace zerib::core {
 class Td;
 }
@@ -29,14 +29,23 @@ inline constexpr const char* kq_szamlanaplo_fizmod = "Select Kod, Nev From Sz_FI
 
 // The journal; line kSzamlanaploConditionLine takes the condition. Only the active version of
 // a document is listed (AKTIV 'I' or empty), so older versions do not count its value twice.
-// A storno repeats the lines and the direction of the document it cancels; its mark's sign
+// A document counts positive when it is the side's own kind of debt (a sale the customer
+// owes, a purchase the company owes: TARTOZIK against the side) and negative when it takes one
+// back (a return, a credit note), whatever it does to the stock: an advance invoice or a cost
+// invoice moves none. A storno repeats the document it cancels; its mark's sign
 // (SZ_STORNO.ELOJEL) turns it, so that the pair sums to nothing.
 inline const std::vector<std::string> kSzamlanaploLines{
     "Select F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.SZAMLAKELT, F.FIZHATIDO, F.STORNOJEL, "
     "F.ALAPBIZSZ, F.UGYFELKOD, F.UGYFELNEV, F.DEVIZANEM "
-    ",F.BRUTTOFT*F.KESZLIRANY*S.KKESZLET*J.ELOJEL BRUTTO, "
-    "F.BRUTTOERT*F.KESZLIRANY*S.KKESZLET*J.ELOJEL BRUTTOERT, "
-    "F.ELOLEG*F.KESZLIRANY*S.KKESZLET*J.ELOJEL ELOLEG ,U.SZNEV "
+    ",F.BRUTTOFT*J.ELOJEL*iif(coalesce(S.VEVOI, 'N') = 'I', iif(coalesce(S.TARTOZIK, 'N') = 'I', "
+    "1, -1), "
+    "iif(coalesce(S.TARTOZIK, 'N') = 'I', -1, 1)) BRUTTO, "
+    "F.BRUTTOERT*J.ELOJEL*iif(coalesce(S.VEVOI, 'N') = 'I', iif(coalesce(S.TARTOZIK, 'N') = 'I', "
+    "1, -1), "
+    "iif(coalesce(S.TARTOZIK, 'N') = 'I', -1, 1)) BRUTTOERT, "
+    "F.ELOLEG*J.ELOJEL*iif(coalesce(S.VEVOI, 'N') = 'I', iif(coalesce(S.TARTOZIK, 'N') = 'I', 1, "
+    "-1), "
+    "iif(coalesce(S.TARTOZIK, 'N') = 'I', -1, 1)) ELOLEG ,U.SZNEV "
     "From FORGFEJ F, UGYFEL U, SZ_BIZTIP S, SZ_STORNO J Where F.BIZKELT >= :datumtol AND "
     "F.BIZKELT <= :datumig",
     "AND (F.AKTIV = 'I' OR F.AKTIV = '' OR F.AKTIV IS NULL)", "",

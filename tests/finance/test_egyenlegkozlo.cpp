@@ -58,8 +58,9 @@ class NoticeTest : public test::FinanceFixture {
 }  // namespace
 
 TEST_F(NoticeTest, AdvanceInvoicesNettedAndItemsUpToTheDate) {
-    addDocument(invoice("0000001", 100, "EBE"));  // fully used: left out
-    addDocument(invoice("0000002", 100, "EBE"));  // 30 used: -100 + 30
+    // Unpaid advances: what later invoices used of them is still owed.
+    addDocument(invoice("0000001", 100, "EBE"));  // fully used: 100
+    addDocument(invoice("0000002", 100, "EBE"));  // 30 used: 30
     addDocument(invoice("0000003", 10000));
     addItem(paid("0000003", 4000));
     FinItem after = paid("0000003", 5000, "2026.05.05");  // after the balance date
@@ -72,8 +73,8 @@ TEST_F(NoticeTest, AdvanceInvoicesNettedAndItemsUpToTheDate) {
     addDocument(later);
 
     EXPECT_TRUE(notices.Build(selection()));
-    EXPECT_EQ(rows(),
-              (std::vector<std::string>{"0000002 E -70 0 -70", "0000003 R 10000 4000 6000"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"0000001 E 100 0 100", "0000002 E 30 0 30",
+                                                "0000003 R 10000 4000 6000"}));
 }
 
 TEST_F(NoticeTest, SameInputsPrintTheLastTableAgain) {

@@ -2,10 +2,13 @@
 
 #include "core/altproc.h"
 #include "core/docentry.h"
+#include "finance/bankfel.h"
 #include "finance/ktgszamla.h"
+#include "finance/szamlanaplo.h"
 #include "financefixture.h"
 #include "platform/db/query.h"
 #include "platform/text/numberformat.h"
+#include "taxreporting/afalista.h"
 
 namespace zerib::finance {
 namespace {
@@ -325,12 +328,12 @@ TEST_F(KtgStoreTest, AForeignInvoiceIsStoredWithItsOwnDecimals) {
     EXPECT_DOUBLE_EQ(amount(n, "BRUTTOERT"), 25.91);
     EXPECT_DOUBLE_EQ(amount(n, "BRUTTO"), 25.91);
     EXPECT_DOUBLE_EQ(amount(n, "NETTOFT"), 8160);
-    EXPECT_DOUBLE_EQ(amount(n, "BRUTTOFT"), 10364);  // 8 160 and the line's VAT 5.51 x 400
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTOFT"), 10363.2);  // 8 160 and its VAT 27 %: 2 203.20
     EXPECT_DOUBLE_EQ(amount(n, "ARFOLYAM"), 400);
     const std::string line = " FROM FORGSOR WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + n + "'";
     for (auto [col, expected] :
          {std::pair{"INPUTAR", 20.4}, std::pair{"NETTOAR", 8160.0}, std::pair{"NETTO", 8160.0},
-          std::pair{"AFA", 2204.0}, std::pair{"BRUTTO", 10364.0}}) {
+          std::pair{"AFA", 2203.2}, std::pair{"BRUTTO", 10363.2}}) {
         SCOPED_TRACE(col);
         const auto v = numbers(std::string("SELECT ") + col + line);
         ASSERT_EQ(v.size(), 1u);
@@ -463,6 +466,105 @@ TEST_F(KtgStoreTest, TheSearchTakesItsFieldsAsBoundValues) {
     // Only the list's own columns order it.
     EXPECT_FALSE(KtgOrderableColumn("1; DROP TABLE ARU"));
     EXPECT_EQ(KtgSearchLines({}, false, "X Y").back(), "ORDER By F.BIZONYLAT");
+}
+
+// The company's supplier cost type as a user sets it up for the VAT records and the bank: it
+// moves no stock, the company owes it and a payment settles it.
+class KtgOwedTest : public KtgStoreTest {
+  protected:
+    KtgOwedTest() {
+        exec(
+            "UPDATE SZ_BIZTIP SET AFAS = 'I', KKESZLET = 0, TARTOZIK = 'N', ELOJEL = -1, "
+            "BVALASZT = 'I' WHERE KOD = 'KSZ'");
+    }
+    std::string store(KtgWork& work, const KtgHeader& h = valid()) {
+        return StoreKtgInvoice(td, invoice(work, h))->Number;
+    }
+};
+
+// A euro invoice at 385.55: each line's forint net is its forint unit price times the
+// quantity, its VAT the rate's share of that net, both at the forint decimals; the header's
+// forint totals are the sums of its lines and the VAT listing states the same. By hand:
+//   10 000 x 0.01 EUR = 10 000 x 3.8555 = 38 555.00, VAT 10 409.85
+//        3 x 10.33 EUR =      3 x 3 982.7315 = 11 948.19, VAT 3 226.01
+//        1 x 50 EUR    = 19 277.50, VAT 5 204.93
+//   net 69 780.69, VAT 18 840.79, gross 88 621.48
+TEST_F(KtgOwedTest, AForeignInvoicesForintHeaderIsTheSumOfItsLines) {
+    KtgWork work = newWork(385.55);
+    addLine(work, 10000, 0.01);
+    addLine(work, 3, 10.33);
+    addLine(work, 1, 50);
+    KtgHeader h = valid();
+    h.Devizanem = "EUR";
+    h.Arfolyam = "385.55";
+    const std::string n = store(work, h);
+    EXPECT_DOUBLE_EQ(amount(n, "NETTOFT"), 69780.69);
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTOFT"), 88621.48);
+    const std::string lines = " FROM FORGSOR WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + n + "'";
+    EXPECT_EQ(numbers("SELECT NETTO" + lines + " ORDER BY TETELSOR"),
+              (std::vector<double>{38555, 11948.19, 19277.5}));
+    EXPECT_EQ(numbers("SELECT AFA" + lines + " ORDER BY TETELSOR"),
+              (std::vector<double>{10409.85, 3226.01, 5204.93}));
+
+    taxreporting::AfalistaWorkTable listing(td);
+    ASSERT_TRUE(listing.Compute({"2026.03", "2026.03", {"KSZ"}, false, {}, ""}));
+    db::Query q(td.db1);
+    listing.Open(q);
+    ASSERT_FALSE(q.Eof());
+    EXPECT_DOUBLE_EQ(q.FieldByName("ALAP").AsFloat(), 69780.69);
+    EXPECT_NEAR(q.FieldByName("AFA").AsFloat(), 18840.79, 0.001);
+}
+
+// A change of what is owed sets the payment state in the same store, and keeps the day the
+// invoice was recorded: 147 with 127 paid, changed to 127, is settled.
+TEST_F(KtgOwedTest, AChangeSetsThePaymentStateAndKeepsTheRecordingDate) {
+    KtgWork first = newWork();
+    addLine(first, 1, 115.75);  // 147 gross
+    const std::string n = store(first);
+    // The store records today; a test has no other day to record on.
+    exec("UPDATE FORGFEJ SET BIZKELT = '2026.03.05', BIZTIME = '10:00:00' WHERE TIPUS = 'KSZ'");
+    StoreBankItem(P,
+                  {.Payment = true,
+                   .PBizonylat = "1",
+                   .FTipus = "KSZ",
+                   .FBizonylat = n,
+                   .SzamlaSzam = "K-1",
+                   .BankKod = "1",
+                   .BankDevizanem = "HUF",
+                   .TeljKelt = "2026.03.10",
+                   .Devizanem = "HUF",
+                   .Ertek = "127",
+                   .UgyfelKod = "S000001"},
+                  std::nullopt);
+    EXPECT_EQ(header(n, "SZAMLAJEL"), "R");
+
+    KtgWork change = newWork();
+    CopyKtgInvoiceLines(td, change, n, 2);
+    DeleteKtgLine(td, change, 10);
+    addLine(change, 1, 100);  // 127 gross
+    KtgInvoice inv = invoice(change);
+    inv.Mode = core::EditMode::Modify;
+    inv.LoadedNumber = n;
+    inv.LoadedSorszam = 1;
+    StoreKtgInvoice(td, inv);
+    EXPECT_DOUBLE_EQ(amount(n, "BRUTTO"), 127);
+    EXPECT_EQ(header(n, "SZAMLAJEL || ' ' || PAROSKELT"), "T 2026.03.10");
+    EXPECT_EQ(header(n, "BIZKELT || ' ' || BIZTIME"), "2026.03.05 10:00:00");
+}
+
+// The invoice journal counts a cost invoice by what the company owes on it, though it moves no
+// stock.
+TEST_F(KtgOwedTest, TheJournalCountsACostInvoice) {
+    KtgWork work = newWork();
+    addLine(work, 1, 100);  // 127 gross
+    const std::string n = store(work);
+    InvoiceJournal journal(td);
+    ASSERT_EQ(journal.Run({core::TodayText(), core::TodayText(), "", "", {{"KSZ", true}}, {}, {}}),
+              "");
+    db::Query& q = journal.Rows();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("BIZONYLAT").AsString(), n);
+    EXPECT_DOUBLE_EQ(q.FieldByName("BRUTTO").AsFloat(), 127);
 }
 
 }  // namespace

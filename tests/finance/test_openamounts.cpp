@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/altprocamount.h"
+<<<<<<< HEAD
+=======
+#include "core/bizonylatszam.h"
+#include "core/financeservices.h"
+#include "core/storno.h"
+#include "documents/bizfelcustomer.h"
+#include "documents/szbrkorr.h"
+#include "entrystore.h"
+>>>>>>> main
 #include "finance/bankfel.h"
 #include "finance/egyenleg2.h"
+#include "finance/egyenlegkozlo.h"
+#include "finance/hitelkeret.h"
+#include "finance/kkamat.h"
 #include "finance/komp.h"
 #include "finance/ptfel.h"
 #include "financefixture.h"
@@ -307,3 +320,151 @@ TEST_F(OpenAmountTest, AmountsAreReadAsTypedOrRefused) {
 }
 
 }  // namespace
+
+// A cancelled invoice and its storno settle each other: together they owe only what moved on
+// them, whichever the storno routine made, and both carry the state that says so.
+TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
+    struct Case {
+        const char* history;
+        const char* paid;               // by bank before the storno; "" none
+        std::string cancelled, storno;  // "open mark" of each
+    };
+    const Case cases[] = {{"unpaid", "", "0 T", "0 T"},
+                          // 5 000 of 12 700 paid: owed back to the customer.
+                          {"partly paid", "5000", "-5000 R", "0 T"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.history);
+        const std::string number = invoice("EBN", 10000);
+        if (*c.paid) finance::StoreBankItem(P, bankEntry("EBN", number, c.paid), std::nullopt);
+        std::string made;
+        core::StornoDocument(td, "EBN", number, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, made);
+        ASSERT_NE(made, core::NoDocNumber);
+        EXPECT_EQ(state("EBN", number), c.cancelled);
+        EXPECT_EQ(state("EBN", made), c.storno);
+        EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBN", number, false, true) +
+                             core::OpenBalance(td, "EBN", made, false, true),
+                         *c.paid ? -std::stod(c.paid) : 0.0);
+    }
+}
+
+// The balance notice states what the account statement owes for the same day: a paid advance
+// of 100 000 with 30 000 of it used on a 50 000 invoice leaves 70 000 to the customer's credit
+// against the 20 000 the invoice still asks, -50 000 in all.
+TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
+    begin("EBE");
+    set("ELOLEG", "100000");
+    const std::string advance = store().key.bizonylat;
+    finance::BankEntry paid = bankEntry("EBE", advance, "100000");
+    paid.Receipt = true;
+    paid.Payment = false;
+    finance::StoreBankItem(P, paid, std::nullopt);
+    begin("EBN");
+    set("MOZGASKOD", "EBE");
+    set("ELOLEGEK", advance + ",");
+    set("ELOLEG", "30000");
+    line("A001", 1, 39370.08);  // 50 000 gross
+    const std::string number = store().key.bizonylat;
+
+    finance::BalanceNotices notices{td};
+    finance::LetterSelection s;
+    s.Date = s.Today = today;
+    s.CustomerCode = "V000001";
+    notices.Build(s);
+    EXPECT_EQ(column("select trim(bizonylat) || ' ' || cast(kiadas as integer) from " +
+                     notices.NoticeWorkTable() + " order by tipus"),
+              (Lines{advance + " -70000", number + " 20000"}));
+    EXPECT_EQ(column("select cast(sum(kiadas) as integer) from " + notices.NoticeWorkTable()),
+              Lines{"-50000"});
+    statement(0);
+    EXPECT_EQ(column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
+                     " where sorrend <> 'B'"),
+              Lines{"-50000"});
+}
+
+// Late-payment interest runs each late day on what is still unpaid that day, at that day's
+// rate: 100 000 due on 06.20, the base rate 10 % in the first half-year and 20 % in the
+// second, paid by bank as each history says. Worked by hand, days counted up to and including
+// the payment's day.
+TEST_F(OpenAmountTest, LateInterestRunsOnWhatIsStillUnpaid) {
+    // The base rates are typed in by the user; no routine of the logic stores them.
+    exec("DELETE FROM SZ_KAMAT");
+    exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.01.01', 10)");
+    exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.07.01', 20)");
+    struct Payment {
+        const char* date;
+        const char* amount;
+    };
+    struct Case {
+        const char* history;
+        std::vector<Payment> payments;
+        long long interest;
+    };
+    const Case cases[] = {
+        // 100 000 x 10 % x 10 / 365 + 50 000 x 20 % x 30 / 365 = 273.97 + 821.92
+        {"halves on 06.30 and 07.30", {{"2026.06.30", "50000"}, {"2026.07.30", "50000"}}, 1096},
+        // 50 000 x 10 % x 10 / 365 + 50 000 x 20 % x 30 / 365 = 136.99 + 821.92
+        {"half on time, half on 07.30", {{"2026.06.15", "50000"}, {"2026.07.30", "50000"}}, 959},
+        // 100 000 x 10 % x 10 / 365 + 100 000 x 20 % x 30 / 365 = 273.97 + 1 643.84
+        {"all on 07.30", {{"2026.07.30", "100000"}}, 1918},
+    };
+    std::map<std::string, long long> expected;
+    for (const Case& c : cases) {
+        begin("EBN");
+        for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT"}) set(date, "2026.06.01");
+        set("FIZHATIDO", "2026.06.20");
+        line("A001", 1, 78740.16);  // 100 000 gross
+        const std::string number = store().key.bizonylat;
+        for (const Payment& p : c.payments) {
+            finance::BankEntry e = bankEntry("EBN", number, p.amount);
+            e.TeljKelt = p.date;
+            finance::StoreBankItem(P, e, std::nullopt);
+        }
+        expected[number] = c.interest;
+    }
+    finance::LateInterestList list{td};
+    finance::KkamatParams params;
+    params.Threshold = "0";
+    params.Customer = "V000001";
+    list.Build(params);
+    std::map<std::string, long long> charged;
+    for (const std::string& row : column("select trim(bizonylat) || ' ' || cast(kamat as integer) "
+                                         "from " +
+                                         list.WorkTable()))
+        charged[row.substr(0, row.find(' '))] = std::stoll(row.substr(row.find(' ') + 1));
+    EXPECT_EQ(charged, expected);
+}
+
+// The invoice entry's credit check reads the customer's debt in forints, as the credit-limit
+// list does: 1 000 EUR open at 400 is 400 000 against a limit of 100 000.
+TEST_F(OpenAmountTest, TheEntrysCreditCheckCountsAForeignDebtInForints) {
+    begin("EBN");
+    set("DEVIZANEM", "EUR");
+    set("ARFOLYAM", "400");
+    line("A001", 1, 787.40, 400);  // 1 000 EUR gross
+    store(400);
+    finance::CreditLimitList limits{td};
+    limits.Build();
+    EXPECT_EQ(column("select cast(EGYENLEG as integer) from " + limits.WorkTable() +
+                     " where KOD = 'V000001'"),
+              Lines{"400000"});
+
+    const documents::CreditRules rules{true, 0, 0, "30", "60"};
+    documents::CustomerDebts debts = documents::CustomerDebtsOf(td, "V000001", rules);
+    EXPECT_DOUBLE_EQ(debts.total, 400000);
+    debts.creditLimit = 100000;
+    EXPECT_TRUE(documents::CashOnlyReason(rules, debts, 0).has_value());
+}
+
+// The invoice value correction changes what is owed: the payment state follows it. 12 700
+// with 10 000 paid, corrected to 10 000, is settled; corrected back to 12 700 it is partly paid.
+TEST_F(OpenAmountTest, TheValueCorrectionSetsThePaymentState) {
+    const std::string number = invoice("EBN", 10000);
+    finance::StoreBankItem(P, bankEntry("EBN", number, "10000"), std::nullopt);
+    EXPECT_EQ(state("EBN", number), "2700 R");
+    const documents::CorrectedInvoice corrected{"EBN", number, 1, "R", "N"};
+    documents::StoreCorrection(td, corrected, "10000", "10000", "HUF");
+    EXPECT_EQ(state("EBN", number), "0 T");
+    documents::StoreCorrection(td, corrected, "12700", "12700", "HUF");
+    EXPECT_EQ(state("EBN", number), "2700 R");
+}

@@ -212,5 +212,20 @@ TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
     EXPECT_EQ(total, 1270);
 }
 
+// A document counts by what the partner owes or is owed, not by its stock direction: an
+// advance invoice moves no stock and still asks its 10 000.
+TEST_F(StoredJournalTest, AnAdvanceInvoiceCountsItsValue) {
+    docs.store({.type = "EBE", .date = "2026.03.05", .columns = {{"ELOLEG", "10000"}}}, {});
+    docs.store({.date = "2026.03.06"}, {{"A001", 1, 1000}});
+    NaploChoice c{"2026.01.01", "2026.12.31", "", "", {{"EBE", true}, {"EBN", true}}, {}, {}};
+    ASSERT_EQ(journal.Run(c), "");
+    Rows rows;
+    db::Query& q = journal.Rows();
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(q.FieldByName("TIPUS").AsString() + " " +
+                       std::to_string(static_cast<long>(q.FieldByName("BRUTTO").AsFloat())));
+    EXPECT_EQ(rows, (Rows{"EBE 10000", "EBN 1270"}));
+}
+
 }  // namespace
 }  // namespace zerib::finance

@@ -321,9 +321,9 @@ TEST_F(CrossCheckTest, PeriodSplitSalesAgree) {
 // The invoice journal's gross per type.
 TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     // The invoice journal of the year's customer invoices (recorded by their issue date; a
-    // storno is recorded the day it is made), each type's gross: a return stands under its own
-    // type with its gross as stored, so the invoices' gross less the returns' is the quarter's
-    // gross sales (159 100 net + 39 657 VAT = 198 757).
+    // storno is recorded the day it is made), each type's gross signed by what it is owed: a
+    // return stands under its own type with its gross negative, so the types add up to the
+    // quarter's gross sales (159 100 net + 39 657 VAT = 198 757).
     {
         finance::InvoiceJournal journal(td);
         const finance::NaploLists lists = finance::ReadNaploLists(td);
@@ -340,7 +340,7 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
         // 11 990; the cancelled invoice and its storno nothing.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863}, {"EBD", 50800}, {"VBN", 9906}}, "the invoice journal");
+                   {{"EBN", 157863}, {"EBD", 50800}, {"VBN", -9906}}, "the invoice journal");
     }
 }
 
@@ -813,10 +813,8 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
               (std::vector<std::string>{"-1 -1"}));
 }
 
-// A cancelled invoice and its storno together owe nothing.
+// A cancelled invoice and its storno together owe nothing (each of the two is 9 525 gross).
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
-    // Each of the two reads 9 525 open: together 19 050 instead of 0.
-    GTEST_SKIP() << "the open balances of a storno pair do not cancel out";
     EXPECT_NEAR(core::OpenBalance(td, "EBN", history.febBeta, false, true) +
                     core::OpenBalance(td, "EBN", history.febBetaStorno, false, true),
                 0, 0.5);

@@ -4,7 +4,6 @@
 
 #include "bizfelfm.h"
 #include "core/altproc.h"
-#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/ui/formcatalog.h"
@@ -99,11 +98,10 @@ void Tbizfelfm::showCustomerDebts() {
     const bool walkInWithoutTown =
         text::toUpper(customer_->NEMFIXNEV) == "I" && customer_->VAROS.empty();
     if (!walkInWithoutTown) {
-        double days1 = core::ParseNumber(creditRules_.overdueDays1);
-        double days2 = core::ParseNumber(creditRules_.overdueDays2);
-        core::CustomerOverdueSums(td_, customer_->KOD, days1, days2, Debts.total);
-        Debts.overdue1 = days1;
-        Debts.overdue2 = days2;
+        const CustomerDebts open = CustomerDebtsOf(td_, customer_->KOD, creditRules_);
+        Debts.overdue1 = open.overdue1;
+        Debts.overdue2 = open.overdue2;
+        Debts.total = open.total;
     }
     const auto show = [](QLabel* label, double amount) {
         label->setText(ui::qs(text::formatFloat("###,###,##0", amount)));

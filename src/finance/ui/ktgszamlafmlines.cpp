@@ -150,7 +150,8 @@ void Tktgszamlafm::wireLines() {
 }
 
 KtgWork Tktgszamlafm::work() const {
-    return {str(e_tipus), WorkNumber, core::ParseNumberDef(str(e_arfolyam), 0), HeaderRowWritten};
+    return {str(e_tipus), WorkNumber, core::ParseNumberDef(str(e_arfolyam), 0), HeaderRowWritten,
+            Decimals.Huf};
 }
 
 // ---- showing a line ----
