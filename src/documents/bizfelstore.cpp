@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -96,6 +97,14 @@ void DeleteSerialNumbers(core::Td& td, const std::string& docType, const std::st
 
 bool IsAdvanceDocument(std::string_view docType) {
     return TypeInList(AdvanceAndRequestTypes, docType);
+}
+
+void SettleVatDates(db::Dataset& header, const DocType& type) {
+    if (!(type.customerSide() || type.supplierSide()) || type.AFAS != "I") return;
+    db::Field& vatDate = header.FieldByName("AFAKELT");
+    if (text::trim(vatDate.AsString()).empty())
+        vatDate.SetAsString(header.FieldByName("TELJKELT").AsString());
+    header.FieldByName("AFAHONAP").SetAsString(text::trim(vatDate.AsString()).substr(0, 7));
 }
 
 }  // namespace zerib::documents

@@ -8,6 +8,9 @@
 namespace zerib::core {
 class Td;
 }
+namespace zerib::db {
+class Dataset;
+}
 
 // The checks a document passes before it is stored and the header values settled only then:
 // the customer data an online-reported invoice needs, the advance deducted or invoiced, the
@@ -59,5 +62,10 @@ void DeleteSerialNumbers(core::Td& td, const std::string& docType, const std::st
 
 // The document types whose advance is their subject, not a deduction.
 bool IsAdvanceDocument(std::string_view docType);
+
+// The VAT dates of a VAT document of either side, settled when it is stored: without a VAT
+// date it takes its fulfilment date, and its VAT month (AFAHONAP), which the VAT listing and
+// the VAT return select it by, is that date's month. Other documents keep theirs.
+void SettleVatDates(db::Dataset& header, const DocType& type);
 
 }  // namespace zerib::documents

@@ -136,6 +136,7 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
         core::DisplayInvoiceNumber(td, number, shown);
         header.FieldByName("SZAMLASZAM").SetAsString(shown);
     }
+    SettleVatDates(header, type);
     trace = "beforepost";
     header.Post();
     trace = "memoedit";

@@ -1,5 +1,6 @@
 #include "reports/nyomoz.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/dat.h"
@@ -34,6 +35,12 @@ class ConditionBuilder {
     std::string bind(std::string name, std::string value) {
         out_.Params.emplace_back(name, db::Value(std::move(value)));
         return ":" + name;
+    }
+    // A typed text compared with a column: Firebird gives the parameter the column's length, so
+    // a number typed in full with its wildcard would not fit; the parameter takes the text's.
+    std::string bindText(std::string name, std::string value) {
+        const std::string length = std::to_string(std::max<std::size_t>(value.size(), 1));
+        return "cast(" + bind(std::move(name), std::move(value)) + " as varchar(" + length + "))";
     }
     // "(TIPUS = :x)" for one code, "(TIPUS in (:x1, :x2))" for several; a side without types
     // finds nothing.
@@ -99,8 +106,8 @@ NyomozCondition NyomozConditionOf(const NyomozCriteria& c, const NyomozTypeLists
     ConditionBuilder b;
     if (!c.CustomerCode.empty()) b.add("(UGYFELKOD = " + b.bind("ugyfelkod", c.CustomerCode) + ")");
     if (!c.CustomerName.empty() && (c.FreeName || c.CustomerCode.empty()))
-        b.add("(Upper(UGYFELNEV) LIKE " + b.bind("ugyfelnev", text::toUpper(c.CustomerName) + "%") +
-              ")");
+        b.add("(Upper(UGYFELNEV) LIKE " +
+              b.bindText("ugyfelnev", text::toUpper(c.CustomerName) + "%") + ")");
     if (c.Side == NyomozSide::Customer) b.types("vevoi", listItems(types.Customer));
     if (c.Side == NyomozSide::Supplier) b.types("szallitoi", listItems(types.Supplier));
     if (!text::trim(c.Types).empty()) b.types("tipus", listItems(c.Types));
@@ -124,13 +131,14 @@ NyomozCondition NyomozConditionOf(const NyomozCriteria& c, const NyomozTypeLists
             std::string piece;
             switch (c.Match) {
                 case NyomozMatch::Beginning:
-                    piece = std::string(t.column) + " like " + b.bind(t.param, t.text + "%");
+                    piece = std::string(t.column) + " like " + b.bindText(t.param, t.text + "%");
                     break;
                 case NyomozMatch::Exact:
-                    piece = std::string(t.column) + " = " + b.bind(t.param, t.text);
+                    piece = std::string(t.column) + " = " + b.bindText(t.param, t.text);
                     break;
                 case NyomozMatch::Part:
-                    piece = std::string(t.column) + " like " + b.bind(t.param, "%" + t.text + "%");
+                    piece =
+                        std::string(t.column) + " like " + b.bindText(t.param, "%" + t.text + "%");
                     break;
             }
             group += (pieces++ ? " or (" : "(") + piece + ")";

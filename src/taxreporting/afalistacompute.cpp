@@ -139,12 +139,15 @@ class RowWriter {
 
 // The lines of the selected documents' active versions, in one statement, added up per code.
 // Each line counts with its own forint net and VAT at its header's decimals, as the line store
-// writes them, so that a code's row states the VAT of the document's lines and breakdown.
+// writes them, so that a code's row states the VAT of the document's lines and breakdown. A
+// receipt's line counts at its invoiced price: the later cost spread onto it (PLUSKTG) raised
+// its net price, yet it is no part of the supplier's invoice and its VAT.
 LineSums readLineSums(core::Td& td, const AfalistaChoices& choices) {
     db::Query query(td.db1, "q_afalistasor");
     query.SQL().Assign(
         {"Select FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS, FORGSOR.MENNYISEG,",
-         " FORGSOR.NETTOAR, FORGSOR.AFASZORZO, FORGFEJ.KEREKNETTO",
+         " FORGSOR.NETTOAR - COALESCE(FORGSOR.PLUSKTG, 0) AS NETTOAR, FORGSOR.AFASZORZO,",
+         " FORGFEJ.KEREKNETTO",
          "From FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and FORGFEJ.BIZONYLAT ="
          " FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO",
          "Where " + AfalistaCondition(choices),

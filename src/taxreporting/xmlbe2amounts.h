@@ -11,16 +11,19 @@ class Td;
 
 // The amounts of the VAT return, in whole thousands of forints, read from the active versions
 // of the documents whose VAT month lies in the period. A line counts with +1 when its type's
-// TARTOZIK is "I", else -1, reversed once more for a storno. %VATTYPE% stands for the
-// condition of the types that count (core/taxtypes.h), on the type alias T.
+// TARTOZIK is "I", else -1, reversed once more for a storno. A line counts at its invoiced
+// price: the later cost a receipt's line carries in its net price (PLUSKTG) is no part of the
+// partner's invoice and its VAT. %VATTYPE% stands for the condition of the types that count
+// (core/taxtypes.h), on the type alias T.
 namespace zerib::taxreporting {
 
 // The partner sheets' invoices: supplier-side invoices with VAT, one row per invoice.
 inline constexpr const char* kReturnPartnerInvoicesSql =
     "select F.UGYFELADO,F.UGYFELNEV,F.SZAMLASZAM,F.TELJKELT,"
-    " ROUND(SUM(S.NETTOAR * S.MENNYISEG * IIF(T.TARTOZIK = 'I', -1, 1)"
+    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS NETTO,"
-    " ROUND(SUM(S.NETTOAR * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', -1, 1)"
+    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
@@ -28,16 +31,18 @@ inline constexpr const char* kReturnPartnerInvoicesSql =
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
     " AND F.STORNOJEL = 'N' AND %VATTYPE% AND T.SZALLITOI = 'I'"
     " GROUP BY F.SZAMLASZAM, F.UGYFELADO, F.UGYFELNEV, F.TELJKELT"
-    " HAVING SUM(S.NETTOAR * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', -1, 1)"
+    " HAVING SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', -1, 1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) <> 0"
     " ORDER BY F.UGYFELADO, F.SZAMLASZAM";
 
 // The base and VAT per VAT code of one side; the side's filter line is put in its place.
 inline constexpr const char* kReturnCodeTotalsSql =
     "select S.AFAKULCS,"
-    " SUM(S.NETTOAR * S.MENNYISEG * IIF(T.TARTOZIK = 'I', 1, -1)"
+    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) AS NETTO,"
-    " SUM(S.NETTOAR * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', 1, -1)"
+    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) AS AFA, A.ALAPAZON, A.AFAAZON"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
@@ -50,7 +55,8 @@ inline constexpr const char* kReturnCodeTotalsSql =
 // The VAT of one code and side over the VAT months from :honaptol through :honapig, rounded to
 // thousands; the month range of the year so far.
 inline constexpr const char* kReturnYearToDateSql =
-    "select ROUND(SUM(S.NETTOAR * S.MENNYISEG * S.AFASZORZO * IIF(T.TARTOZIK = 'I', 1, -1)"
+    "select ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
+    " * IIF(T.TARTOZIK = 'I', 1, -1)"
     " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"

@@ -170,6 +170,40 @@ TEST_F(DocStoreTest, AReceiptSpreadsItsEndItemsOverItsLinesAndActivatesThem) {
               Lines{"11000"});
 }
 
+// The store settles a VAT document's VAT dates, whoever calls it: its VAT month is that of its
+// VAT date, the fulfilment date standing in for a VAT date not typed; a document of neither
+// side keeps none.
+TEST_F(DocStoreTest, AVatDocumentGetsTheVatMonthOfItsVatDate) {
+    struct Case {
+        const char* type;
+        const char* partner;
+        const char* fulfilment;
+        const char* vatDate;   // empty: not typed
+        const char* expected;  // VAT date and VAT month; "-" for none
+    };
+    const Case cases[] = {
+        {"EBN", "V000001", "2026.03.31", "2026.04.02", "2026.04.02 2026.04"},
+        {"EBN", "V000001", "2026.05.20", "", "2026.05.20 2026.05"},
+        {"BBK", "S000001", "2026.01.30", "2026.02.01", "2026.02.01 2026.02"},
+        {"MR-", "", "2026.06.10", "", "- -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fulfilment);
+        begin(c.type);
+        if (*c.partner) set("UGYFELKOD", c.partner);
+        if (std::string(c.type) == "BBK") set("SZAMLASZAM", "G-2026/17");
+        if (std::string(c.type) == "MR-") transfer();
+        set("TELJKELT", c.fulfilment);
+        set("AFAKELT", c.vatDate);
+        line("A001", 1, 1000);
+        const std::string number = store().key.bizonylat;
+        EXPECT_EQ(rows("select coalesce(nullif(AFAKELT, ''), '-') || ' ' || "
+                       "coalesce(nullif(AFAHONAP, ''), '-') from FORGFEJ where TIPUS = '" +
+                       std::string(c.type) + "' and BIZONYLAT = '" + number + "'"),
+                  Lines{c.expected});
+    }
+}
+
 // A new version of a stored invoice keeps its number; the version it replaces is retired
 // and unlocked, and no number is drawn.
 TEST_F(DocStoreTest, AModifiedInvoiceKeepsItsNumberAndRetiresItsFormerVersion) {

@@ -1,14 +1,16 @@
-// The period-split annual sales on the demo database: sales and return lines of the test's
-// own, the work table built and summed by each order, detail and period kind, the figures
-// worked out by hand.
+// The period-split annual sales on the stored quarter: the work table built and summed by each
+// order, detail and period kind, the figures worked out by hand.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "reports/eveseladas.h"
+#include "storedhistory.h"
 #include "test_periodsalesfixture.h"
 
 namespace zerib::test {
@@ -19,26 +21,11 @@ using reports::EveseladasView;
 
 class EveseladasTest : public PeriodSalesDocuments {
   protected:
-    EveseladasFilter filter(const std::string& dateTo) {
+    EveseladasFilter filter(const std::string& monthDay) {
         EveseladasFilter f;
-        f.DateTo = dateTo;
+        f.DateTo = day(monthDay);
         f.SalesTypes = reports::EveseladasSalesTypes(td);
         return f;
-    }
-
-    // The year's lines: Alfa buys tools in January and returns part in February, Béta buys a
-    // book on the last day of March; lines outside the period, of other types, of an older
-    // version and of a cancelled document do not count.
-    void yearLines() {
-        const std::string alfa = "V000001", beta = "V000002";
-        line({"EBN", "2024.01.15", alfa, "Alfa Építő Kft.", "A001", 2, 100, 60});
-        line({"VBN", "2024.02.10", alfa, "Alfa Építő Kft.", "A001", 1, 100, 60, +1});
-        line({"EBK", "2024.03.31", beta, "Béta Barkács Bt.", "K001", 3, 10, 5});
-        line({"EBN", "2024.04.02", alfa, "Alfa Építő Kft.", "B001", 1, 50, 30});
-        line({"EBN", "2023.12.31", alfa, "Alfa Építő Kft.", "A001", 7, 100, 60});
-        line({"BBS", "2024.01.20", alfa, "Alfa Építő Kft.", "A001", 5, 40, 40, +1});
-        line({"EBN", "2024.01.20", alfa, "Alfa Építő Kft.", "A001", 9, 100, 60, -1, "N"});
-        line({"EBN", "2024.01.21", alfa, "Alfa Építő Kft.", "A001", 9, 100, 60, -1, "I", "I"});
     }
 };
 
@@ -46,39 +33,58 @@ const std::vector<std::string> kMonthCols{"FOCSOPORT", "HO1", "AHO1", "HO2",    
                                           "AHO3",      "HO4", "AHO4", "OSSZESEN", "ARRES"};
 
 TEST_F(EveseladasTest, PeriodRunsFromFirstJanuaryToTheEndDate) {
-    yearLines();
     reports::EveseladasRun run(td);
-    EXPECT_TRUE(run.Build(filter("2024.03.31")));
     EveseladasView byMain;  // main groups summed, months
-    // BAR: 2 × 100 in January (margin 2 × 40), the return of 1 × 100 in February (margin -40).
-    // EGY: 3 × 10 on 31 March (margin 3 × 5).
-    EXPECT_EQ(rows(run.ResultSql(byMain), kMonthCols),
-              (std::vector<std::string>{"BAR|200|80|-100|-40|0|0|0|0|100|40",
-                                        "EGY|0|0|0|0|30|15|0|0|30|15"}));
-    EXPECT_TRUE(run.Build(filter("2024.04.30")));
-    EXPECT_EQ(rows(run.ResultSql(byMain), kMonthCols),
-              (std::vector<std::string>{"BAR|200|80|-100|-40|0|0|50|20|150|60",
-                                        "EGY|0|0|0|0|30|15|0|0|30|15"}));
+    const struct {
+        const char* to;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // BAR in January: A001 19 500 (margin 4 000), B001 15 000 (3 000), B002 25 000 (5 000);
+        // EGY: K001 6 000 (1 000).
+        {"01.31",
+         {"BAR|59500|12000|0|0|0|0|0|0|59500|12000", "EGY|6000|1000|0|0|0|0|0|0|6000|1000"}},
+        // BAR in February: A002 49 400 (11 400), B001 6 000 (1 200), the euro A001 40 000
+        // (27 600); in March A001's return -7 800 (-1 600) and B002's credit -5 000 (-1 000).
+        // EGY in March: K001 9 000 (1 500), S001 2 000 (2 000).
+        {"03.31",
+         {"BAR|59500|12000|95400|40200|-12800|-2600|0|0|142100|49600",
+          "EGY|6000|1000|0|0|11000|3500|0|0|17000|4500"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(run.Build(filter(c.to)));
+        EXPECT_EQ(rows(run.ResultSql(byMain), kMonthCols), c.rows) << c.to;
+    }
 
     EveseladasView byCustomerAndGroup{1, 2, 2};
     EXPECT_EQ(rows(run.ResultSql(byCustomerAndGroup),
                    {"UGYFELNEV", "FOCSOPORT", "CSOPORT1", "CSOPORTNEV", "NEGYEDEV1", "ANEGYEDEV1",
                     "NEGYEDEV2", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|BAR|SZE|Szerszámok|100|40|0|100",
-                                        "Alfa Építő Kft.|BAR|VEG|Vegyi áruk|0|0|50|50",
-                                        "Béta Barkács Bt.|EGY|KON|Könyvek|30|15|0|30"}));
+              (std::vector<std::string>{"Alfa Építő Kft.|BAR|SZE|Szerszámok|101100|41400|0|101100",
+                                        "Alfa Építő Kft.|BAR|VEG|Vegyi áruk|21000|4200|0|21000",
+                                        "Béta Barkács Bt.|BAR|VEG|Vegyi áruk|15000|3000|0|15000",
+                                        "Béta Barkács Bt.|EGY|KON|Könyvek|6000|1000|0|6000",
+                                        "Kovács János|BAR|VEG|Vegyi áruk|5000|1000|0|5000",
+                                        "Kovács János|EGY|KON|Könyvek|9000|1500|0|9000",
+                                        "Kovács János|EGY|SZO|Szolgáltatások|2000|2000|0|2000"}));
 }
 
+// Groups named in the lists match whole codes: articles of groups "1" and "10", and one without
+// a group, sold as services beside the quarter.
 TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
     exec("INSERT INTO SZ_ACSOP1 (KOD, NEV, CSOPORT) VALUES ('1', 'Egyes', 'EGY')");
     exec("INSERT INTO SZ_ACSOP1 (KOD, NEV, CSOPORT) VALUES ('10', 'Tízes', 'EGY')");
-    exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('G1', 'Egyes cikk', '1', 'I')");
-    exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('G10', 'Tízes cikk', '10', 'I')");
-    exec("INSERT INTO ARU (KOD, NEV, AKTIV) VALUES ('G0', 'Csoport nélkül', 'I')");
-    line({"EBN", "2024.05.01", "V000001", "Alfa Építő Kft.", "G0", 1, 17, 0});
-    line({"EBN", "2024.05.02", "V000001", "Alfa Építő Kft.", "G1", 1, 7, 0});
-    line({"EBN", "2024.05.03", "V000001", "Alfa Építő Kft.", "G10", 1, 11, 0});
-    line({"EBN", "2024.05.04", "V000001", "Alfa Építő Kft.", "A001", 1, 13, 0});
+    for (const char* article : {"G0", "G1", "G10"})
+        exec(std::string("INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG, AFAKULCS, AKTIV) VALUES "
+                         "('") +
+             article + "', 'Cikk " + article + "', " +
+             (article[1] == '0' ? std::string("NULL") : "'" + std::string(article + 1) + "'") +
+             ", 'S', '27', 'I')");
+    {
+        StoredDocuments stored(td);
+        for (const auto& [article, price] :
+             std::vector<std::pair<std::string, double>>{{"G0", 17}, {"G1", 7}, {"G10", 11}})
+            stored.store({.date = day("03.30")}, {{article, 1, price}});
+    }
     struct Case {
         const char* groups;
         const char* mainGroups;
@@ -87,20 +93,23 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
     const Case cases[] = {
         {"10,", "", {"10|11"}},
         {"1,", "", {"1|7"}},
-        {"SZE, 1,", "", {"1|7", "SZE|13"}},
+        {"SZE, 1,", "", {"1|7", "SZE|101100"}},
         // An article without a group counts only when no group is asked for.
-        {"", "", {"|17", "1|7", "10|11", "SZE|13"}},
+        {"",
+         "",
+         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|2000", "VEG|41000"}},
         // The main-group list alone decides.
-        {"10,", "BAR,", {"SZE|13"}},
-        {"", "EGY,", {"1|7", "10|11"}},
+        {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
+        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|2000"}},
     };
     reports::EveseladasRun run(td);
     for (const Case& c : cases) {
-        EveseladasFilter f = filter("2024.12.31");
+        EveseladasFilter f = filter("12.31");
         f.Groups = c.groups;
         f.MainGroups = c.mainGroups;
         run.Build(f);
-        EXPECT_EQ(rows("select CSOPORT1, MIND from " + run.WorkTable() + " order by CSOPORT1",
+        EXPECT_EQ(rows("select CSOPORT1, sum(MIND) MIND from " + run.WorkTable() +
+                           " group by CSOPORT1 order by CSOPORT1",
                        {"CSOPORT1", "MIND"}),
                   c.rows)
             << c.groups << " / " << c.mainGroups;
@@ -108,38 +117,37 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
 }
 
 TEST_F(EveseladasTest, LimitKeepsTheFirstCustomersBySales) {
-    line({"EBN", "2024.06.01", "V000001", "Alfa Építő Kft.", "A001", 1, 300, 0});
-    line({"EBN", "2024.06.02", "V000002", "Béta Barkács Bt.", "A001", 1, 500, 0});
-    line({"EBN", "2024.06.03", "V000003", "Kovács János", "A001", 1, 100, 0});
     reports::EveseladasRun run(td);
-    run.Build(filter("2024.12.31"));
+    run.Build(filter("12.31"));
     EveseladasView view{1, 0, 1, true, 2};
     ASSERT_TRUE(view.LimitApplies());
     const std::string sql = run.ResultSql(view);
+    // Alfa 122 100, Béta 21 000, Kovács 16 000.
     EXPECT_EQ(rows(run.TopSql(), {"UGYFELNEV", "OSSZESEN", "SORSZAM"}),
-              (std::vector<std::string>{"Béta Barkács Bt.|500|1", "Alfa Építő Kft.|300|2"}));
-    EXPECT_EQ(rows(sql, {"UGYFELNEV", "HO6", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|300|300", "Béta Barkács Bt.|500|500"}));
+              (std::vector<std::string>{"Alfa Építő Kft.|122100|1", "Béta Barkács Bt.|21000|2"}));
+    EXPECT_EQ(rows(sql, {"UGYFELNEV", "HO1", "HO3", "OSSZESEN"}),
+              (std::vector<std::string>{"Alfa Építő Kft.|34500|-7800|122100",
+                                        "Béta Barkács Bt.|26000|-5000|21000"}));
     // Rows by main group only: the limit takes no part.
     EXPECT_FALSE((EveseladasView{0, 1, 1, true, 2}.LimitApplies()));
     EXPECT_EQ(rows(run.ResultSql({0, 1, 1, true, 2}), {"FOCSOPORT", "OSSZESEN"}),
-              (std::vector<std::string>{"BAR|900"}));
+              (std::vector<std::string>{"BAR|142100", "EGY|17000"}));
 }
 
 TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
-    yearLines();
     reports::EveseladasRun run(td);
-    EXPECT_TRUE(run.Build(filter("2024.03.31")));
-    // The documents go: a run that reads them would find nothing.
+    EXPECT_TRUE(run.Build(filter("03.31")));
+    // The documents' lines go: a run that reads them would find nothing.
     exec("DELETE FROM FORGSOR");
-    exec("DELETE FROM FORGFEJ");
-    EXPECT_FALSE(run.Build(filter("2024.03.31")));
+    EXPECT_FALSE(run.Build(filter("03.31")));
     EXPECT_EQ(rows(run.ResultSql({1, 0, 2, true, 1}), {"UGYFELNEV", "NEGYEDEV1", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|100|100"}));
-    EXPECT_EQ(rows(run.ResultSql({0, 2, 0}), {"CSOPORT1", "HET3", "AHET3", "OSSZESEN"}),
-              (std::vector<std::string>{"SZE|200|80|100", "KON|0|0|30"}));
+              (std::vector<std::string>{"Alfa Építő Kft.|122100|122100"}));
+    // Weeks of the group: each line's own week; the quarter's whole.
+    EXPECT_EQ(rows(run.ResultSql({0, 2, 0}), {"CSOPORT1", "OSSZESEN", "ARRES"}),
+              (std::vector<std::string>{"SZE|101100|41400", "VEG|41000|8200", "KON|15000|2500",
+                                        "SZO|2000|2000"}));
     // A filter change reads the documents again.
-    EveseladasFilter other = filter("2024.03.31");
+    EveseladasFilter other = filter("03.31");
     other.Groups = "SZE,";
     EXPECT_TRUE(run.Build(other));
     EXPECT_EQ(rows("select count(*) N from " + run.WorkTable(), {"N"}),
@@ -147,10 +155,24 @@ TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
 }
 
 TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
-    line({"EBN", "2012.12.31", "V000001", "Alfa Építő Kft.", "A001", 1, 100, 60});
-    line({"EBN", "2012.12.30", "V000001", "Alfa Építő Kft.", "A001", 1, 10, 6});
+    // A year whose last day falls in a 54th week: no routine stores a document dated outside
+    // the working year, so these two are written as an earlier year's data would stand.
+    for (const auto& [number, date, net, cost] :
+         std::vector<std::tuple<std::string, std::string, double, double>>{
+             {"PS1", "2012.12.31", 100, 60}, {"PS2", "2012.12.30", 10, 6}}) {
+        exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, KESZLIRANY,"
+             " RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM, ARFOLYAM) VALUES"
+             " ('EBN', '" + number + "', 1, 'I', 'N', '2012', -1, -1, '" + date + "', '" +
+             date + "', 'V000001', 'Alfa Építő Kft.', 'HUF', 1)");
+        exec("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+             " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', '" + number +
+             "', 1, 1, '1', 'A001', 1, " + std::to_string(net) + ", " + std::to_string(net) +
+             ", " + std::to_string(cost) + ", 'I')");
+    }
     reports::EveseladasRun run(td);
-    run.Build(filter("2012.12.31"));
+    EveseladasFilter f = filter("12.31");
+    f.DateTo = "2012.12.31";
+    run.Build(f);
     const std::string t = run.WorkTable();
     // 30 December 2012 is a Sunday of week 53.
     EXPECT_EQ(rows("select sum(HET53) A, sum(AHET53) B, sum(HONAP12) C, sum(NEGYEDEV4) D,"
@@ -164,9 +186,8 @@ TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
 }
 
 TEST_F(EveseladasTest, ResultColumnNamesOfEachPeriodKind) {
-    yearLines();
     reports::EveseladasRun run(td);
-    run.Build(filter("2024.12.31"));
+    run.Build(filter("12.31"));
     std::vector<std::string> months{"FOCSOPORT", "FOCSOPORTNEV"};
     for (int m = 1; m <= 12; ++m) {
         months.push_back("HO" + std::to_string(m));
@@ -189,9 +210,8 @@ TEST_F(EveseladasTest, ResultColumnNamesOfEachPeriodKind) {
 }
 
 TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
-    yearLines();
     reports::EveseladasRun run(td);
-    EveseladasFilter f = filter("2024.12.31");
+    EveseladasFilter f = filter("12.31");
     f.CustomerCondition = "UGYFEL.VAROS = 'Budapest'";
     f.ExtraColumns = reports::EveseladasExtraColumns("UGYFEL.NEV,UGYFEL.VAROS,UGYFEL.IRSZAM");
     ASSERT_EQ(f.ExtraColumns, (std::vector<std::string>{"VAROS", "IRSZAM"}));
@@ -205,9 +225,10 @@ TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
     EXPECT_EQ(counted, std::vector<int>{std::stoi(
                            column("SELECT COUNT(*) FROM UGYFEL WHERE VEVO = 'I' AND VAROS = "
                                   "'Budapest'")[0])});
-    // Alfa is of Budapest with sales; Delta Vegyiáru is a customer of Budapest without any.
+    // Alfa is of Budapest with sales; Delta Vegyiáru is a customer of Budapest without any (its
+    // supplier invoice and return are no sales).
     EXPECT_EQ(rows(run.ResultSql({1, 0, 1}), {"UGYFELNEV", "VAROS", "IRSZAM", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|150",
+              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|122100",
                                         "Delta Vegyiáru Kft.|Budapest|1111|0"}));
 }
 

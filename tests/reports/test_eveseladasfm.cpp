@@ -43,10 +43,6 @@ class EveseladasFormTest : public PeriodSalesDocuments {
         td.LoginUserCode = "ADM";
         td.LoginUserName = "ADMIN";
         td.UserRights = "W";
-        line({"EBN", "2024.01.15", "V000001", "Alfa Építő Kft.", "A001", 2, 100, 60, -1});
-        line({"VBN", "2024.02.10", "V000001", "Alfa Építő Kft.", "A001", 1, 100, 60, 1});
-        line({"EBN", "2024.03.31", "V000002", "Béta Barkács Bt.", "K001", 3, 10, 5, -1});
-        line({"EBN", "2024.04.01", "V000002", "Béta Barkács Bt.", "K001", 9, 10, 5, -1});
         ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Idszakokraosztottvesrtkests1");
         form = dynamic_cast<Teveseladasfm*>(core::ExistingFormOfClass("Teveseladasfm"));
     }
@@ -68,19 +64,22 @@ TEST_F(EveseladasFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
     EXPECT_EQ(ui::utf8(form->e_datumtol->text()),
               ui::utf8(form->e_datumig->text()).substr(0, 4) + ".01.01");
     EXPECT_EQ(ui::utf8(form->l_biztips->text()).rfind("EBD,EBK,EBN,", 0), 0u);
-    form->e_datumtol->setText("2023.06.01");
-    form->e_datumig->setText("2024.03.31");
+    form->e_datumtol->setText(ui::qs(std::to_string(std::stoi(history.year) - 1) + ".06.01"));
+    form->e_datumig->setText(ui::qs(day("02.28")));
     form->rg_sorrend->setItemIndex(1);
     form->sb_preview->click();
-    EXPECT_EQ(ui::utf8(form->e_datumtol->text()), "2024.01.01");
+    EXPECT_EQ(ui::utf8(form->e_datumtol->text()), day("01.01"));
     EXPECT_TRUE(form->DBGrid1->isVisible());
     EXPECT_FALSE(form->DBGrid2->isVisible());
-    // Alfa: 2 × 100 in January (margin 80), 1 × 100 back in February (margin -40); Béta:
-    // 3 × 10 on 31 March (margin 15); the line of 1 April is after the end date.
+    // Each customer's months, net and margin (the quarter in test_periodsalesfixture.h): Alfa
+    // 34 500 (7 000) in January, 95 400 (40 200) in February; Béta 26 000 (5 000) in January,
+    // its cancelled invoice and storno nothing; Kovács 5 000 (1 000) in January; March is after
+    // the end date.
     EXPECT_EQ(result({"UGYFELNEV", "HO1", "AHO1", "HO2", "AHO2", "HO3", "AHO3", "HO10", "AH10",
                       "OSSZESEN", "ARRES"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|200|80|-100|-40|0|0|0|0|100|40",
-                                        "Béta Barkács Bt.|0|0|0|0|30|15|0|0|30|15"}));
+              (std::vector<std::string>{"Alfa Építő Kft.|34500|7000|95400|40200|0|0|0|0|129900|47200",
+                                        "Béta Barkács Bt.|26000|5000|0|0|0|0|0|0|26000|5000",
+                                        "Kovács János|5000|1000|0|0|0|0|0|0|5000|1000"}));
     EXPECT_TRUE(form->Run().WorkTable().rfind("TMP_", 0) == 0);
     EXPECT_TRUE(messages.empty());
 }
@@ -111,7 +110,7 @@ TEST_F(EveseladasFormTest, StoreHandsTheResultToTheExport) {
                                                     saved = path;
                                                 },
                                                 {}});
-    form->e_datumig->setText("2024.03.31");
+    form->e_datumig->setText(ui::qs(day("03.31")));
     form->rg_sorrend->setItemIndex(1);
     form->sb_preview->click();
     EXPECT_EQ(exports, 0);
@@ -134,26 +133,26 @@ TEST_F(EveseladasFormTest, LimitTextWithoutDigitsStopsTheRun) {
 
     messages.clear();
     form->e_ugyfeldb->setText("1");
-    form->e_datumig->setText("2024.12.31");
+    form->e_datumig->setText(ui::qs(day("12.31")));
     form->sb_preview->click();
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->DBGrid2->isVisible());
-    // Main groups by customer: Béta's 120 leads Alfa's 100.
+    // Main groups by customer, the first customer only: Alfa's 122 100 leads, all of it BAR.
     EXPECT_EQ(result({"FOCSOPORT", "UGYFELNEV", "OSSZESEN"}),
-              std::vector<std::string>{"EGY|Béta Barkács Bt.|120"});
+              std::vector<std::string>{"BAR|Alfa Építő Kft.|122100"});
 }
 
 TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {
     ASSERT_NE(form, nullptr);
     TempDir dir;
     const std::string path = (dir / "beta.PRM").string();
-    form->e_datumig->setText("2024.03.31");
+    form->e_datumig->setText(ui::qs(day("03.31")));
     form->e_cikkcsop->setText("KON,");
     form->e_sokugyfel->setText("UGYFEL.KOD = 'V000002'");
     form->rg_sorrend->setItemIndex(1);
     form->sb_preview->click();
     EXPECT_EQ(form->KeptCondition(), "UGYFEL.KOD = 'V000002'");
-    EXPECT_EQ(result({"UGYFELNEV", "OSSZESEN"}), std::vector<std::string>{"Béta Barkács Bt.|30"});
+    EXPECT_EQ(result({"UGYFELNEV", "OSSZESEN"}), std::vector<std::string>{"Béta Barkács Bt.|6000"});
     {
         ScriptedDialogs dialogs;
         dialogs.saveFile(path);
@@ -183,7 +182,7 @@ TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {
         EXPECT_FALSE(form->m_prm->isVisible());
     }
     EXPECT_EQ(questions, std::vector<std::string>{"Betöltjük ezeket a paramétereket?"});
-    EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{"2024.03.31", "2024.01.01", "KON,",
+    EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{day("03.31"), day("01.01"), "KON,",
                                                           "UGYFEL.KOD = 'V000002'"}));
     EXPECT_EQ(ui::utf8(form->e_sokugyfel->text()), "UGYFEL.KOD = 'V000002'");
 

@@ -1,9 +1,10 @@
 // The turnover speed: the formula and the period's days as plain functions, and the run on the
-// demo database with a stock row of A001 in warehouse 1, a receipt, sales and a document
-// stored in two versions, the figures worked out by hand.
+// stored quarter: a receipt, sales, a return, a document stored in two versions, a stocktaking's
+// shortage, the figures worked out by hand.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,55 +38,73 @@ TEST(ForgsebRules, SpeedAndDays) {
 
 class ForgsebTest : public ForgsebFixture {
   protected:
-    // The speed of A001 in warehouse 1, "-" when the row was dropped.
-    std::string speed(const ForgsebFilter& f) {
+    // The speed of the article in the warehouse × 100, "-" when the row was dropped.
+    std::string speed(const ForgsebFilter& f, const std::string& article = "A001",
+                      const std::string& warehouse = "1") {
         reports::ForgsebRun run(td);
         run.Run(f);
         const auto v = column("select cast(FORGSEB * 100 as integer) from " + run.WorkTable() +
-                              " where RAKTAR = '1' and ARUKOD = 'A001'");
+                              " where RAKTAR = '" + warehouse + "' and ARUKOD = '" + article +
+                              "'");
         return v.empty() ? "-" : v[0];
     }
-    static ForgsebFilter filter(const char* from, const char* to) {
+    ForgsebFilter filter(const char* from, const char* to) const {
         ForgsebFilter f;
-        f.DateFrom = from;
-        f.DateTo = to;
-        f.ArticleFrom = f.ArticleTo = "A001";
-        f.Warehouses = "1,";
-        f.Today = "2024.06.01";
+        f.DateFrom = day(from);
+        f.DateTo = day(to);
+        f.Warehouses = "1,2,3,";
+        f.Today = day("06.01");
         return f;
+    }
+    // (opening + closing) / 2 × the period's days / sold, × 100 as the report's cast gives it.
+    std::string hundredfold(double opening, double closing, const char* from, const char* to,
+                            double sold) const {
+        const double days = reports::PeriodDays(day(from), day(to));
+        return std::to_string(std::llround((opening + closing) / 2 * days / sold * 100));
     }
 };
 
-TEST_F(ForgsebTest, SpeedOfTheWorkedExample) {
-    // Opening 100, +250 received, 300 sold: closing 50 over 120 days. The sale is stored
-    // twice: the older version's line counts nowhere.
-    workedExample();
+TEST_F(ForgsebTest, SpeedOfTheStoredQuarter) {
+    ForgsebFilter today = filter("01.01", "06.01");
+    ForgsebFilter nothingSold = filter("04.01", "04.30");
+    ForgsebFilter dropped = nothingSold;
+    dropped.NonZeroOnly = true;
     struct Case {
         const char* what;
         ForgsebFilter f;
-        const char* speed;  // × 100
+        const char* article;
+        const char* warehouse;
+        std::string speed;  // × 100
     };
-    ForgsebFilter today = filter("2024.01.01", "2024.06.01");
-    ForgsebFilter receiptDay = filter("2024.02.01", "2024.04.30");
-    ForgsebFilter nothingSold = filter("2024.04.01", "2024.04.30");
-    ForgsebFilter dropped = nothingSold;
-    dropped.NonZeroOnly = true;
     const Case cases[] = {
-        {"from 1 January takes the opening quantity", filter("2024.01.01", "2024.04.30"), "3000"},
-        // (100 + 80) / 2 × 152 / 300 = 45.6: the to-date of today takes ZAROMENNY.
-        {"a to-date of today", today, "4560"},
-        // The receipt on the from-date is in the closing only: (100 + 50) / 2 × 89 / 300.
-        {"a receipt on the from-date counted once", receiptDay, "2225"},
-        {"nothing sold", nothingSold, "0"},
-        {"nothing sold, zero rows dropped", dropped, "-"},
+        // (40 + 43) / 2 × the days / 9, the return counted back into the stock, not into the sales.
+        {"from 1 January takes the opening quantity", filter("01.01", "04.30"), "A001", "1",
+         hundredfold(40, 43, "01.01", "04.30", 9)},
+        // The to-date of today takes ZAROMENNY: 43.
+        {"a to-date of today", today, "A001", "1", hundredfold(40, 43, "01.01", "06.01", 9)},
+        // The receipt on the from-date is in the closing only.
+        {"a receipt on the from-date counted once", filter("01.05", "04.30"), "A001", "1",
+         hundredfold(40, 43, "01.05", "04.30", 9)},
+        // Only the second version's 2 count.
+        {"a document stored in two versions", filter("01.01", "04.30"), "A002", "1",
+         hundredfold(10, 8, "01.01", "04.30", 2)},
+        // The shortage of the count is no sale: 5 sold. The closing before today moves the
+        // opening by the customers' and suppliers' documents only, so the count's shortage stays
+        // out of it: 15 - 5 = 10, while the book holds 9.
+        {"a stocktaking's shortage", filter("01.01", "03.31"), "K001", "3",
+         hundredfold(15, 10, "01.01", "03.31", 5)},
+        {"received, never sold", filter("01.01", "04.30"), "A002", "2", "0"},
+        {"nothing sold", nothingSold, "A001", "1", "0"},
+        {"nothing sold, zero rows dropped", dropped, "A001", "1", "-"},
     };
-    for (const Case& c : cases) EXPECT_EQ(speed(c.f), c.speed) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(speed(c.f, c.article, c.warehouse), c.speed) << c.what;
 }
 
+// The shop's last 9 K001 sold: nothing left at the end gives 0 however much was sold.
 TEST_F(ForgsebTest, ClosingOfNothingGivesZero) {
-    move("EBN", "S1", 1, "I", "2024.03.01", -1, 100);
-    stock(100, 0);
-    EXPECT_EQ(speed(filter("2024.01.01", "2024.04.30")), "0");
+    move("EBN", "03.30", 9, "K001", "3", 3000);
+    EXPECT_EQ(speed(filter("01.01", "06.01"), "K001", "3"), "0");
 }
 
 }  // namespace

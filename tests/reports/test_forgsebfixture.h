@@ -1,65 +1,32 @@
 #pragma once
-// The demo database in working year 2024 with documents of one line of the test's own and the
-// stock rows' year opening and current quantity set by hand.
+// The turnover speed on the stored quarter (storedhistory), worked by hand from
+// storedhistory.cpp:
+//   A001 in warehouse 1: opening 40; Gamma's receipt of 10 on 5 January; 5 sold to Alfa on
+//     10 January and 4 on its euro invoice of 27 February; 2 back from Alfa on 10 March:
+//     43 at the end, 9 sold;
+//   A002 in warehouse 1: opening 10; Alfa's invoice of February stored in two versions, the
+//     first of 1, the second of 2: 8 at the end, 2 sold;
+//   A002 in warehouse 2: 4 received from Gamma on 28 March, none sold;
+//   K001 in the shop's warehouse 3: opening 15; 2 sold in January, 3 in March, 1 short at the
+//     count of 20 March (no customer's or supplier's document): 9 left.
 
 #include <string>
 
-#include "datfixture.h"
-#include "platform/db/statement.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
-class ForgsebFixture : public TdFixture {
+class ForgsebFixture : public StoredHistoryTest {
   protected:
-    ForgsebFixture() {
-        td.WorkingYear = "2024";
-        td.LoginUserCode = "ADM";
-    }
-    // A document of one line of the article in warehouse 1 with its version.
-    void move(const std::string& type, const std::string& number, int version,
-              const std::string& active, const std::string& date, int direction, double quantity,
-              const std::string& article = "A001") {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, DEVIZANEM, ARFOLYAM)"
-                        " VALUES (:t, :b, :v, :akt, 'N', '2024', :k, :k, :d, :d, 'V000001',"
-                        " 'HUF', 1)");
-        h.setParam("t", type);
-        h.setParam("b", number);
-        h.setParam("v", version);
-        h.setParam("akt", active);
-        h.setParam("k", direction);
-        h.setParam("d", date);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, NETTOAR, AKTIV) VALUES (:t, :b, :v, 1, '1', :a, :m, 10,"
-                        " :akt)");
-        s.setParam("t", type);
-        s.setParam("b", number);
-        s.setParam("v", version);
-        s.setParam("akt", active);
-        s.setParam("a", article);
-        s.setParam("m", quantity);
-        s.execute();
-    }
-    // The stock row's year opening and current quantity in warehouse 1, set after the documents.
-    void stock(double opening, double current, const std::string& article = "A001") {
-        db::Statement q(td.db1,
-                        "UPDATE OR INSERT INTO KESZLET (ARUKOD, RAKTAR, NYITOMENNY, ZAROMENNY)"
-                        " VALUES (:a, '1', :n, :z) MATCHING (ARUKOD, RAKTAR)");
-        q.setParam("a", article);
-        q.setParam("n", opening);
-        q.setParam("z", current);
-        q.execute();
-    }
-    // The worked example of A001: opening 100, +250 received on 1 February, 300 sold on
-    // 1 March by a sale stored in two versions, 80 on hand now.
-    void workedExample() {
-        move("BBK", "R1", 1, "I", "2024.02.01", 1, 250);
-        move("EBN", "S1", 1, "N", "2024.03.01", -1, 300);
-        move("EBN", "S1", 2, "I", "2024.03.01", -1, 300);
-        stock(100, 80);
+    // A document of one line of the article, stored through the entry store on the date.
+    std::string move(const std::string& type, const std::string& monthDay, double quantity,
+                     const std::string& article = "A001", const std::string& warehouse = "1",
+                     double price = 3900) {
+        StoredDocuments stored(td);
+        return stored.store({.type = type,
+                             .customer = type == "BBK" ? "S000001" : "V000001",
+                             .date = day(monthDay)},
+                            {{article, quantity, price, warehouse}});
     }
 };
 

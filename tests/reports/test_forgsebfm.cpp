@@ -1,4 +1,4 @@
-// The turnover speed form opened offscreen from its menu item on the worked example: the
+// The turnover speed form opened offscreen from its menu item on the stored quarter: the
 // default period, the speeds and the group's average on the page model, every run computed
 // anew, the zero rows dropped, the date check and the store.
 
@@ -43,9 +43,6 @@ class ForgsebFormTest : public ForgsebFixture {
         uiApplication().setExceptionHandler(
             [](std::exception_ptr error) { core::ReportException(nullptr, error); });
         core::RegisterFormClass<reports::Tforgsebfm>("Tforgsebfm");
-        workedExample();
-        // A002 beside A001 in the group SZE of warehouse 1, never sold.
-        stock(10, 10, "A002");
     }
     ~ForgsebFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
@@ -54,20 +51,25 @@ class ForgsebFormTest : public ForgsebFixture {
         EXPECT_TRUE(reports.empty());
     }
 
-    // The form as its menu item opens it on 1 June 2024, on group SZE of warehouse 1.
+    // The form as its menu item opens it on 1 June, on group SZE of warehouses 1 and 2: A001
+    // and A002 in warehouse 1, and A002 received into warehouse 2 and never sold.
     reports::Tforgsebfm& open() {
         auto& form = dynamic_cast<reports::Tforgsebfm&>(core::FormOfClass(td, "Tforgsebfm"));
-        form.Today = "2024.06.01";
+        form.Today = day("06.01");
         form.PreviewModal = false;
         ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Forgsisebessg1");
         QApplication::processEvents();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(&form, core::ExistingFormOfClass("Tforgsebfm"));
         form.e_acsop->setText("SZE,");
-        form.e_raktar->setText("1,");
+        form.e_raktar->setText("1,2,");
         return form;
     }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
+    // (opening + closing) / 2 × the days from 1 January to 30 April / sold.
+    double worked(double opening, double closing, double sold) const {
+        return (opening + closing) / 2 * reports::PeriodDays(day("01.01"), day("04.30")) / sold;
+    }
     // The rows the run left for the layout: article and speed.
     static Texts resultRows(reports::Tforgsebfm& form) {
         Texts rows;
@@ -84,43 +86,47 @@ class ForgsebFormTest : public ForgsebFixture {
 
 TEST_F(ForgsebFormTest, PrintsTheSpeedsAndTheGroupAverageOfEveryRun) {
     reports::Tforgsebfm& form = open();
-    EXPECT_EQ(text(form.e_datumtol), "2024.01.01");
-    EXPECT_EQ(text(form.e_datumig), "2024.06.01");
+    EXPECT_EQ(text(form.e_datumtol), day("01.01"));
+    EXPECT_EQ(text(form.e_datumig), day("06.01"));
     EXPECT_FALSE(form.Gauge1->isVisible());
-    form.e_datumig->setText("2024.04.30");
+    form.e_datumig->setText(ui::qs(day("04.30")));
 
-    // (100 + 50) / 2 × 120 / 300 = 30; A002 sold nothing and counts 0 in the average.
+    // A001: (40 + 43) / 2 × the days / 9 sold; A002 of warehouse 1: (10 + 8) / 2 × the days / 2
+    // (test_forgsebfixture.h); A002 of warehouse 2 sold nothing and counts 0 in the average.
+    const double a001 = worked(40, 43, 9), a002 = worked(10, 8, 2);
     const report::PreparedReport pages = preview(form);
     ASSERT_FALSE(pages.pages.empty());
     EXPECT_EQ(overlappingTexts(pages), Texts{});
     EXPECT_EQ(textOf(pages, "qrs_cim"), "Forgási sebesség kimutatás");
-    EXPECT_EQ(textOf(pages, "qrl_idoszak"), "2024.01.01 -> 2024.04.30");
+    EXPECT_EQ(textOf(pages, "qrl_idoszak"), day("01.01") + " -> " + day("04.30"));
     EXPECT_EQ(textsOf(pages, "qrdb_csoport1"), Texts{"SZE"});
-    EXPECT_EQ(textsOf(pages, "qrdb_arukod"), (Texts{"A001", "A002"}));
-    EXPECT_EQ(textsOf(pages, "qrdb_forgseb"), (Texts{speed(30.0), speed(0.0)}));
+    EXPECT_EQ(textsOf(pages, "qrdb_arukod"), (Texts{"A001", "A002", "A002"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_forgseb"), (Texts{speed(a001), speed(a002), speed(0.0)}));
     EXPECT_EQ(textsOf(pages, "qrl_atlagosan"), Texts{"átlagosan:"});
-    EXPECT_EQ(textsOf(pages, "qre_atlag"), Texts{speed(15.0)});
+    EXPECT_EQ(textsOf(pages, "qre_atlag"), Texts{speed((a001 + a002) / 3)});
     EXPECT_EQ(textOf(pages, "qrl_tetel"), "Összes tétel:");
-    EXPECT_EQ(textOf(pages, "qre_tetel"), "2");
+    EXPECT_EQ(textOf(pages, "qre_tetel"), "3");
     EXPECT_TRUE(form.Gauge1->isVisible());
     saveImage(&form, "forgsebfm");
 
-    // The same filters compute anew: 150 more received and sold, 450 sold in all.
-    move("BBK", "R2", 1, "I", "2024.03.10", 1, 150);
-    move("EBN", "S2", 1, "I", "2024.03.10", -1, 150);
+    // The same filters compute anew: 9 more A001 received and sold, 18 sold in all.
+    move("BBK", "03.10", 9, "A001", "1", 3500);
+    move("EBN", "03.10", 9);
     preview(form);
     EXPECT_TRUE(form.LastRunBuilt());
-    EXPECT_EQ(resultRows(form), (Texts{"A001 " + speed(20), "A002 " + speed(0)}));
+    EXPECT_EQ(resultRows(form), (Texts{"A001 " + speed(worked(40, 43, 18)), "A002 " + speed(a002),
+                                       "A002 " + speed(0)}));
 
     // Rows of speed 0 are dropped from the work table.
     form.cb_nem0->setChecked(true);
     preview(form);
-    EXPECT_EQ(resultRows(form), Texts{"A001 " + speed(20)});
+    EXPECT_EQ(resultRows(form),
+              (Texts{"A001 " + speed(worked(40, 43, 18)), "A002 " + speed(a002)}));
 }
 
 TEST_F(ForgsebFormTest, ABadDateStopsTheRunWithItsFocus) {
     reports::Tforgsebfm& form = open();
-    form.e_datumig->setText("2024.02.30");
+    form.e_datumig->setText(ui::qs(history.year + ".02.30"));
     EXPECT_TRUE(preview(form).pages.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with("Hibás dátum.")) << messages[0];
@@ -129,7 +135,7 @@ TEST_F(ForgsebFormTest, ABadDateStopsTheRunWithItsFocus) {
 
 TEST_F(ForgsebFormTest, StoresTheWorkTableAndClearsTheFilters) {
     reports::Tforgsebfm& form = open();
-    form.e_datumig->setText("2024.04.30");
+    form.e_datumig->setText(ui::qs(day("04.30")));
     Texts rows;
     core::DataExportServicesInstallation exporter(
         {[&](db::Dataset& data, const std::string& file, bool, bool, bool, std::string&) {
@@ -140,7 +146,8 @@ TEST_F(ForgsebFormTest, StoresTheWorkTableAndClearsTheFilters) {
          },
          {}});
     ui::findControl<QAction>(&form, "tablaba")->trigger();
-    EXPECT_EQ(rows, (Texts{"A001 " + speed(30), "A002 " + speed(0)}));
+    EXPECT_EQ(rows, (Texts{"A001 " + speed(worked(40, 43, 9)), "A002 " + speed(worked(10, 8, 2)),
+                           "A002 " + speed(0)}));
 
     ui::findControl<QAction>(&form, "Feltetelektorlese")->trigger();
     for (const QLineEdit* e : {form.e_acsop, form.e_arutol, form.e_aruig, form.e_datumtol,

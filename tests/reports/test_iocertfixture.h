@@ -5,7 +5,7 @@
 
 namespace zerib::test {
 
-class IocertDocuments : public PeriodSalesDocuments {
+class IocertDocuments : public HandSalesLines {
   protected:
     // A sale (or with stock +1 a return) to Alfa.
     void sale(const char* type, const char* date, const char* article, double quantity, double net,

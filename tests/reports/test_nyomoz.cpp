@@ -1,4 +1,4 @@
-// The document search on the demo database: which versions each set of criteria finds, the
+// The document search on the stored quarter: which versions each set of criteria finds, the
 // condition with its bound values, and the totals worked out by hand.
 
 #include <gtest/gtest.h>
@@ -9,16 +9,42 @@
 #include "core/dat.h"
 #include "platform/db/query.h"
 #include "reports/nyomoz.h"
-#include "test_nyomozfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::reports {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-class NyomozTest : public test::NyomozDocuments {
+// The stored quarter (storedhistory) and two invoices of the walk-in customer stored beside it
+// under the names typed on them. Its headers, net / gross forints, worked out by hand from
+// storedhistory.cpp, numbered by the counters of a new year:
+//   Alfa V000001:   EBN 26N0001 34 500 / 43 815; EBN 26N0004 version 1 24 700 / 31 369 and
+//                   version 2 49 400 / 62 738; EBN 26N0007 6 000 / 7 620; EBD 26D0001 40 000 /
+//                   50 800; EBS 26S0002 6 000 / 7 620 (invoiced); VBN 26V0009 7 800 / 9 906;
+//   Béta V000002:   EBN 26N0002 26 000 / 31 700; EBN 26N0005 7 500 / 9 525 and its storno
+//                   26N0006 the same; EBN 26N0010, the credit note, -5 000 / -6 350;
+//   suppliers:      BBK 26K0001 35 000 / 44 450, 26K0002 20 000 / 25 400, 26K0004 76 000 /
+//                   96 520; SBK 26Q0003 4 000 / 5 080;
+//   walk-in:        EBK "Kovács Piroska" 700 / 889; EBN "O'Brien Kft" 600 / 762.
+// The totals sign each document by its stock direction and side (a return and a supplier's
+// return count back) and leave a cancelled invoice and its storno out.
+class NyomozTest : public test::StoredHistoryTest {
   protected:
-    NyomozTest() { documents(); }
+    NyomozTest() {
+        test::StoredDocuments stored(td);
+        retail = stored.store({.type = "EBK",
+                               .customer = "9999999",
+                               .date = day("03.30"),
+                               .payMode = "1",
+                               .columns = {{"UGYFELNEV", "Kovács Piroska"}}},
+                              {{"B001", 1, 700}});
+        walkIn = stored.store({.customer = "9999999",
+                               .date = day("03.30"),
+                               .payMode = "1",
+                               .columns = {{"UGYFELNEV", "O'Brien Kft"}}},
+                              {{"B001", 1, 600}});
+    }
     // "TIPUS BIZONYLAT/VERZIO" of every version found, in the list's order.
     Texts found(const NyomozCondition& condition) {
         db::Query q(td.db1);
@@ -31,6 +57,7 @@ class NyomozTest : public test::NyomozDocuments {
                            q.FieldByName("VERZIO").AsString());
         return rows;
     }
+    std::string retail, walkIn;
 };
 
 struct SearchCase {
@@ -43,82 +70,100 @@ struct SearchCase {
 
 TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
     const SearchCase cases[] = {
-        // The number and invoice-number criteria are one group: another customer's invoice
-        // numbered alike is not found.
+        // The number and invoice-number criteria are one group: Béta's invoices numbered alike
+        // are not found.
         {"customer, number and invoice number",
-         {.CustomerCode = "V000001", .Number = "A", .InvoiceNumber = "B"},
+         {.CustomerCode = "V000001", .Number = "26N000", .InvoiceNumber = "26D"},
          false,
-         {"EBN A100/1"},
-         1000,
-         1270},
+         {"EBD 26D0001/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1"},
+         40000 + 34500 + 24700 + 49400 + 6000,
+         50800 + 43815 + 31369 + 62738 + 7620},
+        // The cancelled invoice, its storno and the credit note among them; the totals leave the
+        // cancelled pair out.
         {"customer-side documents of the year",
-         {.Side = NyomozSide::Customer},
+         {.CustomerCode = "V000002", .Side = NyomozSide::Customer},
          true,
-         {"EBK K700/1", "EBN A100/1", "EBN A200/1", "EBN C500/1", "EBN C500/2", "EBN X300/1"},
-         500 + 600 + 700 + 1000 + 2000 + 3000,
-         635 + 762 + 889 + 1270 + 2540 + 3810},
+         {"EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1"},
+         26000 - 5000,
+         31700 - 6350},
         {"supplier-side documents",
          {.Side = NyomozSide::Supplier},
          true,
-         {"BBS A400/1"},
-         4000,
-         5080},
+         {"BBK 26K0001/1", "BBK 26K0002/1", "BBK 26K0004/1", "SBK 26Q0003/1"},
+         35000 + 20000 + 76000 - 4000,
+         44450 + 25400 + 96520 - 5080},
         {"walk-in customer by code and name beginning",
          {.CustomerCode = "9999999", .CustomerName = "kov", .FreeName = true},
          false,
-         {"EBK K700/1"},
+         {"EBK " + retail + "/1"},
          700,
          889},
         {"ordinary customer: the name is not searched",
-         {.CustomerCode = "V000001", .CustomerName = "zzz"},
+         {.CustomerCode = "V000002", .CustomerName = "zzz"},
          false,
-         {"EBN A100/1", "EBN OLD1/1", "EBN X300/1"},
-         1000 + 100 + 3000,
-         1270 + 127 + 3810},
+         {"EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1"},
+         26000 - 5000,
+         31700 - 6350},
         {"a name with an apostrophe",
          {.CustomerName = "O'B"},
          false,
-         {"EBN C500/1", "EBN C500/2"},
-         1100,
-         1397},
+         {"EBN " + walkIn + "/1"},
+         600,
+         762},
+        // A number typed in full is longer with its wildcard than the column.
+        {"a whole number's beginning",
+         {.Number = "26N0004"},
+         false,
+         {"EBN 26N0004/1", "EBN 26N0004/2"},
+         24700 + 49400,
+         31369 + 62738},
+        {"a text longer than the column found nowhere",
+         {.Match = NyomozMatch::Exact, .Number = "26N00041"},
+         false,
+         {},
+         0,
+         0},
         {"every version listed and summed",
-         {.Match = NyomozMatch::Exact, .Number = "C500"},
+         {.Match = NyomozMatch::Exact, .Number = "26N0004"},
          true,
-         {"EBN C500/1", "EBN C500/2"},
-         1100,
-         1397},
+         {"EBN 26N0004/1", "EBN 26N0004/2"},
+         24700 + 49400,
+         31369 + 62738},
+        // The offsetting's balance document (KE-) is Alfa's too; it moves nothing.
         {"all documents: the number is ignored",
-         {.CustomerCode = "V000001", .AllDocuments = true, .Number = "A"},
+         {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26D"},
          true,
-         {"EBN A100/1", "EBN X300/1"},
-         4000,
-         5080},
+         {"EBD 26D0001/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1",
+          "EBS 26S0002/1", "KE- 2600001/1", "VBN 26V0009/1"},
+         40000 + 34500 + 24700 + 49400 + 6000 + 6000 - 7800,
+         50800 + 43815 + 31369 + 62738 + 7620 + 7620 - 9906},
         {"part of a number or invoice number",
-         {.Match = NyomozMatch::Part, .Number = "30", .InvoiceNumber = "30"},
+         {.Match = NyomozMatch::Part, .Number = "D00", .InvoiceNumber = "D00"},
          false,
-         {"EBN X300/1"},
-         3000,
-         3810},
-        {"a typed wildcard keeps its meaning", {.Number = "_1"}, false, {"EBN A100/1"}, 1000, 1270},
-        {"one type with its comma", {.Types = "EBK,"}, false, {"EBK K700/1"}, 700, 889},
+         {"EBD 26D0001/1"},
+         40000,
+         50800},
+        {"a typed wildcard keeps its meaning", {.Number = "2_D"}, false, {"EBD 26D0001/1"}, 40000,
+         50800},
+        {"one type with its comma", {.Types = "SBK,"}, false, {"SBK 26Q0003/1"}, -4000, -5080},
         {"two types and an exact number",
-         {.Types = "EBN,BBS", .Match = NyomozMatch::Exact, .Number = "A400"},
+         {.Types = "EBN,BBK", .Match = NyomozMatch::Exact, .Number = "26K0002"},
          false,
-         {"BBS A400/1"},
-         4000,
-         5080},
+         {"BBK 26K0002/1"},
+         20000,
+         25400},
     };
     const NyomozTypeLists types = ReadNyomozTypeLists(td);
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
         NyomozCriteria criteria = c.criteria;
-        if (c.thisYear) criteria.Year = kYear;
+        if (c.thisYear) criteria.Year = history.year;
         EXPECT_TRUE(NyomozHasCriterion(criteria));
         const NyomozCondition condition = NyomozConditionOf(criteria, types);
         EXPECT_EQ(found(condition), c.rows);
         const NyomozTotals totals = NyomozSum(td, condition);
-        EXPECT_DOUBLE_EQ(totals.Net, c.net);
-        EXPECT_DOUBLE_EQ(totals.Gross, c.gross);
+        EXPECT_NEAR(totals.Net, c.net, 0.005);
+        EXPECT_NEAR(totals.Gross, c.gross, 0.005);
     }
 }
 
@@ -126,8 +171,9 @@ TEST_F(NyomozTest, ConditionTextGroupsTheAlternativesAndBindsEveryValue) {
     const NyomozCondition c = NyomozConditionOf(
         {.CustomerCode = "V000001", .Number = "A", .InvoiceNumber = "B", .Comment = "x'y"}, {});
     EXPECT_EQ(c.Text,
-              "(UGYFELKOD = :ugyfelkod) and ((BIZONYLAT like :bizonylat) or (SZAMLASZAM like "
-              ":szamlaszam) or (KOMMENT like :komment))");
+              "(UGYFELKOD = :ugyfelkod) and ((BIZONYLAT like cast(:bizonylat as varchar(2))) or "
+              "(SZAMLASZAM like cast(:szamlaszam as varchar(2))) or (KOMMENT like cast(:komment "
+              "as varchar(4))))");
     ASSERT_EQ(c.Params.size(), 4u);
     EXPECT_EQ(c.Params[1].first, "bizonylat");
     EXPECT_EQ(c.Params[1].second.asString(), "A%");
@@ -137,7 +183,7 @@ TEST_F(NyomozTest, ConditionTextGroupsTheAlternativesAndBindsEveryValue) {
         {});
     EXPECT_EQ(one.Text,
               "(TIPUS in (:tipus1, :tipus2)) and (BIZKELT >= :datumtol) and (BIZONYLAT like "
-              ":bizonylat)");
+              "cast(:bizonylat as varchar(3)))");
     EXPECT_EQ(one.Params.back().second.asString(), "%7%");
 }
 

@@ -1,5 +1,5 @@
-// The document search form opened through the form catalogue offscreen on the search's
-// documents (see test_nyomozfixture.h): what it finds and counts, its totals, the message
+// The document search form opened through the form catalogue offscreen on the stored quarter
+// (storedhistory): what it finds and counts, its totals, the message
 // without criteria, the print dialog handed the current version, and the workbook of the
 // current version read back by openpyxl.
 
@@ -33,7 +33,7 @@
 #include "reports/ui/nyomoz_ujfm.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
-#include "test_nyomozfixture.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 namespace zerib::reports {
@@ -41,12 +41,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class NyomozFormTest : public test::NyomozDocuments {
+// On the stored quarter (storedhistory; its headers in test_nyomoz.cpp): Alfa's invoice
+// 26N0004 stored in two versions, the second of one line.
+class NyomozFormTest : public test::StoredHistoryTest {
   protected:
-    NyomozFormTest() {
-        documents();
-        td.WorkingYear = kYear;
-    }
     ~NyomozFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
         ui::forms().clear();
@@ -72,30 +70,33 @@ class NyomozFormTest : public test::NyomozDocuments {
 TEST_F(NyomozFormTest, FindsCountsAndSums) {
     Tnyomoz_ujfm& f = form();
     EXPECT_EQ(f.caption(), "Nyomozati szakasz");
-    EXPECT_EQ(ui::utf8(f.e_ev->text()), "2024");
+    EXPECT_EQ(ui::utf8(f.e_ev->text()), history.year);
     EXPECT_EQ(f.HeaderGrid().columnCount(), 54);
     EXPECT_EQ(f.HeaderGrid().column(53).title, "Eredet");
 
-    // Another customer's invoice numbered alike is not found.
+    // Béta's invoices numbered alike are not found.
     set(f.e_ugyfel, "V000001");
-    set(f.e_bizonylat, "A");
-    set(f.e_szamlaszam, "B");
+    set(f.e_bizonylat, "26N000");
+    set(f.e_szamlaszam, "26D");
     f.KeresClick();
-    EXPECT_EQ(found(f), Texts{"A100/1"});
-    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 1");
-    EXPECT_EQ(f.Lines().RecordCount(), 1);
+    EXPECT_EQ(found(f), (Texts{"26D0001/1", "26N0001/1", "26N0004/1", "26N0004/2", "26N0007/1"}));
+    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 5");
+    EXPECT_EQ(f.Lines().RecordCount(), 1);  // the euro invoice's one line
 
-    // The customer-side documents alone, narrowed by the year the form fills in.
+    // Béta's customer-side documents alone, narrowed by the year the form fills in: the
+    // cancelled invoice and its storno listed, left out of the sums with the credit note taken
+    // off: 26 000 - 5 000 net, 31 700 - 6 350 gross.
     f.FeltetelekTorleseClick();
-    set(f.e_ev, "2024");
+    set(f.e_ev, history.year);
+    set(f.e_ugyfel, "V000002");
     f.rb_vevoi->setChecked(true);
     f.cb_sum->setChecked(true);
     f.KeresClick();
-    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "K700");  // the first is current
-    EXPECT_EQ(found(f), (Texts{"K700/1", "A100/1", "A200/1", "C500/1", "C500/2", "X300/1"}));
+    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26N0002");  // the first is current
+    EXPECT_EQ(found(f), (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
-    EXPECT_DOUBLE_EQ(f.Totals().Net, 7800);
-    EXPECT_DOUBLE_EQ(f.Totals().Gross, 9906);
+    EXPECT_DOUBLE_EQ(f.Totals().Net, 21000);
+    EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350);
     QCoreApplication::processEvents();
     test::saveImage(&f, "nyomoz_ujfm");
 }
@@ -103,7 +104,7 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
 TEST_F(NyomozFormTest, WithoutCriteriaItSaysSo) {
     Tnyomoz_ujfm& f = form();
     f.FeltetelekTorleseClick();
-    set(f.e_komment, "első");  // the comment alone is not enough
+    set(f.e_komment, "A 26N0001");  // the comment alone is not enough
     f.KeresClick();
     EXPECT_EQ(messages, Texts{"Valamilyen keresési feltételt meg kell adni."});
     EXPECT_FALSE(f.Headers().Active());
@@ -112,12 +113,12 @@ TEST_F(NyomozFormTest, WithoutCriteriaItSaysSo) {
 TEST_F(NyomozFormTest, PrintDialogGetsTheCurrentVersion) {
     ui::forms().get<printing::Tprintpldfm>(td);
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "C500");
+    set(f.e_bizonylat, "26N0004");
     f.rg_pontos->setItemIndex(1);
     f.KeresClick();
-    ASSERT_EQ(found(f), (Texts{"C500/1", "C500/2"}));
+    ASSERT_EQ(found(f), (Texts{"26N0004/1", "26N0004/2"}));
     f.Headers().Last();
-    EXPECT_EQ(f.Lines().RecordCount(), 2);
+    EXPECT_EQ(f.Lines().RecordCount(), 1);
     struct Shown {
         std::string type, number;
         int version, copies;
@@ -135,7 +136,7 @@ TEST_F(NyomozFormTest, PrintDialogGetsTheCurrentVersion) {
     }
     ASSERT_EQ(shown.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(shown[i].type + " " + shown[i].number, "EBN C500");
+        EXPECT_EQ(shown[i].type + " " + shown[i].number, "EBN 26N0004");
         EXPECT_EQ(shown[i].version, 2);
         EXPECT_EQ(shown[i].copies, 1);
         EXPECT_EQ(shown[i].previewOnly, i == 0);
@@ -146,11 +147,11 @@ TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
     exchange::Tqexportfm exporter(td);
     exchange::InstallDataExport(exporter);
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "C500");
+    set(f.e_bizonylat, "26N0004");
     f.KeresClick();
     f.Headers().Last();
     test::TempDir folder;
-    const std::string file = (folder / "c500.xlsx").string();
+    const std::string file = (folder / "26n0004.xlsx").string();
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(file, 2);  // "Excel tábla új (*.xlsx)"
     answers = {1};              // the workbook is not opened
@@ -166,7 +167,7 @@ TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
         if (fact.starts_with("cell|Sor|A") && std::isdigit(static_cast<unsigned char>(fact[10])) &&
             fact != "cell|Sor|A1|s|TIPUS")
             ++lineRows;
-    EXPECT_EQ(lineRows, 2u);
+    EXPECT_EQ(lineRows, 1u);
 }
 
 TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
@@ -174,20 +175,20 @@ TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
     exchange::InstallDataExport(exporter);
     exchange::RegisterPartnerExport();
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "C500");
+    set(f.e_bizonylat, "26N0004");
     f.KeresClick();
     f.Headers().Last();
     test::TempDir folder;
-    const std::string header = (folder / "FEJ_EBN_C500.DBF").string();
+    const std::string header = (folder / "FEJ_EBN_26N0004.DBF").string();
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(header, 4);  // dBase
     answers = {0};                // yes, store it
     f.Tablaba1->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(exchange::kPartnerFilesReady, 0), 0u);
-    EXPECT_NE(messages[0].find("2 sor tétel:"), std::string::npos);  // the lines of version 2
+    EXPECT_NE(messages[0].find("1 sor tétel:"), std::string::npos);  // the line of version 2
     EXPECT_TRUE(std::filesystem::exists(header));
-    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_C500.DBF"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_26N0004.DBF"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The monthly sales report on the demo database (see test_salesfixture.h): the checks, the
+// The monthly sales report on the stored quarter (see test_salesfixture.h): the checks, the
 // quantities of the active versions, the price rule and the warehouse filter.
 
 #include <gtest/gtest.h>
@@ -63,19 +63,19 @@ TEST_F(SalesTest, ActiveVersionsPricedAtThePeriodsFirstDay) {
         std::string warehouse;
         Texts rows;
     } cases[] = {
-        // Every warehouse: S1 counted once, in its second version; the cancelled invoice,
-        // the return and April left out; A001's price row of 03.10 ignored, B001's of 02.01
-        // used; Z001 without a price row.
+        // Every warehouse: the credit note's two lines net -1; the return, the euro invoice and
+        // February left out; K001's price row of 03.10 ignored, B002's of 02.01 used; Z001
+        // without a price row.
         {"",
-         {"A001 Screwdriver set 12 3000 36000", "B001  3 700 2100", "K001  4 2500 10000",
+         {"B002  -1 4100 -4100", "K001 Handbook 7 2500 17500", "S001  1 0 0",
           "Z001 Widget 5 0 0"}},
-        {"1", {"A001 Screwdriver set 10 3000 30000"}},
-        {"3", {"A001 Screwdriver set 2 3000 6000", "K001  4 2500 10000", "Z001 Widget 5 0 0"}},
+        {"1", {"B002  -1 4100 -4100", "S001  1 0 0"}},
+        {"3", {"K001 Handbook 7 2500 17500", "Z001 Widget 5 0 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("warehouse '" + c.warehouse + "'");
         std::vector<int> steps;
-        run.Run({"2024.03.01", "2024.03.31", c.warehouse},
+        run.Run({from(), to(), c.warehouse},
                 [&steps](int done, int total) { steps.push_back(done * 10 + total); });
         EXPECT_EQ(result(run), c.rows);
         EXPECT_EQ(steps.size(), c.rows.size());

@@ -1,4 +1,4 @@
-// The monthly sales report opened from its menu item offscreen on the March 2024 sales (see
+// The monthly sales report opened from its menu item offscreen on the stored March sales (see
 // test_salesfixture.h): its checks, the page model of the figures worked by hand, and its
 // pages saved from the preview and opened again through "Korábbi lista".
 
@@ -121,8 +121,8 @@ TEST_F(SalesFormTest, ChecksStopTheRunWithOneMessage) {
 
 TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) {
     Tsalesfm& f = openFromMenu();
-    f.e_datumtol->setText("2024.03.01");
-    f.e_datumig->setText("2024.03.31");
+    f.e_datumtol->setText(zerib::ui::qs(from()));
+    f.e_datumig->setText(zerib::ui::qs(to()));
     const std::filesystem::path file = folder / "sales.zrp";
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(file.string()).openFile(file.string());
@@ -140,13 +140,13 @@ TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) 
     ASSERT_EQ(shown.pages.size(), 1u);
     const report::PreparedPage& page = shown.pages[0];
     EXPECT_EQ(texts(page, "qrl_title"), Texts{"SALES REPORT"});
-    EXPECT_EQ(texts(page, "qrl_idoszak"), Texts{"2024.03.01 -> 2024.03.31"});
-    EXPECT_EQ(texts(page, "qrdb_arukod"), (Texts{"A001", "B001", "K001", "Z001"}));
-    EXPECT_EQ(texts(page, "qrdb_eladmenny"), (Texts{"12", "3", "4", "5"}));
+    EXPECT_EQ(texts(page, "qrl_idoszak"), Texts{from() + " -> " + to()});
+    EXPECT_EQ(texts(page, "qrdb_arukod"), (Texts{"B002", "K001", "S001", "Z001"}));
+    EXPECT_EQ(texts(page, "qrdb_eladmenny"), (Texts{"-1", "7", "1", "5"}));
     const auto money = [](double v) { return text::formatFloat("##,###,##0.###", v); };
     EXPECT_EQ(texts(page, "qrdb_ertek"),
-              (Texts{money(36000), money(2100), money(10000), money(0)}));
-    EXPECT_EQ(texts(page, "qre_ertek"), Texts{text::formatFloat("###,###,###.###", 48100)});
+              (Texts{money(-4100), money(17500), money(0), money(0)}));
+    EXPECT_EQ(texts(page, "qre_ertek"), Texts{text::formatFloat("###,###,###.###", 13400)});
     EXPECT_EQ(texts(page, "qrl_price"), Texts{"Price (EUR)"});
     EXPECT_EQ(texts(page, "qrl_total"), Texts{"TOTAL"});
     EXPECT_TRUE(std::filesystem::exists(file));
@@ -162,7 +162,7 @@ TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) 
     const std::string text = test::pdfText(b);
     EXPECT_EQ(text, test::pdfText(a));
     EXPECT_NE(text.find("SALES REPORT"), std::string::npos);
-    EXPECT_NE(text.find("Screwdriver set"), std::string::npos);
+    EXPECT_NE(text.find("Handbook"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The three stock lists on the demo database: the warehouse stock list with its one price row
-// per article, the below-minimum list, the slow-moving articles; the rows worked out by hand.
+// The three stock lists: the warehouse stock list with its one price row per article and the
+// below-minimum list on the demo database, the slow-moving articles on the stored quarter; the
+// rows worked out by hand.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "storedhistory.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/minkeszlet.h"
@@ -23,6 +25,24 @@ std::string number(const db::Field& f) {
     if (f.IsNull()) return "";
     char out[32];
     std::snprintf(out, sizeof out, "%g", f.AsFloat() + 0.0);  // -0 reads as 0
+    return out;
+}
+
+// Every row of the statement: the columns joined by "|", numbers as %g, NULL empty.
+std::vector<std::string> statementRows(db::Connection& c, const StockListStatement& s,
+                                       const std::vector<std::string>& texts,
+                                       const std::vector<std::string>& numbers) {
+    db::Query q(c);
+    reports::AssignStockListStatement(q, s);
+    q.Open();
+    std::vector<std::string> out;
+    for (; !q.Eof(); q.Next()) {
+        std::string row;
+        for (const std::string& col : texts)
+            row += (row.empty() ? "" : "|") + q.FieldByName(col).AsString();
+        for (const std::string& col : numbers) row += "|" + number(q.FieldByName(col));
+        out.push_back(row);
+    }
     return out;
 }
 
@@ -64,22 +84,10 @@ class StockListsTest : public TdFixture {
         q.execute();
     }
 
-    // Every row of the statement: the columns joined by "|", numbers as %g, NULL empty.
     std::vector<std::string> rows(const StockListStatement& s,
                                   const std::vector<std::string>& texts,
                                   const std::vector<std::string>& numbers) {
-        db::Query q(td.db1);
-        reports::AssignStockListStatement(q, s);
-        q.Open();
-        std::vector<std::string> out;
-        for (; !q.Eof(); q.Next()) {
-            std::string row;
-            for (const std::string& c : texts)
-                row += (row.empty() ? "" : "|") + q.FieldByName(c).AsString();
-            for (const std::string& c : numbers) row += "|" + number(q.FieldByName(c));
-            out.push_back(row);
-        }
-        return out;
+        return statementRows(td.db1, s, texts, numbers);
     }
 };
 
@@ -332,75 +340,30 @@ TEST(MinkeszletRules, TheConditionLineTellsTheFilters) {
 
 // ---- slow-moving articles ----
 
-class NehezenTest : public StockListsTest {
+// The stored quarter (storedhistory) with its stock as the postings left it, on hand now (the
+// sales of customers' types that take goods out; worked out by hand from storedhistory.cpp):
+//   A001  43 in warehouse 1, 5 in 3: sold from 1 on 10 January and 27 February;
+//   A002   8 in 1, 4 in 2 (received 28 March): sold from 1 on 3 February, the invoice's first
+//          version of 1 replaced by a second of 2;
+//   B001  72 in 1: sold from 1 on 10 January and 25 February; 10 on 10 February cancelled by
+//          its storno; 8 on a delivery note of 20 February, retired when invoiced on the 25th;
+//   B002  18 in 1 (the open delivery note's 2 gone), 5 in 2: sold from 1 in January, on the
+//          open delivery note of 15 February and in March's credit note;
+//   K001   9 in 3: sold from 3 in January and March.
+class NehezenTest : public StoredHistoryTest {
   protected:
-    struct Line {
-        std::string warehouse, article;
-        double quantity;
-    };
-    // A document version with its lines; inactive versions are the older ones of a document.
-    void document(const std::string& type, const std::string& number, int version, bool active,
-                  const std::string& date, const std::vector<Line>& lines,
-                  const std::string& storno = "N") {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, TELJKELT, BIZKELT, DEVIZANEM, ARFOLYAM) VALUES (:t, :b, :v,"
-                        " :a, :s, '2026', -1, :d, :d, 'HUF', 1)");
-        h.setParam("t", type);
-        h.setParam("b", number);
-        h.setParam("v", version);
-        h.setParam("a", active ? "I" : "N");
-        h.setParam("s", storno);
-        h.setParam("d", date);
-        h.execute();
-        int row = 0;
-        for (const Line& l : lines) {
-            db::Statement q(td.db1,
-                            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR,"
-                            " ARUKOD, MENNYISEG, INPUTAR, NETTOAR, AKTIV) VALUES (:t, :b, :v, :n,"
-                            " :r, :a, :m, 100, 100, :k)");
-            q.setParam("t", type);
-            q.setParam("b", number);
-            q.setParam("v", version);
-            q.setParam("n", ++row);
-            q.setParam("r", l.warehouse);
-            q.setParam("a", l.article);
-            q.setParam("m", l.quantity);
-            q.setParam("k", active ? "I" : "N");
-            q.execute();
-        }
-    }
-    // The documents of the fixture, then the stock set by hand (the triggers moved it).
-    NehezenTest() {
-        document("EBN", "26N0001", 1, true, "2026.03.10", {{"3", "A001", 1}});  // from 3 only
-        document("EBN", "26N0002", 1, false, "2026.03.11", {{"1", "B001", 2}, {"1", "B002", 1}});
-        document("EBN", "26N0002", 2, true, "2026.03.11", {{"1", "B001", 2}});       // B002 dropped
-        document("EBN", "26N0003", 1, true, "2025.12.31", {{"1", "K001", 1}});       // before
-        document("EBA", "26N0004", 1, true, "2026.03.12", {{"1", "N001", 1}});       // no stock out
-        document("SBS", "26N0005", 1, true, "2026.03.12", {{"1", "N002", 1}});       // supplier's
-        document("EBN", "26N0006", 1, true, "2026.03.13", {{"2", "A002", 1}}, "S");  // cancelled
-        exec("DELETE FROM KESZLET");
-        stock("A001", "1", 4);
-        stock("A002", "1", 5);
-        stock("A002", "2", 3);
-        stock("B001", "1", 6);
-        stock("B002", "1", 2);
-        stock("K001", "2", 5);
-        stock("K001", "1", -5);  // no stock in the sum
-        stock("N001", "1", 1);
-        stock("N002", "2", 1);
-    }
     std::vector<std::string> list(const reports::NehezenFilter& f) {
         const bool single = !reports::NehezenSingleWarehouse(f.Warehouses).empty();
-        return rows(
-            reports::NehezenStatement(f),
+        return statementRows(
+            td.db1, reports::NehezenStatement(f),
             single ? std::vector<std::string>{"KOD", "RAKTAR"} : std::vector<std::string>{"KOD"},
             {"RAKTARON", "ELADAS"});
     }
-    static reports::NehezenFilter period(const std::string& warehouses) {
+    reports::NehezenFilter period(const std::string& from, const std::string& to,
+                                  const std::string& warehouses) const {
         reports::NehezenFilter f;
-        f.DateFrom = "2026.01.01";
-        f.DateTo = "2026.06.30";
+        f.DateFrom = day(from);
+        f.DateTo = day(to);
         f.Warehouses = warehouses;
         return f;
     }
@@ -412,24 +375,31 @@ TEST_F(NehezenTest, ListsTheArticlesWithStockThatDidNotSell) {
         reports::NehezenFilter filter;
         std::vector<std::string> expected;
     };
-    reports::NehezenFilter groups = period("");
+    // The day of the cancelled invoice: nothing else sold.
+    const reports::NehezenFilter cancelledDay = period("02.10", "02.10", "");
+    reports::NehezenFilter groups = cancelledDay;
     groups.Groups = "SZE,";
-    reports::NehezenFilter range = period("");
+    reports::NehezenFilter range = cancelledDay;
     range.ArticleFrom = "A002";
-    range.ArticleTo = "K001";
+    range.ArticleTo = "B002";
     const std::vector<Case> cases = {
-        // A001 sold from 3, B001 sold in the active version: left out everywhere. A002 5 + 3
-        // is one row of 8; K001's -5 and 5 sum to nothing.
-        {"every warehouse", period(""), {"A002|8|0", "B002|2|0", "N001|1|0", "N002|1|0"}},
-        {"warehouses 1 and 2: a sale from 3 still counts",
-         period("1,2,"),
-         {"A002|8|0", "B002|2|0", "N001|1|0", "N002|1|0"}},
-        {"warehouse 1 alone: only its own sales count",
-         period("1,"),
-         {"A001|1|4|0", "A002|1|5|0", "B002|1|2|0", "N001|1|1|0"}},
-        {"warehouse 2 alone", period(" 2, "), {"A002|2|3|0", "K001|2|5|0", "N002|2|1|0"}},
-        {"a group", groups, {"A002|8|0", "N001|1|0"}},
-        {"an article range", range, {"A002|8|0", "B002|2|0"}},
+        // In February only K001 sold nothing.
+        {"every warehouse", period("02.01", "02.28", ""), {"K001|9|0"}},
+        {"warehouses 2 and 3: a sale from 1 still counts",
+         period("02.01", "02.28", "2,3,"),
+         {"K001|9|0"}},
+        {"warehouse 3 alone: only its own sales count",
+         period("02.01", "02.28", "3,"),
+         {"A001|3|5|0", "K001|3|9|0"}},
+        {"warehouse 2 alone", period("02.01", "02.28", " 2, "), {"A002|2|4|0", "B002|2|5|0"}},
+        {"a cancelled invoice and its storno sell nothing",
+         cancelledDay,
+         {"A001|48|0", "A002|12|0", "B001|72|0", "B002|23|0", "K001|9|0"}},
+        {"a retired delivery note's lines sell nothing",
+         period("02.20", "02.24", "1,"),
+         {"A001|1|43|0", "A002|1|8|0", "B001|1|72|0", "B002|1|18|0"}},
+        {"a group", groups, {"A001|48|0", "A002|12|0"}},
+        {"an article range", range, {"A002|12|0", "B001|72|0", "B002|23|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

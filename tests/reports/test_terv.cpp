@@ -17,12 +17,13 @@ using Texts = std::vector<std::string>;
 
 class TervTest : public TervFixture {
   protected:
-    TervOutcome generate(const std::string& year = "2006") {
+    TervOutcome generate() { return generate(baseYear); }
+    TervOutcome generate(const std::string& year) {
         return reports::GenerateTervBazis(td, year, types);
     }
     int store(const reports::TervFilter& filter, double sales, double margin,
               bool overwrite = true) {
-        reports::TervStoreRequest r{"2006", "2007", filter, {}, overwrite};
+        reports::TervStoreRequest r{baseYear, planYear, filter, {}, overwrite};
         for (std::size_t i = 0; i < 24; ++i) r.Percents[i] = i < 12 ? sales : margin;
         return reports::StoreTervPlan(td, r);
     }
@@ -32,21 +33,23 @@ class TervTest : public TervFixture {
         return rows(
             "select UGYFEL, ARUKOD, ARUFOCSOP, ARUCSOPORT, BEV01, ART12, case when BEV01 = BEV02 "
             "and BEV01 = BEV07 and BEV01 = BEV12 and ART01 = ART06 and ART01 = ART11 then 'I' "
-            "else 'N' end from TERV where EV = '2007' order by UGYFEL, ARUKOD");
+            "else 'N' end from TERV where EV = '" +
+            planYear + "' order by UGYFEL, ARUKOD");
     }
 };
 
 // Each refusal ends the action with a message before anything is asked or written; a base year
 // equal to the working year before any database is opened.
 TEST_F(TervTest, RefusalsComeBeforeAnyQuestion) {
-    const std::string missing = (live.parent_path() / "2005" / "ZERIB.GDB").string();
+    const std::string before = std::to_string(std::stoi(baseYear) - 1);
+    const std::string missing = (live.parent_path() / before / "ZERIB.GDB").string();
     const struct {
-        const char* year;
+        std::string year;
         std::string message;
     } cases[] = {
         {"20x6", "Hibás dátum.\r20x6.01.01"},
-        {"2007", "Csak a lezárt év lehet bázis."},
-        {"2005", "Bázis év adatbázisa nem érhető el (" + missing + ")"},
+        {planYear, "Csak a lezárt év lehet bázis."},
+        {before, "Bázis év adatbázisa nem érhető el (" + missing + ")"},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -65,31 +68,40 @@ TEST_F(TervTest, TheYearCopyOfAServerDatabaseKeepsItsCaseAndSeparator) {
     EXPECT_EQ(reports::TervBaseDbPath(td, "2006"), "db.local:C:\\Adat\\2006\\ZERIB.GDB");
 }
 
-// One row per customer and article: the return subtracts from February, the article written
-// with a trailing blank joins its row, the inactive version and the year before do not count;
-// the groups come from the current database.
+// One row per customer and article: the return and the credit note subtract from March, the
+// article written with a trailing blank joins its row, the invoice's first version, the
+// cancelled invoice with its storno and the year before do not count; the groups come from the
+// current database.
 TEST_F(TervTest, GenerationSumsTheClosedYearPerCustomerAndArticle) {
     EXPECT_EQ(generate(), TervOutcome::Done);
     EXPECT_EQ(questions, Texts{"Indulhat a bázis adatok generálása?"});
-    EXPECT_EQ(baseRows(), (Texts{"2006|V000001|A001|BAR|SZE|200|120|-100|-60|110|60|0|0|0",
-                                 "2006|V000002|B001|BAR|VEG|0|0|0|0|0|0|200|120|0",
-                                 "2006|V000002|K001|EGY|KON|0|0|0|0|30|15|0|0|0"}));
+    // EV|UGYFEL|ARUKOD|main|group|January net|cost|February|cost|March|cost|May|cost|the rest
+    const Texts expected{"V000001|A001|BAR|SZE|19500|15500|40000|12400|-7690|-6140|0|0|0",
+                         "V000001|A002|BAR|SZE|0|0|49400|38000|0|0|0|0|0",
+                         "V000001|B001|BAR|VEG|15000|12000|6000|4800|0|0|0|0|0",
+                         "V000002|B002|BAR|VEG|20000|16000|0|0|-5000|-4000|0|0|0",
+                         "V000002|K001|EGY|KON|6000|5000|0|0|0|0|0|0|0",
+                         "V000003|B002|BAR|VEG|5000|4000|0|0|0|0|0|0|0",
+                         "V000003|K001|EGY|KON|0|0|0|0|9000|7500|0|0|0",
+                         "V000003|S001|EGY|SZO|0|0|0|0|2000|0|0|0|0"};
+    Texts withYear;
+    for (const std::string& row : expected) withYear.push_back(baseYear + "|" + row);
+    EXPECT_EQ(baseRows(), withYear);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TervTest, RegeneratingAsksFirstAndReplacesEveryRowOfTheYear) {
-    exec(
-        "INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARBEV01) VALUES ('2006', 'V000003', "
-        "'S001', 5)");
-    exec(
-        "INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARBEV01) VALUES ('2005', 'V000003', "
-        "'S001', 7)");
+    const std::string before = std::to_string(std::stoi(baseYear) - 1);
+    exec("INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARBEV01) VALUES ('" + baseYear +
+         "', 'V000009', 'S001', 5)");
+    exec("INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARBEV01) VALUES ('" + before +
+         "', 'V000009', 'S001', 7)");
     answers = {0, 1};  // start, but keep the year's rows
     EXPECT_EQ(generate(), TervOutcome::Cancelled);
     EXPECT_EQ(questions, (Texts{"Indulhat a bázis adatok generálása?",
                                 "Már vannak bázis adatok. Újra generáljuk?"}));
     EXPECT_EQ(rows("select EV, UGYFEL from TERV_BAZIS order by EV"),
-              (Texts{"2005|V000003", "2006|V000003"}));
+              (Texts{before + "|V000009", baseYear + "|V000009"}));
 
     answers = {1};  // not even started
     EXPECT_EQ(generate(), TervOutcome::Cancelled);
@@ -98,9 +110,12 @@ TEST_F(TervTest, RegeneratingAsksFirstAndReplacesEveryRowOfTheYear) {
     answers = {0, 0};
     EXPECT_EQ(generate(), TervOutcome::Done);
     EXPECT_EQ(questions.size(), 2u);
+    Texts after{before + "|V000009|S001"};
+    for (const char* row : {"V000001|A001", "V000001|A002", "V000001|B001", "V000002|B002",
+                            "V000002|K001", "V000003|B002", "V000003|K001", "V000003|S001"})
+        after.push_back(baseYear + "|" + row);
     EXPECT_EQ(rows("select EV, UGYFEL, ARUKOD from TERV_BAZIS order by EV, UGYFEL, ARUKOD"),
-              (Texts{"2005|V000003|S001", "2006|V000001|A001", "2006|V000002|B001",
-                     "2006|V000002|K001"}));
+              after);
 }
 
 // The deletion and every insert are one unit: a failure on the last row leaves the year's old
@@ -121,15 +136,20 @@ TEST_F(TervTest, AFailureDuringGenerationLeavesTheOldRows) {
 // ticked, an existing row gets new percentages but keeps its groups.
 TEST_F(TervTest, StoringWritesTheFilteredRowsAndOverwritesOnlyWhenAsked) {
     ASSERT_EQ(generate(), TervOutcome::Done);
-    EXPECT_EQ(store({"V000001", "", "", ""}, 10, -5), 1);
-    EXPECT_EQ(planRows(), Texts{"V000001|A001|BAR|SZE|10|-5|I"});
+    EXPECT_EQ(store({"V000001", "", "", ""}, 10, -5), 3);
+    EXPECT_EQ(planRows(),
+              (Texts{"V000001|A001|BAR|SZE|10|-5|I", "V000001|A002|BAR|SZE|10|-5|I",
+                     "V000001|B001|BAR|VEG|10|-5|I"}));
 
     exec("UPDATE TERV SET ARUFOCSOP = 'XXX' WHERE UGYFEL = 'V000001'");
-    EXPECT_EQ(store({}, 20, 3, false), 2);
-    EXPECT_EQ(planRows(), (Texts{"V000001|A001|XXX|SZE|10|-5|I", "V000002|B001|BAR|VEG|20|3|I",
-                                 "V000002|K001|EGY|KON|20|3|I"}));
+    EXPECT_EQ(store({}, 20, 3, false), 5);
+    EXPECT_EQ(planRows(),
+              (Texts{"V000001|A001|XXX|SZE|10|-5|I", "V000001|A002|XXX|SZE|10|-5|I",
+                     "V000001|B001|XXX|VEG|10|-5|I", "V000002|B002|BAR|VEG|20|3|I",
+                     "V000002|K001|EGY|KON|20|3|I", "V000003|B002|BAR|VEG|20|3|I",
+                     "V000003|K001|EGY|KON|20|3|I", "V000003|S001|EGY|SZO|20|3|I"}));
 
-    EXPECT_EQ(store({" V000001 ", "", "", ""}, 0, 7), 1);
+    EXPECT_EQ(store({" V000001 ", "", "", ""}, 0, 7), 3);
     EXPECT_EQ(planRows().front(), "V000001|A001|XXX|SZE|0|7|I");
 }
 
@@ -140,9 +160,11 @@ TEST_F(TervTest, GroupFieldsAreListsOfCodes) {
         reports::TervFilter filter;
         Texts articles;
     } cases[] = {
-        {{"", "", "SZE,", ""}, {"A001"}},         {{"", "", "SZE,KON,", ""}, {"A001", "K001"}},
-        {{"", "BAR,", "", ""}, {"A001", "B001"}}, {{"", "BAR,", "KON,", ""}, {}},
-        {{"", "", "", "K001"}, {"K001"}},
+        {{"", "", "SZE,", ""}, {"A001", "A002"}},
+        {{"", "", "SZE,KON,", ""}, {"A001", "A002", "K001", "K001"}},
+        {{"", "BAR,", "", ""}, {"A001", "A002", "B001", "B002", "B002"}},
+        {{"", "BAR,", "KON,", ""}, {}},
+        {{"", "", "", "K001"}, {"K001", "K001"}},
     };
     for (const auto& c : cases) {
         exec("DELETE FROM TERV");

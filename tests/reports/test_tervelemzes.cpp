@@ -11,6 +11,8 @@
 #include "platform/db/query.h"
 #include "reports/prmfile.h"
 #include "reports/tervelemzes.h"
+#include "storedhistory.h"
+#include "tempdir.h"
 #include "test_tervfixture.h"
 
 namespace zerib::test {
@@ -20,18 +22,25 @@ using reports::TervAnalysisSettings;
 using reports::TervKind;
 using Texts = std::vector<std::string>;
 
-// The base year 2006 and the plan of 2007 written directly:
+// The plan year is the stored quarter's (storedhistory), its base year the one before; the base
+// and the plan rows are written as the generation and the plan entry leave them:
 //   V000001 A001 (BAR, SZE): base January 1000 / cost 600, February 500 / 300; plan +10 % sales,
 //     -5 % margin every month: January 1100 and 380, February 550 and 190;
 //   V000002 K001 (EGY, KON): base January 200 / 150, plan 0 %: 200 and 50;
 //   V000002 B001 (BAR, VEG): base March 400 / 400, plan +50 % and +20 %: 600 and margin 0;
 //   V000003 S001: a plan row without base row, in no list.
-// Since then K001 moved into SZE (BAR). Actual 2007: V000001 A001 January 10 × 120 (cost 70),
-// a return of 1 in February; V000002 B001 March 1 × 450 (cost 400); V000003 A002 March
-// 2 × 1000 (cost 700) without a plan.
-class TervElemzesTest : public TervFixture {
+// Since then K001 moved into SZE (BAR). The actual sales, net / margin, worked out by hand from
+// storedhistory.cpp (a return and a credit note lower their month, a cancelled invoice and its
+// storno do not count):
+//   V000001: January 34 500 / 7 000, February 95 400 / 40 200, March -7 800 / -1 600 (A001
+//     back), in all 122 100; its articles A001, A002 (SZE) and B001 (VEG);
+//   V000002: January 26 000 / 5 000, March -5 000 / -1 000 (B002's credit note), in all
+//     21 000; B002 (VEG) and K001;
+//   V000003: January 5 000 / 1 000 (B002), March 11 000 / 3 500 (K001, S001), in all 16 000.
+class TervElemzesTest : public StoredHistoryTest {
   protected:
     TervElemzesTest() {
+        addPlanTables(td.db1);
         base("V000001", "A001", "BAR", "SZE", {{1, 1000, 600}, {2, 500, 300}});
         base("V000002", "K001", "EGY", "KON", {{1, 200, 150}});
         base("V000002", "B001", "BAR", "VEG", {{3, 400, 400}});
@@ -40,16 +49,9 @@ class TervElemzesTest : public TervFixture {
         plan("V000002", "B001", "BAR", "VEG", 50, 20);
         plan("V000003", "S001", "EGY", "SZO", 10, 10);
         exec("UPDATE ARU SET CSOPORT1 = 'SZE' WHERE KOD = 'K001'");
-        for (const PlanLine& l : std::vector<PlanLine>{
-                 {"T1", "EBN", "2007.01.10", "V000001", "A001", 10, 120, 70, -1},
-                 {"T2", "VBN", "2007.02.05", "V000001", "A001", 1, 120, 70, 1},
-                 {"T3", "EBN", "2007.03.15", "V000002", "B001", 1, 450, 400, -1},
-                 {"T4", "EBN", "2007.03.01", "V000003", "A002", 2, 1000, 700, -1},
-             })
-            writePlanLine(td.db1, l);
-        settings.BaseYear = "2006";
-        settings.PlanYear = "2007";
-        settings.Types = types;
+        settings.BaseYear = baseYear;
+        settings.PlanYear = history.year;
+        settings.Types = reports::EveseladasSalesTypes(td);
     }
     struct Month {
         int month;
@@ -64,7 +66,7 @@ class TervElemzesTest : public TervFixture {
             values += ", " + std::to_string(m.sales) + ", " + std::to_string(m.cost);
         }
         exec("INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARUFOCSOP, ARUCSOPORT" + columns +
-             ") VALUES ('2006', '" + customer + "', '" + article + "', '" + main + "', '" + group +
+             ") VALUES ('" + baseYear + "', '" + customer + "', '" + article + "', '" + main + "', '" + group +
              "'" + values + ")");
     }
     void plan(const char* customer, const char* article, const char* main, const char* group,
@@ -76,7 +78,7 @@ class TervElemzesTest : public TervFixture {
             values += ", " + std::to_string(sales) + ", " + std::to_string(margin);
         }
         exec("INSERT INTO TERV (EV, UGYFEL, ARUKOD, ARUFOCSOP, ARUCSOPORT" + columns +
-             ") VALUES ('2007', '" + customer + "', '" + article + "', '" + main + "', '" + group +
+             ") VALUES ('" + history.year + "', '" + customer + "', '" + article + "', '" + main + "', '" + group +
              "'" + values + ")");
     }
     // The statement's rows: the named fields joined by "|", numbers rounded to whole.
@@ -112,8 +114,10 @@ class TervElemzesTest : public TervFixture {
         return s;
     }
 
+    const std::string baseYear = std::to_string(std::stoi(history.year) - 1);
     reports::TervAnalysis analysis{td};
     TervAnalysisSettings settings;
+    TempDir folder;
 };
 
 TEST_F(TervElemzesTest, TheGroupingTableFollowsOrderAndDetail) {
@@ -149,32 +153,38 @@ TEST_F(TervElemzesTest, BaseAndPlanListsWorkedByHand) {
     EXPECT_TRUE(run(analysis.BaseSql(s), {"UGYFEL"}).empty());
 }
 
-// Plan against actual by customer: the return lowers February, a customer without a plan has
-// plan 0 and a difference equal to the actual with 0 %, a month with planned margin 0 keeps 0 %.
+// Plan against actual by customer: the return and the credit note lower March, a customer
+// without a plan has plan 0 and a difference equal to the actual with 0 %, a month with planned
+// margin 0 keeps 0 %; the percentages are the differences against the plan.
 TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
     TervAnalysisSettings s = with(TervKind::PlanActual, 0, 0);
     s.Columns.fill(true);
     const auto result = analysis.PlanActual(s);
     EXPECT_EQ(analysis.PlanRows(), 3);
-    EXPECT_EQ(analysis.ActualLines(), 4);
+    // The invoices' ten lines, the return's one, and the credit note's two (its 4 B002 taken
+    // back, 3 stated anew).
+    EXPECT_EQ(analysis.ActualLines(), 13);
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT01", "TENY_ERT01", "ELT_ERT01", "ESZ_ERT01",
                            "TERV_ARR01", "TENY_ARR01", "ELT_ARR01", "ESZ_ARR01", "TERV_ERT02",
                            "TENY_ERT02", "TENY_ARR02", "TERV_SUM", "TENY_SUM"}),
-              (Texts{"V000001|1100|1200|100|9|380|500|120|32|550|-120|-50|1650|1080",
-                     "V000002|200|0|-200|-100|50|0|-50|-100|0|0|0|800|450",
-                     "V000003|0|0|0|0|0|0|0|0|0|0|0|0|2000"}));
+              (Texts{"V000001|1100|34500|33400|3036|380|7000|6620|1742|550|95400|40200|1650|122100",
+                     "V000002|200|26000|25800|12900|50|5000|4950|9900|0|0|0|800|21000",
+                     "V000003|0|5000|5000|0|0|1000|1000|0|0|0|0|0|16000"}));
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT03", "TENY_ERT03", "ELT_ERT03", "ESZ_ERT03",
                            "TERV_ARR03", "TENY_ARR03", "ELT_ARR03", "ESZ_ARR03"}),
-              (Texts{"V000001|0|0|0|0|0|0|0|0", "V000002|600|450|-150|-25|0|50|50|0",
-                     "V000003|0|2000|2000|0|0|600|600|0"}));
+              (Texts{"V000001|0|-7800|-7800|0|0|-1600|-1600|0",
+                     "V000002|600|-5000|-5600|-933|0|-1000|-1000|0",
+                     "V000003|0|11000|11000|0|0|3500|3500|0"}));
 }
 
 // Plan against actual groups and filters by the articles' current groups: K001 is under SZE.
 TEST_F(TervElemzesTest, PlanAgainstActualUsesTheCurrentGroups) {
     TervAnalysisSettings s = with(TervKind::PlanActual, 1, 2);
-    EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01"}),
-              (Texts{"BAR|V000001|SZE|1100", "BAR|V000002|SZE|200", "BAR|V000002|VEG|0",
-                     "BAR|V000003|SZE|0"}));
+    EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01",
+                                           "TENY_ERT01"}),
+              (Texts{"BAR|V000001|SZE|1100|19500", "BAR|V000001|VEG|0|15000",
+                     "BAR|V000002|SZE|200|6000", "BAR|V000002|VEG|0|20000",
+                     "BAR|V000003|SZE|0|0", "BAR|V000003|VEG|0|5000", "EGY|V000003|SZO|0|0"}));
     s.Filter.Groups = "SZE,";
     s.Filter.Customer = "V000002";
     EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01"}),
@@ -192,9 +202,10 @@ TEST_F(TervElemzesTest, TheLineTableIsReusedWhileNothingChanged) {
     s.Columns[2] = true;
     const auto again = analysis.PlanActual(s);
     EXPECT_TRUE(analysis.LineTableReused());
-    EXPECT_EQ(run(again, {"UGYFEL", "TERV_ERT01"}).back(), "V000003|7");
+    // Kovács's three articles, 7 each.
+    EXPECT_EQ(run(again, {"UGYFEL", "TERV_ERT01"}).back(), "V000003|21");
 
-    s.PlanYear = "2008";
+    s.PlanYear = std::to_string(std::stoi(history.year) + 1);
     EXPECT_TRUE(run(analysis.PlanActual(s), {"UGYFEL"}).empty());
     EXPECT_FALSE(analysis.LineTableReused());
     EXPECT_EQ(analysis.LineTable(), table);

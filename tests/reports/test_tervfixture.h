@@ -1,13 +1,14 @@
 #pragma once
-// The open year 2007 in the fixture's database, with the plan tables a planning site adds,
-// and the closed 2006 beside it as the year closing leaves it ("<folder>/2006/ZERIB.GDB"),
-// holding sales and a return of the demo customers worked by hand in the plan tests.
+// The open plan year in the fixture's database, with the plan tables a planning site adds, and
+// the closed base year beside it as the year closing leaves it ("<folder>/<year>/ZERIB.GDB"):
+// the stored quarter of the demo customers, worked by hand in the plan tests.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datfixture.h"
+#include "storedhistory.h"
 #include "platform/db/connection.h"
 #include "platform/db/creator.h"
 #include "platform/db/script.h"
@@ -19,14 +20,10 @@
 namespace zerib::test {
 
 struct PlanLine {
-    const char* number;
-    const char* type;
-    const char* date;
-    const char* customer;
-    const char* article;
+    std::string number, type, date, customer, article;
     double quantity, net, cost;
     int stock;  // FORGFEJ.RKESZLET: -1 out (a sale), +1 in (a return)
-    const char* active = "I";
+    std::string active = "I";
 };
 
 inline void writePlanLine(db::Connection& c, const PlanLine& l) {
@@ -56,45 +53,55 @@ inline void writePlanLine(db::Connection& c, const PlanLine& l) {
     s.execute();
 }
 
-// The closed year 2006 by hand (net × quantity, cost × quantity per month):
-//   V000001 A001 (SZE, BAR): January 200 / 120, February a return -100 / -60, March 110 / 60
-//     (its March line names the article with a trailing blank);
-//   V000002 K001 (KON, EGY): March 30 / 15; the inactive April version does not count;
-//   V000002 B001 (VEG, BAR): May 200 / 120.
-inline const std::vector<PlanLine>& closedYearLines() {
-    static const std::vector<PlanLine> lines{
-        {"PA1", "EBN", "2006.01.15", "V000001", "A001", 2, 100, 60, -1},
-        {"PA2", "VBN", "2006.02.10", "V000001", "A001", 1, 100, 60, 1},
-        {"PA3", "EBN", "2006.03.05", "V000001", "A001 ", 1, 110, 60, -1},
-        {"PA4", "EBN", "2006.03.10", "V000002", "K001", 3, 10, 5, -1},
-        {"PA5", "EBN", "2006.04.01", "V000002", "K001", 100, 10, 5, -1, "N"},
-        {"PA6", "EBN", "2006.05.02", "V000002", "B001", 4, 50, 30, -1},
-        // The year before the base year.
-        {"PA7", "EBN", "2005.12.31", "V000001", "A001", 9, 100, 60, -1},
+// The plan tables are no part of a new database: a planning site adds them.
+inline void addPlanTables(db::Connection& c) {
+    db::runSqlFile(c, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
+}
+
+// The closed base year is the stored quarter (storedhistory), copied beside the live database as
+// the year closing leaves it; the plan year is the one after it. Its sales per customer and
+// article, net / cost, worked out by hand from storedhistory.cpp (a return and a credit note
+// subtract, a cancelled invoice and its storno do not count, delivery notes are no sales):
+//   V000001 A001 (SZE, BAR): January 5 x 3 900 / 3 100, February 4 x 25 EUR at 400 / 3 100,
+//     March 2 back -7 800 / -6 200 and the line below 110 / 60;
+//   V000001 A002 (SZE, BAR): February 2 x 24 700 / 19 000 (the invoice's second version);
+//   V000001 B001 (VEG, BAR): January 20 x 750 / 600, February 8 x 750 / 600;
+//   V000002 B002 (VEG, BAR): January 4 x 5 000 / 4 000, March a credit note of 1;
+//   V000002 K001 (KON, EGY): January 2 x 3 000 / 2 500;
+//   V000003 B002: January 1 x 5 000 / 4 000;  V000003 K001: March 3 x 3 000 / 2 500;
+//   V000003 S001 (SZO, EGY): March 1 x 2 000, a service without cost.
+// Two lines no routine can store: an article code with a trailing blank as older data holds
+// it, and a sale of the year before the base year.
+inline std::vector<PlanLine> closedYearLines(const std::string& year) {
+    return {
+        {"PA3", "EBN", year + ".03.05", "V000001", "A001 ", 1, 110, 60, -1},
+        {"PA7", "EBN", std::to_string(std::stoi(year) - 1) + ".12.31", "V000001", "A001", 9, 100,
+         60, -1},
     };
-    return lines;
 }
 
 class TervFixture : public TdFixture {
   protected:
-    TervFixture() {
+    TervFixture() : baseYear(storedHistory().year) {
         addPlanTables(td.db1);
+        planYear = std::to_string(std::stoi(baseYear) + 1);
         live = folder.path() / "Adat" / "Zerib.gdb";
-        std::filesystem::create_directories(live.parent_path() / "2006");
+        std::filesystem::create_directories(live.parent_path() / baseYear);
         td.DatabasePath = live.string();
-        td.WorkingYear = "2007";
+        td.WorkingYear = planYear;
         {
-            auto c = year2006.connect();
-            for (const PlanLine& l : closedYearLines()) writePlanLine(*c, l);
+            TestDatabase closed(storedHistory().file);
+            auto c = closed.connect();
+            // Rows of older data: see closedYearLines.
+            for (const PlanLine& l : closedYearLines(baseYear)) writePlanLine(*c, l);
+            c->disconnect();
+            std::filesystem::copy_file(closed.file(),
+                                       live.parent_path() / baseYear / "ZERIB.GDB");
         }
-        std::filesystem::copy_file(year2006.file(), live.parent_path() / "2006" / "ZERIB.GDB");
         types = reports::EveseladasSalesTypes(td);
     }
 
-    // The plan tables are no part of a new database: a planning site adds them.
-    static void addPlanTables(db::Connection& c) {
-        db::runSqlFile(c, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
-    }
+    static void addPlanTables(db::Connection& c) { zerib::test::addPlanTables(c); }
 
     // The rows of a statement, their columns joined by "|", numbers whole.
     std::vector<std::string> rows(const std::string& sql) {
@@ -122,9 +129,9 @@ class TervFixture : public TdFixture {
             "ARBEV09 + ARBEV10 + ARBEV11 + ARBEV12 from TERV_BAZIS order by UGYFEL, ARUKOD");
     }
 
+    std::string baseYear, planYear;
     TempDir folder;
     std::filesystem::path live;
-    TestDatabase year2006{TestDatabase::Content::Demo};
     std::string types;
 };
 

@@ -63,7 +63,8 @@ class TervFormTest : public TervFixture {
     Texts plan() {
         return rows(
             "select UGYFEL, ARUKOD, BEV01, BEV03, BEV12, ART01, ART05, ART12 from TERV "
-            "where EV = '2007' order by UGYFEL, ARUKOD");
+            "where EV = '" +
+            planYear + "' order by UGYFEL, ARUKOD");
     }
 
     Ttervfm* form = nullptr;
@@ -73,8 +74,8 @@ TEST_F(TervFormTest, TheMenuOpensTheGreetingAndSwitchesTheTabs) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->caption(), "Ember tervez...");
-    EXPECT_EQ(ui::utf8(form->e_terv->text()), "2007");
-    EXPECT_EQ(ui::utf8(form->e_bazisev->text()), "2006");
+    EXPECT_EQ(ui::utf8(form->e_terv->text()), planYear);
+    EXPECT_EQ(ui::utf8(form->e_bazisev->text()), baseYear);
     EXPECT_EQ(page(), form->ts_udvozlet);
     EXPECT_FALSE(form->p_param->isVisible());
     EXPECT_NE(form->CountedTypes().find("VBN,"), std::string::npos) << form->CountedTypes();
@@ -92,11 +93,11 @@ TEST_F(TervFormTest, TheMenuOpensTheGreetingAndSwitchesTheTabs) {
     EXPECT_TRUE(form->p_tobbugyfel->isVisible());
 
     // Another showing greets again with the working year.
-    td.WorkingYear = "2008";
+    td.WorkingYear = std::to_string(std::stoi(planYear) + 1);
     form->hide();
     form->showNonModal();
     EXPECT_EQ(page(), form->ts_udvozlet);
-    EXPECT_EQ(ui::utf8(form->e_bazisev->text()), "2007");
+    EXPECT_EQ(ui::utf8(form->e_bazisev->text()), planYear);
 }
 
 // The regeneration's questions reach the dialog service, which answers them.
@@ -107,15 +108,18 @@ TEST_F(TervFormTest, TheBaseIsGeneratedAndRegeneratedOnlyWhenConfirmed) {
     menu("Bzisadatokellltsa1");
     dialogs.choice(0);
     form->b_indul->click();
-    EXPECT_EQ(rows("select count(*) from TERV_BAZIS where EV = '2006'"), Texts{"3"});
+    const std::string ofBase = " from TERV_BAZIS where EV = '" + baseYear + "'";
+    // The base year's eight customer and article pairs (test_tervfixture.h).
+    EXPECT_EQ(rows("select count(*)" + ofBase), Texts{"8"});
 
-    exec("UPDATE TERV_BAZIS SET ARBEV01 = 1 WHERE EV = '2006'");
+    exec("UPDATE TERV_BAZIS SET ARBEV01 = 1 WHERE EV = '" + baseYear + "'");
     dialogs.choice(0).choice(1);
     form->b_indul->click();
-    EXPECT_EQ(rows("select sum(ARBEV01) from TERV_BAZIS where EV = '2006'"), Texts{"3"});
+    EXPECT_EQ(rows("select sum(ARBEV01)" + ofBase), Texts{"8"});
     dialogs.choice(0).choice(0);
     form->b_indul->click();
-    EXPECT_EQ(rows("select sum(ARBEV01) from TERV_BAZIS where EV = '2006'"), Texts{"200"});
+    // January's sales: 19 500 + 15 000 + 20 000 + 6 000 + 5 000.
+    EXPECT_EQ(rows("select sum(ARBEV01)" + ofBase), Texts{"65500"});
     EXPECT_EQ(
         dialogs.texts(),
         (Texts{"Indulhat a bázis adatok generálása?", "Indulhat a bázis adatok generálása?",
@@ -138,7 +142,7 @@ TEST_F(TervFormTest, PlanEntryNeedsTheBaseData) {
 // plan goes to the export.
 TEST_F(TervFormTest, PercentagesAreStoredModifiedAndExported) {
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(reports::GenerateTervBazis(td, "2006", types), reports::TervOutcome::Done);
+    ASSERT_EQ(reports::GenerateTervBazis(td, baseYear, types), reports::TervOutcome::Done);
     menu("Tervadatokfelvitele1");
     EXPECT_TRUE(form->p_param->isVisible());
     EXPECT_FALSE(form->p_tobbugyfel->isVisible());
@@ -152,9 +156,11 @@ TEST_F(TervFormTest, PercentagesAreStoredModifiedAndExported) {
     EXPECT_EQ(ui::utf8(form->e_bev[11]->text()), "10");
     type(form->e_art[11], "-5");
     form->b_tarolas->click();
-    const Texts stored{"V000001|A001|10|10|10|0|0|-5"};
+    // The customer's three articles of the base year.
+    const Texts stored{"V000001|A001|10|10|10|0|0|-5", "V000001|A002|10|10|10|0|0|-5",
+                       "V000001|B001|10|10|10|0|0|-5"};
     EXPECT_EQ(plan(), stored);
-    EXPECT_EQ(form->q_terv.RecordCount(), 1);
+    EXPECT_EQ(form->q_terv.RecordCount(), 3);
 
     for (QLineEdit* e : form->e_bev) e->clear();
     for (QLineEdit* e : form->e_art) e->clear();
@@ -209,8 +215,8 @@ TEST_F(TervFormTest, PercentagesAreStoredModifiedAndExported) {
 // list in the grid and the plan against actual handed to the export only.
 TEST_F(TervFormTest, AnalysesRunFromTheMenuIntoTheGridAndTheExport) {
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(reports::GenerateTervBazis(td, "2006", types), reports::TervOutcome::Done);
-    ASSERT_EQ(reports::StoreTervPlan(td, {"2006", "2007", {}, {}, true}), 3);
+    ASSERT_EQ(reports::GenerateTervBazis(td, baseYear, types), reports::TervOutcome::Done);
+    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 8);
     std::vector<std::vector<std::string>> exported;
     core::DataExportServicesInstallation store(
         {[&](db::Dataset& data, const std::string&, bool, bool, bool, std::string& saved) {
@@ -244,7 +250,7 @@ TEST_F(TervFormTest, AnalysesRunFromTheMenuIntoTheGridAndTheExport) {
     EXPECT_EQ(exported[0].size(), 1u + 48u);
     EXPECT_EQ(exported[0][1], "T_ARBEV01");
     EXPECT_EQ(exported[0][2], "B_ARBEV01");
-    EXPECT_EQ(form->q_eredmeny.RecordCount(), 2);
+    EXPECT_EQ(form->q_eredmeny.RecordCount(), 3);  // one row per customer
     EXPECT_TRUE(form->DBGrid1->isVisible());
 
     menu("Tervtnyelemzs1");
@@ -255,9 +261,9 @@ TEST_F(TervFormTest, AnalysesRunFromTheMenuIntoTheGridAndTheExport) {
     ASSERT_EQ(exported.size(), 2u);
     EXPECT_EQ(exported[1].front(), "UGYFEL");
     EXPECT_EQ(exported[1].back(), "TENY_SUM");
-    EXPECT_EQ(ui::utf8(form->l_tervdb->text()), "3");
+    EXPECT_EQ(ui::utf8(form->l_tervdb->text()), "8");
     EXPECT_EQ(ui::utf8(form->l_tenydb->text()), "0");
-    EXPECT_EQ(form->q_eredmeny.RecordCount(), 2);
+    EXPECT_EQ(form->q_eredmeny.RecordCount(), 3);
 }
 
 // The filters and column boxes go into a parameter file and come back; clearing empties the

@@ -43,8 +43,8 @@ TEST_F(TervFixture, PlanListAndPlanAgainstActualWorkbooksCarryTheColumnNames) {
     exchange::InstallDataExport(*exporter);
     td.LoginUserCode = "ADM";
     td.UserRights = "W";
-    ASSERT_EQ(reports::GenerateTervBazis(td, "2006", types), reports::TervOutcome::Done);
-    ASSERT_EQ(reports::StoreTervPlan(td, {"2006", "2007", {}, {}, true}), 3);
+    ASSERT_EQ(reports::GenerateTervBazis(td, baseYear, types), reports::TervOutcome::Done);
+    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 8);
     ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("tervezes");
     auto* form = dynamic_cast<reports::Ttervfm*>(core::ExistingFormOfClass("Ttervfm"));
     ASSERT_NE(form, nullptr);

@@ -13,6 +13,7 @@
 #include "stock/cmerleg.h"
 #include "stock/keszgen.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -82,6 +83,110 @@ class BookStockListTest : public StockTest {
 
     stock::BookStockState state;
 };
+
+// ---- the stored quarter (storedhistory)
+
+class BookStockListHistoryTest : public StoredHistoryTest {
+  protected:
+    // The work table's rows by "article/warehouse" (and "/yyyy.mm" by months).
+    std::map<std::string, StockRow> computed(bool monthly) {
+        stock::BookStockRequest r;
+        r.current = false;
+        r.monthly = monthly;
+        r.filter.dateFrom = day("01.01");
+        r.filter.dateTo = day("03.31");
+        stock::ComputeBookStock(td, state, r);
+        db::Statement s(td.db1, "SELECT * FROM " + state.table);
+        s.open();
+        std::map<std::string, StockRow> rows;
+        while (s.fetch()) {
+            std::string key = s.value("ARUKOD").asString() + "/" + s.value("RAKTAR").asString();
+            if (monthly) key += "/" + s.value("EVHO").asString();
+            for (const char* c : kBookColumns) rows[key][c] = s.value(c).asDouble();
+        }
+        return rows;
+    }
+    stock::BookStockState state;
+};
+
+// The quarter's book-stock list as the stock postings of the stored documents leave it, worked
+// out by hand from storedhistory.cpp (the same book stock and cost of sales the cross-check of
+// the reports states): the demo's opening, the receipts and Delta's return, the sales less
+// Alfa's return and Béta's credit note, the cancelled invoice and its storno nothing, the
+// transfer and the stocktaking's shortage as other movements, the receipt with its freight at
+// 19 500. By months, each month opens with the last one's closing and the months add up to the
+// quarter.
+TEST_F(BookStockListHistoryTest, TheStoredQuarterAndItsMonths) {
+    struct Figures {
+        const char* row;
+        double opening, closing, closingValue, costOfSales, purchased, sold, soldValue, other;
+    };
+    const Figures quarter[] = {
+        {"A001/1", 40, 43, 133300, 21700, 10, 7, 51700, 0},
+        {"A001/3", 5, 5, 15000, 0, 0, 0, 0, 0},
+        {"A002/1", 10, 8, 152000, 38000, 0, 2, 49400, 0},
+        {"A002/2", 0, 4, 78000, 0, 4, 0, 0, 0},
+        {"B001/1", 100, 72, 43200, 16800, 0, 28, 21000, 0},
+        {"B002/1", 25, 20, 80000, 16000, 4, 4, 20000, -5},
+        {"B002/2", 0, 5, 20000, 0, 0, 0, 0, 5},
+        {"K001/3", 15, 9, 22500, 12500, 0, 5, 15000, -1},
+        {"S001/1", 0, 0, 0, 0, 0, 1, 2000, 0},
+    };
+    const auto expectFigures = [](const StockRow& r, const Figures& f) {
+        EXPECT_EQ(r.at("NYITOMENNY"), f.opening);
+        EXPECT_EQ(r.at("ZAROMENNY"), f.closing);
+        EXPECT_NEAR(r.at("ZAROERT"), f.closingValue, 0.005);
+        EXPECT_NEAR(r.at("ELABE"), f.costOfSales, 0.005);
+        EXPECT_EQ(r.at("BESZMENNY"), f.purchased);
+        EXPECT_EQ(r.at("ELADMENNY"), f.sold);
+        EXPECT_NEAR(r.at("ELADERT"), f.soldValue, 0.005);
+        EXPECT_EQ(r.at("EGYEBMENNY"), f.other);
+    };
+    const std::map<std::string, StockRow> rows = computed(false);
+    EXPECT_EQ(rows.size(), std::size(quarter));
+    for (const Figures& f : quarter) {
+        SCOPED_TRACE(f.row);
+        ASSERT_TRUE(rows.contains(f.row));
+        expectFigures(rows.at(f.row), f);
+    }
+
+    const std::map<std::string, StockRow> months = computed(true);
+    const std::string y = "/" + history.year + ".";
+    const Figures byMonth[] = {
+        {"A001/1/01", 40, 45, 139500, 15500, 10, 5, 19500, 0},
+        {"A001/1/02", 45, 41, 127100, 12400, 0, 4, 40000, 0},
+        {"A001/1/03", 41, 43, 133300, -6200, 0, -2, -7800, 0},
+        {"B001/1/01", 100, 80, 48000, 12000, 0, 20, 15000, 0},
+        {"B001/1/02", 80, 72, 43200, 4800, 0, 8, 6000, 0},
+        {"B001/1/03", 72, 72, 43200, 0, 0, 0, 0, 0},
+        {"K001/3/01", 15, 13, 32500, 5000, 0, 2, 6000, 0},
+        {"K001/3/02", 13, 13, 32500, 0, 0, 0, 0, 0},
+        {"K001/3/03", 13, 9, 22500, 7500, 0, 3, 9000, -1},
+    };
+    for (const Figures& f : byMonth) {
+        const std::string row = f.row;
+        const std::string key = row.substr(0, 6) + y + row.substr(7);
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(months.contains(key));
+        expectFigures(months.at(key), f);
+    }
+    for (const Figures& f : quarter) {
+        SCOPED_TRACE(f.row);
+        double sold = 0, cost = 0, purchased = 0, other = 0;
+        for (const char* m : {"01", "02", "03"}) {
+            const StockRow& r = months.at(std::string(f.row) + y + m);
+            sold += r.at("ELADMENNY");
+            cost += r.at("ELABE");
+            purchased += r.at("BESZMENNY");
+            other += r.at("EGYEBMENNY");
+        }
+        EXPECT_EQ(sold, f.sold);
+        EXPECT_NEAR(cost, f.costOfSales, 0.005);
+        EXPECT_EQ(purchased, f.purchased);
+        EXPECT_EQ(other, f.other);
+        EXPECT_EQ(months.at(std::string(f.row) + y + "03").at("ZAROMENNY"), f.closing);
+    }
+}
 
 // A line of the working year dated in the previous year counts on January 1: inside a period
 // that starts then, in the opening of a later one.

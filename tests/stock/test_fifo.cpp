@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "../core/numberingfixture.h"
+#include "core/doclock.h"
 #include "core/zeribmain.h"
+#include "documents/bizfel.h"
 #include "platform/db/statement.h"
 #include "stock/fifo.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -111,6 +115,78 @@ class FifoTest : public StockTest {
     std::vector<int> phases;
 };
 
+// ---- the stored quarter (storedhistory)
+
+// The FIFO lists over the quarter as the program stored it, on the built-in types: the demo's
+// opening stock (A001 40 at 3 000 in warehouse 1, 5 in the shop; A002 10 at 19 000; B001 100
+// at 600; B002 25 at 4 000; K001 15 at 2 500 in the shop) is each article's first layer, the
+// receipts the later ones. Worked out by hand from storedhistory.cpp:
+//   - Alfa's return of 2 A001 reduces its January sale to 3; the cancelled invoice and its
+//     storno leave nothing;
+//   - Béta's credit note restates its B002 line: the 4 of January go, the note's 3 are sold;
+//   - Delta's return takes 1 off its receipt of 5; the transfer and the stocktaking's shortage
+//     are issues; the service sold has no layer and no cost;
+//   - the receipt whose freight was spread onto it is a layer at its cost, 19 500.
+class FifoHistoryTest : public StoredHistoryTest {};
+
+TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
+    stock::FifoFilter filter;
+    filter.dateFrom = day("01.01");
+    filter.dateTo = day("12.31");
+    stock::FifoState state;
+    stock::ComputeFifo(td, state, stock::ReadFifoTypeLists(td), filter);
+    const auto& h = history;
+    // "type number article warehouse": quantity, value, cost.
+    const std::map<std::string, std::vector<double>> expectedSales = {
+        {"EBN " + h.janAlfa + " A001 1", {3, 11700, 9000}},
+        {"EBN " + h.janAlfa + " B001 1", {20, 15000, 12000}},
+        {"EBN " + h.janBeta + " K001 3", {2, 6000, 5000}},
+        {"EBN " + h.janCash + " B002 1", {1, 5000, 4000}},
+        {"EBN " + h.febAlfa + " A002 1", {2, 49400, 38000}},
+        {"EBN " + h.febInvoiced + " B001 1", {8, 6000, 4800}},
+        {"EBD " + h.euroInvoice + " A001 1", {4, 40000, 12000}},
+        {"EBN " + h.marKovacs + " K001 3", {3, 9000, 7500}},
+        {"EBN " + h.marKovacs + " S001 1", {1, 2000, 0}},
+        {"EBN " + h.creditNote + " B002 1", {3, 15000, 12000}},
+        {"MR- " + h.transfer + " B002 1", {5, 20000, 20000}},
+        {"ML- " + h.shortage + " K001 3", {1, 2500, 2500}},
+    };
+    std::map<std::string, std::vector<double>> sales;
+    db::Statement s(td.db1,
+                    "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, NETTOERT, "
+                    "BESZ_ERT FROM " +
+                        state.salesTable);
+    s.open();
+    while (s.fetch())
+        sales[s.value(0).asString() + " " + s.value(1).asString() + " " + s.value(2).asString() +
+              " " + s.value(3).asString()] = {s.value(4).asDouble(), s.value(5).asDouble(),
+                                              s.value(6).asDouble()};
+    s.close();
+    EXPECT_EQ(sales, expectedSales);
+    // "type number article warehouse": what is left of the layer at its price.
+    const std::map<std::string, std::vector<double>> expectedLayers = {
+        {"NyK  A001 1", {33, 3000}},
+        {"NyK  A001 3", {5, 3000}},
+        {"NyK  A002 1", {8, 19000}},
+        {"NyK  B001 1", {72, 600}},
+        {"NyK  B002 1", {16, 4000}},
+        {"NyK  K001 3", {9, 2500}},
+        {"BBK " + h.receipt + " A001 1", {10, 3500}},
+        {"BBK " + h.receipt2 + " B002 1", {4, 4000}},
+        {"MR+ " + h.transfer + " B002 2", {5, 4000}},
+        {"BBK " + h.costReceipt + " A002 2", {4, 19500}},
+    };
+    std::map<std::string, std::vector<double>> layers;
+    db::Statement l(td.db1, "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MARADEK, NETTOAR FROM " +
+                                state.layerTable);
+    l.open();
+    while (l.fetch())
+        layers[l.value(0).asString() + " " + l.value(1).asString() + " " + l.value(2).asString() +
+               " " + l.value(3).asString()] = {l.value(4).asDouble(), l.value(5).asDouble()};
+    l.close();
+    EXPECT_EQ(layers, expectedLayers);
+}
+
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {
     setOpening("A001", "1", 10, 1000, 100);
     store({"BA+", "R1", "02.01", {{"A001", "1", 20, 120}}});
@@ -176,24 +252,35 @@ TEST_F(FifoTest, EarlierSaleConsumesButIsNotListed) {
               (std::vector<std::string>{"S2 5 1000"}));
 }
 
+// A receipt stored again as its second version through the entry store, on the built-in types.
 TEST_F(FifoTest, ModifiedReceiptMakesOneLayer) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 5, 100}}});
-    db::Statement(td.db1, "UPDATE FORGSOR SET AKTIV = 'N' WHERE BIZONYLAT = 'R1'").execute();
-    db::Statement(td.db1, "UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'R1'").execute();
-    db::Statement(td.db1,
-                  "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
-                  "TELJKELT) SELECT TIPUS, BIZONYLAT, 2, 'I', 'N', EV, BIZKELT, TELJKELT FROM "
-                  "FORGFEJ WHERE BIZONYLAT = 'R1'")
-        .execute();
-    db::Statement(td.db1,
-                  "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                  "MENNYISEG, NETTOAR, AKTIV) VALUES ('BA+', 'R1', 2, 10, '1', 'A001', 8, 110, "
-                  "'I')")
-        .execute();
-    store({"EA-", "S1", "02.01", {{"A001", "1", 6, 300}}});
+    settleNumberingSession(td, "ADMIN");
+    EntryStore entry(td);
+    const auto receipt = [&](int version, const std::string& number, double quantity,
+                             double price) {
+        entry.begin("BBK", version);
+        if (version > 1) {
+            entry.doc.isNew = false;
+            entry.doc.baseDocType = "BBK";
+            entry.doc.baseNumbers = number;
+            entry.doc.takenVersions.push_back(documents::TakeVersion(
+                td, {"BBK", number, version - 1}, "N", core::DocLockText(td), false));
+        }
+        entry.set("UGYFELKOD", "S000001");
+        entry.set("SZAMLASZAM", "G-1");
+        entry.set("TELJKELT", day("01.05"));
+        entry.line("A001", quantity, price);
+        return entry.store().key.bizonylat;
+    };
+    const std::string number = receipt(1, "", 5, 100);
+    ASSERT_EQ(receipt(2, number, 8, 110), number);
+    entry.begin("EBN");
+    entry.set("TELJKELT", day("02.01"));
+    entry.line("A001", 6, 300);
+    const std::string sale = entry.store().key.bizonylat;
     compute();
-    EXPECT_EQ(layers(), (std::map<std::string, double>{{"BA+ R1 10", 2}}));
-    EXPECT_DOUBLE_EQ(sales().at("EA- S1").cost, 660);
+    EXPECT_EQ(layers(), (std::map<std::string, double>{{"BBK " + number + " 10", 2}}));
+    EXPECT_DOUBLE_EQ(sales().at("EBN " + sale).cost, 660);
 }
 
 TEST_F(FifoTest, WarehouseWithApostropheAndGroupFilter) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "stock/karton.h"
+#include "storedhistory.h"
 #include "test_kartondata.h"
 
 namespace zerib::test {
@@ -113,6 +115,90 @@ TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
         EXPECT_EQ(run(c.choices), c.expected);
     }
     EXPECT_TRUE(reports.empty());
+}
+
+// ---- the stored quarter (storedhistory)
+
+class MovementCardHistoryTest : public StoredHistoryTest {
+  protected:
+    // "TIPUS BIZONYLAT@RAKTAR quantity" of every row of the card, "S"/"X" after a storno pair's.
+    Rows run(const std::string& article, const stock::CardChoices& choices) {
+        db::Query card{td.db1, "q_karton"};
+        card.SQL().Assign(stock::CardStatement());
+        const stock::CardMarkers markers = stock::FindCardMarkers(card.SQL().lines());
+        stock::OpenCard(card, markers, stock::BuildCardFilter(choices), article, td.WorkingYear);
+        Rows rows;
+        for (card.First(); !card.Eof(); card.Next()) {
+            const std::string number = text::trim(card.FieldByName("BIZONYLAT").AsString());
+            const std::string storno = text::trim(card.FieldByName("STORNOJEL").AsString());
+            char quantity[16];
+            std::snprintf(quantity, sizeof quantity, "%g", card.FieldByName("MENNYISEG").AsFloat());
+            rows.push_back(text::trim(card.FieldByName("TIPUS").AsString()) +
+                           (number.empty() ? "" : " " + number) + "@" +
+                           text::trim(card.FieldByName("RAKTAR").AsString()) + " " + quantity +
+                           (storno == "N" ? "" : " " + storno));
+        }
+        return rows;
+    }
+};
+
+// The cards of the stored quarter's articles, worked out by hand from storedhistory.cpp: the
+// demo's opening rows, each stored document's lines, and the closing row with the quantity on
+// hand (the open delivery note's 2 B002 have left it).
+TEST_F(MovementCardHistoryTest, TheStoredQuartersCardsForEachKindAndSwitch) {
+    const auto& h = history;
+    const Rows b001 = {"NyK@1 100", "EBN " + h.janAlfa + "@1 20", "EBN " + h.febInvoiced + "@1 8",
+                       "ZK@1 72"};
+    Rows b001Stornos = b001;
+    b001Stornos.insert(b001Stornos.begin() + 2,
+                       {"EBN " + h.febBeta + "@1 10 X", "EBN " + h.febBetaStorno + "@1 10 S"});
+    // The credit note restates Béta's line: the 4 taken back, the 3 kept.
+    const auto b002 = [&](bool notes) {
+        Rows rows = {"NyK@1 25", "BBK " + h.receipt2 + "@1 5", "EBN " + h.janBeta + "@1 4",
+                     "EBN " + h.janCash + "@1 1"};
+        if (notes) rows.push_back("EBS " + h.openNote + "@1 2");
+        rows.insert(rows.end(), {"SBK " + h.supplierReturn + "@1 1", "MR- " + h.transfer + "@1 5",
+                                 "EBN " + h.creditNote + "@1 -4", "EBN " + h.creditNote + "@1 3",
+                                 "ZK@1 18", "NyK@2 0", "MR+ " + h.transfer + "@2 5", "ZK@2 5"});
+        return rows;
+    };
+    const Rows k001 = {"NyK@3 15",
+                       "EBN " + h.janBeta + "@3 2",
+                       "EBN " + h.marKovacs + "@3 3",
+                       "ML- " + h.shortage + "@3 1",
+                       "EB0 " + h.seriesDraft + "@3 3",
+                       "ZK@3 9"};
+    Rows k001Booked = k001;
+    k001Booked.erase(k001Booked.begin() + 4);
+    struct Case {
+        const char* name;
+        std::string article;
+        stock::CardChoices choices;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"the cancelled invoice and its storno left out", "B001", {.kind = 0}, b001},
+        {"both shown when asked", "B001", {.kind = 0, .stornos = true}, b001Stornos},
+        {"the accounting card never shows them", "B001", {.kind = 2, .stornos = true}, b001},
+        {"a delivery note moves the goods", "B002", {.kind = 1}, b002(true)},
+        {"the accounting card books no delivery note", "B002", {.kind = 2}, b002(false)},
+        {"the series draft is shown as an order", "K001", {.kind = 0}, k001},
+        {"without orders", "K001", {.kind = 0, .orders = false}, k001Booked},
+        {"the accounting card", "K001", {.kind = 2}, k001Booked},
+        {"one customer",
+         "A001",
+         {.kind = 0, .allCustomers = false, .customer = "V000001"},
+         {"NyK@1 40", "EBN " + h.janAlfa + "@1 5", "EBD " + h.euroInvoice + "@1 4",
+          "VBN " + h.customerReturn + "@1 2", "ZK@1 43", "NyK@3 5", "ZK@3 5"}},
+        {"one warehouse",
+         "A001",
+         {.kind = 0, .allWarehouses = false, .warehouse = "3"},
+         {"NyK@3 5", "ZK@3 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.article, c.choices), c.expected);
+    }
 }
 
 TEST_F(MovementCardQueryTest, StockRowsFrameEachWarehouseWithTheirFigures) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/stockservices.h"
+#include "documents/rkozistorno.h"
 #include "platform/db/statement.h"
+#include "platform/text/utf8.h"
 #include "stock/rkozi.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
@@ -157,6 +160,68 @@ TEST_F(RkoziTest, ListsItsKindByStornoSwitchLocalFilterAndSort) {
         }
         EXPECT_EQ(listed, c.expected) << c.type << " storno " << c.showStornos << " local "
                                       << c.localOnly << " sort " << c.sort;
+    }
+}
+
+// ---- the stored quarter (storedhistory)
+
+class RkoziHistoryTest : public StoredHistoryTest {
+  protected:
+    // The numbers and versions ("number/version stornojel") listed for the kind.
+    std::vector<std::string> listed(const std::string& type, bool stornos, bool localOnly,
+                                    const std::string& site) {
+        std::string text;
+        for (const std::string& l : stock::RkoziHeaderSql(type, stornos, localOnly))
+            text += l + "\n";
+        db::Statement s(td.db1, text);
+        s.setParam("tipus", type);
+        s.setParam("ev", td.WorkingYear);
+        if (s.hasParam("telephely")) s.setParam("telephely", site);
+        s.open();
+        std::vector<std::string> rows;
+        while (s.fetch())
+            rows.push_back(s.value("BIZONYLAT").asString() + " " +
+                           text::trim(s.value("STORNOJEL").asString()));
+        return rows;
+    }
+};
+
+// The transfer of the stored quarter, from the central site's main warehouse to the Győr one,
+// in the lists of both its sides: the sending side is the central site's, the receiving one
+// Győr's. Cancelled by the transfer's storno routine, the cancelled pair and its storno pair
+// show only when stornos are asked for.
+TEST_F(RkoziHistoryTest, TheStoredTransferAndItsStornoInTheListsOfBothSides) {
+    const std::string t = history.transfer;
+    struct Case {
+        const char* type;
+        bool stornos, localOnly;
+        const char* site;
+        std::vector<std::string> before, after;
+    };
+    std::string storno;
+    const auto cases = [&] {
+        return std::vector<Case>{
+            {"MR-", false, false, "01", {t + " N"}, {}},
+            {"MR-", true, false, "01", {t + " N"}, {t + " X", storno + " S"}},
+            {"MR-", true, true, "01", {t + " N"}, {t + " X", storno + " S"}},
+            {"MR-", false, true, "02", {}, {}},
+            {"MR+", false, false, "01", {t + " N"}, {}},
+            {"MR+", true, true, "01", {}, {}},
+            {"MR+", true, true, "02", {t + " N"}, {t + " X", storno + " S"}},
+        };
+    };
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(std::string(c.type) + " stornos " + std::to_string(c.stornos) + " local " +
+                     std::to_string(c.localOnly) + " site " + c.site);
+        EXPECT_EQ(listed(c.type, c.stornos, c.localOnly, c.site), c.before);
+    }
+    storno = documents::StornoTransferDocument(td, "MR-", t, 1, "");
+    ASSERT_NE(storno, "-1");
+    ASSERT_EQ(documents::StornoTransferDocument(td, "MR+", t, 1, storno), storno);
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(std::string(c.type) + " stornos " + std::to_string(c.stornos) + " local " +
+                     std::to_string(c.localOnly) + " site " + c.site + " after the storno");
+        EXPECT_EQ(listed(c.type, c.stornos, c.localOnly, c.site), c.after);
     }
 }
 

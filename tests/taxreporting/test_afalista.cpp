@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/db/query.h"
+#include "platform/text/utf8.h"
+#include "storedhistory.h"
 #include "taxreporting/afalista.h"
 #include "test_afalistafixture.h"
 
@@ -54,6 +58,100 @@ TEST(AfalistaReturnPeriod, FirstDayOfTheStartAndLastDayOfTheEndMonth) {
     EXPECT_EQ(period.To, "2024.02.29");
     EXPECT_EQ(taxreporting::AppendPaymentMode("1,", "2"), "1,2,");
     EXPECT_EQ(taxreporting::AppendPaymentMode("1,2,", "2"), "1,2,");
+}
+
+// ---- the stored quarter (storedhistory)
+
+class AfalistaHistoryTest : public StoredHistoryTest {
+  protected:
+    AfalistaChoices quarter(std::vector<std::string> types) const {
+        AfalistaChoices c;
+        c.From = history.year + ".01";
+        c.To = history.year + ".03";
+        c.Types = std::move(types);
+        return c;
+    }
+    // "TIPUS BIZONYLAT AFAKULCS" -> net, VAT, gross of the work table's rows.
+    std::map<std::string, std::vector<double>> listed(const AfalistaChoices& c) {
+        AfalistaWorkTable work(td);
+        work.Compute(c);
+        db::Query q(td.db1, "q_afalistateszt");
+        work.Open(q);
+        std::map<std::string, std::vector<double>> rows;
+        for (; !q.Eof(); q.Next())
+            rows[text::trim(q.FieldByName("TIPUS").AsString()) + " " +
+                 q.FieldByName("BIZONYLAT").AsString() + " " +
+                 text::trim(q.FieldByName("AFAKULCS").AsString())] = {
+                q.FieldByName("ALAP").AsFloat(), q.FieldByName("AFA").AsFloat(),
+                q.FieldByName("BRUTTO").AsFloat()};
+        return rows;
+    }
+};
+
+// The quarter's forint VAT documents of both sides as their stores wrote them, one row per
+// document and code, worked out by hand from the stored lines: a sale and a supplier invoice
+// count positive, a customer return, a supplier return and a credit note negative; the
+// cancelled invoice keeps its own sign and its storno takes it back; the invoice stored twice
+// lists its second version only; the receipt whose freight was spread onto its lines later
+// lists the supplier's invoice, 4 x 19 000, not the raised cost. (The euro invoice is left to
+// the currency's own tests.)
+TEST_F(AfalistaHistoryTest, TheQuartersDocumentsOneRowPerCodeSignedBySideAndStorno) {
+    const auto& h = history;
+    const std::map<std::string, std::vector<double>> expected = {
+        {"BBK " + h.receipt + " 27", {35000, 9450, 44450}},
+        {"BBK " + h.receipt2 + " 27", {20000, 5400, 25400}},
+        {"BBK " + h.costReceipt + " 27", {76000, 20520, 96520}},
+        {"EBN " + h.janAlfa + " 27", {34500, 9315, 43815}},
+        {"EBN " + h.janBeta + " 27", {20000, 5400, 25400}},
+        {"EBN " + h.janBeta + " 5", {6000, 300, 6300}},
+        {"EBN " + h.janCash + " 27", {5000, 1350, 6350}},
+        {"EBN " + h.febAlfa + " 27", {49400, 13338, 62738}},
+        {"EBN " + h.febBeta + " 27", {7500, 2025, 9525}},
+        {"EBN " + h.febBetaStorno + " 27", {-7500, -2025, -9525}},
+        {"EBN " + h.febInvoiced + " 27", {6000, 1620, 7620}},
+        {"EBN " + h.marKovacs + " 27", {2000, 540, 2540}},
+        {"EBN " + h.marKovacs + " 5", {9000, 450, 9450}},
+        {"EBN " + h.creditNote + " 27", {-5000, -1350, -6350}},
+        {"SBK " + h.supplierReturn + " 27", {-4000, -1080, -5080}},
+        {"VBN " + h.customerReturn + " 27", {-7800, -2106, -9906}},
+    };
+    EXPECT_EQ(listed(quarter({"EBN", "VBN", "BBK", "SBK"})), expected);
+}
+
+// The months and the payment modes choose among the same stored documents: the customer
+// side's net per month adds up to the quarter's, the cash invoice is the only one paid in cash.
+TEST_F(AfalistaHistoryTest, MonthsAndPaymentModesChooseAmongTheStoredDocuments) {
+    const auto net = [](const std::map<std::string, std::vector<double>>& rows) {
+        double sum = 0;
+        for (const auto& [key, amounts] : rows) sum += amounts[0];
+        return sum;
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<std::string> types;
+        const char* payModes;
+        double net;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"01", "01", {"EBN", "VBN"}, "", 65500, 4},
+        {"02", "02", {"EBN", "VBN"}, "", 55400, 4},
+        {"03", "03", {"EBN", "VBN"}, "", -1800, 4},
+        {"01", "03", {"EBN", "VBN"}, "", 119100, 12},
+        {"01", "03", {"BBK", "SBK"}, "", 127000, 4},
+        {"01", "03", {"EBN", "VBN", "BBK", "SBK"}, "1,", 5000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to + " " + c.payModes);
+        AfalistaChoices choices = quarter(c.types);
+        choices.From = history.year + "." + c.from;
+        choices.To = history.year + "." + c.to;
+        choices.PaymentModes = c.payModes;
+        const auto rows = listed(choices);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_DOUBLE_EQ(net(rows), c.net);
+    }
 }
 
 // The types offered are the VAT documents: invoices of both sides, never a series draft.
@@ -108,19 +206,6 @@ TEST_F(AfalistaTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {
     EXPECT_TRUE(work.Compute(base));
     EXPECT_EQ(rows(work).size(), 1u);
     EXPECT_EQ(td.SessionTempTables.size(), 1u);
-}
-
-TEST_F(AfalistaTest, EachSideAndStornoTakeTheirSign) {
-    insert({"XVS", "V1", {{"27", 1000, 0.27}}, 1000, 1270});
-    insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
-    insert({"XVV", "R1", {{"27", 100, 0.27}}, 100, 127});
-    insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"XVS", "XVV", "XSZ"}));
-    expectRows(rows(work), {{"XSZ", "S1", "27", 200, 54, 254},
-                            {"XVS", "V1", "27", 1000, 270, 1270},
-                            {"XVS", "V2", "27", -1000, -270, -1270},
-                            {"XVV", "R1", "27", -100, -27, -127}});
 }
 
 TEST_F(AfalistaTest, OneRowPerCodeSummingEachLinesOwnNetAndVat) {
@@ -220,14 +305,8 @@ TEST_F(AfalistaTest, TheAdvanceOfAFinalInvoiceIsTakenOffOnceUnderItsCode) {
     EXPECT_EQ(rows(work).front().net, 10000);
 }
 
-TEST_F(AfalistaTest, ADocumentOfSeveralVersionsListsItsActiveOneOnce) {
-    insert({"XVS", "V1", {{"27", 500, 0.27}}, 500, 635, "N", kMonth, "2031.05.10", 1, "N"});
-    insert({"XVS", "V1", {{"27", 800, 0.27}}, 800, 1016, "N", kMonth, "2031.05.10", 2, "I"});
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"XVS"}));
-    expectRows(rows(work), {{"XVS", "V1", "27", 800, 216, 1016}});
-}
-
+// Every store gives a VAT document its VAT month; an invoice without one comes only from data
+// written before the stores did, so it is written here by hand.
 TEST_F(AfalistaTest, AnInvoiceWithoutVatMonthIsBackFilledAndFoundByIt) {
     Document invoice{"EBN", "B1", {{"27", 1000, 0.27}}, 1000, 1270};
     invoice.month = "";

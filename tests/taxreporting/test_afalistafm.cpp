@@ -25,6 +25,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formregistry.h"
 #include "scripteddialogs.h"
+#include "storedhistory.h"
 #include "taxreporting/ui/afalistafm.h"
 #include "taxreporting/ui/qr_afalista.h"
 #include "taxreporting/ui/xmlbe2fm.h"
@@ -38,19 +39,21 @@ namespace {
 using namespace std::chrono;
 using taxreporting::Tafalistafm;
 
-class AfalistaFormTest : public AfalistaTest {
+// The form over the documents of a fixture: written by hand (AfalistaTest) or the stored
+// quarter (StoredHistoryTest); the form's "today" is in the month after the period to list.
+template <class Documents>
+class AfalistaForm : public Documents {
   protected:
-    AfalistaFormTest()
-        : toDialogs_([](const std::string& text) { ui::dialogs().showMessage(text); }) {
+    AfalistaForm() : toDialogs_([](const std::string& text) { ui::dialogs().showMessage(text); }) {
         taxreporting::RegisterAfalistaForm();
     }
-    ~AfalistaFormTest() override { ui::forms().clear(); }
+    ~AfalistaForm() override { ui::forms().clear(); }
 
-    Tafalistafm& open() {
-        ui::Form& form = core::FormOfClass(td, "Tafalistafm");
+    Tafalistafm& open(year_month_day today = 2031y / June / 15d) {
+        ui::Form& form = core::FormOfClass(this->td, "Tafalistafm");
         auto* list = dynamic_cast<Tafalistafm*>(&form);
         EXPECT_NE(list, nullptr) << "the catalogue still opens a placeholder";
-        list->Today = [] { return 2031y / June / 15d; };
+        list->Today = [today] { return today; };
         form.showNonModal();
         QApplication::processEvents();
         return *list;
@@ -66,12 +69,6 @@ class AfalistaFormTest : public AfalistaTest {
             if (types->line(i).rfind(code + " ", 0) == 0) return i;
         return -1;
     }
-    void documents() {
-        insert({"XVS", "V1", {{"27", 1000, 0.27}, {"5", 200, 0.05}}, 1200, 1480});
-        insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
-        insert({"XVS", "V3", {{"27", 3000, 0.27}}, 3000, 3810});
-        insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
-    }
     static std::vector<std::string> texts(const report::PreparedReport& pages,
                                           const char* element) {
         std::vector<std::string> out;
@@ -86,6 +83,53 @@ class AfalistaFormTest : public AfalistaTest {
   private:
     core::MessageSinkInstallation toDialogs_;
 };
+
+class AfalistaFormTest : public AfalistaForm<AfalistaTest> {
+  protected:
+    void documents() {
+        insert({"XVS", "V1", {{"27", 1000, 0.27}, {"5", 200, 0.05}}, 1200, 1480});
+        insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
+        insert({"XVS", "V3", {{"27", 3000, 0.27}}, 3000, 3810});
+        insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
+    }
+};
+
+using AfalistaFormHistoryTest = AfalistaForm<StoredHistoryTest>;
+
+// The stored quarter's forint VAT documents on the listing's pages, worked out by hand from
+// storedhistory.cpp (the rows of the VAT listing's own test): the receipts 131 000, Delta's
+// return 4 000, so the deductible side 127 000 and 34 290 of VAT; the payable side's sales less
+// Alfa's return and Béta's credit note, the cancelled invoice and its storno nothing, 104 100
+// and 28 107 at 27 %, 15 000 and 750 at 5 %.
+TEST_F(AfalistaFormHistoryTest, TheLayoutTotalsTheStoredQuartersSides) {
+    const int year = std::stoi(history.year);
+    Tafalistafm& form = open(std::chrono::year(year) / April / 15d);
+    control<QLineEdit>(form, "E_tol")->setText(QString::fromStdString(history.year + ".01"));
+    // The forint invoices and returns of both sides; the euro invoice is left to the currency's
+    // own tests.
+    auto* types = control<ui::CheckListBox>(form, "clb_tipus");
+    for (const char* type : {"EBN", "VBN", "BBK", "SBK"})
+        types->setChecked(typeLine(form, type), true);
+    control<QCheckBox>(form, "cb_levonhato")->setChecked(true);
+    control<QCheckBox>(form, "cb_fizetendo")->setChecked(true);
+    ASSERT_TRUE(form.PrepareRun());
+    const report::PreparedReport pages = form.Layout().prepare();
+    EXPECT_EQ(texts(pages, "qrl_idoszak"),
+              std::vector<std::string>{history.year + ".01 -> " + history.year + ".03"});
+    EXPECT_EQ(texts(pages, "qrl_tipus"), (std::vector<std::string>{"BBK", "EBN", "SBK", "VBN"}));
+    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"16"});
+    EXPECT_EQ(texts(pages, "qrl_osszesito"),
+              (std::vector<std::string>{"Beszerzés:      ", "Értékesítés:    "}));
+    // Each type's rates, then each side's.
+    EXPECT_EQ(texts(pages, "qrl_kulcsok"),
+              (std::vector<std::string>{"27%", "27%", "5%", "27%", "27%"}));
+    EXPECT_EQ(texts(pages, "qrl_alapok"),
+              (std::vector<std::string>{"131 000", "111 900", "15 000", "-4 000", "-7 800"}));
+    EXPECT_EQ(texts(pages, "qrl_osszalapok"),
+              (std::vector<std::string>{"127 000", "104 100", "15 000"}));
+    EXPECT_EQ(texts(pages, "qrl_osszafak"), (std::vector<std::string>{"34 290", "28 107", "750"}));
+    form.hide();
+}
 
 TEST_F(AfalistaFormTest, OpensOnThePreviousMonthAndTicksTypesBySide) {
     Tafalistafm& form = open();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/dat.h"
+#include "storedhistory.h"
 #include "taxreporting/navinfo.h"
+#include "tempdir.h"
 #include "test_navinfofixture.h"
 
 namespace zerib::test {
@@ -31,6 +35,85 @@ std::vector<std::string> children(const pugi::xml_node& node) {
     std::vector<std::string> out;
     for (const pugi::xml_node& child : node) out.push_back(child.name());
     return out;
+}
+
+// ---- the stored quarter (storedhistory)
+
+// The named values of an invoice's first item, and its totals: net, VAT and gross.
+std::pair<std::vector<std::string>, std::vector<std::string>> firstItemAndTotals(
+    const pugi::xml_node& szamla, const std::vector<const char*>& names) {
+    const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
+    std::vector<std::string> item;
+    for (const char* name : names) item.push_back(line.child_value(name));
+    const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
+    return {item,
+            {sum.child_value("nettoarossz"), sum.child_value("afaertekossz"),
+             sum.child_value("bruttoarossz")}};
+}
+
+class NavinfoHistoryTest : public StoredHistoryTest {
+  protected:
+    // The year's invoices written, validated and loaded: the storno, the return and the credit
+    // note bear the day they were made as their invoice date.
+    pugi::xml_document exportYear() {
+        NavinfoRequest request;
+        request.ByDate = true;
+        request.DateFrom = day("01.01");
+        request.DateTo = std::max(day("12.31"), core::TodayText());
+        return NavinfoTest::writtenExport(td, request, file, messages);
+    }
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        const std::vector<std::string> c =
+            column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+                   number + "' AND AKTIV = 'I'");
+        return c.empty() ? "" : c.front();
+    }
+
+    TempDir dir;
+    fs::path file = dir.path() / "export.xml";
+};
+
+// The invoices of the stored quarter as their stores wrote them: every invoice's items, VAT
+// rows and totals agree; the storno made by the storno routine, the customer return and the
+// credit note carry the document's sign on every amount of a line but the unit price and on
+// the totals (figures by hand from the stored lines).
+TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSigns) {
+    const pugi::xml_document doc = exportYear();
+    for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
+        EXPECT_EQ(NavinfoTest::figureDisagreements(szamla), "")
+            << value(szamla, "fejlec/szlasorszam");
+    struct Case {
+        std::string type, number;
+        std::vector<std::string> line;   // menny nettoar nettoegysar adoertek bruttoar
+        std::vector<std::string> total;  // nettoarossz afaertekossz bruttoarossz
+    };
+    const auto& h = history;
+    const Case cases[] = {
+        {"EBN", h.janAlfa, {"5", "19500", "3900", "5265", "24765"}, {"34500", "9315", "43815"}},
+        {"EBN", h.febBeta, {"10", "7500", "750", "2025", "9525"}, {"7500", "2025", "9525"}},
+        {"EBN",
+         h.febBetaStorno,
+         {"-10", "-7500", "750", "-2025", "-9525"},
+         {"-7500", "-2025", "-9525"}},
+        {"VBN",
+         h.customerReturn,
+         {"-2", "-7800", "3900", "-2106", "-9906"},
+         {"-7800", "-2106", "-9906"}},
+        {"EBN",
+         h.creditNote,
+         {"-4", "-20000", "5000", "-5400", "-25400"},
+         {"-5000", "-1350", "-6350"}},
+    };
+    for (const Case& c : cases) {
+        const std::string number = invoiceNumber(c.type, c.number);
+        SCOPED_TRACE(c.type + " " + number);
+        const pugi::xml_node szamla = NavinfoTest::invoiceOf(doc, number);
+        ASSERT_TRUE(szamla);
+        const auto [item, totals] =
+            firstItemAndTotals(szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar"});
+        EXPECT_EQ(item, c.line);
+        EXPECT_EQ(totals, c.total);
+    }
 }
 
 class NavinfoExportTest : public NavinfoTest {
@@ -176,17 +259,10 @@ TEST_F(NavinfoExportTest, StornoAndReturnLinesAgreeWithTheirTotals) {
                                             {"-400", "-108", "-508"}}}) {
         SCOPED_TRACE(c.number);
         const pugi::xml_node szamla = invoiceOf(doc, c.number);
-        const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
-        std::vector<std::string> got;
-        for (const char* name :
-             {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"})
-            got.push_back(line.child_value(name));
-        EXPECT_EQ(got, c.line);
-        const pugi::xml_node sum = szamla.child("osszesites").child("vegosszeg");
-        EXPECT_EQ((std::vector<std::string>{sum.child_value("nettoarossz"),
-                                            sum.child_value("afaertekossz"),
-                                            sum.child_value("bruttoarossz")}),
-                  c.total);
+        const auto [item, totals] = firstItemAndTotals(
+            szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"});
+        EXPECT_EQ(item, c.line);
+        EXPECT_EQ(totals, c.total);
         EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), c.total[0]);
     }
 }

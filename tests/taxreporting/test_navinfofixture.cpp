@@ -182,7 +182,9 @@ void NavinfoTest::validates(const fs::path& written, bool expected) {
     EXPECT_EQ(result.valid, expected) << result.errors;
 }
 
-pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
+pugi::xml_document NavinfoTest::writtenExport(core::Td& td, taxreporting::NavinfoRequest request,
+                                              const fs::path& file,
+                                              const std::vector<std::string>& messages) {
     pugi::xml_document doc;
     const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
     EXPECT_TRUE(search.Found) << (messages.empty() ? "" : messages.back());
@@ -190,7 +192,16 @@ pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
     EXPECT_EQ(taxreporting::mentesgombClick(td, search, file.string()),
               taxreporting::NavinfoOutcome::Written)
         << (messages.empty() ? "" : messages.back());
-    validates(file);
+    const XsdResult result = validateAgainstXsd(file, auditExportSchema());
+    EXPECT_TRUE(result.schemaLoaded) << result.errors;
+    EXPECT_TRUE(result.valid) << result.errors;
+    EXPECT_TRUE(doc.load_file(file.c_str()));
+    return doc;
+}
+
+pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
+    pugi::xml_document doc = writtenExport(td, request, file, messages);
+    if (!doc.first_child()) return doc;
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -202,7 +213,6 @@ pugi::xml_document NavinfoTest::exportOf(taxreporting::NavinfoRequest request) {
     EXPECT_EQ(bareLineFeeds, 0u);
     // One element a line: no line holds the end of one tag and the start of another.
     EXPECT_EQ(content.find("><"), std::string::npos);
-    EXPECT_TRUE(doc.load_string(content.c_str()));
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
         EXPECT_EQ(figureDisagreements(szamla), "")
             << szamla.first_element_by_path("fejlec/szlasorszam").child_value();

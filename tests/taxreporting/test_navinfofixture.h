@@ -20,6 +20,21 @@ namespace zerib::test {
 std::filesystem::path auditExportSchema();
 
 class NavinfoTest : public TdFixture {
+  public:
+    // Searches and writes into the file, expecting a file; it is validated and loaded. The
+    // messages are the session's, to tell why a run stopped.
+    static pugi::xml_document writtenExport(core::Td& td, taxreporting::NavinfoRequest request,
+                                            const std::filesystem::path& file,
+                                            const std::vector<std::string>& messages);
+
+    // An invoice's figures read as an inspector reads them: each VAT row the sum of the items
+    // at its rate, each item's gross its net and VAT, the totals the sum of the rows to the
+    // whole forint the stored header was printed with. The disagreements, one per line.
+    static std::string figureDisagreements(const pugi::xml_node& szamla);
+
+    // The szamla element of an invoice number.
+    static pugi::xml_node invoiceOf(const pugi::xml_document& doc, const std::string& number);
+
   protected:
     NavinfoTest();
 
@@ -66,14 +81,6 @@ class NavinfoTest : public TdFixture {
     pugi::xml_document exportOf(taxreporting::NavinfoRequest request);
     void validates(const std::filesystem::path& file, bool expected = true);
     std::vector<std::filesystem::path> filesInFolder() const;
-
-    // An invoice's figures read as an inspector reads them: each VAT row the sum of the items
-    // at its rate, each item's gross its net and VAT, the totals the sum of the rows to the
-    // whole forint the stored header was printed with. The disagreements, one per line.
-    static std::string figureDisagreements(const pugi::xml_node& szamla);
-
-    // The szamla element of an invoice number.
-    static pugi::xml_node invoiceOf(const pugi::xml_document& doc, const std::string& number);
 
     TempDir dir;
     std::filesystem::path file;

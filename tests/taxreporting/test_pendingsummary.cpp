@@ -12,6 +12,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
+#include "storedhistory.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/taxreportingregistration.h"
@@ -71,19 +72,26 @@ TEST_F(PendingSummary, IsEmptyWhenNothingIsStuckOrNoExchangeFolderIsKnown) {
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()), "");
 }
 
-TEST_F(PendingSummary, InvoicesStoredWithoutTheirFileAreCountedUntilTheFileIsWritten) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM) VALUES"
-        " ('EBN', 'S000012', 1, 'A/2026/000012')");
+// Invoices of the stored quarter (storedhistory) recorded as stored without their data file.
+using PendingJournal = test::StoredHistoryTest;
+
+TEST_F(PendingJournal, InvoicesStoredWithoutTheirFileAreCountedUntilTheFileIsWritten) {
+    const test::StoredHistory& h = history;
+    const auto invoiceNumber = [this](const std::string& number) {
+        const std::vector<std::string> c = column(
+            "SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND AKTIV = 'I' AND BIZONYLAT = '" +
+            number + "'");
+        return c.empty() ? std::string() : c.front();
+    };
     td.LoginUserCode = "VNT";
     // The stores reach the journal through the core's interface once it is registered.
     const core::OnlineInvoiceServicesInstallation keep{core::onlineInvoiceServices()};
     taxreporting::RegisterOnlineInvoiceServices();
     const std::string before = text::formatDateTime("yyyy.mm.dd hh:nn:ss", text::now());
-    core::MarkOnlineReportPending(td, "EBN", "S000012", 1, "Igen, majd bevallom kézzel.");
-    core::MarkOnlineReportPending(td, "EBN", "S000013", 2, std::string(300, 'x'));
+    core::MarkOnlineReportPending(td, "EBN", h.janAlfa, 1, "Igen, majd bevallom kézzel.");
+    core::MarkOnlineReportPending(td, "EBN", h.febAlfa, 2, std::string(300, 'x'));
     // A second failed attempt at the same version is still one invoice.
-    core::MarkOnlineReportPending(td, "EBN", "S000013", 2, "újra");
+    core::MarkOnlineReportPending(td, "EBN", h.febAlfa, 2, "újra");
 
     db::Statement rows(td.db1,
                        "SELECT ID, IDOPONT, JUZER, TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM, ESEMENY,"
@@ -95,22 +103,25 @@ TEST_F(PendingSummary, InvoicesStoredWithoutTheirFileAreCountedUntilTheFileIsWri
     EXPECT_EQ(rows.value("IDOPONT").asString().size(), 19u);
     EXPECT_EQ(rows.value("JUZER").asString(), "VNT");
     EXPECT_EQ(rows.value("TIPUS").asString(), "EBN");
-    EXPECT_EQ(rows.value("BIZONYLAT").asString(), "S000012");
+    EXPECT_EQ(rows.value("BIZONYLAT").asString(), h.janAlfa);
     EXPECT_EQ(rows.value("VERZIO").asInteger(), 1);
-    EXPECT_EQ(rows.value("SZAMLASZAM").asString(), "A/2026/000012");
+    EXPECT_EQ(rows.value("SZAMLASZAM").asString(), invoiceNumber(h.janAlfa));
+    EXPECT_FALSE(rows.value("SZAMLASZAM").asString().empty());
     EXPECT_EQ(rows.value("ESEMENY").asString(), "NINCSXML");
     EXPECT_EQ(rows.value("SZOVEG").asString(), "Igen, majd bevallom kézzel.");
     EXPECT_EQ(rows.value("RENDEZVE").asString(), "N");
     ASSERT_TRUE(rows.fetch());
+    EXPECT_EQ(rows.value("VERZIO").asInteger(), 2);
+    EXPECT_EQ(rows.value("SZAMLASZAM").asString(), invoiceNumber(h.febAlfa));
     EXPECT_EQ(rows.value("SZOVEG").asString(), std::string(250, 'x'));
     rows.close();
 
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()),
               "XML fájl nélkül tárolt 2 db. számla\r");
-    taxreporting::SettleOnlineReportPending(td, "EBN", "S000013", 2);
+    taxreporting::SettleOnlineReportPending(td, "EBN", h.febAlfa, 2);
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()),
               "XML fájl nélkül tárolt 1 db. számla\r");
-    taxreporting::SettleOnlineReportPending(td, "EBN", "S000012", 1);
+    taxreporting::SettleOnlineReportPending(td, "EBN", h.janAlfa, 1);
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()), "");
 }
 
@@ -134,6 +145,7 @@ TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {
 
 TEST_F(PendingSummary, ADatabaseWithoutTheJournalGetsItWhenConnected) {
     // A document written before the order of writing was kept stays without a place in it.
+    // Headers of a database from before the journal: no store of today writes to its schema.
     exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000001', 1)");
     for (const char* drop : {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO",
                              "DROP GENERATOR GEN_NAVNAPLO", "DROP TRIGGER FORGFEJ_IRASREND",

@@ -13,7 +13,10 @@
 #include "core/altproc.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
+#include "storedhistory.h"
 #include "taxreporting/xmlbe2.h"
+#include "taxreporting/xmlbe2amounts.h"
 #include "test_xmlbe2fixture.h"
 #include "xsdvalidate.h"
 
@@ -204,6 +207,82 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
         for (const auto& [id, value] : main.fields)
             EXPECT_EQ(id.find("[01_03]C70"), std::string::npos);
     }
+}
+
+// ---- the stored quarter (storedhistory)
+
+// The return's amounts of the stored quarter's VAT documents, in thousands, worked out by hand
+// from the stored lines (net forints at 27 % and 5 %): sales of January 59 500 and 6 000,
+// of February 95 400 (the euro invoice's 40 000 in forints; the cancelled invoice and its storno
+// nothing), of March 2 000 less Alfa's return of 7 800 and Béta's credit note of 5 000 at 27 %,
+// and 9 000 at 5 %; supplier invoices of January 55 000, in March Delta's return of 4 000 and
+// Gamma's 4 A002 at 19 000 (its freight spread onto it later is no part of it). After
+// January a code's VAT is the difference of the year-to-date rounded VAT: February's 27 % is
+// 41.823 -> 42 less January's 16.065 -> 16.
+class Xmlbe2HistoryTest : public StoredHistoryTest {
+  protected:
+    Xmlbe2HistoryTest() {
+        // The return's field of each VAT code is set up by the user; the demo has none.
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '27', "
+            "'[01_01]B5', '[01_01]C5')");
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('VE', '5', "
+            "'[01_01]B3', '[01_01]C3')");
+        exec(
+            "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON) VALUES ('SZ', '27', "
+            "'[01_03]B65', '[01_03]C65')");
+    }
+    // "side code" -> base and VAT in thousands.
+    static std::map<std::string, std::pair<std::int64_t, std::int64_t>> byCode(
+        const taxreporting::Return65Amounts& a) {
+        std::map<std::string, std::pair<std::int64_t, std::int64_t>> codes;
+        for (const auto& c : a.Sales)
+            codes["VE " + text::trim(c.Code)] = {c.Base, c.Vat.value_or(-999)};
+        for (const auto& c : a.Supplier)
+            codes["SZ " + text::trim(c.Code)] = {c.Base, c.Vat.value_or(-999)};
+        return codes;
+    }
+};
+
+TEST_F(Xmlbe2HistoryTest, TheStoredQuartersAmountsPerMonthAndForTheQuarter) {
+    using Codes = std::map<std::string, std::pair<std::int64_t, std::int64_t>>;
+    struct Case {
+        const char* from;
+        const char* to;
+        Codes codes;
+        std::int64_t salesBase, payable, supplierBase, deductible;
+    };
+    const Case cases[] = {
+        {"01", "01", {{"VE 27", {60, 16}}, {"VE 5", {6, 0}}, {"SZ 27", {55, 15}}}, 66, 16, 55, 15},
+        {"02", "02", {{"VE 27", {95, 26}}}, 95, 26, 0, 0},
+        {"03", "03", {{"VE 27", {-11, -3}}, {"VE 5", {9, 1}}, {"SZ 27", {72, 19}}}, -2, -2, 72, 19},
+        {"01",
+         "03",
+         {{"VE 27", {144, 39}}, {"VE 5", {15, 1}}, {"SZ 27", {127, 34}}},
+         159,
+         40,
+         127,
+         34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        const taxreporting::Return65Amounts a = taxreporting::ComputeReturn65Amounts(
+            td, history.year, history.year + "." + c.from, history.year + "." + c.to);
+        EXPECT_EQ(byCode(a), c.codes);
+        EXPECT_EQ(a.SalesBase, c.salesBase);
+        EXPECT_EQ(a.Payable, c.payable);
+        EXPECT_EQ(a.SupplierBase, c.supplierBase);
+        EXPECT_EQ(a.Deductible, c.deductible);
+    }
+    // The partner sheets' invoices of the quarter: the three receipts and the supplier return,
+    // each in rounded thousands: 35 + 20 + 76 - 4 of net, 9 (9.45) + 5 (5.4) + 21 (20.52) - 1
+    // (1.08) of VAT.
+    const taxreporting::Return65Amounts quarter = taxreporting::ComputeReturn65Amounts(
+        td, history.year, history.year + ".01", history.year + ".03");
+    EXPECT_EQ(quarter.Invoices.size(), 4u);
+    EXPECT_EQ(quarter.InvoiceNet, 127);
+    EXPECT_EQ(quarter.InvoiceVat, 34);
 }
 
 // A series draft carries the switches of the invoice it becomes, a VAT month included; it is

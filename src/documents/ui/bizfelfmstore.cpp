@@ -265,11 +265,7 @@ void Tbizfelfm::checkStoreAdvance() {
     if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) &&
         DocTypeCode != SeriesDraftType)
         set(q_forgfej, "SZAMLAKELT", today);
-    if ((type_.customerSide() || type_.supplierSide()) && type_.AFAS == "I") {
-        if (field(q_forgfej, "AFAKELT").empty())
-            set(q_forgfej, "AFAKELT", field(q_forgfej, "TELJKELT"));
-        set(q_forgfej, "AFAHONAP", field(q_forgfej, "AFAKELT").substr(0, 7));
-    }
+    SettleVatDates(q_forgfej, type_);
 }
 
 void Tbizfelfm::checkStoreLines() {
