@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dat.h"
+#include "core/taxtypes.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::finance {
@@ -45,11 +46,14 @@ NaploLists ReadNaploLists(core::Td& td) {
     };
     db::Query q(td.db1, "q_szamlanaplo_lists");
     q.SQL().SetText(kq_szamlanaplo_tipus);
-    for (q.Open(); !q.Eof(); q.Next())
+    for (q.Open(); !q.Eof(); q.Next()) {
+        // A series draft is no invoice yet: the journal does not offer its type.
+        if (core::IsDraftType(field(q, "KOD"))) continue;
         lists.Types.push_back({{field(q, "KOD"), false},
                                field(q, "KOD") + " " + field(q, "NEV"),
                                field(q, "VEVOI") == "I",
                                field(q, "SZALLITOI") == "I"});
+    }
     q.Close();
     q.SQL().SetText(kq_szamlanaplo_thely);
     for (q.Open(); !q.Eof(); q.Next())

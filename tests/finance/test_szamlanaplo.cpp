@@ -157,6 +157,8 @@ TEST_F(InvoiceJournalTest, ListsStartWithNoTypeAndEverySiteAndModeTicked) {
     const Rows supplier = SideTypeCodes(lists.Types, true);
     EXPECT_TRUE(has(customer, "EBN") && !has(customer, "BBK"));
     EXPECT_TRUE(has(supplier, "BBK") && !has(supplier, "EBN"));
+    // The series draft is a VAT type but no invoice yet: the journal does not offer it.
+    EXPECT_FALSE(has(customer, "EB0"));
 }
 
 TEST_F(InvoiceJournalTest, HeaderNamesOnlyTheConditionsUsed) {

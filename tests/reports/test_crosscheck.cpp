@@ -331,12 +331,8 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         choice.From = day("01.01");
         choice.To = day("12.31");
         for (const finance::NaploLine& line : lists.Types) choice.Types.push_back(line.Entry);
-        // The side's tick also ticks the series draft (EB0), which the journal then lists with
-        // the gross of an invoice (Kovács's 11 990): a draft is no invoice, and the journal's type
-        // list should leave it out as the VAT listing's does. Until it does, it stays unticked.
-        std::vector<std::string> customerTypes = finance::SideTypeCodes(lists.Types, false);
-        std::erase(customerTypes, std::string("EB0"));
-        finance::TickSideTypes(choice.Types, customerTypes);
+        // The series draft (Kovács's 11 990 again) is no invoice: the side's types leave it out.
+        finance::TickSideTypes(choice.Types, finance::SideTypeCodes(lists.Types, false));
         for (const finance::NaploLine& line : lists.Sites) choice.Sites.push_back(line.Entry);
         for (const finance::NaploLine& line : lists.PaymentModes)
             choice.PaymentModes.push_back(line.Entry);
