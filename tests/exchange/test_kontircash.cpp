@@ -6,8 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "core/doclock.h"
+#include "documents/bizfelbase.h"
 #include "kontirfixture.h"
 #include "platform/text/codepage.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -67,7 +70,7 @@ TEST(KontirCashFigures, RoundingSmallItemsAndDirections) {
 struct Settlement {
     std::string type = "PP+";
     std::string number = "0012345";
-    std::string invoice = "26E0001";
+    std::string invoice;  // empty: the invoice stored last
     int row = 1;
     double value = 1000;
     std::string date = "2026.03.05";
@@ -82,18 +85,29 @@ class KontirCashTest : public KontirFixture {
   protected:
     KontirCashTest() { exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'P1'"); }
 
-    // An invoice version of the demo customer; a modified invoice has an inactive version 1.
-    void invoice(const std::string& number, double gross, int version = 1, bool active = true) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                        "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZMOD, BRUTTOFT, BRUTTO, "
-                        "NETTOFT) VALUES ('EBN', :b, :v, :a, 'N', '2026', 'V000001', :b, "
-                        "'2026.03.02', '2026.03.02', '1', :g, :g, :g)");
-        s.setParam("b", db::Value(number));
-        s.setParam("v", db::Value(static_cast<long long>(version)));
-        s.setParam("a", db::Value(active ? "I" : "N"));
-        s.setParam("g", db::Value(gross));
-        s.execute();
+    // An invoice of the demo customer issued on 2 March, paid by transfer, stored through the
+    // entry store: one A001 at the gross given, free of VAT. Its number.
+    std::string invoice(double gross) {
+        lastInvoice = docs.store({.date = "2026.03.02"}, {{"A001", 1, gross, "1", 0}});
+        return lastInvoice;
+    }
+    // The invoice stored again as its second version at the gross given.
+    void modify(const std::string& number, double gross) {
+        EntryStore entry(td);
+        entry.begin("EBN", 2);
+        entry.doc.isNew = false;
+        entry.doc.baseDocType = "EBN";
+        entry.doc.baseNumbers = number;
+        entry.doc.takenVersions.push_back(
+            documents::TakeVersion(td, {"EBN", number, 1}, "N", core::DocLockText(td), false));
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, std::string>>{{"TELJKELT", "2026.03.02"},
+                                                              {"SZAMLAKELT", "2026.03.02"},
+                                                              {"AFAKELT", "2026.03.02"},
+                                                              {"FIZHATIDO", "2026.03.02"}})
+            entry.set(name, value);
+        entry.line("A001", 1, gross, 1, "1", 0);
+        EXPECT_EQ(entry.store().key.bizonylat, number);
     }
     void settle(const Settlement& p) {
         db::Statement s(td.db1,
@@ -103,7 +117,7 @@ class KontirCashTest : public KontirFixture {
                         ":sz, :c, :u, '2026', :s, :ab)");
         s.setParam("t", db::Value(p.type));
         s.setParam("b", db::Value(p.number));
-        s.setParam("f", db::Value(p.invoice));
+        s.setParam("f", db::Value(p.invoice.empty() ? lastInvoice : p.invoice));
         s.setParam("r", db::Value(static_cast<long long>(p.row)));
         s.setParam("d", db::Value(p.date));
         s.setParam("e", db::Value(p.value));
@@ -115,13 +129,13 @@ class KontirCashTest : public KontirFixture {
         s.execute();
     }
 
-    // Receipt 0012345 paying 1 000 Ft of invoice 26E0001 and 2 540 Ft of invoice 26E0002.
+    // Receipt 0012345 paying 1 000 Ft of one invoice and 2 540 Ft of another.
     void voucherOfTwoInvoices() {
-        invoice("26E0001", 1000);
-        invoice("26E0002", 2540);
         Settlement p;
+        p.invoice = invoice(1000);
+        invoice(2540);
         settle(p);
-        p.invoice = "26E0002";
+        p.invoice.clear();
         p.row = 2;
         p.value = 2540;
         settle(p);
@@ -138,8 +152,15 @@ class KontirCashTest : public KontirFixture {
                    "' AND PBIZONYLAT = '" + number + "' AND SZEMETKE = " + std::to_string(row));
         return values.empty() ? -1 : std::stoi(values.front());
     }
+
+    StoredDocuments docs{td};
+    std::string lastInvoice;
 };
 
+// The golden files' figures were checked by hand once: each item's cash amount, the rounding
+// record of one or two forints against the stored invoice's gross (1 002 paid as 1 000, 1 001
+// on the second version), the small items' accounts, the signs of a cancelled receipt and a
+// payment, and the settled invoice's number as its counter gave it.
 TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
     struct Case {
         const char* name;
@@ -148,19 +169,19 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
     const Case cases[] = {
         {"cash_rounding",
          [this] {
-             invoice("26E0001", 1002);
+             invoice(1002);
              settle({});
          }},
         {"cash_cancelled",
          [this] {
-             invoice("26E0001", 1002);
+             invoice(1002);
              Settlement p;
              p.cancel = "S";
              settle(p);
          }},
         {"cash_payment",
          [this] {
-             invoice("26E0001", 1000);
+             invoice(1000);
              Settlement p;
              p.type = "PP-";
              p.value = 500;
@@ -168,7 +189,7 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
          }},
         {"cash_small",
          [this] {
-             invoice("26E0001", 0);
+             invoice(0);
              Settlement p;
              p.value = 2;
              p.text = "";
@@ -179,7 +200,7 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
          }},
         {"cash_base",
          [this] {
-             invoice("26E0001", 12700);
+             invoice(12700);
              exec(
                  "UPDATE SZ_NTAXKOD SET ASZLA = '467', BEVSOR = '02', KTSGH = 'K1' "
                  "WHERE KOD = 'P1'");
@@ -191,14 +212,13 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
         {"cash_two_invoices", [this] { voucherOfTwoInvoices(); }},
         {"cash_modified",
          [this] {
-             invoice("26E0001", 1000, 1, false);
-             invoice("26E0001", 1001, 2);
+             modify(invoice(1000), 1001);
              settle({});
          }},
         {"cash_escaped",
          [this] {
              partnerName("Kovács & Társa <Bt>");
-             invoice("26E0001", 1000);
+             invoice(1000);
              Settlement p;
              p.text = "Előleg & maradék <rész> visszafizetése";
              settle(p);
@@ -212,7 +232,6 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT IN ('26E0001', '26E0002')");
         exec("UPDATE SZ_NTAXKOD SET ASZLA = NULL, BEVSOR = NULL, KTSGH = NULL WHERE KOD = 'P1'");
         partnerName("Alfa Építő Kft.");
         c.setUp();
@@ -265,7 +284,7 @@ TEST_F(KontirCashTest, AVoucherHandedOverElsewhereSinceTheSelectionStopsTheRun) 
 }
 
 TEST_F(KontirCashTest, AFailedRunLeavesNeitherFilesNorMarks) {
-    invoice("26E0001", 1002);
+    invoice(1002);
     settle({});
     ddl("CREATE EXCEPTION E_KONTIR_CASH_TEST 'A jelölés nem sikerült'");
     ddl("CREATE TRIGGER T_KONTIR_CASH_TEST FOR PENZUGY BEFORE UPDATE AS BEGIN "
