@@ -6,11 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/doclock.h"
-#include "documents/bizfelbase.h"
 #include "kontirfixture.h"
 #include "platform/text/codepage.h"
-#include "storedhistory.h"
+#include "storedinvoice.h"
 
 namespace zerib::test {
 namespace {
@@ -90,24 +88,6 @@ class KontirCashTest : public KontirFixture {
     std::string invoice(double gross) {
         lastInvoice = docs.store({.date = "2026.03.02"}, {{"A001", 1, gross, "1", 0}});
         return lastInvoice;
-    }
-    // The invoice stored again as its second version at the gross given.
-    void modify(const std::string& number, double gross) {
-        EntryStore entry(td);
-        entry.begin("EBN", 2);
-        entry.doc.isNew = false;
-        entry.doc.baseDocType = "EBN";
-        entry.doc.baseNumbers = number;
-        entry.doc.takenVersions.push_back(
-            documents::TakeVersion(td, {"EBN", number, 1}, "N", core::DocLockText(td), false));
-        for (const auto& [name, value] :
-             std::vector<std::pair<const char*, std::string>>{{"TELJKELT", "2026.03.02"},
-                                                              {"SZAMLAKELT", "2026.03.02"},
-                                                              {"AFAKELT", "2026.03.02"},
-                                                              {"FIZHATIDO", "2026.03.02"}})
-            entry.set(name, value);
-        entry.line("A001", 1, gross, 1, "1", 0);
-        EXPECT_EQ(entry.store().key.bizonylat, number);
     }
     void settle(const Settlement& p) {
         db::Statement s(td.db1,
@@ -212,7 +192,7 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
         {"cash_two_invoices", [this] { voucherOfTwoInvoices(); }},
         {"cash_modified",
          [this] {
-             modify(invoice(1000), 1001);
+             StoreSecondVersion(td, invoice(1000), "2026.03.02", "2026.03.02", 1, 1001, 0);
              settle({});
          }},
         {"cash_escaped",

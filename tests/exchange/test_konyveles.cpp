@@ -18,6 +18,7 @@
 #include "exportfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "storedinvoice.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -50,40 +51,9 @@ class KonyvelesTest : public TdFixture {
         settings.standardVatCode = "27";
     }
 
-    // A header and its one line: net in the document's currency, its forint net and the
-    // line's forint VAT at 27 %.
-    void document(const std::string& type, const std::string& number, int version,
-                  const std::string& active, const std::string& currency, double rate, double net,
-                  double netHuf, double vatHuf, const std::string& cancel = "N") {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                        "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, BIZKELT, FIZHATIDO, "
-                        "FIZMOD, DEVIZANEM, ARFOLYAM, NETTOERT, NETTOFT, BRUTTOFT, BRUTTO, "
-                        "ELOLEG) VALUES (:t, :b, :v, :a, :s, '2026', 'V000001', :b, "
-                        "'2026.03.05', '2026.03.05', '2026.03.05', '2026.03.20', '1', :d, :r, "
-                        ":n, :nf, :bf, :bf, 0)");
-        s.setParam("t", db::Value(type));
-        s.setParam("b", db::Value(number));
-        s.setParam("v", db::Value(static_cast<long long>(version)));
-        s.setParam("a", db::Value(active));
-        s.setParam("s", db::Value(cancel));
-        s.setParam("d", db::Value(currency));
-        s.setParam("r", db::Value(rate));
-        s.setParam("n", db::Value(net));
-        s.setParam("nf", db::Value(netHuf));
-        s.setParam("bf", db::Value(netHuf + vatHuf));
-        s.execute();
-        db::Statement line(td.db1,
-                           "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, "
-                           "ARUNEV, MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA) VALUES "
-                           "(:t, :b, :v, 1, 'A001', 'Tégla', 1, :n, '27', 0.27, :n, :a)");
-        line.setParam("t", db::Value(type));
-        line.setParam("b", db::Value(number));
-        line.setParam("v", db::Value(static_cast<long long>(version)));
-        line.setParam("n", db::Value(netHuf));
-        line.setParam("a", db::Value(vatHuf));
-        line.execute();
-    }
+    // A forint customer invoice of 10 000 + 2 700 VAT stored through the entry store; its number.
+    std::string invoice() { return StoreInvoice(td, {.price = 10000, .quantity = 1}); }
+
     void cashReceipt(const std::string& number, const std::string& invoice, double value) {
         exec(
             "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
@@ -99,25 +69,38 @@ class KonyvelesTest : public TdFixture {
     }
     Lines counter() { return column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PNTAXATAD'"); }
 
-    // The invoice row of 2026.03.05 for V000001: type, number, currency, rate, then the rest.
+    // The invoice row for V000001 issued on 2026.03.05 (or the day given, also its due day):
+    // type, number, currency, rate, then the rest; the invoice number is the document's own
+    // unless given (a supplier's invoice number as typed).
     static std::string invoiceRow(const std::string& type, const std::string& number,
                                   const std::string& currency, const std::string& rate,
-                                  const std::string& rest) {
-        return "s:" + type + ";s:" + number + ";s:" + number +
-               ";s:2026.03.05;s:2026.03.05;s:2026.03.20;s:" + currency + ";" + rate +
-               ";s:V000001;" + rest;
+                                  const std::string& rest, const std::string& issued = {},
+                                  const std::string& invoiceNumber = {}) {
+        const std::string on = issued.empty() ? "2026.03.05" : issued;
+        const std::string due = issued.empty() ? "2026.03.20" : issued;
+        return "s:" + type + ";s:" + number +
+               ";s:" + (invoiceNumber.empty() ? number : invoiceNumber) + ";s:" + on + ";s:" + on +
+               ";s:" + due + ";s:" + currency + ";" + rate + ";s:V000001;" + rest;
     }
 
     TempDir folder;
     exchange::KonyvelesSettings settings;
+    StoredDocuments docs{td};
 };
 
 TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
     // A forint customer invoice of 10 000 + 2 700, paid in cash; a euro supplier invoice of
     // 100 EUR at 400 (40 000 Ft + 10 800 Ft VAT, 27 EUR).
-    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
-    document("BBS", "26S0001", 1, "I", "EUR", 400, 100, 40000, 10800);
-    cashReceipt("26P0001", "26E0001", 12700);
+    const std::string sale = invoice();
+    // The supplier's own invoice number typed in the header.
+    const std::string purchase =
+        StoreInvoice(td, {.type = "BBS",
+                          .currency = "EUR",
+                          .rate = 400,
+                          .price = 100,
+                          .quantity = 1,
+                          .beforeStore = [](EntryStore& e) { e.set("SZAMLASZAM", "D-2026/117"); }});
+    cashReceipt("26P0001", sale, 12700);
     const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
     ASSERT_EQ(r.handOverNumber, 1);
     EXPECT_EQ(r.rows, 5);
@@ -127,30 +110,32 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
     EXPECT_EQ(sheets.size(), 5u);
     EXPECT_EQ(sheets.at("Vevő"),
               (Lines{kInvoiceHeader,
-                     invoiceRow("EBN", "26E0001", "HUF", "1",
+                     invoiceRow("EBN", sale, "HUF", "1",
                                 "10000;10000;s:Vevő számlák;s:T;s:311;s:911;s:2026.03.05;s:27;"
                                 "s:001"),
-                     invoiceRow("EBN", "26E0001", "HUF", "1",
+                     invoiceRow("EBN", sale, "HUF", "1",
                                 "2700;2700;s:27% ÁFA;s:A;s:311;s:467;s:2026.03.05;s:27;s:001")}));
     EXPECT_EQ(sheets.at("Szállitó"),
               (Lines{kInvoiceHeader,
-                     invoiceRow("BBS", "26S0001", "EUR", "400",
+                     invoiceRow("BBS", purchase, "EUR", "400",
                                 "100;40000;s:Szállítói számlák;s:K;s:261;s:454;s:2026.03.05;"
-                                "s:27;s:001"),
-                     invoiceRow("BBS", "26S0001", "EUR", "400",
-                                "27;10800;s:27% ÁFA;s:A;s:466;s:454;s:2026.03.05;s:27;s:001")}));
+                                "s:27;s:001",
+                                {}, "D-2026/117"),
+                     invoiceRow("BBS", purchase, "EUR", "400",
+                                "27;10800;s:27% ÁFA;s:A;s:466;s:454;s:2026.03.05;s:27;s:001", {},
+                                "D-2026/117")}));
     EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});
     EXPECT_EQ(sheets.at("Pénztár"),
-              (Lines{kItemHeader,
-                     "s:2026.03.10;s:381;s:311;s:26E0001;12700;s:2026.03.05;"
-                     "s:2026.03.20;s:2026.03.05;s:PP+;s:26P0001;s:Befizetés;s:HUF;"
-                     "12700;s:V000001"}));
+              (Lines{kItemHeader, "s:2026.03.10;s:381;s:311;s:" + sale +
+                                      ";12700;s:2026.03.05;"
+                                      "s:2026.03.20;s:2026.03.05;s:PP+;s:26P0001;s:Befizetés;s:HUF;"
+                                      "12700;s:V000001"}));
     ASSERT_GE(sheets.at("Ügyfél").size(), 2u);
     EXPECT_NE(sheets.at("Ügyfél")[1].find("s:V000001"), std::string::npos);
     EXPECT_EQ(sheets.at("Ügyfél").size(), 2u);
 
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "1");
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26S0001'"), "1");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + sale + "'"), "1");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + purchase + "'"), "1");
     EXPECT_EQ(mark("PENZUGY", "PBIZONYLAT = '26P0001'"), "1");
     // A second run with the skip tick finds nothing: no number, no file.
     const exchange::KonyvelesResult again = exchange::KonyvelesAtadas(td, settings);
@@ -162,77 +147,95 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
 TEST_F(KonyvelesTest, SignsCodesVersionsAndTheSheetLimit) {
     struct Case {
         const char* name;
-        std::function<void()> setUp;
-        Lines vevo;
+        // Stores the case's documents; the rows of the customer sheet.
+        std::function<Lines()> setUp;
     };
     const std::string amount = "s:Vevő számlák;s:T;s:311;s:911;s:2026.03.05;s:27;s:001";
     const std::string vat = "s:27% ÁFA;s:A;s:311;s:467;s:2026.03.05;s:27;s:001";
+    const std::string today = core::TodayText();
+    const auto on = [&today](std::string row) {
+        return row.replace(row.find("2026.03.05"), 10, today);
+    };
+    std::string modified;
     const Case cases[] = {
-        {"a cancelled invoice carries the opposite sign in both columns",
-         [this] { document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700, "S"); },
-         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "-10000;-10000;" + amount),
-          invoiceRow("EBN", "26E0001", "HUF", "1", "-2700;-2700;" + vat)}},
+        {"the storno carries the opposite sign in both columns",
+         [&] {
+             // The storno routine dates its storno today: the invoice is issued today too.
+             settings.from = settings.to = today;
+             const std::string sale =
+                 StoreInvoice(td, {.issued = today, .due = today, .price = 10000, .quantity = 1});
+             const std::string storno = docs.storno("EBN", sale);
+             return Lines{
+                 kInvoiceHeader,
+                 invoiceRow("EBN", sale, "HUF", "1", "10000;10000;" + on(amount), today),
+                 invoiceRow("EBN", sale, "HUF", "1", "2700;2700;" + on(vat), today),
+                 invoiceRow("EBN", storno, "HUF", "1", "-10000;-10000;" + on(amount), today),
+                 invoiceRow("EBN", storno, "HUF", "1", "-2700;-2700;" + on(vat), today)};
+         }},
         {"an invoice matched by two codes gives two amount rows and two VAT rows",
-         [this] {
+         [&] {
              exec(
                  "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
                  "KOMMENT) VALUES ('V2', 'Vevő számlák', 'F.TIPUS = ''EBN''', 'I', 'VE', '311', "
                  "'911', 'Második')");
-             document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
-         },
-         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
-          invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
-          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat),
-          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat)}},
+             const std::string sale = invoice();
+             return Lines{kInvoiceHeader,
+                          invoiceRow("EBN", sale, "HUF", "1", "10000;10000;" + amount),
+                          invoiceRow("EBN", sale, "HUF", "1", "10000;10000;" + amount),
+                          invoiceRow("EBN", sale, "HUF", "1", "2700;2700;" + vat),
+                          invoiceRow("EBN", sale, "HUF", "1", "2700;2700;" + vat)};
+         }},
         {"a modified invoice goes once, as its active version",
-         [this] {
-             document("EBN", "26E0001", 1, "N", "HUF", 1, 5000, 5000, 1350);
-             document("EBN", "26E0001", 2, "I", "HUF", 1, 10000, 10000, 2700);
-         },
-         {kInvoiceHeader, invoiceRow("EBN", "26E0001", "HUF", "1", "10000;10000;" + amount),
-          invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat)}},
+         [&] {
+             modified = StoreInvoice(td, {.price = 5000, .quantity = 1});
+             StoreSecondVersion(td, modified, "2026.03.05", "2026.03.20", 1, 10000);
+             return Lines{kInvoiceHeader,
+                          invoiceRow("EBN", modified, "HUF", "1", "10000;10000;" + amount),
+                          invoiceRow("EBN", modified, "HUF", "1", "2700;2700;" + vat)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ");
+        // Each case hands over only its own documents: the earlier ones count as handed over.
+        exec("UPDATE FORGFEJ SET ATAD = 1");
         exec("DELETE FROM SZ_NTAXKOD WHERE KOD = 'V2'");
-        c.setUp();
+        settings.from = "2026.03.01";
+        settings.to = "2026.03.31";
+        const Lines expected = c.setUp();
         const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
         ASSERT_FALSE(r.file.empty());
-        EXPECT_EQ(sheetsOf(r.file).at("Vevő"), c.vevo);
+        EXPECT_EQ(sheetsOf(r.file).at("Vevő"), expected);
     }
     // Of the modified invoice only the active version is marked.
-    EXPECT_EQ(column("SELECT VERZIO || ':' || COALESCE(ATAD, 0) FROM FORGFEJ ORDER BY VERZIO"),
+    EXPECT_EQ(column("SELECT VERZIO || ':' || COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '" +
+                     modified + "' ORDER BY VERZIO"),
               (Lines{"1:0", "2:" + counter().front()}));
 
     // A sheet of two rows (its header and one row) continues on "Vevő_1".
-    exec("DELETE FROM FORGSOR");
-    exec("DELETE FROM FORGFEJ");
-    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    const std::string sale = invoice();
     settings.sheetRowLimit = 2;
     const auto sheets = sheetsOf(exchange::KonyvelesAtadas(td, settings).file);
     EXPECT_EQ(sheets.at("Vevő").size(), 2u);
     EXPECT_EQ(sheets.at("Vevő_1").size(), 2u);
-    EXPECT_EQ(sheets.at("Vevő_1")[1], invoiceRow("EBN", "26E0001", "HUF", "1", "2700;2700;" + vat));
+    EXPECT_EQ(sheets.at("Vevő_1")[1], invoiceRow("EBN", sale, "HUF", "1", "2700;2700;" + vat));
 }
 
 TEST_F(KonyvelesTest, OnlyCustomerAndCashCodesLeaveTheOtherSheetsWithTheirHeaders) {
     exec("DELETE FROM SZ_NTAXKOD WHERE KOD = 'S1'");
-    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
-    document("BBS", "26S0001", 1, "I", "HUF", 1, 1000, 1000, 270);
+    invoice();
+    const std::string purchase = StoreInvoice(td, {.type = "BBS", .price = 1000, .quantity = 1});
     const auto sheets = sheetsOf(exchange::KonyvelesAtadas(td, settings).file);
     EXPECT_EQ(sheets.at("Szállitó"), Lines{kInvoiceHeader});
     EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});
     EXPECT_EQ(sheets.at("Vevő").size(), 3u);
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26S0001'"), "0");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + purchase + "'"), "0");
 }
 
 TEST_F(KonyvelesTest, AFailedSaveMarksNothingAndKeepsTheCounter) {
-    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    const std::string sale = invoice();
     settings.folder = (folder / "nincs" / "").string();
     EXPECT_ANY_THROW(exchange::KonyvelesAtadas(td, settings));
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "0");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + sale + "'"), "0");
     EXPECT_TRUE(counter().empty());
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
@@ -240,18 +243,18 @@ TEST_F(KonyvelesTest, AFailedSaveMarksNothingAndKeepsTheCounter) {
 // An invoice handed over by another workstation after the sheets were read stops the run with
 // the skip tick, and goes again without it.
 TEST_F(KonyvelesTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
-    document("EBN", "26E0001", 1, "I", "HUF", 1, 10000, 10000, 2700);
+    const std::string sale = invoice();
     exchange::ExportProgress progress;
     progress.begin = [&](int) {
-        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '26E0001'"});
+        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '" + sale + "'"});
     };
     try {
         exchange::KonyvelesAtadas(td, settings, progress);
         ADD_FAILURE() << "the run went on";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: EBN 26E0001");
+        EXPECT_EQ(std::string(e.what()), "A bizonylatot időközben átadták: EBN " + sale);
     }
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), "77");
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + sale + "'"), "77");
     EXPECT_TRUE(counter().empty());
     EXPECT_TRUE(fs::is_empty(folder.path()));
 
@@ -259,7 +262,7 @@ TEST_F(KonyvelesTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
     progress.begin = {};
     const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings, progress);
     ASSERT_GT(r.handOverNumber, 0);
-    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '26E0001'"), std::to_string(r.handOverNumber));
+    EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + sale + "'"), std::to_string(r.handOverNumber));
 }
 
 TEST_F(KonyvelesTest, NothingInThePeriodWritesNothing) {

@@ -1,0 +1,77 @@
+#pragma once
+// An invoice of the demo partner V000001 as the bookkeeping export tests need it: stored through
+// the entry store on a built-in type, issued, performed and VAT-dated on one day, due on
+// another, paid by transfer, its one A001 line priced in the invoice's currency at its rate.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "documents/bizfelbase.h"
+#include "storedhistory.h"
+
+namespace zerib::test {
+
+struct StoredInvoice {
+    std::string type = "EBN";
+    std::string issued = "2026.03.05";
+    std::string due = "2026.03.20";
+    std::string currency = "HUF";
+    double rate = 1;
+    double price = 5000;  // in the currency, net
+    double quantity = 2;
+    int vatPercent = 27;
+    // What the entry holds besides the line, written under its temporary key before the store.
+    std::function<void(EntryStore&)> beforeStore{};
+};
+
+// The stored invoice's number.
+inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
+    EntryStore entry(td);
+    entry.begin(i.type);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
+             {"UGYFELKOD", "V000001"},
+             {"FIZMOD", "2"},
+             {"TELJKELT", i.issued},
+             {"SZAMLAKELT", i.issued},
+             {"AFAKELT", i.issued},
+             {"BIZKELT", i.issued},
+             {"FIZHATIDO", i.due},
+             {"KESZLIRANY", std::to_string(entry.doc.type.RKESZLET)},
+             {"TELEPHELY", td.SiteCode},
+             {"EV", td.WorkingYear}})
+        entry.set(name, value);
+    if (i.currency != "HUF") {
+        entry.set("DEVIZANEM", i.currency);
+        entry.set("ARFOLYAM", std::to_string(i.rate));
+    }
+    entry.line("A001", i.quantity, i.price, i.rate, "1", i.vatPercent);
+    if (i.beforeStore) i.beforeStore(entry);
+    return entry.store(i.rate).key.bizonylat;
+}
+
+// The stored invoice stored again as its second version, issued and due on the days given, its
+// one A001 line now `quantity` at the forint price given.
+inline void StoreSecondVersion(core::Td& td, const std::string& number, const std::string& issued,
+                               const std::string& due, double quantity, double price,
+                               int vatPercent = 27) {
+    EntryStore entry(td);
+    entry.begin("EBN", 2);
+    entry.doc.isNew = false;
+    entry.doc.baseDocType = "EBN";
+    entry.doc.baseNumbers = number;
+    entry.doc.takenVersions.push_back(
+        documents::TakeVersion(td, {"EBN", number, 1}, "N", core::DocLockText(td), false));
+    for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
+        entry.set(date, issued);
+    entry.set("FIZHATIDO", due);
+    entry.line("A001", quantity, price, 1, "1", vatPercent);
+    EXPECT_EQ(entry.store().key.bizonylat, number);
+}
+
+}  // namespace zerib::test
