@@ -8,7 +8,7 @@
 #include "core/altproc.h"
 #include "kontirfixture.h"
 #include "platform/text/codepage.h"
-#include "storedhistory.h"
+#include "storedinvoice.h"
 
 namespace zerib::test {
 namespace {
@@ -32,43 +32,28 @@ class KontirTest : public KontirFixture {
     std::string invoice(const Invoice& i = {}) {
         using Kind = Invoice::Kind;
         if (i.kind == Kind::NoLines) return headerOnly();
-        EntryStore entry(td);
-        const bool euro = i.kind == Kind::Euro;
-        entry.begin("EBN");
-        const std::string issued = i.issuedToday() ? core::TodayText() : "2026.03.05";
-        const std::string due = i.issuedToday() ? issued : "2026.03.20";
-        for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
-                 {"UGYFELKOD", "V000001"},
-                 {"UGYFELNEV", "Alfa Építő Kft."},
-                 {"FIZMOD", "2"},
-                 {"TELJKELT", issued},
-                 {"SZAMLAKELT", issued},
-                 {"AFAKELT", issued},
-                 {"BIZKELT", issued},
-                 {"FIZHATIDO", due},
-                 {"KESZLIRANY", std::to_string(entry.doc.type.RKESZLET)},
-                 {"TELEPHELY", td.SiteCode},
-                 {"EV", td.WorkingYear}})
-            entry.set(name, value);
+        StoredInvoice stored;
+        if (i.issuedToday()) stored.issued = stored.due = core::TodayText();
         // 2 x 50 EUR at 400.5: 40 050 Ft net, 50 863.50 Ft gross.
-        if (euro) {
-            entry.set("DEVIZANEM", "EUR");
-            entry.set("ARFOLYAM", "400.5");
+        if (i.kind == Kind::Euro) {
+            stored.currency = "EUR";
+            stored.rate = 400.5;
+            stored.price = 50;
         }
-        entry.line("A001", 2, euro ? 50 : 5000, euro ? 400.5 : 1);
         // 1 000 Ft + VAT off among the end-value items, code "B4": the entry's end-value grid
         // writes its rows at once under the temporary key and no routine of the logic does.
-        if (i.kind == Kind::Discounted) {
-            exec(
-                "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
-                "AFAKULCS, AFASZORZO) VALUES ('EBN', '" +
-                entry.doc.tempNumber + "', 1, 'ENG', -1000, -1000, 1, '27', 0.27)");
-            exec(
-                "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
-                "ASZLA, ELOJEL, KOMMENT, BEVSOR) VALUES ('B4', 'Engedmények', 'FORGFEJ.TIPUS = "
-                "''EBN''', 'I', 'VE', '311', '913', '467', '+', 'Engedmény', '02')");
-        }
-        const std::string number = entry.store(euro ? 400.5 : 1).key.bizonylat;
+        if (i.kind == Kind::Discounted)
+            stored.beforeStore = [this](EntryStore& entry) {
+                exec(
+                    "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
+                    "AFAKULCS, AFASZORZO) VALUES ('EBN', '" +
+                    entry.doc.tempNumber + "', 1, 'ENG', -1000, -1000, 1, '27', 0.27)");
+                exec(
+                    "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
+                    "ASZLA, ELOJEL, KOMMENT, BEVSOR) VALUES ('B4', 'Engedmények', 'FORGFEJ.TIPUS "
+                    "= ''EBN''', 'I', 'VE', '311', '913', '467', '+', 'Engedmény', '02')");
+            };
+        const std::string number = StoreInvoice(td, stored);
         if (i.kind == Kind::Cancelled) docs.storno("EBN", number);
         if (i.kind == Kind::Returned) docs.returnAll("EBN", number);
         return number;
