@@ -1,7 +1,8 @@
 #pragma once
 // An invoice of the demo partner V000001 as the bookkeeping export tests need it: stored through
 // the entry store on a built-in type, issued, performed and VAT-dated on one day, due on
-// another, paid by transfer, its one A001 line priced in the invoice's currency at its rate.
+// another, paid by transfer, its A001 line priced in the invoice's currency at its rate (and
+// further lines in forints).
 
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@ struct StoredInvoice {
     double price = 5000;  // in the currency, net
     double quantity = 2;
     int vatPercent = 27;
+    std::vector<EntryLine> moreLines{};  // in forints
     // What the entry holds besides the line, written under its temporary key before the store.
     std::function<void(EntryStore&)> beforeStore{};
 };
@@ -51,6 +53,8 @@ inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
         entry.set("ARFOLYAM", std::to_string(i.rate));
     }
     entry.line("A001", i.quantity, i.price, i.rate, "1", i.vatPercent);
+    for (const EntryLine& l : i.moreLines)
+        entry.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
     if (i.beforeStore) i.beforeStore(entry);
     return entry.store(i.rate).key.bizonylat;
 }

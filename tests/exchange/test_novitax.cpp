@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "storedinvoice.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -95,7 +96,9 @@ class NovitaxTest : public TdFixture {
         filters.issuedTo = "2026.03.31";
     }
 
-    // A customer invoice of V000001; lines as (quantity, net price, VAT code, factor).
+    // A customer invoice of V000001 written by hand; lines as (quantity, net price, VAT code,
+    // factor). Only for the layout's edges: totals apart from the lines and amounts wider than
+    // the file's fields, which no store writes.
     struct Line {
         double quantity, price;
         const char* vat;
@@ -133,6 +136,9 @@ class NovitaxTest : public TdFixture {
         }
     }
 
+    // An invoice of 1 000 + 270 VAT stored through the entry store; its number.
+    std::string sale() { return StoreInvoice(td, {.price = 1000, .quantity = 1}); }
+
     exchange::NovitaxResult run() { return novitax.Run(folder.path().string(), filters); }
     Lines invoices(std::vector<std::size_t>* widths = nullptr) {
         return linesOf(folder.path() / "SZAMLA.TXT", widths);
@@ -151,7 +157,7 @@ class NovitaxTest : public TdFixture {
 
 TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
     // 2 x 5 000 at 27 % and 1 000 at 5 %: net 11 000, VAT 2 700 + 50.
-    invoice("26E0001", 11000, 13750, {{2, 5000, "27", 0.27}, {1, 1000, "5", 0.05}});
+    const std::string number = StoreInvoice(td, {.moreLines = {{"B001", 1, 1000, "1", 5}}});
     const exchange::NovitaxResult r = run();
     ASSERT_EQ(r.outcome, Outcome::Written);
     EXPECT_EQ(r.documents, 1);
@@ -170,10 +176,10 @@ TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
     widths.clear();
     // The rates come in VAT-code order: "27" before "5".
     EXPECT_EQ(invoices(&widths),
-              (Lines{header("V1", "26E0001", "11000", "2750"), posting('+', "A7", "27", "10000"),
+              (Lines{header("V1", number, "11000", "2750"), posting('+', "A7", "27", "10000"),
                      posting('+', "A5", "05", "1000")}));
     EXPECT_EQ(widths, (std::vector<std::size_t>{141, 117, 117}));
-    EXPECT_GT(markOf("26E0001"), 0);
+    EXPECT_GT(markOf(number), 0);
     EXPECT_EQ(counter(), Lines{"1"});
 }
 
@@ -260,7 +266,7 @@ TEST_F(NovitaxTest, CollectiveCodesHandOverUnderTheCollectivePartner) {
     exec("UPDATE SZ_NTAXKOD SET KOD = 'PK' WHERE KOD = 'V1'");
     // The document's own partner has no number: under "PK" it is not asked for.
     exec("UPDATE UGYFEL SET KONYVKOD = NULL WHERE KOD = 'V000001'");
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     const exchange::NovitaxResult r = run();
     ASSERT_EQ(r.outcome, Outcome::Written);
     EXPECT_EQ(r.partners, 1);
@@ -271,12 +277,12 @@ TEST_F(NovitaxTest, CollectiveCodesHandOverUnderTheCollectivePartner) {
     const Lines lines = invoices();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(49, 8), f("900", 8));
-    EXPECT_EQ(lines[0].substr(5, 10), "PK@26E0001");
+    EXPECT_EQ(lines[0].substr(5, 10), f("PK@" + number, 10));
 }
 
 TEST_F(NovitaxTest, ANameCutAtAHungarianLetterStaysTwoHundredThirtyBytes) {
     exec("UPDATE UGYFEL SET NEV = '" + std::string(39, 'x') + "őrség' WHERE KOD = 'V000001'");
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     ASSERT_EQ(run().outcome, Outcome::Written);
     std::vector<std::size_t> widths;
     const Lines partners = linesOf(folder.path() / "PARTNER.TXT", &widths);
@@ -287,10 +293,10 @@ TEST_F(NovitaxTest, ANameCutAtAHungarianLetterStaysTwoHundredThirtyBytes) {
 
 TEST_F(NovitaxTest, APartnerWithoutItsNumberStopsTheRunBeforeAnythingIsWritten) {
     exec("UPDATE UGYFEL SET KONYVKOD = NULL WHERE KOD = 'V000001'");
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     EXPECT_EQ(run().outcome, Outcome::MissingNumbers);
     EXPECT_TRUE(fs::is_empty(folder.path()));
-    EXPECT_EQ(markOf("26E0001"), 0);
+    EXPECT_EQ(markOf(number), 0);
     EXPECT_TRUE(counter().empty());
     // The list of the stopped run: the partners without number.
     EXPECT_EQ(column(novitax.MissingPartnerLines().front()), Lines{"V000001"});
@@ -302,7 +308,7 @@ TEST_F(NovitaxTest, APartnerWithoutItsNumberStopsTheRunBeforeAnythingIsWritten) 
 }
 
 TEST_F(NovitaxTest, HandedOverOnceAndTheListShowsTheHeadersGross) {
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     ASSERT_EQ(run().outcome, Outcome::Written);
     EXPECT_EQ(column("SELECT NAPLOKOD || ' ' || TIPUS || ' ' || BIZONYLAT || ' ' || "
                      "CAST(BRUTTOFT AS INTEGER) || ' ' || NEV FROM (" +
@@ -312,7 +318,7 @@ TEST_F(NovitaxTest, HandedOverOnceAndTheListShowsTheHeadersGross) {
                          return sql;
                      }() +
                      ")"),
-              Lines{"V1 EBN 26E0001 1270 Alfa Építő Kft."});
+              Lines{"V1 EBN " + number + " 1270 Alfa Építő Kft."});
     novitax.Finish();
     // With the skip tick a second run finds nothing.
     EXPECT_EQ(run().outcome, Outcome::Nothing);
@@ -322,22 +328,22 @@ TEST_F(NovitaxTest, HandedOverOnceAndTheListShowsTheHeadersGross) {
 // Another workstation hands the invoice over while this run builds its files: with the skip
 // tick the run stops, nothing is written and the other mark stays.
 TEST_F(NovitaxTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     bool handedOver = false;
     exchange::ExportProgress progress;
     progress.step = [&] {
         if (handedOver) return;
         handedOver = true;
-        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '26E0001'"});
+        execElsewhere({"UPDATE FORGFEJ SET ATAD = 77 WHERE BIZONYLAT = '" + number + "'"});
     };
     try {
         novitax.Run(folder.path().string(), filters, progress);
         ADD_FAILURE() << "the run went on";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: EBN 26E0001");
+        EXPECT_EQ(std::string(e.what()), "A bizonylatot időközben átadták: EBN " + number);
     }
     EXPECT_TRUE(handedOver);
-    EXPECT_EQ(markOf("26E0001"), 77);
+    EXPECT_EQ(markOf(number), 77);
     EXPECT_TRUE(counter().empty());
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
@@ -396,12 +402,12 @@ TEST_F(NovitaxTest, ANumberWiderThanItsFieldStopsTheRunNamingDocumentAndField) {
 TEST_F(NovitaxTest, AFailedRunKeepsThePreviousFilesAndMarksNothing) {
     for (const char* name : {"PARTNER.TXT", "SZAMLA.TXT"})
         std::ofstream(folder.path() / name) << "előző\r\n";
-    invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
+    const std::string number = sale();
     ddl("CREATE EXCEPTION E_NOVITAX_TEST 'A jelölés nem sikerült'");
     ddl("CREATE TRIGGER T_NOVITAX_TEST FOR FORGFEJ BEFORE UPDATE AS BEGIN "
         "IF (NEW.ATAD IS DISTINCT FROM OLD.ATAD) THEN EXCEPTION E_NOVITAX_TEST; END");
     EXPECT_ANY_THROW(run());
-    EXPECT_EQ(markOf("26E0001"), 0);
+    EXPECT_EQ(markOf(number), 0);
     EXPECT_TRUE(counter().empty());
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(folder.path()))
