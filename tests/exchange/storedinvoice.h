@@ -25,7 +25,7 @@ struct StoredInvoice {
     std::string currency = "HUF";
     double rate = 1;
     double price = 5000;  // in the currency, net
-    double quantity = 2;
+    double quantity = 2;  // 0: no A001 line
     int vatPercent = 27;
     std::vector<EntryLine> moreLines{};  // in forints
     // What the entry holds besides the line, written under its temporary key before the store.
@@ -52,7 +52,7 @@ inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
         entry.set("DEVIZANEM", i.currency);
         entry.set("ARFOLYAM", std::to_string(i.rate));
     }
-    entry.line("A001", i.quantity, i.price, i.rate, "1", i.vatPercent);
+    if (i.quantity != 0) entry.line("A001", i.quantity, i.price, i.rate, "1", i.vatPercent);
     for (const EntryLine& l : i.moreLines)
         entry.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
     if (i.beforeStore) i.beforeStore(entry);

@@ -71,14 +71,15 @@ std::string posting(char sign, const std::string& vat, const std::string& percen
            f("02", 2) + f(net, 10) + sp(8) + f(comment, 40) + sp(28) + f("K1", 10);
 }
 
-// The header line of a document of 2026.03.05, due 2026.03.20, partner number 123.
+// The header line of a document of 2026.03.05, due 2026.03.20 (or as given), partner number 123.
 std::string header(const std::string& code, const std::string& number, const std::string& net,
                    const std::string& vat, const std::string& type = "VE",
-                   const std::string& comment = kComment) {
+                   const std::string& comment = kComment, const std::string& issued = "2026.03.05",
+                   const std::string& due = "2026.03.20") {
     const std::string mark = code.substr(0, 2) + "@";
-    return "@" + f(mark, 2) + f(type, 2) + f(mark + number, 10) + "2026.03.05" + "2026.03.20" +
-           "2026.03.05" + "03" + "03" + f("123", 8) + f(comment, 40) + f(net, 10) + f(vat, 10) +
-           f(number, 10) + sp(14);
+    const std::string month = issued.substr(5, 2);
+    return "@" + f(mark, 2) + f(type, 2) + f(mark + number, 10) + issued + due + issued + month +
+           month + f("123", 8) + f(comment, 40) + f(net, 10) + f(vat, 10) + f(number, 10) + sp(14);
 }
 
 class NovitaxTest : public TdFixture {
@@ -97,8 +98,7 @@ class NovitaxTest : public TdFixture {
     }
 
     // A customer invoice of V000001 written by hand; lines as (quantity, net price, VAT code,
-    // factor). Only for the layout's edges: totals apart from the lines and amounts wider than
-    // the file's fields, which no store writes.
+    // factor). Only for amounts wider than the file's fields, which no store writes.
     struct Line {
         double quantity, price;
         const char* vat;
@@ -138,6 +138,8 @@ class NovitaxTest : public TdFixture {
 
     // An invoice of 1 000 + 270 VAT stored through the entry store; its number.
     std::string sale() { return StoreInvoice(td, {.price = 1000, .quantity = 1}); }
+
+    StoredDocuments docs{td};
 
     exchange::NovitaxResult run() { return novitax.Run(folder.path().string(), filters); }
     Lines invoices(std::vector<std::size_t>* widths = nullptr) {
@@ -186,76 +188,111 @@ TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
 TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
     struct Case {
         const char* name;
-        std::function<void()> setUp;
-        Lines expected;
+        // Stores the case's documents; the lines of SZAMLA.TXT.
+        std::function<Lines()> setUp;
     };
+    // The storno routine dates its storno today: a cancelled invoice is issued today too.
+    const std::string today = core::TodayText();
+    const auto onToday = [&](const std::string& code, const std::string& number,
+                             const std::string& net, const std::string& vat) {
+        return header(code, number, net, vat, "VE", kComment, today, today);
+    };
+    const StoredInvoice issuedToday{.issued = today, .due = today};
+    std::string temporary;
     const Case cases[] = {
-        {"a cancellation of a positive net under a '+' code goes with -1",
-         [this] {
+        {"a storno of a positive net under a '+' code goes with -1",
+         [&] {
              exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'V1'");
-             invoice("26E0001", 10000, 12700, {{2, 5000, "27", 0.27}}, "S");
-         },
-         {header("V1", "26E0001", "-10000", "-2700"), posting('-', "A7", "27", "10000")}},
-        {"a cancellation of a negative net goes with +1 whatever the code's sign",
-         [this] {
+             filters.issuedFrom = filters.issuedTo = today;
+             const std::string number = StoreInvoice(td, issuedToday);
+             const std::string storno = docs.storno("EBN", number);
+             return Lines{onToday("V1", number, "10000", "2700"), posting('+', "A7", "27", "10000"),
+                          onToday("V1", storno, "-10000", "-2700"),
+                          posting('-', "A7", "27", "10000")};
+         }},
+        {"a storno of a negative net goes with +1 whatever the code's sign",
+         [&] {
              exec("UPDATE SZ_NTAXKOD SET ELOJEL = '-' WHERE KOD = 'V1'");
-             invoice("26E0001", -10000, -12700, {{-2, 5000, "27", 0.27}}, "S");
-         },
-         {header("V1", "26E0001", "10000", "2700"), posting('+', "A7", "27", "10000")}},
+             filters.issuedFrom = filters.issuedTo = today;
+             StoredInvoice negative = issuedToday;
+             negative.quantity = -2;
+             const std::string number = StoreInvoice(td, negative);
+             const std::string storno = docs.storno("EBN", number);
+             return Lines{onToday("V1", number, "-10000", "-2700"),
+                          posting('-', "A7", "27", "10000"), onToday("V1", storno, "10000", "2700"),
+                          posting('+', "A7", "27", "10000")};
+         }},
         {"a handling cost of 500 Ft at 27 % is posted on 9151",
-         [this] {
-             invoice("26E0001", 10500, 13335, {{2, 5000, "27", 0.27}});
-             exec(
-                 "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
-                 "AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0001', 1, 'KK', 500, 500, 1, '27', "
-                 "0.27)");
-         },
-         {header("V1", "26E0001", "10500", "2835"), posting('+', "A7", "27", "10000"),
-          posting('+', "A7", "27", "500", "9151", "Kezelési költség")}},
+         [&] {
+             // The entry's end-value grid writes its rows at once under the temporary key and
+             // no routine of the logic does.
+             const std::string number =
+                 StoreInvoice(td, {.beforeStore = [this](EntryStore& e) {
+                                  exec(
+                                      "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, "
+                                      "FTERTEK, FAKTOR, "
+                                      "AFAKULCS, AFASZORZO) VALUES ('EBN', '" +
+                                      e.doc.tempNumber + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
+                              }});
+             return Lines{header("V1", number, "10500", "2835"), posting('+', "A7", "27", "10000"),
+                          posting('+', "A7", "27", "500", "9151", "Kezelési költség")};
+         }},
         {"a document without lines has one posting of VAT code 0 and net 0",
-         [this] { invoice("26E0001", 0, 0, {}); },
-         {header("V1", "26E0001", "0", "0"), posting('+', "0", "", "0")}},
+         [&] {
+             const std::string number = StoreInvoice(td, {.quantity = 0});
+             return Lines{header("V1", number, "0", "0"), posting('+', "0", "", "0")};
+         }},
         {"a one-character code marks with @",
-         [this] {
+         [&] {
              exec("UPDATE SZ_NTAXKOD SET KOD = 'A' WHERE KOD = 'V1'");
-             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
-         },
-         {header("A", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
+             const std::string number = sale();
+             return Lines{header("A", number, "1000", "270"), posting('+', "A7", "27", "1000")};
+         }},
         {"a document under two codes gives two header groups in code order",
-         [this] {
+         [&] {
              exec(
                  "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, "
                  "KOMMENT, BEVSOR, KTSGH) VALUES ('V2', 'Második', 'FORGFEJ.TIPUS = ''EBN''', "
                  "'I', 'VE', '311', '911', 'Belföldi értékesítés', '02', 'K1')");
-             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
-         },
-         {header("V1", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000"),
-          header("V2", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
-        {"a temporary number is not handed over",
-         [this] {
-             invoice("26E0001", 1000, 1270, {{1, 1000, "27", 0.27}});
-             invoice("TR00001", 500, 635, {{1, 500, "27", 0.27}});
-         },
-         {header("V1", "26E0001", "1000", "270"), posting('+', "A7", "27", "1000")}},
+             const std::string number = sale();
+             return Lines{header("V1", number, "1000", "270"), posting('+', "A7", "27", "1000"),
+                          header("V2", number, "1000", "270"), posting('+', "A7", "27", "1000")};
+         }},
+        {"a document in entry under its temporary number is not handed over",
+         [&] {
+             const std::string number = sale();
+             EntryStore entry(td);
+             entry.begin("EBN");
+             for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
+                 entry.set(date, "2026.03.05");
+             entry.header.Post();
+             entry.line("A001", 1, 500);
+             temporary = entry.doc.tempNumber;
+             EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT = '" + temporary +
+                              "' AND TELJKELT = '2026.03.05'"),
+                       Lines{"1"});
+             return Lines{header("V1", number, "1000", "270"), posting('+', "A7", "27", "1000")};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM FORGVEG");
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ");
+        // Each case hands over only its own documents: the earlier ones count as handed over.
+        exec("UPDATE FORGFEJ SET ATAD = 1");
         exec("DELETE FROM SZ_NTAXKOD WHERE KOD IN ('V2', 'A')");
         exec(
             "UPDATE OR INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, "
             "KSZLA, ELOJEL, KOMMENT, BEVSOR, KTSGH) VALUES ('V1', 'Vevő számlák', "
             "'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')', 'I', 'VE', '311', '911', NULL, "
             "'Belföldi értékesítés', '02', 'K1') MATCHING (KOD)");
-        c.setUp();
+        filters.issuedFrom = "2026.03.01";
+        filters.issuedTo = "2026.03.31";
+        const Lines expected = c.setUp();
         ASSERT_EQ(run().outcome, Outcome::Written);
         std::vector<std::size_t> widths;
-        EXPECT_EQ(invoices(&widths), c.expected);
+        EXPECT_EQ(invoices(&widths), expected);
         for (std::size_t i = 0; i < widths.size(); ++i)
-            EXPECT_EQ(widths[i], c.expected[i].starts_with('@') ? 141u : 117u) << i;
-        EXPECT_LE(markOf("TR00001"), 0);
+            EXPECT_EQ(widths[i], expected[i].starts_with('@') ? 141u : 117u) << i;
+        if (!temporary.empty()) EXPECT_LE(markOf(temporary), 0);
         novitax.Finish();
     }
 }
