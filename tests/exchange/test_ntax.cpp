@@ -14,6 +14,7 @@
 #include "datfixture.h"
 #include "exchange/ntax.h"
 #include "platform/db/statement.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -26,15 +27,10 @@ namespace fs = std::filesystem;
 
 class NtaxTest : public TdFixture {
   protected:
-    void document(const std::string& number, const std::string& issued,
-                  const std::string& customer = "V000001") {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, BIZKELT, SZAMLAKELT, "
-                        "TELJKELT, UGYFELKOD, AKTIV) VALUES ('EBN', :b, 1, :d, :d, :d, :u, 'I')");
-        s.setParam("b", db::Value(number));
-        s.setParam("d", db::Value(issued));
-        s.setParam("u", db::Value(customer));
-        s.execute();
+    // An invoice of 1 000 + 270 VAT issued on the day given, stored through the entry store;
+    // its number.
+    std::string document(const std::string& issued, const std::string& customer = "V000001") {
+        return docs.store({.customer = customer, .date = issued}, {{"A001", 1, 1000}});
     }
     void voucher(const std::string& number, int row) {
         exec(
@@ -57,6 +53,8 @@ class NtaxTest : public TdFixture {
             column("SELECT UTOLSO FROM SORSZAM WHERE FAJTA = '" + kind + "'");
         return values.empty() ? "" : values.front();
     }
+
+    StoredDocuments docs{td};
 };
 
 TEST(NtaxRules, PeriodTargetShapeAndNumbers) {
@@ -121,10 +119,11 @@ TEST_F(NtaxTest, TheTargetComesFromTheCompanyRowAndMayBeMissing) {
 }
 
 TEST_F(NtaxTest, FiltersBindEveryTypedValue) {
-    document("B000001", "2026.11.05", "O'Brien");
-    document("B000002", "2026.11.06", "V000001");
-    document("B000003", "2026.10.30", "O'Brien");
-    exec("UPDATE FORGFEJ SET ATAD = 4 WHERE BIZONYLAT = 'B000002'");
+    // A partner code with an apostrophe, as an import may bring one in.
+    const std::string obrien = document("2026.11.05", "O'Brien");
+    const std::string alfa = document("2026.11.06", "V000001");
+    document("2026.10.30", "O'Brien");
+    exec("UPDATE FORGFEJ SET ATAD = 4 WHERE BIZONYLAT = '" + alfa + "'");
     exchange::NtaxFilters filters;
     filters.issuedFrom = "2026.11.01";
     filters.issuedTo = "2026.11.30";
@@ -132,16 +131,16 @@ TEST_F(NtaxTest, FiltersBindEveryTypedValue) {
     const std::string select = "SELECT BIZONYLAT FROM FORGFEJ WHERE FORGFEJ.TIPUS = 'EBN'";
     EXPECT_EQ(
         selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
-        std::vector<std::string>{"B000001"});
+        std::vector<std::string>{obrien});
     // The handed-over document stays out while the tick says so; the RLB selection ignores it.
     filters.customer.clear();
     EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Rlb, filters)),
-              (std::vector<std::string>{"B000001", "B000002"}));
+              (std::vector<std::string>{obrien, alfa}));
     EXPECT_EQ(selected(select, exchange::NtaxFilterCondition(NtaxSelection::Novitax, filters)),
-              std::vector<std::string>{"B000001"});
+              std::vector<std::string>{obrien});
     EXPECT_EQ(
         selected(select, exchange::NtaxFilterCondition(NtaxSelection::KontirInvoices, filters)),
-        std::vector<std::string>{"B000001"});
+        std::vector<std::string>{obrien});
     // KONYVELES applies its dates as typed, empty ones too: an empty end date selects nothing.
     filters.issuedTo.clear();
     const exchange::NtaxCondition konyveles =
@@ -179,7 +178,7 @@ TEST_F(NtaxTest, EachTargetDrawsFromItsCounterAndRunsDrawConsecutiveNumbers) {
 
 TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
     test::TempDir dir;
-    document("B000001", "2026.11.05");
+    const std::string number = document("2026.11.05");
     voucher("P000001", 1);
     voucher("P000001", 2);
     const fs::path final = dir / "SZAMLA.TXT";
@@ -187,13 +186,13 @@ TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
         auto run = exchange::HandOverRun::begin(td, "NTAXATAD");
         ASSERT_NE(run, nullptr);
         std::ofstream(run->fileFor(final)) << "1. tétel\r\n";
-        run->markDocument("EBN", "B000001", 1);
+        run->markDocument("EBN", number, 1);
         run->markFinanceVoucher("PBE", "P000001");
         // A failure after the files were written: the run is dropped without its commit.
     }
     EXPECT_FALSE(fs::exists(final));
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = 'B000001'"),
+    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE ATAD <> 0"),
               std::vector<std::string>{"0"});
@@ -204,13 +203,13 @@ TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
     EXPECT_EQ(run->number(), 1);
     const std::string temporary = run->fileFor(final);
     std::ofstream(temporary) << "1. tétel\r\n";
-    run->markDocument("EBN", "B000001", 1);
+    run->markDocument("EBN", number, 1);
     run->markFinanceVoucher("PBE", "P000001");
     EXPECT_FALSE(fs::exists(final));
     run->commit();
     EXPECT_TRUE(fs::exists(final));
     EXPECT_FALSE(fs::exists(temporary));
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = 'B000001'"),
+    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'"),
               std::vector<std::string>{"1"});
     EXPECT_EQ(column("SELECT ATAD FROM PENZUGY ORDER BY SZEMETKE"),
               (std::vector<std::string>{"1", "1"}));
