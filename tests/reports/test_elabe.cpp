@@ -1,9 +1,10 @@
-// The cost of goods sold on the customer documents of test_elabefixture.h: the working year
+// The cost of goods sold on the stored customer documents of test_elabefixture.h: the working year
 // or the dates asked, each document once in its active version, the sign of returns, stock-kept
 // articles only, the filters bound, the labels of the page header.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ class ElabeTest : public test::CustomerSales {
         }
         return out;
     }
+    // The rows in a fixed order, for the filters that leave the order of a document's lines of
+    // one article open.
+    Texts sortedRows(const ElabeFilter& filter) { return sorted(rows(filter)); }
+    static Texts sorted(Texts texts) {
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    // A row as rows() writes it.
+    static std::string row(const std::string& number, const char* article, double quantity,
+                           double value, double cost, const char* type = "EBN") {
+        char figures[64];
+        std::snprintf(figures, sizeof figures, " %g %g %g", quantity, value, cost);
+        return std::string(type) + " " + number + " " + article + figures;
+    }
     ElabeFilter byDocument() const {
         ElabeFilter f;
         f.Order1 = ElabeByDocument;
@@ -60,27 +75,41 @@ TEST_F(ElabeTest, SalesTypesAreWholeItems) {
 }
 
 TEST_F(ElabeTest, WithoutDatesTheWorkingYearsActiveVersionsWithSignedQuantities) {
-    // The previous year's P1, the cancelled X1, the inactive first version of A1, the service
-    // line of B1 and the delivery notes stay out; the return R1 counts negative.
-    EXPECT_EQ(
-        rows(byDocument()),
-        (Texts{"EBN A1 A001 5 20000 15000", "EBN A1 B001 4 3000 2400", "EBN B1 A001 10 39000 30000",
-               "EBK C1 B001 1 750 600", "EBN D2 K001 3 9000 7500", "EBK G1 A002 2 49400 38000",
-               "EBN K1 B002 2 10000 8000", "VBN R1 A001 -2 -7800 -6000"}));
+    // The first version of Alfa's February invoice, the cancelled invoice and its storno, the
+    // service lines, the delivery notes and the series draft stay out; the returns count
+    // negative, the credit note takes back its 4 B002 and states 3 anew.
+    const Texts want = {
+        row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
+        row(history.janAlfa, "A001", 5, 19500, 15500),
+        row(history.janAlfa, "B001", 20, 15000, 12000),
+        row(history.janBeta, "B002", 4, 20000, 16000),
+        row(history.janBeta, "K001", 2, 6000, 5000),
+        row(history.janCash, "B002", 1, 5000, 4000),
+        row(history.febAlfa, "A002", 2, 49400, 38000),
+        row(history.febInvoiced, "B001", 8, 6000, 4800),
+        row(history.marKovacs, "K001", 3, 9000, 7500),
+        row(history.creditNote, "B002", -4, -20000, -16000),
+        row(history.creditNote, "B002", 3, 15000, 12000),
+        row(gammaBolt, "A002", 2, 49400, 38000),
+        row(zeta, "B001", 1, 750, 600),
+        row(history.customerReturn, "A001", -2, -7800, -6200, "VBN"),
+        row(zetaReturn, "B001", -1, -750, -600, "VBN")};
+    EXPECT_EQ(sortedRows(byDocument()), sorted(want));
     EXPECT_EQ(ElabePeriod(byDocument(), Y, "2030.06.30"), Y + ".01.01 -> 2030.06.30");
 }
 
 TEST_F(ElabeTest, OnlyAToDateReadsFromTheFirstOfJanuary) {
     ElabeFilter f = byDocument();
-    f.DateTo = date("03.31");
-    EXPECT_EQ(rows(f), (Texts{"EBN B1 A001 10 39000 30000", "EBN D2 K001 3 9000 7500",
-                              "VBN R1 A001 -2 -7800 -6000"}));
-    EXPECT_EQ(ElabePeriod(f, Y, "2030.06.30"), Y + ".01.01 -> " + Y + ".03.31");
-    f.DateTo.clear();
+    f.DateTo = date("01.12");
+    EXPECT_EQ(sortedRows(f), sorted({row(history.janAlfa, "A001", 5, 19500, 15500),
+                                     row(history.janAlfa, "B001", 20, 15000, 12000),
+                                     row(zeta, "B001", 1, 750, 600)}));
+    EXPECT_EQ(ElabePeriod(f, Y, "2030.06.30"), Y + ".01.01 -> " + Y + ".01.12");
     f.DateFrom = previousYear + ".12.01";
-    f.DateTo = date("03.04");
-    EXPECT_EQ(rows(f), (Texts{"EBN D2 K001 3 9000 7500", "EBN P1 A001 7 27300 21000"}));
-    EXPECT_EQ(ElabePeriod(f, Y, "x"), previousYear + ".12.01 -> " + Y + ".03.04");
+    f.DateTo = date("01.11");
+    EXPECT_EQ(sortedRows(f), sorted({row(history.janAlfa, "A001", 5, 19500, 15500),
+                                     row(history.janAlfa, "B001", 20, 15000, 12000)}));
+    EXPECT_EQ(ElabePeriod(f, Y, "x"), previousYear + ".12.01 -> " + Y + ".01.11");
     f.DateTo.clear();
     EXPECT_EQ(ElabePeriod(f, Y, "2030.06.30"), previousYear + ".12.01 -> 2030.06.30");
 }
@@ -91,21 +120,35 @@ TEST_F(ElabeTest, FiltersAreBoundAndNamedInTheConditionLine) {
     f.Groups = "SZE,VEG,";
     f.CustomerFrom = "V000001";
     f.CustomerTo = "V000002";
-    EXPECT_EQ(rows(f), (Texts{"EBN A1 A001 5 20000 15000", "EBN A1 B001 4 3000 2400",
-                              "EBN B1 A001 10 39000 30000", "VBN R1 A001 -2 -7800 -6000"}));
+    // Béta's K001 is sold from the shop's warehouse 3 and is of another group.
+    EXPECT_EQ(sortedRows(f), sorted({row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
+                                     row(history.janAlfa, "A001", 5, 19500, 15500),
+                                     row(history.janAlfa, "B001", 20, 15000, 12000),
+                                     row(history.janBeta, "B002", 4, 20000, 16000),
+                                     row(history.febAlfa, "A002", 2, 49400, 38000),
+                                     row(history.febInvoiced, "B001", 8, 6000, 4800),
+                                     row(history.creditNote, "B002", -4, -20000, -16000),
+                                     row(history.creditNote, "B002", 3, 15000, 12000),
+                                     row(history.customerReturn, "A001", -2, -7800, -6200,
+                                         "VBN")}));
     EXPECT_EQ(ElabeConditionText(f),
               "Ügyfél:V000001-tól V000002-ig, Cikk:mind raktár:1,2,, árucsoport:SZE,VEG,, ");
-    f.Warehouses = "2,";
-    EXPECT_EQ(rows(f), (Texts{"EBN A1 B001 4 3000 2400"}));
+    f.Warehouses = "3,";
+    EXPECT_EQ(rows(f), Texts{});
+    f.Groups = "KON,";
+    EXPECT_EQ(rows(f), (Texts{row(history.janBeta, "K001", 2, 6000, 5000)}));
     f = byDocument();
     f.ArticleTo = "A002";
     f.DocType = "EBN";
-    EXPECT_EQ(rows(f), (Texts{"EBN A1 A001 5 20000 15000", "EBN B1 A001 10 39000 30000"}));
-    f.DocNumber = "B1";
-    EXPECT_EQ(rows(f), (Texts{"EBN B1 A001 10 39000 30000"}));
-    EXPECT_EQ(ElabeConditionText(f),
-              "Ügyfél:mind Cikk:Elsőtől A002-ig, raktár:mind, árucsoport:mind, bizonylat: EBN B1");
-    f.DocNumber = "B1'or'1";
+    EXPECT_EQ(sortedRows(f), sorted({row(history.janAlfa, "A001", 5, 19500, 15500),
+                                     row(history.febAlfa, "A002", 2, 49400, 38000),
+                                     row(gammaBolt, "A002", 2, 49400, 38000)}));
+    f.DocNumber = history.janAlfa;
+    EXPECT_EQ(rows(f), (Texts{row(history.janAlfa, "A001", 5, 19500, 15500)}));
+    EXPECT_EQ(ElabeConditionText(f), "Ügyfél:mind Cikk:Elsőtől A002-ig, raktár:mind, "
+                                     "árucsoport:mind, bizonylat: EBN " +
+                                         history.janAlfa);
+    f.DocNumber = "N0'or'1";
     EXPECT_EQ(rows(f), Texts{});
 }
 
@@ -123,15 +166,19 @@ TEST_F(ElabeTest, OrderTitleAndSortedRows) {
         f.Order2 = c.order2;
         f.Detail = c.detail;
         EXPECT_EQ(ElabeOrderText(f), c.text);
-        EXPECT_EQ(rows(f).size(), 8u);  // the statement runs in every order
+        EXPECT_EQ(rows(f).size(), 15u);  // the statement runs in every order
     }
     ElabeFilter f;
     f.Order1 = ElabeByArticle;
     f.Order2 = ElabeByCustomer;
     f.Detail = ElabeLines;
-    f.CustomerTo = "V000001";
-    EXPECT_EQ(rows(f), (Texts{"EBN A1 A001 5 20000 15000", "EBK C1 B001 1 750 600",
-                              "EBN A1 B001 4 3000 2400", "EBN D2 K001 3 9000 7500"}));
+    f.CustomerFrom = "V000003";
+    f.DocType = "EBN";
+    // By article first: Kovács's two articles stand apart.
+    EXPECT_EQ(rows(f), (Texts{row(gammaBolt, "A002", 2, 49400, 38000),
+                              row(zeta, "B001", 1, 750, 600),
+                              row(history.janCash, "B002", 1, 5000, 4000),
+                              row(history.marKovacs, "K001", 3, 9000, 7500)}));
     EXPECT_EQ(ElabeTitle(ElabeByCustomer), "Eladott áru beszerzési értéke ügyfelenként");
     EXPECT_EQ(ElabeTitle(ElabeByDocument), "Eladott áru beszerzési értéke bizonylatonként");
     EXPECT_EQ(ElabeTitle(ElabeByArticle), "Eladott áru beszerzési értéke cikkenként");
@@ -139,3 +186,4 @@ TEST_F(ElabeTest, OrderTitleAndSortedRows) {
 
 }  // namespace
 }  // namespace zerib::reports
+

@@ -1,5 +1,5 @@
 // The cost of goods sold, the key customers and the non-buying customers opened from their
-// main-menu items offscreen on the documents of test_elabefixture.h: the page models of the
+// main-menu items offscreen on the stored documents of test_elabefixture.h: the page models of the
 // two layouts, the viewer's title and rows, the refusals with their messages.
 
 #include <gtest/gtest.h>
@@ -95,45 +95,49 @@ TEST_F(CustomerReportFormsTest, CostOfGoodsSoldPerCustomerAndDocument) {
     EXPECT_EQ(messages, Texts{kElabeBadType});
 
     form.e_biztip->clear();
-    form.e_ugyfeltol->setText("V000002");
-    form.e_ugyfelig->setText("V000002");
+    form.e_ugyfeltol->setText("V000003");
+    form.e_ugyfelig->setText("V000003");
     form.rg_reszlet->setItemIndex(ElabeLines);
     const report::PreparedReport pages = preview(form);
     ASSERT_FALSE(pages.pages.empty());
     EXPECT_EQ(texts(pages, "qrs_cim"), Texts{"Eladott áru beszerzési értéke ügyfelenként"});
     EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + core::TodayText()});
     EXPECT_EQ(texts(pages, "qrl_feltetel"),
-              Texts{"Ügyfél:V000002-tól V000002-ig, Cikk:mind raktár:mind, árucsoport:mind,"});
-    // The cancelled X1 and the previous year's P1 stay out; the service line of B1 too.
-    EXPECT_EQ(texts(pages, "qrdb_kulcs1"), Texts{"V000002"});
-    EXPECT_EQ(texts(pages, "qrdb_kulcs2"), (Texts{"B1", "R1"}));
-    EXPECT_EQ(texts(pages, "qrdb_bizonylat"), (Texts{"B1", "R1"}));
-    EXPECT_EQ(texts(pages, "qre_arunev"),
-              (Texts{"Csavarhúzó készlet 6 részes", "Csavarhúzó készlet 6 részes"}));
-    EXPECT_EQ(texts(pages, "qrdb_mennyiseg"), (Texts{"10", "-2"}));
-    EXPECT_EQ(texts(pages, "qrdb_nettoar"), (Texts{"3 900", "3 900"}));
-    EXPECT_EQ(texts(pages, "qre_nettoertek"), (Texts{"39 000", "-7 800"}));
-    EXPECT_EQ(texts(pages, "qre_elabe"), (Texts{"30 000", "-6 000"}));
-    EXPECT_EQ(texts(pages, "qre_nettoertek2"), (Texts{"39 000", "-7 800"}));
-    EXPECT_EQ(texts(pages, "qre_nettoertek1"), Texts{"31 200"});
-    EXPECT_EQ(texts(pages, "qre_elabe1"), Texts{"24 000"});
-    EXPECT_EQ(texts(pages, "qrdb_fnev1"), Texts{"Béta Barkács Bt."});
-    EXPECT_EQ(texts(pages, "qre_sumnettoertek"), Texts{"31 200"});
-    EXPECT_EQ(texts(pages, "qre_sumelabe"), Texts{"24 000"});
+              Texts{"Ügyfél:V000003-tól V000003-ig, Cikk:mind raktár:mind, árucsoport:mind,"});
+    // Kovács's cash invoice of one B002 and March's 3 K001; the service line and the delivery
+    // note not yet invoiced stay out.
+    const Texts documents = {history.janCash, history.marKovacs};
+    EXPECT_EQ(texts(pages, "qrdb_kulcs1"), Texts{"V000003"});
+    EXPECT_EQ(texts(pages, "qrdb_kulcs2"), documents);
+    EXPECT_EQ(texts(pages, "qrdb_bizonylat"), documents);
+    // The name and the second name of the line; the stored history's lines carry the first.
+    EXPECT_EQ(texts(pages, "qre_arunev"), (Texts{"Falfesték fehér ", "Barkácsolók kézikönyve "}));
+    EXPECT_EQ(texts(pages, "qrdb_mennyiseg"), (Texts{"1", "3"}));
+    EXPECT_EQ(texts(pages, "qrdb_nettoar"), (Texts{"5 000", "3 000"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek"), (Texts{"5 000", "9 000"}));
+    EXPECT_EQ(texts(pages, "qre_elabe"), (Texts{"4 000", "7 500"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek2"), (Texts{"5 000", "9 000"}));
+    EXPECT_EQ(texts(pages, "qre_nettoertek1"), Texts{"14 000"});
+    EXPECT_EQ(texts(pages, "qre_elabe1"), Texts{"11 500"});
+    EXPECT_EQ(texts(pages, "qrdb_fnev1"), Texts{"Kovács János"});
+    EXPECT_EQ(texts(pages, "qre_sumnettoertek"), Texts{"14 000"});
+    EXPECT_EQ(texts(pages, "qre_sumelabe"), Texts{"11 500"});
     EXPECT_EQ(texts(pages, "qrl_megjegyzes"), Texts{kElabeNote});
     EXPECT_EQ(texts(pages, "qrl_nev"), Texts(pages.pages.size(), "qrelabe"));
 
     // Summed on the customer only: the result is read again (the order changed), no lines.
+    // Gamma Bolt's 2 A002 (cost 38 000); Zeta's B001 and its return net to nothing; Eta bought
+    // a service only.
     form.e_ugyfelig->clear();
     form.rg_reszlet->setItemIndex(ElabePrimarySums);
     const report::PreparedReport sums = preview(form);
     EXPECT_TRUE(form.LastRunBuilt());
     EXPECT_TRUE(texts(sums, "qre_nettoertek").empty());
     EXPECT_TRUE(texts(sums, "qre_nettoertek2").empty());
-    EXPECT_EQ(texts(sums, "qrdb_fkulcs1"), (Texts{"V000002", "V000003", "V000004"}));
-    EXPECT_EQ(texts(sums, "qre_nettoertek1"), (Texts{"31 200", "10 000", "49 400"}));
-    EXPECT_EQ(texts(sums, "qre_sumnettoertek"), Texts{"90 600"});
-    EXPECT_EQ(texts(sums, "qre_sumelabe"), Texts{"70 000"});
+    EXPECT_EQ(texts(sums, "qrdb_fkulcs1"), (Texts{"V000003", "V000004", "V000006"}));
+    EXPECT_EQ(texts(sums, "qre_nettoertek1"), (Texts{"14 000", "49 400", "0"}));
+    EXPECT_EQ(texts(sums, "qre_sumnettoertek"), Texts{"63 400"});
+    EXPECT_EQ(texts(sums, "qre_sumelabe"), Texts{"49 500"});
     preview(form);
     EXPECT_FALSE(form.LastRunBuilt());
 }
@@ -151,27 +155,30 @@ TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
     EXPECT_TRUE(preview(form).pages.empty());
     EXPECT_EQ(messages, Texts{kNagyvevoBadThreshold});
 
-    form.e_ertek->setText("100000");
+    // Purchases of the year as test_nagyvevo.cpp works them out: Alfa and Gamma Bolt together
+    // as the resellers' group.
+    form.e_ertek->setText("750");
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(texts(pages, "qrs_cim"), Texts{"Vevők vásárlás sorrendben"});
     EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + date("12.31")});
     EXPECT_EQ(texts(pages, "qrs_no"), (Texts{"1", "2", "3", "4"}));
-    EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"S000002", "V000002", "VISZONT", "V000003"}));
-    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"200 000", "150 000", "120 000", "108 000"}));
-    // A zero prints nothing under its mask.
-    EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-20 000", "-30 000"}));
-    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"200 000", "130 000", "120 000", "78 000"}));
-    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"578 000"});
-    EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-50 000"});
-    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"528 000"});
+    EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"VISZONT", "V000002", "V000003", "V000006"}));
+    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"179 300", "21 000", "16 000", "750"}));
+    // A zero prints nothing under its mask: Béta's and Kovács's returns, Zeta's net.
+    EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-7 800", "-750"}));
+    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"171 500", "21 000", "16 000"}));
+    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"217 050"});
+    EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-8 550"});
+    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"208 500"});
 
-    // Delivery notes while active: D3 adds to Delta, the invoiced D1 does not.
+    // Delivery notes while active: Kovács's open note of 10 000 lifts him over Béta, Alfa's
+    // invoiced note adds nothing.
     form.cb_szlev->setChecked(true);
     form.rb_ugyfel->setChecked(true);
-    form.e_db->setText("1");
+    form.e_db->setText("3");
     const report::PreparedReport first = preview(form);
-    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), Texts{"S000002"});
-    EXPECT_EQ(texts(first, "qrdb_vasarlas"), Texts{"250 000"});
+    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), (Texts{"V000001", "V000004", "V000003"}));
+    EXPECT_EQ(texts(first, "qrdb_vasarlas"), (Texts{"129 900", "49 400", "26 000"}));
 }
 
 TEST_F(CustomerReportFormsTest, NonBuyingCustomersInTheViewer) {
@@ -193,18 +200,19 @@ TEST_F(CustomerReportFormsTest, NonBuyingCustomersInTheViewer) {
         return rows;
     };
     std::string title;
+    // Delta, Epszilon and the cash customer bought nothing; Zeta's return undid its purchase.
     form.e_ertek->setText("-5");
-    EXPECT_EQ(run(title), Texts{"V000005"});
+    EXPECT_EQ(run(title), (Texts{"S000002", "V000005", "9999999"}));
     EXPECT_EQ(title, "Nem vásárló vevők listája (" + Y + ".01.01 -> " + date("12.31") +
                          ") értékhatár = -5");
     EXPECT_EQ(ui::utf8(form.e_ertek->text()), "-5");
-    EXPECT_EQ(ui::utf8(form.l_db->text()), "1");
+    EXPECT_EQ(ui::utf8(form.l_db->text()), "3");
     EXPECT_TRUE(form.LastRunQueried());
     run(title);
     EXPECT_FALSE(form.LastRunQueried());
 
     form.e_ertek->setText("1,5");
-    EXPECT_EQ(run(title), (Texts{"V000005", "V000006"}));
+    EXPECT_EQ(run(title), (Texts{"S000002", "V000005", "9999999", "V000006"}));
     EXPECT_EQ(ui::utf8(form.e_ertek->text()), "1.5");
     EXPECT_EQ(title.substr(title.size() - 3), "1.5");
 

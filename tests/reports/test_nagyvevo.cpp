@@ -1,4 +1,4 @@
-// The key customers on the customer documents of test_elabefixture.h: purchases and returns
+// The key customers on the stored customer documents of test_elabefixture.h: purchases and returns
 // per customer or per group, the threshold on the purchases alone, active documents only with
 // or without delivery notes, the row count, and the number checks.
 
@@ -25,6 +25,7 @@ class NagyvevoTest : public test::CustomerSales {
         f.DateTo = date("12.31");
         f.ByGroup = byGroup;
         f.DeliveryNotes = deliveryNotes;
+        f.Threshold = "750";
         return f;
     }
     // "UGYFELKOD NEV VASARLAS VISSZARU" of every row.
@@ -43,40 +44,43 @@ class NagyvevoTest : public test::CustomerSales {
     }
 };
 
+// Purchases of the year, net forints (test_elabefixture.h): Alfa 34 500 + 49 400 (the active
+// version) + 6 000 + 40 000 (its euro invoice in forints) = 129 900, its return 7 800; Gamma
+// Bolt 49 400; Béta 26 000 less its credit note's 5 000 = 21 000 (the storno pair left out);
+// Kovács 5 000 + 11 000 = 16 000; Zeta 750 and as much returned; Eta 10.
 TEST_F(NagyvevoTest, CustomersAtTheThresholdOnPurchasesAlone) {
-    // Kovács stays though his returns bring the net to 78 000; Alfa's inactive version of
-    // 999 000 does not count, so neither Alfa nor Gamma reaches the threshold alone.
-    EXPECT_EQ(rows(year(false)), (Texts{"S000002 Delta Vegyiáru Kft. 200000 0",
-                                        "V000002 Béta Barkács Bt. 150000 -20000",
-                                        "V000003 Kovács János 108000 -30000"}));
+    // Zeta stays though its return brings the net to 0; Eta is under the threshold.
+    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 129900 -7800",
+                                        "V000004 Gamma Bolt Kft. 49400 0",
+                                        "V000002 Béta Barkács Bt. 21000 0",
+                                        "V000003 Kovács János 16000 0", "V000006 Zeta Bt. 750 -750"}));
+    NagyvevoFilter f = year(false);
+    f.Threshold = "100000";
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 129900 -7800"}));
 }
 
 TEST_F(NagyvevoTest, CustomerGroupsSumTheirCustomers) {
-    EXPECT_EQ(
-        rows(year(true)),
-        (Texts{"S000002 Delta Vegyiáru Kft. 200000 0", "V000002 Béta Barkács Bt. 150000 -20000",
-               "VISZONT Viszonteladók 120000 0", "V000003 Kovács János 108000 -30000"}));
+    EXPECT_EQ(rows(year(true)),
+              (Texts{"VISZONT Viszonteladók 179300 -7800", "V000002 Béta Barkács Bt. 21000 0",
+                     "V000003 Kovács János 16000 0", "V000006 Zeta Bt. 750 -750"}));
 }
 
 TEST_F(NagyvevoTest, DeliveryNotesCountWhileActive) {
-    // The invoiced delivery note D1 is counted through its invoice D2 only; D3 is not invoiced
-    // yet and counts with the notes.
-    EXPECT_EQ(rows(year(false, true)), (Texts{"S000002 Delta Vegyiáru Kft. 250000 0",
-                                              "V000002 Béta Barkács Bt. 150000 -20000",
-                                              "V000003 Kovács János 108000 -30000"}));
+    // Alfa's invoiced delivery note is counted through its invoice only; Kovács's note of
+    // 10 000 is not invoiced yet and counts with the notes.
+    EXPECT_EQ(rows(year(false, true)),
+              (Texts{"V000001 Alfa Építő Kft. 129900 -7800", "V000004 Gamma Bolt Kft. 49400 0",
+                     "V000003 Kovács János 26000 0", "V000002 Béta Barkács Bt. 21000 0",
+                     "V000006 Zeta Bt. 750 -750"}));
 }
 
 TEST_F(NagyvevoTest, RowCountLimitsTheList) {
     NagyvevoFilter f = year(false);
     f.Threshold = "0";
-    EXPECT_EQ(rows(f).size(), 8u);
-    f.RowCount = "5";
-    Texts five = rows(f);
-    ASSERT_EQ(five.size(), 5u);
-    EXPECT_EQ(five[2], "V000003 Kovács János 108000 -30000");
-    std::sort(five.begin() + 3, five.end());  // the two of 60 000 in either order
-    EXPECT_EQ(five[3], "V000001 Alfa Építő Kft. 60000 0");
-    EXPECT_EQ(five[4], "V000004 Gamma Bolt Kft. 60000 0");
+    EXPECT_EQ(rows(f).size(), 6u);
+    f.RowCount = "3";
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 129900 -7800",
+                              "V000004 Gamma Bolt Kft. 49400 0", "V000002 Béta Barkács Bt. 21000 0"}));
 }
 
 TEST_F(NagyvevoTest, ThresholdAndRowCountMustBeWholeNumbers) {

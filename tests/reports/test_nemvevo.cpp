@@ -1,4 +1,4 @@
-// The non-buying customers on the customer documents of test_elabefixture.h: customers without
+// The non-buying customers on the stored customer documents of test_elabefixture.h: customers without
 // purchases and those at or under the limit per currency, the signed limit with either decimal
 // mark, the discount types bound item by item, the title.
 
@@ -19,8 +19,10 @@ using Texts = std::vector<std::string>;
 class NemvevoTest : public test::CustomerSales {
   protected:
     // "KOD vasarlas devizanem" of every row; an empty purchase for none.
-    Texts rows(const std::string& limit, const std::string& discountTypes = {}) {
-        NemvevoFilter f{date("01.01"), date("12.31"), NemvevoLimit(limit), discountTypes};
+    Texts rows(const std::string& limit, const std::string& discountTypes = {},
+               const std::string& from = {}, const std::string& to = {}) {
+        NemvevoFilter f{from.empty() ? date("01.01") : from, to.empty() ? date("12.31") : to,
+                        NemvevoLimit(limit), discountTypes};
         db::Query q(td.db1);
         AssignStockListStatement(q, NemvevoStatement(f));
         q.Open();
@@ -35,30 +37,41 @@ class NemvevoTest : public test::CustomerSales {
     }
 };
 
+// Net purchases per currency, forints (test_elabefixture.h). The year: Alfa 34 500 + 49 400 +
+// 6 000 - 7 800 = 82 100 and its euro invoice of 40 000; Gamma Bolt 49 400; Béta 26 000 less its
+// credit note's 5 000 = 21 000 (the storno pair left out); Kovács 16 000; Zeta 750 - 750 = 0;
+// Eta 10; Delta, Epszilon and the cash customer nothing. March: Alfa's return -7 800, Béta's
+// credit note -5 000, Kovács 11 000, Zeta's return -750, Eta 10, Gamma Bolt nothing.
 TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
-    // Ordered by name: Epszilon bought nothing, Zeta only returned 3.
-    EXPECT_EQ(rows(""), (Texts{"V000005  ", "V000006 -3 HUF"}));
+    // Ordered by name.
+    EXPECT_EQ(rows(""), (Texts{"S000002  ", "V000005  ", "9999999  ", "V000006 0 HUF"}));
     EXPECT_EQ(rows("0"), rows(""));
+    EXPECT_EQ(rows("0", {}, date("03.01"), date("03.31")),
+              (Texts{"V000001 -7800 HUF", "V000002 -5000 HUF", "S000002  ", "V000005  ",
+                     "V000004  ", "9999999  ", "V000006 -750 HUF"}));
 }
 
 TEST_F(NemvevoTest, EachCurrencyAgainstTheLimitOnItsOwn) {
-    // Kovács bought 70 000 net in forints and 8 000 in euro documents: only the euro row is
-    // under 10 000. The cash customer's 5 000 and Eta's 10 are too.
-    // In Hungarian order "Kovács" comes before "KP.".
-    EXPECT_EQ(rows("10000"), (Texts{"V000005  ", "V000007 10 HUF", "V000003 8000 EUR",
-                                    "9999999 5000 HUF", "V000006 -3 HUF"}));
+    // Alfa bought 82 100 net in forints and 40 000 in euro documents: only the euro row is
+    // under 45 000. In Hungarian order "Kovács" comes before "KP.".
+    EXPECT_EQ(rows("45000"), (Texts{"V000001 40000 EUR", "V000002 21000 HUF", "S000002  ",
+                                    "V000005  ", "V000007 10 HUF", "V000003 16000 HUF",
+                                    "9999999  ", "V000006 0 HUF"}));
 }
 
 TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {
+    const Texts none = {"S000002  ", "V000005  ", "9999999  "};
+    const Texts zeta = {"S000002  ", "V000005  ", "9999999  ", "V000006 0 HUF"};
     const struct {
         const char* typed;
         double limit;
         const char* shown;
         Texts listed;
-    } cases[] = {{"-5", -5, "-5", {"V000005  "}},
-                 {"1.5", 1.5, "1.5", {"V000005  ", "V000006 -3 HUF"}},
-                 {"1,5", 1.5, "1.5", {"V000005  ", "V000006 -3 HUF"}},
-                 {"15", 15, "15", {"V000005  ", "V000007 10 HUF", "V000006 -3 HUF"}}};
+    } cases[] = {{"-5", -5, "-5", none},
+                 {"1.5", 1.5, "1.5", zeta},
+                 {"1,5", 1.5, "1.5", zeta},
+                 {"15", 15, "15",
+                  {"S000002  ", "V000005  ", "V000007 10 HUF", "9999999  ", "V000006 0 HUF"}}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(NemvevoLimit(c.typed), c.limit) << c.typed;
         EXPECT_EQ(NemvevoLimitText(NemvevoLimit(c.typed)), c.shown) << c.typed;
@@ -68,7 +81,7 @@ TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {
 
 TEST_F(NemvevoTest, DiscountTypesAreBoundItemByItem) {
     EXPECT_EQ(rows("0", "T1,"), (Texts{"V000005  "}));
-    EXPECT_EQ(rows("0", "T1,T2,"), (Texts{"V000005  ", "V000006 -3 HUF"}));
+    EXPECT_EQ(rows("0", "T1,T2,"), (Texts{"V000005  ", "V000006 0 HUF"}));
     EXPECT_EQ(rows("0", "T1'"), Texts{});
 }
 
