@@ -164,34 +164,38 @@ TEST_F(AfalistaTest, TheTypesOfferedLeaveTheSeriesDraftOut) {
     EXPECT_EQ(std::find(codes.begin(), codes.end(), "EB0"), codes.end());
 }
 
-TEST_F(AfalistaTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {
-    insert({"XVS",
-            "V1",
-            {{"27", 1000, 0.27}},
-            1000,
-            1270,
-            "N",
-            kMonth,
-            "2031.05.10",
-            1,
-            "I",
-            "I",
-            0,
-            "",
-            "",
-            "1",
-            "2"});
+// Documents stored one by one through the entry store, the return and the advances' settling on
+// the built-in types, in May of the session's year.
+class AfalistaStoredTest : public AfalistaTest {
+  protected:
+    std::string month() const { return td.WorkingYear + ".05"; }
+    std::string may(const char* day) const { return month() + "." + day; }
+    AfalistaChoices mayChoices(std::vector<std::string> types) const {
+        AfalistaChoices c = choices(std::move(types));
+        c.From = c.To = month();
+        return c;
+    }
+    std::vector<Row> listed(const AfalistaChoices& c) {
+        AfalistaWorkTable work(td);
+        work.Compute(c);
+        return rows(work);
+    }
+    StoredDocuments docs{td};
+};
+
+TEST_F(AfalistaStoredTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {
+    docs.store({.date = may("10")}, {{"A001", 1, 1000}});
     AfalistaWorkTable work(td);
-    const AfalistaChoices base = choices({"XVS"});
+    const AfalistaChoices base = mayChoices({"EBN"});
     ASSERT_TRUE(work.Compute(base));
     EXPECT_EQ(td.SessionTempTables, std::vector<std::string>{work.Name()});
     EXPECT_FALSE(work.Compute(base));
     const std::function<void(AfalistaChoices&)> changes[] = {
-        [](AfalistaChoices& c) { c.From = "2031.04"; },
-        [](AfalistaChoices& c) { c.Types.push_back("XSZ"); },
+        [this](AfalistaChoices& c) { c.From = td.WorkingYear + ".04"; },
+        [](AfalistaChoices& c) { c.Types.push_back("BBK"); },
         [](AfalistaChoices& c) {
             c.SiteListHasItems = true;
-            c.Sites = {"1"};
+            c.Sites = {"01"};
         },
         [](AfalistaChoices& c) { c.PaymentModes = "2,"; },
     };
@@ -208,101 +212,90 @@ TEST_F(AfalistaTest, UnchangedChoicesComputeOnceAndAnyChangeRecomputes) {
     EXPECT_EQ(td.SessionTempTables.size(), 1u);
 }
 
-TEST_F(AfalistaTest, OneRowPerCodeSummingEachLinesOwnNetAndVat) {
-    // Two codes: the header row takes the first by code, a bare row the other.
-    insert({"XVS", "V1", {{"5", 200, 0.05}, {"27", 1000, 0.27}}, 1200, 1480});
-    // One code at two multipliers: each line's VAT is rounded as it is stored, 2.5 to 3, so
-    // 3 + 27.
-    insert({"XVS", "V2", {{"27", 10, 0.25}, {"27", 100, 0.27}}, 110, 140});
-    // No lines: the header amounts under "27", unsigned even on a return.
-    insert({"XVV", "R1", {}, 500, 635});
-    // Beyond what single precision holds to the forint; 33 333 333.03 of VAT is 33 333 333.
-    insert({"XSZ", "S1", {{"27", 123456789, 0.27}}, 123456789, 156790122});
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"XVS", "XVV", "XSZ"}));
-    const std::vector<Row> got = rows(work);
-    expectRows(got, {{"XSZ", "S1", "27", 123456789, 33333333, 156790122},
-                     {"XVS", "V1", "27", 1000, 270, 1270},
-                     {"XVS", "V1", "5", 200, 10, 210},
-                     {"XVS", "V2", "27", 110, 30, 140},
-                     {"XVV", "R1", "27", 500, 135, 635}});
-    EXPECT_EQ(got[1].customer, "Minta Kft.");
+// A sale at two codes, its return and a supplier invoice in fillér, as its type keeps it, beyond
+// what single precision holds (33 333 333.03 of VAT): one row per document and code, the
+// header's row (the first code) naming the partner, a return signed against the sale.
+TEST_F(AfalistaStoredTest, OneRowPerCodeSummingEachLinesOwnNetAndVat) {
+    const std::string sale =
+        docs.store({.date = may("10")}, {{"A001", 1, 200, "1", 5}, {"A001", 1, 1000}});
+    const std::string supplier = docs.store(
+        {.type = "BBK", .customer = "S000001", .date = may("11")}, {{"A001", 1, 123456789}});
+    const std::string returned = docs.returnAll("EBN", sale, may("12"));
+    const std::vector<Row> got = listed(mayChoices({"EBN", "VBN", "BBK"}));
+    expectRows(got, {{"BBK", supplier, "27", 123456789, 33333333.03, 156790122.03},
+                     {"EBN", sale, "27", 1000, 270, 1270},
+                     {"EBN", sale, "5", 200, 10, 210},
+                     {"VBN", returned, "27", -1000, -270, -1270},
+                     {"VBN", returned, "5", -200, -10, -210}});
+    EXPECT_EQ(got[1].customer, column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'").at(0));
     EXPECT_EQ(got[2].customer, "");
 }
 
 // A line's net is quantity x price rounded to the header's decimals and its VAT follows from
 // that net, as the line store writes them; a code's row adds those up. Three lines of 1.52
 // at 27 % on a whole-forint invoice are 3 x (2 + 1), not 4.56 with a VAT of 1.
-TEST_F(AfalistaTest, ACodesRowStatesTheSumOfItsLinesStoredFigures) {
-    const std::vector<Line> lines = {
-        {"27", 1.52, 0.27}, {"27", 1.52, 0.27},
-        {"27", 1.52, 0.27}, {"18", 750.4, 0.18, 7},  // 5252.8 of net, 945.504 of VAT
-        {"5", 10.4, 0.05},                           // 10.4 of net, 0.52 of VAT
+TEST_F(AfalistaStoredTest, ACodesRowStatesTheSumOfItsLinesStoredFigures) {
+    const std::vector<EntryLine> lines = {
+        {"A001", 1, 1.52},         {"A001", 1, 1.52}, {"A001", 1, 1.52},
+        {"A001", 7, 750.4, "1", 18},  // 5252.8 of net, 945.504 of VAT
+        {"A001", 1, 10.4, "1", 5},    // 10.4 of net, 0.52 of VAT
     };
-    insert({"EBN", "B1", lines, 5269, 6219});
-    Document hundredths{"EBN", "B2", lines, 5267.76, 6215.01};
-    hundredths.decimals = 2;
-    insert(hundredths);
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"EBN"}));
-    expectRows(rows(work), {{"EBN", "B1", "18", 5253, 946, 6199},
-                            {"EBN", "B1", "27", 6, 3, 9},
-                            {"EBN", "B1", "5", 10, 1, 11},
-                            {"EBN", "B2", "18", 5252.8, 945.5, 6198.3},
-                            {"EBN", "B2", "27", 4.56, 1.23, 5.79},
-                            {"EBN", "B2", "5", 10.4, 0.52, 10.92}});
+    const std::string whole = docs.store({.date = may("10")}, lines);
+    const std::string hundredths =
+        docs.store({.date = may("10"), .columns = {{"KEREKNETTO", "2"}}}, lines);
+    expectRows(listed(mayChoices({"EBN"})), {{"EBN", whole, "18", 5253, 946, 6199},
+                                             {"EBN", whole, "27", 6, 3, 9},
+                                             {"EBN", whole, "5", 10, 1, 11},
+                                             {"EBN", hundredths, "18", 5252.8, 945.5, 6198.3},
+                                             {"EBN", hundredths, "27", 4.56, 1.23, 5.79},
+                                             {"EBN", hundredths, "5", 10.4, 0.52, 10.92}});
 }
 
-TEST_F(AfalistaTest, AnAdvanceInvoiceTakesTheCodeValidOnItsVatDate) {
+// An advance invoice has no lines: its amounts list under the code valid on its VAT date, not
+// the session's default; an exempt one under "00".
+TEST_F(AfalistaStoredTest, AnAdvanceInvoiceTakesTheCodeValidOnItsVatDate) {
     td.DefaultVatCode = "25";
     td.DefaultVatRate = 0.25;
-    insert({"EBE", "E1", {}, 1000, 1270});
-    Document exempt{"EBE", "E2", {}, 300, 300};
-    exempt.vatMark = "N";
-    insert(exempt);
-    Document unknown{"EBE", "E3", {}, 400, 500};
-    unknown.vatMark = "X";
-    insert(unknown);
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"EBE"}));
-    expectRows(rows(work), {{"EBE", "E1", "27", 1000, 270, 1270},
-                            {"EBE", "E2", "00", 300, 0, 300},
-                            {"EBE", "E3", "27", 400, 100, 500}});
+    const std::string taxed =
+        docs.store({.type = "EBE", .date = may("10"), .columns = {{"ELOLEG", "1270"}}}, {});
+    const std::string exempt = docs.store(
+        {.type = "EBE", .date = may("10"), .columns = {{"ELOLEG", "300"}, {"AFAS", "N"}}}, {});
+    expectRows(listed(mayChoices({"EBE"})), {{"EBE", taxed, "27", 1000, 270, 1270},
+                                             {"EBE", exempt, "00", 300, 0, 300}});
 }
 
-TEST_F(AfalistaTest, TheAdvanceOfAFinalInvoiceIsTakenOffOnceUnderItsCode) {
-    Document advance{"EBE", "E1", {}, 1000, 1270};
-    advance.month = "2031.04";
-    insert(advance);
-    Document oneRate{"XVS", "V1", {{"27", 10000, 0.27}}, 10000, 12700};
-    oneRate.advance = 1270;
-    oneRate.advanceType = "EBE";
-    oneRate.advanceNumbers = "E1,";
-    insert(oneRate);
-    Document twoRates{"XVS", "V2", {{"27", 10000, 0.27}, {"5", 2000, 0.05}}, 12000, 14800};
-    twoRates.advance = 1270;
-    twoRates.advanceType = "EBE";
-    twoRates.advanceNumbers = "E1";
-    insert(twoRates);
-    // An advance at a code the invoice has no line of gets a row of its own.
-    Document otherCode{"XVS", "V3", {{"5", 2000, 0.05}}, 2000, 2100};
-    otherCode.advance = 1270;
-    otherCode.advanceType = "EBE";
-    otherCode.advanceNumbers = "E1";
-    insert(otherCode);
-    AfalistaWorkTable work(td);
-    work.Compute(choices({"XVS"}));
-    expectRows(rows(work), {{"XVS", "V1", "27", 9000, 2430, 11430},
-                            {"XVS", "V2", "27", 9000, 2430, 11430},
-                            {"XVS", "V2", "5", 2000, 100, 2100},
-                            {"XVS", "V3", "27", -1000, -270, -1270},
-                            {"XVS", "V3", "5", 2000, 100, 2100}});
+// The advance of a final invoice is taken off once under the code of its advance invoice, the
+// settled advances named with or without a closing comma; an advance at a code the invoice has
+// no line of gets a row of its own. Where the company lists the advance on its own document,
+// the final invoice keeps its whole net.
+TEST_F(AfalistaStoredTest, TheAdvanceOfAFinalInvoiceIsTakenOffOnceUnderItsCode) {
+    const auto advance = [this] {
+        return docs.store({.type = "EBE",
+                           .date = td.WorkingYear + ".04.10",
+                           .columns = {{"ELOLEG", "1270"}}},
+                          {});
+    };
+    const auto settling = [this](const std::string& advanceNumbers,
+                                 const std::vector<EntryLine>& lines) {
+        return docs.store({.date = may("10"),
+                           .columns = {{"ELOLEG", "1270"},
+                                       {"MOZGASKOD", "EBE"},
+                                       {"ELOLEGEK", advanceNumbers}}},
+                          lines);
+    };
+    const std::string oneRate = settling(advance() + ",", {{"A001", 1, 10000}});
+    const std::string twoRates =
+        settling(advance(), {{"A001", 1, 10000}, {"A001", 1, 2000, "1", 5}});
+    const std::string otherCode = settling(advance(), {{"A001", 1, 2000, "1", 5}});
+    expectRows(listed(mayChoices({"EBN"})), {{"EBN", oneRate, "27", 9000, 2430, 11430},
+                                             {"EBN", twoRates, "27", 9000, 2430, 11430},
+                                             {"EBN", twoRates, "5", 2000, 100, 2100},
+                                             {"EBN", otherCode, "27", -1000, -270, -1270},
+                                             {"EBN", otherCode, "5", 2000, 100, 2100}});
 
     exec("UPDATE CEG SET ELOLEGMOD = 'A'");
     core::Td::ReopenQuery(td.q_ceg);
-    work.Forget();
-    work.Compute(choices({"XVS"}));
-    EXPECT_EQ(rows(work).front().net, 10000);
+    EXPECT_EQ(listed(mayChoices({"EBN"})).front().net, 10000);
 }
 
 // Every store gives a VAT document its VAT month; an invoice without one comes only from data
@@ -321,77 +314,41 @@ TEST_F(AfalistaTest, AnInvoiceWithoutVatMonthIsBackFilledAndFoundByIt) {
     expectRows(rows(work), {{"EBN", "B1", "27", 1000, 270, 1270}});
 }
 
-TEST_F(AfalistaTest, SitesAndPaymentModesAreBoundConditions) {
-    insert({"XVS",
-            "V1",
-            {{"27", 100, 0.27}},
-            100,
-            127,
-            "N",
-            kMonth,
-            "2031.05.10",
-            1,
-            "I",
-            "I",
-            0,
-            "",
-            "",
-            "1",
-            "2"});
-    insert({"XVS",
-            "V2",
-            {{"27", 200, 0.27}},
-            200,
-            254,
-            "N",
-            kMonth,
-            "2031.05.10",
-            1,
-            "I",
-            "I",
-            0,
-            "",
-            "",
-            "2",
-            "1"});
-    insert({"XVS",
-            "V3",
-            {{"27", 300, 0.27}},
-            300,
-            381,
-            "N",
-            kMonth,
-            "2031.05.10",
-            1,
-            "I",
-            "I",
-            0,
-            "",
-            "",
-            "",
-            "2"});
-    // The longest street a document holds is copied too.
-    Document longStreet{"XVS", "V4", {{"27", 400, 0.27}}, 400, 508};
-    longStreet.street = std::string(60, 'x');
-    longStreet.site = "1";
-    longStreet.paymentMode = "'";
-    insert(longStreet);
-    AfalistaWorkTable work(td);
-    AfalistaChoices c = choices({"XVS"});
+// The sites and payment modes chosen are bound, a quote among them is a mode like any other; a
+// document stored without a site is listed for every site; the longest street a document holds
+// is copied too.
+TEST_F(AfalistaStoredTest, SitesAndPaymentModesAreBoundConditions) {
+    const auto sale = [this](const char* site, const char* payMode, double price,
+                             const std::string& street = "Fő utca 1.") {
+        return docs.store({.date = may("10"),
+                           .payMode = payMode,
+                           .columns = {{"TELEPHELY", site}, {"UGYFELUTCA", street}}},
+                          {{"A001", 1, price}});
+    };
+    const std::string central = sale("01", "2", 100);
+    const std::string other = sale("02", "1", 200);
+    const std::string noSite = sale("", "2", 300);
+    const std::string quoted = sale("01", "'", 400, std::string(60, 'x'));
+    EXPECT_EQ(column("SELECT COALESCE(TELEPHELY, '-') FROM FORGFEJ WHERE TIPUS = 'EBN' AND"
+                     " BIZONYLAT = '" + noSite + "'"),
+              std::vector<std::string>{""});
+    const auto numbers = [this](const AfalistaChoices& c) {
+        std::vector<std::string> got;
+        for (const Row& row : listed(c)) got.push_back(row.number);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    std::vector<std::string> central3 = {central, noSite, quoted};
+    std::sort(central3.begin(), central3.end());
+    AfalistaChoices c = mayChoices({"EBN"});
     c.SiteListHasItems = true;
-    c.Sites = {"1"};
-    work.Compute(c);
-    std::vector<std::string> numbers;
-    for (const Row& row : rows(work)) numbers.push_back(row.number);
-    EXPECT_EQ(numbers, (std::vector<std::string>{"V1", "V3", "V4"}));
+    c.Sites = {"01"};
+    EXPECT_EQ(numbers(c), central3);
     c.PaymentModes = "2,'";
-    work.Compute(c);
-    numbers.clear();
-    for (const Row& row : rows(work)) numbers.push_back(row.number);
-    EXPECT_EQ(numbers, (std::vector<std::string>{"V1", "V3", "V4"}));
+    EXPECT_EQ(numbers(c), central3);
     c.PaymentModes = "2";
-    work.Compute(c);
-    EXPECT_EQ(rows(work).size(), 2u);
+    EXPECT_EQ(numbers(c).size(), 2u);
+    EXPECT_NE(other, central);
 }
 
 }  // namespace
