@@ -84,14 +84,28 @@ class AfalistaForm : public Documents {
     core::MessageSinkInstallation toDialogs_;
 };
 
+// Documents stored one by one through the entry store and the storno in May of the session's
+// year: a sale at two codes, a sale cancelled by its storno, a sale of 3 000 and a supplier
+// invoice of 200.
 class AfalistaFormTest : public AfalistaForm<AfalistaTest> {
   protected:
     void documents() {
-        insert({"XVS", "V1", {{"27", 1000, 0.27}, {"5", 200, 0.05}}, 1200, 1480});
-        insert({"XVS", "V2", {{"27", 1000, 0.27}}, -1000, -1270, "S"});
-        insert({"XVS", "V3", {{"27", 3000, 0.27}}, 3000, 3810});
-        insert({"XSZ", "S1", {{"27", 200, 0.27}}, 200, 254});
+        const std::string may = td.WorkingYear + ".05.10";
+        sale = docs.store({.date = may}, {{"A001", 1, 1000}, {"A001", 1, 200, "1", 5}});
+        cancelled = docs.store({.date = may}, {{"A001", 1, 1000}});
+        third = docs.store({.date = may}, {{"A001", 1, 3000}});
+        storno = docs.storno("EBN", cancelled);
+        supplier =
+            docs.store({.type = "BBK", .customer = "S000001", .date = may}, {{"A001", 1, 200}});
     }
+    // The form's "today" in the June after the stored May.
+    Tafalistafm& openInJune() { return open(year(std::stoi(td.WorkingYear)) / June / 15d); }
+    std::string typeName(const char* type) {
+        return column("SELECT NEV FROM SZ_BIZTIP WHERE KOD = '" + std::string(type) + "'").at(0);
+    }
+
+    StoredDocuments docs{td};
+    std::string sale, cancelled, third, storno, supplier;
 };
 
 using AfalistaFormHistoryTest = AfalistaForm<StoredHistoryTest>;
@@ -172,39 +186,43 @@ TEST_F(AfalistaFormTest, AChoiceWithoutTypeOrSiteStopsTheRun) {
     form.hide();
 }
 
+// A cancelled sale and its storno list both, and their rates' totals take nothing of them.
 TEST_F(AfalistaFormTest, TheLayoutTotalsEachTypeAndEachSide) {
     documents();
-    Tafalistafm& form = open();
+    Tafalistafm& form = openInJune();
     auto* types = control<ui::CheckListBox>(form, "clb_tipus");
-    types->setChecked(typeLine(form, "XVS"), true);
-    types->setChecked(typeLine(form, "XSZ"), true);
+    types->setChecked(typeLine(form, "EBN"), true);
+    types->setChecked(typeLine(form, "BBK"), true);
     control<QCheckBox>(form, "cb_levonhato")->setChecked(true);
     control<QCheckBox>(form, "cb_fizetendo")->setChecked(true);
     ASSERT_TRUE(form.PrepareRun());
     report::PreparedReport pages = form.Layout().prepare();
+    const std::string may = td.WorkingYear + ".05";
     EXPECT_EQ(texts(pages, "qrl_cim"), std::vector<std::string>{"ÁFA lista"});
-    EXPECT_EQ(texts(pages, "qrl_idoszak"), std::vector<std::string>{"2031.05 -> 2031.05"});
-    EXPECT_EQ(texts(pages, "qrl_tipus"), (std::vector<std::string>{"XSZ", "XVS"}));
+    EXPECT_EQ(texts(pages, "qrl_idoszak"), std::vector<std::string>{may + " -> " + may});
+    EXPECT_EQ(texts(pages, "qrl_tipus"), (std::vector<std::string>{"BBK", "EBN"}));
     EXPECT_EQ(texts(pages, "qrdb_bizonylat"),
-              (std::vector<std::string>{"S1", "V1", "V1", "V2", "V3"}));
+              (std::vector<std::string>{supplier, sale, sale, cancelled, third, storno}));
     EXPECT_EQ(texts(pages, "qrdb_alap"),
-              (std::vector<std::string>{"200", "1 000", "200", "-1 000", "3 000"}));
+              (std::vector<std::string>{"200", "1 000", "200", "1 000", "3 000", "-1 000"}));
     EXPECT_EQ(texts(pages, "qrl_osszes_nev"),
-              (std::vector<std::string>{"Bejövő számla összesen", "Kimenő számla összesen"}));
+              (std::vector<std::string>{typeName("BBK") + " összesen",
+                                        typeName("EBN") + " összesen"}));
     // The footer's lines, one a rate code, each printed as a line of its own.
     EXPECT_EQ(texts(pages, "qrl_kulcsok"), (std::vector<std::string>{"27%", "27%", "5%"}));
-    EXPECT_EQ(texts(pages, "qrl_alapok"), (std::vector<std::string>{"200", "3 000", "200"}));
-    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"5"});
+    EXPECT_EQ(texts(pages, "qrl_alapok"), (std::vector<std::string>{"200", "4 000", "200"}));
+    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"6"});
     EXPECT_EQ(texts(pages, "qrl_osszesito"),
               (std::vector<std::string>{"Beszerzés:      ", "Értékesítés:    "}));
-    EXPECT_EQ(texts(pages, "qrl_osszafak"), (std::vector<std::string>{"54", "810", "10"}));
+    EXPECT_EQ(texts(pages, "qrl_osszafak"), (std::vector<std::string>{"54", "1 080", "10"}));
 
     TempDir dir;
     const auto pdf = dir.path() / "afalista.pdf";
     report::exportPdf(form.Layout(), pdf);
     const std::string text = pdfText(pdf);
-    for (const char* expected :
-         {"ÁFA lista", "Kimenő számla összesen", "Beszerzés:", "Értékesítés:", "3 810"})
+    for (const std::string& expected : {std::string("ÁFA lista"), typeName("EBN") + " összesen",
+                                        std::string("Beszerzés:"), std::string("Értékesítés:"),
+                                        std::string("3 810")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 
     // Only the deductible side: only its block, and no detail lines when not itemised.
@@ -216,7 +234,7 @@ TEST_F(AfalistaFormTest, TheLayoutTotalsEachTypeAndEachSide) {
     EXPECT_EQ(texts(pages, "qrl_osszalapok"), std::vector<std::string>{"200"});
     EXPECT_TRUE(texts(pages, "qrdb_bizonylat").empty());
     EXPECT_TRUE(texts(pages, "qrl_tipus").empty());
-    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"5"});
+    EXPECT_EQ(texts(pages, "qrl_tetelszam"), std::vector<std::string>{"6"});
     form.hide();
 }
 
@@ -228,19 +246,19 @@ TEST_F(AfalistaFormTest, TarolasTablabaHandsTheWorkRowsToTheExportComputingOnce)
              for (data.First(); !data.Eof(); data.Next()) ++rows;
          },
          {}});
-    Tafalistafm& form = open();
+    Tafalistafm& form = openInJune();
     control<QCheckBox>(form, "cb_fizetendo")->click();
     control<QPushButton>(form, "b_tarol")->click();
-    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(rows, 5);
     const std::string table = form.WorkTable().Name();
     exec("DELETE FROM " + table);
     control<QPushButton>(form, "b_tarol")->click();
-    EXPECT_EQ(rows, 4) << "unchanged choices recomputed";
+    EXPECT_EQ(rows, 5) << "unchanged choices recomputed";
     form.hide();
     form.showNonModal();
     control<QCheckBox>(form, "cb_fizetendo")->click();
     control<QPushButton>(form, "b_tarol")->click();
-    EXPECT_EQ(rows, 8) << "showing the form again forgets the last choices";
+    EXPECT_EQ(rows, 10) << "showing the form again forgets the last choices";
     EXPECT_EQ(form.WorkTable().Name(), table);
     form.hide();
 }
