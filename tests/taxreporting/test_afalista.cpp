@@ -298,12 +298,9 @@ TEST_F(AfalistaStoredTest, TheAdvanceOfAFinalInvoiceIsTakenOffOnceUnderItsCode) 
     EXPECT_EQ(listed(mayChoices({"EBN"})).front().net, 10000);
 }
 
-// Every store gives a VAT document its VAT month; an invoice without one comes only from data
-// written before the stores did, so it is written here by hand.
+// An invoice of old data without a VAT month is given the month of its VAT date.
 TEST_F(AfalistaTest, AnInvoiceWithoutVatMonthIsBackFilledAndFoundByIt) {
-    Document invoice{"EBN", "B1", {{"27", 1000, 0.27}}, 1000, 1270};
-    invoice.month = "";
-    insert(invoice);
+    insert({"EBN", "B1", {{"27", 1000, 0.27}}, 1000, 1270});
     AfalistaWorkTable work(td);
     work.Compute(choices({"XVS"}));
     EXPECT_EQ(work.BackFilled(), 0);

@@ -21,41 +21,26 @@ AfalistaTest::AfalistaTest() {
 void AfalistaTest::insert(const Document& doc) {
     db::Statement head(
         td.db1,
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, AFAHONAP, AFAKELT,"
-        " TELJKELT, SZAMLAKELT, EV, NETTOFT, BRUTTOFT, AFAS, ARFOLYAM, ELOLEG, MOZGASKOD,"
-        " ELOLEGEK, TELEPHELY, FIZMOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, SZAMLASZAM,"
-        " KEREKNETTO)"
-        " VALUES (:tipus, :bizonylat, :verzio, :aktiv, :stornojel, :afahonap, :afakelt,"
-        " :afakelt, :afakelt, '2031', :nettoft, :bruttoft, :afas, 0, :eloleg, :mozgaskod,"
-        " :elolegek, :telephely, :fizmod, 'Minta Kft.', '1111', 'Budapest', :utca, :bizonylat,"
-        " :kerekneto)");
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, AFAKELT, TELJKELT,"
+        " SZAMLAKELT, EV, NETTOFT, BRUTTOFT, AFAS, ARFOLYAM, ELOLEG, FIZMOD, UGYFELNEV,"
+        " UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, SZAMLASZAM, KEREKNETTO)"
+        " VALUES (:tipus, :bizonylat, 1, 'I', 'N', :afakelt, :afakelt, :afakelt, '2031',"
+        " :nettoft, :bruttoft, 'I', 0, 0, '2', 'Minta Kft.', '1111', 'Budapest', 'Fő utca 1.',"
+        " :bizonylat, 0)");
     head.setParam("tipus", db::Value(doc.type));
     head.setParam("bizonylat", db::Value(doc.number));
-    head.setParam("verzio", db::Value(doc.version));
-    head.setParam("aktiv", db::Value(doc.active));
-    head.setParam("stornojel", db::Value(doc.storno));
-    head.setParam("afahonap", doc.month.empty() ? db::Value() : db::Value(doc.month));
-    head.setParam("afakelt", db::Value(doc.vatDate));
+    head.setParam("afakelt", db::Value(std::string(kMonth) + ".10"));
     head.setParam("nettoft", db::Value(doc.net));
     head.setParam("bruttoft", db::Value(doc.gross));
-    head.setParam("afas", db::Value(doc.vatMark));
-    head.setParam("eloleg", db::Value(doc.advance));
-    head.setParam("mozgaskod", db::Value(doc.advanceType));
-    head.setParam("elolegek", db::Value(doc.advanceNumbers));
-    head.setParam("telephely", db::Value(doc.site));
-    head.setParam("fizmod", db::Value(doc.paymentMode));
-    head.setParam("utca", db::Value(doc.street));
-    head.setParam("kerekneto", db::Value(doc.decimals));
     head.execute();
     int lineNumber = 0;
     for (const Line& line : doc.lines) {
         db::Statement s(td.db1,
                         "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, MENNYISEG,"
-                        " NETTOAR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, :verzio,"
+                        " NETTOAR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, 1,"
                         " :tetelsor, :mennyiseg, :nettoar, :afakulcs, :afaszorzo)");
         s.setParam("tipus", db::Value(doc.type));
         s.setParam("bizonylat", db::Value(doc.number));
-        s.setParam("verzio", db::Value(doc.version));
         s.setParam("tetelsor", db::Value(lineNumber += 10));
         s.setParam("mennyiseg", db::Value(line.quantity));
         s.setParam("nettoar", db::Value(line.net));

@@ -1,7 +1,6 @@
 #pragma once
 // The VAT listing over a fresh demo database: customer-side invoice and return types and a
-// supplier invoice type of our own, documents in a VAT month the demo data does not use, and
-// the work table read back row by row.
+// supplier invoice type of our own for the type list, and the work table read back row by row.
 
 #include <string>
 #include <vector>
@@ -21,25 +20,13 @@ class AfalistaTest : public TdFixture {
         double rate;
         double quantity = 1;
     };
+    // An invoice without a VAT month, as data written before the stores gave one; see insert.
     struct Document {
         std::string type;
         std::string number;
         std::vector<Line> lines;
         double net = 0;
         double gross = 0;
-        std::string storno = "N";
-        std::string month = kMonth;
-        std::string vatDate = "2031.05.10";
-        int version = 1;
-        std::string active = "I";
-        std::string vatMark = "I";
-        double advance = 0;
-        std::string advanceType = {};
-        std::string advanceNumbers = {};
-        std::string site = {};
-        std::string paymentMode = "2";
-        std::string street = "Fő utca 1.";
-        int decimals = 0;  // KEREKNETTO
     };
     struct Row {
         std::string type, number, code, customer;
@@ -49,6 +36,8 @@ class AfalistaTest : public TdFixture {
   protected:
     AfalistaTest();
 
+    // Every store gives a VAT document its VAT month; an invoice without one comes only from data
+    // written before the stores did, so no routine makes it and it is written here by hand.
     void insert(const Document& doc);
     std::vector<Row> rows(const taxreporting::AfalistaWorkTable& work);
 
