@@ -11,17 +11,14 @@
 // 1 A002 and no A001 in its active second one.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../core/numberingfixture.h"
-#include "core/doclock.h"
-#include "documents/bizfel.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "stockfixture.h"
-#include "storedhistory.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 
@@ -58,32 +55,11 @@ class CardDataTest : public StockTest {
             insert(doc);
         settleNumberingSession(td, "ADMIN");
         EntryStore entry(td);
-        quote = storeEntry(entry, "EBA", "V000002", "05.10", {{"A001", 1}});
-        twoVersions = storeEntry(entry, "EBN", "V000001", "07.10", {{"A001", 6}});
-        EXPECT_EQ(storeEntry(entry, "EBN", "V000001", "07.10", {{"A002", 1}}, twoVersions),
+        quote = StoreEntryVersion(td, entry, "EBA", "V000002", day("05.10"), {{"A001", 1}});
+        twoVersions = StoreEntryVersion(td, entry, "EBN", "V000001", day("07.10"), {{"A001", 6}});
+        EXPECT_EQ(StoreEntryVersion(td, entry, "EBN", "V000001", day("07.10"), {{"A002", 1}},
+                                    twoVersions, 2),
                   twoVersions);
-    }
-
-    // A document of the type typed in the entry and stored by the entry store, from warehouse 1
-    // at 1 000 a piece; given a stored number, its next version.
-    std::string storeEntry(EntryStore& entry, const std::string& type, const std::string& customer,
-                           const std::string& monthDay,
-                           const std::vector<std::pair<std::string, double>>& lines,
-                           const std::string& number = {}) {
-        const int version = number.empty() ? 1 : 2;
-        entry.begin(type, version);
-        if (!number.empty()) {
-            entry.doc.isNew = false;
-            entry.doc.baseDocType = type;
-            entry.doc.baseNumbers = number;
-            entry.doc.takenVersions.push_back(documents::TakeVersion(
-                td, {type, number, version - 1}, "N", core::DocLockText(td), false));
-        }
-        entry.set("UGYFELKOD", customer);
-        for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
-            entry.set(date, day(monthDay));
-        for (const auto& [article, quantity] : lines) entry.line(article, quantity, 1000);
-        return entry.store().key.bizonylat;
     }
 
     std::string quote;        // the EBA quote in warehouse 1
