@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
 #include "stock/ui/egyebfm.h"
+#include "storedentry.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -48,20 +49,13 @@ class OtherMovementListTest : public NumberingFixture {
         form.showNonModal();
         return form;
     }
-    void doc(const std::string& type, const std::string& number, int version = 1,
-             const std::string& year = "2026", const std::string& active = "I") {
-        exec(
-            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, "
-            "TELJKELT, BIZKELT, NETTOFT) values ('" +
-            type + "', '" + number + "', " + std::to_string(version) + ", '" + active +
-            "', 'N', '1', '" + year + "', '" + year + ".06.01', '" + year + ".06.01', 100)");
-    }
-    void line(const std::string& type, const std::string& number, int version, double qty) {
-        exec(
-            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "NETTOAR, AKTIV) values ('" +
-            type + "', '" + number + "', " + std::to_string(version) + ", 10, '1', 'A001', " +
-            std::to_string(qty) + ", 10, 'I')");
+    // A document of the type with A001 from warehouse 1 on June 1st of the working year, stored
+    // by the entry store; given a stored number, its next version.
+    std::string store(const std::string& type, double quantity, const std::string& number = {},
+                      int version = 1) {
+        EntryStore entry(td);
+        return StoreEntryVersion(td, entry, type, "V000001", td.WorkingYear + ".06.01",
+                                 {{"A001", quantity}}, number, version);
     }
     static Lines shown(db::Query& rows, const char* field) {
         Lines values;
@@ -122,25 +116,25 @@ TEST_F(OtherMovementListTest, TheMenuItemsOpenTheListOfTheirTypes) {
 }
 
 TEST_F(OtherMovementListTest, OneTypeOfTheWorkingYearLists) {
-    doc("ME-", "D1");
-    doc("ME+", "I1");
-    doc("MC-", "C1");
-    doc("ME-", "D0", 1, "2025");
-    doc("ME-", "D2");
+    const std::string d1 = store("ME-", 1);
+    store("ME+", 1);
+    store("MC-", 1);
+    // The entry store dates every document in the working year: last year's is written here.
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, TELJKELT, "
+        "BIZKELT, NETTOFT) values ('ME-', 'D0', 1, 'I', 'N', '1', '2025', '2025.06.01', "
+        "'2025.06.01', 100)");
+    const std::string d2 = store("ME-", 2);
     stock::Tegyebfm& form = list("ME-");
-    EXPECT_EQ(shown(form.Headers(), "BIZONYLAT"), (Lines{"D1", "D2"}));
+    EXPECT_EQ(shown(form.Headers(), "BIZONYLAT"), (Lines{d1, d2}));
 }
 
 TEST_F(OtherMovementListTest, StornoCancelsTheRowsVersionAndStandsOnTheStorno) {
-    setCounter("ME-", 5);
-    doc("ME-", "D1", 1, "2026", "N");
-    line("ME-", "D1", 1, 4);
-    doc("ME-", "D1", 2);
-    line("ME-", "D1", 2, 7);
-    doc("ME-", "D2");
-    line("ME-", "D2", 1, 1);
+    const std::string d1 = store("ME-", 4);
+    ASSERT_EQ(store("ME-", 7, d1, 2), d1);
+    const std::string d2 = store("ME-", 1);
     stock::Tegyebfm& form = list("ME-");
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("D1"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", d1, {}));
     EXPECT_EQ(shown(form.Lines(), "MENNYISEG"), (Lines{"7"}));
     ui::findControl<QPushButton>(&form, "sb_print")->click();
     ui::findControl<QPushButton>(&form, "sb_preview")->click();
@@ -149,17 +143,17 @@ TEST_F(OtherMovementListTest, StornoCancelsTheRowsVersionAndStandsOnTheStorno) {
     const Lines storno =
         column("select BIZONYLAT from FORGFEJ where TIPUS = 'ME-' and STORNOJEL = 'S'");
     ASSERT_EQ(storno.size(), 1u);
-    EXPECT_EQ(calls, (Lines{"dialog ME- D1 2", "copies 1", "print ME- D1 2 preview",
-                            "dialog ME- " + storno[0] + " 1"}));
+    EXPECT_EQ(calls, (Lines{"dialog ME- " + d1 + " 2", "copies 1",
+                            "print ME- " + d1 + " 2 preview", "dialog ME- " + storno[0] + " 1"}));
     EXPECT_EQ(form.Headers().FieldByName("BIZONYLAT").AsString(), storno[0]);
-    EXPECT_EQ(colours(form), (Lines{storno[0] + " #0000ff", "D1 #ff00ff", "D2 #000000"}));
+    EXPECT_EQ(colours(form), (Lines{d1 + " #ff00ff", d2 + " #000000", storno[0] + " #0000ff"}));
     // The storno repeats the lines of the listed version.
     EXPECT_EQ(column("select MENNYISEG from FORGSOR where BIZONYLAT = '" + storno[0] + "'"),
               (Lines{"7"}));
 }
 
 TEST_F(OtherMovementListTest, SearchTextIsCutToTheSortField) {
-    doc("ME-", "D1");
+    const std::string d1 = store("ME-", 1);
     stock::Tegyebfm& form = list("ME-");
     auto* search = ui::findControl<QLineEdit>(&form, "e_keres");
     auto* sort = ui::findControl<QComboBox>(&form, "cb_sorrend");
@@ -176,8 +170,8 @@ TEST_F(OtherMovementListTest, SearchTextIsCutToTheSortField) {
     ASSERT_LT(td.DocNumberWidth, 10);
     sort->setCurrentIndex(1);
     form.SortChosen(false);
-    search->setText("2026.06");
-    EXPECT_EQ(form.Headers().FieldByName("BIZONYLAT").AsString(), "D1");
+    search->setText(QString::fromStdString(td.WorkingYear + ".06"));
+    EXPECT_EQ(form.Headers().FieldByName("BIZONYLAT").AsString(), d1);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
         {"without orders", {.kind = 0, .orders = false}, all({"XB+ B1@1", "XS- S1@1"})},
         {"with quotes",
          {.kind = 1, .quotes = true},
-         all({"XB+ B1@1", "XS- S1@1", "XV R1@1", "EBA Q1@1"})},
+         all({"XB+ B1@1", "XS- S1@1", "XV R1@1", "EBA " + quote + "@1"})},
         {"with stornos",
          {.kind = 0, .stornos = true},
          all({"XB+ B1@1", "XS- S1@1", "XS- S2@1", "XV R1@1"})},

@@ -2,18 +2,23 @@
 // The documents of article A001 that the movement card tests read, on the stock fixture's
 // types (see stockfixture.h) plus the built-in quote type EBA:
 //   warehouse 1 (opening 40): XB+ B1 +10 from S000001, XS- S1 -3 to V000001 (group VISZONT),
-//     XS- S2 a storno of 2 to V000002, XV R1 an order of 4 from V000001, EBA Q1 a quote of 1
+//     XS- S2 a storno of 2 to V000002, XV R1 an order of 4 from V000001, an EBA quote of 1 to
+//     V000002 stored through the entry store (its number in `quote`)
 //   warehouse 2 (no opening row): XB+ B2 +7 from S000002; warehouse 2 is not local
 //   warehouse 3 (opening 5): XS- S3 -1 to the customer "O'B" (an apostrophe in the code)
-// Left out by every card: last year's XS- S0 and the inactive version of XS- S9.
+// Left out by every card: last year's XS- S0, and the first version of an EBN stored through the
+// entry store in two versions (its number in `twoVersions`): 6 A001 in its first version,
+// 1 A002 and no A001 in its active second one.
 
 #include <string>
 #include <vector>
 
+#include "../core/numberingfixture.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 
@@ -42,14 +47,23 @@ class CardDataTest : public StockTest {
                  CardDoc{"XS-", "S1", "02.10", "1", 3, -1, "V000001"},
                  CardDoc{"XS-", "S2", "03.10", "1", 2, -1, "V000002", "S"},
                  CardDoc{"XV", "R1", "04.10", "1", 4, 0, "V000001"},
-                 CardDoc{"EBA", "Q1", "05.10", "1", 1, 0, "V000002"},
                  CardDoc{"XB+", "B2", "02.11", "2", 7, 1, "S000002"},
                  CardDoc{"XS-", "S3", "06.10", "3", 1, -1, "O'B"},
+                 // The entry store dates every document in the working year.
                  CardDoc{"XS-", "S0", "06.10", "1", 5, -1, "V000001", "N", lastYear},
-                 CardDoc{"XS-", "S9", "07.10", "1", 6, -1, "V000001", "N", "", "N"},
              })
             insert(doc);
+        settleNumberingSession(td, "ADMIN");
+        EntryStore entry(td);
+        quote = StoreEntryVersion(td, entry, "EBA", "V000002", day("05.10"), {{"A001", 1}});
+        twoVersions = StoreEntryVersion(td, entry, "EBN", "V000001", day("07.10"), {{"A001", 6}});
+        EXPECT_EQ(StoreEntryVersion(td, entry, "EBN", "V000001", day("07.10"), {{"A002", 1}},
+                                    twoVersions, 2),
+                  twoVersions);
     }
+
+    std::string quote;        // the EBA quote in warehouse 1
+    std::string twoVersions;  // the EBN stored in two versions
 
     void insert(const CardDoc& doc) {
         db::Statement header(

@@ -285,7 +285,9 @@ TEST_F(MovementCardFormTest, TheLayoutAccumulatesEachWarehouse) {
     EXPECT_EQ(textsOf(pages, "qrdbt_nettoar").front(), report::formatNumber(3000, "###,###,##0"));
     EXPECT_EQ(textsOf(pages, "qrdbt_nettoar")[6], zero);
     EXPECT_EQ(textsOf(pages, "qrl_atlag").size(), 7u);
-    EXPECT_EQ(textsOf(pages, "qrl_atlag").front(), report::formatNumber(2950, "###,###,##0"));
+    // B1's average as the stock posting of the stored documents in warehouse 1 leaves it:
+    // (40 × 3 000 + 10 × 900) / 50.
+    EXPECT_EQ(textsOf(pages, "qrl_atlag").front(), report::formatNumber(2580, "###,###,##0"));
     EXPECT_EQ(textsOf(pages, "QRL_atlagar"), Rows{"átlagár"});
     std::string user;
     core::UserDisplayName(td, "ADM", false, user);
