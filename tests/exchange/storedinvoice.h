@@ -65,12 +65,7 @@ inline void StoreSecondVersion(core::Td& td, const std::string& number, const st
                                const std::string& due, double quantity, double price,
                                int vatPercent = 27) {
     EntryStore entry(td);
-    entry.begin("EBN", 2);
-    entry.doc.isNew = false;
-    entry.doc.baseDocType = "EBN";
-    entry.doc.baseNumbers = number;
-    entry.doc.takenVersions.push_back(
-        documents::TakeVersion(td, {"EBN", number, 1}, "N", core::DocLockText(td), false));
+    entry.beginNextVersion("EBN", number, 2);
     for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
         entry.set(date, issued);
     entry.set("FIZHATIDO", due);

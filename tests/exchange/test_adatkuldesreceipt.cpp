@@ -126,12 +126,7 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
     const std::string storno = docs.storno("EBN", cancelled);
     {
         EntryStore entry(td);
-        entry.begin("EBN", 2);
-        entry.doc.isNew = false;
-        entry.doc.baseDocType = "EBN";
-        entry.doc.baseNumbers = changed;
-        entry.doc.takenVersions.push_back(
-            documents::TakeVersion(td, {"EBN", changed, 1}, "N", core::DocLockText(td), false));
+        entry.beginNextVersion("EBN", changed, 2);
         entry.line("B001", 4, 750);
         EXPECT_EQ(entry.store().key.bizonylat, changed);
     }

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/doclock.h"
-#include "documents/bizfel.h"
 #include "storedhistory.h"
 
 namespace zerib::test {
@@ -17,14 +15,10 @@ inline std::string StoreEntryVersion(core::Td& td, EntryStore& entry, const std:
                                      const std::string& customer, const std::string& date,
                                      const std::vector<std::pair<std::string, double>>& lines,
                                      const std::string& number = {}, int version = 1) {
-    entry.begin(type, version);
-    if (version > 1) {
-        entry.doc.isNew = false;
-        entry.doc.baseDocType = type;
-        entry.doc.baseNumbers = number;
-        entry.doc.takenVersions.push_back(documents::TakeVersion(
-            td, {type, number, version - 1}, "N", core::DocLockText(td), false));
-    }
+    if (version > 1)
+        entry.beginNextVersion(type, number, version);
+    else
+        entry.begin(type, version);
     entry.set("UGYFELKOD", customer);
     for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
         entry.set(column, date);

@@ -258,14 +258,10 @@ TEST_F(FifoTest, ModifiedReceiptMakesOneLayer) {
     EntryStore entry(td);
     const auto receipt = [&](int version, const std::string& number, double quantity,
                              double price) {
-        entry.begin("BBK", version);
-        if (version > 1) {
-            entry.doc.isNew = false;
-            entry.doc.baseDocType = "BBK";
-            entry.doc.baseNumbers = number;
-            entry.doc.takenVersions.push_back(documents::TakeVersion(
-                td, {"BBK", number, version - 1}, "N", core::DocLockText(td), false));
-        }
+        if (version > 1)
+            entry.beginNextVersion("BBK", number, version);
+        else
+            entry.begin("BBK", version);
         entry.set("UGYFELKOD", "S000001");
         entry.set("SZAMLASZAM", "G-1");
         entry.set("TELJKELT", day("01.05"));

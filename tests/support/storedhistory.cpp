@@ -97,6 +97,16 @@ EntryStore::~EntryStore() {
     core::stockServices() = savedStock_;
 }
 
+void EntryStore::beginNextVersion(const std::string& type, const std::string& number,
+                                  int version) {
+    begin(type, version);
+    doc.isNew = false;
+    doc.baseDocType = type;
+    doc.baseNumbers = number;
+    doc.takenVersions.push_back(documents::TakeVersion(td_, {type, number, version - 1}, "N",
+                                                       core::DocLockText(td_), false));
+}
+
 void EntryStore::begin(const std::string& type, int version) {
     doc = {};
     types.Close();
@@ -377,15 +387,12 @@ class Builder {
     // ---- documents through the entry's store
 
     std::string store(const Entry& e) {
-        entry->begin(e.type, e.version);
         EntryDocument& doc = entry->doc;
-        if (e.version > 1) {
-            doc.isNew = false;
-            doc.baseDocType = e.type;
-            doc.baseNumbers = e.number;
-            doc.takenVersions.push_back(TakeVersion(td, {e.type, e.number, e.version - 1}, "N",
-                                                    core::DocLockText(td), false));
-        } else if (!e.baseType.empty()) {
+        if (e.version > 1)
+            entry->beginNextVersion(e.type, e.number, e.version);
+        else
+            entry->begin(e.type, e.version);
+        if (e.version == 1 && !e.baseType.empty()) {
             doc.baseDocType = e.baseType;
             for (const std::string& base : e.baseNumbers) {
                 doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;

@@ -44,6 +44,8 @@ class EntryStore {
     // A new document of the type (a later version of a stored one when version > 1) for the
     // demo partner V000001, paid by transfer.
     void begin(const std::string& type, int version = 1);
+    // The stored document's next version, its previous one taken as the entry form takes it.
+    void beginNextVersion(const std::string& type, const std::string& number, int version);
     // A header field as typed; a currency brings its rounding, as the form's currency change.
     void set(const char* name, const std::string& value);
     // A line at a list price in the header's currency at the VAT rate given; its forint net
