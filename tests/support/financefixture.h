@@ -3,6 +3,7 @@
 // open-balance interface, with helpers that store documents and finance items as the
 // documents' store and the finance writers leave them.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,9 @@ class FinanceFixture : public TdFixture {
     void setBankAccount(const std::string& kod, const std::string& mikortol, double nyito);
     // SZAMLAJEL and PAROSKELT of every version, version 1 first, as "mark date".
     std::string marks(const std::string& tipus, const std::string& bizonylat);
+    // Another workstation of the same site and year on its own connection to the database, its
+    // user "KOVACS".
+    std::unique_ptr<core::Td> anotherWorkstation();
 
     finance::TP P{td};
 };
