@@ -80,8 +80,8 @@ void FinanceFixture::addItem(const FinItem& i) {
     s.execute();
 }
 
-void FinanceFixture::setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
-                                 const std::string& devizanem) {
+void SetCashDesk(core::Td& td, const std::string& kod, const std::string& mikortol, double nyito,
+                 const std::string& devizanem) {
     db::Statement s(
         td.db1,
         "UPDATE OR INSERT INTO SZ_PENZTAR (KOD, NEV, MIKORTOL, NYITO, DEVIZANEM, AKTIV) "
@@ -92,6 +92,11 @@ void FinanceFixture::setCashDesk(const std::string& kod, const std::string& miko
     s.setParam("nyito", nyito);
     s.setParam("devizanem", devizanem);
     s.execute();
+}
+
+void FinanceFixture::setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
+                                 const std::string& devizanem) {
+    SetCashDesk(td, kod, mikortol, nyito, devizanem);
 }
 
 void FinanceFixture::setBankAccount(const std::string& kod, const std::string& mikortol,

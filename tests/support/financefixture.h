@@ -52,6 +52,10 @@ struct FinItem {
     std::string devizanem = "HUF";
 };
 
+// A cash desk row (replacing one of that code): master data, as the desk editor leaves it.
+void SetCashDesk(core::Td& td, const std::string& kod, const std::string& mikortol, double nyito,
+                 const std::string& devizanem = "HUF");
+
 class FinanceFixture : public TdFixture {
   protected:
     FinanceFixture();
