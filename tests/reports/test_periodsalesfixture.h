@@ -67,54 +67,35 @@ class PeriodSalesDocuments : public StoredHistoryTest {
     std::vector<std::string> names(const std::string& sql) { return StatementNames(td.db1, sql); }
 };
 
-// One document of one line.
-struct PeriodSale {
-    std::string Type, Date, Customer, Name, Article;
+// A sale of one line of a year before the working year, as older data holds it.
+struct EarlierSale {
+    std::string Number, Date, Customer, Article;
     double Quantity = 0, Net = 0, Cost = 0;
-    int Stock = -1;  // the header's stock sign: -1 a sale, +1 a return
-    std::string Active = "I", Storno = "N";
 };
 
-// Sales lines of the itemised sales' tests, written as each test states them: costs of three
-// decimals, a last cost taken from a return, fractional litres, lines of other years; older
-// data no store of the working year makes.
-class HandSalesLines : public TdFixture {
-  protected:
-    void line(const PeriodSale& l) {
-        const std::string number = "PS" + std::to_string(++documents_);
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV,"
-                        " DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1, :akt, :st, :ev, :k, :k, :d,"
-                        " :d, :u, :n, 'HUF', 1)");
-        h.setParam("t", l.Type);
-        h.setParam("b", number);
-        h.setParam("akt", l.Active);
-        h.setParam("st", l.Storno);
-        h.setParam("ev", l.Date.substr(0, 4));
-        h.setParam("k", l.Stock);
-        h.setParam("d", l.Date);
-        h.setParam("u", l.Customer);
-        h.setParam("n", l.Name);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1,"
-                        " '1', :a, :m, :n, :n, :c, 'I')");
-        s.setParam("t", l.Type);
-        s.setParam("b", number);
-        s.setParam("a", l.Article);
-        s.setParam("m", l.Quantity);
-        s.setParam("n", l.Net);
-        s.setParam("c", l.Cost);
-        s.execute();
-    }
-    std::vector<std::string> rows(const std::string& sql, const std::vector<std::string>& cols) {
-        return StatementRows(td.db1, sql, cols);
-    }
-    std::vector<std::string> names(const std::string& sql) { return StatementNames(td.db1, sql); }
-
-    int documents_ = 0;
-};
+// No routine stores a document dated outside the working year: the sale is written as an
+// earlier year's data stands (an invoice, active, its stock sign and direction a sale's).
+inline void WriteEarlierSale(db::Connection& c, const EarlierSale& l) {
+    db::Statement h(c,
+                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
+                    " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM,"
+                    " ARFOLYAM) SELECT 'EBN', :b, 1, 'I', 'N', :ev, -1, -1, :d, :d, KOD, NEV,"
+                    " 'HUF', 1 FROM UGYFEL WHERE KOD = :u");
+    h.setParam("b", l.Number);
+    h.setParam("ev", l.Date.substr(0, 4));
+    h.setParam("d", l.Date);
+    h.setParam("u", l.Customer);
+    h.execute();
+    db::Statement s(c,
+                    "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+                    " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', :b, 1, 1, '1',"
+                    " :a, :m, :n, :n, :c, 'I')");
+    s.setParam("b", l.Number);
+    s.setParam("a", l.Article);
+    s.setParam("m", l.Quantity);
+    s.setParam("n", l.Net);
+    s.setParam("c", l.Cost);
+    s.execute();
+}
 
 }  // namespace zerib::test
