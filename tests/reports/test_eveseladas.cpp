@@ -153,10 +153,11 @@ TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
 }
 
 TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
-    // A year whose last day falls in a 54th week (see WriteEarlierSale).
-    for (const EarlierSale& sale : {EarlierSale{"PS1", "2012.12.31", "V000001", "A001", 1, 100, 60},
-                                    EarlierSale{"PS2", "2012.12.30", "V000001", "A001", 1, 10, 6}})
-        WriteEarlierSale(td.db1, sale);
+    // A year whose last day falls in a 54th week: one A001 at 100 on its last day, one at 10 the
+    // day before, each at a cost of 3 000, the opening's average (120 000 / 40) with nothing
+    // moved before them.
+    StoreEarlierSale(td, {"", "2012.12.31", "V000001", "A001", 1, 100});
+    StoreEarlierSale(td, {"", "2012.12.30", "V000001", "A001", 1, 10});
     reports::EveseladasRun run(td);
     EveseladasFilter f = filter("12.31");
     f.DateTo = "2012.12.31";
@@ -167,7 +168,7 @@ TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
                    " sum(MIND) E, sum(AMIND) F from " +
                        t,
                    {"A", "B", "C", "D", "E", "F"}),
-              std::vector<std::string>{"10|4|110|110|110|44"});
+              std::vector<std::string>{"10|-2990|110|110|110|-5890"});
     std::string allWeeks = "select 0";
     for (int w = 1; w <= 53; ++w) allWeeks += " + sum(HET" + std::to_string(w) + ")";
     EXPECT_EQ(rows(allWeeks + " S from " + t, {"S"}), std::vector<std::string>{"10"});

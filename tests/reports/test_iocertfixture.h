@@ -19,11 +19,12 @@ class IocertDocuments : public PeriodSalesDocuments {
         for (const std::string& article : articles)
             stored.store({.date = day(monthDay)}, {{article, 1, 10}});
     }
-    // Two sales of A001 to Alfa at the end of 2012, a leap year beginning on a Sunday: 2 at 10
-    // (cost 6) on 30 December, in week 53, and 1 at 100 (cost 60) on 31 December, in week 54.
+    // Two sales of A001 to Alfa at the end of 2012, a leap year beginning on a Sunday, stored
+    // by a session of that year: 2 at 10 on 30 December, in week 53, and 1 at 100 on
+    // 31 December, in week 54.
     void week54Sales() {
-        WriteEarlierSale(td.db1, {"PS1", "2012.12.31", "V000001", "A001", 1, 100, 60});
-        WriteEarlierSale(td.db1, {"PS2", "2012.12.30", "V000001", "A001", 2, 10, 6});
+        StoreEarlierSale(td, {"", "2012.12.31", "V000001", "A001", 1, 100});
+        StoreEarlierSale(td, {"", "2012.12.30", "V000001", "A001", 2, 10});
     }
 };
 

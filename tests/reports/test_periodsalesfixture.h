@@ -67,35 +67,30 @@ class PeriodSalesDocuments : public StoredHistoryTest {
     std::vector<std::string> names(const std::string& sql) { return StatementNames(td.db1, sql); }
 };
 
-// A sale of one line of a year before the working year, as older data holds it.
+// A sale of one line of an earlier year: an invoice to a customer of one article.
 struct EarlierSale {
     std::string Number, Date, Customer, Article;
     double Quantity = 0, Net = 0, Cost = 0;
 };
 
-// No routine stores a document dated outside the working year: the sale is written as an
-// earlier year's data stands (an invoice, active, its stock sign and direction a sale's).
-inline void WriteEarlierSale(db::Connection& c, const EarlierSale& l) {
-    db::Statement h(c,
-                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                    " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM,"
-                    " ARFOLYAM) SELECT 'EBN', :b, 1, 'I', 'N', :ev, -1, -1, :d, :d, KOD, NEV,"
-                    " 'HUF', 1 FROM UGYFEL WHERE KOD = :u");
-    h.setParam("b", l.Number);
-    h.setParam("ev", l.Date.substr(0, 4));
-    h.setParam("d", l.Date);
-    h.setParam("u", l.Customer);
-    h.execute();
-    db::Statement s(c,
-                    "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                    " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', :b, 1, 1, '1',"
-                    " :a, :m, :n, :n, :c, 'I')");
-    s.setParam("b", l.Number);
-    s.setParam("a", l.Article);
-    s.setParam("m", l.Quantity);
-    s.setParam("n", l.Net);
-    s.setParam("c", l.Cost);
-    s.execute();
+// A sale of an earlier year as a session of that year stored it: the session's working year is
+// the sale's while the entry store stores it (its counters and its EV those of that year); the
+// stock posting gives its line the cost. The stored number.
+inline std::string StoreEarlierSale(core::Td& td, const EarlierSale& l) {
+    const std::string working = td.WorkingYear;
+    td.WorkingYear = l.Date.substr(0, 4);
+    std::string number;
+    {
+        EntryStore entry(td);
+        entry.begin("EBN");
+        entry.set("UGYFELKOD", l.Customer);
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+            entry.set(column, l.Date);
+        entry.line(l.Article, l.Quantity, l.Net);
+        number = entry.store().key.bizonylat;
+    }
+    td.WorkingYear = working;
+    return number;
 }
 
 }  // namespace zerib::test

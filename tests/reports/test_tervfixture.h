@@ -20,6 +20,31 @@
 
 namespace zerib::test {
 
+// By hand: a closed year's copy has no session open and these lines (closedYearLines) no entry
+// makes.
+inline void WriteEarlierSale(db::Connection& c, const EarlierSale& l) {
+    db::Statement h(c,
+                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
+                    " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM,"
+                    " ARFOLYAM) SELECT 'EBN', :b, 1, 'I', 'N', :ev, -1, -1, :d, :d, KOD, NEV,"
+                    " 'HUF', 1 FROM UGYFEL WHERE KOD = :u");
+    h.setParam("b", l.Number);
+    h.setParam("ev", l.Date.substr(0, 4));
+    h.setParam("d", l.Date);
+    h.setParam("u", l.Customer);
+    h.execute();
+    db::Statement s(c,
+                    "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+                    " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', :b, 1, 1, '1',"
+                    " :a, :m, :n, :n, :c, 'I')");
+    s.setParam("b", l.Number);
+    s.setParam("a", l.Article);
+    s.setParam("m", l.Quantity);
+    s.setParam("n", l.Net);
+    s.setParam("c", l.Cost);
+    s.execute();
+}
+
 // The plan tables are no part of a new database: a planning site adds them.
 inline void addPlanTables(db::Connection& c) {
     db::runSqlFile(c, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
@@ -58,7 +83,6 @@ class TervFixture : public TdFixture {
         {
             TestDatabase closed(storedHistory().file);
             auto c = closed.connect();
-            // Rows of older data: see closedYearLines.
             for (const EarlierSale& l : closedYearLines(baseYear)) WriteEarlierSale(*c, l);
             c->disconnect();
             std::filesystem::copy_file(closed.file(), live.parent_path() / baseYear / "ZERIB.GDB");
