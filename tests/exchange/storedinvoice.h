@@ -1,8 +1,9 @@
 #pragma once
 // An invoice of the demo partner V000001 as the bookkeeping export tests need it: stored through
 // the entry store on a built-in type, issued, performed and VAT-dated on one day, due on
-// another, paid by transfer, its A001 line priced in the invoice's currency at its rate (and
-// further lines in forints).
+// another, paid by transfer (or as given: a mode paid at the desk gets the desk's automatic
+// voucher, as the entry form's store decides from the payment mode), its A001 line priced in the
+// invoice's currency at its rate (and further lines in forints).
 
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "documents/bizfelbase.h"
+#include "platform/db/statement.h"
 #include "storedhistory.h"
 
 namespace zerib::test {
@@ -27,6 +29,7 @@ struct StoredInvoice {
     double price = 5000;  // in the currency, net
     double quantity = 2;  // 0: no A001 line
     int vatPercent = 27;
+    std::string payMode = "2";
     std::vector<EntryLine> moreLines{};  // in forints
     // What the entry holds besides the line, written under its temporary key before the store.
     std::function<void(EntryStore&)> beforeStore{};
@@ -38,7 +41,7 @@ inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
     entry.begin(i.type);
     for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
              {"UGYFELKOD", "V000001"},
-             {"FIZMOD", "2"},
+             {"FIZMOD", i.payMode},
              {"TELJKELT", i.issued},
              {"SZAMLAKELT", i.issued},
              {"AFAKELT", i.issued},
@@ -48,6 +51,12 @@ inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
              {"TELEPHELY", td.SiteCode},
              {"EV", td.WorkingYear}})
         entry.set(name, value);
+    // The form's store reads the mode's row the entry shows.
+    db::Statement mode(td.db1, "SELECT PENZTAR FROM SZ_FIZMOD WHERE KOD = :kod");
+    mode.setParam("kod", i.payMode);
+    mode.open();
+    entry.doc.payModeCashDesk = mode.fetch() && mode.value(0).asString() == "I";
+    mode.close();
     if (i.currency != "HUF") {
         entry.set("DEVIZANEM", i.currency);
         entry.set("ARFOLYAM", std::to_string(i.rate));
