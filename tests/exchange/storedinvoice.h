@@ -35,6 +35,21 @@ struct StoredInvoice {
     std::function<void(EntryStore&)> beforeStore{};
 };
 
+// The customer's address and tax number in the entry's header, as the header's customer pick
+// takes them from the customer's row.
+inline void TakeCustomerAddress(core::Td& td, EntryStore& entry) {
+    db::Statement customer(td.db1,
+                           "SELECT IRSZAM, VAROS, UTCA, ADOSZAM FROM UGYFEL WHERE KOD = :kod");
+    customer.setParam("kod", entry.header.FieldByName("UGYFELKOD").AsString());
+    customer.open();
+    if (customer.fetch()) {
+        const char* columns[] = {"UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA", "UGYFELADO"};
+        for (int i = 0; i < 4; ++i)
+            if (!customer.value(i).isNull()) entry.set(columns[i], customer.value(i).asString());
+    }
+    customer.close();
+}
+
 // The stored invoice's number.
 inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
     EntryStore entry(td);

@@ -77,14 +77,9 @@ class RlbTest : public TdFixture {
                               .quantity = s.exempt ? 0.0 : 1.0,
                               .payMode = s.payMode};
         invoice.beforeStore = [&](EntryStore& entry) {
-            for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-                     {"TELJKELT", "2026.11.04"},
-                     {"UGYFELNEV", s.name},
-                     {"UGYFELIRSZ", "1111"},
-                     {"UGYFELVARO", "Budapest"},
-                     {"UGYFELUTCA", "Bartók Béla út 12."},
-                     {"UGYFELADO", "23456787-2-41"}})
-                entry.set(column, value);
+            entry.set("TELJKELT", "2026.11.04");
+            entry.set("UGYFELNEV", s.name);
+            TakeCustomerAddress(td, entry);
             if (!advance.empty()) {
                 entry.set("ELOLEG", amount(s.advance));
                 entry.set("MOZGASKOD", "EBE");
