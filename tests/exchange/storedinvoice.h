@@ -97,4 +97,17 @@ inline void StoreSecondVersion(core::Td& td, const std::string& number, const st
     EXPECT_EQ(entry.store().key.bizonylat, number);
 }
 
+// A document typed in the entry and not yet stored: its header (issued, performed and VAT-dated
+// on the day given) and one A001 line at the price given, under the temporary number the entry
+// drew; that number.
+inline std::string LeftInEntry(core::Td& td, const std::string& date, double price) {
+    EntryStore entry(td);
+    entry.begin("EBN");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
+        entry.set(column, date);
+    entry.header.Post();
+    entry.line("A001", 1, price);
+    return entry.doc.tempNumber;
+}
+
 }  // namespace zerib::test

@@ -239,13 +239,7 @@ TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
         {"a document in entry under its temporary number is not handed over",
          [&] {
              const std::string number = sale();
-             EntryStore entry(td);
-             entry.begin("EBN");
-             for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
-                 entry.set(date, "2026.03.05");
-             entry.header.Post();
-             entry.line("A001", 1, 500);
-             temporary = entry.doc.tempNumber;
+             temporary = LeftInEntry(td, "2026.03.05", 500);
              EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT = '" + temporary +
                               "' AND TELJKELT = '2026.03.05'"),
                        Lines{"1"});

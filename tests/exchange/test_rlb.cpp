@@ -205,13 +205,7 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
     // Not selected: a supplier invoice, a document still in entry under its temporary number,
     // an invoice of another month.
     docs.store({.type = "BBK", .customer = "S000001", .date = "2026.11.05"}, {{"A001", 1, 3500}});
-    EntryStore entry(td);
-    entry.begin("EBN");
-    for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
-        entry.set(date, "2026.11.05");
-    entry.header.Post();
-    entry.line("A001", 1, 1000);
-    ASSERT_EQ(entry.doc.tempNumber.rfind("TR", 0), 0u);
+    ASSERT_EQ(LeftInEntry(td, "2026.11.05", 1000).rfind("TR", 0), 0u);
     sale({.issued = "2026.12.01"});
 
     ASSERT_EQ(vouchersOf(cash).size(), 1u);
