@@ -127,6 +127,9 @@ bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The golden files were checked by hand against the stored documents: the numbers as the
+// counters give them, the dates, each line's quantity, unit price, net, VAT and gross, the VAT
+// rows and the totals (a correcting invoice states the corrected line back and its new state).
 TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
     struct Case {
         const char* golden;
