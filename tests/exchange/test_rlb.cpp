@@ -10,19 +10,17 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/editmode.h"
 #include "core/financeservices.h"
 #include "datfixture.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
 #include "finance/bankfel.h"
-#include "finance/cashdesks.h"
 #include "finance/pdat.h"
-#include "finance/ptfel.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/numparse.h"
 #include "storedinvoice.h"
+#include "storedvoucher.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -91,23 +89,6 @@ class RlbTest : public TdFixture {
     }
     static std::string amount(double value) {
         return std::to_string(static_cast<long long>(value));
-    }
-    // A receipt at the desk paying part of the invoice; the voucher's number.
-    std::string paidAtDesk(const std::string& number, double value, const std::string& date) {
-        finance::CashEntry cash;
-        cash.Direction = finance::CashDirection::Receipt;
-        cash.Ftipus = "EBN";
-        cash.Fbizonylat = number;
-        cash.Szamlaszam = invoiceNumber(number);
-        cash.UgyfelKod = "V000001";
-        cash.UgyfelNev = "Alfa Építő Kft.";
-        cash.Teljkelt = date;
-        cash.Szoveg = number + " sz. Számla";
-        cash.Ertek = amount(value);
-        const auto voucher = finance::StoreCashLine(P, finance::OfferedCashDesks(td).front(), cash,
-                                                    core::EditMode::Insert, nullptr);
-        EXPECT_TRUE(voucher.has_value()) << number;
-        return voucher ? voucher->Pbizonylat : std::string();
     }
     // A bank item of statement 1 paying the invoice's gross; the statement's number.
     std::string paidByBank(const std::string& type, const std::string& number, double gross,
@@ -194,8 +175,10 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
     const std::string partlyAdvanced = sale({.net = 4000, .advance = 3080});
     const std::string wholeAdvance = sale({.net = 10000, .advance = 12700});
     const std::string atDesk = sale({.name = longName});
-    const std::string first = paidAtDesk(atDesk, 500, "2026.11.10");
-    const std::string last = paidAtDesk(atDesk, 770, "2026.11.21");
+    const std::string first =
+        StoreCashPayment(P, {.invoice = atDesk, .value = 500, .date = "2026.11.10"});
+    const std::string last =
+        StoreCashPayment(P, {.invoice = atDesk, .value = 770, .date = "2026.11.21"});
     const std::string byBank = sale({});
     const std::string statement = paidByBank("EBN", byBank, 1270, "2026.11.12");
     // Cancelled by the storno routine: the pair settles it, nothing was paid on it. Its storno
