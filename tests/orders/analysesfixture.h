@@ -4,11 +4,11 @@
 // stock triggers keep their counters), stock figures set afterwards. A test names each
 // document by a label of its own; what the analyses list is read back under those labels.
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "datfixture.h"
+#include "doclabels.h"
 #include "platform/db/statement.h"
 #include "storedhistory.h"
 
@@ -79,7 +79,7 @@ class AnalysesFixture : public TdFixture {
         const std::string number = entry.store().key.bizonylat;
         td.LoginUserCode = user;
         td.SiteCode = site;
-        labels_[number] = d.label;
+        labelled.add(number, d.label);
         return number;
     }
     // A document of one line.
@@ -95,17 +95,7 @@ class AnalysesFixture : public TdFixture {
         return doc(d);
     }
     // The text with every stored number the fixture made replaced by its label.
-    std::string labelled(std::string text) const {
-        for (const auto& [number, label] : labels_)
-            for (std::size_t at = text.find(number); at != std::string::npos;
-                 at = text.find(number, at + label.size()))
-                text.replace(at, number.size(), label);
-        return text;
-    }
-    std::vector<std::string> labelled(std::vector<std::string> texts) const {
-        for (std::string& text : texts) text = labelled(text);
-        return texts;
-    }
+    DocLabels labelled;
     void stock(const std::string& article, const std::string& warehouse, double onHand,
                double reserved = 0) {
         exec("update or insert into KESZLET (ARUKOD, RAKTAR, RAKTARON, FOGLALVA) values ('" +
@@ -121,9 +111,6 @@ class AnalysesFixture : public TdFixture {
             "', 'I', 'I', 'I', " + (accumulating.empty() ? "null" : "'" + accumulating + "'") +
             ")");
     }
-
-  private:
-    std::map<std::string, std::string> labels_;
 };
 
 }  // namespace zerib::test
