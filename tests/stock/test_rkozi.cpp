@@ -3,6 +3,7 @@
 // customer order and the invoice marking of consignment documents.
 #include <gtest/gtest.h>
 
+#include "../core/numberingfixture.h"
 #include "core/stockservices.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/statement.h"
@@ -10,7 +11,7 @@
 #include "stock/rkozi.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
-#include "storedhistory.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 
@@ -26,6 +27,7 @@ struct Line {
 class RkoziTest : public StockTest {
   protected:
     RkoziTest() {
+        settleNumberingSession(td, "ADMIN");
         td.SiteCode = "01";
         td.UserWarehouse = "1";
         td.LoginUserCode = "ADM";
@@ -253,27 +255,25 @@ TEST_F(RkoziTest, MenuOfEachKind) {
 // ---- activation
 
 TEST_F(RkoziTest, ActivationOfAFullyActiveDocumentOnlyTells) {
-    header("MR+", "P1", 1);
-    lines("MR+", "P1", 1, {{"2", "A001", 3, 10}});
-    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    const std::string p1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}});
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", p1, 1);
     EXPECT_FALSE(p.ask);
-    EXPECT_EQ(p.text, "A P1 sz. raktárközi átvétel bizonylat minden sora már aktív");
+    EXPECT_EQ(p.text, "A " + p1 + " sz. raktárközi átvétel bizonylat minden sora már aktív");
 }
 
 TEST_F(RkoziTest, ActivationWithoutRequestsPostsTheReceivedStock) {
     stock::RegisterStockServices();
-    header("MR-", "P1", 1, ", RAKTAR", ", '2'");
-    lines("MR-", "P1", 1, {{"1", "A001", 3, 10}});
-    header("MR+", "P1", 1, ", EREDET", ", ' MRI '");
-    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
-    lines("MR+", "P1", 1, {{"2", "A001", 3, 10, "N"}});
+    td.TransfersInactive = true;
+    const std::string p1 =
+        StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}}, {{"EREDET", " MRI "}});
+    EXPECT_EQ(value("SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR+'"), "N");
     const double sent = onHand("A001", "1"), before = onHand("A001", "2");
-    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", p1, 1);
     EXPECT_TRUE(p.ask);
-    EXPECT_EQ(p.text, "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
+    EXPECT_EQ(p.text, "Biztos, hogy aktiválja a" + p1 + " sz. raktárközi átvétel bizonylatot?");
 
-    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
-    EXPECT_EQ(value("SELECT AKTIV || FOGLALT FROM FORGFEJ WHERE TIPUS = 'MR+'"), "I");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    EXPECT_EQ(value("SELECT AKTIV || COALESCE(FOGLALT, '') FROM FORGFEJ WHERE TIPUS = 'MR+'"), "I");
     EXPECT_EQ(value("SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR+'"), "I");
     EXPECT_DOUBLE_EQ(onHand("A001", "2"), before + 3);
     EXPECT_DOUBLE_EQ(onHand("A001", "1"), sent);
@@ -281,6 +281,7 @@ TEST_F(RkoziTest, ActivationWithoutRequestsPostsTheReceivedStock) {
 
 TEST_F(RkoziTest, ActivationActivatesAndPostsAnInactivePairedSide) {
     stock::RegisterStockServices();
+    // The store activates the document it stores: a pair inactive on both sides is written here.
     for (const char* type : {"MB-", "MB+"}) {
         header(type, "K1", 1);
         exec(std::string("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = '") + type + "'");
@@ -299,25 +300,24 @@ class RkoziRequestsTest : public RkoziTest {
   protected:
     RkoziRequestsTest() {
         stock::RegisterStockServices();
-        i1 = number("I1");
-        i2 = number("I2");
-        i3 = number("I3");
-        for (const std::string& n : {i1, i2, i3}) header("MRI", n, 1, ", RAKTAR", ", '2'");
-        lines("MRI", i1, 1, {{"2", "A001", 4, 100}, {"2", "A002", 6, 50}});
-        lines("MRI", i2, 1, {{"2", "A001", 10, 100}});
-        lines("MRI", i3, 1, {{"2", "B001", 3, 20}});
-        header("MR-", "P1", 1, ", RAKTAR", ", '2'");
-        lines("MR-", "P1", 1, {{"1", "A001", 9, 100}, {"1", "A002", 6, 50}});
-        header("MR+", "P1", 1, ", EREDET", ", 'MRI " + i1 + " " + i2 + " " + i3 + " " + i1 + "'");
-        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
-        // B001 was received active already: it takes nothing off the requests.
-        lines("MR+", "P1", 1,
-              {{"2", "A001", 4, 100, "N"},
-               {"2", "A001", 5, 100, "N"},
-               {"2", "A002", 6, 50, "N"},
-               {"2", "B001", 3, 20}});
+        // Warehouse 2 asks for goods; warehouse 1 sends them, received inactive as the company's
+        // setting has transfers arrive.
+        i1 = StoreMovement(td, "MRI", "2", day("03.01"),
+                           {{"2", "A001", 4, 100}, {"2", "A002", 6, 50}});
+        i2 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 10, 100}});
+        i3 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "B001", 3, 20}});
+        td.TransfersInactive = true;
+        p1 = StoreMovement(td, "MR-", "2", day("03.01"),
+                           {{"1", "A001", 4, 100},
+                            {"1", "A001", 5, 100},
+                            {"1", "A002", 6, 50},
+                            {"1", "B001", 3, 20}},
+                           {{"EREDET", "MRI " + i1 + " " + i2 + " " + i3 + " " + i1}});
+        // No routine activates one line of a received transfer: B001's is set active here, as
+        // received already; it takes nothing off the requests.
+        exec("UPDATE FORGSOR SET AKTIV = 'I' WHERE TIPUS = 'MR+' AND ARUKOD = 'B001'");
     }
-    std::string i1, i2, i3;
+    std::string i1, i2, i3, p1;
 };
 
 TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
@@ -328,9 +328,9 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
               std::vector<std::string>{});
     const double a1 = onHand("A001", "1"), a2 = onHand("A001", "2"), b2 = onHand("A002", "2"),
                  c2 = onHand("B001", "2");
-    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).text,
-              "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
-    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).text,
+              "Biztos, hogy aktiválja a" + p1 + " sz. raktárközi átvétel bizonylatot?");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
 
     // The first received A001 line takes I1's 4, the second 5 of I2's 10.
     EXPECT_EQ(
@@ -352,20 +352,20 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_DOUBLE_EQ(onHand("A002", "2"), b2 + 6);
     EXPECT_DOUBLE_EQ(onHand("B001", "2"), c2);
     EXPECT_DOUBLE_EQ(onHand("A001", "1"), a1);
-    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).ask, false);
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
 }
 
 TEST_F(RkoziRequestsTest, AFailureHalfWayLeavesEveryRow) {
     failWhen("FORGFEJ", "INSERT", "NEW.TIPUS = 'MRI'");
     const std::vector<std::string> before = allRows();
-    EXPECT_ANY_THROW(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_ANY_THROW(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
     EXPECT_EQ(allRows(), before);
 }
 
 TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
     exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
     const std::vector<std::string> before = allRows();
-    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
     EXPECT_EQ(allRows(), before);
     EXPECT_FALSE(messages.empty());
 }
@@ -374,10 +374,10 @@ TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
 
 TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
     exec("UPDATE SZ_RAKTAR SET UGYFELKOD = 'V000001' WHERE KOD = '3'");
-    for (const auto& [request, warehouse] :
-         std::vector<std::pair<std::string, std::string>>{{"Q1", "2"}, {"Q2", "3"}}) {
-        header("MRI", request, 1, ", RAKTAR, UGYFELIRSZ", ", '" + warehouse + "', '1111'");
-        lines("MRI", request, 1, {{warehouse, "A001", 2, 10}, {warehouse, "A002", 1, 5}});
+    for (const std::string warehouse : {"2", "3"}) {
+        const std::string request = StoreMovement(
+            td, "MRI", warehouse, day("03.01"),
+            {{warehouse, "A001", 2, 10}, {warehouse, "A002", 1, 5}}, {{"UGYFELIRSZ", "1111"}});
         int steps = 0;
         const std::string order = stock::RequalifyRequest(td, request, 1, [&] { ++steps; });
         ASSERT_FALSE(order.empty());
@@ -394,44 +394,43 @@ TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
                          order + "' ORDER BY TETELSOR"),
                   (std::vector<std::string>{"1A001", "1A002"}));
         EXPECT_EQ(value("SELECT AKTIV || '|' || RENDELESSZ || '|' || SORS FROM FORGFEJ WHERE "
-                        "BIZONYLAT = '" +
+                        "TIPUS = 'MRI' AND BIZONYLAT = '" +
                         request + "'"),
                   "N|" + order + "|-> EBR " + order);
-        EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE BIZONYLAT = '" + request +
-                        "' AND AKTIV = 'I'"),
+        EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                        request + "' AND AKTIV = 'I'"),
                   "0");
     }
 }
 
 TEST_F(RkoziTest, RequalificationWithoutTypeOrNumberLeavesTheRequest) {
-    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
-    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    const std::string q1 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 2, 10}});
     const std::string kind = value("SELECT SORSZAM FROM SZ_BIZTIP WHERE KOD = 'EBR'");
     exec("UPDATE OR INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('" + kind +
          "', '" + td.WorkingYear + "', '" + td.SiteCode +
          "', 1, 999999999) MATCHING (FAJTA, EV, "
          "TELEPHELY)");
     std::vector<std::string> before = allRows();
-    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(stock::RequalifyRequest(td, q1, 1), "");
     EXPECT_EQ(allRows(), before);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Nem tudok kódot generálni!");
 
     exec("UPDATE SZ_BIZTIP SET KOD = 'EBQ' WHERE KOD = 'EBR'");
     before = allRows();
-    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(stock::RequalifyRequest(td, q1, 1), "");
     EXPECT_EQ(allRows(), before);
     EXPECT_EQ(messages.back(), "Nincs ilyen kód: EBR");
 }
 
 TEST_F(RkoziTest, ARequalificationFailedHalfWayLeavesRequestAndCounter) {
-    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
-    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    const std::string q1 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 2, 10}});
     failWhen("FORGFEJ", "UPDATE", "NEW.TIPUS = 'MRI' AND NEW.AKTIV = 'N'");
     const std::vector<std::string> before = allRows();
-    EXPECT_ANY_THROW(stock::RequalifyRequest(td, "Q1", 1));
+    EXPECT_ANY_THROW(stock::RequalifyRequest(td, q1, 1));
     EXPECT_EQ(allRows(), before);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = 'Q1'"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = '" + q1 + "'"),
+              "0");
 }
 
 // ---- consignment invoicing
