@@ -37,12 +37,17 @@ struct MovementLine {
 // new document, without a customer: the header's warehouse (a transfer's receiving one, the
 // lines' then the sending one), the date, further header columns as typed, the lines priced as
 // the line entry prices them; stored by the entry store, with its pair when the type makes one.
+// Given a stored number, its next version.
 inline std::string StoreMovement(
     core::Td& td, const std::string& type, const std::string& warehouse, const std::string& date,
     const std::vector<MovementLine>& lines,
-    const std::vector<std::pair<std::string, std::string>>& columns = {}) {
+    const std::vector<std::pair<std::string, std::string>>& columns = {},
+    const std::string& number = {}, int version = 1) {
     EntryStore entry(td);
-    entry.begin(type);
+    if (version > 1)
+        entry.beginNextVersion(type, number, version);
+    else
+        entry.begin(type);
     for (const char* column : {"UGYFELKOD", "UGYFELNEV"}) entry.header.FieldByName(column).Clear();
     for (const char* column : {"TELJKELT", "BIZKELT", "FIZHATIDO"}) entry.set(column, date);
     entry.set("RAKTAR", warehouse);
