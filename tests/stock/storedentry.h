@@ -26,6 +26,17 @@ inline std::string StoreEntryVersion(core::Td& td, EntryStore& entry, const std:
     return entry.store().key.bizonylat;
 }
 
+// Gamma's supplier invoice (BBK), or an invoice (EBN) to Alfa, on the date, typed in the entry
+// and stored by the entry store; the stored number.
+inline std::string StoreReceipt(StoredDocuments& stored, const std::string& date,
+                                const std::vector<EntryLine>& lines) {
+    return stored.store({.type = "BBK", .customer = "S000001", .date = date}, lines);
+}
+inline std::string StoreSale(StoredDocuments& stored, const std::string& date,
+                             const std::vector<EntryLine>& lines) {
+    return stored.store({.type = "EBN", .date = date}, lines);
+}
+
 // A line of a movement document: the warehouse it moves from (a request's: the one asking).
 struct MovementLine {
     std::string warehouse, article;

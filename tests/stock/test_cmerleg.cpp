@@ -13,7 +13,7 @@
 #include "stock/cmerleg.h"
 #include "stock/keszgen.h"
 #include "stockfixture.h"
-#include "storedhistory.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 namespace {
@@ -28,13 +28,13 @@ class BookStockListTest : public StockTest {
   protected:
     BookStockListTest() { td.LoginUserCode = "ADM"; }
 
-    // Gamma's supplier invoice, or an invoice to Alfa, on the day ("mm.dd" of the working year,
-    // or a whole date), typed in the entry and stored by the entry store.
+    // A supplier invoice or an invoice on the day ("mm.dd" of the working year, or a whole
+    // date).
     void receive(const std::string& date, const std::vector<EntryLine>& lines) {
-        stored.store({.type = "BBK", .customer = "S000001", .date = full(date)}, lines);
+        StoreReceipt(stored, full(date), lines);
     }
     void sell(const std::string& date, const std::vector<EntryLine>& lines) {
-        stored.store({.type = "EBN", .date = full(date)}, lines);
+        StoreSale(stored, full(date), lines);
     }
     std::string full(const std::string& date) const { return date.size() == 5 ? day(date) : date; }
     StoredDocuments stored{td};
