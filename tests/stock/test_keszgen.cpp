@@ -157,11 +157,13 @@ TEST_F(RecomputeTest, StornoPostedByTheDocumentsIsRecomputed) {
 TEST_F(RecomputeTest, TransferArrivesAtTheSendersAverage) {
     setOpening("B001", "1", 10, 1000, 100);
     setOpening("B001", "2", 0, 0, 0);
-    store({"XR-", "R1", "03.01", {{"B001", "1", 4, 0}}, "10:00:00"});
-    store({"XR+", "R1", "03.01", {{"B001", "2", 4, 0}}, "10:00:01"});
-    store({"XB+", "B1", "03.02", {{"B001", "1", 10, 200}}});
+    StoredDocuments stored(td);
+    const std::string r1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "B001", 4, 100}});
+    StoreReceipt(stored, day("03.02"), {{"B001", 10, 200}});
+    // The store has posted them: the stamps wiped, so the recompute's are what is read.
+    exec("UPDATE FORGSOR SET ATLAGAR = 0 WHERE ARUKOD = 'B001'");
     stock::RecomputeArticleStock(td, "B001", "E", "");
-    EXPECT_NEAR(lineAverage("XR+", "R1", 10), 100, 1e-6);
+    EXPECT_NEAR(lineAverage("MR+", r1, 10), 100, 1e-6);
     EXPECT_NEAR(book("B001", "2", "ZAROERT"), 400, 1e-6);
     EXPECT_NEAR(book("B001", "1", "ZAROERT"), 600 + 2000, 1e-6);
 }
