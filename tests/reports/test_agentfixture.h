@@ -18,7 +18,8 @@
 //   dash       VM 1 B001 x 700: net 700, gross 889, cost 600
 //   cancelled  V1 5 B001 x 630 and its storno
 //   returned   V1 of 20 February 2 B001 x 750: net 1 500, gross 1 905, cost 1 200, and
-//   credit     its return of 10 March: all of it back, no finance row
+//   credit     its return fulfilled on 10 March (issued, as a return is, on the day it is made:
+//              the day the test runs): all of it back, no finance row
 // The agent and its rate typed on each document: "1" at 5 % on the V1 and VM documents, "12"
 // at 10 % on both versions of twoVersions, none on the cash sale to V0.
 
