@@ -25,14 +25,14 @@ class TP;
 inline constexpr const char* kpleir_q_tipusok =
     "SELECT KOD, NEV, VEVOI, SZALLITOI, TARTOZIK FROM SZ_BIZTIP WHERE KONYVELNI='I' AND "
     "VEVOI='I' OR SZALLITOI='I' order by NEV";
-// The open invoice of the type with that number. SZAMLAJEL<>'T' is not true for NULL either:
-// an invoice without a payment state is not found.
+// The open invoice of the type with that number. An invoice nothing was paid on yet has no
+// payment state (the store leaves it empty): it is as unsettled as one marked open.
 inline constexpr const char* kpleir_q_szamla =
     "SELECT * FROM FORGFEJ WHERE TIPUS = :tipus AND SZAMLASZAM = :szamlaszam AND STORNOJEL='N' "
-    "AND SZAMLAJEL<>'T'";
+    "AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL)";
 // The picker's condition over FORGFEJ; the date and the number pattern join it when given.
 inline constexpr const char* kpleirPickWhere =
-    "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T' ";
+    "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) ";
 inline constexpr const char* kpleirPickDue = " and FIZHATIDO <= :FIZHATIDO";
 inline constexpr const char* kpleirPickNumber = " and SZAMLASZAM LIKE :SZAMLASZAM";
 // The invoice's header rows, locked while the write-off is stored, so no payment can land

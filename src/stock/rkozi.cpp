@@ -19,9 +19,11 @@ constexpr const char* kRequestLineCountSql =
     "Select count(*) From FORGSOR Where TIPUS = 'MRI' and BIZONYLAT = :bizonylat "
     "and VERZIO = :verzio";
 
+// Only the version in force, the latest: a modified document's earlier version stays replaced.
 constexpr const char* kMarkInvoiced =
     "Update FORGFEJ Set AKTIV = 'I', SZAMLASZAM = :szamlaszam, SORS = :sors Where TIPUS = :tipus "
-    "and bizonylat in";
+    "and VERZIO = (Select Max(G.VERZIO) From FORGFEJ G Where G.TIPUS = FORGFEJ.TIPUS and "
+    "G.BIZONYLAT = FORGFEJ.BIZONYLAT) and bizonylat in";
 constexpr const char* kReturnsOf =
     "Select distinct BIZONYLAT From FORGFEJ Where TIPUS = :tipus and STORNOJEL = 'N' and "
     "ALAPBIZSZ in";

@@ -128,7 +128,7 @@ extern const char* const kInvoiceChoiceQuestion;
 
 // The selected documents of the list type and their pairs, and the uncancelled returns made
 // from them (under both types), become active, invoiced by InvoiceNumber, their SORS
-// "-> " + type + " " + number. One transaction.
+// "-> " + type + " " + number: each in its latest version, the one in force. One transaction.
 void MarkConsignmentInvoiced(core::Td& td, const std::string& ListType,
                              const std::string& CounterType,
                              const std::vector<std::string>& Numbers,

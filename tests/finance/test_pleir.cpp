@@ -9,6 +9,7 @@
 #include "finance/bankfel.h"
 #include "finance/pleir.h"
 #include "financefixture.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "storedhistory.h"
 
@@ -77,13 +78,15 @@ TEST_F(WriteOffTest, TheTypesFollowTheQuerysPrecedence) {
 TEST_F(WriteOffTest, ThePickersFilterBindsEveryValue) {
     const core::PickFilter all = finance::WriteOffPickFilter("EBN", "2026.05.01", "E'0");
     EXPECT_EQ(all.where,
-              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T'  and FIZHATIDO <= "
+              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL)  and "
+              "FIZHATIDO <= "
               ":FIZHATIDO and SZAMLASZAM LIKE :SZAMLASZAM");
     EXPECT_EQ(all.values,
               (std::vector<std::pair<std::string, std::string>>{
                   {"TIPUS", "EBN"}, {"FIZHATIDO", "2026.05.01"}, {"SZAMLASZAM", "%E'0%"}}));
     const core::PickFilter bare = finance::WriteOffPickFilter("EBN", " ", "");
-    EXPECT_EQ(bare.where, "Where TIPUS=:TIPUS AND STORNOJEL='N' AND SZAMLAJEL<>'T' ");
+    EXPECT_EQ(bare.where,
+              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) ");
     EXPECT_EQ(bare.values.size(), 1u);
 }
 
@@ -112,12 +115,36 @@ TEST_F(WriteOffTest, TheBalanceFoundDecidesWhatMayBeWrittenOff) {
     EXPECT_FALSE(finance::FindWriteOffInvoice(P, "BBK", "26E0001"));
 }
 
-TEST_F(WriteOffTest, AnInvoiceWithoutPaymentStateIsNotFound) {
-    invoice("EBN", "26E0001", 5000);
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = NULL");
-    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "EBN", "26E0001"));
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'R'");
-    EXPECT_TRUE(finance::FindWriteOffInvoice(P, "EBN", "26E0001"));
+// The usual bad debt: an invoice stored by the entry store that nothing was ever paid on, so it
+// has no payment state yet. It is found, offered by the picker and written off whole; a
+// settled one is not found.
+TEST_F(WriteOffTest, AnInvoiceNothingWasPaidOnIsFoundAndWrittenOff) {
+    test::EntryStore entry(td);
+    entry.begin("EBN");
+    // 2 x 1 000 net at 27 %: 2 540 gross.
+    entry.line("A001", 2, 1000);
+    const std::string number = entry.store().key.bizonylat;
+    const std::string invoiceNumber =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
+               "'")
+            .at(0);
+    ASSERT_EQ(column("SELECT COALESCE(SZAMLAJEL, 'NULL') FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
+                     "BIZONYLAT = '" + number + "'"),
+              Lines{"NULL"});
+    // The picker's rows: its condition over the headers with its values bound.
+    const core::PickFilter filter = finance::WriteOffPickFilter("EBN", " ", "");
+    db::Statement picked(td.db1, "SELECT BIZONYLAT FROM FORGFEJ " + filter.where);
+    for (const auto& [name, value] : filter.values) picked.setParam(name, value);
+    picked.open();
+    Lines offered;
+    while (picked.fetch()) offered.push_back(picked.value(0).asString());
+    EXPECT_EQ(offered, Lines{number});
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->Balance, 2540);
+    finance::WriteOff(P, *inv, "PL+", "2026.04.15", "");
+    EXPECT_EQ(marks("EBN", number), "T 2026.04.15");
+    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "EBN", invoiceNumber));
 }
 
 TEST_F(WriteOffTest, TheKindFollowsTheTypesTartozik) {

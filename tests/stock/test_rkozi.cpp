@@ -505,6 +505,21 @@ TEST_F(RkoziInvoiceTest, MarksTheDocumentsTheirPairsAndTheirReturns) {
     EXPECT_NE(std::find(before.begin(), before.end(), "MB-" + b2 + "|N||"), before.end());
 }
 
+// A placement changed after it was stored: only its version in force, the latest, is marked
+// invoiced; the earlier version keeps what it had on both sides.
+TEST_F(RkoziInvoiceTest, AChangedPlacementIsMarkedInItsVersionInForceOnly) {
+    EXPECT_EQ(StoreMovement(td, "MB-", "1", day("03.02"), {{"3", "A001", 2, 10}}, {}, b3, 2), b3);
+    // The earlier version is set inactive here, as a replaced version stands: the store keeps a
+    // placement's earlier version in force, so no routine leaves it so.
+    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = '" + b3 + "' AND VERZIO = 1");
+    const std::string versions =
+        "SELECT TIPUS || VERZIO || '|' || AKTIV || '|' || COALESCE(SZAMLASZAM, '') FROM FORGFEJ "
+        "WHERE BIZONYLAT = '" + b3 + "' AND TIPUS STARTING WITH 'MB' ORDER BY TIPUS, VERZIO";
+    stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {b3}, "EBN", "SZ2");
+    EXPECT_EQ(column(versions), (std::vector<std::string>{"MB+1|N|", "MB+2|I|SZ2", "MB-1|N|",
+                                                          "MB-2|I|SZ2"}));
+}
+
 TEST_F(RkoziInvoiceTest, AFailureHalfWayLeavesEveryDocument) {
     failWhen("FORGFEJ", "UPDATE", "NEW.BIZONYLAT = '" + v1 + "' AND NEW.TIPUS = 'MB+'");
     const std::vector<std::string> before = marks();
