@@ -1,6 +1,12 @@
 #include "financefixture.h"
 
+#include <sstream>
+
 #include "core/altproc.h"
+#include "finance/bankfel.h"
+#include "finance/cashdesks.h"
+#include "finance/financeitems.h"
+#include "finance/ptfel.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -114,6 +120,129 @@ std::string FinanceFixture::marks(const std::string& tipus, const std::string& b
                 tipus + "' AND BIZONYLAT = '" + bizonylat + "' ORDER BY VERZIO"))
         result += (result.empty() ? "" : "|") + row;
     return result;
+}
+
+// ---- Documents and payments stored through the program's own routines
+
+namespace {
+
+// A service exempt from VAT: a line of it is as much gross as net, in any currency.
+constexpr const char* kExemptService = "SZ900";
+
+std::string amountText(double amount) {
+    std::ostringstream text;
+    text.precision(15);
+    text << amount;
+    return text.str();
+}
+
+}  // namespace
+
+std::string FinanceFixture::storeDocument(const StoredDoc& d) {
+    // Master data: the exempt service the documents sell.
+    exec(std::string("UPDATE OR INSERT INTO ARU (KOD, NEV, JELLEG, AFAKULCS, M_EGYSEG, TIZEDES, "
+                     "AKTIV) VALUES ('") +
+         kExemptService + "', 'Tanácsadás', 'S', 'AM', 'ÓRA', 'N', 'I') MATCHING (KOD)");
+    EntryStore entry(td);
+    entry.begin(d.type);
+    const std::string name =
+        column("SELECT NEV FROM UGYFEL WHERE KOD = '" + d.customer + "'").at(0);
+    for (const auto& [field, value] : std::vector<std::pair<const char*, std::string>>{
+             {"UGYFELKOD", d.customer},
+             {"UGYFELNEV", name},
+             {"FIZMOD", d.payMode},
+             {"TELJKELT", d.issued},
+             {"SZAMLAKELT", d.issued},
+             {"AFAKELT", d.issued},
+             {"BIZKELT", core::TodayText()},
+             {"FIZHATIDO", d.due},
+             {"KESZLIRANY", std::to_string(entry.doc.type.RKESZLET)},
+             {"TELEPHELY", td.SiteCode},
+             {"EV", td.WorkingYear}})
+        entry.set(field, value);
+    if (!d.supplierNumber.empty()) entry.set("SZAMLASZAM", d.supplierNumber);
+    for (const auto& [field, value] : d.columns) entry.set(field.c_str(), value);
+    if (d.currency != "HUF") {
+        entry.set("DEVIZANEM", d.currency);
+        entry.set("ARFOLYAM", amountText(d.rate));
+    }
+    entry.pricedLine(d.article.empty() ? kExemptService : d.article, 1, d.gross);
+    return entry.store(d.rate).key.bizonylat;
+}
+
+std::string FinanceFixture::stornoDocument(const std::string& type, const std::string& number) {
+    if (!stored_) stored_.emplace(td);
+    return stored_->storno(type, number);
+}
+
+std::string FinanceFixture::invoiceNumberOf(const std::string& type, const std::string& number) {
+    return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                  "' AND BIZONYLAT = '" + number + "' ORDER BY VERZIO DESC")
+        .at(0);
+}
+
+std::string FinanceFixture::payCash(const std::string& type, const std::string& number,
+                                    double amount, const std::string& date,
+                                    const std::string& deskCode,
+                                    std::optional<double> deskAmount) {
+    std::optional<finance::CashDesk> desk;
+    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
+        if (offered.Kod == deskCode) desk = offered;
+    if (!desk) throw std::runtime_error("no cash desk " + deskCode);
+    const std::string customer = column("SELECT UGYFELKOD FROM FORGFEJ WHERE TIPUS = '" + type +
+                                        "' AND BIZONYLAT = '" + number + "'")
+                                     .at(0);
+    finance::CashEntry e;
+    e.Direction = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
+                      ? finance::CashDirection::Receipt
+                      : finance::CashDirection::Payment;
+    e.Ftipus = type;
+    e.Fbizonylat = number;
+    e.Szamlaszam = invoiceNumberOf(type, number);
+    e.UgyfelKod = customer;
+    e.UgyfelNev = column("SELECT NEV FROM UGYFEL WHERE KOD = '" + customer + "'").at(0);
+    e.Teljkelt = date;
+    e.Ertek = amountText(amount);
+    if (deskAmount) {
+        e.Conversion = true;
+        e.DeskAmount = amountText(*deskAmount);
+        e.Rate = amountText(*deskAmount / amount);
+    }
+    std::string refusal;
+    const auto key =
+        finance::StoreCashLine(P, *desk, e, core::EditMode::Insert, nullptr, &refusal);
+    if (!key) throw std::runtime_error("cash voucher refused: " + refusal);
+    return key->Pbizonylat;
+}
+
+void FinanceFixture::payBank(const std::string& type, const std::string& number, double amount,
+                             const std::string& date, const std::string& statement,
+                             std::optional<double> bankAmount, const std::string& account) {
+    finance::BankEntry e;
+    e.Receipt = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable;
+    e.Payment = !e.Receipt;
+    e.PBizonylat = statement;
+    e.FTipus = type;
+    e.FBizonylat = number;
+    e.SzamlaSzam = invoiceNumberOf(type, number);
+    e.BankKod = account;
+    e.BankDevizanem =
+        column("SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_BANKSZ WHERE KOD = '" + account + "'")
+            .at(0);
+    e.TeljKelt = date;
+    e.Devizanem = column("SELECT DEVIZANEM FROM FORGFEJ WHERE TIPUS = '" + type +
+                         "' AND BIZONYLAT = '" + number + "'")
+                      .at(0);
+    e.Ertek = amountText(amount);
+    if (bankAmount) {
+        e.PErtek = amountText(*bankAmount);
+        e.Arfolyam = amountText(*bankAmount / amount);
+    }
+    e.UgyfelKod = column("SELECT UGYFELKOD FROM FORGFEJ WHERE TIPUS = '" + type +
+                         "' AND BIZONYLAT = '" + number + "'")
+                      .at(0);
+    e.UgyfelNev = column("SELECT NEV FROM UGYFEL WHERE KOD = '" + e.UgyfelKod + "'").at(0);
+    finance::StoreBankItem(P, e, std::nullopt);
 }
 
 }  // namespace zerib::test
