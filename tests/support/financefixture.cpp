@@ -218,6 +218,15 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
 void FinanceFixture::payBank(const std::string& type, const std::string& number, double amount,
                              const std::string& date, const std::string& statement,
                              std::optional<double> bankAmount, const std::string& account) {
+    finance::StoreBankItem(P, bankEntry(type, number, amount, date, statement, bankAmount, account),
+                           std::nullopt);
+}
+
+finance::BankEntry FinanceFixture::bankEntry(const std::string& type, const std::string& number,
+                                             double amount, const std::string& date,
+                                             const std::string& statement,
+                                             std::optional<double> bankAmount,
+                                             const std::string& account) {
     finance::BankEntry e;
     e.Receipt = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable;
     e.Payment = !e.Receipt;
@@ -242,7 +251,7 @@ void FinanceFixture::payBank(const std::string& type, const std::string& number,
                          "' AND BIZONYLAT = '" + number + "'")
                       .at(0);
     e.UgyfelNev = column("SELECT NEV FROM UGYFEL WHERE KOD = '" + e.UgyfelKod + "'").at(0);
-    finance::StoreBankItem(P, e, std::nullopt);
+    return e;
 }
 
 }  // namespace zerib::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "finance/bankfel.h"
 #include "finance/pdat.h"
 #include "storedhistory.h"
 
@@ -106,8 +107,13 @@ class FinanceFixture : public TdFixture {
     std::string payCash(const std::string& type, const std::string& number, double amount,
                         const std::string& date, const std::string& desk = "1",
                         std::optional<double> deskAmount = {});
-    // An item of the bank statement given settling the document, as the bank entry stores it;
-    // an amount in the account's currency when the document's differs.
+    // The bank entry's fields for an item of the statement given settling the document; an
+    // amount in the account's currency when the document's differs.
+    finance::BankEntry bankEntry(const std::string& type, const std::string& number, double amount,
+                                 const std::string& date, const std::string& statement,
+                                 std::optional<double> bankAmount = {},
+                                 const std::string& account = "1");
+    // That item stored by the bank entry.
     void payBank(const std::string& type, const std::string& number, double amount,
                  const std::string& date, const std::string& statement,
                  std::optional<double> bankAmount = {}, const std::string& account = "1");
