@@ -1,6 +1,9 @@
 #include "financefixture.h"
 
 #include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/altproc.h"
 #include "finance/bankfel.h"
@@ -129,6 +132,30 @@ namespace {
 // A service exempt from VAT: a line of it is as much gross as net, in any currency.
 constexpr const char* kExemptService = "SZ900";
 
+// The first column of the first row, the parameters bound.
+std::string firstText(core::Td& td, const std::string& sql,
+                      const std::vector<std::pair<const char*, std::string>>& params) {
+    db::Statement s(td.db1, sql);
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    s.open();
+    if (!s.fetch()) throw std::runtime_error("no row: " + sql);
+    return s.value(0).isNull() ? std::string() : s.value(0).asString();
+}
+
+std::string customerName(core::Td& td, const std::string& code) {
+    return firstText(td, "SELECT NEV FROM UGYFEL WHERE KOD = :kod", {{"kod", code}});
+}
+
+// A column of the stored document's last version.
+std::string documentColumn(core::Td& td, const char* column, const std::string& type,
+                           const std::string& number) {
+    return firstText(td,
+                     std::string("SELECT ") + column +
+                         " FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat ORDER BY "
+                         "VERZIO DESC",
+                     {{"tipus", type}, {"bizonylat", number}});
+}
+
 std::string amountText(double amount) {
     std::ostringstream text;
     text.precision(15);
@@ -145,8 +172,7 @@ std::string FinanceFixture::storeDocument(const StoredDoc& d) {
          kExemptService + "', 'Tanácsadás', 'S', 'AM', 'ÓRA', 'N', 'I') MATCHING (KOD)");
     EntryStore entry(td);
     entry.begin(d.type);
-    const std::string name =
-        column("SELECT NEV FROM UGYFEL WHERE KOD = '" + d.customer + "'").at(0);
+    const std::string name = customerName(td, d.customer);
     for (const auto& [field, value] : std::vector<std::pair<const char*, std::string>>{
              {"UGYFELKOD", d.customer},
              {"UGYFELNEV", name},
@@ -176,9 +202,7 @@ std::string FinanceFixture::stornoDocument(const std::string& type, const std::s
 }
 
 std::string FinanceFixture::invoiceNumberOf(const std::string& type, const std::string& number) {
-    return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
-                  "' AND BIZONYLAT = '" + number + "' ORDER BY VERZIO DESC")
-        .at(0);
+    return documentColumn(td, "SZAMLASZAM", type, number);
 }
 
 std::string FinanceFixture::payCash(const std::string& type, const std::string& number,
@@ -189,9 +213,7 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
     for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
         if (offered.Kod == deskCode) desk = offered;
     if (!desk) throw std::runtime_error("no cash desk " + deskCode);
-    const std::string customer = column("SELECT UGYFELKOD FROM FORGFEJ WHERE TIPUS = '" + type +
-                                        "' AND BIZONYLAT = '" + number + "'")
-                                     .at(0);
+    const std::string customer = documentColumn(td, "UGYFELKOD", type, number);
     finance::CashEntry e;
     e.Direction = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
                       ? finance::CashDirection::Receipt
@@ -200,7 +222,7 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
     e.Fbizonylat = number;
     e.Szamlaszam = invoiceNumberOf(type, number);
     e.UgyfelKod = customer;
-    e.UgyfelNev = column("SELECT NEV FROM UGYFEL WHERE KOD = '" + customer + "'").at(0);
+    e.UgyfelNev = customerName(td, customer);
     e.Teljkelt = date;
     e.Ertek = amountText(amount);
     if (deskAmount) {
@@ -235,22 +257,17 @@ finance::BankEntry FinanceFixture::bankEntry(const std::string& type, const std:
     e.FBizonylat = number;
     e.SzamlaSzam = invoiceNumberOf(type, number);
     e.BankKod = account;
-    e.BankDevizanem =
-        column("SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_BANKSZ WHERE KOD = '" + account + "'")
-            .at(0);
+    e.BankDevizanem = firstText(td, "SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_BANKSZ WHERE KOD = :kod",
+                                {{"kod", account}});
     e.TeljKelt = date;
-    e.Devizanem = column("SELECT DEVIZANEM FROM FORGFEJ WHERE TIPUS = '" + type +
-                         "' AND BIZONYLAT = '" + number + "'")
-                      .at(0);
+    e.Devizanem = documentColumn(td, "DEVIZANEM", type, number);
     e.Ertek = amountText(amount);
     if (bankAmount) {
         e.PErtek = amountText(*bankAmount);
         e.Arfolyam = amountText(*bankAmount / amount);
     }
-    e.UgyfelKod = column("SELECT UGYFELKOD FROM FORGFEJ WHERE TIPUS = '" + type +
-                         "' AND BIZONYLAT = '" + number + "'")
-                      .at(0);
-    e.UgyfelNev = column("SELECT NEV FROM UGYFEL WHERE KOD = '" + e.UgyfelKod + "'").at(0);
+    e.UgyfelKod = documentColumn(td, "UGYFELKOD", type, number);
+    e.UgyfelNev = customerName(td, e.UgyfelKod);
     return e;
 }
 
