@@ -82,12 +82,11 @@ struct KontirCashFigures {
     double rounding = 0;  // a cash rounding difference of 1 or 2 Ft from the desk's side
                           // (positive an income, negative an expense); 0 for none
     bool small = false;   // the invoice gross is below 3 Ft: booked on the small-item accounts
-    int sign = 1;         // +1: debit the desk; reversed for a payment, a code signed "-", a
-                          // negative voucher and a cancelled one
+    int sign = 1;         // +1: debit the desk; reversed for a payment, a code signed "-" and
+                          // a negative voucher (a cancelling voucher is one of these two)
 };
 KontirCashFigures KontirCashFiguresOf(std::string_view voucherType, std::string_view codeSign,
-                                      double voucherValue, std::string_view voucherCancel,
-                                      double cashAmount, double settledGross);
+                                      double voucherValue, double cashAmount, double settledGross);
 
 // The local time a run stamps its files and headers with; a test fixes it.
 using KontirClock = std::function<std::chrono::local_seconds()>;

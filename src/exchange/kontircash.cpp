@@ -29,7 +29,7 @@ constexpr const char* kontir_q_cashRows =
 // the document it settles (a modified invoice is read as it now stands).
 constexpr const char* kontir_q_cashVoucher =
     "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, P.ERTEK, P.SZOVEG, P.CIMZETT, "
-    "P.STORNOJEL, P.PENZTARKOD, P.ALAPBIZ, U.KOD AS PARTNERKOD, U.NEV, U.ADOSZAM, U.PFJSZ, "
+    "P.PENZTARKOD, P.ALAPBIZ, U.KOD AS PARTNERKOD, U.NEV, U.ADOSZAM, U.PFJSZ, "
     "U.IRSZAM, U.VAROS, U.UTCA, F.TIPUS AS FTIPUS, F.STORNOJEL AS FSTORNOJEL, F.BRUTTOFT, "
     "F.SZAMLASZAM FROM PENZUGY P LEFT JOIN UGYFEL U ON U.KOD = P.UGYFELKOD "
     "LEFT JOIN FORGFEJ F ON F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT "
@@ -55,7 +55,7 @@ struct CashRow {
 };
 
 struct Voucher {
-    std::string type, number, date, text, addressee, cancel, desk, base;
+    std::string type, number, date, text, addressee, desk, base;
     double value = 0;
     bool partnerFound = false;
     Partner partner;
@@ -89,7 +89,6 @@ Voucher readVoucher(db::Statement& s, const CashRow& row) {
     v.value = numberOf(s.value("ERTEK"));
     v.text = textOf(s.value("SZOVEG"));
     v.addressee = textOf(s.value("CIMZETT"));
-    v.cancel = textOf(s.value("STORNOJEL"));
     v.desk = textOf(s.value("PENZTARKOD"));
     v.base = textOf(s.value("ALAPBIZ"));
     v.partnerFound = !s.value("PARTNERKOD").isNull();
@@ -255,10 +254,12 @@ bool KontirCashIsPayment(std::string_view voucherType) {
 }
 
 KontirCashFigures KontirCashFiguresOf(std::string_view voucherType, std::string_view codeSign,
-                                      double voucherValue, std::string_view voucherCancel,
-                                      double cashAmount, double settledGross) {
+                                      double voucherValue, double cashAmount, double settledGross) {
     KontirCashFigures f;
-    f.sign = KontirPostingSign(codeSign, "", voucherValue, voucherCancel);
+    // A cancelling voucher reverses the one it cancels by its own amounts (negated) or its
+    // kind (the opposite one): its cancel mark turns nothing more, or the pair would post the
+    // cancelled amount twice instead of nothing.
+    f.sign = KontirPostingSign(codeSign, "", voucherValue, "");
     if (KontirCashIsPayment(voucherType)) f.sign = -f.sign;
     f.cash = std::fabs(core::RoundDecimals(0, cashAmount));
     // The settled gross as a whole number rounds its halves to even, unlike every other
@@ -293,7 +294,7 @@ KontirFiles KontirExport::WriteCash(const std::string& folder, const KontirClock
         const Voucher v = readVoucher(voucherQuery, row);
         const std::string voucherNo = v.base.empty() ? voucherIdOf(v) : v.base;
         const KontirCashFigures f =
-            KontirCashFiguresOf(v.type, c->second.sign, v.value, v.cancel, row.amount, v.docGross);
+            KontirCashFiguresOf(v.type, c->second.sign, v.value, row.amount, v.docGross);
         writeItemElement(x, c->second, v, voucherNo, row.amount, f);
         writeItemRecord(t, td_, c->second, v, voucherNo, f);
         if (f.rounding != 0) writeRounding(t, x, c->second, v, voucherNo, f.rounding);

@@ -18,6 +18,8 @@
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
+#include "siterows.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -161,33 +163,20 @@ class AdatkuldesTest : public TdFixture {
     }
 
     struct Line {
-        int row;
         std::string warehouse;
         double quantity;
     };
-    void document(const std::string& type, const std::string& number,
-                  const std::vector<Line>& lines, const std::string& comment = "Áru átadás") {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, BIZKELT, TELJKELT, "
-                        "UGYFELKOD, UGYFELNEV, NETTOFT, KOMMENT) VALUES (:T, :B, 1, 'I', "
-                        "'2026.12.10', '2026.12.10', 'V000001', :N, 1234.5, :K)");
-        h.setParam("T", type);
-        h.setParam("B", number);
-        h.setParam("N", "Kis's Kft");
-        h.setParam("K", comment);
-        h.execute();
-        for (const Line& l : lines) {
-            db::Statement s(td.db1,
-                            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, "
-                            "ARUKOD, ARUNEV, MENNYISEG, NETTOAR, AKTIV) VALUES (:T, :B, 1, :S, "
-                            ":R, 'A001', 'Csavarhúzó őű', :M, 99.125, 'I')");
-            s.setParam("T", type);
-            s.setParam("B", number);
-            s.setParam("S", l.row);
-            s.setParam("R", l.warehouse);
-            s.setParam("M", l.quantity);
-            s.execute();
-        }
+    // A document of the demo customer stored through the entry store on 10 December: A001 at
+    // 99.125 a piece in each warehouse given (a transfer sends from the lines' warehouse to
+    // warehouse 2). Its number.
+    std::string document(const std::string& type, const std::vector<Line>& lines,
+                         const std::string& comment = "Áru átadás") {
+        EntryHeader header{.type = type, .date = "2026.12.10", .columns = {{"KOMMENT", comment}}};
+        if (type == "MR-")
+            header.columns.insert(header.columns.end(), {{"RAKTAR", "2"}, {"SORRAKTAR", "1"}});
+        std::vector<EntryLine> entry;
+        for (const Line& l : lines) entry.push_back({"A001", l.quantity, 99.125, l.warehouse});
+        return docs.store(header, entry);
     }
 
     exchange::AdatkuldesResult send(const std::string& repeat = "",
@@ -228,6 +217,7 @@ class AdatkuldesTest : public TdFixture {
         return out;
     }
 
+    StoredDocuments docs{td};
     TempDir dir;
 };
 
@@ -249,7 +239,7 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
            {"HITELKERET", "1500", "N"},
            {"FAX", std::nullopt, "S"}});
     queue("T", "D", "UGYFEL", {{1, "V002"}}, {{"KOD", "V002", "S"}});
-    document("EBN", "26N0001", {{1, "1", 2}});
+    const std::string invoice = document("EBN", {{"1", 2}});
 
     const exchange::AdatkuldesResult result = send();
     EXPECT_EQ(result.refused, "");
@@ -267,8 +257,9 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
               "where KOD = 'V001';");
     EXPECT_EQ(lines[2], "Delete from UGYFEL where KOD = 'V002'; ");
     EXPECT_EQ(lines[3].rfind("Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,", 0), 0u) << lines[3];
-    EXPECT_NE(lines[3].find(" Values ('EBN','26N0001',1,"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[3].find(",1234.5,"), std::string::npos);
+    EXPECT_NE(lines[3].find(" Values ('EBN','" + invoice + "',1,"), std::string::npos) << lines[3];
+    // Two at 99.125: the net of 198.25 in whole forints, its gross 251.
+    EXPECT_NE(lines[3].find(",198,251,"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("'26K0015'"), std::string::npos);
     EXPECT_EQ(lines[4].rfind("Insert Into FORGSOR (TIPUS,BIZONYLAT,VERZIO,TETELSOR,RAKTAR,", 0),
               0u);
@@ -300,7 +291,7 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
     EXPECT_EQ(linesOf(file), lines);
     EXPECT_EQ(counterLast(), "15");
     EXPECT_EQ(column("SELECT COUNT(*) FROM EXPORT2LOG"), std::vector<std::string>{"15"});
-    EXPECT_EQ(exchange::DocumentSendInfo(td, "EBN", "26N0001"),
+    EXPECT_EQ(exchange::DocumentSendInfo(td, "EBN", invoice),
               std::vector<std::string>{"1: 26K0015"});
     EXPECT_EQ(exchange::DocumentSendInfo(td, "EBN", "26N0099"),
               std::vector<std::string>{"Nincs ilyen bizonylat"});
@@ -330,9 +321,10 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir fresh;
+        // The earlier cases' changes and documents count as sent.
         exec("DELETE FROM TEXPORT");
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ WHERE TIPUS = 'EBN'");
+        exec("UPDATE FORGFEJ SET KULDID = 'KORABBI' WHERE KULDID IS NULL OR KULDID = ''");
+        exec("UPDATE FORGSOR SET KULDID = 'KORABBI' WHERE KULDID IS NULL OR KULDID = ''");
         exec("UPDATE SZ_RAKTAR SET ADATFILE = NULL");
         for (const auto& [warehouse, database] : c.adatfile)
             exec("UPDATE SZ_RAKTAR SET ADATFILE = '" + database + "' WHERE KOD = '" + warehouse +
@@ -343,10 +335,10 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
         customerChange("T", "V000001", "T sor");
         customerChange("P", "V000003", "P sor");
         // Lines in both warehouses, and a document without lines.
-        document("EBN", "26N0001", {{1, "1", 2}, {2, "2", 3}});
-        document("EBN", "26N0003", {});
+        document("EBN", {{"1", 2}, {"2", 3}});
+        document("EBN", {});
         // A warehouse that names no database receives nothing.
-        if (!c.adatfile.empty()) document("EBN", "26N0002", {{1, "3", 1}});
+        if (!c.adatfile.empty()) document("EBN", {{"3", 1}});
 
         exchange::AdatkuldesRequest request;
         request.folder = fresh.path().string();
@@ -387,21 +379,28 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
 // Only finished documents of the types handed over go: not a temporary number, not one open
 // for editing elsewhere (it waits for a later send), not a type without the hand-over mark.
 TEST_F(AdatkuldesTest, OnlyFinishedDocumentsOfHandedOverTypesAreSent) {
-    document("EBN", "26N0001", {{1, "1", 1}});
-    document("EBN", "TR00001", {{1, "1", 1}});
-    document("EBN", "26N0002", {{1, "1", 1}});
-    exec("UPDATE FORGFEJ SET FOGLALT = 'KOV 2026.12.11' WHERE BIZONYLAT = '26N0002'");
-    document("VBN", "26V0001", {{1, "1", 1}});
+    const std::string finished = document("EBN", {{"1", 1}});
+    // A document in entry under its temporary number, its header and line written.
+    EntryStore entry(td);
+    entry.begin("EBN");
+    entry.header.Post();
+    entry.line("A001", 1, 99.125);
+    const std::string edited = document("EBN", {{"1", 1}});
+    // Another workstation's lock on the document it has open for editing.
+    exec("UPDATE FORGFEJ SET FOGLALT = 'KOV 2026.12.11' WHERE BIZONYLAT = '" + edited + "'");
+    document("EBS", {{"1", 1}});
+    ASSERT_NE(column("SELECT KONYVATAD FROM SZ_BIZTIP WHERE KOD = 'EBS'"),
+              std::vector<std::string>{"I"});
     const exchange::AdatkuldesResult first = send();
     EXPECT_EQ(first.total, 1);
     EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE KULDID <> '' ORDER BY 1"),
-              std::vector<std::string>{"26N0001"});
-    exec("UPDATE FORGFEJ SET FOGLALT = NULL WHERE BIZONYLAT = '26N0002'");
+              std::vector<std::string>{finished});
+    exec("UPDATE FORGFEJ SET FOGLALT = NULL WHERE BIZONYLAT = '" + edited + "'");
     const exchange::AdatkuldesResult second = send();
     EXPECT_EQ(second.kuldid, "26K0002");
     EXPECT_EQ(column("SELECT BIZONYLAT || ' ' || KULDID FROM FORGFEJ WHERE KULDID <> '' "
                      "ORDER BY 1"),
-              (std::vector<std::string>{"26N0001 26K0001", "26N0002 26K0002"}));
+              (std::vector<std::string>{finished + " 26K0001", edited + " 26K0002"}));
     EXPECT_EQ(linesOf(second.files.at(0)).size(), 2u);
 }
 
@@ -413,8 +412,8 @@ TEST_F(AdatkuldesTest, TheScriptsRecreateTheRowsOnAnotherDatabase) {
     queue("T", "U", "UGYFEL", {{1, "V000001"}},
           {{"KOD", "V000001", "S"}, {"NEV", "Alfa's", "S"}, {"FAX", std::nullopt, "S"}});
     const std::string comment = "Első sor 'idézet'\r\nMásodik sor: őűŐŰ";
-    document("EBN", "26N0001", {{1, "1", 2.5}, {2, "2", 3}}, comment);
-    document("MR-", "26N0002", {{1, "1", 1}});
+    document("EBN", {{"1", 2.5}, {"2", 3}}, comment);
+    document("MR-", {{"1", 1}});
     const exchange::AdatkuldesResult result = send();
     ASSERT_EQ(result.files.size(), 1u);
 
@@ -424,22 +423,13 @@ TEST_F(AdatkuldesTest, TheScriptsRecreateTheRowsOnAnotherDatabase) {
         SCOPED_TRACE(line);
         ASSERT_NO_THROW(db::runSqlScript(*receiver, line, "received"));
     }
+    for (const char* sql : {"SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT",
+                            "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, "
+                            "TETELSOR"})
+        ExpectSameAtBothSites(td.db1, *receiver, sql);
     const auto rowsOf = [](db::Connection& c, const std::string& sql) {
-        db::Statement s(c, sql);
-        s.open();
-        std::vector<std::vector<db::Value>> rows;
-        while (s.fetch()) rows.push_back(s.row());
-        return rows;
+        return SiteRowsOf(c, sql);
     };
-    const std::vector<std::string> same{
-        "SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT",
-        "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, TETELSOR"};
-    for (const std::string& sql : same) {
-        SCOPED_TRACE(sql);
-        const auto sent = rowsOf(td.db1, sql);
-        EXPECT_FALSE(sent.empty());
-        EXPECT_EQ(rowsOf(*receiver, sql), sent);
-    }
     // The queued changes: a new customer, and a new name beside a kept fax number.
     const auto customers = rowsOf(*receiver,
                                   "SELECT KOD, NEV, HITELKERET, FAX FROM UGYFEL WHERE KOD IN "
@@ -470,7 +460,7 @@ TEST_F(AdatkuldesTest, TheScriptsRecreateTheRowsOnAnotherDatabase) {
 TEST_F(AdatkuldesTest, AFailedSendLeavesNothingMarked) {
     customerChange("T", "V000001", "Alfa");
     customerChange("F", "V000002", "Béta");
-    document("EBN", "26N0001", {{1, "1", 2}});
+    document("EBN", {{"1", 2}});
     for (int failingStep : {1, 2, 3, 4}) {
         SCOPED_TRACE(failingStep);
         exchange::AdatkuldesProgress progress;
@@ -524,7 +514,7 @@ TEST_F(AdatkuldesTest, ASendIsRefusedWithoutTheSiteLetterAndBeyondTheLastSerial)
 // the next identifier and only what the first did not carry.
 TEST_F(AdatkuldesTest, TwoSendsAtOnceNeverShareAnIdentifierOrARow) {
     for (int i = 0; i < 30; ++i) customerChange("T", "V000001", "Alfa " + std::to_string(i));
-    for (int i = 0; i < 10; ++i) document("EBN", "26N00" + std::to_string(10 + i), {{1, "1", 1}});
+    for (int i = 0; i < 10; ++i) document("EBN", {{"1", 1}});
     core::Td other;
     db::ConnectionSettings settings = database.settings();
     settings.lockTimeoutSeconds = 60;

@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/ui/formregistry.h"
 #include "scripteddialogs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -90,9 +91,8 @@ TEST_F(AdatkuldesFormTest, SendsRepeatsAndLooksUp) {
     EXPECT_EQ(start(form), "Nincs küldendő adat");
 
     queueCustomer("Alfa Építő Zrt.");
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, UGYFELNEV, TELJKELT) VALUES ('EBN', "
-        "'26N0001', 1, 'Béta Kft', '2026.12.01')");
+    const std::string invoice = StoredDocuments(td).store(
+        {.customer = "V000002", .date = "2026.12.01"}, {{"A001", 1, 1000}});
     const std::string file = folder.path().string() + "/26K0001_2026.12.11.SQL";
     EXPECT_EQ(start(form), "Az export file(ok) elkészült(ek):\n" + file + "\n");
     EXPECT_EQ(form.l_sorszam->text().toStdString(), "26K0001");
@@ -104,7 +104,7 @@ TEST_F(AdatkuldesFormTest, SendsRepeatsAndLooksUp) {
     EXPECT_TRUE(form.pc1->isVisible());
     EXPECT_EQ(form.pc1->currentIndex(), 0);
     EXPECT_EQ(form.q_kuldid.RecordCount(), 1);
-    EXPECT_EQ(form.q_kuldidbiz.FieldByName("UGYFELNEV").AsString(), "Béta Kft");
+    EXPECT_EQ(form.q_kuldidbiz.FieldByName("UGYFELNEV").AsString(), "Béta Barkács Bt.");
     form.e_keres->setText("26k");
     EXPECT_EQ(form.RepeatId, "26K0001");
     saveImage(&form, "adatkuldesfm-log");
@@ -120,10 +120,10 @@ TEST_F(AdatkuldesFormTest, SendsRepeatsAndLooksUp) {
     form.cb_kuldinfo->click();
     EXPECT_EQ(form.pc1->currentIndex(), 1);
     form.e_tipus->setText("EBN");
-    form.e_bizonylat->setText("26N0001");
+    form.e_bizonylat->setText(QString::fromStdString(invoice));
     form.b_keres->click();
     EXPECT_EQ(form.l_kuldid->text().toStdString(), "1: 26K0001\n");
-    form.e_bizonylat->setText("26N0002");
+    form.e_bizonylat->setText("26N0099");
     form.b_keres->click();
     EXPECT_EQ(form.l_kuldid->text().toStdString(), "Nincs ilyen bizonylat\n");
     saveImage(&form, "adatkuldesfm-info");

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -17,33 +16,12 @@
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "platform/db/statement.h"
+#include "siterows.h"
 #include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
 namespace {
-
-using Rows = std::vector<std::vector<db::Value>>;
-
-Rows rowsOf(db::Connection& c, const std::string& sql, std::vector<std::string>* names = nullptr) {
-    db::Statement s(c, sql);
-    s.open();
-    if (names)
-        for (const db::FieldInfo& field : s.fields()) names->push_back(field.name);
-    Rows rows;
-    while (s.fetch()) rows.push_back(s.row());
-    return rows;
-}
-
-std::string shown(const db::Value& value) {
-    if (value.isNull()) return "NULL";
-    if (value.kind() == db::Value::Kind::Double) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.asDouble());
-        return buffer;
-    }
-    return value.asString();
-}
 
 class SiteReceipt : public TdFixture {
   protected:
@@ -71,21 +49,7 @@ class SiteReceipt : public TdFixture {
         return sent;
     }
 
-    // Every row the query reads is the same at both sites.
-    void sameAtBothSites(const std::string& sql) {
-        SCOPED_TRACE(sql);
-        std::vector<std::string> names;
-        const Rows here = rowsOf(td.db1, sql, &names);
-        EXPECT_FALSE(here.empty());
-        const Rows there = rowsOf(other.db1, sql);
-        ASSERT_EQ(there.size(), here.size());
-        for (std::size_t i = 0; i < here.size(); ++i)
-            for (std::size_t c = 0; c < names.size(); ++c)
-                // Each database numbers the headers it writes in its own order.
-                if (names[c] != "IRASREND")
-                    EXPECT_EQ(shown(there[i][c]), shown(here[i][c]))
-                        << "row " << i << " " << names[c];
-    }
+    void sameAtBothSites(const std::string& sql) { ExpectSameAtBothSites(td.db1, other.db1, sql); }
     void documentsSameAtBothSites() {
         sameAtBothSites("SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO");
         sameAtBothSites(
@@ -136,10 +100,10 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
               (std::vector<std::string>{"IX", "NN", "IN"}));
     EXPECT_EQ(sendAndReceive().total, 2);
     documentsSameAtBothSites();
-    EXPECT_EQ(rowsOf(other.db1,
-                     "SELECT STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' "
-                     "AND BIZONYLAT = '" +
-                         cancelled + "'")
+    EXPECT_EQ(SiteRowsOf(other.db1,
+                         "SELECT STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' "
+                         "AND BIZONYLAT = '" +
+                             cancelled + "'")
                   .at(0)
                   .at(1)
                   .asString(),
@@ -254,9 +218,10 @@ TEST_F(SiteReceipt, AQueueRowThatCannotBeWrittenStaysUnsentAndIsNamed) {
     EXPECT_EQ(column("SELECT UTASITAS FROM TEXPORT WHERE KULDID IS NULL OR KULDID = '' ORDER BY "
                      "REKNO"),
               (std::vector<std::string>{"", "D"}));
-    EXPECT_EQ(rowsOf(other.db1, "SELECT NEV FROM SZ_ADO WHERE KOD = '35'").at(0).at(0).asString(),
-              "Új kulcs");
-    EXPECT_EQ(rowsOf(other.db1, "SELECT COUNT(*) FROM SZ_ADO WHERE KOD = '27'").at(0).at(0),
+    EXPECT_EQ(
+        SiteRowsOf(other.db1, "SELECT NEV FROM SZ_ADO WHERE KOD = '35'").at(0).at(0).asString(),
+        "Új kulcs");
+    EXPECT_EQ(SiteRowsOf(other.db1, "SELECT COUNT(*) FROM SZ_ADO WHERE KOD = '27'").at(0).at(0),
               db::Value(1LL));
     // Still named by the next send, which has nothing else to carry.
     const exchange::AdatkuldesResult next = sendAndReceive();

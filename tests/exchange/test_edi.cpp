@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "documents/docexchange.h"
 #include "exchange/edi.h"
 #include "platform/text/codepage.h"
-#include "storedhistory.h"
+#include "storedinvoice.h"
 #include "tempdir.h"
 
 using namespace zerib;
@@ -33,7 +34,17 @@ std::string readBytes(const std::filesystem::path& path) {
     return s.str();
 }
 
-// EDI invoices of the demo company to its customer V000001, a retail chain with a GLN.
+// The date of today as the files write it: a document the storno routine makes is dated today,
+// and the golden files hold "yyyymmdd" in its place.
+std::string ediToday() {
+    std::string today = core::TodayText();
+    today.erase(std::remove(today.begin(), today.end(), '.'), today.end());
+    return today;
+}
+
+// EDI invoices of the demo company to its customer V000001, a retail chain with a GLN, stored
+// through the entry store: issued on 5 March, performed on the 4th, due on the 20th, paid by
+// transfer, under the contract "R-123 sürgős".
 class EdiTest : public test::TdFixture {
   protected:
     EdiTest() {
@@ -51,55 +62,55 @@ class EdiTest : public test::TdFixture {
         core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
     }
 
-    struct Head {
-        std::string tipus = "EBN";
-        std::string bizonylat = "26E0001";
-        int verzio = 1;
-        std::string aktiv = "I";
-        std::string stornojel = "N";
-        std::string helyesbito = "";
-        std::string alapbizsz = "";
-        std::string szamlaszam = "26E0001";
-        std::string komment = "";
-        std::string szerzodes = "R-123 sürgős";
-        std::string ugyfelnev = "Alfa Építő Kft.";
-        std::string fizmod = "2";
+    // A line as its user types it: the article, whose name, unit and VAT the line takes; a name
+    // typed over the article's, a barcode scanned.
+    struct Line {
+        std::string article;
+        double quantity = 0;
+        double price = 0;
+        std::string name{};
+        std::string ean{};
     };
-    void head(const Head& h) {
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, HELYESBITO, EV, "
-            "UGYFELKOD, UGYFELNEV, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, "
-            "DEVIZANEM, KEREKNETTO, ALAPBIZSZ, KOMMENT, SZERZODES, MEGJELENES) VALUES ('" +
-            h.tipus + "', '" + h.bizonylat + "', " + std::to_string(h.verzio) + ", '" + h.aktiv +
-            "', '" + h.stornojel + "', '" + h.helyesbito + "', '2026', 'V000001', '" + h.ugyfelnev +
-            "', '" + h.szamlaszam + "', '2026.03.05', '2026.03.04', '2026.03.20', '" + h.fizmod +
-            "', 'HUF', 0, '" + h.alapbizsz + "', '" + h.komment + "', '" + h.szerzodes +
-            "', 'EDI')");
+    // The invoice's lines typed in the entry.
+    static void typeLines(test::EntryStore& entry, const std::vector<Line>& lines) {
+        for (const Line& l : lines) {
+            entry.pricedLine(l.article, l.quantity, l.price);
+            if (l.name.empty() && l.ean.empty()) continue;
+            entry.lines.Edit();
+            if (!l.name.empty()) entry.lines.FieldByName("ARUNEV").SetAsString(l.name);
+            if (!l.ean.empty()) entry.lines.FieldByName("EAN").SetAsString(l.ean);
+            entry.lines.Post();
+        }
     }
-    void line(const Head& h, int n, const std::string& article, const std::string& name,
-              double quantity, double price, const std::string& vat = "27",
-              const std::string& ean = "") {
-        const double rate = vat == "27" ? 0.27 : vat == "5" ? 0.05 : 0.18;
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, ARUNEV, "
-            "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, EAN) VALUES ('" +
-            h.tipus + "', '" + h.bizonylat + "', " + std::to_string(h.verzio) + ", " +
-            std::to_string(n) + ", '" + article + "', '" + name + "', " + std::to_string(quantity) +
-            ", " + std::to_string(price) + ", '" + vat + "', " + std::to_string(rate) + ", '" +
-            ean + "')");
+    // The stored invoice's number; further header fields as typed.
+    std::string invoice(const std::vector<Line>& lines,
+                        const std::vector<std::pair<const char*, std::string>>& columns = {}) {
+        return test::StoreInvoice(td, {.quantity = 0, .beforeStore = [&](test::EntryStore& e) {
+                                           e.set("TELJKELT", "2026.03.04");
+                                           e.set("SZERZODES", "R-123 sürgős");
+                                           for (const auto& [column, value] : columns)
+                                               e.set(column, value);
+                                           typeLines(e, lines);
+                                       }});
     }
+
+    struct Doc {
+        std::string type = "EBN";
+        std::string number;
+    };
     // The file written for the document, its bytes compared with the golden file of the case.
-    std::string write(const Head& h, const std::string& golden, bool testMode = false) {
+    std::string write(const Doc& d, const std::string& golden, bool testMode = false) {
         const exchange::EInvoiceResult r =
-            exchange::WriteEInvoiceFile(td, h.tipus, h.bizonylat, "", testMode);
+            exchange::WriteEInvoiceFile(td, d.type, d.number, "", testMode);
         EXPECT_EQ(r.Refusal, "");
-        EXPECT_EQ(r.Path, td.EdiOutFolder + h.tipus + h.bizonylat + ".XML");
+        EXPECT_EQ(r.Path, td.EdiOutFolder + d.type + d.number + ".XML");
         const std::string bytes = readBytes(r.Path);
+        std::string dated = bytes;
+        for (std::size_t at = 0; (at = dated.find(ediToday(), at)) != std::string::npos;)
+            dated.replace(at, 8, "yyyymmdd");
         const std::filesystem::path expected = kGolden / (golden + ".xml");
-        if (std::getenv("ZERIB_WRITE_GOLDEN"))
-            std::filesystem::copy_file(r.Path, expected,
-                                       std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(bytes, readBytes(expected)) << golden;
+        if (std::getenv("ZERIB_WRITE_GOLDEN")) std::ofstream(expected, std::ios::binary) << dated;
+        EXPECT_EQ(dated, readBytes(expected)) << golden;
         // libxml2 reads it as the ISO-8859-2 it declares.
         xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "edi.xml",
                                       nullptr, XML_PARSE_NONET);
@@ -109,27 +120,35 @@ class EdiTest : public test::TdFixture {
     }
 
     test::TempDir folder;
+    test::StoredDocuments docs{td};
 };
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The golden files were checked by hand against the stored documents: the numbers as the
+// counters give them, the dates, each line's quantity, unit price, net, VAT and gross, the VAT
+// rows and the totals (a correcting invoice states the corrected line back and its new state).
 TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
     struct Case {
         const char* golden;
-        std::function<Head(EdiTest&)> make;
-        std::vector<const char*> contains;
+        // Stores the case's documents; the one whose file is written.
+        std::function<Doc()> make;
+        std::vector<std::string> contains;
         std::vector<const char*> lacks;
+    };
+    // What a case can only name once its documents are stored.
+    std::vector<std::string> alsoContains;
+    const auto invoiceNumber = [this](const std::string& type, const std::string& number) {
+        return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "' AND AKTIV = 'I'")
+            .at(0);
     };
     const Case cases[] = {
         {"two_rates",
-         [this](EdiTest&) {
-             Head h;
-             head(h);
-             line(h, 1, "A001", "Csavarhúzó készlet", 3, 1000);
-             line(h, 2, "A002", "Fúrógép 750 W", 1, 2000, "5");
-             return h;
+         [&] {
+             return Doc{.number = invoice({{"A001", 3, 1000}, {"K001", 1, 2000}})};
          },
          {"<szla:afarovat id=\"2\">", "<ext:fizetendo>5910</ext:fizetendo>",
           "<szla:szamlatipusa>Normál számla</szla:szamlatipusa>",
@@ -137,57 +156,48 @@ TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
           "<ext:teszt/>", "<szla:nev>Alfa Építő Kft.</szla:nev>"},
          {"<ext:fejlecref>"}},
         {"rounded_price",
-         [this](EdiTest&) {
-             Head h;
-             head(h);
-             line(h, 1, "A001", "Csavarhúzó készlet", 2, 99.6);
-             line(h, 2, "A002", "Ajándék", 1, 0);
-             return h;
+         [&] {
+             // Prices typed to the fillér, as the company's settings allow.
+             exec("UPDATE CEG SET KEREKERTHUF = 2");
+             core::Td::ReopenQuery(td.q_ceg);
+             const std::string number = invoice({{"A001", 2, 99.6}, {"A002", 1, 0, "Ajándék"}});
+             exec("UPDATE CEG SET KEREKERTHUF = 0");
+             core::Td::ReopenQuery(td.q_ceg);
+             return Doc{.number = number};
          },
          {"<szla:nettoegysegar>100</szla:nettoegysegar>", "<szla:nettoar>200</szla:nettoar>",
           "<szla:afaertek>54</szla:afaertek>", "<szla:bruttoar>254</szla:bruttoar>",
           "<szla:nettoegysegar></szla:nettoegysegar>"},
          {}},
         {"cancelled_return",
-         [this](EdiTest&) {
-             Head h{.tipus = "VBN",
-                    .bizonylat = "26V0002",
-                    .stornojel = "S",
-                    .alapbizsz = "26V0001",
-                    .szamlaszam = "26V0002"};
-             head(h);
-             head({.tipus = "VBN", .bizonylat = "26V0001", .szamlaszam = "26V0001"});
-             line(h, 1, "A001", "Csavarhúzó készlet", 2, 1000);
-             return h;
+         [&] {
+             // The invoice given back whole by the return's routines, the return cancelled by
+             // the storno routine.
+             const std::string returned =
+                 docs.returnAll("EBN", invoice({{"A001", 2, 1000}}), "2026.03.04");
+             alsoContains.push_back("<ext:refszamlaszam>" + invoiceNumber("VBN", returned) +
+                                    "</ext:refszamlaszam>");
+             return Doc{.type = "VBN", .number = docs.storno("VBN", returned)};
          },
          {"<szla:menny>2</szla:menny>", "<szla:nettoarossz>2000</szla:nettoarossz>",
-          "<szla:szamlatipusa>Storno számla</szla:szamlatipusa>",
-          "<ext:refszamlaszam>26V0001</ext:refszamlaszam>"},
+          "<szla:szamlatipusa>Storno számla</szla:szamlatipusa>"},
          {"<szla:menny>-"}},
         {"correction",
-         [this](EdiTest&) {
-             Head h{.bizonylat = "26E0002",
-                    .helyesbito = "H",
-                    .alapbizsz = "26E0001",
-                    .szamlaszam = "26E0002"};
-             head({});
-             head(h);
-             line(h, 1, "A001", "Csavarhúzó készlet", -1, 1000);
-             return h;
+         [&] {
+             // One of the two A001 taken back by a correcting invoice: 3 900 + 27 % off.
+             const std::string number = invoice({{"A001", 2, 3900}});
+             return Doc{.number = docs.correct("EBN", number, 10, "1", "2026.03.06")};
          },
          {"<ext:fejlecref>", "<ext:refszamladatum>20260305</ext:refszamladatum>",
           "<szla:szamlatipusa>Helyesbítő számla</szla:szamlatipusa>",
-          "<ext:fizetendo>-1270</ext:fizetendo>"},
+          "<ext:fizetendo>-4953</ext:fizetendo>"},
          {}},
         {"escaped_texts",
-         [this](EdiTest&) {
+         [&] {
              exec("UPDATE CEG SET NEV = 'Minta & Társa <Kft>'");
              core::Td::ReopenQuery(td.q_ceg);
-             Head h{.ugyfelnev = "Ő & Š Kft."};
-             h.szerzodes = "A<B";
-             head(h);
-             line(h, 1, "A001", "Csavar & anya", 1, 100);
-             return h;
+             return Doc{.number = invoice({{"A001", 1, 100, "Csavar & anya"}},
+                                          {{"UGYFELNEV", "Ő & Š Kft."}, {"SZERZODES", "A<B"}})};
          },
          {"<szla:nev>Minta &amp; Társa &lt;Kft&gt;</szla:nev>",
           "<szla:nev>Ő &amp; Š Kft.</szla:nev>",
@@ -195,25 +205,32 @@ TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
           "<ext:refdokszam>A&lt;B</ext:refdokszam>"},
          {}},
         {"second_version",
-         [this](EdiTest&) {
-             Head old{.aktiv = "N"};
-             head(old);
-             line(old, 1, "A001", "Régi sor", 1, 500);
-             Head h{.verzio = 2};
-             head(h);
-             line(h, 1, "A002", "Új sor", 2, 700);
-             return old;  // the first version is asked for: the active one is written
+         [&] {
+             const std::string number = invoice({{"A001", 1, 500, "Régi sor"}});
+             test::EntryStore entry(td);
+             entry.beginNextVersion("EBN", number, 2);
+             for (const auto& [column, value] :
+                  std::vector<std::pair<const char*, const char*>>{{"SZAMLAKELT", "2026.03.05"},
+                                                                   {"BIZKELT", "2026.03.05"},
+                                                                   {"AFAKELT", "2026.03.05"},
+                                                                   {"TELJKELT", "2026.03.04"},
+                                                                   {"FIZHATIDO", "2026.03.20"},
+                                                                   {"SZERZODES", "R-123 sürgős"}})
+                 entry.set(column, value);
+             typeLines(entry, {{"A002", 2, 700, "Új sor"}});
+             EXPECT_EQ(entry.store().key.bizonylat, number);
+             return Doc{.number = number};  // the number asked for: the active version is written
          },
          {"<szla:termeknev>Új sor</szla:termeknev>", "<szla:nettoarossz>1400</szla:nettoarossz>"},
          {"Régi sor"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ");
-        const Head h = c.make(*this);
-        const std::string xml = write(h, c.golden);
-        for (const char* part : c.contains) EXPECT_TRUE(has(xml, part)) << part;
+        alsoContains.clear();
+        const Doc d = c.make();
+        const std::string xml = write(d, c.golden);
+        for (const std::string& part : c.contains) EXPECT_TRUE(has(xml, part)) << part;
+        for (const std::string& part : alsoContains) EXPECT_TRUE(has(xml, part)) << part;
         for (const char* part : c.lacks) EXPECT_FALSE(has(xml, part)) << part;
     }
 }
@@ -238,7 +255,6 @@ std::vector<std::string> texts(xmlDocPtr doc, const char* path) {
 // is a decimal number the chain reads as stored, and quantity times unit price is the line's
 // net, the nets adding up to the total.
 TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
-    test::StoredDocuments docs(td);
     const std::string number =
         docs.store({}, {{"A001", 2.5, 1000}, {"B001", 0.4, 1250}, {"A002", 3, 2000}});
     const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
@@ -275,10 +291,8 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
 // article's newest.
 TEST_F(EdiTest, ChainRulesAndLookUps) {
     exec("UPDATE UGYFEL SET CSOPORT = 'AUCHAN' WHERE KOD = 'V000001'");
-    Head h;
-    head(h);
-    line(h, 1, "A002", "Fúrógép 750 W", 1, 2000, "27", "5991234000025");
-    line(h, 2, "A001", "Csavarhúzó készlet", 1, 1000);
+    // The drill scanned by its barcode; the screwdrivers typed by their code.
+    const Doc d{.number = invoice({{"A002", 1, 2000, "", "5991234000025"}, {"A001", 1, 1000}})};
     exec(
         "INSERT INTO ARUEAN (ARUKOD, VONALKOD, MIKOR) VALUES ('A001', '5990000000109', "
         "'2025.01.01 10:00:00')");
@@ -288,7 +302,7 @@ TEST_F(EdiTest, ChainRulesAndLookUps) {
     exec(
         "INSERT INTO ARUIKOD (ARUKOD, UGYFEL, MIKORTOL, PARUKOD) VALUES ('A001', 'AUCHAN', "
         "'2026.01.01', 'AU-1')");
-    std::string xml = write(h, "auchan", true);
+    std::string xml = write(d, "auchan", true);
     EXPECT_TRUE(has(xml, "<szla:nev>Alfa Áruház</szla:nev>"));
     EXPECT_TRUE(has(xml, "<szla:telepules>Győr</szla:telepules>"));
     EXPECT_TRUE(has(xml, "<ext:GLN>5990000000031</ext:GLN>"));
@@ -297,7 +311,7 @@ TEST_F(EdiTest, ChainRulesAndLookUps) {
     EXPECT_TRUE(has(xml, "<ext:teszt>T</ext:teszt>"));
 
     exec("UPDATE UGYFEL SET CSOPORT = 'CORA' WHERE KOD = 'V000001'");
-    xml = write(h, "cora");
+    xml = write(d, "cora");
     EXPECT_LT(xml.find("Csavarhúzó"), xml.find("Fúrógép"));
     EXPECT_TRUE(has(xml, "<szla:nev>Alfa Építő Kft.</szla:nev>"));
 }
@@ -306,21 +320,19 @@ TEST_F(EdiTest, ChainRulesAndLookUps) {
 // and the caller goes on.
 TEST_F(EdiTest, NoGlnNoFile) {
     exec("UPDATE UGYFEL SET GLN = NULL WHERE KOD = 'V000001'");
-    Head h;
-    head(h);
-    const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", "26E0001", "", false);
+    const std::string number = invoice({{"A001", 1, 1000}});
+    const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
     EXPECT_EQ(r.Path, "");
     EXPECT_EQ(r.Refusal, exchange::kEdiNoGlnMessage);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
     const auto saved = documents::documentExchangeServices().WriteEInvoiceXml;
     exchange::RegisterEInvoiceWriter();
-    documents::WriteEInvoiceXml(td, "EBN", "26E0001", 1, false);
+    documents::WriteEInvoiceXml(td, "EBN", number, 1, false);
     EXPECT_EQ(messages.back(), exchange::kEdiNoGlnMessage);
     exec("UPDATE UGYFEL SET GLN = '5990000000024' WHERE KOD = 'V000001'");
-    line(h, 1, "A001", "Csavarhúzó készlet", 1, 1000);
-    documents::WriteEInvoiceXml(td, "EBN", "26E0001", 1, false);
-    EXPECT_EQ(messages.back(), "A fájl elkészült: " + td.EdiOutFolder + "EBN26E0001.XML");
+    documents::WriteEInvoiceXml(td, "EBN", number, 1, false);
+    EXPECT_EQ(messages.back(), "A fájl elkészült: " + td.EdiOutFolder + "EBN" + number + ".XML");
     documents::documentExchangeServices().WriteEInvoiceXml = saved;
 }
 

@@ -22,6 +22,7 @@
 #include "exchange/ui/edifm.h"
 #include "platform/ui/formregistry.h"
 #include "scripteddialogs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -45,19 +46,15 @@ class EdiFormTest : public test::NumberingFixture {
         exec(
             "UPDATE UGYFEL SET GLN = '5990000000024', GLNSZALL = '5990000000048', SZNEV = 'Alfa "
             "Áruház' WHERE KOD = 'V000001'");
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, "
-            "TELJKELT, BIZKELT, SZAMLAKELT, FIZMOD, UGYFELKOD, UGYFELNEV, NYOMTPELD, DEVIZANEM) "
-            "VALUES ('EBN', '26N0500', 1, 'I', 'N', '1', '2026', '" +
-            core::TodayText() + "', '" + core::TodayText() + "', '" + core::TodayText() +
-            "', '2', 'V000001', 'Alfa Építő Kft.', 1, 'HUF')");
+        // Alfa's invoice of today, stored through the entry store.
+        number = test::StoredDocuments(td).store({}, {{"A001", 1, 1000}});
     }
     ~EdiFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
     }
 
-    TEDIfm& writingPage(const std::string& number = "26N0500") {
+    TEDIfm& writingPage() {
         auto& form = dynamic_cast<TEDIfm&>(core::FormOfClass(td, "TEDIfm"));
         core::ModeFields& fields = core::ModeFieldsOf(form);
         fields.SetModeField("DocTypeCode", std::string("EBN"));
@@ -70,6 +67,7 @@ class EdiFormTest : public test::NumberingFixture {
     static std::string text(const QLabel* label) { return label->text().toStdString(); }
 
     test::TempDir out, in;
+    std::string number;
     core::StockServicesInstallation stock{
         {[](core::Td&, std::string_view, std::string_view, std::string_view, std::string_view,
             std::string_view, std::string_view, std::string_view) {},
@@ -93,14 +91,14 @@ TEST_F(EdiFormTest, TheWritingPageByTheCustomersSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eszamla);
         exec(std::string("UPDATE UGYFEL SET ESZAMLA = '") + c.eszamla + "' WHERE KOD = 'V000001'");
-        exec("UPDATE FORGFEJ SET NYOMTPELD = " + std::to_string(c.copies) +
-             " WHERE BIZONYLAT = '26N0500'");
+        exec("UPDATE FORGFEJ SET NYOMTPELD = " + std::to_string(c.copies) + " WHERE BIZONYLAT = '" +
+             number + "'");
         auto& form = dynamic_cast<TEDIfm&>(core::FormOfClass(td, "TEDIfm"));
         form.cb_teszt->setChecked(false);
         writingPage();
         EXPECT_EQ(form.PageControl1->currentWidget(), form.ts_iras);
         EXPECT_EQ(form.e_hova->text().toStdString(), td.EdiOutFolder);
-        EXPECT_EQ(text(form.l_szla), "N EBN 26N0500 / " + std::to_string(c.copies));
+        EXPECT_EQ(text(form.l_szla), "N EBN " + number + " / " + std::to_string(c.copies));
         EXPECT_EQ(text(form.Label3), c.sent);
         EXPECT_EQ(text(form.l_vevo), "V000001 Alfa Építő Kft. Alfa Áruház");
         EXPECT_EQ(form.cb_teszt->isChecked(), c.testTicked);
@@ -108,7 +106,7 @@ TEST_F(EdiFormTest, TheWritingPageByTheCustomersSetting) {
 
         messages.clear();
         form.b_indul->click();
-        const std::string path = td.EdiOutFolder + "EBN26N0500.XML";
+        const std::string path = td.EdiOutFolder + "EBN" + number + ".XML";
         if (c.refused) {
             EXPECT_EQ(messages, std::vector<std::string>{"A vevő nem kaphat EDI számlát!"});
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -132,7 +130,7 @@ TEST_F(EdiFormTest, TheInvoiceListOpensTheFormOnItsRow) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->DocTypeCode, "EBN");
-    EXPECT_EQ(form->DocNumber, "26N0500");
+    EXPECT_EQ(form->DocNumber, number);
     EXPECT_EQ(form->DocVersion, "1");
     EXPECT_FALSE(form->ImportMode);
     EXPECT_EQ(text(form->l_vevo), "V000001 Alfa Építő Kft. Alfa Áruház");

@@ -9,6 +9,7 @@
 #include "kontirfixture.h"
 #include "platform/text/codepage.h"
 #include "storedinvoice.h"
+#include "storedvoucher.h"
 
 namespace zerib::test {
 namespace {
@@ -22,39 +23,34 @@ TEST(KontirCashFigures, RoundingSmallItemsAndDirections) {
         const char* type;
         const char* codeSign;
         double voucherValue;
-        const char* cancel;
         double cash, settled;
         exchange::KontirCashFigures expected;
     };
     // cash, invoice, posted, rounding, small, sign
     const Case cases[] = {
-        {"receipt short by 2", "PP+", "+", 1000, "N", 1000, 1002, {1000, 1002, 1002, -2, false, 1}},
-        {"receipt over by 1", "PP+", "+", 1001, "N", 1001, 1000, {1001, 1000, 1000, 1, false, 1}},
-        {"cancelled receipt", "PP+", "+", 1000, "S", 1000, 1002, {1000, 1002, 1002, 2, false, -1}},
-        {"payment of half", "PP-", "+", 500, "N", 500, 1000, {500, 1000, 500, 0, false, -1}},
-        {"payment short by 1", "PP-", "", 999, "N", 999, 1000, {999, 1000, 1000, 1, false, -1}},
-        {"code signed minus", "PP+", "-", 1000, "N", 1000, 1001, {1000, 1001, 1001, 1, false, -1}},
-        {"negative voucher",
-         "PP+",
-         "+",
-         -1000,
-         "N",
-         -1000,
-         -1002,
-         {1000, 1002, 1002, 2, false, -1}},
-        {"difference of 3", "PP+", "+", 1000, "N", 1000, 1003, {1000, 1003, 1000, 0, false, 1}},
+        {"receipt short by 2", "PP+", "+", 1000, 1000, 1002, {1000, 1002, 1002, -2, false, 1}},
+        {"receipt over by 1", "PP+", "+", 1001, 1001, 1000, {1001, 1000, 1000, 1, false, 1}},
+        // The storno of a receipt, marked as such: its amounts negated, or with the company's
+        // switch a payment of the amounts; either reverses the receipt once, and no more.
+        {"cancelling receipt", "PP+", "+", -1000, -1000, 1002, {1000, 1002, 1002, 2, false, -1}},
+        {"cancelling payment", "PP-", "+", 1000, 1000, 1002, {1000, 1002, 1002, 2, false, -1}},
+        {"payment of half", "PP-", "+", 500, 500, 1000, {500, 1000, 500, 0, false, -1}},
+        {"payment short by 1", "PP-", "", 999, 999, 1000, {999, 1000, 1000, 1, false, -1}},
+        {"code signed minus", "PP+", "-", 1000, 1000, 1001, {1000, 1001, 1001, 1, false, -1}},
+        {"negative voucher", "PP+", "+", -1000, -1000, -1002, {1000, 1002, 1002, 2, false, -1}},
+        {"difference of 3", "PP+", "+", 1000, 1000, 1003, {1000, 1003, 1000, 0, false, 1}},
         // No settled gross: the cash amount stands for it, so nothing is rounded.
-        {"small positive", "PP+", "+", 2, "N", 2, 0, {2, 2, 2, 0, true, 1}},
-        {"small negative", "PP+", "+", -2, "N", -2, 0, {2, 2, 2, 0, true, -1}},
-        {"large unsettled", "PP+", "+", 1500, "N", 1500, 0, {1500, 1500, 1500, 0, false, 1}},
+        {"small positive", "PP+", "+", 2, 2, 0, {2, 2, 2, 0, true, 1}},
+        {"small negative", "PP+", "+", -2, -2, 0, {2, 2, 2, 0, true, -1}},
+        {"large unsettled", "PP+", "+", 1500, 1500, 0, {1500, 1500, 1500, 0, false, 1}},
         // The cash amount rounds halves away from zero, the settled gross to even.
-        {"halves", "PP+", "+", 1000.5, "N", 1000.5, 1000.5, {1001, 1000, 1000, 1, false, 1}},
-        {"small by halves", "PP+", "+", 2.5, "N", 2.5, 2.5, {3, 2, 2, 0, true, 1}},
+        {"halves", "PP+", "+", 1000.5, 1000.5, 1000.5, {1001, 1000, 1000, 1, false, 1}},
+        {"small by halves", "PP+", "+", 2.5, 2.5, 2.5, {3, 2, 2, 0, true, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const exchange::KontirCashFigures f = exchange::KontirCashFiguresOf(
-            c.type, c.codeSign, c.voucherValue, c.cancel, c.cash, c.settled);
+        const exchange::KontirCashFigures f =
+            exchange::KontirCashFiguresOf(c.type, c.codeSign, c.voucherValue, c.cash, c.settled);
         EXPECT_EQ(f.cash, c.expected.cash);
         EXPECT_EQ(f.invoice, c.expected.invoice);
         EXPECT_EQ(f.posted, c.expected.posted);
@@ -64,24 +60,19 @@ TEST(KontirCashFigures, RoundingSmallItemsAndDirections) {
     }
 }
 
-// One settlement row of a cash voucher of desk 1 in March 2026.
-struct Settlement {
-    std::string type = "PP+";
-    std::string number = "0012345";
-    std::string invoice;  // empty: the invoice stored last
-    int row = 1;
-    double value = 1000;
-    std::string date = "2026.03.05";
-    std::string cancel = "N";
-    std::string base;
-    std::string text = "Számla kiegyenlítése";
-    std::string addressee;
-    std::string customer = "V000001";
-};
-
 class KontirCashTest : public KontirFixture {
   protected:
-    KontirCashTest() { exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'P1'"); }
+    KontirCashTest() {
+        exec("UPDATE SZ_NTAXKOD SET ELOJEL = '+' WHERE KOD = 'P1'");
+        // The desk holds enough for a payment; the opening is the desk's own master data.
+        exec("UPDATE SZ_PENZTAR SET NYITO = 50000, MIKORTOL = '2026.01.01' WHERE KOD = '1'");
+        // The cash entry records a voucher on the day it is entered: the vouchers of March
+        // are chosen by their day of payment.
+        filters.issuedFrom.clear();
+        filters.issuedTo.clear();
+        filters.performedFrom = "2026.03.01";
+        filters.performedTo = "2026.03.31";
+    }
 
     // An invoice of the demo customer issued on 2 March, paid by transfer, stored through the
     // entry store: one A001 at the gross given, free of VAT. Its number.
@@ -89,36 +80,20 @@ class KontirCashTest : public KontirFixture {
         lastInvoice = docs.store({.date = "2026.03.02"}, {{"A001", 1, gross, "1", 0}});
         return lastInvoice;
     }
-    void settle(const Settlement& p) {
-        db::Statement s(td.db1,
-                        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-                        "PENZTARKOD, BIZKELT, TELJKELT, ERTEK, SZOVEG, CIMZETT, UGYFELKOD, EV, "
-                        "STORNOJEL, ALAPBIZ) VALUES (:t, :b, 'EBN', :f, :r, '1', :d, :d, :e, "
-                        ":sz, :c, :u, '2026', :s, :ab)");
-        s.setParam("t", db::Value(p.type));
-        s.setParam("b", db::Value(p.number));
-        s.setParam("f", db::Value(p.invoice.empty() ? lastInvoice : p.invoice));
-        s.setParam("r", db::Value(static_cast<long long>(p.row)));
-        s.setParam("d", db::Value(p.date));
-        s.setParam("e", db::Value(p.value));
-        s.setParam("sz", db::Value(p.text));
-        s.setParam("c", p.addressee.empty() ? db::Value() : db::Value(p.addressee));
-        s.setParam("u", p.customer.empty() ? db::Value() : db::Value(p.customer));
-        s.setParam("s", db::Value(p.cancel));
-        s.setParam("ab", p.base.empty() ? db::Value() : db::Value(p.base));
-        s.execute();
+    // A line of a voucher of desk 1 paying the invoice stored last, unless it names another;
+    // the voucher's number.
+    std::string settle(CashPayment p) {
+        if (p.invoice.empty()) p.invoice = lastInvoice;
+        return StoreCashPayment(P, p);
     }
 
-    // Receipt 0012345 paying 1 000 Ft of one invoice and 2 540 Ft of another.
-    void voucherOfTwoInvoices() {
-        Settlement p;
-        p.invoice = invoice(1000);
+    // A receipt paying 1 000 Ft of one invoice and 2 540 Ft of another; its number.
+    std::string voucherOfTwoInvoices() {
+        const std::string first = invoice(1000);
         invoice(2540);
-        settle(p);
-        p.invoice.clear();
-        p.row = 2;
-        p.value = 2540;
-        settle(p);
+        const std::string voucher = settle({.invoice = first, .value = 1000});
+        settle({.value = 2540, .voucher = voucher});
+        return voucher;
     }
 
     exchange::KontirFiles run(exchange::KontirExport& kontir) {
@@ -126,21 +101,27 @@ class KontirCashTest : public KontirFixture {
         return kontir.WriteCash(folder.path().string(), clock());
     }
 
-    int markOf(const std::string& type, const std::string& number, int row) {
+    // The hand-over mark of the voucher's line settling the invoice.
+    int markOf(const std::string& type, const std::string& number, const std::string& invoice) {
         const auto values =
             column("SELECT COALESCE(ATAD, 0) FROM PENZUGY WHERE PTIPUS = '" + type +
-                   "' AND PBIZONYLAT = '" + number + "' AND SZEMETKE = " + std::to_string(row));
+                   "' AND PBIZONYLAT = '" + number + "' AND FBIZONYLAT = '" + invoice + "'");
         return values.empty() ? -1 : std::stoi(values.front());
+    }
+    std::vector<std::string> invoices() {
+        return column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT");
     }
 
     StoredDocuments docs{td};
+    finance::TP P{td};
     std::string lastInvoice;
 };
 
 // The golden files' figures were checked by hand once: each item's cash amount, the rounding
 // record of one or two forints against the stored invoice's gross (1 002 paid as 1 000, 1 001
-// on the second version), the small items' accounts, the signs of a cancelled receipt and a
-// payment, and the settled invoice's number as its counter gave it.
+// on the second version), the small items' accounts, the signs of a payment and of a voucher
+// cancelled by its storno (the cancelled receipt as it was, the storno reversing it under the
+// cancelled voucher's number), and the settled invoice's number as its counter gave it.
 TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
     struct Case {
         const char* name;
@@ -150,33 +131,22 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
         {"cash_rounding",
          [this] {
              invoice(1002);
-             settle({});
+             settle({.value = 1000});
          }},
         {"cash_cancelled",
          [this] {
              invoice(1002);
-             Settlement p;
-             p.cancel = "S";
-             settle(p);
+             StornoCashPayment(P, "PP+", settle({.value = 1000}));
          }},
         {"cash_payment",
          [this] {
              invoice(1000);
-             Settlement p;
-             p.type = "PP-";
-             p.value = 500;
-             settle(p);
+             settle({.value = 500, .payment = true});
          }},
         {"cash_small",
          [this] {
              invoice(0);
-             Settlement p;
-             p.value = 2;
-             p.text = "";
-             settle(p);
-             p.number = "0012346";
-             p.value = -2;
-             settle(p);
+             StornoCashPayment(P, "PP+", settle({.value = 2, .text = ""}));
          }},
         {"cash_base",
          [this] {
@@ -184,29 +154,20 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
              exec(
                  "UPDATE SZ_NTAXKOD SET ASZLA = '467', BEVSOR = '02', KTSGH = 'K1' "
                  "WHERE KOD = 'P1'");
-             Settlement p;
-             p.value = 12700;
-             p.base = "AB-77";
-             settle(p);
+             StornoCashPayment(P, "PP+", settle({.value = 12700}));
          }},
         {"cash_two_invoices", [this] { voucherOfTwoInvoices(); }},
         {"cash_modified",
          [this] {
              StoreSecondVersion(td, invoice(1000), "2026.03.02", "2026.03.02", 1, 1001, 0);
-             settle({});
+             settle({.value = 1000});
          }},
         {"cash_escaped",
          [this] {
              partnerName("Kovács & Társa <Bt>");
              invoice(1000);
-             Settlement p;
-             p.text = "Előleg & maradék <rész> visszafizetése";
-             settle(p);
-             Settlement q;
-             q.number = "0012346";
-             q.customer = "";
-             q.addressee = "Kis <Pista> & Co";
-             settle(q);
+             settle({.value = 1000, .text = "Előleg & maradék <rész> visszafizetése"});
+             settle({.value = 1000, .addressee = "Kis <Pista> & Co", .customer = ""});
          }},
     };
     for (const Case& c : cases) {
@@ -229,12 +190,14 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
 }
 
 TEST_F(KontirCashTest, EveryRowOfAVoucherIsMarkedAndASecondRunSelectsNothing) {
-    voucherOfTwoInvoices();
+    const std::string voucher = voucherOfTwoInvoices();
+    const auto paid = invoices();
+    ASSERT_EQ(paid.size(), 2u);
     exchange::KontirExport kontir(td);
     const exchange::KontirFiles files = run(kontir);
     ASSERT_GT(files.handOverNumber, 0);
-    EXPECT_EQ(markOf("PP+", "0012345", 1), files.handOverNumber);
-    EXPECT_EQ(markOf("PP+", "0012345", 2), files.handOverNumber);
+    EXPECT_EQ(markOf("PP+", voucher, paid[0]), files.handOverNumber);
+    EXPECT_EQ(markOf("PP+", voucher, paid[1]), files.handOverNumber);
 
     EXPECT_EQ(kontir.Select(filters, true), 0);
     EXPECT_EQ(kontir.WriteCash(folder.path().string(), clock()).text, "");
@@ -243,29 +206,31 @@ TEST_F(KontirCashTest, EveryRowOfAVoucherIsMarkedAndASecondRunSelectsNothing) {
     EXPECT_EQ(kontir.Select(filters, true), 2);
     const exchange::KontirFiles again = kontir.WriteCash(folder.path().string(), clock());
     EXPECT_EQ(again.handOverNumber, files.handOverNumber + 1);
-    EXPECT_EQ(markOf("PP+", "0012345", 2), again.handOverNumber);
+    EXPECT_EQ(markOf("PP+", voucher, paid[1]), again.handOverNumber);
 }
 
 // A voucher handed over by another workstation since the selection stops the run.
 TEST_F(KontirCashTest, AVoucherHandedOverElsewhereSinceTheSelectionStopsTheRun) {
-    voucherOfTwoInvoices();
+    const std::string voucher = voucherOfTwoInvoices();
+    const auto paid = invoices();
+    ASSERT_EQ(paid.size(), 2u);
     exchange::KontirExport kontir(td);
     ASSERT_EQ(kontir.Select(filters, true), 2);
-    execElsewhere({"UPDATE PENZUGY SET ATAD = 77 WHERE PBIZONYLAT = '0012345'"});
+    execElsewhere({"UPDATE PENZUGY SET ATAD = 77 WHERE PBIZONYLAT = '" + voucher + "'"});
     try {
         kontir.WriteCash(folder.path().string(), clock());
         ADD_FAILURE() << "the run went on";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "A bizonylatot időközben átadták: PP+ 0012345");
+        EXPECT_EQ(std::string(e.what()), "A bizonylatot időközben átadták: PP+ " + voucher);
     }
     EXPECT_TRUE(fs::is_empty(folder.path()));
-    EXPECT_EQ(markOf("PP+", "0012345", 1), 77);
-    EXPECT_EQ(markOf("PP+", "0012345", 2), 77);
+    EXPECT_EQ(markOf("PP+", voucher, paid[0]), 77);
+    EXPECT_EQ(markOf("PP+", voucher, paid[1]), 77);
 }
 
 TEST_F(KontirCashTest, AFailedRunLeavesNeitherFilesNorMarks) {
     invoice(1002);
-    settle({});
+    const std::string voucher = settle({.value = 1000});
     ddl("CREATE EXCEPTION E_KONTIR_CASH_TEST 'A jelölés nem sikerült'");
     ddl("CREATE TRIGGER T_KONTIR_CASH_TEST FOR PENZUGY BEFORE UPDATE AS BEGIN "
         "IF (NEW.ATAD IS DISTINCT FROM OLD.ATAD) THEN EXCEPTION E_KONTIR_CASH_TEST; END");
@@ -274,7 +239,7 @@ TEST_F(KontirCashTest, AFailedRunLeavesNeitherFilesNorMarks) {
     ASSERT_EQ(kontir.Select(filters, true), 1);
     EXPECT_ANY_THROW(kontir.WriteCash(folder.path().string(), clock()));
     EXPECT_TRUE(fs::is_empty(folder.path()));
-    EXPECT_EQ(markOf("PP+", "0012345", 1), 0);
+    EXPECT_EQ(markOf("PP+", voucher, lastInvoice), 0);
     EXPECT_EQ(column("SELECT COUNT(*) FROM SORSZAM WHERE FAJTA = 'PNTAXATAD'"), counter);
 }
 

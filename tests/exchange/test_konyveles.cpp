@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "storedinvoice.h"
+#include "storedvoucher.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -54,14 +55,11 @@ class KonyvelesTest : public TdFixture {
     // A forint customer invoice of 10 000 + 2 700 VAT stored through the entry store; its number.
     std::string invoice() { return StoreInvoice(td, {.price = 10000, .quantity = 1}); }
 
-    void cashReceipt(const std::string& number, const std::string& invoice, double value) {
-        exec(
-            "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
-            "PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, STORNOJEL, EV, "
-            "UGYFELKOD, SZOVEG) VALUES ('PP+', '" +
-            number + "', 'EBN', '" + invoice + "', 1, '" + invoice +
-            "', '1', '2026.03.10', '2026.03.10', 'HUF', " + std::to_string(value) + ", " +
-            std::to_string(value) + ", 'N', '2026', 'V000001', 'Befizetés')");
+    // A receipt of the desk paying the invoice on 10 March, stored by the cash entry; its
+    // number.
+    std::string cashReceipt(const std::string& invoice, double value) {
+        return StoreCashPayment(
+            P, {.invoice = invoice, .value = value, .date = "2026.03.10", .text = "Befizetés"});
     }
     std::string mark(const std::string& table, const std::string& where) {
         const Lines values = column("SELECT COALESCE(ATAD, 0) FROM " + table + " WHERE " + where);
@@ -86,6 +84,7 @@ class KonyvelesTest : public TdFixture {
     TempDir folder;
     exchange::KonyvelesSettings settings;
     StoredDocuments docs{td};
+    finance::TP P{td};
 };
 
 TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
@@ -100,7 +99,9 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
                           .price = 100,
                           .quantity = 1,
                           .beforeStore = [](EntryStore& e) { e.set("SZAMLASZAM", "D-2026/117"); }});
-    cashReceipt("26P0001", sale, 12700);
+    const std::string voucher = cashReceipt(sale, 12700);
+    // The cash entry records the voucher today: the period runs until today.
+    settings.to = core::TodayText();
     const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
     ASSERT_EQ(r.handOverNumber, 1);
     EXPECT_EQ(r.rows, 5);
@@ -128,15 +129,15 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
     EXPECT_EQ(sheets.at("Pénztár"),
               (Lines{kItemHeader, "s:2026.03.10;s:381;s:311;s:" + sale +
                                       ";12700;s:2026.03.05;"
-                                      "s:2026.03.20;s:2026.03.05;s:PP+;s:26P0001;s:Befizetés;s:HUF;"
-                                      "12700;s:V000001"}));
+                                      "s:2026.03.20;s:2026.03.05;s:PP+;s:" +
+                                      voucher + ";s:Befizetés;s:HUF;12700;s:V000001"}));
     ASSERT_GE(sheets.at("Ügyfél").size(), 2u);
     EXPECT_NE(sheets.at("Ügyfél")[1].find("s:V000001"), std::string::npos);
     EXPECT_EQ(sheets.at("Ügyfél").size(), 2u);
 
     EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + sale + "'"), "1");
     EXPECT_EQ(mark("FORGFEJ", "BIZONYLAT = '" + purchase + "'"), "1");
-    EXPECT_EQ(mark("PENZUGY", "PBIZONYLAT = '26P0001'"), "1");
+    EXPECT_EQ(mark("PENZUGY", "PBIZONYLAT = '" + voucher + "'"), "1");
     // A second run with the skip tick finds nothing: no number, no file.
     const exchange::KonyvelesResult again = exchange::KonyvelesAtadas(td, settings);
     EXPECT_TRUE(again.file.empty());

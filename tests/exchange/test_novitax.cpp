@@ -97,43 +97,21 @@ class NovitaxTest : public TdFixture {
         filters.issuedTo = "2026.03.31";
     }
 
-    // A customer invoice of V000001 written by hand; lines as (quantity, net price, VAT code,
-    // factor). Only for amounts wider than the file's fields, which no store writes.
-    struct Line {
-        double quantity, price;
-        const char* vat;
-        double factor;
-    };
-    void invoice(const std::string& number, double net, double gross,
-                 const std::vector<Line>& lines, const std::string& cancel = "N",
-                 const std::string& type = "EBN") {
+    // Invoice 26E0001 of V000001 issued on the day given, written by hand: a net of 1 000 on
+    // one line under a VAT of eleven digits. No rate makes such a VAT on a net that fits its
+    // field, so no store writes it.
+    void wideVatInvoice(const std::string& issued) {
         db::Statement s(td.db1,
                         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
                         "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, "
-                        "DEVIZANEM, ARFOLYAM, NETTOFT, BRUTTOFT, BRUTTO) VALUES (:t, :b, 1, "
-                        "'I', :s, '2026', 'V000001', :b, '2026.03.05', '2026.03.05', "
-                        "'2026.03.20', '1', 'HUF', 1, :n, :g, :g)");
-        s.setParam("t", db::Value(type));
-        s.setParam("b", db::Value(number));
-        s.setParam("s", db::Value(cancel));
-        s.setParam("n", db::Value(net));
-        s.setParam("g", db::Value(gross));
+                        "DEVIZANEM, ARFOLYAM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
+                        "'26E0001', 1, 'I', 'N', '2026', 'V000001', '26E0001', :k, :k, :k, '1', "
+                        "'HUF', 1, 1000, 12345679000, 12345679000)");
+        s.setParam("k", db::Value(issued));
         s.execute();
-        int row = 0;
-        for (const Line& l : lines) {
-            db::Statement line(td.db1,
-                               "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, "
-                               "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO) VALUES (:t, :b, 1, :r, "
-                               "'A1', :m, :p, :v, :x)");
-            line.setParam("t", db::Value(type));
-            line.setParam("b", db::Value(number));
-            line.setParam("r", db::Value(static_cast<long long>(++row)));
-            line.setParam("m", db::Value(l.quantity));
-            line.setParam("p", db::Value(l.price));
-            line.setParam("v", db::Value(std::string(l.vat)));
-            line.setParam("x", db::Value(l.factor));
-            line.execute();
-        }
+        exec(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG, NETTOAR, "
+            "AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0001', 1, 1, 'A1', 1, 1000, '27', 0.27)");
     }
 
     // An invoice of 1 000 + 270 VAT stored through the entry store; its number.
@@ -261,13 +239,7 @@ TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
         {"a document in entry under its temporary number is not handed over",
          [&] {
              const std::string number = sale();
-             EntryStore entry(td);
-             entry.begin("EBN");
-             for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
-                 entry.set(date, "2026.03.05");
-             entry.header.Post();
-             entry.line("A001", 1, 500);
-             temporary = entry.doc.tempNumber;
+             temporary = LeftInEntry(td, "2026.03.05", 500);
              EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT = '" + temporary +
                               "' AND TELJKELT = '2026.03.05'"),
                        Lines{"1"});
@@ -388,51 +360,85 @@ TEST_F(NovitaxTest, AnInvoiceHandedOverElsewhereMeanwhileStopsTheRun) {
 // A number is never cut to its field (a cut amount is another amount): one that does not fit
 // stops the run before any file is written or any document marked, naming document and field.
 TEST_F(NovitaxTest, ANumberWiderThanItsFieldStopsTheRunNamingDocumentAndField) {
+    // The storno routine dates its storno today: the cases run on today's documents.
+    const std::string today = core::TodayText();
+    const StoredInvoice issuedToday{.issued = today, .due = today, .quantity = 0};
+    const auto storedToday = [&](const std::vector<EntryLine>& lines) {
+        StoredInvoice i = issuedToday;
+        i.moreLines = lines;
+        return StoreInvoice(td, i);
+    };
     const struct {
         const char* what;
-        double net, gross, linePrice;
-        const char* cancel;
         long long partnerNumber;
-        const char* message;
+        // Stores the case's documents; the document the message names ("" the partner).
+        std::function<std::string()> setUp;
+        const char* field;
     } cases[] = {
-        {"a storno of 1 234 567 890 Ft", 1234567890, 1567901020.3, 1234567890, "S", 123,
-         "A EBN 26E0001 bizonylat nettó mezője nem fér el a NOVITAX rekordban."},
-        {"a VAT of eleven digits", 1000, 12345679000, 1000, "N", 123,
-         "A EBN 26E0001 bizonylat áfa mezője nem fér el a NOVITAX rekordban."},
-        {"a rate's net of eleven digits", 1000, 1270, 12345678901, "N", 123,
-         "A EBN 26E0001 bizonylat tétel nettó mezője nem fér el a NOVITAX rekordban."},
-        {"a partner number of nine digits", 1000, 1270, 1000, "N", 123456789,
-         "A V000001 ügyfél NTAX ügyfélkód mezője nem fér el a NOVITAX rekordban."},
+        {"a storno of 1 234 567 890 Ft", 123,
+         [&] {
+             return docs.storno("EBN", storedToday({{"A001", 1, 1234567890}}));
+         },
+         "nettó"},
+        {"a VAT of eleven digits", 123,
+         [&] {
+             wideVatInvoice(today);
+             return std::string("26E0001");
+         },
+         "áfa"},
+        // 12 345 678 901 at 27 % and -12 345 677 901 at 5 %: a net of 1 000, a VAT of
+        // 2 716 049 408.22, both fit; the 27 % rate's net does not.
+        {"a rate's net of eleven digits", 123,
+         [&] {
+             return storedToday({{"A001", 1, 12345678901}, {"K001", -1, 12345677901, "1", 5}});
+         },
+         "tétel nettó"},
+        {"a partner number of nine digits", 123456789,
+         [&] {
+             storedToday({{"A001", 1, 1000}});
+             return std::string();
+         },
+         "NTAX ügyfélkód"},
     };
+    filters.issuedFrom = filters.issuedTo = today;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        exec("DELETE FROM FORGSOR WHERE BIZONYLAT = '26E0001'");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26E0001'");
+        // Each case hands over only its own documents: the earlier ones count as handed over.
+        exec("UPDATE FORGFEJ SET ATAD = 1");
         exec("UPDATE UGYFEL SET KONYVKOD = " + std::to_string(c.partnerNumber) +
              " WHERE KOD = 'V000001'");
-        invoice("26E0001", c.net, c.gross, {{1, c.linePrice, "27", 0.27}}, c.cancel);
+        const std::string number = c.setUp();
         try {
             run();
             ADD_FAILURE() << "written";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(std::string(e.what()), number.empty()
+                                                 ? std::string("A V000001 ügyfél ") + c.field +
+                                                       " mezője nem fér el a NOVITAX rekordban."
+                                                 : "A EBN " + number + " bizonylat " + c.field +
+                                                       " mezője nem fér el a NOVITAX rekordban.");
         }
         EXPECT_TRUE(fs::is_empty(folder.path()));
-        EXPECT_EQ(markOf("26E0001"), 0);
+        if (!number.empty()) EXPECT_EQ(markOf(number), 0);
         EXPECT_TRUE(counter().empty());
     }
-    // Ten digits with the sign still fit.
-    exec("DELETE FROM FORGSOR WHERE BIZONYLAT = '26E0001'");
-    exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26E0001'");
+    // Ten digits with the sign still fit: a storno of 1 234 567 890 at 27 % and -1 111 111 101
+    // at 5 %, net 123 456 789, VAT 333 333 330.30 - 55 555 555.05 = 277 777 775.25.
+    exec("UPDATE FORGFEJ SET ATAD = 1");
     exec("UPDATE UGYFEL SET KONYVKOD = 12345678 WHERE KOD = 'V000001'");
-    invoice("26E0001", 123456789, 156790122, {{1, 1234567890, "27", 0.27}}, "S");
+    const std::string cancelled =
+        storedToday({{"A001", 1, 1234567890}, {"K001", -1, 1111111101, "1", 5}});
+    const std::string storno = docs.storno("EBN", cancelled);
+    // The invoice counts as handed over: the storno goes alone.
+    exec("UPDATE FORGFEJ SET ATAD = 1 WHERE BIZONYLAT = '" + cancelled + "'");
     ASSERT_EQ(run().outcome, Outcome::Written);
     const Lines lines = invoices();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(49, 8), "12345678");
+    EXPECT_EQ(lines[0].substr(5, 10), f("V1@" + storno, 10));
     // Net and VAT from position 98, 44 characters before the end (the comment before them is
     // longer in UTF-8 than in the file).
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 44, 20), "-123456789-33333333 ");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 44, 20), "-123456789-277777775");
     EXPECT_EQ(lines[1].substr(21, 10), "1234567890");
 }
 

@@ -13,6 +13,8 @@
 #include "core/docroutines.h"
 #include "datfixture.h"
 #include "exchange/ntax.h"
+#include "finance/bankfel.h"
+#include "finance/pdat.h"
 #include "platform/db/statement.h"
 #include "storedhistory.h"
 #include "tempdir.h"
@@ -32,12 +34,25 @@ class NtaxTest : public TdFixture {
     std::string document(const std::string& issued, const std::string& customer = "V000001") {
         return docs.store({.customer = customer, .date = issued}, {{"A001", 1, 1000}});
     }
-    void voucher(const std::string& number, int row) {
-        exec(
-            "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, PENZTARKOD, "
-            "BIZKELT, TELJKELT, ERTEK) VALUES ('PBE', '" +
-            number + "', 'EBN', 'B00000" + std::to_string(row) + "', " + std::to_string(row) +
-            ", '1', '2026.11.10', '2026.11.10', 1000)");
+    // An item of the bank statement given paying 1 000 of the invoice, stored by the bank
+    // entry's store on the demo's forint account "1".
+    void bankItem(const std::string& statement, const std::string& invoice) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = statement;
+        e.FTipus = "EBN";
+        e.FBizonylat = invoice;
+        const std::string where = "TIPUS = 'EBN' AND BIZONYLAT = '" + invoice + "'";
+        e.SzamlaSzam = column("SELECT SZAMLASZAM FROM FORGFEJ WHERE " + where).at(0);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = "2026.11.10";
+        e.Devizanem = "HUF";
+        e.Ertek = "1000";
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        EXPECT_EQ(finance::CheckBankItem(P, e).lines(), std::vector<std::string>{});
+        finance::StoreBankItem(P, e, std::nullopt);
     }
     std::vector<std::string> selected(const std::string& sql, const exchange::NtaxCondition& c) {
         db::Statement s(td.db1, sql + c.sql);
@@ -55,6 +70,7 @@ class NtaxTest : public TdFixture {
     }
 
     StoredDocuments docs{td};
+    finance::TP P{td};
 };
 
 TEST(NtaxRules, PeriodTargetShapeAndNumbers) {
@@ -179,15 +195,15 @@ TEST_F(NtaxTest, EachTargetDrawsFromItsCounterAndRunsDrawConsecutiveNumbers) {
 TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
     test::TempDir dir;
     const std::string number = document("2026.11.05");
-    voucher("P000001", 1);
-    voucher("P000001", 2);
+    bankItem("17", number);
+    bankItem("17", document("2026.11.06"));
     const fs::path final = dir / "SZAMLA.TXT";
     {
         auto run = exchange::HandOverRun::begin(td, "NTAXATAD");
         ASSERT_NE(run, nullptr);
         std::ofstream(run->fileFor(final)) << "1. tétel\r\n";
         run->markDocument("EBN", number, 1);
-        run->markFinanceVoucher("PBE", "P000001");
+        run->markFinanceVoucher("PB+", "17");
         // A failure after the files were written: the run is dropped without its commit.
     }
     EXPECT_FALSE(fs::exists(final));
@@ -204,7 +220,7 @@ TEST_F(NtaxTest, ARunMarksAndNamesItsFilesOnlyWhenItCommits) {
     const std::string temporary = run->fileFor(final);
     std::ofstream(temporary) << "1. tétel\r\n";
     run->markDocument("EBN", number, 1);
-    run->markFinanceVoucher("PBE", "P000001");
+    run->markFinanceVoucher("PB+", "17");
     EXPECT_FALSE(fs::exists(final));
     run->commit();
     EXPECT_TRUE(fs::exists(final));

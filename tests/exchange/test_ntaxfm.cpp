@@ -16,6 +16,7 @@
 #include "exchange/ui/ntaxfm.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
+#include "storedinvoice.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -34,10 +35,11 @@ class NtaxFormTest : public TdFixture {
     }
     ~NtaxFormTest() override { ui::forms().clear(); }
 
-    TNtaxFm& open() {
+    // The form as opened on the given day: its period is the month before.
+    TNtaxFm& open(year_month_day today = 2024y / March / 15d) {
         auto* form = dynamic_cast<TNtaxFm*>(&core::FormOfClass(td, "TNtaxFm"));
         EXPECT_NE(form, nullptr) << "the catalogue still opens a placeholder";
-        form->Today = [] { return 2024y / March / 15d; };
+        form->Today = [today] { return today; };
         form->showNonModal();
         QApplication::processEvents();
         return *form;
@@ -63,7 +65,19 @@ class NtaxFormTest : public TdFixture {
         return names;
     }
 
+    // Alfa's invoice of 1 000 + 27 % VAT of 10 February, stored through the entry store, paid
+    // by the mode given; its number. Opened on 15 March, the form's period is February.
+    std::string februaryInvoice(const std::string& payMode = "2") {
+        return StoreInvoice(td, {.issued = "2026.02.10",
+                                 .due = "2026.02.20",
+                                 .price = 1000,
+                                 .quantity = 1,
+                                 .payMode = payMode});
+    }
+    static constexpr year_month_day kMarch15 = 2026y / March / 15d;
+
     TempDir folder;
+    StoredDocuments docs{td};  // the session of the stores
 };
 
 TEST_F(NtaxFormTest, OpensOnThePreviousMonthAndTheExportFolder) {
@@ -123,13 +137,9 @@ TEST_F(NtaxFormTest, TheTargetDecidesWhatIsShownAndWhereTheStartGoes) {
 }
 
 TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
-        "SZAMLAKELT, TELJKELT, FIZHATIDO, DEVIZANEM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
-        "'24E0007', 1, 'I', '2024', 'V000001', '24E0007', '2024.02.10', '2024.02.10', "
-        "'2024.02.20', 'HUF', 1000, 1270, 1270)");
+    const std::string number = februaryInvoice();
     target("KONTIR");
-    TNtaxFm& form = open();
+    TNtaxFm& form = open(kMarch15);
     EXPECT_EQ(start(form),
               "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
     EXPECT_EQ(questions.back(), "Kilistázza az átadott bizonylatokat ?");
@@ -139,25 +149,21 @@ TEST_F(NtaxFormTest, KontirHandsOverThePeriodsInvoicesAndListsThem) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("DROVIK_SZAMLA_", 0), 0u);
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").front(), "1");
     // A second start in the same showing: the work table emptied, nothing left.
     EXPECT_EQ(start(form), "Nincs átadandó számla.");
     form.hide();
 }
 
 TEST_F(NtaxFormTest, NovitaxStopsForAPartnerWithoutNumberThenHandsOverAndDropsItsTable) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
-        "SZAMLAKELT, TELJKELT, FIZHATIDO, DEVIZANEM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
-        "'24E0007', 1, 'I', '2024', 'V000001', '24E0007', '2024.02.10', '2024.02.10', "
-        "'2024.02.20', 'HUF', 1000, 1270, 1270)");
+    const std::string number = februaryInvoice();
     const auto workTables = [this] {
         return column(
             "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH "
             "'TMP_NTAX_'");
     };
     target("NOVITAX");
-    TNtaxFm& form = open();
+    TNtaxFm& form = open(kMarch15);
     messages.clear();
     answers = {0, 1};  // start; no list of the partners
     form.b_indul->click();
@@ -178,22 +184,19 @@ TEST_F(NtaxFormTest, NovitaxStopsForAPartnerWithoutNumberThenHandsOverAndDropsIt
     EXPECT_EQ(form.PartnersHandedOver, 1);
     EXPECT_TRUE(std::filesystem::exists(folder / "PARTNER.TXT"));
     EXPECT_TRUE(std::filesystem::exists(folder / "SZAMLA.TXT"));
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '24E0007'").front(), "1");
+    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").front(), "1");
     EXPECT_EQ(workTables(), std::vector<std::string>{"0"});
     form.hide();
 }
 
 TEST_F(NtaxFormTest, KontirWithTheCashTickHandsOverTheCashItems) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, UGYFELKOD, SZAMLASZAM, "
-        "SZAMLAKELT, TELJKELT, FIZMOD, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', '24E0008', 1, "
-        "'I', '2024', 'V000001', '24E0008', '2024.02.12', '2024.02.12', '1', 1000, 1270, 1270)");
-    exec(
-        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, PENZTARKOD, "
-        "BIZKELT, TELJKELT, ERTEK, UGYFELKOD, EV) VALUES ('PP+', '0000031', 'EBN', '24E0008', 1, "
-        "'1', '2024.02.12', '2024.02.12', 1270, 'V000001', '2024')");
+    // Paid in cash: the store writes the desk's automatic voucher.
+    const std::string number = februaryInvoice("1");
+    const std::vector<std::string> vouchers = column(
+        "SELECT PBIZONYLAT FROM PENZUGY WHERE FTIPUS = 'EBN' AND FBIZONYLAT = '" + number + "'");
+    ASSERT_EQ(vouchers.size(), 1u);
     target("KONTIR");
-    TNtaxFm& form = open();
+    TNtaxFm& form = open(kMarch15);
     form.cb_penztar->setChecked(true);
     EXPECT_EQ(start(form),
               "Az adatexport befejeződött.\nÁtadott bizonylatok: 1\nÁtadott ügyfelek: 0");
@@ -203,9 +206,11 @@ TEST_F(NtaxFormTest, KontirWithTheCashTickHandsOverTheCashItems) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("DROVIK_PENZTAR_", 0), 0u);
     EXPECT_EQ(names[1].substr(names[1].size() - 4), ".XML");
-    EXPECT_NE(column("SELECT ATAD FROM PENZUGY WHERE PBIZONYLAT = '0000031'").front(), "0");
-    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '24E0008'").front(),
+    EXPECT_NE(column("SELECT ATAD FROM PENZUGY WHERE PBIZONYLAT = '" + vouchers[0] + "'").front(),
               "0");
+    EXPECT_EQ(
+        column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").front(),
+        "0");
     EXPECT_EQ(start(form), "Nincs átadandó számla.");
     form.hide();
 }

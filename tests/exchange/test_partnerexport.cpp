@@ -11,12 +11,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "core/bizonylatszam.h"
 #include "core/dataexport.h"
+#include "core/doclock.h"
 #include "datfixture.h"
+#include "documents/bizfellines.h"
 #include "documents/docexchange.h"
+#include "documents/docstore.h"
 #include "exchange/partnerexport.h"
 #include "exchange/partnermail.h"
 #include "exchange/readzerib.h"
@@ -25,7 +29,7 @@
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/mail/desktopmail.h"
-#include "storedhistory.h"
+#include "storedinvoice.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -72,68 +76,38 @@ class PartnerExport : public TdFixture {
         exec("UPDATE UGYFEL SET SAJATKOD = 'PARTNER-77' WHERE KOD = 'V000001'");
     }
 
-    struct Doc {
-        std::string type = "EBN";
-        std::string number = "26E0001";
-        std::string lock = "";
-        std::string cancelMark = "N";
-        std::string customer = "V000001";
-    };
-    void head(const Doc& d) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, FOGLALT, STORNOJEL, "
-                        "EV, UGYFELKOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, UGYFELADO, "
-                        "SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, DEVIZANEM, "
-                        "ENGEDSZAZ2) VALUES (:t, :b, 1, 'I', :f, :s, '2026', :u, "
-                        "'Alfa Építő Kft.', '1111', 'Budapest', 'Bartók Béla út 12.', "
-                        "'23456787-2-41', :b, '2026.03.05', '2026.03.04', '2026.03.20', '2', "
-                        "'HUF', 0)");
-        s.setParam("t", db::Value(d.type));
-        s.setParam("b", db::Value(d.number));
-        s.setParam("f", d.lock.empty() ? db::Value() : db::Value(d.lock));
-        s.setParam("s", db::Value(d.cancelMark));
-        s.setParam("u", db::Value(d.customer));
-        s.execute();
+    // Alfa's document of the type as its user types it: issued on 5 March, performed on the
+    // 4th, due on the 20th, paid by transfer; 3 A001 scanned by their barcode from warehouse 2
+    // at 16.25 with 25 % off, and 2 K001 (5 %) at 1 000 from warehouse 1 without discount;
+    // stored through the entry store. Its number.
+    std::string stored(const std::string& type = "EBN") {
+        // Sales in forints priced to four decimals, as the company's settings allow.
+        exec("UPDATE CEG SET KEREKERTHUF = 4");
+        core::Td::ReopenQuery(td.q_ceg);
+        return StoreInvoice(
+            td, {.type = type, .quantity = 0, .beforeStore = [this](EntryStore& entry) {
+                     entry.set("TELJKELT", "2026.03.04");
+                     TakeCustomerAddress(td, entry);
+                     entry.pricedLine("A001", 3, 16.25, "2");
+                     // The barcode and the discount typed on the line, priced
+                     // again as the line entry prices it.
+                     entry.lines.Edit();
+                     entry.lines.FieldByName("EAN").SetAsString("5991234000018");
+                     documents::LinePrices prices = documents::ReadLinePrices(entry.lines);
+                     prices.ENGEDMENY = 25;
+                     const documents::HeaderPricing pricing =
+                         documents::HeaderPricingOf(entry.header, entry.doc.currencyDecimals);
+                     documents::PriceLine(prices, pricing, false);
+                     documents::ComputeLineAmounts(prices, pricing);
+                     documents::WriteLinePrices(entry.lines, prices);
+                     entry.lines.Post();
+                     entry.pricedLine("K001", 2, 1000, "1");
+                 }});
     }
-    // Two lines: a discounted one whose amounts end in a half cent, and one without discount
-    // or second name.
-    void lines(const Doc& d) {
-        const char* sql =
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "INPUTAR, ENGEDMENY, ENGERT, NETTOAR, AFAKULCS, AFASZORZO, EAN) VALUES (:t, :b, 1, "
-            ":n, :r, :a, :m, :i, :e, :er, :na, '27', 0.27, :ean)";
-        struct Line {
-            int n;
-            const char* warehouse;
-            const char* article;
-            double quantity, list, discount;
-            db::Value discountAmount;
-            double net;
-            const char* ean;
-        };
-        const Line rows[] = {
-            {10, "2", "A001", 3, 16.25, 25, db::Value(4.0625), 12.1875, "5991234000018"},
-            {20, "1", "K001", 2, 1000, 0, db::Value(), 1000, ""},
-        };
-        for (const Line& l : rows) {
-            db::Statement s(td.db1, sql);
-            s.setParam("t", db::Value(d.type));
-            s.setParam("b", db::Value(d.number));
-            s.setParam("n", db::Value(static_cast<long long>(l.n)));
-            s.setParam("r", db::Value(l.warehouse));
-            s.setParam("a", db::Value(l.article));
-            s.setParam("m", db::Value(l.quantity));
-            s.setParam("i", db::Value(l.list));
-            s.setParam("e", db::Value(l.discount));
-            s.setParam("er", l.discountAmount);
-            s.setParam("na", db::Value(l.net));
-            s.setParam("ean", db::Value(l.ean));
-            s.execute();
-        }
-    }
-    void document(const Doc& d) {
-        head(d);
-        lines(d);
+    // The company's number mask, as its settings page saves it.
+    void numberMask(const std::string& mask) {
+        exec("UPDATE CEG SET BIZSZMASK = '" + mask + "'");
+        core::Td::ReopenQuery(td.q_ceg);
     }
     // The save dialog of the export, answering with chosen (empty: cancelled).
     core::DataExportServicesInstallation saveDialogAnswering(std::string chosen) {
@@ -156,6 +130,7 @@ class PartnerExport : public TdFixture {
 
     TempDir folder;
     std::vector<std::string> offeredNames;
+    StoredDocuments docs{td};
 };
 
 TEST_F(PartnerExport, FileNamesHoldEveryNumberAndTheLineFileFollowsTheHeader) {
@@ -180,42 +155,77 @@ TEST_F(PartnerExport, FileNamesHoldEveryNumberAndTheLineFileFollowsTheHeader) {
 }
 
 TEST_F(PartnerExport, OnlyAnUnlockedDocumentThatIsNotCancelledIsWritten) {
+    enum class Says { Missing, Locked, Cancelled, Cancelling, InvalidMark };
+    // The lock the lock routine writes on the stored document.
+    const auto lock = [this](const std::string& number) {
+        EXPECT_TRUE(core::SetDocLock(td, true, "EBN", number, 1)) << number;
+        return number;
+    };
     struct Case {
         const char* name;
-        bool exists;
-        const char* lock;
-        const char* cancelMark;
+        std::function<std::string()> make;  // the number asked for
         int result;
-        std::vector<std::string> messages;
+        std::vector<Says> says;
     };
-    const std::string title = "A bizonylat: EBN 26E0001 / 1";
     const Case cases[] = {
-        {"missing", false, "", "N", 0, {title + " nem létezik."}},
-        {"locked",
-         true,
-         "ADM 2026.03.05 10:00",
-         "N",
-         -3,
-         {title + " foglalt!\nFoglalja: ADM 2026.03.05 10:00"}},
-        {"cancelled", true, "", "X", -2, {title + " stornózva van!"}},
-        {"a cancelling one", true, "", "S", -2, {title + " egy stornó!"}},
-        {"invalid mark", true, "", "Q", -2, {title + " stornójele érvénytelen!"}},
-        {"locked and cancelled",
-         true,
-         "ADM",
-         "X",
+        {"missing", [] { return std::string("26E9999"); }, 0, {Says::Missing}},
+        {"locked", [&] { return lock(stored()); }, -3, {Says::Locked}},
+        {"cancelled",
+         [&] {
+             const std::string number = stored();
+             docs.storno("EBN", number);
+             return number;
+         },
          -2,
-         {title + " foglalt!\nFoglalja: ADM", title + " stornózva van!"}},
+         {Says::Cancelled}},
+        {"a cancelling one", [&] { return docs.storno("EBN", stored()); }, -2, {Says::Cancelling}},
+        {"invalid mark",
+         [&] {
+             const std::string number = stored();
+             // No routine writes a mark the storno table does not know; old data can hold one.
+             exec("UPDATE FORGFEJ SET STORNOJEL = 'Q' WHERE BIZONYLAT = '" + number + "'");
+             return number;
+         },
+         -2,
+         {Says::InvalidMark}},
+        {"locked and cancelled",
+         [&] {
+             const std::string number = stored();
+             docs.storno("EBN", number);
+             return lock(number);
+         },
+         -2,
+         {Says::Locked, Says::Cancelled}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ");
-        if (c.exists) document({.lock = c.lock, .cancelMark = c.cancelMark});
+        const std::string number = c.make();
+        const std::string title = "A bizonylat: EBN " + number + " / 1";
+        std::vector<std::string> expected;
+        for (const Says say : c.says) switch (say) {
+                case Says::Missing:
+                    expected.push_back(title + " nem létezik.");
+                    break;
+                case Says::Locked:
+                    expected.push_back(
+                        title + " foglalt!\nFoglalja: " +
+                        column("SELECT FOGLALT FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'")
+                            .at(0));
+                    break;
+                case Says::Cancelled:
+                    expected.push_back(title + " stornózva van!");
+                    break;
+                case Says::Cancelling:
+                    expected.push_back(title + " egy stornó!");
+                    break;
+                case Says::InvalidMark:
+                    expected.push_back(title + " stornójele érvénytelen!");
+                    break;
+            }
         messages.clear();
         answers = {0};
-        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 1, false), c.result);
-        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", number, 1, 1, false), c.result);
+        EXPECT_EQ(messages, expected);
         EXPECT_TRUE(filesIn(folder.path()).empty());
     }
     // "Nem" ends before anything is read.
@@ -229,16 +239,19 @@ TEST_F(PartnerExport, OnlyAnUnlockedDocumentThatIsNotCancelledIsWritten) {
 }
 
 TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) {
-    document({.number = "26/E 01"});
-    const auto dialog = saveDialogAnswering((folder / "FEJ_EBN_26_E_01.DBF").string());
+    // A number with a slash and a blank: the file names take underscores for them.
+    numberMask("yy/b n2");
+    const std::string number = stored();
+    ASSERT_EQ(number, "26/N 01");
+    const auto dialog = saveDialogAnswering((folder / "FEJ_EBN_26_N_01.DBF").string());
     answers = {0};
-    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26/E 01", 1, 0, false), 2);
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", number, 1, 0, false), 2);
 
-    const fs::path header = folder / "FEJ_EBN_26_E_01.DBF";
-    const fs::path lineFile = folder / "SOR_EBN_26_E_01.DBF";
+    const fs::path header = folder / "FEJ_EBN_26_N_01.DBF";
+    const fs::path lineFile = folder / "SOR_EBN_26_N_01.DBF";
     EXPECT_EQ(offeredNames, std::vector<std::string>{header.string()});
     EXPECT_EQ(filesIn(folder.path()),
-              (std::vector<std::string>{"FEJ_EBN_26_E_01.DBF", "SOR_EBN_26_E_01.DBF"}));
+              (std::vector<std::string>{"FEJ_EBN_26_N_01.DBF", "SOR_EBN_26_N_01.DBF"}));
     EXPECT_EQ(messages, std::vector<std::string>{
                             "A fájlok elkészültek. Ezeket kell elküldeni:\n1 fej tétel:" +
                             header.string() + "\n2 sor tétel:" + lineFile.string()});
@@ -253,7 +266,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
     ASSERT_EQ(head.rows.size(), 1u);
     const Row expectedHead = {
         {"TIPUS", "'EBN'"},
-        {"BIZONYLAT", "'26/E 01'"},
+        {"BIZONYLAT", "'26/N 01'"},
         {"VERZIO", "1"},
         {"SZAMLAKELT", "'2026.03.05'"},
         {"TELJKELT", "'2026.03.04'"},
@@ -261,7 +274,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
         {"FIZMOD", "'2'"},
         {"DEVIZANEM", "'HUF'"},
         {"ENGEDSZAZ2", "0.0"},
-        {"SZAMLASZAM", "'26/E 01'"},
+        {"SZAMLASZAM", "'26/N 01'"},
         {"HELYESBITO", "''"},
         {"ALAPBIZSZ", "''"},
         {"EMAIL", "'beszerzes@alfa-epito.hu'"},
@@ -284,9 +297,10 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                   "M_EGYSEG",  "EGYSEGAR",  "ENGEDMENY", "ENGERT",     "NETTOAR",    "NETTOERTEK",
                   "AFASZORZO", "AFAKULCS",  "BRUTTOAR",  "BRUTTOERTE", "HELYESBITO", "TKULD"}));
     ASSERT_EQ(rows.rows.size(), 2u);
-    // 3 x 12.1875: discount 4.0625 -> 4.06, net 12.1875 -> 12.19, value 36.5625 -> 36.56,
-    // gross price 15.478125 -> 15.48, gross value 46.434375 -> 46.43; the engine rounds the
-    // half cents away from zero (12.1875 is exact in binary).
+    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); net
+    // 12.1875 -> 12.19, value 36.5625 -> 36.56, gross price 15.478125 -> 15.48, gross value
+    // 46.434375 -> 46.43; the engine rounds the half cents away from zero (12.1875 is exact in
+    // binary).
     const std::map<std::string, std::string> first = {{"TETELSOR", "10"},
                                                       {"ARUKOD", "'A001'"},
                                                       {"EAN", "'5991234000018'"},
@@ -298,7 +312,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                                                       {"M_EGYSEG", "'DB'"},
                                                       {"EGYSEGAR", "16.25"},
                                                       {"ENGEDMENY", "25.0"},
-                                                      {"ENGERT", "4.06"},
+                                                      {"ENGERT", "4.0"},
                                                       {"NETTOAR", "12.19"},
                                                       {"NETTOERTEK", "36.56"},
                                                       {"AFASZORZO", "0.27"},
@@ -306,34 +320,36 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                                                       {"BRUTTOAR", "15.48"},
                                                       {"BRUTTOERTE", "46.43"},
                                                       {"TKULD", "0"}};
-    // A line without discount amount or second name: 0 and an empty text.
+    // A line without discount, barcode or second name: 0 and empty texts; the book at 5 %.
     const std::map<std::string, std::string> second = {
-        {"TETELSOR", "20"},       {"ARUNEV", "'Barkácsolók kézikönyve'"},
-        {"ARUNEV2", "''"},        {"ENGERT", "0.0"},
-        {"NETTOERTEK", "2000.0"}, {"BRUTTOERTE", "2540.0"},
+        {"TETELSOR", "20"},  {"ARUNEV", "'Barkácsolók kézikönyve'"},
+        {"ARUNEV2", "''"},   {"EAN", "''"},
+        {"ENGERT", "0.0"},   {"NETTOERTEK", "2000.0"},
+        {"AFAKULCS", "'5'"}, {"BRUTTOERTE", "2100.0"},
         {"HELYESBITO", "''"}};
     for (const auto& [column, value] : first) EXPECT_EQ(rows.rows[0].at(column), value) << column;
     for (const auto& [column, value] : second) EXPECT_EQ(rows.rows[1].at(column), value) << column;
 }
 
 TEST_F(PartnerExport, AQuoteToOwnCompanyKeepsItsCustomerAndTheLineWarehouses) {
-    document({.type = "EBA", .number = "26A0007"});
-    const auto dialog = saveDialogAnswering((folder / "FEJ_EBA_26A0007.DBF").string());
+    const std::string number = stored("EBA");
+    const auto dialog = saveDialogAnswering((folder / ("FEJ_EBA_" + number + ".DBF")).string());
     answers = {0};
-    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBA", "26A0007", 1, 0, true), 2);
-    const Row head = readDbf(folder / "FEJ_EBA_26A0007.DBF").rows.at(0);
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBA", number, 1, 0, true), 2);
+    const Row head = readDbf(folder / ("FEJ_EBA_" + number + ".DBF")).rows.at(0);
     EXPECT_EQ(head.at("UGYFELKOD"), "'V000001'");
     EXPECT_EQ(head.at("UGYFELNEV"), "'Alfa Építő Kft.'");
     EXPECT_EQ(head.at("UGYFELUTCA"), "'Bartók Béla út 12.'");
     EXPECT_EQ(head.at("ADOSZAM"), "'23456787-2-41'");
-    const DbfRead rows = readDbf(folder / "SOR_EBA_26A0007.DBF");
+    const DbfRead rows = readDbf(folder / ("SOR_EBA_" + number + ".DBF"));
     EXPECT_EQ(rows.columns.back(), "RAKTAR");
     EXPECT_EQ(rows.rows.at(0).at("RAKTAR"), "'2'");
     EXPECT_EQ(rows.rows.at(1).at("RAKTAR"), "'1'");
 }
 
 TEST_F(PartnerExport, TheDialogChoosesTheKindAndAFailedPairLeavesNoFile) {
-    document({});
+    const std::string number = stored();
+    const std::string fej = "FEJ_EBN_" + number, sor = "SOR_EBN_" + number;
     const fs::path other = folder / "masik";
     struct Case {
         const char* name;
@@ -343,35 +359,35 @@ TEST_F(PartnerExport, TheDialogChoosesTheKindAndAFailedPairLeavesNoFile) {
     };
     const Case cases[] = {
         {"a workbook",
-         (other / "FEJ_EBN_26E0001.XLS").string(),
+         (other / (fej + ".XLS")).string(),
          2,
-         {"FEJ_EBN_26E0001.XLS", "SOR_EBN_26E0001.XLS", "SOR_EBN_26E0001.DBF"}},
-        {"cancelled", "", -4, {"SOR_EBN_26E0001.DBF"}},
+         {fej + ".XLS", sor + ".XLS", sor + ".DBF"}},
+        {"cancelled", "", -4, {sor + ".DBF"}},
         // A folder stands where the line file should go: it cannot take its name, and the
         // header goes with it.
-        {"no line file", (other / "FEJ_EBN_26E0001.DBF").string(), -5, {"SOR_EBN_26E0001.DBF"}},
+        {"no line file", (other / (fej + ".DBF")).string(), -5, {sor + ".DBF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(other);
-        fs::create_directories(other / "SOR_EBN_26E0001.DBF");
+        fs::create_directories(other / (sor + ".DBF"));
         const auto dialog = saveDialogAnswering(c.chosen);
         answers = {0};
-        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 0, false), c.result);
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBN", number, 1, 0, false), c.result);
         std::vector<std::string> expected = c.files;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(filesIn(other), expected);
         // The workbook's sheet holds the rows, read back by a reader no one here wrote.
         if (c.result > 0) {
             EXPECT_FALSE(describeXls(c.chosen).empty());
-            EXPECT_FALSE(describeXls((other / "SOR_EBN_26E0001.XLS").string()).empty());
+            EXPECT_FALSE(describeXls((other / (sor + ".XLS")).string()).empty());
         }
     }
     EXPECT_TRUE(filesIn(folder.path()) == std::vector<std::string>{"masik"});
 }
 
 TEST_F(PartnerExport, TheRecipientComesFromTheKeptAddressesOrTheCustomer) {
-    document({});
+    const std::string number = stored();
     td.HasCustomerEmails = true;
     struct Case {
         const char* name;
@@ -411,8 +427,7 @@ TEST_F(PartnerExport, TheRecipientComesFromTheKeptAddressesOrTheCustomer) {
         td.HasCustomerEmails = c.kept;
         questions.clear();
         answers = c.answers;
-        const exchange::PartnerRecipient got =
-            exchange::PartnerMailRecipient(td, "EBN", "26E0001", 1);
+        const exchange::PartnerRecipient got = exchange::PartnerMailRecipient(td, "EBN", number, 1);
         EXPECT_EQ(got.name, c.expected.name);
         EXPECT_EQ(got.address, c.expected.address);
         EXPECT_EQ(questions, c.questions);
@@ -447,30 +462,32 @@ TEST_F(PartnerExport, ThePairIsMailedThroughTheSmtpServer) {
     td.SmtpPassword = password;
     td.SmtpFrom = "iroda@minta-kft.hu";
     td.HasCustomerEmails = false;
-    document({.type = "EBS", .number = "26/S 12"});
+    numberMask("yy/b n2");
+    const std::string number = stored("EBS");
+    ASSERT_EQ(number, "26/S 01");
     answers = {0};
-    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", number, 1, 1, false), 2);
     EXPECT_EQ(questions,
               std::vector<std::string>{"Elküldi a partnerének a bizonylatot e-mailben?"});
     EXPECT_EQ(messages, std::vector<std::string>{"Az e-mailt elküldtük"});
 
     const Received got{
         QJsonDocument::fromJson(QByteArray::fromStdString(server.nextLine("MESSAGE "))).object()};
-    EXPECT_EQ(got.text("subject"), "A 26/S 12 sz. szállítólevél");
+    EXPECT_EQ(got.text("subject"), "A 26/S 01 sz. szállítólevél");
     EXPECT_EQ(got.text("to"), "Szabó Anna <beszerzes@alfa-epito.hu>");
     const QJsonArray attachments = got.message["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 2);
-    EXPECT_EQ(attachments[0].toObject()["name"].toString().toStdString(), "FEJ_EBS_26_S_12.DBF");
-    EXPECT_EQ(attachments[1].toObject()["name"].toString().toStdString(), "SOR_EBS_26_S_12.DBF");
+    EXPECT_EQ(attachments[0].toObject()["name"].toString().toStdString(), "FEJ_EBS_26_S_01.DBF");
+    EXPECT_EQ(attachments[1].toObject()["name"].toString().toStdString(), "SOR_EBS_26_S_01.DBF");
     // The files stay in the send folder.
     EXPECT_EQ(filesIn(folder.path()),
-              (std::vector<std::string>{"FEJ_EBS_26_S_12.DBF", "SOR_EBS_26_S_12.DBF"}));
+              (std::vector<std::string>{"FEJ_EBS_26_S_01.DBF", "SOR_EBS_26_S_01.DBF"}));
 
     // A refused recipient is told; the lines were written all the same.
     exec("UPDATE UGYFEL SET EMAIL = 'nincs@alfa.example' WHERE KOD = 'V000001'");
     messages.clear();
     answers = {0};
-    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", "26/S 12", 1, 1, false), 2);
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", number, 1, 1, false), 2);
     EXPECT_EQ(messages, std::vector<std::string>{
                             "Hiba e-mail küldés közben:  ismeretlen címzett\nA levelezőszerver "
                             "nem fogadta el a címzettet (RCPT failed: 550)."});
@@ -485,11 +502,11 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
             return exitCode;
         });
     td.HasCustomerEmails = false;
-    document({.type = "EBR", .number = "26R0003"});
-    const std::string header = (folder / "FEJ_EBR_26R0003.DBF").string();
-    const std::string lineFile = (folder / "SOR_EBR_26R0003.DBF").string();
+    const std::string number = stored("EBR");
+    const std::string header = (folder / ("FEJ_EBR_" + number + ".DBF")).string();
+    const std::string lineFile = (folder / ("SOR_EBR_" + number + ".DBF")).string();
     auto composed = [&](const std::string& body) {
-        std::vector<std::string> call{"--utf8", "--subject", "A 26R0003 sz. rendelés"};
+        std::vector<std::string> call{"--utf8", "--subject", "A " + number + " sz. rendelés"};
         if (!body.empty()) call.insert(call.end(), {"--body", body});
         call.insert(call.end(),
                     {"--attach", header, "--attach", lineFile, "beszerzes@alfa-epito.hu"});
@@ -518,7 +535,7 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
         calls.clear();
         messages.clear();
         answers = {0};
-        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", "26R0003", 1, 1, false), 2);
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", number, 1, 1, false), 2);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(calls, c.calls);
     }
@@ -528,7 +545,7 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
     calls.clear();
     messages.clear();
     answers = {0};
-    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", "26R0003", 1, 1, false), 2);
+    EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBR", number, 1, 1, false), 2);
     EXPECT_EQ(messages,
               std::vector<std::string>{"E-mail cím nincs megadva. A levél nem küldhető el."});
     EXPECT_TRUE(calls.empty());
@@ -536,15 +553,15 @@ TEST_F(PartnerExport, TheDesktopClientGetsTheComposeWindowByTheSetting) {
 }
 
 TEST_F(PartnerExport, TheDocumentsInterfaceReachesTheExport) {
-    document({});
-    const auto dialog = saveDialogAnswering((folder / "FEJ_EBN_26E0001.DBF").string());
+    const std::string number = stored();
+    const auto dialog = saveDialogAnswering((folder / ("FEJ_EBN_" + number + ".DBF")).string());
     const documents::DocumentExchangeServices saved = documents::documentExchangeServices();
     exchange::RegisterPartnerExport();
     answers = {0};
-    EXPECT_EQ(documents::ExportDocumentForPartner(td, "EBN", "26E0001", 1, 0, false), 2);
+    EXPECT_EQ(documents::ExportDocumentForPartner(td, "EBN", number, 1, 0, false), 2);
     documents::documentExchangeServices() = saved;
-    EXPECT_EQ(filesIn(folder.path()),
-              (std::vector<std::string>{"FEJ_EBN_26E0001.DBF", "SOR_EBN_26E0001.DBF"}));
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"FEJ_EBN_" + number + ".DBF",
+                                                                "SOR_EBN_" + number + ".DBF"}));
 }
 
 // A send that fails shows what the mail layer said of it: the server and port it could not
@@ -562,7 +579,6 @@ TEST_F(PartnerExport, AFailedSendShowsTheMailLayersReason) {
     td.SmtpSecurity = "NINCS";
     td.SmtpFrom = "iroda@minta-kft.hu";
     td.HasCustomerEmails = false;
-    StoredDocuments docs(td);
     const std::string number = docs.store({.type = "EBS"}, {{"A001", 2, 3900}});
     messages.clear();
     answers = {0};
@@ -580,9 +596,7 @@ TEST_F(PartnerExport, AFailedSendShowsTheMailLayersReason) {
 class PartnerPairRoundTrip : public PartnerExport {
   protected:
     // The partner keeps us as its supplier S000001.
-    PartnerPairRoundTrip() : docs(td) {
-        exec("UPDATE UGYFEL SET SAJATKOD = 'S000001' WHERE KOD = 'V000001'");
-    }
+    PartnerPairRoundTrip() { exec("UPDATE UGYFEL SET SAJATKOD = 'S000001' WHERE KOD = 'V000001'"); }
 
     // The pair of the stored invoice in the send folder; the header file's path.
     std::string exported(const std::string& number) {
@@ -624,8 +638,6 @@ class PartnerPairRoundTrip : public PartnerExport {
         }
         return out;
     }
-
-    StoredDocuments docs;
 };
 
 // Hungarian names, a fractional quantity and three VAT rates arrive line for line; the same

@@ -18,6 +18,7 @@
 #include "exchange/ui/qexportfm.h"
 #include "platform/ui/application.h"
 #include "scripteddialogs.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -38,14 +39,8 @@ class PartnerExportForm : public TdFixture {
         td.SendFolder = (folder.path() / "").string();
         // The list shows the working year's documents only.
         td.WorkingYear = "2026";
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
-            "UGYFELNEV, SZAMLAKELT, TELJKELT, FIZMOD) VALUES ('EBN', '26E0042', 1, 'I', 'N', "
-            "'2026', 'V000001', 'Alfa Építő Kft.', '2026.03.05', '2026.03.05', '2')");
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG, "
-            "NETTOAR, AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0042', 1, 10, 'B001', 4, 250, "
-            "'27', 0.27)");
+        // 4 B001 at 250 sold to Alfa on 5 March, stored through the entry store.
+        number = StoredDocuments(td).store({.date = "2026.03.05"}, {{"B001", 4, 250}});
     }
     ~PartnerExportForm() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -63,6 +58,7 @@ class PartnerExportForm : public TdFixture {
 
     TempDir folder;
     std::unique_ptr<exchange::Tqexportfm> exportForm;
+    std::string number;
 
   private:
     documents::DocumentExchangeServices saved_ = documents::documentExchangeServices();
@@ -71,7 +67,7 @@ class PartnerExportForm : public TdFixture {
 TEST_F(PartnerExportForm, TheStoreItemWritesThePairWhereTheDialogSays) {
     documents::Tvszamlafm& form = list();
     ASSERT_EQ(form.Headers().RecordCount(), 1);
-    const fs::path chosen = folder / "FEJ_EBN_26E0042.DBF";
+    const fs::path chosen = folder / ("FEJ_EBN_" + number + ".DBF");
     ScriptedDialogs dialogs;
     dialogs.saveFile(chosen.string(), 4);
     answers = {0};
@@ -82,7 +78,7 @@ TEST_F(PartnerExportForm, TheStoreItemWritesThePairWhereTheDialogSays) {
     EXPECT_EQ(questions,
               std::vector<std::string>{"Letárolja a bizonylatot, hogy elküldje a partnerének?"});
     EXPECT_TRUE(fs::exists(chosen));
-    EXPECT_TRUE(fs::exists(folder / "SOR_EBN_26E0042.DBF"));
+    EXPECT_TRUE(fs::exists(folder / ("SOR_EBN_" + number + ".DBF")));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("1 sor tétel:"), std::string::npos);
 

@@ -14,6 +14,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "readzeribfixture.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -99,18 +100,25 @@ TEST_F(ReadzeribTest, TypeMapAndFileNames) {
 }
 
 TEST_F(ReadzeribTest, CustomerAndCorrectionFromTheFile) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM) VALUES ('BBK', '26K0001', "
-        "1, '26N0007')");
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM) VALUES ('BBK', '26K0001', "
-        "2, '26N0007')");
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM) VALUES ('BBK', '26K0002', "
-        "1, '26N0008')");
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM) VALUES ('BBK', '26K0003', "
-        "1, '26N0008')");
+    // Gamma's invoices received through the entry store, each under the invoice number Gamma
+    // gave it: 26N0007 on one document stored in two versions, 26N0008 on two documents.
+    StoredDocuments docs(td);
+    const auto received = [&docs](const std::string& theirs) {
+        return docs.store(
+            {.type = "BBK", .customer = "S000001", .columns = {{"SZAMLASZAM", theirs}}},
+            {{"A001", 1, 3500}});
+    };
+    const std::string once = received("26N0007");
+    {
+        EntryStore entry(td);
+        entry.beginNextVersion("BBK", once, 2);
+        entry.set("UGYFELKOD", "S000001");
+        entry.set("SZAMLASZAM", "26N0007");
+        entry.line("A001", 2, 3500);
+        EXPECT_EQ(entry.store().key.bizonylat, once);
+    }
+    received("26N0008");
+    received("26N0008");
     const struct {
         std::string customerCode, taxNumber, mark, base;
         std::string expectedCode, expectedText;
@@ -121,7 +129,7 @@ TEST_F(ReadzeribTest, CustomerAndCorrectionFromTheFile) {
         {"", "99999999-9-99", "", "", "", ""},
         {"S000001", "", "M", "", "S000001", "A bizonylathoz helyesbitő bizonylat is tartozik!"},
         {"S000001", "", "H", "26N0007", "S000001",
-         "A 26N0007 sz. bizonylat helyesbitője, az itteni bizonylat: BBK 26K0001"},
+         "A 26N0007 sz. bizonylat helyesbitője, az itteni bizonylat: BBK " + once},
         {"S000001", "", "H", "26N0008", "S000001",
          "A 26N0008 sz. bizonylat helyesbitője, az itteni bizonylat: több is van "},
         {"S000001", "", "H", "26N0009", "S000001",

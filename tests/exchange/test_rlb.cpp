@@ -6,16 +6,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
+#include "core/financeservices.h"
 #include "datfixture.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
+#include "finance/bankfel.h"
+#include "finance/pdat.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/numparse.h"
-#include "storedhistory.h"
+#include "storedinvoice.h"
+#include "storedvoucher.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -24,17 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 using Record = std::map<std::string, std::string>;  // field, the value as Python shows it
 
-struct Doc {
-    const char* number;
-    double net, gross, advance;
-    const char* payment;  // FIZMOD
-    const char* mark;     // SZAMLAJEL
-    const char* name = "Alfa Építő Kft.";
-    const char* type = "EBN";
-    int version = 1;
-    const char* active = "I";
-    const char* issued = "2026.11.05";
-    const char* performed = "2026.11.04";
+// A sales invoice of Alfa's of November, stored through the entry store: issued on the 5th,
+// performed on the 4th, due on the 20th, its address as the header takes it from the customer.
+struct Sale {
+    double net = 1000;          // one line at 27 %
+    std::string payMode = "2";  // by transfer
+    // The gross of an advance invoice of October this invoice settles; 0: none.
+    double advance = 0;
+    bool exempt = false;  // one line of a VAT-exempt service in place of the 27 % one
+    std::string name = "Alfa Építő Kft.";
+    std::string issued = "2026.11.05";
 };
 
 class RlbTest : public TdFixture {
@@ -42,42 +46,81 @@ class RlbTest : public TdFixture {
     RlbTest() {
         exec("UPDATE UGYFEL SET ID = 4711 WHERE KOD = 'V000001'");
         exec("UPDATE SZ_FIZMOD SET KONYVKOD = '3' WHERE KOD = '2'");
+        // The delivery service sold exempt of VAT.
+        exec("UPDATE ARU SET AFAKULCS = 'AM' WHERE KOD = 'S001'");
+        savedBalance_ = core::OpenBalanceService();
+        finance::RegisterOpenBalance(P);
         filters.issuedFrom = "2026.11.01";
         filters.issuedTo = "2026.11.30";
     }
+    ~RlbTest() override { core::OpenBalanceService() = savedBalance_; }
+
     // The bookkeeping program's empty template, with its types and widths.
     void makeTemplate(const char* name, dbf::Type paymentType = dbf::Type::Numeric) {
         makeRlbTemplate(dir / name, paymentType);
     }
-    void document(const Doc& d) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, BIZKELT, "
-                        "SZAMLAKELT, TELJKELT, FIZHATIDO, SZAMLASZAM, UGYFELKOD, UGYFELNEV, "
-                        "UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, UGYFELADO, FIZMOD, SZAMLAJEL, "
-                        "NETTOFT, BRUTTOFT, ELOLEG) VALUES (:t, :b, :v, :a, :k, :k, :p, "
-                        "'2026.11.20', :b, 'V000001', :n, '1111', 'Budapest', "
-                        "'Bartók Béla út 12.', '23456787-2-41', :f, :j, :net, :gross, :adv)");
-        s.setParam("t", db::Value(d.type));
-        s.setParam("b", db::Value(d.number));
-        s.setParam("v", db::Value(static_cast<long long>(d.version)));
-        s.setParam("a", db::Value(d.active));
-        s.setParam("k", db::Value(d.issued));
-        s.setParam("p", db::Value(d.performed));
-        s.setParam("n", db::Value(d.name));
-        s.setParam("f", db::Value(d.payment));
-        s.setParam("j", db::Value(d.mark));
-        s.setParam("net", db::Value(d.net));
-        s.setParam("gross", db::Value(d.gross));
-        s.setParam("adv", db::Value(d.advance));
-        s.execute();
+    // The stored invoice's number.
+    std::string sale(const Sale& s) {
+        std::string advance;
+        if (s.advance != 0) {
+            // The advance invoice of October, paid by bank before the final invoice settles it.
+            advance = docs.store(
+                {.type = "EBE", .date = "2026.10.20", .columns = {{"ELOLEG", amount(s.advance)}}},
+                {});
+            paidByBank("EBE", advance, s.advance, "2026.10.22");
+        }
+        StoredInvoice invoice{.issued = s.issued,
+                              .due = "2026.11.20",
+                              .price = s.net,
+                              .quantity = s.exempt ? 0.0 : 1.0,
+                              .payMode = s.payMode};
+        invoice.beforeStore = [&](EntryStore& entry) {
+            entry.set("TELJKELT", "2026.11.04");
+            entry.set("UGYFELNEV", s.name);
+            TakeCustomerAddress(td, entry);
+            if (!advance.empty()) {
+                entry.set("ELOLEG", amount(s.advance));
+                entry.set("MOZGASKOD", "EBE");
+                entry.set("ELOLEGEK", advance + ",");
+            }
+            if (s.exempt) entry.pricedLine("S001", 1, s.net);
+        };
+        return StoreInvoice(td, invoice);
     }
-    void payment(const std::string& kind, const std::string& voucher, const std::string& invoice,
-                 const std::string& date) {
-        exec(
-            "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
-            "PENZTARKOD, BIZKELT, TELJKELT, ERTEK) VALUES ('" +
-            kind + "', '" + voucher + "', 'EBN', '" + invoice + "', 1, '" + invoice + "', '1', '" +
-            date + "', '" + date + "', 1000)");
+    static std::string amount(double value) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    // A bank item of statement 1 paying the invoice's gross; the statement's number.
+    std::string paidByBank(const std::string& type, const std::string& number, double gross,
+                           const std::string& date) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = "1";
+        e.FTipus = type;
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber(number, type);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = date;
+        e.Devizanem = "HUF";
+        e.Ertek = amount(gross);
+        e.Brutto = amount(gross);
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+        EXPECT_TRUE(errors.lines().empty()) << errors.lines().front();
+        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+    }
+    // The invoice number the store gave the document.
+    std::string invoiceNumber(const std::string& number, const std::string& type = "EBN") {
+        return column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                      "' AND BIZONYLAT = '" + number + "' AND AKTIV = 'I'")
+            .at(0);
+    }
+    // The vouchers the finance keeps of the invoice, oldest first.
+    std::vector<std::string> vouchersOf(const std::string& number) {
+        return column("SELECT PBIZONYLAT FROM PENZUGY WHERE FTIPUS = 'EBN' AND FBIZONYLAT = '" +
+                      number + "' ORDER BY TELJKELT, PBIZONYLAT");
     }
     // The records of the written file by their BIZSZAM.
     std::map<std::string, Record> written() {
@@ -99,6 +142,11 @@ class RlbTest : public TdFixture {
 
     TempDir dir;
     exchange::NtaxFilters filters;
+    StoredDocuments docs{td};
+    finance::TP P{td};
+
+  private:
+    core::OpenBalanceRoutine savedBalance_;
 };
 
 TEST(RlbRules, VatSplit) {
@@ -117,22 +165,35 @@ TEST(RlbRules, VatSplit) {
 
 TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
     makeTemplate("minta.dbf");
-    const char* longName = "Árvíztűrő Tükörfúrógép Kereskedelmi Kft. Győr";  // 45 characters
-    document({"B000001", 10000, 12700, 0, "2", "N"});
-    document({"B000002", 5000, 5000, 0, "1", "N"});
-    document({"B000003", 20000, 25400, 12700, "2", "N"});
-    document({"B000004", 4000, 5080, 3080, "2", "N"});
-    document({"B000005", 10000, 12700, 12700, "2", "N"});
-    document({"B000006", 1000, 1270, 0, "1", "T", longName});
-    payment("PP+", "P000001", "B000006", "2026.11.10");
-    payment("PP+", "P000002", "B000006", "2026.11.21");
-    document({"B000007", 1000, 1270, 0, "2", "T"});
-    payment("PB+", "K000001", "B000007", "2026.11.12");
-    document({"B000008", 1000, 1270, 0, "1", "T"});  // settled by its mark, nothing paid
-    // Not selected: a supplier invoice, a temporary number, another month.
-    document({"S000001", 1000, 1270, 0, "2", "N", "Alfa Építő Kft.", "BBS"});
-    document({"TR00001", 1000, 1270, 0, "2", "N"});
-    document({"B000009", 1000, 1270, 0, "2", "N", "Alfa Építő Kft.", "EBN", 1, "I", "2026.12.01"});
+    const std::string longName = "Árvíztűrő Tükörfúrógép Kereskedelmi Kft. Győr";  // 45 characters
+    // Net, VAT and gross as the store totals them at 27 %; an advance settled is taken off the
+    // gross in the file at 27 % (figures worked by hand in the table below).
+    const std::string plain = sale({.net = 10000});
+    // Paid in cash: the desk's automatic voucher of the issue day settles it.
+    const std::string cash = sale({.net = 5000, .payMode = "1", .exempt = true});
+    const std::string advanced = sale({.net = 20000, .advance = 12700});
+    const std::string partlyAdvanced = sale({.net = 4000, .advance = 3080});
+    const std::string wholeAdvance = sale({.net = 10000, .advance = 12700});
+    const std::string atDesk = sale({.name = longName});
+    const std::string first =
+        StoreCashPayment(P, {.invoice = atDesk, .value = 500, .date = "2026.11.10"});
+    const std::string last =
+        StoreCashPayment(P, {.invoice = atDesk, .value = 770, .date = "2026.11.21"});
+    const std::string byBank = sale({});
+    const std::string statement = paidByBank("EBN", byBank, 1270, "2026.11.12");
+    // Cancelled by the storno routine: the pair settles it, nothing was paid on it. Its storno
+    // is dated today, outside the period.
+    const std::string cancelled = sale({});
+    docs.storno("EBN", cancelled);
+    // Not selected: a supplier invoice, a document still in entry under its temporary number,
+    // an invoice of another month.
+    docs.store({.type = "BBK", .customer = "S000001", .date = "2026.11.05"}, {{"A001", 1, 3500}});
+    ASSERT_EQ(LeftInEntry(td, "2026.11.05", 1000).rfind("TR", 0), 0u);
+    sale({.issued = "2026.12.01"});
+
+    ASSERT_EQ(vouchersOf(cash).size(), 1u);
+    EXPECT_EQ(vouchersOf(atDesk), (std::vector<std::string>{first, last}));
+    EXPECT_EQ(vouchersOf(cancelled), std::vector<std::string>{});
 
     exchange::RlbAtadas(td, dir.path().string(), filters);
     const std::string path = (dir / exchange::RlbFileName).string();
@@ -156,41 +217,54 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
                            {"KIEGYDAT", "None"},
                            {"FIZMOD", "3"}};
     struct Golden {
-        const char* number;
+        std::string number;
         Record differs;
     };
     const std::vector<Golden> golden = {
-        {"B000001", {{"AFAKOD1", "11"}, {"NETTO1", "10000"}, {"AFA1", "2700"}}},
-        {"B000002", {{"AFAKOD1", "5"}, {"NETTO1", "5000"}, {"AFA1", "0"}, {"FIZMOD", "2"}}},
-        {"B000003", {{"AFAKOD1", "11"}, {"NETTO1", "-10000"}, {"AFA1", "-2700"}}},
-        {"B000004", {{"AFAKOD1", "11"}, {"NETTO1", "-1575"}, {"AFA1", "-425"}}},
-        {"B000005", {{"AFAKOD1", "5"}, {"NETTO1", "0"}, {"AFA1", "0"}}},
-        {"B000006",
+        {plain, {{"AFAKOD1", "11"}, {"NETTO1", "10000"}, {"AFA1", "2700"}}},
+        // Exempt: no VAT; the cash mode has no bookkeeping code of its own and goes as 2.
+        {cash,
+         {{"AFAKOD1", "5"},
+          {"NETTO1", "5000"},
+          {"AFA1", "0"},
+          {"FIZMOD", "2"},
+          {"KIEGY", "True"},
+          {"PENZKOD", "'P'"},
+          {"KIEGYBIZ", "'" + vouchersOf(cash).front() + "'"},
+          {"KIEGYDAT", "'2026-11-05'"}}},
+        // 12 700 - 25 400 = -12 700: -12 700 / 1.27 = -10 000 net, -2 700 VAT.
+        {advanced, {{"AFAKOD1", "11"}, {"NETTO1", "-10000"}, {"AFA1", "-2700"}}},
+        // 3 080 - 5 080 = -2 000: -1 574.8 rounded away from zero, -425 VAT.
+        {partlyAdvanced, {{"AFAKOD1", "11"}, {"NETTO1", "-1575"}, {"AFA1", "-425"}}},
+        // 12 700 - 12 700 = 0.
+        {wholeAdvance, {{"AFAKOD1", "5"}, {"NETTO1", "0"}, {"AFA1", "0"}}},
+        // Paid at the desk in two: the later voucher settles it.
+        {atDesk,
          {{"AFAKOD1", "11"},
           {"NETTO1", "1000"},
           {"AFA1", "270"},
-          {"FIZMOD", "2"},
           {"CEGNEV", "'Árvíztűrő Tükörfúrógép Kereskedelmi Kft.'"},
           {"KIEGY", "True"},
           {"PENZKOD", "'P'"},
-          {"KIEGYBIZ", "'P000002'"},
+          {"KIEGYBIZ", "'" + last + "'"},
           {"KIEGYDAT", "'2026-11-21'"}}},
-        {"B000007",
+        {byBank,
          {{"AFAKOD1", "11"},
           {"NETTO1", "1000"},
           {"AFA1", "270"},
           {"KIEGY", "True"},
           {"PENZKOD", "'B'"},
-          {"KIEGYBIZ", "'K000001'"},
+          {"KIEGYBIZ", "'" + statement + "'"},
           {"KIEGYDAT", "'2026-11-12'"}}},
-        {"B000008", {{"AFAKOD1", "11"}, {"NETTO1", "1000"}, {"AFA1", "270"}, {"FIZMOD", "2"}}},
+        // Settled by its storno, nothing paid: not settled in the file.
+        {cancelled, {{"AFAKOD1", "11"}, {"NETTO1", "1000"}, {"AFA1", "270"}}},
     };
     const std::map<std::string, Record> records = written();
     ASSERT_EQ(records.size(), golden.size());
     for (const Golden& g : golden) {
         SCOPED_TRACE(g.number);
         Record expected = common;
-        expected["BIZSZAM"] = std::string("'") + g.number + "'";
+        expected["BIZSZAM"] = "'" + invoiceNumber(g.number) + "'";
         for (const auto& [field, value] : g.differs) expected[field] = value;
         const auto found = records.find(expected["BIZSZAM"]);
         ASSERT_NE(found, records.end());
@@ -205,15 +279,17 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
 
 TEST_F(RlbTest, OnlyTheActiveVersionIsHandedOverAndMarked) {
     makeTemplate("MINTA.DBF", dbf::Type::Character);
-    document({"B000001", 1000, 1270, 0, "1", "N", "Alfa Építő Kft.", "EBN", 1, "N"});
-    document({"B000001", 2000, 2540, 0, "1", "N", "Alfa Építő Kft.", "EBN", 2, "I"});
+    // 1 000 by transfer, stored again as 2 x 1 000.
+    const std::string number = sale({});
+    StoreSecondVersion(td, number, "2026.11.05", "2026.11.20", 2, 1000);
     exchange::RlbAtadas(td, dir.path().string(), filters);
     const std::map<std::string, Record> records = written();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records.at("'B000001'").at("NETTO1"), "2000");
-    // A payment method without a bookkeeping code, in a text field.
-    EXPECT_EQ(records.at("'B000001'").at("FIZMOD"), "'2'");
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ ORDER BY VERZIO"),
+    const Record& record = records.at("'" + invoiceNumber(number) + "'");
+    EXPECT_EQ(record.at("NETTO1"), "2000");
+    // The payment method's bookkeeping code in a text field.
+    EXPECT_EQ(record.at("FIZMOD"), "'3'");
+    EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ ORDER BY VERZIO"),
               (std::vector<std::string>{"0", "1"}));
 }
 
@@ -221,7 +297,6 @@ TEST_F(RlbTest, OnlyTheActiveVersionIsHandedOverAndMarked) {
 // handed over with the invoice's amounts turned, so that the pair sums to nothing.
 TEST_F(RlbTest, AStornoPairSumsToNothing) {
     makeTemplate("MINTA.DBF");
-    StoredDocuments docs{td};
     docs.storno("EBN", docs.store({.date = "2026.11.05"}, {{"A001", 2, 5000}}));
     filters.issuedTo = "2026.12.31";
     exchange::RlbAtadas(td, dir.path().string(), filters);
@@ -234,34 +309,59 @@ TEST_F(RlbTest, AStornoPairSumsToNothing) {
 
 TEST_F(RlbTest, AFailedRunLeavesThePreviousFileTheMarksAndTheCounter) {
     makeTemplate("minta.dbf");
-    document({"B000001", 10000, 12700, 0, "2", "N"});
+    sale({.net = 10000});
     exchange::RlbAtadas(td, dir.path().string(), filters);
     const fs::path file = dir / exchange::RlbFileName;
     const std::string before = readBytes(file);
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(counterValue(), "1");
 
-    // A good invoice first, then one whose performance date is no date.
-    document({"B000002", 5000, 5000, 0, "2", "N"});
-    document({"B000003", 5000, 5000, 0, "2", "N", "Alfa Építő Kft.", "EBN", 1, "I", "2026.11.05",
-              "2026.13.45"});
-    EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters), text::ConversionError);
-    EXPECT_EQ(readBytes(file), before);
-    EXPECT_EQ(column("SELECT ATAD FROM FORGFEJ ORDER BY BIZONYLAT"),
-              (std::vector<std::string>{"1", "0", "0"}));
-    EXPECT_EQ(counterValue(), "1");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"KSZLAKET.DBF", "minta.dbf"}));
-
-    // A number too large for its field stops the run the same way.
-    exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = 'B000003'");
-    exec("UPDATE FORGFEJ SET NETTOFT = 1e13, BRUTTOFT = 1e13 WHERE BIZONYLAT = 'B000002'");
-    EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters), dbf::TableError);
-    EXPECT_EQ(readBytes(file), before);
-    EXPECT_EQ(counterValue(), "1");
+    struct Case {
+        const char* name;
+        const char* issued;  // the period of the run: the day its documents are issued
+        // Stores a good invoice first, then the one that stops the run.
+        std::function<void()> setUp;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a performance date that is no date", "2026.11.06",
+         [&] {
+             sale({.net = 5000, .issued = "2026.11.06"});
+             const std::string bad = sale({.net = 5000, .issued = "2026.11.06"});
+             // The entry refuses a date that is none, so no routine stores one; an older
+             // release's import could leave it.
+             exec("UPDATE FORGFEJ SET TELJKELT = '2026.13.45' WHERE BIZONYLAT = '" + bad + "'");
+         },
+         [&] {
+             EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters),
+                          text::ConversionError);
+         }},
+        {"a number too large for its field", "2026.11.07",
+         [&] {
+             sale({.net = 5000, .issued = "2026.11.07"});
+             sale({.net = 1e13, .issued = "2026.11.07"});
+         },
+         [&] {
+             EXPECT_THROW(exchange::RlbAtadas(td, dir.path().string(), filters), dbf::TableError);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filters.issuedFrom = filters.issuedTo = c.issued;
+        std::vector<std::string> marks =
+            column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ ORDER BY BIZONYLAT");
+        c.setUp();
+        c.run();
+        EXPECT_EQ(readBytes(file), before);
+        marks.insert(marks.end(), {"0", "0"});
+        EXPECT_EQ(column("SELECT COALESCE(ATAD, 0) FROM FORGFEJ ORDER BY BIZONYLAT"), marks);
+        EXPECT_EQ(counterValue(), "1");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"KSZLAKET.DBF", "minta.dbf"}));
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "numberingfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
+#include "siterows.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -364,30 +366,25 @@ TEST_F(TorzsimportTest, TheSequenceCheckAsksOnlyForAGap) {
 // The retry without double quotes, a header insert that fails, the old ".BAD" file removed,
 // and the receipt row.
 TEST_F(TorzsimportTest, RetriesHeadersAndTheReceiptRow) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, UGYFELKOD) VALUES ('EBN', "
-        "'26N0001', 1, 'I', 'V000001')");
-    exec(
-        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-        "AKTIV) VALUES ('EBN', '26N0001', 1, 1, '1', 'A001', 2, 'I')");
-    const std::string path = file(
-        "EXPORT.SQL",
-        {// identifiers in double quotes run only once the quotes are gone
-         "update or insert into UGYFEL (\"KOD\", \"NEV\") Values ('V000001', 'Idézett');",
-         // the document is here already: the insert fails, its stock is recomputed anyway
-         "Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,AKTIV) Values ('EBN','26N0001',1,'I');"});
+    const std::string number = StoredDocuments(td).store({}, {{"A001", 2, 1000}});
+    const std::string header =
+        "Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,AKTIV) Values ('EBN','" + number + "',1,'I');";
+    const std::string path =
+        file("EXPORT.SQL",
+             {// identifiers in double quotes run only once the quotes are gone
+              "update or insert into UGYFEL (\"KOD\", \"NEV\") Values ('V000001', 'Idézett');",
+              // the document is here already: the insert fails, its stock is recomputed anyway
+              header});
     rawFile("EXPORT.SQL.BAD", "old rejects\r\n");
     const exchange::TorzsimportResult r = receive(path);
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(r.rejected, 1);
     ASSERT_EQ(r.headers.size(), 1u);
     EXPECT_EQ(r.headers[0].type, "EBN");
-    EXPECT_EQ(r.headers[0].number, "26N0001");
+    EXPECT_EQ(r.headers[0].number, number);
     EXPECT_EQ(rebuilt, std::vector<std::string>{"A001"});
     EXPECT_EQ(column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'").at(0), "Idézett");
-    EXPECT_EQ(contentOf(path + ".BAD"),
-              "Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,AKTIV) Values "
-              "('EBN','26N0001',1,'I');\r\n");
+    EXPECT_EQ(contentOf(path + ".BAD"), header + "\r\n");
     EXPECT_EQ(exchange::TorzsimportResultText(r),
               "Az adatimport elkészült.\nÖsszes tétel: 2\nBeolvasott tétel: 1\nNem beolvasott "
               "tétel: 1\nKészlet generálás: 1 Bizonylat");
@@ -472,19 +469,9 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
         s.setParam("N", name);
         s.execute();
     }
-    {
-        db::Statement h(sender.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, BIZKELT, TELJKELT, "
-                        "UGYFELKOD, UGYFELNEV, NETTOFT, KOMMENT) VALUES ('EBN', '26N0001', 1, "
-                        "'I', '2026.12.10', '2026.12.10', 'V000001', 'Kis''s Kft', 1234.5, :K)");
-        h.setParam("K", std::string("Első sor 'idézet'\r\nMásodik sor: őűŐŰ"));
-        h.execute();
-        for (int row : {1, 2})
-            run("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, "
-                "MENNYISEG, NETTOAR, AKTIV) VALUES ('EBN', '26N0001', 1, " +
-                std::to_string(row) + ", '1', '" + (row == 1 ? "A001" : "A002") +
-                "', 'Csavarhúzó őű', 2.5, 99.125, 'I')");
-    }
+    const std::string invoice = StoredDocuments(sender).store(
+        {.date = "2026.12.10", .columns = {{"KOMMENT", "Első sor 'idézet'\r\nMásodik sor: őűŐŰ"}}},
+        {{"A001", 2.5, 99.125}, {"A002", 2.5, 99.125}});
     exchange::AdatkuldesRequest request;
     request.folder = dir.path().string();
     request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
@@ -497,21 +484,13 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     EXPECT_FALSE(fs::exists(sent.files[0] + ".BAD"));
     EXPECT_EQ(rebuilt, (std::vector<std::string>{"A001", "A002"}));
 
-    const auto rowsOf = [](db::Connection& c, const std::string& sql) {
-        db::Statement s(c, sql);
-        s.open();
-        std::vector<std::vector<db::Value>> rows;
-        while (s.fetch()) rows.push_back(s.row());
-        return rows;
-    };
     for (const char* sql : {"SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT",
                             "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, "
-                            "TETELSOR"}) {
-        SCOPED_TRACE(sql);
-        const auto sentRows = rowsOf(sender.db1, sql);
-        ASSERT_FALSE(sentRows.empty());
-        EXPECT_EQ(rowsOf(td.db1, sql), sentRows);
-    }
+                            "TETELSOR"})
+        ExpectSameAtBothSites(sender.db1, td.db1, sql);
+    const auto rowsOf = [](db::Connection& c, const std::string& sql) {
+        return SiteRowsOf(c, sql);
+    };
     const auto customer =
         rowsOf(td.db1, "SELECT NEV, HITELKERET FROM UGYFEL WHERE KOD = 'V000009'");
     ASSERT_EQ(customer.size(), 1u);
@@ -519,8 +498,9 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     EXPECT_EQ(customer[0][1].asInteger(), 1500);
     EXPECT_EQ(column("SELECT FILENAME FROM EXPORT2LOG WHERE TIPUS = 'I'"),
               std::vector<std::string>{fs::path(sent.files[0]).filename().string().substr(0, 30)});
-    EXPECT_EQ(column("SELECT KULDID FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '26N0001'"),
-              std::vector<std::string>{sent.kuldid});
+    EXPECT_EQ(
+        column("SELECT KULDID FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + invoice + "'"),
+        std::vector<std::string>{sent.kuldid});
 
     // The same file again: the master row stores the same values, the document lines fail.
     rebuilt.clear();

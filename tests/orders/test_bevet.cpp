@@ -151,6 +151,7 @@ TEST_F(ReceiptListTest, ManyNotesAreRetiredTogether) {
     std::vector<std::string> notes;
     for (int i = 1; i <= 1600; ++i) {
         const std::string n = std::to_string(2600000 + i);
+        // Headers alone: the consumption reads no line, and 1 600 stores would take minutes.
         exec(
             "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV) values ('BBS', "
             "'" +

@@ -36,69 +36,39 @@ struct Cost {
 };
 struct SpreadCase {
     const char* name;
-    double nettoft, rate, discount2;
-    const char* currency;
-    std::vector<std::vector<double>> lines;  // quantity, input price, line discount
+    test::ReceiptCostsFixture::Receipt receipt;
     std::vector<Cost> costs;
     Lines expected;
 };
 
-// The worked figures: the share is the line's part of NETTOFT, the cost per unit that share of
-// the total over the quantity, rounded to 2 decimals; AFA 27 % of NETTO.
+// The worked figures: the share is the line's part of the receipt's stored NETTOFT, the cost per
+// unit that share of the total over the quantity, rounded to 2 decimals; AFA 27 % of NETTO.
 TEST_F(ReceiptCostsTest, SpreadsTheCostItemsOntoTheLines) {
     const std::vector<SpreadCase> cases = {
         {"one plus cost; a discount item under no cost code adds nothing",
-         10000,
-         1,
-         0,
-         "HUF",
-         {{10, 600, 0}, {5, 800, 0}},
+         {{{10, 600}, {5, 800}}},
          {{"SZK", "+", 1000}, {"XD", "-", 500}},
          {"10 60.00 660.00 6600.00 1782.00 8382.00", "20 80.00 880.00 4400.00 1188.00 5588.00"}},
         {"no cost rows: the discounted input price in forints again",
-         10000,
-         1,
-         0,
-         "HUF",
-         {{10, 600, 10}, {5, 800, 0}},
+         {{{10, 600, 10}, {5, 800}}},
          {},
          {"10 0.00 540.00 5400.00 1458.00 6858.00", "20 0.00 800.00 4000.00 1080.00 5080.00"}},
         {"a 0 row adds nothing, a - row subtracts: 1000 - 200",
-         10000,
-         1,
-         0,
-         "HUF",
-         {{10, 600, 0}, {5, 800, 0}},
+         {{{10, 600}, {5, 800}}},
          {{"SZK", "+", 1000}, {"KK", "0", 300}, {"VAM", "-", 200}},
          {"10 48.00 648.00 6480.00 1749.60 8229.60", "20 64.00 864.00 4320.00 1166.40 5486.40"}},
         {"a currency receipt: 2 EUR less 10 % at 400 is 720 forints",
-         7200,
-         400,
-         10,
-         "EUR",
-         {{10, 2, 0}},
+         {{{10, 2}}, "EUR", 400, 10},
          {{"SZK", "+", 100}},
          {"10 10.00 730.00 7300.00 1971.00 9271.00"}},
         {"100 over 3 pieces: 33.33 a piece, NETTO 399.99",
-         300,
-         1,
-         0,
-         "HUF",
-         {{3, 100, 0}},
+         {{{3, 100}}},
          {{"SZK", "+", 100}},
          {"10 33.33 133.33 399.99 108.00 507.99"}},
     };
     for (const SpreadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("delete from FORGVEG");
-        exec("delete from FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '2600001'");
-        exec("delete from FORGFEJ where TIPUS = 'BBK' and BIZONYLAT = '2600001'");
-        receiptHeader(c.nettoft, c.currency, c.rate, c.discount2);
-        int tetelsor = 10;
-        for (const auto& l : c.lines) {
-            receiptLine(tetelsor, l[0], l[1], l[2]);
-            tetelsor += 10;
-        }
+        receipt(c.receipt);
         for (const Cost& cost : c.costs) costRow(cost.code, cost.sign, cost.ftertek);
         EXPECT_FALSE(spread().has_value());
         EXPECT_EQ(spreadLines(), c.expected);
@@ -110,31 +80,30 @@ TEST_F(ReceiptCostsTest, SpreadsTheCostItemsOntoTheLines) {
 }
 
 TEST_F(ReceiptCostsTest, LinesThatCannotTakeAShareAreLeftAsTheyWere) {
-    const Lines untouched = {"10 7.00 1.00 11.00 3.00 14.00", "20 7.00 1.00 11.00 3.00 14.00"};
-    // A line without quantity keeps its figures while the others are spread.
-    receiptHeader(10000);
-    receiptLine(10, 10, 600);
-    receiptLine(20, 0, 800);
+    // A line without quantity keeps its figures while the other takes the whole cost: 1 000
+    // over its 10 pieces.
+    receipt({{{10, 600}, {0, 800}}});
+    const Lines stored = spreadLines();
+    ASSERT_EQ(stored.size(), 2u);
     costRow("SZK", "+", 1000);
     EXPECT_FALSE(spread().has_value());
-    EXPECT_EQ(spreadLines(), (Lines{"10 60.00 660.00 6600.00 1782.00 8382.00", untouched[1]}));
+    EXPECT_EQ(spreadLines(), (Lines{"10 100.00 700.00 7000.00 1890.00 8890.00", stored[1]}));
 
     // A receipt whose net forint value is 0 has no shares: refused, nothing written.
-    exec("update FORGFEJ set NETTOFT = 0");
-    exec("update FORGSOR set NETTOAR = 1, PLUSKTG = 7, NETTO = 11, AFA = 3, BRUTTO = 14");
+    receipt({{{10, 0}, {5, 0}}});
+    costRow("SZK", "+", 1000);
+    const Lines free = spreadLines();
     EXPECT_EQ(spread(), std::optional<std::string>(kForgktgZeroNet));
-    EXPECT_EQ(spreadLines(), untouched);
+    EXPECT_EQ(spreadLines(), free);
 }
 
 TEST_F(ReceiptCostsTest, AFailureOnALineLeavesEveryLineAsItWas) {
-    receiptHeader(10000);
-    receiptLine(10, 10, 600);
-    receiptLine(20, 5, 800);
+    receipt({{{10, 600}, {5, 800}}});
     costRow("SZK", "+", 1000);
-    refuseWrites("FORGSOR", "new.TETELSOR = 20 and new.PLUSKTG <> old.PLUSKTG");
+    const Lines stored = spreadLines();
+    refuseWrites("FORGSOR", "new.TETELSOR = 20 and new.PLUSKTG is distinct from old.PLUSKTG");
     EXPECT_THROW(spread(), std::exception);
-    EXPECT_EQ(spreadLines(),
-              (Lines{"10 7.00 1.00 11.00 3.00 14.00", "20 7.00 1.00 11.00 3.00 14.00"}));
+    EXPECT_EQ(spreadLines(), stored);
 }
 
 CostEntry validEntry() {
@@ -185,7 +154,7 @@ TEST_F(ReceiptCostsTest, TheCheckCollectsEveryFault) {
 }
 
 TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
-    receiptHeader(10000);
+    receipt({{{10, 600}, {5, 800}}});
     CostEntry e = validEntry();
     StoreCostItem(td, key, e);
     e.Ertek = "250";
@@ -219,23 +188,18 @@ TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
 class CostInvoiceTest : public ReceiptCostsTest {
   protected:
     CostInvoiceTest() {
-        receiptHeader(10000);
+        receipt({{{10, 600}, {5, 800}}});
         // The cost invoice: 2 x 10 EUR under SZK, a line without a code, 1 x 20 EUR under SZK.
-        receiptHeader(12000, "EUR", 400, 0, "2600002");
-        receiptLine(10, 2, 10, 0, "2600002", "SZK");
-        exec("update FORGSOR set NETTOAR = 4000 where BIZONYLAT = '2600002' and TETELSOR = 10");
-        receiptLine(20, 3, 5, 0, "2600002");
-        exec(
-            "update FORGSOR set NETTOAR = 2000, AFAKULCS = 'NA', AFASZORZO = 0 where "
-            "BIZONYLAT = '2600002' and TETELSOR = 20");
-        receiptLine(30, 1, 20, 0, "2600002", "SZK");
-        exec("update FORGSOR set NETTOAR = 8000 where BIZONYLAT = '2600002' and TETELSOR = 30");
+        costInvoice = receipt({{{2, 10, 0, "SZK"}, {3, 5, 0, "", "NA"}, {1, 20, 0, "SZK"}}, "EUR", 400},
+                              true)
+                          .Bizonylat;
     }
     CostInvoice invoice() {
-        const auto inv = ReadCostInvoice(td, "BBK", "2600002");
+        const auto inv = ReadCostInvoice(td, "BBK", costInvoice);
         EXPECT_TRUE(inv.has_value());
         return *inv;
     }
+    std::string costInvoice;
 };
 
 TEST_F(CostInvoiceTest, TakesTheInvoiceLinesOverAsCostItems) {
@@ -245,13 +209,13 @@ TEST_F(CostInvoiceTest, TakesTheInvoiceLinesOverAsCostItems) {
         int written;
         Lines expected;
     };
-    const std::string sz = "SZK + 1 20.00 8000.00 EUR 400.00 27 BBK 2600002";
+    const std::string sz = "SZK + 1 20.00 8000.00 EUR 400.00 27 BBK " + costInvoice;
     const std::vector<Case> cases = {
         {"the pick cancelled skips the line", "", 2, {sz}},
         {"the picked code takes the line",
          "KK",
          3,
-         {"KK + 1 15.00 6000.00 EUR 400.00 NA BBK 2600002", sz}},
+         {"KK + 1 15.00 6000.00 EUR 400.00 NA BBK " + costInvoice, sz}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,7 +54,7 @@ class ReceiptCostsFormTest : public test::ReceiptCostsFixture {
         ui::Form& form = core::FormOfClass(td, "Tforgktgfm");
         core::ModeFields& fields = core::ModeFieldsOf(form);
         fields.SetModeField("DocTypeCode", std::string("BBK"));
-        fields.SetModeField("DocNumber", std::string("2600001"));
+        fields.SetModeField("DocNumber", key.Bizonylat);
         fields.SetModeField("DocVersion", std::string("1"));
         form.showNonModal();
         test::showActive(&form);
@@ -89,12 +89,12 @@ class ReceiptCostsFormTest : public test::ReceiptCostsFixture {
 };
 
 TEST_F(ReceiptCostsFormTest, OpensOnAReceiptWithoutCostRowsWithItsCurrency) {
-    receiptHeader(12000, "EUR", 400);
+    receipt({{{1, 30}}, "EUR", 400});
     Tforgktgfm& form = open();
     EXPECT_EQ(ui::utf8(form.windowTitle()), "Költség ráterhelése a bizonylatra");
     EXPECT_EQ(text(form.l_state), "böngész");
     EXPECT_EQ(text(form.l_tipus) + " " + text(form.l_bizonylat) + " " + text(form.l_tipusnev),
-              "BBK 2600001 Szállítói számla");
+              "BBK " + key.Bizonylat + " Szállítói számla");
     EXPECT_EQ(text(form.l_nettoft), "12000");
     EXPECT_EQ(text(form.l_nettoert) + " " + text(form.l_devizanem), "30 EUR");
     EXPECT_EQ(text(form.e_devizanem) + " " + text(form.e_arfolyam), "EUR 400");
@@ -105,7 +105,7 @@ TEST_F(ReceiptCostsFormTest, OpensOnAReceiptWithoutCostRowsWithItsCurrency) {
 }
 
 TEST_F(ReceiptCostsFormTest, StoresAnItemThroughTheEntryAfterTheCheck) {
-    receiptHeader(10000);
+    receipt({{{10, 600}, {5, 800}}});
     Tforgktgfm& form = open();
     form.b_uj->click();
     EXPECT_EQ(text(form.l_state), "új tétel");
@@ -149,7 +149,7 @@ TEST_F(ReceiptCostsFormTest, StoresAnItemThroughTheEntryAfterTheCheck) {
 }
 
 TEST_F(ReceiptCostsFormTest, DeletesAfterTheQuestion) {
-    receiptHeader(10000);
+    receipt({{{10, 600}, {5, 800}}});
     costRow("SZK", "+", 1000);
     costRow("VAM", "-", 200);
     Tforgktgfm& form = open();
@@ -166,27 +166,24 @@ TEST_F(ReceiptCostsFormTest, DeletesAfterTheQuestion) {
 }
 
 TEST_F(ReceiptCostsFormTest, TakesACostInvoiceOverAndSkipsALineWhosePickIsCancelled) {
-    receiptHeader(10000);
-    receiptHeader(12000, "EUR", 400, 0, "2600002");
-    receiptLine(10, 2, 10, 0, "2600002", "SZK");
-    exec("update FORGSOR set NETTOAR = 4000 where BIZONYLAT = '2600002' and TETELSOR = 10");
-    receiptLine(20, 3, 5, 0, "2600002");
+    receipt({{{10, 600}, {5, 800}}});
+    // The cost invoice: 2 x 10 EUR under SZK and 3 x 5 EUR without a code, 35 EUR at 400.
+    const std::string costInvoice =
+        receipt({{{2, 10, 0, "SZK"}, {3, 5}}, "EUR", 400}, true).Bizonylat;
     Tforgktgfm& form = open();
     form.getszamla->click();
     EXPECT_TRUE(form.p_ktgszamla->isVisibleTo(&form));
     form.e_ktgtipus->setText("BBK");
-    whenPicked("BIZONYLAT", "2600002", [] { whenPicked("KOD", ""); });
+    whenPicked("BIZONYLAT", costInvoice, [] { whenPicked("KOD", ""); });
     form.b_ktgbiz->click();
     EXPECT_EQ(text(form.e_ktgbiz) + " " + text(form.l_ktgdeviza) + " " + text(form.l_ktgnetto),
-              "2600002 EUR 30");
-    EXPECT_EQ(costRows(), (Lines{"SZK + 1 20.00 8000.00 EUR 400.00 27 BBK 2600002"}));
+              costInvoice + " EUR 35");
+    EXPECT_EQ(costRows(), (Lines{"SZK + 1 20.00 8000.00 EUR 400.00 27 BBK " + costInvoice}));
     EXPECT_EQ(form.q_forgveg.RecordCount(), 1);
 }
 
 TEST_F(ReceiptCostsFormTest, SpreadingWritesTheLinesAndCloses) {
-    receiptHeader(10000);
-    receiptLine(10, 10, 600);
-    receiptLine(20, 5, 800);
+    receipt({{{10, 600}, {5, 800}}});
     costRow("SZK", "+", 1000);
     Tforgktgfm& form = open();
     form.b_raterhel->click();
@@ -196,21 +193,20 @@ TEST_F(ReceiptCostsFormTest, SpreadingWritesTheLinesAndCloses) {
 }
 
 TEST_F(ReceiptCostsFormTest, AFailedSpreadingIsReportedAndChangesNoLine) {
-    receiptHeader(10000);
-    receiptLine(10, 10, 600);
-    receiptLine(20, 5, 800);
+    receipt({{{10, 600}, {5, 800}}});
     costRow("SZK", "+", 1000);
-    refuseWrites("FORGSOR", "new.TETELSOR = 20 and new.PLUSKTG <> old.PLUSKTG");
+    const Lines stored = spreadLines();
+    refuseWrites("FORGSOR", "new.TETELSOR = 20 and new.PLUSKTG is distinct from old.PLUSKTG");
     Tforgktgfm& form = open();
     form.b_raterhel->click();
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(spreadLines(),
-              (Lines{"10 7.00 1.00 11.00 3.00 14.00", "20 7.00 1.00 11.00 3.00 14.00"}));
+    EXPECT_EQ(spreadLines(), stored);
 
     // A receipt of no net value is refused with its message.
-    exec("update FORGFEJ set NETTOFT = 0");
     form.close();
+    receipt({{{10, 0}}});
+    costRow("SZK", "+", 1000);
     Tforgktgfm& again = open();
     again.b_raterhel->click();
     EXPECT_EQ(messages, Lines{kForgktgZeroNet});

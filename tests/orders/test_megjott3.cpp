@@ -43,15 +43,15 @@ class FulfillableTest : public test::AnalysesFixture {
         Lines out;
         while (lines.fetch()) {
             const IssueShare s = share.Take(lines.value("MENNYISEG").asDouble());
-            out.push_back(lines.value("BIZONYLAT").asString() + " " + whole(db::Value(s.Issuable)) +
-                          " " + whole(db::Value(s.Remaining)));
+            out.push_back(labelled(lines.value("BIZONYLAT").asString()) + " " +
+                          whole(db::Value(s.Issuable)) + " " + whole(db::Value(s.Remaining)));
         }
         return out;
     }
-    // The numbers the grid lists.
+    // The labels of the documents the grid lists.
     Lines listed() {
         // BIZONYLAT is the work table's first column.
-        return column(WithWorkTable(kMegjott3Result, analysis.WorkTable()));
+        return labelled(column(WithWorkTable(kMegjott3Result, analysis.WorkTable())));
     }
 
     FulfillableOrders analysis{td};
@@ -69,7 +69,8 @@ TEST_F(FulfillableTest, TheFreeStockGoesToTheOldestOrdersFirst) {
               (Lines{"1. átmeneti tábla készül.", "2. rendelések kigyűjtése.",
                      "3. készletek, kapcsolódó raktárak készlete.", "4. adatok lekérdezése."}));
     EXPECT_EQ(articles(), Lines{"A002 12 2 - 10"});
-    // Same date: the line order decides.
+    // Same date: the line order decides (R1's line is its second, the first deleted in the
+    // entry).
     EXPECT_EQ(shares("A002", 10), (Lines{"R2 4 6", "R1 4 2", "R3 2 0"}));
     EXPECT_NE(
         std::find(td.SessionTempTables.begin(), td.SessionTempTables.end(), analysis.WorkTable()),
@@ -106,11 +107,10 @@ TEST_F(FulfillableTest, TheOptionsChooseOwnOrLocalOrders) {
                                        {"R2", "KJ", "01"},
                                        {"R3", "ADM", "02"},
                                        {"R4", "KJ", ""}}) {
-        d.number = number;
+        d.label = number;
         d.owner = owner;
         d.site = site;
         doc(d);
-        line("EBR", number, 10, "1", "A001", 1);
     }
     struct Case {
         Megjott3Options options;

@@ -32,11 +32,12 @@ using test::textsOf;
 class FulfillableFormTest : public test::AnalysesFormFixture<Tmegjott3fm> {
   protected:
     FulfillableFormTest() : AnalysesFormFixture("Tmegjott3fm") {
-        order("EBR", "R3", "2026.06.03", "1", "A002", 4);
+        r3 = order("EBR", "R3", "2026.06.03", "1", "A002", 4);
         order("EBR", "R1", "2026.06.01", "1", "A002", 4);
         order("EBR", "R2", "2026.06.02", "1", "A002", 4);
         stock("A002", "1", 10);
     }
+    std::string r3;
 };
 
 TEST_F(FulfillableFormTest, TheLayoutHandsOutTheFreeStockOldestFirst) {
@@ -50,7 +51,7 @@ TEST_F(FulfillableFormTest, TheLayoutHandsOutTheFreeStockOldestFirst) {
     const report::PreparedReport pages = layout.prepare();
     EXPECT_EQ(textsOf(pages, "qrdb_arukod"), Texts{"A002"});
     EXPECT_EQ(textsOf(pages, "qrdb_OSSZESEN"), Texts{"10"});
-    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{"R1", "R2", "R3"}));
+    EXPECT_EQ(labelled(textsOf(pages, "qrdb_bizonylat")), (Texts{"R1", "R2", "R3"}));
     EXPECT_EQ(textsOf(pages, "qrl_kiadhato"), (Texts{"4", "4", "2"}));
     EXPECT_EQ(textsOf(pages, "qrl_marad"), (Texts{"6", "2", "0"}));
     EXPECT_EQ(textsOf(pages, "qre_db"), Texts{"1"});
@@ -102,7 +103,8 @@ TEST_F(FulfillableFormTest, ThePrintGoesToThePrinter) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     f.b_nyomtato->click();
     const std::string text = test::pdfText(pdf);
-    for (const char* expected : {"Kielégíthető vevő megrendelések", "Kiadható", "R3", "Marad"})
+    for (const std::string& expected : {std::string("Kielégíthető vevő megrendelések"),
+                                        std::string("Kiadható"), r3, std::string("Marad")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 

@@ -12,6 +12,7 @@
 #include "analysesfixture.h"
 #include "orders/megjott3.h"
 #include "orders/megrendelni.h"
+#include "orders/vrend.h"
 #include "platform/db/query.h"
 
 namespace zerib::orders {
@@ -91,8 +92,7 @@ TEST_F(ToOrderTest, TheWorkTableCountsActiveSupplierLinesTheCountersWayTrustsThe
     // supplier order counts for neither; an import order counts for both.
     order("MRI", "M1", "2026.06.01", "1", "A002", 1);
     order("BIR", "I1", "2026.06.01", "1", "A002", 1);
-    order("BBR", "B2", "2026.06.01", "1", "A002", 5);
-    exec("update FORGSOR set AKTIV = 'N' where TIPUS = 'BBR' and BIZONYLAT = 'B2'");
+    RetireOrderVersion(td, "BBR", order("BBR", "B2", "2026.06.01", "1", "A002", 5), 1);
     stock("A002", "4", 1);
     // Ordered from suppliers 2 + 1 + 1 = 4; to order 10 - 3 - 4 - 1 = 2.
     EXPECT_EQ(workTableWay(), Lines{"A002 1 10 3 4 1 50 2"});

@@ -9,6 +9,7 @@
 #include "core/bizonylatszam.h"
 #include "core/zeribmain.h"
 #include "orders/szrendgen2.h"
+#include "storedhistory.h"
 #include "szrendfixture.h"
 
 using namespace zerib;
@@ -29,8 +30,10 @@ TEST(StockAnalysisWeeks, CaptionAndDivisor) {
     EXPECT_EQ(WithListItems("SZE,", {"SZE", "VEG"}), "SZE,VEG,");
 }
 
-// Articles of the demo with a year of sales: A001 (group SZE, 4 weeks of optimal stock) sold
-// 30 + 25 and got 3 back since 1 January, B002 (group VEG, 10 weeks, decimals) sold 10.5.
+// Articles of the demo with a year of sales stored through the entry store: A001 (group SZE, 4
+// weeks of optimal stock) sold 30 + 25 and got 3 back since 1 January, B002 (group VEG, 10
+// weeks, decimals) sold 10.5 in the second version of a document whose first version sold 100
+// A001.
 class StockAnalysisTest : public test::SupplierOrdersFixture {
   protected:
     StockAnalysisTest() {
@@ -39,15 +42,29 @@ class StockAnalysisTest : public test::SupplierOrdersFixture {
         exec("update SZ_ACSOP1 set MINKESZ7 = 1, OPTKESZ7 = 10 where KOD = 'VEG'");
         exec("update ARU set MINKESZLET = 5 where KOD = 'A001'");
         exec("update ARU set MINKESZLET = 27.3456 where KOD = 'B002'");
-        sale("EBK", "E1", "2026.02.01", "N", -1, "A001", "1", 30);
-        sale("EBN", "E2", "2026.03.01", "N", -1, "A001", "3", 25);
-        sale("VBK", "V1", "2026.03.02", "N", 1, "A001", "1", 3);
-        // Not counted: cancelled, last year, another warehouse, an inactive line.
-        sale("EBK", "E3", "2026.04.01", "X", -1, "A001", "1", 100);
-        sale("EBK", "E4", "2025.12.31", "N", -1, "A001", "1", 100);
-        sale("EBK", "E5", "2026.04.01", "N", -1, "A001", "2", 100);
-        sale("EBK", "E6", "2026.04.01", "N", -1, "A001", "1", 100, "N");
-        sale("EBK", "E7", "2026.05.01", "N", -1, "B002", "1", 10.5);
+        {
+            test::StoredDocuments docs(td);
+            const auto sale = [&docs](const char* type, const char* date, const char* article,
+                                      const char* warehouse, double quantity) {
+                return docs.store({.type = type, .date = date},
+                                  {{article, quantity, 1000, warehouse}});
+            };
+            sale("EBK", "2026.02.01", "A001", "1", 30);
+            sale("EBN", "2026.03.01", "A001", "3", 25);
+            sale("VBK", "2026.03.02", "A001", "1", 3);
+            // Not counted: a cancelled invoice and its storno, a sale performed last year,
+            // another warehouse, a first version replaced by its second.
+            docs.storno("EBK", sale("EBK", "2026.04.01", "A001", "1", 100));
+            sale("EBK", "2025.12.31", "A001", "1", 100);
+            sale("EBK", "2026.04.01", "A001", "2", 100);
+            const std::string replaced = sale("EBK", "2026.04.01", "A001", "1", 100);
+            test::EntryStore entry(td);
+            entry.beginNextVersion("EBK", replaced, 2);
+            for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
+                entry.set(column, "2026.05.01");
+            entry.line("B002", 10.5, 1000);
+            EXPECT_EQ(entry.store().key.bizonylat, replaced);
+        }
         // A001: free 3 + 0, customer orders 2, supplier orders 4.
         exec(
             "update KESZLET set RAKTARON = 3, FOGLALVA = 0, V_RENDELT = 2, SZ_RENDELT = 4 "
@@ -58,20 +75,6 @@ class StockAnalysisTest : public test::SupplierOrdersFixture {
         exec(
             "update KESZLET set RAKTARON = 25, FOGLALVA = 0, V_RENDELT = 0, SZ_RENDELT = 0 "
             "where ARUKOD = 'B002'");
-    }
-    void sale(const std::string& type, const std::string& number, const std::string& date,
-              const std::string& storno, int direction, const std::string& article,
-              const std::string& warehouse, double quantity, const std::string& active = "I") {
-        exec(
-            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, TELJKELT, "
-            "BIZKELT, RKESZLET, KESZLIRANY) values ('" +
-            type + "', '" + number + "', 1, 'I', '" + storno + "', '2026', '" + date + "', '" +
-            date + "', " + std::to_string(direction) + ", 0)");
-        exec(
-            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "AKTIV) values ('" +
-            type + "', '" + number + "', 1, 10, '" + warehouse + "', '" + article + "', " +
-            std::to_string(quantity) + ", '" + active + "')");
     }
     static AnalysisFilters filters(AnalysisOptions options = {}) {
         AnalysisFilters f;

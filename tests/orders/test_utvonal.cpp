@@ -8,6 +8,7 @@
 
 #include "analysesfixture.h"
 #include "orders/utvonal.h"
+#include "orders/vrend.h"
 #include "platform/db/query.h"
 
 namespace zerib::orders {
@@ -23,26 +24,26 @@ class DeliveryScheduleTest : public test::AnalysesFixture {
             "update UGYFEL set UTVONAL = 'R''2', HELYI = 'N', CSOPORT = 'VISZONT' where KOD = "
             "'V000002'");
         exec("update UGYFEL set UTVONAL = 'R10', HELYI = 'I' where KOD = 'V000003'");
-        reservation("F3", "V000001", "2026.06.10", "2");
+        // Stored in the order of their labels: the schedule lists a customer's by number.
         reservation("F1", "V000001", "2026.06.05");
         reservation("F2", "V000002", "2026.06.07");
+        reservation("F3", "V000001", "2026.06.10", "2");
         reservation("F4", "V000003", "");
         reservation("F5", "V000003", "2026.06.20");
         // Orders and retired reservations never leave.
         reservation("R1", "V000001", "2026.06.05", "1", "EBR");
-        reservation("F6", "V000001", "2026.06.05");
-        exec("update FORGFEJ set AKTIV = 'N' where BIZONYLAT = 'F6'");
+        RetireOrderVersion(td, "EBF", reservation("F6", "V000001", "2026.06.05"), 1);
     }
-    void reservation(const std::string& number, const std::string& customer,
+    std::string reservation(const std::string& label, const std::string& customer,
                      const std::string& deadline, const std::string& shipMode = "1",
                      const std::string& type = "EBF") {
         Doc d;
         d.type = type;
-        d.number = number;
+        d.label = label;
         d.customer = customer;
         d.deadline = deadline;
         d.shipMode = shipMode;
-        doc(d);
+        return doc(d);
     }
     // "route customer number" of the rows.
     Lines schedule(const UtvonalFilter& filter) {
@@ -53,7 +54,7 @@ class DeliveryScheduleTest : public test::AnalysesFixture {
         for (q.First(); !q.Eof(); q.Next())
             out.push_back(q.FieldByName("UTVONAL").AsString() + " " +
                           q.FieldByName("UGYFELKOD").AsString() + " " +
-                          q.FieldByName("BIZONYLAT").AsString());
+                          labelled(q.FieldByName("BIZONYLAT").AsString()));
         return out;
     }
 };

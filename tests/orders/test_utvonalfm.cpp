@@ -33,23 +33,20 @@ class DeliveryScheduleFormTest : public test::AnalysesFormFixture<Tutvonalfm> {
         exec(
             "update UGYFEL set SZNEV = 'Alfa telep', SZIRSZAM = '1111', SZVAROS = 'Budapest', "
             "SZUTCA = 'Raktár út 3.' where KOD = 'V000001'");
-        reservation("F1", "V000001", 1000, 10);
-        line("EBF", "F1", 10, "1", "A001", 2, 300);
-        line("EBF", "F1", 20, "1", "B001", 1, 400);
-        reservation("F2", "V000001", 500, 5);
-        line("EBF", "F2", 10, "1", "B002", 1, 500);
-        reservation("F3", "V000002", 2000, 20);
-        line("EBF", "F3", 10, "1", "A002", 1, 2000);
+        // Net 1 000, 500 and 2 000.
+        reservation("F1", "V000001", 10, {{"1", "A001", 2, 300}, {"1", "B001", 1, 400}});
+        reservation("F2", "V000001", 5, {{"1", "B002", 1, 500}});
+        reservation("F3", "V000002", 20, {{"1", "A002", 1, 2000}});
     }
-    void reservation(const std::string& number, const std::string& customer, double net,
-                     double weight) {
+    void reservation(const std::string& label, const std::string& customer, double weight,
+                     const std::vector<Line>& lines) {
         Doc d;
         d.type = "EBF";
-        d.number = number;
+        d.label = label;
         d.customer = customer;
         d.deadline = "2026.06.10";
-        d.net = net;
         d.weight = weight;
+        d.lines = lines;
         doc(d);
     }
     // The form without its start delivery mode.
@@ -82,7 +79,7 @@ TEST_F(DeliveryScheduleFormTest, TheThreeDetailLevels) {
     EXPECT_EQ(textsOf(pages, "qre_suly"), Texts{"35.0"});
     // Customer, document: a row per reservation, no articles.
     pages = run(f, 1);
-    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{"F1", "F2", "F3"}));
+    EXPECT_EQ(labelled(textsOf(pages, "qrdb_bizonylat")), (Texts{"F1", "F2", "F3"}));
     EXPECT_EQ(textsOf(pages, "qrdb_arukod"), Texts{});
     // Customer, document, article: the articles with their values.
     pages = run(f, 2);
@@ -102,7 +99,7 @@ TEST_F(DeliveryScheduleFormTest, TheFiltersPickersAndCaption) {
     f.rg_helyi->setItemIndex(2);
     exec("update UGYFEL set HELYI = 'N' where KOD = 'V000002'");
     const report::PreparedReport pages = run(f, 1);
-    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), Texts{"F3"});
+    EXPECT_EQ(labelled(textsOf(pages, "qrdb_bizonylat")), Texts{"F3"});
     EXPECT_EQ(textsOf(pages, "qrl_feltetel"), Texts{"Szállítási határidő: 2026.06.01,nem helyiek"});
 }
 
@@ -119,7 +116,7 @@ TEST_F(DeliveryScheduleFormTest, TheScreenButtonPreviews) {
     test::PreviewCatcher catcher;
     f.b_kepernyore->click();
     ASSERT_EQ(catcher.shown.size(), 1u);
-    EXPECT_EQ(textsOf(catcher.shown[0], "qrdb_bizonylat"), (Texts{"F1", "F2", "F3"}));
+    EXPECT_EQ(labelled(textsOf(catcher.shown[0], "qrdb_bizonylat")), (Texts{"F1", "F2", "F3"}));
     test::saveImage(&f, "utvonalfm");
 }
 

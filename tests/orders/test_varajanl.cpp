@@ -151,12 +151,13 @@ TEST_F(QuoteListTest, TheSettingsFilterByOwnerAndSite) {
     quote("A1", 1, "01", "KJ");
     quote("A2", 1, "02", "KJ");
     quote("A3", 1, "", "ADM");
+    // An empty site no store writes, as older data holds it: a header of its own.
     exec(
         "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, TELEPHELY, JUZER) values "
         "('EBA', 'A4', 1, 'I', '', 'ADM')");
-    exec(
-        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, TELEPHELY, JUZER) values "
-        "('EBA', 'A5', 1, 'N', '01', 'KJ')");
+    // A withdrawn quote is listed under no setting.
+    quote("A5", 1, "01", "KJ");
+    WithdrawQuote(td, {"EBA", "A5", 1});
     const struct {
         VarajanlFilters filters;
         Lines shown;

@@ -1,19 +1,23 @@
 #pragma once
 // A consignment warehouse "K1" of the demo database with stock rows and documents of the
 // working year 2026, for the settlement list: the year's opening of each stock row and
-// documents of one line each, some of them stored in two versions.
+// documents of one line each stored by the entry store, one of them in two versions.
 
 #include <string>
 
+#include "../core/numberingfixture.h"
 #include "datfixture.h"
+#include "documents/bizfellines.h"
+#include "documents/docstore.h"
 #include "platform/db/statement.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
 class BizoraktFixture : public TdFixture {
   protected:
     BizoraktFixture() {
-        td.WorkingYear = "2026";
+        settleNumberingSession(td, "ADMIN");
         exec(
             "INSERT INTO SZ_RAKTAR (KOD, NEV, TELEPHELY, UGYFELKOD, BIZOMANYOSI, AKTIV)"
             " VALUES ('K1', 'Bizományosi raktár', '01', 'S000001', 'I', 'I')");
@@ -34,71 +38,59 @@ class BizoraktFixture : public TdFixture {
 
     struct Line {
         std::string Type, Date;
-        int Direction = -1;
         std::string Article;
         double Quantity = 0, Price = 0;
         double LineDiscount = 0, HeaderDiscount = 0;
         std::string Warehouse = "K1";
-        int Version = 1;
-        bool Active = true;
-        std::string Number;  // empty: a new document
+        std::string Number;  // empty: a new document; else the stored one's second version
     };
-    // A document version of one line; returns its number.
+    // A document of one line typed in the entry and stored by the entry store (a receipt from
+    // the consignment's supplier, a sale to the demo customer); returns its number.
     std::string document(const Line& m) {
-        const std::string number =
-            m.Number.empty() ? "ZB" + std::to_string(++documents_) : m.Number;
-        db::Statement h(
-            td.db1,
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-            " KESZLIRANY, TELJKELT, BIZKELT, BIZTIME, ENGEDSZAZ2, DEVIZANEM, ARFOLYAM)"
-            " VALUES (:t, :b, :v, :akt, 'N', '2026', :k, :d, :d, :time, :e2, 'HUF', 1)");
-        h.setParam("t", m.Type);
-        h.setParam("b", number);
-        h.setParam("v", m.Version);
-        h.setParam("akt", m.Active ? "I" : "N");
-        h.setParam("k", m.Direction);
-        h.setParam("d", m.Date);
-        h.setParam("time", std::to_string(10 + documents_) + ":00");
-        h.setParam("e2", m.HeaderDiscount);
-        h.execute();
-        db::Statement l(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AKTIV) VALUES (:t, :b, :v, 1,"
-                        " :r, :a, :m, :p, :e, :p, :akt)");
-        l.setParam("t", m.Type);
-        l.setParam("b", number);
-        l.setParam("v", m.Version);
-        l.setParam("r", m.Warehouse);
-        l.setParam("a", m.Article);
-        l.setParam("m", m.Quantity);
-        l.setParam("p", m.Price);
-        l.setParam("e", m.LineDiscount);
-        l.setParam("akt", m.Active ? "I" : "N");
-        l.execute();
-        return number;
+        if (m.Number.empty())
+            entry.begin(m.Type);
+        else
+            entry.beginNextVersion(m.Type, m.Number, 2);
+        entry.set("UGYFELKOD", entry.doc.type.RKESZLET > 0 ? "S000001" : "V000001");
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
+            entry.set(column, m.Date);
+        entry.set("ENGEDSZAZ2", std::to_string(m.HeaderDiscount));
+        entry.pricedLine(m.Article, m.Quantity, m.Price, m.Warehouse);
+        if (m.LineDiscount != 0) {
+            // The line's discount typed in the grid: its prices follow it.
+            entry.lines.Edit();
+            documents::LinePrices prices = documents::ReadLinePrices(entry.lines);
+            prices.ENGEDMENY = m.LineDiscount;
+            const documents::HeaderPricing pricing =
+                documents::HeaderPricingOf(entry.header, entry.doc.currencyDecimals);
+            documents::PriceLine(prices, pricing, false);
+            documents::ComputeLineAmounts(prices, pricing);
+            documents::WriteLinePrices(entry.lines, prices);
+            entry.lines.Post();
+        }
+        return entry.store().key.bizonylat;
     }
 
     // The worked example: A001 opens the year with 10 at 100, takes 5 at 120 and gives 12
     // before March (opening 3 at 120), gives 5 and takes 4 at 130 in March; A002 has nothing;
-    // B001 is received in March by a document stored in two versions, the second active,
-    // at 200 less 10 % on the line and 50 % on the header (90); and lines of another
-    // warehouse and after the period count nowhere.
+    // B001 is received in March by a document stored in two versions, the second at 200 less
+    // 10 % on the line and 50 % on the header (90); and lines of another warehouse and after
+    // the period count nowhere.
     void workedExample() {
         opening("K1", "A001", 10, 1000);
         opening("K1", "A002", 0, 0);
         opening("K1", "B001", 0, 0);
-        document({"BBB", "2026.02.05", 1, "A001", 5, 120});
-        document({"EBN", "2026.02.10", -1, "A001", 12, 150});
-        document({"EBN", "2026.03.05", -1, "A001", 5, 150});
-        document({"BBB", "2026.03.10", 1, "A001", 4, 130});
-        const std::string twice =
-            document({"BBB", "2026.03.12", 1, "B001", 6, 100, 0, 0, "K1", 1, false});
-        document({"BBB", "2026.03.12", 1, "B001", 6, 200, 10, 50, "K1", 2, true, twice});
-        document({"EBN", "2026.03.15", -1, "A001", 1, 150, 0, 0, "01"});
-        document({"EBN", "2026.04.02", -1, "A001", 1, 150});
+        document({"BBB", "2026.02.05", "A001", 5, 120});
+        document({"EBN", "2026.02.10", "A001", 12, 150});
+        document({"EBN", "2026.03.05", "A001", 5, 150});
+        document({"BBB", "2026.03.10", "A001", 4, 130});
+        const std::string twice = document({"BBB", "2026.03.12", "B001", 6, 100});
+        document({"BBB", "2026.03.12", "B001", 6, 200, 10, 50, "K1", twice});
+        document({"EBN", "2026.03.15", "A001", 1, 150, 0, 0, "1"});
+        document({"EBN", "2026.04.02", "A001", 1, 150});
     }
 
-    int documents_ = 0;
+    EntryStore entry{td};
 };
 
 }  // namespace zerib::test

@@ -1,11 +1,13 @@
 // The consignment sales report on the demo database: a consignment warehouse "K1" of the
-// supplier S000001 with its stock rows and documents, the rows computed into the work table
-// and read back, the result statement, and the ERTJEL document written in one unit.
+// supplier S000001 with its stock rows and documents stored by the entry store (cancelled by
+// the storno between cases), the rows computed into the work table and read back, the result
+// statement, and the ERTJEL document written in one unit.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/worktable.h"
@@ -14,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/ertjel.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -25,10 +28,10 @@ struct Stock {
     std::string Warehouse, Article;
     double Base = 0, Atlagar = 0;
 };
-// One document of one line.
+// One document of one line: a receipt from the consignment's supplier, a sale to the demo
+// customer, a transfer to warehouse 1.
 struct Move {
     std::string Type, Date;
-    int Direction = -1;
     std::string Warehouse, Article;
     double Quantity = 0, Net = 0;
 };
@@ -65,28 +68,20 @@ class ErtjelTest : public TdFixture {
         q.execute();
     }
 
+    // Typed in the entry, dated the day it was made, and stored by the entry store.
     void move(const Move& m) {
-        const std::string number = "ZT" + std::to_string(++documents_);
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, TELJKELT, BIZKELT, DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1,"
-                        " 'I', 'N', '2026', :k, :d, :d, 'HUF', 1)");
-        h.setParam("t", m.Type);
-        h.setParam("b", number);
-        h.setParam("k", m.Direction);
-        h.setParam("d", m.Date);
-        h.execute();
-        db::Statement l(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, NETTOAR, AKTIV) VALUES (:t, :b, 1, 1, :r, :a, :m,"
-                        " :n, :n, 'I')");
-        l.setParam("t", m.Type);
-        l.setParam("b", number);
-        l.setParam("r", m.Warehouse);
-        l.setParam("a", m.Article);
-        l.setParam("m", m.Quantity);
-        l.setParam("n", m.Net);
-        l.execute();
+        EntryHeader h{.type = m.Type, .date = m.Date, .columns = {{"BIZKELT", m.Date}}};
+        if (m.Type == "BBB") h.customer = "S000001";
+        if (m.Type == "MR-")
+            h.columns.insert(h.columns.end(), {{"RAKTAR", "1"}, {"SORRAKTAR", m.Warehouse}});
+        const std::string number =
+            documents.store(h, {{m.Article, m.Quantity, m.Net, m.Warehouse}});
+        moved_.emplace_back(m.Type, number);
+    }
+    // Each document stored so far cancelled by the storno: none of them counts any more.
+    void cancelMoves() {
+        for (const auto& [type, number] : moved_) documents.storno(type, number);
+        moved_.clear();
     }
 
     static ErtjelFilter march() {
@@ -119,7 +114,8 @@ class ErtjelTest : public TdFixture {
     void prepare() { table_.Prepare(reports::ErtjelColumns(td)); }
 
     core::ReportWorkTable table_{td, "TMP_", reports::ErtjelTableOptions()};
-    int documents_ = 0;
+    StoredDocuments documents{td};
+    std::vector<std::pair<std::string, std::string>> moved_;
 };
 
 struct ComputeCase {
@@ -136,63 +132,61 @@ TEST_F(ErtjelTest, ComputesEveryArticleOfTheWarehouse) {
     const std::vector<ComputeCase> cases = {
         {"opening from the year before the period, the same range for every article",
          {{"K1", "A001", 10, 250}, {"K1", "B001", 20, 600}},
-         {{"EBN", "2026.02.10", -1, "K1", "A001", 4, 400},
-          {"EBN", "2026.03.10", -1, "K1", "A001", 3, 400},
-          {"EBN", "2026.01.15", -1, "K1", "B001", 5, 700}},
+         {{"EBN", "2026.02.10", "K1", "A001", 4, 400},
+          {"EBN", "2026.03.10", "K1", "A001", 3, 400},
+          {"EBN", "2026.01.15", "K1", "B001", 5, 700}},
          true,
          true,
          "",
          {{"A001", {6, 0, 3, 3, 250, 750}}, {"B001", {15, 0, 0, 15, 600, 0}}}},
         {"a transfer out left out of the period",
          {{"K1", "A001", 10, 250}},
-         {{"MR-", "2026.03.05", -1, "K1", "A001", 2, 250}},
+         {{"MR-", "2026.03.05", "K1", "A001", 2, 250}},
          true,
          true,
          "",
          {{"A001", {10, 0, 0, 10, 250, 0}}}},
         {"a transfer out counted as sales",
          {{"K1", "A001", 10, 250}},
-         {{"MR-", "2026.03.05", -1, "K1", "A001", 2, 250}},
+         {{"MR-", "2026.03.05", "K1", "A001", 2, 250}},
          false,
          true,
          "",
          {{"A001", {10, 0, 2, 8, 250, 500}}}},
         {"the consignment receipt's price: 10 pieces for 1000",
          {{"K1", "A001", 0, 250}},
-         {{"BBB", "2026.03.02", 1, "K1", "A001", 10, 100},
-          {"EBN", "2026.03.20", -1, "K1", "A001", 3, 400}},
+         {{"BBB", "2026.03.02", "K1", "A001", 10, 100},
+          {"EBN", "2026.03.20", "K1", "A001", 3, 400}},
          true,
          true,
          "",
          {{"A001", {0, 10, 3, 7, 100, 300}}}},
         {"without a receipt the average cost, without that the purchase price rounded",
          {{"K1", "A002", 5, 0}, {"K1", "B001", 5, 600}},
-         {{"EBN", "2026.03.20", -1, "K1", "A002", 1, 400},
-          {"EBN", "2026.03.20", -1, "K1", "B001", 2, 700}},
+         {{"EBN", "2026.03.20", "K1", "A002", 1, 400}, {"EBN", "2026.03.20", "K1", "B001", 2, 700}},
          true,
          true,
          "",
          {{"A002", {5, 0, 1, 4, 124, 124}}, {"B001", {5, 0, 2, 3, 600, 1200}}}},
         {"sold out before the period: opening and closing 0",
          {{"K1", "A001", 5, 250}},
-         {{"EBN", "2026.02.10", -1, "K1", "A001", 5, 400}},
+         {{"EBN", "2026.02.10", "K1", "A001", 5, 400}},
          true,
          true,
          "",
          {{"A001", {0, 0, 0, 0, 0, 0}}}},
         {"linked warehouses summed, only the chosen warehouse's articles",
          {{"K1", "A001", 10, 250}, {"K2", "K001", 4, 100}},
-         {{"EBN", "2026.03.10", -1, "K1", "A001", 3, 400},
-          {"EBN", "2026.03.11", -1, "K2", "A001", 2, 400},
-          {"EBN", "2026.03.11", -1, "K2", "K001", 1, 400}},
+         {{"EBN", "2026.03.10", "K1", "A001", 3, 400},
+          {"EBN", "2026.03.11", "K2", "A001", 2, 400},
+          {"EBN", "2026.03.11", "K2", "K001", 1, 400}},
          true,
          true,
          "",
          {{"A001", {10, 0, 5, 5, 250, 1250}}}},
         {"linked warehouses not accumulated",
          {{"K1", "A001", 10, 250}},
-         {{"EBN", "2026.03.10", -1, "K1", "A001", 3, 400},
-          {"EBN", "2026.03.11", -1, "K2", "A001", 2, 400}},
+         {{"EBN", "2026.03.10", "K1", "A001", 3, 400}, {"EBN", "2026.03.11", "K2", "A001", 2, 400}},
          true,
          false,
          "",
@@ -214,8 +208,7 @@ TEST_F(ErtjelTest, ComputesEveryArticleOfTheWarehouse) {
         " 'AKÁRKI', 999)");
     for (const ComputeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM FORGSOR WHERE BIZONYLAT STARTING WITH 'ZT'");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT STARTING WITH 'ZT'");
+        cancelMoves();
         exec("DELETE FROM KESZLET WHERE RAKTAR IN ('K1', 'K2')");
         for (const Stock& s : c.stock) stock(s);
         for (const Move& m : c.moves) move(m);
@@ -285,8 +278,8 @@ class ErtjelDocumentTest : public ErtjelTest {
         for (const Stock& s : std::vector<Stock>{
                  {"K1", "A001", 10, 250}, {"K1", "B001", 20, 600}, {"K1", "B002", 5, 4000}})
             stock(s);
-        move({"EBN", "2026.03.10", -1, "K1", "A001", 3, 400});
-        move({"EBN", "2026.03.12", -1, "K1", "B002", 2, 5000});
+        move({"EBN", "2026.03.10", "K1", "A001", 3, 400});
+        move({"EBN", "2026.03.12", "K1", "B002", 2, 5000});
         prepare();
         filter = march();
         filter.SoldOnly = false;

@@ -29,6 +29,7 @@
 #include "platform/ui/qtext.h"
 #include "previewcatcher.h"
 #include "reports/ui/ertjelfm.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -43,7 +44,6 @@ class ErtjelFormTest : public TdFixture {
         // A failure in a handler reaches the fixture's recorder, not an error box.
         uiApplication().setExceptionHandler(
             [](std::exception_ptr error) { core::ReportException(nullptr, error); });
-        td.WorkingYear = "2026";
         td.SendFolder = (folder.path() / "").string();
         exec(
             "INSERT INTO SZ_RAKTAR (KOD, NEV, TELEPHELY, UGYFELKOD, BIZOMANYOSI, AKTIV)"
@@ -54,8 +54,8 @@ class ErtjelFormTest : public TdFixture {
         stock("A001", 10, 250);
         stock("B001", 20, 600);
         stock("B002", 5, 4000);
-        sale("ZT1", "2026.03.10", "A001", 3, 400);
-        sale("ZT2", "2026.03.12", "B002", 2, 5000);
+        sale("2026.03.10", "A001", 3, 400);
+        sale("2026.03.12", "B002", 2, 5000);
         core::RegisterFormClass<reports::Tertjelfm>("Tertjelfm");
         exchange::RegisterPartnerExport();
     }
@@ -75,24 +75,11 @@ class ErtjelFormTest : public TdFixture {
         q.setParam("atl", atlagar);
         q.execute();
     }
-    void sale(const char* number, const char* date, const char* article, double quantity,
-              double net) {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, TELJKELT, BIZKELT, DEVIZANEM, ARFOLYAM) VALUES ('EBN', :b,"
-                        " 1, 'I', 'N', '2026', -1, :d, :d, 'HUF', 1)");
-        h.setParam("b", number);
-        h.setParam("d", date);
-        h.execute();
-        db::Statement l(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, NETTOAR, AKTIV) VALUES ('EBN', :b, 1, 1, 'K1', :a,"
-                        " :m, :n, :n, 'I')");
-        l.setParam("b", number);
-        l.setParam("a", article);
-        l.setParam("m", quantity);
-        l.setParam("n", net);
-        l.execute();
+    // A sale from K1 typed in the entry, dated the day it was made, and stored by the entry
+    // store.
+    void sale(const std::string& date, const std::string& article, double quantity, double net) {
+        documents.store({.type = "EBN", .date = date, .columns = {{"BIZKELT", date}}},
+                        {{article, quantity, net, "K1"}});
     }
 
     reports::Tertjelfm& open() {
@@ -114,6 +101,7 @@ class ErtjelFormTest : public TdFixture {
     }
 
     TempDir folder;
+    StoredDocuments documents{td};
 };
 
 TEST_F(ErtjelFormTest, ListsTheWarehousesArticlesWithTheirSettlementValues) {

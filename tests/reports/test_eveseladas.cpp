@@ -95,9 +95,7 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
         {"1,", "", {"1|7"}},
         {"SZE, 1,", "", {"1|7", "SZE|101100"}},
         // An article without a group counts only when no group is asked for.
-        {"",
-         "",
-         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|2000", "VEG|41000"}},
+        {"", "", {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|2000", "VEG|41000"}},
         // The main-group list alone decides.
         {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
         {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|2000"}},
@@ -155,20 +153,11 @@ TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
 }
 
 TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
-    // A year whose last day falls in a 54th week: no routine stores a document dated outside
-    // the working year, so these two are written as an earlier year's data would stand.
-    for (const auto& [number, date, net, cost] :
-         std::vector<std::tuple<std::string, std::string, double, double>>{
-             {"PS1", "2012.12.31", 100, 60}, {"PS2", "2012.12.30", 10, 6}}) {
-        exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, KESZLIRANY,"
-             " RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM, ARFOLYAM) VALUES"
-             " ('EBN', '" + number + "', 1, 'I', 'N', '2012', -1, -1, '" + date + "', '" +
-             date + "', 'V000001', 'Alfa Építő Kft.', 'HUF', 1)");
-        exec("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-             " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', '" + number +
-             "', 1, 1, '1', 'A001', 1, " + std::to_string(net) + ", " + std::to_string(net) +
-             ", " + std::to_string(cost) + ", 'I')");
-    }
+    // A year whose last day falls in a 54th week: one A001 at 100 on its last day, one at 10 the
+    // day before, each at a cost of 3 000, the opening's average (120 000 / 40) with nothing
+    // moved before them.
+    StoreEarlierSale(td, {"", "2012.12.31", "V000001", "A001", 1, 100});
+    StoreEarlierSale(td, {"", "2012.12.30", "V000001", "A001", 1, 10});
     reports::EveseladasRun run(td);
     EveseladasFilter f = filter("12.31");
     f.DateTo = "2012.12.31";
@@ -179,7 +168,7 @@ TEST_F(EveseladasTest, DayOfWeek54CountsInItsMonthQuarterAndYearOnly) {
                    " sum(MIND) E, sum(AMIND) F from " +
                        t,
                    {"A", "B", "C", "D", "E", "F"}),
-              std::vector<std::string>{"10|4|110|110|110|44"});
+              std::vector<std::string>{"10|-2990|110|110|110|-5890"});
     std::string allWeeks = "select 0";
     for (int w = 1; w <= 53; ++w) allWeeks += " + sum(HET" + std::to_string(w) + ")";
     EXPECT_EQ(rows(allWeeks + " S from " + t, {"S"}), std::vector<std::string>{"10"});

@@ -44,9 +44,7 @@ class IocertFormTest : public IocertDocuments {
         td.LoginUserCode = "ADM";
         td.LoginUserName = "ADMIN";
         td.UserRights = "W";
-        yearLines();
-        sale("EBN", "2012.12.30", "A001", 2, 10, 6);
-        sale("EBN", "2012.12.31", "A001", 1, 100, 60);
+        week54Sales();
         open();
     }
     ~IocertFormTest() override {
@@ -61,8 +59,8 @@ class IocertFormTest : public IocertDocuments {
         form = dynamic_cast<Tiocertfm*>(core::ExistingFormOfClass("Tiocertfm"));
         QApplication::processEvents();
     }
-    void run(const char* dateTo, int periods) {
-        form->e_datumig->setText(dateTo);
+    void run(const std::string& dateTo, int periods) {
+        form->e_datumig->setText(ui::qs(dateTo));
         form->rg_bontas->setItemIndex(periods);
         form->sb_preview->click();
     }
@@ -90,17 +88,21 @@ TEST_F(IocertFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
     EXPECT_EQ(form->rg_bontas->itemIndex(), 1);
     form->e_datumtol->setText("2023.06.01");
     form->rg_sorrend->setItemIndex(1);
-    run("2024.03.31", 1);
-    EXPECT_EQ(ui::utf8(form->e_datumtol->text()), "2024.01.01");
+    run(day("03.31"), 1);
+    EXPECT_EQ(ui::utf8(form->e_datumtol->text()), day("01.01"));
     EXPECT_TRUE(form->DBGrid1->isVisible());
     EXPECT_EQ(logSteps(), (std::vector<std::string>{"Start: ", "TMP table created: ",
                                                     "qi_tmp.sql created: ", "data selected: "}));
-    // By name: Barkácsolók kézikönyve, Csavarhúzó készlet, Falfesték fehér.
-    EXPECT_EQ(result({"ARUKOD", "ATLAGAR", "MEHONAP1", "FTHONAP1", "MEHONAP2", "FTHONAP2",
-                      "MEHONAP3", "FTHONAP3", "ME_OSSZESEN", "FT_OSSZESEN"}),
-              (std::vector<std::string>{"K001|123.46|0|0|0|0|3|31|3|31",
-                                        "A001|60|2|200|-1|-100|1|100|2|200",
-                                        "B002|0|0|0|2|12|0|0|2|12"}));
+    // The stored quarter by name (worked by hand in test_periodsalesfixture.h): Barkácsolók
+    // kézikönyve, Csavarhúzó készlet, Falfesték fehér, Fúrógép 750 W, Házhozszállítás,
+    // Ragasztó.
+    EXPECT_EQ(
+        result({"ARUKOD", "ATLAGAR", "MEHONAP1", "FTHONAP1", "MEHONAP2", "FTHONAP2", "MEHONAP3",
+                "FTHONAP3", "ME_OSSZESEN", "FT_OSSZESEN"}),
+        (std::vector<std::string>{
+            "K001|2500|2|6000|0|0|3|9000|5|15000", "A001|3100|5|19500|4|40000|-2|-7800|7|51700",
+            "B002|4000|5|25000|0|0|-1|-5000|4|20000", "A002|19000|0|0|2|49400|0|0|2|49400",
+            "S001|0|0|0|0|0|1|2000|1|2000", "B001|600|20|15000|8|6000|0|0|28|21000"}));
     EXPECT_TRUE(form->Run().WorkTable().starts_with("TMP_"));
     EXPECT_TRUE(messages.empty());
 }
@@ -127,9 +129,10 @@ TEST_F(IocertFormTest, ASchemaWithoutMainGroupsRunsWithoutTheMainGroupFilter) {
     EXPECT_FALSE(form->b_arufocsop->isVisible());
     EXPECT_FALSE(form->l_arufocsop->isVisible());
     form->e_cikkcsop->setText("SZE,KON,");
-    run("2024.03.31", 2);
-    EXPECT_EQ(result({"ARUKOD", "CSOPORTKOD", "MENEGYEDEV1", "FTNEGYEDEV1"}),
-              (std::vector<std::string>{"A001|SZE|2|200", "K001|KON|3|31"}));
+    run(day("03.31"), 2);
+    EXPECT_EQ(
+        result({"ARUKOD", "CSOPORTKOD", "MENEGYEDEV1", "FTNEGYEDEV1"}),
+        (std::vector<std::string>{"A001|SZE|7|51700", "A002|SZE|2|49400", "K001|KON|5|15000"}));
 }
 
 TEST_F(IocertFormTest, StoreHandsTheResultToTheExport) {
@@ -143,22 +146,22 @@ TEST_F(IocertFormTest, StoreHandsTheResultToTheExport) {
                  stored.push_back(rows.FieldByName("ARUKOD").AsString());
          },
          {}});
-    form->e_datumig->setText("2024.03.31");
+    form->e_datumig->setText(ui::qs(day("03.31")));
     form->sb_preview->click();
     EXPECT_TRUE(stored.empty());
     form->sb_tarolas->click();
-    EXPECT_EQ(stored, (std::vector<std::string>{"A001", "B002", "K001"}));
+    EXPECT_EQ(stored, (std::vector<std::string>{"A001", "A002", "B001", "B002", "K001", "S001"}));
 }
 
 TEST_F(IocertFormTest, ParameterFilesCarryTheCaption) {
     ASSERT_NE(form, nullptr);
     TempDir dir;
     const std::string path = (dir / "cikk.PRM").string();
-    form->e_datumig->setText("2024.03.31");
+    form->e_datumig->setText(ui::qs(day("03.31")));
     form->e_cikkcsop->setText("KON,");
     form->e_sokugyfel->setText("UGYFEL.KOD = 'V000002'");
     form->sb_preview->click();
-    EXPECT_EQ(result({"ARUKOD", "FT_OSSZESEN"}), std::vector<std::string>{"K001|31"});
+    EXPECT_EQ(result({"ARUKOD", "FT_OSSZESEN"}), std::vector<std::string>{"K001|6000"});
     {
         ScriptedDialogs dialogs;
         dialogs.saveFile(path);
@@ -173,7 +176,7 @@ TEST_F(IocertFormTest, ParameterFilesCarryTheCaption) {
         form->ParamBetoltesClick();
     }
     EXPECT_EQ(questions, std::vector<std::string>{"Betöltjük ezeket a paramétereket?"});
-    EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{"2024.03.31", "2024.01.01", "KON,",
+    EXPECT_EQ(form->Params(), (reports::PeriodSplitParams{day("03.31"), day("01.01"), "KON,",
                                                           "UGYFEL.KOD = 'V000002'"}));
 
     // Once the caption differs the file is another form's.

@@ -1,13 +1,16 @@
-// The environmental product-fee statement on the demo database: the sold lines of articles of
-// foreign origin with their packaging weights and the kilograms per packaging type, worked by
-// hand; the daily activity log's documents, versions and change-history tables.
+// The environmental product-fee statement on documents stored by the entry store: the sold lines
+// of articles of foreign origin with their packaging weights and the kilograms per packaging
+// type, worked by hand; the daily activity log's documents, versions and change-history tables.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../core/numberingfixture.h"
+#include "../stock/storedentry.h"
 #include "core/worktable.h"
 #include "datfixture.h"
 #include "platform/db/statement.h"
@@ -23,6 +26,7 @@ using Lines = std::vector<std::string>;
 class KvtdijTest : public TdFixture {
   protected:
     KvtdijTest() {
+        settleNumberingSession(td, "ADMIN");
         exec("INSERT INTO SZ_CSOMTIP (KOD, NEV) VALUES ('01', 'Papír')");
         exec("INSERT INTO SZ_CSOMTIP (KOD, NEV) VALUES ('02', 'Műanyag')");
         exec("INSERT INTO SZ_CSOMTIP (KOD, NEV) VALUES ('03', 'Fa')");
@@ -35,24 +39,15 @@ class KvtdijTest : public TdFixture {
              code + "', '', '4819', " +
              (origin ? "'" + std::string(origin) + "'" : std::string("NULL")) + ")");
     }
-    // A document version with one line per article given, quantity 10 each.
-    void document(const std::string& type, const std::string& number, int version,
-                  const char* active, const std::string& customer,
-                  const std::vector<std::string>& articles, double quantity = 10,
-                  const std::string& day = "2026.02.10") {
-        const std::string v = std::to_string(version);
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
-            "TELJKELT, BIZKELT) VALUES ('" +
-            type + "', '" + number + "', " + v + ", '" + active + "', 'N', '2026', '" + customer +
-            "', '" + day + "', '" + day + "')");
-        int line = 0;
-        for (const std::string& a : articles)
-            exec(
-                "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG) "
-                "VALUES ('" +
-                type + "', '" + number + "', " + v + ", " + std::to_string(++line * 10) + ", '" +
-                a + "', " + std::to_string(quantity) + ")");
+    // A document of one line per article given, `quantity` each, typed in the entry and stored
+    // by the entry store; given a stored number, its next version.
+    std::string document(const std::string& type, const std::string& customer,
+                         const std::vector<std::string>& articles, double quantity = 10,
+                         const std::string& day = "2026.02.10", const std::string& number = {},
+                         int version = 1) {
+        std::vector<std::pair<std::string, double>> lines;
+        for (const std::string& a : articles) lines.emplace_back(a, quantity);
+        return StoreEntryVersion(td, entry, type, customer, day, lines, number, version);
     }
     // The lines as "article type number ELADAS code=kg ..." and the totals as "code kilo".
     Lines run(const reports::KvtdijFilter& f, Lines* totals = nullptr) {
@@ -92,15 +87,16 @@ class KvtdijTest : public TdFixture {
     }
     reports::KvtdijFilter quarter{"2026.01.01", "2026.03.31", false, "", ""};
     core::ReportWorkTable table{td, "TMP_"};
+    EntryStore entry{td};
 };
 
 TEST_F(KvtdijTest, WeightsPerLineAndKilogramsPerType) {
-    document("EBN", "26E0001", 1, "I", "V000001", {"X1"});
+    const std::string sale = document("EBN", "V000001", {"X1"});
     // A return takes its weights back.
-    document("VBN", "26V0001", 1, "I", "V000001", {"X1"}, 2);
+    const std::string back = document("VBN", "V000001", {"X1"}, 2);
     Lines totals;
-    EXPECT_EQ(run(quarter, &totals),
-              (Lines{"X1 EBN 26E0001 10 01=2 02=0.5", "X1 VBN 26V0001 -2 01=-0.4 02=-0.1"}));
+    EXPECT_EQ(run(quarter, &totals), (Lines{"X1 EBN " + sale + " 10 01=2 02=0.5",
+                                            "X1 VBN " + back + " -2 01=-0.4 02=-0.1"}));
     EXPECT_EQ(totals, (Lines{"01 1.6", "02 0.4"}));
 }
 
@@ -109,63 +105,67 @@ TEST_F(KvtdijTest, DomesticOriginsVersionsAndThePeriodLeaveLinesOut) {
     article("H2", "HU");
     article("H3", nullptr);
     article("H4", "");
-    document("EBN", "26E0001", 1, "N", "V000001", {"X1", "H1"});
-    document("EBN", "26E0001", 2, "I", "V000001", {"X1", "H1", "H2", "H3", "H4"}, 4);
-    document("EBN", "26E0002", 1, "I", "V000001", {"X1"}, 1, "2026.04.01");
+    const std::string twice = document("EBN", "V000001", {"X1", "H1"});
+    document("EBN", "V000001", {"X1", "H1", "H2", "H3", "H4"}, 4, "2026.02.10", twice, 2);
+    document("EBN", "V000001", {"X1"}, 1, "2026.04.01");
     // Export sales are not domestic ones.
-    document("EEK", "26X0001", 1, "I", "V000001", {"X1"});
-    EXPECT_EQ(run(quarter), (Lines{"X1 EBN 26E0001 4 01=0.8 02=0.2"}));
+    document("EEK", "V000001", {"X1"});
+    EXPECT_EQ(run(quarter), (Lines{"X1 EBN " + twice + " 4 01=0.8 02=0.2"}));
 }
 
 TEST_F(KvtdijTest, ExportSalesByTypedDocumentAndCustomerLists) {
-    document("EEK", "26X0001", 1, "I", "V000001", {"X1"});
-    document("EEK", "26X0002", 1, "I", "V000001", {"X1"}, 3);
-    document("EUK", "26U0001", 1, "I", "V000002", {"X1"}, 5);
-    document("EBN", "26E0001", 1, "I", "V000001", {"X1"});
+    const std::string first = document("EEK", "V000001", {"X1"});
+    document("EEK", "V000001", {"X1"}, 3);
+    const std::string union_ = document("EUK", "V000002", {"X1"}, 5);
+    document("EBN", "V000001", {"X1"});
     reports::KvtdijFilter f = quarter;
     f.Export = true;
     EXPECT_EQ(run(f).size(), 3u);
     // Two codes typed by hand stay two codes; the picker's trailing comma changes nothing.
-    f.Documents = "26X0001,26U0001";
-    EXPECT_EQ(run(f), (Lines{"X1 EUK 26U0001 5 01=1 02=0.25", "X1 EEK 26X0001 10 01=2 02=0.5"}));
-    f.Documents = "26X0001,26U0001,";
+    f.Documents = first + "," + union_;
+    const Lines both{"X1 EUK " + union_ + " 5 01=1 02=0.25", "X1 EEK " + first + " 10 01=2 02=0.5"};
+    EXPECT_EQ(run(f), both);
+    f.Documents = first + "," + union_ + ",";
     f.Customers = "V000002,";
-    EXPECT_EQ(run(f), (Lines{"X1 EUK 26U0001 5 01=1 02=0.25"}));
+    EXPECT_EQ(run(f), (Lines{"X1 EUK " + union_ + " 5 01=1 02=0.25"}));
     // An apostrophe is a value like any other.
-    f.Documents = "26'X";
+    f.Documents = first.substr(0, 2) + "'X";
     EXPECT_TRUE(run(f).empty());
     EXPECT_EQ(reports::KvtdijExportTypes(td), (Lines{"EEK", "EUK", "VEK", "VUK"}));
 }
 
 TEST_F(KvtdijTest, AGrownLevelMakesTheTableAgainAndLevelZeroListsLinesOnly) {
-    document("EBN", "26E0001", 1, "I", "V000001", {"X1"});
+    const std::string sale = document("EBN", "V000001", {"X1"});
     ASSERT_EQ(run(quarter).size(), 1u);
     const std::string first = table.Name();
     exec("INSERT INTO ARU_CSOM (ARUKOD, CSOMKOD, KG) VALUES ('X1', '03', 1.5)");
     Lines totals;
-    EXPECT_EQ(run(quarter, &totals), (Lines{"X1 EBN 26E0001 10 01=2 02=0.5 03=15"}));
+    EXPECT_EQ(run(quarter, &totals), (Lines{"X1 EBN " + sale + " 10 01=2 02=0.5 03=15"}));
     EXPECT_NE(table.Name(), first);
     EXPECT_EQ(totals, (Lines{"01 2", "02 0.5", "03 15"}));
 
     exec("DELETE FROM ARU_CSOM");
     EXPECT_EQ(reports::KvtdijLevel(td), 0);
-    EXPECT_EQ(run(quarter, &totals), (Lines{"X1 EBN 26E0001 10"}));
+    EXPECT_EQ(run(quarter, &totals), (Lines{"X1 EBN " + sale + " 10"}));
     EXPECT_TRUE(totals.empty());
 }
 
 // The activity log.
 class NaploTest : public TdFixture {
   protected:
+    NaploTest() { settleNumberingSession(td, "ADMIN"); }
+    // The invoice's version made on the day given, its one A001 line of `version` pieces at
+    // 1 000: typed in the entry, the day it was made in its header, and stored by the entry
+    // store, a later version taking the one before it.
     void version(int v, const std::string& day) {
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
-            "BIZKELT, DEVIZANEM, NETTOFT) VALUES ('EBN', '26E0001', " +
-            std::to_string(v) + ", 'N', 'N', '2026', 'V000001', '" + day + "', 'HUF', " +
-            std::to_string(1000 * v) + ")");
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG) VALUES "
-            "('EBN', '26E0001', " +
-            std::to_string(v) + ", 10, 'A001', " + std::to_string(v) + ")");
+        if (v > 1)
+            entry.beginNextVersion("EBN", number, v);
+        else
+            entry.begin("EBN");
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+            entry.set(column, day);
+        entry.line("A001", v, 1000);
+        number = entry.store().key.bizonylat;
     }
     static Lines rowsOf(db::Query& q, const std::vector<const char*>& fields) {
         Lines out;
@@ -177,6 +177,8 @@ class NaploTest : public TdFixture {
         }
         return out;
     }
+    EntryStore entry{td};
+    std::string number;
 };
 
 TEST_F(NaploTest, AChangeListsTheVersionItReplaced) {
@@ -187,14 +189,15 @@ TEST_F(NaploTest, AChangeListsTheVersionItReplaced) {
         const char* to;
         Lines documents, lines;
     } cases[] = {
+        // The lines sheet lists the document's active version before the one it replaced.
         {"2026.03.03",
          "2026.03.03",
          {"1 Eredeti 1000", "2 Módosítás 2000"},
-         {"1 Eredeti 1", "2 Módosítás 2"}},
+         {"2 Módosítás 2", "1 Eredeti 1"}},
         {"2026.03.01",
          "2026.03.03",
          {"1 Új 1000", "2 Módosítás 2000"},
-         {"1 Új 1", "2 Módosítás 2"}},
+         {"2 Módosítás 2", "1 Új 1"}},
         {"2026.03.02", "2026.03.02", {}, {}},
     };
     for (const Case& c : cases) {

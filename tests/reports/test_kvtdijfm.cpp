@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "../core/numberingfixture.h"
+#include "../stock/storedentry.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/ui/formcatalog.h"
@@ -49,13 +51,10 @@ class ActivityFormsTest : public TdFixture {
         exec("INSERT INTO ARU (KOD, NEV, EREDET) VALUES ('X1', 'Doboz', 'DE')");
         exec("INSERT INTO ARU_CSOM (ARUKOD, CSOMKOD, KG) VALUES ('X1', '01', 0.2)");
         exec("INSERT INTO ARU_CSOM (ARUKOD, CSOMKOD, KG) VALUES ('X1', '02', 0.05)");
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
-            "TELJKELT, BIZKELT, DEVIZANEM, NETTOFT) VALUES ('EBN', '26E0001', 1, 'I', 'N', "
-            "'2026', 'V000001', '2026.02.10', '2026.02.10', 'HUF', 1000)");
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG) "
-            "VALUES ('EBN', '26E0001', 1, 10, 'X1', 10)");
+        // Ten boxes sold in February, stored today by the entry store.
+        settleNumberingSession(td, "ADMIN");
+        EntryStore entry(td);
+        StoreEntryVersion(td, entry, "EBN", "V000001", "2026.02.10", {{"X1", 10}});
     }
     ~ActivityFormsTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
@@ -120,7 +119,7 @@ TEST_F(ActivityFormsTest, TheActivityLogStoresDocumentsLinesAndChangeHistory) {
     exec(
         "UPDATE OR INSERT INTO TABLAK (TABLANEV, MEGNEVEZES) VALUES ('SZ_CSOMTIP', "
         "'Csomagolási típusok [termékdíj] kód') MATCHING (TABLANEV)");
-    exec("INSERT INTO LOG_SZ_CSOMTIP VALUES ('ADM', '2026.02.10 10:00:00', 'M')");
+    exec("INSERT INTO LOG_SZ_CSOMTIP VALUES ('ADM', '" + core::TodayText() + " 10:00:00', 'M')");
     auto& form = open<reports::Tnaplofm>("Tnaplofm");
     EXPECT_EQ(ui::utf8(form.e_bizkelttol->text()), core::TodayText());
 
@@ -139,8 +138,9 @@ TEST_F(ActivityFormsTest, TheActivityLogStoresDocumentsLinesAndChangeHistory) {
     const std::string file = (dir.path() / "naplo").string();
     ScriptedDialogs dialogs;
     dialogs.saveFile(file, 2);
-    form.e_bizkelttol->setText("2026.02.10");
-    form.e_bizkeltig->setText("2026.02.10");
+    // The invoice was made today.
+    form.e_bizkelttol->setText(ui::qs(core::TodayText()));
+    form.e_bizkeltig->setText(ui::qs(core::TodayText()));
     answers = {1};  // not opened
     form.b_indul->click();
     EXPECT_TRUE(reports.empty());

@@ -67,54 +67,30 @@ class PeriodSalesDocuments : public StoredHistoryTest {
     std::vector<std::string> names(const std::string& sql) { return StatementNames(td.db1, sql); }
 };
 
-// One document of one line.
-struct PeriodSale {
-    std::string Type, Date, Customer, Name, Article;
+// A sale of one line of an earlier year: an invoice to a customer of one article.
+struct EarlierSale {
+    std::string Number, Date, Customer, Article;
     double Quantity = 0, Net = 0, Cost = 0;
-    int Stock = -1;  // the header's stock sign: -1 a sale, +1 a return
-    std::string Active = "I", Storno = "N";
 };
 
-// Sales lines of the itemised sales' tests, written as each test states them: costs of three
-// decimals, a last cost taken from a return, fractional litres, lines of other years; older
-// data no store of the working year makes.
-class HandSalesLines : public TdFixture {
-  protected:
-    void line(const PeriodSale& l) {
-        const std::string number = "PS" + std::to_string(++documents_);
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV,"
-                        " DEVIZANEM, ARFOLYAM) VALUES (:t, :b, 1, :akt, :st, :ev, :k, :k, :d,"
-                        " :d, :u, :n, 'HUF', 1)");
-        h.setParam("t", l.Type);
-        h.setParam("b", number);
-        h.setParam("akt", l.Active);
-        h.setParam("st", l.Storno);
-        h.setParam("ev", l.Date.substr(0, 4));
-        h.setParam("k", l.Stock);
-        h.setParam("d", l.Date);
-        h.setParam("u", l.Customer);
-        h.setParam("n", l.Name);
-        h.execute();
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1,"
-                        " '1', :a, :m, :n, :n, :c, 'I')");
-        s.setParam("t", l.Type);
-        s.setParam("b", number);
-        s.setParam("a", l.Article);
-        s.setParam("m", l.Quantity);
-        s.setParam("n", l.Net);
-        s.setParam("c", l.Cost);
-        s.execute();
+// A sale of an earlier year as a session of that year stored it: the session's working year is
+// the sale's while the entry store stores it (its counters and its EV those of that year); the
+// stock posting gives its line the cost. The stored number.
+inline std::string StoreEarlierSale(core::Td& td, const EarlierSale& l) {
+    const std::string working = td.WorkingYear;
+    td.WorkingYear = l.Date.substr(0, 4);
+    std::string number;
+    {
+        EntryStore entry(td);
+        entry.begin("EBN");
+        entry.set("UGYFELKOD", l.Customer);
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+            entry.set(column, l.Date);
+        entry.line(l.Article, l.Quantity, l.Net);
+        number = entry.store().key.bizonylat;
     }
-    std::vector<std::string> rows(const std::string& sql, const std::vector<std::string>& cols) {
-        return StatementRows(td.db1, sql, cols);
-    }
-    std::vector<std::string> names(const std::string& sql) { return StatementNames(td.db1, sql); }
-
-    int documents_ = 0;
-};
+    td.WorkingYear = working;
+    return number;
+}
 
 }  // namespace zerib::test

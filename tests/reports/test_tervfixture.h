@@ -8,48 +8,40 @@
 #include <vector>
 
 #include "datfixture.h"
-#include "storedhistory.h"
 #include "platform/db/connection.h"
 #include "platform/db/creator.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "reports/eveseladas.h"
 #include "reports/terv.h"
+#include "storedhistory.h"
 #include "tempdir.h"
+#include "test_periodsalesfixture.h"
 
 namespace zerib::test {
 
-struct PlanLine {
-    std::string number, type, date, customer, article;
-    double quantity, net, cost;
-    int stock;  // FORGFEJ.RKESZLET: -1 out (a sale), +1 in (a return)
-    std::string active = "I";
-};
-
-inline void writePlanLine(db::Connection& c, const PlanLine& l) {
+// By hand: a closed year's copy has no session open and these lines (closedYearLines) no entry
+// makes.
+inline void WriteEarlierSale(db::Connection& c, const EarlierSale& l) {
     db::Statement h(c,
-                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                    "RKESZLET, KESZLIRANY, TELJKELT, BIZKELT, UGYFELKOD, DEVIZANEM, ARFOLYAM) "
-                    "VALUES (:t, :b, 1, :a, 'N', :ev, :k, :k, :d, :d, :u, 'HUF', 1)");
-    h.setParam("t", std::string(l.type));
-    h.setParam("b", std::string(l.number));
-    h.setParam("a", std::string(l.active));
-    h.setParam("ev", std::string(l.date).substr(0, 4));
-    h.setParam("k", l.stock);
-    h.setParam("d", std::string(l.date));
-    h.setParam("u", std::string(l.customer));
+                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
+                    " KESZLIRANY, RKESZLET, TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, DEVIZANEM,"
+                    " ARFOLYAM) SELECT 'EBN', :b, 1, 'I', 'N', :ev, -1, -1, :d, :d, KOD, NEV,"
+                    " 'HUF', 1 FROM UGYFEL WHERE KOD = :u");
+    h.setParam("b", l.Number);
+    h.setParam("ev", l.Date.substr(0, 4));
+    h.setParam("d", l.Date);
+    h.setParam("u", l.Customer);
     h.execute();
     db::Statement s(c,
-                    "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                    "MENNYISEG, NETTOAR, ATLAGAR, AKTIV) VALUES (:t, :b, 1, 1, '1', :c, :m, :n, "
-                    ":e, :a)");
-    s.setParam("t", std::string(l.type));
-    s.setParam("b", std::string(l.number));
-    s.setParam("c", std::string(l.article));
-    s.setParam("m", l.quantity);
-    s.setParam("n", l.net);
-    s.setParam("e", l.cost);
-    s.setParam("a", std::string(l.active));
+                    "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
+                    " MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AKTIV) VALUES ('EBN', :b, 1, 1, '1',"
+                    " :a, :m, :n, :n, :c, 'I')");
+    s.setParam("b", l.Number);
+    s.setParam("a", l.Article);
+    s.setParam("m", l.Quantity);
+    s.setParam("n", l.Net);
+    s.setParam("c", l.Cost);
     s.execute();
 }
 
@@ -72,11 +64,10 @@ inline void addPlanTables(db::Connection& c) {
 //   V000003 S001 (SZO, EGY): March 1 x 2 000, a service without cost.
 // Two lines no routine can store: an article code with a trailing blank as older data holds
 // it, and a sale of the year before the base year.
-inline std::vector<PlanLine> closedYearLines(const std::string& year) {
+inline std::vector<EarlierSale> closedYearLines(const std::string& year) {
     return {
-        {"PA3", "EBN", year + ".03.05", "V000001", "A001 ", 1, 110, 60, -1},
-        {"PA7", "EBN", std::to_string(std::stoi(year) - 1) + ".12.31", "V000001", "A001", 9, 100,
-         60, -1},
+        {"PA3", year + ".03.05", "V000001", "A001 ", 1, 110, 60},
+        {"PA7", std::to_string(std::stoi(year) - 1) + ".12.31", "V000001", "A001", 9, 100, 60},
     };
 }
 
@@ -92,11 +83,9 @@ class TervFixture : public TdFixture {
         {
             TestDatabase closed(storedHistory().file);
             auto c = closed.connect();
-            // Rows of older data: see closedYearLines.
-            for (const PlanLine& l : closedYearLines(baseYear)) writePlanLine(*c, l);
+            for (const EarlierSale& l : closedYearLines(baseYear)) WriteEarlierSale(*c, l);
             c->disconnect();
-            std::filesystem::copy_file(closed.file(),
-                                       live.parent_path() / baseYear / "ZERIB.GDB");
+            std::filesystem::copy_file(closed.file(), live.parent_path() / baseYear / "ZERIB.GDB");
         }
         types = reports::EveseladasSalesTypes(td);
     }

@@ -13,7 +13,7 @@
 #include "stock/cmerleg.h"
 #include "stock/keszgen.h"
 #include "stockfixture.h"
-#include "storedhistory.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 namespace {
@@ -27,6 +27,17 @@ const char* const kBookColumns[] = {"NYITOMENNY", "NYITOERT",   "ZAROMENNY", "ZA
 class BookStockListTest : public StockTest {
   protected:
     BookStockListTest() { td.LoginUserCode = "ADM"; }
+
+    // A supplier invoice or an invoice on the day ("mm.dd" of the working year, or a whole
+    // date).
+    void receive(const std::string& date, const std::vector<EntryLine>& lines) {
+        StoreReceipt(stored, full(date), lines);
+    }
+    void sell(const std::string& date, const std::vector<EntryLine>& lines) {
+        StoreSale(stored, full(date), lines);
+    }
+    std::string full(const std::string& date) const { return date.size() == 5 ? day(date) : date; }
+    StoredDocuments stored{td};
 
     stock::BookStockRequest period(const std::string& from, const std::string& to,
                                    bool monthly = false) {
@@ -70,13 +81,12 @@ class BookStockListTest : public StockTest {
         for (int m = 1; m <= 12; ++m) {
             const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
             for (int i = 0; i < 4; ++i) {
-                const std::string n = mm + std::to_string(i);
-                const StockLine purchase{articles[i][0], articles[i][1], 3.0 + i,
-                                         1000.0 + 37 * m + 11 * i};
-                const StockLine sale{articles[i][0], articles[i][1], 2.0 + (m + i) % 4,
-                                     2000.0 + 13 * m};
-                store({"XB+", "B" + n, mm + ".05", {purchase}});
-                store({"XS-", "S" + n, mm + ".20", {sale}});
+                const EntryLine purchase{articles[i][0], 3.0 + i, 1000.0 + 37 * m + 11 * i,
+                                         articles[i][1]};
+                const EntryLine sale{articles[i][0], 2.0 + (m + i) % 4, 2000.0 + 13 * m,
+                                     articles[i][1]};
+                receive(mm + ".05", {purchase});
+                sell(mm + ".20", {sale});
             }
         }
     }
@@ -192,7 +202,7 @@ TEST_F(BookStockListHistoryTest, TheStoredQuarterAndItsMonths) {
 // that starts then, in the opening of a later one.
 TEST_F(BookStockListTest, PreviousYearLineCountsOnJanuaryFirst) {
     const std::string previous = std::to_string(std::stoi(td.WorkingYear) - 1) + ".12.30";
-    store({"XB+", "B1", previous, {{"A001", "1", 10, 3100}}});
+    receive(previous, {{"A001", 10, 3100, "1"}});
     struct Case {
         const char* from;
         const char* to;
@@ -217,11 +227,11 @@ TEST_F(BookStockListTest, PreviousYearLineCountsOnJanuaryFirst) {
 // 03.10 to 05.20 by months: March holds only the lines from the 10th, May only those up to the
 // 20th; a row without movement keeps its opening in every month.
 TEST_F(BookStockListTest, MonthlyRowsSplitThePeriod) {
-    store({"XB+", "B1", "03.05", {{"A001", "1", 5, 3000}}});
-    store({"XS-", "S1", "03.15", {{"A001", "1", 2, 4000}}});
-    store({"XB+", "B2", "04.10", {{"A001", "1", 3, 3200}}});
-    store({"XS-", "S2", "05.18", {{"A001", "1", 1, 4000}}});
-    store({"XS-", "S3", "05.25", {{"A001", "1", 4, 4000}}});
+    receive("03.05", {{"A001", 5, 3000, "1"}});
+    sell("03.15", {{"A001", 2, 4000, "1"}});
+    receive("04.10", {{"A001", 3, 3200, "1"}});
+    sell("05.18", {{"A001", 1, 4000, "1"}});
+    sell("05.25", {{"A001", 4, 4000, "1"}});
     compute(period("03.10", "05.20", true));
     const auto rows = workRows();
     const std::string y = td.WorkingYear;
@@ -249,7 +259,7 @@ TEST_F(BookStockListTest, MonthlyRowsSplitThePeriod) {
 // An article with opening stock and no line: opening and closing equal, the stored average,
 // no movements.
 TEST_F(BookStockListTest, OpeningStockWithoutLinesIsListed) {
-    store({"XS-", "S1", "02.03", {{"A001", "1", 2, 4000}}});
+    sell("02.03", {{"A001", 2, 4000, "1"}});
     compute(period("01.01", "12.31"));
     const auto rows = workRows();
     ASSERT_TRUE(rows.contains("A002/1"));
@@ -289,7 +299,7 @@ TEST_F(BookStockListTest, WholeYearEqualsTheRecompute) {
 // No list run writes onto the document lines, the monthly one included.
 TEST_F(BookStockListTest, ListRunsLeaveTheLinesAlone) {
     storeYear();
-    exec("UPDATE FORGSOR SET ATLAGAR = 1, NETTOAR2 = 2 WHERE TIPUS = 'XS-'");
+    exec("UPDATE FORGSOR SET ATLAGAR = 1, NETTOAR2 = 2 WHERE TIPUS = 'EBN'");
     const Lines before = lineStamps();
     compute(period("03.10", "05.20", true));
     compute(period("01.01", "12.31"));
@@ -299,7 +309,7 @@ TEST_F(BookStockListTest, ListRunsLeaveTheLinesAlone) {
 // Switching the months on and off makes the table again in the other layout: the old one is
 // dropped and the register of the session's tables names only the new one.
 TEST_F(BookStockListTest, TheOtherLayoutReplacesTheTable) {
-    store({"XB+", "B1", "04.10", {{"A001", "1", 3, 3200}}});
+    receive("04.10", {{"A001", 3, 3200, "1"}});
     const std::string y = td.WorkingYear;
     compute(period("03.01", "04.30", true));
     const std::string monthlyTable = state.table;
@@ -318,7 +328,7 @@ TEST_F(BookStockListTest, TheOtherLayoutReplacesTheTable) {
 // Sales of an article that is not stock-kept stay out of the period list and appear among the
 // totals of what is not in the book stock.
 TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
-    store({"XS-", "S1", "02.03", {{"S001", "1", 2, 2000}, {"A001", "1", 1, 4000}}});
+    sell("02.03", {{"S001", 2, 2000, "1"}, {"A001", 1, 4000, "1"}});
     stock::BookStockRequest r = period("01.01", "12.31");
     compute(r);
     db::Query list(td.db1);
@@ -336,7 +346,7 @@ TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
 
 // The filters: one code or a bound list each, and the caption the layouts print.
 TEST_F(BookStockListTest, FiltersAndTheirCaption) {
-    store({"XS-", "S1", "02.03", {{"A001", "1", 1, 4000}, {"B001", "1", 1, 900}}});
+    sell("02.03", {{"A001", 1, 4000, "1"}, {"B001", 1, 900, "1"}});
     struct Case {
         stock::BookStockFilter filter;
         const char* caption;

@@ -32,6 +32,7 @@
 #include "stock/ui/qr_cmerleg.h"
 #include "stock/ui/qr_cmerlegh.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -63,10 +64,17 @@ class BookStockListFormTest : public StockTest {
         ui::forms().clear();
         core::RegisterFormClass<stock::Tcmerleghavifm>("Tcmerleghavifm");
         td.LoginUserCode = "ADM";
-        store({"XB+", "B1", "03.05", {{"A001", "1", 5, 3100}}});
-        store({"XS-", "S1", "03.15", {{"A001", "1", 2, 4000}, {"S001", "1", 3, 2000}}});
-        store({"XB+", "B2", "04.10", {{"A001", "1", 3, 3200}}});
-        store({"XS-", "S2", "05.18", {{"B001", "1", 1, 900}}});
+        StoredDocuments stored(td);
+        const EntryHeader receipt{.type = "BBK", .customer = "S000001"};
+        const EntryHeader sale{.type = "EBN"};
+        const auto on = [this](EntryHeader h, const std::string& monthDay) {
+            h.date = day(monthDay);
+            return h;
+        };
+        stored.store(on(receipt, "03.05"), {{"A001", 5, 3100}});
+        stored.store(on(sale, "03.15"), {{"A001", 2, 4000}, {"S001", 3, 2000}});
+        stored.store(on(receipt, "04.10"), {{"A001", 3, 3200}});
+        stored.store(on(sale, "05.18"), {{"B001", 1, 900}});
     }
     ~BookStockListFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();

@@ -119,11 +119,13 @@ TEST_F(OtherMovementListTest, OneTypeOfTheWorkingYearLists) {
     const std::string d1 = store("ME-", 1);
     store("ME+", 1);
     store("MC-", 1);
-    // The entry store dates every document in the working year: last year's is written here.
-    exec(
-        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, TELJKELT, "
-        "BIZKELT, NETTOFT) values ('ME-', 'D0', 1, 'I', 'N', '1', '2025', '2025.06.01', "
-        "'2025.06.01', 100)");
+    {
+        // Last year's, stored while the session worked in that year.
+        const std::string lastYear = std::to_string(std::stoi(td.WorkingYear) - 1);
+        const WorkingYearSession inLastYear(td, lastYear);
+        EntryStore entry(td);
+        StoreEntryVersion(td, entry, "ME-", "V000001", lastYear + ".06.01", {{"A001", 1}});
+    }
     const std::string d2 = store("ME-", 2);
     stock::Tegyebfm& form = list("ME-");
     EXPECT_EQ(shown(form.Headers(), "BIZONYLAT"), (Lines{d1, d2}));
@@ -143,8 +145,8 @@ TEST_F(OtherMovementListTest, StornoCancelsTheRowsVersionAndStandsOnTheStorno) {
     const Lines storno =
         column("select BIZONYLAT from FORGFEJ where TIPUS = 'ME-' and STORNOJEL = 'S'");
     ASSERT_EQ(storno.size(), 1u);
-    EXPECT_EQ(calls, (Lines{"dialog ME- " + d1 + " 2", "copies 1",
-                            "print ME- " + d1 + " 2 preview", "dialog ME- " + storno[0] + " 1"}));
+    EXPECT_EQ(calls, (Lines{"dialog ME- " + d1 + " 2", "copies 1", "print ME- " + d1 + " 2 preview",
+                            "dialog ME- " + storno[0] + " 1"}));
     EXPECT_EQ(form.Headers().FieldByName("BIZONYLAT").AsString(), storno[0]);
     EXPECT_EQ(colours(form), (Lines{d1 + " #ff00ff", d2 + " #000000", storno[0] + " #0000ff"}));
     // The storno repeats the lines of the listed version.

@@ -21,6 +21,7 @@
 #include "scripteddialogs.h"
 #include "stock/ui/fifofm.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -39,8 +40,10 @@ class FifoFormTest : public StockTest {
         td.LoginUserCode = "ADM";
         db::Statement(td.db1, "UPDATE KESZLET SET NYITOMENNY = 0, NYITOERT = 0").execute();
         setOpening("A001", "1", 10, 1000, 100);
-        store({"XB+", "B1", "02.01", {{"A001", "1", 20, 120}, {"A002", "1", 5, 50}}});
-        store({"XS-", "S1", "03.01", {{"A001", "1", 15, 300}, {"A002", "1", 2, 80}}});
+        StoredDocuments stored(td);
+        stored.store({.type = "BBK", .customer = "S000001", .date = day("02.01")},
+                     {{"A001", 20, 120}, {"A002", 5, 50}});
+        stored.store({.type = "EBN", .date = day("03.01")}, {{"A001", 15, 300}, {"A002", 2, 80}});
     }
     ~FifoFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();

@@ -36,8 +36,12 @@ class MovementCardQueryTest : public CardDataTest {
 };
 
 TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
-    const Rows wh2 = {"NyK@2", "XB+ B2@2", "ZK@2"};
-    const Rows wh3 = {"NyK@3", "XS- S3@3", "ZK@3"};
+    const std::string b1 = "BBK " + receipt + "@1", s1 = "EBN " + sale + "@1",
+                      s2 = "EBN " + cancelled + "@1", s2Storno = "EBN " + storno + "@1",
+                      r1 = "EBR " + order + "@1", b2 = "BBK " + receipt2 + "@2",
+                      s3 = "EBN " + shopSale + "@3";
+    const Rows wh2 = {"NyK@2", b2, "ZK@2"};
+    const Rows wh3 = {"NyK@3", s3, "ZK@3"};
     const auto all = [&](Rows wh1) {
         wh1.insert(wh1.begin(), "NyK@1");
         wh1.push_back("ZK@1");
@@ -62,35 +66,31 @@ TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
         Rows expected;
     };
     const Case cases[] = {
-        {"kind 0, the defaults", {.kind = 0}, all({"XB+ B1@1", "XS- S1@1", "XV R1@1"})},
-        {"kind 1 lists as kind 0", {.kind = 1}, all({"XB+ B1@1", "XS- S1@1", "XV R1@1"})},
-        {"without orders", {.kind = 0, .orders = false}, all({"XB+ B1@1", "XS- S1@1"})},
-        {"with quotes",
-         {.kind = 1, .quotes = true},
-         all({"XB+ B1@1", "XS- S1@1", "XV R1@1", "EBA " + quote + "@1"})},
-        {"with stornos",
-         {.kind = 0, .stornos = true},
-         all({"XB+ B1@1", "XS- S1@1", "XS- S2@1", "XV R1@1"})},
+        {"kind 0, the defaults", {.kind = 0}, all({b1, s1, r1})},
+        {"kind 1 lists as kind 0", {.kind = 1}, all({b1, s1, r1})},
+        {"without orders", {.kind = 0, .orders = false}, all({b1, s1})},
+        {"with quotes", {.kind = 1, .quotes = true}, all({b1, s1, r1, "EBA " + quote + "@1"})},
+        {"with stornos", {.kind = 0, .stornos = true}, all({b1, s1, s2, s2Storno, r1})},
         {"kind 2 ignores orders, quotes and stornos",
          {.kind = 2, .orders = true, .quotes = true, .stornos = true},
-         all({"XB+ B1@1", "XS- S1@1"})},
-        {"kind 2 without orders", {.kind = 2, .orders = false}, all({"XB+ B1@1", "XS- S1@1"})},
+         all({b1, s1})},
+        {"kind 2 without orders", {.kind = 2, .orders = false}, all({b1, s1})},
         {"one warehouse", {.kind = 0, .allWarehouses = false, .warehouse = "3"}, wh3},
         {"one warehouse, kind 2, stornos",
          {.kind = 2, .stornos = true, .allWarehouses = false, .warehouse = "1"},
-         {"NyK@1", "XB+ B1@1", "XS- S1@1", "ZK@1"}},
+         {"NyK@1", b1, s1, "ZK@1"}},
         {"one customer",
          {.kind = 0, .allCustomers = false, .customer = "V000001"},
-         customerRows({"XS- S1@1", "XV R1@1"}, {}, {})},
+         customerRows({s1, r1}, {}, {})},
         {"one customer with an apostrophe",
          {.kind = 0, .allCustomers = false, .customer = "O'B"},
-         customerRows({}, {}, {"XS- S3@3"})},
+         customerRows({}, {}, {s3})},
         {"a group",
          {.kind = 0, .allCustomers = false, .byGroup = true, .groupCustomers = "V000001,S000002,"},
-         customerRows({"XS- S1@1", "XV R1@1"}, {"XB+ B2@2"}, {})},
+         customerRows({s1, r1}, {b2}, {})},
         {"a group without customers adds no condition",
          {.kind = 0, .allCustomers = false, .byGroup = true, .groupCustomers = ""},
-         all({"XB+ B1@1", "XS- S1@1", "XV R1@1"})},
+         all({b1, s1, r1})},
         {"a group, kind 2, one warehouse",
          {.kind = 2,
           .stornos = true,
@@ -99,10 +99,10 @@ TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
           .allCustomers = false,
           .byGroup = true,
           .groupCustomers = "V000002,S000001,"},
-         {"NyK@1", "XB+ B1@1", "ZK@1"}},
+         {"NyK@1", b1, "ZK@1"}},
         {"local warehouses",
          {.kind = 0, .warehouseCondition = "And SZ_RAKTAR.HELYI = 'I'"},
-         {"NyK@1", "XB+ B1@1", "XS- S1@1", "XV R1@1", "ZK@1", "NyK@3", "XS- S3@3", "ZK@3"}},
+         {"NyK@1", b1, s1, r1, "ZK@1", "NyK@3", s3, "ZK@3"}},
         {"a typed warehouse overrides the local condition for the stock rows only",
          {.kind = 0,
           .allWarehouses = false,
@@ -208,13 +208,14 @@ TEST_F(MovementCardQueryTest, StockRowsFrameEachWarehouseWithTheirFigures) {
         "AND RAKTAR = '1'");
     run({.kind = 0});
     struct Expected {
-        const char* row;
+        std::string row;
         double price, quantity;
     };
     // The opening price is the opening value per unit, 0 without an opening quantity; the
     // opening quantity adds BIZONYITO; the closing row holds the stored stock and average.
-    const Expected expected[] = {{"NyK@1", 3000, 42}, {"XB+ B1@1", 1000, 10}, {"ZK@1", 3100, 47},
-                                 {"NyK@3", 0, 0},     {"XS- S3@3", 1000, 1},  {"ZK@3", 0, 0}};
+    const Expected expected[] = {
+        {"NyK@1", 3000, 42}, {"BBK " + receipt + "@1", 1000, 10}, {"ZK@1", 3100, 47},
+        {"NyK@3", 0, 0},     {"EBN " + shopSale + "@3", 1000, 1}, {"ZK@3", 0, 0}};
     std::vector<std::string> seen;
     for (card.First(); !card.Eof(); card.Next()) {
         const std::string row = rowOf(card);
@@ -272,7 +273,7 @@ TEST_F(MovementCardQueryTest, RebuildingKeepsTheStatementsShape) {
         }
     }
     EXPECT_EQ(run({.kind = 0, .allWarehouses = false, .warehouse = "3"}),
-              (Rows{"NyK@3", "XS- S3@3", "ZK@3"}));
+              (Rows{"NyK@3", "EBN " + shopSale + "@3", "ZK@3"}));
 }
 
 }  // namespace

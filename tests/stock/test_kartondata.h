@@ -1,14 +1,18 @@
 #pragma once
-// The documents of article A001 that the movement card tests read, on the stock fixture's
-// types (see stockfixture.h) plus the built-in quote type EBA:
-//   warehouse 1 (opening 40): XB+ B1 +10 from S000001, XS- S1 -3 to V000001 (group VISZONT),
-//     XS- S2 a storno of 2 to V000002, XV R1 an order of 4 from V000001, an EBA quote of 1 to
-//     V000002 stored through the entry store (its number in `quote`)
-//   warehouse 2 (no opening row): XB+ B2 +7 from S000002; warehouse 2 is not local
-//   warehouse 3 (opening 5): XS- S3 -1 to the customer "O'B" (an apostrophe in the code)
-// Left out by every card: last year's XS- S0, and the first version of an EBN stored through the
-// entry store in two versions (its number in `twoVersions`): 6 A001 in its first version,
-// 1 A002 and no A001 in its active second one.
+// The documents of article A001 that the movement card tests read, each typed in the entry at
+// 1 000 a piece less the header's 10 % discount and stored by the entry store on the built-in
+// types:
+//   warehouse 1 (opening 40): a supplier invoice (BBK) `receipt` of 10 from S000001, an invoice
+//     (EBN) `sale` of 3 to V000001 (group VISZONT), an invoice `cancelled` of 2 to V000002
+//     cancelled by the storno routine (its storno `storno`), a customer order (EBR) `order` of 4
+//     from V000001, a quote (EBA) `quote` of 1 to V000002
+//   warehouse 2 (no opening row): a supplier invoice `receipt2` of 7 from S000002; warehouse 2
+//     is not local
+//   warehouse 3 (opening 5): an invoice `shopSale` of 1 to the customer "O'B" (an apostrophe in
+//     its code)
+// Left out by every card: `lastYear`, an invoice of 5 to V000001 stored while the session worked
+// in the year before, and the first version of the invoice `twoVersions` stored in two versions:
+// 6 A001 in its first version, 1 A002 and no A001 in its active second one.
 
 #include <string>
 #include <vector>
@@ -24,36 +28,36 @@ namespace zerib::test {
 
 struct CardDoc {
     std::string type;
-    std::string number;
-    std::string monthDay;
+    std::string customer;
+    std::string date;  // "yyyy.mm.dd": fulfilment, issue and VAT date
     std::string warehouse;
     double quantity;
-    int direction;  // KESZLIRANY
-    std::string customer{};
-    std::string stornojel = "N";
-    std::string year{};  // EV; the working year when empty
-    std::string active = "I";
-    std::string customerName{};
-    int lineNo = 10;
+    // A transfer's receiving warehouse, the header's; the sending one is typed on the line
+    // only, so the receiving side names no customer.
+    std::string receiving{};
 };
 
 class CardDataTest : public StockTest {
   protected:
     CardDataTest() {
+        // The quote moves no stock and is not booked, as the card expects of it.
         exec("UPDATE SZ_BIZTIP SET RKESZLET = 0, KONYVELNI = 'N' WHERE KOD = 'EBA'");
-        const std::string lastYear = std::to_string(std::stoi(td.WorkingYear) - 1);
-        for (const CardDoc& doc : {
-                 CardDoc{"XB+", "B1", "01.10", "1", 10, 1, "S000001"},
-                 CardDoc{"XS-", "S1", "02.10", "1", 3, -1, "V000001"},
-                 CardDoc{"XS-", "S2", "03.10", "1", 2, -1, "V000002", "S"},
-                 CardDoc{"XV", "R1", "04.10", "1", 4, 0, "V000001"},
-                 CardDoc{"XB+", "B2", "02.11", "2", 7, 1, "S000002"},
-                 CardDoc{"XS-", "S3", "06.10", "3", 1, -1, "O'B"},
-                 // The entry store dates every document in the working year.
-                 CardDoc{"XS-", "S0", "06.10", "1", 5, -1, "V000001", "N", lastYear},
-             })
-            insert(doc);
-        settleNumberingSession(td, "ADMIN");
+        // A customer whose code holds an apostrophe.
+        exec(
+            "INSERT INTO UGYFEL (KOD, NEV, VEVO, AKTIV) VALUES ('O''B', 'O''Brien Bt.', 'I', "
+            "'I')");
+        receipt = store({"BBK", "S000001", day("01.10"), "1", 10});
+        sale = store({"EBN", "V000001", day("02.10"), "1", 3});
+        cancelled = store({"EBN", "V000002", day("03.10"), "1", 2});
+        storno = stored.storno("EBN", cancelled);
+        order = store({"EBR", "V000001", day("04.10"), "1", 4});
+        receipt2 = store({"BBK", "S000002", day("02.11"), "2", 7});
+        shopSale = store({"EBN", "O'B", day("06.10"), "3", 1});
+        {
+            const std::string year = std::to_string(std::stoi(td.WorkingYear) - 1);
+            const WorkingYearSession inLastYear(td, year);
+            lastYear = store({"EBN", "V000001", year + ".06.10", "1", 5});
+        }
         EntryStore entry(td);
         quote = StoreEntryVersion(td, entry, "EBA", "V000002", day("05.10"), {{"A001", 1}});
         twoVersions = StoreEntryVersion(td, entry, "EBN", "V000001", day("07.10"), {{"A001", 6}});
@@ -62,42 +66,30 @@ class CardDataTest : public StockTest {
                   twoVersions);
     }
 
+    std::string receipt, sale, cancelled, storno, order, receipt2, shopSale, lastYear;
     std::string quote;        // the EBA quote in warehouse 1
     std::string twoVersions;  // the EBN stored in two versions
 
-    void insert(const CardDoc& doc) {
-        db::Statement header(
-            td.db1,
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
-            "TELJKELT, BIZTIME, UGYFELKOD, UGYFELNEV, KESZLIRANY, RKESZLET, DEVIZANEM, "
-            "ENGEDSZAZ2) VALUES (:tipus, :bizonylat, 1, :aktiv, :stornojel, :ev, :datum, :datum, "
-            "'08:00:00', :ugyfel, :nev, :irany, :irany, 'HUF', 0)");
-        header.setParam("tipus", doc.type);
-        header.setParam("bizonylat", doc.number);
-        header.setParam("aktiv", doc.active);
-        header.setParam("stornojel", doc.stornojel);
-        const std::string year = doc.year.empty() ? td.WorkingYear : doc.year;
-        header.setParam("ev", year);
-        header.setParam("datum", year + "." + doc.monthDay);
-        header.setParam("ugyfel", doc.customer);
-        header.setParam("nev", doc.customerName.empty() && !doc.customer.empty()
-                                   ? "Ügyfél " + doc.customer
-                                   : doc.customerName);
-        header.setParam("irany", doc.direction);
-        header.execute();
-        db::Statement line(
-            td.db1,
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AKTIV) VALUES (:tipus, :bizonylat, 1, :sor, "
-            ":raktar, 'A001', :mennyiseg, 1000, 10, 900, 2950, :aktiv)");
-        line.setParam("tipus", doc.type);
-        line.setParam("bizonylat", doc.number);
-        line.setParam("sor", doc.lineNo);
-        line.setParam("raktar", doc.warehouse);
-        line.setParam("mennyiseg", doc.quantity);
-        line.setParam("aktiv", doc.active);
-        line.execute();
+    // The document typed in the entry: the customer's code and name, the dates, the header's
+    // discount, one line priced as the line entry prices it; the stored number.
+    std::string store(const CardDoc& doc) {
+        EntryStore entry(td);
+        entry.begin(doc.type);
+        entry.set("UGYFELKOD", doc.customer);
+        db::Statement name(td.db1, "SELECT NEV FROM UGYFEL WHERE KOD = :kod");
+        name.setParam("kod", doc.customer);
+        name.open();
+        entry.set("UGYFELNEV", name.fetch() ? name.value(0).asString() : "");
+        name.close();
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+            entry.set(column, doc.date);
+        entry.set("ENGEDSZAZ2", "10");
+        if (!doc.receiving.empty()) entry.set("RAKTAR", doc.receiving);
+        entry.pricedLine("A001", doc.quantity, 1000, doc.warehouse);
+        return entry.store().key.bizonylat;
     }
+
+    StoredDocuments stored{td};
 
     // "TIPUS BIZONYLAT@RAKTAR" of the card's current row ("NyK@1" for a stock row).
     static std::string rowOf(db::Query& card) {

@@ -120,14 +120,18 @@ TEST_F(MovementCardFormTest, EachKindListsWhatItsSwitchesAllow) {
     EXPECT_EQ(control<QLabel>(form, "l_nev")->text(), "Csavarhúzó készlet");
     EXPECT_EQ(control<QLabel>(form, "l_nev2")->text(), "6 részes");
     EXPECT_FALSE(control<QLineEdit>(form, "e_ugyfel")->isEnabled());
-    const Rows others = {"NyK@2", "XB+ B2@2", "ZK@2", "NyK@3", "XS- S3@3", "ZK@3"};
+    const std::string b1 = "BBK " + receipt + "@1", s1 = "EBN " + sale + "@1",
+                      s2 = "EBN " + cancelled + "@1", s2Storno = "EBN " + storno + "@1",
+                      r1 = "EBR " + order + "@1", b2 = "BBK " + receipt2 + "@2",
+                      s3 = "EBN " + shopSale + "@3";
+    const Rows others = {"NyK@2", b2, "ZK@2", "NyK@3", s3, "ZK@3"};
     const auto with = [&](Rows wh1) {
         wh1.insert(wh1.begin(), "NyK@1");
         wh1.push_back("ZK@1");
         wh1.insert(wh1.end(), others.begin(), others.end());
         return wh1;
     };
-    EXPECT_EQ(cardRows(form.q_karton), with({"XB+ B1@1", "XS- S1@1", "XV R1@1"}));
+    EXPECT_EQ(cardRows(form.q_karton), with({b1, s1, r1}));
     saveImage(&form, "kartonfm");
 
     // The check boxes and their menu items change each other and the card.
@@ -136,19 +140,19 @@ TEST_F(MovementCardFormTest, EachKindListsWhatItsSwitchesAllow) {
     ASSERT_NE(stornoItem, nullptr);
     stornoItem->trigger();
     EXPECT_TRUE(stornos->isChecked());
-    EXPECT_EQ(cardRows(form.q_karton), with({"XB+ B1@1", "XS- S1@1", "XS- S2@1", "XV R1@1"}));
+    EXPECT_EQ(cardRows(form.q_karton), with({b1, s1, s2, s2Storno, r1}));
     control<QCheckBox>(form, "cb_rend")->click();
     EXPECT_FALSE(form.findChild<QAction*>("Rendelsekis1")->property(ui::checkedProperty).toBool());
-    EXPECT_EQ(cardRows(form.q_karton), with({"XB+ B1@1", "XS- S1@1", "XS- S2@1"}));
+    EXPECT_EQ(cardRows(form.q_karton), with({b1, s1, s2, s2Storno}));
 
     // The accounting card never lists the storno, whatever the switches say.
     form.close();
     stock::Tkartonfm& accounting = open("2", "Könyvelési karton");
     EXPECT_TRUE(stornos->isChecked());
-    EXPECT_EQ(cardRows(accounting.q_karton), with({"XB+ B1@1", "XS- S1@1"}));
+    EXPECT_EQ(cardRows(accounting.q_karton), with({b1, s1}));
     control<QCheckBox>(form, "cb_ajanlat")->click();
     control<QCheckBox>(form, "cb_rend")->click();
-    EXPECT_EQ(cardRows(accounting.q_karton), with({"XB+ B1@1", "XS- S1@1"}));
+    EXPECT_EQ(cardRows(accounting.q_karton), with({b1, s1}));
 
     // Shown or activated again on the same article it re-reads nothing; closed, it does.
     const int before = reads;
@@ -166,7 +170,7 @@ TEST_F(MovementCardFormTest, TypedCodesFilterAsTyped) {
     exec(
         "INSERT INTO SZ_RAKTAR (KOD, NEV, HELYI, KESZLETKELL, AKTIV) VALUES ('ABC', 'Átmeneti "
         "raktár', 'I', 'I', 'I')");
-    insert({"XB+", "B5", "03.11", "ABC", 4, 1, "S000001"});
+    const std::string b5 = store({"BBK", "S000001", day("03.11"), "ABC", 4});
     stock::Tkartonfm& form = open("0", "Forgalmi karton");
     auto* warehouse = control<QLineEdit>(form, "e_raktar");
     EXPECT_FALSE(warehouse->isEnabled());
@@ -182,7 +186,7 @@ TEST_F(MovementCardFormTest, TypedCodesFilterAsTyped) {
     EXPECT_EQ(reads, before);
     typeText(warehouse, "c");
     EXPECT_EQ(reads, before + 1);
-    EXPECT_EQ(cardRows(form.q_karton), (Rows{"NyK@ABC", "XB+ B5@ABC", "ZK@ABC"}));
+    EXPECT_EQ(cardRows(form.q_karton), (Rows{"NyK@ABC", "BBK " + b5 + "@ABC", "ZK@ABC"}));
 
     // A customer code with an apostrophe is matched as typed.
     control<QCheckBox>(form, "cb_mind")->click();
@@ -192,8 +196,9 @@ TEST_F(MovementCardFormTest, TypedCodesFilterAsTyped) {
     customer->setFocus();
     typeText(customer, "O'B");
     control<QToolButton>(form, "sb_open")->click();
-    EXPECT_EQ(cardRows(form.q_karton), (Rows{"NyK@1", "ZK@1", "NyK@2", "ZK@2", "NyK@3", "XS- S3@3",
-                                             "ZK@3", "NyK@ABC", "ZK@ABC"}));
+    EXPECT_EQ(cardRows(form.q_karton),
+              (Rows{"NyK@1", "ZK@1", "NyK@2", "ZK@2", "NyK@3", "EBN " + shopSale + "@3", "ZK@3",
+                    "NyK@ABC", "ZK@ABC"}));
 
     // The group filter without a group adds no condition.
     control<QRadioButton>(form, "rb_ugyfcsop")->click();
@@ -246,8 +251,7 @@ TEST_F(MovementCardFormTest, StayOnTopIsSharedWithTheArticleForm) {
 
 TEST_F(MovementCardFormTest, TheLayoutAccumulatesEachWarehouse) {
     // A transfer from warehouse 3 into 1, and a stored stock in 1 that the lines do not explain.
-    insert({"MR-", "T1", "08.10", "3", 2, -1});
-    insert({"MR+", "T1", "08.10", "1", 2, 1});
+    store({"MR-", "", day("08.10"), "3", 2, "1"});
     exec("UPDATE KESZLET SET RAKTARON = 99 WHERE ARUKOD = 'A001' AND RAKTAR = '1'");
     stock::Tkartonfm& form = open("1", "Forgalmi karton átlagáras");
     stock::Tqrkarton3& layout = form.Layout();
@@ -258,13 +262,14 @@ TEST_F(MovementCardFormTest, TheLayoutAccumulatesEachWarehouse) {
     EXPECT_EQ(pages.title, "Egy cikk átlagáras forgalma");
     EXPECT_EQ(pages.setup.orientation, report::Orientation::Landscape);
 
-    // wh 1: NyK 40, B1 +10, S1 -3, R1 (an order) 0, MR+ T1 +2, ZK the stored 99;
-    // wh 2: NyK 0, B2 +7, ZK 7; wh 3: NyK 5, S3 -1, MR- T1 -2, ZK 2.
+    // wh 1: NyK 40, the receipt +10, the sale -3, the order 0, the transfer's MR+ +2, ZK the
+    // stored 99; wh 2: NyK 0, the receipt +7, ZK 7; wh 3: NyK 5, the sale -1, the transfer's MR-
+    // -2, ZK 2.
     EXPECT_EQ(textsOf(pages, "qrl_raktarnev"), (Rows{"Főraktár", "Győri raktár", "Bolti raktár"}));
     EXPECT_EQ(textsOf(pages, "qrl_halmozva"),
               (Rows{"40", "50", "47", "47", "49", "99", "0", "7", "7", "5", "4", "2", "2"}));
-    EXPECT_EQ(textsOf(pages, "qrdbt_tipus"), (Rows{"NyK", "XB+", "XS-", "XV", "MR+", "ZK", "NyK",
-                                                   "XB+", "ZK", "NyK", "XS-", "MR-", "ZK"}));
+    EXPECT_EQ(textsOf(pages, "qrdbt_tipus"), (Rows{"NyK", "BBK", "EBN", "EBR", "MR+", "ZK", "NyK",
+                                                   "BBK", "ZK", "NyK", "EBN", "MR-", "ZK"}));
     const report::PreparedPage& page = pages.pages[0];
     const std::vector<const report::TextItem*> signs = page.textsOf("qrl_elojel");
     ASSERT_EQ(signs.size(), 13u);

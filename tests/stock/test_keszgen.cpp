@@ -14,6 +14,7 @@
 #include "stock/stockregistration.h"
 #include "stock/transfertimes.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -56,14 +57,14 @@ TEST_F(RecountTest, NonStockArticleIsZeroed) {
 // The recount's figures are the triggers' figures: a cancelled document and its storno cancel
 // out, orders and reservations count in their own columns.
 TEST_F(RecountTest, RecountGivesWhatTheTriggersKept) {
-    store({"XB+", "B1", "02.01", {{"A001", "1", 12, 2800}, {"A001", "2", 5, 2900}}});
-    store({"XS-", "S1", "02.03", {{"A001", "1", 7, 4000}}});
-    store({"XS-", "S2", "02.04", {{"A001", "1", 3, 4000}}, "08:00:00", "X"});
-    store({"XS-", "S3", "02.05", {{"A001", "1", 3, 4000}}, "08:00:00", "S"});
-    store({"XV", "V1", "02.06", {{"A001", "2", 4, 0}}});
-    store({"XF", "F1", "02.07", {{"A001", "1", 2, 0}}});
-    store({"XR-", "R1", "02.08", {{"A001", "1", 6, 0}}});
-    store({"XR+", "R1", "02.08", {{"A001", "3", 6, 0}}});
+    StoredDocuments stored(td);
+    StoreReceipt(stored, day("02.01"), {{"A001", 12, 2800}, {"A001", 5, 2900, "2"}});
+    StoreSale(stored, day("02.03"), {{"A001", 7, 4000}});
+    stored.storno("EBN", StoreSale(stored, day("02.04"), {{"A001", 3, 4000}}));
+    // A customer order and a reservation.
+    stored.store({.type = "EBR", .date = day("02.06")}, {{"A001", 4, 4000, "2"}});
+    stored.store({.type = "EBF", .date = day("02.07")}, {{"A001", 2, 4000}});
+    StoreMovement(td, "MR-", "3", day("02.08"), {{"1", "A001", 6, 3000}});
     const StockRow kept[] = {quantities("A001", "1"), quantities("A001", "2"),
                              quantities("A001", "3")};
     ASSERT_EQ(kept[0].at("RAKTARON"), 40 + 12 - 7 - 6);
@@ -86,8 +87,12 @@ TEST_F(RecountTest, RecountGivesWhatTheTriggersKept) {
 // counts no more.
 TEST_F(RecountTest, LastYearsOpenOrderIsNotCounted) {
     const std::string lastYear = std::to_string(std::stoi(td.WorkingYear) - 1);
-    store({"XV", "V0", lastYear + ".12.20", {{"A002", "1", 5, 0}}, "08:00:00", "N", lastYear});
-    store({"XV", "V1", "01.20", {{"A002", "1", 2, 0}}});
+    StoredDocuments stored(td);
+    {
+        const WorkingYearSession inLastYear(td, lastYear);
+        stored.store({.type = "EBR", .date = lastYear + ".12.20"}, {{"A002", 5, 20000}});
+    }
+    stored.store({.type = "EBR", .date = day("01.20")}, {{"A002", 2, 20000}});
     ASSERT_EQ(quantities("A002", "1").at("V_RENDELT"), 7);
     stock::RecountQuantityCounters(td, "A002", "1");
     EXPECT_EQ(quantities("A002", "1").at("V_RENDELT"), 2);
@@ -107,8 +112,11 @@ TEST_F(RecomputeTest, OversoldSaleAndRowsWithoutLines) {
     exec(
         "UPDATE KESZLET SET NYATLAGAR = 90, ZAROMENNY = 99, ELABE = 5 WHERE ARUKOD = 'A002' "
         "AND RAKTAR = '3'");
-    store({"XS-", "S1", "03.01", {{"A002", "2", 10, 150}}});
-    store({"XB+", "B1", "03.05", {{"A002", "2", 20, 130}}});
+    StoredDocuments stored(td);
+    const std::string s1 = StoreSale(stored, day("03.01"), {{"A002", 10, 150, "2"}});
+    StoreReceipt(stored, day("03.05"), {{"A002", 20, 130, "2"}});
+    // The store has posted them: the sale's stamp wiped, so the recompute's is what is read.
+    exec("UPDATE FORGSOR SET ATLAGAR = 0 WHERE ARUKOD = 'A002'");
 
     stock::RecomputeArticleStock(td, "A002", "E", "");
     EXPECT_NEAR(book("A002", "2", "ZAROMENNY"), 14, 1e-6);
@@ -116,7 +124,7 @@ TEST_F(RecomputeTest, OversoldSaleAndRowsWithoutLines) {
     EXPECT_NEAR(book("A002", "2", "ATLAGAR"), 130, 1e-6);
     EXPECT_NEAR(book("A002", "2", "ELABE"), 1180, 1e-6);
     EXPECT_NEAR(book("A002", "2", "TULELAD"), 0, 1e-6);
-    EXPECT_NEAR(lineAverage("XS-", "S1", 10), 100, 1e-6);
+    EXPECT_NEAR(lineAverage("EBN", s1, 10), 100, 1e-6);
     // Without lines: the opening figures, the opening average (no opening value: NYATLAGAR).
     EXPECT_NEAR(book("A002", "3", "ZAROMENNY"), 2, 1e-6);
     EXPECT_NEAR(book("A002", "3", "ATLAGAR"), 90, 1e-6);
@@ -131,27 +139,31 @@ TEST_F(RecomputeTest, StornoPostedByTheDocumentsIsRecomputed) {
     core::StockServicesInstallation none{core::StockServices{}};
     stock::RegisterStockServices();
     setOpening("A002", "2", 4, 400, 100);
-    store({"XB+", "B1", "03.01", {{"A002", "2", 20, 130}}});
-    store({"XS-", "S1", "03.02", {{"A002", "2", 10, 150}}, "08:00:00", "X"});
-    store({"XS-", "S2", "03.03", {{"A002", "2", 10, 150}}, "08:00:00", "S"});
+    StoredDocuments stored(td);
+    const std::string b1 = StoreReceipt(stored, day("03.01"), {{"A002", 20, 130, "2"}});
+    const std::string storno =
+        stored.storno("EBN", StoreSale(stored, day("03.02"), {{"A002", 10, 150, "2"}}));
+    // The book figures spoilt, so only the storno's posting can mend them.
     exec("UPDATE KESZLET SET ZAROMENNY = 0, ZAROERT = 0, ELABE = 9 WHERE ARUKOD = 'A002'");
     documents::Td2 d2(td);
-    d2.PostStoredDocumentToStock("XS-", "S2", 1);
+    d2.PostStoredDocumentToStock("EBN", storno, 1);
     EXPECT_NEAR(book("A002", "2", "ZAROMENNY"), 24, 1e-6);
     EXPECT_NEAR(book("A002", "2", "ZAROERT"), 3000, 1e-6);
     EXPECT_NEAR(book("A002", "2", "ELABE"), 0, 1e-6);
-    EXPECT_NEAR(lineAverage("XB+", "B1", 10), 125, 1e-6);
+    EXPECT_NEAR(lineAverage("BBK", b1, 10), 125, 1e-6);
 }
 
 // A transfer arrives at the sender's average at the moment of sending.
 TEST_F(RecomputeTest, TransferArrivesAtTheSendersAverage) {
     setOpening("B001", "1", 10, 1000, 100);
     setOpening("B001", "2", 0, 0, 0);
-    store({"XR-", "R1", "03.01", {{"B001", "1", 4, 0}}, "10:00:00"});
-    store({"XR+", "R1", "03.01", {{"B001", "2", 4, 0}}, "10:00:01"});
-    store({"XB+", "B1", "03.02", {{"B001", "1", 10, 200}}});
+    StoredDocuments stored(td);
+    const std::string r1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "B001", 4, 100}});
+    StoreReceipt(stored, day("03.02"), {{"B001", 10, 200}});
+    // The store has posted them: the stamps wiped, so the recompute's are what is read.
+    exec("UPDATE FORGSOR SET ATLAGAR = 0 WHERE ARUKOD = 'B001'");
     stock::RecomputeArticleStock(td, "B001", "E", "");
-    EXPECT_NEAR(lineAverage("XR+", "R1", 10), 100, 1e-6);
+    EXPECT_NEAR(lineAverage("MR+", r1, 10), 100, 1e-6);
     EXPECT_NEAR(book("B001", "2", "ZAROERT"), 400, 1e-6);
     EXPECT_NEAR(book("B001", "1", "ZAROERT"), 600 + 2000, 1e-6);
 }

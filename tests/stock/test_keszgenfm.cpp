@@ -18,6 +18,7 @@
 #include "stock/keszgenrun.h"
 #include "stock/ui/keszgenfm.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -39,7 +40,9 @@ class StockCheckFormTest : public StockTest {
 
 TEST_F(StockCheckFormTest, BothRepairsRunAndTheLogIsSaved) {
     td.WorkPath = dir.path().string() + "/";
-    store({"XB+", "B1", "03.01", {{"A001", "1", 10, 3300}}});
+    StoredDocuments(td).store({.type = "BBK", .customer = "S000001", .date = day("03.01")},
+                              {{"A001", 10, 3300}});
+    // The stock rows broken as the repairs find them.
     exec("UPDATE KESZLET SET RAKTARON = 0, ZAROMENNY = 0, ZAROERT = 0");
 
     auto& form = ui::forms().get<stock::Tkeszgenfm>(td);

@@ -10,6 +10,7 @@
 #include "core/dat.h"
 #include "stock/kitarbetar.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -120,8 +121,10 @@ TEST_F(ReservationScanTest, ScansCountTheSerialNumbersOfSerialNumberedLines) {
 }
 
 TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {
-    store({"EBF", "E1", "03.01", {{"A001", "1", 3}, {"B001", "1", 2}}});
-    store({"EBF", "E2", "03.02", {{"B001", "1", 4}}});
+    StoredDocuments stored(td);
+    const std::string e1 =
+        stored.store({.type = "EBF", .date = day("03.01")}, {{"A001", 3, 1000}, {"B001", 2, 1000}});
+    const std::string e2 = stored.store({.type = "EBF", .date = day("03.02")}, {{"B001", 4, 1000}});
     exec("UPDATE ARU SET GYARISZAMOS = 'I' WHERE KOD = 'A001'");
     exec("UPDATE ARU SET GYARISZAMOS = 'N' WHERE KOD = 'B001'");
     for (bool serialOnly : {true, false}) {
@@ -134,9 +137,9 @@ TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {
             "CAST(SUMDB AS INTEGER) FROM (" +
             sql + ") ORDER BY 1");
         if (serialOnly)
-            EXPECT_EQ(rows, (std::vector<std::string>{"E1:3:5"}));
+            EXPECT_EQ(rows, (std::vector<std::string>{e1 + ":3:5"}));
         else
-            EXPECT_EQ(rows, (std::vector<std::string>{"E1:3:5", "E2:0:4"}));
+            EXPECT_EQ(rows, (std::vector<std::string>{e1 + ":3:5", e2 + ":0:4"}));
     }
     EXPECT_FALSE(stock::EnoughSerials(2, 3));
     EXPECT_TRUE(stock::EnoughSerials(3, 3));

@@ -22,6 +22,7 @@
 #include "platform/ui/qtext.h"
 #include "stock/ui/kitarbetarfm.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -38,8 +39,9 @@ class WarehouseCheckFormTest : public StockTest {
         td.LoginUserCode = "ADM";
         exec("UPDATE ARU SET GYARISZAMOS = 'I' WHERE KOD = 'A001'");
         exec("UPDATE ARU SET GYARISZAMOS = 'N' WHERE KOD = 'B001'");
-        store({"EBF", "E1", "03.01", {{"A001", "1", 3}, {"B001", "1", 2}}});
-        store({"EBF", "E2", "03.02", {{"B001", "1", 4}}});
+        StoredDocuments stored(td);
+        stored.store({.type = "EBF", .date = day("03.01")}, {{"A001", 3, 1000}, {"B001", 2, 1000}});
+        stored.store({.type = "EBF", .date = day("03.02")}, {{"B001", 4, 1000}});
     }
     ~WarehouseCheckFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();

@@ -11,6 +11,7 @@
 #include "stock/lelujra.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(StocktakingComparisonTest, AfterThePostingTheDifferencesShowAsTheyStoodBe
 
 TEST_F(StocktakingComparisonTest, MovementsAfterThePostingAppearInTheDifferences) {
     post();
-    store({"XS-", "S1", "12.31", {{"A001", "1", 2, 3900, 3000}}});
+    StoredDocuments(td).store({.type = "EBN", .date = day("12.31")}, {{"A001", 2, 3900}});
     Lines expected = kBeforePosting;
     expected.insert(expected.begin(), "A001 2 0 38");
     EXPECT_EQ(differences(), expected);

@@ -10,12 +10,24 @@
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 namespace {
 
 class RebuildTest : public StockTest {
   protected:
+    StoredDocuments stored{td};
+    // The store has posted its documents: their line stamps and the row's book figures are
+    // wiped, so what a rebuild leaves is its own.
+    void wipe(const std::string& article, const std::string& warehouse) {
+        exec("UPDATE FORGSOR SET ATLAGAR = 0 WHERE ARUKOD = '" + article + "' AND RAKTAR = '" +
+             warehouse + "'");
+        exec(
+            "UPDATE KESZLET SET ZAROMENNY = 0, ZAROERT = 0, ATLAGAR = 0, ELABE = 0, TULELAD = 0, "
+            "BESZMENNY = 0, BESZERT = 0, ELADMENNY = 0, ELADERT = 0 WHERE ARUKOD = '" +
+            article + "' AND RAKTAR = '" + warehouse + "'");
+    }
     void rebuild(const std::string& article, const std::string& warehouse,
                  const std::string& dateFrom = {}, const std::string& dateTo = {}) {
         stock::RebuildBookStock(td, article, article, warehouse, "", "KESZLET", dateFrom, dateTo);
@@ -34,9 +46,10 @@ class RebuildTest : public StockTest {
 // costed at the receipt's price once it arrives.
 TEST_F(RebuildTest, OversoldSaleIsCostedByTheLaterReceipt) {
     setOpening("A002", "2", 4, 400, 100);
-    store({"XS-", "S1", "03.01", {{"A002", "2", 10, 150}}});
-    store({"XB+", "B1", "03.05", {{"A002", "2", 20, 130}}});
+    const std::string s1 = StoreSale(stored, day("03.01"), {{"A002", 10, 150, "2"}});
+    const std::string b1 = StoreReceipt(stored, day("03.05"), {{"A002", 20, 130, "2"}});
 
+    wipe("A002", "2");
     rebuild("A002", "2", day("03.01"), day("03.01"));
     expectBook("A002", "2",
                {{"ZAROMENNY", -6},
@@ -47,8 +60,9 @@ TEST_F(RebuildTest, OversoldSaleIsCostedByTheLaterReceipt) {
                 {"ELADMENNY", 10},
                 {"ELADERT", 1500},
                 {"BESZMENNY", 0}});
-    EXPECT_NEAR(lineAverage("XS-", "S1", 10), 100, 1e-6);
+    EXPECT_NEAR(lineAverage("EBN", s1, 10), 100, 1e-6);
 
+    wipe("A002", "2");
     rebuild("A002", "2");
     expectBook("A002", "2",
                {{"ZAROMENNY", 14},
@@ -60,7 +74,7 @@ TEST_F(RebuildTest, OversoldSaleIsCostedByTheLaterReceipt) {
                 {"BESZERT", 2600},
                 {"NYITOMENNY", 4},
                 {"NYITOERT", 400}});
-    EXPECT_NEAR(lineAverage("XB+", "B1", 10), 130, 1e-6);
+    EXPECT_NEAR(lineAverage("BBK", b1, 10), 130, 1e-6);
 }
 
 // The average returns to the opening average too: a replay never starts from a stale one.
@@ -84,8 +98,8 @@ TEST_F(RebuildTest, RowWithoutLinesReturnsToItsOpeningFigures) {
 // The triggers made a row for the lines; without it the rebuild makes one, and the first
 // receipt's price becomes the average.
 TEST_F(RebuildTest, MissingRowIsCreated) {
-    store({"XB+", "B1", "02.01", {{"A002", "2", 5, 200}}});
-    store({"XS-", "S1", "02.02", {{"A002", "2", 2, 300}}});
+    StoreReceipt(stored, day("02.01"), {{"A002", 5, 200, "2"}});
+    StoreSale(stored, day("02.02"), {{"A002", 2, 300, "2"}});
     exec("DELETE FROM KESZLET WHERE ARUKOD = 'A002' AND RAKTAR = '2'");
     rebuild("A002", "2");
     expectBook("A002", "2",
@@ -100,21 +114,24 @@ TEST_F(RebuildTest, MissingRowIsCreated) {
 
 TEST_F(RebuildTest, BackDatedPurchaseChangesTheLaterSales) {
     setOpening("B002", "1", 10, 1000, 100);
-    store({"XS-", "S1", "03.10", {{"B002", "1", 5, 150}}});
+    const std::string s1 = StoreSale(stored, day("03.10"), {{"B002", 5, 150}});
+    wipe("B002", "1");
     rebuild("B002", "1");
-    EXPECT_NEAR(lineAverage("XS-", "S1", 10), 100, 1e-6);
+    EXPECT_NEAR(lineAverage("EBN", s1, 10), 100, 1e-6);
     expectBook("B002", "1", {{"ELABE", 500}, {"ZAROERT", 500}});
 
-    store({"XB+", "B1", "03.01", {{"B002", "1", 10, 160}}});
+    const std::string b1 = StoreReceipt(stored, day("03.01"), {{"B002", 10, 160}});
+    wipe("B002", "1");
     rebuild("B002", "1");
-    EXPECT_NEAR(lineAverage("XB+", "B1", 10), 130, 1e-6);
-    EXPECT_NEAR(lineAverage("XS-", "S1", 10), 130, 1e-6);
+    EXPECT_NEAR(lineAverage("BBK", b1, 10), 130, 1e-6);
+    EXPECT_NEAR(lineAverage("EBN", s1, 10), 130, 1e-6);
     expectBook("B002", "1", {{"ZAROMENNY", 15}, {"ZAROERT", 1950}, {"ELABE", 650}});
 }
 
 // A service is replayed for its sales totals; it carries no quantity in the book stock.
 TEST_F(RebuildTest, NonStockKindKeepsNoClosingQuantity) {
-    store({"XS-", "S1", "04.01", {{"S001", "1", 3, 5000}}});
+    StoreSale(stored, day("04.01"), {{"S001", 3, 5000}});
+    wipe("S001", "1");
     rebuild("S001", "1");
     expectBook("S001", "1",
                {{"ZAROMENNY", 0}, {"TULELAD", 0}, {"ELADMENNY", 3}, {"ELADERT", 15000}});
@@ -123,8 +140,8 @@ TEST_F(RebuildTest, NonStockKindKeepsNoClosingQuantity) {
 // The dates limit the lines only when both are given.
 TEST_F(RebuildTest, DateRangeNeedsBothDates) {
     setOpening("B001", "3", 0, 0, 0);
-    store({"XB+", "B1", "01.10", {{"B001", "3", 4, 100}}});
-    store({"XB+", "B2", "06.10", {{"B001", "3", 6, 100}}});
+    StoreReceipt(stored, day("01.10"), {{"B001", 4, 100, "3"}});
+    StoreReceipt(stored, day("06.10"), {{"B001", 6, 100, "3"}});
     struct Case {
         std::string from, to;
         double closing;
@@ -159,7 +176,7 @@ TEST_F(RebuildTest, TableNameMustBeAPlainName) {
 class RebuildFailureTest : public RebuildTest {
   protected:
     RebuildFailureTest() {
-        store({"XS-", "S1", "03.01", {{"A001", "1", 4, 5000}, {"B001", "1", 10, 900}}});
+        s1 = StoreSale(stored, day("03.01"), {{"A001", 4, 5000}, {"B001", 10, 900}});
         ddl("CREATE EXCEPTION E_STOCK_TEST 'test failure'");
         // The stamp of B001's line fails; A001, replayed before it, is already written.
         ddl("CREATE TRIGGER T_STOCK_TEST FOR FORGSOR ACTIVE BEFORE UPDATE AS BEGIN "
@@ -170,9 +187,10 @@ class RebuildFailureTest : public RebuildTest {
     void expectUnchanged() {
         EXPECT_EQ(*row("A001", "1"), before[0]);
         EXPECT_EQ(*row("B001", "1"), before[1]);
-        EXPECT_NEAR(lineAverage("XS-", "S1", 10), 1, 1e-9);
+        EXPECT_NEAR(lineAverage("EBN", s1, 10), 1, 1e-9);
     }
     std::vector<StockRow> before;
+    std::string s1;
 };
 
 TEST_F(RebuildFailureTest, FailureLeavesEveryRowAsBefore) {
@@ -196,15 +214,14 @@ TEST_F(RebuildTest, PostingThroughTheRegisteredInterfaceRebuilds) {
     core::StockServicesInstallation none{core::StockServices{}};
     stock::RegisterStockServices();
     setOpening("A002", "2", 4, 400, 100);
-    store({"XS-", "S1", "03.01", {{"A002", "2", 10, 150}}});
-    store({"XB+", "B1", "03.05", {{"A002", "2", 20, 130}}});
-    core::PostDocumentToStock(td, "XB+", "B1", 1);
+    const std::string s1 = StoreSale(stored, day("03.01"), {{"A002", 10, 150, "2"}});
+    const std::string b1 = StoreReceipt(stored, day("03.05"), {{"A002", 20, 130, "2"}});
+    core::PostDocumentToStock(td, "BBK", b1, 1);
     expectBook("A002", "2", {{"ZAROMENNY", 14}, {"ZAROERT", 1820}, {"ELABE", 1180}});
 
     // The sale is cancelled: neither it nor its storno counts any more.
-    exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE TIPUS = 'XS-' AND BIZONYLAT = 'S1'");
-    store({"XS-", "S2", "03.06", {{"A002", "2", 10, 150}}, "08:00:00", "S"});
-    core::PostDocumentToStock(td, "XS-", "S2", 1);
+    const std::string storno = stored.storno("EBN", s1);
+    core::PostDocumentToStock(td, "EBN", storno, 1);
     expectBook(
         "A002", "2",
         {{"ZAROMENNY", 24}, {"ZAROERT", 3000}, {"ATLAGAR", 125}, {"ELABE", 0}, {"ELADMENNY", 0}});

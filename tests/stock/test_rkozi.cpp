@@ -3,6 +3,9 @@
 // customer order and the invoice marking of consignment documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "../core/numberingfixture.h"
 #include "core/stockservices.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/statement.h"
@@ -10,7 +13,7 @@
 #include "stock/rkozi.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
-#include "storedhistory.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 
@@ -26,6 +29,7 @@ struct Line {
 class RkoziTest : public StockTest {
   protected:
     RkoziTest() {
+        settleNumberingSession(td, "ADMIN");
         td.SiteCode = "01";
         td.UserWarehouse = "1";
         td.LoginUserCode = "ADM";
@@ -106,40 +110,62 @@ struct ListingCase {
 };
 
 TEST_F(RkoziTest, ListsItsKindByStornoSwitchLocalFilterAndSort) {
-    // MR-: R1 of the own site in two versions, R2 of the other site, R3 of none, R4 cancelled.
-    header("MR-", "R1", 1, ", TELEPHELY, NETTOFT, RAKTAR", ", '01', 300, '2'");
-    header("MR-", "R1", 2, ", TELEPHELY, NETTOFT, RAKTAR", ", '01', 300, '2'");
-    header("MR-", "R2", 1, ", TELEPHELY, NETTOFT, RAKTAR", ", '02', 100, '1'");
-    header("MR-", "R3", 1, ", NETTOFT, RAKTAR", ", 200, '3'");
-    header("MR-", "R4", 1, ", TELEPHELY, NETTOFT", ", '01', 50");
-    exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE BIZONYLAT = 'R4'");
-    exec("UPDATE FORGFEJ SET TELJKELT = '" + day("01.15") + "' WHERE BIZONYLAT = 'R3'");
-    // MR+: the receiving warehouse decides the site.
-    header("MR+", "P1", 1, ", RAKTAR", ", '1'");
-    header("MR+", "P2", 1, ", RAKTAR", ", '2'");
-    // MRI: an inactive request never shows.
-    header("MRI", "I1", 1, ", TELEPHELY", ", '02'");
-    header("MRI", "I2", 1, ", TELEPHELY", ", '01'");
-    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'I2'");
-    // MB+ is never filtered by site; an earlier year is never listed.
-    header("MB+", "B1", 1, ", TELEPHELY", ", '02'");
-    header("MB+", "B0", 1, ", TELEPHELY", ", '02'");
-    exec("UPDATE FORGFEJ SET EV = '" + std::to_string(std::stoi(td.WorkingYear) - 1) +
-         "' WHERE BIZONYLAT = 'B0'");
+    // Transfers: r1 into warehouse 2 for 300, stored again as its second version; r2 of the Győr
+    // site into warehouse 1 for 100; r3 into warehouse 3 for 200 in January, of no site; r4
+    // cancelled by the pair's storno (s4). Their receiving sides are listed by the receiving
+    // warehouse's site: warehouse 2 is Győr's, 1 and 3 the central site's.
+    const auto transfer = [this](const std::string& monthDay, const std::string& from,
+                                 const std::string& to, double net) {
+        return StoreMovement(td, "MR-", to, day(monthDay), {{from, "A001", 1, net}});
+    };
+    // A Győr workstation storing here is refused (its counter repeats the numbers held here),
+    // and the counters refuse a workstation of no site: these sites are written by hand.
+    const auto ofSite = [this](const std::string& type, const std::string& number,
+                               const std::string& site) {
+        exec("UPDATE FORGFEJ SET TELEPHELY = " + (site.empty() ? "NULL" : "'" + site + "'") +
+             " WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" + number + "'");
+    };
+    const std::string r1 = transfer("03.01", "1", "2", 300);
+    EXPECT_EQ(StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 1, 300}}, {}, r1, 2), r1);
+    const std::string r2 = transfer("03.02", "3", "1", 100);
+    ofSite("MR-", r2, "02");
+    const std::string r3 = transfer("01.15", "1", "3", 200);
+    ofSite("MR-", r3, "");
+    const std::string r4 = transfer("03.03", "3", "2", 50);
+    const std::string s4 = documents::StornoTransferDocument(td, "MR-", r4, 1, "");
+    ASSERT_EQ(documents::StornoTransferDocument(td, "MR+", r4, 1, s4), s4);
+    // Requests: i1 of Győr; i2 of the own site turned into an order, so inactive.
+    const std::string i1 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 1, 10}});
+    ofSite("MRI", i1, "02");
+    const std::string i2 = StoreMovement(td, "MRI", "3", day("03.01"), {{"3", "A001", 1, 10}});
+    ASSERT_FALSE(stock::RequalifyRequest(td, i2, 1).empty());
+    // A consignment received from Győr is never filtered by site; last year's is never listed.
+    const std::string b1 = StoreMovement(td, "MB-", "1", day("03.01"), {{"2", "A001", 1, 10}});
+    ofSite("MB+", b1, "02");
+    {
+        const std::string lastYear = std::to_string(std::stoi(td.WorkingYear) - 1);
+        const WorkingYearSession inLastYear(td, lastYear);
+        StoreMovement(td, "MB-", "1", lastYear + ".03.01", {{"3", "A001", 1, 10}});
+    }
+    // Listed by number unless sorted otherwise.
+    const auto byNumber = [](std::vector<std::string> numbers) {
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
 
     const ListingCase cases[] = {
-        {"MR-", false, false, 0, {"R1", "R2", "R3"}},
-        {"MR-", true, false, 0, {"R1", "R2", "R3", "R4"}},
-        {"MR-", false, true, 0, {"R1", "R3"}},
-        {"MR-", true, true, 0, {"R1", "R3", "R4"}},
-        {"MR-", false, false, 1, {"R3", "R1", "R2"}},
-        {"MR-", false, false, 2, {"R2", "R1", "R3"}},
-        {"MR-", false, false, 3, {"R2", "R3", "R1"}},
-        {"MR+", false, false, 0, {"P1", "P2"}},
-        {"MR+", false, true, 0, {"P1"}},
-        {"MRI", false, false, 0, {"I1"}},
+        {"MR-", false, false, 0, byNumber({r1, r2, r3})},
+        {"MR-", true, false, 0, byNumber({r1, r2, r3, r4, s4})},
+        {"MR-", false, true, 0, byNumber({r1, r3})},
+        {"MR-", true, true, 0, byNumber({r1, r3, r4, s4})},
+        {"MR-", false, false, 1, {r3, r1, r2}},
+        {"MR-", false, false, 2, {r2, r1, r3}},
+        {"MR-", false, false, 3, {r2, r3, r1}},
+        {"MR+", false, false, 0, byNumber({r1, r2, r3})},
+        {"MR+", false, true, 0, byNumber({r2, r3})},
+        {"MRI", false, false, 0, {i1}},
         {"MRI", false, true, 0, {}},
-        {"MB+", false, true, 0, {"B1"}},
+        {"MB+", false, true, 0, {b1}},
     };
     for (const ListingCase& c : cases) {
         std::vector<std::string> sql = stock::RkoziHeaderSql(c.type, c.showStornos, c.localOnly);
@@ -154,7 +180,7 @@ TEST_F(RkoziTest, ListsItsKindByStornoSwitchLocalFilterAndSort) {
         std::vector<std::string> listed;
         while (s.fetch()) {
             listed.push_back(s.value("BIZONYLAT").asString());
-            if (listed.back() == "R1") {
+            if (listed.back() == r1 && c.type == "MR-") {
                 EXPECT_EQ(s.value("VERZIO").asInteger(), 2);
             }
         }
@@ -253,27 +279,25 @@ TEST_F(RkoziTest, MenuOfEachKind) {
 // ---- activation
 
 TEST_F(RkoziTest, ActivationOfAFullyActiveDocumentOnlyTells) {
-    header("MR+", "P1", 1);
-    lines("MR+", "P1", 1, {{"2", "A001", 3, 10}});
-    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    const std::string p1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}});
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", p1, 1);
     EXPECT_FALSE(p.ask);
-    EXPECT_EQ(p.text, "A P1 sz. raktárközi átvétel bizonylat minden sora már aktív");
+    EXPECT_EQ(p.text, "A " + p1 + " sz. raktárközi átvétel bizonylat minden sora már aktív");
 }
 
 TEST_F(RkoziTest, ActivationWithoutRequestsPostsTheReceivedStock) {
     stock::RegisterStockServices();
-    header("MR-", "P1", 1, ", RAKTAR", ", '2'");
-    lines("MR-", "P1", 1, {{"1", "A001", 3, 10}});
-    header("MR+", "P1", 1, ", EREDET", ", ' MRI '");
-    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
-    lines("MR+", "P1", 1, {{"2", "A001", 3, 10, "N"}});
+    td.TransfersInactive = true;
+    const std::string p1 =
+        StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}}, {{"EREDET", " MRI "}});
+    EXPECT_EQ(value("SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR+'"), "N");
     const double sent = onHand("A001", "1"), before = onHand("A001", "2");
-    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", "P1", 1);
+    const stock::ActivationPrompt p = stock::ActivationPromptOf(td, "MR+", p1, 1);
     EXPECT_TRUE(p.ask);
-    EXPECT_EQ(p.text, "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
+    EXPECT_EQ(p.text, "Biztos, hogy aktiválja a" + p1 + " sz. raktárközi átvétel bizonylatot?");
 
-    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
-    EXPECT_EQ(value("SELECT AKTIV || FOGLALT FROM FORGFEJ WHERE TIPUS = 'MR+'"), "I");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    EXPECT_EQ(value("SELECT AKTIV || COALESCE(FOGLALT, '') FROM FORGFEJ WHERE TIPUS = 'MR+'"), "I");
     EXPECT_EQ(value("SELECT AKTIV FROM FORGSOR WHERE TIPUS = 'MR+'"), "I");
     EXPECT_DOUBLE_EQ(onHand("A001", "2"), before + 3);
     EXPECT_DOUBLE_EQ(onHand("A001", "1"), sent);
@@ -281,6 +305,7 @@ TEST_F(RkoziTest, ActivationWithoutRequestsPostsTheReceivedStock) {
 
 TEST_F(RkoziTest, ActivationActivatesAndPostsAnInactivePairedSide) {
     stock::RegisterStockServices();
+    // The store activates the document it stores: a pair inactive on both sides is written here.
     for (const char* type : {"MB-", "MB+"}) {
         header(type, "K1", 1);
         exec(std::string("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = '") + type + "'");
@@ -299,25 +324,24 @@ class RkoziRequestsTest : public RkoziTest {
   protected:
     RkoziRequestsTest() {
         stock::RegisterStockServices();
-        i1 = number("I1");
-        i2 = number("I2");
-        i3 = number("I3");
-        for (const std::string& n : {i1, i2, i3}) header("MRI", n, 1, ", RAKTAR", ", '2'");
-        lines("MRI", i1, 1, {{"2", "A001", 4, 100}, {"2", "A002", 6, 50}});
-        lines("MRI", i2, 1, {{"2", "A001", 10, 100}});
-        lines("MRI", i3, 1, {{"2", "B001", 3, 20}});
-        header("MR-", "P1", 1, ", RAKTAR", ", '2'");
-        lines("MR-", "P1", 1, {{"1", "A001", 9, 100}, {"1", "A002", 6, 50}});
-        header("MR+", "P1", 1, ", EREDET", ", 'MRI " + i1 + " " + i2 + " " + i3 + " " + i1 + "'");
-        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'MR+'");
-        // B001 was received active already: it takes nothing off the requests.
-        lines("MR+", "P1", 1,
-              {{"2", "A001", 4, 100, "N"},
-               {"2", "A001", 5, 100, "N"},
-               {"2", "A002", 6, 50, "N"},
-               {"2", "B001", 3, 20}});
+        // Warehouse 2 asks for goods; warehouse 1 sends them, received inactive as the company's
+        // setting has transfers arrive.
+        i1 = StoreMovement(td, "MRI", "2", day("03.01"),
+                           {{"2", "A001", 4, 100}, {"2", "A002", 6, 50}});
+        i2 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 10, 100}});
+        i3 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "B001", 3, 20}});
+        td.TransfersInactive = true;
+        p1 = StoreMovement(td, "MR-", "2", day("03.01"),
+                           {{"1", "A001", 4, 100},
+                            {"1", "A001", 5, 100},
+                            {"1", "A002", 6, 50},
+                            {"1", "B001", 3, 20}},
+                           {{"EREDET", "MRI " + i1 + " " + i2 + " " + i3 + " " + i1}});
+        // No routine activates one line of a received transfer: B001's is set active here, as
+        // received already; it takes nothing off the requests.
+        exec("UPDATE FORGSOR SET AKTIV = 'I' WHERE TIPUS = 'MR+' AND ARUKOD = 'B001'");
     }
-    std::string i1, i2, i3;
+    std::string i1, i2, i3, p1;
 };
 
 TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
@@ -328,9 +352,9 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
               std::vector<std::string>{});
     const double a1 = onHand("A001", "1"), a2 = onHand("A001", "2"), b2 = onHand("A002", "2"),
                  c2 = onHand("B001", "2");
-    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).text,
-              "Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?");
-    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).text,
+              "Biztos, hogy aktiválja a" + p1 + " sz. raktárközi átvétel bizonylatot?");
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
 
     // The first received A001 line takes I1's 4, the second 5 of I2's 10.
     EXPECT_EQ(
@@ -352,20 +376,20 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_DOUBLE_EQ(onHand("A002", "2"), b2 + 6);
     EXPECT_DOUBLE_EQ(onHand("B001", "2"), c2);
     EXPECT_DOUBLE_EQ(onHand("A001", "1"), a1);
-    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", "P1", 1).ask, false);
+    EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
 }
 
 TEST_F(RkoziRequestsTest, AFailureHalfWayLeavesEveryRow) {
     failWhen("FORGFEJ", "INSERT", "NEW.TIPUS = 'MRI'");
     const std::vector<std::string> before = allRows();
-    EXPECT_ANY_THROW(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_ANY_THROW(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
     EXPECT_EQ(allRows(), before);
 }
 
 TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
     exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
     const std::vector<std::string> before = allRows();
-    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", "P1", 1));
+    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
     EXPECT_EQ(allRows(), before);
     EXPECT_FALSE(messages.empty());
 }
@@ -374,10 +398,10 @@ TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
 
 TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
     exec("UPDATE SZ_RAKTAR SET UGYFELKOD = 'V000001' WHERE KOD = '3'");
-    for (const auto& [request, warehouse] :
-         std::vector<std::pair<std::string, std::string>>{{"Q1", "2"}, {"Q2", "3"}}) {
-        header("MRI", request, 1, ", RAKTAR, UGYFELIRSZ", ", '" + warehouse + "', '1111'");
-        lines("MRI", request, 1, {{warehouse, "A001", 2, 10}, {warehouse, "A002", 1, 5}});
+    for (const std::string warehouse : {"2", "3"}) {
+        const std::string request = StoreMovement(
+            td, "MRI", warehouse, day("03.01"),
+            {{warehouse, "A001", 2, 10}, {warehouse, "A002", 1, 5}}, {{"UGYFELIRSZ", "1111"}});
         int steps = 0;
         const std::string order = stock::RequalifyRequest(td, request, 1, [&] { ++steps; });
         ASSERT_FALSE(order.empty());
@@ -394,44 +418,43 @@ TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
                          order + "' ORDER BY TETELSOR"),
                   (std::vector<std::string>{"1A001", "1A002"}));
         EXPECT_EQ(value("SELECT AKTIV || '|' || RENDELESSZ || '|' || SORS FROM FORGFEJ WHERE "
-                        "BIZONYLAT = '" +
+                        "TIPUS = 'MRI' AND BIZONYLAT = '" +
                         request + "'"),
                   "N|" + order + "|-> EBR " + order);
-        EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE BIZONYLAT = '" + request +
-                        "' AND AKTIV = 'I'"),
+        EXPECT_EQ(value("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                        request + "' AND AKTIV = 'I'"),
                   "0");
     }
 }
 
 TEST_F(RkoziTest, RequalificationWithoutTypeOrNumberLeavesTheRequest) {
-    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
-    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    const std::string q1 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 2, 10}});
     const std::string kind = value("SELECT SORSZAM FROM SZ_BIZTIP WHERE KOD = 'EBR'");
     exec("UPDATE OR INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('" + kind +
          "', '" + td.WorkingYear + "', '" + td.SiteCode +
          "', 1, 999999999) MATCHING (FAJTA, EV, "
          "TELEPHELY)");
     std::vector<std::string> before = allRows();
-    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(stock::RequalifyRequest(td, q1, 1), "");
     EXPECT_EQ(allRows(), before);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Nem tudok kódot generálni!");
 
     exec("UPDATE SZ_BIZTIP SET KOD = 'EBQ' WHERE KOD = 'EBR'");
     before = allRows();
-    EXPECT_EQ(stock::RequalifyRequest(td, "Q1", 1), "");
+    EXPECT_EQ(stock::RequalifyRequest(td, q1, 1), "");
     EXPECT_EQ(allRows(), before);
     EXPECT_EQ(messages.back(), "Nincs ilyen kód: EBR");
 }
 
 TEST_F(RkoziTest, ARequalificationFailedHalfWayLeavesRequestAndCounter) {
-    header("MRI", "Q1", 1, ", RAKTAR", ", '2'");
-    lines("MRI", "Q1", 1, {{"2", "A001", 2, 10}});
+    const std::string q1 = StoreMovement(td, "MRI", "2", day("03.01"), {{"2", "A001", 2, 10}});
     failWhen("FORGFEJ", "UPDATE", "NEW.TIPUS = 'MRI' AND NEW.AKTIV = 'N'");
     const std::vector<std::string> before = allRows();
-    EXPECT_ANY_THROW(stock::RequalifyRequest(td, "Q1", 1));
+    EXPECT_ANY_THROW(stock::RequalifyRequest(td, q1, 1));
     EXPECT_EQ(allRows(), before);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = 'Q1'"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = '" + q1 + "'"),
+              "0");
 }
 
 // ---- consignment invoicing
@@ -439,16 +462,21 @@ TEST_F(RkoziTest, ARequalificationFailedHalfWayLeavesRequestAndCounter) {
 class RkoziInvoiceTest : public RkoziTest {
   protected:
     RkoziInvoiceTest() {
-        for (const char* n : {"B1", "B2", "B3"}) {
-            header("MB+", n, 1);
-            header("MB-", n, 1);
-        }
-        // V1 returns B1 (under both types); V2 did too but was cancelled.
-        header("MB-", "V1", 1, ", ALAPBIZSZ", ", 'B1'");
-        header("MB+", "V1", 1, ", ALAPBIZSZ", ", 'B1'");
-        header("MB-", "V2", 1, ", ALAPBIZSZ", ", 'B2'");
-        exec("UPDATE FORGFEJ SET STORNOJEL = 'X' WHERE BIZONYLAT = 'V2'");
-        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = 'B2' AND TIPUS = 'MB-'");
+        // Placements from warehouse 3 into 1, each stored with its receiving side.
+        const auto place = [this](const std::string& base) {
+            return StoreMovement(td, "MB-", "1", day("03.01"), {{"3", "A001", 1, 10}},
+                                 {{"ALAPBIZSZ", base}});
+        };
+        b1 = place("");
+        b2 = place("");
+        b3 = place("");
+        // v1 returns b1; v2 did so for b2 but was cancelled by the pair's storno.
+        v1 = place(b1);
+        v2 = place(b2);
+        storno = documents::StornoTransferDocument(td, "MB-", v2, 1, "");
+        EXPECT_EQ(documents::StornoTransferDocument(td, "MB+", v2, 1, storno), storno);
+        // The store activates what it stores: b2's placement is set inactive here.
+        exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = '" + b2 + "' AND TIPUS = 'MB-'");
     }
     std::vector<std::string> marks() {
         return column(
@@ -456,20 +484,31 @@ class RkoziInvoiceTest : public RkoziTest {
             "'') || '|' || COALESCE(SORS, '') FROM FORGFEJ WHERE TIPUS STARTING WITH "
             "'MB' ORDER BY BIZONYLAT, TIPUS");
     }
+    std::string b1, b2, b3, v1, v2, storno;
 };
 
 TEST_F(RkoziInvoiceTest, MarksTheDocumentsTheirPairsAndTheirReturns) {
-    stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {"B1", "B2"}, "EBN", "SZ1");
+    const std::vector<std::string> before = marks();
+    stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {b1, b2}, "EBN", "SZ1");
     const std::string mark = "|I|SZ1|-> EBN SZ1";
-    EXPECT_EQ(marks(), (std::vector<std::string>{"MB+B1" + mark, "MB-B1" + mark, "MB+B2" + mark,
-                                                 "MB-B2" + mark, "MB+B3|I||", "MB-B3|I||",
-                                                 "MB+V1" + mark, "MB-V1" + mark, "MB-V2|I||"}));
+    std::vector<std::string> expected = {"MB+" + b1 + mark, "MB-" + b1 + mark, "MB+" + b2 + mark,
+                                         "MB-" + b2 + mark, "MB+" + v1 + mark, "MB-" + v1 + mark};
+    // b3, the cancelled return and its storno keep what they had.
+    for (const std::string& row : before)
+        for (const std::string& number : {b3, v2, storno})
+            if (row.substr(3, number.size() + 1) == number + "|") expected.push_back(row);
+    std::sort(expected.begin(), expected.end(), [](const std::string& l, const std::string& r) {
+        return l.substr(3) + l.substr(0, 3) < r.substr(3) + r.substr(0, 3);
+    });
+    EXPECT_EQ(marks(), expected);
+    EXPECT_EQ(before.size(), 12u);
+    EXPECT_NE(std::find(before.begin(), before.end(), "MB-" + b2 + "|N||"), before.end());
 }
 
 TEST_F(RkoziInvoiceTest, AFailureHalfWayLeavesEveryDocument) {
-    failWhen("FORGFEJ", "UPDATE", "NEW.BIZONYLAT = 'V1' AND NEW.TIPUS = 'MB+'");
+    failWhen("FORGFEJ", "UPDATE", "NEW.BIZONYLAT = '" + v1 + "' AND NEW.TIPUS = 'MB+'");
     const std::vector<std::string> before = marks();
-    EXPECT_ANY_THROW(stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {"B1", "B2"}, "EBN", "SZ1"));
+    EXPECT_ANY_THROW(stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {b1, b2}, "EBN", "SZ1"));
     EXPECT_EQ(marks(), before);
 }
 

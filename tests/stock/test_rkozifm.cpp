@@ -7,8 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "../core/numberingfixture.h"
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/modefields.h"
@@ -26,6 +31,7 @@
 #include "stock/stockregistration.h"
 #include "stock/ui/rkozifm.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 #include "uitest.h"
 
 namespace zerib::test {
@@ -45,6 +51,7 @@ class RkoziFormTest : public StockTest {
             return ui::forms().getByName(
                 "bizfelfm", [] { return std::make_unique<core::PlaceholderForm>("bizfelfm"); });
         });
+        settleNumberingSession(td, "ADMIN");
         td.SiteCode = "01";
         td.UserWarehouse = "1";
         td.LoginUserCode = "ADM";
@@ -55,22 +62,18 @@ class RkoziFormTest : public StockTest {
         ui::forms().clear();
     }
 
-    void doc(const std::string& type, const std::string& number, const std::string& active = "I",
-             const std::string& eredet = "") {
-        exec(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, EV, BIZKELT, TELJKELT, STORNOJEL, "
-            "AKTIV, RAKTAR, TELEPHELY, EREDET) VALUES ('" +
-            type + "', '" + number + "', 1, '" + td.WorkingYear + "', '" + day("03.01") + "', '" +
-            day("03.01") + "', 'N', '" + active + "', '1', '01', '" + eredet + "')");
-    }
-    void line(const std::string& type, const std::string& number, const std::string& warehouse,
-              double quantity, const std::string& active = "I") {
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-            "NETTOAR, NETTO, AKTIV) VALUES ('" +
-            type + "', '" + number + "', 1, 10, '" + warehouse + "', 'A001', " +
-            std::to_string(quantity) + ", 10, " + std::to_string(quantity * 10) + ", '" + active +
-            "')");
+    // A document of the movement type stored by the entry store: a transfer's or a
+    // consignment's from warehouse 3 into 1 (its pair made with it), a request of warehouse 2, a
+    // production or a dismantling of one A002 in warehouse 1.
+    std::string store(const std::string& type,
+                      std::vector<std::pair<std::string, std::string>> columns = {}) {
+        if (type == "MRI")
+            return StoreMovement(td, type, "2", day("03.01"), {{"2", "A001", 3, 10}}, columns);
+        if (type == "MG-" || type == "MS+") {
+            columns.insert(columns.end(), {{"SZALLEVSZ", "A002"}, {"SCONTO", "1"}});
+            return StoreMovement(td, type, "1", day("03.01"), {{"1", "A001", 2, 10}}, columns);
+        }
+        return StoreMovement(td, type, "1", day("03.01"), {{"3", "A001", 2, 10}}, columns);
     }
     stock::Trkozifm& open(const char* item) {
         mainForm->MenuItemClick(item);
@@ -102,7 +105,11 @@ class RkoziFormTest : public StockTest {
 };
 
 TEST_F(RkoziFormTest, EachMenuItemListsItsKindWithItsMenu) {
-    for (const char* type : {"MR-", "MR+", "MRI", "MB-", "MB+", "MG-", "MS+"}) doc(type, "D1");
+    // The transfer and the consignment are stored with their receiving sides.
+    std::map<std::string, std::string> numbers;
+    for (const char* type : {"MR-", "MRI", "MB-", "MG-", "MS+"}) numbers[type] = store(type);
+    numbers["MR+"] = numbers["MR-"];
+    numbers["MB+"] = numbers["MB-"];
     struct Case {
         const char* item;
         const char* caption;
@@ -125,7 +132,7 @@ TEST_F(RkoziFormTest, EachMenuItemListsItsKindWithItsMenu) {
         stock::Trkozifm& form = open(c.item);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowTitle().toStdString(), c.caption);
-        EXPECT_EQ(shown(form), Lines{std::string(c.type) + "D1"});
+        EXPECT_EQ(shown(form), Lines{c.type + numbers[c.type]});
         EXPECT_EQ(visible(form, "Ujbizonylat"), c.counter);
         EXPECT_EQ(visible(form, "Bizonylataktivalas"), c.activation);
         EXPECT_EQ(visible(form, "atminositesrendelesse"), c.requalification);
@@ -150,25 +157,27 @@ TEST_F(RkoziFormTest, TheRequestListWithoutOwnSiteHidesNewAndStorno) {
 
 TEST_F(RkoziFormTest, ActivationAsksThenPostsTheReceivedStock) {
     stock::RegisterStockServices();
-    doc("MR+", "P1", "N");
-    line("MR+", "P1", "2", 4, "N");
+    // The company's setting has transfers arrive inactive.
+    td.TransfersInactive = true;
+    const std::string p1 = store("MR-");
     stock::Trkozifm& form = open("Raktarkoziatvetel");
-    const double before = onHand("2");
+    const double before = onHand("1");
     answers = {1};
     ui::runGuarded([&] { form.BizonylataktivalasClick(); });
-    EXPECT_EQ(questions, Lines{"Biztos, hogy aktiválja aP1 sz. raktárközi átvétel bizonylatot?"});
-    EXPECT_DOUBLE_EQ(onHand("2"), before);
+    EXPECT_EQ(questions,
+              Lines{"Biztos, hogy aktiválja a" + p1 + " sz. raktárközi átvétel bizonylatot?"});
+    EXPECT_DOUBLE_EQ(onHand("1"), before);
     answers = {0};
     ui::runGuarded([&] { form.BizonylataktivalasClick(); });
-    EXPECT_DOUBLE_EQ(onHand("2"), before + 4);
+    EXPECT_DOUBLE_EQ(onHand("1"), before + 2);
     EXPECT_EQ(column("SELECT AKTIV FROM FORGFEJ WHERE TIPUS = 'MR+'"), Lines{"I"});
     ui::runGuarded([&] { form.BizonylataktivalasClick(); });
-    EXPECT_EQ(messages.back(), "A P1 sz. raktárközi átvétel bizonylat minden sora már aktív");
+    EXPECT_EQ(messages.back(),
+              "A " + p1 + " sz. raktárközi átvétel bizonylat minden sora már aktív");
 }
 
 TEST_F(RkoziFormTest, APairWhoseCounterDocumentIsLockedIsNotCancelled) {
-    doc("MR-", "P1");
-    doc("MR+", "P1");
+    store("MR-");
     exec("UPDATE FORGFEJ SET FOGLALT = 'XY 2026.01.01 10:00' WHERE TIPUS = 'MR+'");
     stock::Trkozifm& form = open("raktarkozi");
     Lines cancelled;
@@ -185,37 +194,42 @@ TEST_F(RkoziFormTest, APairWhoseCounterDocumentIsLockedIsNotCancelled) {
 }
 
 TEST_F(RkoziFormTest, TheRequalificationPanelMakesTheOrderAndReleasesTheRequest) {
-    doc("MRI", "Q1");
-    line("MRI", "Q1", "2", 3);
+    const std::string q1 = store("MRI");
     stock::Trkozifm& form = open("keszletigenyles");
     ui::runGuarded([&] { form.atminositesrendelesseClick(); });
     auto* panel = form.findChild<QWidget*>("p_atminosit");
     EXPECT_TRUE(panel->isVisibleTo(&form));
     EXPECT_FALSE(form.findChild<QWidget*>("almenu")->isEnabled());
-    EXPECT_EQ(column("SELECT FOGLALT FROM FORGFEJ WHERE BIZONYLAT = 'Q1'").front().substr(0, 3),
+    EXPECT_EQ(column("SELECT FOGLALT FROM FORGFEJ WHERE TIPUS = 'MRI' AND BIZONYLAT = '" + q1 + "'")
+                  .front()
+                  .substr(0, 3),
               "ADM");
     ui::runGuarded([&] { form.findChild<QPushButton*>("b_indul")->click(); });
     const Lines orders =
-        column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = 'Q1'");
+        column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBR' AND EREDET = '" + q1 + "'");
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(form.findChild<QLabel*>("l_rendelesszam")->text().toStdString(),
               "Az elkészült rendelés száma:" + orders.front());
     EXPECT_TRUE(form.findChild<QPushButton*>("b_ok")->isVisibleTo(&form));
     ui::runGuarded([&] { form.findChild<QPushButton*>("b_ok")->click(); });
     EXPECT_FALSE(panel->isVisibleTo(&form));
-    EXPECT_EQ(column("SELECT COALESCE(FOGLALT, '') || AKTIV FROM FORGFEJ WHERE BIZONYLAT = 'Q1'"),
+    EXPECT_EQ(column("SELECT COALESCE(FOGLALT, '') || AKTIV FROM FORGFEJ WHERE TIPUS = 'MRI' AND "
+                     "BIZONYLAT = '" +
+                     q1 + "'"),
               Lines{"N"});
     EXPECT_TRUE(shown(form).empty());
 }
 
 TEST_F(RkoziFormTest, ConsignmentInvoiceMarksTheChosenDocumentsAndTheirReturns) {
-    for (const char* type : {"MB+", "MB-"})
-        for (const char* number : {"B1", "B2"}) doc(type, number);
-    exec("UPDATE FORGFEJ SET UGYFELKOD = 'V000001'");
-    doc("MB-", "V1");
-    exec("UPDATE FORGFEJ SET ALAPBIZSZ = 'B1' WHERE BIZONYLAT = 'V1'");
+    const std::vector<std::pair<std::string, std::string>> alfa = {
+        {"UGYFELKOD", "V000001"}, {"UGYFELNEV", "Alfa Építő Kft."}};
+    const std::string b1 = store("MB-", alfa), b2 = store("MB-", alfa);
+    // V1 returns B1.
+    auto returning = alfa;
+    returning.emplace_back("ALAPBIZSZ", b1);
+    const std::string v1 = store("MB-", returning);
     stock::Trkozifm& form = open("Bizomnyosiraktrkzitvtelek1");
-    for (const char* number : {"B1", "B2"}) {
+    for (const std::string& number : {b1, b2}) {
         ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", number, {}));
         form.HeaderGrid().setCurrentRowSelected(true);
     }
@@ -231,12 +245,12 @@ TEST_F(RkoziFormTest, ConsignmentInvoiceMarksTheChosenDocumentsAndTheirReturns) 
     answers = {1};
     ui::runGuarded([&] { form.Szmlaksztseakivlasztottbizonylatokrl1Click(); });
     EXPECT_EQ(questions, Lines{"Válassza ki a számlafajtát!"});
-    EXPECT_EQ(given, (Lines{"EBK", "B1,B2,", "MB+"}));
-    EXPECT_EQ(
-        column("SELECT TIPUS || BIZONYLAT || ' ' || COALESCE(SORS, '') FROM FORGFEJ WHERE "
-               "TIPUS STARTING WITH 'MB' ORDER BY BIZONYLAT, TIPUS"),
-        (Lines{"MB+B1 -> EBK " + invoice, "MB-B1 -> EBK " + invoice, "MB+B2 -> EBK " + invoice,
-               "MB-B2 -> EBK " + invoice, "MB-V1 -> EBK " + invoice}));
+    EXPECT_EQ(given, (Lines{"EBK", b1 + "," + b2 + ",", "MB+"}));
+    const std::string sors = " -> EBK " + invoice;
+    EXPECT_EQ(column("SELECT TIPUS || BIZONYLAT || ' ' || COALESCE(SORS, '') FROM FORGFEJ WHERE "
+                     "TIPUS STARTING WITH 'MB' ORDER BY BIZONYLAT, TIPUS"),
+              (Lines{"MB+" + b1 + sors, "MB-" + b1 + sors, "MB+" + b2 + sors, "MB-" + b2 + sors,
+                     "MB+" + v1 + sors, "MB-" + v1 + sors}));
 }
 
 TEST_F(RkoziFormTest, PickingListCountsAConfirmedDotMatrixPrintAndNoPreview) {
@@ -248,11 +262,13 @@ TEST_F(RkoziFormTest, PickingListCountsAConfirmedDotMatrixPrintAndNoPreview) {
             });
         });
     });
-    doc("MR-", "P1");
-    line("MR-", "P1", "1", 2);
+    store("MR-");
+    // Not printed yet.
     exec("UPDATE FORGFEJ SET NYOMTPELD = 0");
     stock::Trkozifm& form = open("raktarkozi");
-    const auto copies = [this] { return column("SELECT NYOMTPELD FROM FORGFEJ").front(); };
+    const auto copies = [this] {
+        return column("SELECT NYOMTPELD FROM FORGFEJ WHERE TIPUS = 'MR-'").front();
+    };
     whenModalShown<report::PreviewWindow>([](report::PreviewWindow* preview) { preview->close(); });
     ui::runGuarded([&] { form.KomissiolistanyomtatasaClick(); });
     EXPECT_EQ(copies(), "0");
@@ -264,7 +280,7 @@ TEST_F(RkoziFormTest, PickingListCountsAConfirmedDotMatrixPrintAndNoPreview) {
 }
 
 TEST_F(RkoziFormTest, ANewDocumentIsListedAndStoodOn) {
-    doc("MG-", "A1");
+    store("MG-");
     stock::Trkozifm& form = open("Gyartas");
     std::string stored;
     Lines given;
@@ -283,7 +299,7 @@ TEST_F(RkoziFormTest, ANewDocumentIsListedAndStoodOn) {
 }
 
 TEST_F(RkoziFormTest, TheExportTellsItIsNotThereYet) {
-    doc("MR-", "P1");
+    store("MR-");
     stock::Trkozifm& form = open("raktarkozi");
     ui::runGuarded([&] { form.findChild<QPushButton*>("sb_save")->click(); });
     EXPECT_EQ(messages, Lines{"Ez a funkció még nem érhető el."});

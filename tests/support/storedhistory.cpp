@@ -79,6 +79,32 @@ CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) 
             {}};
 }
 
+// The line of the document corrected to the quantity given through the correction's routines
+// as its form calls them, the correcting invoice dated; its number, empty when a routine
+// refused.
+std::string storeCorrection(core::Td& td, const std::string& type, const std::string& number,
+                            int tetelsor, const std::string& quantity, const std::string& date) {
+    CorrectionQueries q(td);
+    CorrectionState st;
+    st.orig = {type, number, 1, number, "VNAGYKER"};
+    if (!StartCorrection(td, st, q)) return {};
+    if (!q.q_forgsor.Locate("BIZONYLAT;TETELSOR", {db::Value(number), db::Value(tetelsor)}))
+        return {};
+    const CorrectionLine upper = ReadCorrectionLine(q.q_forgsor);
+    if (!CheckLineToCorrect(st, upper).message.empty()) return {};
+    CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+    lineEdits.MENNYISEG = quantity;
+    st.EditMode = "modify";
+    if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) return {};
+    StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
+    const std::map<std::string, std::string> edits{{"TELJKELT", date}};
+    if (!StoreCorrection(td, st, q, editedForm(edits))) return {};
+    return firstValue(td,
+                      "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b "
+                      "and HELYESBITO = 'H' and AKTIV = 'I'",
+                      {{"t", type}, {"b", number}});
+}
+
 }  // namespace
 
 EntryStore::EntryStore(core::Td& td)
@@ -97,8 +123,7 @@ EntryStore::~EntryStore() {
     core::stockServices() = savedStock_;
 }
 
-void EntryStore::beginNextVersion(const std::string& type, const std::string& number,
-                                  int version) {
+void EntryStore::beginNextVersion(const std::string& type, const std::string& number, int version) {
     begin(type, version);
     doc.isNew = false;
     doc.baseDocType = type;
@@ -256,6 +281,13 @@ std::string StoredDocuments::storno(const std::string& type, const std::string& 
     core::StornoDocument(td_, type, number, nullptr, core::StornoQuestion::Ask, "",
                          core::StornoPeriodCheck::Skip, 1, made);
     EXPECT_NE(made, core::NoDocNumber) << "storno of " << type << " " << number;
+    return made;
+}
+
+std::string StoredDocuments::correct(const std::string& type, const std::string& number, int line,
+                                     const std::string& quantity, const std::string& date) {
+    const std::string made = storeCorrection(td_, type, number, line, quantity, date);
+    EXPECT_FALSE(made.empty()) << "correction of " << type << " " << number;
     return made;
 }
 
@@ -499,27 +531,9 @@ class Builder {
     // routines as its form calls them, dated.
     std::string creditNote(const std::string& number, int tetelsor, const std::string& quantity,
                            const std::string& date) {
-        using namespace documents;
-        CorrectionQueries q(td);
-        CorrectionState st;
-        st.orig = {"EBN", number, 1, number, "VNAGYKER"};
-        if (!StartCorrection(td, st, q)) fail("the correction of " + number);
-        if (!q.q_forgsor.Locate("BIZONYLAT;TETELSOR", {db::Value(number), db::Value(tetelsor)}))
-            fail("no line to correct");
-        const CorrectionLine upper = ReadCorrectionLine(q.q_forgsor);
-        if (!CheckLineToCorrect(st, upper).message.empty()) fail("the line may not be corrected");
-        CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
-        lineEdits.MENNYISEG = quantity;
-        st.EditMode = "modify";
-        if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) fail("a corrected line refused");
-        StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
-        const std::map<std::string, std::string> edits{{"TELJKELT", day(date)}};
-        if (!StoreCorrection(td, st, q, editedForm(edits)))
-            fail("the correction's store of " + number);
-        return firstValue(td,
-                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EBN' and "
-                          "ALAPBIZSZ = :b and HELYESBITO = 'H' and AKTIV = 'I'",
-                          {{"b", number}});
+        const std::string made = storeCorrection(td, "EBN", number, tetelsor, quantity, day(date));
+        if (made.empty()) fail("the correction of " + number);
+        return made;
     }
 
     // A count of the warehouse at the cut-off date through the stocktaking's routines: the

@@ -105,6 +105,10 @@ class StoredDocuments {
     std::string store(const EntryHeader& header, const std::vector<EntryLine>& lines);
     // Cancelled by core::StornoDocument; the storno's number.
     std::string storno(const std::string& type, const std::string& number);
+    // The line (TETELSOR) of the document corrected to the quantity by the correction's
+    // routines, the correcting invoice performed on the date given; its number.
+    std::string correct(const std::string& type, const std::string& number, int line,
+                        const std::string& quantity, const std::string& date);
     // Every line of the document given back by the return's routines on the given date (empty:
     // today); the return's number.
     std::string returnAll(const std::string& type, const std::string& number,
