@@ -52,6 +52,8 @@ class BankFormTest : public test::FinanceFixture {
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
     // 1001 customers, each with one document: the entry then asks for the customer by code.
+    // Written by hand: only that a customer has a document counts, and a thousand entry stores
+    // would take most of a minute.
     void manyCustomers() {
         ddl("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1001) DO BEGIN "
             "INSERT INTO UGYFEL (KOD, NEV) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' || :I); "

@@ -67,25 +67,26 @@ TEST(CashVoucherTexts, CurrencyPhraseStornoLabelAndWords) {
 class CashVoucherReadTest : public test::FinanceFixture {};
 
 TEST_F(CashVoucherReadTest, TotalsTheVoucherAndTakesTheHeaderFromItsFirstLine) {
-    test::addVoucher(td, {.ptipus = "PP-", .devizanem = "EUR", .lines = 2, .ertek = 6.25});
-    // A line of another desk is another voucher.
-    test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .ertek = 99, .fprefix = "26C000"});
+    const test::StoredVoucher euro =
+        test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .lines = 2, .ertek = 6.25});
+    // A line of another desk is another voucher, its number drawn from that desk's counter.
+    EXPECT_EQ(test::addVoucher(td, {.ptipus = "PP-", .ertek = 99}).number, euro.number);
     const finance::CashVoucherTotal total =
-        finance::ReadCashVoucherTotal(td, "PP-", "2600001", "1");
+        finance::ReadCashVoucherTotal(td, "PP-", euro.number, "E");
     EXPECT_EQ(total.Lines, 2);
     EXPECT_DOUBLE_EQ(total.Total, 12.5);
 
     db::Query q(td.db1);
     q.SQL().SetText(finance::CashVoucherLinesSql(CashVoucherLayout::PaymentForm));
     q.ParamByName("qp_ptipus").SetAsString("PP-");
-    q.ParamByName("qp_pbizonylat").SetAsString("2600001");
-    q.ParamByName("qp_penztarkod").SetAsString("1");
+    q.ParamByName("qp_pbizonylat").SetAsString(euro.number);
+    q.ParamByName("qp_penztarkod").SetAsString("E");
     q.Open();
     const finance::CashVoucherLine first = finance::ReadCashVoucherLine(q);
     EXPECT_EQ(first.Szoveg, "Tétel 1");
     const finance::CashVoucherTexts texts = finance::MakeCashVoucherTexts(
         finance::VoucherCompanyLine(td), first, total.Total, CashVoucherLayout::PaymentForm);
-    EXPECT_EQ(texts.NumberLine, "ADM:   1 /    2600001");
+    EXPECT_EQ(texts.NumberLine, "ADM:   E /    " + euro.number);
     EXPECT_EQ(texts.Date, "Kelt: 2026.03.10");
     EXPECT_EQ(texts.Payee, "Minta Kft.");
     EXPECT_EQ(texts.TotalWithCurrency, "12.5 EUR");

@@ -9,8 +9,10 @@
 #include <QTest>
 
 #include "core/altproc.h"
+#include "core/docentry.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
+#include "finance/ktgszamla.h"
 #include "finance/ui/ktgszamlafm.h"
 #include "financefixture.h"
 #include "masterdata/ui/cikktorzsfm.h"
@@ -55,6 +57,31 @@ class KtgFormTest : public test::FinanceFixture {
     }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
+    // A valid header of a forint cost invoice, paid by PayMode.
+    Tktgszamlafm& entered(const std::string& szamlaszam = "K-1", const std::string& payMode = "2") {
+        Tktgszamlafm& form = open();
+        form.e_tipus->setText("KSZ");
+        form.e_tipusExit();
+        form.e_szamlaszam->setText(ui::qs(szamlaszam));
+        form.e_ugyfelkod->setText("S000001");
+        form.e_ugyfelkodExit();
+        form.e_teljkelt->setText("2026.03.05");
+        form.e_szamlakelt->setText("2026.03.05");
+        form.e_fizhatido->setText("2026.03.20");
+        form.e_fizmod->setText(ui::qs(payMode));
+        form.e_fizmodExit();
+        return form;
+    }
+    // A line of the service S001 entered in the line panel and stored by its button.
+    void line(Tktgszamlafm& form, const char* quantity, const char* netPrice) {
+        form.b_ujsor->click();
+        form.e_arukod->setText("S001");
+        form.e_arukodExit();
+        form.e_mennyiseg->setText(quantity);
+        form.e_nettoar->setText(netPrice);
+        form.e_nettoarExit();
+        form.b_tarolsor->click();
+    }
 };
 
 TEST_F(KtgFormTest, TheMenuItemOpensTheSupplierSide) {
@@ -196,14 +223,9 @@ TEST_F(KtgFormTest, CashPaymentDatesPanelAndVatCycle) {
 }
 
 TEST_F(KtgFormTest, DiscardDeletesTheWorkNumbersRowsAndClosingAsksFirst) {
-    Tktgszamlafm& form = open();
-    form.e_tipus->setText("KSZ");
-    form.e_tipusExit();
-    // The rows the line store keeps under the work number.
-    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV) VALUES ('KSZ', '" +
-         form.WorkNumber + "', 1, 'N')");
-    exec("INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, AKTIV) VALUES ('KSZ', '" +
-         form.WorkNumber + "', 1, 1, 'N')");
+    Tktgszamlafm& form = entered();
+    // The line store keeps the line and a header row under the work number.
+    line(form, "1", "100");
     const std::string count = "SELECT (SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT = '" +
                               form.WorkNumber + "') + (SELECT COUNT(*) FROM FORGSOR WHERE " +
                               "BIZONYLAT = '" + form.WorkNumber + "') FROM RDB$DATABASE";
@@ -244,13 +266,22 @@ TEST_F(KtgFormTest, CurrencyTotalsShowTheDocumentDecimalsForintTotalsTheForintOn
     EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
 }
 
+// A customer-side euro invoice stored by the cost-invoice store: one line of 20.40 EUR net at
+// 400, its VAT 27 %: 25.91 EUR gross; 8 160 forints net and 2 203.20 VAT, 10 363 whole forints.
 TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
-    exec(
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, SZAMLASZAM, UGYFELKOD, UGYFELNEV, "
-        "UGYFELVARO, DEVIZANEM, ARFOLYAM, TELJKELT, SZAMLAKELT, FIZHATIDO, FIZMOD, AFAS, "
-        "KOMMENT, NETTOERT, NETTOFT, BRUTTOERT, BRUTTO, BRUTTOFT) VALUES ('KVE', '26V0001', 1, "
-        "'I', 'E-7', 'V000001', 'Alfa Építő Kft.', 'Budapest', 'EUR', 400, '2026.03.05', "
-        "'2026.03.05', '2026.03.20', '2', 'N', 'tanácsadás', 20.4, 8160, 25.91, 25.91, 10364)");
+    KtgWork work{"KVE", core::TempDocNumberShown(core::DrawTempDocNumber(td)), 400};
+    StoreKtgLine(td, work,
+                 {0, "S001", "Házhozszállítás", "", "27", "", 1, 0.27,
+                  KtgAmountsFromNet(1, 20.40, 0.27, 2)});
+    KtgInvoice invoice;
+    invoice.Header = {"KVE",        "E-7",        "V000001",    "EUR", "400",
+                      "2026.03.05", "2026.03.05", "2026.03.20", "2"};
+    invoice.Customer = *KtgCustomerOf(td, "V000001");
+    invoice.Afas = "N";
+    invoice.Komment = "tanácsadás";
+    invoice.Decimals = KtgInvoiceDecimals(td, "KVE", "EUR");
+    invoice.WorkNumber = work.Number;
+    ASSERT_TRUE(StoreKtgInvoice(td, invoice));
     auto& form = dynamic_cast<Tktgszamlafm&>(core::FormOfClass(td, "Tktgszamlafm"));
     form.SetModeField("CustomerSide", std::string("1"));
     form.showNonModal();
@@ -268,7 +299,7 @@ TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
     EXPECT_EQ(form.HeaderRate, 400);
     EXPECT_EQ(form.Decimals.Document, 2);
     EXPECT_EQ(core::DigitsOnly(text(form.e_nettoert)), "2040");
-    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10364");
+    EXPECT_EQ(core::DigitsOnly(text(form.e_bruttoft)), "10363");
     // An empty list clears the header.
     form.PC1->setCurrentWidget(form.ts_keres);
     list.Close();
@@ -281,30 +312,6 @@ TEST_F(KtgFormTest, ChoosingTheEntryPageWhileBrowsingShowsTheListsRow) {
 
 class KtgFormLinesTest : public KtgFormTest {
   protected:
-    // A valid header of a forint cost invoice, paid by PayMode.
-    Tktgszamlafm& entered(const std::string& szamlaszam = "K-1", const std::string& payMode = "2") {
-        Tktgszamlafm& form = open();
-        form.e_tipus->setText("KSZ");
-        form.e_tipusExit();
-        form.e_szamlaszam->setText(ui::qs(szamlaszam));
-        form.e_ugyfelkod->setText("S000001");
-        form.e_ugyfelkodExit();
-        form.e_teljkelt->setText("2026.03.05");
-        form.e_szamlakelt->setText("2026.03.05");
-        form.e_fizhatido->setText("2026.03.20");
-        form.e_fizmod->setText(ui::qs(payMode));
-        form.e_fizmodExit();
-        return form;
-    }
-    void line(Tktgszamlafm& form, const char* quantity, const char* netPrice) {
-        form.b_ujsor->click();
-        form.e_arukod->setText("S001");
-        form.e_arukodExit();
-        form.e_mennyiseg->setText(quantity);
-        form.e_nettoar->setText(netPrice);
-        form.e_nettoarExit();
-        form.b_tarolsor->click();
-    }
     // Stores the invoice, answering "Igen".
     void store(Tktgszamlafm& form) {
         answers = {0};

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/dat.h"
+#include "finance/bankfel.h"
 #include "finance/pleir.h"
 #include "financefixture.h"
 #include "platform/text/utf8.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 
@@ -154,31 +157,62 @@ TEST_F(WriteOffTest, TheWriteOffSettlesTheInvoiceInOneUnit) {
     EXPECT_EQ(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'"), Lines{"1"});
 }
 
+// An invoice of 100 000 gross stored by the entry store and 10 000 of it received by bank;
+// another workstation books a bank receipt of 30 000 through the bank entry after this one
+// looked the invoice up.
 TEST_F(WriteOffTest, APaymentBookedElsewhereSinceTheLookUpStopsTheWriteOff) {
-    invoice("EBN", "26E0001", 100000);
-    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    test::EntryStore entry(td);
+    entry.begin("EBN");
+    // 2 x 39 370.08 net at 27 %: 78 740.16 and its VAT 21 259.84, 100 000 gross.
+    entry.line("A001", 2, 39370.08);
+    const std::string number = entry.store().key.bizonylat;
+    const std::string invoiceNumber =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
+               "'")
+            .at(0);
+    const auto receive = [&](finance::TP& at, const std::string& statement,
+                             const std::string& amount) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = statement;
+        e.FTipus = "EBN";
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber;
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = "2026.04.10";
+        e.Devizanem = "HUF";
+        e.Ertek = amount;
+        e.Brutto = "100000";
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        ASSERT_EQ(finance::CheckBankItem(at, e).lines(), Lines{});
+        finance::StoreBankItem(at, e, std::nullopt);
+    };
+    receive(P, "8", "10000");
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
     ASSERT_TRUE(inv);
-    // Another workstation books a bank receipt of 30 000 after the form showed 100 000.
-    execElsewhere(
-        {"INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-         "SZAMLASZAM, BANKKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, STORNOJEL, "
-         "EV) VALUES ('PB+', '26BK009', 'EBN', '26E0001', 1, '26E0001', '1', "
-         "'2026.04.10', '2026.04.10', 'HUF', 30000, 30000, 'N', '2026')"});
+    ASSERT_EQ(inv->Balance, 90000);
+    {
+        const std::unique_ptr<core::Td> other = anotherWorkstation();
+        finance::TP elsewhere{*other};
+        receive(elsewhere, "9", "30000");
+    }
     try {
         finance::WriteOff(P, *inv, "PL+", "2026.04.15", "");
         ADD_FAILURE() << "written off";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "A számla egyenlege időközben megváltozott, most: " +
-                                             finance::WriteOffBalanceText(70000) + ".");
+                                             finance::WriteOffBalanceText(60000) + ".");
     }
     EXPECT_TRUE(items().empty());
     EXPECT_TRUE(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'").empty());
     // Found again, the invoice's new balance is written off.
-    const auto again = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    const auto again = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->Balance, 70000);
+    EXPECT_EQ(again->Balance, 60000);
     EXPECT_TRUE(finance::WriteOff(P, *again, "PL+", "2026.04.15", ""));
-    EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.15");
+    EXPECT_EQ(marks("EBN", number), "T 2026.04.15");
 }
 
 TEST_F(WriteOffTest, AFailedWriteOffLeavesNoItemNumberOrState) {

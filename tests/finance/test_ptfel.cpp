@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "financefixture.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using finance::CashDirection;
@@ -158,32 +160,48 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
 }
 
 // Another workstation pays from the desk after this one read its day: the store counts what the
-// desk holds again under its lock and writes nothing, number included.
+// desk holds again under its lock and writes nothing, number included. Both pay supplier
+// invoices stored by the entry store.
 TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
-    addDocument({.tipus = "BBK",
-                 .bizonylat = "26B0001",
-                 .brutto = 40000,
-                 .bruttoert = 40000,
-                 .szamlaszam = "SZ26B0001"});
+    const auto supplierInvoice = [this](const std::string& reference, double net) {
+        test::EntryStore entry(td);
+        entry.begin("BBK");
+        entry.set("DEVIZANEM", "HUF");
+        entry.set("SZAMLASZAM", reference);
+        entry.line("B001", 1, net);
+        return entry.store().key.bizonylat;
+    };
+    const std::string ours = supplierInvoice("SZ-1", 40000);    // 50 800 gross
+    const std::string theirs = supplierInvoice("SZ-2", 30000);  // 38 100 gross
+    const std::string stateAsStored = state(ours);
     const finance::CashDay day = finance::ReadCashDay(td, desk, today);
     ASSERT_DOUBLE_EQ(day.TodaysClosing, 50000);
-    const CashEntry pay = entry(CashDirection::Payment, "26B0001", 40000, "BBK");
+    CashEntry pay = entry(CashDirection::Payment, ours, 40000, "BBK");
+    pay.Szamlaszam = "SZ-1";
     EXPECT_TRUE(
         CheckCashEntry(P, pay, {.Mode = core::EditMode::Insert, .TodaysClosing = day.TodaysClosing})
             .empty());
-    execElsewhere(
-        {"INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-         "PENZTARKOD, BIZKELT, TELJKELT, ERTEK, PERTEK, ARFOLYAM, STORNOJEL, DEVIZANEM) "
-         "VALUES ('PP-', '2690001', 'BBK', '26B0009', 1, '1', '" +
-         today + "', '" + today + "', 30000, 30000, 1, 'N', 'HUF')"});
+    std::string elsewhereNumber;
+    {
+        const std::unique_ptr<core::Td> other = anotherWorkstation();
+        finance::TP elsewhere{*other};
+        CashEntry theirPayment = entry(CashDirection::Payment, theirs, 30000, "BBK");
+        theirPayment.Szamlaszam = "SZ-2";
+        const auto stored = finance::StoreCashLine(elsewhere, finance::OfferedCashDesks(*other).front(),
+                                                   theirPayment, core::EditMode::Insert, nullptr);
+        ASSERT_TRUE(stored);
+        elsewhereNumber = stored->Pbizonylat;
+    }
     std::string refusal;
     EXPECT_FALSE(finance::StoreCashLine(P, desk, pay, core::EditMode::Insert, nullptr, &refusal));
     EXPECT_EQ(refusal, "Az összeg meghaladja a zárót\rNövekedés: 40000,  záró: 20000");
-    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FBIZONYLAT = '26B0001'").at(0), "0");
-    EXPECT_EQ(state("26B0001"), "E");
-    // The number was not drawn: the next payment takes the first one.
-    CashEntry smaller = entry(CashDirection::Payment, "26B0001", 20000, "BBK");
-    EXPECT_EQ(store(smaller).Pbizonylat, "2600001");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FBIZONYLAT = '" + ours + "'").at(0), "0");
+    EXPECT_EQ(state(ours), stateAsStored);
+    // No number was drawn: the next payment takes the one after the other workstation's.
+    EXPECT_EQ(elsewhereNumber, "2600001");
+    CashEntry smaller = entry(CashDirection::Payment, ours, 20000, "BBK");
+    smaller.Szamlaszam = "SZ-1";
+    EXPECT_EQ(store(smaller).Pbizonylat, "2600002");
 }
 
 TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {

@@ -14,6 +14,7 @@
 
 #include "../printing/docrows.h"
 #include "../printing/layoutfixture.h"
+#include "core/cashvoucher.h"
 #include "core/dat.h"
 #include "documents/docprinting.h"
 #include "finance/ui/cashvoucherlayout.h"
@@ -54,9 +55,10 @@ class VoucherLayoutTest : public test::LayoutFixture {
         return dir / ("voucher" + std::to_string(static_cast<int>(kind)) + ".pdf");
     }
     // The page model of the layout the voucher goes on.
-    report::PreparedReport pages(CashVoucherLayout kind, const std::string& ptipus) {
+    report::PreparedReport pages(CashVoucherLayout kind, const std::string& ptipus,
+                                 const std::string& number, const std::string& desk) {
         CashVoucherLayoutBase& layout = printing.Layout(kind);
-        layout.OpenVoucher(ptipus, "2600001", "1");
+        layout.OpenVoucher(ptipus, number, desk);
         return layout.prepare();
     }
     void setEdition(const std::string& edition) {
@@ -82,11 +84,10 @@ TEST_F(VoucherLayoutTest, LayoutAndCopiesByKindAndLineCount) {
         {"PP-", 6, CashVoucherLayout::PaymentList, 2, {{payment, 2}, {"Nyugta", 0}}},
         {"PP-", 5, CashVoucherLayout::PaymentForm, 1, {{payment, 2}}},
     };
-    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ptipus + " " + std::to_string(c.lines));
-        const std::string voucher = "260000" + std::to_string(++number);
-        test::addVoucher(td, {.ptipus = c.ptipus, .pbizonylat = voucher, .lines = c.lines});
+        const std::string voucher =
+            test::addVoucher(td, {.ptipus = c.ptipus, .lines = c.lines}).number;
         for (CashVoucherLayout kind :
              {CashVoucherLayout::ReceiptForm, CashVoucherLayout::PaymentForm,
               CashVoucherLayout::ReceiptList, CashVoucherLayout::PaymentList})
@@ -110,7 +111,7 @@ TEST_F(VoucherLayoutTest, LayoutAndCopiesByKindAndLineCount) {
 }
 
 TEST_F(VoucherLayoutTest, APreviewShowsOneCopyAndPrintsNothing) {
-    test::addVoucher(td, {.lines = 6});
+    const std::string voucher = test::addVoucher(td, {.lines = 6}).number;
     printToFiles();
     std::vector<report::PreparedReport> shown;
     // Closes the preview once its pages are there.
@@ -125,7 +126,7 @@ TEST_F(VoucherLayoutTest, APreviewShowsOneCopyAndPrintsNothing) {
             }
     });
     poll.start(10);
-    printing.PrintCashVoucher("PP+", "2600001", "1", false);
+    printing.PrintCashVoucher("PP+", voucher, "1", false);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].pages.size(), 1u);
     EXPECT_EQ(test::textOf(shown[0], "L_cim"), "Bevételi pénztárbizonylat");
@@ -133,8 +134,10 @@ TEST_F(VoucherLayoutTest, APreviewShowsOneCopyAndPrintsNothing) {
 }
 
 TEST_F(VoucherLayoutTest, EuroPaymentPrintsItsCurrencyOnEveryCopyAndAmount) {
-    test::addVoucher(td, {.ptipus = "PP-", .devizanem = "EUR", .lines = 2, .ertek = 6.25});
-    const report::PreparedReport sheet = pages(CashVoucherLayout::PaymentForm, "PP-");
+    const test::StoredVoucher voucher =
+        test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .lines = 2, .ertek = 6.25});
+    const report::PreparedReport sheet =
+        pages(CashVoucherLayout::PaymentForm, "PP-", voucher.number, "E");
     for (const std::string copy : {"L1_", "L2_"}) {
         EXPECT_EQ(test::textOf(sheet, copy + "BEKI"), "EUR -t");
         EXPECT_EQ(test::textOf(sheet, copy + "ft1"), "6.25 EUR");
@@ -142,32 +145,35 @@ TEST_F(VoucherLayoutTest, EuroPaymentPrintsItsCurrencyOnEveryCopyAndAmount) {
         EXPECT_EQ(test::textOf(sheet, copy + "ft3"), "");
         EXPECT_EQ(test::textOf(sheet, copy + "ft0"), "12.5 EUR");
         EXPECT_EQ(test::textOf(sheet, copy + "szamtoszoveg"), "tizenkettő egész öt tized");
-        EXPECT_EQ(test::textOf(sheet, copy + "sorszam"), "ADM:   1 /    2600001");
+        EXPECT_EQ(test::textOf(sheet, copy + "sorszam"), "ADM:   E /    " + voucher.number);
         // Only the VANTU edition shows the settled documents in the account column.
         EXPECT_EQ(test::textOf(sheet, copy + "szla1"), "");
     }
     setEdition("VANTU");
-    const report::PreparedReport vantu = pages(CashVoucherLayout::PaymentForm, "PP-");
-    EXPECT_EQ(test::textsOf(vantu, "L2_szla2"), std::vector<std::string>{"26B0002"});
+    const report::PreparedReport vantu =
+        pages(CashVoucherLayout::PaymentForm, "PP-", voucher.number, "E");
+    EXPECT_EQ(test::textsOf(vantu, "L2_szla2"), std::vector<std::string>{voucher.documents[1]});
 }
 
+// A receipt of 1 234.60 cancelled by the cash storno: the original marked cancelled with its
+// amount, the cancelling voucher its negative.
 TEST_F(VoucherLayoutTest, StornoLabelsAndForintWords) {
-    test::addVoucher(td, {.pbizonylat = "2600001", .stornojel = "S", .ertek = 1234.6});
-    test::addVoucher(
-        td, {.pbizonylat = "2600002", .stornojel = "X", .ertek = -1234.6, .fprefix = "26C000"});
+    const test::StoredVoucher voucher =
+        test::addVoucher(td, {.ertek = 1234.6, .cancelled = true});
+    ASSERT_FALSE(voucher.storno.empty());
     CashVoucherLayoutBase& form = printing.Layout(CashVoucherLayout::ReceiptForm);
-    form.OpenVoucher("PP+", "2600001", "1");
+    form.OpenVoucher("PP+", voucher.storno, "1");
     report::PreparedReport sheet = form.prepare();
     EXPECT_EQ(test::textsOf(sheet, "L_storno1"), std::vector<std::string>{"STORNO"});
     EXPECT_EQ(test::textOf(sheet, "L_storno3"), "STORNO");
-    EXPECT_EQ(test::textOf(sheet, "L1_szamtoszoveg"), "egyezerkettőszázharmincöt");
     EXPECT_EQ(test::textOf(sheet, "L2_cim"), " Nyugta");
-    form.OpenVoucher("PP+", "2600002", "1");
+    form.OpenVoucher("PP+", voucher.number, "1");
     sheet = form.prepare();
     EXPECT_EQ(test::textOf(sheet, "L_storno2"), "STORNOZVA");
+    EXPECT_EQ(test::textOf(sheet, "L1_szamtoszoveg"), "egyezerkettőszázharmincöt");
 
     CashVoucherLayoutBase& list = printing.Layout(CashVoucherLayout::ReceiptList);
-    list.OpenVoucher("PP+", "2600002", "1");
+    list.OpenVoucher("PP+", voucher.storno, "1");
     sheet = list.prepare();
     EXPECT_EQ(test::textOf(sheet, "L_storno1"), "STORNO");
     EXPECT_EQ(test::textOf(sheet, "L_ft2"), "-1 234.6 HUF");
@@ -178,10 +184,13 @@ TEST_F(VoucherLayoutTest, StornoLabelsAndForintWords) {
 TEST_F(VoucherLayoutTest, ThePrintDialogPrintsThePaidDocumentsVoucher) {
     test::insertDocument(td, {.type = "EBN", .number = "E000101", .printCount = 0},
                          {{.quantity = 2, .netPrice = 100}});
-    test::addVoucher(td, {.pbizonylat = "P000077", .fprefix = "E00010"});
     exec(
-        "UPDATE FORGFEJ SET VERSION = '5.7.11.7', DEVIZANEM = '' WHERE TIPUS = 'EBN' AND BIZONYLAT "
-        "= 'E000101'");
+        "UPDATE FORGFEJ SET VERSION = '5.7.11.7', DEVIZANEM = '', BRUTTO = 254 WHERE TIPUS = 'EBN' "
+        "AND BIZONYLAT = 'E000101'");
+    // Its voucher as the store of a cash-paid document writes it: 2 x 100 and 27 % VAT, 254.
+    std::string voucher;
+    core::CreateDocCashVoucher(td, "EBN", "E000101", "1", "", "", voucher);
+    ASSERT_NE(voucher, "-1");
     exec("UPDATE CEG SET PENZTARAUT = 'I', SZAMLAPBIZ = 'I'");
     core::Td::ReopenQuery(td.q_ceg);
     printing::Tmatrixfm matrix{td};
@@ -205,7 +214,7 @@ TEST_F(VoucherLayoutTest, ThePrintDialogPrintsThePaidDocumentsVoucher) {
     EXPECT_EQ(printing::UnregisteredVoucherCalls().size(), recorded);
     const std::string text = test::squeezed(test::pdfText(pdf(CashVoucherLayout::ReceiptForm)));
     EXPECT_EQ(occurrences(text, "Bevételi pénztárbizonylat"), 2) << text;
-    EXPECT_NE(text.find("P000077"), std::string::npos);
+    EXPECT_NE(text.find(voucher), std::string::npos);
     EXPECT_TRUE(dialogs.texts().empty()) << dialogs.texts().front();
 }
 

@@ -1,45 +1,99 @@
 #pragma once
+// Cash vouchers stored through the cash entry of a desk as the user of the central site "ADM"
+// records them in 2026: the first line opens the voucher, each further one joins it, every line
+// paying a document the entry store stored first (an invoice of the demo partner for a receipt,
+// a supplier invoice for a payment; in euro on the euro desk "E"). The lines' texts are
+// "Tétel 1", "Tétel 2"..., the payee "Minta Kft.", the fulfilment day typed 2026.03.10.
 
 #include <string>
+#include <vector>
 
+#include "core/dat.h"
+#include "documents/biztip.h"
+#include "finance/pdat.h"
+#include "finance/ptfel.h"
 #include "financefixture.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
-// A cash voucher written as the cash entry leaves it: the given number of lines of one kind,
-// number and desk, each with its text, payee and the recording user.
 struct VoucherSpec {
     std::string ptipus = "PP+";
-    std::string pbizonylat = "2600001";
-    std::string penztarkod = "1";
-    std::string devizanem = "HUF";
-    std::string stornojel = "N";
+    std::string penztarkod = "1";  // "E": the euro desk
     int lines = 1;
-    double ertek = 100;              // each line's amount
-    std::string fprefix = "26B000";  // the settled documents' numbers, followed by the line's
+    double ertek = 100;  // each line's amount in the desk's currency
+    bool cancelled = false;  // then cancelled by the cash storno
 };
 
-inline void addVoucher(core::Td& td, const VoucherSpec& v) {
+struct StoredVoucher {
+    std::string number;
+    std::vector<std::string> documents;  // the paid documents' numbers, line by line
+    std::string storno;                  // the cancelling voucher's number
+};
+
+inline StoredVoucher addVoucher(core::Td& td, const VoucherSpec& v) {
+    td.WorkingYear = "2026";
+    td.SiteCode = "01";
+    td.LoginUserCode = "ADM";
+    const bool euro = v.penztarkod == "E";
+    const bool receipt = v.ptipus == "PP+";
+    // The desks are master data: the forint desk holds enough for every payment, the euro desk
+    // is the company's second one.
+    SetCashDesk(td, "1", "2026.01.01", 1000000);
+    SetCashDesk(td, "E", "2026.01.01", 10000, "EUR");
+    finance::TP P{td};
+    EntryStore entry(td);
+    finance::CashDesk desk;
+    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
+        if (offered.Kod == v.penztarkod) desk = offered;
+    EXPECT_EQ(desk.Kod, v.penztarkod);
+    const std::string type = receipt ? (euro ? "EBD" : "EBN") : (euro ? "BBD" : "BBK");
+    const double rate = euro ? 400 : 1;
+    StoredVoucher stored;
     for (int i = 1; i <= v.lines; ++i) {
-        db::Statement s(td.db1,
-                        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-                        "PENZTARKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, PERTEK, SCONTO, "
-                        "STORNOJEL, PZAR, ATAD, EV, SZOVEG, CIMZETT, JUZER) VALUES (:ptipus, "
-                        ":pbizonylat, 'EBN', :fbizonylat, :szemetke, :penztarkod, '2026.03.10', "
-                        "'2026.03.10', :devizanem, :ertek, :ertek, 0, :stornojel, 0, 0, '2026', "
-                        ":szoveg, 'Minta Kft.', 'ADM')");
-        s.setParam("ptipus", v.ptipus);
-        s.setParam("pbizonylat", v.pbizonylat);
-        s.setParam("fbizonylat", v.fprefix + std::to_string(i));
-        s.setParam("szemetke", i);
-        s.setParam("penztarkod", v.penztarkod);
-        s.setParam("devizanem", v.devizanem);
-        s.setParam("ertek", v.ertek);
-        s.setParam("stornojel", v.stornojel);
-        s.setParam("szoveg", "Tétel " + std::to_string(i));
-        s.execute();
+        entry.begin(type);
+        entry.set("DEVIZANEM", documents::DefaultCurrency(entry.doc.type, false));
+        if (euro) entry.set("ARFOLYAM", "400");
+        if (!receipt) entry.set("SZAMLASZAM", "SZ-" + std::to_string(i));
+        entry.line(receipt ? "A001" : "B001", 1, v.ertek, rate);
+        const std::string document = entry.store(rate).key.bizonylat;
+        stored.documents.push_back(document);
+
+        finance::CashEntry e;
+        e.Direction = receipt ? finance::CashDirection::Receipt : finance::CashDirection::Payment;
+        e.Pbizonylat = stored.number;
+        e.Ftipus = type;
+        e.Fbizonylat = document;
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = "Alfa Építő Kft.";
+        db::Statement number(td.db1,
+                             "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b");
+        number.setParam("t", type);
+        number.setParam("b", document);
+        number.open();
+        if (number.fetch()) e.Szamlaszam = number.value(0).asString();
+        e.Teljkelt = "2026.03.10";
+        e.Szoveg = "Tétel " + std::to_string(i);
+        e.Cimzett = "Minta Kft.";
+        e.DocCurrency = euro ? "EUR" : "HUF";
+        e.Ertek = text::formatFloat("0.##", v.ertek);
+        const auto line = finance::StoreCashLine(
+            P, desk, e, i == 1 ? core::EditMode::Insert : core::EditMode::New, nullptr);
+        EXPECT_TRUE(line) << "line " << i;
+        if (line) stored.number = line->Pbizonylat;
     }
+    if (v.cancelled) {
+        db::Query first(td.db1);
+        first.SQL().Assign({finance::kq_egybizonylat});
+        core::Td::OpenQueryParams(first, {"ptipus", "pbizonylat", "penztarkod"}, false,
+                                  {v.ptipus, stored.number, v.penztarkod});
+        stored.storno =
+            finance::StornoCashVoucher(P, desk, finance::ReadCashLine(first)).value_or("");
+    }
+    return stored;
 }
 
 }  // namespace zerib::test

@@ -1,27 +1,40 @@
 #pragma once
-// The agents' documents on the demo database, March 2026 (today is 2026.03.20):
+// The agents' documents on the demo database, stored through the entry store, the storno, the
+// return and the finance writers, in March 2026 (the lists are run as on 2026.03.20):
 //   agents "1" "Első Ügynök" and "12" "Tizenkettes"; customers V1 "Alfa Kft" (agent "1"),
 //   V12 "Béta Bt" (agent "12"), V0 "Gamma" (no agent), VM "Delta" (agent "-").
-// The documents, all forint sales unless said otherwise:
-//   EBN 2600001 V1 gross 10 004, net 10 000, cost 2 x 3 000, due 03.19, transfer; paid 10 000:
-//       3 000 in cash, 7 004 and 3 000 by bank, 3 004 of it refunded
-//   EBN 2600002 V1 gross 5 000, net 4 000, overpaid with 6 000
-//   EBN 2600003 V1 gross 3 000, net 2 500, due today, unpaid
-//   EBN 2600004 V1 gross 2 000, net 1 600, due yesterday, unpaid
-//   EBN 2600005 V12 two versions: the old one gross 1 000, the active one gross 1 270, net
-//       1 000, cost 1 x 600
-//   EBN 2600006 V1 in euros
-//   EBK 2600007 V0 cash, gross 800, net 630
-//   EBN 2600008 VM transfer, gross 900, net 700
-//   EBN 2600009 V1 cancelled (X) and EBN 2600010 its cancelling document (S), both positive
-//   VBN 2600011 V1 a credit note, gross 500, net 400
-// On the documents themselves the agent and rate that the turnover list reads: agent "1" at 5 %
-// on every V1 document, "12" at 10 % on 2600005, none on the cash sale to V0.
+// The documents, forint invoices by transfer at 27 % unless said otherwise (cost at the
+// opening's average of warehouse 1: A001 3 000, B001 600, B002 4 000):
+//   paidInFull V1 2 B002 x 5 000: net 10 000, gross 12 700, cost 8 000, due 03.19; paid
+//       12 696: 3 000 at the desk, 9 696 and 3 000 by bank, 3 000 of it paid back by bank
+//   overpaid   V1 5 B001 x 800: net 4 000, gross 5 080, cost 3 000; 6 000 by bank
+//   dueToday   V1 2 B001 x 1 250: net 2 500, gross 3 175, cost 1 200, due 03.20, unpaid
+//   overdue    V1 2 B001 x 800: net 1 600, gross 2 032, cost 1 200, due 03.19, unpaid
+//   twoVersions V12: version 1 1 B001 x 800; version 2 1 B001 x 1 000: net 1 000, gross
+//       1 270, cost 600
+//   euro       V1 an invoice in euros: 4 A001 x 25 EUR at 400, net 100 EUR, gross 127 EUR
+//   cash       V0 cash at the desk: 1 B001 x 700, net 700, gross 889 rounded to 890 as cash
+//              is, cost 600, paid by its voucher
+//   dash       VM 1 B001 x 700: net 700, gross 889, cost 600
+//   cancelled  V1 5 B001 x 630 and its storno
+//   returned   V1 of 20 February 2 B001 x 750: net 1 500, gross 1 905, cost 1 200, and
+//   credit     its return fulfilled on 10 March (issued, as a return is, on the day it is made:
+//              the day the test runs): all of it back, no finance row
+// The agent and its rate typed on each document: "1" at 5 % on the V1 and VM documents, "12"
+// at 10 % on both versions of twoVersions, none on the cash sale to V0.
 
 #include <string>
+#include <vector>
 
-#include "datfixture.h"
+#include <gtest/gtest.h>
+
+#include "../exchange/storedinvoice.h"
+#include "core/dat.h"
+#include "finance/cashdesks.h"
+#include "finance/pdat.h"
+#include "finance/ptfel.h"
 #include "platform/db/statement.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
@@ -34,8 +47,8 @@ class AgentDocuments : public TdFixture {
         customer("V12", "Béta Bt", "12");
         customer("V0", "Gamma", "");
         customer("VM", "Delta", "-");
-        exec("INSERT INTO ARU (KOD, NEV, AKTIV) VALUES ('X', 'Csavar', 'I')");
     }
+    // A customer as the master data's form stores it (the columns these lists read).
     void customer(const std::string& code, const std::string& name, const std::string& agent) {
         db::Statement s(td.db1,
                         "INSERT INTO UGYFEL (KOD, NEV, VEVO, AKTIV, CSOPORT, UGYNOK) VALUES (:k, "
@@ -45,146 +58,96 @@ class AgentDocuments : public TdFixture {
         s.setParam("u", agent.empty() ? db::Value() : db::Value(agent));
         s.execute();
     }
-    struct Doc {
-        std::string type = "EBN", number, customer = "V1";
-        int version = 1;
-        std::string active = "I", storno = "N", currency = "HUF", payment = "2";
-        std::string date = "2026.03.05", due = "2026.03.31";
-        double gross = 0, net = 0;
-        std::string agent;  // on the document
-        double rate = 0;
-    };
-    void doc(const Doc& d) {
-        db::Statement s(
-            td.db1,
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
-            "UGYFELNEV, TELJKELT, SZAMLAKELT, BIZKELT, FIZHATIDO, DEVIZANEM, ARFOLYAM, NETTOERT, "
-            "BRUTTOERT, NETTOFT, BRUTTOFT, BRUTTO, SCONTO, ELOLEG, FIZMOD, UGYNOK, UGYNOKSZ, "
-            "SZAMLASZAM) VALUES (:t, :b, :v, :a, :s, '2026', :u, (SELECT NEV FROM UGYFEL WHERE "
-            "KOD = :u), :d, :d, :d, :f, :c, 1, :n, :g, :n, :g, :g, 0, 0, :m, :ag, :r, :b)");
-        s.setParam("t", d.type);
-        s.setParam("b", d.number);
-        s.setParam("v", d.version);
-        s.setParam("a", d.active);
-        s.setParam("s", d.storno);
-        s.setParam("u", d.customer);
-        s.setParam("d", d.date);
-        s.setParam("f", d.due);
-        s.setParam("c", d.currency);
-        s.setParam("n", d.net);
-        s.setParam("g", d.gross);
-        s.setParam("m", d.payment);
-        s.setParam("ag", d.agent.empty() ? db::Value() : db::Value(d.agent));
-        s.setParam("r", d.rate);
-        s.execute();
+    // The agent and the rate as typed in the header panel.
+    static std::vector<std::pair<std::string, std::string>> agent(const std::string& code,
+                                                                  const std::string& rate,
+                                                                  const std::string& due) {
+        std::vector<std::pair<std::string, std::string>> columns{{"FIZHATIDO", due}};
+        if (!code.empty()) {
+            columns.emplace_back("UGYNOK", code);
+            columns.emplace_back("UGYNOKSZ", rate);
+        }
+        return columns;
     }
-    void line(const Doc& d, double quantity, double averageCost, int no = 1) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                        "ARUNEV, MENNYISEG, ATLAGAR) VALUES (:t, :b, :v, :l, '1', 'X', 'X', :m, "
-                        ":a)");
-        s.setParam("t", d.type);
-        s.setParam("b", d.number);
-        s.setParam("v", d.version);
-        s.setParam("l", no);
-        s.setParam("m", quantity);
-        s.setParam("a", averageCost);
-        s.execute();
+    std::string invoice(const std::string& customer, const std::string& code,
+                        const std::string& rate, const std::vector<EntryLine>& lines,
+                        const std::string& due = "2026.03.31",
+                        const std::string& date = "2026.03.05", const std::string& payMode = "2") {
+        return stored.store({.customer = customer,
+                             .date = date,
+                             .payMode = payMode,
+                             .columns = agent(code, rate, due)},
+                            lines);
     }
-    // A finance item of kind ptipus ("PP+" cash in, "PB+" bank in, "PB-" bank out) for a
-    // document.
-    void pay(const std::string& ptipus, const std::string& item, const std::string& docType,
-             const std::string& docNumber, double value) {
-        db::Statement s(td.db1,
-                        "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, "
-                        "ERTEK, PERTEK, DEVIZANEM) VALUES (:p, :pb, :t, :b, 1, :e, :e, 'HUF')");
-        s.setParam("p", ptipus);
-        s.setParam("pb", item);
-        s.setParam("t", docType);
-        s.setParam("b", docNumber);
-        s.setParam("e", value);
-        s.execute();
+    std::string firstOf(const std::string& sql) {
+        const std::vector<std::string> values = column(sql);
+        return values.empty() ? std::string() : values.front();
+    }
+    // The invoice number a payment names.
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        return firstOf("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                       "' AND BIZONYLAT = '" + number + "' AND AKTIV = 'I'");
+    }
+    // A bank item of account 1 received for (or paid back on) the document on 10 March.
+    void bank(const std::string& type, const std::string& number, double amount,
+              bool receipt = true) {
+        StoreBankItem(P, type, number, amount, "2026.03.10", "1", receipt);
+    }
+    // A cash voucher of desk 1 received for the document.
+    void desk(const std::string& type, const std::string& number, double amount) {
+        finance::CashEntry cash;
+        cash.Direction = finance::CashDirection::Receipt;
+        cash.Ftipus = type;
+        cash.Fbizonylat = number;
+        cash.Szamlaszam = invoiceNumber(type, number);
+        cash.UgyfelKod = firstOf("SELECT UGYFELKOD FROM FORGFEJ WHERE TIPUS = '" + type +
+                                 "' AND BIZONYLAT = '" + number + "' AND AKTIV = 'I'");
+        cash.Teljkelt = "2026.03.10";
+        cash.Szoveg = cash.Szamlaszam + " sz. Számla";
+        cash.Ertek = std::to_string(static_cast<long long>(amount));
+        std::string refusal;
+        EXPECT_TRUE(finance::StoreCashLine(P, finance::OfferedCashDesks(td).front(), cash,
+                                           core::EditMode::Insert, nullptr, &refusal))
+            << refusal;
     }
     void documents() {
-        Doc d1{.number = "2600001",
-               .due = "2026.03.19",
-               .gross = 10004,
-               .net = 10000,
-               .agent = "1",
-               .rate = 5};
-        doc(d1);
-        line(d1, 2, 3000);
-        pay("PP+", "P1", "EBN", "2600001", 3000);
-        pay("PB+", "B1", "EBN", "2600001", 7004);
-        pay("PB-", "B2", "EBN", "2600001", 3004);
-        pay("PB+", "B3", "EBN", "2600001", 3000);
-        doc({.number = "2600002", .gross = 5000, .net = 4000, .agent = "1", .rate = 5});
-        pay("PB+", "B4", "EBN", "2600002", 6000);
-        doc({.number = "2600003",
-             .due = "2026.03.20",
-             .gross = 3000,
-             .net = 2500,
-             .agent = "1",
-             .rate = 5});
-        doc({.number = "2600004",
-             .due = "2026.03.19",
-             .gross = 2000,
-             .net = 1600,
-             .agent = "1",
-             .rate = 5});
-        doc({.number = "2600005",
-             .customer = "V12",
-             .active = "N",
-             .gross = 1000,
-             .net = 800,
-             .agent = "12",
-             .rate = 10});
-        Doc v2{.number = "2600005",
-               .customer = "V12",
-               .version = 2,
-               .gross = 1270,
-               .net = 1000,
-               .agent = "12",
-               .rate = 10};
-        doc(v2);
-        line(v2, 1, 600);
-        doc({.number = "2600006",
-             .currency = "EUR",
-             .gross = 100,
-             .net = 80,
-             .agent = "1",
-             .rate = 5});
-        doc({.type = "EBK",
-             .number = "2600007",
-             .customer = "V0",
-             .payment = "1",
-             .gross = 800,
-             .net = 630});
-        doc({.number = "2600008",
-             .customer = "VM",
-             .gross = 900,
-             .net = 700,
-             .agent = "1",
-             .rate = 5});
-        doc({.number = "2600009",
-             .storno = "X",
-             .gross = 4000,
-             .net = 3150,
-             .agent = "1",
-             .rate = 5});
-        doc({.number = "2600010",
-             .storno = "S",
-             .gross = 4000,
-             .net = 3150,
-             .agent = "1",
-             .rate = 5});
-        doc({.type = "VBN",
-             .number = "2600011",
-             .gross = 500,
-             .net = 400,
-             .agent = "1",
-             .rate = 5});
+        paidInFull = invoice("V1", "1", "5", {{"B002", 2, 5000}}, "2026.03.19");
+        desk("EBN", paidInFull, 3000);
+        bank("EBN", paidInFull, 9696);
+        bank("EBN", paidInFull, 3000, false);
+        bank("EBN", paidInFull, 3000);
+        overpaid = invoice("V1", "1", "5", {{"B001", 5, 800}});
+        bank("EBN", overpaid, 6000);
+        dueToday = invoice("V1", "1", "5", {{"B001", 2, 1250}}, "2026.03.20");
+        overdue = invoice("V1", "1", "5", {{"B001", 2, 800}}, "2026.03.19");
+        twoVersions = invoice("V12", "12", "10", {{"B001", 1, 800}});
+        stored.storeVersion(
+            {.customer = "V12", .date = "2026.03.05", .columns = agent("12", "10", "2026.03.31")},
+            twoVersions, 2, {{"B001", 1, 1000}});
+        euro = StoreInvoice(td, {.type = "EBN",
+                                 .due = "2026.03.31",
+                                 .currency = "EUR",
+                                 .rate = 400,
+                                 .price = 25,
+                                 .quantity = 4,
+                                 .beforeStore = [](EntryStore& entry) {
+                                     entry.set("UGYFELKOD", "V1");
+                                     entry.set("UGYFELNEV", "Alfa Kft");
+                                     entry.set("UGYNOK", "1");
+                                     entry.set("UGYNOKSZ", "5");
+                                 }});
+        cash = invoice("V0", "", "", {{"B001", 1, 700}}, "2026.03.05", "2026.03.05", "1");
+        dash = invoice("VM", "1", "5", {{"B001", 1, 700}});
+        cancelled = invoice("V1", "1", "5", {{"B001", 5, 630}});
+        cancelling = stored.storno("EBN", cancelled);
+        returned = invoice("V1", "1", "5", {{"B001", 2, 750}}, "2026.03.06", "2026.02.20");
+        credit = stored.returnAll("EBN", returned, "2026.03.10");
     }
+
+    finance::TP P{td};
+    StoredDocuments stored{td};
+    std::string paidInFull, overpaid, dueToday, overdue, twoVersions, euro, cash, dash, cancelled,
+        cancelling, returned, credit;
 };
 
 }  // namespace zerib::test

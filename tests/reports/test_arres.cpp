@@ -1,6 +1,7 @@
 // The margin analysis: the cost fallback and the type correction as plain functions, and the
-// build on the demo database with documents stored in two versions, a return and lines without
-// a cost, the corrected rows and the stored levels worked out by hand.
+// build on documents stored through the program's routines (test_arresfixture.h): an invoice of
+// two versions, a return and lines without a cost, the corrected rows and the stored levels
+// worked out by hand.
 
 #include <gtest/gtest.h>
 
@@ -90,16 +91,19 @@ class ArresTest : public ArresFixture {
 TEST_F(ArresTest, EachActiveDocumentOnceWithItsSignAndCost) {
     Texts log;
     run.Log = [&log](const std::string& sql) { log.push_back(sql); };
-    EXPECT_EQ(rows({}), (Texts{"TIPUS BIZONYLAT TETELSOR ARUKOD TARTOZIK MENNYISEG NETTOAR ATLAGAR",
-                               "EBN S1 1 A001 I 2 120 100", "EBN S2 1 A002 I 1 25000 19000",
-                               "EBN S2 2 B002 I 2 5000 4200", "EBN S2 3 B001 I 3 1000 400",
-                               "EBN S3 1 S001 I 1 2000 0", "VBN R1 1 A001 N -1 120 100"}));
+    EXPECT_EQ(
+        rows({}),
+        (Texts{"TIPUS BIZONYLAT TETELSOR ARUKOD TARTOZIK MENNYISEG NETTOAR ATLAGAR",
+               "EBN " + s1 + " 10 A001 I 2 3600 3000", "EBN " + s0 + " 10 A001 I 1 3600 3000",
+               "EBN " + s2 + " 10 A002 I 1 25000 19000", "EBN " + s2 + " 20 B002 I 2 5000 4200",
+               "EBN " + s2 + " 30 B001 I 3 1000 400", "EBN " + s3 + " 10 S001 I 1 2000 0",
+               "VBN " + r1 + " 10 A001 N -1 3600 3000"}));
     bool filled = false;
     for (const std::string& sql : log) filled = filled || sql.starts_with("Insert Into TMP_");
     EXPECT_TRUE(filled);
 
     // Built again on the same table: the return is still negative once.
-    EXPECT_EQ(rows({}).back(), "VBN R1 1 A001 N -1 120 100");
+    EXPECT_EQ(rows({}).back(), "VBN " + r1 + " 10 A001 N -1 3600 3000");
 }
 
 TEST_F(ArresTest, FiltersSelectTheirLines) {
@@ -114,8 +118,8 @@ TEST_F(ArresTest, FiltersSelectTheirLines) {
     customer.CustomerCodes = "V000002,V000003,";
     customer.CustomerFiltered = true;
     ArresFilter dates;
-    dates.DateFrom = "2024.03.02";
-    dates.DateTo = "2024.03.31";
+    dates.DateFrom = "2026.03.02";
+    dates.DateTo = "2026.03.31";
     ArresFilter warehouse;
     warehouse.Warehouses = "3,2,";
     ArresFilter groups;
@@ -127,9 +131,9 @@ TEST_F(ArresTest, FiltersSelectTheirLines) {
         {"a customer condition matching nobody", nobody, {}},
         {"the customers of a condition", customer, {"A002", "B002", "B001", "S001"}},
         {"the fulfilment dates", dates, {"A002", "B002", "B001", "A001"}},
-        {"the warehouses", warehouse, {"B002", "B001"}},
+        {"the warehouses", warehouse, {"A002", "B002", "B001"}},
         {"the article groups", groups, {"B002", "B001"}},
-        {"stock-kept articles of a condition", kept, {"A001", "B002", "B001", "A001"}},
+        {"stock-kept articles of a condition", kept, {"A001", "A001", "B002", "B001", "A001"}},
     };
     for (const Case& c : cases) {
         run.Build(c.f);
@@ -146,12 +150,12 @@ TEST_F(ArresTest, TheStoredLevelsHoldTheKeysAndTheFourSums) {
     f.ArticleColumns = "NEV2,KOD";
     run.Build(f);
     EXPECT_EQ(resultOf("select UGYFELKOD, VAROS, ARUKOD, NEV2, KOD from " + run.WorkTable() +
-                       " where TIPUS = 'EBN' and BIZONYLAT = 'S1'"),
+                       " where TIPUS = 'EBN' and BIZONYLAT = '" + s1 + "'"),
               (Texts{"UGYFELKOD VAROS ARUKOD NEV2 KOD", "V000001 Budapest A001 6 részes A001"}));
 
     EXPECT_EQ(resultOf(run.StoreSql(f)),
               (Texts{"UGYFELKOD UGYFELNEV VAROS MENNYISEG NETTOERTEK ELABE ARRESTOMEG",
-                     "V000001 Alfa Építő Kft. Budapest 1 120 100 20",
+                     "V000001 Alfa Építő Kft. Budapest 2 7200 6000 1200",
                      "V000002 Béta Barkács Bt. Győr 6 38000 28600 9400",
                      "V000003 Kovács János Szeged 1 2000 0 2000"}));
     f.Order1 = 2;
@@ -161,7 +165,7 @@ TEST_F(ArresTest, TheStoredLevelsHoldTheKeysAndTheFourSums) {
     EXPECT_EQ(both.front(),
               "ARUKOD NEV2 KOD UGYFELKOD UGYFELNEV ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG");
     EXPECT_EQ(both[1],
-              "A001 6 részes A001 V000001 Alfa Építő Kft. Csavarhúzó készlet 1 120 100 20");
+              "A001 6 részes A001 V000001 Alfa Építő Kft. Csavarhúzó készlet 2 7200 6000 1200");
     EXPECT_EQ(both.size(), 6u);
     f.Detail = 2;
     EXPECT_EQ(resultOf(run.StoreSql(f)).front(),

@@ -1,8 +1,9 @@
 #pragma once
-// Sales of working year 2024 on the demo database: an invoice and a customer return each
-// stored in two versions, a second invoice whose lines carry no cost, a service line whose cost
-// nothing gives, the supplier delivery notes that price a cost-less article, and documents
-// that never count (a cancelled one, one of another year).
+// Sales of the working year 2026 on the demo database, stored through the entry store, the
+// return and the storno: an invoice stored in two versions, a customer return, an invoice whose
+// lines the stock posting left without a cost (sold from warehouses that held none), a service
+// line whose cost nothing gives, the supplier delivery notes that price a cost-less article,
+// and documents that never count (a cancelled one and its storno, one of the year before).
 
 #include <string>
 #include <vector>
@@ -11,15 +12,13 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
 class ArresFixture : public TdFixture {
   protected:
-    ArresFixture() {
-        td.WorkingYear = "2024";
-        td.LoginUserCode = "ADM";
-    }
+    ArresFixture() { td.LoginUserCode = "ADM"; }
     // The result's column names joined by " ", then every row the same way (numbers with at
     // most two decimals, NULL as "-").
     std::vector<std::string> resultOf(const std::string& sql) {
@@ -41,87 +40,50 @@ class ArresFixture : public TdFixture {
         }
         return out;
     }
-    void header(const std::string& type, const std::string& number, int version,
-                const std::string& active, const std::string& customer, const std::string& date,
-                const std::string& year = "2024", const std::string& storno = "N") {
-        db::Statement h(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV,"
-                        " TELJKELT, BIZKELT, KESZLIRANY, RKESZLET, UGYFELKOD, UGYFELNEV, DEVIZANEM,"
-                        " ARFOLYAM) VALUES (:t, :b, :v, :akt, :s, :ev, :d, :d, :k, :k, :u,"
-                        " (SELECT NEV FROM UGYFEL WHERE KOD = :u), 'HUF', 1)");
-        h.setParam("t", type);
-        h.setParam("b", number);
-        h.setParam("v", version);
-        h.setParam("akt", active);
-        h.setParam("s", storno);
-        h.setParam("ev", year);
-        h.setParam("d", date);
-        h.setParam("u", customer);
-        // Sales leave the stock, returns and receipts come in.
-        h.setParam("k", type[0] == 'E' ? -1 : 1);
-        h.execute();
-    }
-    void line(const std::string& type, const std::string& number, int version,
-              const std::string& active, int row, const std::string& warehouse,
-              const std::string& article, double quantity, double net, double cost,
-              double input = 0) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-                        " ARUNEV, MENNYISEG, NETTOAR, ATLAGAR, INPUTAR, AKTIV) VALUES (:t, :b, :v,"
-                        " :sor, :r, :a, (SELECT NEV FROM ARU WHERE KOD = :a), :m, :n, :c, :i,"
-                        " :akt)");
-        s.setParam("t", type);
-        s.setParam("b", number);
-        s.setParam("v", version);
-        s.setParam("sor", row);
-        s.setParam("r", warehouse);
-        s.setParam("a", article);
-        s.setParam("m", quantity);
-        s.setParam("n", net);
-        s.setParam("c", cost);
-        s.setParam("i", input);
-        s.setParam("akt", active);
-        s.execute();
-    }
-    // The sales worked by hand (net value / cost / margin):
-    //   V000001 EBN S1 (version 2 of 2): A001 2 × 120 on cost 100: 240 / 200 / 40.
-    //   V000001 VBN R1 (version 2 of 2), a return: A001 1 × 120 on 100: -120 / -100 / -20.
-    //   V000002 EBN S2: A002 1 × 25000 without cost: the stock row's 19000;
-    //                   B002 2 × 5000 in warehouse 3 without a stock row: the latest
-    //                   purchase price 4200; B001 3 × 1000 in warehouse 2, of purchase
-    //                   price 0: the average input price 400 of the active BBS lines.
-    //   V000003 EBN S3: S001 1 × 2000, no cost anywhere: 0.
+    // The sales worked by hand (net value / cost / margin; the demo's opening averages of
+    // warehouse 1: A001 3 000):
+    //   V000001 EBN s1 (version 2 of 2): A001 2 x 3 600 at 3 000: 7 200 / 6 000 / 1 200.
+    //   V000001 EBN s0 of 27 February: A001 1 x 3 600 at 3 000: 3 600 / 3 000 / 600, and
+    //           VBN r1, its return of 5 March: -3 600 / -3 000 / -600.
+    //   V000002 EBN s2, each line sold from a warehouse holding none, so stored without cost:
+    //           A002 1 x 25 000 from warehouse 2: the stock row's 19 000 (the receipt after it);
+    //           B002 2 x 5 000 from warehouse 3: the latest purchase price 4 200;
+    //           B001 3 x 1 000 from warehouse 2, of purchase price 0: the average input
+    //           price 400 of the active BBS lines (300, 500 and 400; 900 is a former version).
+    //           38 000 / 28 600 / 9 400.
+    //   V000003 EBN s3 of 2 April: S001 1 x 2 000, no cost anywhere: 2 000 / 0 / 2 000.
     void sales() {
-        header("EBN", "S1", 1, "N", "V000001", "2024.03.01");
-        line("EBN", "S1", 1, "N", 1, "1", "A001", 5, 120, 100);
-        header("EBN", "S1", 2, "I", "V000001", "2024.03.01");
-        line("EBN", "S1", 2, "I", 1, "1", "A001", 2, 120, 100);
-        header("VBN", "R1", 1, "N", "V000001", "2024.03.05");
-        line("VBN", "R1", 1, "N", 1, "1", "A001", 1, 120, 100);
-        header("VBN", "R1", 2, "I", "V000001", "2024.03.05");
-        line("VBN", "R1", 2, "I", 1, "1", "A001", 1, 120, 100);
-        header("EBN", "S2", 1, "I", "V000002", "2024.03.10");
-        line("EBN", "S2", 1, "I", 1, "1", "A002", 1, 25000, 0);
-        line("EBN", "S2", 1, "I", 2, "3", "B002", 2, 5000, 0);
-        line("EBN", "S2", 1, "I", 3, "2", "B001", 3, 1000, 0);
-        header("EBN", "S3", 1, "I", "V000003", "2024.04.02");
-        line("EBN", "S3", 1, "I", 1, "1", "S001", 1, 2000, 0);
-        // Neither a cancelled invoice nor one of the year before counts.
-        header("EBN", "X1", 1, "I", "V000001", "2024.03.02", "2024", "I");
-        line("EBN", "X1", 1, "I", 1, "1", "A001", 7, 120, 100);
-        header("EBN", "X2", 1, "I", "V000001", "2024.01.02", "2023");
-        line("EBN", "X2", 1, "I", 1, "1", "A001", 7, 120, 100);
-        // The prices a cost-less line falls back on.
+        StoredDocuments stored(td);
+        td.WorkingYear = "2025";
+        stored.store({.customer = "V000001", .date = "2025.12.30"}, {{"A001", 7, 3600}});
+        td.WorkingYear = "2026";
+        // The prices a cost-less line falls back on (master data).
         exec(
             "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, ARFOLYAM, BESZAR, ELADAR)"
             " VALUES ('B002', '2023.06.01', 'AKÁRKI', 'HUF', 1, 4200, 5200)");
         exec("UPDATE AR SET BESZAR = 0 WHERE ARUKOD = 'B001'");
-        header("BBS", "B1", 1, "I", "S000001", "2024.02.01");
-        line("BBS", "B1", 1, "I", 1, "1", "B001", 10, 300, 300, 300);
-        line("BBS", "B1", 1, "I", 2, "1", "B001", 10, 500, 500, 500);
-        header("BBS", "B2", 1, "N", "S000001", "2024.02.02");
-        line("BBS", "B2", 1, "N", 1, "1", "B001", 10, 900, 900, 900);
+        stored.store({.type = "BBS", .customer = "S000001", .date = "2026.02.01"},
+                     {{"B001", 10, 300}, {"B001", 10, 500}});
+        const std::string note = stored.store(
+            {.type = "BBS", .customer = "S000001", .date = "2026.02.02"}, {{"B001", 10, 900}});
+        stored.storeVersion({.type = "BBS", .customer = "S000001", .date = "2026.02.02"}, note, 2,
+                            {{"B001", 10, 400}});
+        s1 = stored.store({.customer = "V000001", .date = "2026.03.01"}, {{"A001", 5, 3600}});
+        stored.storeVersion({.customer = "V000001", .date = "2026.03.01"}, s1, 2,
+                            {{"A001", 2, 3600}});
+        s0 = stored.store({.customer = "V000001", .date = "2026.02.27"}, {{"A001", 1, 3600}});
+        r1 = stored.returnAll("EBN", s0, "2026.03.05");
+        s2 =
+            stored.store({.customer = "V000002", .date = "2026.03.10"},
+                         {{"A002", 1, 25000, "2"}, {"B002", 2, 5000, "3"}, {"B001", 3, 1000, "2"}});
+        stored.store({.type = "BBK", .customer = "S000001", .date = "2026.03.20"},
+                     {{"A002", 2, 19000, "2"}});
+        s3 = stored.store({.customer = "V000003", .date = "2026.04.02"}, {{"S001", 1, 2000}});
+        // Neither a cancelled invoice nor its storno counts.
+        x1 = stored.store({.customer = "V000001", .date = "2026.03.02"}, {{"A001", 7, 3600}});
+        stored.storno("EBN", x1);
     }
+    std::string s0, s1, s2, s3, r1, x1;
 };
 
 }  // namespace zerib::test

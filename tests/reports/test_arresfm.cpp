@@ -61,10 +61,10 @@ class ArresFormTest : public ArresFixture {
         EXPECT_TRUE(reports.empty());
     }
 
-    // The form as its menu item opens it on 30 June 2024.
+    // The form as its menu item opens it on 30 June 2026.
     reports::Tarresfm& open() {
         auto& form = dynamic_cast<reports::Tarresfm&>(core::FormOfClass(td, "Tarresfm"));
-        form.Today = "2024.06.30";
+        form.Today = "2026.06.30";
         form.PreviewModal = false;
         ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("rrselemzs1");
         QApplication::processEvents();
@@ -80,8 +80,8 @@ class ArresFormTest : public ArresFixture {
 
 TEST_F(ArresFormTest, PrintsTheMarginsOnCostOncePerDocument) {
     reports::Tarresfm& form = open();
-    EXPECT_EQ(text(form.e_datumtol), "2024.01.01");
-    EXPECT_EQ(text(form.e_datumig), "2024.06.30");
+    EXPECT_EQ(text(form.e_datumtol), "2026.01.01");
+    EXPECT_EQ(text(form.e_datumig), "2026.06.30");
     EXPECT_EQ(text(form.e_sokugyfel), "Nincs feltétel.");
     EXPECT_EQ(ui::utf8(form.l_biztips->text()),
               "EBD,EBK,EBN,EBT,EBY,EEK,EUK,VBD,VBK,VBN,VBT,VBV,VBY,VEK,VUK,");
@@ -91,27 +91,28 @@ TEST_F(ArresFormTest, PrintsTheMarginsOnCostOncePerDocument) {
     ASSERT_FALSE(pages.pages.empty());
     EXPECT_EQ(overlappingTexts(pages), Texts{});
     EXPECT_EQ(textOf(pages, "qrs_cim"), "Árrés elemzés ügyfelenként");
-    EXPECT_EQ(textOf(pages, "qrl_idoszak"), "2024.01.01 -> 2024.06.30");
+    EXPECT_EQ(textOf(pages, "qrl_idoszak"), "2026.01.01 -> 2026.06.30");
     EXPECT_EQ(textOf(pages, "qrl_feltetel"),
               "Ügyfél:Nincs feltétel.Cikk:Nincs feltétel.raktár:mind, ");
     EXPECT_EQ(textOf(pages, "QRL_tipusok"), ui::utf8(form.l_biztips->text()));
-    // Alfa: the return R1 before the invoice S1, each once; Béta's three lines found their
-    // costs elsewhere; Kovács's service line has none: its percentage prints nothing.
-    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{"R1", "S1", "S2", "S2", "S2", "S3"}));
-    EXPECT_EQ(textsOf(pages, "qrdb_mennyiseg").front(), "-1");
-    EXPECT_EQ(textsOf(pages, "qre_arres").front(), money(-20));
+    // The figures of the fixture's sales, worked by hand (test_arresfixture.h). Alfa: the two
+    // invoices and the return, each once; Béta's three lines found their costs elsewhere;
+    // Kovács's service line has none: its percentage prints nothing.
+    EXPECT_EQ(textsOf(pages, "qrdb_bizonylat"), (Texts{s1, s0, r1, s2, s2, s2, s3}));
+    EXPECT_EQ(textsOf(pages, "qrdb_mennyiseg").front(), "2");
+    EXPECT_EQ(textsOf(pages, "qre_arres").front(), money(1200));
     EXPECT_EQ(sorted(textsOf(pages, "qre_arresszaz")),
-              sorted({percent(20), percent(20), percent(6000.0 / 19000 * 100),
+              sorted({percent(20), percent(20), percent(20), percent(6000.0 / 19000 * 100),
                       percent(800.0 / 4200 * 100), percent(150)}));
     // The customers' footers and the total: the margin on the cost, empty on a cost of 0.
     EXPECT_EQ(textsOf(pages, "qrdb_f1nev"),
               (Texts{"Alfa Építő Kft.", "Béta Barkács Bt.", "Kovács János"}));
-    EXPECT_EQ(textsOf(pages, "qre_f1arres"), (Texts{money(20), money(9400), money(2000)}));
+    EXPECT_EQ(textsOf(pages, "qre_f1arres"), (Texts{money(1200), money(9400), money(2000)}));
     EXPECT_EQ(textsOf(pages, "qre_f1arresszaz"),
               (Texts{percent(20), percent(9400.0 / 28600 * 100)}));
-    EXPECT_EQ(textOf(pages, "qre_snettoertek"), money(40120));
-    EXPECT_EQ(textOf(pages, "qre_selabe"), money(28700));
-    EXPECT_EQ(textOf(pages, "qre_sarresszaz"), percent(11420.0 / 28700 * 100));
+    EXPECT_EQ(textOf(pages, "qre_snettoertek"), money(47200));
+    EXPECT_EQ(textOf(pages, "qre_selabe"), money(34600));
+    EXPECT_EQ(textOf(pages, "qre_sarresszaz"), percent(12600.0 / 34600 * 100));
     EXPECT_NE(textOf(pages, "qrl_megjegyzes").find("elkészültekori átlagárakon"),
               std::string::npos);
     EXPECT_NE(ui::utf8(form.Memo1->toPlainText()).find("Insert Into TMP_"), std::string::npos);
@@ -123,7 +124,7 @@ TEST_F(ArresFormTest, PrintsTheMarginsOnCostOncePerDocument) {
     EXPECT_FALSE(form.LastRunBuilt());
     EXPECT_EQ(textsOf(summed, "qrdb_bizonylat"), Texts{});
     EXPECT_EQ(textsOf(summed, "qrdb_g1kulcs"), Texts{});
-    EXPECT_EQ(textsOf(summed, "qre_f1nettoertek"), (Texts{money(120), money(38000), money(2000)}));
+    EXPECT_EQ(textsOf(summed, "qre_f1nettoertek"), (Texts{money(7200), money(38000), money(2000)}));
 }
 
 TEST_F(ArresFormTest, TheCustomerConditionSelectsItsCustomersOrNobody) {
@@ -150,7 +151,7 @@ TEST_F(ArresFormTest, TheCustomerConditionSelectsItsCustomersOrNobody) {
     EXPECT_EQ(text(form.e_datumtol), "");
     EXPECT_EQ(ui::utf8(form.l_uplusmezok->text()), "");
     preview(form);
-    EXPECT_EQ(column("select count(*) from " + form.Run().WorkTable()), Texts{"6"});
+    EXPECT_EQ(column("select count(*) from " + form.Run().WorkTable()), Texts{"7"});
 }
 
 TEST_F(ArresFormTest, StoresEachLevelUnderItsColumnNames) {
@@ -171,11 +172,13 @@ TEST_F(ArresFormTest, StoresEachLevelUnderItsColumnNames) {
         form.rg_reszlet->setItemIndex(detail);
         ui::findControl<QAction>(&form, "tablaba")->trigger();
     }
+    // A001 first: 2 + 1 - 1 summed, the return taking back its piece; then its first document,
+    // the invoice of 2.
     EXPECT_EQ(stored,
-              (Texts{"ARUKOD ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | 1",
-                     "ARUKOD TIPUS BIZONYLAT ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | -1",
+              (Texts{"ARUKOD ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | 2",
+                     "ARUKOD TIPUS BIZONYLAT ARUNEV MENNYISEG NETTOERTEK ELABE ARRESTOMEG | 2",
                      "UGYFELKOD UGYFELNEV TIPUS BIZONYLAT TARTOZIK TETELSOR ARUNEV ARUKOD NETTOAR "
-                     "MENNYISEG ATLAGAR RAKTAR | -1"}));
+                     "MENNYISEG ATLAGAR RAKTAR | 2"}));
 }
 
 }  // namespace

@@ -1,12 +1,5 @@
-// The monthly turnover bonus on the demo database, March 2024. Customer V001 "Alfa Kft" with
-// rates (A: 2, 3, 0) and (B: 0, 1, 1); group A "Csavarok", B "Szerszámok".
-//   EBN 2400010 version 2 (active, partly paid "R"): A 10 x 1 000, B 5 x 2 000
-//   EBN 2400010 version 1 (inactive): A 8 x 1 000, not counted
-//   VBN 2400011 (a return, TARTOZIK "N"): A 1 x 1 000, negative, not written
-//   A: 10 000 -> 200 + 300 + 0;  B: 10 000 -> 0 (BONUSZ1 0) + 100 + 100;  total 700
-//   open: 2400003 500 due 03.10; 2400007 1 000 due 03.20 holding 150 of 2024.02;
-//         2400009 400 due 03.25 in versions 1 and 2
-//   -> 2400003 500; 2400007 keeps 150 of 2024.02; 2400009 200 in both versions.
+// The monthly turnover bonus on documents stored through the program's routines, March 2026
+// (test_bonuszfixture.h, whose worked month is figured by hand there).
 
 #include <gtest/gtest.h>
 
@@ -51,16 +44,18 @@ TEST_F(BonuszTest, WorkedExampleCountsActiveVersionsAndKeepsAnotherMonthsOffset)
     const BonuszCustomer& c = result.Customers[0];
     EXPECT_EQ(c.Total, 700);
     EXPECT_DOUBLE_EQ(c.Value, 20000);
-    EXPECT_EQ(offsets(), (Texts{"2400003/1 500 2024.03", "2400007/1 150 2024.02",
-                                "2400009/1 200 2024.03", "2400009/2 200 2024.03"}));
+    EXPECT_EQ(offsets(), (Texts{o7 + "/1 150 2026.02", o3 + "/1 508 2026.03", o9 + "/1 192 2026.03",
+                                o9 + "/2 192 2026.03"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM " + runner.WorkTable()), Texts{"2"});
     EXPECT_EQ(column("SELECT KELL1 || KELL2 FROM " + runner.WorkTable() + " ORDER BY ACSOPKOD"),
               (Texts{"II", "NI"}));
 
-    const std::filesystem::path letter = folder / "BONUSZ202403_V001___Alfa Kft.TXT";
+    // The letter's figures and the offsets' numbers were checked by hand against the worked
+    // month; the invoices' numbers are the counter's first ones of the year.
+    const std::filesystem::path letter = folder / "BONUSZ202603_V001___Alfa Kft.TXT";
     EXPECT_EQ(c.LetterFile, letter.string());
     EXPECT_EQ(fileBytes(letter), fileBytes(std::filesystem::path(ZERIB_REPORTS_TESTS) / "data" /
-                                           "BONUSZ202403_V001___Alfa Kft.TXT"));
+                                           "BONUSZ202603_V001___Alfa Kft.TXT"));
     // The layout's row set: one row per article group.
     std::string select;
     for (const std::string& l : runner.ReportLines()) select += l + " ";
@@ -69,68 +64,91 @@ TEST_F(BonuszTest, WorkedExampleCountsActiveVersionsAndKeepsAnotherMonthsOffset)
               (Texts{"Csavarok 500", "Szerszámok 200"}));
 }
 
-// The bonus of V001 comes from rate 2 (or the rates given) on one sale; the open invoices
-// take it by due date.
+// The bonus of each case's own customer comes from rate 2 (or the rates given) on one sale of
+// the month; its open invoices (gross 1.27 times the net) take it by due date.
 TEST_F(BonuszTest, OffsetsByDueDateRoundedAndCappedByTheOpenInvoices) {
+    enum class Sale { Plain, Cancelled, Return, CancelledReturn };
     struct Case {
         const char* name;
         double b1, b2, value;
-        const char* saleType;
-        const char* storno;
-        std::vector<std::pair<double, const char*>> invoices;  // gross, due
-        Texts expected;
+        Sale sale;
+        std::vector<std::pair<double, const char*>> invoices;  // net, due
+        std::vector<std::pair<int, const char*>> expected;     // invoice's index, "sconto month"
     };
     const Case cases[] = {
         {"two invoices",
          0,
          10,
          10000,
-         "EBN",
-         "N",
-         {{800, "2024.03.20"}, {600, "2024.03.10"}},
-         {"2400001/1 400 2024.03", "2400002/1 600 2024.03"}},
+         Sale::Plain,
+         {{600, "2026.03.20"}, {500, "2026.03.10"}},
+         {{0, "365 2026.03"}, {1, "635 2026.03"}}},
         {"excess dropped",
          0,
          10,
          50000,
-         "EBN",
-         "N",
-         {{1200, "2024.03.20"}},
-         {"2400001/1 1200 2024.03"}},
+         Sale::Plain,
+         {{1000, "2026.03.20"}},
+         {{0, "1270 2026.03"}}},
         {"half rounds up",
          0,
          1,
          123450,
-         "EBN",
-         "N",
-         {{2000, "2024.03.20"}},
-         {"2400001/1 1235 2024.03"}},
+         Sale::Plain,
+         {{2000, "2026.03.20"}},
+         {{0, "1235 2026.03"}}},
         {"negative rate 1",
          -2,
          3,
          10000,
-         "EBN",
-         "N",
-         {{2000, "2024.03.20"}},
-         {"2400001/1 300 2024.03"}},
-        {"a cancelled return counts nothing", 0, 10, 10000, "VBN", "X", {{2000, "2024.03.20"}}, {}},
-        {"nor does the storno of a sale", 0, 10, 10000, "EBN", "S", {{2000, "2024.03.20"}}, {}},
-        {"plain return reduces nothing", 0, 10, 10000, "VBN", "N", {{2000, "2024.03.20"}}, {}},
-        {"no rates", 0, 0, 10000, "EBN", "N", {{2000, "2024.03.20"}}, {}},
+         Sale::Plain,
+         {{2000, "2026.03.20"}},
+         {{0, "300 2026.03"}}},
+        {"a cancelled return counts nothing",
+         0,
+         10,
+         10000,
+         Sale::CancelledReturn,
+         {{2000, "2026.03.20"}},
+         {}},
+        {"nor does a cancelled sale", 0, 10, 10000, Sale::Cancelled, {{2000, "2026.03.20"}}, {}},
+        {"plain return reduces nothing", 0, 10, 10000, Sale::Return, {{2000, "2026.03.20"}}, {}},
+        {"no rates", 0, 0, 10000, Sale::Plain, {{2000, "2026.03.20"}}, {}},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM FORGSOR");
-        exec("DELETE FROM FORGFEJ");
-        exec("DELETE FROM BONUSZ");
-        rates("V001", "A", c.b1, c.b2, 0);
-        sale("2400099", "V001", "XA", c.value, c.saleType, c.storno);
-        int n = 0;
-        for (const auto& [gross, due] : c.invoices)
-            open("240000" + std::to_string(++n), "V001", gross, due);
+        const std::string code = "VC" + std::to_string(++n);
+        customer(code, c.name);
+        rates(code, "A", c.b1, c.b2, 0);
+        switch (c.sale) {
+            case Sale::Plain:
+                sale(code, "XA", c.value);
+                break;
+            case Sale::Cancelled:
+                stored.storno("EBN", sale(code, "XA", c.value));
+                break;
+            case Sale::Return:
+            case Sale::CancelledReturn: {
+                // Sold in February, given back in March.
+                const std::string sold = sale(code, {{"XA", 1, c.value}}, "2026.02.10");
+                const std::string back = stored.returnAll("EBN", sold, "2026.03.10");
+                if (c.sale == Sale::CancelledReturn) stored.storno("VBN", back);
+                break;
+            }
+        }
+        std::vector<std::string> invoices;
+        for (const auto& [net, due] : c.invoices) invoices.push_back(open(code, net, due));
         BonuszRun runner(td);
-        run("", &runner);
-        EXPECT_EQ(offsets(), c.expected);
+        run(code, &runner);
+        Texts expected;
+        for (const auto& [index, offset] : c.expected)
+            expected.push_back(invoices[index] + "/1 " + offset);
+        EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(SCONTO AS "
+                         "INTEGER) || ' ' || COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = "
+                         "'EBN' AND UGYFELKOD = '" +
+                         code + "' AND (SCONTO <> 0 OR BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO"),
+                  expected);
         if (std::string(c.name) == "negative rate 1")
             EXPECT_EQ(column("SELECT CAST(BONUSZERT1 AS INTEGER) FROM " + runner.WorkTable()),
                       Texts{"0"});
@@ -141,21 +159,21 @@ TEST_F(BonuszTest, RerunGivesTheSameResultAndOneCustomerLeavesTheOthers) {
     customer("V002", "Béta Bt");
     rates("V001", "A", 0, 10, 0);
     rates("V002", "A", 0, 10, 0);
-    sale("2400091", "V001", "XA", 10000);
-    sale("2400092", "V002", "XA", 5000);
-    open("2400001", "V001", 5000, "2024.03.10");
-    open("2400002", "V002", 5000, "2024.03.10");
+    sale("V001", "XA", 10000);
+    sale("V002", "XA", 5000);
+    const std::string alfa = open("V001", 5000, "2026.03.10");
+    const std::string beta = open("V002", 5000, "2026.03.10");
     run();
-    const Texts first{"2400001/1 1000 2024.03", "2400002/1 500 2024.03"};
+    const Texts first{alfa + "/1 1000 2026.03", beta + "/1 500 2026.03"};
     EXPECT_EQ(offsets(), first);
     run();
     EXPECT_EQ(offsets(), first);
-    // V001's bonus halves; a run for V001 alone leaves V002's offset.
+    // V001's bonus halves; a run for V001 alone leaves V002's offset (marked to tell).
     exec("UPDATE BONUSZ SET BONUSZ2 = 5 WHERE UGYFELKOD = 'V001'");
-    exec("UPDATE FORGFEJ SET SCONTO = 77 WHERE BIZONYLAT = '2400002'");
+    exec("UPDATE FORGFEJ SET SCONTO = 77 WHERE BIZONYLAT = '" + beta + "'");
     const BonuszResult one = run("V001");
     ASSERT_EQ(one.Customers.size(), 1u);
-    EXPECT_EQ(offsets(), (Texts{"2400001/1 500 2024.03", "2400002/1 77 2024.03"}));
+    EXPECT_EQ(offsets(), (Texts{alfa + "/1 500 2026.03", beta + "/1 77 2026.03"}));
     // A month whose bonus is now nothing loses its old offsets.
     exec("DELETE FROM BONUSZ");
     EXPECT_TRUE(run().Customers.empty());
@@ -166,12 +184,16 @@ TEST_F(BonuszTest, AFailureWhileOffsettingLeavesTheMonthAsItWas) {
     customer("V002", "Béta Bt");
     rates("V001", "A", 0, 10, 0);
     rates("V002", "A", 0, 10, 0);
-    sale("2400091", "V001", "XA", 10000);
-    sale("2400092", "V002", "XA", 5000);
-    open("2400001", "V001", 5000, "2024.03.10", 300, "2024.03");
-    open("2400002", "V002", 5000, "2024.03.10", 200, "2024.03");
-    open("2400003", "V002", 5000, "2024.03.01");
+    sale("V001", "XA", 10000);
+    sale("V002", "XA", 5000);
+    open("V001", 5000, "2026.03.10");
+    open("V002", 5000, "2026.03.10");
+    // The month's offsets as an earlier run left them, its letters elsewhere.
+    const test::TempDir earlier;
+    BonuszRun(td).Run({"2026.03", earlier.path().string(), ""});
+    open("V002", 5000, "2026.03.01");
     const Texts before = offsets();
+    ASSERT_EQ(before.size(), 2u);
     BonuszRun runner(td);
     runner.BeforeOffset = [](const BonuszCustomer& c) {
         if (c.Code == "V002") throw std::runtime_error("megszakadt");
@@ -183,9 +205,9 @@ TEST_F(BonuszTest, AFailureWhileOffsettingLeavesTheMonthAsItWas) {
 
 TEST_F(BonuszTest, TwoWorkstationsSettlingTheMonthEndConsistent) {
     rates("V001", "A", 0, 10, 0);
-    sale("2400091", "V001", "XA", 10000);
-    open("2400001", "V001", 600, "2024.03.10");
-    open("2400002", "V001", 800, "2024.03.20");
+    sale("V001", "XA", 10000);
+    const std::string first = open("V001", 500, "2026.03.10");
+    const std::string second = open("V001", 1000, "2026.03.20");
     run();  // earlier offsets of the month, which both runs reset
     core::Td other;
     db::ConnectionSettings settings = database.settings();
@@ -199,32 +221,34 @@ TEST_F(BonuszTest, TwoWorkstationsSettlingTheMonthEndConsistent) {
     runner.BeforeOffset = [&](const BonuszCustomer&) {
         if (!workstation.joinable())
             workstation = std::thread([&] {
-                elsewhere = BonuszRun(other).Run({"2024.03", folder.path().string(), ""});
+                elsewhere = BonuszRun(other).Run({"2026.03", folder.path().string(), ""});
             });
     };
     run("", &runner);
     workstation.join();
     ASSERT_EQ(elsewhere.Customers.size(), 1u);
     EXPECT_EQ(elsewhere.Customers[0].Total, 1000);
-    EXPECT_EQ(offsets(), (Texts{"2400001/1 600 2024.03", "2400002/1 400 2024.03"}));
+    // 1 000 of bonus: 635 on the first invoice due, 365 on the second.
+    EXPECT_EQ(offsets(), (Texts{first + "/1 635 2026.03", second + "/1 365 2026.03"}));
 }
 
 TEST_F(BonuszTest, NameWithSlashGivesAValidFileAndNoFolderStopsTheRun) {
     exec("UPDATE UGYFEL SET NEV = 'Alfa/Omega Kft' WHERE KOD = 'V001'");
     rates("V001", "A", 0, 10, 0);
-    sale("2400091", "V001", "XA", 10000);
-    open("2400001", "V001", 5000, "2024.03.10");
+    sale("V001", "XA", 10000);
+    const std::string invoice = open("V001", 5000, "2026.03.10");
     const BonuszResult r = run();
     ASSERT_EQ(r.Customers.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(folder / "BONUSZ202403_V001___Alfa_Omega Kft.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "BONUSZ202603_V001___Alfa_Omega Kft.TXT"));
 
-    exec("UPDATE FORGFEJ SET SCONTO = 5 WHERE BIZONYLAT = '2400001'");
+    // A mark on the offset tells whether a run stopped short wrote anything.
+    exec("UPDATE FORGFEJ SET SCONTO = 5 WHERE BIZONYLAT = '" + invoice + "'");
     BonuszRun runner(td);
     for (const std::string& missing : {std::string("  "), (folder / "nincs").string()}) {
-        EXPECT_TRUE(runner.Run({"2024.03", missing, ""}).NoFolder);
+        EXPECT_TRUE(runner.Run({"2026.03", missing, ""}).NoFolder);
         EXPECT_EQ(runner.WorkTable(), "");
     }
-    EXPECT_EQ(offsets(), Texts{"2400001/1 5 2024.03"});
+    EXPECT_EQ(offsets(), Texts{invoice + "/1 5 2026.03"});
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
-// The bonus settlement's documents on the demo database, March 2024: customer V001
-// "Alfa Kft", group A "Csavarok" (article XA) and B "Szerszámok" (article XB).
+// The bonus settlement's documents on the demo database, stored through the entry store, the
+// return, the storno and the bank entry, March 2026: customer V001 "Alfa Kft", group A
+// "Csavarok" (article XA) and B "Szerszámok" (article XB). Every line at 27 % VAT.
 
 #include <string>
 #include <vector>
 
 #include "datfixture.h"
+#include "finance/pdat.h"
 #include "platform/db/statement.h"
 #include "reports/bonusz.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
@@ -21,6 +24,7 @@ class BonuszDocuments : public TdFixture {
         exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('XA', 'Csavar', 'A', 'I')");
         exec("INSERT INTO ARU (KOD, NEV, CSOPORT1, AKTIV) VALUES ('XB', 'Kulcs', 'B', 'I')");
     }
+    // A customer as the master data's form stores it.
     void customer(const std::string& code, const std::string& name) {
         db::Statement s(td.db1,
                         "INSERT INTO UGYFEL (KOD, NEV, VEVO, AKTIV, CSOPORT) VALUES (:k, :n, 'I', "
@@ -40,97 +44,51 @@ class BonuszDocuments : public TdFixture {
         s.setParam("b3", b3);
         s.execute();
     }
-    struct Doc {
-        std::string type = "EBN", number, customer = "V001";
-        int version = 1;
-        std::string active = "I", storno = "N", paid = "", date = "2024.03.05", due = "2024.03.31";
-        double gross = 0, sconto = 0;
-        std::string month;
-    };
-    void doc(const Doc& d) {
-        db::Statement s(
-            td.db1,
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-            "SZAMLAJEL, UGYFELKOD, UGYFELNEV, TELJKELT, SZAMLAKELT, BIZKELT, FIZHATIDO, "
-            "DEVIZANEM, ARFOLYAM, BRUTTOFT, SCONTO, BONUSZHO) VALUES (:t, :b, :v, :a, "
-            ":s, '2024', :p, :u, :u, :d, :d, :d, :f, 'HUF', 1, :g, :sc, :ho)");
-        s.setParam("t", d.type);
-        s.setParam("b", d.number);
-        s.setParam("v", d.version);
-        s.setParam("a", d.active);
-        s.setParam("s", d.storno);
-        s.setParam("p", d.paid);
-        s.setParam("u", d.customer);
-        s.setParam("d", d.date);
-        s.setParam("f", d.due);
-        s.setParam("g", d.gross);
-        s.setParam("sc", d.sconto);
-        s.setParam("ho", d.month);
-        s.execute();
+    // An invoice of the month: its net value earns the bonus. 100 of it paid by bank, so that it
+    // is no open invoice to offset against.
+    std::string sale(const std::string& customer, const std::vector<EntryLine>& lines,
+                     const std::string& date = "2026.03.05") {
+        const std::string number = stored.store({.customer = customer, .date = date}, lines);
+        StoreBankItem(P, "EBN", number, 100, date);
+        return number;
     }
-    void line(const Doc& d, const char* article, double quantity, double price, int no = 1) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                        "ARUNEV, MENNYISEG, INPUTAR, NETTOAR, AFASZORZO) VALUES (:t, :b, :v, :l, "
-                        "'1', :k, :k, :m, :n, :n, 0.27)");
-        s.setParam("t", d.type);
-        s.setParam("b", d.number);
-        s.setParam("v", d.version);
-        s.setParam("l", no);
-        s.setParam("k", std::string(article));
-        s.setParam("m", quantity);
-        s.setParam("n", price);
-        s.execute();
+    std::string sale(const std::string& customer, const char* article, double value) {
+        return sale(customer, {{article, 1, value}});
     }
-    // An invoice of the month with one line: its value earns the bonus.
-    void sale(const std::string& number, const std::string& customer, const char* article,
-              double value, const std::string& type = "EBN", const std::string& storno = "N") {
-        Doc d;
-        d.type = type;
-        d.number = number;
-        d.customer = customer;
-        d.storno = storno;
-        d.paid = "R";
-        doc(d);
-        line(d, article, 1, value);
+    // An open invoice of January, nothing paid: net XA lines of the value, gross 1.27 times it.
+    std::string open(const std::string& customer, double net, const std::string& due) {
+        return stored.store(
+            {.customer = customer, .date = "2026.01.20", .columns = {{"FIZHATIDO", due}}},
+            {{"XA", 1, net}});
     }
-    void open(const std::string& number, const std::string& customer, double gross,
-              const std::string& due, double sconto = 0, const std::string& month = "") {
-        Doc d;
-        d.number = number;
-        d.customer = customer;
-        d.gross = gross;
-        d.due = due;
-        d.date = "2024.02.10";
-        d.sconto = sconto;
-        d.month = month;
-        doc(d);
-    }
+    // The worked month (rates A: 2, 3, 0 and B: 0, 1, 1):
+    //   sold: version 2 of an invoice (version 1: A 8 x 1 000, no longer active), partly paid:
+    //         A 10 x 1 000, B 5 x 2 000; a February invoice of A 1 x 1 000, paid, given back in
+    //         March (a return, TARTOZIK "N": negative, not written)
+    //   A: 10 000 -> 200 + 300 + 0;  B: 10 000 -> 0 (BONUSZ1 0) + 100 + 100;  total 700
+    //   open: o3 gross 508 due 03.10; o7 gross 1 270 due 03.20 holding 150 of February's bonus
+    //         (3 000 of A sold in February at 2 + 3 %); o9 gross 508 due 03.25 in versions 1
+    //         and 2
+    //   -> o3 508; o7 keeps 150 of 2026.02; o9 192 in both versions.
     void workedExample() {
         rates("V001", "A", 2, 3, 0);
         rates("V001", "B", 0, 1, 1);
-        Doc v2{.number = "2400010", .version = 2, .paid = "R"};
-        doc(v2);
-        line(v2, "XA", 10, 1000, 1);
-        line(v2, "XB", 5, 2000, 2);
-        Doc v1{.number = "2400010", .active = "N", .paid = "R"};
-        doc(v1);
-        line(v1, "XA", 8, 1000);
-        Doc ret{.type = "VBN", .number = "2400011"};
-        doc(ret);
-        line(ret, "XA", 1, 1000);
-        open("2400003", "V001", 500, "2024.03.10");
-        open("2400007", "V001", 1000, "2024.03.20", 150, "2024.02");
-        Doc o1{.number = "2400009",
-               .active = "N",
-               .date = "2024.02.10",
-               .due = "2024.03.25",
-               .gross = 400};
-        doc(o1);
-        Doc o2 = o1;
-        o2.version = 2;
-        o2.active = "I";
-        doc(o2);
+        o7 = open("V001", 1000, "2026.03.20");
+        sale("V001", {{"XA", 3, 1000}}, "2026.02.12");
+        reports::BonuszRun(td).Run({"2026.02", folder.path().string(), ""});
+        o3 = open("V001", 400, "2026.03.10");
+        o9 = open("V001", 400, "2026.03.25");
+        stored.storeVersion(
+            {.customer = "V001", .date = "2026.01.20", .columns = {{"FIZHATIDO", "2026.03.25"}}},
+            o9, 2, {{"XA", 2, 200}});
+        worked = stored.store({.customer = "V001", .date = "2026.03.05"}, {{"XA", 8, 1000}});
+        stored.storeVersion({.customer = "V001", .date = "2026.03.05"}, worked, 2,
+                            {{"XA", 10, 1000}, {"XB", 5, 2000}});
+        StoreBankItem(P, "EBN", worked, 100, "2026.03.05");
+        const std::string returned =
+            stored.store({.customer = "V001", .date = "2026.02.20"}, {{"XA", 1, 1000}});
+        StoreBankItem(P, "EBN", returned, 1270, "2026.02.25");
+        stored.returnAll("EBN", returned, "2026.03.08");
     }
     // "number/version sconto month" of every EBN version carrying an amount or a month.
     std::vector<std::string> offsets() {
@@ -143,10 +101,13 @@ class BonuszDocuments : public TdFixture {
                               reports::BonuszRun* runner = nullptr) {
         reports::BonuszRun own(td);
         reports::BonuszRun& r = runner ? *runner : own;
-        return r.Run({" 2024.03 ", folder.path().string(), customer});
+        return r.Run({" 2026.03 ", folder.path().string(), customer});
     }
 
     TempDir folder;
+    finance::TP P{td};
+    StoredDocuments stored{td};
+    std::string o3, o7, o9, worked;
 };
 
 }  // namespace zerib::test

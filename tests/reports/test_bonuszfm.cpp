@@ -1,6 +1,6 @@
-// The bonus form opened through the form catalogue offscreen on the worked March 2024
-// settlement (see test_bonusz.cpp), with a second customer "Béta Bt" whose bonus of 300 is
-// offset against its invoice 2400020; the letters previewed one customer a page and a PDF.
+// The bonus form opened through the form catalogue offscreen on the worked March 2026
+// settlement (see test_bonuszfixture.h), with a second customer "Béta Bt" whose bonus of 300 is
+// offset against its open invoice; the letters previewed one customer a page and a PDF.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ class BonuszFormTest : public test::BonuszDocuments {
         workedExample();
         customer("V002", "Béta Bt");
         rates("V002", "B", 0, 10, 0);
-        sale("2400021", "V002", "XB", 3000);
-        open("2400020", "V002", 1000, "2024.03.15");
+        sale("V002", "XB", 3000);
+        betaInvoice = open("V002", 1000, "2026.03.15");
     }
     ~BonuszFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
@@ -52,16 +52,17 @@ class BonuszFormTest : public test::BonuszDocuments {
         test::uiApplication();
         core::RegisterFormClass<TBonuszFm>("TBonuszFm");
         auto& f = dynamic_cast<TBonuszFm&>(core::FormOfClass(td, "TBonuszFm"));
-        f.Today = [] { return std::chrono::year_month_day{std::chrono::year{2024} / 4 / 10}; };
+        f.Today = [] { return std::chrono::year_month_day{std::chrono::year{2026} / 4 / 10}; };
         f.showNonModal();
         return f;
     }
+    std::string betaInvoice;
 };
 
 TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     TBonuszFm& f = form();
     EXPECT_EQ(f.caption(), "Havi forgalmi bónusz");
-    EXPECT_EQ(ui::utf8(f.e_ho->text()), "2024.03");  // 15 days before 2024.04.10
+    EXPECT_EQ(ui::utf8(f.e_ho->text()), "2026.03");  // 15 days before 2026.04.10
     f.e_hova->setText(ui::qs(folder.path().string()));
     test::PreviewCatcher catcher;
     f.B_MEGNEZ->click();
@@ -69,18 +70,19 @@ TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     EXPECT_EQ(f.Gauge1->value(), 4);
     const report::PreparedReport& pages = catcher.shown[0];
     ASSERT_EQ(pages.pages.size(), 2u);
-    EXPECT_EQ(pages.title, "Havi bonusz elszámolás  2024.03");
+    EXPECT_EQ(pages.title, "Havi bonusz elszámolás  2026.03");
     EXPECT_EQ(texts(pages.pages[0], "qrdb_ugyfelnev"), Texts{"Alfa Kft"});
     EXPECT_EQ(texts(pages.pages[0], "qrdb_acsopnev"), (Texts{"Csavarok", "Szerszámok"}));
     EXPECT_EQ(texts(pages.pages[0], "qre_bon2"), Texts{"400"});
     EXPECT_EQ(texts(pages.pages[0], "qre_mindosszesen"), Texts{"700"});
     const Texts memo = texts(pages.pages[0], "m_kompenzacio");
     ASSERT_EQ(memo.size(), 5u);
-    EXPECT_EQ(memo[3], BonuszOffsetLine({"2400003", 500, 500}));
-    EXPECT_EQ(memo[4], BonuszOffsetLine({"2400009", 400, 200}));
+    EXPECT_EQ(memo[3], BonuszOffsetLine({o3, 508, 508}));
+    EXPECT_EQ(memo[4], BonuszOffsetLine({o9, 508, 192}));
     EXPECT_EQ(texts(pages.pages[1], "qrdb_ugyfelnev"), Texts{"Béta Bt"});
     EXPECT_EQ(texts(pages.pages[1], "qre_mindosszesen"), Texts{"300"});
-    EXPECT_EQ(column("SELECT CAST(SCONTO AS INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '2400020'"),
+    EXPECT_EQ(column("SELECT CAST(SCONTO AS INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '" +
+                     betaInvoice + "'"),
               Texts{"300"});
 
     const std::filesystem::path pdf = folder / "bonusz.pdf";
@@ -90,7 +92,7 @@ TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(text.find('\f'), std::string::npos);
     EXPECT_LT(text.find('\f'), second);
-    EXPECT_NE(text.find("2400020"), std::string::npos);
+    EXPECT_NE(text.find(betaInvoice), std::string::npos);
 }
 
 TEST_F(BonuszFormTest, FolderPickMissingFolderAndNothingToPrint) {
@@ -108,7 +110,7 @@ TEST_F(BonuszFormTest, FolderPickMissingFolderAndNothingToPrint) {
     f.e_hova->setText(ui::qs((folder / "nincs").string()));
     f.B_MEGNEZ->click();
     f.e_hova->setText(ui::qs(folder.path().string()));
-    f.e_ho->setText("2024.05");
+    f.e_ho->setText("2026.05");
     f.B_NYOMTAT->click();
     EXPECT_EQ(messages, (Texts{" Adja meg az export helyét ", " Nincs mit nyomtatni "}));
 }

@@ -1,5 +1,5 @@
-// The agent premium list and the agent turnover on the agents' documents of the demo database
-// (see test_agentfixture.h), every figure worked by hand.
+// The agent premium list and the agent turnover on the agents' documents stored through the
+// program's routines (see test_agentfixture.h), every figure worked by hand.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/sqlinparams.h"
 #include "core/worktable.h"
 #include "reports/premium.h"
@@ -44,24 +45,25 @@ class PremiumTest : public AgentDocuments {
             select + ")"));
     }
     // "open|overdue|paid" of one document's row in the work table.
-    std::string document(const std::string& number) {
+    std::string document(const std::string& type, const std::string& number) {
         const Rows r = column(
             "SELECT CAST(PTARTOZAS AS INTEGER) || '|' || CAST(PTARTHTUL AS "
             "INTEGER) || '|' || CAST(PERTEK AS INTEGER) FROM " +
-            table.Name() + " WHERE BIZONYLAT = '" + number + "'");
+            table.Name() + " WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" + number + "'");
         return r.size() == 1 ? r[0] : "rows: " + std::to_string(r.size());
     }
     core::ReportWorkTable table{td};
 };
 
 TEST_F(PremiumTest, EveryAgentListedWithTheOthersSummedByPayment) {
-    // Agent 1: gross 10 004 + 5 000 + 3 000 + 2 000 - 500 (credit note); net 10 000 + 4 000 +
-    // 2 500 + 1 600 - 400; margin 4 000 + 4 000 + 2 500 + 1 600 - 400; open 3 000 + 2 000.
-    // The euro document, the old version and the cancelled pair are left out.
+    // Agent 1: gross 12 700 + 5 080 + 3 175 + 2 032 - 1 905 (the return); net 10 000 + 4 000 +
+    // 2 500 + 1 600 - 1 500; margin 2 000 + 1 000 + 1 300 + 400 - 300; open 3 175 + 2 032, the
+    // one due yesterday overdue. The cash sale is paid by its voucher. The euro document, the
+    // old version, the cancelled pair and the February invoice are left out.
     const Rows expected = {
-        "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|800|630|630|800|0",
-        "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|900|700|700|900|0",
-        "1|Első Ügynök|V1|Alfa Kft|19504|17700|11700|5000|2000",
+        "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+        "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|889|700|100|889|0",
+        "1|Első Ügynök|V1|Alfa Kft|21082|16600|4400|5207|2032",
         "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
     };
     EXPECT_EQ(run(""), sorted(expected));
@@ -69,35 +71,40 @@ TEST_F(PremiumTest, EveryAgentListedWithTheOthersSummedByPayment) {
 
 TEST_F(PremiumTest, OpenAndOverdueDebtOfEachDocument) {
     run("");
-    const std::map<std::string, std::string> cases = {
-        {"2600001", "0|0|10000"},    // 10 004 less 10 000 paid: 4 is no debt
-        {"2600002", "0|0|6000"},     // overpaid: never negative
-        {"2600003", "3000|0|0"},     // due today: not yet overdue
-        {"2600004", "2000|2000|0"},  // due yesterday: overdue in whole
-        {"2600011", "0|0|0"},        // a credit note owes nothing
-        {"2600005", "1270|0|0"},     // the active version only
-        {"2600006", "rows: 0"},      // euros
-        {"2600009", "rows: 0"},      // cancelled
-        {"2600010", "rows: 0"},      // cancelling
+    struct Case {
+        const char* what;
+        std::string type, number, expected;
     };
-    for (const auto& [number, expected] : cases) EXPECT_EQ(document(number), expected) << number;
+    const Case cases[] = {
+        {"12 700 less 12 696 paid: 4 is no debt", "EBN", paidInFull, "0|0|12696"},
+        {"overpaid: never negative", "EBN", overpaid, "0|0|6000"},
+        {"due today: not yet overdue", "EBN", dueToday, "3175|0|0"},
+        {"due yesterday: overdue in whole", "EBN", overdue, "2032|2032|0"},
+        {"a return owes nothing", "VBN", credit, "0|0|0"},
+        {"the active version only", "EBN", twoVersions, "1270|0|0"},
+        {"paid at the desk", "EBN", cash, "0|0|890"},
+        {"euros", "EBN", euro, "rows: 0"},
+        {"cancelled", "EBN", cancelled, "rows: 0"},
+        {"cancelling", "EBN", cancelling, "rows: 0"},
+        {"fulfilled before the period", "EBN", returned, "rows: 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(document(c.type, c.number), c.expected) << c.what;
 }
 
 TEST_F(PremiumTest, HighlightedAgentsAreListItemsNotText) {
     // "12," does not take agent "1": its customer goes into the transfer payers.
-    EXPECT_EQ(run("12,"),
-              sorted(Rows{
-                  "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|800|630|630|800|0",
-                  "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|20404|18400|12400|"
-                  "5900|2000",
-                  "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
-              }));
+    EXPECT_EQ(run("12,"), sorted(Rows{
+                              "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+                              "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|21971|17300|4500|"
+                              "6096|2032",
+                              "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
+                          }));
     // Without the detailed list the two collective rows carry codes of their own.
     EXPECT_EQ(run(" 1 ,12", false),
               sorted(Rows{
-                  "-KP|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|800|630|630|800|0",
-                  "-UT|_Többiek összesítve|_UT_SUM|_Utalással fizetők|900|700|700|900|0",
-                  "1|Első Ügynök|V1|Alfa Kft|19504|17700|11700|5000|2000",
+                  "-KP|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+                  "-UT|_Többiek összesítve|_UT_SUM|_Utalással fizetők|889|700|100|889|0",
+                  "1|Első Ügynök|V1|Alfa Kft|21082|16600|4400|5207|2032",
                   "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
               }));
 }
@@ -108,9 +115,10 @@ TEST_F(PremiumTest, PerDocumentResultAndAFreshRunEmptiesTheTable) {
     Rows numbers;
     std::string select;
     for (const std::string& l : reports::PremiumResultLines(table, true)) select += l + " ";
-    EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) FROM (" + select + ") ORDER BY 1"),
-              (Rows{"2600001", "2600002", "2600003", "2600004", "2600005", "2600007", "2600008",
-                    "2600011"}));
+    EXPECT_EQ(
+        column("SELECT TIPUS || ' ' || TRIM(BIZONYLAT) FROM (" + select + ") ORDER BY 1"),
+        sorted(Rows{"EBN " + paidInFull, "EBN " + overpaid, "EBN " + dueToday, "EBN " + overdue,
+                    "EBN " + twoVersions, "EBN " + cash, "EBN " + dash, "VBN " + credit}));
 }
 
 TEST(CommaListItems, TrimmedNonEmptyItems) {
@@ -122,10 +130,11 @@ TEST(CommaListItems, TrimmedNonEmptyItems) {
 class UgynokforgTest : public AgentDocuments {
   protected:
     UgynokforgTest() { documents(); }
-    // "agent|customer|number|kp|net|gross|paid|rate|commission" in the result's order.
+    // "agent|customer|number|kp|net|gross|paid|rate|commission" in the result's order, from 1
+    // March to today: the return is issued on the day it is made, the day the test runs.
     Rows run(const std::string& agents, bool all) {
         table.Prepare(reports::UgynokforgColumns(td));
-        reports::ComputeUgynokforg(td, table, {agents, "2026.03.01", "2026.03.31", all});
+        reports::ComputeUgynokforg(td, table, {agents, "2026.03.01", core::TodayText(), all});
         std::string select;
         for (const std::string& l : reports::UgynokforgResultLines(table)) select += l + " ";
         return column(
@@ -140,33 +149,32 @@ class UgynokforgTest : public AgentDocuments {
 
 TEST_F(UgynokforgTest, CommissionAndPaidOncePerValidDocument) {
     // A cash voucher of 3 000 and a bank item of 2 000 on the invoice due today.
-    pay("PP+", "P9", "EBN", "2600003", 3000);
-    pay("PB+", "B9", "EBN", "2600003", 2000);
+    desk("EBN", dueToday, 3000);
+    bank("EBN", dueToday, 2000);
     const Rows rows = sorted(run("", true));
-    // 5 % of the net, taken back on the credit note; 2600001's refund lowers its paid amount
-    // to 10 000. The cash sale to V0 has no agent on it; the euro document keeps its own
-    // currency's figures.
+    // 5 % of the net, taken back on the return; paidInFull's refund lowers its paid amount to
+    // 12 696. The cash sale to V0 has no agent on it; the euro document keeps its own
+    // currency's figures (4 x 25 EUR).
     const Rows expected = {
-        "12|Béta Bt|2600005|N|1000|1270|0|10|100",   "1|Alfa Kft|2600001|N|10000|10004|10000|5|500",
-        "1|Alfa Kft|2600002|N|4000|5000|6000|5|200", "1|Alfa Kft|2600003|N|2500|3000|5000|5|125",
-        "1|Alfa Kft|2600004|N|1600|2000|0|5|80",     "1|Alfa Kft|2600006|N|80|100|0|5|4",
-        "1|Alfa Kft|2600011|N|400|500|0|5|-20",      "1|Delta|2600008|N|700|900|0|5|35",
+        "12|Béta Bt|" + twoVersions + "|N|1000|1270|0|10|100",
+        "1|Alfa Kft|" + paidInFull + "|N|10000|12700|12696|5|500",
+        "1|Alfa Kft|" + overpaid + "|N|4000|5080|6000|5|200",
+        "1|Alfa Kft|" + dueToday + "|N|2500|3175|5000|5|125",
+        "1|Alfa Kft|" + overdue + "|N|1600|2032|0|5|80",
+        "1|Alfa Kft|" + euro + "|N|100|127|0|5|5",
+        "1|Alfa Kft|" + credit + "|N|1500|1905|0|5|-75",
+        "1|Delta|" + dash + "|N|700|889|0|5|35",
     };
     EXPECT_EQ(rows, sorted(expected));
 }
 
 TEST_F(UgynokforgTest, ACashInvoiceIsPaidAtItsGross) {
-    doc({.type = "EBK",
-         .number = "2600020",
-         .customer = "V0",
-         .payment = "1",
-         .gross = 1270,
-         .net = 1000,
-         .agent = "12",
-         .rate = 3});
-    pay("PB-", "B8", "EBK", "2600020", 500);
-    EXPECT_EQ(run("12", false), (Rows{"12|Béta Bt|2600005|N|1000|1270|0|10|100",
-                                      "12|Gamma|2600020|I|1000|1270|1270|3|30"}));
+    // Paid at the desk by its voucher; 500 of it paid back by bank counts nothing.
+    const std::string sale =
+        invoice("V0", "12", "3", {{"B001", 1, 1000}}, "2026.03.05", "2026.03.05", "1");
+    bank("EBN", sale, 500, false);
+    EXPECT_EQ(run("12", false), (Rows{"12|Béta Bt|" + twoVersions + "|N|1000|1270|0|10|100",
+                                      "12|Gamma|" + sale + "|I|1000|1270|1270|3|30"}));
 }
 
 TEST_F(UgynokforgTest, AgentListItemsAreBoundOneByOne) {

@@ -1,6 +1,6 @@
 // The agent premium list and the agent turnover opened offscreen through the form catalogue on
-// the agents' documents (see test_agentfixture.h): the figures on the page model, the reuse of
-// an unchanged turnover list, the list printed into a PDF read back by pdftotext.
+// the agents' stored documents (see test_agentfixture.h): the figures on the page model, the reuse
+// of an unchanged turnover list, the list printed into a PDF read back by pdftotext.
 
 #include <gtest/gtest.h>
 
@@ -101,19 +101,19 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
         EXPECT_EQ(textsOf(detailed, absent), Texts{}) << absent;
     EXPECT_EQ(sorted(textsOf(detailed, "qrdb_ugyfelkod")),
               (Texts{"V1", "V12", "_KP_SUM", "_UT_SUM"}));
-    // 800 + 900 + 19 504 + 1 270; open 800 + 900 + 5 000 + 1 270, of it 2 000 overdue.
-    EXPECT_EQ(textOf(detailed, "qre_mBRUTTOERT"), "22 474");
-    EXPECT_EQ(textOf(detailed, "qre_mPTARTOZAS"), "7 970");
-    EXPECT_EQ(textOf(detailed, "qre_mPTARTHTUL"), "2 000");
+    // 890 + 889 + 21 082 + 1 270; open 0 + 889 + 5 207 + 1 270, of it 2 032 overdue.
+    EXPECT_EQ(textOf(detailed, "qre_mBRUTTOERT"), "24 131");
+    EXPECT_EQ(textOf(detailed, "qre_mPTARTOZAS"), "7 366");
+    EXPECT_EQ(textOf(detailed, "qre_mPTARTHTUL"), "2 032");
     // One footer an agent: the cash and transfer payers share the code "-".
-    EXPECT_EQ(sorted(textsOf(detailed, "qre_PTARTHTUL")), (Texts{"0", "0", "2 000"}));
+    EXPECT_EQ(sorted(textsOf(detailed, "qre_PTARTHTUL")), (Texts{"0", "0", "2 032"}));
     saveImage(&form, "premiumfm");
     // The same run as a PDF file, read back.
     const auto pdf = dir.path() / "premium.pdf";
     report::exportPdf(form.qr_premium(), pdf);
     const std::string printed = squeezed(pdfText(pdf));
     for (const char* want : {"Prémium lista", "Kiemelt ügynökök:", "Ügyféjnév", "Tartozás h.túl.",
-                             "Alfa Kft", "_Utalással fizetők", "Mindösszesen:", "22 474"})
+                             "Alfa Kft", "_Utalással fizetők", "Mindösszesen:", "24 131"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << " in " << printed;
 
     // Only the agents' totals: no customers, no customer headings, the collective codes.
@@ -122,7 +122,7 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
     EXPECT_EQ(textsOf(totals, "qrdb_ugyfelkod"), Texts{});
     EXPECT_EQ(textOf(totals, "qrl_ugyfelkod"), "");
     EXPECT_EQ(sorted(textsOf(totals, "qrdb_ugynok2")), (Texts{"-KP", "-UT", "1", "12"}));
-    EXPECT_EQ(textOf(totals, "qre_mBRUTTOERT"), "22 474");
+    EXPECT_EQ(textOf(totals, "qre_mBRUTTOERT"), "24 131");
 }
 
 TEST_F(AgentFormTest, StoringAnEmptyPremiumListSaysSo) {
@@ -155,17 +155,18 @@ TEST_F(AgentFormTest, PremiumListStoresPerCustomerOrPerDocument) {
     };
     const std::string customers = read(asked[0]), documents = read(asked[1]);
     EXPECT_NE(customers.find("V12"), std::string::npos) << customers;
-    EXPECT_EQ(customers.find("2600001"), std::string::npos) << customers;
-    for (const char* number : {"2600001", "2600005", "2600011"})
+    EXPECT_EQ(customers.find(paidInFull), std::string::npos) << customers;
+    for (const std::string& number : {paidInFull, twoVersions, credit})
         EXPECT_NE(documents.find(number), std::string::npos) << number << " in " << documents;
 }
 
+// From 1 March to today: the return is issued on the day it is made, the day the test runs.
 TEST_F(AgentFormTest, TurnoverShowsEachValidDocumentOnceAndReusesUnchangedInputs) {
     auto& form = open<reports::TugynokforgTfm>("TugynokforgTfm");
     EXPECT_EQ(form.caption(), "Ügynöki forgalom kimutatás");
     EXPECT_FALSE(form.e_ugynok->isEnabled());
     form.e_datumtol->setText("2026.03.01");
-    form.e_datumig->setText("2026.03.31");
+    form.e_datumig->setText(ui::qs(core::TodayText()));
     const auto numbers = [&form] {
         Texts out;
         for (form.q_lista.First(); !form.q_lista.Eof(); form.q_lista.Next())
@@ -178,10 +179,11 @@ TEST_F(AgentFormTest, TurnoverShowsEachValidDocumentOnceAndReusesUnchangedInputs
     screen->trigger();
     EXPECT_TRUE(form.LastRunBuilt());
     const Texts first = numbers();
-    EXPECT_EQ(first, (Texts{"2600001|10000", "2600002|6000", "2600003|0", "2600004|0", "2600005|0",
-                            "2600006|0", "2600008|0", "2600011|0"}));
+    EXPECT_EQ(first,
+              sorted({paidInFull + "|12696", overpaid + "|6000", dueToday + "|0", overdue + "|0",
+                      twoVersions + "|0", euro + "|0", dash + "|0", credit + "|0"}));
     // A payment booked in between shows only once an input changes.
-    pay("PB+", "B7", "EBN", "2600004", 2000);
+    bank("EBN", overdue, 2000);
     screen->trigger();
     EXPECT_FALSE(form.LastRunBuilt());
     EXPECT_EQ(numbers(), first);
@@ -190,29 +192,33 @@ TEST_F(AgentFormTest, TurnoverShowsEachValidDocumentOnceAndReusesUnchangedInputs
     form.e_ugynok->setText("12,");
     screen->trigger();
     EXPECT_TRUE(form.LastRunBuilt());
-    EXPECT_EQ(numbers(), Texts{"2600005|0"});
+    EXPECT_EQ(numbers(), Texts{twoVersions + "|0"});
     form.e_ugynok->setText("1,");
     screen->trigger();
-    EXPECT_EQ(numbers().at(3), "2600004|2000");
+    const Texts agentOne = numbers();
+    EXPECT_NE(std::find(agentOne.begin(), agentOne.end(), overdue + "|2000"), agentOne.end());
     saveImage(&form, "ugynokforgfm");
 }
 
 TEST_F(AgentFormTest, TurnoverPrintsTheGridsColumns) {
     auto& form = open<reports::TugynokforgTfm>("TugynokforgTfm");
     form.e_datumtol->setText("2026.03.01");
-    form.e_datumig->setText("2026.03.31");
+    form.e_datumig->setText(ui::qs(core::TodayText()));
     const std::string pdf = (dir.path() / "ugynokforg.pdf").string();
     form.qrugynokforg().printer().printer().setOutputFileName(ui::qs(pdf));
     ui::findControl<QAction>(&form, "Nyomtatora")->trigger();
     const std::string printed = squeezed(pdfText(pdf));
     for (const char* want : {"Ügynöki forgalom kimutatás", "Ügyfélnév", "Nettó forg", "ÁFÁs forg.",
-                             "Fizetve", "Alfa Kft", "Béta Bt", "10 004", "10 000"})
+                             "Fizetve", "Alfa Kft", "Béta Bt", "12 700", "10 000"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << " in " << printed;
     const report::PreparedReport pages = form.qrugynokforg().prepare();
     EXPECT_EQ(overlappingTexts(pages), Texts{});
-    EXPECT_EQ(sorted(textsOf(pages, "qrdb_SZAMLASZAM")),
-              (Texts{"2600001", "2600002", "2600003", "2600004", "2600005", "2600006", "2600008",
-                     "2600011"}));
+    Texts invoiceNumbers;
+    for (const std::string& number :
+         {paidInFull, overpaid, dueToday, overdue, twoVersions, euro, dash})
+        invoiceNumbers.push_back(invoiceNumber("EBN", number));
+    invoiceNumbers.push_back(invoiceNumber("VBN", credit));
+    EXPECT_EQ(sorted(textsOf(pages, "qrdb_SZAMLASZAM")), sorted(invoiceNumbers));
     // Esc in a field closes the form, and the result with it.
     form.e_datumig->setFocus();
     QTest::keyClick(form.e_datumig, Qt::Key_Escape);

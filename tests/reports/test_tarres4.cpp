@@ -54,55 +54,85 @@ TEST(Tarres4Period, DefaultEndQuarterIsThePreviousOneAndZeroResetsToTheUpDown) {
     EXPECT_EQ(reports::ResetToUpDown(2005, 2006, 2007, 2007), 2007);
 }
 
+// The figures are those of the fixture's table, worked by hand (test_tarres4fixture.h).
 TEST_F(Tarres4Test, ASpanOverAClosedYearReadsEachYearsDatabaseOncePerDocument) {
     Tarres4Analysis a(td);
-    const Tarres4Filter f = span(2006, 3, 2007, 2);
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
+    const Tarres4Filter f = span(closedYear, 1, openYear, 2);
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(a.CustomerCount(), 5);
     EXPECT_TRUE(messages.empty());
-    // Names order the rows: Alfa (V000001) before Béta (V000002).
-    EXPECT_EQ(
-        rowsOf(a, f, kItemCols),
-        (std::vector<std::string>{"V000001 2006 SZE 0 0 0 0 0 0 0 0 2 200 120 80 2 2000 1400 600",
-                                  "V000001 2006 VEG 0 0 0 0 0 0 0 0 1 50 30 20 0 0 0 0",
-                                  "V000001 2007 KON 0 0 0 0 10 200 120 80 0 0 0 0 0 0 0 0",
-                                  "V000002 2007 SZE 4 440 240 200 0 0 0 0 0 0 0 0 0 0 0 0"}));
+    const std::string y0 = " " + std::to_string(closedYear) + " ";
+    const std::string y1 = " " + std::to_string(openYear) + " ";
+    const std::string none = " 0 0 0 0";
+    // Names order the rows: Alfa (V000001), Béta (V000002), Kovács (V000003).
+    EXPECT_EQ(rowsOf(a, f, kItemCols),
+              (std::vector<std::string>{
+                  "V000001" + y0 + "SZE 9 101100 59700 41400" + none + none + none,
+                  "V000001" + y0 + "VEG 28 21000 16800 4200" + none + none + none,
+                  "V000001" + y1 + "KON" + none + " 10 30000 25000 5000" + none + none,
+                  "V000002" + y0 + "KON 2 6000 5000 1000" + none + none + none,
+                  "V000002" + y0 + "VEG 3 15000 12000 3000" + none + none + none,
+                  "V000002" + y1 + "SZE 4 14000 12000 2000" + none + none + none,
+                  "V000003" + y0 + "KON 3 9000 7500 1500" + none + none + none,
+                  "V000003" + y0 + "SZO 1 2000 0 2000" + none + none + none,
+                  "V000003" + y0 + "VEG 1 5000 4000 1000" + none + none + none}));
     EXPECT_FALSE(td.regi.isConnected());
 }
 
 TEST_F(Tarres4Test, AnEndQuarterNotOverYetEndsToday) {
     Tarres4Analysis a(td);
-    const Tarres4Filter f = span(2007, 2, 2007, 3);
-    ASSERT_TRUE(a.Build(f, "2007.06.29"));
+    const Tarres4Filter f = span(openYear, 2, openYear, 3);
+    ASSERT_TRUE(a.Build(f, date(openYear, "06.29")));
     EXPECT_TRUE(rowsOf(a, f, {"UGYFELKOD"}).empty());
     Tarres4Analysis b(td);
-    ASSERT_TRUE(b.Build(f, "2007.07.01"));
+    ASSERT_TRUE(b.Build(f, date(openYear, "07.01")));
     EXPECT_EQ(rowsOf(b, f, {"UGYFELKOD", "EV", "CSOPORT1", "MENNYISEG2", "MENNYISEG3"}),
-              (std::vector<std::string>{"V000001 2007 KON 10 1"}));
+              (std::vector<std::string>{"V000001 " + std::to_string(openYear) + " KON 10 1"}));
 }
 
 TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     Tarres4Analysis a(td);
-    Tarres4Filter f = span(2005, 1, 2007, 2);
+    Tarres4Filter f = span(closedYear - 1, 1, openYear, 2);
     f.Detail = 1;
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
-    const std::string missing = (live.parent_path() / "2005" / "ZERIB.GDB").string();
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
+    const std::string missing =
+        (live.parent_path() / std::to_string(closedYear - 1) / "ZERIB.GDB").string();
     EXPECT_EQ(messages,
-              (std::vector<std::string>{"2005. évi adatbázis nem érhető el (" + missing + ")"}));
-    // From 2005.01.01 the second quarter's invoice of 2006 counts too: 5 x 100 at cost 60.
-    EXPECT_EQ(
-        rowsOf(a, f, {"UGYFELKOD", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
-        (std::vector<std::string>{"V000001 2006 10 2750 1850 900", "V000001 2007 10 200 120 80",
-                                  "V000002 2007 4 440 240 200"}));
+              (std::vector<std::string>{std::to_string(closedYear - 1) +
+                                        ". évi adatbázis nem érhető el (" + missing + ")"}));
+    const std::string y0 = " " + std::to_string(closedYear) + " ";
+    const std::string y1 = " " + std::to_string(openYear) + " ";
+    const std::vector<std::string> cols = {"UGYFELKOD", "EV",      "MENNYISEG",
+                                           "ELADERT",   "BESZERT", "ARRES"};
+    EXPECT_EQ(rowsOf(a, f, cols),
+              (std::vector<std::string>{
+                  "V000001" + y0 + "37 122100 76500 45600", "V000001" + y1 + "10 30000 25000 5000",
+                  "V000002" + y0 + "5 21000 17000 4000", "V000002" + y1 + "4 14000 12000 2000",
+                  "V000003" + y0 + "5 16000 11500 4500"}));
+    // From the second quarter of the closed year its first quarter's sales stay out.
+    messages.clear();
+    Tarres4Analysis b(td);
+    f = span(closedYear, 2, openYear, 2);
+    f.Detail = 1;
+    ASSERT_TRUE(b.Build(f, date(openYear, "12.01")));
+    EXPECT_EQ(rowsOf(b, f, cols),
+              (std::vector<std::string>{"V000001" + y1 + "10 30000 25000 5000",
+                                        "V000002" + y1 + "4 14000 12000 2000"}));
 }
 
 TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
     Tarres4Analysis a(td);
-    Tarres4Filter f = span(2006, 3, 2007, 2);
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
+    Tarres4Filter f = span(closedYear, 1, openYear, 2);
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
+    const std::string y0 = " " + std::to_string(closedYear) + " ";
+    const std::string y1 = " " + std::to_string(openYear) + " ";
     const std::vector<std::string> byGroup = {
-        "KON 2007 10 200 120 80 0 0 0 0 10 200 120 80", "SZE 2006 4 2200 1520 680 0 0 0 0 0 0 0 0",
-        "SZE 2007 4 440 240 200 4 440 240 200 0 0 0 0", "VEG 2006 1 50 30 20 0 0 0 0 0 0 0 0"};
+        "KON" + y0 + "5 15000 12500 2500 5 15000 12500 2500 0 0 0 0",
+        "KON" + y1 + "10 30000 25000 5000 0 0 0 0 10 30000 25000 5000",
+        "SZE" + y0 + "9 101100 59700 41400 9 101100 59700 41400 0 0 0 0",
+        "SZE" + y1 + "4 14000 12000 2000 4 14000 12000 2000 0 0 0 0",
+        "SZO" + y0 + "1 2000 0 2000 1 2000 0 2000 0 0 0 0",
+        "VEG" + y0 + "32 41000 32800 8200 32 41000 32800 8200 0 0 0 0"};
     const std::vector<std::string> cols = {
         "CSOPORT1", "EV",       "MENNYISEG", "ELADERT",    "BESZERT",  "ARRES",    "MENNYISEG1",
         "ELADERT1", "BESZERT1", "ARRES1",    "MENNYISEG2", "ELADERT2", "BESZERT2", "ARRES2"};
@@ -116,13 +146,28 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         f.Detail = detail;
         EXPECT_EQ(
             rowsOf(a, f, {"UGYFELKOD", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
-            (std::vector<std::string>{"V000001 2006 5 2250 1550 700", "V000001 2007 10 200 120 80",
-                                      "V000002 2007 4 440 240 200"}))
+            (std::vector<std::string>{
+                "V000001" + y0 + "37 122100 76500 45600", "V000001" + y1 + "10 30000 25000 5000",
+                "V000002" + y0 + "5 21000 17000 4000", "V000002" + y1 + "4 14000 12000 2000",
+                "V000003" + y0 + "5 16000 11500 4500"}))
             << detail;
     }
 }
 
 TEST_F(Tarres4Test, CustomerFiltersAndCodeListsTestMembership) {
+    const std::string y0 = " " + std::to_string(closedYear) + " ";
+    const std::string y1 = " " + std::to_string(openYear) + " ";
+    const std::vector<std::string> alfa = {"V000001" + y0 + "SZE", "V000001" + y0 + "VEG",
+                                           "V000001" + y1 + "KON"};
+    const std::vector<std::string> beta = {"V000002" + y0 + "KON", "V000002" + y0 + "VEG",
+                                           "V000002" + y1 + "SZE"};
+    const std::vector<std::string> kovacs = {"V000003" + y0 + "KON", "V000003" + y0 + "SZO",
+                                             "V000003" + y0 + "VEG"};
+    const auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
     struct Case {
         const char* name;
         bool onlyAssigned;
@@ -130,44 +175,31 @@ TEST_F(Tarres4Test, CustomerFiltersAndCodeListsTestMembership) {
         int customers;
         std::vector<std::string> rows;
     } cases[] = {
-        {"all",
+        {"all", false, "", "", "", "", 5, join({alfa, beta, kovacs})},
+        {"assigned", true, "", "", "", "", 2, join({alfa, beta})},
+        {"dealer", false, "ELA,", "", "", "", 1, beta},
+        {"agent", false, "", "TK,", "", "", 1, alfa},
+        {"groups",
          false,
          "",
          "",
-         "",
+         "KON,VEG,",
          "",
          5,
-         {"V000001 2006 SZE", "V000001 2006 VEG", "V000001 2007 KON", "V000002 2007 SZE"}},
-        {"assigned",
-         true,
-         "",
-         "",
-         "",
-         "",
-         2,
-         {"V000001 2006 SZE", "V000001 2006 VEG", "V000001 2007 KON", "V000002 2007 SZE"}},
-        {"dealer", false, "ELA,", "", "", "", 1, {"V000002 2007 SZE"}},
-        {"agent",
-         false,
-         "",
-         "TK,",
-         "",
-         "",
-         1,
-         {"V000001 2006 SZE", "V000001 2006 VEG", "V000001 2007 KON"}},
-        {"groups", false, "", "", "KON,VEG,", "", 5, {"V000001 2006 VEG", "V000001 2007 KON"}},
+         {"V000001" + y0 + "VEG", "V000001" + y1 + "KON", "V000002" + y0 + "KON",
+          "V000002" + y0 + "VEG", "V000003" + y0 + "KON", "V000003" + y0 + "VEG"}},
         {"group prefixes", false, "", "", "SZ,KO,", "", 5, {}},
-        {"condition", false, "", "", "", "UGYFEL.VAROS = 'Győr'", 1, {"V000002 2007 SZE"}},
+        {"condition", false, "", "", "", "UGYFEL.VAROS = 'Győr'", 1, beta},
     };
     for (const Case& c : cases) {
         Tarres4Analysis a(td);
-        Tarres4Filter f = span(2006, 3, 2007, 2);
+        Tarres4Filter f = span(closedYear, 1, openYear, 2);
         f.OnlyAssigned = c.onlyAssigned;
         f.Dealers = c.dealers;
         f.Agents = c.agents;
         f.Groups = c.groups;
         f.CustomerWhere = c.where;
-        ASSERT_TRUE(a.Build(f, "2007.12.01")) << c.name;
+        ASSERT_TRUE(a.Build(f, date(openYear, "12.01"))) << c.name;
         EXPECT_EQ(a.CustomerCount(), c.customers) << c.name;
         EXPECT_EQ(rowsOf(a, f, {"UGYFELKOD", "EV", "CSOPORT1"}), c.rows) << c.name;
     }
@@ -175,9 +207,9 @@ TEST_F(Tarres4Test, CustomerFiltersAndCodeListsTestMembership) {
 
 TEST_F(Tarres4Test, NamesAndExtraColumnsComeFromTheCurrentDatabase) {
     Tarres4Analysis a(td);
-    Tarres4Filter f = span(2007, 1, 2007, 2);
+    Tarres4Filter f = span(openYear, 1, openYear, 2);
     f.ExtraColumns = "UGYFEL.VAROS,ugyfel.ugynok";
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(a, f,
                      {"UGYFELNEV", "DOLGOZO", "DOLGOZONEV", "UGYNOK", "UGYNOKNEV", "CSOPORT1NEV",
                       "VAROS"}),
@@ -187,29 +219,29 @@ TEST_F(Tarres4Test, NamesAndExtraColumnsComeFromTheCurrentDatabase) {
 
 TEST_F(Tarres4Test, UnchangedFiltersReuseTheTableAndTheOrderOnlyChangesTheReadBack) {
     Tarres4Analysis a(td);
-    Tarres4Filter f = span(2007, 1, 2007, 2);
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
+    Tarres4Filter f = span(openYear, 1, openYear, 2);
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
     const std::string table = a.TableName();
     EXPECT_EQ(td.SessionTempTables, (std::vector<std::string>{table}));
-    writeDoc(td.db1, "EBN", "B4", 1, "I", "V000002", "2007.03.01", -1, {{"A001", 1, 110, 60}});
+    sale("V000002", "03.01", {"A001", 1, 3500});
     f.Order = 1;
     f.Detail = 2;
-    EXPECT_FALSE(a.Build(f, "2007.12.01"));
+    EXPECT_FALSE(a.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(a, f, {"CSOPORT1", "MENNYISEG"}),
               (std::vector<std::string>{"KON 10", "SZE 4"}));
     f.Groups = "SZE,";
-    EXPECT_TRUE(a.Build(f, "2007.12.01"));
+    EXPECT_TRUE(a.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(a, f, {"CSOPORT1", "MENNYISEG"}), (std::vector<std::string>{"SZE 5"}));
     EXPECT_EQ(a.TableName(), table);
     a.Forget();
-    EXPECT_TRUE(a.Build(f, "2007.12.01"));
+    EXPECT_TRUE(a.Build(f, date(openYear, "12.01")));
 }
 
 TEST_F(Tarres4Test, TheSummedResultNamesItsColumns) {
     Tarres4Analysis a(td);
-    Tarres4Filter f = span(2007, 1, 2007, 2);
+    Tarres4Filter f = span(openYear, 1, openYear, 2);
     f.Detail = 1;
-    ASSERT_TRUE(a.Build(f, "2007.12.01"));
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
     std::string sql;
     for (const auto& l : a.ResultLines(f)) sql += l + "\n";
     db::Statement s(td.db1, sql);

@@ -1,93 +1,65 @@
 #pragma once
-// The open year 2007 in the fixture's database with a closed 2006 beside it, each holding
-// sales and returns of the demo customers worked by hand in the quarterly margin tests.
+// The open year in the fixture's database with the closed year beside it as the year closing
+// leaves it ("<folder>/<year>/ZERIB.GDB"): the closed year is the stored quarter
+// (storedhistory), the open one the year after it with three invoices stored through the entry
+// store.
+//
+// The closed year's first quarter per customer and article group, quantity / net / cost /
+// margin, worked out by hand from storedhistory.cpp (a return and a credit note subtract, the
+// first version of an invoice, a cancelled invoice and its storno, delivery notes and the
+// series draft do not count; the euro invoice's net is its forint net):
+//   V000001 SZE  A001 5 x 3 900 + 4 x 10 000 - 2 x 3 900 at 3 100, A002 2 x 24 700 at 19 000:
+//                9 / 101 100 / 59 700 / 41 400
+//   V000001 VEG  B001 20 x 750 + 8 x 750 at 600: 28 / 21 000 / 16 800 / 4 200
+//   V000002 KON  K001 2 x 3 000 at 2 500: 2 / 6 000 / 5 000 / 1 000
+//   V000002 VEG  B002 4 x 5 000 at 4 000, the credit note -4 + 3: 3 / 15 000 / 12 000 / 3 000
+//   V000003 KON  K001 3 x 3 000 at 2 500: 3 / 9 000 / 7 500 / 1 500
+//   V000003 SZO  S001 1 x 2 000, a service without cost: 1 / 2 000 / 0 / 2 000
+//   V000003 VEG  B002 1 x 5 000 at 4 000: 1 / 5 000 / 4 000 / 1 000
+// The open year (at the demo's opening averages: A001 3 000, K001 2 500):
+//   V000002 15 February  A001 4 x 3 500 (SZE, first quarter): 4 / 14 000 / 12 000 / 2 000
+//   V000001 30 June      K001 10 x 3 000 (KON, second quarter): 10 / 30 000 / 25 000 / 5 000
+//   V000001 1 July       K001 1 x 3 000 (KON, third quarter): 1 / 3 000 / 2 500 / 500
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datfixture.h"
-#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "reports/tarres4.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 
 namespace zerib::test {
 
 namespace fs = std::filesystem;
 
-struct Line {
-    const char* article;
-    double quantity, price, cost;
-};
-
-inline void writeDoc(db::Connection& c, const std::string& type, const std::string& number,
-                     int version, const std::string& active, const std::string& customer,
-                     const std::string& date, int direction, const std::vector<Line>& lines) {
-    db::Statement h(c,
-                    "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                    "UGYFELKOD, TELJKELT, SZAMLAKELT, BIZKELT, KESZLIRANY, DEVIZANEM, ARFOLYAM) "
-                    "VALUES (:t, :b, :v, :a, 'N', :ev, :u, :d, :d, :d, :k, 'HUF', 1)");
-    h.setParam("t", type);
-    h.setParam("b", number);
-    h.setParam("v", version);
-    h.setParam("a", active);
-    h.setParam("ev", date.substr(0, 4));
-    h.setParam("u", customer);
-    h.setParam("d", date);
-    h.setParam("k", direction);
-    h.execute();
-    int no = 0;
-    for (const Line& l : lines) {
-        db::Statement s(c,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                        "MENNYISEG, INPUTAR, NETTOAR, ATLAGAR, AFASZORZO, AKTIV) VALUES (:t, :b, "
-                        ":v, :l, '1', :k, :m, :n, :n, :a, 0.27, :ak)");
-        s.setParam("t", type);
-        s.setParam("b", number);
-        s.setParam("v", version);
-        s.setParam("l", ++no);
-        s.setParam("k", std::string(l.article));
-        s.setParam("m", l.quantity);
-        s.setParam("n", l.price);
-        s.setParam("a", l.cost);
-        s.setParam("ak", active);
-        s.execute();
-    }
-}
-
-// The open year 2007 in the fixture's database and a closed 2006 beside it, as the year
-// closing leaves them: "<folder>/2006/ZERIB.GDB" next to the live database.
 class Tarres4Fixture : public TdFixture {
   protected:
-    Tarres4Fixture() {
+    Tarres4Fixture() : closedYear(std::stoi(storedHistory().year)), openYear(closedYear + 1) {
         live = folder.path() / "Adat" / "Zerib.gdb";
-        fs::create_directories(live.parent_path());
+        fs::create_directories(live.parent_path() / std::to_string(closedYear));
+        fs::copy_file(storedHistory().file,
+                      live.parent_path() / std::to_string(closedYear) / "ZERIB.GDB");
         td.DatabasePath = live.string();
-        td.WorkingYear = "2007";
         exec("UPDATE UGYFEL SET UZLETKOTO = 'ELA' WHERE KOD = 'V000002'");
         exec("UPDATE UGYFEL SET UZLETKOTO = '-' WHERE KOD = 'V000003'");
         exec("UPDATE UGYFEL SET UGYNOK = '' WHERE KOD = '9999999'");
-        {
-            auto c = year2006.connect();
-            // Before the span; then two lines in the third quarter.
-            writeDoc(*c, "EBN", "A0", 1, "I", "V000001", "2006.06.30", -1, {{"A001", 5, 100, 60}});
-            writeDoc(*c, "EBN", "A1", 1, "I", "V000001", "2006.08.10", -1,
-                     {{"A001", 2, 100, 60}, {"B001", 1, 50, 30}});
-            // Two versions: only the active one counts.
-            writeDoc(*c, "EBN", "A2", 1, "N", "V000001", "2006.11.05", -1,
-                     {{"A002", 1, 1000, 700}});
-            writeDoc(*c, "EBN", "A2", 2, "I", "V000001", "2006.11.05", -1,
-                     {{"A002", 3, 1000, 700}});
-            // A return lowers its quarter.
-            writeDoc(*c, "VBN", "R1", 1, "I", "V000001", "2006.12.01", 1, {{"A002", 1, 1000, 700}});
-        }
-        fs::create_directories(live.parent_path() / "2006");
-        fs::copy_file(year2006.file(), live.parent_path() / "2006" / "ZERIB.GDB");
+        td.WorkingYear = std::to_string(openYear);
+        sale("V000002", "02.15", {"A001", 4, 3500});
+        sale("V000001", "06.30", {"K001", 10, 3000, "3", 5});
+        sale("V000001", "07.01", {"K001", 1, 3000, "3", 5});
+    }
 
-        writeDoc(td.db1, "EBN", "B1", 1, "I", "V000002", "2007.02.15", -1, {{"A001", 4, 110, 60}});
-        writeDoc(td.db1, "EBN", "B2", 1, "I", "V000001", "2007.06.30", -1, {{"K001", 10, 20, 12}});
-        writeDoc(td.db1, "EBN", "B3", 1, "I", "V000001", "2007.07.01", -1, {{"K001", 1, 20, 12}});
+    // An invoice of the open year stored through the entry store.
+    void sale(const std::string& customer, const std::string& monthDay, const EntryLine& line) {
+        stored.store({.customer = customer, .date = date(openYear, monthDay)}, {line});
+    }
+
+    // "yyyy.mm.dd" of a year.
+    static std::string date(int year, const std::string& monthDay) {
+        return std::to_string(year) + "." + monthDay;
     }
 
     static reports::Tarres4Filter span(int y1, int q1, int y2, int q2) {
@@ -126,9 +98,10 @@ class Tarres4Fixture : public TdFixture {
         return rowsOf(a.ResultLines(f), cols);
     }
 
+    const int closedYear, openYear;
     TempDir folder;
     fs::path live;
-    TestDatabase year2006{TestDatabase::Content::Demo};
+    StoredDocuments stored{td};
 };
 
 }  // namespace zerib::test

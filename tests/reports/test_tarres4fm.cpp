@@ -71,47 +71,54 @@ class Tarres4FormTest : public Tarres4Fixture {
 };
 
 TEST_F(Tarres4FormTest, DefaultsAndThePeriodFollowTheUpDowns) {
+    const std::string y0 = std::to_string(closedYear), y1 = std::to_string(openYear);
     // In the first quarter the end quarter 0 goes back to the up-down's position.
-    reports::Tarres4fm& form = open("2007.02.10");
-    EXPECT_EQ(text(form.e_evtol), "2007");
+    reports::Tarres4fm& form = open(date(openYear, "02.10"));
+    EXPECT_EQ(text(form.e_evtol), y1);
     EXPECT_EQ(text(form.me_4tol), "1");
-    EXPECT_EQ(text(form.e_evig), "2007");
+    EXPECT_EQ(text(form.e_evig), y1);
     EXPECT_EQ(text(form.me_4ig), "1");
-    EXPECT_EQ(form.ud_evtol->minimum(), 2006);
-    EXPECT_EQ(form.ud_evtol->maximum(), 2007);
-    EXPECT_EQ(text(form.l_teljkelttol), "2007.01.01");
-    EXPECT_EQ(text(form.l_teljkeltig), "2007.02.10");
+    EXPECT_EQ(form.ud_evtol->minimum(), closedYear);
+    EXPECT_EQ(form.ud_evtol->maximum(), openYear);
+    EXPECT_EQ(text(form.l_teljkelttol), y1 + ".01.01");
+    EXPECT_EQ(text(form.l_teljkeltig), y1 + ".02.10");
     EXPECT_EQ(text(form.e_sokugyfel), "Nincs feltétel.");
     EXPECT_FALSE(form.l_ugyfeldb->isVisible());
 
     // A year outside the copies kept goes back to the up-down; a click moves the edit.
-    span(form, "2001", "3", "2007", "9");
-    EXPECT_EQ(text(form.e_evtol), "2007");
+    span(form, "2001", "3", y1.c_str(), "9");
+    EXPECT_EQ(text(form.e_evtol), y1);
     EXPECT_EQ(text(form.me_4ig), "1");
-    form.ud_evtol->setValue(2006);
+    form.ud_evtol->setValue(closedYear);
     form.ud_4tol->setValue(3);
-    EXPECT_EQ(text(form.e_evtol), "2006");
-    EXPECT_EQ(text(form.l_teljkelttol), "2006.07.01");
+    EXPECT_EQ(text(form.e_evtol), y0);
+    EXPECT_EQ(text(form.l_teljkelttol), y0 + ".07.01");
 }
 
+// The figures are those of the fixture's table, worked by hand (test_tarres4fixture.h).
 TEST_F(Tarres4FormTest, TheGridShowsItemisedAndSummedRowsOncePerDocument) {
-    reports::Tarres4fm& form = open("2007.12.01");
+    const std::string y0 = std::to_string(closedYear), y1 = std::to_string(openYear);
+    reports::Tarres4fm& form = open(date(openYear, "12.01"));
     EXPECT_EQ(text(form.me_4ig), "3");
-    span(form, "2006", "3", "2007", "2");
-    EXPECT_EQ(text(form.l_teljkeltig), "2007.06.30");
+    span(form, y0.c_str(), "1", y1.c_str(), "2");
+    EXPECT_EQ(text(form.l_teljkeltig), y1 + ".06.30");
     form.kepernyore->trigger();
     EXPECT_EQ(text(form.l_ugyfeldb), "5");
     EXPECT_TRUE(form.l_ugyfeldb->isVisible());
-    EXPECT_EQ(gridRows(form, {"UGYFELKOD", "EV", "CSOPORT1", "ARRES3", "ARRES4"}),
-              (Texts{"V000001 2006 SZE 80 600", "V000001 2006 VEG 20 0", "V000001 2007 KON 0 0",
-                     "V000002 2007 SZE 0 0"}));
+    EXPECT_EQ(gridRows(form, {"UGYFELKOD", "EV", "CSOPORT1", "ARRES1", "ARRES2"}),
+              (Texts{"V000001 " + y0 + " SZE 41400 0", "V000001 " + y0 + " VEG 4200 0",
+                     "V000001 " + y1 + " KON 0 5000", "V000002 " + y0 + " KON 1000 0",
+                     "V000002 " + y0 + " VEG 3000 0", "V000002 " + y1 + " SZE 2000 0",
+                     "V000003 " + y0 + " KON 1500 0", "V000003 " + y0 + " SZO 2000 0",
+                     "V000003 " + y0 + " VEG 1000 0"}));
 
     form.rg_sorrend->setItemIndex(1);
     form.rg_reszlet->setItemIndex(2);
     form.kepernyore->trigger();
     EXPECT_EQ(gridRows(form, {"CSOPORT1", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
-              (Texts{"KON 2007 10 200 120 80", "SZE 2006 4 2200 1520 680", "SZE 2007 4 440 240 200",
-                     "VEG 2006 1 50 30 20"}));
+              (Texts{"KON " + y0 + " 5 15000 12500 2500", "KON " + y1 + " 10 30000 25000 5000",
+                     "SZE " + y0 + " 9 101100 59700 41400", "SZE " + y1 + " 4 14000 12000 2000",
+                     "SZO " + y0 + " 1 2000 0 2000", "VEG " + y0 + " 32 41000 32800 8200"}));
 
     form.cb_ugyfel->setChecked(true);
     form.kepernyore->trigger();
@@ -126,8 +133,9 @@ TEST_F(Tarres4FormTest, TheGridShowsItemisedAndSummedRowsOncePerDocument) {
 }
 
 TEST_F(Tarres4FormTest, TheStoreHandsTheResultToTheGenericExport) {
-    reports::Tarres4fm& form = open("2007.12.01");
-    span(form, "2007", "1", "2007", "2");
+    const std::string y1 = std::to_string(openYear);
+    reports::Tarres4fm& form = open(date(openYear, "12.01"));
+    span(form, y1.c_str(), "1", y1.c_str(), "2");
     form.rg_reszlet->setItemIndex(1);
     Texts rows;
     core::DataExportServicesInstallation exporter(

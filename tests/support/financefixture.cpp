@@ -14,17 +14,33 @@
 
 namespace zerib::test {
 
+namespace {
+
 // The session as login leaves it for a user of the central site in the working year 2026.
-FinanceFixture::FinanceFixture() {
+void logIn(core::Td& td, const std::string& user) {
     td.WorkingYear = "2026";
     td.SiteCode = "01";
-    td.LoginUserName = "ADMIN";
-    td.LoginUserCode = "ADM";
+    td.LoginUserName = user;
+    td.LoginUserCode = user.substr(0, 3);
     td.DocNumberWidth = 7;
     core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
     core::Td::ReopenQuery(td.q_sz_thely);
     td.q_sz_thely.Locate("KOD", std::string("01"));
+}
+
+}  // namespace
+
+FinanceFixture::FinanceFixture() {
+    logIn(td, "ADMIN");
     finance::RegisterOpenBalance(P);
+}
+
+std::unique_ptr<core::Td> FinanceFixture::anotherWorkstation() {
+    auto other = std::make_unique<core::Td>();
+    other->db1.setSettings(database.settings());
+    other->db1.connect();
+    logIn(*other, "KOVACS");
+    return other;
 }
 
 void FinanceFixture::addDocument(const FinDoc& d) {
@@ -73,8 +89,8 @@ void FinanceFixture::addItem(const FinItem& i) {
     s.execute();
 }
 
-void FinanceFixture::setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
-                                 const std::string& devizanem) {
+void SetCashDesk(core::Td& td, const std::string& kod, const std::string& mikortol, double nyito,
+                 const std::string& devizanem) {
     db::Statement s(
         td.db1,
         "UPDATE OR INSERT INTO SZ_PENZTAR (KOD, NEV, MIKORTOL, NYITO, DEVIZANEM, AKTIV) "
@@ -85,6 +101,11 @@ void FinanceFixture::setCashDesk(const std::string& kod, const std::string& miko
     s.setParam("nyito", nyito);
     s.setParam("devizanem", devizanem);
     s.execute();
+}
+
+void FinanceFixture::setCashDesk(const std::string& kod, const std::string& mikortol, double nyito,
+                                 const std::string& devizanem) {
+    SetCashDesk(td, kod, mikortol, nyito, devizanem);
 }
 
 void FinanceFixture::setBankAccount(const std::string& kod, const std::string& mikortol,

@@ -3,6 +3,7 @@
 // open-balance interface, with helpers that store documents and finance items as the
 // documents' store and the finance writers leave them.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +56,10 @@ struct FinItem {
     std::string devizanem = "HUF";
 };
 
+// A cash desk row (replacing one of that code): master data, as the desk editor leaves it.
+void SetCashDesk(core::Td& td, const std::string& kod, const std::string& mikortol, double nyito,
+                 const std::string& devizanem = "HUF");
+
 class FinanceFixture : public TdFixture {
   protected:
     FinanceFixture();
@@ -72,6 +77,9 @@ class FinanceFixture : public TdFixture {
     void setBankAccount(const std::string& kod, const std::string& mikortol, double nyito);
     // SZAMLAJEL and PAROSKELT of every version, version 1 first, as "mark date".
     std::string marks(const std::string& tipus, const std::string& bizonylat);
+    // Another workstation of the same site and year on its own connection to the database, its
+    // user "KOVACS".
+    std::unique_ptr<core::Td> anotherWorkstation();
 
     finance::TP P{td};
 

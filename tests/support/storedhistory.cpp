@@ -40,6 +40,7 @@
 #include "orders/forgktg.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "stock/lelfel.h"
 #include "stock/lelkiert.h"
@@ -63,6 +64,15 @@ std::string firstValue(core::Td& td, const std::string& sql,
     if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
     s.close();
     return value;
+}
+
+// The payment method's finance and cash-desk marks, as the entry form takes them: a cash
+// invoice gets its voucher at the desk.
+void takePayMode(core::Td& td, EntryDocument& doc, const std::string& payMode) {
+    doc.payModeFinancial =
+        firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) != "N";
+    doc.payModeCashDesk =
+        firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) == "I";
 }
 
 // The header edits of a return's or a correction's form, as the store asks for them and writes
@@ -182,10 +192,11 @@ void EntryStore::line(const std::string& article, double quantity, double price,
     const double net = price * rate, vat = vatPercent / 100.0;
     db::Statement insert(td_.db1,
                          "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                         "MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, "
-                         "BRUTTO, AKTIV) values (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, "
-                         ":arukod, :mennyiseg, :inputar, 0, :nettoar, :afakulcs, :afaszorzo, "
-                         ":netto, :afa, :brutto, :aktiv)");
+                         "ARUNEV, MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, "
+                         "NETTO, AFA, BRUTTO, AKTIV) values (:tipus, :bizonylat, :verzio, "
+                         ":tetelsor, :raktar, :arukod, (select NEV from ARU where KOD = :arukod), "
+                         ":mennyiseg, :inputar, 0, :nettoar, :afakulcs, :afaszorzo, :netto, :afa, "
+                         ":brutto, :aktiv)");
     insert.setParam("tipus", doc.docType);
     insert.setParam("bizonylat", doc.tempNumber);
     insert.setParam("verzio", header.FieldByName("VERZIO").AsInteger());
@@ -253,6 +264,17 @@ StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
 
 std::string StoredDocuments::store(const EntryHeader& h, const std::vector<EntryLine>& lines) {
     entry_.begin(h.type);
+    return typeAndStore(h, lines);
+}
+
+std::string StoredDocuments::storeVersion(const EntryHeader& h, const std::string& number,
+                                          int version, const std::vector<EntryLine>& lines) {
+    entry_.beginNextVersion(h.type, number, version);
+    return typeAndStore(h, lines);
+}
+
+std::string StoredDocuments::typeAndStore(const EntryHeader& h,
+                                          const std::vector<EntryLine>& lines) {
     const std::string date = h.date.empty() ? core::TodayText() : h.date;
     // What the form's store completes before the lines count: the stock direction of the
     // type, the site and the year.
@@ -271,6 +293,7 @@ std::string StoredDocuments::store(const EntryHeader& h, const std::vector<Entry
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
+    takePayMode(td_, entry_.doc, h.payMode);
     for (const EntryLine& l : lines)
         entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
     return entry_.store().key.bizonylat;
@@ -308,6 +331,37 @@ std::string StoredDocuments::returnAll(const std::string& type, const std::strin
         "SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE TIPUS = :tipus AND ALAPBIZSZ = "
         ":bizonylat AND BIZONYLAT <> :draft",
         {{"tipus", st.ReturnTypeCode}, {"bizonylat", number}, {"draft", st.DraftNumber}});
+}
+
+std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
+                          double amount, const std::string& date, const std::string& statement,
+                          bool receipt) {
+    core::Td& td = P.td();
+    const auto header = [&](const char* column) {
+        return firstValue(td,
+                          std::string("select ") + column +
+                              " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+                          {{"t", type}, {"b", number}});
+    };
+    finance::BankEntry e;
+    e.Receipt = receipt;
+    e.Payment = !receipt;
+    e.PBizonylat = statement;
+    e.FTipus = type;
+    e.FBizonylat = number;
+    e.SzamlaSzam = header("SZAMLASZAM");
+    e.BankKod = "1";
+    e.BankDevizanem = "HUF";
+    e.TeljKelt = date;
+    e.Devizanem = "HUF";
+    e.Ertek = text::formatFloat("0.##", amount);
+    e.Brutto = header("BRUTTO");
+    e.UgyfelKod = header("UGYFELKOD");
+    e.UgyfelNev = header("UGYFELNEV");
+    const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+    if (!errors.lines().empty())
+        throw std::runtime_error("the bank item's check: " + errors.lines().front());
+    return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
 }
 
 namespace {
@@ -470,10 +524,7 @@ class Builder {
         }
         doc.currencyDecimals =
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
-        doc.payModeFinancial = firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k",
-                                          {{"k", e.payMode}}) != "N";
-        doc.payModeCashDesk = firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k",
-                                         {{"k", e.payMode}}) == "I";
+        takePayMode(td, doc, e.payMode);
         for (const Line& l : e.lines)
             entry->pricedLine(l.article, l.quantity, l.price, l.warehouse);
         try {
@@ -794,26 +845,7 @@ class Builder {
 
     std::string bank(const std::string& number, const std::string& amount, const std::string& date,
                      const std::string& statement) {
-        finance::BankEntry e;
-        e.Receipt = true;
-        e.PBizonylat = statement;
-        e.FTipus = "EBN";
-        e.FBizonylat = number;
-        e.SzamlaSzam = invoiceNumber("EBN", number);
-        e.BankKod = "1";
-        e.BankDevizanem = "HUF";
-        e.TeljKelt = day(date);
-        e.Devizanem = "HUF";
-        e.Ertek = amount;
-        e.Brutto = firstValue(td,
-                              "select BRUTTO from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = :b "
-                              "and AKTIV = 'I'",
-                              {{"b", number}});
-        e.UgyfelKod = "V000001";
-        e.UgyfelNev = "Alfa Építő Kft.";
-        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
-        if (!errors.lines().empty()) fail("the bank item's check: " + errors.lines().front());
-        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+        return StoreBankItem(P, "EBN", number, std::stod(amount), day(date), statement);
     }
 
     core::Td td;

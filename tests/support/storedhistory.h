@@ -23,6 +23,7 @@
 #include "datfixture.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
+#include "finance/pdat.h"
 #include "platform/db/query.h"
 
 namespace zerib::test {
@@ -49,9 +50,9 @@ class EntryStore {
     // A header field as typed; a currency brings its rounding, as the form's currency change.
     void set(const char* name, const std::string& value);
     // A line at a list price in the header's currency at the VAT rate given; its forint net
-    // price at the exchange rate. The entry writes each line at once under the temporary key; no
-    // routine of the logic writes a line, so it is inserted here as the entry's line grid leaves
-    // it.
+    // price at the exchange rate, the article's name as the line entry takes it. The entry writes
+    // each line at once under the temporary key; no routine of the logic writes a line, so it is
+    // inserted here as the entry's line grid leaves it.
     void line(const std::string& article, double quantity, double price, double rate = 1,
               const std::string& warehouse = "1", int vatPercent = 27);
     // A line as the line entry prices it: the article's VAT, the prices computed from the list
@@ -103,6 +104,10 @@ class StoredDocuments {
 
     // Stored by documents::StoreEntryDocument; the stored number.
     std::string store(const EntryHeader& header, const std::vector<EntryLine>& lines);
+    // The stored document's next version (version 2 of a document stored once), typed anew
+    // with the header and lines given, its previous one taken as the entry form takes it.
+    std::string storeVersion(const EntryHeader& header, const std::string& number, int version,
+                             const std::vector<EntryLine>& lines);
     // Cancelled by core::StornoDocument; the storno's number.
     std::string storno(const std::string& type, const std::string& number);
     // The line (TETELSOR) of the document corrected to the quantity by the correction's
@@ -115,9 +120,18 @@ class StoredDocuments {
                           const std::string& date = {});
 
   private:
+    std::string typeAndStore(const EntryHeader& header, const std::vector<EntryLine>& lines);
+
     core::Td& td_;
     EntryStore entry_;
 };
+
+// A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
+// the date, through the bank entry's check and store; its statement number. A refused check
+// throws.
+std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
+                          double amount, const std::string& date,
+                          const std::string& statement = "1", bool receipt = true);
 
 // ---- One stored quarter
 
