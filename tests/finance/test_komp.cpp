@@ -258,17 +258,12 @@ TEST_F(OffsettingTest, WhileTheLetterIsShownNoOtherConnectionSeesTheOffsetting) 
 // reading the open amount again under lock. The invoice is settled once.
 TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     workedExample();
-    core::Td other;
-    db::ConnectionSettings settings = database.settings();
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    // A row this workstation holds is reported to the other soon.
+    db::ConnectionSettings settings = other->db1.settings();
     settings.lockTimeoutSeconds = 1;
-    other.db1.setSettings(settings);
-    other.db1.connect();
-    other.WorkingYear = td.WorkingYear;
-    other.SiteCode = td.SiteCode;
-    other.LoginUserName = "KOVACS";
-    other.LoginUserCode = "KOV";
-    other.DocNumberWidth = td.DocNumberWidth;
-    finance::TP otherP{other};
+    other->db1.setSettings(settings);
+    finance::TP otherP{*other};
     const auto offeredThere = [&](OffsetSide side) {
         std::vector<Aszamla> docs;
         for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
