@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,19 @@ using namespace zerib;
 using namespace zerib::finance;
 using zerib::test::FinDoc;
 using zerib::test::FinItem;
+using StoredDoc = zerib::test::FinanceFixture::StoredDoc;
+using zerib::test::EntryStore;
 
 namespace {
+
+// A payment of a stored document: at desk 1 ("P") or on a statement of account 1 ("B"); an
+// amount in the desk's or the account's forints where the document is in another currency.
+struct Payment {
+    char where = 'P';
+    double amount = 0;
+    const char* date = "";
+    std::optional<double> forints{};
+};
 
 constexpr const char* kToday = "2026.04.30";
 
@@ -43,36 +55,23 @@ class StatementTest : public test::FinanceFixture {
             "from " +
             statement.StatementWorkTable() + " order by 1");
     }
-    void setPayer(const std::string& bizonylat, const std::string& payer) {
-        exec("update forgfej set ugyfelkod2 = '" + payer + "' where bizonylat = '" + bizonylat +
-             "'");
+
+    // The invoice of the demo partner stored by the entry store: gross in forints, due on
+    // 2026.03.20.
+    std::string invoice(double gross, StoredDoc doc = {}) {
+        doc.gross = gross;
+        return storeDocument(doc);
+    }
+    void pay(const std::string& type, const std::string& number, const Payment& p) {
+        if (p.where == 'B')
+            payBank(type, number, p.amount, p.date, std::to_string(++statements), p.forints);
+        else
+            payCash(type, number, p.amount, p.date, "1", p.forints);
     }
 
     AccountStatement statement{td};
+    int statements = 0;
 };
-
-FinDoc invoice(std::string number, double gross) {
-    FinDoc d;
-    d.bizonylat = std::move(number);
-    d.szamlaszam = "SZ" + d.bizonylat;
-    d.brutto = d.bruttoert = gross;
-    return d;
-}
-
-FinItem payment(std::string invoiceNumber, std::string number, double amount, std::string date,
-                std::string kind = "PP+") {
-    FinItem i;
-    i.fbizonylat = std::move(invoiceNumber);
-    i.pbizonylat = std::move(number);
-    i.ertek = amount;
-    i.teljkelt = std::move(date);
-    i.ptipus = std::move(kind);
-    if (i.ptipus[1] == 'B')
-        i.bankkod = "1";
-    else
-        i.penztarkod = "1";
-    return i;
-}
 
 }  // namespace
 
@@ -117,98 +116,101 @@ TEST(StatementTexts, BankAccountGroupsAndBalances) {
     EXPECT_THROW(StatementDaysBetween("2026.13.20", "2026.04.30"), text::ConversionError);
 }
 
-// Figures of one invoice each; today is 2026.04.30, the due date 2026.03.20 unless said.
+// Figures of one invoice each, stored with its payments through the entry store, the cash
+// entry and the bank entry; today is 2026.04.30, the due date 2026.03.20. Each row is read
+// after the document's number.
 TEST_F(StatementTest, RowsStatesDaysAndAmountsPerInvoice) {
     struct Case {
         std::string name;
         int side;
-        FinDoc doc;
-        std::vector<FinItem> items;
+        StoredDoc doc;
+        std::vector<Payment> payments;
         std::vector<std::string> rows;
     };
-    FinDoc supplierInvoice = invoice("0000002", 10000);
-    supplierInvoice.tipus = "BBK";
-    supplierInvoice.ugyfelkod = "S000001";
-    FinItem supplierPayment = payment("0000002", "P000002", 10000, "2026.03.10", "PP-");
-    supplierPayment.ftipus = "BBK";
-    FinDoc euro = invoice("0000006", 100);
-    euro.devizanem = "EUR";
-    euro.brutto = 40000;
-    euro.arfolyam = 400;
-    FinItem euroPayment = payment("0000006", "P000006", 99.99, "2026.03.10");
-    euroPayment.devizanem = "EUR";
-    euroPayment.pertek = 39996;
-    FinDoc blank = invoice("0000007", 0);
-    blank.devizanem = "";
-    blank.brutto = 10000.4;
-    FinItem blankPayment = payment("0000007", "P000007", 9998, "2026.03.10");
-    blankPayment.devizanem = "";
+    const StoredDoc supplierInvoice{
+        .type = "BBK", .customer = "S000001", .gross = 10000, .supplierNumber = "SZ-2"};
+    const StoredDoc euro{.type = "EBD", .gross = 100, .currency = "EUR", .rate = 400};
 
     const std::vector<Case> cases{
         {"customer paid in full by cash",
          0,
-         invoice("0000001", 10000),
-         {payment("0000001", "P000001", 10000, "2026.03.10")},
-         {"0000001 A PP+ T 0 0 0 1000000 0"}},
+         {.gross = 10000},
+         {{'P', 10000, "2026.03.10"}},
+         {"A PP+ T 0 0 0 1000000 0"}},
         {"supplier paid in full by cash",
          1,
          supplierInvoice,
-         {supplierPayment},
-         {"0000002 A PP- T 0 0 0 -1000000 0"}},
+         {{'P', 10000, "2026.03.10"}},
+         {"A PP- T 0 0 0 -1000000 0"}},
         // 11 days of March and 30 of April.
-        {"nothing paid", 0, invoice("0000003", 10000), {}, {"0000003 A  E 41 1000000 1000000 0 0"}},
+        {"nothing paid", 0, {.gross = 10000}, {}, {"A  E 41 1000000 1000000 0 0"}},
         {"two forints short",
          0,
-         invoice("0000004", 10000),
-         {payment("0000004", "P000004", 9998, "2026.03.10")},
-         {"0000004 A PP+ T 0 200 0 999800 0"}},
+         {.gross = 10000},
+         {{'P', 9998, "2026.03.10"}},
+         {"A PP+ T 0 200 0 999800 0"}},
         {"two forints short, paid late",
          0,
-         invoice("0000005", 10000),
-         {payment("0000005", "P000005", 9998, "2026.03.25")},
-         {"0000005 A PP+ H 5 200 200 999800 0"}},
-        {"one cent short in euro", 0, euro, {euroPayment}, {"0000006 A PP+ R 0 1 0 9999 0"}},
-        {"blank currency: forint amounts, strict tolerance",
+         {.gross = 10000},
+         {{'P', 9998, "2026.03.25"}},
+         {"A PP+ H 5 200 200 999800 0"}},
+        // Paid from the forint account: 99.99 euro at 400.
+        {"one cent short in euro",
          0,
-         blank,
-         {blankPayment},
-         {"0000007 A PP+ R 0 200 0 999800 0"}},
+         euro,
+         {{'B', 99.99, "2026.03.10", 39996}},
+         {"A PB+ R 0 1 0 9999 0"}},
         // Three items: each its own days against the due date; the C row owes 1 000, overdue
         // for 41 days.
         {"three items",
          0,
-         invoice("0000008", 30000),
-         {payment("0000008", "P000081", 10000, "2026.03.10"),
-          payment("0000008", "B000082", 10000, "2026.03.25", "PB+"),
-          payment("0000008", "P000083", 9000, "2026.04.02")},
-         {"0000008 B PP+ R 0 0 0 1000000 0", "0000008 B PB+ R 5 0 0 1000000 0",
-          "0000008 B PP+ R 13 0 0 900000 0", "0000008 C SUM R 41 100000 100000 0 2900000"}},
+         {.gross = 30000},
+         {{'P', 10000, "2026.03.10"}, {'B', 10000, "2026.03.25"}, {'P', 9000, "2026.04.02"}},
+         {"B PP+ R 0 0 0 1000000 0", "B PB+ R 5 0 0 1000000 0", "B PP+ R 13 0 0 900000 0",
+          "C SUM R 41 100000 100000 0 2900000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("delete from penzugy");
+        exec("delete from forgsor");
         exec("delete from forgfej");
-        addDocument(c.doc);
-        for (const FinItem& item : c.items) addItem(item);
+        const std::string number = storeDocument(c.doc);
+        for (const Payment& p : c.payments) pay(c.doc.type, number, p);
         const StatementOutcome out = statement.Build(all(c.side));
         EXPECT_EQ(out.Invoices, 1);
-        EXPECT_EQ(rows(), c.rows);
+        std::vector<std::string> expected;
+        for (const std::string& row : c.rows) expected.push_back(number + " " + row);
+        EXPECT_EQ(rows(), expected);
     }
 }
 
+// An invoice without a currency counts in forints at the strict tolerance.
+TEST_F(StatementTest, BlankCurrencyCountsInForintsStrictly) {
+    // Only old data leaves a header's currency empty: no store writes it, nor such an item.
+    FinDoc blank;
+    blank.bizonylat = "0000007";
+    blank.devizanem = "";
+    blank.brutto = 10000.4;
+    addDocument(blank);
+    FinItem paid;
+    paid.fbizonylat = "0000007";
+    paid.pbizonylat = "P000007";
+    paid.ertek = 9998;
+    paid.penztarkod = "1";
+    paid.devizanem = "";
+    addItem(paid);
+    EXPECT_EQ(statement.Build(all()).Invoices, 1);
+    EXPECT_EQ(rows(), std::vector<std::string>{"0000007 A PP+ R 0 200 0 999800 0"});
+}
+
 TEST_F(StatementTest, SelectionAsOfPayerGroupsAndMarks) {
-    // 0000001 of V000001; 0000002 of V000002 paid by V000001; 0000003 of V000001 paid by
-    // V000002; 0000004 of V000003 in group AKÁRKI.
-    for (const char* number : {"0000001", "0000002", "0000003", "0000004"})
-        addDocument(invoice(number, 1000));
-    exec(
-        "update forgfej set ugyfelkod = 'V000002', ugyfelnev = 'Béta Barkács Bt.' where "
-        "bizonylat = '0000002'");
-    exec(
-        "update forgfej set ugyfelkod = 'V000003', ugyfelnev = 'Kovács János' where bizonylat "
-        "= '0000004'");
-    setPayer("0000002", "V000001");
-    setPayer("0000003", "V000002");
+    // a of V000001; b of V000002 paid by V000001; c of V000001 paid by V000002; d of V000003
+    // in group AKÁRKI.
+    const std::string a = invoice(1000);
+    const std::string b =
+        invoice(1000, {.customer = "V000002", .columns = {{"UGYFELKOD2", "V000001"}}});
+    const std::string c = invoice(1000, {.columns = {{"UGYFELKOD2", "V000002"}}});
+    const std::string d = invoice(1000, {.customer = "V000003"});
     exec("update ugyfel set jeloles = 'A''B' where kod = 'V000003'");
 
     struct Case {
@@ -224,17 +226,17 @@ TEST_F(StatementTest, SelectionAsOfPayerGroupsAndMarks) {
     const std::vector<Case> cases{
         {"customer code: own invoices without another payer, and those it pays",
          with([](auto& s) { s.CustomerCode = " V000001 "; }),
-         {"0000001 V000001 Alfa Építő Kft.", "0000002 V000001 Alfa Építő Kft."}},
+         {a + " V000001 Alfa Építő Kft.", b + " V000001 Alfa Építő Kft."}},
         // The group filter goes by the invoice's customer; a quote in a list item is data.
         {"groups with an apostrophe",
          with([](auto& s) { s.Groups = "VISZONT,O'NEIL,"; }),
-         {"0000001 V000001 Alfa Építő Kft.", "0000003 V000002 Béta Barkács Bt."}},
+         {a + " V000001 Alfa Építő Kft.", c + " V000002 Béta Barkács Bt."}},
         {"groups left out",
          with([](auto& s) { s.GroupsOut = "VISZONT"; }),
-         {"0000002 V000001 Alfa Építő Kft.", "0000004 V000003 Kovács János"}},
+         {b + " V000001 Alfa Építő Kft.", d + " V000003 Kovács János"}},
         {"mark with a quote",
          with([](auto& s) { s.Mark = "A'B"; }),
-         {"0000004 V000003 Kovács János"}},
+         {d + " V000003 Kovács János"}},
         {"mark left out", with([](auto& s) { s.MarkOut = "A'B"; }), {}},
         {"types", with([](auto& s) { s.Types = "EBK,O'X"; }), {}},
     };
@@ -246,31 +248,32 @@ TEST_F(StatementTest, SelectionAsOfPayerGroupsAndMarks) {
 }
 
 TEST_F(StatementTest, AsOfDateLeavesOutLaterItemsAndInvoicesAndRepairsNothing) {
-    FinDoc june = invoice("0000001", 10000);
-    june.teljkelt = june.bizkelt = "2023.06.01";
-    june.fizhatido = "2023.06.15";
-    FinDoc july = invoice("0000002", 5000);
-    july.teljkelt = july.bizkelt = "2023.07.01";
-    july.fizhatido = "2023.07.15";
-    FinDoc unfollowed = invoice("0000003", 700);
-    unfollowed.fizmod = "0";
-    for (const FinDoc& d : {june, july, unfollowed}) addDocument(d);
-    addItem(payment("0000001", "P000001", 4000, "2023.06.20"));
-    addItem(payment("0000001", "P000002", 6000, "2023.07.02"));
+    const std::string february =
+        invoice(10000, {.issued = "2026.02.01", .due = "2026.02.15"});
+    const std::string march = invoice(5000, {.issued = "2026.03.01", .due = "2026.03.15"});
+    const std::string unfollowed = invoice(700, {.payMode = "0"});
+    pay("EBN", february, {'P', 4000, "2026.02.20"});
+    pay("EBN", february, {'P', 6000, "2026.03.02"});
+    const auto allMarks = [&] {
+        return marks("EBN", february) + "/" + marks("EBN", march) + "/" +
+               marks("EBN", unfollowed);
+    };
+    // Settled by the second payment; the others unmarked, as the store leaves an invoice.
+    EXPECT_EQ(allMarks(), "T 2026.03.02//");
 
     StatementSelection s = all();
-    s.AsOf = "2023.06.30";
+    s.AsOf = "2026.02.28";
     s.Repair = true;
     const StatementOutcome out = statement.Build(s);
     EXPECT_TRUE(out.Check);
-    EXPECT_EQ(out.AsOf, "2023.06.30");
+    EXPECT_EQ(out.AsOf, "2026.02.28");
     // 4 000 of 10 000 paid five days late; the rest owed and overdue.
-    EXPECT_EQ(rows(), std::vector<std::string>{"0000001 A PP+ R 5 600000 600000 400000 0"});
-    EXPECT_EQ(marks("EBN", "0000001"), "E");
-    EXPECT_EQ(marks("EBN", "0000002"), "E");
-    EXPECT_EQ(marks("EBN", "0000003"), "T");
+    EXPECT_EQ(rows(), std::vector<std::string>{february + " A PP+ R 5 600000 600000 400000 0"});
+    // The marks of the followed invoices stay as the payments left them; the one not followed
+    // is settled.
+    EXPECT_EQ(allMarks(), "T 2026.03.02//T");
 
-    // An "as of" date of today counts as none: the July invoice is listed, both items count.
+    // An "as of" date of today counts as none: the March invoice is listed, both items count.
     s.AsOf = kToday;
     s.Repair = false;
     EXPECT_EQ(statement.Build(s).AsOf, "");
@@ -278,20 +281,24 @@ TEST_F(StatementTest, AsOfDateLeavesOutLaterItemsAndInvoicesAndRepairsNothing) {
 }
 
 TEST_F(StatementTest, SettledLateByStoredMarkOrComputedAndTheRepair) {
-    // Two versions of 0000001: both get the repair. 0000002 is paid in time.
-    FinDoc late = invoice("0000001", 10000);
-    late.aktiv = "N";
-    addDocument(late);
-    late.verzio = 2;
-    late.aktiv = "I";
-    addDocument(late);
-    addDocument(invoice("0000002", 10000));
-    addItem(payment("0000001", "P000001", 3000, "2026.03.10"));
-    addItem(payment("0000001", "P000002", 7000, "2026.03.28"));
-    addItem(payment("0000002", "P000003", 10000, "2026.03.12"));
-    exec(
-        "update forgfej set szamlajel = 'T', paroskelt = '2026.03.12' where bizonylat = "
-        "'0000002'");
+    // late is stored in two versions (both get the repair) and paid after its due date;
+    // inTime is paid before it.
+    const std::string late = invoice(10000);
+    {
+        EntryStore entry(td);
+        entry.beginNextVersion("EBN", late, 2);
+        entry.set("FIZHATIDO", "2026.03.20");
+        entry.pricedLine("SZ900", 1, 10000);
+        EXPECT_EQ(entry.store().key.bizonylat, late);
+    }
+    const std::string inTime = invoice(10000);
+    pay("EBN", late, {'P', 3000, "2026.03.10"});
+    pay("EBN", late, {'P', 7000, "2026.03.28"});
+    pay("EBN", inTime, {'P', 10000, "2026.03.12"});
+    // Old data: marks written before the payment state was kept on every version.
+    exec("update forgfej set szamlajel = 'E', paroskelt = null where bizonylat = '" + late +
+         "'");
+    EXPECT_EQ(marks("EBN", inTime), "T 2026.03.12");
 
     StatementSelection s = all();
     s.StateChoice = 2;
@@ -301,24 +308,24 @@ TEST_F(StatementTest, SettledLateByStoredMarkOrComputedAndTheRepair) {
 
     s.Repair = true;
     statement.Build(s);
-    EXPECT_EQ(marks("EBN", "0000001"), "T 2026.03.28|T 2026.03.28");
-    EXPECT_EQ(marks("EBN", "0000002"), "T 2026.03.12");
+    EXPECT_EQ(marks("EBN", late), "T 2026.03.28|T 2026.03.28");
+    EXPECT_EQ(marks("EBN", inTime), "T 2026.03.12");
 
     // Checked now: the computed "H" is listed, the stored state is no longer asked.
     s.Repair = false;
     s.Check = true;
     statement.Build(s);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"0000001 B PP+ H 0 0 0 300000 0",
-                                                "0000001 B PP+ H 8 0 0 700000 0",
-                                                "0000001 C SUM H 0 0 0 0 1000000"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{late + " B PP+ H 0 0 0 300000 0",
+                                                late + " B PP+ H 8 0 0 700000 0",
+                                                late + " C SUM H 0 0 0 0 1000000"}));
     // Stored "T" paid after the due date: listed by the stored mark without checking.
     s.Check = false;
     statement.Build(s);
-    EXPECT_EQ(holders(), std::vector<std::string>{"0000001 V000001 Alfa Építő Kft."});
+    EXPECT_EQ(holders(), std::vector<std::string>{late + " V000001 Alfa Építő Kft."});
 }
 
 TEST_F(StatementTest, WorkTableReusedEmptiedAndRenewedAfterForget) {
-    addDocument(invoice("0000001", 1000));
+    invoice(1000);
     statement.Build(all());
     const std::string first = statement.StatementWorkTable();
     EXPECT_EQ(first.rfind("TMP_P_ADM_", 0), 0u) << first;
@@ -333,12 +340,10 @@ TEST_F(StatementTest, WorkTableReusedEmptiedAndRenewedAfterForget) {
 }
 
 TEST_F(StatementTest, StoreKeepsEqualPaymentsAndTotalsPerHolder) {
-    addDocument(invoice("0000001", 10000));
-    // One voucher paying the invoice in two equal parts on one day.
-    FinItem part = payment("0000001", "P000001", 5000, "2026.03.10");
-    addItem(part);
-    part.szemetke = 2;
-    addItem(part);
+    const std::string number = invoice(10000);
+    const std::string printed = invoiceNumberOf("EBN", number);
+    // One statement paying the invoice in two equal parts on one day.
+    for (int part = 0; part < 2; ++part) payBank("EBN", number, 5000, "2026.03.10", "1");
     statement.Build(all());
     db::Query store(td.db1);
     store.SQL().Assign(statement.StoreLines());
@@ -348,8 +353,8 @@ TEST_F(StatementTest, StoreKeepsEqualPaymentsAndTotalsPerHolder) {
         got.push_back(store.FieldByName("SORREND").AsString() + " " +
                       store.FieldByName("SZAMLASZAM").AsString() + " " +
                       std::to_string(core::RoundHalfAway(store.FieldByName("P_ERTEK").AsFloat())));
-    EXPECT_EQ(got, (std::vector<std::string>{"B SZ0000001 5000", "B SZ0000001 5000",
-                                             "C SZ0000001 0", "S UGYFEL OSSZESEN 10000"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"B " + printed + " 5000", "B " + printed + " 5000",
+                                             "C " + printed + " 0", "S UGYFEL OSSZESEN 10000"}));
 }
 
 TEST_F(StatementTest, HolderNameCollationByEdition) {

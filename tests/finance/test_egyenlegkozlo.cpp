@@ -78,10 +78,10 @@ TEST_F(NoticeTest, AdvanceInvoicesNettedAndItemsUpToTheDate) {
 }
 
 TEST_F(NoticeTest, SameInputsPrintTheLastTableAgain) {
-    addDocument(invoice("0000001", 10000));
+    storeDocument({.gross = 10000});
     EXPECT_TRUE(notices.Build(selection()));
     const std::string table = notices.NoticeWorkTable();
-    addDocument(invoice("0000002", 20000));
+    storeDocument({.gross = 20000});
     EXPECT_FALSE(notices.Build(selection()));
     EXPECT_EQ(notices.NoticeWorkTable(), table);
     EXPECT_EQ(rows().size(), 1u);
@@ -100,17 +100,17 @@ TEST_F(NoticeTest, SameInputsPrintTheLastTableAgain) {
 TEST_F(NoticeTest, GroupBalanceCountsSmallBalances) {
     exec("insert into sz_ugycsop (kod, nev) values ('O''NEIL', 'O''Neil és társa')");
     exec("update ugyfel set csoport = 'O''NEIL' where kod = 'V000002'");
-    auto ofV2 = [](FinDoc d) {
-        d.ugyfelkod = "V000002";
-        return d;
-    };
-    addDocument(ofV2(invoice("0000001", 1000)));
-    addDocument(ofV2(invoice("0000002", 5000)));  // stored unsettled, owes 2
-    addItem(paid("0000002", 4998));
-    addDocument(invoice("0000003", 7000));  // V000001, another group
+    const std::string unpaid = storeDocument({.customer = "V000002", .gross = 1000});
+    const std::string owesTwo = storeDocument({.customer = "V000002", .gross = 5000});
+    payCash("EBN", owesTwo, 4998, "2026.03.10");
+    // The payment marks it settled; no routine leaves a balance of 2 marked open, so by hand.
+    exec("update forgfej set szamlajel = 'R' where tipus = 'EBN' and bizonylat = '" + owesTwo +
+         "'");
+    storeDocument({.gross = 7000});  // V000001, another group
 
     EXPECT_TRUE(notices.Build(selection("O'NEIL", false)));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"0000001 E 1000 0 1000", "0000002 T 5000 4998 2"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{unpaid + " E 1000 0 1000",
+                                                owesTwo + " T 5000 4998 2"}));
     EXPECT_EQ(notices.GroupBalances(),
               (std::vector<std::pair<std::string, double>>{{"HUF", 1002}}));
     EXPECT_EQ(column("select count(*) from " + notices.NoticeWorkTable() + " " +

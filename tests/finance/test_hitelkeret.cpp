@@ -19,18 +19,10 @@ using Rows = std::vector<std::string>;
 class CreditLimitTest : public test::FinanceFixture {
   protected:
     CreditLimitTest() {
-        // A forint invoice with 100 000 open and a euro invoice with 100 open at rate 400.
-        test::FinDoc huf;
-        huf.bizonylat = "26E0001";
-        huf.brutto = huf.bruttoert = 100000;
-        addDocument(huf);
-        test::FinDoc eur;
-        eur.bizonylat = "26E0002";
-        eur.devizanem = "EUR";
-        eur.arfolyam = 400;
-        eur.bruttoert = 100;
-        eur.brutto = 40000;
-        addDocument(eur);
+        // A forint invoice with 100 000 open and a euro invoice with 100 open at rate 400, both
+        // stored by the entry store and overdue since 2026.03.20.
+        storeDocument({.gross = 100000});
+        storeDocument({.type = "EBD", .gross = 100, .currency = "EUR", .rate = 400});
     }
     Rows rows() {
         db::Statement q(td.db1, list.ReportSql());

@@ -36,10 +36,7 @@ class CreditLimitFormTest : public test::FinanceFixture {
 
 TEST_F(CreditLimitFormTest, StartShowsTheCustomersInTheViewer) {
     exec("UPDATE UGYFEL SET HITELKERET = 500000 WHERE KOD = 'V000003'");
-    test::FinDoc huf;
-    huf.bizonylat = "26E0001";
-    huf.brutto = huf.bruttoert = 100000;
-    addDocument(huf);
+    storeDocument({.gross = 100000});  // by the entry store, overdue since 2026.03.20
     auto& form = dynamic_cast<ThitelkeretFm&>(core::FormOfClass(td, "ThitelkeretFm"));
     form.showNonModal();
     EXPECT_EQ(form.caption(), "Vevő hitelkerete és egyenlege");

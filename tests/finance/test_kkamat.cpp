@@ -77,27 +77,26 @@ TEST(KkamatRule, HalfYearsAndThreshold) {
 class LateInterestTest : public test::FinanceFixture {
   protected:
     LateInterestTest() {
-        exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2020.01.01', 10)");
-        exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2020.07.01', 20)");
-        // 3 000: 10 days at 10 % and 10 at 20 %.
-        invoice("26E0001", "V000001", 365000, "2020.06.20", "2020.07.10");
+        exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.01.01', 10)");
+        exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.07.01', 20)");
+        // 3 000: 10 days at 10 % and 10 at 20 %; V000003 pays it.
+        n1 = invoice("V000001", 365000, "2026.06.20", "2026.07.10", 365000, "V000003");
         // 3 285 * 0.10 * 10 / 365 = 9.
-        invoice("26E0002", "V000001", 3285, "2020.03.10", "2020.03.20");
-        invoice("26E0003", "V000003", 3285, "2020.03.10", "2020.03.20");
+        n2 = invoice("V000001", 3285, "2026.03.10", "2026.03.20");
+        n3 = invoice("V000003", 3285, "2026.03.10", "2026.03.20");
         // Paid on time, and not paid in full: not listed.
-        invoice("26E0004", "V000001", 365000, "2020.03.10", "2020.03.10");
-        invoice("26E0005", "V000001", 365000, "2020.03.10", "2020.04.10", "R");
+        invoice("V000001", 365000, "2026.03.10", "2026.03.10");
+        invoice("V000001", 365000, "2026.03.10", "2026.04.10", 100000);
     }
-    void invoice(const char* number, const char* customer, double gross, const char* due,
-                 const char* paid, const char* mark = "T") {
-        test::FinDoc d;
-        d.bizonylat = number;
-        d.ugyfelkod = customer;
-        d.brutto = d.bruttoert = gross;
-        d.fizhatido = due;
-        addDocument(d);
-        exec(std::string("UPDATE FORGFEJ SET SZAMLAJEL = '") + mark + "', PAROSKELT = '" + paid +
-             "' WHERE BIZONYLAT = '" + number + "'");
+    // An invoice stored by the entry store on 2026.03.01, paid at the desk (in full unless an
+    // amount is given) on the day given; its number.
+    std::string invoice(const char* customer, double gross, const char* due, const char* paid,
+                        double amount = 0, const std::string& payer = "") {
+        StoredDoc doc{.customer = customer, .gross = gross, .issued = "2026.03.01", .due = due};
+        if (!payer.empty()) doc.columns = {{"UGYFELKOD2", payer}};
+        const std::string number = storeDocument(doc);
+        payCash("EBN", number, amount == 0 ? gross : amount, paid);
+        return number;
     }
     Rows rows() {
         db::Statement q(td.db1, list.ReportLines()[0] + " " + list.ReportLines()[1]);
@@ -110,6 +109,7 @@ class LateInterestTest : public test::FinanceFixture {
         return out;
     }
     LateInterestList list{td};
+    std::string n1, n2, n3;
 };
 
 TEST_F(LateInterestTest, LatePaidInvoicesWithTheirInterestAndThreshold) {
@@ -119,14 +119,13 @@ TEST_F(LateInterestTest, LatePaidInvoicesWithTheirInterestAndThreshold) {
     EXPECT_TRUE(first.Rebuilt);
     EXPECT_EQ(first.Rows, 3);
     // The 9 under the threshold of 10 is stored as 0; the days stay.
-    EXPECT_EQ(rows(),
-              (Rows{"V000001|26E0001|3000|20", "V000001|26E0002|0|10", "V000003|26E0003|0|10"}));
+    EXPECT_EQ(rows(), (Rows{"V000001|" + n1 + "|3000|20", "V000001|" + n2 + "|0|10",
+                            "V000003|" + n3 + "|0|10"}));
     p.Threshold = "0";
     EXPECT_TRUE(list.Build(p).Rebuilt);
-    EXPECT_EQ(rows(),
-              (Rows{"V000001|26E0001|3000|20", "V000001|26E0002|9|10", "V000003|26E0003|9|10"}));
+    EXPECT_EQ(rows(), (Rows{"V000001|" + n1 + "|3000|20", "V000001|" + n2 + "|9|10",
+                            "V000003|" + n3 + "|9|10"}));
     // The customer as the invoice's customer or payer; a quote in it is only a value.
-    exec("UPDATE FORGFEJ SET UGYFELKOD2 = 'V000003' WHERE BIZONYLAT = '26E0001'");
     p.Customer = " V000003 ";
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(list.Build(p).Rows, 2);
@@ -139,12 +138,12 @@ TEST_F(LateInterestTest, LatePaidInvoicesWithTheirInterestAndThreshold) {
 TEST_F(LateInterestTest, SameParametersDoNotRebuild) {
     KkamatParams p;
     const std::string table = (list.Build(p), list.WorkTable());
-    invoice("26E0006", "V000001", 365000, "2020.03.10", "2020.03.20");
+    invoice("V000001", 365000, "2026.03.10", "2026.03.20");
     p.DueFrom = " ";
     const KkamatOutcome again = list.Build(p);
     EXPECT_FALSE(again.Rebuilt);
     EXPECT_EQ(again.Rows, 3);
-    p.DueFrom = "2020.01.01";
+    p.DueFrom = "2026.01.01";
     const KkamatOutcome changed = list.Build(p);
     EXPECT_TRUE(changed.Rebuilt);
     EXPECT_EQ(changed.Rows, 4);
@@ -160,14 +159,15 @@ TEST_F(LateInterestTest, AFailingBuildKeepsTheLastList) {
     const Rows before = rows();
     // A second version of a late-paid invoice without AKTIV counts as active too: its number
     // comes twice and the work table's key refuses it.
+    // Old data: a second version with AKTIV empty, which no store writes.
     test::FinDoc d;
-    d.bizonylat = "26E0001";
+    d.bizonylat = n1;
     d.verzio = 2;
     d.aktiv = "";
     d.brutto = d.bruttoert = 365000;
-    d.fizhatido = "2020.06.20";
+    d.fizhatido = "2026.06.20";
     addDocument(d);
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'T', PAROSKELT = '2020.07.10' WHERE VERZIO = 2");
+    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'T', PAROSKELT = '2026.07.10' WHERE VERZIO = 2");
     p.Threshold = "10";
     EXPECT_ANY_THROW(list.Build(p));
     EXPECT_EQ(rows(), before);

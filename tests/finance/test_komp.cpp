@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,36 +18,32 @@
 using namespace zerib;
 using finance::Aszamla;
 using finance::OffsetSide;
-using test::FinDoc;
-using test::FinItem;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 // Offsetting for the demo partner V000001: a customer invoice "EBN" (the partner owes) against
-// a supplier invoice "BBK" (the company owes), both in forints.
+// a supplier invoice "BBK" (the company owes), both in forints, stored by the entry store on
+// 2026.03.05.
 class OffsettingTest : public test::FinanceFixture {
   protected:
     OffsettingTest() { yy = td.WorkingYear.substr(2, 2); }
 
-    void invoice(const std::string& tipus, const std::string& number, double gross) {
-        addDocument({.tipus = tipus,
-                     .bizonylat = number,
-                     .brutto = gross,
-                     .bruttoert = gross,
-                     .szamlaszam = number});
+    // The stored invoice's number; a supplier invoice gets the supplier's number "SZ<n>".
+    std::string invoice(const std::string& tipus, double gross, const std::string& currency = "HUF") {
+        StoredDoc doc{.type = tipus, .gross = gross, .currency = currency};
+        if (tipus.starts_with("BB")) doc.supplierNumber = "SZ" + std::to_string(++supplierInvoices);
+        if (currency != "HUF") doc.rate = 400;
+        return storeDocument(doc);
     }
+    // ebn of 100 000 against bbk of 60 000.
     void workedExample() {
-        invoice("EBN", "26E0001", 100000);
-        invoice("BBK", "26B0001", 60000);
+        ebn = invoice("EBN", 100000);
+        bbk = invoice("BBK", 60000);
     }
     void bankPayment(const std::string& document, double amount) {
-        addItem({.ptipus = "PB+",
-                 .pbizonylat = "26BK001",
-                 .fbizonylat = document,
-                 .ertek = amount,
-                 .bankkod = "1"});
+        payBank("EBN", document, amount, "2026.03.10", "26BK001");
     }
     std::vector<Aszamla> offered(OffsetSide side) {
         std::vector<Aszamla> docs;
@@ -86,97 +84,96 @@ class OffsettingTest : public test::FinanceFixture {
     }
 
     std::string yy;
+    std::string ebn, bbk;
+    int supplierInvoices = 0;
 };
 
 TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestStaysOpen) {
     struct Case {
         const char* name;
         double ebn, bbk, paidOnEbn;
-        Lines items;    // (number N filled in below)
-        Lines balance;  // the balance document
+        double settledEbn, settledBbk;  // the items' amounts
+        const char* balance;            // the balance document's type and amount
     };
     // 100 000 - 60 000 = 40 000 owed by the partner; paid 30 000 already: 70 000 - 60 000.
-    const std::string n = yy + "00001";
-    const std::string ke = yy + "00001";
     const Case cases[] = {
-        {"unpaid",
-         100000,
-         60000,
-         0,
-         {"KO+ " + n + " EBN 26E0001 100000 N 26E0001 sz. számla Kompenzációja ",
-          "KO- " + n + " BBK 26B0001 60000 N 26B0001 sz. szállítói számla Kompenzációja "},
-         {"KE+ " + ke + " 1 " + n + " 40000 40000 E N Alfa Építő Kft. " + n + " sz. Kompenzáció"}},
-        {"partly paid",
-         100000,
-         60000,
-         30000,
-         {"KO+ " + n + " EBN 26E0001 70000 N 26E0001 sz. számla Kompenzációja ",
-          "KO- " + n + " BBK 26B0001 60000 N 26B0001 sz. szállítói számla Kompenzációja "},
-         {"KE+ " + ke + " 1 " + n + " 10000 10000 E N Alfa Építő Kft. " + n + " sz. Kompenzáció"}},
-        {"company owes",
-         50000,
-         80000,
-         0,
-         {"KO+ " + n + " EBN 26E0001 50000 N 26E0001 sz. számla Kompenzációja ",
-          "KO- " + n + " BBK 26B0001 80000 N 26B0001 sz. szállítói számla Kompenzációja "},
-         {"KE- " + ke + " 1 " + n + " 30000 30000 E N Alfa Építő Kft. " + n + " sz. Kompenzáció"}},
-        {"equal",
-         60000,
-         60000,
-         0,
-         {"KO+ " + n + " EBN 26E0001 60000 N 26E0001 sz. számla Kompenzációja ",
-          "KO- " + n + " BBK 26B0001 60000 N 26B0001 sz. szállítói számla Kompenzációja "},
-         {}},
+        {"unpaid", 100000, 60000, 0, 100000, 60000, "KE+ 40000"},
+        {"partly paid", 100000, 60000, 30000, 70000, 60000, "KE+ 10000"},
+        {"company owes", 50000, 80000, 0, 50000, 80000, "KE- 30000"},
+        {"equal", 60000, 60000, 0, 60000, 60000, ""},
     };
+    int offsettings = 0;
+    std::map<std::string, int> balances;  // each kind of balance document has its counter
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE TIPUS IN ('EBN', 'BBK', 'KE+', 'KE-')");
-        exec("DELETE FROM SORSZAM WHERE TRIM(FAJTA) IN ('KGEN', 'KE+', 'KE-')");
-        invoice("EBN", "26E0001", c.ebn);
-        invoice("BBK", "26B0001", c.bbk);
-        if (c.paidOnEbn != 0) {
-            bankPayment("26E0001", c.paidOnEbn);
-            P.OpenBalance("EBN", "26E0001", true, false);
-        }
+        const Lines itemsBefore = items(), balanceBefore = balanceDocs();
+        ebn = invoice("EBN", c.ebn);
+        bbk = invoice("BBK", c.bbk);
+        if (c.paidOnEbn != 0) bankPayment(ebn, c.paidOnEbn);
         const auto result = store();
         ASSERT_TRUE(result.has_value());
+        const std::string n = yy + "0000" + std::to_string(++offsettings);
         EXPECT_EQ(result->Number, n);
-        EXPECT_EQ(items(), c.items);
-        EXPECT_EQ(balanceDocs(), c.balance);
-        EXPECT_EQ(state("EBN", "26E0001"), "T");
-        EXPECT_EQ(state("BBK", "26B0001"), "T");
-        EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", "26E0001", false, false), 0);
-        EXPECT_DOUBLE_EQ(P.OpenBalance("BBK", "26B0001", false, false), 0);
+        const std::string ebnNumber = invoiceNumberOf("EBN", ebn);
+        const std::string bbkNumber = invoiceNumberOf("BBK", bbk);
+        Lines expectedItems = itemsBefore;
+        expectedItems.push_back("KO+ " + n + " EBN " + ebn + " " +
+                                std::to_string(int(c.settledEbn)) + " N " + ebnNumber +
+                                " sz. számla Kompenzációja ");
+        expectedItems.push_back("KO- " + n + " BBK " + bbk + " " +
+                                std::to_string(int(c.settledBbk)) + " N " + bbkNumber +
+                                " sz. szállítói számla Kompenzációja ");
+        Lines got = items();
+        std::sort(got.begin(), got.end());
+        std::sort(expectedItems.begin(), expectedItems.end());
+        EXPECT_EQ(got, expectedItems);
+        Lines expectedBalance = balanceBefore;
+        if (*c.balance) {
+            const std::string kind(c.balance, 3);
+            const std::string amount(c.balance + 4);
+            expectedBalance.push_back(kind + " " + yy + "0000" +
+                                      std::to_string(++balances[kind]) +
+                                      " 1 " + n + " " + amount + " " + amount +
+                                      " E N Alfa Építő Kft. " + n + " sz. Kompenzáció");
+        }
+        Lines gotBalance = balanceDocs();
+        std::sort(gotBalance.begin(), gotBalance.end());
+        std::sort(expectedBalance.begin(), expectedBalance.end());
+        EXPECT_EQ(gotBalance, expectedBalance);
+        EXPECT_EQ(state("EBN", ebn), "T");
+        EXPECT_EQ(state("BBK", bbk), "T");
+        EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 0);
+        EXPECT_DOUBLE_EQ(P.OpenBalance("BBK", bbk, false, false), 0);
     }
 }
 
 TEST_F(OffsettingTest, TheListsOfferOpenDocumentsOfThePartnerOnTheirSide) {
     workedExample();
-    bankPayment("26E0001", 30000);
-    invoice("EBN", "26E0002", 5000);  // already settled: not offered
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'T' WHERE BIZONYLAT = '26E0002'");
-    invoice("EBN", "26E0003", 7000);  // no AKTIV: on neither debit nor credit side
-    invoice("BBK", "26B0003", 9000);  // no AKTIV: still on the credit side
-    exec("UPDATE FORGFEJ SET AKTIV = NULL WHERE BIZONYLAT IN ('26E0003', '26B0003')");
-    invoice("BBK", "26B0004", 4000);  // another currency
-    exec("UPDATE FORGFEJ SET DEVIZANEM = 'EUR' WHERE BIZONYLAT = '26B0004'");
+    bankPayment(ebn, 30000);
+    const std::string settled = invoice("EBN", 5000);  // paid in full: not offered
+    bankPayment(settled, 5000);
+    const std::string inactiveEbn = invoice("EBN", 7000);  // no AKTIV: on neither side
+    const std::string inactiveBbk = invoice("BBK", 9000);  // no AKTIV: still on the credit side
+    // Old data: headers written before AKTIV was kept; no store leaves it empty.
+    exec("UPDATE FORGFEJ SET AKTIV = NULL WHERE (TIPUS = 'EBN' AND BIZONYLAT = '" + inactiveEbn +
+         "') OR (TIPUS = 'BBK' AND BIZONYLAT = '" + inactiveBbk + "')");
+    invoice("BBD", 40, "EUR");  // another currency
     const auto text = [this](OffsetSide side) {
         Lines out;
         for (const auto& line : finance::OfferedDocuments(P, side, " V000001 ", ""))
             out.push_back(line.Text);
         return out;
     };
-    exec("UPDATE FORGFEJ SET SZAMLAKELT = '2026.03.05' WHERE TIPUS IN ('EBN', 'BBK')");
-    EXPECT_EQ(text(OffsetSide::Debit), Lines{"26E0001 2026.03.05         70 000 HUF számla"});
+    EXPECT_EQ(text(OffsetSide::Debit),
+              Lines{invoiceNumberOf("EBN", ebn) + " 2026.03.05         70 000 HUF számla"});
     EXPECT_EQ(text(OffsetSide::Credit),
-              (Lines{"26B0001 2026.03.05         60 000 HUF szállítói számla",
-                     "26B0003 2026.03.05          9 000 HUF szállítói számla"}));
+              (Lines{"SZ1 2026.03.05         60 000 HUF szállítói számla",
+                     "SZ2 2026.03.05          9 000 HUF szállítói számla"}));
 }
 
 TEST_F(OffsettingTest, TheCheckCollectsEveryFailureInOrder) {
     workedExample();
-    addItem({.ptipus = "KO+", .pbizonylat = "2600077", .fbizonylat = "26E0009", .ertek = 1});
+    ASSERT_TRUE(store("2600077").has_value());
     struct Case {
         finance::OffsetHeader header;
         bool filled;
@@ -216,10 +213,9 @@ TEST_F(OffsettingTest, ATypedNumberIsUsedUnchangedAndDrawsNoCounter) {
 TEST_F(OffsettingTest, AFailureAfterTheFirstItemLeavesNothingBehind) {
     workedExample();
     store();  // the first offsetting draws the counters once
-    exec("DELETE FROM PENZUGY");
-    exec("DELETE FROM FORGFEJ WHERE TIPUS LIKE 'KE%'");
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'E'");
-    const Lines countersBefore = counters();
+    workedExample();
+    const Lines countersBefore = counters(), itemsBefore = items(),
+                balanceBefore = balanceDocs();
     ASSERT_EQ(countersBefore, (Lines{"KE+ 1", "KGEN 1"}));
     ddl("CREATE EXCEPTION E_TEST_KOMP 'refused'");
     ddl("CREATE TRIGGER T_TEST_KOMP FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.FTIPUS = "
@@ -227,9 +223,10 @@ TEST_F(OffsettingTest, AFailureAfterTheFirstItemLeavesNothingBehind) {
     bool asked = false;
     EXPECT_FALSE(store("", {[&] { return asked = true; }, {}}).has_value());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(items(), Lines{});
-    EXPECT_EQ(balanceDocs(), Lines{});
-    EXPECT_EQ(state("EBN", "26E0001"), "E");
+    EXPECT_EQ(items(), itemsBefore);
+    EXPECT_EQ(balanceDocs(), balanceBefore);
+    EXPECT_EQ(state("EBN", ebn), "");
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 100000);
     EXPECT_EQ(counters(), countersBefore);
 }
 
@@ -249,8 +246,67 @@ TEST_F(OffsettingTest, WhileTheLetterIsShownNoOtherConnectionSeesTheOffsetting) 
             while (s.fetch()) seen.push_back(s.value(0).asString());
         }};
     ASSERT_TRUE(store("", callbacks).has_value());
-    EXPECT_EQ(letter, (Lines{"26B0001 -60000", "26E0001 100000"}));
+    EXPECT_EQ(letter, (Lines{invoiceNumberOf("EBN", ebn) + " 100000",
+                             invoiceNumberOf("BBK", bbk) + " -60000"}));
     EXPECT_EQ(seen, (Lines{"0", "0"}));
+}
+
+// Two workstations settling one invoice. While this one's offsetting is open (its letter being
+// asked), the other offsets the same documents or pays the invoice from the bank: it waits on
+// the invoice held by the offsetting and gives up at its lock timeout. Its lists, read before
+// this one committed, still offer the invoice open; offset after the commit they are refused on
+// reading the open amount again under lock. The invoice is settled once.
+TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
+    workedExample();
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    // A row this workstation holds is reported to the other soon.
+    db::ConnectionSettings settings = other->db1.settings();
+    settings.lockTimeoutSeconds = 1;
+    other->db1.setSettings(settings);
+    finance::TP otherP{*other};
+    const auto offeredThere = [&](OffsetSide side) {
+        std::vector<Aszamla> docs;
+        for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
+            docs.push_back(line.Doc);
+        return docs;
+    };
+    std::vector<Aszamla> staleDebit, staleCredit;
+    bool offsetThere = true, paidThere = true;
+    finance::OffsetCallbacks callbacks{
+        [&] {
+            staleDebit = offeredThere(OffsetSide::Debit);
+            staleCredit = offeredThere(OffsetSide::Credit);
+            // A typed number: the other draws no counter while this one holds it.
+            offsetThere =
+                finance::StoreOffsetting(otherP, header("2600099"), staleDebit, staleCredit, {})
+                    .has_value();
+            try {
+                finance::StoreBankItem(otherP,
+                                       bankEntry("EBN", ebn, 100000, "2026.04.01", "26BK002"),
+                                       std::nullopt);
+            } catch (const std::exception&) {
+                paidThere = false;
+            }
+            return false;
+        },
+        {}};
+    ASSERT_TRUE(store("", callbacks).has_value());
+    EXPECT_FALSE(offsetThere);
+    EXPECT_FALSE(paidThere);
+    // Read while this one's offsetting was not yet committed: the invoice open in full.
+    ASSERT_EQ(staleDebit.size(), 1u);
+    EXPECT_DOUBLE_EQ(staleDebit[0].Brutto, 100000);
+    EXPECT_FALSE(finance::StoreOffsetting(otherP, header("2600099"), staleDebit, staleCredit, {})
+                     .has_value());
+
+    EXPECT_EQ(items().size(), 2u);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PTIPUS NOT LIKE 'KO%'"), Lines{"0"});
+    EXPECT_EQ(balanceDocs().size(), 1u);
+    EXPECT_EQ(counters(), (Lines{"KE+ 1", "KGEN 1"}));
+    for (const auto& [tipus, number] : {std::pair{"EBN", ebn}, std::pair{"BBK", bbk}}) {
+        EXPECT_DOUBLE_EQ(P.OpenBalance(tipus, number, false, false), 0) << number;
+        EXPECT_EQ(state(tipus, number), "T") << number;
+    }
 }
 
 // The storno of the partly paid example: the bank item still pays the EBN.
@@ -258,8 +314,7 @@ class OffsettingStornoTest : public OffsettingTest {
   protected:
     void SetUp() override {
         workedExample();
-        bankPayment("26E0001", 30000);
-        P.OpenBalance("EBN", "26E0001", true, false);
+        bankPayment(ebn, 30000);
         ASSERT_TRUE(store().has_value());
         number = yy + "00001";
     }
@@ -274,14 +329,14 @@ class OffsettingStornoTest : public OffsettingTest {
 };
 
 TEST_F(OffsettingStornoTest, TheSettledDocumentsGetTheStateOfWhatStillPaysThem) {
-    EXPECT_EQ(listed(), (Lines{"26B0001", "26E0001"}));
+    EXPECT_EQ(listed(), (Lines{invoiceNumberOf("EBN", ebn), invoiceNumberOf("BBK", bbk)}));
     ASSERT_TRUE(finance::StornoOffsetting(P, number));
-    EXPECT_EQ(state("EBN", "26E0001"), "R");
-    EXPECT_EQ(state("BBK", "26B0001"), "E");
+    EXPECT_EQ(state("EBN", ebn), "R");
+    EXPECT_EQ(state("BBK", bbk), "E");
     EXPECT_EQ(balanceDocs().at(0).substr(0, 3), "KE+");
     EXPECT_NE(balanceDocs().at(0).find(" 10000 10000 E X "), std::string::npos);
     EXPECT_EQ(listed(), Lines{});
-    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", "26E0001", false, false), 70000);
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 70000);
     EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PTIPUS = 'PB+' AND STORNOJEL = 'N'"),
               Lines{"1"});
     // The letter of a cancelled offsetting still lists its items.
@@ -292,13 +347,13 @@ TEST_F(OffsettingStornoTest, AFailureOnTheSecondDocumentLeavesTheOffsettingAsItW
     const Lines before = items(), balanceBefore = balanceDocs();
     ddl("CREATE EXCEPTION E_TEST_STORNO 'refused'");
     ddl("CREATE TRIGGER T_TEST_STORNO FOR FORGFEJ BEFORE UPDATE AS BEGIN IF (NEW.BIZONYLAT = "
-        "'26E0001' AND NEW.SZAMLAJEL <> OLD.SZAMLAJEL) THEN EXCEPTION E_TEST_STORNO; END");
+        "'" + ebn + "' AND NEW.SZAMLAJEL <> OLD.SZAMLAJEL) THEN EXCEPTION E_TEST_STORNO; END");
     EXPECT_FALSE(finance::StornoOffsetting(P, number));
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(items(), before);
     EXPECT_EQ(balanceDocs(), balanceBefore);
-    EXPECT_EQ(state("EBN", "26E0001"), "T");
-    EXPECT_EQ(state("BBK", "26B0001"), "T");
+    EXPECT_EQ(state("EBN", ebn), "T");
+    EXPECT_EQ(state("BBK", bbk), "T");
     EXPECT_EQ(listed().size(), 2u);
 }
 

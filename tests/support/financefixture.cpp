@@ -1,6 +1,15 @@
 #include "financefixture.h"
 
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 #include "core/altproc.h"
+#include "finance/bankfel.h"
+#include "finance/cashdesks.h"
+#include "finance/financeitems.h"
+#include "finance/ptfel.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -135,6 +144,152 @@ std::string FinanceFixture::marks(const std::string& tipus, const std::string& b
                 tipus + "' AND BIZONYLAT = '" + bizonylat + "' ORDER BY VERZIO"))
         result += (result.empty() ? "" : "|") + row;
     return result;
+}
+
+// ---- Documents and payments stored through the program's own routines
+
+namespace {
+
+// A service exempt from VAT: a line of it is as much gross as net, in any currency.
+constexpr const char* kExemptService = "SZ900";
+
+// The first column of the first row, the parameters bound.
+std::string firstText(core::Td& td, const std::string& sql,
+                      const std::vector<std::pair<const char*, std::string>>& params) {
+    db::Statement s(td.db1, sql);
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    s.open();
+    if (!s.fetch()) throw std::runtime_error("no row: " + sql);
+    return s.value(0).isNull() ? std::string() : s.value(0).asString();
+}
+
+std::string customerName(core::Td& td, const std::string& code) {
+    return firstText(td, "SELECT NEV FROM UGYFEL WHERE KOD = :kod", {{"kod", code}});
+}
+
+// A column of the stored document's last version.
+std::string documentColumn(core::Td& td, const char* column, const std::string& type,
+                           const std::string& number) {
+    return firstText(td,
+                     std::string("SELECT ") + column +
+                         " FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat ORDER BY "
+                         "VERZIO DESC",
+                     {{"tipus", type}, {"bizonylat", number}});
+}
+
+std::string amountText(double amount) {
+    std::ostringstream text;
+    text.precision(15);
+    text << amount;
+    return text.str();
+}
+
+}  // namespace
+
+std::string FinanceFixture::storeDocument(const StoredDoc& d) {
+    // Master data: the exempt service the documents sell.
+    exec(std::string("UPDATE OR INSERT INTO ARU (KOD, NEV, JELLEG, AFAKULCS, M_EGYSEG, TIZEDES, "
+                     "AKTIV) VALUES ('") +
+         kExemptService + "', 'Tanácsadás', 'S', 'AM', 'ÓRA', 'N', 'I') MATCHING (KOD)");
+    EntryStore entry(td);
+    entry.begin(d.type);
+    const std::string name = customerName(td, d.customer);
+    for (const auto& [field, value] : std::vector<std::pair<const char*, std::string>>{
+             {"UGYFELKOD", d.customer},
+             {"UGYFELNEV", name},
+             {"FIZMOD", d.payMode},
+             {"TELJKELT", d.issued},
+             {"SZAMLAKELT", d.issued},
+             {"AFAKELT", d.issued},
+             {"BIZKELT", core::TodayText()},
+             {"FIZHATIDO", d.due},
+             {"KESZLIRANY", std::to_string(entry.doc.type.RKESZLET)},
+             {"TELEPHELY", td.SiteCode},
+             {"EV", td.WorkingYear}})
+        entry.set(field, value);
+    if (!d.supplierNumber.empty()) entry.set("SZAMLASZAM", d.supplierNumber);
+    for (const auto& [field, value] : d.columns) entry.set(field.c_str(), value);
+    if (d.currency != "HUF") {
+        entry.set("DEVIZANEM", d.currency);
+        entry.set("ARFOLYAM", amountText(d.rate));
+    }
+    entry.pricedLine(d.article.empty() ? kExemptService : d.article, 1, d.gross);
+    return entry.store(d.rate).key.bizonylat;
+}
+
+std::string FinanceFixture::stornoDocument(const std::string& type, const std::string& number) {
+    if (!stored_) stored_.emplace(td);
+    return stored_->storno(type, number);
+}
+
+std::string FinanceFixture::invoiceNumberOf(const std::string& type, const std::string& number) {
+    return documentColumn(td, "SZAMLASZAM", type, number);
+}
+
+std::string FinanceFixture::payCash(const std::string& type, const std::string& number,
+                                    double amount, const std::string& date,
+                                    const std::string& deskCode,
+                                    std::optional<double> deskAmount) {
+    std::optional<finance::CashDesk> desk;
+    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
+        if (offered.Kod == deskCode) desk = offered;
+    if (!desk) throw std::runtime_error("no cash desk " + deskCode);
+    const std::string customer = documentColumn(td, "UGYFELKOD", type, number);
+    finance::CashEntry e;
+    e.Direction = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
+                      ? finance::CashDirection::Receipt
+                      : finance::CashDirection::Payment;
+    e.Ftipus = type;
+    e.Fbizonylat = number;
+    e.Szamlaszam = invoiceNumberOf(type, number);
+    e.UgyfelKod = customer;
+    e.UgyfelNev = customerName(td, customer);
+    e.Teljkelt = date;
+    e.Ertek = amountText(amount);
+    if (deskAmount) {
+        e.Conversion = true;
+        e.DeskAmount = amountText(*deskAmount);
+        e.Rate = amountText(*deskAmount / amount);
+    }
+    std::string refusal;
+    const auto key =
+        finance::StoreCashLine(P, *desk, e, core::EditMode::Insert, nullptr, &refusal);
+    if (!key) throw std::runtime_error("cash voucher refused: " + refusal);
+    return key->Pbizonylat;
+}
+
+void FinanceFixture::payBank(const std::string& type, const std::string& number, double amount,
+                             const std::string& date, const std::string& statement,
+                             std::optional<double> bankAmount, const std::string& account) {
+    finance::StoreBankItem(P, bankEntry(type, number, amount, date, statement, bankAmount, account),
+                           std::nullopt);
+}
+
+finance::BankEntry FinanceFixture::bankEntry(const std::string& type, const std::string& number,
+                                             double amount, const std::string& date,
+                                             const std::string& statement,
+                                             std::optional<double> bankAmount,
+                                             const std::string& account) {
+    finance::BankEntry e;
+    e.Receipt = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable;
+    e.Payment = !e.Receipt;
+    e.PBizonylat = statement;
+    e.FTipus = type;
+    e.FBizonylat = number;
+    e.SzamlaSzam = invoiceNumberOf(type, number);
+    e.BankKod = account;
+    e.BankDevizanem = firstText(td, "SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_BANKSZ WHERE KOD = :kod",
+                                {{"kod", account}});
+    e.TeljKelt = date;
+    e.Devizanem = documentColumn(td, "DEVIZANEM", type, number);
+    e.Ertek = amountText(amount);
+    if (bankAmount) {
+        e.PErtek = amountText(*bankAmount);
+        e.Arfolyam = amountText(*bankAmount / amount);
+    }
+    e.UgyfelKod = documentColumn(td, "UGYFELKOD", type, number);
+    e.UgyfelNev = customerName(td, e.UgyfelKod);
+    return e;
 }
 
 }  // namespace zerib::test

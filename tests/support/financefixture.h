@@ -6,9 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datfixture.h"
+#include "finance/bankfel.h"
 #include "finance/pdat.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
@@ -78,6 +82,54 @@ class FinanceFixture : public TdFixture {
     std::unique_ptr<core::Td> anotherWorkstation();
 
     finance::TP P{td};
+
+    // ---- Documents and payments stored through the program's own routines
+  public:
+    // A document of the entry form on a built-in type, stored by the entry store with the
+    // type's counter: one line priced as the line entry prices it, of a service exempt from VAT
+    // unless an article is given, so that the stored gross is the price given.
+    struct StoredDoc {
+        std::string type = "EBN";
+        std::string customer = "V000001";
+        double gross = 0;  // the line's price, in the document's currency
+        std::string currency = "HUF";
+        double rate = 1;
+        std::string issued = "2026.03.05";  // TELJKELT, SZAMLAKELT, AFAKELT
+        std::string due = "2026.03.20";
+        std::string payMode = "2";
+        std::string article{};  // empty: a service exempt from VAT
+        std::string supplierNumber{};  // SZAMLASZAM of an incoming invoice
+        // Further header columns as typed in the header panel.
+        std::vector<std::pair<std::string, std::string>> columns{};
+    };
+
+  protected:
+    // The stored document's number.
+    std::string storeDocument(const StoredDoc& doc);
+    // The storno of the stored document, made by the storno routine; its number.
+    std::string stornoDocument(const std::string& type, const std::string& number);
+    // A line of the desk's cash voucher settling the document, as the cash entry stores it on
+    // the performance date given: a receipt for what the partner owes, a payment for what the
+    // company owes; an amount in the desk's currency when the document's differs. The voucher's
+    // number.
+    std::string payCash(const std::string& type, const std::string& number, double amount,
+                        const std::string& date, const std::string& desk = "1",
+                        std::optional<double> deskAmount = {});
+    // The bank entry's fields for an item of the statement given settling the document; an
+    // amount in the account's currency when the document's differs.
+    finance::BankEntry bankEntry(const std::string& type, const std::string& number, double amount,
+                                 const std::string& date, const std::string& statement,
+                                 std::optional<double> bankAmount = {},
+                                 const std::string& account = "1");
+    // That item stored by the bank entry.
+    void payBank(const std::string& type, const std::string& number, double amount,
+                 const std::string& date, const std::string& statement,
+                 std::optional<double> bankAmount = {}, const std::string& account = "1");
+    // SZAMLASZAM of the stored document's last version.
+    std::string invoiceNumberOf(const std::string& type, const std::string& number);
+
+  private:
+    std::optional<StoredDocuments> stored_;
 };
 
 }  // namespace zerib::test
