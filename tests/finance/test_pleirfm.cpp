@@ -205,7 +205,8 @@ TEST_F(WriteOffFormTest, ThePickerOffersOpenInvoicesByTypeDueDateAndNumber) {
     EXPECT_EQ(offered, Lines{"26E'003"});
     EXPECT_EQ(ui::utf8(form.e_szamlaszam->text()), "26E'003");
     EXPECT_EQ(text(form.l_ertek), "3 000");
-    // Without a number: every open one due by the date; the one without a state is left out.
+    // Without a number: every open one due by the date, the one nothing was paid on (no payment
+    // state yet) too.
     offered.clear();
     test::whenModalShown<masterdata::Ttorzsfm>([&offered](masterdata::Ttorzsfm* picker) {
         db::Dataset& rows = picker->ChosenRow();
@@ -216,7 +217,7 @@ TEST_F(WriteOffFormTest, ThePickerOffersOpenInvoicesByTypeDueDateAndNumber) {
     form.e_szamlaszam->clear();
     ui::runGuarded([&] { form.b_szamlaszamClick(); });
     std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, (Lines{"26E'003", "26E0001"}));
+    EXPECT_EQ(offered, (Lines{"26E'003", "26E0001", "26E0004"}));
 }
 
 }  // namespace
