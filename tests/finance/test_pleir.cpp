@@ -119,15 +119,8 @@ TEST_F(WriteOffTest, TheBalanceFoundDecidesWhatMayBeWrittenOff) {
 // has no payment state yet. It is found, offered by the picker and written off whole; a
 // settled one is not found.
 TEST_F(WriteOffTest, AnInvoiceNothingWasPaidOnIsFoundAndWrittenOff) {
-    test::EntryStore entry(td);
-    entry.begin("EBN");
-    // 2 x 1 000 net at 27 %: 2 540 gross.
-    entry.line("A001", 2, 1000);
-    const std::string number = entry.store().key.bizonylat;
-    const std::string invoiceNumber =
-        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
-               "'")
-            .at(0);
+    const std::string number = storeDocument({.gross = 2540});
+    const std::string invoiceNumber = invoiceNumberOf("EBN", number);
     ASSERT_EQ(column("SELECT COALESCE(SZAMLAJEL, 'NULL') FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
                      "BIZONYLAT = '" + number + "'"),
               Lines{"NULL"});
