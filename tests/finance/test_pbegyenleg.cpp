@@ -1,52 +1,52 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
+#include "finance/bankfel.h"
 #include "finance/pbegyenleg.h"
 #include "financefixture.h"
 #include "platform/db/query.h"
 
 using namespace zerib;
 using finance::BankListFilter;
-using test::FinItem;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 // The bank items of an account "B" that opens with 1 000 on the first of January; the period
-// is March. Before it a valid receipt of 500 and a cancelled one of 200; inside it a valid
-// payment of 300 (customer V000001), a cancelled receipt of 100, and a receipt of 40 from
-// customer V000002.
+// is March. Each item settles an invoice of its own stored by the entry store, those of the
+// March items issued on 2026.03.05. Before March a valid receipt of 500 and a cancelled one of
+// 200; inside it a valid payment of 300 on a supplier invoice (customer V000001), a cancelled
+// receipt of 100, and a receipt of 40 from customer V000002.
 class BankListTest : public test::FinanceFixture {
   protected:
     BankListTest() {
         setBankAccount("B", "2026.01.01", 1000);
-        for (int n = 1; n <= 5; ++n)
-            addDocument({.bizonylat = "26X000" + std::to_string(n),
-                         .szamlaszam = "SZ" + std::to_string(n)});
-        exec("UPDATE FORGFEJ SET SZAMLAKELT = '2026.03.05'");
-        item("PB+", "2600001", "26X0001", 500, "2026.02.10");
-        item("PB+", "2600002", "26X0002", 200, "2026.02.11", "X");
-        item("PB-", "2600003", "26X0003", 300, "2026.03.05");
-        item("PB+", "2600004", "26X0004", 100, "2026.03.06", "X");
-        item("PB+", "2600005", "26X0005", 40, "2026.03.07");
-        exec("UPDATE PENZUGY SET UGYFELKOD = 'V000001'");
-        exec("UPDATE PENZUGY SET UGYFELKOD = 'V000002' WHERE PBIZONYLAT = '2600005'");
+        item("2600001", {.issued = "2026.02.01"}, 500, "2026.02.10");
+        item("2600002", {.issued = "2026.02.01"}, 200, "2026.02.11", true);
+        item("2600003", {.type = "BBK", .supplierNumber = "SZ3"}, 300, "2026.03.05");
+        item("2600004", {}, 100, "2026.03.06", true);
+        item("2600005", {.customer = "V000002"}, 40, "2026.03.07");
     }
-    void item(const char* ptipus, const char* number, const char* document, double amount,
-              const char* date, const char* storno = "N") {
-        FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = document;
-        i.ertek = amount;
-        i.teljkelt = date;
-        i.bankkod = "B";
-        i.stornojel = storno;
-        addItem(i);
+    // The invoice stored (issued on 2026.03.05 unless given), then the bank entry's item of
+    // account B settling it under the statement number given, cancelled by the storno button
+    // when asked.
+    void item(const char* statement, StoredDoc doc, double amount, const char* date,
+              bool cancelled = false) {
+        if (doc.issued == StoredDoc{}.issued) doc.issued = "2026.03.05";
+        doc.gross = 1000;
+        const std::string number = storeDocument(doc);
+        documents.push_back(number);
+        const finance::BankItemKey key = finance::StoreBankItem(
+            P, bankEntry(doc.type, number, amount, date, statement, {}, "B"), std::nullopt);
+        if (!cancelled) return;
+        const finance::StornoPlan plan = finance::PlanBankItemStorno(td, key);
+        ASSERT_TRUE(plan.Refusal.empty()) << plan.Refusal;
+        finance::SetBankItemStorno(P, key, plan.NewMark);
     }
     finance::BankAccount account() {
         const std::vector<finance::BankAccount> accounts = finance::BankAccounts(td);
@@ -66,6 +66,7 @@ class BankListTest : public test::FinanceFixture {
                            " " + q.FieldByName("SZAMLAKELT").AsString());
         return rows;
     }
+    std::vector<std::string> documents;  // the invoices' numbers, in the items' order
     static BankListFilter march() {
         BankListFilter f;
         f.From = "2026.03.01";
@@ -117,12 +118,14 @@ TEST_F(BankListTest, ANarrowedListHidesTheBalances) {
 }
 
 TEST_F(BankListTest, InvoiceDatesComeFromTheActiveVersionOnly) {
-    // The first March item's invoice has a second, active version; the second's invoice is
-    // gone.
-    exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE BIZONYLAT = '26X0003'");
-    addDocument({.bizonylat = "26X0003", .verzio = 2, .szamlaszam = "SZ3"});
-    exec("UPDATE FORGFEJ SET SZAMLAKELT = '2026.03.04' WHERE BIZONYLAT = '26X0003' AND VERZIO = 2");
-    exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26X0005'");
+    // The first March item's invoice has a second, active version issued a day earlier; the
+    // second's invoice is gone.
+    storeNextVersion({.type = "BBK", .gross = 1000, .issued = "2026.03.04", .supplierNumber = "SZ3"},
+                     documents[2]);
+    // Old data: an invoice deleted under its items, which no routine does.
+    for (const char* table : {"FORGSOR", "FORGFEJ"})
+        exec(std::string("DELETE FROM ") + table + " WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+             documents[4] + "'");
     EXPECT_EQ(run(march()), Lines{"2600003 -300 2026.03.04"});
     BankListFilter without = march();
     without.InvoiceDates = false;

@@ -27,18 +27,13 @@ class FinancialBalanceTest : public test::FinanceFixture {
         setBankAccount("E", "2026.01.01", 250);
         exec("UPDATE SZ_BANKSZ SET DEVIZANEM = 'EUR', SZAMLASZAM = '111-222' WHERE KOD = 'E'");
     }
-    void invoice(const char* tipus, const char* number, double amount, const char* due,
-                 const char* currency = "HUF", int version = 1, const char* aktiv = "I") {
-        test::FinDoc d;
-        d.tipus = tipus;
-        d.bizonylat = number;
-        d.bruttoert = amount;
-        d.brutto = amount;
-        d.fizhatido = due;
-        d.devizanem = currency;
-        d.verzio = version;
-        d.aktiv = aktiv;
-        addDocument(d);
+    // An invoice to the demo partner stored by the entry store, due on the day given, in
+    // forints unless a currency is given (at 400); its number.
+    std::string invoice(double gross, const char* due, const char* currency = "HUF") {
+        return storeDocument({.gross = gross,
+                              .currency = currency,
+                              .rate = std::string(currency) == "HUF" ? 1.0 : 400.0,
+                              .due = due});
     }
     Rows run(const char* date, bool itemised) {
         const BalanceOutcome out = balance.Build({date, itemised, kToday});
@@ -70,7 +65,7 @@ const Rows kBalances{
 };
 
 TEST_F(FinancialBalanceTest, UpToTodayOnlyTheBalancesAndTheirTotalsPerCurrency) {
-    invoice("EBN", "26E0001", 10000, "2026.03.10");
+    invoice(10000, "2026.03.10");
     Rows expected = kBalances;
     expected.push_back("400|Összesen:||350.00|EUR");
     expected.push_back("400|Összesen:||1710000.00|HUF");
@@ -86,26 +81,22 @@ TEST_F(FinancialBalanceTest, UpToTodayOnlyTheBalancesAndTheirTotalsPerCurrency) 
 }
 
 TEST_F(FinancialBalanceTest, TheForecastHasALinePerCurrencyAndTheItemsTheirOwnCurrency) {
-    invoice("EBN", "26E0001", 10000, "2026.03.20");
+    const std::string n1 = invoice(10000, "2026.03.20");
     // A supplier invoice of 10 000 with 6 000 paid from desk 2: 4 000 still open.
-    invoice("BBK", "26B0001", 10000, "2026.03.25");
-    test::FinItem paid;
-    paid.ptipus = "PP-";
-    paid.pbizonylat = "2600001";
-    paid.ftipus = "BBK";
-    paid.fbizonylat = "26B0001";
-    paid.ertek = 6000;
-    paid.penztarkod = "2";
-    addItem(paid);
-    P.OpenBalance("BBK", "26B0001", true, false);
-    invoice("EBN", "26E0002", 2.5, "2026.03.20");
-    invoice("EBN", "26E0003", 100, "2026.03.20", "EUR");
-    invoice("EBN", "26E0004", 5000, "2026.03.16");  // due yesterday
-    invoice("EBN", "26E0005", 2000, "2026.03.20", "HUF", 1, "N");
-    invoice("EBN", "26E0005", 2000, "2026.03.20", "HUF", 2, "I");
-    invoice("EBN", "26E0006", 7000, "2026.04.05");  // due after the day
-    invoice("EBN", "26E0007", 2.5, "2026.03.20", "EUR");
-
+    const std::string supplier = storeDocument({.type = "BBK",
+                                                .customer = "S000001",
+                                                .gross = 10000,
+                                                .due = "2026.03.25",
+                                                .supplierNumber = "SZ-1"});
+    payCash("BBK", supplier, 6000, "2026.03.10", "2");
+    invoice(2.5, "2026.03.20");  // within the limit of 3
+    const std::string euro = invoice(100, "2026.03.20", "EUR");
+    const std::string overdue = invoice(5000, "2026.03.16");  // due yesterday
+    // Only the active version counts: the first one's 1 500 does not.
+    const std::string twice = invoice(1500, "2026.03.20");
+    EXPECT_EQ(storeNextVersion({.gross = 2000, .due = "2026.03.20"}, twice), twice);
+    invoice(7000, "2026.04.05");  // due after the day
+    invoice(2.5, "2026.03.20", "EUR");
     Rows expected = kBalances;
     expected[1] = "102|2026.03.17 Pénztári egyenleg |Pénztár 2|4000.00|HUF";
     // 10 000 - 4 000 + 5 000 + 2 000 forints; 100 euros.
@@ -117,11 +108,11 @@ TEST_F(FinancialBalanceTest, TheForecastHasALinePerCurrencyAndTheItemsTheirOwnCu
 
     expected.push_back("450| Részletező adatok :|----------------------------|0.00|");
     expected.push_back("460| Fizetési határidő| Bizonylat|0.00|");
-    expected.push_back("500|2026.03.16|EBN 26E0004|5000.00|HUF");
-    expected.push_back("500|2026.03.20|EBN 26E0001|10000.00|HUF");
-    expected.push_back("500|2026.03.20|EBN 26E0003|100.00|EUR");
-    expected.push_back("500|2026.03.20|EBN 26E0005|2000.00|HUF");
-    expected.push_back("500|2026.03.25|BBK 26B0001|-4000.00|HUF");
+    expected.push_back("500|2026.03.16|EBN " + overdue + "|5000.00|HUF");
+    expected.push_back("500|2026.03.20|EBN " + n1 + "|10000.00|HUF");
+    expected.push_back("500|2026.03.20|EBN " + euro + "|100.00|EUR");
+    expected.push_back("500|2026.03.20|EBN " + twice + "|2000.00|HUF");
+    expected.push_back("500|2026.03.25|BBK " + supplier + "|-4000.00|HUF");
     EXPECT_EQ(run("2026.03.31", true), expected);
     // Running again empties the table first.
     EXPECT_EQ(run("2026.03.31", true), expected);

@@ -192,7 +192,10 @@ std::string FinanceFixture::storeDocument(const StoredDoc& d) {
                      "AKTIV) VALUES ('") +
          kExemptService + "', 'Tanácsadás', 'S', 'AM', 'ÓRA', 'N', 'I') MATCHING (KOD)");
     EntryStore entry(td);
-    entry.begin(d.type);
+    if (nextVersion_)
+        entry.beginNextVersion(d.type, nextVersion_->first, nextVersion_->second);
+    else
+        entry.begin(d.type);
     const std::string name = customerName(td, d.customer);
     for (const auto& [field, value] : std::vector<std::pair<const char*, std::string>>{
              {"UGYFELKOD", d.customer},
@@ -239,6 +242,10 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
     e.Direction = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
                       ? finance::CashDirection::Receipt
                       : finance::CashDirection::Payment;
+    if (refund_)
+        e.Direction = e.Direction == finance::CashDirection::Receipt
+                          ? finance::CashDirection::Payment
+                          : finance::CashDirection::Receipt;
     e.Ftipus = type;
     e.Fbizonylat = number;
     e.Szamlaszam = invoiceNumberOf(type, number);
@@ -290,6 +297,37 @@ finance::BankEntry FinanceFixture::bankEntry(const std::string& type, const std:
     e.UgyfelKod = documentColumn(td, "UGYFELKOD", type, number);
     e.UgyfelNev = customerName(td, e.UgyfelKod);
     return e;
+}
+
+// ---- Later versions stored through the entry store
+
+std::string FinanceFixture::storeNextVersion(const StoredDoc& doc, const std::string& number,
+                                             int version) {
+    nextVersion_.emplace(number, version);
+    try {
+        const std::string stored = storeDocument(doc);
+        nextVersion_.reset();
+        return stored;
+    } catch (...) {
+        nextVersion_.reset();
+        throw;
+    }
+}
+
+// ---- Cash paid back on a document
+
+std::string FinanceFixture::refundCash(const std::string& type, const std::string& number,
+                                       double amount, const std::string& date,
+                                       const std::string& desk) {
+    refund_ = true;
+    try {
+        const std::string voucher = payCash(type, number, amount, date, desk);
+        refund_ = false;
+        return voucher;
+    } catch (...) {
+        refund_ = false;
+        throw;
+    }
 }
 
 }  // namespace zerib::test

@@ -130,6 +130,26 @@ class FinanceFixture : public TdFixture {
 
   private:
     std::optional<StoredDocuments> stored_;
+
+    // ---- Later versions stored through the entry store
+  protected:
+    // The stored document's next version, typed anew as the document given, its previous
+    // version taken as the entry form takes it; the number (unchanged).
+    std::string storeNextVersion(const StoredDoc& doc, const std::string& number,
+                                 int version = 2);
+
+  private:
+    std::optional<std::pair<std::string, int>> nextVersion_;  // set while a next version is stored
+
+    // ---- Cash paid back on a document
+  protected:
+    // A line of the desk's cash voucher the other way round than payCash's: a payment back of
+    // what the partner paid, a receipt back of what the company paid. The voucher's number.
+    std::string refundCash(const std::string& type, const std::string& number, double amount,
+                           const std::string& date, const std::string& desk = "1");
+
+  private:
+    bool refund_ = false;  // set while refundCash stores its line
 };
 
 }  // namespace zerib::test
