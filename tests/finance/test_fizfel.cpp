@@ -11,38 +11,22 @@
 
 using namespace zerib;
 using namespace zerib::finance;
-using zerib::test::FinDoc;
-using zerib::test::FinItem;
 
 namespace {
 
 constexpr const char* kLimit = "2026.04.30";
 
-FinDoc invoice(std::string number, double gross, std::string currency = "HUF") {
-    FinDoc d;
-    d.bizonylat = std::move(number);
-    d.szamlaszam = "SZ" + d.bizonylat;
-    d.devizanem = std::move(currency);
-    d.bruttoert = gross;
-    d.brutto = d.devizanem == "HUF" ? gross : gross * 400;
-    d.arfolyam = d.devizanem == "HUF" ? 1 : 400;
-    return d;
-}
-
-FinItem paid(std::string number, double amount, std::string kind = "PP+",
-             std::string currency = "HUF") {
-    FinItem i;
-    i.fbizonylat = std::move(number);
-    i.pbizonylat = "P" + i.fbizonylat.substr(1);
-    i.ertek = amount;
-    i.ptipus = std::move(kind);
-    i.penztarkod = "1";
-    i.devizanem = std::move(currency);
-    return i;
-}
-
+// Invoices stored by the entry store on 2026.03.05, due on 2026.03.20, paid on 2026.03.10.
 class ReminderTest : public test::FinanceFixture {
   protected:
+    // An invoice to the customer, in euros at 400 when asked; its number.
+    std::string invoice(double gross, const std::string& currency = "HUF",
+                        const std::string& customer = "V000001") {
+        return storeDocument({.customer = customer,
+                              .gross = gross,
+                              .currency = currency,
+                              .rate = currency == "HUF" ? 1.0 : 400.0});
+    }
     LetterSelection selection(std::string customer = {}, bool check = true) {
         LetterSelection s;
         s.Date = kLimit;
@@ -94,45 +78,45 @@ TEST(ReminderSettlementState, OpenDifferenceByCurrency) {
 }
 
 TEST_F(ReminderTest, OpenInvoicesDueByTheLimitWithTheirPayments) {
-    addDocument(invoice("0000001", 10000));  // 4000 paid, 500 refunded
-    addItem(paid("0000001", 4000));
-    addItem(paid("0000001", 500, "PP-"));
-    addDocument(invoice("0000002", 5000));  // owes 2
-    addItem(paid("0000002", 4998));
-    addDocument(invoice("0000003", 100, "EUR"));  // owes 2.50 euro
-    addItem(paid("0000003", 97.5, "PB+", "EUR"));
-    addDocument(invoice("0000004", 100, "EUR"));  // owes 0.005 euro
-    addItem(paid("0000004", 99.995, "PB+", "EUR"));
-    addDocument(invoice("0000005", 3));  // exactly 3, nothing paid
-    FinDoc later = invoice("0000006", 7000);
-    later.fizhatido = "2026.05.02";
-    addDocument(later);
+    const std::string n1 = invoice(10000);  // 4000 paid, 500 refunded
+    payCash("EBN", n1, 4000, "2026.03.10");
+    refundCash("EBN", n1, 500, "2026.03.10");
+    const std::string n2 = invoice(5000);  // owes 2
+    payCash("EBN", n2, 4998, "2026.03.10");
+    const std::string n3 = invoice(100, "EUR");  // owes 2.50 euro
+    payBank("EBN", n3, 97.5, "2026.03.10", "B-1", 97.5 * 400);
+    const std::string n4 = invoice(100, "EUR");  // owes 0.005 euro
+    payBank("EBN", n4, 99.995, "2026.03.10", "B-2", 99.995 * 400);
+    const std::string n5 = invoice(3);  // exactly 3, nothing paid
+    storeDocument({.gross = 7000, .due = "2026.05.02"});
 
     LetterOutcome out = reminders.Build(selection());
     EXPECT_EQ(out.Invoices, 5);
     EXPECT_EQ(out.Written, 3);
     EXPECT_EQ(rows(), (std::vector<std::string>{
-                          "0000001 V000001 R 1000000 400000 50000 650000 HUF 2026.03.10",
-                          "0000003 V000001 R 10000 9750 0 250 EUR 2026.03.10",
-                          "0000005 V000001 E 300 0 0 300 HUF "}));
+                          n1 + " V000001 R 1000000 400000 50000 650000 HUF 2026.03.10",
+                          n3 + " V000001 R 10000 9750 0 250 EUR 2026.03.10",
+                          n5 + " V000001 E 300 0 0 300 HUF "}));
 
     // Cleared check (the maker's user): every invoice stored as unsettled is listed.
+    // Old data: marks written before the payment state was kept, the two settled ones open.
+    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'E' WHERE BIZONYLAT IN ('" + n2 + "', '" + n4 + "')");
     out = reminders.Build(selection({}, false));
     EXPECT_EQ(out.Written, 5);
     EXPECT_EQ(rows().size(), 5u);
-    EXPECT_EQ(rows()[1], "0000002 V000001 T 500000 499800 0 200 HUF 2026.03.10");
+    EXPECT_EQ(rows()[1], n2 + " V000001 T 500000 499800 0 200 HUF 2026.03.10");
+    // 99.995 paid is 9 999.5 cents, cast to 10 000; the 0.005 owed is less than half a cent.
+    EXPECT_EQ(rows()[3], n4 + " V000001 T 10000 10000 0 0 EUR 2026.03.10");
 }
 
 TEST_F(ReminderTest, CustomersByCodeAndUnknownCode) {
-    addDocument(invoice("0000001", 10000));
-    FinDoc other = invoice("0000002", 20000);
-    other.ugyfelkod = "V000002";  // the fixture stores the same name under both codes
-    addDocument(other);
+    invoice(10000);
+    invoice(20000, "HUF", "V000002");
 
     reminders.Build(selection());
     EXPECT_EQ(column("select distinct ugyfelnev || '/' || ugyfelkod from " +
                      reminders.ReminderWorkTable()),
-              (std::vector<std::string>{"Alfa Építő Kft./V000001", "Alfa Építő Kft./V000002"}));
+              (std::vector<std::string>{"Alfa Építő Kft./V000001", "Béta Barkács Bt./V000002"}));
     EXPECT_EQ(reminders.Build(selection("V000002")).Written, 1);
     EXPECT_EQ(reminders.Build(selection("X999999")).Written, 0);
     EXPECT_EQ(column("select count(*) from " + reminders.ReminderWorkTable()),
