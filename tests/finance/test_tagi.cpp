@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exportfixture.h"
+#include "finance/bankfel.h"
 #include "finance/tagi.h"
 #include "financefixture.h"
 #include "platform/db/query.h"
@@ -20,8 +21,6 @@
 using namespace zerib;
 using finance::SplitKey;
 using finance::SplitLine;
-using test::FinDoc;
-using test::FinItem;
 
 namespace {
 
@@ -178,11 +177,11 @@ TEST_F(TagiTest, BalancesSignEachRowByItsType) {
 }
 
 TEST_F(TagiTest, ItemListCountsAModifiedDocumentOnceInEverySort) {
-    addDocument(
-        {.tipus = "EBN", .bizonylat = "26E0001", .verzio = 1, .aktiv = "N", .szamlaszam = "SZ-1"});
-    addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 2, .szamlaszam = "SZ-1"});
-    row("A01", "PB+", "0000101", "EBN", "26E0001", "2026.03.10", 6000);
-    row("B01", "PB+", "0000101", "EBN", "26E0001", "2026.03.10", 4000);
+    // An invoice stored twice by the entry store: two versions, the first no longer active.
+    const std::string n = storeDocument({.gross = 10000});
+    storeNextVersion({.gross = 10000}, n);
+    row("A01", "PB+", "0000101", "EBN", n, "2026.03.10", 6000);
+    row("B01", "PB+", "0000101", "EBN", n, "2026.03.10", 4000);
     row("A01", "PP-", "0000201", "BBK", "26B0009", "2026.03.11", 500);
     db::Query list(td.db1, "q_elszamol");
     const int count = static_cast<int>(std::size(finance::kTagiSorts));
@@ -232,49 +231,34 @@ class TagiWorkbookTest : public TagiTest {
         if (message) *message = said;
         return test::describeXlsx(path);
     }
-    // Four items of the kinds the workbook treats apart, one cancelled, and hand-made rows.
+    // Four items of the kinds the workbook treats apart, one cancelled, and hand-made rows; the
+    // documents stored by the entry store, the items by the cash and bank entries.
     void storeItemsOfEveryKind() {
-        // A bank payment of 12 700 for a supplier invoice of net 10 000, split 7 000 / 3 000.
-        addDocument({.tipus = "BBK", .bizonylat = "26B0001", .szamlaszam = "B-1"});
-        exec("update FORGFEJ set NETTOFT = 10000 where BIZONYLAT = '26B0001'");
-        addItem({.ptipus = "PB-",
-                 .pbizonylat = "0000102",
-                 .ftipus = "BBK",
-                 .fbizonylat = "26B0001",
-                 .ertek = 12700,
-                 .bankkod = "1"});
-        row("A01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 7000);
-        row("X01", "PB-", "0000102", "BBK", "26B0001", "2026.03.10", 3000);
+        // A bank payment of 12 700 for a supplier invoice of net 10 000 at 27 %, split
+        // 7 000 / 3 000.
+        const std::string purchase = storeDocument(
+            {.type = "BBK", .gross = 10000, .article = "S001", .supplierNumber = "B-1"});
+        payBank("BBK", purchase, 12700, "2026.03.10", "0000102");
+        row("A01", "PB-", "0000102", "BBK", purchase, "2026.03.10", 7000);
+        row("X01", "PB-", "0000102", "BBK", purchase, "2026.03.10", 3000);
         // A payment below the net value, for a document modified once, without a split.
-        addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 1, .aktiv = "N"});
-        addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 2});
-        exec("update FORGFEJ set NETTOFT = 8000 where BIZONYLAT = '26E0001'");
-        addItem({.ptipus = "PP+",
-                 .pbizonylat = "0000123",
-                 .fbizonylat = "26E0001",
-                 .ertek = 5000,
-                 .penztarkod = "1"});
+        modified = storeDocument({.gross = 8000});
+        storeNextVersion({.gross = 8000}, modified);
+        paidVoucher = payCash("EBN", modified, 5000, "2026.03.10");
         // A refund settling a cancelling document: its signs flip once more.
-        addDocument({.tipus = "EBN", .bizonylat = "26E0002", .stornojel = "S"});
-        exec("update FORGFEJ set NETTOFT = 2000 where BIZONYLAT = '26E0002'");
-        addItem({.ptipus = "PP-",
-                 .pbizonylat = "0000124",
-                 .fbizonylat = "26E0002",
-                 .ertek = 2000,
-                 .penztarkod = "1"});
-        row("B01", "PP-", "0000124", "EBN", "26E0002", "2026.03.10", 2000);
+        const std::string storno = stornoDocument("EBN", storeDocument({.gross = 2000}));
+        refundVoucher = refundCash("EBN", storno, 2000, "2026.03.10");
+        row("B01", "PP-", refundVoucher, "EBN", storno, "2026.03.10", 2000);
         // A cancelled item is no line.
-        addItem({.ptipus = "PP+",
-                 .pbizonylat = "0000125",
-                 .fbizonylat = "26E0001",
-                 .ertek = 99,
-                 .stornojel = "X",
-                 .penztarkod = "1"});
+        const finance::BankItemKey cancelled = finance::StoreBankItem(
+            P, bankEntry("EBN", modified, 99, "2026.03.10", "0000125"), std::nullopt);
+        finance::SetBankItemStorno(P, cancelled, finance::PlanBankItemStorno(td, cancelled).NewMark);
         // Hand-made rows: one line per number, a centre's rows adding up.
         row("A01", "NYI", "0000001", "", "", "2026.01.01", 1000);
         row("A01", "---", "0000001", "", "", "2026.01.02", 200);
         row("B01", "NYI", "0000001", "", "", "2026.01.02", 300);
     }
+    std::string modified, paidVoucher, refundVoucher;
     static bool has(const std::set<std::string>& facts, const std::string& fact) {
         return facts.count(fact) > 0;
     }
@@ -286,7 +270,7 @@ TEST_F(TagiWorkbookTest, LinesSignsSharesAndFormulas) {
     std::string message;
     const auto facts = written("", "", &message);
     EXPECT_EQ(message, "3 db tétel lementve.");
-    const char* expected[] = {
+    const std::string expected[] = {
         // Titles: nine fixed columns, every centre by code (the inactive one too), Sum, Elt.
         "cell|Munka1|A1|s|PTIPUS", "cell|Munka1|I1|s|NETTOFT", "cell|Munka1|J1|s|A01",
         "cell|Munka1|M1|s|X01", "cell|Munka1|N1|s|Sum", "cell|Munka1|O1|s|Elt.",
@@ -297,27 +281,22 @@ TEST_F(TagiWorkbookTest, LinesSignsSharesAndFormulas) {
         // Items by type and number: PB- 0000102, PP+ 0000123, PP- 0000124.
         "cell|Munka1|A3|s|PB-", "cell|Munka1|B3|s|0000102", "cell|Munka1|H3|n|-12700",
         "cell|Munka1|I3|n|-10000", "cell|Munka1|J3|n|-7000", "cell|Munka1|M3|n|-3000",
-        "cell|Munka1|N3|n|-10000", "cell|Munka1|O3|f|=I3-N3", "cell|Munka1|B4|s|0000123",
+        "cell|Munka1|N3|n|-10000", "cell|Munka1|O3|f|=I3-N3", "cell|Munka1|B4|s|" + paidVoucher,
         "cell|Munka1|H4|n|5000", "cell|Munka1|I4|n|5000", "cell|Munka1|N4|n|0",
-        "cell|Munka1|O4|f|=I4-N4", "cell|Munka1|B5|s|0000124", "cell|Munka1|H5|n|2000",
+        "cell|Munka1|O4|f|=I4-N4", "cell|Munka1|B5|s|" + refundVoucher, "cell|Munka1|H5|n|2000",
         "cell|Munka1|I5|n|2000", "cell|Munka1|K5|n|2000", "cell|Munka1|N5|n|2000",
         // The total line and the filter.
         "cell|Munka1|G6|s|Összesen:", "cell|Munka1|H6|f|=SUM(H2:H5)",
         "cell|Munka1|O6|f|=SUM(O2:O5)", "filter|Munka1|A1:O1"};
-    for (const char* fact : expected) EXPECT_TRUE(has(facts, fact)) << fact;
-    EXPECT_FALSE(has(facts, "cell|Munka1|A7|s|PP+"));
-    EXPECT_FALSE(has(facts, "cell|Munka1|B6|s|0000125"));
+    for (const std::string& fact : expected) EXPECT_TRUE(has(facts, fact)) << fact;
+    for (const std::string& fact : facts)
+        EXPECT_EQ(fact.find("|0000125"), std::string::npos) << fact;
     for (const std::string& fact : facts) EXPECT_EQ(fact.find("|J4|"), std::string::npos) << fact;
 
     // Only the items of the period; an .XLSM name holds the same workbook.
     const auto march = written("2026.03.10", "2026.03.10");
     EXPECT_TRUE(has(march, "cell|Munka1|B3|s|0000102"));
-    addItem({.ptipus = "PP+",
-             .pbizonylat = "0000126",
-             .fbizonylat = "26E0001",
-             .ertek = 10,
-             .teljkelt = "2026.04.02",
-             .penztarkod = "1"});
+    payCash("EBN", modified, 10, "2026.04.02");
     std::string later;
     written("2026.04.01", "", &later);
     EXPECT_EQ(later, "1 db tétel lementve.");
