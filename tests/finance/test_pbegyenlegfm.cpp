@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/dataexport.h"
 #include "core/modefields.h"
 #include "core/ui/formcatalog.h"
+#include "finance/bankfel.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
 #include "platform/ui/application.h"
@@ -25,7 +27,6 @@
 
 using namespace zerib;
 using finance::TPBegyenlegFm;
-using test::FinItem;
 
 namespace {
 
@@ -43,30 +44,35 @@ class BankListFormTest : public test::FinanceFixture {
         exec(
             "UPDATE SZ_BANKSZ SET DEVIZANEM = 'EUR', BANKNEV = 'Euro Bank', SZAMLASZAM = "
             "'111-222' WHERE KOD = 'E'");
-        addDocument({.bizonylat = "26X0001"});
-        item("PB+", "2600001", 500, "2026.02.10", "B");
-        item("PB+", "2600002", 200, "2026.02.11", "B", "X");
-        item("PB-", "2600003", 300, "2026.03.05", "B");
-        item("PB+", "2600004", 100, "2026.03.06", "B", "X");
-        item("PB+", "2600005", 1234.5, "2026.03.07", "E");
-        exec("UPDATE PENZUGY SET UGYFELKOD = 'V000001', UGYFELNEV = 'Alfa'");
+        // One invoice stored by the entry store; its items stored by the bank entry.
+        invoice = storeDocument({.gross = 1000000});
+        item("2600001", 500, "2026.02.10", "B");
+        item("2600002", 200, "2026.02.11", "B", Kind::Cancelled);
+        item("2600003", 300, "2026.03.05", "B", Kind::PaidBack);
+        item("2600004", 100, "2026.03.06", "B", Kind::Cancelled);
+        item("2600005", 1234.5, "2026.03.07", "E");
     }
     ~BankListFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
     }
-    void item(const char* ptipus, const char* number, double amount, const char* date,
-              const char* bank, const char* storno = "N") {
-        FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26X0001";
-        i.ertek = amount;
-        i.teljkelt = date;
-        i.bankkod = bank;
-        i.stornojel = storno;
-        addItem(i);
+    enum class Kind { Receipt, PaidBack, Cancelled };
+    // An item of the account under the statement number given, in the account's currency (the
+    // euro account's at 400 forints); a cancelled one cancelled by the storno button.
+    void item(const char* statement, double amount, const char* date, const char* bank,
+              Kind kind = Kind::Receipt) {
+        const bool euro = std::string(bank) == "E";
+        finance::BankEntry e = bankEntry("EBN", invoice, euro ? amount * 400 : amount, date,
+                                         statement, euro ? std::optional<double>(amount)
+                                                         : std::nullopt,
+                                         bank);
+        e.Receipt = kind != Kind::PaidBack;
+        e.Payment = !e.Receipt;
+        const finance::BankItemKey key = finance::StoreBankItem(P, e, std::nullopt);
+        if (kind == Kind::Cancelled)
+            finance::SetBankItemStorno(P, key, finance::PlanBankItemStorno(td, key).NewMark);
     }
+    std::string invoice;
     TPBegyenlegFm& open(const std::string& bankCode) {
         ui::Form& form = core::FormOfClass(td, "TPBegyenlegFm");
         core::ModeFieldsOf(form).SetModeField("BankCode", bankCode);
@@ -111,7 +117,7 @@ TEST_F(BankListFormTest, TheTurnoverOfAPeriodPrintsWithTheAccountsBalances) {
     EXPECT_EQ(test::textOf(narrowed, "L_zaro"), "");
     EXPECT_EQ(test::textOf(narrowed, "L_kiadas"), "-300");
     EXPECT_EQ(test::textOf(narrowed, "L_forgalom"), "-300");
-    EXPECT_EQ(test::textOf(narrowed, "qrdb_ugyfel"), "V000001 Alfa");
+    EXPECT_EQ(test::textOf(narrowed, "qrdb_ugyfel"), "V000001 Alfa Építő Kft.");
 }
 
 TEST_F(BankListFormTest, AForeignAccountPrintsThreeDecimals) {

@@ -34,11 +34,7 @@ using Texts = std::vector<std::string>;
 class BalanceFormTest : public test::FinanceFixture {
   protected:
     BalanceFormTest() {
-        test::FinDoc d;
-        d.bizonylat = "26E0001";
-        d.bruttoert = d.brutto = 10000;
-        d.fizhatido = "2026.03.20";
-        addDocument(d);
+        invoice = storeDocument({.gross = 10000, .due = "2026.03.20"});
         form.Today = [] { return std::chrono::year_month_day{std::chrono::year{2026} / 3 / 17}; };
         form.showNonModal();
     }
@@ -51,6 +47,7 @@ class BalanceFormTest : public test::FinanceFixture {
         core::RegisterFormClass<TPegyenlegFm>("TPegyenlegFm");
         return dynamic_cast<TPegyenlegFm&>(core::FormOfClass(td, "TPegyenlegFm"));
     }
+    std::string invoice;  // stored by the entry store before the form opens
     TPegyenlegFm& form = open();
     test::TempDir dir;
 };
@@ -84,7 +81,7 @@ TEST_F(BalanceFormTest, TheForecastIsPreviewedAndPrinted) {
                      "Összesen:", " Részletező adatok :", " Fizetési határidő", "2026.03.20"}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_ertek"),
               (Texts{"200 000", "1 500 000", "10 000", "1 710 000", "0", "0", "10 000"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_megnevezes").back(), "EBN 26E0001");
+    EXPECT_EQ(test::textsOf(pages, "qrdb_megnevezes").back(), "EBN " + invoice);
 
     const auto pdf = dir / "egyenleg.pdf";
     QPrinter& printer = form.QR_pegyenleg().printer().printer();
@@ -92,7 +89,9 @@ TEST_F(BalanceFormTest, TheForecastIsPreviewedAndPrinted) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     form.B_NYOMTAT->click();
     const std::string text = test::pdfText(pdf);
-    for (const char* expected : {"Pénzügyi egyenleg", "1 710 000", "EBN 26E0001", "Készítette:"})
+    for (const std::string& expected :
+         {std::string("Pénzügyi egyenleg"), std::string("1 710 000"), "EBN " + invoice,
+          std::string("Készítette:")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
