@@ -77,7 +77,8 @@ CounterRow readCounter(db::Connection& c, const CounterKey& key) {
     return row;
 }
 
-// False when another workstation made the row meanwhile.
+// False when another workstation made the row: it committed it meanwhile, or its store still
+// holds it and the engine gave up waiting for that store.
 bool insertCounter(db::Connection& c, const CounterKey& key) {
     db::Statement s(c, kInsertCounter);
     key.bind(s);
@@ -430,6 +431,12 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
     }
     // The draw comes first: on a counter in use it is the only statement of the number. Only
     // a draw that changed nothing looks at the row: it has none yet, or a name in FOGLALT.
+    // A row that another workstation's store made with its first number stays out of sight
+    // until that store ends; an insert of our own waits for it and, when the engine gives up
+    // waiting, finds the key taken. A key taken by a row we still cannot see belongs to a
+    // store that is still open: the counter is busy then, as a held row is. Inserting again
+    // would only wait again, without end while that store stays open.
+    bool keyTaken = false;
     while (Write) {
         const auto started = std::chrono::steady_clock::now();
         try {
@@ -438,10 +445,16 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
                 break;
             }
             const CounterRow row = readCounter(td.db1, key);
-            if (!row.exists)
-                insertCounter(td.db1, key);  // ours or another workstation's: draw from it
-            else if (!row.lockedBy.empty() && !askRetryBusy(td, Kind, row.lockedBy))
+            if (!row.exists && keyTaken) {
+                keyTaken = false;
+                if (!askRetryBusy(td, Kind, row.lockedBy)) return std::string(NoDocNumber);
+            } else if (!row.exists) {
+                // Ours, or another workstation's committed meanwhile: the next round draws
+                // from it.
+                keyTaken = !insertCounter(td.db1, key);
+            } else if (!row.lockedBy.empty() && !askRetryBusy(td, Kind, row.lockedBy)) {
                 return std::string(NoDocNumber);
+            }
         } catch (const db::EngineError& e) {
             if (e.category() != db::ErrorCategory::LockConflict) throw;
             // The engine reports the same conflict when the store we waited for has ended

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <functional>
 #include <memory>
 #include <string>
@@ -298,6 +299,62 @@ TEST_F(DocNumberTest, ADrawWaitsForAStoreThatHoldsTheCounterAndAsksWhenItTakesLo
     EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0003");
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(counter("VNAGYKER").last, 3);
+}
+
+// Another workstation's store that drew a number holds its counter until it ends, whether the
+// counter was in use already or the store made it with its first number of the year. A draw
+// meanwhile waits the lock timeout of its connection (one second here), then asks:
+// "Megszakít" gives no number and leaves the store's number alone; once the store is over
+// the next draw takes the number after it.
+TEST_F(DocNumberTest, ADrawAsksWithinTheLockTimeoutWhileAnotherStoreHoldsTheCounter) {
+    struct Case {
+        const char* name;
+        bool counterInUse;  // a number was drawn before the store
+        int storesNumber;
+    };
+    const Case cases[] = {{"counter in use", true, 2}, {"counter made by the store", false, 1}};
+    const std::string numbers[] = {"", "26N0001", "26N0002", "26N0003"};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kind = "VNAGYKER" + std::to_string(++round);
+        core::Td other;
+        other.db1.setSettings(td.db1.settings());  // a lock timeout of one second
+        other.db1.connect();
+        test::settleNumberingSession(other, "KOVACS");
+        int number = 0, held = 0, waited = 0;
+        if (c.counterInUse) {
+            ASSERT_EQ(final(kind, "EBN", number), numbers[1]);
+        }
+
+        auto store = std::make_unique<db::Transaction>(td.db1);
+        ASSERT_EQ(final(kind, "EBN", held), numbers[c.storesNumber]);
+        asked.clear();
+        std::string drawn;
+        {
+            auto asker = recordQuestions([] { return 1; });
+            auto draw = std::async(std::launch::async, [&] {
+                return NextDocNumber(other, kind, "EBN", waited, true, true, true, 0);
+            });
+            // A guard against a draw that never ends, not a measure of its wait: once the
+            // store is over the draw can end and the test with it.
+            if (draw.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                ADD_FAILURE() << "the draw did not end while the store held the counter";
+                store->rollback();
+            }
+            drawn = draw.get();
+        }
+        EXPECT_EQ(drawn, "-1");
+        EXPECT_EQ(waited, 0);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].message, "2026 " + kind + " kulcsú tétel foglalt\nFoglalja: ");
+        if (!store->isActive()) continue;
+
+        store->commit();
+        EXPECT_EQ(NextDocNumber(other, kind, "EBN", waited, true, true, true, 0),
+                  numbers[c.storesNumber + 1]);
+        EXPECT_EQ(counter(kind).last, c.storesNumber + 1);
+    }
 }
 
 }  // namespace

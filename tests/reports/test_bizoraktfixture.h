@@ -56,18 +56,7 @@ class BizoraktFixture : public TdFixture {
             entry.set(column, m.Date);
         entry.set("ENGEDSZAZ2", std::to_string(m.HeaderDiscount));
         entry.pricedLine(m.Article, m.Quantity, m.Price, m.Warehouse);
-        if (m.LineDiscount != 0) {
-            // The line's discount typed in the grid: its prices follow it.
-            entry.lines.Edit();
-            documents::LinePrices prices = documents::ReadLinePrices(entry.lines);
-            prices.ENGEDMENY = m.LineDiscount;
-            const documents::HeaderPricing pricing =
-                documents::HeaderPricingOf(entry.header, entry.doc.currencyDecimals);
-            documents::PriceLine(prices, pricing, false);
-            documents::ComputeLineAmounts(prices, pricing);
-            documents::WriteLinePrices(entry.lines, prices);
-            entry.lines.Post();
-        }
+        if (m.LineDiscount != 0) entry.discountLine(m.LineDiscount);
         return entry.store().key.bizonylat;
     }
 

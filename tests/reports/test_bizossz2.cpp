@@ -44,7 +44,8 @@ class Bizossz2Test : public Bizossz2Documents {
 using Rows = std::map<std::string, double>;
 
 TEST_F(Bizossz2Test, TheFiltersSelectExactlyTheirDocuments) {
-    const Rows base = {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}};
+    const Rows base = {
+        {key("EBN", first), 200}, {key("VBN", credit), -30}, {key("EBD", euro), 10260}};
     struct Case {
         const char* what;
         std::function<void(Bizossz2Filter&)> change;
@@ -54,63 +55,66 @@ TEST_F(Bizossz2Test, TheFiltersSelectExactlyTheirDocuments) {
         {"active versions, no storno", [](Bizossz2Filter&) {}, base},
         {"storno pair with its own signs",
          [](Bizossz2Filter& f) { f.Storno = true; },
-         {{"EBN S000001", 200},
-          {"EBN S000002", 50},
-          {"EBN S000003", -50},
-          {"VBN S000004", -30},
-          {"EBD S000005", 10260}}},
+         {{key("EBN", first), 200},
+          {key("EBN", cancelled), 50},
+          {key("EBN", storno), -50},
+          {key("VBN", credit), -30},
+          {key("EBD", euro), 10260}}},
         {"inactive: the last version once, the inactive-only document too",
          [](Bizossz2Filter& f) { f.Inactive = true; },
-         {{"EBN S000001", 200}, {"VBN S000004", -30}, {"EBD S000005", 10260}, {"EBN S000006", 70}}},
+         {{key("EBN", first), 200},
+          {key("VBN", credit), -30},
+          {key("EBD", euro), 10260},
+          {key("EBN", inactiveOnly), 70}}},
         {"customer with an apostrophe",
          [](Bizossz2Filter& f) { f.Customer = "O'K"; },
-         {{"EBD S000005", 10260}}},
+         {{key("EBD", euro), 10260}}},
         {"picked customer and a matching condition",
          [](Bizossz2Filter& f) {
              f.Customer = "V000001";
              f.CustomerCondition = "U.NEV LIKE 'Alfa%'";
          },
-         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+         {{key("EBN", first), 200}, {key("VBN", credit), -30}}},
         {"picked customer and a condition naming another: both apply",
          [](Bizossz2Filter& f) {
              f.Customer = "V000001";
              f.CustomerCondition = "U.KOD='V000002'";
          },
          {}},
-        {"site", [](Bizossz2Filter& f) { f.Site = "02"; }, {{"VBN S000004", -30}}},
+        {"site", [](Bizossz2Filter& f) { f.Site = "02"; }, {{key("VBN", credit), -30}}},
         {"performance dates",
          [](Bizossz2Filter& f) { f.DateTo = "2026.03.10"; },
-         {{"EBN S000001", 200}}},
+         {{key("EBN", first), 200}}},
         {"invoice dates",
          [](Bizossz2Filter& f) {
              f.InvoiceDateFrom = "2026.03.15";
              f.InvoiceDateTo = "2026.03.31";
          },
-         {{"EBD S000005", 10260}}},
+         {{key("EBD", euro), 10260}}},
         {"emptied type list falls back to the opener's type",
          [](Bizossz2Filter& f) {
              f.TypeList = "  ";
              f.DocTypeCode = "VBN";
          },
-         {{"VBN S000004", -30}}},
+         {{key("VBN", credit), -30}}},
         {"a type code holding an apostrophe",
          [](Bizossz2Filter& f) { f.TypeList = "EBN,X'Y,"; },
-         {{"EBN S000001", 200}}},
+         {{key("EBN", first), 200}}},
         {"payment methods",
          [](Bizossz2Filter& f) { f.PaymentMethods = "2,"; },
-         {{"EBN S000001", 200}}},
+         {{key("EBN", first), 200}}},
         {"customer groups",
          [](Bizossz2Filter& f) { f.CustomerGroups = "VISZONT,"; },
-         {{"EBN S000001", 200}, {"VBN S000004", -30}}},
+         {{key("EBN", first), 200}, {key("VBN", credit), -30}}},
         {"article range",
          [](Bizossz2Filter& f) { f.ArticleFrom = f.ArticleTo = "A001"; },
-         {{"EBN S000001", 200}, {"EBD S000005", 10260}}},
+         {{key("EBN", first), 200}, {key("EBD", euro), 10260}}},
         {"article groups",
          [](Bizossz2Filter& f) { f.ArticleGroups1 = "VEG,"; },
-         {{"VBN S000004", -30}}},
+         {{key("VBN", credit), -30}}},
         {"article condition over ARU.",
          [](Bizossz2Filter& f) { f.ArticleCondition = " ARU.KOD='B001' "; },
-         {{"VBN S000004", -30}}},
+         {{key("VBN", credit), -30}}},
         {"warehouses", [](Bizossz2Filter& f) { f.Warehouses = "2,"; }, {}},
     };
     for (const Case& c : cases) {
@@ -130,12 +134,12 @@ TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {
 
     f.Breakdown = 2;
     f.Storno = true;
-    EXPECT_NEAR(run(f, "TIPUS BIZONYLAT", "DEVENGAR")["EBD S000005"], 8.55, 1e-9);
-    EXPECT_EQ(run(f, "TIPUS BIZONYLAT", "MENNYISEG"), (Rows{{"EBN S000001", 2},
-                                                            {"EBN S000002", 1},
-                                                            {"EBN S000003", -1},
-                                                            {"VBN S000004", -1},
-                                                            {"EBD S000005", 3}}));
+    EXPECT_NEAR(run(f, "TIPUS BIZONYLAT", "DEVENGAR")[key("EBD", euro)], 8.55, 1e-9);
+    EXPECT_EQ(run(f, "TIPUS BIZONYLAT", "MENNYISEG"), (Rows{{key("EBN", first), 2},
+                                                            {key("EBN", cancelled), 1},
+                                                            {key("EBN", storno), -1},
+                                                            {key("VBN", credit), -1},
+                                                            {key("EBD", euro), 3}}));
 }
 
 // Article tables beside ARU: the demo's stock rows (A001 40 in warehouse 1, B001 100) with a
@@ -174,7 +178,7 @@ class Bizossz2ArticleTablesTest : public Bizossz2Test {
 };
 
 TEST_F(Bizossz2ArticleTablesTest, AStockConditionSelectsArticlesWithoutRepeatingTheirLines) {
-    // Unconditioned: A001 2 x 100 (S000001) and 10 260 (S000005, EUR); B001 -30 (the credit).
+    // Unconditioned: A001 2 x 100 (the first) and 10 260 (the euro one); B001 -30 (the credit).
     const Rows all = {{"A001 HUF", 200}, {"A001 EUR", 10260}, {"B001 HUF", -30}};
     const struct {
         const char* condition;

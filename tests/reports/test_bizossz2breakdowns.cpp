@@ -163,12 +163,49 @@ class Bizossz2BreakdownTest : public Bizossz2Documents {
     Bizossz2BreakdownTest() {
         // April: three lines of 0.4 Ft; a forint and a euro invoice of one customer, the
         // euro line at 1.23456 with 10 % line and 5 % header discount.
-        header("EBN", "S000010", 1, "I", "N", "V000001", "01", "2026.04.02", "1", "HUF", 1, 0);
-        for (int n = 1; n <= 3; ++n) line("EBN", "S000010", 1, "A001", 1, 0.4, 0, 0.4, n);
-        header("EBD", "S000011", 1, "I", "N", "O'K", "01", "2026.04.03", "1", "EUR", 400, 5);
-        line("EBD", "S000011", 1, "A001", 1, 1.23456, 10, 422.22);
-        header("EBN", "S000012", 1, "I", "N", "O'K", "01", "2026.04.04", "1", "HUF", 1, 0);
-        line("EBN", "S000012", 1, "B001", 2, 500, 0, 500);
+        // Not yet moved onto stored documents: its roundings were worked out on these rows.
+        header("EBN", "S000010", "V000001", "2026.04.02", "HUF", 1, 0);
+        for (int n = 1; n <= 3; ++n) line("EBN", "S000010", "A001", 1, 0.4, 0, 0.4, n);
+        header("EBD", "S000011", "O'K", "2026.04.03", "EUR", 400, 5);
+        line("EBD", "S000011", "A001", 1, 1.23456, 10, 422.22);
+        header("EBN", "S000012", "O'K", "2026.04.04", "HUF", 1, 0);
+        line("EBN", "S000012", "B001", 2, 500, 0, 500);
+    }
+
+    void header(const char* type, const char* number, const std::string& customer,
+                const char* date, const char* currency, double rate, double headerDiscount) {
+        db::Query q(td.db1);
+        q.SQL().Add(
+            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD,"
+            " UGYFELNEV, TELEPHELY, TELJKELT, SZAMLAKELT, BIZKELT, FIZMOD, DEVIZANEM,"
+            " ARFOLYAM, ENGEDSZAZ2) VALUES (:T, :B, 1, 'I', 'N', '2026', :U, :U, '01', :D, :D,"
+            " :D, '1', :DN, :AR, :E2)");
+        q.ParamByName("T").SetAsString(type);
+        q.ParamByName("B").SetAsString(number);
+        q.ParamByName("U").SetAsString(customer);
+        q.ParamByName("D").SetAsString(date);
+        q.ParamByName("DN").SetAsString(currency);
+        q.ParamByName("AR").SetAsFloat(rate);
+        q.ParamByName("E2").SetAsFloat(headerDiscount);
+        q.ExecSQL();
+    }
+
+    void line(const char* type, const char* number, const char* article, double quantity,
+              double price, double discount, double netHuf, int lineNo = 1) {
+        db::Query q(td.db1);
+        q.SQL().Add(
+            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV,"
+            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES (:T, :B, 1, :L, '1',"
+            " :K, :K, :M, :I, :E, :N, 0.27)");
+        q.ParamByName("T").SetAsString(type);
+        q.ParamByName("B").SetAsString(number);
+        q.ParamByName("K").SetAsString(article);
+        q.ParamByName("M").SetAsFloat(quantity);
+        q.ParamByName("I").SetAsFloat(price);
+        q.ParamByName("E").SetAsFloat(discount);
+        q.ParamByName("N").SetAsFloat(netHuf);
+        q.ParamByName("L").SetAsInteger(lineNo);
+        q.ExecSQL();
     }
 
     std::unique_ptr<db::Query> open(const Bizossz2Filter& filter) {
@@ -302,7 +339,7 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
          },
          {"BIZONYLAT", "STORNOJEL"},
          "NETTOFTERT",
-         {{"S000002 X", 50}, {"S000003 S", 50}}},
+         {{cancelled + " X", 50}, {storno + " S", 50}}},
         {"one customer, two currencies",
          3,
          aprilOf("O'K"),

@@ -149,17 +149,20 @@ TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
     form.e_datumtol->setText("2026.03.01");
     form.e_datumig->setText("2026.03.31");
     form.rg_bontas->setCurrentIndex(1);
-    EXPECT_EQ(store(form), (std::vector<std::string>{"EBD S000005=10260", "EBN S000001=200",
-                                                     "VBN S000004=-30"}));
+    EXPECT_EQ(store(form),
+              (std::vector<std::string>{key("EBD", euro) + "=10260", key("EBN", first) + "=200",
+                                        key("VBN", credit) + "=-30"}));
     EXPECT_TRUE(form.LastRunBuilt());
     store(form);
     EXPECT_FALSE(form.LastRunBuilt());
     form.e_szamlakelttol->setText("2026.03.15");
-    EXPECT_EQ(store(form), std::vector<std::string>{"EBD S000005=10260"});
+    // The credit is invoiced today, after the 15th too.
+    EXPECT_EQ(store(form),
+              (std::vector<std::string>{key("EBD", euro) + "=10260", key("VBN", credit) + "=-30"}));
     EXPECT_TRUE(form.LastRunBuilt());
     form.e_telephely->setText("02");
     form.e_szamlakelttol->clear();
-    EXPECT_EQ(store(form), std::vector<std::string>{"VBN S000004=-30"});
+    EXPECT_EQ(store(form), std::vector<std::string>{key("VBN", credit) + "=-30"});
 }
 
 TEST_F(Bizossz2FormTest, AStoredWorkbookIsOfferedToOpenOtherFilesAreNot) {

@@ -75,14 +75,12 @@ std::vector<std::pair<std::string, std::string>> placed(const report::PreparedRe
 
 class Bizossz2LayoutTest : public Bizossz2Documents {
   protected:
-    Bizossz2LayoutTest() {
-        // A document whose lines net to nothing, and a second line on the first invoice.
-        header("EBN", "S000007", 1, "I", "N", "V000002", "01", "2026.03.26", "1", "HUF", 1, 0);
-        line("EBN", "S000007", 1, "B001", 1, 0, 0, 0);
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV,"
-            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES ('EBN', 'S000001', 2, 2,"
-            " '1', 'B001', 'B001', 1, 50, 0, 50, 0.27)");
+    // A second line on the first invoice (1 x 50 B001), and a document whose lines net to
+    // nothing.
+    Bizossz2LayoutTest() : Bizossz2Documents({{"A001", 2, 100}, {"B001", 1, 50}}) {
+        StoredDocuments docs(td);
+        zero = docs.store({.customer = "V000002", .date = "2026.03.26", .payMode = "1"},
+                          {{"B001", 1, 0}});
     }
 
     // The layout run on the statement of the breakdown over the fixture's documents.
@@ -99,17 +97,18 @@ class Bizossz2LayoutTest : public Bizossz2Documents {
     }
 
     ui::Application& app = uiApplication();
+    std::string zero;
 };
 
 TEST_F(Bizossz2LayoutTest, DocumentsAreNumberedAndTotalledWithoutTheZeroDocument) {
     reports::Tqrbizosszb2 layout(td);
     const report::PreparedReport pages = runStatement(layout, 1);
-    // EBD S000005 (EUR), EBN S000001, EBN S000007 (nets to 0), VBN S000004 (credit type).
+    // The euro document, the first, the zero one (nets to 0), the credit.
     EXPECT_EQ(texts(pages, "qrl_wx"), (Texts{"1.", "2.", "3."}));
     const Texts documents = texts(pages, "qrl_h1_kulcs");
     ASSERT_EQ(documents.size(), 3u);
-    EXPECT_FALSE(has(documents, "S000007"));
-    EXPECT_NE(documents[0].find("EBD S000005"), std::string::npos);
+    EXPECT_FALSE(has(documents, key("EBN", zero)));
+    EXPECT_NE(documents[0].find(key("EBD", euro)), std::string::npos);
     // The euro document shows its currency amount and rate; forint ones leave them empty.
     EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
     EXPECT_EQ(texts(pages, "qrl_h1_arf"), (Texts{"400"}));
@@ -126,10 +125,13 @@ TEST_F(Bizossz2LayoutTest, DocumentsAreNumberedAndTotalledWithoutTheZeroDocument
 }
 
 TEST_F(Bizossz2LayoutTest, SupplierFacingDocumentsTakeASecondLineWithInvoiceAndPayment) {
-    exec("UPDATE FORGFEJ SET SZAMLASZAM = 'SZ-1' WHERE BIZONYLAT = 'S000001'");
+    exec("UPDATE FORGFEJ SET SZAMLASZAM = 'SZ-1' WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + first +
+         "'");
     reports::Tqrbizosszb2 layout(td);
     const report::PreparedReport supplier = runStatement(layout, 1, true);
-    EXPECT_EQ(texts(supplier, "qrl_h1_masodik"), (Texts{"Készpénz", "SZ-1 Átutalás", "Készpénz"}));
+    // The store gives the euro invoice and the credit their numbers as invoice numbers.
+    EXPECT_EQ(texts(supplier, "qrl_h1_masodik"),
+              (Texts{euro + " Készpénz", "SZ-1 Átutalás", credit + " Készpénz"}));
     const report::PreparedReport customer = runStatement(layout, 1);
     EXPECT_TRUE(texts(customer, "qrl_h1_masodik").empty());
     EXPECT_EQ(texts(customer, "qrl_wx"), (Texts{"1.", "2.", "3."}));
@@ -167,7 +169,7 @@ TEST_F(Bizossz2LayoutTest, DocumentFootersSumTheirLinesAndTypeFootersTheirDocume
     EXPECT_EQ(footers, 4);
     EXPECT_EQ(texts(pages, "qrl_f1_wx"), (Texts{"1.", "2.", "3.", "4."}));
     EXPECT_DOUBLE_EQ(typeTotal, 10260 + 250 - 30);
-    // S000001's two lines; the euro line shows its currency price.
+    // The first invoice's two lines; the euro line shows its currency price.
     EXPECT_EQ(texts(pages, "qrdb_devengar"), (Texts{"8.550"}));
     EXPECT_EQ(texts(pages, "qrl_f1_netto"), (Texts{"10 260", "250", "0", "-30"}));
     EXPECT_EQ(texts(pages, "qrl_c_menny"), (Texts{"Mennyiség"}));
@@ -330,29 +332,28 @@ TEST_F(Bizossz2LayoutTest, AnEmptyResultPrintsTheHeaderAndAnEmptyCurrencyBlock) 
 class Bizossz2StatementLayoutTest : public Bizossz2LayoutTest {
   protected:
     Bizossz2StatementLayoutTest() {
-        header("EBN", "S000008", 1, "I", "N", "O'K", "01", "2026.03.26", "1", "HUF", 1, 0);
-        line("EBN", "S000008", 1, "A001", 1, 100, 0, 100);
-        exec("UPDATE FORGFEJ SET UGYFELNEV = 'Aposztróf Kft.' WHERE UGYFELKOD = 'O''K'");
+        StoredDocuments docs(td);
+        docs.store({.customer = "O'K", .date = "2026.03.26", .payMode = "1"}, {{"A001", 1, 100}});
     }
 };
 
 TEST_F(Bizossz2StatementLayoutTest, CustomerBreakdownGivesOneRowPerCustomerAndCurrency) {
     reports::Tqrifu layout(td);
     const report::PreparedReport pages = runStatement(layout, 3);
-    // V000001: S000001 250 / 317.5 and the credit S000004 -30 / -38.1 -> 220 / 279;
+    // V000001: the first 250 / 317.5 and the credit -30 / -38.1 -> 220 / 279;
     // V000002's only document nets to nothing and is left out.
-    EXPECT_EQ(
-        texts(pages, "qrl_h1_kulcs"),
-        (Texts{"O'K Aposztróf Kft.  EUR", "O'K Aposztróf Kft.  HUF", "V000001 V000001  HUF"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"),
+              (Texts{"V000001 Alfa Építő Kft.  HUF", "O'K Aposztróf Kft.  EUR",
+                     "O'K Aposztróf Kft.  HUF"}));
     EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_netto"), (Texts{"10 260", "100", "220"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_brutto"), (Texts{"13 030", "127", "279"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_netto"), (Texts{"220", "10 260", "100"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_brutto"), (Texts{"279", "13 030", "127"}));
     EXPECT_TRUE(texts(pages, "qrl_wx").empty());
     const Texts memo = texts(pages, "qrm_osszesen");
     ASSERT_EQ(memo.size(), 4u);
-    EXPECT_EQ(squeezed(memo[1]).substr(0, 11), "EUR 25.650 ");
-    EXPECT_TRUE(squeezed(memo[1]).ends_with(" 10 260 13 030")) << memo[1];
-    EXPECT_EQ(squeezed(memo[2]), "HUF 320 406");
+    EXPECT_EQ(squeezed(memo[2]).substr(0, 11), "EUR 25.650 ");
+    EXPECT_TRUE(squeezed(memo[2]).ends_with(" 10 260 13 030")) << memo[2];
+    EXPECT_EQ(squeezed(memo[1]), "HUF 320 406");
     EXPECT_EQ(squeezed(memo[3]), "Összesen HUF 10 580 13 436");
 }
 
@@ -362,11 +363,13 @@ TEST_F(Bizossz2StatementLayoutTest, CustomerGroupCustomerArticleBreakdownTotalsI
     EXPECT_EQ(texts(pages, "qrl_h0_kulcs"),
               (Texts{"AKÁRKI Bárki (általános árak) EUR", "AKÁRKI Bárki (általános árak) HUF",
                      "VISZONT Viszonteladók HUF"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"), (Texts{"O'K Aposztróf Kft.", "O'K Aposztróf Kft.",
-                                                   "V000002 V000002", "V000001 V000001"}));
+    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"),
+              (Texts{"O'K Aposztróf Kft.", "O'K Aposztróf Kft.", "V000002 Béta Barkács Bt.",
+                     "V000001 Alfa Építő Kft."}));
     // V000001's B001: 1 sold at 50 and 1 credited at 30 -> quantity 0, 20 net, 25.4 -> 25 gross.
     EXPECT_EQ(texts(pages, "qrl_h2_kulcs"),
-              (Texts{"A001 A001", "A001 A001", "B001 B001", "A001 A001", "B001 B001"}));
+              (Texts{"A001 Csavarhúzó készlet", "A001 Csavarhúzó készlet", "B001 Ragasztó",
+                     "A001 Csavarhúzó készlet", "B001 Ragasztó"}));
     EXPECT_EQ(texts(pages, "qrl_h2_menny"), (Texts{"3", "1", "1", "2", "0"}));
     EXPECT_EQ(texts(pages, "qrl_h2_netto"), (Texts{"10 260", "100", "0", "200", "20"}));
     EXPECT_EQ(texts(pages, "qrl_h2_brutto"), (Texts{"13 030", "127", "0", "254", "25"}));
@@ -439,9 +442,10 @@ TEST_F(Bizossz2PrintFormTest, ThePreviewRunsTheBreakdownsLayoutOnTheFormsStateme
     const std::filesystem::path pdf = dir.path() / "bizossz.pdf";
     report::exportPdf(layout, pdf);
     const std::string text = squeezed(pdfText(pdf));
-    for (const char* part : {"Összesítő", "Netto Ft érték", "ÁFÁS Ft érték", "Lista kelte:",
-                             "3 db bizonylat:", "Összesen HUF 10 480 13 310", "S000005"})
+    for (const char* part : {"Összesítő", "Netto Ft érték", "ÁFÁS Ft érték",
+                             "Lista kelte:", "3 db bizonylat:", "Összesen HUF 10 480 13 310"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_NE(text.find(euro), std::string::npos) << text;
 }
 
 }  // namespace

@@ -247,6 +247,17 @@ void EntryStore::pricedLine(const std::string& article, double quantity, double 
     nextLine += 10;
 }
 
+void EntryStore::discountLine(double percent) {
+    lines.Edit();
+    LinePrices prices = ReadLinePrices(lines);
+    prices.ENGEDMENY = percent;
+    const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
+    PriceLine(prices, pricing, false);
+    ComputeLineAmounts(prices, pricing);
+    WriteLinePrices(lines, prices);
+    lines.Post();
+}
+
 StoredEntryDocument EntryStore::store(double rate) {
     TotalsHeader typed;
     typed.R = rate;
@@ -294,9 +305,19 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
     takePayMode(td_, entry_.doc, h.payMode);
-    for (const EntryLine& l : lines)
-        entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
-    return entry_.store().key.bizonylat;
+    for (const EntryLine& l : lines) {
+        if (l.discount == 0) {
+            entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
+            continue;
+        }
+        entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
+        entry_.discountLine(l.discount);
+    }
+    // The totals at the exchange rate typed, as the entry's panel computes them.
+    double rate = 1;
+    for (const auto& [column, value] : h.columns)
+        if (column == "ARFOLYAM") rate = std::stod(value);
+    return entry_.store(rate).key.bizonylat;
 }
 
 std::string StoredDocuments::storno(const std::string& type, const std::string& number) {

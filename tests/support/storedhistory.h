@@ -59,6 +59,8 @@ class EntryStore {
     // price in the header's currency, the row written at once.
     void pricedLine(const std::string& article, double quantity, double price,
                     const std::string& warehouse = "1");
+    // The last line's discount (percent) typed in the grid: its prices follow it.
+    void discountLine(double percent);
     // The totals as the entry's panel computes them at the exchange rate, then the store.
     documents::StoredEntryDocument store(double rate = 1);
 
@@ -76,13 +78,16 @@ class EntryStore {
     core::StockServices savedStock_;
 };
 
-// A line as typed in the entry: a net forint price at a VAT rate.
+// A line as typed in the entry: a net forint price at a VAT rate. A line with a discount is
+// priced as the line entry prices it instead: a list price in the header's currency at the
+// article's VAT, less the line's discount (percent) and the header's (ENGEDSZAZ2).
 struct EntryLine {
     std::string article;
     double quantity = 0;
     double price = 0;
     std::string warehouse = "1";
     int vatPercent = 27;
+    double discount = 0;
 };
 
 struct EntryHeader {
