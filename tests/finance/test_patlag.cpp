@@ -21,14 +21,15 @@ class AverageClosingTest : public test::FinanceFixture {
     AverageClosingTest() {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 1000, "EUR");
-        // Desk 1 closes the 3rd at 100 000 and the 20th at 40 000.
-        addCashItem("PP-", "2600001", "1", 100000, "2026.03.03");
-        addCashItem("PP-", "2600002", "1", 60000, "2026.03.20");
-        // Desk 2: a forint and a euro receipt on the 10th, a euro receipt alone on the 15th.
-        addCashItem("PP+", "2600003", "2", 5000, "2026.03.10");
-        addCashItem("PP+", "2600004", "2", 10, "2026.03.10", 4000, "EUR");
-        addCashItem("PP+", "2600005", "2", 5, "2026.03.15", 2000, "EUR");
-        addCashItem("PP+", "2600006", "E", 50, "2026.03.10", 50, "EUR");
+        // Desk 1 pays two supplier invoices: it closes the 3rd at 100 000 and the 20th at 40 000.
+        settledAtDesk("BBK", 100000, "2026.03.03");
+        settledAtDesk("BBK", 60000, "2026.03.20");
+        // Desk 2: a forint and a euro invoice received on the 10th, a euro invoice alone on the
+        // 15th; the euro desk receives a euro invoice.
+        settledAtDesk("EBN", 5000, "2026.03.10", "2");
+        settledAtDesk("EBN", 10, "2026.03.10", "2", "EUR", 4000);
+        settledAtDesk("EBN", 5, "2026.03.15", "2", "EUR", 2000);
+        settledAtDesk("EBN", 50, "2026.03.10", "E", "EUR");
     }
     // The closings read back, then the average of each desk and the overall one.
     Rows run(const AverageRun& request) {
@@ -78,20 +79,23 @@ TEST_F(AverageClosingTest, EachListedDayWeighsOneAndEuroDesksStayOut) {
          {"2026.03.01", "2026.03.31", "1"},
          {"1 Házipénztár 2026.03.03 100000", "1 Házipénztár 2026.03.20 40000",
           "1 átlag 70000.000000", "mind 70000.000000"}},
-        // Desk 2's day holds its euro receipt's forints; its euro-only day is not listed.
+        // The cash entry books a euro invoice's receipt at a forint desk in the desk's forints:
+        // desk 2 closes the 10th at 10 000 + 5 000 + 4 000 and the 15th, a day of a euro
+        // invoice alone, at 19 000 + 2 000. Over all: 180 000 / 4.
         {"every forint desk",
          false,
          "",
          {"", "", ""},
          {"1 Házipénztár 2026.03.03 100000", "1 Házipénztár 2026.03.20 40000",
-          "1 átlag 70000.000000", "2 Pénztár 2 2026.03.10 19000", "2 átlag 19000.000000",
-          "mind 53000.000000"}},
+          "1 átlag 70000.000000", "2 Pénztár 2 2026.03.10 19000", "2 Pénztár 2 2026.03.15 21000",
+          "2 átlag 20000.000000", "mind 45000.000000"}},
         {"the euro desk lists nothing", false, "", {"", "", "E"}, {"mind 0.000000"}},
         {"a user of desk 2 without a desk given",
          true,
          "2",
          {"", "", ""},
-         {"2 Pénztár 2 2026.03.10 19000", "2 átlag 19000.000000", "mind 19000.000000"}},
+         {"2 Pénztár 2 2026.03.10 19000", "2 Pénztár 2 2026.03.15 21000", "2 átlag 20000.000000",
+          "mind 20000.000000"}},
         {"a user of desk 2 asking for desk 1", true, "2", {"", "", "1"}, {"no right"}},
         {"a user without a desk", true, "", {"", "", ""}, {"no right"}},
     };

@@ -33,10 +33,10 @@ class AverageFormTest : public test::FinanceFixture {
   protected:
     AverageFormTest() {
         setCashDesk("2", "2026.01.01", 10000);
-        addCashItem("PP-", "2600001", "1", 100000, "2026.03.03");
-        addCashItem("PP-", "2600002", "1", 60000, "2026.03.20");
-        addCashItem("PP+", "2600003", "2", 5000, "2026.03.10");
-        addCashItem("PP+", "2600004", "2", 5000, "2026.02.10");
+        settledAtDesk("BBK", 100000, "2026.03.03", "1");
+        settledAtDesk("BBK", 60000, "2026.03.20", "1");
+        settledAtDesk("EBN", 5000, "2026.03.10", "2");
+        settledAtDesk("EBN", 5000, "2026.02.10", "2");
     }
     ~AverageFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
