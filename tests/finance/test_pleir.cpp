@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dat.h"
@@ -24,22 +26,23 @@ class WriteOffTest : public test::FinanceFixture {
   protected:
     WriteOffTest() { yy = td.WorkingYear.substr(2, 2); }
 
-    void invoice(const std::string& tipus, const std::string& number, double gross,
-                 const std::string& devizanem = "HUF") {
-        addDocument({.tipus = tipus,
-                     .bizonylat = number,
-                     .devizanem = devizanem,
-                     .brutto = gross,
-                     .bruttoert = gross,
-                     .szamlaszam = number});
+    // An invoice of V000001 stored by the entry store; a euro one at 400. Its number.
+    std::string invoice(double gross, const std::string& currency = "HUF",
+                        std::vector<std::pair<std::string, std::string>> columns = {}) {
+        return storeDocument({.gross = gross,
+                              .currency = currency,
+                              .rate = currency == "HUF" ? 1.0 : 400.0,
+                              .columns = std::move(columns)});
     }
-    void paid(const std::string& number, double amount, const std::string& devizanem = "HUF") {
-        addItem({.ptipus = "PB+",
-                 .pbizonylat = "26BK001",
-                 .fbizonylat = number,
-                 .ertek = amount,
-                 .bankkod = "1",
-                 .devizanem = devizanem});
+    // Received by bank on 2026.03.10; euros from the forint account at 400.
+    void paid(const std::string& number, double amount) {
+        const bool euro = column(
+                              "SELECT DEVIZANEM FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
+                              "BIZONYLAT = '" +
+                              number + "'")
+                              .at(0) == "EUR";
+        payBank("EBN", number, amount, "2026.03.10", "26BK001",
+                euro ? std::optional<double>(amount * 400) : std::nullopt);
     }
     // The write-off items with their amounts in cents.
     Lines items() {
@@ -92,37 +95,34 @@ TEST_F(WriteOffTest, ThePickersFilterBindsEveryValue) {
 
 TEST_F(WriteOffTest, TheBalanceFoundDecidesWhatMayBeWrittenOff) {
     // Euro invoices keep their cents: 100.99 - 100 = 0.99, 101 - 100 = 1.00; overpaid: -20.
-    invoice("EBN", "26E0001", 100.99, "EUR");
-    invoice("EBN", "26E0002", 101, "EUR");
-    invoice("EBN", "26E0003", 80, "EUR");
-    paid("26E0001", 100, "EUR");
-    paid("26E0002", 100, "EUR");
-    paid("26E0003", 100, "EUR");
     const struct {
-        const char* number;
+        double gross;
         double balance;
         bool enough;
-    } cases[] = {{"26E0001", 0.99, false}, {"26E0002", 1.00, true}, {"26E0003", -20, false}};
+    } cases[] = {{100.99, 0.99, false}, {101, 1.00, true}, {80, -20, false}};
+    std::vector<std::string> numbers;
     for (const auto& c : cases) {
-        const auto inv = finance::FindWriteOffInvoice(P, "EBN", c.number);
-        ASSERT_TRUE(inv) << c.number;
-        EXPECT_EQ(inv->Balance, c.balance) << c.number;
-        EXPECT_EQ(inv->Balance >= finance::kpleirLeastBalance, c.enough) << c.number;
+        const std::string number = invoice(c.gross, "EUR");
+        paid(number, 100);
+        numbers.push_back(invoiceNumberOf("EBN", number));
+        const auto inv = finance::FindWriteOffInvoice(P, "EBN", numbers.back());
+        ASSERT_TRUE(inv) << c.gross;
+        EXPECT_EQ(inv->Balance, c.balance) << c.gross;
+        EXPECT_EQ(inv->Balance >= finance::kpleirLeastBalance, c.enough) << c.gross;
     }
     EXPECT_EQ(finance::WriteOffBalanceText(1234567.891), "1 234 567.89");
-    // Exactly the number: a part of it finds nothing.
-    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "EBN", "26E000"));
-    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "BBK", "26E0001"));
+    // Exactly the number: a part of it finds nothing, nor does another type.
+    EXPECT_FALSE(
+        finance::FindWriteOffInvoice(P, "EBN", numbers[0].substr(0, numbers[0].size() - 1)));
+    EXPECT_FALSE(finance::FindWriteOffInvoice(P, "BBK", numbers[0]));
 }
 
-// The usual bad debt: an invoice stored by the entry store that nothing was ever paid on, so it
-// has no payment state yet. It is found, offered by the picker and written off whole; a
-// settled one is not found.
 TEST_F(WriteOffTest, AnInvoiceNothingWasPaidOnIsFoundAndWrittenOff) {
     const std::string number = storeDocument({.gross = 2540});
     const std::string invoiceNumber = invoiceNumberOf("EBN", number);
     ASSERT_EQ(column("SELECT COALESCE(SZAMLAJEL, 'NULL') FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
-                     "BIZONYLAT = '" + number + "'"),
+                     "BIZONYLAT = '" +
+                     number + "'"),
               Lines{"NULL"});
     // The picker's rows: its condition over the headers with its values bound.
     const core::PickFilter filter = finance::WriteOffPickFilter("EBN", " ", "");
@@ -154,26 +154,28 @@ TEST_F(WriteOffTest, TheTextIsCutToAHundredCharacters) {
 }
 
 TEST_F(WriteOffTest, TheWriteOffSettlesTheInvoiceInOneUnit) {
-    invoice("EBN", "26E0001", 100000);
-    paid("26E0001", 40000);
-    exec(
-        "UPDATE FORGFEJ SET UGYFELIRSZ = '1111', UGYFELVARO = 'Budapest', UGYFELKOZTER = "
-        "'Bartók Béla', UGYFELKOZJEL = 'út', UGYFELHSZ = '12.'");
-    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    const std::string number = invoice(100000, "HUF",
+                                       {{"UGYFELIRSZ", "1111"},
+                                        {"UGYFELVARO", "Budapest"},
+                                        {"UGYFELKOZTER", "Bartók Béla"},
+                                        {"UGYFELKOZJEL", "út"},
+                                        {"UGYFELHSZ", "12."}});
+    paid(number, 40000);
+    const std::string invoiceNumber = invoiceNumberOf("EBN", number);
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
     ASSERT_TRUE(inv);
     EXPECT_EQ(inv->Balance, 60000);
     EXPECT_EQ(inv->Ugyfel, "V000001 / Alfa Építő Kft.");
     EXPECT_EQ(inv->Cim, "1111 Budapest, Bartók Béla út 12.");
-    const auto number = finance::WriteOff(P, *inv, "PL+", "2026.04.15", "H-12");
-    ASSERT_TRUE(number);
-    EXPECT_EQ(*number, yy + "00001");
-    EXPECT_EQ(items(), Lines{"PL+ " + yy +
-                             "00001 EBN 26E0001 26E0001 6000000 6000000 2026.04.15 HUF 2026 N "
-                             "ADM V000001 1"});
+    const auto written = finance::WriteOff(P, *inv, "PL+", "2026.04.15", "H-12");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, yy + "00001");
+    EXPECT_EQ(items(), Lines{"PL+ " + yy + "00001 EBN " + number + " " + invoiceNumber +
+                             " 6000000 6000000 2026.04.15 HUF 2026 N ADM V000001 1"});
     EXPECT_EQ(column("SELECT SZOVEG || '|' || UGYFELNEV FROM PENZUGY WHERE PTIPUS = 'PL+'"),
               Lines{"Behajthatatlan követelés leírása H-12|Alfa Építő Kft."});
     // Settled, on the date of the write-off, its last item.
-    EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.15");
+    EXPECT_EQ(marks("EBN", number), "T 2026.04.15");
     EXPECT_EQ(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'"), Lines{"1"});
 }
 
@@ -186,37 +188,20 @@ TEST_F(WriteOffTest, APaymentBookedElsewhereSinceTheLookUpStopsTheWriteOff) {
     // 2 x 39 370.08 net at 27 %: 78 740.16 and its VAT 21 259.84, 100 000 gross.
     entry.line("A001", 2, 39370.08);
     const std::string number = entry.store().key.bizonylat;
-    const std::string invoiceNumber =
-        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
-               "'")
-            .at(0);
-    const auto receive = [&](finance::TP& at, const std::string& statement,
-                             const std::string& amount) {
-        finance::BankEntry e;
-        e.Receipt = true;
-        e.PBizonylat = statement;
-        e.FTipus = "EBN";
-        e.FBizonylat = number;
-        e.SzamlaSzam = invoiceNumber;
-        e.BankKod = "1";
-        e.BankDevizanem = "HUF";
-        e.TeljKelt = "2026.04.10";
-        e.Devizanem = "HUF";
-        e.Ertek = amount;
-        e.Brutto = "100000";
-        e.UgyfelKod = "V000001";
-        e.UgyfelNev = "Alfa Építő Kft.";
+    const std::string invoiceNumber = invoiceNumberOf("EBN", number);
+    const auto receive = [&](finance::TP& at, const std::string& statement, double amount) {
+        const finance::BankEntry e = bankEntry("EBN", number, amount, "2026.04.10", statement);
         ASSERT_EQ(finance::CheckBankItem(at, e).lines(), Lines{});
         finance::StoreBankItem(at, e, std::nullopt);
     };
-    receive(P, "8", "10000");
+    receive(P, "8", 10000);
     const auto inv = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
     ASSERT_TRUE(inv);
     ASSERT_EQ(inv->Balance, 90000);
     {
         const std::unique_ptr<core::Td> other = anotherWorkstation();
         finance::TP elsewhere{*other};
-        receive(elsewhere, "9", "30000");
+        receive(elsewhere, "9", 30000);
     }
     try {
         finance::WriteOff(P, *inv, "PL+", "2026.04.15", "");
@@ -236,16 +221,19 @@ TEST_F(WriteOffTest, APaymentBookedElsewhereSinceTheLookUpStopsTheWriteOff) {
 }
 
 TEST_F(WriteOffTest, AFailedWriteOffLeavesNoItemNumberOrState) {
-    invoice("EBN", "26E0001", 100000);
+    const std::string number = invoice(100000);
+    paid(number, 40000);
+    const std::string state = marks("EBN", number);
+    ASSERT_EQ(state, "R");
     ddl("CREATE EXCEPTION E_WRITEOFF_TEST 'forced failure'");
     ddl("CREATE TRIGGER T_WRITEOFF_TEST FOR FORGFEJ BEFORE UPDATE AS BEGIN IF (NEW.SZAMLAJEL = "
         "'T') THEN EXCEPTION E_WRITEOFF_TEST; END");
-    const auto inv = finance::FindWriteOffInvoice(P, "EBN", "26E0001");
+    const auto inv = finance::FindWriteOffInvoice(P, "EBN", invoiceNumberOf("EBN", number));
     ASSERT_TRUE(inv);
     EXPECT_ANY_THROW(finance::WriteOff(P, *inv, "PL+", "2026.04.15", ""));
     EXPECT_TRUE(items().empty());
     EXPECT_TRUE(column("SELECT UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) = 'PL+'").empty());
-    EXPECT_EQ(marks("EBN", "26E0001"), "E");
+    EXPECT_EQ(marks("EBN", number), state);
 }
 
 }  // namespace

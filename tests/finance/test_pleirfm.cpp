@@ -41,14 +41,16 @@ class WriteOffFormTest : public test::FinanceFixture {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
     }
-    void invoice(const std::string& tipus, const std::string& number, double gross,
-                 const std::string& fizhatido = "2026.03.20") {
-        addDocument({.tipus = tipus,
-                     .bizonylat = number,
-                     .brutto = gross,
-                     .bruttoert = gross,
-                     .fizhatido = fizhatido,
-                     .szamlaszam = number});
+    // A document stored by the entry store; a supplier invoice under the supplier's number
+    // given. The document's number.
+    std::string invoice(const std::string& tipus, double gross,
+                        const std::string& due = "2026.03.20",
+                        const std::string& supplierNumber = "") {
+        return storeDocument({.type = tipus,
+                              .customer = supplierNumber.empty() ? "V000001" : "S000001",
+                              .gross = gross,
+                              .due = due,
+                              .supplierNumber = supplierNumber});
     }
     Tpleirfm& open() {
         auto& form = dynamic_cast<Tpleirfm&>(core::FormOfClass(td, "Tpleirfm"));
@@ -97,26 +99,26 @@ TEST_F(WriteOffFormTest, TheMenuItemOpensTheFormPreparedForASearch) {
 }
 
 TEST_F(WriteOffFormTest, RefusalsKeepTheFields) {
-    invoice("EBN", "26E0001", 100000);
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "26BK001",
-             .fbizonylat = "26E0001",
-             .ertek = 100000,
-             .bankkod = "1"});
+    // 100.99 euros with 100 received by bank leaves 0.99 open; another invoice of 100 000
+    // forints is open whole.
+    const std::string euro = storeDocument({.gross = 100.99, .currency = "EUR", .rate = 400});
+    payBank("EBN", euro, 100, "2026.03.10", "26BK001", 40000);
+    const std::string paid = invoiceNumberOf("EBN", euro);
+    const std::string unpaid = invoiceNumberOf("EBN", invoice("EBN", 100000));
     Tpleirfm& form = open();
     form.b_leir->click();
     choose(form, "EBN");
     form.b_leir->click();
     form.e_szamlaszam->setText("26E9999");
     form.b_leir->click();
-    form.e_szamlaszam->setText("26E0001");
+    form.e_szamlaszam->setText(ui::qs(paid));
     form.b_leir->click();  // nothing open
     EXPECT_EQ(messages, (Lines{"Válasszon számla típust!", "Adjon meg számlaszámot!",
                                "Nincs ilyen kiegyenlítetlen számlaszám: EBN/26E9999",
                                "A fennmaradó összeg nulla, vagy elhanyagolhatóan kevés."}));
     EXPECT_EQ(text(form.l_ugyfelnev), "V000001 / Alfa Építő Kft.");
     // Confirmation refused: nothing written, the form stays.
-    exec("DELETE FROM PENZUGY");
+    form.e_szamlaszam->setText(ui::qs(unpaid));
     test::ScriptedDialogs dialogs;
     dialogs.confirm(false);
     form.b_leir->click();
@@ -126,15 +128,11 @@ TEST_F(WriteOffFormTest, RefusalsKeepTheFields) {
 }
 
 TEST_F(WriteOffFormTest, AConfirmedWriteOffBooksTheBalanceAndClosesTheForm) {
-    invoice("EBN", "26E0001", 100000);
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "26BK001",
-             .fbizonylat = "26E0001",
-             .ertek = 30000,
-             .bankkod = "1"});
+    const std::string number = invoice("EBN", 100000);
+    payBank("EBN", number, 30000, "2026.03.10", "26BK001");
     Tpleirfm& form = open();
     choose(form, "EBN");
-    form.e_szamlaszam->setText("26E0001");
+    form.e_szamlaszam->setText(ui::qs(invoiceNumberOf("EBN", number)));
     form.e_teljkelt->setText("2026.04.20");
     form.e_komment->setText(ui::qs(std::string(80, 'r')));
     test::ScriptedDialogs dialogs;
@@ -143,70 +141,74 @@ TEST_F(WriteOffFormTest, AConfirmedWriteOffBooksTheBalanceAndClosesTheForm) {
     EXPECT_EQ(dialogs.texts(), Lines{"Biztosan leírja a behajthatatlan követelést?"});
     EXPECT_EQ(messages, Lines{"A számlát lekönyveltük"});
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(items(), Lines{"PL+ 26E0001 70000 2026.04.20 Behajthatatlan követelés leírása " +
-                             std::string(67, 'r')});
-    EXPECT_EQ(marks("EBN", "26E0001"), "T 2026.04.20");
+    EXPECT_EQ(items(),
+              Lines{"PL+ " + number + " 70000 2026.04.20 Behajthatatlan követelés leírása " +
+                    std::string(67, 'r')});
+    EXPECT_EQ(marks("EBN", number), "T 2026.04.20");
 }
 
-TEST_F(WriteOffFormTest, ASupplierInvoiceAndACreditNoteAreWrittenOffAsMinusAndSettled) {
-    invoice("BBK", "26B0001", 5000);
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, TARTOZIK, ELOJEL) VALUES "
-        "('EJV', 'Jóváíró számla', 'I', 'N', 'I', 'N', -1)");
-    invoice("EJV", "26J0001", 3000);
+TEST_F(WriteOffFormTest, ASupplierInvoiceAndACustomerReturnAreWrittenOffAsMinusAndSettled) {
+    // What the company owes: a supplier invoice and a customer's return.
+    const std::string purchase = invoice("BBK", 5000, "2026.03.20", "SZ-5000");
+    const std::string refund = invoice("VBN", 3000);
     Tpleirfm& form = open();
     const struct {
         bool customer;
         const char* tipus;
-        const char* number;
+        std::string bizonylat, number;
         const char* kind;
-    } cases[] = {{false, "BBK", "26B0001", "PL-"}, {true, "EJV", "26J0001", "PL-"}};
+    } cases[] = {{false, "BBK", purchase, "SZ-5000", "PL-"},
+                 {true, "VBN", refund, invoiceNumberOf("VBN", refund), "PL-"}};
     for (const auto& c : cases) {
         form.showNonModal();
         if (form.cb_vevo->isChecked() != c.customer) form.cb_vevo->click();
         choose(form, c.tipus);
-        form.e_szamlaszam->setText(c.number);
+        form.e_szamlaszam->setText(ui::qs(c.number));
         test::ScriptedDialogs dialogs;
         dialogs.confirm(true);
         form.b_leir->click();
-        EXPECT_EQ(
-            column(std::string("SELECT PTIPUS FROM PENZUGY WHERE FBIZONYLAT = '") + c.number + "'"),
-            Lines{c.kind})
+        EXPECT_EQ(column(std::string("SELECT PTIPUS FROM PENZUGY WHERE FTIPUS = '") + c.tipus +
+                         "' AND FBIZONYLAT = '" + c.bizonylat + "'"),
+                  Lines{c.kind})
             << c.tipus;
-        // The item settles the invoice: nothing stays open.
-        EXPECT_EQ(column(std::string("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '") +
-                         c.number + "'"),
+        // The item settles the document: nothing stays open.
+        EXPECT_EQ(column(std::string("SELECT SZAMLAJEL FROM FORGFEJ WHERE TIPUS = '") + c.tipus +
+                         "' AND BIZONYLAT = '" + c.bizonylat + "'"),
                   Lines{"T"})
             << c.tipus;
     }
 }
 
+// Supplier invoices, whose numbers the user types: the picker binds the typed number, an
+// apostrophe too. The first is part paid; nothing was paid on the others, so they have no
+// payment state yet; the last is paid in full.
 TEST_F(WriteOffFormTest, ThePickerOffersOpenInvoicesByTypeDueDateAndNumber) {
-    invoice("EBN", "26E0001", 1000, "2026.03.20");
-    invoice("EBN", "26E0002", 2000, "2026.06.30");
-    invoice("EBN", "26E'003", 3000, "2026.03.20");
-    invoice("EBN", "26E0004", 4000, "2026.03.20");
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = NULL WHERE BIZONYLAT = '26E0004'");
+    payBank("BBK", invoice("BBK", 1000, "2026.03.20", "SZ-1"), 500, "2026.03.10", "26BK001");
+    invoice("BBK", 2000, "2026.06.30", "SZ-2");
+    invoice("BBK", 3000, "2026.03.20", "SZ'3");
+    invoice("BBK", 4000, "2026.03.20", "SZ-4");
+    payBank("BBK", invoice("BBK", 6000, "2026.03.20", "SZ-6"), 6000, "2026.03.10", "26BK001");
+    invoice("EBN", 5000, "2026.03.20");
     Tpleirfm& form = open();
     form.b_szamlaszam->click();
     EXPECT_EQ(messages, Lines{"Válasszon számla típust!"});
-    choose(form, "EBN");
+    form.cb_vevo->click();
+    choose(form, "BBK");
     form.e_ig->setText("2026.04.01");
     Lines offered;
     test::whenModalShown<masterdata::Ttorzsfm>([&offered](masterdata::Ttorzsfm* picker) {
         db::Dataset& rows = picker->ChosenRow();
         for (rows.First(); !rows.Eof(); rows.Next())
             offered.push_back(text::trim(rows.FieldByName("SZAMLASZAM").AsString()));
-        ASSERT_TRUE(rows.Locate("SZAMLASZAM", std::string("26E'003")));
+        ASSERT_TRUE(rows.Locate("SZAMLASZAM", std::string("SZ'3")));
         picker->findChild<QPushButton*>("b_kivalaszt")->click();
     });
     form.e_szamlaszam->setText("'");
     ui::runGuarded([&] { form.b_szamlaszamClick(); });
-    EXPECT_EQ(offered, Lines{"26E'003"});
-    EXPECT_EQ(ui::utf8(form.e_szamlaszam->text()), "26E'003");
+    EXPECT_EQ(offered, Lines{"SZ'3"});
+    EXPECT_EQ(ui::utf8(form.e_szamlaszam->text()), "SZ'3");
     EXPECT_EQ(text(form.l_ertek), "3 000");
-    // Without a number: every open one due by the date, the one nothing was paid on (no payment
-    // state yet) too.
+    // Without a number: every open one of the type due by the date.
     offered.clear();
     test::whenModalShown<masterdata::Ttorzsfm>([&offered](masterdata::Ttorzsfm* picker) {
         db::Dataset& rows = picker->ChosenRow();
@@ -217,7 +219,7 @@ TEST_F(WriteOffFormTest, ThePickerOffersOpenInvoicesByTypeDueDateAndNumber) {
     form.e_szamlaszam->clear();
     ui::runGuarded([&] { form.b_szamlaszamClick(); });
     std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, (Lines{"26E'003", "26E0001", "26E0004"}));
+    EXPECT_EQ(offered, (Lines{"SZ'3", "SZ-1", "SZ-4"}));
 }
 
 }  // namespace
