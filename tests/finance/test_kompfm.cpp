@@ -36,24 +36,18 @@ using Lines = std::vector<std::string>;
 
 // The offsetting and letter forms opened from their catalogue classes on the demo partner
 // V000001 ("Alfa Építő Kft."): a customer invoice EBN of 100 000 and a supplier invoice BBK of
-// 60 000, both open.
+// 60 000 unless given, both open, stored by the entry store.
 class OffsettingFormTest : public test::FinanceFixture {
   protected:
     OffsettingFormTest() {
         test::uiApplication();
         core::RegisterFormClass<TKompFm>("TKompFm");
         core::RegisterFormClass<TkomplevelFm>("TkomplevelFm");
-        addDocument({.tipus = "EBN",
-                     .bizonylat = "26E0001",
-                     .brutto = 100000,
-                     .bruttoert = 100000,
-                     .szamlaszam = "26E0001"});
-        addDocument({.tipus = "BBK",
-                     .bizonylat = "26B0001",
-                     .brutto = 60000,
-                     .bruttoert = 60000,
-                     .szamlaszam = "26B0001"});
         number = td.WorkingYear.substr(2, 2) + "00001";
+    }
+    void invoices(double owed = 60000) {
+        storeDocument({.gross = 100000});
+        storeDocument({.type = "BBK", .gross = owed, .supplierNumber = "SZ-1"});
     }
     ~OffsettingFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -81,6 +75,7 @@ class OffsettingFormTest : public test::FinanceFixture {
 };
 
 TEST_F(OffsettingFormTest, TheMenuOffsetsTheTickedDocumentsAndShowsTheLetter) {
+    invoices();
     TKompFm& form = listed();
     EXPECT_EQ(form.findChild<QMenuBar*>("MainMenu1", Qt::FindDirectChildrenOnly), form.MainMenu1);
     ASSERT_EQ(form.clb_tartozik->count(), 1);
@@ -101,7 +96,8 @@ TEST_F(OffsettingFormTest, TheMenuOffsetsTheTickedDocumentsAndShowsTheLetter) {
     EXPECT_EQ(questions, Lines{"Nyomtatjuk a kompenzációs levelet?"});
     ASSERT_EQ(catcher.shown.size(), 1u);
     const report::PreparedReport& letter = catcher.shown[0];
-    EXPECT_EQ(test::textsOf(letter, "L_egyenleg"), (Lines{"-60 000", "100 000"}));
+    // By invoice number: the sale's counter number, then the supplier's "SZ-1".
+    EXPECT_EQ(test::textsOf(letter, "L_egyenleg"), (Lines{"100 000", "-60 000"}));
     EXPECT_EQ(test::textOf(letter, "L_osszeg"), "40 000");
     EXPECT_EQ(test::textOf(letter, "L_fizetes"),
               "Alfa Építő Kft. Utalja át partnere részére a megfelelő összeget.");
@@ -135,7 +131,7 @@ TEST_F(OffsettingFormTest, TheMenuItemsOpenBothFormsNonModally) {
 }
 
 TEST_F(OffsettingFormTest, ALetterTheCompanyOwesOnNamesTheCompanyAsPayer) {
-    exec("UPDATE FORGFEJ SET BRUTTO = 130000, BRUTTOERT = 130000 WHERE TIPUS = 'BBK'");
+    invoices(130000);
     TKompFm& form = listed();
     tick(form.clb_tartozik, 0, true);
     tick(form.clb_kovetel, 0, true);
@@ -156,6 +152,7 @@ TEST_F(OffsettingFormTest, ALetterTheCompanyOwesOnNamesTheCompanyAsPayer) {
 }
 
 TEST_F(OffsettingFormTest, NothingTickedIsRefusedWithEveryFinding) {
+    invoices();
     TKompFm& form = listed();
     form.BefejezClick();
     EXPECT_EQ(messages, Lines{"Az alábbi hibákat találtam:\nA tartozik oldalon 0 érték van "
@@ -165,6 +162,7 @@ TEST_F(OffsettingFormTest, NothingTickedIsRefusedWithEveryFinding) {
 }
 
 TEST_F(OffsettingFormTest, TheLetterListPrintsSearchesAndCancels) {
+    invoices();
     {
         TKompFm& form = listed();
         tick(form.clb_tartozik, 0, true);

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <string>
+
 #include "finance/ui/szamlavalasztfm.h"
 #include "financefixture.h"
 #include "uitest.h"
@@ -11,12 +13,18 @@ namespace {
 
 class PickerFormTest : public test::FinanceFixture {
   protected:
+    // Two open invoices of V000001 stored by the entry store, the second paid in barter.
     PickerFormTest() {
-        addDocument({.bizonylat = "26E0001", .szamlaszam = "SZ1"});
-        addDocument({.bizonylat = "26E0002", .fizmod = "B", .szamlaszam = "SZ2"});
+        // Master data: the payment mode "B".
+        exec(
+            "INSERT INTO SZ_FIZMOD (KOD, NEV, NAME, PENZTAR, KP, PENZUGYI) VALUES ('B', "
+            "'Barter', 'OTHER', 'N', 'N', 'I')");
+        storeDocument({.gross = 1000});
+        second = storeDocument({.gross = 2000, .payMode = "B"});
         form.create();
     }
     Tszamlavalasztfm form{td};
+    std::string second;
 };
 
 TEST_F(PickerFormTest, SilentSearchFindsTheCustomersDocuments) {
@@ -39,9 +47,10 @@ TEST_F(PickerFormTest, BackChoosesNothingAndChooseTakesTheRow) {
         shown->b_kivalaszt->click();
     });
     EXPECT_TRUE(form.PickOpenInvoice("EBN", "", true, false));
-    EXPECT_EQ(form.SelectedInvoiceNumber, "SZ2");
-    EXPECT_EQ(form.SelectedBizonylat, "26E0002");
-    EXPECT_EQ(form.q_szamla.FieldByName("SZAMLASZAM").AsString(), "SZ2");
+    const std::string secondNumber = invoiceNumberOf("EBN", second);
+    EXPECT_EQ(form.SelectedInvoiceNumber, secondNumber);
+    EXPECT_EQ(form.SelectedBizonylat, second);
+    EXPECT_EQ(form.q_szamla.FieldByName("SZAMLASZAM").AsString(), secondNumber);
 }
 
 }  // namespace

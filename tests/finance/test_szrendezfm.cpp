@@ -5,6 +5,7 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,29 +37,31 @@ class SettlingFormTest : public test::FinanceFixture {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
     }
-    void invoice(const std::string& number, double gross) {
-        addDocument(
-            {.bizonylat = number, .brutto = gross, .bruttoert = gross, .szamlaszam = number});
+    // An invoice of V000001 stored by the entry store, a euro one at 400; its number.
+    std::string invoice(double gross, const std::string& currency = "HUF") {
+        return storeDocument(
+            {.gross = gross, .currency = currency, .rate = currency == "HUF" ? 1.0 : 400.0});
     }
-    void paid(const std::string& number, double amount) {
-        addItem({.ptipus = "PB+",
-                 .pbizonylat = "26BK001",
-                 .fbizonylat = number,
-                 .ertek = amount,
-                 .bankkod = "1"});
-        // The bank entry books an item under the partner of its document.
-        exec("UPDATE PENZUGY SET UGYFELKOD = 'V000001' WHERE UGYFELKOD IS NULL");
+    // Received by bank on 2026.03.10 into the forint account; euros at 400.
+    void paid(const std::string& number, double amount, const std::string& currency = "HUF") {
+        payBank("EBN", number, amount, "2026.03.10", "26BK001",
+                currency == "HUF" ? std::nullopt : std::optional<double>(amount * 400));
     }
     Tszrendezfm& open() {
         auto& form = dynamic_cast<Tszrendezfm&>(core::FormOfClass(td, "Tszrendezfm"));
         form.showNonModal();
         return form;
     }
-    Tszrendezfm& listed(const std::string& partner = "V000001") {
+    // The partner's documents in the currency given, else in the one the partner presets or in
+    // forints.
+    Tszrendezfm& listed(const std::string& partner = "V000001", const std::string& currency = "") {
         Tszrendezfm& form = open();
         form.e_ugyfel->setText(ui::qs(partner));
         form.e_ugyfelExit();
-        if (form.e_devizanem->text().isEmpty()) form.e_devizanem->setText("HUF");
+        if (!currency.empty())
+            form.e_devizanem->setText(ui::qs(currency));
+        else if (form.e_devizanem->text().isEmpty())
+            form.e_devizanem->setText("HUF");
         form.b_valogat->click();
         return form;
     }
@@ -101,10 +104,10 @@ TEST_F(SettlingFormTest, EmptyFieldsAndAPartnerWithoutOpenDocuments) {
 }
 
 TEST_F(SettlingFormTest, TicksSteerTheSumsAndTheBalance) {
-    invoice("26E0001", 1500);
-    invoice("26E0002", 2500.5);
-    paid("26E0001", 1000);
-    Tszrendezfm& form = listed();
+    // In euros, which keep their cents.
+    paid(invoice(1500, "EUR"), 1000, "EUR");
+    invoice(2500.5, "EUR");
+    Tszrendezfm& form = listed("V000001", "EUR");
     ASSERT_EQ(form.clb_tart->count(), 2);
     ASSERT_EQ(form.clb_kov->count(), 1);
     EXPECT_EQ(text(form.l_tartdb), "2 db");
@@ -125,22 +128,29 @@ TEST_F(SettlingFormTest, TicksSteerTheSumsAndTheBalance) {
 }
 
 TEST_F(SettlingFormTest, ABalanceOfTwoSettlesQuietlyAboveItTheUserDecides) {
-    invoice("26E0001", 100000);
-    paid("26E0001", 99998);
-    invoice("26E0002", 50000);
-    paid("26E0002", 50000);
+    // A forint invoice within 3 of its payments is settled by the payment itself, so the
+    // balance of 2 comes from two open invoices: 100 000 with 90 000 received and 50 000 with
+    // 59 998 received.
+    const std::string first = invoice(100000);
+    paid(first, 90000);
+    const std::string second = invoice(50000);
+    paid(second, 59998);
     {
         Tszrendezfm& form = listed();
         EXPECT_EQ(text(form.l_egyenleg), "2");
         form.b_rendez->click();
         EXPECT_TRUE(questions.empty());
-        EXPECT_EQ(settlingItems(), (Lines{"PR+ 26E0001 200", "PR- 26E0002 0"}));
+        EXPECT_EQ(settlingItems(),
+                  (Lines{"PR+ " + first + " 1000000", "PR- " + second + " 999800"}));
         // Listed again: nothing is open any more.
         EXPECT_EQ(form.clb_tart->count(), 0);
         EXPECT_EQ(text(form.l_tartdb), "0 db");
     }
-    invoice("26E0003", 100000);
-    paid("26E0003", 99997.99);
+    // 100 000 with 89 997.99 received and 50 000 with 60 000 received: 2.01.
+    const std::string third = invoice(100000);
+    paid(third, 89997.99);
+    const std::string fourth = invoice(50000);
+    paid(fourth, 60000);
     Tszrendezfm& form = listed();
     EXPECT_EQ(text(form.l_egyenleg), "2.01");
     answers = {1};  // "Nem"
@@ -152,11 +162,12 @@ TEST_F(SettlingFormTest, ABalanceOfTwoSettlesQuietlyAboveItTheUserDecides) {
     EXPECT_EQ(settlingItems().size(), 2u);
     answers = {0};
     form.b_rendez->click();
-    EXPECT_EQ(settlingItems(), (Lines{"PR+ 26E0001 200", "PR- 26E0002 0", "PR+ 26E0003 201"}));
+    EXPECT_EQ(settlingItems(), (Lines{"PR+ " + first + " 1000000", "PR- " + second + " 999800",
+                                      "PR+ " + third + " 1000201", "PR- " + fourth + " 1000000"}));
 }
 
 TEST_F(SettlingFormTest, AnotherPartnerClosesTheListsAndPresetsTheCurrency) {
-    invoice("26E0001", 1000);
+    invoice(1000);
     exec("UPDATE UGYFEL SET DEVIZANEM = 'EUR' WHERE KOD = 'V000002'");
     Tszrendezfm& form = listed();
     ASSERT_EQ(form.clb_tart->count(), 1);
@@ -179,11 +190,11 @@ TEST_F(SettlingFormTest, AnotherPartnerClosesTheListsAndPresetsTheCurrency) {
 }
 
 TEST_F(SettlingFormTest, AFailedRunIsReportedAndLeavesEveryDocumentOpen) {
-    invoice("26E0001", 1000);
-    invoice("26E0002", 2000);
+    invoice(1000);
+    const std::string second = invoice(2000);
     ddl("CREATE EXCEPTION E_SETTLE_FORM 'forced failure'");
-    ddl("CREATE TRIGGER T_SETTLE_FORM FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.FBIZONYLAT = "
-        "'26E0002') THEN EXCEPTION E_SETTLE_FORM; END");
+    ddl("CREATE TRIGGER T_SETTLE_FORM FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.FBIZONYLAT = '" +
+        second + "') THEN EXCEPTION E_SETTLE_FORM; END");
     Tszrendezfm& form = listed();
     answers = {0};
     form.b_rendez->click();

@@ -45,14 +45,12 @@ class TagiFormTest : public test::FinanceFixture {
         exec("insert into SZ_KTSGHELY (KOD, NEV, AKTIV) values ('B01', 'Béta bolt', 'I')");
         exec("insert into SZ_KTSGHELY (KOD, NEV, AKTIV) values ('VNT', 'Vezetés', 'I')");
         exec("insert into SZ_KTSGHELY (KOD, NEV, AKTIV) values ('X01', 'Régi raktár', 'N')");
-        addDocument({.tipus = "EBN",
-                     .bizonylat = "26E0001",
-                     .verzio = 1,
-                     .aktiv = "N",
-                     .szamlaszam = "SZ-1"});
-        addDocument({.tipus = "EBN", .bizonylat = "26E0001", .verzio = 2, .szamlaszam = "SZ-1"});
-        row("A01", "PB+", "0000101", "EBN", "26E0001", "2026.03.10", 600);
-        row("B01", "PB+", "0000101", "EBN", "26E0001", "2026.03.10", 400);
+        // An invoice stored twice by the entry store: two versions, the first no longer active.
+        // The cost-centre rows split its bank item of 1 000.
+        modified = storeDocument({.gross = 1000});
+        storeNextVersion({.gross = 1000}, modified);
+        row("A01", "PB+", "0000101", "EBN", modified, "2026.03.10", 600);
+        row("B01", "PB+", "0000101", "EBN", modified, "2026.03.10", 400);
     }
     ~TagiFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -85,6 +83,7 @@ class TagiFormTest : public test::FinanceFixture {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(field, &down);
     }
+    std::string modified;
 };
 
 TEST_F(TagiFormTest, SplitsTheCurrentItemWithKeysAndConversions) {
@@ -146,13 +145,13 @@ TEST_F(TagiFormTest, TheDocumentButtonPreviewsTheCurrentVersion) {
     documents::DocumentPrintingInstallation printing(services);
     Ttagifm& form = open();
     form.bizonylatClick();
-    EXPECT_EQ(calls, (Lines{"EBN 26E0001 preview 2"}));
+    EXPECT_EQ(calls, (Lines{"EBN " + modified + " preview 2"}));
 }
 
 TEST_F(TagiFormTest, TheListCountsEarlierRowsAndLeavesOutLaterOnes) {
     row("A01", "NYI", "0000001", "", "", "2026.01.02", 1000);
-    row("A01", "PP-", "0000201", "EBN", "26E0001", "2026.04.01", 50);
-    row("A01", "PP-", "0000202", "EBN", "26E0001", "2026.05.01", 7);
+    row("A01", "PP-", "0000201", "EBN", modified, "2026.04.01", 50);
+    row("A01", "PP-", "0000202", "EBN", modified, "2026.05.01", 7);
     Ttagifm& form = open();
     form.e_datumtol->setText("2026.03.01");
     form.e_datumig->setText("2026.04.30");
@@ -177,8 +176,10 @@ TEST_F(TagiFormTest, TheListCountsEarlierRowsAndLeavesOutLaterOnes) {
         std::filesystem::path(database.file()).parent_path() / "tagi.pdf";
     report::exportPdf(layout, pdf);
     const std::string text = test::pdfText(pdf);
-    for (const char* expected : {"Költséghely szerinti elszámolás", "Béta bolt", "Összesen",
-                                 "2026.03.01 -> 2026.04.30", "SZ-1"})
+    for (const std::string& expected :
+         {std::string("Költséghely szerinti elszámolás"), std::string("Béta bolt"),
+          std::string("Összesen"), std::string("2026.03.01 -> 2026.04.30"),
+          invoiceNumberOf("EBN", modified)})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Alfa üzem"), std::string::npos) << text;
 }
@@ -193,11 +194,7 @@ TEST_F(TagiFormTest, TheWorkbookGoesUnderTheAskedName) {
         name = asked;
     };
     core::DataExportServicesInstallation installed(services);
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "0000101",
-             .fbizonylat = "26E0001",
-             .ertek = 1000,
-             .bankkod = "1"});
+    payBank("EBN", modified, 1000, "2026.03.10", "0000101");
     Ttagifm& form = open();
     form.e_datumtol->clear();
     form.e_datumig->clear();
