@@ -28,11 +28,51 @@ class KtgHeaderTest : public test::FinanceFixture {
     static KtgHeader valid() {
         return {"KSZ", "K-1", "S000001", "HUF", "1", "2026.03.05", "2026.03.05", "2026.03.20", "2"};
     }
+    // A new invoice's work number, as the form draws it.
+    KtgWork newWork(double rate = 1, const std::string& tipus = "KSZ") {
+        return {tipus, core::TempDocNumberShown(core::DrawTempDocNumber(td)), rate};
+    }
+    int addLine(KtgWork& work, double quantity, double price, int tetelsor = 0,
+                const std::string& arukod = "S001") {
+        KtgLine line{tetelsor, arukod, "Szolgáltatás",
+                     "",       "27",   "",
+                     quantity, 0.27,   KtgAmountsFromNet(quantity, price, 0.27, 2)};
+        return StoreKtgLine(td, work, line);
+    }
+    KtgInvoice invoice(const KtgWork& work, KtgHeader header = valid()) {
+        KtgInvoice inv;
+        inv.Header = header;
+        inv.Customer = *KtgCustomerOf(td, header.UgyfelKod);
+        inv.Afas = "I";
+        inv.Komment = "posta";
+        inv.Decimals = KtgInvoiceDecimals(td, header.Tipus, header.Devizanem);
+        inv.WorkNumber = work.Number;
+        return inv;
+    }
+    // An invoice of one line of 100 net under the header given, stored by the invoice store;
+    // its number.
+    std::string stored(const KtgHeader& header) {
+        KtgWork work = newWork(std::stod(header.Arfolyam), header.Tipus);
+        addLine(work, 1, 100);
+        return StoreKtgInvoice(td, invoice(work, header))->Number;
+    }
+    // The header of an invoice of the type, the partner and the partner's number given.
+    static KtgHeader headerOf(const std::string& tipus, const std::string& number,
+                              const std::string& partner) {
+        KtgHeader h = valid();
+        h.Tipus = tipus;
+        h.Szamlaszam = number;
+        h.UgyfelKod = partner;
+        if (tipus == "KVE") {
+            h.Devizanem = "EUR";
+            h.Arfolyam = "400";
+        }
+        return h;
+    }
 };
 
 TEST_F(KtgHeaderTest, EveryFaultOfTheHeaderIsCollected) {
-    addDocument(
-        {.tipus = "KSZ", .bizonylat = "26K0001", .ugyfelkod = "S000001", .szamlaszam = "K-9"});
+    stored(headerOf("KSZ", "K-9", "S000001"));
     struct Case {
         const char* what;
         void (*change)(KtgHeader&);
@@ -242,27 +282,6 @@ TEST(KtgLineAmounts, TheQuantityIsADecimalNumberWithTheWorkstationsSeparator) {
 
 class KtgStoreTest : public KtgHeaderTest {
   protected:
-    // A new invoice's work number, as the form draws it.
-    KtgWork newWork(double rate = 1, const std::string& tipus = "KSZ") {
-        return {tipus, core::TempDocNumberShown(core::DrawTempDocNumber(td)), rate};
-    }
-    int addLine(KtgWork& work, double quantity, double price, int tetelsor = 0,
-                const std::string& arukod = "S001") {
-        KtgLine line{tetelsor, arukod, "Szolgáltatás",
-                     "",       "27",   "",
-                     quantity, 0.27,   KtgAmountsFromNet(quantity, price, 0.27, 2)};
-        return StoreKtgLine(td, work, line);
-    }
-    KtgInvoice invoice(const KtgWork& work, KtgHeader header = valid()) {
-        KtgInvoice inv;
-        inv.Header = header;
-        inv.Customer = *KtgCustomerOf(td, header.UgyfelKod);
-        inv.Afas = "I";
-        inv.Komment = "posta";
-        inv.Decimals = KtgInvoiceDecimals(td, header.Tipus, header.Devizanem);
-        inv.WorkNumber = work.Number;
-        return inv;
-    }
     std::vector<std::string> lines(const std::string& number, const char* columns = "TETELSOR") {
         return column(std::string("SELECT ") + columns +
                       " FROM FORGSOR WHERE TIPUS = 'KSZ' AND "
@@ -437,14 +456,13 @@ TEST_F(KtgStoreTest, SettledCancelledAndHandedOverInvoicesAreNotChanged) {
 }
 
 TEST_F(KtgStoreTest, TheSearchTakesItsFieldsAsBoundValues) {
-    addDocument(
-        {.tipus = "KSZ", .bizonylat = "26K0001", .ugyfelkod = "S000001", .szamlaszam = "A-1234"});
-    addDocument(
-        {.tipus = "KSZ", .bizonylat = "26K0002", .ugyfelkod = "S000001", .szamlaszam = "2012"});
-    addDocument(
-        {.tipus = "KSZ", .bizonylat = "26K0003", .ugyfelkod = "S000001", .szamlaszam = "B-99"});
-    addDocument({.tipus = "KVE", .bizonylat = "26V0001", .szamlaszam = "12"});
-    addDocument({.tipus = "EBN", .bizonylat = "26E0001", .szamlaszam = "120"});
+    const std::string k1 = stored(headerOf("KSZ", "A-1234", "S000001"));
+    const std::string k2 = stored(headerOf("KSZ", "2012", "S000001"));
+    const std::string k3 = stored(headerOf("KSZ", "B-99", "S000001"));
+    const std::string v1 = stored(headerOf("KVE", "12", "V000001"));
+    // A sale stored by the entry store: no mixed type, under the counter's invoice number.
+    const std::string sale = storeDocument({.gross = 1000});
+    const std::string saleNumber = invoiceNumberOf("EBN", sale);
     db::Query q(td.db1, "q_forgfej");
     const auto found = [&q](const KtgSearch& s, bool customerSide = false) {
         SearchKtgInvoices(q, s, customerSide, "BIZONYLAT");
@@ -453,13 +471,15 @@ TEST_F(KtgStoreTest, TheSearchTakesItsFieldsAsBoundValues) {
             numbers.push_back(q.FieldByName("BIZONYLAT").AsString());
         return numbers;
     };
-    EXPECT_EQ(found({}), (std::vector<std::string>{"26K0001", "26K0002", "26K0003"}));
-    EXPECT_EQ(found({}, true), (std::vector<std::string>{"26V0001"}));
-    EXPECT_EQ(found({.Tipus = "EBN"}), (std::vector<std::string>{"26E0001"}));
-    EXPECT_EQ(found({.Szlasz = "12"}), (std::vector<std::string>{"26K0001", "26K0002"}));
-    EXPECT_EQ(found({.Szlasz = "O'B%"}), (std::vector<std::string>{}));
-    EXPECT_EQ(found({.Ugyfel = "S000001", .Szlasz = "-"}),
-              (std::vector<std::string>{"26K0001", "26K0003"}));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(found({}), (V{k1, k2, k3}));
+    EXPECT_EQ(found({}, true), V{v1});
+    EXPECT_EQ(found({.Tipus = "EBN"}), V{sale});
+    EXPECT_EQ(found({.Tipus = "EBN", .Szlasz = saleNumber}), V{sale});
+    EXPECT_EQ(found({.Szlasz = saleNumber}), V{});
+    EXPECT_EQ(found({.Szlasz = "12"}), (V{k1, k2}));
+    EXPECT_EQ(found({.Szlasz = "O'B%"}), V{});
+    EXPECT_EQ(found({.Ugyfel = "S000001", .Szlasz = "-"}), (V{k1, k3}));
     SearchKtgInvoices(q, {}, false, "SZAMLASZAM");
     q.First();
     EXPECT_EQ(q.FieldByName("SZAMLASZAM").AsString(), "2012");
