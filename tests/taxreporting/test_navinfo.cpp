@@ -185,16 +185,15 @@ TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
 TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
     // The customer's contract, as the customer master edits its columns.
     exec("UPDATE UGYFEL SET AKTIV = 'I', SZERZTOL = '" + day("01.01") + "' WHERE KOD = 'NI00001'");
-    documents::SeriesRun run;
-    run.baseSeries = 1;
-    run.newSeriesCode = 2;
-    run.seriesName = "Február";
-    run.periodStart = day("02.01");
-    run.periodEnd = day("02.28");
-    run.performanceDate = day("01.10");
-    run.invoiceDate = day("01.10");
-    run.performanceOnDueDate = false;
-    run.addNewCustomers = false;
+    const documents::SeriesRun run{.baseSeries = 1,
+                                   .newSeriesCode = 2,
+                                   .seriesName = "Február",
+                                   .periodStart = day("02.01"),
+                                   .periodEnd = day("02.28"),
+                                   .performanceDate = day("01.10"),
+                                   .invoiceDate = day("01.10"),
+                                   .performanceOnDueDate = false,
+                                   .addNewCustomers = false};
     ASSERT_EQ(
         documents::PrepareSeriesDrafts(
             td, run,

@@ -134,6 +134,9 @@ void NavinfoTest::yearOfInvoices() {
     exec("UPDATE SORSZAM SET UTOLSO = 149 WHERE FAJTA = 'VNAGYKER' AND EV = '" + td.WorkingYear +
          "' AND TELEPHELY = '01'");
     year.late = n("EBN", store("EBN", "11.30", {{"NIA1", 1, 100}}));
+    // What the stores told their user (the correction's reminder of its date) is not the
+    // export's to say.
+    messages.clear();
 }
 
 taxreporting::NavinfoRequest NavinfoTest::byDate(const std::string& from,
