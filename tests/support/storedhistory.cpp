@@ -311,6 +311,7 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
         entry_.discountLine(l.discount);
     }
+    if (h.inEntry) h.inEntry(entry_);
     // The totals at the exchange rate typed, as the entry's panel computes them.
     double rate = 1;
     for (const auto& [column, value] : h.columns)
