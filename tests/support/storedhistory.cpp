@@ -568,35 +568,11 @@ class Builder {
     std::string giveBack(const std::string& type, const std::string& number,
                          const std::string& counter,
                          const std::vector<std::pair<int, double>>& back, const std::string& date) {
-        using namespace documents;
-        ReturnQueries q(td);
-        ReturnState st;
-        st.orig = {type, number, 1, counter};
-        if (!OpenReturnSource(td, st, q)) fail("the return of " + type + " " + number);
-        std::map<std::string, std::string> edits;
-        for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q))
-            edits[field] = value;
-        OpenReturnDraft(td, st, q);
-        for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
-            edits[field] = day(date);
-        for (const auto& [tetelsor, quantity] : back) {
-            if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
-                                    {db::Value(type), db::Value(number), db::Value(tetelsor)}))
-                fail("no line to return");
-            const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
-            CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
-            lineEdits.MENNYISEG = std::to_string(static_cast<long long>(quantity));
-            st.EditMode = "modify";
-            st.NetUnitPrice = source.NETTOAR;
-            if (ValidateLine(td, st, lineEdits, tetelsor)) fail("a return line refused");
-            StoreReturnLine(td, st, lineEdits, source, nullptr);
-            OpenReturnDraftLines(st, q);
+        try {
+            return StoreReturnOfLines(td, type, number, counter, back, day(date));
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
         }
-        if (!StoreReturn(td, st, q, editedForm(edits))) fail("the return's store of " + number);
-        return firstValue(td,
-                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
-                          "ALAPBIZSZ = :b and AKTIV = 'I'",
-                          {{"t", st.ReturnTypeCode}, {"b", number}});
     }
 
     // A credit note lowering a line of an invoice to a quantity, through the correction's
@@ -928,6 +904,43 @@ double StoredHistoryTest::number(const std::string& sql) {
     if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asDouble();
     s.close();
     return value;
+}
+
+// ---- A return of part of a document
+
+std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
+                               const std::string& counter,
+                               const std::vector<std::pair<int, double>>& back,
+                               const std::string& date) {
+    ReturnQueries q(td);
+    ReturnState st;
+    st.orig = {type, number, 1, counter};
+    if (!OpenReturnSource(td, st, q)) throw std::runtime_error("the return of " + type + " " + number);
+    std::map<std::string, std::string> edits;
+    for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
+    OpenReturnDraft(td, st, q);
+    for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
+        edits[field] = date;
+    for (const auto& [tetelsor, quantity] : back) {
+        if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
+                                {db::Value(type), db::Value(number), db::Value(tetelsor)}))
+            throw std::runtime_error("no line to return");
+        const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
+        CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+        lineEdits.MENNYISEG = text::formatFloat("0.###", quantity);
+        st.EditMode = "modify";
+        st.NetUnitPrice = source.NETTOAR;
+        if (ValidateLine(td, st, lineEdits, tetelsor))
+            throw std::runtime_error("a return line refused");
+        StoreReturnLine(td, st, lineEdits, source, nullptr);
+        OpenReturnDraftLines(st, q);
+    }
+    if (!StoreReturn(td, st, q, editedForm(edits)))
+        throw std::runtime_error("the return's store of " + number);
+    return firstValue(td,
+                      "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
+                      "ALAPBIZSZ = :b and AKTIV = 'I'",
+                      {{"t", st.ReturnTypeCode}, {"b", number}});
 }
 
 }  // namespace zerib::test
