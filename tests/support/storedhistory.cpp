@@ -909,13 +909,18 @@ double StoredHistoryTest::number(const std::string& sql) {
 // ---- A return of part of a document
 
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
-                               const std::string& counter,
+                               const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
                                const std::string& date) {
+    // The version in force, as the document's list offers it.
+    const std::string version = firstValue(
+        td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+        {{"t", type}, {"b", number}});
     ReturnQueries q(td);
     ReturnState st;
-    st.orig = {type, number, 1, counter};
-    if (!OpenReturnSource(td, st, q)) throw std::runtime_error("the return of " + type + " " + number);
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), controlModule};
+    if (!OpenReturnSource(td, st, q))
+        throw std::runtime_error("the return of " + type + " " + number);
     std::map<std::string, std::string> edits;
     for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
     OpenReturnDraft(td, st, q);

@@ -189,13 +189,13 @@ class StoredHistoryTest : public TdFixture {
 
 // ---- A return of part of a document
 
-// The lines given (TETELSOR, quantity) of the stored document given back through the return's
-// routines as its form calls them: the header's edits as the form proposes them, dated
-// (fulfilment, VAT, invoice, document and due date); the form opened for the counter given
-// (VNAGYKER for an invoice, BEVSZLA for a supplier invoice). The return's number; a refused
-// routine throws.
+// The lines given (TETELSOR, quantity) of the stored document's version in force given back
+// through the return's routines as its form calls them: the header's edits as the form
+// proposes them, dated (fulfilment, VAT, invoice, document and due date); the form opened
+// under the control module given (VNAGYKER for an invoice, BEVSZLA for a supplier invoice).
+// The return's number; a refused routine throws.
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
-                               const std::string& counter,
+                               const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
                                const std::string& date);
 
