@@ -66,15 +66,6 @@ std::string firstValue(core::Td& td, const std::string& sql,
     return value;
 }
 
-// The payment method's finance and cash-desk marks, as the entry form takes them: a cash
-// invoice gets its voucher at the desk.
-void takePayMode(core::Td& td, EntryDocument& doc, const std::string& payMode) {
-    doc.payModeFinancial =
-        firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) != "N";
-    doc.payModeCashDesk =
-        firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) == "I";
-}
-
 // The header edits of a return's or a correction's form, as the store asks for them and writes
 // them.
 CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) {
@@ -184,6 +175,14 @@ void EntryStore::set(const char* name, const std::string& value) {
     if (std::string_view(name) == "DEVIZANEM") {
         doc.currencyDecimals = core::RoundingDecimals(td_, value, doc.docType);
         header.FieldByName("KEREKINPUT").SetAsInteger(doc.currencyDecimals);
+    }
+    // A payment method brings its finance and cash-desk marks, as the form's look-up of the
+    // method gives them: a cash invoice gets its voucher at the desk.
+    if (std::string_view(name) == "FIZMOD") {
+        doc.payModeFinancial =
+            firstValue(td_, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", value}}) != "N";
+        doc.payModeCashDesk =
+            firstValue(td_, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", value}}) == "I";
     }
 }
 
@@ -304,7 +303,6 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
-    takePayMode(td_, entry_.doc, h.payMode);
     for (const EntryLine& l : lines) {
         if (l.discount == 0) {
             entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
@@ -313,6 +311,7 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
         entry_.discountLine(l.discount);
     }
+    if (h.inEntry) h.inEntry(entry_);
     // The totals at the exchange rate typed, as the entry's panel computes them.
     double rate = 1;
     for (const auto& [column, value] : h.columns)
@@ -524,7 +523,7 @@ class Builder {
             core::AddressLine(row, street);
             set("UGYFELUTCA", street.substr(0, header.FieldByName("UGYFELUTCA").DisplayWidth()));
         }
-        set("FIZMOD", e.payMode);
+        entry->set("FIZMOD", e.payMode);
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));
         set("AFAKELT", day(e.date));
@@ -545,7 +544,6 @@ class Builder {
         }
         doc.currencyDecimals =
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
-        takePayMode(td, doc, e.payMode);
         for (const Line& l : e.lines)
             entry->pricedLine(l.article, l.quantity, l.price, l.warehouse);
         try {

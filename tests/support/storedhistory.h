@@ -14,6 +14,7 @@
 // their expected figures as tables worked out by hand.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ struct EntryHeader {
     std::string payMode = "2";
     // Further header columns as typed in the header panel.
     std::vector<std::pair<std::string, std::string>> columns{};
+    // What the user records in the entry's own forms (the end-value items) once the lines are
+    // typed, on the document in entry.
+    std::function<void(EntryStore&)> inEntry{};
 };
 
 // Documents stored through the program's own routines on the built-in types and counters of the
