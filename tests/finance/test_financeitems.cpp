@@ -10,6 +10,7 @@
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "financefixture.h"
+#include "storedcash.h"
 
 using namespace zerib;
 using core::CashVoucherWriter;
@@ -96,17 +97,9 @@ TEST_F(FinanceItemsTest, AFurtherLineAgainstTheSameDocumentTakesTheNextNumber) {
     };
     EXPECT_EQ(next(voucher), 2);
     // Further lines of the same voucher on the same invoice, as the cash entry joins them.
-    finance::CashDesk desk;
-    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
-        if (offered.Kod == "1") desk = offered;
-    finance::CashEntry e;
-    e.Direction = finance::CashDirection::Receipt;
+    const finance::CashDesk desk = test::OfferedCashDesk(td, "1");
+    finance::CashEntry e = test::CashLineSettling(td, "EBN", invoice);
     e.Pbizonylat = voucher;
-    e.Ftipus = "EBN";
-    e.Fbizonylat = invoice;
-    e.Szamlaszam = invoiceNumberOf("EBN", invoice);
-    e.UgyfelKod = "V000001";
-    e.UgyfelNev = "Alfa Építő Kft.";
     e.Teljkelt = "2026.03.10";
     e.Ertek = "100";
     for (const int expected : {2, 3}) {
@@ -149,11 +142,7 @@ TEST_F(FinanceItemsTest, AClosingTakesTheDesksCashRowsNotClosedYet) {
     const std::string supplier =
         storeDocument({.type = "BBK", .gross = 1000, .supplierNumber = "SZ-1"});
     payCash("EBN", invoice, 100, "2026.01.20", "1");
-    std::optional<finance::CashDesk> desk;
-    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
-        if (offered.Kod == "1") desk = offered;
-    ASSERT_TRUE(desk);
-    const auto earlier = finance::CloseCashDesk(P, *desk, "2026.02.01", 0, std::nullopt);
+    const auto earlier = finance::CloseCashDesk(P, test::OfferedCashDesk(td, "1"), "2026.02.01", 0, std::nullopt);
     ASSERT_TRUE(earlier);
     ASSERT_EQ(earlier->Number, 2600001);
     payCash("EBN", invoice, 200, "2026.03.10", "1");
