@@ -304,12 +304,12 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
     for (const EntryLine& l : lines) {
-        if (l.discount == 0) {
+        if (l.discount == 0 && !l.articleVat) {
             entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
             continue;
         }
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
-        entry_.discountLine(l.discount);
+        if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
     // The totals at the exchange rate typed, as the entry's panel computes them.
@@ -351,6 +351,33 @@ std::string StoredDocuments::returnAll(const std::string& type, const std::strin
         "SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE TIPUS = :tipus AND ALAPBIZSZ = "
         ":bizonylat AND BIZONYLAT <> :draft",
         {{"tipus", st.ReturnTypeCode}, {"bizonylat", number}, {"draft", st.DraftNumber}});
+}
+
+std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& day) {
+    const std::string year = td.WorkingYear + ".";
+    // No routine of the program writes a customer's contract dates: the customer master
+    // edits them as plain columns.
+    db::Statement contract(td.db1,
+                           "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
+                           "where KOD = 'V000003'");
+    contract.setParam("tol", year + "01.01");
+    contract.execute();
+    documents::SeriesRun run;
+    run.baseSeries = 1;
+    run.newSeriesCode = 2;
+    run.seriesName = name;
+    run.periodStart = year + from;
+    run.periodEnd = year + to;
+    run.performanceDate = year + day;
+    run.invoiceDate = year + day;
+    run.performanceOnDueDate = false;
+    run.addNewCustomers = false;
+    const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
+        td, run,
+        documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+    if (prepared.stopped || prepared.drafts != 1) return {};
+    return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }
 
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
@@ -566,35 +593,11 @@ class Builder {
     std::string giveBack(const std::string& type, const std::string& number,
                          const std::string& counter,
                          const std::vector<std::pair<int, double>>& back, const std::string& date) {
-        using namespace documents;
-        ReturnQueries q(td);
-        ReturnState st;
-        st.orig = {type, number, 1, counter};
-        if (!OpenReturnSource(td, st, q)) fail("the return of " + type + " " + number);
-        std::map<std::string, std::string> edits;
-        for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q))
-            edits[field] = value;
-        OpenReturnDraft(td, st, q);
-        for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
-            edits[field] = day(date);
-        for (const auto& [tetelsor, quantity] : back) {
-            if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
-                                    {db::Value(type), db::Value(number), db::Value(tetelsor)}))
-                fail("no line to return");
-            const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
-            CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
-            lineEdits.MENNYISEG = std::to_string(static_cast<long long>(quantity));
-            st.EditMode = "modify";
-            st.NetUnitPrice = source.NETTOAR;
-            if (ValidateLine(td, st, lineEdits, tetelsor)) fail("a return line refused");
-            StoreReturnLine(td, st, lineEdits, source, nullptr);
-            OpenReturnDraftLines(st, q);
+        try {
+            return StoreReturnOfLines(td, type, number, counter, back, day(date));
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
         }
-        if (!StoreReturn(td, st, q, editedForm(edits))) fail("the return's store of " + number);
-        return firstValue(td,
-                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
-                          "ALAPBIZSZ = :b and AKTIV = 'I'",
-                          {{"t", st.ReturnTypeCode}, {"b", number}});
     }
 
     // A credit note lowering a line of an invoice to a quantity, through the correction's
@@ -831,28 +834,8 @@ class Builder {
     // March's run of the series invoicing: Kovács's contract invoice of series 1 is the
     // prototype of a draft (EB0) of series 2, prepared and not yet finalised.
     void seriesDraft() {
-        // No routine of the program writes a customer's contract dates: the customer master
-        // edits them as plain columns.
-        db::Statement contract(td.db1,
-                               "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
-                               "where KOD = 'V000003'");
-        contract.setParam("tol", day("01.01"));
-        contract.execute();
-        documents::SeriesRun run;
-        run.baseSeries = 1;
-        run.newSeriesCode = 2;
-        run.seriesName = h.year + " március";
-        run.periodStart = day("03.01");
-        run.periodEnd = day("03.31");
-        run.performanceDate = day("03.31");
-        run.invoiceDate = day("03.31");
-        run.performanceOnDueDate = false;
-        run.addNewCustomers = false;
-        const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
-            td, run,
-            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
-        if (prepared.stopped || prepared.drafts != 1) fail("the series draft");
-        h.seriesDraft = firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
+        h.seriesDraft = StoreSeriesDraft(td, h.year + " március", "03.01", "03.31", "03.31");
+        if (h.seriesDraft.empty()) fail("the series draft");
     }
 
     std::string invoiceNumber(const std::string& type, const std::string& number) {
@@ -926,6 +909,48 @@ double StoredHistoryTest::number(const std::string& sql) {
     if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asDouble();
     s.close();
     return value;
+}
+
+// ---- A return of part of a document
+
+std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
+                               const std::string& controlModule,
+                               const std::vector<std::pair<int, double>>& back,
+                               const std::string& date) {
+    // The version in force, as the document's list offers it.
+    const std::string version = firstValue(
+        td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+        {{"t", type}, {"b", number}});
+    ReturnQueries q(td);
+    ReturnState st;
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), controlModule};
+    if (!OpenReturnSource(td, st, q))
+        throw std::runtime_error("the return of " + type + " " + number);
+    std::map<std::string, std::string> edits;
+    for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
+    OpenReturnDraft(td, st, q);
+    for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
+        edits[field] = date;
+    for (const auto& [tetelsor, quantity] : back) {
+        if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
+                                {db::Value(type), db::Value(number), db::Value(tetelsor)}))
+            throw std::runtime_error("no line to return");
+        const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
+        CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+        lineEdits.MENNYISEG = text::formatFloat("0.###", quantity);
+        st.EditMode = "modify";
+        st.NetUnitPrice = source.NETTOAR;
+        if (ValidateLine(td, st, lineEdits, tetelsor))
+            throw std::runtime_error("a return line refused");
+        StoreReturnLine(td, st, lineEdits, source, nullptr);
+        OpenReturnDraftLines(st, q);
+    }
+    if (!StoreReturn(td, st, q, editedForm(edits)))
+        throw std::runtime_error("the return's store of " + number);
+    return firstValue(td,
+                      "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
+                      "ALAPBIZSZ = :b and AKTIV = 'I'",
+                      {{"t", st.ReturnTypeCode}, {"b", number}});
 }
 
 }  // namespace zerib::test

@@ -89,6 +89,9 @@ struct EntryLine {
     std::string warehouse = "1";
     int vatPercent = 27;
     double discount = 0;
+    // Priced as the line entry prices it at the article's VAT code (an exempt one among them)
+    // though no discount is typed.
+    bool articleVat = false;
 };
 
 struct EntryHeader {
@@ -142,6 +145,14 @@ std::string StoreBankItem(finance::TP& P, const std::string& type, const std::st
                           double amount, const std::string& date,
                           const std::string& statement = "1", bool receipt = true);
 
+// The series invoicing's run named so over a period of the working year as its form makes it:
+// the invoices of series 1 of customer V000003 (its contract from January, written as the
+// customer master writes it) are the prototypes of the drafts (EB0) of series 2, performed and
+// issued on the day given; days are "MM.DD". The draft's number, empty when the run refused or
+// made another count of drafts than one.
+std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& day);
+
 // ---- One stored quarter
 
 // The stored documents' numbers, as their counters gave them.
@@ -190,5 +201,17 @@ class StoredHistoryTest : public TdFixture {
     struct Services;
     Services* services_;
 };
+
+// ---- A return of part of a document
+
+// The lines given (TETELSOR, quantity) of the stored document's version in force given back
+// through the return's routines as its form calls them: the header's edits as the form
+// proposes them, dated (fulfilment, VAT, invoice, document and due date); the form opened
+// under the control module given (VNAGYKER for an invoice, BEVSZLA for a supplier invoice).
+// The return's number; a refused routine throws.
+std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
+                               const std::string& controlModule,
+                               const std::vector<std::pair<int, double>>& back,
+                               const std::string& date);
 
 }  // namespace zerib::test
