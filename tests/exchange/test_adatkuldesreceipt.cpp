@@ -65,13 +65,15 @@ class SiteReceipt : public TdFixture {
 
 // Prices, rates and the costs the stock posting writes arrive with every digit they have.
 TEST_F(SiteReceipt, FiguresArriveToTheLastDigit) {
-    // 27 490.20 less 6.25 %, at a rate of four decimals; a fractional quantity.
+    // 27 490.20 EUR less 6.25 % and 1 234.5678 EUR at a rate of four decimals: the forint net
+    // prices keep every digit of the product (25 772.0625 × 2.4567 = 63 314.22594375,
+    // 1 234.5678 × 2.4567 = 3 032.96271426); a fractional quantity.
     const std::string number =
         docs.store({.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "2.4567"}}},
                    {{"A001", 2.5, 25772.0625}, {"B001", 0.4, 1234.5678, "1", 5}});
     EXPECT_EQ(column("SELECT NETTOAR FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
                      "' ORDER BY TETELSOR"),
-              (std::vector<std::string>{"25772.0625", "1234.5678"}));
+              (std::vector<std::string>{"63314.22594375", "3032.96271426"}));
     EXPECT_EQ(
         column("SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'"),
         std::vector<std::string>{"2.4567"});

@@ -303,19 +303,20 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
+    // The lines' forint prices and the totals at the exchange rate typed, as the entry's line
+    // grid and panel compute them.
+    double rate = 1;
+    for (const auto& [column, value] : h.columns)
+        if (column == "ARFOLYAM") rate = std::stod(value);
     for (const EntryLine& l : lines) {
         if (l.discount == 0 && !l.articleVat) {
-            entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
+            entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
             continue;
         }
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
         if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
-    // The totals at the exchange rate typed, as the entry's panel computes them.
-    double rate = 1;
-    for (const auto& [column, value] : h.columns)
-        if (column == "ARFOLYAM") rate = std::stod(value);
     return entry_.store(rate).key.bizonylat;
 }
 
