@@ -10,6 +10,7 @@
 #include "finance/cashdesks.h"
 #include "finance/financeitems.h"
 #include "finance/ptfel.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 
 namespace zerib::test {
@@ -328,6 +329,42 @@ std::string FinanceFixture::refundCash(const std::string& type, const std::strin
         refund_ = false;
         throw;
     }
+}
+
+// ---- Cash vouchers cancelled by the cash storno
+
+std::string FinanceFixture::cancelCash(const std::string& kind, const std::string& voucher,
+                                       const std::string& deskCode) {
+    std::optional<finance::CashDesk> desk;
+    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
+        if (offered.Kod == deskCode) desk = offered;
+    if (!desk) throw std::runtime_error("no cash desk " + deskCode);
+    db::Query first(td.db1);
+    first.SQL().Assign({finance::kq_egybizonylat});
+    core::Td::OpenQueryParams(first, {"ptipus", "pbizonylat", "penztarkod"}, false,
+                              {kind, voucher, deskCode});
+    if (first.Eof()) throw std::runtime_error("no cash voucher " + kind + " " + voucher);
+    const std::optional<std::string> storno =
+        finance::StornoCashVoucher(P, *desk, finance::ReadCashLine(first));
+    if (!storno) throw std::runtime_error("cash storno refused: " + voucher);
+    return *storno;
+}
+
+std::string FinanceFixture::payNewDocument(const NewDocumentPaid& p) {
+    const std::string deskCurrency =
+        firstText(td, "SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_PENZTAR WHERE KOD = :kod",
+                  {{"kod", p.desk}});
+    StoredDoc d{.type = p.kind == "PP+" ? "EBN" : "BBK",
+                .customer = p.customer,
+                .gross = p.taxed ? p.amount / 1.27 : p.amount};
+    if (p.date.substr(0, 4) == td.WorkingYear) d.issued = d.due = p.date;
+    // A service at 27 % VAT, priced at its net.
+    if (p.taxed) d.article = "S001";
+    if (p.kind != "PP+") d.supplierNumber = "SZ-" + std::to_string(++supplierInvoices_);
+    d.currency = p.currency.empty() ? deskCurrency : p.currency;
+    if (d.currency == "EUR")
+        d.rate = p.deskAmount && deskCurrency == "HUF" ? *p.deskAmount / p.amount : 400;
+    return payCash(d.type, storeDocument(d), p.amount, p.date, p.desk, p.deskAmount);
 }
 
 }  // namespace zerib::test
