@@ -66,12 +66,6 @@ inline std::string StoreInvoice(core::Td& td, const StoredInvoice& i) {
              {"TELEPHELY", td.SiteCode},
              {"EV", td.WorkingYear}})
         entry.set(name, value);
-    // The form's store reads the mode's row the entry shows.
-    db::Statement mode(td.db1, "SELECT PENZTAR FROM SZ_FIZMOD WHERE KOD = :kod");
-    mode.setParam("kod", i.payMode);
-    mode.open();
-    entry.doc.payModeCashDesk = mode.fetch() && mode.value(0).asString() == "I";
-    mode.close();
     if (i.currency != "HUF") {
         entry.set("DEVIZANEM", i.currency);
         entry.set("ARFOLYAM", std::to_string(i.rate));

@@ -11,11 +11,10 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
-#include "finance/cashdesks.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
-#include "platform/db/query.h"
-#include "platform/text/utf8.h"
+#include "platform/db/statement.h"
+#include "storedcash.h"
 
 namespace zerib::test {
 
@@ -30,38 +29,22 @@ struct CashPayment {
     std::string voucher{};             // empty: a new voucher; else a further line of this one
 };
 
-// The desk "1" as the entry offers it.
-inline finance::CashDesk DemoCashDesk(core::Td& td) {
-    for (const finance::CashDesk& desk : finance::OfferedCashDesks(td))
-        if (desk.Kod == "1") return desk;
-    ADD_FAILURE() << "the demo's desk 1 is not offered";
-    return {};
-}
-
-// The column V of a statement's first row as text (empty without a row).
-inline std::string StoredText(core::Td& td, const std::string& sql, const std::string& value) {
-    db::Query q(td.db1);
-    q.SQL().Assign({sql});
-    q.ParamByName("v").SetAsString(value);
-    q.Open();
-    return q.Eof() ? std::string() : text::trim(q.FieldByName("V").AsString());
-}
-
 // The line stored through the cash entry's store; the voucher's number.
 inline std::string StoreCashPayment(finance::TP& P, const CashPayment& c) {
     core::Td& td = P.td();
-    finance::CashEntry e;
+    finance::CashEntry e = CashLineSettling(td, "EBN", c.invoice);
     e.Direction = c.payment ? finance::CashDirection::Payment : finance::CashDirection::Receipt;
     e.Pbizonylat = c.voucher;
-    e.Ftipus = "EBN";
-    e.Fbizonylat = c.invoice;
-    e.Szamlaszam = StoredText(td,
-                              "SELECT SZAMLASZAM AS V FROM FORGFEJ WHERE TIPUS = 'EBN' AND AKTIV = "
-                              "'I' AND BIZONYLAT = :v",
-                              c.invoice);
-    e.UgyfelKod = c.customer;
-    if (!c.customer.empty())
-        e.UgyfelNev = StoredText(td, "SELECT NEV AS V FROM UGYFEL WHERE KOD = :v", c.customer);
+    if (e.UgyfelKod != c.customer) {
+        e.UgyfelKod = c.customer;
+        e.UgyfelNev.clear();
+        if (!c.customer.empty()) {
+            db::Statement name(td.db1, "SELECT NEV FROM UGYFEL WHERE KOD = :kod");
+            name.setParam("kod", c.customer);
+            name.open();
+            if (name.fetch()) e.UgyfelNev = name.value(0).asString();
+        }
+    }
     e.Teljkelt = c.date;
     e.Bizkelt = core::TodayText();
     e.Szoveg = c.text;
@@ -69,7 +52,8 @@ inline std::string StoreCashPayment(finance::TP& P, const CashPayment& c) {
     e.Ertek = std::to_string(static_cast<long long>(c.value));
     const core::EditMode mode = c.voucher.empty() ? core::EditMode::Insert : core::EditMode::New;
     std::string refusal;
-    const auto key = finance::StoreCashLine(P, DemoCashDesk(td), e, mode, nullptr, &refusal);
+    const auto key =
+        finance::StoreCashLine(P, OfferedCashDesk(td, "1"), e, mode, nullptr, &refusal);
     EXPECT_TRUE(key.has_value()) << refusal;
     return key ? key->Pbizonylat : std::string();
 }
@@ -77,17 +61,7 @@ inline std::string StoreCashPayment(finance::TP& P, const CashPayment& c) {
 // The whole voucher cancelled by the cash entry's storno; the cancelling voucher's number.
 inline std::string StornoCashPayment(finance::TP& P, const std::string& type,
                                      const std::string& voucher) {
-    db::Query q(P.td().db1);
-    q.SQL().Assign({"SELECT * FROM PENZUGY WHERE PTIPUS = :t AND PBIZONYLAT = :n"});
-    q.ParamByName("t").SetAsString(type);
-    q.ParamByName("n").SetAsString(voucher);
-    q.Open();
-    EXPECT_FALSE(q.Eof()) << type << " " << voucher;
-    if (q.Eof()) return {};
-    const auto number =
-        finance::StornoCashVoucher(P, DemoCashDesk(P.td()), finance::ReadCashLine(q));
-    EXPECT_TRUE(number.has_value());
-    return number.value_or(std::string());
+    return StornoCashVoucherOf(P, OfferedCashDesk(P.td(), "1"), type, voucher);
 }
 
 }  // namespace zerib::test

@@ -242,16 +242,24 @@ TEST_F(CurrencyAmountTest, BankDiscountIsWhatThePaymentLeavesInTheInvoicesCurren
 }
 
 // The automatic cash voucher of a 127 EUR cash invoice at the forint desk: 127 EUR and
-// 50 864 Ft, and the invoice is settled, whichever routine wrote the invoice's totals; the
-// desk's closing counts both invoices' VAT in forints.
+// 50 864 Ft, and the invoice is settled, whether the store wrote it from its own totals or the
+// voucher routine from totals written again; the desk's closing counts both invoices' VAT in
+// forints.
 TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
     for (const bool retotalled : {false, true}) {
         SCOPED_TRACE(retotalled ? "totals written again" : "entry store's totals");
+        // Without the company's automatic voucher the store leaves the voucher to the routine.
+        exec(std::string("UPDATE CEG SET PENZTARAUT = '") + (retotalled ? "N" : "I") + "'");
+        td.q_ceg.Close();
+        td.q_ceg.Open();
         const std::string doc = retotalled ? euroRetotalled("EBD", 4, "1") : euro("EBD", 4, "1");
-        std::string voucher;
-        core::CreateDocCashVoucher(td, "EBD", doc, "1", "", "", voucher, 1);
-        ASSERT_NE(voucher, core::NoDocNumber);
+        if (retotalled) {
+            std::string voucher;
+            core::CreateDocCashVoucher(td, "EBD", doc, "1", "", "", voucher, 1);
+            ASSERT_NE(voucher, core::NoDocNumber);
+        }
         const std::string item = "FROM PENZUGY WHERE PTIPUS = 'PP+' AND FBIZONYLAT = '" + doc + "'";
+        ASSERT_EQ(number("SELECT COUNT(*) " + item), 1);
         EXPECT_NEAR(number("SELECT ERTEK " + item), 127, 1e-6);
         EXPECT_NEAR(number("SELECT PERTEK " + item), 50864, 1e-6);
         EXPECT_EQ(column("SELECT DEVIZANEM " + item).at(0), "EUR");

@@ -54,45 +54,24 @@ class StatementFormFixture : public test::FinanceFixture {
         EXPECT_EQ(catcher.shown.size(), 1u);
         return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
     }
-    static test::FinDoc invoice(std::string tipus, std::string number, double gross) {
-        test::FinDoc d;
-        d.tipus = std::move(tipus);
-        d.bizonylat = std::move(number);
-        d.szamlaszam = "SZ" + d.bizonylat;
-        d.brutto = d.bruttoert = gross;
-        return d;
-    }
-    void pay(const std::string& number, const std::string& voucher, double amount,
-             const std::string& date) {
-        test::FinItem i;
-        i.fbizonylat = number;
-        i.pbizonylat = voucher;
-        i.penztarkod = "1";
-        i.ertek = amount;
-        i.teljkelt = date;
-        addItem(i);
+    // A forint invoice of the demo partner stored by the entry store, due on 2026.03.20; its
+    // number.
+    std::string invoice(double gross) { return storeDocument({.gross = gross}); }
+    void pay(const std::string& number, double amount, const std::string& date) {
+        payCash("EBN", number, amount, date);
     }
 };
 
 class StatementFormTest : public StatementFormFixture {
   protected:
     StatementFormTest() {
-        test::FinDoc d;
-        d.bizonylat = "0000001";
-        d.szamlaszam = "SZ0000001";
-        d.brutto = d.bruttoert = 10000;
-        addDocument(d);
-        // One voucher paying the invoice in two equal parts on one day.
-        test::FinItem part;
-        part.fbizonylat = "0000001";
-        part.pbizonylat = "P000001";
-        part.penztarkod = "1";
-        part.ertek = 5000;
-        addItem(part);
-        part.szemetke = 2;
-        addItem(part);
+        paid = invoice(10000);
+        // One bank statement paying the invoice in two equal parts on one day.
+        for (int part = 0; part < 2; ++part) payBank("EBN", paid, 5000, "2026.03.10", "1");
         exec("update ugyfel set pfjsz = '1177300512345678' where kod = 'V000001'");
     }
+
+    std::string paid;
 };
 
 }  // namespace
@@ -114,7 +93,7 @@ TEST_F(StatementFormTest, StoreExportsEveryRowAndTheLayoutPrintsTheStatement) {
          {}});
     form.B_MEGNEZClick(true);
     EXPECT_TRUE(openAfter);
-    EXPECT_EQ(exported, (std::vector<std::string>{"B P000001", "B P000001", "C SUM", "S SUM"}));
+    EXPECT_EQ(exported, (std::vector<std::string>{"B 1", "B 1", "C SUM", "S SUM"}));
 
     // The preview's rows on the layout the run prepared.
     TQR_egyenleg2& layout = *form.QR_egyenleg2;
@@ -123,7 +102,7 @@ TEST_F(StatementFormTest, StoreExportsEveryRowAndTheLayoutPrintsTheStatement) {
     layout.q_lista.Open();
     const report::PreparedReport pages = layout.prepare();
     EXPECT_EQ(test::textsOf(pages, "qrdb_ptipus"),
-              (std::vector<std::string>{"1 PP+", "1 PP+", " SUM"}));
+              (std::vector<std::string>{"1 PB+", "1 PB+", "1 SUM"}));
     // The C row shows all payments in the payment column; the group sums the items.
     EXPECT_EQ(test::textsOf(pages, "qrdb_pertek").back(), "10 000");
     EXPECT_EQ(test::textOf(pages, "L_pfjsz"), "11773005-12345678");
@@ -133,9 +112,11 @@ TEST_F(StatementFormTest, StoreExportsEveryRowAndTheLayoutPrintsTheStatement) {
 }
 
 TEST_F(StatementFormTest, BothMenuItemsOpenTheirSideAndPreviewIt) {
-    // An unpaid supplier invoice beside the customer's invoice of the fixture; both still
-    // carry the stored "E" the default choice lists.
-    addDocument(invoice("BBK", "0000009", 8000));
+    // An unpaid invoice of each side beside the fixture's paid one: the default choice lists
+    // the unsettled ones.
+    const std::string customerInvoice = invoice(3000);
+    const std::string supplierInvoice =
+        storeDocument({.type = "BBK", .customer = "S000001", .gross = 8000, .supplierNumber = "SZ-9"});
     struct Case {
         const char* item;
         int tag;
@@ -148,8 +129,12 @@ TEST_F(StatementFormTest, BothMenuItemsOpenTheirSideAndPreviewIt) {
          0,
          "Vevő folyószámla lista",
          "Vevöi oldal:",
-         {"0000001", "0000001", "0000001"}},
-        {"Szlltfolyszmlalistaj1", 1, "Szállító folyószámla lista", "Szállítói oldal:", {"0000009"}},
+         {customerInvoice}},
+        {"Szlltfolyszmlalistaj1",
+         1,
+         "Szállító folyószámla lista",
+         "Szállítói oldal:",
+         {supplierInvoice}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -172,51 +157,44 @@ TEST_F(StatementFormTest, BothMenuItemsOpenTheirSideAndPreviewIt) {
 }
 
 TEST_F(StatementFormFixture, ARepairRunWritesTheComputedStatesIntoEveryVersion) {
-    // Due 2026.03.20 each: paid in time, paid late, paid in part, not paid.
-    addDocument(invoice("EBN", "0000001", 10000));
-    pay("0000001", "P000001", 10000, "2026.03.10");
-    addDocument(invoice("EBN", "0000002", 8000));
-    pay("0000002", "P000002", 3000, "2026.03.12");
-    pay("0000002", "P000003", 5000, "2026.03.25");
-    test::FinDoc older = invoice("EBN", "0000003", 6000);
-    older.aktiv = "N";
-    addDocument(older);
-    test::FinDoc current = older;
-    current.aktiv = "I";
-    current.verzio = 2;
-    addDocument(current);
-    pay("0000003", "P000004", 1000, "2026.03.10");
-    addDocument(invoice("EBN", "0000004", 4000));
+    // Due 2026.03.20 each: paid in time, paid late, paid in part (stored in two versions), not
+    // paid.
+    const std::string inTime = invoice(10000);
+    pay(inTime, 10000, "2026.03.10");
+    const std::string late = invoice(8000);
+    pay(late, 3000, "2026.03.12");
+    pay(late, 5000, "2026.03.25");
+    const std::string inPart = invoice(6000);
+    storeNextVersion({.gross = 6000}, inPart);
+    pay(inPart, 1000, "2026.03.10");
+    const std::string unpaid = invoice(4000);
+    // Old data: marks written before the payment state was kept on every version.
+    exec("update forgfej set szamlajel = 'E', paroskelt = null");
 
     TEgyenleg2FM& form = open(0);
     form.RG_1->setItemIndex(4);
     form.CB_JAVIT->setChecked(true);
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(test::textsOf(pages, "qrdb_bizonylat"),
-              (Lines{"0000001", "0000002", "0000002", "0000002", "0000003", "0000004"}));
-    const std::pair<const char*, const char*> stored[] = {
-        {"0000001", "T 2026.03.10"},
+              (Lines{inTime, late, late, late, inPart, unpaid}));
+    const std::pair<std::string, const char*> stored[] = {
+        {inTime, "T 2026.03.10"},
         // Settled after the due date is stored as settled, with the last payment's date.
-        {"0000002", "T 2026.03.25"},
-        {"0000003", "R 2026.03.10|R 2026.03.10"},
-        {"0000004", "E"},
+        {late, "T 2026.03.25"},
+        {inPart, "R 2026.03.10|R 2026.03.10"},
+        {unpaid, "E"},
     };
     for (const auto& [number, expected] : stored)
         EXPECT_EQ(marks("EBN", number), expected) << number;
     // Later runs judge the computed states even with the repair unticked.
     form.CB_JAVIT->setChecked(false);
     form.RG_1->setItemIndex(2);
-    EXPECT_EQ(test::textsOf(preview(form), "qrdb_bizonylat"),
-              (Lines{"0000002", "0000002", "0000002"}));
+    EXPECT_EQ(test::textsOf(preview(form), "qrdb_bizonylat"), (Lines{late, late, late}));
     EXPECT_TRUE(form.CB_ellenoriz->isChecked());
 }
 
 TEST_F(StatementFormTest, AHolderWithTwoCurrenciesHasAFooterForEach) {
-    test::FinDoc euro = invoice("EBN", "0000002", 40000);
-    euro.devizanem = "EUR";
-    euro.bruttoert = 100;
-    euro.arfolyam = 400;
-    addDocument(euro);
+    storeDocument({.type = "EBD", .gross = 100, .currency = "EUR", .rate = 400});
     TEgyenleg2FM& form = open(0);
     form.RG_1->setItemIndex(4);
     const report::PreparedReport pages = preview(form);

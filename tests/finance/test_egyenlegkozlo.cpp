@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,31 +9,11 @@
 
 using namespace zerib;
 using namespace zerib::finance;
-using zerib::test::FinDoc;
-using zerib::test::FinItem;
+using zerib::test::StoredDocuments;
 
 namespace {
 
 constexpr const char* kDate = "2026.04.30";
-
-FinDoc invoice(std::string number, double gross, std::string tipus = "EBN") {
-    FinDoc d;
-    d.tipus = std::move(tipus);
-    d.bizonylat = std::move(number);
-    d.szamlaszam = "SZ" + d.bizonylat;
-    d.brutto = d.bruttoert = gross;
-    return d;
-}
-
-FinItem paid(std::string number, double amount, std::string date = "2026.03.10") {
-    FinItem i;
-    i.fbizonylat = std::move(number);
-    i.pbizonylat = "P" + i.fbizonylat.substr(1);
-    i.ertek = amount;
-    i.penztarkod = "1";
-    i.teljkelt = std::move(date);
-    return i;
-}
 
 class NoticeTest : public test::FinanceFixture {
   protected:
@@ -57,24 +38,33 @@ class NoticeTest : public test::FinanceFixture {
 
 }  // namespace
 
+// Two advance invoices of 100, each paid at the desk on 03.02; the final invoice of 10 000
+// deducts all of the first and 30 of the second, 9 870 left to pay.
 TEST_F(NoticeTest, AdvanceInvoicesNettedAndItemsUpToTheDate) {
-    // Unpaid advances: what later invoices used of them is still owed.
-    addDocument(invoice("0000001", 100, "EBE"));  // fully used: 100
-    addDocument(invoice("0000002", 100, "EBE"));  // 30 used: 30
-    addDocument(invoice("0000003", 10000));
-    addItem(paid("0000003", 4000));
-    FinItem after = paid("0000003", 5000, "2026.05.05");  // after the balance date
-    after.pbizonylat = "P000013";
-    addItem(after);
-    exec("update forgfej set elolegbesz = 100 where bizonylat = '0000001'");
-    exec("update forgfej set elolegbesz = 30 where bizonylat = '0000002'");
-    FinDoc later = invoice("0000004", 500);
-    later.teljkelt = "2026.05.01";
-    addDocument(later);
+    StoredDocuments docs{td};
+    const auto advance = [&] {
+        const std::string number =
+            docs.store({.type = "EBE", .date = "2026.03.01", .columns = {{"ELOLEG", "100"}}}, {});
+        payCash("EBE", number, 100, "2026.03.02");
+        return number;
+    };
+    const std::string usedUp = advance();
+    const std::string usedInPart = advance();
+    const std::string final = storeDocument({.gross = 10000,
+                                             .columns = {{"ELOLEG", "130"},
+                                                         {"MOZGASKOD", "EBE"},
+                                                         {"ELOLEGEK", usedUp + "," + usedInPart + ","}}});
+    payCash("EBN", final, 4000, "2026.03.10");
+    payCash("EBN", final, 5000, "2026.05.05");  // after the balance date
+    storeDocument({.gross = 500, .issued = "2026.05.01"});  // performed after the balance date
 
     EXPECT_TRUE(notices.Build(selection()));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"0000001 E 100 0 100", "0000002 E 30 0 30",
-                                                "0000003 R 10000 4000 6000"}));
+    // The first advance: 100 used and 100 paid, settled. The second: 30 used against 100 paid,
+    // 70 to the customer's credit. The final invoice: 10 000 less the 130 deducted, 4 000 of it
+    // paid by the balance date.
+    std::vector<std::string> expected{usedInPart + " R 30 100 -70", final + " R 9870 4000 5870"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows(), expected);
 }
 
 TEST_F(NoticeTest, SameInputsPrintTheLastTableAgain) {

@@ -28,26 +28,25 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Codes V000001 and V000002 under the fixture's one customer name.
+// Codes V000001 and V000002 under one customer name, an invoice of each stored by the entry
+// store.
 class NoticeFormTest : public test::FinanceFixture {
   protected:
     NoticeFormTest() {
         test::uiApplication();
         core::RegisterFormClass<TegyenlegkozloFm>("TegyenlegkozloFm");
-        addDocument(invoice("0000001", 1000, "V000001"));
-        addDocument(invoice("0000002", 500, "V000002"));
+        exec("update ugyfel set nev = (select nev from ugyfel where kod = 'V000001') "
+             "where kod = 'V000002'");
+        first = invoice(1000, "V000001");
+        second = invoice(500, "V000002");
     }
     ~NoticeFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
     }
-    static test::FinDoc invoice(std::string number, double gross, std::string customer) {
-        test::FinDoc d;
-        d.bizonylat = std::move(number);
-        d.szamlaszam = "SZ" + d.bizonylat;
-        d.brutto = d.bruttoert = gross;
-        d.ugyfelkod = std::move(customer);
-        return d;
+    // The stored invoice's number.
+    std::string invoice(double gross, const std::string& customer) {
+        return storeDocument({.customer = customer, .gross = gross});
     }
     TegyenlegkozloFm& open() {
         core::Tzeribmainfm mainForm{td};
@@ -62,6 +61,8 @@ class NoticeFormTest : public test::FinanceFixture {
         EXPECT_EQ(catcher.shown.size(), 1u);
         return catcher.shown.empty() ? report::PreparedReport{} : catcher.shown[0];
     }
+
+    std::string first, second;
 };
 
 }  // namespace
@@ -96,7 +97,7 @@ TEST_F(NoticeFormTest, SummaryAndTheEditedTextOnTheSameTable) {
     EXPECT_NE(ui::utf8(form.mrizsa->toPlainText()).find("1991.évi XVIII.tv."), std::string::npos);
     preview(form);
     const std::string table = form.Notices.NoticeWorkTable();
-    addDocument(invoice("0000003", 700, "V000001"));
+    invoice(700, "V000001");
     form.RG_TIPUS->setItemIndex(1);
     form.mrizsa->setPlainText(ui::qs("Új szöveg\nmásodik sor"));
     const report::PreparedReport pages = preview(form);
@@ -112,19 +113,18 @@ TEST_F(NoticeFormTest, SummaryAndTheEditedTextOnTheSameTable) {
 // balance, which counts the balances too small for a letter.
 TEST_F(NoticeFormTest, GroupEndsWithItsBalancePerCurrency) {
     exec("update ugyfel set csoport = 'VISZONT' where kod = 'V000002'");
-    addDocument(invoice("0000004", 5000, "V000002"));
-    test::FinItem part;
-    part.fbizonylat = "0000004";
-    part.pbizonylat = "P000004";
-    part.penztarkod = "1";
-    part.ertek = 4998;
-    addItem(part);
+    const std::string owesTwo = invoice(5000, "V000002");
+    payCash("EBN", owesTwo, 4998, "2026.03.10");
+    // The payment marks it settled; no routine leaves a balance of 2 marked open, so by hand.
+    exec("update forgfej set szamlajel = 'R' where tipus = 'EBN' and bizonylat = '" + owesTwo +
+         "'");
     td.LoginUserCode = "VNT";
     TegyenlegkozloFm& form = open();
     form.CB_ellenoriz->setChecked(false);
     form.e_ugycsop->setText("VISZONT");
     const report::PreparedReport pages = preview(form);
-    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), (Lines{"SZ0000001", "SZ0000002"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
+              (Lines{invoiceNumberOf("EBN", first), invoiceNumberOf("EBN", second)}));
     EXPECT_EQ(test::textsOf(pages, "L_kodegyenleg"), (Lines{"1 000 HUF", "500 HUF"}));
     EXPECT_EQ(test::textOf(pages, "L_csopegyenleg"), "1 502 HUF");
 }

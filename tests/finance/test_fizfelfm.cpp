@@ -39,35 +39,29 @@ class ReminderFormTest : public test::FinanceFixture {
     ReminderFormTest() {
         test::uiApplication();
         core::RegisterFormClass<TFizfelFm>("TFizfelFm");
-        // Two codes under the fixture's one customer name; the first partly paid.
-        addDocument(invoice("0000001", 10000, "V000001"));
-        test::FinItem part;
-        part.fbizonylat = "0000001";
-        part.pbizonylat = "P000001";
-        part.penztarkod = "1";
-        part.ertek = 4000;
-        addItem(part);
-        part.ptipus = "PP-";
-        part.ertek = 500;
-        addItem(part);
-        addDocument(invoice("0000002", 2500, "V000002"));
-        test::FinDoc euro = invoice("0000003", 12.5, "V000002");
-        euro.devizanem = "EUR";
-        euro.brutto = 5000;
-        addDocument(euro);
+        // Invoices of two customers stored by the entry store, due on 2026.03.20: the first
+        // paid in part at the desk and some of it paid back; the second customer's in forints
+        // and in euros at 400.
+        numbers = {storeDocument({.gross = 10000}),
+                   storeDocument({.customer = "V000002", .gross = 2500}),
+                   storeDocument({.type = "EBD",
+                                  .customer = "V000002",
+                                  .gross = 12.5,
+                                  .currency = "EUR",
+                                  .rate = 400})};
+        payCash("EBN", numbers[0], 4000, "2026.03.10");
+        refundCash("EBN", numbers[0], 500, "2026.03.10");
     }
     ~ReminderFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
         std::filesystem::remove_all(dir_);
     }
-    static test::FinDoc invoice(std::string number, double gross, std::string customer) {
-        test::FinDoc d;
-        d.bizonylat = std::move(number);
-        d.szamlaszam = "SZ" + d.bizonylat;
-        d.brutto = d.bruttoert = gross;
-        d.ugyfelkod = std::move(customer);
-        return d;
+    // The invoice numbers the store gave the invoices, as the letters list them: the second
+    // customer's euro invoice (EBD) before its forint one (EBN).
+    Lines invoiceNumbers() {
+        return {invoiceNumberOf("EBN", numbers[0]), invoiceNumberOf("EBD", numbers[2]),
+                invoiceNumberOf("EBN", numbers[1])};
     }
     TFizfelFm& open() {
         auto& form = dynamic_cast<TFizfelFm&>(core::FormOfClass(td, "TFizfelFm"));
@@ -86,6 +80,7 @@ class ReminderFormTest : public test::FinanceFixture {
         return dir_;
     }
 
+    std::vector<std::string> numbers;
     std::filesystem::path dir_ =
         std::filesystem::temp_directory_path() / ("fizfelfm_" + std::to_string(::getpid()));
 };
@@ -118,13 +113,12 @@ TEST_F(ReminderFormTest, PreviewPrintsOneLetterPerCustomerCode) {
     form.Edit2->setText(ui::qs("2026"));
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(pages.pages.size(), 2u);
-    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
-              (Lines{"SZ0000001", "SZ0000002", "SZ0000003"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_bevetel"), (Lines{"10 000", "2 500", "12.5"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), invoiceNumbers());
+    EXPECT_EQ(test::textsOf(pages, "qrdb_bevetel"), (Lines{"10 000", "12.5", "2 500"}));
     // Nothing paid on the second invoice: its payment columns stay blank.
     EXPECT_EQ(test::textsOf(pages, "qrdb_pbevetel"), (Lines{"4 000"}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_pkiadas"), (Lines{"500"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"6 500", "2 500", "12.5"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_kiadas"), (Lines{"6 500", "12.5", "2 500"}));
     // Each letter sums its invoices per currency.
     EXPECT_EQ(test::textsOf(pages, "qre_kiadas"), (Lines{"6 500 HUF", "12.5 EUR", "2 500 HUF"}));
     EXPECT_EQ(test::textsOf(pages, "qre_bevetel"), (Lines{"10 000 HUF", "12.5 EUR", "2 500 HUF"}));
@@ -201,7 +195,8 @@ TEST_F(ReminderFormTest, LetterAsPdfShowsCustomerInvoicesAndTotals) {
     const std::filesystem::path pdf = programDir() / "fizfel.pdf";
     report::exportPdf(*form.QR_fizfel, pdf);
     const std::string text = test::pdfText(pdf);
+    EXPECT_NE(text.find(invoiceNumbers()[0]), std::string::npos) << invoiceNumbers()[0];
     for (const char* expected : {"Vevő:", "Alfa Építő Kft.", "1111", "Tisztelt Partnerünk !",
-                                 "SZ0000001", "10 000", "4 000", "6 500", "Összesen:"})
+                                 "10 000", "4 000", "6 500", "Összesen:"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }

@@ -159,15 +159,11 @@ TEST_F(LateInterestTest, AFailingBuildKeepsTheLastList) {
     const Rows before = rows();
     // A second version of a late-paid invoice without AKTIV counts as active too: its number
     // comes twice and the work table's key refuses it.
-    // Old data: a second version with AKTIV empty, which no store writes.
-    test::FinDoc d;
-    d.bizonylat = n1;
-    d.verzio = 2;
-    d.aktiv = "";
-    d.brutto = d.bruttoert = 365000;
-    d.fizhatido = "2026.06.20";
-    addDocument(d);
-    exec("UPDATE FORGFEJ SET SZAMLAJEL = 'T', PAROSKELT = '2026.07.10' WHERE VERZIO = 2");
+    storeNextVersion({.gross = 365000, .issued = "2026.03.01", .due = "2026.06.20"}, n1);
+    // Old data: the first version left active beside a second with AKTIV empty, which no store
+    // writes.
+    exec("UPDATE FORGFEJ SET AKTIV = IIF(VERZIO = 1, 'I', ''), SZAMLAJEL = 'T', "
+         "PAROSKELT = '2026.07.10' WHERE BIZONYLAT = '" + n1 + "'");
     p.Threshold = "10";
     EXPECT_ANY_THROW(list.Build(p));
     EXPECT_EQ(rows(), before);

@@ -1,9 +1,10 @@
 // The late-payment interest list opened offscreen through the form catalogue. Rates: 10 % from
-// 2026.01.01 and 20 % from 2026.07.01. Invoices of 2026:
-//   V000001 HUF 26E0001: 365 000, due 06.20, paid 07.10: 10 days at 10 % and 10 at 20 % = 3 000;
-//   V000001 HUF 26E0002: 3 285, due 03.10, paid 03.20: 10 days at 10 % = 9, under the threshold;
-//   V000001 EUR 26E0004: 3 650, due 03.10, paid 03.20: 10 days at 10 % = 10 EUR;
-//   V000003 HUF 26E0003: as 26E0002, so the customer has no interest above the threshold.
+// 2026.01.01 and 20 % from 2026.07.01. Invoices of 2026 stored by the entry store on 03.05 and
+// paid in full at the desk:
+//   V000001 HUF "big": 365 000, due 06.20, paid 07.10: 10 days at 10 % and 10 at 20 % = 3 000;
+//   V000001 HUF "small": 3 285, due 03.10, paid 03.20: 10 days at 10 % = 9, under the threshold;
+//   V000001 EUR "euro" (at 400): 3 650, due 03.10, paid 03.20: 10 days at 10 % = 10 EUR;
+//   V000003 HUF "kovacs": as "small", so the customer has no interest above the threshold.
 
 #include <gtest/gtest.h>
 
@@ -43,30 +44,32 @@ class LateInterestFormTest : public test::FinanceFixture {
     LateInterestFormTest() {
         exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.01.01', 10)");
         exec("INSERT INTO SZ_KAMAT (TOL, ALAPKAMAT) VALUES ('2026.07.01', 20)");
-        invoice("26E0001", "V000001", "HUF", 365000, "2026.06.20", "2026.07.10");
-        invoice("26E0002", "V000001", "HUF", 3285, "2026.03.10", "2026.03.20");
-        invoice("26E0003", "V000003", "HUF", 3285, "2026.03.10", "2026.03.20");
-        invoice("26E0004", "V000001", "EUR", 3650, "2026.03.10", "2026.03.20");
-        exec("UPDATE FORGFEJ SET UGYFELNEV = 'Kovács János' WHERE UGYFELKOD = 'V000003'");
+        big = invoice("V000001", "HUF", 365000, "2026.06.20", "2026.07.10");
+        small = invoice("V000001", "HUF", 3285, "2026.03.10", "2026.03.20");
+        kovacs = invoice("V000003", "HUF", 3285, "2026.03.10", "2026.03.20");
+        euro = invoice("V000001", "EUR", 3650, "2026.03.10", "2026.03.20");
     }
     ~LateInterestFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
         ui::forms().clear();
     }
-    void invoice(const char* number, const char* customer, const char* currency, double gross,
-                 const char* due, const char* paid) {
-        test::FinDoc d;
-        d.bizonylat = number;
-        d.ugyfelkod = customer;
-        d.devizanem = currency;
-        d.arfolyam = std::string(currency) == "HUF" ? 1 : 400;
-        d.bruttoert = gross;
-        d.brutto = gross * d.arfolyam;
-        d.fizhatido = due;
-        addDocument(d);
-        exec(std::string("UPDATE FORGFEJ SET SZAMLAJEL = 'T', SZAMLAKELT = '2026.03.05', "
-                         "PAROSKELT = '") +
-             paid + "' WHERE BIZONYLAT = '" + number + "'");
+    // A forint invoice (EBN) or a euro one (EBD) at 400, paid in full at the forint desk on the
+    // day given; its number.
+    std::string invoice(const char* customer, const std::string& currency, double gross,
+                        const char* due, const char* paid) {
+        const bool forint = currency == "HUF";
+        const std::string type = forint ? "EBN" : "EBD";
+        const std::string number = storeDocument({.type = type,
+                                                  .customer = customer,
+                                                  .gross = gross,
+                                                  .currency = currency,
+                                                  .rate = forint ? 1.0 : 400.0,
+                                                  .due = due});
+        if (forint)
+            payCash(type, number, gross, paid);
+        else
+            payCash(type, number, gross, paid, "1", gross * 400);
+        return number;
     }
     TKkamatFm& open() {
         test::uiApplication();
@@ -81,6 +84,8 @@ class LateInterestFormTest : public test::FinanceFixture {
         form.B_KEPERNYO->click();
         return catcher.shown;
     }
+
+    std::string big, small, kovacs, euro;
 };
 
 TEST_F(LateInterestFormTest, PreviewListsOnlyInterestAndPositiveTotalsPerCurrency) {
@@ -98,7 +103,7 @@ TEST_F(LateInterestFormTest, PreviewListsOnlyInterestAndPositiveTotalsPerCurrenc
               ".   -     .  .  ");
     // Groups by name, code and currency: Alfa in EUR and in HUF, then Kovács with a header only.
     EXPECT_EQ(test::textsOf(pages, "qrdb_gugyfelkod"), (Texts{"V000001", "V000001", "V000003"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_bizonylat"), (Texts{"26E0004", "26E0001"}));
+    EXPECT_EQ(test::textsOf(pages, "qrdb_bizonylat"), (Texts{euro, big}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_paroskelt"), (Texts{"2026.03.20", "2026.07.10"}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_brutto"), (Texts{"3 650.00", "365 000"}));
     EXPECT_EQ(test::textsOf(pages, "qrdb_kamat"), (Texts{"10", "3 000"}));
@@ -112,18 +117,17 @@ TEST_F(LateInterestFormTest, SameParametersKeepTheListUntilOneChanges) {
     TKkamatFm& form = open();
     ASSERT_EQ(preview(form).size(), 1u);
     // Paid late since the first list: not seen while the parameters stay.
-    invoice("26E0005", "V000003", "HUF", 365000, "2026.03.10", "2026.03.20");
-    exec("UPDATE FORGFEJ SET UGYFELNEV = 'Kovács János' WHERE UGYFELKOD = 'V000003'");
+    const std::string kovacs2 = invoice("V000003", "HUF", 365000, "2026.03.10", "2026.03.20");
     form.e_ertek->setText(" 10 ");
     auto shown = preview(form);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(test::textsOf(shown[0], "qrdb_bizonylat"), (Texts{"26E0004", "26E0001"}));
+    EXPECT_EQ(test::textsOf(shown[0], "qrdb_bizonylat"), (Texts{euro, big}));
     // Threshold 0 keeps the interest of 9 and lists the new invoice too.
     form.e_ertek->setText("0");
     shown = preview(form);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(test::textsOf(shown[0], "qrdb_bizonylat"),
-              (Texts{"26E0004", "26E0001", "26E0002", "26E0003", "26E0005"}));
+              (Texts{euro, big, small, kovacs, kovacs2}));
     EXPECT_EQ(test::textsOf(shown[0], "qre_kamat"), (Texts{"10", "3 009", "1 009"}));
     EXPECT_EQ(test::textOf(shown[0], "L_mindosszesen"), "10 EUR   4 018 HUF");
 }
@@ -173,9 +177,10 @@ TEST_F(LateInterestFormTest, DatePickersAndShowingAgainThenTheListIsStoredAndPri
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     form.B_NYOMTAT->click();
     const std::string text = test::pdfText(pdf);
-    for (const char* expected :
-         {"Késedelmi kamat", "Fiz.határidő: 2026.06.01 - 2026.06.30", "Ügyfél:", "Alfa Építő Kft.",
-          "26E0001", "365 000", "3 000", "Összesen:", "Mindösszesen:"})
+    for (const std::string& expected :
+         {std::string("Késedelmi kamat"), std::string("Fiz.határidő: 2026.06.01 - 2026.06.30"),
+          std::string("Ügyfél:"), std::string("Alfa Építő Kft."), big, std::string("365 000"),
+          std::string("3 000"), std::string("Összesen:"), std::string("Mindösszesen:")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 

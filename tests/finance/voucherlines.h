@@ -13,9 +13,8 @@
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
 #include "financefixture.h"
-#include "platform/db/query.h"
-#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "storedcash.h"
 #include "storedhistory.h"
 
 namespace zerib::test {
@@ -46,10 +45,7 @@ inline StoredVoucher addVoucher(core::Td& td, const VoucherSpec& v) {
     SetCashDesk(td, "E", "2026.01.01", 10000, "EUR");
     finance::TP P{td};
     EntryStore entry(td);
-    finance::CashDesk desk;
-    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
-        if (offered.Kod == v.penztarkod) desk = offered;
-    EXPECT_EQ(desk.Kod, v.penztarkod);
+    const finance::CashDesk desk = OfferedCashDesk(td, v.penztarkod);
     const std::string type = receipt ? (euro ? "EBD" : "EBN") : (euro ? "BBD" : "BBK");
     const double rate = euro ? 400 : 1;
     StoredVoucher stored;
@@ -62,37 +58,18 @@ inline StoredVoucher addVoucher(core::Td& td, const VoucherSpec& v) {
         const std::string document = entry.store(rate).key.bizonylat;
         stored.documents.push_back(document);
 
-        finance::CashEntry e;
-        e.Direction = receipt ? finance::CashDirection::Receipt : finance::CashDirection::Payment;
+        finance::CashEntry e = CashLineSettling(td, type, document);
         e.Pbizonylat = stored.number;
-        e.Ftipus = type;
-        e.Fbizonylat = document;
-        e.UgyfelKod = "V000001";
-        e.UgyfelNev = "Alfa Építő Kft.";
-        db::Statement number(td.db1,
-                             "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b");
-        number.setParam("t", type);
-        number.setParam("b", document);
-        number.open();
-        if (number.fetch()) e.Szamlaszam = number.value(0).asString();
         e.Teljkelt = "2026.03.10";
         e.Szoveg = "Tétel " + std::to_string(i);
         e.Cimzett = "Minta Kft.";
-        e.DocCurrency = euro ? "EUR" : "HUF";
         e.Ertek = text::formatFloat("0.##", v.ertek);
         const auto line = finance::StoreCashLine(
             P, desk, e, i == 1 ? core::EditMode::Insert : core::EditMode::New, nullptr);
         EXPECT_TRUE(line) << "line " << i;
         if (line) stored.number = line->Pbizonylat;
     }
-    if (v.cancelled) {
-        db::Query first(td.db1);
-        first.SQL().Assign({finance::kq_egybizonylat});
-        core::Td::OpenQueryParams(first, {"ptipus", "pbizonylat", "penztarkod"}, false,
-                                  {v.ptipus, stored.number, v.penztarkod});
-        stored.storno =
-            finance::StornoCashVoucher(P, desk, finance::ReadCashLine(first)).value_or("");
-    }
+    if (v.cancelled) stored.storno = StornoCashVoucherOf(P, desk, v.ptipus, stored.number);
     return stored;
 }
 

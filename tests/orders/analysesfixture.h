@@ -11,6 +11,7 @@
 #include "doclabels.h"
 #include "platform/db/statement.h"
 #include "storedhistory.h"
+#include "storedorder.h"
 
 namespace zerib::test {
 
@@ -22,63 +23,11 @@ class AnalysesFixture : public TdFixture {
         td.SiteCode = "01";
     }
 
-    struct Line {
-        std::string warehouse = "1";
-        std::string article = "A001";
-        double quantity = 1;
-        double price = 100;
-    };
-    struct Doc {
-        std::string type = "EBR";
-        std::string label;
-        std::string date = "2026.06.01";  // TELJKELT
-        std::string customer = "V000001";
-        std::string owner = "ADM";
-        std::string site = "01";
-        std::string deadline;  // SZALLITANI, none when empty
-        std::string shipMode = "1";
-        double weight = 10;
-        std::vector<Line> lines = {Line{}};
-        int firstLine = 10;  // the number of the first line the grid kept
-    };
+    using Line = OrderLine;
+    using Doc = OrderDoc;
     // The document stored by its owner at its site through the entry store; its number.
     std::string doc(const Doc& d) {
-        const std::string user = td.LoginUserCode, site = td.SiteCode;
-        td.LoginUserCode = d.owner;
-        EntryStore entry(td);
-        entry.begin(d.type);
-        std::vector<std::pair<const char*, std::string>> typed = {
-            {"UGYFELKOD", d.customer},
-            {"TELJKELT", d.date},
-            {"SZAMLAKELT", d.date},
-            {"FIZHATIDO", d.date},
-            {"SZALL_MOD", d.shipMode},
-            {"BRUTTOSULY", std::to_string(d.weight)},
-            {"JUZER", d.owner},
-            {"EV", "2026"}};
-        if (!d.deadline.empty()) typed.emplace_back("SZALLITANI", d.deadline);
-        for (const auto& [name, value] : typed) entry.set(name, value);
-        // The customer's name and address, as the customer's pick in the header fills them.
-        db::Statement customer(td.db1,
-                               "select NEV, IRSZAM, VAROS, UTCA from UGYFEL where KOD = :kod");
-        customer.setParam("kod", d.customer);
-        customer.open();
-        if (customer.fetch())
-            for (const auto& [field, column] :
-                 {std::pair{"UGYFELNEV", "NEV"}, {"UGYFELIRSZ", "IRSZAM"},
-                  {"UGYFELVARO", "VAROS"}, {"UGYFELUTCA", "UTCA"}})
-                entry.set(field, customer.value(column).asString());
-        customer.close();
-        // The site the document belongs to; none on a document of the single-site years.
-        if (d.site.empty())
-            entry.header.FieldByName("TELEPHELY").Clear();
-        else
-            entry.set("TELEPHELY", d.site);
-        entry.nextLine = d.firstLine;
-        for (const Line& l : d.lines) entry.line(l.article, l.quantity, l.price, 1, l.warehouse);
-        const std::string number = entry.store().key.bizonylat;
-        td.LoginUserCode = user;
-        td.SiteCode = site;
+        const std::string number = StoreOrderDoc(td, d);
         labelled.add(number, d.label);
         return number;
     }

@@ -10,7 +10,12 @@ namespace zerib::test {
 
 class DocLabels {
   public:
-    void add(const std::string& number, const std::string& label) { labels_[number] = label; }
+    void add(const std::string& number, const std::string& label) {
+        labels_[number] = label;
+        numbers_[label] = number;
+    }
+    // The number stored under the label.
+    const std::string& number(const std::string& label) const { return numbers_.at(label); }
     // The text with every labelled number replaced by its label.
     std::string operator()(std::string text) const {
         for (const auto& [number, label] : labels_)
@@ -26,6 +31,7 @@ class DocLabels {
 
   private:
     std::map<std::string, std::string> labels_;
+    std::map<std::string, std::string> numbers_;
 };
 
 }  // namespace zerib::test

@@ -1,7 +1,8 @@
 #pragma once
-// Supplier orders, import orders and quotation requests of the demo company: headers and lines
-// written as the entry form stores them, and what became of them read back from Firebird.
+// Supplier orders, import orders and quotation requests of the demo company stored through the
+// entry store, and what became of them read back from Firebird under the test's labels.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,6 @@ namespace zerib::test {
 
 class SupplierOrdersFixture : public OrdersFixture {
   protected:
-    SupplierOrdersFixture() { td.WorkingYear = "2026"; }
-
     struct Line {
         std::string article;
         std::string warehouse;
@@ -21,39 +20,42 @@ class SupplierOrdersFixture : public OrdersFixture {
         double vatRate = 0.27;
     };
 
-    // An active version with its lines numbered 10, 20, ...
-    void supplierDoc(const std::string& type, const std::string& number, int version,
-                     const std::string& customer, const std::vector<Line>& lines,
-                     const std::string& currency = "HUF", const std::string& comment = "") {
-        exec(
-            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, TELJKELT, "
-            "BIZKELT, UGYFELKOD, UGYFELNEV, UGYFELVARO, UGYFELIRSZ, UGYFELUTCA, JUZER, NETTOFT, "
-            "NETTOERT, BRUTTO, DEVIZANEM, DEFAULT_AR, KOMMENT, KESZLIRANY, NYOMTPELD) values ('" +
-            type + "', '" + quoted(number) + "', " + std::to_string(version) +
-            ", 'I', 'N', '2026', '2026.06.01', '2026.06.01', '" + customer + "', 'Név " + customer +
-            "', 'Város " + customer + "', '1111', 'Utca " + customer + "', 'ADM', 0, 0, 0, '" +
-            currency + "', 'BESZAR', '" + quoted(comment) + "', 0, 0)");
-        int item = 0;
+    // A supplier's document typed in the entry on June 1st and stored through the entry store
+    // (as the next version of the labelled one when version > 1): its lines numbered 10,
+    // 20, ... at list prices in the currency (at 400 a euro), further header columns typed.
+    // Its number, kept under the label.
+    std::string supplierDoc(const std::string& type, const std::string& label,
+                            const std::string& supplier, const std::vector<Line>& lines,
+                            const std::string& currency = "HUF",
+                            const std::vector<std::pair<std::string, std::string>>& columns = {},
+                            int version = 1) {
+        OrderDoc d{.type = type, .label = label, .customer = supplier, .lines = {}};
         for (const Line& l : lines)
-            exec(
-                "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, "
-                "MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, ENGERT, "
-                "AKTIV) values ('" +
-                type + "', '" + quoted(number) + "', " + std::to_string(version) + ", " +
-                std::to_string(item += 10) + ", '" + l.warehouse + "', '" + l.article + "', 'Áru " +
-                l.article + "', " + std::to_string(l.quantity) + ", " + std::to_string(l.price) +
-                ", 0, " + std::to_string(l.price) + ", '27', " + std::to_string(l.vatRate) + ", " +
-                std::to_string(l.quantity * l.price) + ", 0, 'I')");
+            d.lines.push_back({l.warehouse, l.article, l.quantity, l.price,
+                               static_cast<int>(l.vatRate * 100 + 0.5)});
+        if (currency != "HUF") {
+            d.currency = currency;
+            d.rate = 400;
+        }
+        d.columns = columns;
+        if (version > 1) {
+            d.number = no(label);
+            d.version = version;
+        }
+        return doc(d);
     }
-    // "number version header/lines [FOGLALT] RENDELESSZ SORS" of every version of the type.
+    // "label version header/lines [FOGLALT] RENDELESSZ SORS" of every version of the type,
+    // sorted.
     std::vector<std::string> states(const std::string& type) {
-        return column(
+        std::vector<std::string> rows = labelled(column(
             "select F.BIZONYLAT || ' ' || F.VERZIO || ' ' || F.AKTIV || '/' || "
             "coalesce((select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
             "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO), '-') || ' [' || "
             "coalesce(F.FOGLALT, '') || '] ' || coalesce(F.RENDELESSZ, '') || ' ' || "
             "coalesce(F.SORS, '') from FORGFEJ F where F.TIPUS = '" +
-            type + "' order by F.BIZONYLAT, F.VERZIO");
+            type + "' order by F.BIZONYLAT, F.VERZIO"));
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
     // The last number drawn from the counter of supplier orders, -1 without a row.
     std::string counter() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace {
 
 class ReceiptListTest : public test::ReceiptsFixture {
   protected:
-    // The numbers the header query lists for the type(s), year and storno switch.
+    // "type label" of what the header query lists for the type(s), year and storno switch,
+    // sorted.
     Lines listed(const std::string& type, const std::string& second, const std::string& year,
                  bool showStornos) {
         db::Query q(td.db1, "q_forgfej");
@@ -33,36 +35,39 @@ class ReceiptListTest : public test::ReceiptsFixture {
         Lines rows;
         for (q.First(); !q.Eof(); q.Next())
             rows.push_back(q.FieldByName("TIPUS").AsString() + " " +
-                           q.FieldByName("BIZONYLAT").AsString());
+                           labelled(q.FieldByName("BIZONYLAT").AsString()));
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
 };
 
 TEST_F(ReceiptListTest, TheHeaderQueryListsTheTypesYearsAndStornosAsked) {
-    note("2600001");
-    receipt("BBS", "1900001", "N", "2019");
-    receipt("BBS", "2600002", "X");
-    receipt("BBS", "2600003", "S");
-    receipt("BBS", "2600004", "N", "2026", "N");
-    receipt("BBU", "2600005");
-    receipt("BBN", "2600006");
-    receipt("BBK", "1900007", "N", "2019");
-    receipt("BBK", "2600008");
+    note("N1");
+    receipt("BBS", "N2019", "S000001", "2019");
+    note("NX");
+    cancel("BBS", "NX");
+    // A note stored again: its first version is no longer active.
+    note("NV");
+    nextVersion("BBS", "NV");
+    receipt("BBU", "U1");
+    receipt("BBN", "UN1");
+    receipt("BBK", "K2019", "S000001", "2019");
+    receipt("BBK", "K1");
     const struct {
         const char *name, *type, *second;
         bool notes;
         bool stornos;
         Lines rows;
     } cases[] = {
-        {"notes of every year", "BBS", "", true, false, {"BBS 1900001", "BBS 2600001"}},
+        {"notes of every year", "BBS", "", true, false, {"BBS N1", "BBS N2019", "BBS NV"}},
         {"with the stornos",
          "BBS",
          "",
          true,
          true,
-         {"BBS 1900001", "BBS 2600001", "BBS 2600002", "BBS 2600003"}},
-        {"invoices of the working year", "BBK", "", false, false, {"BBK 2600008"}},
-        {"two types", "BBU", "BBN", false, false, {"BBU 2600005", "BBN 2600006"}},
+         {"BBS N1", "BBS N2019", "BBS NV", "BBS NX", "BBS NX storno"}},
+        {"invoices of the working year", "BBK", "", false, false, {"BBK K1"}},
+        {"two types", "BBU", "BBN", false, false, {"BBN UN1", "BBU U1"}},
     };
     td.WorkingYear = "2024";
     for (const auto& c : cases) {
@@ -120,36 +125,45 @@ TEST_F(ReceiptListTest, OnlyAStoredDocumentCountsAsMadeAndStornoNotesMakeNoInvoi
 }
 
 TEST_F(ReceiptListTest, AnInvoiceRetiresItsNotesAndTheirActiveReturns) {
-    note("2600001", "S000001", 1);
-    note("2600001", "S000001", 2);
-    note("2600002");
-    note("2600003");
-    note("2600'04");
-    returnOf("2600011", "2600001");
-    returnOf("2600012", "2600001", "X");
-    returnOf("2600013", "2600002", "N", "N");
-    returnOf("2600014", "2600003");
-    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "2600099", {"2600001", "2600002", "2600'04"}});
+    note("N1");
+    nextVersion("BBS", "N1");
+    note("N2");
+    note("N3");
+    note("N4");
+    // The company's number mask puts an apostrophe into the next note's number.
+    test::SetNumberMask(td, "yy'bn4");
+    note("N'5");
+    test::SetNumberMask(td, "yybn4");
+    returnOf("RX", "N2");
+    cancel("SBS", "RX");
+    returnOf("R2", "N2");
+    // A return typed again without its note: its earlier version alone names the note.
+    returnOf("R3", "N3");
+    nextVersion("SBS", "R3");
+    returnOf("R4", "N4");
+    ConsumeDeliveryNotes(
+        td, {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2"), no("N3"), no("N'5")}});
     EXPECT_EQ(versions("BBS"),
-              (Lines{"2600'04 1 N/N [-> BBK 2600099]", "2600001 1 N/N [-> BBK 2600099]",
-                     "2600001 2 N/N [-> BBK 2600099]", "2600002 1 N/N [-> BBK 2600099]",
-                     "2600003 1 I/I []"}));
-    EXPECT_EQ(versions("SBS"), (Lines{"2600011 1 N/N [-> BBK 2600099]", "2600012 1 I/I []",
-                                      "2600013 1 N/N []", "2600014 1 I/I []"}));
+              (Lines{"N'5 1 N/N [-> BBK K99]", "N1 1 N/N [-> BBK K99]",
+                     "N1 2 N/N [-> BBK K99]", "N2 1 N/N [-> BBK K99]",
+                     "N3 1 N/N [-> BBK K99]", "N4 1 I/I []"}));
+    EXPECT_EQ(versions("SBS"),
+              (Lines{"R2 1 N/N [-> BBK K99]", "R3 1 N/N []", "R3 2 I/I []", "R4 1 I/I []",
+                     "RX 1 I/I []", "RX storno 1 I/I []"}));
 }
 
 TEST_F(ReceiptListTest, ANineCharacterNumberRetiresThatNoteOnly) {
     widenDocNumbers();
-    note("260000001");
-    note("2600000");
-    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "260000099", {"260000001"}});
-    EXPECT_EQ(versions("BBS"), (Lines{"2600000 1 I/I []", "260000001 1 N/N [-> BBK 260000099]"}));
+    wideReceipt("BBS", "260000001");
+    wideReceipt("BBS", "2600000");
+    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {"260000001"}});
+    EXPECT_EQ(versions("BBS"), (Lines{"2600000 1 I/I []", "260000001 1 N/N [-> BBK K99]"}));
 }
 
 // More notes than one IN list of the engine takes (1,500) go in groups of the same transaction.
 TEST_F(ReceiptListTest, ManyNotesAreRetiredTogether) {
     std::vector<std::string> notes;
-    for (int i = 1; i <= 1600; ++i) {
+    for (int i = 1; i < 1600; ++i) {
         const std::string n = std::to_string(2600000 + i);
         // Headers alone: the consumption reads no line, and 1 600 stores would take minutes.
         exec(
@@ -158,22 +172,24 @@ TEST_F(ReceiptListTest, ManyNotesAreRetiredTogether) {
             n + "', 1, 'I', 'N', '2026')");
         notes.push_back(n);
     }
-    returnOf("2700001", "2601600");
-    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "2600099", notes});
+    // The last of them a stored note given back by the return.
+    notes.push_back(note("N"));
+    returnOf("R", "N");
+    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", notes});
     EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBS' and AKTIV = 'N'"),
               Lines{"1600"});
-    EXPECT_EQ(versions("SBS"), Lines{"2700001 1 N/N [-> BBK 2600099]"});
+    EXPECT_EQ(versions("SBS"), Lines{"R 1 N/N [-> BBK K99]"});
 }
 
 TEST_F(ReceiptListTest, AFailureOnTheReturnsLeavesEveryNoteListed) {
-    note("2600001");
-    note("2600002");
-    returnOf("2600011", "2600002");
+    note("N1");
+    note("N2");
+    returnOf("R2", "N2");
     failOnRetiredReturns();
     EXPECT_ANY_THROW(
-        ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "2600099", {"2600001", "2600002"}}));
-    EXPECT_EQ(versions("BBS"), (Lines{"2600001 1 I/I []", "2600002 1 I/I []"}));
-    EXPECT_EQ(versions("SBS"), (Lines{"2600011 1 I/I []"}));
+        ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2")}}));
+    EXPECT_EQ(versions("BBS"), (Lines{"N1 1 I/I []", "N2 1 I/I []"}));
+    EXPECT_EQ(versions("SBS"), (Lines{"R2 1 I/I []"}));
 }
 
 }  // namespace

@@ -80,35 +80,36 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
         form.showNonModal();
         return form;
     }
-    static void mark(Tbevetfm& form, const Lines& numbers) {
+    void mark(Tbevetfm& form, const Lines& labels) {
         form.HeaderGrid().clearSelectedRows();
-        for (const std::string& n : numbers) {
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", n, {}));
+        for (const std::string& label : labels) {
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
             form.HeaderGrid().setCurrentRowSelected(true);
         }
     }
-    static void standOn(Tbevetfm& form, const std::string& number) {
+    void standOn(Tbevetfm& form, const std::string& label) {
         form.HeaderGrid().clearSelectedRows();
-        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", number, {}));
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
     }
-    static Lines shown(Tbevetfm& form) {
+    // "type label" of the listed rows, sorted.
+    Lines shown(Tbevetfm& form) {
         Lines rows;
         db::Query& q = form.Headers();
         for (int row = 0; row < q.rowCount(); ++row)
             rows.push_back(q.valueAt(row, q.FieldByName("TIPUS").Index()).asString() + " " +
-                           q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString());
+                           labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    static Lines colours(Tbevetfm& form) {
+    Lines colours(Tbevetfm& form) {
         auto* grid = ui::findControl<ui::DBGrid>(&form, "DBGrid1");
         Lines result;
         db::Query& q = form.Headers();
         for (int row = 0; row < q.rowCount(); ++row) {
             ui::CellStyle style;
             grid->drawCellHandler()(grid, ui::GridRow(q, row), 0, style);
-            result.push_back(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString() + " " +
-                             style.textColor.name().toStdString());
+            result.push_back(labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) +
+                             " " + style.textColor.name().toStdString());
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -116,21 +117,26 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
     void click(Tbevetfm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
     }
-    // The entry form stores what it was opened for, as its store does: the header under the
-    // type's next number and one line of the article. What it was told is kept in told.
+    // The entry form stores a document of the type it was opened for through the entry store:
+    // one line of the article, kept under the label "new". What it was told is kept in told.
     void entryStores(const std::string& article = "B001") {
         test::whenModalShown<core::PlaceholderForm>([this, article](core::PlaceholderForm* entry) {
             told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers"),
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            const std::string type = told[0];
-            made = core::StoreNewDocumentHeader(td, type);
-            exec(
-                "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, AKTIV) values ('" +
-                type + "', '" + made + "', 1, 10, '1', '" + article +
-                "', 2, 1000, '27', 0.27, 'I')");
+            made = receipt(told[0], "new", "S000001", "2026", article);
+            entry->SetModeField("CreatedDocNumber", made);
+            entry->SetModeField("DocumentStored", true);
+            entry->close();
+        });
+    }
+    // The entry form stores the header of the type it was opened for alone, as in a schema whose
+    // widened numbers lost the keys the entry store's writes need.
+    void entryStoresHeader() {
+        test::whenModalShown<core::PlaceholderForm>([this](core::PlaceholderForm* entry) {
+            told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers")};
+            made = core::StoreNewDocumentHeader(td, told[0]);
             entry->SetModeField("CreatedDocNumber", made);
             entry->SetModeField("DocumentStored", true);
             entry->close();
@@ -167,8 +173,10 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
 };
 
 TEST_F(ReceiptListFormTest, EachMenuItemOpensTheListOfItsTypeUnderItsCaption) {
+    // One receipt of each type, all under one label: the types' counters may give them the
+    // same number.
     for (const char* type : {"BBS", "BBK", "BBD", "BBB", "BBU", "BBN", "BIS", "BIK"})
-        receipt(type, "2600001");
+        receipt(type, "R");
     td.HasArticleCostCode = true;
     core::Tzeribmainfm mainForm{td};
     const struct {
@@ -182,43 +190,43 @@ TEST_F(ReceiptListFormTest, EachMenuItemOpensTheListOfItsTypeUnderItsCaption) {
         {"szallitoszamla",
          "Szállítói számlák",
          "BBK BEVSZLA - - - off",
-         {"BBK 2600001"},
+         {"BBK R"},
          "plusktg",
          true},
         {"bevetelszallitorol",
          "Szállítói szállítólevelek",
          "BBS BEVSZLEV - BBK BBD on",
-         {"BBS 2600001"},
+         {"BBS R"},
          "szamla szamladev szamlaemil osszevezetes",
          true},
         {"szallbelfdev",
          "Szállítói belföldi devizás számla",
          "BBD BEVSZLADEV - - - off",
-         {"BBD 2600001"},
+         {"BBD R"},
          "plusktg",
          false},
         {"Bizomanyosiaru",
          "Bizományosi áru beérkeztetése",
          "BBB BEBIZO - BBU - on",
-         {"BBB 2600001"},
+         {"BBB R"},
          "szamla szamlaemil osszevezetes",
          true},
         {"Bizomnyosiszmlk1",
          "Bizományosi számlák",
          "BBU BEVSZLA BBN - - off",
-         {"BBN 2600001", "BBU 2600001"},
+         {"BBN R", "BBU R"},
          "plusktg",
          true},
         {"importszallitolevel",
          "Import szállítói szállítólevelek",
          "BIS IMPBEVSZLEV - BIK - on",
-         {"BIS 2600001"},
+         {"BIS R"},
          "szamla szamlaemil osszevezetes",
          false},
         {"importszamla",
          "Import szállítói számlák",
          "BIK IMPBEVSZLA - - - off",
-         {"BIK 2600001"},
+         {"BIK R"},
          "plusktg",
          false},
     };
@@ -267,71 +275,77 @@ TEST_F(ReceiptListFormTest, TheMenuRightsHideAnItemTheListWouldOffer) {
 }
 
 TEST_F(ReceiptListFormTest, NotesOfEveryYearListAndInvoicesOfTheWorkingYear) {
+    receipt("BBS", "N2019", "S000001", "2019");
+    receipt("BBK", "K2019", "S000001", "2019");
+    receipt("BBK", "K2024", "S000001", "2024");
     td.WorkingYear = "2024";
-    receipt("BBS", "1900001", "N", "2019");
-    receipt("BBK", "1900002", "N", "2019");
-    receipt("BBK", "2400003", "N", "2024");
-    EXPECT_EQ(shown(list("BBS")), Lines{"BBS 1900001"});
-    EXPECT_EQ(shown(list("BBK")), Lines{"BBK 2400003"});
+    EXPECT_EQ(shown(list("BBS")), Lines{"BBS N2019"});
+    EXPECT_EQ(shown(list("BBK")), Lines{"BBK K2024"});
 }
 
 TEST_F(ReceiptListFormTest, AnInvoiceFromTwoNotesRetiresThemAndTheirActiveReturn) {
-    note("2600001", "S000001", 1);
-    note("2600001", "S000001", 2);
-    note("2600002");
-    note("2600003");
-    returnOf("2600011", "2600001");
-    returnOf("2600012", "2600002", "X");
+    note("N1");
+    nextVersion("BBS", "N1");
+    note("N2");
+    note("N3");
+    returnOf("RX", "N2");
+    cancel("SBS", "RX");
+    returnOf("R2", "N2");
     Tbevetfm& form = list();
-    mark(form, {"2600001", "2600002"});
+    mark(form, {"N1", "N2"});
+    questions.clear();
     entryStores("A001");
     click(form, "szamla");
-    EXPECT_EQ(told, (Lines{"BBK", "2600001,2600002,", "BBS", "BEVSZLA", "derived"}));
+    EXPECT_EQ(told,
+              (Lines{"BBK", no("N1") + "," + no("N2") + ",", "BBS", "BEVSZLA", "derived"}));
     ASSERT_FALSE(made.empty());
-    const std::string sors = "[-> BBK " + made + "]";
-    EXPECT_EQ(versions("BBS"), (Lines{"2600001 1 N/N " + sors, "2600001 2 N/N " + sors,
-                                      "2600002 1 N/N " + sors, "2600003 1 I/I []"}));
-    EXPECT_EQ(versions("SBS"), (Lines{"2600011 1 N/N " + sors, "2600012 1 I/I []"}));
-    EXPECT_EQ(shown(form), Lines{"BBS 2600003"});
+    const std::string sors = "[-> BBK new]";
+    EXPECT_EQ(versions("BBS"), (Lines{"N1 1 N/N " + sors, "N1 2 N/N " + sors,
+                                      "N2 1 N/N " + sors, "N3 1 I/I []"}));
+    EXPECT_EQ(versions("SBS"), (Lines{"R2 1 N/N " + sors, "RX 1 I/I []", "RX storno 1 I/I []"}));
+    EXPECT_EQ(shown(form), Lines{"BBS N3"});
     // A001 prices by hand: no question for the invoice.
     EXPECT_TRUE(questions.empty());
 }
 
 TEST_F(ReceiptListFormTest, TheCurrencyInvoiceWritesItsTypeAndPricesItsLines) {
-    note("2600001");
+    note("N1");
     Tbevetfm& form = list();
-    standOn(form, "2600001");
+    standOn(form, "N1");
     entryStores("B001");
     click(form, "szamladev");
-    EXPECT_EQ(told, (Lines{"BBD", "2600001,", "BBS", "BEVSZLADEV", "derived"}));
-    EXPECT_EQ(versions("BBS"), Lines{"2600001 1 N/N [-> BBD " + made + "]"});
+    EXPECT_EQ(told, (Lines{"BBD", no("N1") + ",", "BBS", "BEVSZLADEV", "derived"}));
+    EXPECT_EQ(versions("BBS"), Lines{"N1 1 N/N [-> BBD new]"});
     EXPECT_EQ(questions, Lines{kPriceQuestion});
 }
 
 TEST_F(ReceiptListFormTest, NotesOfTwoSuppliersOrACancelledNoteMakeNoInvoice) {
-    note("2600001", "S000001");
-    note("2600002", "S000002");
-    receipt("BBS", "2600003", "X");
+    note("N1", "S000001");
+    note("N2", "S000002");
+    note("NX");
+    cancel("BBS", "NX");
     Tbevetfm& form = list();
-    mark(form, {"2600001", "2600002"});
+    mark(form, {"N1", "N2"});
     click(form, "szamla");
     EXPECT_EQ(messages.size(), 1u);
     ui::findControl<QCheckBox>(&form, "cb_storno")->click();
-    standOn(form, "2600003");
+    standOn(form, "NX");
     messages.clear();
     click(form, "szamla");
     EXPECT_EQ(messages, Lines{kStornoNoteInvoiceMessage});
     EXPECT_TRUE(told.empty());
-    EXPECT_EQ(versions("BBS"), (Lines{"2600001 1 I/I []", "2600002 1 I/I []", "2600003 1 I/I []"}));
+    EXPECT_EQ(versions("BBS"),
+              (Lines{"N1 1 I/I []", "N2 1 I/I []", "NX 1 I/I []", "NX storno 1 I/I []"}));
 }
 
 TEST_F(ReceiptListFormTest, ANineCharacterNoteSelectedAloneIsTheOneRetired) {
     widenDocNumbers();
-    note("260000001");
-    note("2600000");
+    wideReceipt("BBS", "260000001");
+    wideReceipt("BBS", "2600000");
     Tbevetfm& form = list();
-    standOn(form, "260000001");
-    entryStores("A001");
+    form.HeaderGrid().clearSelectedRows();
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("260000001"), {}));
+    entryStoresHeader();
     click(form, "szamla");
     EXPECT_EQ(told[1], "260000001,");
     EXPECT_EQ(versions("BBS"),
@@ -339,26 +353,26 @@ TEST_F(ReceiptListFormTest, ANineCharacterNoteSelectedAloneIsTheOneRetired) {
 }
 
 TEST_F(ReceiptListFormTest, AFailedConsumptionLeavesEveryNoteListed) {
-    note("2600001");
-    note("2600002");
-    returnOf("2600011", "2600002");
+    note("N1");
+    note("N2");
+    returnOf("R2", "N2");
     failOnRetiredReturns();
     Tbevetfm& form = list();
-    mark(form, {"2600001", "2600002"});
+    mark(form, {"N1", "N2"});
     entryStores("A001");
     click(form, "szamla");
     EXPECT_EQ(reports.size(), 1u);
-    EXPECT_EQ(versions("BBS"), (Lines{"2600001 1 I/I []", "2600002 1 I/I []"}));
-    EXPECT_EQ(shown(form), (Lines{"BBS 2600001", "BBS 2600002"}));
+    EXPECT_EQ(versions("BBS"), (Lines{"N1 1 I/I []", "N2 1 I/I []"}));
+    EXPECT_EQ(shown(form), (Lines{"BBS N1", "BBS N2"}));
     // The invoice stays.
     EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBK'"), Lines{"1"});
 }
 
 TEST_F(ReceiptListFormTest, NothingMadeConsumesNothing) {
     documents::documentExchangeServices() = {};
-    note("2600001");
+    note("N1");
     Tbevetfm& form = list();
-    standOn(form, "2600001");
+    standOn(form, "N1");
     click(form, "szamlaemil");
     EXPECT_EQ(messages, Lines{documents::kPartnerFilesNotAvailable});
     for (const char* answer : {"-", "-1"}) {
@@ -367,8 +381,8 @@ TEST_F(ReceiptListFormTest, NothingMadeConsumesNothing) {
         click(form, "szamla");
         EXPECT_EQ(told, Lines{"BBK"});
     }
-    EXPECT_EQ(versions("BBS"), Lines{"2600001 1 I/I []"});
-    EXPECT_EQ(form.CurrentDocNumber(), "2600001");
+    EXPECT_EQ(versions("BBS"), Lines{"N1 1 I/I []"});
+    EXPECT_EQ(form.CurrentDocNumber(), no("N1"));
 }
 
 TEST_F(ReceiptListFormTest, ANewReceiptIsPricedByItsTypeAndListedStandingOnIt) {
@@ -390,12 +404,12 @@ TEST_F(ReceiptListFormTest, ANewReceiptIsPricedByItsTypeAndListedStandingOnIt) {
 }
 
 TEST_F(ReceiptListFormTest, AStornoIsPrintedAndStoodOnAndTheStornosListOnRequest) {
-    receipt("BBK", "2600001");
-    receipt("BBK", "2600002");
+    receipt("BBK", "K1");
+    receipt("BBK", "K2");
     Tbevetfm& form = list("BBK");
     auto* stornos = ui::findControl<QCheckBox>(&form, "cb_storno");
     stornos->click();
-    standOn(form, "2600001");
+    standOn(form, "K1");
     answers = {0};
     click(form, "Bizonylatstorno");
     const Lines storno =
@@ -403,15 +417,18 @@ TEST_F(ReceiptListFormTest, AStornoIsPrintedAndStoodOnAndTheStornosListOnRequest
     ASSERT_EQ(storno.size(), 1u) << (messages.empty() ? "" : messages[0]);
     EXPECT_EQ(calls, Lines{"dialog BBK " + storno[0] + " 1"});
     EXPECT_EQ(form.CurrentDocNumber(), storno[0]);
-    EXPECT_EQ(colours(form), (Lines{"2600001 #ff00ff", "2600002 #000000", storno[0] + " #0000ff"}));
+    // The storno's number sorts before the labels.
+    EXPECT_EQ(colours(form), (Lines{storno[0] + " #0000ff", "K1 #ff00ff", "K2 #000000"}));
     stornos->click();
-    EXPECT_EQ(shown(form), Lines{"BBK 2600002"});
+    EXPECT_EQ(shown(form), Lines{"BBK K2"});
 }
 
 TEST_F(ReceiptListFormTest, ASortKeepsTheListedRowsAndSearchesItsFirstField) {
-    note("2600001", "S000002");
-    note("2600002", "S000001");
-    receipt("BBS", "2600003", "X", "2026", "I", "S000003");
+    // Gamma's notes, one cancelled, and Delta's between them: Delta's name comes first.
+    note("N1", "S000001");
+    note("N2", "S000002");
+    note("NX", "S000001");
+    cancel("BBS", "NX");
     Tbevetfm& form = list();
     ui::findControl<QCheckBox>(&form, "cb_storno")->click();
     auto* sort = ui::findControl<QComboBox>(&form, "cb_sorrend");
@@ -419,38 +436,41 @@ TEST_F(ReceiptListFormTest, ASortKeepsTheListedRowsAndSearchesItsFirstField) {
     sort->setCurrentIndex(2);
     form.SortChosen(true);
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_mezo")->text().toStdString(), "UGYFELNEV");
-    EXPECT_EQ(shown(form), (Lines{"BBS 2600001", "BBS 2600002", "BBS 2600003"}));
-    text->setText("név s000002");
-    EXPECT_EQ(form.CurrentDocNumber(), "2600001");
+    EXPECT_EQ(shown(form), (Lines{"BBS N1", "BBS N2", "BBS NX", "BBS NX storno"}));
+    text->setText("delta vegyiáru");
+    EXPECT_EQ(form.CurrentDocNumber(), no("N2"));
+    text->setText("gamma");
+    EXPECT_EQ(form.CurrentDocNumber(), no("N1"));
     text->setText("");
-    EXPECT_EQ(form.CurrentDocNumber(), "2600002");
+    EXPECT_EQ(form.CurrentDocNumber(), no("N2"));
     // The legend: its heading and the five colours.
     EXPECT_EQ(form.findChild<QWidget*>("p_szin")->findChildren<QLabel*>().size(), 6);
 }
 
 TEST_F(ReceiptListFormTest, ThePreviewShowsOneCopyWithoutTheDialog) {
-    receipt("BBK", "2600001");
+    const std::string k1 = receipt("BBK", "K1");
     Tbevetfm& form = list("BBK");
     click(form, "kepernyore");
     ui::findControl<QPushButton>(&form, "sb_print")->click();
-    EXPECT_EQ(calls, (Lines{"copies 1", "print BBK 2600001 1 preview", "dialog BBK 2600001 1"}));
+    EXPECT_EQ(calls,
+              (Lines{"copies 1", "print BBK " + k1 + " 1 preview", "dialog BBK " + k1 + " 1"}));
 }
 
 TEST_F(ReceiptListFormTest, TheReturnAndTheMatchingOpenTheirFormsOnTheList) {
-    note("2600001");
-    note("2600002");
+    note("N1");
+    note("N2");
     Tbevetfm& form = list();
-    mark(form, {"2600001", "2600002"});
+    mark(form, {"N1", "N2"});
     click(form, "Visszarubizonylat");
     EXPECT_EQ(messages, Lines{kOneReturnAtATimeMessage});
-    standOn(form, "2600002");
+    standOn(form, "N2");
     Lines fields;
     test::whenModalShown<documents::Tvisszaru2fm>([&](documents::Tvisszaru2fm* f) {
         fields = {f->OrigDocTypeCode, f->OrigDocNumber, f->OrigDocVersion, f->ControlModule};
         f->close();
     });
     click(form, "Visszarubizonylat");
-    EXPECT_EQ(fields, (Lines{"BBS", "2600002", "1", "BEVSZLEV"}));
+    EXPECT_EQ(fields, (Lines{"BBS", no("N2"), "1", "BEVSZLEV"}));
     test::whenModalShown<documents::Tosszevezetfm>([&](documents::Tosszevezetfm* f) {
         fields = {f->DocTypeCode, f->UnsettledOnly ? "on" : "off", f->MatchedActiveFlag};
         f->close();
@@ -464,7 +484,7 @@ TEST_F(ReceiptListFormTest, TheReturnAndTheMatchingOpenTheirFormsOnTheList) {
 }
 
 TEST_F(ReceiptListFormTest, LaterCostsAndTheSummaryOpenTheirPlaceholders) {
-    receipt("BBK", "2600001");
+    const std::string k1 = receipt("BBK", "K1");
     Tbevetfm& form = list("BBK");
     Lines fields;
     test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* f) {
@@ -473,28 +493,28 @@ TEST_F(ReceiptListFormTest, LaterCostsAndTheSummaryOpenTheirPlaceholders) {
         f->close();
     });
     click(form, "plusktg");
-    EXPECT_EQ(fields, (Lines{"forgktgfm", "BBK", "2600001", "1"}));
+    EXPECT_EQ(fields, (Lines{"forgktgfm", "BBK", k1, "1"}));
     test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* f) {
         fields = {f->objectName().toStdString(), core::ModeText(*f, "DocTypeCode")};
         f->close();
     });
     click(form, "bizonylatosszesito");
     EXPECT_EQ(fields, (Lines{"bizossz2fm", "BBK"}));
-    EXPECT_EQ(form.CurrentDocNumber(), "2600001");
+    EXPECT_EQ(form.CurrentDocNumber(), k1);
 }
 
 TEST_F(ReceiptListFormTest, AReceiptStoredElsewhereIsStoodOnAtTheNextShowing) {
-    receipt("BBK", "2600001");
-    receipt("BBK", "2600002");
+    receipt("BBK", "K1");
+    receipt("BBK", "K2");
     Tbevetfm& form = list("BBK");
-    standOn(form, "2600001");
+    standOn(form, "K1");
     auto& entry = core::ModeFieldsOf(core::FormOfClass(td, "Tbizfelfm"));
     entry.SetModeField("DocTypeCode", std::string("BBK"));
-    entry.SetModeField("CreatedDocNumber", std::string("2600002"));
+    entry.SetModeField("CreatedDocNumber", no("K2"));
     entry.SetModeField("DocumentStored", true);
     form.hide();
     form.showNonModal();
-    EXPECT_EQ(form.CurrentDocNumber(), "2600002");
+    EXPECT_EQ(form.CurrentDocNumber(), no("K2"));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ class OrderedProductsFormTest : public test::SupplierOrdersFixture {
         test::uiApplication();
         ui::forms().clear();
         core::RegisterFormClass<Torderedfm>("Torderedfm");
-        supplierDoc("BIR", "I1", 1, "S1", {{"A001", "1", 2, 10}, {"B001", "1", 3, 5}}, "EUR");
-        supplierDoc("BIR", "I2", 1, "S2", {{"A001", "1", 4, 11}}, "EUR");
+        supplierDoc("BIR", "I1", "S000001", {{"A001", "1", 2, 10}, {"B001", "1", 3, 5}}, "EUR");
+        supplierDoc("BIR", "I2", "S000002", {{"A001", "1", 4, 11}}, "EUR");
     }
     ~OrderedProductsFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -112,6 +112,11 @@ TEST_F(OrderedProductsFormTest, PickersFillTheFiltersThatNarrowTheList) {
     EXPECT_EQ(filters.supplier, "S1");
     // S1 is no partner of the demo: its name stays empty.
     EXPECT_EQ(edit(f, "e_ugyfelnev")->text().toStdString(), "");
+    click(f, "Listaellltsa1");
+    EXPECT_EQ(gridRows(f), 0);
+    // The supplier of the stored import orders: its lines in the range and groups.
+    test::ScriptedPicker::answer = "S000001";
+    ui::findControl<QPushButton>(&f, "b_ugyfel")->click();
     click(f, "Listaellltsa1");
     EXPECT_EQ(gridRows(f), 2);
 }

@@ -19,9 +19,10 @@ namespace {
 class SupplierOrderTest : public test::SupplierOrdersFixture {
   protected:
     // The request as the list gives it: the rows' headers in the order they were marked.
-    MergeRequest request(const std::string& type, const Lines& numbers) {
+    MergeRequest request(const std::string& type, const Lines& labels) {
         MergeRequest r{type, {}};
-        for (const std::string& n : numbers) {
+        for (const std::string& label : labels) {
+            const std::string n = no(label);
             db::Query q(td.db1);
             q.SQL().Assign(
                 {"Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
@@ -54,6 +55,7 @@ class SupplierOrderTest : public test::SupplierOrdersFixture {
             "from FORGSOR where TIPUS = '" +
             type + "' and BIZONYLAT = '" + number + "' order by TETELSOR");
     }
+    // The header with the numbers of the test's documents under their labels.
     std::string headerOf(const std::string& type, const std::string& number) {
         const Lines rows = column(
             "select UGYFELKOD || ' ' || DEVIZANEM || ' ' || cast(NETTOFT as numeric(9,2)) || '/' "
@@ -62,7 +64,7 @@ class SupplierOrderTest : public test::SupplierOrdersFixture {
             "JUZER || ' ' || EV || ' ' || AKTIV || ' ' || VERZIO || ' ' || NYOMTPELD from FORGFEJ "
             "where TIPUS = '" +
             type + "' and BIZONYLAT = '" + number + "'");
-        return rows.empty() ? "none" : rows.front();
+        return rows.empty() ? "none" : labelled(rows.front());
     }
 };
 
@@ -108,10 +110,9 @@ TEST(SupplierOrderRules, ItemsFollowTheListedType) {
 }
 
 TEST_F(SupplierOrderTest, TheOwnFilterIsABoundValue) {
+    supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 1, 10}});
+    doc({.type = "BBR", .label = "O2", .customer = "S000001", .owner = "O'B"});
     td.LoginUserCode = "O'B";
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 1, 10}});
-    supplierDoc("BBR", "O2", 1, "S1", {{"A001", "1", 1, 10}});
-    exec("update FORGFEJ set JUZER = 'O''B' where BIZONYLAT = 'O2'");
     for (const bool own : {false, true}) {
         std::vector<std::string> sql = SzrendHeaderSql();
         ApplySzrendOwnFilter(sql, own);
@@ -137,6 +138,8 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
         Lines told;
     };
     const std::string today = core::TodayText();
+    // A line the merge copies keeps its source's discount value, which the entry leaves empty
+    // on a line without discount (e-1.00); a line it combines gets its own 0.
     const Case cases[] = {
         {"prices within 1",
          {{"A1", {{"A001", "1", 4, 100}}}, {"A2", {{"A001", "1", 6, 100.5}, {"A002", "1", 1, 50}}}},
@@ -145,8 +148,9 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          "",
          false,
          {"10 A001 1 10.00 x 100.00 = 1000.00 + 270.00 = 1270.00 e0.00 I",
-          "30 A002 1 1.00 x 50.00 = 50.00 + 14.00 = 64.00 e0.00 I"},
-         "S2 HUF 1050.00/1050.00 1334.00/1334.00 [k1 k2 ] [Alapbizonylat(ok): BBR A1,A2,] ADM "
+          "30 A002 1 1.00 x 50.00 = 50.00 + 14.00 = 64.00 e-1.00 I"},
+         "S000002 HUF 1050.00/1050.00 1334.00/1334.00 [k1 k2 ] [Alapbizonylat(ok): BBR A1,A2,] "
+         "ADM "
          "2026 I 1 1",
          {}},
         {"difference above 1 and other warehouses",
@@ -156,10 +160,11 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          {"B2", "B1"},
          "",
          false,
-         {"10 A001 1 4.00 x 100.00 = 400.00 + 108.00 = 508.00 e0.00 I",
-          "20 A001 2 1.00 x 100.00 = 100.00 + 27.00 = 127.00 e0.00 I",
-          "30 A001 1 6.00 x 101.50 = 609.00 + 164.00 = 773.00 e0.00 I"},
-         "S1 HUF 1109.00/1109.00 1408.00/1408.00 [k2 k1 ] [Alapbizonylat(ok): BBR B2,B1,] ADM "
+         {"10 A001 1 4.00 x 100.00 = 400.00 + 108.00 = 508.00 e-1.00 I",
+          "20 A001 2 1.00 x 100.00 = 100.00 + 27.00 = 127.00 e-1.00 I",
+          "30 A001 1 6.00 x 101.50 = 609.00 + 164.00 = 773.00 e-1.00 I"},
+         "S000001 HUF 1109.00/1109.00 1408.00/1408.00 [k2 k1 ] [Alapbizonylat(ok): BBR B2,B1,] "
+         "ADM "
          "2026 I 1 1",
          {}},
         {"mixed currencies",
@@ -194,14 +199,14 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
         SCOPED_TRACE(c.name);
         int i = 0;
         for (const auto& [number, lines] : c.docs) {
-            supplierDoc("BBR", number, 1, i == 0 ? "S1" : "S2", lines, c.currencies[i],
-                        "k" + std::to_string(i + 1));
+            supplierDoc("BBR", number, i == 0 ? "S000001" : "S000002", lines, c.currencies[i],
+                        {{"KOMMENT", "k" + std::to_string(i + 1)}});
             ++i;
         }
         if (!c.lockedElsewhere.empty())
             execElsewhere(
                 {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" +
-                 c.lockedElsewhere + "'"});
+                 no(c.lockedElsewhere) + "'"});
         if (c.failAfterHeader) {
             ddl("create exception E_MERGE_FAIL 'forced'");
             ddl("create trigger T_MERGE_FAIL for FORGSOR active before insert position 9 as "
@@ -237,20 +242,24 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
                          "FORGFEJ where BIZONYLAT = '" +
                          made + "'"),
                   Lines{today + " " + today + " "});
-        for (const std::string& n : c.selected) {
+        for (const std::string& label : c.selected) {
+            const std::string n = no(label);
             EXPECT_EQ(column("select AKTIV || ' [' || coalesce(FOGLALT, '') || '] ' || RENDELESSZ "
-                             "from FORGFEJ where BIZONYLAT = '" +
+                             "from FORGFEJ where TIPUS = 'BBR' and BIZONYLAT = '" +
                              n + "'"),
                       Lines{"N [] " + made});
-            EXPECT_EQ(column("select distinct AKTIV from FORGSOR where BIZONYLAT = '" + n + "'"),
+            EXPECT_EQ(column("select distinct AKTIV from FORGSOR where TIPUS = 'BBR' and "
+                             "BIZONYLAT = '" +
+                             n + "'"),
                       Lines{"N"});
         }
     }
 }
 
 TEST_F(SupplierOrderTest, AMergeOfAMissingTypeStopsBeforeAnyLock) {
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 1, 10}});
-    supplierDoc("BBR", "O2", 1, "S1", {{"A001", "1", 1, 10}});
+    supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 1, 10}});
+    supplierDoc("BBR", "O2", "S000001", {{"A001", "1", 1, 10}});
+    // A type the types' table no longer holds: no store writes a document of it.
     exec("update FORGFEJ set TIPUS = 'BBQ' where TIPUS = 'BBR'");
     const std::string made = MergeSupplierDocuments(td, request("BBQ", {"O1", "O2"}));
     EXPECT_EQ(made, core::NoDocNumber);
@@ -259,15 +268,15 @@ TEST_F(SupplierOrderTest, AMergeOfAMissingTypeStopsBeforeAnyLock) {
 }
 
 TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
-    supplierDoc("BBA", "Q1", 2, "S1", {{"A001", "1", 3, 200}, {"A002", "1", 2, 1000}}, "HUF",
-                "ajánlat");
-    exec(
-        "update FORGSOR set ARUNEV2 = null, ATLAGAR = null, KTSGKOD = null where TIPUS = 'BBA' "
-        "and TETELSOR = 20");
-    exec("update FORGFEJ set NETTOFT = 2600, BRUTTO = 3302 where TIPUS = 'BBA'");
+    // The request typed again as its second version; the lines have no second name, average
+    // price or cost code.
+    supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 100}});
+    const std::string q1 = supplierDoc("BBA", "Q1", "S000001",
+                                       {{"A001", "1", 3, 200}, {"A002", "1", 2, 1000}}, "HUF",
+                                       {{"KOMMENT", "ajánlat"}}, 2);
     int steps = 0;
-    EXPECT_EQ(QuotationLineCount(td, "BBA", "Q1", 2), 2);
-    const std::string order = ConvertQuotationToOrder(td, "BBA", "Q1", 2, "BBR", [&] { ++steps; });
+    EXPECT_EQ(QuotationLineCount(td, "BBA", q1, 2), 2);
+    const std::string order = ConvertQuotationToOrder(td, "BBA", q1, 2, "BBR", [&] { ++steps; });
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(
@@ -277,7 +286,8 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
                "JUZER || ' ' || EV || ' ' || AKTIV || ' ' || TELJKELT from FORGFEJ where "
                "BIZONYLAT = '" +
                order + "'"),
-        Lines{"BBR 1 Q1 S1 Név S1 2600 3302 ajánlat HUF BESZAR ADM 2026 I " + core::TodayText()});
+        Lines{"BBR 1 " + q1 + " S000001 Gamma Szerszám Zrt. 2600 3302 ajánlat HUF BESZAR ADM 2026 I " +
+              core::TodayText()});
     EXPECT_EQ(column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' "
                      "|| cast(NETTO as integer) || ' [' || ARUNEV2 || '] ' || cast(ATLAGAR as "
                      "integer) || ' [' || "
@@ -285,13 +295,14 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
                      "and BIZONYLAT = '" +
                      order + "' order by TETELSOR"),
               (Lines{"10 A001 3 600 [] 0 [] I 1", "20 A002 2 2000 [] 0 [] I 1"}));
-    EXPECT_EQ(states("BBA"), Lines{"Q1 2 N/N [] " + order + " Átmin:ADM:" + core::TodayText()});
+    EXPECT_EQ(states("BBA"), (Lines{"Q1 1 N/N []  ",
+                                    "Q1 2 N/N [] " + order + " Átmin:ADM:" + core::TodayText()}));
     // The order counts as ordered goods.
     EXPECT_EQ(orderedQuantity("A002"), "2");
 }
 
 TEST_F(SupplierOrderTest, AQuotationThatCannotBeConvertedStaysAsItWas) {
-    supplierDoc("BBA", "Q1", 1, "S1", {{"A001", "1", 3, 200}});
+    const std::string q1 = supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 200}});
     const struct {
         const char* name;
         const char* orderType;
@@ -305,7 +316,7 @@ TEST_F(SupplierOrderTest, AQuotationThatCannotBeConvertedStaysAsItWas) {
             execElsewhere(
                 {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where TIPUS = 'BBA'"});
         messages.clear();
-        EXPECT_EQ(ConvertQuotationToOrder(td, "BBA", "Q1", 1, c.orderType), "");
+        EXPECT_EQ(ConvertQuotationToOrder(td, "BBA", q1, 1, c.orderType), "");
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find(c.told), std::string::npos) << messages[0];
         EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBR'"), Lines{"0"});
@@ -314,14 +325,21 @@ TEST_F(SupplierOrderTest, AQuotationThatCannotBeConvertedStaysAsItWas) {
 }
 
 TEST_F(SupplierOrderTest, DeletingRetiresOnlyTheVersion) {
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 5, 10}});
-    supplierDoc("BBR", "O1", 2, "S1", {{"A001", "1", 4, 10}});
-    exec("update FORGFEJ set RENDELESSZ = 'X1' where VERZIO = 2");
-    EXPECT_EQ(orderedQuantity("A001"), "9");
-    RetireSupplierVersion(td, "BBR", "O1", 2);
-    EXPECT_EQ(states("BBR"),
-              (Lines{"O1 1 I/I []  ", "O1 2 N/N []  Töröl:ADM:" + core::TodayText()}));
-    EXPECT_EQ(orderedQuantity("A001"), "5");
+    const std::string o1 = supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 5, 10}});
+    // Its second version, with an order number typed in the header.
+    doc({.type = "BBR",
+         .label = "O1",
+         .customer = "S000001",
+         .lines = {{.quantity = 4, .price = 10}},
+         .columns = {{"RENDELESSZ", "X1"}},
+         .number = o1,
+         .version = 2});
+    supplierDoc("BBR", "O2", "S000001", {{"A001", "1", 3, 10}});
+    EXPECT_EQ(orderedQuantity("A001"), "7");
+    RetireSupplierVersion(td, "BBR", o1, 2);
+    EXPECT_EQ(states("BBR"), (Lines{"O1 1 N/N []  ", "O1 2 N/N []  Töröl:ADM:" + core::TodayText(),
+                                    "O2 1 I/I []  "}));
+    EXPECT_EQ(orderedQuantity("A001"), "3");
 }
 
 TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSales) {
@@ -331,13 +349,14 @@ TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSale
     } cases[] = {{"BIK", false}, {"BBK", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.receiptType);
-        const std::string order = std::string("R") + c.receiptType;
-        supplierDoc("BBR", order, 1, "S1", {{"A001", "1", 10, 100}});
+        const std::string order =
+            supplierDoc("BBR", std::string("R") + c.receiptType, "S000001", {{"A001", "1", 10, 100}});
         const std::string orderedBefore = orderedQuantity("A001");
-        supplierDoc(c.receiptType, "K" + order, 1, "S1", {{"A001", "1", 4, 321}});
+        const std::string receipt = supplierDoc(c.receiptType, std::string("K") + c.receiptType,
+                                                "S000001", {{"A001", "1", 4, 321}});
         exec("update ARU set UTBESZAR = 0 where KOD = 'A001'");
         documents::Td2 d2(td);
-        CloseOrdersAgainstReceipt(d2, c.receiptType, "K" + order, {{"BBR", order, 1}});
+        CloseOrdersAgainstReceipt(d2, c.receiptType, receipt, {{"BBR", order, 1}});
         EXPECT_EQ(
             column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select sum(MENNYISEG) "
                    "from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "

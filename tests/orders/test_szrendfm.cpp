@@ -55,19 +55,21 @@ class SupplierListFormTest : public test::SupplierOrdersFixture {
         form.showNonModal();
         return form;
     }
-    static void mark(Tszrendfm& form, const Lines& numbers) {
+    void mark(Tszrendfm& form, const Lines& labels) {
         form.HeaderGrid().clearSelectedRows();
-        for (const std::string& n : numbers) {
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", n, {}));
+        for (const std::string& label : labels) {
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
             form.HeaderGrid().setCurrentRowSelected(true);
         }
     }
-    static Lines shown(Tszrendfm& form) {
+    // The labels of the listed documents (a document the test did not store by its number),
+    // sorted.
+    Lines shown(Tszrendfm& form) {
         Lines rows;
         for (int row = 0; row < form.Headers().rowCount(); ++row)
-            rows.push_back(form.Headers()
-                               .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
-                               .asString());
+            rows.push_back(labelled(form.Headers()
+                                        .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
+                                        .asString()));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -98,9 +100,11 @@ class SupplierListFormTest : public test::SupplierOrdersFixture {
 }  // namespace
 
 TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 1, 10}});
-    supplierDoc("BBA", "Q1", 1, "S1", {{"A001", "1", 1, 10}});
-    supplierDoc("BIR", "I1", 1, "S1", {{"A001", "1", 1, 10}}, "EUR");
+    // One document of each type, all under one label: the types' counters may give them the
+    // same number.
+    supplierDoc("BBR", "D", "S000001", {{"A001", "1", 1, 10}});
+    supplierDoc("BBA", "D", "S000001", {{"A001", "1", 1, 10}});
+    supplierDoc("BIR", "D", "S000001", {{"A001", "1", 1, 10}}, "EUR");
     core::Tzeribmainfm mainForm{td};
     const struct {
         const char* item;
@@ -112,7 +116,7 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
         {"szallitomegrendeles",
          "Szállítói megrendelés",
          "BBR  SZREND",
-         {"O1"},
+         {"D"},
          true,
          false,
          false,
@@ -120,7 +124,7 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
         {"arajanlatkerese",
          "Árajánlat kérése szállítótól",
          "BBA BBR SZREND",
-         {"Q1"},
+         {"D"},
          false,
          true,
          false,
@@ -128,7 +132,7 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
         {"importszallmegrendeles",
          "Import szállítói megrendelés",
          "BIR  IMPSZREND",
-         {"I1"},
+         {"D"},
          true,
          false,
          true,
@@ -144,7 +148,7 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
         EXPECT_EQ(form->DocTypeCode + " " + form->OrderDocTypeCode + " " + form->ControlModule,
                   c.modes);
         EXPECT_EQ(shown(*form), c.rows);
-        EXPECT_EQ(form->CurrentDocTypeCode() + " " + form->CurrentDocNumber(),
+        EXPECT_EQ(form->CurrentDocTypeCode() + " " + labelled(form->CurrentDocNumber()),
                   form->DocTypeCode + " " + c.rows.front());
         EXPECT_EQ(visible(*form, "beszla"), c.orders);
         EXPECT_EQ(visible(*form, "Bizonylatgeneralas"), c.orders);
@@ -165,9 +169,9 @@ TEST_F(SupplierListFormTest, EachMenuItemOpensItsListWithItsItemsAndColumns) {
 }
 
 TEST_F(SupplierListFormTest, MergingTheMarkedOrdersListsTheMergedOne) {
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 4, 100}});
-    supplierDoc("BBR", "O2", 1, "S1", {{"A001", "1", 6, 100.5}});
-    supplierDoc("BBR", "O3", 1, "S2", {{"A001", "1", 1, 100}});
+    supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 4, 100}});
+    supplierDoc("BBR", "O2", "S000001", {{"A001", "1", 6, 100.5}});
+    supplierDoc("BBR", "O3", "S000002", {{"A001", "1", 1, 100}});
     Tszrendfm& form = list("BBR");
     mark(form, {"O1"});
     click(form, "Bizonylatoksszevonsa1");
@@ -198,7 +202,7 @@ TEST_F(SupplierListFormTest, AQuotationIsAcceptedThroughThePanel) {
     click(form, "ajanlatbolrendeles");
     EXPECT_EQ(messages, Lines{"Ez nem lehetséges."});
     messages.clear();
-    supplierDoc("BBA", "Q1", 1, "S1", {{"A001", "1", 3, 200}});
+    supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 200}});
     form.Refresh();
     click(form, "ajanlatbolrendeles");
     auto* panel = form.findChild<QWidget*>("p_atminosit");
@@ -221,8 +225,8 @@ TEST_F(SupplierListFormTest, AQuotationIsAcceptedThroughThePanel) {
 }
 
 TEST_F(SupplierListFormTest, TheArrivalOfGoodsMakesAReceiptAndKeepsTheRemainder) {
-    supplierDoc("BBR", "O1", 1, "S1", {{"A001", "1", 10, 100}});
-    supplierDoc("BBR", "O2", 1, "S2", {{"A001", "1", 5, 100}});
+    supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 10, 100}});
+    supplierDoc("BBR", "O2", "S000002", {{"A001", "1", 5, 100}});
     Tszrendfm& form = list("BBR");
     // Two customers: refused whichever is marked first.
     for (const Lines& marked : {Lines{"O1", "O2"}, Lines{"O2", "O1"}}) {
@@ -232,21 +236,22 @@ TEST_F(SupplierListFormTest, TheArrivalOfGoodsMakesAReceiptAndKeepsTheRemainder)
         EXPECT_EQ(messages, Lines{"Több bizonylatot választott ki, különböző ügyfelekkel!"});
     }
     form.HeaderGrid().clearSelectedRows();
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("O1"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("O1"), {}));
     // A cancelled entry leaves the orders as they were.
     Lines told;
     entryStores("-", told);
     click(form, "beszlev");
-    EXPECT_EQ(told, (Lines{"BBS", "O1,", "BBR", "BEVSZLEV"}));
+    EXPECT_EQ(told, (Lines{"BBS", no("O1") + ",", "BBR", "BEVSZLEV"}));
     EXPECT_EQ(states("BBR"), (Lines{"O1 1 I/I []  ", "O2 1 I/I []  "}));
     // A stored receipt of 4: the order lives on with 6.
-    supplierDoc("BBS", "D1", 1, "S1", {{"A001", "1", 4, 100}});
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("O1"), {}));
+    const std::string d1 = supplierDoc("BBS", "D1", "S000001", {{"A001", "1", 4, 100}});
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("O1"), {}));
     told.clear();
-    entryStores("D1", told);
+    entryStores(d1, told);
     click(form, "beszlev");
     EXPECT_EQ(column("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'BBR' and "
-                     "BIZONYLAT = 'O1' order by VERZIO"),
+                     "BIZONYLAT = '" +
+                     no("O1") + "' order by VERZIO"),
               (Lines{"1 N", "2 I"}));
     EXPECT_EQ(orderedQuantity("A001"), "11");
     EXPECT_EQ(shown(form), (Lines{"O1", "O2"}));
@@ -254,7 +259,7 @@ TEST_F(SupplierListFormTest, TheArrivalOfGoodsMakesAReceiptAndKeepsTheRemainder)
 
 TEST_F(SupplierListFormTest, PartnerFilesAndLaterFormsAreStandIns) {
     documents::documentExchangeServices() = {};
-    supplierDoc("BIR", "I1", 1, "S1", {{"A001", "1", 1, 10}}, "EUR");
+    supplierDoc("BIR", "I1", "S000001", {{"A001", "1", 1, 10}}, "EUR");
     Tszrendfm& form = list("BIR");
     click(form, "beszlaemil");
     click(form, "bizsave");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,15 @@ class OrderListTest : public test::OrdersFixture {
         BindVrendFilters(headers, td, filters);
         headers.Open();
     }
+    // The labels of the listed documents, sorted.
     Lines shown() {
         Lines rows;
         for (headers.First(); !headers.Eof(); headers.Next())
-            rows.push_back(headers.FieldByName("BIZONYLAT").AsString());
+            rows.push_back(labelled(headers.FieldByName("BIZONYLAT").AsString()));
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
-    std::string current() { return headers.FieldByName("BIZONYLAT").AsString(); }
+    std::string current() { return labelled(headers.FieldByName("BIZONYLAT").AsString()); }
 
     db::Query headers{td.db1};
 };
@@ -110,11 +113,11 @@ TEST(OrderListSql, RowsAreRedWhenLockedNavyForOrders) {
 }
 
 TEST_F(OrderListTest, BothFiltersShowOnlyOwnDocumentsOfTheOwnSiteOrNone) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBF", "F1", 1, "V000001", "ADM", "");
-    order("EBR", "R2", 1, "V000001", "KJ");
-    order("EBR", "R3", 1, "V000001", "ADM", "02");
-    order("EBS", "S1", 1, "V000001");
+    order("EBR", "R1");
+    order("EBF", "F1", "V000001", "ADM", "");
+    order("EBR", "R2", "V000001", "KJ");
+    order("EBR", "R3", "V000001", "ADM", "02");
+    order("EBS", "S1");
     const struct {
         VrendFilters filters;
         Lines rows;
@@ -131,21 +134,16 @@ TEST_F(OrderListTest, BothFiltersShowOnlyOwnDocumentsOfTheOwnSiteOrNone) {
 
 TEST_F(OrderListTest, AUserOrSiteWithAnApostropheIsAValueNotSql) {
     td.LoginUserCode = "O'B";
-    order("EBR", "R1", 1, "V000001", "O'B");
-    order("EBR", "R2", 1, "V000001");
+    order("EBR", "R1", "V000001", "O'B");
+    order("EBR", "R2");
     open({true, true});
     EXPECT_EQ(shown(), Lines{"R1"});
 }
 
 TEST_F(OrderListTest, ATwoFieldSortLocatesOnBothPrefixes) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBR", "R2", 1, "V000002");
-    exec(
-        "update FORGFEJ set UGYFELVARO = 'Budapest', UGYFELNEV = 'Alfa Kft.' where "
-        "BIZONYLAT = 'R1'");
-    exec(
-        "update FORGFEJ set UGYFELVARO = 'Budapest', UGYFELNEV = 'Béta Bt.' where "
-        "BIZONYLAT = 'R2'");
+    // Alfa of Budapest, and Béta of Győr with a Budapest address typed in the header.
+    order("EBR", "R1");
+    doc({.label = "R2", .customer = "V000002", .columns = {{"UGYFELVARO", "Budapest"}}});
     open({false, false}, 3);
     const std::string city = core::OrderByField(headers.SQL().lines(), 1);
     const std::string name = core::OrderByField(headers.SQL().lines(), 2);
@@ -160,34 +158,46 @@ TEST_F(OrderListTest, ATwoFieldSortLocatesOnBothPrefixes) {
 }
 
 TEST_F(OrderListTest, DeletingAVersionRetiresOnlyThatVersion) {
-    order("EBF", "F1", 1, "V000001");
-    order("EBF", "F1", 2, "V000001");
-    order("EBF", "F2", 1, "V000002");
-    RetireOrderVersion(td, "EBF", "F1", 2);
-    RetireOrderVersion(td, "EBF", "F2", 1);
+    order("EBF", "F1");
+    nextVersion("EBF", "F1");
+    order("EBF", "F2", "V000002");
+    order("EBF", "F3");
+    RetireOrderVersion(td, "EBF", no("F1"), 2);
+    RetireOrderVersion(td, "EBF", no("F2"), 1);
+    // The first version of F1 stays as its second version's store left it.
     const std::string sors = "[Töröl:ADM:" + core::TodayText() + "]";
-    EXPECT_EQ(versions("EBF"), (Lines{"F1 1 I/I []", "F1 2 N/N " + sors, "F2 1 N/N " + sors}));
+    EXPECT_EQ(versions("EBF"), (Lines{"F1 1 N/N []", "F1 2 N/N " + sors, "F2 1 N/N " + sors,
+                                      "F3 1 I/I []"}));
     open({false, false}, 1);
-    EXPECT_EQ(shown(), Lines{"F1"});
+    EXPECT_EQ(shown(), Lines{"F3"});
 }
 
 TEST_F(OrderListTest, ADeleteFailingHalfWayChangesNothing) {
-    order("EBF", "F1", 1, "V000001");
+    order("EBF", "F1");
     // The header's fate no longer fits its column once the lines were retired.
     td.LoginUserCode = std::string(60, 'X');
-    EXPECT_ANY_THROW(RetireOrderVersion(td, "EBF", "F1", 1));
+    EXPECT_ANY_THROW(RetireOrderVersion(td, "EBF", no("F1"), 1));
     EXPECT_EQ(versions("EBF"), Lines{"F1 1 I/I []"});
 }
 
 TEST_F(OrderListTest, APrintedPickingListCountsOnEverySelectedReservation) {
-    order("EBF", "F1", 1, "V000001");
-    order("EBF", "F1'", 2, "V000001");
-    order("EBF", "F2", 1, "V000001");
-    exec("update FORGFEJ set NYOMTPELD = null where BIZONYLAT = 'F2'");
-    RaisePrintCounts(td, {{"EBF", "F1'", 2}, {"EBF", "F2", 1}});
-    EXPECT_EQ(column("select BIZONYLAT || ' ' || NYOMTPELD from FORGFEJ where TIPUS = 'EBF' "
-                     "order by BIZONYLAT"),
-              (Lines{"F1 0", "F1' 1", "F2 1"}));
+    order("EBF", "F1");
+    // The company's number mask puts an apostrophe into the next reservation's number.
+    test::SetNumberMask(td, "yy'bn4");
+    order("EBF", "F1'");
+    nextVersion("EBF", "F1'");
+    test::SetNumberMask(td, "yybn4");
+    order("EBF", "F2");
+    // Each stored with the one copy the header's default counts; F2's count left empty, as
+    // older data holds it (no store writes an empty count).
+    exec("update FORGFEJ set NYOMTPELD = null where TIPUS = 'EBF' and BIZONYLAT = '" + no("F2") +
+         "'");
+    RaisePrintCounts(td, {{"EBF", no("F1'"), 2}, {"EBF", no("F2"), 1}});
+    Lines counts = labelled(
+        column("select BIZONYLAT || ' ' || coalesce(NYOMTPELD, 0) from FORGFEJ where TIPUS = "
+               "'EBF' and AKTIV = 'I'"));
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (Lines{"F1 1", "F1' 2", "F2 1"}));
 }
 
 }  // namespace

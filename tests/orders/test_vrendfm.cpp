@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/doclock.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
 #include "core/ui/zeribmainfm.h"
@@ -61,19 +62,20 @@ class OrderListFormTest : public test::OrdersFixture {
         form.showNonModal();
         return form;
     }
-    static void mark(Tvrendfm& form, const Lines& numbers) {
+    void mark(Tvrendfm& form, const Lines& labels) {
         form.HeaderGrid().clearSelectedRows();
-        for (const std::string& n : numbers) {
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", n, {}));
+        for (const std::string& label : labels) {
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
             form.HeaderGrid().setCurrentRowSelected(true);
         }
     }
-    static Lines shown(Tvrendfm& form) {
+    // "label/version" of the listed rows, sorted.
+    Lines shown(Tvrendfm& form) {
         Lines rows;
         for (int row = 0; row < form.Headers().rowCount(); ++row)
-            rows.push_back(form.Headers()
-                               .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
-                               .asString() +
+            rows.push_back(labelled(form.Headers()
+                                        .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
+                                        .asString()) +
                            "/" +
                            form.Headers()
                                .valueAt(row, form.Headers().FieldByName("VERZIO").Index())
@@ -81,12 +83,12 @@ class OrderListFormTest : public test::OrdersFixture {
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    static std::string colourOf(Tvrendfm& form, const std::string& number) {
+    std::string colourOf(Tvrendfm& form, const std::string& label) {
         auto* grid = ui::findControl<ui::DBGrid>(&form, "g_fej");
         for (int row = 0; row < form.Headers().rowCount(); ++row) {
             if (form.Headers()
                     .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
-                    .asString() != number)
+                    .asString() != no(label))
                 continue;
             ui::CellStyle style;
             grid->drawCellHandler()(grid, ui::GridRow(form.Headers(), row), 0, style);
@@ -94,10 +96,13 @@ class OrderListFormTest : public test::OrdersFixture {
         }
         return "missing";
     }
+    // "label count" of the active reservations, sorted.
     Lines printCounts() {
-        return column(
-            "select BIZONYLAT || ' ' || NYOMTPELD from FORGFEJ where TIPUS = 'EBF' "
-            "order by BIZONYLAT");
+        Lines counts = labelled(
+            column("select BIZONYLAT || ' ' || coalesce(NYOMTPELD, 0) from FORGFEJ where TIPUS = "
+                   "'EBF' and AKTIV = 'I'"));
+        std::sort(counts.begin(), counts.end());
+        return counts;
     }
     static std::string screenText(Tvrendfm& form) {
         (void)form;
@@ -118,8 +123,8 @@ class OrderListFormTest : public test::OrdersFixture {
 }  // namespace
 
 TEST_F(OrderListFormTest, TheMenuItemAndTheQuickButtonOpenTheListUnderItsRights) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBF", "F1", 1, "V000002");
+    order("EBR", "R1");
+    order("EBF", "F1", "V000002");
     exec(
         "insert into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND) values "
         "('vrendfm', 'Bizonylatstorno', 'Törlés', 'X', '003', 2)");
@@ -144,15 +149,15 @@ TEST_F(OrderListFormTest, TheMenuItemAndTheQuickButtonOpenTheListUnderItsRights)
         EXPECT_EQ(ui::findControl<QLabel>(form, "l_fejdb")->text().toStdString(),
                   "2 db. bizonylat");
         EXPECT_EQ(form->DocTypes().RecordCount(), 4);
-        EXPECT_EQ(form->CurrentDocTypeCode() + " " + form->CurrentDocNumber(), "EBR R1");
+        EXPECT_EQ(form->CurrentDocTypeCode() + " " + form->CurrentDocNumber(), "EBR " + no("R1"));
         form->close();
     }
 }
 
 TEST_F(OrderListFormTest, TheSettingsFilterTheListAndReachTheAnalysis) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBR", "R2", 1, "V000001", "KJ");
-    order("EBR", "R3", 1, "V000001", "ADM", "02");
+    order("EBR", "R1");
+    order("EBR", "R2", "V000001", "KJ");
+    order("EBR", "R3", "V000001", "ADM", "02");
     Tvrendfm& form = list();
     EXPECT_EQ(shown(form), (Lines{"R1/1", "R2/1"}));
     click(form, "csaksajat");
@@ -179,9 +184,12 @@ TEST_F(OrderListFormTest, TheEkaerAndXmlItemsShowOnlyWhereTheyWork) {
 }
 
 TEST_F(OrderListFormTest, SortsSearchOnTheirFieldsAndTheNetAmountSearchesANumber) {
-    order("EBR", "R1", 1, "V000001", "ADM", "01", 300);
-    order("EBR", "R2", 1, "V000002", "ADM", "01", 100);
-    exec("update FORGFEJ set UGYFELVARO = 'Budapest'");
+    // Alfa of Budapest, and Béta of Győr with a Budapest address typed in the header.
+    order("EBR", "R1", "V000001", "ADM", "01", 300);
+    doc({.label = "R2",
+         .customer = "V000002",
+         .lines = {{.quantity = 2, .price = 50}},
+         .columns = {{"UGYFELVARO", "Budapest"}}});
     Tvrendfm& form = list();
     auto* sort = ui::findControl<QComboBox>(&form, "cb_sorrend");
     auto* text = ui::findControl<QLineEdit>(&form, "e_keres");
@@ -191,8 +199,8 @@ TEST_F(OrderListFormTest, SortsSearchOnTheirFieldsAndTheNetAmountSearchesANumber
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_mezo")->text().toStdString(), "UGYFELVARO");
     EXPECT_EQ(ui::findControl<QLabel>(&form, "l_mezo2")->text().toStdString(), "UGYFELNEV");
     text->setText("buda");
-    text2->setText("név v000002");
-    EXPECT_EQ(form.CurrentDocNumber(), "R2");
+    text2->setText("béta");
+    EXPECT_EQ(form.CurrentDocNumber(), no("R2"));
     sort->setCurrentIndex(1);
     form.SortChosen(true);
     EXPECT_FALSE(text2->isEnabled());
@@ -204,10 +212,17 @@ TEST_F(OrderListFormTest, SortsSearchOnTheirFieldsAndTheNetAmountSearchesANumber
 }
 
 TEST_F(OrderListFormTest, ALockedReservationIsRedAndNeitherModifiedNorDeleted) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBF", "F1", 1, "V000001");
-    order("EBF", "F2", 1, "V000001");
-    exec("update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = 'F1'");
+    order("EBR", "R1");
+    order("EBF", "F1");
+    order("EBF", "F2");
+    // KJ works on F1 meanwhile.
+    td.LoginUserCode = "KJ";
+    ASSERT_TRUE(core::SetDocLock(td, true, "EBF", no("F1"), 1));
+    td.LoginUserCode = "ADM";
+    const std::string lock =
+        column("select FOGLALT from FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" + no("F1") + "'")
+            .front();
+    ASSERT_EQ(lock.substr(0, 3), "KJ ");
     Tvrendfm& form = list();
     EXPECT_EQ(colourOf(form, "F1"), "#ff0000");
     EXPECT_EQ(colourOf(form, "R1"), "#000080");
@@ -215,12 +230,12 @@ TEST_F(OrderListFormTest, ALockedReservationIsRedAndNeitherModifiedNorDeleted) {
     EXPECT_EQ(form.findChild<QWidget*>("p_szin")->findChildren<QLabel*>().size(), 3);
     for (const char* item : {"Bizonylatmodositasa", "Bizonylatstorno"}) {
         SCOPED_TRACE(item);
-        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("F1"), {}));
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("F1"), {}));
         messages.clear();
         questions.clear();
         click(form, item);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].find("foglalja: KJ 2026.06.01 10:00"), std::string::npos)
+        EXPECT_NE(messages[0].find("foglalja: " + lock), std::string::npos)
             << messages[0];
         EXPECT_TRUE(questions.empty());
     }
@@ -228,27 +243,29 @@ TEST_F(OrderListFormTest, ALockedReservationIsRedAndNeitherModifiedNorDeleted) {
 }
 
 TEST_F(OrderListFormTest, DeletingRetiresTheVersionUnderTheCursor) {
-    order("EBF", "F1", 1, "V000001");
-    order("EBF", "F1", 2, "V000001");
-    order("EBF", "F2", 1, "V000002");
+    order("EBF", "F1");
+    nextVersion("EBF", "F1");
+    order("EBF", "F2", "V000002");
+    order("EBF", "F3");
     Tvrendfm& form = list();
     const struct {
-        const char* number;
+        const char* label;
         int version;
         int answer;
         Lines rows;
-    } cases[] = {{"F1", 2, 1, {"F1/1", "F1/2", "F2/1"}},
-                 {"F1", 2, 0, {"F1/1", "F2/1"}},
-                 {"F2", 1, 0, {"F1/1"}}};
+    } cases[] = {{"F1", 2, 1, {"F1/2", "F2/1", "F3/1"}},
+                 {"F1", 2, 0, {"F2/1", "F3/1"}},
+                 {"F2", 1, 0, {"F3/1"}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.number) + " " + std::to_string(c.answer));
+        SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.answer));
         ASSERT_TRUE(form.Headers().Locate("BIZONYLAT;VERZIO",
-                                          {db::Value(c.number), db::Value(c.version)}, {}));
+                                          {db::Value(no(c.label)), db::Value(c.version)}, {}));
         questions.clear();
         answers = {c.answer};
         click(form, "Bizonylatstorno");
-        EXPECT_EQ(questions, Lines{"EBF " + std::string(c.number) + " Név " +
-                                   (c.number == std::string("F1") ? "V000001" : "V000002") +
+        EXPECT_EQ(questions, Lines{"EBF " + no(c.label) + " " +
+                                   (c.label == std::string("F1") ? "Alfa Építő Kft."
+                                                                 : "Béta Barkács Bt.") +
                                    "\rTörli a bizonylatot?"});
         EXPECT_EQ(shown(form), c.rows);
     }
@@ -256,7 +273,7 @@ TEST_F(OrderListFormTest, DeletingRetiresTheVersionUnderTheCursor) {
 }
 
 TEST_F(OrderListFormTest, ADeleteThatFailsIsReportedAndChangesNothing) {
-    order("EBF", "F1", 1, "V000001");
+    order("EBF", "F1");
     Tvrendfm& form = list();
     td.LoginUserCode = std::string(60, 'X');
     answers = {0};
@@ -268,12 +285,18 @@ TEST_F(OrderListFormTest, ADeleteThatFailsIsReportedAndChangesNothing) {
 }
 
 TEST_F(OrderListFormTest, SeveralReservationsPrintAsOnePickingList) {
-    order("EBF", "F1'", 1, "V000001");
-    order("EBF", "F2", 3, "V000001");
-    order("EBF", "F3", 1, "V000002");
-    order("EBR", "R1", 1, "V000001");
+    // The company's number mask puts an apostrophe into the first reservation's number.
+    test::SetNumberMask(td, "yy'bn4");
+    order("EBF", "F1'");
+    test::SetNumberMask(td, "yybn4");
+    order("EBF", "F2");
+    nextVersion("EBF", "F2", "V000001", 2);
+    nextVersion("EBF", "F2", "V000001", 3);
+    order("EBF", "F3", "V000002");
+    order("EBR", "R1");
     Tvrendfm& form = list();
-    const Lines none = {"F1' 0", "F2 0", "F3 0"};
+    // Each stored with the one copy the header's default counts.
+    const Lines none = {"F1' 1", "F2 1", "F3 1"};
     const struct {
         const char* name;
         Lines marked;
@@ -299,7 +322,7 @@ TEST_F(OrderListFormTest, SeveralReservationsPrintAsOnePickingList) {
          0,
          {},
          {"Sikeres volt a nyomtatás?"},
-         {"F1' 1", "F2 1", "F3 0"}},
+         {"F1' 2", "F2 2", "F3 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,62 +343,63 @@ TEST_F(OrderListFormTest, SeveralReservationsPrintAsOnePickingList) {
     // The number with an apostrophe stayed one condition: the lines of both reservations
     // are on the list.
     const std::string text = screenText(form);
-    EXPECT_NE(text.find("F1'"), std::string::npos) << text;
-    EXPECT_NE(text.find("F2"), std::string::npos) << text;
+    EXPECT_NE(text.find(no("F1'")), std::string::npos) << text;
+    EXPECT_NE(text.find(no("F2")), std::string::npos) << text;
 }
 
 TEST_F(OrderListFormTest, TheEkaerCheckWithoutSelectionTakesTheCurrentRow) {
-    order("EBF", "F1", 1, "V000001");
-    order("EBF", "F2", 1, "V000002");
+    order("EBF", "F1");
+    order("EBF", "F2", "V000002");
     Tvrendfm& form = list();
     form.HeaderGrid().clearSelectedRows();
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("F2"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("F2"), {}));
     form.CheckEkaerWeights();
     auto& ekaer = core::ModeFieldsOf(core::FormOfClass(td, "Tekaerfm"));
     EXPECT_EQ(core::ModeText(ekaer, "DocTypeCode"), "EBF");
-    EXPECT_EQ(core::ModeText(ekaer, "DocNumbers"), "F2,");
+    EXPECT_EQ(core::ModeText(ekaer, "DocNumbers"), no("F2") + ",");
     EXPECT_EQ(core::ModeText(ekaer, "DocCount"), "1");
 }
 
 TEST_F(OrderListFormTest, ThePartnerImportStandInLeavesTheListAsItWas) {
     documents::documentExchangeServices() = {};
-    order("EBR", "R1", 1, "V000001");
-    order("EBR", "R2", 1, "V000002");
+    order("EBR", "R1");
+    order("EBR", "R2", "V000002");
     Tvrendfm& form = list();
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("R2"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("R2"), {}));
     ui::findControl<QPushButton>(&form, "sb_rendbeo")->click();
     EXPECT_EQ(messages, Lines{"Ez a funkció még nem érhető el."});
     EXPECT_EQ(shown(form), (Lines{"R1/1", "R2/1"}));
-    EXPECT_EQ(form.CurrentDocNumber(), "R2");
+    EXPECT_EQ(form.CurrentDocNumber(), no("R2"));
 }
 
 TEST_F(OrderListFormTest, ModifyingOpensTheEntryOnTheRowsDocumentAlone) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBF", "F1", 2, "V000002");
+    order("EBR", "R1");
+    order("EBF", "F1", "V000002");
+    nextVersion("EBF", "F1", "V000002");
     Tvrendfm& form = list();
     mark(form, {"R1", "F1"});
     click(form, "Bizonylatmodositasa");
     EXPECT_EQ(messages, Lines{"Egyszerre csak 1 bizonylatot módosíthat."});
     form.HeaderGrid().clearSelectedRows();
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("F1"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("F1"), {}));
     Lines told;
     test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
         for (const char* name :
              {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode", "ControlModule"})
             told.push_back(core::ModeText(*entry, name));
-        entry->SetModeField("CreatedDocNumber", std::string("F1"));
+        entry->SetModeField("CreatedDocNumber", no("F1"));
         entry->close();
     });
     click(form, "Bizonylatmodositasa");
-    EXPECT_EQ(told, (Lines{"EBF", "F1", "EBF", "VRENDELES"}));
-    EXPECT_EQ(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber(), "EBF F1");
+    EXPECT_EQ(told, (Lines{"EBF", no("F1"), "EBF", "VRENDELES"}));
+    EXPECT_EQ(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber(), "EBF " + no("F1"));
 }
 
 TEST_F(OrderListFormTest, AnEntryThatStoredNothingDoesNotMoveTheList) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBR", "R2", 1, "V000002");
+    order("EBR", "R1");
+    order("EBR", "R2", "V000002");
     Tvrendfm& form = list();
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("R2"), {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("R2"), {}));
     for (const char* answer : {"-1", "-"}) {
         SCOPED_TRACE(answer);
         std::string told;
@@ -386,6 +410,6 @@ TEST_F(OrderListFormTest, AnEntryThatStoredNothingDoesNotMoveTheList) {
         });
         click(form, "Ujfoglalas");
         EXPECT_EQ(told, "EBF");
-        EXPECT_EQ(form.CurrentDocNumber(), "R2");
+        EXPECT_EQ(form.CurrentDocNumber(), no("R2"));
     }
 }

@@ -17,26 +17,31 @@ namespace {
 class OrderMergeTest : public test::SupplierOrdersFixture {
   protected:
     struct Doc {
-        std::string number;
+        std::string label;
         std::string customer;
         double finalDiscount;
         std::vector<Line> lines;
+        std::string currency = "HUF";
     };
+    // The documents stored through the entry store in turn, each with its comment (k1, k2 ...),
+    // final discount, contract (SZ1) and origin (E1, E2 ...) typed in the header.
     void write(const std::string& type, const std::vector<Doc>& docs) {
         int i = 0;
         for (const Doc& d : docs) {
-            supplierDoc(type, d.number, 1, d.customer, d.lines, "HUF", "k" + std::to_string(++i));
-            exec("update FORGFEJ set ENGEDSZAZ2 = " + std::to_string(d.finalDiscount) +
-                 ", SZERZODES = 'SZ1', EREDET = 'E" + std::to_string(i) + "' where TIPUS = '" +
-                 type + "' and BIZONYLAT = '" + d.number + "'");
+            const std::string n = std::to_string(++i);
+            supplierDoc(type, d.label, d.customer, d.lines, d.currency,
+                        {{"KOMMENT", "k" + n},
+                         {"ENGEDSZAZ2", std::to_string(d.finalDiscount)},
+                         {"SZERZODES", "SZ1"},
+                         {"EREDET", "E" + n}});
         }
     }
-    OrderMergeRequest request(const std::string& type, const Lines& numbers, int mode) {
+    OrderMergeRequest request(const std::string& type, const Lines& labels, int mode) {
         OrderMergeRequest r;
         r.type = type;
         r.counter = type == "EBR" ? "VRENDELES" : "VFOGLALAS";
         r.reservation = type == "EBF";
-        for (const std::string& n : numbers) r.selected.push_back({type, n, 1});
+        for (const std::string& label : labels) r.selected.push_back({type, no(label), 1});
         r.chooseMode = [this, mode](const std::string& question) {
             questions.push_back(question);
             return mode;
@@ -89,7 +94,7 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 100.8}, {"A002", "1", 1, 50}},
          {"10 A001 1 5.00 x 100.48 l100.48 d0.00 = 502.40 + 135.65 = 638.05 I",
-          "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + -1.00 = -1.00 I"},
+          "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + 13.50 = 63.50 I"},
          "552.40/552.40 702.40/702.40"},
         // The list price back-computed from the final discount of 10 %: 100.48 / 0.9.
         {"within 1, final discount",
@@ -99,14 +104,14 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {{"A001", "1", 3, 100.8}},
          {"10 A001 1 5.00 x 100.48 l111.64 d0.00 = 502.40 + 135.65 = 638.05 I"},
          "502.40/502.40 638.40/638.40"},
-        // 200 + 54, 306 + 83 (82.62).
+        // 200 + 54, 306 + 83 (82.62); the lines kept as the store wrote them.
         {"more than 1 apart",
          1,
          0,
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 102}},
-         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
-          "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + -1.00 = -1.00 I"},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
+          "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + 82.62 = 388.62 I"},
          "506.00/506.00 643.00/643.00"},
         // 506 / 5 = 101.20; VAT 136.62.
         {"averaged whatever the prices",
@@ -121,54 +126,55 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          0,
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 100}},
-         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
-          "20 A001 1 3.00 x 100.00 l100.00 d0.00 = 300.00 + -1.00 = -1.00 I"},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
+          "20 A001 1 3.00 x 100.00 l100.00 d0.00 = 300.00 + 81.00 = 381.00 I"},
          "500.00/500.00 635.00/635.00"},
         {"two warehouses",
          2,
          0,
          {{"A001", "1", 2, 100}},
          {{"A001", "2", 3, 100}},
-         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + -1.00 = -1.00 I",
-          "20 A001 2 3.00 x 100.00 l100.00 d0.00 = 300.00 + -1.00 = -1.00 I"},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
+          "20 A001 2 3.00 x 100.00 l100.00 d0.00 = 300.00 + 81.00 = 381.00 I"},
          "500.00/500.00 635.00/635.00"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string a = "M" + std::to_string(++n) + "A", b = "M" + std::to_string(n) + "B";
-        write("EBR", {{a, "S1", c.discount, c.first}, {b, "S1", c.discount, c.second}});
+        write("EBR", {{a, "V000001", c.discount, c.first}, {b, "V000001", c.discount, c.second}});
         messages.clear();
         questions.clear();
         const OrderMergeResult made = MergeCustomerOrders(td, request("EBR", {b, a}, c.mode));
         ASSERT_FALSE(made.number.empty());
-        EXPECT_EQ(questions, Lines{"Biztos, hogy össze vonja az alábbi bizonylatokat?\rEBR " + b +
-                                   "," + a + ",\r"});
+        EXPECT_EQ(questions, Lines{"Biztos, hogy össze vonja az alábbi bizonylatokat?\rEBR " +
+                                   no(b) + "," + no(a) + ",\r"});
         EXPECT_EQ(made.message, "2 db rendelést összevontunk\rAz új bizonylatszám: " + made.number);
         EXPECT_EQ(linesOf("EBR", made.number), c.lines);
         // The header is the last selected one's (comment k1 of the first written), texts
         // gathered in selection order, each once.
-        EXPECT_EQ(headerOf("EBR", made.number), "Név S1 " + c.totals +
-                                                    " [k2 k1 ] [Alapbizonylat(ok): EBR " + b + "," +
-                                                    a + ",] [SZ1 ] [E2 E1 ] ADM 2026 I 1 1 ");
+        EXPECT_EQ(headerOf("EBR", made.number),
+                  "Alfa Építő Kft. " + c.totals + " [k2 k1 ] [Alapbizonylat(ok): EBR " + no(b) +
+                      "," + no(a) + ",] [SZ1 ] [E2 E1 ] ADM 2026 I 1 1 ");
         EXPECT_EQ(column("select F.BIZONYLAT || ' ' || F.AKTIV || ' [' || coalesce(F.FOGLALT, "
                          "'') || '] ' || F.RENDELESSZ || ' ' || F.SORS || ' ' || (select "
                          "max(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT = "
                          "F.BIZONYLAT) from FORGFEJ F where F.TIPUS = 'EBR' and F.BIZONYLAT in ('" +
-                         a + "', '" + b + "') order by F.BIZONYLAT"),
-                  (Lines{a + " N [] " + made.number + " -> EBR " + made.number + " N",
-                         b + " N [] " + made.number + " -> EBR " + made.number + " N"}));
+                         no(a) + "', '" + no(b) + "') order by F.BIZONYLAT"),
+                  (Lines{no(a) + " N [] " + made.number + " -> EBR " + made.number + " N",
+                         no(b) + " N [] " + made.number + " -> EBR " + made.number + " N"}));
         EXPECT_EQ(messages, Lines{});
     }
 }
 
 TEST_F(OrderMergeTest, AReservationMergeLinksItsSourcesByKomissio) {
     write("EBF",
-          {{"F1", "S1", 0, {{"A001", "1", 1, 10}}}, {"F2", "S1", 0, {{"A001", "1", 1, 10}}}});
+          {{"F1", "V000001", 0, {{"A001", "1", 1, 10}}}, {"F2", "V000001", 0, {{"A001", "1", 1, 10}}}});
     const OrderMergeResult made = MergeCustomerOrders(td, request("EBF", {"F1", "F2"}, 1));
     EXPECT_EQ(made.message, "2 db foglalást összevontunk\rAz új bizonylatszám: " + made.number);
     EXPECT_EQ(column("select AKTIV || ' ' || KOMISSIO || ' ' || coalesce(RENDELESSZ, '-') from "
-                     "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT in ('F1', 'F2')"),
+                     "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT in ('" +
+                         no("F1") + "', '" + no("F2") + "')"),
               (Lines{"N " + made.number + " -", "N " + made.number + " -"}));
 }
 
@@ -185,15 +191,15 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
     };
     const Case cases[] = {
         {"two customers",
-         "S2",
+         "V000002",
          0,
          "HUF",
          1,
          false,
          false,
-         {"Nem csak egy ügyfelet választott ki: Név S2 <> Név S1"}},
+         {"Nem csak egy ügyfelet választott ki: Béta Barkács Bt. <> Alfa Építő Kft."}},
         {"two final discounts",
-         "S1",
+         "V000001",
          5.5,
          "HUF",
          1,
@@ -201,29 +207,27 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
          false,
          {"Eltérő vég-engedmények! 5.5 <> 0"}},
         {"two currencies",
-         "S1",
+         "V000001",
          0,
          "EUR",
          1,
          false,
          false,
          {"Eltérő devizanemű bizonylatok nem vonhatók össze."}},
-        {"answered no", "S1", 0, "HUF", 0, false, false, {}},
-        {"locked elsewhere", "S1", 0, "HUF", 1, true, false, {"?"}},
-        {"failure after the header", "S1", 0, "HUF", 2, false, true, {}},
+        {"answered no", "V000001", 0, "HUF", 0, false, false, {}},
+        {"locked elsewhere", "V000001", 0, "HUF", 1, true, false, {"?"}},
+        {"failure after the header", "V000001", 0, "HUF", 2, false, true, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string a = "R" + std::to_string(++n) + "A", b = "R" + std::to_string(n) + "B";
-        write("EBR", {{a, "S1", 0, {{"A001", "1", 1, 10}}},
-                      {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}}}});
-        if (c.secondCurrency != "HUF")
-            exec("update FORGFEJ set DEVIZANEM = '" + c.secondCurrency +
-                 "', ARFOLYAM = 400 where BIZONYLAT = '" + b + "'");
+        write("EBR", {{a, "V000001", 0, {{"A001", "1", 1, 10}}},
+                      {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}},
+                       c.secondCurrency}});
         if (c.lockedElsewhere)
             execElsewhere(
-                {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" + b +
+                {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" + no(b) +
                  "'"});
         const std::string counter = counterOf("VRENDELES");
         const Lines before = states("EBR");
@@ -250,7 +254,7 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
 }
 
 TEST_F(OrderMergeTest, OneRowIsNothingToMerge) {
-    write("EBR", {{"O1", "S1", 0, {{"A001", "1", 1, 10}}}});
+    write("EBR", {{"O1", "V000001", 0, {{"A001", "1", 1, 10}}}});
     EXPECT_TRUE(MergeCustomerOrders(td, request("EBR", {"O1"}, 1)).number.empty());
     EXPECT_EQ(messages, Lines{"Nincs mit összevonni"});
 }

@@ -40,31 +40,24 @@ class OrderMergeFormTest : public test::OrdersFixture {
         form.showNonModal();
         return form;
     }
-    static void mark(Tvrendfm& form, const Lines& numbers) {
+    void mark(Tvrendfm& form, const Lines& labels) {
         form.HeaderGrid().clearSelectedRows();
-        for (const std::string& n : numbers) {
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", n, {}));
+        for (const std::string& label : labels) {
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
             form.HeaderGrid().setCurrentRowSelected(true);
         }
     }
     void click(Tvrendfm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
     }
-    void price(const std::string& type, const std::string& number, double quantity, double net) {
-        exec("update FORGSOR set MENNYISEG = " + std::to_string(quantity) +
-             ", NETTOAR = " + std::to_string(net) + ", INPUTAR = " + std::to_string(net) +
-             " where TIPUS = '" + type + "' and BIZONYLAT = '" + number + "'");
-    }
 };
 
 }  // namespace
 
 TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
-    order("EBR", "R1", 1, "V000001");
-    order("EBR", "R2", 1, "V000001");
-    order("EBF", "F1", 1, "V000001");
-    price("EBR", "R1", 2, 100);
-    price("EBR", "R2", 3, 100.8);
+    doc({.label = "R1", .lines = {{.quantity = 2, .price = 100}}});
+    doc({.label = "R2", .lines = {{.quantity = 3, .price = 100.8}}});
+    order("EBF", "F1");
     Tvrendfm& form = list();
     const struct {
         const char* name;
@@ -89,7 +82,7 @@ TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
         form.Refresh();
         if (c.marked.empty()) {
             form.HeaderGrid().clearSelectedRows();
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", "F1", {}));
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("F1"), {}));
         } else {
             mark(form, c.marked);
         }
@@ -105,7 +98,8 @@ TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
             continue;
         }
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], "Biztos, hogy össze vonja az alábbi bizonylatokat?\rEBR R2,R1,\r");
+        EXPECT_EQ(questions[0], "Biztos, hogy össze vonja az alábbi bizonylatokat?\rEBR " +
+                                    no("R2") + "," + no("R1") + ",\r");
         const std::string made = form.CurrentDocNumber();
         EXPECT_EQ(messages, Lines{"2 db rendelést összevontunk\rAz új bizonylatszám: " + made});
         EXPECT_EQ(form.CurrentDocTypeCode(), "EBR");
@@ -116,8 +110,8 @@ TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
                          "where TIPUS = 'EBR' and BIZONYLAT = '" +
                          made + "'"),
                   Lines{"10 5.00 x 100.48 l100.48 = 502.40"});
-        EXPECT_EQ(column("select BIZONYLAT || ' ' || AKTIV from FORGFEJ where TIPUS = 'EBR' "
-                         "order by AKTIV, BIZONYLAT"),
+        EXPECT_EQ(labelled(column("select BIZONYLAT || ' ' || AKTIV from FORGFEJ where TIPUS = "
+                                  "'EBR' order by AKTIV, BIZONYLAT")),
                   (Lines{made + " I", "R1 N", "R2 N"}));
     }
 }

@@ -54,7 +54,8 @@ class ReturnListFormTest : public test::ReceiptsFixture {
         form.showNonModal();
         return form;
     }
-    static Lines shownWithColours(Tvvisszarufm& form) {
+    // "type label colour" of the listed rows, sorted.
+    Lines shownWithColours(Tvvisszarufm& form) {
         auto* grid = ui::findControl<ui::DBGrid>(&form, "DBGrid1");
         Lines result;
         db::Query& q = form.Headers();
@@ -62,8 +63,8 @@ class ReturnListFormTest : public test::ReceiptsFixture {
             ui::CellStyle style;
             grid->drawCellHandler()(grid, ui::GridRow(q, row), 0, style);
             result.push_back(q.valueAt(row, q.FieldByName("TIPUS").Index()).asString() + " " +
-                             q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString() + " " +
-                             style.textColor.name().toStdString());
+                             labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) +
+                             " " + style.textColor.name().toStdString());
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -74,6 +75,8 @@ class ReturnListFormTest : public test::ReceiptsFixture {
     void click(Tvvisszarufm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
     }
+    // The entry form stores the header of the type it was opened for (the widened numbers'
+    // schema has lost the keys the entry store's writes need). What it was told is kept.
     void entryStores() {
         test::whenModalShown<core::PlaceholderForm>([this](core::PlaceholderForm* entry) {
             told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers"),
@@ -116,13 +119,16 @@ class ReturnListFormTest : public test::ReceiptsFixture {
 }  // namespace
 
 TEST_F(ReturnListFormTest, EachListShowsItsTypesOfTheYearWithItsColoursAndItems) {
-    receipt("VBN", "2600001");
-    receipt("VBV", "2600002");
-    receipt("VBN", "2500001", "N", "2025");
-    receipt("VBN", "2600003", "N", "2026", "N");
-    receipt("VBN", "2600004", "X");
-    receipt("SBS", "2600005");
-    const std::string teal = "#008080", black = "#000000", fuchsia = "#ff00ff";
+    receipt("VBN", "V1", "V000001");
+    receipt("VBV", "VV", "V000001");
+    receipt("VBN", "V2025", "V000001", "2025");
+    // A return stored again: its later version alone is listed.
+    receipt("VBN", "VR", "V000001");
+    nextVersion("VBN", "VR", "V000001");
+    receipt("VBN", "VX", "V000001");
+    cancel("VBN", "VX");
+    receipt("SBS", "SB");
+    const std::string teal = "#008080", black = "#000000", fuchsia = "#ff00ff", blue = "#0000ff";
     const struct {
         const char* type;
         const char* second;
@@ -131,10 +137,11 @@ TEST_F(ReturnListFormTest, EachListShowsItsTypesOfTheYearWithItsColoursAndItems)
     } cases[] = {
         {"VBN",
          "VBV",
-         {"VBN 2600001 " + black, "VBN 2600004 " + fuchsia, "VBV 2600002 " + teal},
+         {"VBN V1 " + black, "VBN VR " + black, "VBN VX " + fuchsia, "VBN VX storno " + blue,
+          "VBV VV " + teal},
          true,
          false},
-        {"SBS", "SBS", {"SBS 2600005 " + black}, false, true},
+        {"SBS", "SBS", {"SBS SB " + black}, false, true},
         {"VBK", "VBK", {}, false, false},
     };
     for (const auto& c : cases) {
@@ -150,30 +157,35 @@ TEST_F(ReturnListFormTest, TheReturnInvoiceOfANoteMarksEveryVersionOfTheNoteHead
     const struct {
         const char* name;
         bool wide;
-        std::string note;
     } cases[] = {
-        {"seven characters", false, "2600001"},
-        {"nine characters", true, "SB2600001"},
+        {"seven characters", false},
+        {"nine characters", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.wide) widenDocNumbers();
-        receipt("SBS", c.note, "N", "2026", "I", "S000001", 1);
-        exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'SBS' and BIZONYLAT = '" + c.note + "'");
-        receipt("SBS", c.note, "N", "2026", "I", "S000001", 2);
+        std::string note = "SB2600001";
+        if (c.wide) {
+            widenDocNumbers();
+            wideReceipt("SBS", note, 1, "N");
+            wideReceipt("SBS", note, 2);
+        } else {
+            note = receipt("SBS", c.name);
+            nextVersion("SBS", c.name);
+        }
         Tvvisszarufm& form = list("SBS", "SBS", "BEVSZLEV");
-        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", c.note, {}));
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", note, {}));
         entryStores();
         click(form, "errorlszamla");
-        EXPECT_EQ(told, (Lines{"SBK", c.note + ",", "SBS", "BEVSZLA", "derived"}));
+        EXPECT_EQ(told, (Lines{"SBK", note + ",", "SBS", "BEVSZLA", "derived"}));
         ASSERT_FALSE(made.empty());
-        // The headers carry the invoice; the lines are as the entry left them.
+        // The headers carry the invoice; the lines are as they were (the first version's
+        // retired with it).
         EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || SZAMLASZAM || ' ' || SORS || "
                          "' ' || (select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
                          "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO) from FORGFEJ F "
                          "where TIPUS = 'SBS' and BIZONYLAT = '" +
-                         c.note + "' order by VERZIO"),
-                  (Lines{"1 N " + made + " -> SBK " + made + " I",
+                         note + "' order by VERZIO"),
+                  (Lines{"1 N " + made + " -> SBK " + made + " N",
                          "2 N " + made + " -> SBK " + made + " I"}));
         EXPECT_TRUE(form.NeedsRequery);
         EXPECT_EQ(form.Headers().rowCount(), 0);
@@ -183,18 +195,18 @@ TEST_F(ReturnListFormTest, TheReturnInvoiceOfANoteMarksEveryVersionOfTheNoteHead
 }
 
 TEST_F(ReturnListFormTest, AnEntryThatStoredNothingMarksNoNote) {
-    receipt("SBS", "2600001");
+    receipt("SBS", "SB");
     Tvvisszarufm& form = list("SBS", "SBS", "BEVSZLEV");
     entryStoresNothing();
     click(form, "errorlszamla");
     EXPECT_FALSE(form.NeedsRequery);
-    EXPECT_EQ(versions("SBS"), Lines{"2600001 1 I/I []"});
+    EXPECT_EQ(versions("SBS"), Lines{"SB 1 I/I []"});
 }
 
 TEST_F(ReturnListFormTest, TheEdiTestIsRefusedForTheSecondType) {
-    receipt("VBV", "2600002");
+    const std::string vv = receipt("VBV", "VV", "V000001");
     Tvvisszarufm& form = list("VBN", "VBV", "VNAGYKER");
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", "2600002", {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", vv, {}));
     click(form, "EDIteszt1");
     EXPECT_EQ(messages, Lines{"Erről a bizonylatról (VBV) nem készülhet EDI számla"});
 }
@@ -209,8 +221,8 @@ TEST_F(ReturnListFormTest, ANewReturnBasedOnAnInvoiceIsOfTheSecondType) {
 }
 
 TEST_F(ReturnListFormTest, TheMenuReadsTheListAgainOnlyWhenItsItemAsksOrTheTypeChanged) {
-    receipt("VBN", "2600001");
-    receipt("VBD", "2600002");
+    receipt("VBN", "V1", "V000001");
+    receipt("VBD", "VD", "V000001");
     core::Tzeribmainfm mainForm{td};
     const auto open = [&](const char* item) -> Tvvisszarufm& {
         if (auto* shown = core::ExistingFormOfClass("Tvvisszarufm")) shown->hide();
@@ -221,7 +233,7 @@ TEST_F(ReturnListFormTest, TheMenuReadsTheListAgainOnlyWhenItsItemAsksOrTheTypeC
     EXPECT_EQ(form.DocTypeCode + " " + form.InvoiceReturnDocTypeCode + " " + form.ControlModule,
               "VBN VBV VNAGYKER");
     EXPECT_EQ(form.Headers().rowCount(), 1);
-    receipt("VBN", "2600003");
+    receipt("VBN", "V3", "V000001");
     const struct {
         const char* item;
         int rows;
@@ -243,10 +255,10 @@ TEST_F(ReturnListFormTest, TheMenuReadsTheListAgainOnlyWhenItsItemAsksOrTheTypeC
 }
 
 TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
-    receipt("VBN", "2600001", "N", "2026", "N", "S000001", 1);
-    receipt("VBN", "2600001", "N", "2026", "I", "S000001", 2);
+    const std::string v1 = receipt("VBN", "V1", "V000001");
+    nextVersion("VBN", "V1", "V000001");
     Tvvisszarufm& form = list("VBN", "VBV", "VNAGYKER");
-    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", "2600001", {}));
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", v1, {}));
     answers = {0};
     click(form, "Bizonylatstorno");
     const Lines storno =
@@ -255,7 +267,8 @@ TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
     // Version 1 is inactive, so a storno asked for it would have been refused; the storno
     // marks the number in every version.
     EXPECT_EQ(column("select VERZIO || ' ' || STORNOJEL from FORGFEJ where TIPUS = 'VBN' and "
-                     "BIZONYLAT = '2600001' order by VERZIO"),
+                     "BIZONYLAT = '" +
+                         v1 + "' order by VERZIO"),
               (Lines{"1 X", "2 X"}));
     EXPECT_EQ(calls, Lines{"dialog VBN " + storno[0] + " 1"});
     EXPECT_EQ(form.CurrentDocNumber(), storno[0]);
@@ -263,14 +276,15 @@ TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
 }
 
 TEST_F(ReturnListFormTest, PrintingTheRowsVersionClearsTheReReading) {
-    receipt("VBN", "2600001", "N", "2026", "I", "S000001", 2);
+    const std::string v1 = receipt("VBN", "V1", "V000001");
+    nextVersion("VBN", "V1", "V000001");
     Tvvisszarufm& form = list("VBN", "VBV", "VNAGYKER");
     const struct {
         const char* item;
         Lines calls;
     } cases[] = {
-        {"nyomtatora", {"dialog VBN 2600001 2"}},
-        {"kepernyore", {"copies 1", "print VBN 2600001 2 preview"}},
+        {"nyomtatora", {"dialog VBN " + v1 + " 2"}},
+        {"kepernyore", {"copies 1", "print VBN " + v1 + " 2 preview"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

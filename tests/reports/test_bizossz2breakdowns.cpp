@@ -161,51 +161,20 @@ Columns sorted(Columns c) {
 class Bizossz2BreakdownTest : public Bizossz2Documents {
   protected:
     Bizossz2BreakdownTest() {
-        // April: three lines of 0.4 Ft; a forint and a euro invoice of one customer, the
-        // euro line at 1.23456 with 10 % line and 5 % header discount.
-        // Not yet moved onto stored documents: its roundings were worked out on these rows.
-        header("EBN", "S000010", "V000001", "2026.04.02", "HUF", 1, 0);
-        for (int n = 1; n <= 3; ++n) line("EBN", "S000010", "A001", 1, 0.4, 0, 0.4, n);
-        header("EBD", "S000011", "O'K", "2026.04.03", "EUR", 400, 5);
-        line("EBD", "S000011", "A001", 1, 1.23456, 10, 422.22);
-        header("EBN", "S000012", "O'K", "2026.04.04", "HUF", 1, 0);
-        line("EBN", "S000012", "B001", 2, 500, 0, 500);
-    }
-
-    void header(const char* type, const char* number, const std::string& customer,
-                const char* date, const char* currency, double rate, double headerDiscount) {
-        db::Query q(td.db1);
-        q.SQL().Add(
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD,"
-            " UGYFELNEV, TELEPHELY, TELJKELT, SZAMLAKELT, BIZKELT, FIZMOD, DEVIZANEM,"
-            " ARFOLYAM, ENGEDSZAZ2) VALUES (:T, :B, 1, 'I', 'N', '2026', :U, :U, '01', :D, :D,"
-            " :D, '1', :DN, :AR, :E2)");
-        q.ParamByName("T").SetAsString(type);
-        q.ParamByName("B").SetAsString(number);
-        q.ParamByName("U").SetAsString(customer);
-        q.ParamByName("D").SetAsString(date);
-        q.ParamByName("DN").SetAsString(currency);
-        q.ParamByName("AR").SetAsFloat(rate);
-        q.ParamByName("E2").SetAsFloat(headerDiscount);
-        q.ExecSQL();
-    }
-
-    void line(const char* type, const char* number, const char* article, double quantity,
-              double price, double discount, double netHuf, int lineNo = 1) {
-        db::Query q(td.db1);
-        q.SQL().Add(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV,"
-            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFASZORZO) VALUES (:T, :B, 1, :L, '1',"
-            " :K, :K, :M, :I, :E, :N, 0.27)");
-        q.ParamByName("T").SetAsString(type);
-        q.ParamByName("B").SetAsString(number);
-        q.ParamByName("K").SetAsString(article);
-        q.ParamByName("M").SetAsFloat(quantity);
-        q.ParamByName("I").SetAsFloat(price);
-        q.ParamByName("E").SetAsFloat(discount);
-        q.ParamByName("N").SetAsFloat(netHuf);
-        q.ParamByName("L").SetAsInteger(lineNo);
-        q.ExecSQL();
+        // April, typed in the entry and stored by the entry store: a forint invoice of three
+        // lines of 0.4 Ft; O'K's euro invoice at 400, its line at 1.23 EUR with 10 % line and
+        // 5 % header discount, priced as the line entry prices it; O'K's forint invoice.
+        StoredDocuments docs(td);
+        aprilForint = docs.store({.date = "2026.04.02"},
+                                 {{"A001", 1, 0.4}, {"A001", 1, 0.4}, {"A001", 1, 0.4}});
+        aprilEuro = docs.store(
+            {.type = "EBD",
+             .customer = "O'K",
+             .date = "2026.04.03",
+             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}, {"ENGEDSZAZ2", "5"}}},
+            {{.article = "A001", .quantity = 1, .price = 1.23, .discount = 10}});
+        aprilForintOk = docs.store({.customer = "O'K", .date = "2026.04.04"}, {{"B001", 2, 500}});
+        questions.clear();
     }
 
     std::unique_ptr<db::Query> open(const Bizossz2Filter& filter) {
@@ -243,6 +212,8 @@ class Bizossz2BreakdownTest : public Bizossz2Documents {
         f.DateTo = "2026.04.30";
         return f;
     }
+
+    std::string aprilForint, aprilEuro, aprilForintOk;
 };
 
 using Rows = std::vector<std::pair<std::string, double>>;
@@ -290,13 +261,13 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
         };
     };
     const Case cases[] = {
-        // 1.23456 x 0.9 x 0.95 = 1.0555488
+        // 1.23 x 0.9 x 0.95 = 1.05165
         {"discounted price to 3 decimals",
          2,
          aprilOf("O'K"),
          {"BIZONYLAT"},
          "DEVENGAR",
-         {{"S000011", 1.056}, {"S000012", 500}}},
+         {{aprilEuro, 1.052}, {aprilForintOk, 500}}},
         {"forints rounded after the sum",
          0,
          aprilOf("V000001"),
@@ -308,7 +279,7 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
          aprilOf("V000001"),
          {"BIZONYLAT"},
          "NETTOFTERT",
-         {{"S000010", 0}, {"S000010", 0}, {"S000010", 0}}},
+         {{aprilForint, 0}, {aprilForint, 0}, {aprilForint, 0}}},
         // 200 of the invoice less 30 of the credit type
         {"a credit type reduces its group",
          3,
@@ -345,7 +316,8 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
          aprilOf("O'K"),
          {"UGYFELKOD", "DEVIZANEM"},
          "NETTOFTERT",
-         {{"O'K EUR", 422}, {"O'K HUF", 1000}}},
+         // 400 x 1.05165 = 420.66 a unit, the line entry's net price in whole forints
+         {{"O'K EUR", 421}, {"O'K HUF", 1000}}},
     };
     for (const Case& c : cases) {
         Bizossz2Filter f = march();
@@ -366,24 +338,26 @@ TEST_F(Bizossz2BreakdownTest, TotalsListEachCurrencyAndTheForintsOverAll) {
     auto q = open(f);
     core::ABizossz_Sum totals;
     for (; !q->Eof(); q->Next()) reports::AddBizossz2RowToTotals(totals, *q);
-    // In the order the currencies first came: O'K's euro line sorts first.
+    // In the order the currencies first came: the rows sort by the customer's name, Alfa
+    // (V000001) before Aposztróf (O'K), so Alfa's forints come first.
     ASSERT_EQ(totals.size(), 2u);
-    EXPECT_EQ(totals[0].currency, "EUR");
-    EXPECT_NEAR(totals[0].netForeign, 1.056, 1e-9);
-    EXPECT_NEAR(totals[0].grossForeign, 1.056 * 1.27, 1e-9);
-    EXPECT_NEAR(totals[0].netHuf, 422, 1e-9);
-    // O'K's 1000 Ft and V000001's 1 Ft.
-    EXPECT_EQ(totals[1].currency, "HUF");
-    EXPECT_NEAR(totals[1].netHuf, 1001, 1e-9);
+    // Alfa's 1 Ft and O'K's 1000 Ft.
+    EXPECT_EQ(totals[0].currency, "HUF");
+    EXPECT_NEAR(totals[0].netHuf, 1001, 1e-9);
+    EXPECT_EQ(totals[1].currency, "EUR");
+    EXPECT_NEAR(totals[1].netForeign, 1.052, 1e-9);
+    EXPECT_NEAR(totals[1].grossForeign, 1.052 * 1.27, 1e-9);
+    EXPECT_NEAR(totals[1].netHuf, 421, 1e-9);
     std::vector<std::string> text;
     core::CurrencyTotalsText(text, totals, 0);
-    // Gross forints: 536 of the euro line; round(1000 x 1.27) + round(3 x 0.4 x 1.27).
+    // Gross forints: round(421 x 1.27) = 535 of the euro line; round(1000 x 1.27) +
+    // round(3 x 0.4 x 1.27) = 1 270 + 2.
     const std::vector<std::string> want = {
         "",
         "Devizanem   Nettó érték          ÁFÁs érték       Nettó HUF        ÁFÁs HUF",
-        "EUR               1.056               1.341             422             536",
         "HUF                                                   1 001           1 272",
-        "Összesen HUF                                          1 423           1 808",
+        "EUR               1.052               1.336             421             535",
+        "Összesen HUF                                          1 422           1 807",
         ""};
     EXPECT_EQ(text, want);
 }

@@ -1,6 +1,7 @@
 // The book stock has one value whichever path computed it last: documents of the built-in
-// types are stored as the entry form stores them (numbers from the counters, the posting of
-// the document and of its pair), cancelled through the storno, modified as new versions; then
+// types are stored by the entry store (numbers from the counters, the posting of the document
+// and of its pair), given back by the return's routines, cancelled through the storno,
+// modified as new versions; then
 // the rebuild of everything, the rebuild of each article and warehouse, and the recompute of
 // each article must leave every book column exactly where the postings left it. One history
 // is computed by hand; a generated one catches what hand-made ones miss.
@@ -20,8 +21,6 @@
 #include "core/bizonylatszam.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
-#include "documents/bizfelwrite.h"
-#include "documents/dat2.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -30,6 +29,8 @@
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
+#include "storedentry.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
@@ -56,39 +57,32 @@ class BookPathsTest : public StockTest {
         stock::RegisterStockServices();
     }
 
-    // The stored document's number. A transfer (MR-) names its receiving warehouse; its
-    // receiving side is written and posted after it, as the store does.
+    // The stored document's number. Typed in the entry and stored by the entry store: a
+    // movement (MR-, ML+, ML-) from its lines' warehouse, a transfer naming its receiving
+    // warehouse and stored with its receiving side; a customer return (VBN) given back by the
+    // return's routines from the first line of the invoice it names.
     std::string store(const std::string& type, const std::string& monthDay,
                       const std::vector<Line>& lines, const std::string& base = {},
                       const std::string& receiving = {}) {
-        const std::string number = draw(type);
-        insertVersion(type, number, 1, day(monthDay), lines, base, receiving);
-        db::Transaction tx(td.db1);
-        d2.PostStoredDocumentToStock(type, number, 1);
-        if (type == "MR-") {
-            documents::WritePairedDocument(td, {type, number, 1, ""},
-                                           {"MR+", "S", false, "", "", ""});
-            d2.PostStoredDocumentToStock("MR+", number, 1);
+        const std::string date = day(monthDay);
+        if (type == "VBN")
+            return StoreReturnOfLines(td, "EBN", base, "VNAGYKER", {{10, lines.front().quantity}},
+                                      date);
+        if (type.starts_with("M")) {
+            std::vector<MovementLine> moved;
+            for (const Line& l : lines)
+                moved.push_back({l.warehouse, l.article, l.quantity, l.price});
+            return StoreMovement(td, type, receiving.empty() ? lines.front().warehouse : receiving,
+                                 date, moved, {{"BIZTIME", nextTime()}});
         }
-        tx.commit();
-        return number;
+        return stored_.store(header(type, date), entryLines(lines));
     }
 
-    // A new version of a stored document with other lines, stored as the entry form stores
-    // one: the old version retired, the new one posted.
+    // A new version of a stored document with other lines, typed anew in the entry and stored
+    // by the entry store: the old version retired, the new one posted.
     void modify(const std::string& type, const std::string& number, int version,
                 const std::string& monthDay, const std::vector<Line>& lines) {
-        db::Transaction tx(td.db1);
-        insertVersion(type, number, version, day(monthDay), lines, {}, {});
-        db::Statement retire(td.db1,
-                             "UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = :t AND BIZONYLAT = :b "
-                             "AND VERZIO < :v");
-        retire.setParam("t", type);
-        retire.setParam("b", number);
-        retire.setParam("v", version);
-        retire.execute();
-        d2.PostStoredDocumentToStock(type, number, version);
-        tx.commit();
+        stored_.storeVersion(header(type, day(monthDay)), number, version, entryLines(lines));
     }
 
     std::string storno(const std::string& type, const std::string& number) {
@@ -180,37 +174,30 @@ class BookPathsTest : public StockTest {
     std::string column_(const std::string& sql) { return column(sql).at(0); }
 
     std::set<std::string> articles_{"A001"};
-    documents::Td2 d2{td};
 
   private:
-    std::string draw(const std::string& type) {
-        std::string sequence =
-            column_("SELECT COALESCE(SORSZAM, KOD) FROM SZ_BIZTIP WHERE KOD = '" + type + "'");
-        int counter = 0;
-        const std::string number =
-            core::NextDocNumber(td, sequence, type, counter, true, true, true, 0);
-        EXPECT_NE(number, core::NoDocNumber) << type;
-        return number;
+    // Gamma's supplier invoice (BBK) and return (SBK), an invoice to Alfa (EBN), stored on the
+    // date at the clock's next second, so the replay's order is the order stored.
+    EntryHeader header(const std::string& type, const std::string& date) {
+        return {.type = type,
+                .customer = type.starts_with("E") ? "V000001" : "S000001",
+                .date = date,
+                .columns = {{"BIZKELT", date}, {"BIZTIME", nextTime()}}};
     }
-
-    // The document as the entry form writes it: a time a second later than the one before,
-    // the article's cost left for the posting.
-    void insertVersion(const std::string& type, const std::string& number, int version,
-                       const std::string& date, const std::vector<Line>& lines,
-                       const std::string& base, const std::string& receiving) {
+    static std::vector<EntryLine> entryLines(const std::vector<Line>& lines) {
+        std::vector<EntryLine> typed;
+        for (const Line& l : lines) typed.push_back({l.article, l.quantity, l.price, l.warehouse});
+        return typed;
+    }
+    std::string nextTime() {
         ++clock_;
         char time[16];
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", 8 + clock_ / 3600 % 12, clock_ / 60 % 60,
                       clock_ % 60);
-        StockDoc doc{type, number, date, {}, time};
-        doc.version = version;
-        doc.base = base;
-        doc.warehouse = receiving;
-        for (const Line& l : lines)
-            doc.lines.push_back({l.article, l.warehouse, l.quantity, l.price});
-        StockTest::store(doc);
+        return time;
     }
 
+    StoredDocuments stored_{td};
     core::StockServicesInstallation keepServices_{core::StockServices{}};
     int clock_ = 0;
 };

@@ -14,20 +14,11 @@
 #include "platform/db/statement.h"
 #include "stock/fifo.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 #include "storedhistory.h"
 
 namespace zerib::test {
 namespace {
-
-// A purchase type starting with "B" and its supplier return, a sale type starting with "E" and
-// its customer return: a return finds its document by the first letter and the rest of its own
-// type.
-struct ReturnType {
-    const char *code, *vevoi, *szallitoi;
-    int direction;
-};
-const ReturnType kReturnTypes[] = {
-    {"BA+", "N", "I", 1}, {"SA+", "N", "I", -1}, {"EA-", "I", "N", -1}, {"VA-", "I", "N", 1}};
 
 struct SaleRow {
     double quantity = 0, value = 0, cost = 0, unitCost = 0;
@@ -36,36 +27,32 @@ struct SaleRow {
 class FifoTest : public StockTest {
   protected:
     FifoTest() {
-        td.LoginUserCode = "ADM";
-        db::Statement type(td.db1,
-                           "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, "
-                           "TARTOZIK, KKESZLET, RKESZLET, MKESZLET) VALUES (:kod, :kod, :vevoi, "
-                           ":szallitoi, 'N', 'I', 'N', :irany, :irany, 1)");
-        for (const ReturnType& t : kReturnTypes) {
-            type.setParam("kod", std::string(t.code));
-            type.setParam("vevoi", std::string(t.vevoi));
-            type.setParam("szallitoi", std::string(t.szallitoi));
-            type.setParam("irany", t.direction);
-            type.execute();
-        }
         // The demo company's opening stock would be a layer of every test.
         db::Statement(td.db1, "UPDATE KESZLET SET NYITOMENNY = 0, NYITOERT = 0").execute();
         filter.dateFrom = day("01.01");
         filter.dateTo = day("12.31");
     }
 
+    // Gamma's supplier invoice (BBK) and an invoice to Alfa (EBN) on the working year's day,
+    // typed in the entry and stored by the entry store; the stored number.
+    std::string receipt(const std::string& monthDay, const std::vector<EntryLine>& lines) {
+        return StoreReceipt(stored, day(monthDay), lines);
+    }
+    std::string sale(const std::string& monthDay, const std::vector<EntryLine>& lines) {
+        return StoreSale(stored, day(monthDay), lines);
+    }
+    // The lines (TETELSOR, quantity) of a stored invoice (EBN) or supplier invoice (BBK) given
+    // back by the return's routines; the return's number.
+    std::string giveBack(const std::string& type, const std::string& number,
+                         const std::vector<std::pair<int, double>>& back,
+                         const std::string& monthDay) {
+        return StoreReturnOfLines(td, type, number, type == "EBN" ? "VNAGYKER" : "BEVSZLA", back,
+                                  day(monthDay));
+    }
+
     void compute() {
         stock::ComputeFifo(td, state, stock::ReadFifoTypeLists(td), filter,
                            {[this](int phase) { phases.push_back(phase); }, nullptr, nullptr});
-    }
-    void storeReturn(const StockDoc& doc, const std::string& base) {
-        store(doc);
-        db::Statement s(td.db1,
-                        "UPDATE FORGFEJ SET ALAPBIZSZ = :base WHERE TIPUS = :t AND BIZONYLAT = :b");
-        s.setParam("base", base);
-        s.setParam("t", doc.type);
-        s.setParam("b", doc.number);
-        s.execute();
     }
     // The remaining quantity of the layers by "type number line".
     std::map<std::string, double> layers() {
@@ -110,6 +97,7 @@ class FifoTest : public StockTest {
         return rows;
     }
 
+    StoredDocuments stored{td};
     stock::FifoFilter filter;
     stock::FifoState state;
     std::vector<int> phases;
@@ -189,67 +177,71 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
 
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {
     setOpening("A001", "1", 10, 1000, 100);
-    store({"BA+", "R1", "02.01", {{"A001", "1", 20, 120}}});
-    store({"EA-", "S1", "03.01", {{"A001", "1", 15, 300}}});
+    const std::string r1 = receipt("02.01", {{"A001", 20, 120}});
+    const std::string s1 = "EBN " + sale("03.01", {{"A001", 15, 300}});
     compute();
 
     EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     const auto s = sales();
-    ASSERT_EQ(s.count("EA- S1"), 1u);
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").cost, 1600);
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").unitCost, 1600.0 / 15);
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").value, 4500);
+    ASSERT_EQ(s.count(s1), 1u);
+    // 10 of the opening at 100 and 5 of the receipt at 120.
+    EXPECT_DOUBLE_EQ(s.at(s1).cost, 1600);
+    EXPECT_DOUBLE_EQ(s.at(s1).unitCost, 1600.0 / 15);
+    EXPECT_DOUBLE_EQ(s.at(s1).value, 4500);
     const auto l = layers();
     EXPECT_DOUBLE_EQ(l.at("NyK  0"), 0);
-    EXPECT_DOUBLE_EQ(l.at("BA+ R1 10"), 15);
+    EXPECT_DOUBLE_EQ(l.at("BBK " + r1 + " 10"), 15);
 }
 
 TEST_F(FifoTest, OnlyTheCoveredPartOfALargeSaleIsCosted) {
-    store({"BA+", "R1", "02.01", {{"A001", "1", 4, 50}}});
-    store({"EA-", "S1", "03.01", {{"A001", "1", 10, 90}}});
+    const std::string r1 = receipt("02.01", {{"A001", 4, 50}});
+    const std::string s1 = sale("03.01", {{"A001", 10, 90}});
     compute();
-    EXPECT_DOUBLE_EQ(sales().at("EA- S1").cost, 200);
-    EXPECT_DOUBLE_EQ(layers().at("BA+ R1 10"), 0);
+    EXPECT_DOUBLE_EQ(sales().at("EBN " + s1).cost, 200);
+    EXPECT_DOUBLE_EQ(layers().at("BBK " + r1 + " 10"), 0);
 }
 
 TEST_F(FifoTest, CustomerReturnReducesItsSaleOrStandsAlone) {
-    store({"BA+", "R1", "01.10", {{"A001", "1", 50, 100}}});
-    store({"EA-", "S1", "02.01", {{"A001", "1", 10, 200}}});
-    storeReturn({"VA-", "V1", "02.05", {{"A001", "1", 3, 180}}}, "S1");
-    storeReturn({"VA-", "V2", "02.06", {{"A001", "1", 2, 150}}}, "NOSUCH");
+    const std::string r1 = receipt("01.10", {{"A001", 50, 100}});
+    const std::string s1 = "EBN " + sale("02.01", {{"A001", 10, 200}});
+    const std::string v1 = "VBN " + giveBack("EBN", s1.substr(4), {{10, 3}}, "02.05");
+    // A return typed in the entry without an invoice to name.
+    const std::string v2 =
+        "VBN " + stored.store({.type = "VBN", .date = day("02.06")}, {{"A001", 2, 150}});
     compute();
 
     const auto s = sales();
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").quantity, 7);
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").value, 2000 - 3 * 180);
-    EXPECT_DOUBLE_EQ(s.at("EA- S1").cost, 700);
-    EXPECT_EQ(s.count("VA- V1"), 0u);
-    EXPECT_DOUBLE_EQ(s.at("VA- V2").quantity, -2);
-    EXPECT_DOUBLE_EQ(s.at("VA- V2").value, -300);
-    EXPECT_DOUBLE_EQ(s.at("VA- V2").cost, -200);
+    EXPECT_DOUBLE_EQ(s.at(s1).quantity, 7);
+    // The return at the invoice's price.
+    EXPECT_DOUBLE_EQ(s.at(s1).value, 2000 - 3 * 200);
+    EXPECT_DOUBLE_EQ(s.at(s1).cost, 700);
+    EXPECT_EQ(s.count(v1), 0u);
+    EXPECT_DOUBLE_EQ(s.at(v2).quantity, -2);
+    EXPECT_DOUBLE_EQ(s.at(v2).value, -300);
+    EXPECT_DOUBLE_EQ(s.at(v2).cost, -200);
     // 50 received, 7 sold, 2 back on the first open layer.
-    EXPECT_DOUBLE_EQ(layers().at("BA+ R1 10"), 45);
+    EXPECT_DOUBLE_EQ(layers().at("BBK " + r1 + " 10"), 45);
 }
 
 TEST_F(FifoTest, SupplierReturnReducesItsReceipt) {
-    store({"BA+", "R1", "01.10", {{"A001", "1", 20, 100}}});
-    store({"BA+", "R2", "01.20", {{"A001", "1", 20, 130}}});
-    storeReturn({"SA+", "K1", "01.25", {{"A001", "1", 15, 100}}}, "R1");
-    store({"EA-", "S1", "02.01", {{"A001", "1", 10, 200}}});
+    const std::string r1 = receipt("01.10", {{"A001", 20, 100}});
+    receipt("01.20", {{"A001", 20, 130}});
+    giveBack("BBK", r1, {{10, 15}}, "01.25");
+    const std::string s1 = sale("02.01", {{"A001", 10, 200}});
     compute();
-    // 5 left on R1 at 100, the other 5 from R2 at 130.
-    EXPECT_DOUBLE_EQ(sales().at("EA- S1").cost, 5 * 100 + 5 * 130);
+    // 5 left on the first receipt at 100, the other 5 from the second at 130.
+    EXPECT_DOUBLE_EQ(sales().at("EBN " + s1).cost, 5 * 100 + 5 * 130);
 }
 
 TEST_F(FifoTest, EarlierSaleConsumesButIsNotListed) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 5, 100}}});
-    store({"BA+", "R2", "01.06", {{"A001", "1", 5, 200}}});
-    store({"EA-", "S1", "02.01", {{"A001", "1", 5, 300}}});
-    store({"EA-", "S2", "06.01", {{"A001", "1", 5, 300}}});
+    receipt("01.05", {{"A001", 5, 100}});
+    receipt("01.06", {{"A001", 5, 200}});
+    sale("02.01", {{"A001", 5, 300}});
+    const std::string s2 = sale("06.01", {{"A001", 5, 300}});
     filter.dateFrom = day("03.01");
     compute();
     EXPECT_EQ(listed(stock::FifoDetail::Items, stock::FifoKey::DocNumber),
-              (std::vector<std::string>{"S2 5 1000"}));
+              (std::vector<std::string>{s2 + " 5 1000"}));
 }
 
 // A receipt stored again as its second version through the entry store, on the built-in types.
@@ -280,8 +272,8 @@ TEST_F(FifoTest, ModifiedReceiptMakesOneLayer) {
 }
 
 TEST_F(FifoTest, WarehouseWithApostropheAndGroupFilter) {
-    store({"BA+", "R1", "01.05", {{"A001", "Q'1", 5, 100}, {"A001", "1", 5, 100}}});
-    store({"EA-", "S1", "02.01", {{"A001", "Q'1", 2, 300}, {"A001", "1", 3, 300}}});
+    receipt("01.05", {{"A001", 5, 100, "Q'1"}, {"A001", 5, 100}});
+    sale("02.01", {{"A001", 2, 300, "Q'1"}, {"A001", 3, 300}});
     filter.warehouses = "Q'1";
     compute();
     EXPECT_EQ(listed(stock::FifoDetail::Primary, stock::FifoKey::Warehouse),
@@ -293,41 +285,43 @@ TEST_F(FifoTest, WarehouseWithApostropheAndGroupFilter) {
 }
 
 TEST_F(FifoTest, CustomerConditionLimitsSalesAndReturnsButNotOtherIssues) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 10, 100}, {"A001", "1", 10, 200}}});
-    store({"XR-", "T1", "01.10", {{"A001", "1", 4, 0}}});
-    store({"EA-", "S1", "02.01", {{"A001", "1", 3, 300}}});
-    store({"EA-", "S2", "02.02", {{"A001", "1", 5, 300}}});
-    storeReturn({"VA-", "V1", "02.05", {{"A001", "1", 1, 300}}}, "NOSUCH");
-    exec("UPDATE FORGFEJ SET UGYFELKOD = 'V000001' WHERE BIZONYLAT IN ('S2', 'V1')");
+    receipt("01.05", {{"A001", 10, 100}, {"A001", 10, 200}});
+    const std::string t1 =
+        "MR- " + StoreMovement(td, "MR-", "2", day("01.10"), {{"1", "A001", 4, 100}});
+    const std::string s1 =
+        "EBN " + stored.store({.customer = "V000002", .date = day("02.01")}, {{"A001", 3, 300}});
+    const std::string s2 = "EBN " + sale("02.02", {{"A001", 5, 300}});
+    const std::string v1 =
+        "VBN " + stored.store({.type = "VBN", .date = day("02.05")}, {{"A001", 1, 300}});
     filter.customerWhere = "UGYFEL.KOD = 'V000001'";
     compute();
-    // The transfer takes 4 of the first layer and S2 the next 5 (the other customer's S1 is not
-    // there); the customer's return goes back onto the first layer at 100.
+    // The transfer takes 4 of the first layer and Alfa's invoice the next 5 (Béta's is not
+    // there); Alfa's return goes back onto the first layer at 100.
     const auto s = sales();
-    EXPECT_EQ(s.count("EA- S1"), 0u);
-    EXPECT_DOUBLE_EQ(s.at("XR- T1").cost, 400);
-    EXPECT_DOUBLE_EQ(s.at("EA- S2").cost, 500);
-    EXPECT_DOUBLE_EQ(s.at("VA- V1").quantity, -1);
-    EXPECT_DOUBLE_EQ(s.at("VA- V1").cost, -100);
+    EXPECT_EQ(s.count(s1), 0u);
+    EXPECT_DOUBLE_EQ(s.at(t1).cost, 400);
+    EXPECT_DOUBLE_EQ(s.at(s2).cost, 500);
+    EXPECT_DOUBLE_EQ(s.at(v1).quantity, -1);
+    EXPECT_DOUBLE_EQ(s.at(v1).cost, -100);
 }
 
 TEST_F(FifoTest, UnchangedFiltersOnlyRegroup) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 10, 100}, {"A002", "3", 10, 50}}});
-    store({"EA-", "S1", "02.01", {{"A001", "1", 2, 300}, {"A002", "3", 4, 70}}});
+    receipt("01.05", {{"A001", 10, 100}, {"A002", 10, 50, "3"}});
+    const std::string s1 = sale("02.01", {{"A001", 2, 300}, {"A002", 4, 70, "3"}});
     EXPECT_TRUE(stock::MustComputeFifo(state, filter));
     compute();
     EXPECT_FALSE(stock::MustComputeFifo(state, filter));
     EXPECT_EQ(listed(stock::FifoDetail::Primary, stock::FifoKey::Warehouse),
               (std::vector<std::string>{"1 2 200", "3 4 200"}));
     EXPECT_EQ(listed(stock::FifoDetail::Primary, stock::FifoKey::DocNumber),
-              (std::vector<std::string>{"S1 6 400"}));
+              (std::vector<std::string>{s1 + " 6 400"}));
     filter.articleWhere = "ARU.KOD = 'A001'";
     EXPECT_TRUE(stock::MustComputeFifo(state, filter));
 }
 
 TEST_F(FifoTest, ExtraFieldsAreFilledAndTablesGoAtSessionEnd) {
-    store({"BA+", "R1", "01.05", {{"A001", "1", 10, 100}}});
-    store({"EA-", "S1", "02.01", {{"A001", "1", 2, 300}}});
+    receipt("01.05", {{"A001", 10, 100}});
+    sale("02.01", {{"A001", 2, 300}});
     filter.articleFields = "ARU.M_EGYSEG";
     compute();
     db::Statement unit(td.db1, "SELECT M_EGYSEG FROM " + state.salesTable);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "core/stockservices.h"
@@ -174,10 +175,12 @@ TEST_F(RecomputeTest, TraceShowsBalancedLines) {
     TempDir dir;
     td.WorkPath = dir.path().string() + "/";
     std::vector<std::string> log;
-    store({"XB+", "B1", "03.01", {{"A001", "1", 10, 3300}}});
-    store({"XS-", "S1", "03.02", {{"A001", "1", 15, 5000}}});
-    store({"XR-", "R1", "03.03", {{"A001", "1", 5, 0}}, "09:00:00"});
-    store({"XR+", "R1", "03.03", {{"A001", "3", 5, 0}}, "09:00:01"});
+    // A receipt, a sale out of the 40 the demo company holds and a transfer with its
+    // receiving side: four records.
+    StoredDocuments stored(td);
+    StoreReceipt(stored, day("03.01"), {{"A001", 10, 3300}});
+    StoreSale(stored, day("03.02"), {{"A001", 15, 5000}});
+    StoreMovement(td, "MR-", "3", day("03.03"), {{"1", "A001", 5, 3000}});
     stock::RecomputeArticleStock(td, "A001", "E", "",
                                  {true, [&log](const std::string& l) { log.push_back(l); }});
     EXPECT_EQ(log, std::vector<std::string>{td.WorkingYear + " A001 4 records"});
@@ -207,29 +210,35 @@ TEST(TransferTimes, NextSecondCarries) {
 
 TEST_F(RecomputeTest, ReceiverWithTheSendersTimeMovesOneSecondLater) {
     struct Case {
-        const char *number, *sent, *received, *after;
+        const char *name, *sent, *received, *after;
     } const cases[] = {
         {"R1", "10:15:30", "10:15:30", "10:15:31"},
         {"R2", "10:15:59", "10:15:59", "10:16:00"},
         {"R3", "10:15:30", "09:00:00", "09:00:00"},
         {"R4", "23:59:59", "23:59:59", "23:59:59"},
     };
+    std::map<std::string, std::string> numbers;
     for (const Case& c : cases) {
-        store({"XR-", c.number, "03.01", {{"B001", "1", 1, 0}}, c.sent});
-        store({"XR+", c.number, "03.01", {{"B001", "2", 1, 0}}, c.received});
+        const std::string number =
+            StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "B001", 1, 600}});
+        numbers[c.name] = number;
+        // The store stamps both sides with the clock's time; each case needs its own pair of
+        // times, so the stored headers are given them.
+        for (const auto& [type, time] : {std::pair{"MR-", c.sent}, std::pair{"MR+", c.received}})
+            exec(std::string("UPDATE FORGFEJ SET BIZTIME = '") + time + "' WHERE TIPUS = '" +
+                 type + "' AND BIZONYLAT = '" + number + "'");
     }
     EXPECT_EQ(stock::AdjustTransferTimes(td), 2);
     for (const Case& c : cases) {
-        EXPECT_EQ(column(std::string("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'XR+' AND "
-                                     "BIZONYLAT = '") +
-                         c.number + "'"),
+        const std::string& number = numbers.at(c.name);
+        EXPECT_EQ(column("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'MR+' AND BIZONYLAT = '" +
+                         number + "'"),
                   std::vector<std::string>{c.after})
-            << c.number;
-        EXPECT_EQ(column(std::string("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'XR-' AND "
-                                     "BIZONYLAT = '") +
-                         c.number + "'"),
+            << c.name;
+        EXPECT_EQ(column("SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = 'MR-' AND BIZONYLAT = '" +
+                         number + "'"),
                   std::vector<std::string>{c.sent})
-            << c.number;
+            << c.name;
     }
 }
 

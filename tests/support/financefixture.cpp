@@ -12,6 +12,7 @@
 #include "finance/ptfel.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "storedcash.h"
 
 namespace zerib::test {
 
@@ -234,24 +235,12 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
                                     double amount, const std::string& date,
                                     const std::string& deskCode,
                                     std::optional<double> deskAmount) {
-    std::optional<finance::CashDesk> desk;
-    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
-        if (offered.Kod == deskCode) desk = offered;
-    if (!desk) throw std::runtime_error("no cash desk " + deskCode);
-    const std::string customer = documentColumn(td, "UGYFELKOD", type, number);
-    finance::CashEntry e;
-    e.Direction = finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
-                      ? finance::CashDirection::Receipt
-                      : finance::CashDirection::Payment;
+    const finance::CashDesk desk = OfferedCashDesk(td, deskCode);
+    finance::CashEntry e = CashLineSettling(td, type, number);
     if (refund_)
         e.Direction = e.Direction == finance::CashDirection::Receipt
                           ? finance::CashDirection::Payment
                           : finance::CashDirection::Receipt;
-    e.Ftipus = type;
-    e.Fbizonylat = number;
-    e.Szamlaszam = invoiceNumberOf(type, number);
-    e.UgyfelKod = customer;
-    e.UgyfelNev = customerName(td, customer);
     e.Teljkelt = date;
     e.Ertek = amountText(amount);
     if (deskAmount) {
@@ -261,7 +250,7 @@ std::string FinanceFixture::payCash(const std::string& type, const std::string& 
     }
     std::string refusal;
     const auto key =
-        finance::StoreCashLine(P, *desk, e, core::EditMode::Insert, nullptr, &refusal);
+        finance::StoreCashLine(P, desk, e, core::EditMode::Insert, nullptr, &refusal);
     if (!key) throw std::runtime_error("cash voucher refused: " + refusal);
     return key->Pbizonylat;
 }

@@ -66,15 +66,6 @@ std::string firstValue(core::Td& td, const std::string& sql,
     return value;
 }
 
-// The payment method's finance and cash-desk marks, as the entry form takes them: a cash
-// invoice gets its voucher at the desk.
-void takePayMode(core::Td& td, EntryDocument& doc, const std::string& payMode) {
-    doc.payModeFinancial =
-        firstValue(td, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) != "N";
-    doc.payModeCashDesk =
-        firstValue(td, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", payMode}}) == "I";
-}
-
 // The header edits of a return's or a correction's form, as the store asks for them and writes
 // them.
 CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) {
@@ -184,6 +175,14 @@ void EntryStore::set(const char* name, const std::string& value) {
     if (std::string_view(name) == "DEVIZANEM") {
         doc.currencyDecimals = core::RoundingDecimals(td_, value, doc.docType);
         header.FieldByName("KEREKINPUT").SetAsInteger(doc.currencyDecimals);
+    }
+    // A payment method brings its finance and cash-desk marks, as the form's look-up of the
+    // method gives them: a cash invoice gets its voucher at the desk.
+    if (std::string_view(name) == "FIZMOD") {
+        doc.payModeFinancial =
+            firstValue(td_, "select PENZUGYI from SZ_FIZMOD where KOD = :k", {{"k", value}}) != "N";
+        doc.payModeCashDesk =
+            firstValue(td_, "select PENZTAR from SZ_FIZMOD where KOD = :k", {{"k", value}}) == "I";
     }
 }
 
@@ -304,7 +303,6 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
-    takePayMode(td_, entry_.doc, h.payMode);
     for (const EntryLine& l : lines) {
         if (l.discount == 0) {
             entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
@@ -313,6 +311,7 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
         entry_.discountLine(l.discount);
     }
+    if (h.inEntry) h.inEntry(entry_);
     // The totals at the exchange rate typed, as the entry's panel computes them.
     double rate = 1;
     for (const auto& [column, value] : h.columns)
@@ -524,7 +523,7 @@ class Builder {
             core::AddressLine(row, street);
             set("UGYFELUTCA", street.substr(0, header.FieldByName("UGYFELUTCA").DisplayWidth()));
         }
-        set("FIZMOD", e.payMode);
+        entry->set("FIZMOD", e.payMode);
         set("TELJKELT", day(e.date));
         set("BIZKELT", day(e.date));
         set("AFAKELT", day(e.date));
@@ -545,7 +544,6 @@ class Builder {
         }
         doc.currencyDecimals =
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
-        takePayMode(td, doc, e.payMode);
         for (const Line& l : e.lines)
             entry->pricedLine(l.article, l.quantity, l.price, l.warehouse);
         try {
@@ -568,35 +566,11 @@ class Builder {
     std::string giveBack(const std::string& type, const std::string& number,
                          const std::string& counter,
                          const std::vector<std::pair<int, double>>& back, const std::string& date) {
-        using namespace documents;
-        ReturnQueries q(td);
-        ReturnState st;
-        st.orig = {type, number, 1, counter};
-        if (!OpenReturnSource(td, st, q)) fail("the return of " + type + " " + number);
-        std::map<std::string, std::string> edits;
-        for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q))
-            edits[field] = value;
-        OpenReturnDraft(td, st, q);
-        for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
-            edits[field] = day(date);
-        for (const auto& [tetelsor, quantity] : back) {
-            if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
-                                    {db::Value(type), db::Value(number), db::Value(tetelsor)}))
-                fail("no line to return");
-            const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
-            CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
-            lineEdits.MENNYISEG = std::to_string(static_cast<long long>(quantity));
-            st.EditMode = "modify";
-            st.NetUnitPrice = source.NETTOAR;
-            if (ValidateLine(td, st, lineEdits, tetelsor)) fail("a return line refused");
-            StoreReturnLine(td, st, lineEdits, source, nullptr);
-            OpenReturnDraftLines(st, q);
+        try {
+            return StoreReturnOfLines(td, type, number, counter, back, day(date));
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
         }
-        if (!StoreReturn(td, st, q, editedForm(edits))) fail("the return's store of " + number);
-        return firstValue(td,
-                          "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
-                          "ALAPBIZSZ = :b and AKTIV = 'I'",
-                          {{"t", st.ReturnTypeCode}, {"b", number}});
     }
 
     // A credit note lowering a line of an invoice to a quantity, through the correction's
@@ -928,6 +902,48 @@ double StoredHistoryTest::number(const std::string& sql) {
     if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asDouble();
     s.close();
     return value;
+}
+
+// ---- A return of part of a document
+
+std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
+                               const std::string& controlModule,
+                               const std::vector<std::pair<int, double>>& back,
+                               const std::string& date) {
+    // The version in force, as the document's list offers it.
+    const std::string version = firstValue(
+        td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+        {{"t", type}, {"b", number}});
+    ReturnQueries q(td);
+    ReturnState st;
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), controlModule};
+    if (!OpenReturnSource(td, st, q))
+        throw std::runtime_error("the return of " + type + " " + number);
+    std::map<std::string, std::string> edits;
+    for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
+    OpenReturnDraft(td, st, q);
+    for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
+        edits[field] = date;
+    for (const auto& [tetelsor, quantity] : back) {
+        if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
+                                {db::Value(type), db::Value(number), db::Value(tetelsor)}))
+            throw std::runtime_error("no line to return");
+        const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
+        CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
+        lineEdits.MENNYISEG = text::formatFloat("0.###", quantity);
+        st.EditMode = "modify";
+        st.NetUnitPrice = source.NETTOAR;
+        if (ValidateLine(td, st, lineEdits, tetelsor))
+            throw std::runtime_error("a return line refused");
+        StoreReturnLine(td, st, lineEdits, source, nullptr);
+        OpenReturnDraftLines(st, q);
+    }
+    if (!StoreReturn(td, st, q, editedForm(edits)))
+        throw std::runtime_error("the return's store of " + number);
+    return firstValue(td,
+                      "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
+                      "ALAPBIZSZ = :b and AKTIV = 'I'",
+                      {{"t", st.ReturnTypeCode}, {"b", number}});
 }
 
 }  // namespace zerib::test

@@ -14,6 +14,7 @@
 // their expected figures as tables worked out by hand.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ struct EntryHeader {
     std::string payMode = "2";
     // Further header columns as typed in the header panel.
     std::vector<std::pair<std::string, std::string>> columns{};
+    // What the user records in the entry's own forms (the end-value items) once the lines are
+    // typed, on the document in entry.
+    std::function<void(EntryStore&)> inEntry{};
 };
 
 // Documents stored through the program's own routines on the built-in types and counters of the
@@ -186,5 +190,17 @@ class StoredHistoryTest : public TdFixture {
     struct Services;
     Services* services_;
 };
+
+// ---- A return of part of a document
+
+// The lines given (TETELSOR, quantity) of the stored document's version in force given back
+// through the return's routines as its form calls them: the header's edits as the form
+// proposes them, dated (fulfilment, VAT, invoice, document and due date); the form opened
+// under the control module given (VNAGYKER for an invoice, BEVSZLA for a supplier invoice).
+// The return's number; a refused routine throws.
+std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
+                               const std::string& controlModule,
+                               const std::vector<std::pair<int, double>>& back,
+                               const std::string& date);
 
 }  // namespace zerib::test

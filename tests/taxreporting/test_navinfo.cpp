@@ -11,6 +11,10 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "documents/dat2editor.h"
+#include "documents/dat2endvalues.h"
+#include "documents/sorozat.h"
+#include "platform/db/statement.h"
 #include "storedhistory.h"
 #include "taxreporting/navinfo.h"
 #include "tempdir.h"
@@ -119,18 +123,39 @@ TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSig
 class NavinfoExportTest : public NavinfoTest {
   protected:
     NavinfoExportTest() { yearOfInvoices(); }
+
+    // Every store writes the serial; only documents an earlier version stored lack it, so it is
+    // taken off them here by hand.
+    void serialsOfAnEarlierVersion() {
+        exec("UPDATE FORGFEJ SET SORSZAM = NULL WHERE EV = '" + td.WorkingYear + "'");
+    }
 };
 
 // Every active invoice of the year once, each kind with its code; the header's period and
-// first and last invoice number of the period.
+// first and last invoice number of the period. The counters' numbers are worked out by hand.
 TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
-    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    const std::vector<std::pair<std::string, std::string>> numbered = {
+        {year.twoRates, numberOf("N", 1)},
+        {year.foreign, numberOf("N", 2)},
+        {year.storno, numberOf("N", 3)},
+        {year.toPrivate, numberOf("N", 4)},
+        {year.correction, numberOf("N", 5)},
+        {year.toRepresented, numberOf("N", 6)},
+        {year.customerReturn, numberOf("V", 7)},
+        {year.late, numberOf("N", 150)},
+        {year.receipt, numberOf("Y", 1)},
+        {year.twoVersions, numberOf("K", 1)},
+        {year.streetText, numberOf("K", 2)},
+        {year.may, numberOf("K", 3)},
+        {year.june, numberOf("K", 4)}};
+    for (const auto& [stored, expected] : numbered) EXPECT_EQ(stored, expected);
+    const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
     const pugi::xml_node root = doc.child("szamlak");
     EXPECT_STREQ(root.attribute("xmlns").value(), "http://schemas.nav.gov.hu/2013/szamla");
-    EXPECT_EQ(value(root, "export_szla_db"), "10");
-    EXPECT_EQ(value(root, "kezdo_ido"), "2024-01-01");
-    EXPECT_EQ(value(root, "zaro_ido"), "2024-12-31");
-    EXPECT_EQ(value(root, "kezdo_szla_szam"), numberOf("K", 5));
+    EXPECT_EQ(value(root, "export_szla_db"), "13");
+    EXPECT_EQ(value(root, "kezdo_ido"), td.WorkingYear + "-01-01");
+    EXPECT_EQ(value(root, "zaro_ido"), core::DotsToDashes(yearEnd()));
+    EXPECT_EQ(value(root, "kezdo_szla_szam"), numberOf("K", 1));
     EXPECT_EQ(value(root, "zaro_szla_szam"), numberOf("Y", 1));
     std::map<std::string, std::string> kinds;
     std::vector<std::string> order;
@@ -140,38 +165,60 @@ TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
         kinds[number] = value(szamla, "fejlec/szlatipus");
         order.push_back(number);
     }
-    EXPECT_EQ(kinds.size(), 10u);
-    EXPECT_EQ(kinds[numberOf("N", 1)], "1");
-    EXPECT_EQ(kinds[numberOf("Y", 1)], "2");
-    EXPECT_EQ(kinds[numberOf("N", 3)], "3");
-    EXPECT_EQ(kinds[numberOf("N", 2)], "4");
-    EXPECT_EQ(kinds[numberOf("V", 1)], "6");
-    // In order of the invoice date.
-    EXPECT_EQ(order.front(), numberOf("N", 1));
-    EXPECT_EQ(order.back(), numberOf("N", 150));
+    EXPECT_EQ(kinds.size(), 13u);
+    EXPECT_EQ(kinds[year.twoRates], "1");
+    EXPECT_EQ(kinds[year.receipt], "2");
+    EXPECT_EQ(kinds[year.correction], "3");
+    EXPECT_EQ(kinds[year.storno], "4");
+    EXPECT_EQ(kinds[year.customerReturn], "6");
+    // In order of the invoice date: the storno, the correction and the return, made today,
+    // come last, in the order of their serials.
+    EXPECT_EQ(order.front(), year.twoRates);
+    EXPECT_EQ(order.back(), year.customerReturn);
     // The active version of the invoice stored twice.
-    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 5)), "osszesites/vegosszeg/nettoarossz"), "1000");
+    EXPECT_EQ(value(invoiceOf(doc, year.twoVersions), "osszesites/vegosszeg/nettoarossz"), "1000");
 }
 
 // A series draft is written with an invoice date and number of its own, yet it is no invoice:
-// it is neither offered, nor found as the first date, nor written.
+// it is neither offered, nor found as the first date, nor written. The draft is made by the
+// series invoicing from the invoice of series 1, dated before every invoice of the year.
 TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
-    const std::string draft =
-        insert({"EB0", 1, "2024.01.10", {{"NIA3", 1, 1000000, "27", 270000}}});
+    // The customer's contract, as the customer master edits its columns.
+    exec("UPDATE UGYFEL SET AKTIV = 'I', SZERZTOL = '" + day("01.01") + "' WHERE KOD = 'NI00001'");
+    const documents::SeriesRun run{.baseSeries = 1,
+                                   .newSeriesCode = 2,
+                                   .seriesName = "Február",
+                                   .periodStart = day("02.01"),
+                                   .periodEnd = day("02.28"),
+                                   .performanceDate = day("01.10"),
+                                   .invoiceDate = day("01.10"),
+                                   .performanceOnDueDate = false,
+                                   .addNewCustomers = false};
+    ASSERT_EQ(
+        documents::PrepareSeriesDrafts(
+            td, run,
+            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd))
+            .drafts,
+        1);
+    const std::vector<std::string> draft =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EB0' AND SZAMLAKELT = '" +
+               day("01.10") + "'");
+    ASSERT_EQ(draft.size(), 1u);
     for (const taxreporting::NavinfoType& type : taxreporting::NavinfoTypes(td))
         EXPECT_NE(type.Code, "EB0");
-    const pugi::xml_document doc = exportOf(byDate("", "2024.12.31"));
+    const pugi::xml_document doc = exportOf(byDate("", yearEnd()));
     const pugi::xml_node root = doc.child("szamlak");
-    EXPECT_EQ(value(root, "export_szla_db"), "10");
-    EXPECT_EQ(value(root, "kezdo_ido"), "2024-02-01");
-    EXPECT_FALSE(invoiceOf(doc, draft));
+    EXPECT_EQ(value(root, "export_szla_db"), "13");
+    EXPECT_EQ(value(root, "kezdo_ido"), td.WorkingYear + "-02-01");
+    EXPECT_FALSE(invoiceOf(doc, draft.front()));
 }
 
 // Lines at two rates give two VAT rows in order of first appearance; a fractional quantity and
-// a unit price are written with a point and two decimals at most.
+// a unit price are written with a point and two decimals at most. By hand: 2 x 500 + 1 x 100 at
+// 27 % is 1 100 with 297 of VAT; 1.5 x 133.3333 at 5 % is 200 with 10 of VAT.
 TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
-    const pugi::xml_document doc = exportOf(byDate("2024.02.01", "2024.02.01"));
-    const pugi::xml_node szamla = invoiceOf(doc, numberOf("N", 1));
+    const pugi::xml_document doc = exportOf(byDate(day("02.01"), day("02.01")));
+    const pugi::xml_node szamla = invoiceOf(doc, year.twoRates);
     ASSERT_TRUE(szamla);
     std::vector<std::vector<std::string>> rows;
     for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat"))
@@ -199,33 +246,60 @@ TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
         EXPECT_FALSE(has(item, "vkistag"));
     }
     EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_mod"), "Átutalási megbízás");
-    EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_hatarido"), "2024-02-01");
+    EXPECT_EQ(value(szamla, "nem_kotelezo/fiz_hatarido"), td.WorkingYear + "-02-01");
     EXPECT_EQ(value(szamla, "zaradekok/ford_ado"), "false");
 }
 
-// A receipt is an invoice of simplified content: its total states its VAT content.
+// A receipt is an invoice of simplified content: its total states its VAT content (381 / 300).
 TEST_F(NavinfoExportTest, OnlyASimplifiedInvoiceStatesTheVatContentOfItsTotal) {
-    const pugi::xml_document doc = exportOf(byDate("2024.03.01", "2024.03.01"));
-    const pugi::xml_node receipt = invoiceOf(doc, numberOf("Y", 1));
+    const pugi::xml_document doc = exportOf(byDate(day("03.01"), day("03.01")));
+    const pugi::xml_node receipt = invoiceOf(doc, year.receipt);
     EXPECT_EQ(value(receipt, "fejlec/szlatipus"), "2");
     EXPECT_EQ(value(receipt, "osszesites/vegosszeg/afa_tartalom"), "0.27");
 }
 
-// End-value items are items of the invoice: a handling fee and a deduction (FAKTOR -1) are
-// listed after the goods, so the VAT rows and the totals the header gives are their sums.
+// An end-value item typed in the end-value form of the document in entry and stored as its
+// "OK" stores it: the code's VAT, the forints and gross converted from the value typed.
+void storeEndValue(core::Td& td, const EntryStore& entry, const std::string& code,
+                   const std::string& sign, const std::string& amount) {
+    db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
+        updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
+    items.SQL().SetText(documents::kForgvegSelect);
+    core::Td::OpenQueryParams(
+        items, {"tipus", "bizonylat", "verzio"}, false,
+        {db::Value(entry.doc.docType), db::Value(entry.doc.tempNumber), db::Value(1)});
+    documents::BuildDmlQueries(items, inserts, updates, documents::kForgvegKeys, deletes);
+    const std::vector<std::string> vat = [&] {
+        db::Statement s(td.db1, "SELECT AFAKULCS, AFASZORZO FROM SZ_BESZKTG WHERE KOD = :kod");
+        s.setParam("kod", code);
+        s.open();
+        std::vector<std::string> row;
+        if (s.fetch()) row = {s.value(0).asString(), s.value(1).asString()};
+        s.close();
+        return row;
+    }();
+    ASSERT_EQ(vat.size(), 2u) << code;
+    documents::EndValueEdits edits{code, sign, vat[0], vat[1], "", amount, "", ""};
+    documents::ConvertFromValue(edits, 1, std::stod(vat[1]));
+    ASSERT_EQ(documents::EndValueItemErrors(td, edits), "");
+    std::string mode = "insert";
+    ASSERT_TRUE(documents::SaveFieldEditor(
+        td, items, updates, inserts, mode,
+        documents::EndValueColumns({entry.doc.docType, entry.doc.tempNumber, "1", "HUF", 1},
+                                   edits)));
+}
+
+// End-value items are items of the invoice: a handling fee and a later discount (FAKTOR -1)
+// typed in the entry are listed after the goods, so the VAT rows and the totals the header gives
+// are their sums. By hand: 2 000 + 500 - 100 = 2 400 of net, 540 + 135 - 27 = 648 of VAT.
 TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
-    const std::string number = insert({"EBN", 20, "2024.07.01", {{"NIA1", 2, 2000, "27", 540}}});
-    const std::string key = "WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'";
-    exec(
-        "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
-        " AFASZORZO) VALUES ('EBN', '" +
-        number + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
-    exec(
-        "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, AFAKULCS,"
-        " AFASZORZO) VALUES ('EBN', '" +
-        number + "', 1, 'KD', 100, 100, -1, '27', 0.27)");
-    exec("UPDATE FORGFEJ SET NETTOFT = 2400, BRUTTOFT = 3048 " + key);
-    const pugi::xml_document doc = exportOf(byDate("2024.07.01", "2024.07.01"));
+    EntryHeader header = headerFor("EBN", "07.01");
+    header.inEntry = [this](EntryStore& entry) {
+        storeEndValue(td, entry, "KK", "+", "500");
+        storeEndValue(td, entry, "ENG", "-", "100");
+    };
+    const std::string number = invoiceNumber("EBN", docs.store(header, {{"NIA1", 2, 1000}}));
+    const pugi::xml_document doc = exportOf(byDate(day("07.01"), day("07.01")));
     const pugi::xml_node szamla = invoiceOf(doc, number);
     std::vector<std::vector<std::string>> items;
     for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek"))
@@ -234,31 +308,37 @@ TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
                          item.child_value("adoertek"), item.child_value("bruttoar")});
     EXPECT_EQ(items, (std::vector<std::vector<std::string>>{
                          {"Csavar <M6>", "2", "db", "2000", "540", "2540"},
-                         {"KD", "1", "db", "-100", "-27", "-127"},
+                         {"Utólagos engedmény", "1", "db", "-100", "-27", "-127"},
                          {"Kezelési költség", "1", "db", "500", "135", "635"}}));
     EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), "2400");
     EXPECT_EQ(value(szamla, "osszesites/afarovat/adoertek"), "648");
     EXPECT_EQ(value(szamla, "osszesites/vegosszeg/nettoarossz"), "2400");
     EXPECT_EQ(value(szamla, "osszesites/vegosszeg/afaertekossz"), "648");
+    EXPECT_EQ(value(szamla, "osszesites/vegosszeg/bruttoarossz"), "3048");
 }
 
-// A storno and a customer return carry the sign of the document on every amount of a line
-// but the unit price, and on the totals.
+// The storno made by the storno routine and the customer return made by the return's routines
+// carry the sign of the document on every amount of a line but the unit price, and on the
+// totals. By hand: the cancelled line is 625 less 20 % (125 off the unit), 500 with 135 of VAT;
+// the returned line 2 x 200 with 108 of VAT.
 TEST_F(NavinfoExportTest, StornoAndReturnLinesAgreeWithTheirTotals) {
-    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
     struct Case {
         std::string number;
         std::vector<std::string> line;   // menny nettoar nettoegysar adoertek bruttoar arengedm
         std::vector<std::string> total;  // nettoarossz afaertekossz bruttoarossz
     };
-    for (const Case& c : std::vector<Case>{{numberOf("N", 2),
-                                            {"-1", "-500", "500", "-135", "-635", "-20"},
-                                            {"-500", "-135", "-635"}},
-                                           {numberOf("V", 1),
-                                            {"-2", "-400", "200", "-108", "-508", "0"},
-                                            {"-400", "-108", "-508"}}}) {
+    const Case cases[] = {
+        {year.foreign, {"1", "500", "500", "135", "635", "125"}, {"500", "135", "635"}},
+        {year.storno, {"-1", "-500", "500", "-135", "-635", "-125"}, {"-500", "-135", "-635"}},
+        {year.toRepresented, {"2", "400", "200", "108", "508", "0"}, {"400", "108", "508"}},
+        {year.customerReturn,
+         {"-2", "-400", "200", "-108", "-508", "0"},
+         {"-400", "-108", "-508"}}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         const pugi::xml_node szamla = invoiceOf(doc, c.number);
+        ASSERT_TRUE(szamla);
         const auto [item, totals] = firstItemAndTotals(
             szamla, {"menny", "nettoar", "nettoegysar", "adoertek", "bruttoar", "arengedm"});
         EXPECT_EQ(item, c.line);
@@ -270,8 +350,8 @@ TEST_F(NavinfoExportTest, StornoAndReturnLinesAgreeWithTheirTotals) {
 // The buyer's tax numbers, name and address as each kind of buyer has them, the
 // representative, and the correction's original invoice.
 TEST_F(NavinfoExportTest, BuyersRepresentativeAndCorrectionAreWrittenAsTheSchemaAsks) {
-    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
-    const pugi::xml_node hungarian = invoiceOf(doc, numberOf("N", 1));
+    const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
+    const pugi::xml_node hungarian = invoiceOf(doc, year.twoRates);
     EXPECT_EQ(value(hungarian, "vevo/adoszam"), "11111111-2-41");
     EXPECT_EQ(value(hungarian, "vevo/kozadoszam"), "HU11111111");
     EXPECT_EQ(value(hungarian, "vevo/nev"), "Alfa Kft. Budapesti iroda");
@@ -281,22 +361,27 @@ TEST_F(NavinfoExportTest, BuyersRepresentativeAndCorrectionAreWrittenAsTheSchema
     EXPECT_FALSE(has(hungarian, "kepviselo"));
     EXPECT_FALSE(has(hungarian, "modosito_szla"));
 
-    const pugi::xml_node foreign = invoiceOf(doc, numberOf("N", 2));
-    EXPECT_EQ(value(foreign, "vevo/adoszam"), "ATU12345678");
-    EXPECT_FALSE(has(foreign, "vevo/kozadoszam"));
+    // The storno repeats its invoice's foreign buyer.
+    for (const std::string& number : {year.foreign, year.storno}) {
+        SCOPED_TRACE(number);
+        const pugi::xml_node foreign = invoiceOf(doc, number);
+        EXPECT_EQ(value(foreign, "vevo/adoszam"), "ATU12345678");
+        EXPECT_FALSE(has(foreign, "vevo/kozadoszam"));
+    }
 
-    const pugi::xml_node correction = invoiceOf(doc, numberOf("N", 3));
+    // The correction of an invoice to a private person paid on delivery.
+    const pugi::xml_node correction = invoiceOf(doc, year.correction);
     EXPECT_FALSE(has(correction, "vevo/adoszam"));
     EXPECT_FALSE(has(correction, "vevo/kozadoszam"));
-    EXPECT_EQ(value(correction, "modosito_szla/eredeti_sorszam"), numberOf("N", 1));
-    // A payment mode outside the table has no text, not the previous invoice's.
+    EXPECT_EQ(value(correction, "modosito_szla/eredeti_sorszam"), year.toPrivate);
+    // A payment mode outside the authority's table has no text, not the previous invoice's.
     EXPECT_FALSE(has(correction, "nem_kotelezo/fiz_mod"));
 
-    EXPECT_EQ(value(invoiceOf(doc, numberOf("Y", 1)), "vevo/cim/iranyitoszam"), "1000");
-    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 7)), "vevo/cim/kozterulet_neve"), "Fő utca 3.");
-    EXPECT_EQ(value(invoiceOf(doc, numberOf("K", 7)), "termek_szolgaltatas_tetelek/adokulcs"), "0");
+    EXPECT_EQ(value(invoiceOf(doc, year.receipt), "vevo/cim/iranyitoszam"), "1000");
+    EXPECT_EQ(value(invoiceOf(doc, year.streetText), "vevo/cim/kozterulet_neve"), "Fő utca 3.");
+    EXPECT_EQ(value(invoiceOf(doc, year.streetText), "termek_szolgaltatas_tetelek/adokulcs"), "0");
 
-    const pugi::xml_node represented = invoiceOf(doc, numberOf("V", 1));
+    const pugi::xml_node represented = invoiceOf(doc, year.customerReturn);
     EXPECT_EQ(value(represented, "vevo/nev"), "Béta & Társa Bt.");
     EXPECT_EQ(value(represented, "kepviselo/nev"), "Képviselő Kft.");
     EXPECT_EQ(value(represented, "kepviselo/adoszam"), "22222222-2-42");
@@ -312,47 +397,54 @@ TEST_F(NavinfoExportTest, BuyersRepresentativeAndCorrectionAreWrittenAsTheSchema
 TEST_F(NavinfoExportTest, TheSellerIsTheCompanyRowInForceOnTheInvoiceDate) {
     exec(
         "INSERT INTO CEG (MIKORTOL, NEV, ADOSZAM, SZEKHELY_IRSZAM, SZEKHELY_VAROS,"
-        " SZEKHELY_KOZTER, KISADOZO, EGYENIVALL, EV_NYSZAM, EV_NEV, BIZSZMASK) VALUES"
-        " ('2024.05.01', 'Minta Egyéni', '12345676-1-41', '1111', 'Budapest', 'Fő', 'I', 'I',"
+        " SZEKHELY_KOZTER, KISADOZO, EGYENIVALL, EV_NYSZAM, EV_NEV, BIZSZMASK) VALUES ('" +
+        day("05.01") +
+        "', 'Minta Egyéni', '12345676-1-41', '1111', 'Budapest', 'Fő', 'I', 'I',"
         " 'EV-123456', 'Minta Béla', 'yytbn5')");
-    const pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
-    const pugi::xml_node before = invoiceOf(doc, numberOf("N", 1));
+    const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
+    const pugi::xml_node before = invoiceOf(doc, year.twoRates);
     EXPECT_EQ(value(before, "szamlakibocsato/nev"), "Minta Kereskedelmi Kft.");
     EXPECT_EQ(value(before, "szamlakibocsato/egyeni_vallalkozo"), "false");
-    const pugi::xml_node after = invoiceOf(doc, numberOf("K", 5));
+    const pugi::xml_node after = invoiceOf(doc, year.twoVersions);
     EXPECT_EQ(value(after, "szamlakibocsato/nev"), "Minta Egyéni");
     EXPECT_EQ(value(after, "szamlakibocsato/kisadozo"), "true");
     EXPECT_EQ(value(after, "szamlakibocsato/egyeni_vallalkozo"), "true");
     EXPECT_EQ(value(after, "szamlakibocsato/ev_nyilv_tart_szam"), "EV-123456");
 }
 
-// EBN 1-100 or EBK 5-9: the serials are filled first, the header carries the formatted first
+// EBN 2-100 or EBK 1-3: the serials are filled first, the header carries the formatted first
 // start and last end with the site's letter, and no date limit applies.
 TEST_F(NavinfoExportTest, TheSerialSelectionSelectsTheRangesOfItsTypes) {
-    NavinfoRequest request = bySerial({{1, "EBN", "1", "100"}, {0, "EBK", " 5", "9"}});
+    serialsOfAnEarlierVersion();
+    NavinfoRequest request = bySerial({{1, "EBN", "2", "100"}, {0, "EBK", " 1", "3"}});
     request.DateFrom = "2015.01.01";
     const pugi::xml_document doc = exportOf(request);
     const pugi::xml_node root = doc.child("szamlak");
-    EXPECT_EQ(value(root, "kezdo_szla_szam"), "24KN001");
-    EXPECT_EQ(value(root, "zaro_szla_szam"), "24KK009");
+    EXPECT_EQ(value(root, "kezdo_szla_szam"), td.WorkingYear.substr(2) + "KN002");
+    EXPECT_EQ(value(root, "zaro_szla_szam"), td.WorkingYear.substr(2) + "KK003");
     EXPECT_EQ(value(root, "kezdo_ido"), "2015-01-01");
     std::vector<std::string> numbers;
     for (const pugi::xml_node& szamla : root.children("szamla"))
         numbers.push_back(value(szamla, "fejlec/szlasorszam"));
-    EXPECT_EQ(numbers,
-              (std::vector<std::string>{numberOf("K", 5), numberOf("K", 7), numberOf("K", 9),
-                                        numberOf("N", 1), numberOf("N", 2), numberOf("N", 3)}));
+    EXPECT_EQ(numbers, (std::vector<std::string>{year.twoVersions, year.streetText, year.may,
+                                                 year.foreign, year.storno, year.toPrivate,
+                                                 year.correction, year.toRepresented}));
 }
 
 // Every number the counter gave out is tried, so a document numbered far after the first
 // ELSO + DARAB numbers gets its serial too; the numbers of another site are not used.
 TEST_F(NavinfoExportTest, TheBackFillGivesEveryDocumentItsSerial) {
+    serialsOfAnEarlierVersion();
     taxreporting::FillSerialNumbers(td);
-    EXPECT_EQ(column("SELECT SZAMLASZAM || '=' || SORSZAM FROM FORGFEJ WHERE EV = '2024'"
-                     " ORDER BY SZAMLASZAM, VERZIO"),
-              (std::vector<std::string>{"24KK005=5", "24KK005=5", "24KK007=7", "24KK009=9",
-                                        "24KK012=12", "24KN001=1", "24KN002=2", "24KN003=3",
-                                        "24KN150=150", "24KV001=1", "24KY001=1"}));
+    const std::string yy = td.WorkingYear.substr(2);
+    std::vector<std::string> expected;
+    for (const char* serial :
+         {"KK001=1", "KK001=1", "KK002=2", "KK003=3", "KK004=4", "KN001=1", "KN002=2", "KN003=3",
+          "KN004=4", "KN005=5", "KN006=6", "KN150=150", "KV007=7", "KY001=1"})
+        expected.push_back(yy + serial);
+    EXPECT_EQ(column("SELECT SZAMLASZAM || '=' || SORSZAM FROM FORGFEJ WHERE EV = '" +
+                     td.WorkingYear + "' ORDER BY SZAMLASZAM, VERZIO"),
+              expected);
 }
 
 struct Refusal {
@@ -382,7 +474,7 @@ TEST_F(NavinfoExportTest, EachCheckOfTheSearchRefusesWithItsMessage) {
         {"letters", serial("N104", "5"),
          "Hibás sorszám: \"N104\"\nCsak a sorszámot adja meg, betűk és egyéb jelek nélkül.",
          NavinfoFocus::SerialFrom},
-        {"no invoice", byDate("2024.01.01", "2024.01.31"),
+        {"no invoice", byDate(day("01.01"), day("01.31")),
          "Nem található számla a kritériumoknak megfelelően.", NavinfoFocus::None},
     };
     for (const Refusal& c : cases) {
@@ -399,8 +491,8 @@ TEST_F(NavinfoExportTest, EachCheckOfTheSearchRefusesWithItsMessage) {
 
 // A line without unit stops the export before anything is written and names the invoice.
 TEST_F(NavinfoExportTest, AMissingRequiredValueLeavesNoFileAndNamesTheInvoice) {
-    const std::string number = insert({"EBN", 4, "2024.02.04", {{"NIA3", 1, 100, "27", 27}}});
-    NavinfoRequest request = byDate("2024.01.01", "2024.12.31");
+    const std::string number = invoiceNumber("EBN", store("EBN", "02.04", {{"NIA3", 1, 100}}));
+    NavinfoRequest request = byDate(day("01.01"), yearEnd());
     const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
     ASSERT_TRUE(search.Found);
     EXPECT_EQ(taxreporting::mentesgombClick(td, search, file.string()),
@@ -414,7 +506,7 @@ TEST_F(NavinfoExportTest, AMissingRequiredValueLeavesNoFileAndNamesTheInvoice) {
 
 // A file error leaves neither the file nor its temporary copy.
 TEST_F(NavinfoExportTest, AFileErrorLeavesNothingBehind) {
-    NavinfoRequest request = byDate("2024.01.01", "2024.12.31");
+    NavinfoRequest request = byDate(day("01.01"), yearEnd());
     const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
     ASSERT_TRUE(search.Found);
     fs::create_directory(file);
@@ -424,7 +516,7 @@ TEST_F(NavinfoExportTest, AFileErrorLeavesNothingBehind) {
 
 // The oracle itself: the schema refuses an invoice without its number.
 TEST_F(NavinfoExportTest, TheSchemaRefusesAnInvoiceWithoutItsNumber) {
-    pugi::xml_document doc = exportOf(byDate("2024.01.01", "2024.12.31"));
+    pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
     pugi::xml_node header = doc.child("szamlak").child("szamla").child("fejlec");
     ASSERT_TRUE(header.remove_child("szlasorszam"));
     const fs::path broken = dir.path() / "broken.xml";

@@ -1,5 +1,6 @@
 #include "test_navinfofixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
 #include "xsdvalidate.h"
@@ -22,141 +24,119 @@ fs::path auditExportSchema() {
 NavinfoTest::NavinfoTest() : file(dir.path() / "export.xml") {
     exec("UPDATE CEG SET BIZSZMASK = 'yytbn5', KISADOZO = 'N', EGYENIVALL = 'N'");
     core::Td::ReopenQuery(td.q_ceg);
-    td.WorkingYear = "2024";
-    for (const char* counter :
-         {"('VNAGYKER', '2024', '01', 1, 150)", "('VNAGYKER', '2024', '02', 1, 3)",
-          "('VKISKER', '2024', '01', 1, 12)", "('VNYUGTA', '2024', '01', 1, 1)"})
-        exec(std::string("INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ") +
-             counter);
-    exec("INSERT INTO ARU (KOD, NEV, KSHKOD, M_EGYSEG) VALUES ('NIA1', 'Csavar', '7318', 'db')");
-    exec("INSERT INTO ARU (KOD, NEV, KSHKOD, M_EGYSEG) VALUES ('NIA2', 'Kábel', NULL, 'm')");
-    exec("INSERT INTO ARU (KOD, NEV, M_EGYSEG) VALUES ('NIA3', 'Szolgáltatás', NULL)");
-    exec("INSERT INTO UGYFEL (KOD, NEV, NEV2) VALUES ('NI00001', 'Alfa Kft.', 'Budapesti iroda')");
-    exec("INSERT INTO UGYFEL (KOD, NEV) VALUES ('NI00002', 'Béta & Társa Bt.')");
+    // The other site's counter of the year, as the control tables hold it: its numbers are not
+    // the own site's.
+    exec("INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('VNAGYKER', '" +
+         td.WorkingYear + "', '02', 1, 3)");
+    exec(
+        "INSERT INTO ARU (KOD, NEV, KSHKOD, M_EGYSEG, AFAKULCS) VALUES ('NIA1', 'Csavar <M6>',"
+        " '7318', 'db', '27')");
+    exec(
+        "INSERT INTO ARU (KOD, NEV, KSHKOD, M_EGYSEG, AFAKULCS) VALUES ('NIA2', 'Kábel', NULL,"
+        " 'm', '5')");
+    exec(
+        "INSERT INTO ARU (KOD, NEV, M_EGYSEG, AFAKULCS) VALUES ('NIA3', 'Szolgáltatás', NULL,"
+        " '27')");
+    exec(
+        "INSERT INTO ARU (KOD, NEV, M_EGYSEG, AFAKULCS) VALUES ('NIA4', 'Tanácsadás', 'óra',"
+        " 'AM')");
+    for (const char* customer :
+         {"('NI00001', 'Alfa Kft.', 'Budapesti iroda')", "('NI00002', 'Béta & Társa Bt.', NULL)",
+          "('NI00003', 'Gamma GmbH', NULL)", "('NI00004', 'Kiss Péter', NULL)"})
+        exec(std::string("INSERT INTO UGYFEL (KOD, NEV, NEV2) VALUES ") + customer);
     exec(
         "INSERT INTO UGYFELPK (KOD, PK_NEV, PK_ADOSZAM, PK_IRSZAM, PK_VAROS, PK_KOZTER, PK_KOZJEL,"
         " PK_HSZ) VALUES ('NI00002', 'Képviselő Kft.', '22222222-2-42', '6720', 'Szeged', 'Kárász',"
         " 'utca', '5')");
 }
 
-std::string NavinfoTest::numberOf(const std::string& typeLetter, int serial) {
+std::string NavinfoTest::numberOf(const std::string& typeLetter, int serial) const {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", serial % 1000);
-    return "24K" + typeLetter + digits;
+    return td.WorkingYear.substr(2) + "K" + typeLetter + digits;
 }
 
-std::string NavinfoTest::insert(const Invoice& inv) {
-    const std::string letter = inv.type == "EBK"   ? "K"
-                               : inv.type == "EBY" ? "Y"
-                               : inv.type == "VBN" ? "V"
-                               : inv.type == "EB0" ? "0"
-                                                   : "N";
-    const std::string number = numberOf(letter, inv.serial);
-    double net = 0;
-    double vat = 0;
-    for (const Line& line : inv.lines) {
-        net += line.net;
-        vat += line.vat;
-    }
-    db::Statement head(
-        td.db1,
-        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, SZAMLASZAM, STORNOJEL,"
-        " HELYESBITO, ALAPBIZSZ, SZAMLAKELT, TELJKELT, FIZHATIDO, AFAS, FIZMOD, DEVIZANEM,"
-        " NETTOFT, BRUTTOFT, UGYFELKOD, UGYFELNEV, UGYFELADO, UGYFELIRSZ, UGYFELVARO,"
-        " UGYFELKOZTER, UGYFELUTCA, UGYFELKOZJEL, UGYFELHSZ) VALUES (:tipus, :bizonylat,"
-        " :verzio, :aktiv, '2024', :szamlaszam, :stornojel, :helyesbito, :alapbizsz, :kelt,"
-        " :kelt, :kelt, 'I', :fizmod, 'HUF', :netto, :brutto, :ugyfelkod, :ugyfelnev,"
-        " :ugyfelado, :irsz, :varos, :kozter, :utca, :kozjel, '12')");
-    head.setParam("tipus", db::Value(inv.type));
-    head.setParam("bizonylat", db::Value(number));
-    head.setParam("verzio", db::Value(inv.version));
-    head.setParam("aktiv", db::Value(inv.active));
-    head.setParam("szamlaszam", db::Value(number));
-    head.setParam("stornojel", db::Value(inv.storno));
-    head.setParam("helyesbito", db::Value(inv.correcting));
-    head.setParam("alapbizsz", db::Value(inv.base));
-    head.setParam("kelt", db::Value(inv.date));
-    head.setParam("fizmod", db::Value(inv.payment));
-    head.setParam("netto", db::Value(net));
-    head.setParam("brutto", db::Value(net + vat));
-    head.setParam("ugyfelkod", db::Value(inv.customer));
-    head.setParam("ugyfelnev",
-                  db::Value(inv.customer == "NI00002" ? "Béta & Társa Bt." : "Alfa Kft."));
-    head.setParam("ugyfelado", db::Value(inv.taxNumber));
-    head.setParam("irsz", db::Value(inv.postcode));
-    head.setParam("varos", db::Value(inv.settlement));
-    head.setParam("kozter", db::Value(inv.street));
-    head.setParam("utca", db::Value(inv.streetText));
-    head.setParam("kozjel", db::Value(inv.street.empty() ? "" : "utca"));
-    head.execute();
-    int lineNumber = 0;
-    for (const Line& line : inv.lines) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, ARUNEV,"
-                        " MENNYISEG, NETTOAR, NETTO, AFAKULCS, AFA, BRUTTO, ENGERT) VALUES"
-                        " (:tipus, :bizonylat, :verzio, :tetelsor, :arukod, :arunev, :menny,"
-                        " :nettoar, :netto, :afakulcs, :afa, :brutto, :engert)");
-        s.setParam("tipus", db::Value(inv.type));
-        s.setParam("bizonylat", db::Value(number));
-        s.setParam("verzio", db::Value(inv.version));
-        s.setParam("tetelsor", db::Value(lineNumber += 10));
-        s.setParam("arukod", db::Value(line.article));
-        s.setParam("arunev", db::Value(line.article == "NIA1" ? "Csavar <M6>" : "Kábel"));
-        s.setParam("menny", db::Value(line.quantity));
-        s.setParam("nettoar", db::Value(line.net / line.quantity));
-        s.setParam("netto", db::Value(line.net));
-        s.setParam("afakulcs", db::Value(line.rate));
-        s.setParam("afa", db::Value(line.vat));
-        s.setParam("brutto", db::Value(line.net + line.vat));
-        s.setParam("engert", db::Value(line.discount));
-        s.execute();
-    }
-    return number;
+std::string NavinfoTest::yearEnd() const {
+    return std::max(day("12.31"), core::TodayText());
 }
 
-// EBN 1 at two rates with a fractional quantity, EBN 2 its storno for a foreign buyer, EBN 3 a
-// correction of EBN 1 for a buyer without tax number, EBN 150 late in the sequence; a receipt
-// for a buyer without postcode in a settlement the postcode table lacks; a customer return for
-// a buyer with a representative; EBK 5 in two versions, EBK 7 with the street in one text,
-// EBK 9 and EBK 12.
+EntryHeader NavinfoTest::headerFor(const std::string& type, const std::string& monthDay,
+                                   const InvoiceBuyer& buyer, const std::string& payMode) const {
+    EntryHeader h;
+    h.type = type;
+    h.customer = buyer.customer;
+    h.date = day(monthDay);
+    h.payMode = payMode;
+    h.columns = {{"UGYFELADO", buyer.taxNumber},
+                 {"UGYFELIRSZ", buyer.postcode},
+                 {"UGYFELVARO", buyer.settlement},
+                 {"UGYFELKOZTER", buyer.street},
+                 {"UGYFELKOZJEL", buyer.street.empty() ? "" : "utca"},
+                 {"UGYFELHSZ", "12"},
+                 {"UGYFELUTCA", buyer.streetText}};
+    return h;
+}
+
+std::string NavinfoTest::store(const std::string& type, const std::string& monthDay,
+                               const std::vector<EntryLine>& lines, const InvoiceBuyer& buyer,
+                               const std::string& payMode) {
+    return docs.store(headerFor(type, monthDay, buyer, payMode), lines);
+}
+
+std::string NavinfoTest::invoiceNumber(const std::string& type, const std::string& number) {
+    const std::vector<std::string> c =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+               number + "' AND AKTIV = 'I'");
+    return c.empty() ? "" : c.front();
+}
+
+// Stored in the order of their dates, so the counters number them so: EBN 1 at two rates with a
+// fractional quantity, paid by card, in the series 1; EBN 2 to a foreign buyer with a discounted
+// line and its storno EBN 3; EBN 4 to a private person paid on delivery (a mode the authority's
+// table lacks) and its correction EBN 5; EBN 6 to a buyer with a representative and its customer
+// return VBN 7; the receipt EBY 1; EBK 1 in two versions, EBK 2 with the street in one text at the
+// exempt code, EBK 3 and EBK 4; EBN 150 once the counter was set forward.
 void NavinfoTest::yearOfInvoices() {
-    insert({"EBN",
-            1,
-            "2024.02.01",
-            {{"NIA1", 2, 1000, "27", 270, 50},
-             {"NIA2", 1.5, 200, "5", 10},
-             {"NIA1", 1, 100, "27", 27}}});
-    Invoice storno{"EBN", 2, "2024.02.02", {{"NIA1", 1, 500, "27", 135, 20}}};
-    storno.storno = "S";
-    storno.taxNumber = "ATU12345678";
-    insert(storno);
-    Invoice correcting{"EBN", 3, "2024.02.03", {{"NIA1", 1, 100, "27", 27}}};
-    correcting.correcting = "H";
-    correcting.base = numberOf("N", 1);
-    correcting.taxNumber = "";
-    correcting.payment = "7";
-    insert(correcting);
-    insert({"EBN", 150, "2024.11.30", {{"NIA1", 1, 100, "27", 27}}});
-    Invoice receipt{"EBY", 1, "2024.03.01", {{"NIA2", 3, 300, "27", 81}}};
-    receipt.postcode = "";
-    receipt.settlement = "Kisfalu";
-    receipt.taxNumber = "";
-    insert(receipt);
-    Invoice customerReturn{"VBN", 1, "2024.04.01", {{"NIA2", 2, 400, "27", 108}}};
-    customerReturn.customer = "NI00002";
-    insert(customerReturn);
-    Invoice first{"EBK", 5, "2024.05.01", {{"NIA1", 1, 999, "27", 269.73}}};
-    first.active = "N";
-    insert(first);
-    Invoice second{"EBK", 5, "2024.05.01", {{"NIA1", 1, 1000, "27", 270}}};
-    second.version = 2;
-    insert(second);
-    Invoice streetText{"EBK", 7, "2024.05.07", {{"NIA1", 1, 10, "AM", 0}}};
+    const auto n = [this](const std::string& type, const std::string& number) {
+        return invoiceNumber(type, number);
+    };
+    // In the series 1 of the series invoicing.
+    EntryHeader twoRates = headerFor("EBN", "02.01", {}, "3");
+    twoRates.columns.emplace_back("PROJECT", "1");
+    year.twoRates =
+        n("EBN", docs.store(twoRates,
+                            {{"NIA1", 2, 500}, {"NIA2", 1.5, 133.3333, "1", 5}, {"NIA1", 1, 100}}));
+    const std::string foreign = store("EBN", "02.02", {{"NIA1", 1, 625, "1", 27, 20}},
+                                      {"NI00003", "ATU12345678", "1010", "Wien", "Ring"});
+    year.foreign = n("EBN", foreign);
+    year.storno = n("EBN", docs.storno("EBN", foreign));
+    const std::string toPrivate = store("EBN", "02.03", {{"NIA1", 2, 100}},
+                                        {"NI00004", "", "1051", "Budapest", "Nádor"}, "4");
+    year.toPrivate = n("EBN", toPrivate);
+    year.correction = n("EBN", docs.correct("EBN", toPrivate, 10, "1", day("02.04")));
+    year.receipt = n("EBY", store("EBY", "03.01", {{"NIA2", 3, 100, "1", 27}},
+                                  {"NI00001", "", "", "Kisfalu", "Nádor"}));
+    const std::string represented =
+        store("EBN", "04.01", {{"NIA2", 2, 200, "1", 27}}, {.customer = "NI00002"});
+    year.toRepresented = n("EBN", represented);
+    year.customerReturn = n("VBN", docs.returnAll("EBN", represented, day("04.02")));
+    const std::string twoVersions = store("EBK", "05.01", {{"NIA1", 1, 999}});
+    docs.storeVersion(headerFor("EBK", "05.01"), twoVersions, 2, {{"NIA1", 1, 1000}});
+    year.twoVersions = n("EBK", twoVersions);
+    InvoiceBuyer streetText;
     streetText.street = "";
     streetText.streetText = "Fő utca 3.";
-    insert(streetText);
-    insert({"EBK", 9, "2024.05.09", {{"NIA1", 1, 10, "27", 2.7}}});
-    insert({"EBK", 12, "2024.06.12", {{"NIA1", 1, 10, "27", 2.7}}});
+    year.streetText = n("EBK", store("EBK", "05.07", {{"NIA4", 1, 20, "1", 27, 50}}, streetText));
+    year.may = n("EBK", store("EBK", "05.09", {{"NIA1", 1, 10}}));
+    year.june = n("EBK", store("EBK", "06.12", {{"NIA1", 1, 10}}));
+    // The counter set forward in the control tables, as when the numbering goes on from a
+    // series begun elsewhere.
+    exec("UPDATE SORSZAM SET UTOLSO = 149 WHERE FAJTA = 'VNAGYKER' AND EV = '" + td.WorkingYear +
+         "' AND TELEPHELY = '01'");
+    year.late = n("EBN", store("EBN", "11.30", {{"NIA1", 1, 100}}));
+    // What the stores told their user (the correction's reminder of its date) is not the
+    // export's to say.
+    messages.clear();
 }
 
 taxreporting::NavinfoRequest NavinfoTest::byDate(const std::string& from,

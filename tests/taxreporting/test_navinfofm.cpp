@@ -62,11 +62,12 @@ class NavinfoFormTest : public NavinfoTest {
 TEST_F(NavinfoFormTest, TheMenuItemRefusesBefore2016AndOpensTheFormAfter) {
     auto& form = ui::forms().get<taxreporting::Tnavinfofm>(td);
     auto& mainForm = ui::forms().get<core::Tzeribmainfm>(td);
+    const std::string workingYear = td.WorkingYear;
     td.WorkingYear = "2015";
     mainForm.MenuItemClick("Adhatsgiellenrzsiadatszolgltats1");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(messages, std::vector<std::string>{"A funkció a 2016. évől elérhető"});
-    td.WorkingYear = "2024";
+    td.WorkingYear = workingYear;
     mainForm.MenuItemClick("Adhatsgiellenrzsiadatszolgltats1");
     EXPECT_EQ(core::ExistingFormOfClass("Tnavinfofm"), &form);
     EXPECT_TRUE(form.isVisible());
@@ -80,9 +81,8 @@ TEST_F(NavinfoFormTest, TheMenuItemRefusesBefore2016AndOpensTheFormAfter) {
 TEST_F(NavinfoFormTest, TheTypeRowsAreBuiltOnceAtEveryShowing) {
     auto& form = open();
     form.hide();
-    exec(
-        "INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('EXPORT', '2024', '01',"
-        " 1, 4)");
+    exec("INSERT INTO SORSZAM (FAJTA, EV, TELEPHELY, ELSO, UTOLSO) VALUES ('EXPORT', '" +
+         td.WorkingYear + "', '01', 1, 4)");
     form.showNonModal();
     QApplication::processEvents();
     saveImage(&form, "navinfofm");
@@ -101,8 +101,8 @@ TEST_F(NavinfoFormTest, TheTypeRowsAreBuiltOnceAtEveryShowing) {
     form.hide();
 }
 
-// "Mentés": the search with the ticked rows, the save dialog, the file and the hit count;
-// a cancelled dialog and an empty name write nothing.
+// "Mentés": the search with the ticked rows (EBN 1-100: the year's six below the late one), the
+// save dialog, the file and the hit count; a cancelled dialog and an empty name write nothing.
 TEST_F(NavinfoFormTest, SavingWritesTheSelectedInvoicesIntoTheChosenFile) {
     auto& form = open();
     control<QCheckBox>(form, "cb_sorszam")->click();
@@ -123,7 +123,7 @@ TEST_F(NavinfoFormTest, SavingWritesTheSelectedInvoicesIntoTheChosenFile) {
     ASSERT_EQ(dialogs.shown().size(), 3u);
     EXPECT_EQ(dialogs.shown()[0].file.filter, "XML fájl|*.xml");
     EXPECT_TRUE(dialogs.shown()[0].file.overwritePrompt);
-    EXPECT_EQ(control<QLabel>(form, "l_talalat")->text().toStdString(), "3 db találat");
+    EXPECT_EQ(control<QLabel>(form, "l_talalat")->text().toStdString(), "6 db találat");
     EXPECT_FALSE(control<QWidget>(form, "pb_bizonylatok")->isVisible());
     validates(file);
     form.hide();
