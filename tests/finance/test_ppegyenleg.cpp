@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cashbookvouchers.h"
 #include "finance/cashdesks.h"
 #include "finance/ppegyenleg.h"
 #include "financefixture.h"
@@ -21,31 +22,14 @@ class CashBookTest : public test::FinanceFixture {
     CashBookTest() {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 100, "EUR");
-        const std::vector<NewDocumentPaid> paid{
-            // Desk 1: one receipt before March, a receipt, a payment and a euro invoice paid
-            // in forints in March, a receipt in April.
-            {.amount = 5000, .date = "2026.02.20"},
-            {.amount = 30000, .date = "2026.03.02"},
-            {.kind = "PP-", .amount = 12000, .date = "2026.03.10"},
-            {.kind = "PP-",
-             .amount = 50,
-             .date = "2026.03.12",
-             .currency = "EUR",
-             .deskAmount = 20000},
-            {.amount = 4000, .date = "2026.04.02"},
-            {.amount = 8000, .date = "2026.03.05", .desk = "2"},
-            // Desk E: a forint invoice paid in euros and a euro payment.
-            {.amount = 40000,
-             .date = "2026.03.06",
-             .desk = "E",
-             .currency = "HUF",
-             .deskAmount = 100},
-            {.kind = "PP-", .amount = 30, .date = "2026.03.07", .desk = "E"},
-        };
+        // The cash book's vouchers, then a receipt in April on desk 1 and a euro payment on desk E.
+        std::vector<NewDocumentPaid> paid = test::CashBookVouchers();
+        paid.push_back({.amount = 4000, .date = "2026.04.02"});
+        paid.push_back({.kind = "PP-", .amount = 30, .date = "2026.03.07", .desk = "E"});
         std::vector<std::string> numbers;
         for (const NewDocumentPaid& p : paid) numbers.push_back(payNewDocument(p));
         EXPECT_EQ(numbers, (std::vector<std::string>{"2600001", "2600002", "2600001", "2600002",
-                                                     "2600003", "2600001", "2600001", "2600001"}));
+                                                     "2600001", "2600001", "2600003", "2600001"}));
     }
     // Desk, number, receipt and payment of every row.
     static std::vector<std::string> rows(db::Query& q) {

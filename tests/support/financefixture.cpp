@@ -10,7 +10,6 @@
 #include "finance/cashdesks.h"
 #include "finance/financeitems.h"
 #include "finance/ptfel.h"
-#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "storedcash.h"
 
@@ -324,25 +323,12 @@ std::string FinanceFixture::refundCash(const std::string& type, const std::strin
 
 std::string FinanceFixture::cancelCash(const std::string& kind, const std::string& voucher,
                                        const std::string& deskCode) {
-    std::optional<finance::CashDesk> desk;
-    for (const finance::CashDesk& offered : finance::OfferedCashDesks(td))
-        if (offered.Kod == deskCode) desk = offered;
-    if (!desk) throw std::runtime_error("no cash desk " + deskCode);
-    db::Query first(td.db1);
-    first.SQL().Assign({finance::kq_egybizonylat});
-    core::Td::OpenQueryParams(first, {"ptipus", "pbizonylat", "penztarkod"}, false,
-                              {kind, voucher, deskCode});
-    if (first.Eof()) throw std::runtime_error("no cash voucher " + kind + " " + voucher);
-    const std::optional<std::string> storno =
-        finance::StornoCashVoucher(P, *desk, finance::ReadCashLine(first));
-    if (!storno) throw std::runtime_error("cash storno refused: " + voucher);
-    return *storno;
+    return StornoCashVoucherOf(P, OfferedCashDesk(td, deskCode), kind, voucher);
 }
 
 std::string FinanceFixture::payNewDocument(const NewDocumentPaid& p) {
-    const std::string deskCurrency =
-        firstText(td, "SELECT COALESCE(DEVIZANEM, 'HUF') FROM SZ_PENZTAR WHERE KOD = :kod",
-                  {{"kod", p.desk}});
+    const finance::CashDesk desk = OfferedCashDesk(td, p.desk);
+    const std::string deskCurrency = desk.IsForint() ? "HUF" : desk.Devizanem;
     StoredDoc d{.type = p.kind == "PP+" ? "EBN" : "BBK",
                 .customer = p.customer,
                 .gross = p.taxed ? p.amount / 1.27 : p.amount};

@@ -158,6 +158,7 @@ class FinanceFixture : public TdFixture {
     std::string cancelCash(const std::string& kind, const std::string& voucher,
                            const std::string& desk = "1");
 
+  public:
     // A line of the desk's cash voucher of that kind paying a document the entry store stores
     // for it first, issued on the payment's day in the working year: a receipt ("PP+") pays a
     // customer's invoice, a payment ("PP-") a supplier's. The document is in the desk's
@@ -172,6 +173,8 @@ class FinanceFixture : public TdFixture {
         std::optional<double> deskAmount{};  // in the desk's currency, when it differs
         bool taxed = false;                  // a service at 27 % VAT, not an exempt one
     };
+
+  protected:
     // The voucher's number.
     std::string payNewDocument(const NewDocumentPaid& paid);
 
