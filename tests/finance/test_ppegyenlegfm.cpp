@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../printing/layoutfixture.h"
+#include "cashbookvouchers.h"
 #include "core/dataexport.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/qrppegyenleg.h"
@@ -54,23 +55,7 @@ class CashBookLayoutTest : public test::FinanceFixture {
     CashBookLayoutTest() {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 100, "EUR");
-        for (const NewDocumentPaid& p : std::vector<NewDocumentPaid>{
-                 {.amount = 5000, .date = "2026.02.20"},
-                 {.amount = 30000, .date = "2026.03.02"},
-                 {.kind = "PP-", .amount = 12000, .date = "2026.03.10"},
-                 // A euro invoice paid from the forint desk: 50 euros are 20 000 forints.
-                 {.kind = "PP-",
-                 .amount = 50,
-                 .date = "2026.03.12",
-                 .currency = "EUR",
-                 .deskAmount = 20000},
-                 {.amount = 8000, .date = "2026.03.05", .desk = "2"},
-                 {.amount = 40000,
-                 .date = "2026.03.06",
-                 .desk = "E",
-                 .currency = "HUF",
-                 .deskAmount = 100}})
-            payNewDocument(p);
+        for (const NewDocumentPaid& p : test::CashBookVouchers()) payNewDocument(p);
         form.Today = [] { return std::chrono::year_month_day{std::chrono::year{2026} / 3 / 17}; };
         form.create();
     }
