@@ -139,7 +139,9 @@ LineOrderChoice ChooseLineOrder(core::Td& td, std::string_view docType, std::str
                                 std::string_view baseNumbers);
 
 // The update statements of an entry dataset: insert, update of every column of the table by
-// the old key, delete by it. Only the columns that come from the table are written.
+// the old key, delete by it. Only the columns that come from the table are written, and none
+// that the database alone writes: a header's place in the order of writing (IRASREND) is given
+// by its insert trigger, and the dataset, never reading it back, would write it empty.
 void ConfigureRowWrites(core::Td& td, db::Query& query, db::UpdateSql& writes,
                         std::string_view table);
 

@@ -31,29 +31,37 @@ class BankItemTest : public test::FinanceFixture {
             "410)");
     }
 
-    // A new forint invoice entry against the document, paid in full from account "1".
-    BankEntry entryFor(const std::string& bizonylat, const std::string& amount) {
+    // A new forint invoice entry against the stored document, paid in full from account "1".
+    BankEntry entryFor(const std::string& bizonylat, const std::string& amount,
+                       const std::string& gross = "10000") {
         BankEntry e;
         e.Receipt = true;
         e.PBizonylat = "1";
         e.FTipus = "EBN";
         e.FBizonylat = bizonylat;
-        e.SzamlaSzam = "SZ" + bizonylat;
+        e.SzamlaSzam = invoiceNumberOf("EBN", bizonylat);
         e.BankKod = "1";
         e.BankDevizanem = "HUF";
         e.TeljKelt = "2026.03.10";
         e.Devizanem = "HUF";
         e.Ertek = amount;
-        e.Brutto = "10000";
+        e.Brutto = gross;
         e.UgyfelKod = "V000001";
         e.UgyfelNev = "Alfa Építő Kft.";
         return e;
     }
-    void invoice(const std::string& bizonylat, double brutto = 10000) {
-        addDocument({.bizonylat = bizonylat,
-                     .brutto = brutto,
-                     .bruttoert = brutto,
-                     .szamlaszam = "SZ" + bizonylat});
+    // A forint invoice stored by the entry store; its number.
+    std::string invoice(double gross = 10000) { return storeDocument({.gross = gross}); }
+    // A supplier's invoice stored by the entry store; its number.
+    std::string supplierInvoice(const std::string& reference, double gross = 10000) {
+        return storeDocument({.type = "BBK", .gross = gross, .supplierNumber = reference});
+    }
+    // The item stored by the bank entry, then cancelled by its storno.
+    void cancelledItem(const std::string& type, const std::string& number, double amount,
+                       const std::string& date, const std::string& statement) {
+        const BankItemKey key = StoreBankItem(
+            P, bankEntry(type, number, amount, date, statement), std::nullopt);
+        SetBankItemStorno(P, key, PlanBankItemStorno(td, key).NewMark);
     }
     std::vector<std::string> keys() {
         return column(
@@ -70,15 +78,14 @@ class BankItemTest : public test::FinanceFixture {
 
 TEST_F(BankItemTest, LastNumberIsTheGreatestByItsDigits) {
     EXPECT_FALSE(FindLastBankItem(td, "1", core::TodayText(), "2026"));
+    const std::string number = invoice(100000);
     for (int n = 1; n <= 10; ++n)
-        addItem({.ptipus = "PB+",
-                 .pbizonylat = std::to_string(n),
-                 .fbizonylat = "26E0001",
-                 .ertek = 100.0 * n,
-                 .bankkod = "1"});
+        payBank("EBN", number, 100.0 * n, "2026.03.10", std::to_string(n));
     // Another account and another year keep their own sequences.
-    addItem({.ptipus = "PB+", .pbizonylat = "99", .fbizonylat = "26E0001", .bankkod = "E"});
-    exec("UPDATE PENZUGY SET EV = '2025' WHERE PBIZONYLAT = '99'");
+    payBank("EBN", number, 400, "2026.03.10", "99", 1, "E");
+    td.WorkingYear = "2025";
+    payBank("EBN", number, 100, "2026.03.10", "98");
+    td.WorkingYear = "2026";
     const auto last = FindLastBankItem(td, "1", core::TodayText(), "2026");
     ASSERT_TRUE(last);
     EXPECT_EQ(last->PBizonylat, "10");
@@ -98,8 +105,8 @@ TEST_F(BankItemTest, AmountsInTheAccountsCurrency) {
     EXPECT_FALSE(RecalcBankAmount(td, "HUF", "EUR", "2026.02.15", std::nullopt).AccountAmount);
     EXPECT_DOUBLE_EQ(*RecalcBankAmount(td, "EUR", "HUF", "2026.03.10", 10).AccountAmount, 4100);
 
-    invoice("26E0001", 41000);
-    BankEntry e = entryFor("26E0001", "41000");
+    const std::string number = invoice(41000);
+    BankEntry e = entryFor(number, "41000");
     e.BankKod = "E";
     e.BankDevizanem = "EUR";
     e.PErtek = "100";
@@ -107,12 +114,12 @@ TEST_F(BankItemTest, AmountsInTheAccountsCurrency) {
     StoreBankItem(P, e, std::nullopt);
     EXPECT_EQ(stored("ERTEK || ' ' || PERTEK || ' ' || ARFOLYAM || ' ' || DEVIZANEM"),
               "41000.00000000000 100.0000000000000 410.0000000000000 HUF");
-    EXPECT_EQ(mark("26E0001"), "T");
+    EXPECT_EQ(mark(number), "T");
 }
 
 TEST_F(BankItemTest, SameCurrencyAndSconto) {
-    invoice("26E0001");
-    BankEntry e = entryFor("26E0001", "9800");
+    const std::string number = invoice();
+    BankEntry e = entryFor(number, "9800");
     e.PErtek = "1";  // ignored: the currencies agree
     e.Arfolyam = "7";
     e.Sconto = true;
@@ -122,44 +129,22 @@ TEST_F(BankItemTest, SameCurrencyAndSconto) {
                      "STORNOJEL || BIZKELT || EV || JUZER || ATAD"),
               "9800 9800 0 200 N" + core::TodayText() + "2026ADM0");
     // The sconto settles the rest.
-    EXPECT_EQ(mark("26E0001"), "T");
+    EXPECT_EQ(mark(number), "T");
 }
 
 TEST_F(BankItemTest, DaySumsAddTheAccountsCurrency) {
     const std::string today = core::TodayText();
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0001",
-             .ertek = 2000,
-             .teljkelt = "2026.01.05",
-             .bankkod = "1"});
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "2",
-             .fbizonylat = "26E0002",
-             .ertek = 300,
-             .teljkelt = "2026.01.06",
-             .bankkod = "1"});
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "3",
-             .fbizonylat = "26E0003",
-             .ertek = 900,
-             .teljkelt = "2026.01.07",
-             .stornojel = "X",
-             .bankkod = "1"});
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "4",
-             .fbizonylat = "26E0001",
-             .ertek = 500,
-             .teljkelt = today,
-             .bankkod = "1"});
+    const std::string sale = invoice();
+    const std::string purchase = supplierInvoice("SZ-1");
+    const std::string cancelled = supplierInvoice("SZ-2");
+    payBank("EBN", sale, 2000, "2026.01.05", "1");
+    payBank("BBK", purchase, 300, "2026.01.06", "2");
+    cancelledItem("BBK", cancelled, 900, "2026.01.07", "3");
+    // Recorded on the days they were paid: the bank entry records on today's date only.
+    exec("UPDATE PENZUGY SET BIZKELT = TELJKELT WHERE PTIPUS LIKE 'PB%'");
+    payBank("BBK", purchase, 500, today, "4");
     // A forint invoice paid into the euro account counts with its euros.
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0004",
-             .ertek = 41000,
-             .pertek = 100,
-             .teljkelt = today,
-             .bankkod = "E"});
+    payBank("EBN", invoice(41000), 41000, today, "1", 100, "E");
 
     const BankDaySums huf = ComputeBankDaySums(td, "1", today, true);
     EXPECT_EQ(huf.PreviousClosing, 1500000 + 2000 - 300);
@@ -176,7 +161,7 @@ TEST_F(BankItemTest, DaySumsAddTheAccountsCurrency) {
 }
 
 TEST_F(BankItemTest, CheckCollectsEveryFault) {
-    invoice("26E0001");
+    const std::string number = invoice();
     const struct {
         const char* name;
         void (*change)(BankEntry&);
@@ -199,21 +184,21 @@ TEST_F(BankItemTest, CheckCollectsEveryFault) {
          {"Átutalt összeg nincs megadva a bank devizanemében", "Az árfolyam nincs megadva"}},
     };
     for (const auto& c : cases) {
-        BankEntry e = entryFor("26E0001", "10000");
+        BankEntry e = entryFor(number, "10000");
         c.change(e);
         EXPECT_EQ(CheckBankItem(P, e).lines(), c.lines) << c.name;
     }
 }
 
 TEST_F(BankItemTest, KeysCountersAndMoves) {
-    invoice("26E0001", 20000);
-    invoice("26E0002");
+    const std::string one = invoice(20000);
+    const std::string two = invoice();
     // The same invoice twice under one number and direction.
-    const BankItemKey first = StoreBankItem(P, entryFor("26E0001", "5000"), std::nullopt);
-    const BankItemKey second = StoreBankItem(P, entryFor("26E0001", "15000"), std::nullopt);
+    const BankItemKey first = StoreBankItem(P, entryFor(one, "5000"), std::nullopt);
+    const BankItemKey second = StoreBankItem(P, entryFor(one, "15000"), std::nullopt);
     EXPECT_EQ(first.Szemetke, 1);
     EXPECT_EQ(second.Szemetke, 2);
-    EXPECT_EQ(mark("26E0001"), "T");
+    EXPECT_EQ(mark(one), "T");
 
     auto loaded = [&](const BankItemKey& key) {
         LoadedBankItem l;
@@ -222,45 +207,46 @@ TEST_F(BankItemTest, KeysCountersAndMoves) {
         return std::optional<LoadedBankItem>(l);
     };
     // Only the number changes: the item moves, keeping its recording date.
-    BankEntry e = entryFor("26E0001", "5000");
+    BankEntry e = entryFor(one, "5000");
     e.PBizonylat = "7";
     const BankItemKey renumbered = StoreBankItem(P, e, loaded(first));
-    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 26E0001 2", "PB+ 7 26E0001 1"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 " + one + " 2", "PB+ 7 " + one + " 1"}));
     // Only the direction changes.
     e.Receipt = false;
     e.Payment = true;
     const BankItemKey turned = StoreBankItem(P, e, loaded(renumbered));
-    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 26E0001 2", "PB- 7 26E0001 1"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 " + one + " 2", "PB- 7 " + one + " 1"}));
     // Another invoice: one row left, and both documents' states follow.
-    BankEntry other = entryFor("26E0002", "10000");
+    BankEntry other = entryFor(two, "10000");
     other.PBizonylat = "1";
     const BankItemKey moved = StoreBankItem(P, other, loaded(turned));
     EXPECT_EQ(moved.Szemetke, 1);
-    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 26E0001 2", "PB+ 1 26E0002 1"}));
-    EXPECT_EQ(mark("26E0001"), "R");
-    EXPECT_EQ(mark("26E0002"), "T");
-    EXPECT_EQ(column("SELECT BIZKELT FROM PENZUGY WHERE FBIZONYLAT = '26E0002'").at(0),
+    EXPECT_EQ(keys(), (std::vector<std::string>{"PB+ 1 " + one + " 2", "PB+ 1 " + two + " 1"}));
+    EXPECT_EQ(mark(one), "R");
+    EXPECT_EQ(mark(two), "T");
+    EXPECT_EQ(column("SELECT BIZKELT FROM PENZUGY WHERE FBIZONYLAT = '" + two + "'").at(0),
               "2026.03.11");
 }
 
 TEST_F(BankItemTest, StornoTogglesAndRefusesHandedOverItems) {
-    invoice("26E0001");
-    const BankItemKey key = StoreBankItem(P, entryFor("26E0001", "10000"), std::nullopt);
-    EXPECT_EQ(mark("26E0001"), "T");
+    const std::string one = invoice();
+    const BankItemKey key = StoreBankItem(P, entryFor(one, "10000"), std::nullopt);
+    EXPECT_EQ(mark(one), "T");
 
     StornoPlan plan = PlanBankItemStorno(td, key);
     EXPECT_EQ(plan.Question, kAskStorno);
     EXPECT_EQ(plan.NewMark, "X");
     SetBankItemStorno(P, key, plan.NewMark);
     EXPECT_EQ(stored("STORNOJEL"), "X");
-    EXPECT_EQ(mark("26E0001"), "E");
+    EXPECT_EQ(mark(one), "E");
 
     plan = PlanBankItemStorno(td, key);
     EXPECT_EQ(plan.Question, kAskRestore);
     SetBankItemStorno(P, key, plan.NewMark);
     EXPECT_EQ(stored("STORNOJEL"), "N");
-    EXPECT_EQ(mark("26E0001"), "T");
+    EXPECT_EQ(mark(one), "T");
 
+    // Handed over to the bookkeeping, which no routine of the finance library does.
     exec("UPDATE PENZUGY SET ATAD = 1");
     plan = PlanBankItemStorno(td, key);
     EXPECT_EQ(plan.Refusal, kHandedOver);
@@ -270,53 +256,39 @@ TEST_F(BankItemTest, StornoTogglesAndRefusesHandedOverItems) {
 TEST_F(BankItemTest, PayingAnInactiveDocumentBringsBackOnlyItsHighestVersion) {
     const struct {
         const char* name;
-        std::vector<std::string> before;  // AKTIV of versions 1, 2, ...
+        int versions;  // stored by the entry store, each later one replacing the one before
+        bool retired;  // then no version in force
         std::string after;
     } cases[] = {
-        {"single inactive version", {"N"}, "I"},
-        {"version 2 active", {"N", "I"}, "NI"},
-        {"both inactive", {"N", "N"}, "NI"},
+        {"single inactive version", 1, true, "I"},
+        {"version 2 active", 2, false, "NI"},
+        {"both inactive", 2, true, "NI"},
     };
     for (const auto& c : cases) {
-        exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26E0009'");
-        for (std::size_t v = 0; v < c.before.size(); ++v)
-            addDocument({.bizonylat = "26E0009",
-                         .verzio = static_cast<int>(v + 1),
-                         .aktiv = c.before[v],
-                         .brutto = 10000,
-                         .bruttoert = 10000,
-                         .szamlaszam = "SZ26E0009"});
-        StoreBankItem(P, entryFor("26E0009", "10000"), std::nullopt);
+        const std::string number = invoice();
+        for (int version = 2; version <= c.versions; ++version)
+            storeNextVersion({.gross = 10000}, number, version);
+        // No version in force, as the year's closing leaves a document: that closing is no
+        // routine of the finance library, so the mark is set by hand.
+        if (c.retired)
+            exec("UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
+                 "'");
+        StoreBankItem(P, entryFor(number, "10000"), std::nullopt);
         std::string got;
-        for (const std::string& row :
-             column("SELECT AKTIV FROM FORGFEJ WHERE BIZONYLAT = '26E0009' ORDER BY VERZIO"))
+        for (const std::string& row : column("SELECT AKTIV FROM FORGFEJ WHERE BIZONYLAT = '" +
+                                             number + "' ORDER BY VERZIO"))
             got += row;
         EXPECT_EQ(got, c.after) << c.name;
     }
 }
 
 TEST_F(BankItemTest, SearchConditionsAreBound) {
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0001",
-             .ertek = 100,
-             .teljkelt = "2026.03.01",
-             .bankkod = "1"});
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "2",
-             .fbizonylat = "26E0002",
-             .ertek = 200,
-             .teljkelt = "2026.03.02",
-             .stornojel = "X",
-             .bankkod = "1"});
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "3",
-             .fbizonylat = "26E0003",
-             .ertek = 300,
-             .teljkelt = "2026.03.03",
-             .bankkod = "1"});
-    exec("UPDATE PENZUGY SET UGYFELKOD = 'V000001'");
+    const std::string first = invoice();
+    const std::string second = invoice();
+    const std::string purchase = supplierInvoice("SZ-1");
+    payBank("EBN", first, 100, "2026.03.01", "1");
+    cancelledItem("EBN", second, 200, "2026.03.02", "2");
+    payBank("BBK", purchase, 300, "2026.03.03", "3");
     db::Query q(td.db1, "q_penzugyker");
     const struct {
         const char* name;

@@ -16,6 +16,7 @@
 #include "core/altproc.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
+#include "documents/sorozat.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
@@ -35,8 +36,8 @@ class BankFormTest : public test::FinanceFixture {
         test::uiApplication();
         core::RegisterFormClass<Tbankfelfm>("Tbankfelfm");
         masterdata::RegisterCustomerMaster();
-        addDocument(
-            {.bizonylat = "26E0001", .brutto = 10000, .bruttoert = 10000, .szamlaszam = "SZ1"});
+        sale = storeDocument({.gross = 10000});
+        sz1 = invoiceNumberOf("EBN", sale);
     }
     ~BankFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -49,34 +50,47 @@ class BankFormTest : public test::FinanceFixture {
         test::showActive(&form);
         return form;
     }
+    // An invoice of 10 000 stored by the entry store; its invoice number.
+    std::string sale, sz1;
     static std::string text(const QLabel* l) { return ui::utf8(l->text()); }
     static std::string text(const QLineEdit* e) { return ui::utf8(e->text()); }
     // 1001 customers, each with one document: the entry then asks for the customer by code.
-    // Written by hand: only that a customer has a document counts, and a thousand entry stores
-    // would take most of a minute.
+    // The customers are master data, their contracts starting in March; their documents are
+    // the drafts March's run of the series invoicing prepares for customers whose contract
+    // starts in the period, from Alfa's contract invoice of series 1.
     void manyCustomers() {
         ddl("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1001) DO BEGIN "
-            "INSERT INTO UGYFEL (KOD, NEV) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' || :I); "
-            "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, UGYFELKOD) VALUES ('EBN', "
-            "'T' || LPAD(:I, 6, '0'), 1, 'I', 'T' || LPAD(:I, 6, '0')); I = I + 1; END END");
+            "INSERT INTO UGYFEL (KOD, NEV, SZERZTOL) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' "
+            "|| :I, '2026.03.10'); I = I + 1; END END");
+        exec("UPDATE UGYFEL SET SZERZTOL = '2026.01.01' WHERE KOD = 'V000001'");
+        storeDocument({.gross = 10000, .columns = {{"PROJECT", "1"}}});
+        documents::SeriesRun run;
+        run.baseSeries = 1;
+        run.newSeriesCode = 2;
+        run.seriesName = "2026 március";
+        run.periodStart = "2026.03.01";
+        run.periodEnd = "2026.03.31";
+        run.performanceDate = "2026.03.31";
+        run.invoiceDate = "2026.03.31";
+        run.performanceOnDueDate = false;
+        const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
+            td, run,
+            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+        ASSERT_FALSE(prepared.stopped);
+        ASSERT_EQ(prepared.drafts, 1 + 1001);
     }
-    // A receipt of today against SZ1.
+    // A receipt of today against the invoice, stored by the bank entry under that number.
     void addReceipt(const char* number, double amount) {
-        addItem({.ptipus = "PB+",
-                 .pbizonylat = number,
-                 .fbizonylat = "26E0001",
-                 .ertek = amount,
-                 .teljkelt = core::TodayText(),
-                 .bankkod = "1"});
+        payBank("EBN", sale, amount, core::TodayText(), number);
     }
-    // A receipt against invoice SZ1, typed as the user does.
+    // A receipt against the invoice, typed as the user does.
     void enterReceipt(Tbankfelfm& form, const std::string& amount) {
         form.b_uj->click();
         form.rb_bevetel->click();
         form.cbx_sz_biztip->setCurrentIndex(
             form.cbx_sz_biztip->findText("EBN", Qt::MatchStartsWith));
         emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
-        form.e_szamlaszam->setText("SZ1");
+        form.e_szamlaszam->setText(ui::qs(sz1));
         form.e_szamlaszam->setFocus();
         form.e_teljkelt->setFocus();
         form.e_teljkelt->setText("2026.03.10");
@@ -103,13 +117,13 @@ TEST_F(BankFormTest, StoresAReceiptAndTheInvoiceIsSettled) {
     EXPECT_EQ(ui::utf8(form.e_pbizonylat->text()), "1");
     // The invoice's open balance is proposed, with its remark.
     EXPECT_EQ(ui::utf8(form.e_ertek->text()), "10000");
-    EXPECT_EQ(ui::utf8(form.e_szoveg->text()), "SZ1 sz. számla");
+    EXPECT_EQ(ui::utf8(form.e_szoveg->text()), sz1 + " sz. számla");
     form.b_tarol->click();
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(text(form.l_state), "böngész");
     EXPECT_EQ(text(form.l_db), "1 db.");
     EXPECT_EQ(text(form.l_utolso), "1");
-    EXPECT_EQ(marks("EBN", "26E0001").substr(0, 1), "T");
+    EXPECT_EQ(marks("EBN", sale).substr(0, 1), "T");
     EXPECT_EQ(column("SELECT PTIPUS || BANKKOD || CAST(ERTEK AS INTEGER) FROM PENZUGY"),
               std::vector<std::string>{"PB+110000"});
     // The next new item proposes the following number.
@@ -128,12 +142,8 @@ TEST_F(BankFormTest, FailedCheckKeepsTheEntry) {
 }
 
 TEST_F(BankFormTest, APaymentTodayLowersTheClosing) {
-    addItem({.ptipus = "PB-",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0001",
-             .ertek = 500,
-             .teljkelt = core::TodayText(),
-             .bankkod = "1"});
+    payBank("BBK", storeDocument({.type = "BBK", .gross = 10000, .supplierNumber = "SZ-1"}), 500,
+            core::TodayText(), "1");
     Tbankfelfm& form = open();
     EXPECT_EQ(text(form.l_kiadas), "-500");
     EXPECT_EQ(text(form.l_bevetel), "0");
@@ -149,20 +159,16 @@ TEST_F(BankFormTest, StornoAndRestoreFromTodaysGrid) {
     answers = {0, 0};  // "Igen" twice
     form.b_storno->click();
     EXPECT_EQ(column("SELECT STORNOJEL FROM PENZUGY").at(0), "X");
-    EXPECT_EQ(marks("EBN", "26E0001").substr(0, 1), "E");
+    EXPECT_EQ(marks("EBN", sale).substr(0, 1), "E");
     form.b_storno->click();
     EXPECT_EQ(questions, (std::vector<std::string>{kAskStorno, kAskRestore}));
     EXPECT_EQ(column("SELECT STORNOJEL FROM PENZUGY").at(0), "N");
-    EXPECT_EQ(marks("EBN", "26E0001").substr(0, 1), "T");
+    EXPECT_EQ(marks("EBN", sale).substr(0, 1), "T");
 }
 
 TEST_F(BankFormTest, HandedOverItemsAreRefusedOnBothPages) {
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0001",
-             .ertek = 100,
-             .teljkelt = core::TodayText(),
-             .bankkod = "1"});
+    addReceipt("1", 100);
+    // Handed over to the bookkeeping, which no routine of the finance library does.
     exec("UPDATE PENZUGY SET ATAD = 1");
     Tbankfelfm& form = open();
     form.b_mod->click();
@@ -238,11 +244,7 @@ TEST_F(BankFormTest, CustomerPickerSearchesByTheListsOwnSort) {
 }
 
 TEST_F(BankFormTest, SearchWithAnApostropheRuns) {
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "1",
-             .fbizonylat = "26E0001",
-             .ertek = 100,
-             .bankkod = "1"});
+    payBank("EBN", sale, 100, "2026.03.10", "1");
     Tbankfelfm& form = open();
     form.e_csoport->setText("O'B");
     form.b_keres->click();
@@ -339,15 +341,10 @@ TEST_F(BankFormTest, OnlyThisNumberLimitsTodaysGrid) {
 
 // An older item found by the search is changed on the entry page and written in place.
 TEST_F(BankFormTest, ModifyFromTheSearchPage) {
-    addItem({.ptipus = "PB+",
-             .pbizonylat = "7",
-             .fbizonylat = "26E0001",
-             .ertek = 10000,
-             .teljkelt = "2026.01.05",
-             .bankkod = "1"});
-    exec("UPDATE PENZUGY SET SZAMLASZAM = 'SZ1'");
-    P.OpenBalance("EBN", "26E0001", true, false);
-    ASSERT_EQ(marks("EBN", "26E0001").substr(0, 1), "T");
+    payBank("EBN", sale, 10000, "2026.01.05", "7");
+    // Recorded on the day it was paid: the bank entry records on today's date only.
+    exec("UPDATE PENZUGY SET BIZKELT = TELJKELT");
+    ASSERT_EQ(marks("EBN", sale).substr(0, 1), "T");
     Tbankfelfm& form = open();
     EXPECT_EQ(text(form.l_db), "0 db.");
     form.pages->setCurrentIndex(1);
@@ -365,7 +362,7 @@ TEST_F(BankFormTest, ModifyFromTheSearchPage) {
     EXPECT_EQ(column("SELECT PBIZONYLAT || ' ' || BIZKELT || ' ' || CAST(ERTEK AS INTEGER) "
                      "FROM PENZUGY"),
               std::vector<std::string>{"7 2026.01.05 4000"});
-    EXPECT_EQ(marks("EBN", "26E0001").substr(0, 1), "R");
+    EXPECT_EQ(marks("EBN", sale).substr(0, 1), "R");
     form.pages->setCurrentIndex(1);
     form.b_keres->click();
     EXPECT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");

@@ -10,25 +10,38 @@
 #include "platform/db/statement.h"
 
 using namespace zerib;
-using test::FinDoc;
 
 namespace {
 
-// The automatic cash voucher of a cash invoice on desks of several currencies: the demo's
-// forint desk "1", a euro desk "E" and a Swiss franc desk "C" (the demo has no franc rate).
+// The automatic cash voucher of a cash invoice stored by the entry store on desks of several
+// currencies: the demo's forint desk "1", a euro desk "E" and a Swiss franc desk "C" (the demo
+// has no franc rate). The company makes no voucher when the document is stored, so that the
+// voucher under test is the only one.
 class CashVoucherDeskTest : public test::FinanceFixture {
   protected:
     CashVoucherDeskTest() {
         setCashDesk("E", "2026.01.01", 0, "EUR");
         setCashDesk("C", "2026.01.01", 0, "CHF");
         setCashDesk("F", "2026.01.01", 0, " ");
+        exec("UPDATE CEG SET PENZTARAUT = 'N'");
+        core::Td::ReopenQuery(td.q_ceg);
+    }
+
+    // A cash invoice of that gross in the currency at the rate; its storno when asked. The
+    // document's number.
+    std::string cashInvoice(const std::string& currency, double gross, double rate,
+                            bool storno = false) {
+        const std::string number = storeDocument(
+            {.gross = gross, .currency = currency, .rate = rate, .payMode = "1"});
+        return storno ? stornoDocument("EBN", number) : number;
     }
 
     // The voucher's ERTEK, PERTEK, ARFOLYAM ("-" when empty) and DEVIZANEM.
-    std::vector<std::string> voucher() {
+    std::vector<std::string> voucher(const std::string& number) {
         db::Statement s(td.db1,
                         "SELECT ERTEK, PERTEK, ARFOLYAM, DEVIZANEM FROM PENZUGY WHERE FTIPUS = "
-                        "'EBN' AND FBIZONYLAT = '26X0001'");
+                        "'EBN' AND FBIZONYLAT = :bizonylat");
+        s.setParam("bizonylat", number);
         s.open();
         std::vector<std::string> rows;
         while (s.fetch()) {
@@ -48,66 +61,56 @@ class CashVoucherDeskTest : public test::FinanceFixture {
     }
 };
 
-FinDoc cashInvoice(const char* currency, double brutto, double rate, const char* storno = "N") {
-    FinDoc d;
-    d.bizonylat = "26X0001";
-    d.fizmod = "1";
-    d.devizanem = currency;
-    d.brutto = d.bruttoert = brutto;
-    d.arfolyam = rate;
-    d.stornojel = storno;
-    return d;
-}
-
 TEST_F(CashVoucherDeskTest, TheDeskHoldsTheAmountInItsOwnCurrency) {
     struct Case {
         const char* name;
-        FinDoc doc;
+        const char* currency;
+        double gross, rate;
+        bool storno;
         const char* desk;
         const char* stored;  // ERTEK PERTEK ARFOLYAM DEVIZANEM
     };
     const Case cases[] = {
-        {"euros on a forint desk", cashInvoice("EUR", 100, 400), "1",
+        {"euros on a forint desk", "EUR", 100, 400, false, "1",
          "100.0000 40000.0000 400.000000 EUR"},
-        {"euros of a storno on a forint desk, rounded to forints",
-         cashInvoice("EUR", 100.01, 400.05, "S"), "1", "-100.0100 -40009.0000 400.050000 EUR"},
-        {"forints on a euro desk", cashInvoice("HUF", 40000, 1), "E",
+        // 100.01 x 400.05 = 40 009.0005 forints.
+        {"euros of a storno on a forint desk, rounded to forints", "EUR", 100.01, 400.05, true,
+         "1", "-100.0100 -40009.0000 400.050000 EUR"},
+        {"forints on a euro desk", "HUF", 40000, 1, false, "E",
          "40000.0000 100.0000 0.002500 HUF"},
-        {"dollars on a euro desk through forints", cashInvoice("USD", 100, 370), "E",
+        {"dollars on a euro desk through forints", "USD", 100, 370, false, "E",
          "100.0000 92.5000 0.925000 USD"},
-        {"forints on a forint desk", cashInvoice("HUF", 40000, 1), "1",
+        {"forints on a forint desk", "HUF", 40000, 1, false, "1", "40000.0000 40000.0000 - HUF"},
+        {"forints on a desk of blank currency", "", 40000, 1, false, "F",
          "40000.0000 40000.0000 - HUF"},
-        {"forints on a desk of blank currency", cashInvoice("", 40000, 1), "F",
-         "40000.0000 40000.0000 - HUF"},
-        {"euros on a euro desk", cashInvoice("EUR", 100, 400), "E", "100.0000 100.0000 - EUR"},
+        {"euros on a euro desk", "EUR", 100, 400, false, "E", "100.0000 100.0000 - EUR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26X0001'");
-        addDocument(c.doc);
-        std::string number;
-        core::CreateDocCashVoucher(td, "EBN", "26X0001", c.desk, "", "", number);
-        EXPECT_EQ(voucher(), std::vector<std::string>{c.stored});
-        EXPECT_EQ(marks("EBN", "26X0001"), "T");
+        const std::string number = cashInvoice(c.currency, c.gross, c.rate, c.storno);
+        ASSERT_TRUE(voucher(number).empty()) << "no voucher when the document was stored";
+        std::string drawn;
+        core::CreateDocCashVoucher(td, "EBN", number, c.desk, "", "", drawn);
+        EXPECT_EQ(voucher(number), std::vector<std::string>{c.stored});
+        EXPECT_EQ(marks("EBN", number).substr(0, 1), "T");
     }
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CashVoucherDeskTest, ADeskCurrencyWithoutARateMakesNoVoucher) {
-    addDocument(cashInvoice("HUF", 40000, 1));
-    std::string number = "x";
-    EXPECT_THROW(core::CreateDocCashVoucher(td, "EBN", "26X0001", "C", "", "", number),
-                 SilentAbort);
-    EXPECT_EQ(number, "-1");
-    EXPECT_TRUE(voucher().empty());
-    EXPECT_EQ(marks("EBN", "26X0001"), "E");
+    const std::string number = cashInvoice("HUF", 40000, 1);
+    const std::string marksAsStored = marks("EBN", number);
+    std::string drawn = "x";
+    EXPECT_THROW(core::CreateDocCashVoucher(td, "EBN", number, "C", "", "", drawn), SilentAbort);
+    EXPECT_EQ(drawn, "-1");
+    EXPECT_TRUE(voucher(number).empty());
+    EXPECT_EQ(marks("EBN", number), marksAsStored) << "not marked as paid";
     EXPECT_EQ(column("SELECT COUNT(*) FROM SORSZAM WHERE FAJTA = 'CPP+'"),
               std::vector<std::string>{"0"})
         << "no number drawn";
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Nem lehet ilyen bizonylatot csinálni: Pénztár=PP+ -1 forgfej=EBN "
-                            "26X0001"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Nem lehet ilyen bizonylatot csinálni: "
+                                                  "Pénztár=PP+ -1 forgfej=EBN " +
+                                                  number}));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/cashvoucherletters.h"
+#include "finance/cashdesks.h"
 #include "finance/financeitems.h"
+#include "finance/ptfel.h"
+#include "finance/pzar.h"
 #include "financefixture.h"
+#include "storedcash.h"
 
 using namespace zerib;
 using core::CashVoucherWriter;
-using test::FinItem;
 
 namespace {
 
@@ -85,20 +89,29 @@ TEST_F(FinanceItemsTest, KindsAndTheirSigns) {
 }
 
 TEST_F(FinanceItemsTest, AFurtherLineAgainstTheSameDocumentTakesTheNextNumber) {
-    const auto next = [this] {
-        return finance::NextFinanceLineNumber(td, "PP+", "2600001", "EBN", "26X0001");
+    setCashDesk("1", "2026.01.01", 0);
+    const std::string invoice = storeDocument({.gross = 1000});
+    const std::string voucher = payCash("EBN", invoice, 100, "2026.03.10");
+    const auto next = [&](const std::string& number) {
+        return finance::NextFinanceLineNumber(td, "PP+", number, "EBN", invoice);
     };
-    EXPECT_EQ(next(), 1);
-    FinItem line;
-    line.pbizonylat = "2600001";
-    line.fbizonylat = "26X0001";
-    line.ertek = 100;
-    addItem(line);
-    EXPECT_EQ(next(), 2);
-    line.szemetke = 2;
-    addItem(line);
-    EXPECT_EQ(next(), 3);
-    EXPECT_EQ(finance::NextFinanceLineNumber(td, "PP+", "2600002", "EBN", "26X0001"), 1);
+    EXPECT_EQ(next(voucher), 2);
+    // Further lines of the same voucher on the same invoice, as the cash entry joins them.
+    const finance::CashDesk desk = test::OfferedCashDesk(td, "1");
+    finance::CashEntry e = test::CashLineSettling(td, "EBN", invoice);
+    e.Pbizonylat = voucher;
+    e.Teljkelt = "2026.03.10";
+    e.Ertek = "100";
+    for (const int expected : {2, 3}) {
+        const auto line = finance::StoreCashLine(P, desk, e, core::EditMode::New, nullptr);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->Szemetke, expected);
+        EXPECT_EQ(next(voucher), expected + 1);
+    }
+    const std::string another = storeDocument({.gross = 1000});
+    EXPECT_EQ(finance::NextFinanceLineNumber(td, "PP+", voucher, "EBN", another), 1);
+    EXPECT_EQ(finance::NextFinanceLineNumber(td, "PP+", "2600009", "EBN", invoice), 1);
+    EXPECT_EQ(finance::NextFinanceLineNumber(td, "PP-", voucher, "EBN", invoice), 1);
 }
 
 TEST_F(FinanceItemsTest, ACancelledItemsTextIsCutToTheColumn) {
@@ -119,36 +132,31 @@ TEST_F(FinanceItemsTest, FinanceDocumentsAreNumberedPerCounter) {
     EXPECT_EQ(finance::ClosingNumber("2600003"), 2600003);
 }
 
+// Receipts and a payment of desk "1", one of them closed by an earlier closing, a receipt of
+// desk "2" and a bank item.
 TEST_F(FinanceItemsTest, AClosingTakesTheDesksCashRowsNotClosedYet) {
-    const struct {
-        const char* ptipus;
-        const char* desk;
-        const char* bank;
-        int pzar;
-    } rows[] = {{"PP+", "1", "", 0},
-                {"PP-", "1", "", 0},
-                {"PP+", "1", "", 2600001},
-                {"PP+", "2", "", 0},
-                {"PB+", "", "K", 0}};
-    int n = 0;
-    for (const auto& r : rows) {
-        FinItem i;
-        i.ptipus = r.ptipus;
-        i.pbizonylat = "26P000" + std::to_string(++n);
-        i.fbizonylat = "26X0001";
-        i.ertek = 100;
-        i.penztarkod = r.desk;
-        i.bankkod = r.bank;
-        i.pzar = r.pzar;
-        addItem(i);
-    }
-    exec("UPDATE PENZUGY SET ZARDATUM = '2026.02.01' WHERE PZAR = 2600001");
+    setCashDesk("1", "2026.01.01", 100000);
+    setCashDesk("2", "2026.01.01", 0);
+    setBankAccount("K", "2026.01.01", 0);
+    const std::string invoice = storeDocument({.gross = 1000});
+    const std::string supplier =
+        storeDocument({.type = "BBK", .gross = 1000, .supplierNumber = "SZ-1"});
+    payCash("EBN", invoice, 100, "2026.01.20", "1");
+    const auto earlier = finance::CloseCashDesk(P, test::OfferedCashDesk(td, "1"), "2026.02.01", 0, std::nullopt);
+    ASSERT_TRUE(earlier);
+    ASSERT_EQ(earlier->Number, 2600001);
+    payCash("EBN", invoice, 200, "2026.03.10", "1");
+    payCash("BBK", supplier, 300, "2026.03.10", "1");
+    payCash("EBN", invoice, 400, "2026.03.10", "2");
+    payBank("EBN", invoice, 500, "2026.03.10", "1", std::nullopt, "K");
+
     EXPECT_EQ(finance::MarkCashClosing(td, "1", 2600002, "2026.03.31"), 2);
-    EXPECT_EQ(
-        column("SELECT PBIZONYLAT || ' ' || COALESCE(PZAR, 0) || ' ' || COALESCE(ZARDATUM, "
-               "'-') FROM PENZUGY ORDER BY PBIZONYLAT"),
-        (std::vector<std::string>{"26P0001 2600002 2026.03.31", "26P0002 2600002 2026.03.31",
-                                  "26P0003 2600001 2026.02.01", "26P0004 0 -", "26P0005 0 -"}));
+    EXPECT_EQ(column("SELECT PTIPUS || ' ' || TRIM(COALESCE(PENZTARKOD, '') || COALESCE(BANKKOD, "
+                     "'')) || ' ' || CAST(ERTEK AS INTEGER) || ' ' || COALESCE(PZAR, 0) || ' ' || "
+                     "COALESCE(NULLIF(ZARDATUM, ''), '-') FROM PENZUGY ORDER BY 1"),
+              (std::vector<std::string>{"PB+ K 500 0 -", "PP+ 1 100 2600001 2026.02.01",
+                                        "PP+ 1 200 2600002 2026.03.31", "PP+ 2 400 0 -",
+                                        "PP- 1 300 2600002 2026.03.31"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "finance/ptfel.h"
+#include "finance/pzar.h"
 #include "financefixture.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -16,7 +18,6 @@
 using namespace zerib;
 using finance::CashDirection;
 using finance::CashEntry;
-using test::FinDoc;
 
 namespace {
 
@@ -29,27 +30,23 @@ class CashEntryTest : public test::FinanceFixture {
         today = core::TodayText();
     }
 
-    // The document's row, a receipt entry for it and the line of the voucher as stored.
-    void invoice(const std::string& number, double brutto, const std::string& tipus = "EBN",
-                 const std::string& customer = "V000001") {
-        addDocument({.tipus = tipus,
-                     .bizonylat = number,
-                     .brutto = brutto,
-                     .bruttoert = brutto,
-                     .ugyfelkod = customer,
-                     .szamlaszam = "SZ" + number});
+    // An invoice of that gross stored by the entry store; its number.
+    std::string invoice(double gross, const std::string& tipus = "EBN",
+                        const std::string& customer = "V000001") {
+        return storeDocument({.type = tipus, .customer = customer, .gross = gross});
     }
+    // An entry for the stored document, its remark the invoice number's.
     CashEntry entry(CashDirection direction, const std::string& number, double amount,
                     const std::string& tipus = "EBN") {
         CashEntry e;
         e.Direction = direction;
         e.Ftipus = tipus;
         e.Fbizonylat = number;
-        e.Szamlaszam = "SZ" + number;
+        e.Szamlaszam = invoiceNumberOf(tipus, number);
         e.UgyfelKod = "V000001";
         e.UgyfelNev = "Alfa Építő Kft.";
         e.Teljkelt = today;
-        e.Szoveg = "SZ" + number + " sz. Számla";
+        e.Szoveg = e.Szamlaszam + " sz. Számla";
         e.Ertek = std::to_string(static_cast<long long>(amount));
         return e;
     }
@@ -71,11 +68,12 @@ class CashEntryTest : public test::FinanceFixture {
         return finance::ReadCashLine(q);
     }
     // Every cash row as "kind number doc mark ERTEK PERTEK SZOVEG", in key order.
-    std::vector<std::string> rows() {
+    std::vector<std::string> rows(const std::string& where = "1 = 1") {
         return column(
             "SELECT TRIM(PTIPUS) || ' ' || TRIM(PBIZONYLAT) || ' ' || TRIM(FBIZONYLAT) || ' ' || "
             "STORNOJEL || ' ' || CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' "
-            "|| SZOVEG FROM PENZUGY ORDER BY PTIPUS, PBIZONYLAT, FBIZONYLAT, SZEMETKE");
+            "|| SZOVEG FROM PENZUGY WHERE " +
+            where + " ORDER BY PTIPUS, PBIZONYLAT, FBIZONYLAT, SZEMETKE");
     }
     std::string state(const std::string& number) {
         return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
@@ -94,23 +92,16 @@ class CashEntryTest : public test::FinanceFixture {
 // The worked example of a forint desk paying a euro invoice: the day counts in forints, and a
 // payment is limited by what the desk holds, a changed payment by its growth only.
 TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
-    addDocument({.tipus = "BBD",
-                 .bizonylat = "26B0001",
-                 .devizanem = "EUR",
-                 .brutto = 40000,
-                 .bruttoert = 100,
-                 .arfolyam = 400,
-                 .ugyfelkod = "V000001",
-                 .szamlaszam = "SZ26B0001"});
-    addDocument({.tipus = "BBD",
-                 .bizonylat = "26B0002",
-                 .devizanem = "EUR",
-                 .brutto = 48000,
-                 .bruttoert = 120,
-                 .arfolyam = 400,
-                 .ugyfelkod = "V000001",
-                 .szamlaszam = "SZ26B0002"});
-    CashEntry pay = entry(CashDirection::Payment, "26B0001", 100, "BBD");
+    const auto euroInvoice = [this](double gross, const std::string& reference) {
+        return storeDocument({.type = "BBD",
+                              .gross = gross,
+                              .currency = "EUR",
+                              .rate = 400,
+                              .supplierNumber = reference});
+    };
+    const std::string first = euroInvoice(100, "SZ-1");
+    const std::string second = euroInvoice(120, "SZ-2");
+    CashEntry pay = entry(CashDirection::Payment, first, 100, "BBD");
     pay.Conversion = true;
     pay.DocCurrency = "EUR";
     const finance::Conversion c = finance::ConvertCashAmount(td, "EUR", desk, "100", today);
@@ -123,7 +114,7 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
                     P, pay, {.Mode = core::EditMode::Insert, .TodaysClosing = before.TodaysClosing})
                     .empty());
     const finance::CashLineKey key = store(pay);
-    EXPECT_EQ(state("26B0001"), "T");
+    EXPECT_EQ(state(first), "T");
 
     const finance::CashDay day = finance::ReadCashDay(td, desk, today);
     EXPECT_DOUBLE_EQ(day.PreviousClosing, 50000);
@@ -134,7 +125,7 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
     EXPECT_EQ(day.LastPayment, key.Pbizonylat);
     EXPECT_EQ(finance::CashSummaryAmount(day.Payments), "-40 000");
 
-    CashEntry more = entry(CashDirection::Payment, "26B0002", 120, "BBD");
+    CashEntry more = entry(CashDirection::Payment, second, 120, "BBD");
     more.Conversion = true;
     more.DeskAmount = "48000";
     more.Rate = "400";
@@ -205,7 +196,7 @@ TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
 }
 
 TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
-    invoice("26E0001", 10000);
+    const std::string number = invoice(10000);
     CashEntry e;
     e.Ftipus = "EBN";
     e.Teljkelt = "2026.13.45";
@@ -221,16 +212,15 @@ TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
     EXPECT_EQ(CheckCashEntry(P, e, {}).lines().at(2), "Számlaszám nincs megadva");
 
     // A changed line keeps its direction; a new line stays with the voucher's customer.
-    const finance::CashLineKey key = store(entry(CashDirection::Receipt, "26E0001", 1000));
+    const finance::CashLineKey key = store(entry(CashDirection::Receipt, number, 1000));
     const finance::CashLine stored = line(key);
-    CashEntry turned = entry(CashDirection::Payment, "26E0001", 1000);
+    CashEntry turned = entry(CashDirection::Payment, number, 1000);
     EXPECT_EQ(
         CheckCashEntry(P, turned,
                        {.Mode = core::EditMode::Update, .TodaysClosing = 1e9, .Loaded = &stored})
             .lines(),
         std::vector<std::string>{"Bevétel/kiadás jellege nem módosító"});
-    invoice("26E0002", 2000, "EBN", "V000002");
-    CashEntry other = entry(CashDirection::Receipt, "26E0002", 2000);
+    CashEntry other = entry(CashDirection::Receipt, invoice(2000, "EBN", "V000002"), 2000);
     other.UgyfelKod = "V000002";
     EXPECT_EQ(CheckCashEntry(P, other, {.Mode = core::EditMode::New, .VoucherCustomer = "V000001"})
                   .lines(),
@@ -240,7 +230,7 @@ TEST_F(CashEntryTest, EveryFaultOfAnEntryIsListedInOrder) {
 
 // The voucher number: the desk's counter of the kind, then the company's letters.
 TEST_F(CashEntryTest, VoucherNumbersFollowTheCompanysLetters) {
-    invoice("26E0001", 100000);
+    const std::string number = invoice(100000);
     struct Case {
         const char* kellbeki;
         const char* kellpkod;
@@ -257,7 +247,7 @@ TEST_F(CashEntryTest, VoucherNumbersFollowTheCompanysLetters) {
     for (const Case& c : cases) {
         companySwitches(c.kellbeki, c.kellpkod, "N");
         td.WorkingYear = c.year;
-        CashEntry e = entry(c.direction, "26E0001", 10);
+        CashEntry e = entry(c.direction, number, 10);
         const finance::CashLineKey key = store(e);
         EXPECT_EQ(key.Pbizonylat, c.expected) << c.kellbeki << c.kellpkod << c.year;
         EXPECT_EQ(key.Szemetke, 1);
@@ -267,46 +257,57 @@ TEST_F(CashEntryTest, VoucherNumbersFollowTheCompanysLetters) {
 // Cancelling a two-line receipt: one cancelling voucher, both lines marked, the invoices
 // open again; with BRASOLSPEC the cancelling voucher is a payment of positive amounts.
 TEST_F(CashEntryTest, StornoCancelsEveryLineUnderOneNewNumber) {
-    for (const char* brasolspec : {"N", "I"}) {
-        SCOPED_TRACE(brasolspec);
-        exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE TIPUS = 'EBN'");
-        exec("DELETE FROM SORSZAM WHERE FAJTA STARTING WITH '1PP'");
-        companySwitches("N", "N", brasolspec);
-        invoice("26E0001", 3000);
-        invoice("26E0002", 2000);
-        const finance::CashLineKey first = store(entry(CashDirection::Receipt, "26E0001", 3000));
-        CashEntry second = entry(CashDirection::Receipt, "26E0002", 2000);
+    const struct {
+        const char* brasolspec;
+        const char* voucher;  // the desk's receipts counter goes on from case to case
+        const char* storno;
+    } cases[] = {{"N", "2600001", "2600002"}, {"I", "2600003", "2600001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brasolspec);
+        companySwitches("N", "N", c.brasolspec);
+        const std::string one = invoice(3000);
+        const std::string two = invoice(2000);
+        CashEntry firstEntry = entry(CashDirection::Receipt, one, 3000);
+        firstEntry.Teljkelt = "2026.02.28";
+        const finance::CashLineKey first = store(firstEntry);
+        EXPECT_EQ(first.Pbizonylat, c.voucher);
+        CashEntry second = entry(CashDirection::Receipt, two, 2000);
+        second.Teljkelt = "2026.02.28";
         second.Pbizonylat = first.Pbizonylat;
         store(second, core::EditMode::New);
-        EXPECT_EQ(state("26E0001"), "T");
-        // Recorded earlier: the cancellation keeps the recording and payment dates.
-        exec("UPDATE PENZUGY SET BIZKELT = '2026.03.01', TELJKELT = '2026.02.28'");
+        EXPECT_EQ(state(one), "T");
+        // Recorded on an earlier day, which the cash entry (recording today) cannot write: the
+        // cancellation keeps the recording and payment dates.
+        const std::string these = "FBIZONYLAT IN ('" + one + "', '" + two + "')";
+        exec("UPDATE PENZUGY SET BIZKELT = '2026.03.01' WHERE " + these);
 
         const finance::CashLine selected = line(first);
         EXPECT_EQ(finance::StornoRefusal(selected), "");
         const auto number = finance::StornoCashVoucher(P, desk, selected);
         ASSERT_TRUE(number.has_value());
-        const bool opposite = std::string(brasolspec) == "I";
-        EXPECT_EQ(*number, opposite ? "2600001" : "2600002");
+        EXPECT_EQ(*number, c.storno);
+        const bool opposite = std::string(c.brasolspec) == "I";
         const std::string kind = opposite ? "PP-" : "PP+";
         const std::string sign = opposite ? "" : "-";
+        const std::string voucher = c.voucher;
+        const std::string text1 = invoiceNumberOf("EBN", one) + " sz. Számla / STORNÓZVA";
+        const std::string text2 = invoiceNumberOf("EBN", two) + " sz. Számla / STORNÓZVA";
+        const std::string stornoText = " " + voucher + " sz. pénztárbizonylat STORNÓJA";
         std::vector<std::string> expected{
-            "PP+ 2600001 26E0001 X 3000 3000 SZ26E0001 sz. Számla / STORNÓZVA",
-            "PP+ 2600001 26E0002 X 2000 2000 SZ26E0002 sz. Számla / STORNÓZVA",
-            kind + " " + *number + " 26E0001 S " + sign + "3000 " + sign +
-                "3000 2600001 sz. pénztárbizonylat STORNÓJA",
-            kind + " " + *number + " 26E0002 S " + sign + "2000 " + sign +
-                "2000 2600001 sz. pénztárbizonylat STORNÓJA"};
-        EXPECT_EQ(rows(), expected);
-        EXPECT_EQ(column("SELECT DISTINCT BIZKELT || ' ' || TELJKELT FROM PENZUGY"),
+            "PP+ " + voucher + " " + one + " X 3000 3000 " + text1,
+            "PP+ " + voucher + " " + two + " X 2000 2000 " + text2,
+            kind + " " + *number + " " + one + " S " + sign + "3000 " + sign + "3000" + stornoText,
+            kind + " " + *number + " " + two + " S " + sign + "2000 " + sign + "2000" +
+                stornoText};
+        EXPECT_EQ(rows(these), expected);
+        EXPECT_EQ(column("SELECT DISTINCT BIZKELT || ' ' || TELJKELT FROM PENZUGY WHERE " + these),
                   std::vector<std::string>{"2026.03.01 2026.02.28"});
-        EXPECT_EQ(state("26E0001"), "E");
-        EXPECT_EQ(state("26E0002"), "E");
+        EXPECT_EQ(state(one), "E");
+        EXPECT_EQ(state(two), "E");
         // Neither line can be cancelled again.
         EXPECT_EQ(finance::StornoRefusal(line(first)),
                   "Ez a pénztár tétel már le van stornózva, nem stornózható.");
-        EXPECT_EQ(finance::StornoRefusal(line({kind, *number, "EBN", "26E0001", 1})),
+        EXPECT_EQ(finance::StornoRefusal(line({kind, *number, "EBN", one, 1})),
                   "Ez a pénztár tétel egy stornó bizonylat, nem stornózható.");
     }
 }
@@ -314,19 +315,20 @@ TEST_F(CashEntryTest, StornoCancelsEveryLineUnderOneNewNumber) {
 // A cancellation that fails half-way leaves nothing behind: no marks, no rows, the number
 // given back.
 TEST_F(CashEntryTest, AFailedStornoWritesNothing) {
-    invoice("26E0001", 3000);
-    invoice("26E0002", 2000);
-    const finance::CashLineKey first = store(entry(CashDirection::Receipt, "26E0001", 3000));
-    CashEntry second = entry(CashDirection::Receipt, "26E0002", 2000);
+    const std::string one = invoice(3000);
+    const std::string two = invoice(2000);
+    const finance::CashLineKey first = store(entry(CashDirection::Receipt, one, 3000));
+    CashEntry second = entry(CashDirection::Receipt, two, 2000);
     second.Pbizonylat = first.Pbizonylat;
     store(second, core::EditMode::New);
     const std::vector<std::string> before = rows();
     ddl("CREATE EXCEPTION E_TEST_STORNO 'second row refused'");
     ddl("CREATE TRIGGER T_TEST_STORNO FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.STORNOJEL = 'S' "
-        "AND NEW.FBIZONYLAT = '26E0002') THEN EXCEPTION E_TEST_STORNO; END");
+        "AND NEW.FBIZONYLAT = '" +
+        two + "') THEN EXCEPTION E_TEST_STORNO; END");
     EXPECT_THROW(finance::StornoCashVoucher(P, desk, line(first)), db::DatabaseError);
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(state("26E0001"), "T");
+    EXPECT_EQ(state(one), "T");
     ddl("DROP TRIGGER T_TEST_STORNO");
     EXPECT_EQ(finance::StornoCashVoucher(P, desk, line(first)), "2600002");
 }
@@ -334,49 +336,46 @@ TEST_F(CashEntryTest, AFailedStornoWritesNothing) {
 // Changing a line: another document re-keys the same row; a converted line keeps its
 // conversion; a closed or handed-over line cannot be changed, a closed one still cancelled.
 TEST_F(CashEntryTest, ChangedLinesKeepTheirRowAndConversion) {
-    invoice("26E0001", 5000);
-    invoice("26E0002", 8000);
-    const finance::CashLineKey key = store(entry(CashDirection::Receipt, "26E0001", 5000));
-    EXPECT_EQ(state("26E0001"), "T");
+    const std::string one = invoice(5000);
+    const std::string two = invoice(8000);
+    const finance::CashLineKey key = store(entry(CashDirection::Receipt, one, 5000));
+    EXPECT_EQ(state(one), "T");
     finance::CashLine loaded = line(key);
     CashEntry moved = finance::LoadCashEntry(td, loaded, desk);
     EXPECT_FALSE(moved.Conversion);
-    moved.Fbizonylat = "26E0002";
-    moved.Szamlaszam = "SZ26E0002";
+    moved.Fbizonylat = two;
+    moved.Szamlaszam = invoiceNumberOf("EBN", two);
     const finance::CashLineKey movedKey = store(moved, core::EditMode::Modify, &loaded);
-    EXPECT_EQ(rows(),
-              std::vector<std::string>{"PP+ 2600001 26E0002 N 5000 5000 SZ26E0001 sz. Számla"});
-    EXPECT_EQ(movedKey.Fbizonylat, "26E0002");
-    EXPECT_EQ(state("26E0001"), "E");
-    EXPECT_EQ(state("26E0002"), "R");
+    EXPECT_EQ(rows(), std::vector<std::string>{"PP+ 2600001 " + two + " N 5000 5000 " +
+                                               invoiceNumberOf("EBN", one) + " sz. Számla"});
+    EXPECT_EQ(movedKey.Fbizonylat, two);
+    EXPECT_EQ(state(one), "E");
+    EXPECT_EQ(state(two), "R");
 
-    addItem({.pbizonylat = "2600009",
-             .ftipus = "EBN",
-             .fbizonylat = "26E0002",
-             .ertek = 10,
-             .pertek = 4000,
-             .teljkelt = today,
-             .penztarkod = "1",
-             .szemetke = 1});
-    exec("UPDATE PENZUGY SET ARFOLYAM = 400, BIZKELT = '" + today +
-         "' WHERE PBIZONYLAT = '2600009'");
-    loaded = line({"PP+", "2600009", "EBN", "26E0002", 1});
+    // 10 euros of a euro invoice taken at the forint desk as 4 000 forints.
+    const std::string euros =
+        storeDocument({.gross = 100, .currency = "EUR", .rate = 400, .payMode = "2"});
+    const std::string voucher = payCash("EBN", euros, 10, today, "1", 4000);
+    const finance::CashLineKey convertedKey{"PP+", voucher, "EBN", euros, 1};
+    loaded = line(convertedKey);
     CashEntry converted = finance::LoadCashEntry(td, loaded, desk);
     EXPECT_TRUE(converted.Conversion);
     EXPECT_EQ(converted.DeskAmount, "4000");
     EXPECT_EQ(converted.Rate, "400");
     converted.Szoveg = "javítva";
     store(converted, core::EditMode::Update, &loaded);
-    EXPECT_EQ(column("SELECT CAST(PERTEK AS INTEGER) || ' ' || CAST(ARFOLYAM AS INTEGER) || ' ' || "
-                     "SZOVEG FROM PENZUGY WHERE PBIZONYLAT = '2600009'"),
-              std::vector<std::string>{"4000 400 javítva"});
+    EXPECT_EQ(column("SELECT CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' || "
+                     "CAST(ARFOLYAM AS INTEGER) || ' ' || SZOVEG FROM PENZUGY WHERE PBIZONYLAT = '" +
+                     voucher + "'"),
+              std::vector<std::string>{"10 4000 400 javítva"});
 
-    exec("UPDATE PENZUGY SET PZAR = 3 WHERE PBIZONYLAT = '2600009'");
-    EXPECT_EQ(finance::ChangeRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})),
+    ASSERT_TRUE(finance::CloseCashDesk(P, desk, today, 0, std::nullopt));
+    EXPECT_EQ(finance::ChangeRefusal(line(convertedKey)),
               "Ez a pénztári tétel már le van zárva, nem módosítható.");
-    EXPECT_EQ(finance::StornoRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})), "");
-    exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '2600009'");
-    EXPECT_EQ(finance::ChangeRefusal(line({"PP+", "2600009", "EBN", "26E0002", 1})),
+    EXPECT_EQ(finance::StornoRefusal(line(convertedKey)), "");
+    // Handed over to the bookkeeping, which no routine of the finance library does.
+    exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '" + voucher + "'");
+    EXPECT_EQ(finance::ChangeRefusal(line(convertedKey)),
               "Ez a pénztári tétel már átadásra került, nem módosítható.");
 }
 
@@ -384,42 +383,45 @@ TEST_F(CashEntryTest, ChangedLinesKeepTheirRowAndConversion) {
 // leaves, and its cancellation carries the discount back.
 TEST_F(CashEntryTest, FixedAccountsAndCashDiscounts) {
     exec("UPDATE SZ_BIZTIP SET FIX = 'I' WHERE KOD = 'EBT'");
-    invoice("26T0001", 7000, "EBT");
+    const std::string account = invoice(7000, "EBT");
+    const std::string accountNumber = invoiceNumberOf("EBT", account);
     const finance::CashDocType fixed{"EBT", "Technikai számla", "I", true, "Tech."};
     const finance::DocumentProposal p = finance::ProposeForDocument(
-        P, fixed, {"SZ26T0001", "26T0001", "V000001", "Alfa Építő Kft.", "HUF", "", 7000}, desk);
-    EXPECT_EQ(p.Szoveg, "SZ26T0001 / Alfa Építő Kft.");
+        P, fixed, {accountNumber, account, "V000001", "Alfa Építő Kft.", "HUF", "", 7000}, desk);
+    EXPECT_EQ(p.Szoveg, accountNumber + " / Alfa Építő Kft.");
     EXPECT_EQ(p.Ertek, "7000");
-    CashEntry e = entry(CashDirection::Receipt, "26T0001", 7000, "EBT");
+    const std::string accountState = state(account);
+    CashEntry e = entry(CashDirection::Receipt, account, 7000, "EBT");
     e.Fix = true;
     store(e);
-    EXPECT_EQ(state("26T0001"), "E");
+    EXPECT_EQ(state(account), accountState);
 
-    invoice("26E0001", 10000);
+    const std::string number = invoice(10000);
+    const std::string invoiceNumber = invoiceNumberOf("EBN", number);
     const finance::CashDocType invoiceType{"EBN", "Számla", "I", false, "Számla"};
     const finance::DocumentProposal q = finance::ProposeForDocument(
-        P, invoiceType, {"SZ26E0001", "26E0001", "V000001", "Alfa Építő Kft.", "HUF", "", 10000},
+        P, invoiceType, {invoiceNumber, number, "V000001", "Alfa Építő Kft.", "HUF", "", 10000},
         desk);
-    EXPECT_EQ(q.Szoveg, "SZ26E0001 sz. Számla");
+    EXPECT_EQ(q.Szoveg, invoiceNumber + " sz. Számla");
     EXPECT_EQ(q.PaidSoFar, "0");
-    CashEntry discounted = entry(CashDirection::Receipt, "26E0001", 9800);
+    CashEntry discounted = entry(CashDirection::Receipt, number, 9800);
     discounted.Sconto = true;
     discounted.Brutto = q.Brutto;
     const finance::CashLineKey key = store(discounted);
     EXPECT_DOUBLE_EQ(line(key).Sconto, 200);
-    EXPECT_EQ(state("26E0001"), "T");
-    const auto number = finance::StornoCashVoucher(P, desk, line(key));
-    ASSERT_TRUE(number);
-    EXPECT_DOUBLE_EQ(line({"PP+", *number, "EBN", "26E0001", 1}).Sconto, -200);
-    EXPECT_EQ(state("26E0001"), "E");
+    EXPECT_EQ(state(number), "T");
+    const auto voucher = finance::StornoCashVoucher(P, desk, line(key));
+    ASSERT_TRUE(voucher);
+    EXPECT_DOUBLE_EQ(line({"PP+", *voucher, "EBN", number, 1}).Sconto, -200);
+    EXPECT_EQ(state(number), "E");
 }
 
 TEST_F(CashEntryTest, SearchBindsEveryCondition) {
-    invoice("26E0001", 10000);
-    CashEntry a = entry(CashDirection::Receipt, "26E0001", 1000);
+    const std::string number = invoice(10000);
+    CashEntry a = entry(CashDirection::Receipt, number, 1000);
     a.Cimzett = "O'Brien Kft.";
     const finance::CashLineKey first = store(a);
-    CashEntry b = entry(CashDirection::Receipt, "26E0001", 2000);
+    CashEntry b = entry(CashDirection::Receipt, number, 2000);
     b.Cimzett = "Ödön Bt.";
     b.Teljkelt = "2026.02.01";
     store(b);
@@ -439,6 +441,7 @@ TEST_F(CashEntryTest, SearchBindsEveryCondition) {
     EXPECT_EQ(found({.UgyfelKod = "V000002"}), V{});
     finance::StornoCashVoucher(P, desk, line(first));
     EXPECT_EQ(found({.HideStorno = true}), V{"2600002"});
+    // Handed over to the bookkeeping, which no routine of the finance library does.
     exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '2600002'");
     EXPECT_EQ(found({.HideHandedOver = true, .HideStorno = true}), V{});
 }

@@ -14,6 +14,7 @@
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
+#include "finance/pzar.h"
 #include "finance/ui/ptfelfm.h"
 #include "finance/ui/qrppegyenleg.h"
 #include "financefixture.h"
@@ -45,15 +46,11 @@ class CashEntryFormTest : public test::FinanceFixture {
         test::uiApplication();
         core::RegisterFormClass<Tptfelfm>("Tptfelfm");
         setCashDesk("1", "2026.01.01", 50000);
-        addDocument(
-            {.bizonylat = "26E0001", .brutto = 30000, .bruttoert = 30000, .szamlaszam = "SZ1"});
-        addDocument(
-            {.bizonylat = "26E0002", .brutto = 8000, .bruttoert = 8000, .szamlaszam = "SZ2"});
-        addDocument({.tipus = "BBK",
-                     .bizonylat = "26B0001",
-                     .brutto = 90000,
-                     .bruttoert = 90000,
-                     .szamlaszam = "B1"});
+        first = storeDocument({.gross = 30000});
+        second = storeDocument({.gross = 8000});
+        purchase = storeDocument({.type = "BBK", .gross = 90000, .supplierNumber = "B1"});
+        sz1 = invoiceNumberOf("EBN", first);
+        sz2 = invoiceNumberOf("EBN", second);
     }
     ~CashEntryFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -67,7 +64,7 @@ class CashEntryFormTest : public test::FinanceFixture {
     }
     // A new voucher for the document of that invoice number, its amount as proposed unless
     // one is given.
-    static void enter(Tptfelfm& form, bool receipt, const char* type, const char* number,
+    static void enter(Tptfelfm& form, bool receipt, const char* type, const std::string& number,
                       const char* amount = nullptr) {
         form.b_uj->click();
         (receipt ? form.rb_bevetel : form.rb_kiadas)->click();
@@ -81,6 +78,9 @@ class CashEntryFormTest : public test::FinanceFixture {
         if (amount) form.e_ertek->setText(ui::qs(amount));
     }
     test::TempDir scratch;
+    // Two invoices of 30 000 and 8 000 and a supplier's invoice "B1" of 90 000, stored by the
+    // entry store; the invoices' numbers.
+    std::string first, second, purchase, sz1, sz2;
     std::string state(const std::string& number) {
         return column("SELECT SZAMLAJEL FROM FORGFEJ WHERE BIZONYLAT = '" + number + "'").at(0);
     }
@@ -106,19 +106,19 @@ TEST_F(CashEntryFormTest, ReceiptsAndPaymentsFollowTheDesksDay) {
     EXPECT_EQ(text(form.l_mode), "böngész");
     EXPECT_FALSE(form.b_tarol->isEnabled());
 
-    enter(form, true, "EBN", "SZ1");
+    enter(form, true, "EBN", sz1);
     EXPECT_EQ(text(form.l_mode), "új tétel");
     EXPECT_TRUE(form.b_tarol->isEnabled());
     EXPECT_FALSE(form.g_penzugy->isEnabled());
     EXPECT_EQ(text(form.e_ertek), "30000");
     EXPECT_EQ(text(form.l_brutto), "30000");
-    EXPECT_EQ(text(form.e_szoveg), "SZ1 sz. számla");
+    EXPECT_EQ(text(form.e_szoveg), sz1 + " sz. számla");
     EXPECT_EQ(form.cbx_ugyfel->currentText(), ui::qs("Alfa Építő Kft."));
     form.e_ertek->setText("10000");
     form.b_tarolClick();
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(text(form.l_mode), "böngész");
-    EXPECT_EQ(state("26E0001"), "R");
+    EXPECT_EQ(state(first), "R");
     EXPECT_EQ(text(form.l_bevetel), "10 000");
     EXPECT_EQ(text(form.l_mai), "60 000");
     EXPECT_EQ(text(form.l_madb), "1 db.");
@@ -129,13 +129,14 @@ TEST_F(CashEntryFormTest, ReceiptsAndPaymentsFollowTheDesksDay) {
     EXPECT_EQ(text(form.l_mode), "new");
     EXPECT_FALSE(form.rb_bevetel->isEnabled());
     form.cbx_sz_biztip->setCurrentIndex(form.cbx_sz_biztip->findText("EBN", Qt::MatchStartsWith));
-    form.e_szamlaszam->setText("SZ2");
+    form.e_szamlaszam->setText(ui::qs(sz2));
     form.e_szamlaszamExit();
     form.b_tarolClick();
-    EXPECT_EQ(state("26E0002"), "T");
+    EXPECT_EQ(state(second), "T");
     EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PBIZONYLAT = '2600001'").at(0), "2");
     EXPECT_EQ(text(form.l_mai), "68 000");
 
+    const std::string purchaseState = state(purchase);
     enter(form, false, "BBK", "B1");
     form.b_tarolClick();
     ASSERT_EQ(messages.size(), 1u);
@@ -145,23 +146,25 @@ TEST_F(CashEntryFormTest, ReceiptsAndPaymentsFollowTheDesksDay) {
     EXPECT_EQ(text(form.l_mode), "új tétel");
     form.b_megsemClick();
     EXPECT_EQ(text(form.l_mode), "böngész");
-    EXPECT_EQ(state("26B0001"), "E");
+    EXPECT_EQ(state(purchase), purchaseState) << "nothing paid";
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE FBIZONYLAT = '" + purchase + "'").at(0),
+              "0");
 }
 
 TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
     Tptfelfm& form = open();
-    enter(form, true, "EBN", "SZ2");
+    enter(form, true, "EBN", sz2);
     form.e_cimzett->setText("O'Neill Bt.");
     form.b_tarolClick();
-    ASSERT_EQ(state("26E0002"), "T");
+    ASSERT_EQ(state(second), "T");
 
     answers = {1};  // "Nem"
     form.b_stornoClick(false);
     EXPECT_EQ(questions.back(), "Valóban stornózza a bizonylatot?");
-    EXPECT_EQ(state("26E0002"), "T");
+    EXPECT_EQ(state(second), "T");
     answers = {0};
     form.b_stornoClick(false);
-    EXPECT_EQ(state("26E0002"), "E");
+    EXPECT_EQ(state(second), "E");
     EXPECT_EQ(column("SELECT PBIZONYLAT || STORNOJEL FROM PENZUGY ORDER BY 1"),
               (std::vector<std::string>{"2600001X", "2600002S"}));
     EXPECT_EQ(text(form.l_mai), "50 000");
@@ -178,7 +181,7 @@ TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
 
     // A closed line is not changed; the print goes to the voucher printing.
     form.cb_stornolat->setChecked(false);
-    exec("UPDATE PENZUGY SET PZAR = 1");
+    ASSERT_TRUE(finance::CloseCashDesk(P, *form.desk(), core::TodayText(), 0, std::nullopt));
     form.b_keresClick();
     form.b_aktmodClick();
     EXPECT_EQ(messages.back(), "Ez a pénztári tétel már le van zárva, nem módosítható.");
@@ -219,7 +222,7 @@ TEST_F(CashEntryFormTest, NoDeskNoEntry) {
 // The result table goes to a file the user names; a spreadsheet is offered to be opened.
 TEST_F(CashEntryFormTest, ResultTableIsOfferedToOpen) {
     Tptfelfm& form = open();
-    enter(form, true, "EBN", "SZ1");
+    enter(form, true, "EBN", sz1);
     form.b_tarolClick();
     std::vector<std::string> opened;
     const std::string saved = (scratch / "penztar.XLSX").string();

@@ -304,12 +304,12 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
     for (const EntryLine& l : lines) {
-        if (l.discount == 0) {
+        if (l.discount == 0 && !l.articleVat) {
             entry_.line(l.article, l.quantity, l.price, 1, l.warehouse, l.vatPercent);
             continue;
         }
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
-        entry_.discountLine(l.discount);
+        if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
     // The totals at the exchange rate typed, as the entry's panel computes them.
@@ -351,6 +351,33 @@ std::string StoredDocuments::returnAll(const std::string& type, const std::strin
         "SELECT MAX(BIZONYLAT) FROM FORGFEJ WHERE TIPUS = :tipus AND ALAPBIZSZ = "
         ":bizonylat AND BIZONYLAT <> :draft",
         {{"tipus", st.ReturnTypeCode}, {"bizonylat", number}, {"draft", st.DraftNumber}});
+}
+
+std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& day) {
+    const std::string year = td.WorkingYear + ".";
+    // No routine of the program writes a customer's contract dates: the customer master
+    // edits them as plain columns.
+    db::Statement contract(td.db1,
+                           "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
+                           "where KOD = 'V000003'");
+    contract.setParam("tol", year + "01.01");
+    contract.execute();
+    documents::SeriesRun run;
+    run.baseSeries = 1;
+    run.newSeriesCode = 2;
+    run.seriesName = name;
+    run.periodStart = year + from;
+    run.periodEnd = year + to;
+    run.performanceDate = year + day;
+    run.invoiceDate = year + day;
+    run.performanceOnDueDate = false;
+    run.addNewCustomers = false;
+    const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
+        td, run,
+        documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+    if (prepared.stopped || prepared.drafts != 1) return {};
+    return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }
 
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
@@ -807,28 +834,8 @@ class Builder {
     // March's run of the series invoicing: Kovács's contract invoice of series 1 is the
     // prototype of a draft (EB0) of series 2, prepared and not yet finalised.
     void seriesDraft() {
-        // No routine of the program writes a customer's contract dates: the customer master
-        // edits them as plain columns.
-        db::Statement contract(td.db1,
-                               "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
-                               "where KOD = 'V000003'");
-        contract.setParam("tol", day("01.01"));
-        contract.execute();
-        documents::SeriesRun run;
-        run.baseSeries = 1;
-        run.newSeriesCode = 2;
-        run.seriesName = h.year + " március";
-        run.periodStart = day("03.01");
-        run.periodEnd = day("03.31");
-        run.performanceDate = day("03.31");
-        run.invoiceDate = day("03.31");
-        run.performanceOnDueDate = false;
-        run.addNewCustomers = false;
-        const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
-            td, run,
-            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
-        if (prepared.stopped || prepared.drafts != 1) fail("the series draft");
-        h.seriesDraft = firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
+        h.seriesDraft = StoreSeriesDraft(td, h.year + " március", "03.01", "03.31", "03.31");
+        if (h.seriesDraft.empty()) fail("the series draft");
     }
 
     std::string invoiceNumber(const std::string& type, const std::string& number) {

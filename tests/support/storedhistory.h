@@ -89,6 +89,9 @@ struct EntryLine {
     std::string warehouse = "1";
     int vatPercent = 27;
     double discount = 0;
+    // Priced as the line entry prices it at the article's VAT code (an exempt one among them)
+    // though no discount is typed.
+    bool articleVat = false;
 };
 
 struct EntryHeader {
@@ -141,6 +144,14 @@ class StoredDocuments {
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date,
                           const std::string& statement = "1", bool receipt = true);
+
+// The series invoicing's run named so over a period of the working year as its form makes it:
+// the invoices of series 1 of customer V000003 (its contract from January, written as the
+// customer master writes it) are the prototypes of the drafts (EB0) of series 2, performed and
+// issued on the day given; days are "MM.DD". The draft's number, empty when the run refused or
+// made another count of drafts than one.
+std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& day);
 
 // ---- One stored quarter
 

@@ -19,6 +19,7 @@ AfalistaTest::AfalistaTest() {
 }
 
 void AfalistaTest::insert(const Document& doc) {
+    // Old data: the entry store, storno, return and correction all give a VAT month.
     db::Statement head(
         td.db1,
         "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, AFAKELT, TELJKELT,"
@@ -35,6 +36,7 @@ void AfalistaTest::insert(const Document& doc) {
     head.execute();
     int lineNumber = 0;
     for (const Line& line : doc.lines) {
+        // The lines of that old invoice, written with its header.
         db::Statement s(td.db1,
                         "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, MENNYISEG,"
                         " NETTOAR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, 1,"

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ using taxreporting::EkaerInput;
 using taxreporting::EkaerPreparation;
 using taxreporting::PrepareEkaerRequest;
 
-const QDateTime kFebruary = budapest(2024, 2, 12, 9, 5, 7);
+// The moment of the requests: a February morning of the working year the documents are dated in.
+const QDateTime kFebruary = budapest(2026, 2, 12, 9, 5, 7);
 
 // The value of the first element of that name in the request; empty when there is none.
 std::string element(const std::string& xml, const std::string& name) {
@@ -105,18 +107,24 @@ TEST(EkaerSettings, TheCredentialsAreReadFromTheConfigurationFile) {
 
 using EkaerRequestTest = EkaerTest;
 
+// The net of the active versions of the numbers given: 1 234 and 100, and the second version's
+// 500 of a note first stored at 7 000; a number that would break the statement or select every
+// note if it were written into it matches nothing.
 TEST_F(EkaerRequestTest, NumbersAreBoundSoAnyTextIsMatchedAsItself) {
-    insert({"XSL", "E'01", "EK1", {{"EA1", 1}}, 1, "I", 1234.4});
-    insert({"XSL", "E02", "EK1", {{"EA1", 1}}, 1, "I", 100});
-    insert({"XSL", "E03", "EK1", {{"EA1", 1}}, 1, "N", 7000});
-    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "XSL", {"E'01"}), "1234");
-    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "XSL", {"E'01", "E02", "E03"}), "1334");
-    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "XSL", {"x' or 1"}), "0");
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1, 1234}}});
+    const std::string e02 = storeDocument({"EBS", "EK1", {{"EA1", 1, 100}}});
+    const std::string e03 = storeDocument({"EBS", "EK1", {{"EA1", 1, 7000}}});
+    storeVersion({"EBS", "EK1", {{"EA1", 1, 500}}}, e03, 2);
+    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "EBS", {e01}), "1234");
+    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "EBS", {e01, e02, e03}), "1834");
+    for (const char* text : {"x' or 1", "'or''='"})
+        EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "EBS", {text}), "0") << text;
 }
 
 TEST_F(EkaerRequestTest, AGoodRequestIsValidSignedHashedAndEscaped) {
-    insert({"XSL", "E01", "EK1", {{"EA1", 2, 1500}, {"EA1", 1, 1500}, {"EA2", 1, 200000}}});
-    const EkaerInput in = input({"E01"});
+    const std::string e01 =
+        storeDocument({"EBS", "EK1", {{"EA1", 2, 1500}, {"EA1", 1, 1500}, {"EA2", 1, 200000}}});
+    const EkaerInput in = input({e01});
     const EkaerPreparation prepared = PrepareEkaerRequest(td, in, kFebruary);
     ASSERT_TRUE(prepared.Prepared) << prepared.StopMessage;
     const std::string& xml = prepared.RequestXml;
@@ -128,21 +136,21 @@ TEST_F(EkaerRequestTest, AGoodRequestIsValidSignedHashedAndEscaped) {
         "<header>\n<requestId>"))
         << xml;
     EXPECT_EQ(count(xml, "\n "), 0) << "no indentation";
-    EXPECT_EQ(prepared.Identifier, "2400001");
-    EXPECT_EQ(element(xml, "timestamp"), "2024-02-12T09:05:07+01:00");
+    EXPECT_EQ(prepared.Identifier, "2600001");
+    EXPECT_EQ(element(xml, "timestamp"), "2026-02-12T09:05:07+01:00");
     EXPECT_EQ(element(xml, "passwordHash"), taxreporting::Sha512Hex("Jelszó123"));
     EXPECT_EQ(element(xml, "requestSignature"),
-              taxreporting::Sha512Hex("2400001" + std::string("20240212090507") + kKey));
+              taxreporting::Sha512Hex("2600001" + std::string("20260212090507") + kKey));
     EXPECT_EQ(element(xml, "VATNumber"), "12345676");
     EXPECT_EQ(element(xml, "sellerName"), "Minta &amp; Társa Kft.");
     EXPECT_EQ(element(xml, "productName"), "Csavar &lt;M6&gt; &amp; anya");
     EXPECT_EQ(element(xml, "destinationName"), "Fejléc Név");  // the customer has no mailing name
-    EXPECT_EQ(element(xml, "loadDate"), "2024-02-12T08:00:00+01:00");
+    EXPECT_EQ(element(xml, "loadDate"), "2026-02-12T08:00:00+01:00");
     EXPECT_EQ(element(xml, "phone"), "+3615550100");
     EXPECT_EQ(count(xml, "<tradeCardItem>"), 2);
     EXPECT_EQ(element(xml, "totalWeight"), "4");  // 0.9 raised to 1, 2.5 rounded to 3
     EXPECT_EQ(prepared.ErrorList,
-              std::vector<std::string>{"Hibalista 2400001 2024-02-12T09:05:07+01:00"});
+              std::vector<std::string>{"Hibalista 2600001 2026-02-12T09:05:07+01:00"});
     EXPECT_NE(fileText(file).find("<tradeCard xmlns:xsi="), std::string::npos);
 
     // The oracle itself refuses a request without its identifier.
@@ -156,12 +164,11 @@ TEST_F(EkaerRequestTest, AGoodRequestIsValidSignedHashedAndEscaped) {
 }
 
 TEST_F(EkaerRequestTest, ItemsAreRunsOfOneArticleWithRoundedWeightsAndTheirTariffNumbers) {
-    insert(
-        {"XSL",
-         "E01",
+    const std::string e01 = storeDocument(
+        {"EBS",
          "EK1",
          {{"EA1", 1, 100}, {"EA2", 1, 200}, {"EA2", 1, 300}, {"EA1", -4, 100}, {"EA2", -1, 50}}});
-    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({"E01"}), kFebruary);
+    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({e01}), kFebruary);
     ASSERT_TRUE(prepared.Prepared) << prepared.StopMessage;
     struct Expected {
         const char* article;
@@ -190,19 +197,20 @@ TEST_F(EkaerRequestTest, ItemsAreRunsOfOneArticleWithRoundedWeightsAndTheirTarif
 }
 
 TEST_F(EkaerRequestTest, AWeightOfTwoAndAHalfKilogramsRoundsToThree) {
-    insert({"XSL", "E01", "EK1", {{"EA2", 1}}});
-    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({"E01"}), kFebruary);
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA2", 1}}});
+    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({e01}), kFebruary);
     ASSERT_EQ(prepared.Items.size(), 1u);
     EXPECT_DOUBLE_EQ(prepared.Items[0].Weight, 3);
     store(prepared);
 }
 
 TEST_F(EkaerRequestTest, BadItemsAreListedLeftOutAndBlockStoring) {
-    insert({"XSL", "E01", "EK1", {{"EA3", 1}, {"EA4", 1}, {"EA5", 1}, {"EA1", 1}}});
-    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({"E01"}), kFebruary);
+    const std::string e01 =
+        storeDocument({"EBS", "EK1", {{"EA3", 1}, {"EA4", 1}, {"EA5", 1}, {"EA1", 1}}});
+    const EkaerPreparation prepared = PrepareEkaerRequest(td, input({e01}), kFebruary);
     ASSERT_TRUE(prepared.Prepared);
     EXPECT_EQ(prepared.ErrorList,
-              (std::vector<std::string>{"Hibalista 2400001 2024-02-12T09:05:07+01:00",
+              (std::vector<std::string>{"Hibalista 2600001 2026-02-12T09:05:07+01:00",
                                         "Nincs súly adat: EA3", "Nincs VTSZ szám: EA4",
                                         "Hibás VTSZ szám: EA5 / 9999"}));
     EXPECT_EQ(prepared.ItemCount, 4);
@@ -213,9 +221,9 @@ TEST_F(EkaerRequestTest, BadItemsAreListedLeftOutAndBlockStoring) {
 }
 
 TEST_F(EkaerRequestTest, WeightCheckNeedsNoKeyDrawsNoNumberAndChecksNoFields) {
-    insert({"XSL", "E01", "EK1", {{"EA1", 1}}});
-    insert({"XSL", "E02", "EK2", {{"EA2", 1}}});
-    EkaerInput in = input({"E01", "E02"});
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1}}});
+    const std::string e02 = storeDocument({"EBS", "EK2", {{"EA2", 1}}});
+    EkaerInput in = input({e01, e02});
     in.WeightCheckOnly = true;
     in.SigningKey.clear();
     in.User.clear();
@@ -228,16 +236,16 @@ TEST_F(EkaerRequestTest, WeightCheckNeedsNoKeyDrawsNoNumberAndChecksNoFields) {
     EXPECT_TRUE(column("SELECT UTOLSO FROM SORSZAM WHERE FAJTA = 'EKAER_XML'").empty());
 
     // Outside it every preparation uses up a number.
-    for (const char* expected : {"2400001", "2400002"})
-        EXPECT_EQ(PrepareEkaerRequest(td, input({"E01"}), kFebruary).Identifier, expected);
+    for (const char* expected : {"2600001", "2600002"})
+        EXPECT_EQ(PrepareEkaerRequest(td, input({e01}), kFebruary).Identifier, expected);
 }
 
 TEST_F(EkaerRequestTest, RefusalsStopBeforeANumberIsDrawn) {
-    insert({"XSL", "E01", "EK1", {{"EA1", 1}}});
-    insert({"XSL", "E02", "EK2", {{"EA1", 1}}});
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1}}});
+    const std::string e02 = storeDocument({"EBS", "EK2", {{"EA1", 1}}});
     struct Case {
         const char* name;
-        void (*change)(EkaerInput&);
+        std::function<void(EkaerInput&)> change;
         const char* message;
     };
     const Case cases[] = {
@@ -250,14 +258,14 @@ TEST_F(EkaerRequestTest, RefusalsStopBeforeANumberIsDrawn) {
         {"second trailer", [](EkaerInput& in) { in.SecondTrailerPlate = "TRL222"; },
          taxreporting::kEkaerSecondTrailerText},
         {"mixed customers",
-         [](EkaerInput& in) {
-             in.Numbers = {"E01", "E02"};
+         [&](EkaerInput& in) {
+             in.Numbers = {e01, e02};
          },
          taxreporting::kEkaerMixedCustomersText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EkaerInput in = input({"E01"});
+        EkaerInput in = input({e01});
         c.change(in);
         const EkaerPreparation prepared = PrepareEkaerRequest(td, in, kFebruary);
         EXPECT_FALSE(prepared.Prepared);
@@ -268,7 +276,7 @@ TEST_F(EkaerRequestTest, RefusalsStopBeforeANumberIsDrawn) {
 
 TEST_F(EkaerRequestTest, ValuesTheSchemaRefusesAreListedByElementAndBlockStoring) {
     exec("UPDATE UGYFEL SET EMAIL = 'vevo@pelda' WHERE KOD = 'EK1'");
-    insert({"XSL", "E01", "EK1", {{"EA1", 1}}});
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1}}});
     struct Case {
         const char* name;
         void (*change)(EkaerInput&);
@@ -285,7 +293,7 @@ TEST_F(EkaerRequestTest, ValuesTheSchemaRefusesAreListedByElementAndBlockStoring
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EkaerInput in = input({"E01"});
+        EkaerInput in = input({e01});
         c.change(in);
         const EkaerPreparation prepared = PrepareEkaerRequest(td, in, kFebruary);
         ASSERT_TRUE(prepared.Prepared);
@@ -301,7 +309,7 @@ TEST_F(EkaerRequestTest, ValuesTheSchemaRefusesAreListedByElementAndBlockStoring
 }
 
 TEST_F(EkaerRequestTest, ALotNumberInTheStreetAndTheSummerOffset) {
-    insert({"XSL", "E01", "EK1", {{"EA1", 1}}});
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1}}});
     struct Case {
         const char* street;
         const char* element;
@@ -309,7 +317,7 @@ TEST_F(EkaerRequestTest, ALotNumberInTheStreetAndTheSummerOffset) {
     const Case cases[] = {{"hrsz 1234/5", "lotNumber"}, {"Kossuth utca 3.", "street"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.street);
-        EkaerInput in = input({"E01"});
+        EkaerInput in = input({e01});
         in.DeliverElsewhere = "I";
         in.UnloadCustomerCode = "EK2";
         in.UnloadName = "Lerakodó Kft.";
@@ -318,24 +326,25 @@ TEST_F(EkaerRequestTest, ALotNumberInTheStreetAndTheSummerOffset) {
         in.UnloadStreet = c.street;
         in.UnloadTaxNumber = "22222222-2-06";
         in.CarrierRegistration = "1234567";
-        in.LoadDate = "2024-07-15T06:00:00";
-        in.UnloadDate = "2024-07-15T18:00:00";
+        in.LoadDate = "2026-07-15T06:00:00";
+        in.UnloadDate = "2026-07-15T18:00:00";
         const EkaerPreparation prepared =
-            PrepareEkaerRequest(td, in, budapest(2024, 7, 14, 12, 0, 0));
+            PrepareEkaerRequest(td, in, budapest(2026, 7, 14, 12, 0, 0));
         ASSERT_TRUE(prepared.Prepared) << prepared.StopMessage;
         const std::string unload =
             prepared.RequestXml.substr(prepared.RequestXml.find("<unloadLocation>"));
         EXPECT_EQ(element(unload, c.element), c.street);
-        EXPECT_EQ(element(prepared.RequestXml, "timestamp"), "2024-07-14T12:00:00+02:00");
-        EXPECT_EQ(element(prepared.RequestXml, "loadDate"), "2024-07-15T06:00:00+02:00");
-        EXPECT_EQ(element(prepared.RequestXml, "arrivalDate"), "2024-07-15T18:00:00+02:00");
+        EXPECT_EQ(element(prepared.RequestXml, "timestamp"), "2026-07-14T12:00:00+02:00");
+        EXPECT_EQ(element(prepared.RequestXml, "loadDate"), "2026-07-15T06:00:00+02:00");
+        EXPECT_EQ(element(prepared.RequestXml, "arrivalDate"), "2026-07-15T18:00:00+02:00");
         EXPECT_EQ(element(prepared.RequestXml, "carrier"), "1234567");
         store(prepared, std::string(c.element) + ".XML");
     }
 }
 
 TEST_F(EkaerRequestTest, TheTariffSummaryInItsFourVariants) {
-    insert({"XSL", "E01", "EK1", {{"EA1", 2, 100}, {"EA2", 1, 300}, {"EA2", 3, 300}}});
+    const std::string e01 =
+        storeDocument({"EBS", "EK1", {{"EA1", 2, 100}, {"EA2", 1, 300}, {"EA2", 3, 300}}});
     db::Query q(td.db1, "q_vtsz");
     struct Case {
         bool itemized;
@@ -351,7 +360,7 @@ TEST_F(EkaerRequestTest, TheTariffSummaryInItsFourVariants) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.itemized) + std::to_string(c.firstFour));
-        taxreporting::OpenEkaerTariffSummary(q, "XSL", {"E01"}, c.itemized, c.firstFour);
+        taxreporting::OpenEkaerTariffSummary(q, "EBS", {e01}, c.itemized, c.firstFour);
         EXPECT_EQ(q.FieldCount(), c.columns);
         std::vector<std::string> vtsz;
         for (; !q.Eof(); q.Next()) vtsz.push_back(q.FieldByName("VTSZ").AsString());

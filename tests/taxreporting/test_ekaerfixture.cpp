@@ -28,22 +28,8 @@ QDateTime budapest(int year, int month, int day, int hour, int minute, int secon
 }
 
 EkaerTest::EkaerTest() {
-    td.WorkingYear = "2024";
-    td.SiteCode = "01";
     exec(std::string("UPDATE CEG SET NEV = '") + kCompanyName + "'");
     core::Td::ReopenQuery(td.q_ceg);
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
-        " VALUES ('XSL', 'Szállítólevél', 'I', 'N', 'I', 'I', -1)");
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
-        " VALUES ('XBE', 'Import beszerzés', 'N', 'I', 'I', 'N', 1)");
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
-        " VALUES ('XBV', 'Import visszáru', 'N', 'I', 'I', 'N', -1)");
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, KONYVELNI, BELFOLDI, RKESZLET)"
-        " VALUES ('XBH', 'Belföldi beszerzés', 'N', 'I', 'I', 'I', 1)");
     exec(
         "INSERT INTO UGYFEL (KOD, NEV, TAGALLAM, IRSZAM, VAROS, UTCA, ADOSZAM, EMAIL, VEVO)"
         " VALUES ('EK1', 'Vevő & Fia Bt.', 'HU', '2000', 'Szentendre', 'Fő tér 2.',"
@@ -75,8 +61,8 @@ EkaerTest::EkaerTest() {
     };
     for (const Article& a : articles) {
         db::Statement s(td.db1,
-                        "INSERT INTO ARU (KOD, NEV, KSHKOD, BSULY, SULY) VALUES (:kod, :nev,"
-                        " :kshkod, :bsuly, :suly)");
+                        "INSERT INTO ARU (KOD, NEV, KSHKOD, BSULY, SULY, AFAKULCS) VALUES (:kod,"
+                        " :nev, :kshkod, :bsuly, :suly, '27')");
         s.setParam("kod", db::Value(a.code));
         s.setParam("nev", db::Value(a.name));
         s.setParam("kshkod", a.kshKod ? db::Value(a.kshKod) : db::Value());
@@ -88,50 +74,49 @@ EkaerTest::EkaerTest() {
         exec(std::string("INSERT INTO SZ_VTSZ (KOD) VALUES ('") + code + "')");
 }
 
-void EkaerTest::insert(const Document& doc) {
-    db::Statement head(td.db1,
-                       "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, UGYFELKOD,"
-                       " UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, NETTOFT, TELJKELT,"
-                       " DEVIZANEM, ARFOLYAM, TELEPHELY, ENGEDSZAZ2) VALUES (:tipus, :bizonylat,"
-                       " :verzio, :aktiv, 'N', :ugyfelkod, 'Fejléc Név', '1000', 'Budapest',"
-                       " 'Fejléc utca 1.', :nettoft, :teljkelt, :devizanem, :arfolyam,"
-                       " :telephely, NULL)");
-    head.setParam("tipus", db::Value(doc.type));
-    head.setParam("bizonylat", db::Value(doc.number));
-    head.setParam("verzio", db::Value(doc.version));
-    head.setParam("aktiv", db::Value(doc.active));
-    head.setParam("ugyfelkod", db::Value(doc.customer));
-    head.setParam("nettoft", db::Value(doc.net));
-    head.setParam("teljkelt", db::Value(doc.date));
-    head.setParam("devizanem", db::Value(doc.currency));
-    head.setParam("arfolyam", db::Value(doc.rate));
-    head.setParam("telephely", db::Value(doc.site));
-    head.execute();
-    int lineNumber = 0;
-    for (const Line& line : doc.lines) {
-        db::Statement s(
-            td.db1,
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD,"
-            " MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AKTIV) VALUES (:tipus, :bizonylat,"
-            " :verzio, :tetelsor, :raktar, :arukod, :mennyiseg, :ar, :engedmeny, :ar,"
-            " :aktiv)");
-        s.setParam("tipus", db::Value(doc.type));
-        s.setParam("bizonylat", db::Value(doc.number));
-        s.setParam("verzio", db::Value(doc.version));
-        s.setParam("tetelsor", db::Value(lineNumber += 10));
-        s.setParam("raktar", db::Value(line.warehouse));
-        s.setParam("arukod", db::Value(line.article));
-        s.setParam("mennyiseg", db::Value(line.quantity));
-        s.setParam("ar", db::Value(line.price));
-        s.setParam("engedmeny", db::Value(line.discount));
-        s.setParam("aktiv", db::Value(doc.active));
-        s.execute();
-    }
+namespace {
+
+EntryHeader headerOf(const EkaerTest::Document& doc) {
+    return {.type = doc.type,
+            .customer = doc.customer,
+            .date = doc.date,
+            .columns = {{"UGYFELNEV", "Fejléc Név"},
+                        {"UGYFELIRSZ", "1000"},
+                        {"UGYFELVARO", "Budapest"},
+                        {"UGYFELUTCA", "Fejléc utca 1."},
+                        {"DEVIZANEM", doc.currency},
+                        {"ARFOLYAM", std::to_string(doc.rate)},
+                        {"TELEPHELY", doc.site}}};
+}
+
+std::vector<EntryLine> linesOf(const EkaerTest::Document& doc) {
+    std::vector<EntryLine> lines;
+    for (const EkaerTest::Line& l : doc.lines)
+        lines.push_back({.article = l.article,
+                         .quantity = l.quantity,
+                         .price = l.price,
+                         .warehouse = l.warehouse,
+                         .discount = l.discount});
+    return lines;
+}
+
+}  // namespace
+
+std::string EkaerTest::storeDocument(const Document& doc) {
+    EntryHeader header = headerOf(doc);
+    header.date = day(doc.date);
+    return docs.store(header, linesOf(doc));
+}
+
+std::string EkaerTest::storeVersion(const Document& doc, const std::string& number, int version) {
+    EntryHeader header = headerOf(doc);
+    header.date = day(doc.date);
+    return docs.storeVersion(header, number, version, linesOf(doc));
 }
 
 taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& numbers) const {
     taxreporting::EkaerInput in;
-    in.DocTypeCode = "XSL";
+    in.DocTypeCode = "EBS";
     in.Numbers = numbers;
     in.User = "minta.user";
     in.Password = "Jelszó123";
@@ -139,8 +124,8 @@ taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& number
     in.TruckPlate = "ABC123";
     in.TrailerPlate = "XYZ987";
     in.TotalValue = "5000";
-    in.LoadDate = "2024-02-12T08:00:00";
-    in.CreatedStamp = "2024-02-12T07:30:00+01:00";
+    in.LoadDate = td.WorkingYear + "-02-12T08:00:00";
+    in.CreatedStamp = td.WorkingYear + "-02-12T07:30:00+01:00";
     return in;
 }
 

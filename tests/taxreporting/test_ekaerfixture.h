@@ -1,8 +1,9 @@
 #pragma once
 // Trade-card requests and the Intrastat list over a fresh demo database: a company whose name
-// holds "&", a delivery-note type and the supplier-side types of the Intrastat list, customers
-// and suppliers of three member states, articles with and without weights and tariff numbers,
-// and a short tariff list. Every stored request is validated by libxml2 against the
+// holds "&", customers and suppliers of three member states, articles with and without weights
+// and tariff numbers, and a short tariff list; the documents are delivery notes (EBS), import
+// invoices and their returns (BIK, SIK) and domestic supplier invoices (BBK) stored by the
+// entry store in the working year. Every stored request is validated by libxml2 against the
 // authority's schema copied into fixtures/ekaer-1.0.
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "storedhistory.h"
 #include "taxreporting/ekaer.h"
 #include "tempdir.h"
 
@@ -32,27 +34,33 @@ class EkaerTest : public TdFixture {
     static constexpr const char* kCompanyName = "Minta & Társa Kft.";
     static constexpr const char* kKey = "titkoskulcs1";
 
+  public:
     struct Line {
         std::string article;
         double quantity;
-        double price = 1000;
+        double price = 1000;  // in the document's currency
         std::string warehouse = "1";
-        double discount = 0;
+        double discount = 0;  // percent
     };
+    // A document as typed in the entry form: the header's customer name and address typed over
+    // the customer's own, so that what the request takes from the header shows.
     struct Document {
         std::string type;
-        std::string number;
         std::string customer;
         std::vector<Line> lines;
-        int version = 1;
-        std::string active = "I";
-        double net = 0;
-        std::string date = "2024.02.10";
+        std::string date = "02.10";  // "MM.DD" in the working year
         std::string currency = "HUF";
         double rate = 1;
         std::string site = "01";
     };
-    void insert(const Document& doc);
+
+  protected:
+    // Stored by the entry store; its number.
+    std::string storeDocument(const Document& doc);
+    // The stored document's next version typed anew with the lines of doc.
+    std::string storeVersion(const Document& doc, const std::string& number, int version);
+    // "yyyy." + monthDay in the working year.
+    std::string day(const std::string& monthDay) const { return td.WorkingYear + "." + monthDay; }
 
     // What the form would hand over for the documents: valid credentials and plates.
     taxreporting::EkaerInput input(const std::vector<std::string>& numbers) const;
@@ -62,6 +70,7 @@ class EkaerTest : public TdFixture {
     static std::string fileText(const std::filesystem::path& file);
 
     TempDir dir;
+    StoredDocuments docs{td};
 };
 
 }  // namespace zerib::test

@@ -41,8 +41,8 @@ class EkaerFormTest : public EkaerTest {
   protected:
     EkaerFormTest() : toDialogs_([](const std::string& text) { ui::dialogs().showMessage(text); }) {
         taxreporting::RegisterEkaerForm();
-        insert({"XSL", "E01", "EK1", {{"EA1", 1, 1500}, {"EA2", 2, 2000}}, 1, "I", 5500.4});
-        insert({"XSL", "E02", "EK2", {{"EA1", 1, 1500}}, 1, "I", 1500});
+        e01 = storeDocument({"EBS", "EK1", {{"EA1", 1, 1500}, {"EA2", 2, 2000}}});
+        e02 = storeDocument({"EBS", "EK2", {{"EA1", 1, 1500}}});
     }
     ~EkaerFormTest() override { ui::forms().clear(); }
 
@@ -50,13 +50,13 @@ class EkaerFormTest : public EkaerTest {
     Tekaerfm& open(const std::string& numbers, const std::string& count, bool weightCheck = false) {
         ui::Form& form = core::FormOfClass(td, "Tekaerfm");
         core::ModeFields& fields = core::ModeFieldsOf(form);
-        fields.SetModeField("DocTypeCode", std::string("XSL"));
+        fields.SetModeField("DocTypeCode", std::string("EBS"));
         fields.SetModeField("DocNumbers", numbers);
         fields.SetModeField("DocCount", count);
         fields.SetModeField("WeightCheckOnly", weightCheck);
         auto* ekaer = dynamic_cast<Tekaerfm*>(&form);
         EXPECT_NE(ekaer, nullptr) << "the catalogue still opens a placeholder";
-        ekaer->Now = [] { return budapest(2024, 7, 15, 10, 20, 30); };
+        ekaer->Now = [] { return budapest(2026, 7, 15, 10, 20, 30); };
         form.showNonModal();
         QApplication::processEvents();
         return *ekaer;
@@ -87,20 +87,21 @@ class EkaerFormTest : public EkaerTest {
 
     ui::Application& app = uiApplication();
     ScriptedDialogs dialogs;
+    std::string e01, e02;  // Vevő & Fia's delivery note of 5 500 and the other customer's
 
   private:
     core::MessageSinkInstallation toDialogs_;
 };
 
 TEST_F(EkaerFormTest, ShowingOneDocumentFillsTheFieldsWithoutBuiltInCredentials) {
-    Tekaerfm& form = open("E01,", "1");
+    Tekaerfm& form = open(e01 + ",", "1");
     saveImage(&form, "ekaerfm");
-    EXPECT_EQ(form.DocNumbers, "E01");
-    EXPECT_EQ(label(form, "l_biztip"), "XSL");
-    EXPECT_EQ(label(form, "l_bizonylatok"), "1 db, E01");
+    EXPECT_EQ(form.DocNumbers, e01);
+    EXPECT_EQ(label(form, "l_biztip"), "EBS");
+    EXPECT_EQ(label(form, "l_bizonylatok"), "1 db, " + e01);
     EXPECT_EQ(text(form, "e_ertek"), "5500");
-    EXPECT_EQ(text(form, "e_berakodas"), "2024-07-15T10:20:30");
-    EXPECT_EQ(form.CreatedStamp, "2024-07-15T10:20:30+02:00");
+    EXPECT_EQ(text(form, "e_berakodas"), "2026-07-15T10:20:30");
+    EXPECT_EQ(form.CreatedStamp, "2026-07-15T10:20:30+02:00");
     EXPECT_EQ(text(form, "e_user"), "");
     EXPECT_EQ(text(form, "e_kulcs"), "");
     EXPECT_EQ(control<QLineEdit>(form, "e_jelszo")->echoMode(), QLineEdit::Password);
@@ -115,7 +116,7 @@ TEST_F(EkaerFormTest, ShowingOneDocumentFillsTheFieldsWithoutBuiltInCredentials)
 }
 
 TEST_F(EkaerFormTest, PrepareBrowseAndStoreWriteARequestTheSchemaAccepts) {
-    Tekaerfm& form = open("E01,", "1");
+    Tekaerfm& form = open(e01 + ",", "1");
     fillCredentials(form);
 
     dialogs.message(taxreporting::kEkaerNoFileNameText);
@@ -125,10 +126,10 @@ TEST_F(EkaerFormTest, PrepareBrowseAndStoreWriteARequestTheSchemaAccepts) {
     click(form, "b_tarol");
 
     click(form, "b_indul");
-    EXPECT_NE(area(form, "m_xml").find("<requestId>2400001</requestId>"), std::string::npos);
-    EXPECT_NE(area(form, "m_xml").find("<insDate>2024-07-15T10:20:30+02:00</insDate>"),
+    EXPECT_NE(area(form, "m_xml").find("<requestId>2600001</requestId>"), std::string::npos);
+    EXPECT_NE(area(form, "m_xml").find("<insDate>2026-07-15T10:20:30+02:00</insDate>"),
               std::string::npos);
-    EXPECT_EQ(area(form, "m_hiba"), "Hibalista 2400001 2024-07-15T10:20:30+02:00\n");
+    EXPECT_EQ(area(form, "m_hiba"), "Hibalista 2600001 2026-07-15T10:20:30+02:00\n");
     EXPECT_EQ(label(form, "l_tetel"), "2");
     EXPECT_EQ(label(form, "l_hibas"), "0");
     EXPECT_EQ(text(form, "e_suly"), "6");  // 0.3 raised to 1, 5 kg
@@ -152,8 +153,8 @@ TEST_F(EkaerFormTest, PrepareBrowseAndStoreWriteARequestTheSchemaAccepts) {
 }
 
 TEST_F(EkaerFormTest, WeightCheckModeChecksOnlyAndCannotStore) {
-    Tekaerfm& form = open("E01,E02,", "2", true);
-    EXPECT_EQ(label(form, "l_bizonylatok"), "2 db, E01,E02,");
+    Tekaerfm& form = open(e01 + "," + e02 + ",", "2", true);
+    EXPECT_EQ(label(form, "l_bizonylatok"), "2 db, " + e01 + "," + e02 + ",");
     EXPECT_EQ(text(form, "e_ertek"), "7000");
     EXPECT_FALSE(control<QPushButton>(form, "b_tarol")->isEnabled());
     click(form, "b_indul");
@@ -166,16 +167,17 @@ TEST_F(EkaerFormTest, WeightCheckModeChecksOnlyAndCannotStore) {
 
 TEST_F(EkaerFormTest, RefusalsAreShownAndLeaveTheRequestEmpty) {
     struct Case {
-        const char* numbers;
+        std::string numbers;
         const char* count;
         const char* field;
         const char* value;
         const char* message;
     };
     const Case cases[] = {
-        {"E01,E02,", "2", "e_rendszam", "ABC123", taxreporting::kEkaerMixedCustomersText},
-        {"E01,", "1", "e_vontato2", "TRL222", taxreporting::kEkaerSecondTrailerText},
-        {"E01,", "1", "e_kulcs", "rovid", taxreporting::kEkaerShortKeyText},
+        {e01 + "," + e02 + ",", "2", "e_rendszam", "ABC123",
+         taxreporting::kEkaerMixedCustomersText},
+        {e01 + ",", "1", "e_vontato2", "TRL222", taxreporting::kEkaerSecondTrailerText},
+        {e01 + ",", "1", "e_kulcs", "rovid", taxreporting::kEkaerShortKeyText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -192,7 +194,7 @@ TEST_F(EkaerFormTest, RefusalsAreShownAndLeaveTheRequestEmpty) {
 }
 
 TEST_F(EkaerFormTest, TheUnloadingCustomerIsTakenFromTheTypedCode) {
-    Tekaerfm& form = open("E01,", "1");
+    Tekaerfm& form = open(e01 + ",", "1");
     setText(form, "e_hopis", "I");
     setText(form, "e_ugyfel", "EK2");
     form.e_ugyfelExit(control<QPushButton>(form, "b_ugyfel"));
@@ -226,7 +228,7 @@ TEST_F(EkaerFormTest, TheTariffSummaryGoesToTheExport) {
              saved.clear();
          },
          {}});
-    Tekaerfm& form = open("E01,", "1");
+    Tekaerfm& form = open(e01 + ",", "1");
     click(form, "b_vtsz");
     ASSERT_EQ(exported.size(), 2u);
     EXPECT_EQ(exported[0].first, "7318");
@@ -241,7 +243,7 @@ TEST_F(EkaerFormTest, ConfiguredSecretsAreUsedButNeverWrittenToTheErrorFile) {
     td.EkaerPasswordHash = taxreporting::Sha512Hex("BeallitottJelszo");
     td.EkaerSigningKey = "beallitott-kulcs-42";
     td.WorkPath = dir.path().string() + "/";
-    Tekaerfm& form = open("E01,", "1");
+    Tekaerfm& form = open(e01 + ",", "1");
     EXPECT_EQ(text(form, "e_user"), "beallitott.user");
     EXPECT_EQ(text(form, "e_jelszo"), "");
     click(form, "b_indul");

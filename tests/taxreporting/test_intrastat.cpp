@@ -46,8 +46,8 @@ class IntrastatTest : public EkaerTest {
   protected:
     IntrastatRequest request() {
         IntrastatRequest r;
-        r.From = "2024.02.01";
-        r.To = "2024.02.29";
+        r.From = day("02.01");
+        r.To = day("02.28");
         r.TypeList = taxreporting::IntrastatTypeList(td);
         return r;
     }
@@ -75,25 +75,30 @@ class IntrastatTest : public EkaerTest {
     }
 };
 
+// Of the built-in types the import invoice and its return; not the import delivery notes (not
+// booked), the domestic supplier invoice, a sales type.
 TEST_F(IntrastatTest, TheTypesAreTheBookedForeignSupplierSideOnes) {
-    const std::string types = taxreporting::IntrastatTypeList(td);
-    for (const char* type : {"XBE,", "XBV,"}) EXPECT_NE(types.find(type), std::string::npos);
-    for (const char* type : {"XBH", "XSL"}) EXPECT_EQ(types.find(type), std::string::npos);
+    EXPECT_EQ(taxreporting::IntrastatTypeList(td), "BIK,SIK,");
     EXPECT_EQ(taxreporting::IntrastatListItems(" 1, 2 ,,3"),
               (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(IntrastatTest, RowsPerMemberStateSignedByTheStockDirectionEachVersionOnce) {
-    insert({"XBE", "B01", "EKS", {{"EA2", 10, 100, "1", 10}}, 1, "I", 0, "2024.02.05", "EUR", 400});
-    insert({"XBE", "B02", "EKA", {{"EA2", 4, 50000}}, 1, "I", 0, "2024.02.06", "HUF", 0});
+    storeDocument({"BIK", "EKS", {{"EA2", 10, 100, "1", 10}}, "02.05", "EUR", 400});
+    const std::string austrian = storeDocument({"BIK", "EKA", {{"EA2", 4, 50000}}, "02.06"});
     // The return's type carries the direction -1 from its type row.
-    insert({"XBV", "V01", "EKS", {{"EA2", 2, 100}}, 1, "I", 0, "2024.02.07", "EUR", 400});
+    storeDocument({"SIK", "EKS", {{"EA2", 2, 100}}, "02.07", "EUR", 400});
     // A document stored in two versions: only the active one counts, with its own lines.
-    insert({"XBE", "B03", "EKA", {{"EA1", 100, 10}}, 1, "N", 0, "2024.02.08"});
-    insert({"XBE", "B03", "EKA", {{"EA1", 40, 10}}, 2, "I", 0, "2024.02.08"});
-    // Outside the period, a domestic type, a cancelled document.
-    insert({"XBE", "B04", "EKS", {{"EA2", 1, 100}}, 1, "I", 0, "2024.03.01", "EUR", 400});
-    insert({"XBH", "H01", "EKS", {{"EA2", 1, 100}}, 1, "I", 0, "2024.02.05", "EUR", 400});
+    const std::string twice = storeDocument({"BIK", "EKA", {{"EA1", 100, 10}}, "02.08"});
+    storeVersion({"BIK", "EKA", {{"EA1", 40, 10}}, "02.08"}, twice, 2);
+    // Outside the period, a domestic type, a cancelled document and its storno.
+    storeDocument({"BIK", "EKS", {{"EA2", 1, 100}}, "03.01", "EUR", 400});
+    storeDocument({"BBK", "EKS", {{"EA2", 1, 100}}, "02.05", "EUR", 400});
+    docs.storno("BIK", storeDocument({"BIK", "EKS", {{"EA2", 7, 100}}, "02.09", "EUR", 400}));
+    // Old data: no discount and a forint rate of 0, where every store of today writes 0 and 1.
+    exec(
+        "UPDATE FORGFEJ SET ENGEDSZAZ2 = NULL, ARFOLYAM = 0 WHERE TIPUS = 'BIK' AND BIZONYLAT = '" +
+        austrian + "'");
 
     const std::map<std::string, Row> expected = {
         // 10 x 100 less 10% x 400 = 360 000; less the return of 2 x 100 x 400 = 80 000.
@@ -104,23 +109,16 @@ TEST_F(IntrastatTest, RowsPerMemberStateSignedByTheStockDirectionEachVersionOnce
     };
     EXPECT_EQ(rows(request()), expected);
     EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE ENGEDSZAZ2 IS NULL AND TELJKELT"
-                     " BETWEEN '2024.02.01' AND '2024.02.29' AND TIPUS IN ('XBE', 'XBV')"),
+                     " BETWEEN '" +
+                     day("02.01") + "' AND '" + day("02.28") + "' AND TIPUS IN ('BIK', 'SIK')"),
               std::vector<std::string>{"0"});
 }
 
 TEST_F(IntrastatTest, PerDocumentAndTheBoundSiteAndWarehouseConditions) {
-    insert({"XBE",
-            "B01",
-            "EKS",
-            {{"EA2", 1, 100, "1"}, {"EA2", 2, 100, "2"}},
-            1,
-            "I",
-            0,
-            "2024.02.05",
-            "HUF",
-            1,
-            "01"});
-    insert({"XBE", "B02", "EKS", {{"EA2", 4, 100, "1"}}, 1, "I", 0, "2024.02.06", "HUF", 1, "02"});
+    const std::string b01 = storeDocument(
+        {"BIK", "EKS", {{"EA2", 1, 100, "1"}, {"EA2", 2, 100, "2"}}, "02.05", "HUF", 1, "01"});
+    const std::string b02 =
+        storeDocument({"BIK", "EKS", {{"EA2", 4, 100, "1"}}, "02.06", "HUF", 1, "02"});
     struct Case {
         const char* name;
         bool perDocument;
@@ -135,7 +133,7 @@ TEST_F(IntrastatTest, PerDocumentAndTheBoundSiteAndWarehouseConditions) {
          true,
          "",
          "",
-         {{"84713000 HUF SK XBE B01", 3}, {"84713000 HUF SK XBE B02", 4}},
+         {{"84713000 HUF SK BIK " + b01, 3}, {"84713000 HUF SK BIK " + b02, 4}},
          ""},
         {"site", false, "02", "", {{"84713000 HUF SK", 4}}, "csak a(z) 02 telephely"},
         {"warehouses", false, "", "2,", {{"84713000 HUF SK", 2}}, " csak ezek a raktárak: 2,"},

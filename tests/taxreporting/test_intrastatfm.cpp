@@ -45,7 +45,8 @@ class IntrastatFormTest : public EkaerTest {
         ui::Form& form = core::FormOfClass(td, "Tintrastatfm");
         auto* intrastat = dynamic_cast<Tintrastatfm*>(&form);
         EXPECT_NE(intrastat, nullptr) << "the catalogue still opens a placeholder";
-        intrastat->Today = [] { return 2024y / March / 15d; };
+        // The March of the working year the documents are dated in.
+        intrastat->Today = [] { return 2026y / March / 15d; };
         form.showNonModal();
         QApplication::processEvents();
         return *intrastat;
@@ -53,18 +54,11 @@ class IntrastatFormTest : public EkaerTest {
     QLineEdit* edit(Tintrastatfm& form, const char* name) {
         return ui::findControl<QLineEdit>(&form, name);
     }
-    // Ten documents of one code from Slovakia, and one from Austria.
-    void elevenDocuments() {
-        for (int i = 1; i <= 10; ++i)
-            insert({"XBE",
-                    "B" + std::to_string(100 + i),
-                    "EKS",
-                    {{"EA2", 1, 1000}},
-                    1,
-                    "I",
-                    0,
-                    "2024.02.05"});
-        insert({"XBE", "B200", "EKA", {{"EA1", 10, 100}}, 1, "I", 0, "2024.02.06"});
+    // Ten import invoices of one code from Slovakia, and one from Austria; the Austrian one's
+    // number.
+    std::string elevenDocuments() {
+        for (int i = 1; i <= 10; ++i) storeDocument({"BIK", "EKS", {{"EA2", 1, 1000}}, "02.05"});
+        return storeDocument({"BIK", "EKA", {{"EA1", 10, 100}}, "02.06"});
     }
     static std::vector<std::string> texts(const report::PreparedReport& pages,
                                           const char* element) {
@@ -85,9 +79,9 @@ TEST_F(IntrastatFormTest, OpensOnThePreviousMonthWithItsMenuAndTypes) {
     Tintrastatfm& form = open();
     saveImage(&form, "intrastatfm");
     EXPECT_EQ(form.windowTitle().toStdString(), "Intrastat - EU közösségen belüli árumozgás");
-    EXPECT_EQ(edit(form, "e_datumtol")->text().toStdString(), "2024.02.01");
-    EXPECT_EQ(edit(form, "e_datumig")->text().toStdString(), "2024.02.29");
-    EXPECT_NE(form.TypeList.find("XBE,XBV,"), std::string::npos);
+    EXPECT_EQ(edit(form, "e_datumtol")->text().toStdString(), "2026.02.01");
+    EXPECT_EQ(edit(form, "e_datumig")->text().toStdString(), "2026.02.28");
+    EXPECT_EQ(form.TypeList, "BIK,SIK,");
     EXPECT_NE(form.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 
     edit(form, "e_raktar")->setText("1,");
@@ -97,13 +91,13 @@ TEST_F(IntrastatFormTest, OpensOnThePreviousMonthWithItsMenuAndTypes) {
         EXPECT_EQ(edit(form, name)->text().toStdString(), "") << name;
     form.hide();
     form.showNonModal();
-    EXPECT_EQ(edit(form, "e_datumtol")->text().toStdString(), "2024.02.01");
+    EXPECT_EQ(edit(form, "e_datumtol")->text().toStdString(), "2026.02.01");
     form.hide();
 }
 
 TEST_F(IntrastatFormTest, AnInvalidDateStopsTheRun) {
     Tintrastatfm& form = open();
-    edit(form, "e_datumig")->setText("2024.02.30");
+    edit(form, "e_datumig")->setText("2026.02.30");
     dialogs.message();
     EXPECT_FALSE(form.PrepareRun());
     EXPECT_NE(dialogs.shown().back().text.find("Hibás dátum."), std::string::npos);
@@ -111,7 +105,7 @@ TEST_F(IntrastatFormTest, AnInvalidDateStopsTheRun) {
 }
 
 TEST_F(IntrastatFormTest, TheLayoutCountsRowsSumsAndSheetsAndShowsDocumentsOnRequest) {
-    elevenDocuments();
+    const std::string austrian = elevenDocuments();
     Tintrastatfm& form = open();
     ASSERT_TRUE(form.PrepareRun());
     report::PreparedReport pages = form.Layout().prepare();
@@ -120,7 +114,7 @@ TEST_F(IntrastatFormTest, TheLayoutCountsRowsSumsAndSheetsAndShowsDocumentsOnReq
     EXPECT_EQ(texts(pages, "qrdb_ftertek"), (std::vector<std::string>{"1 000", "10 000"}));
     EXPECT_TRUE(texts(pages, "qrdbt_bizonylat").empty());
     EXPECT_EQ(texts(pages, "qrl_lapok"), std::vector<std::string>{"1"});
-    EXPECT_EQ(texts(pages, "qrl_idoszak"), std::vector<std::string>{"2024.02.01 -> 2024.02.29"});
+    EXPECT_EQ(texts(pages, "qrl_idoszak"), std::vector<std::string>{"2026.02.01 -> 2026.02.28"});
     EXPECT_EQ(texts(pages, "qrl_keszitette"), std::vector<std::string>{"Kiss Adminisztrátor"});
     EXPECT_EQ(texts(pages, "qrl_nev"),
               std::vector<std::string>(pages.pages.size(), "qr_intrastat"));
@@ -130,7 +124,7 @@ TEST_F(IntrastatFormTest, TheLayoutCountsRowsSumsAndSheetsAndShowsDocumentsOnReq
     pages = form.Layout().prepare();
     const std::vector<std::string> documents = texts(pages, "qrdbt_bizonylat");
     ASSERT_EQ(documents.size(), 11u);
-    EXPECT_EQ(documents.front(), "XBE B200");
+    EXPECT_EQ(documents.front(), "BIK " + austrian);
     EXPECT_EQ(texts(pages, "qrl_bizonylat"),
               std::vector<std::string>(pages.pages.size(), "Bizonylat"));
     EXPECT_EQ(texts(pages, "qre_tetel"), std::vector<std::string>{"11"});

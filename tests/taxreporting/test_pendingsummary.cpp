@@ -144,9 +144,14 @@ TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {
 }
 
 TEST_F(PendingSummary, ADatabaseWithoutTheJournalGetsItWhenConnected) {
-    // A document written before the order of writing was kept stays without a place in it.
-    // Headers of a database from before the journal: no store of today writes to its schema.
-    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000001', 1)");
+    // A document written before the order of writing was kept stays without a place in it: an
+    // invoice stored before the journal's objects are dropped, as a database from before them.
+    test::StoredDocuments docs{td};
+    const std::string before = docs.store({}, {{"A001", 1, 1000}});
+    // The stored invoice keeps the place its header took when the entry first wrote it.
+    EXPECT_NE(column("SELECT COALESCE(IRASREND, 0) FROM FORGFEJ WHERE TIPUS = 'EBN' AND"
+                     " BIZONYLAT = '" + before + "'"),
+              std::vector<std::string>{"0"});
     for (const char* drop : {"DROP TRIGGER NAVNAPLO_ID", "DROP TABLE NAVNAPLO",
                              "DROP GENERATOR GEN_NAVNAPLO", "DROP TRIGGER FORGFEJ_IRASREND",
                              "ALTER TABLE FORGFEJ DROP IRASREND", "DROP GENERATOR GEN_IRASREND"})
@@ -159,9 +164,11 @@ TEST_F(PendingSummary, ADatabaseWithoutTheJournalGetsItWhenConnected) {
     td.db1.reconnect();
     EXPECT_TRUE(td.TableExists("NAVNAPLO"));
     EXPECT_TRUE(taxreporting::HasWritingOrder(td));
-    exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES ('EBN', 'R000002', 1)");
-    EXPECT_EQ(column("SELECT COALESCE(IRASREND, 0) FROM FORGFEJ WHERE BIZONYLAT STARTING WITH"
-                     " 'R00000' ORDER BY BIZONYLAT"),
+    const std::string after = docs.store({}, {{"A001", 1, 1000}});
+    // The earlier invoice lost its place with the column; the later one's header took the
+    // restarted order's first place when the entry wrote it under its temporary number.
+    EXPECT_EQ(column("SELECT COALESCE(IRASREND, 0) FROM FORGFEJ WHERE TIPUS = 'EBN' AND"
+                     " BIZONYLAT IN ('" + before + "', '" + after + "') ORDER BY BIZONYLAT"),
               (std::vector<std::string>{"0", "1"}));
     taxreporting::MarkOnlineReportPending(td, "EBN", "S000020", 1, "ok");
     EXPECT_EQ(column("SELECT ID FROM NAVNAPLO"), std::vector<std::string>{"1"});

@@ -103,7 +103,8 @@ TEST(Xmlbe2Checks, AreCollectedIntoOneMessage) {
               "dátum.\nHibás vég dátum.\n");
 }
 
-// The amounts of the main sheet for months and a quarter of one year of documents.
+// The amounts of the main sheet for months and a quarter of one year of documents, every
+// figure worked out by hand from the stored lines (yearOfDocuments) in rounded thousands.
 TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
     yearOfDocuments();
     struct Case {
@@ -117,23 +118,26 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
     const Case cases[] = {
         // January: each code's own rounded thousands; deductible above payable.
         {"january",
-         "2024.01.01",
-         "2024.01.31",
-         {{"43831:[01_01]B5", "2"},    {"43831:[01_01]C5", "0"},   {"43831:[01_01]B6", "10"},
-          {"43831:[01_01]C6", "2"},    {"43831:[01_01]B36", "12"}, {"43831:[01_01]C36", "2"},
-          {"43832:[01_03]B65", "20"},  {"43832:[01_03]C65", "5"},  {"43833:[01_03]B76", "20"},
-          {"43833:[01_03]C76", "5"},   {"43833:[01_03]C83", "-3"}, {"43833:[01_03]C85", "-3"},
-          {"2465A:lap_m", "1"},        {"43835:[01_05]B105", "1"}, {"43835:[01_05]C105", "1"},
-          {"43835:[01_05]D105", "20"}, {"43835:[01_05]E105", "5"}, {"43835:[01_05]B108", "1"},
-          {"43835:[01_05]E108", "5"},  {"43835:[01_05]B106", "0"}},
+         "01.01",
+         "01.31",
+         {{"43831:[01_01]B5", "2"},   {"43831:[01_01]C5", "0"},
+          {"43831:[01_01]B6", "10"},  {"43831:[01_01]C6", "2"},
+          {"43831:[01_01]B36", "12"}, {"43831:[01_01]C36", "2"},
+          {"43832:[01_03]B65", "20"}, {"43832:[01_03]C65", "5"},
+          {"43833:[01_03]B76", "20"}, {"43833:[01_03]C76", "5"},
+          {"43833:[01_03]C83", "-3"}, {"43833:[01_03]C85", "-3"},
+          {"A:lap_m", "1"},           {"43835:[01_05]B105", "1"},
+          {"43835:[01_05]C105", "1"}, {"43835:[01_05]D105", "20"},
+          {"43835:[01_05]E105", "5"}, {"43835:[01_05]B108", "1"},
+          {"43835:[01_05]E108", "5"}, {"43835:[01_05]B106", "0"}},
          {"43833:[01_03]C84"},
          2},
         // February: 0.216 thousand of its own, yet the year so far crosses a half (0.405 ->
         // 0.621); the document stored in two versions counts once; the only supplier invoice
         // has no VAT: its code reports the base only, and there is no partner sheet.
         {"february",
-         "2024.02.01",
-         "2024.02.29",
+         "02.01",
+         "02.28",
          {{"43831:[01_01]B5", "1"},
           {"43831:[01_01]C5", "1"},
           {"43831:[01_01]B36", "1"},
@@ -147,28 +151,27 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
           {"43835:[01_05]C105", "0"},
           {"43835:[01_05]D105", "0"},
           {"43835:[01_05]E105", "0"}},
-         {"2465A:lap_m", "43831:[01_01]B6", "43832:[01_03]B65", "43832:[01_03]C65",
-          "43833:[01_03]C85"},
+         {"A:lap_m", "43831:[01_01]B6", "43832:[01_03]B65", "43832:[01_03]C65", "43833:[01_03]C85"},
          1},
         // March: payable and deductible VAT equal.
         {"march",
-         "2024.03.01",
-         "2024.03.31",
+         "03.01",
+         "03.31",
          {{"43831:[01_01]B5", "100"},
           {"43831:[01_01]C5", "27"},
           {"43832:[01_03]B65", "99"},
           {"43832:[01_03]C65", "27"},
           {"43833:[01_03]C83", "0"},
           {"43833:[01_03]C84", "0"},
-          {"2465A:lap_m", "1"},
+          {"A:lap_m", "1"},
           {"43835:[01_05]C105", "40"},
           {"43835:[01_05]D105", "99"},
           {"43835:[01_05]E105", "45"}},
          {"43833:[01_03]C85"},
          2},
         {"quarter",
-         "2024.01.01",
-         "2024.03.31",
+         "01.01",
+         "03.31",
          {{"43831:[01_01]B5", "102"},
           {"43831:[01_01]C5", "28"},
           {"43831:[01_01]B6", "10"},
@@ -182,7 +185,7 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
           {"43833:[01_03]C76", "32"},
           {"43833:[01_03]C83", "-2"},
           {"43833:[01_03]C85", "-2"},
-          {"2465A:lap_m", "2"},
+          {"A:lap_m", "2"},
           {"43835:[01_05]B105", "2"},
           {"43835:[01_05]C105", "41"},
           {"43835:[01_05]D105", "119"},
@@ -192,10 +195,10 @@ TEST_F(Xmlbe2Test, TheMainSheetCarriesTheAmountsOfThePeriod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sheets = write(request(c.from, c.to));
+        const auto sheets = write(request(day(c.from), day(c.to)));
         ASSERT_EQ(sheets.size(), c.sheets);
         const ReturnSheet& main = sheets.front();
-        EXPECT_EQ(main.info.at("nyomtatvanyazonosito"), "2465A");
+        EXPECT_EQ(main.info.at("nyomtatvanyazonosito"), formCode("65A"));
         for (const auto& [id, value] : c.fields) {
             const auto found = main.fields.find(id);
             EXPECT_TRUE(found != main.fields.end() && found->second == value)
@@ -286,11 +289,22 @@ TEST_F(Xmlbe2HistoryTest, TheStoredQuartersAmountsPerMonthAndForTheQuarter) {
 }
 
 // A series draft carries the switches of the invoice it becomes, a VAT month included; it is
-// no invoice, and a month of one 100 000 sale reports that sale alone however large the draft.
+// no invoice, and a month of one 100 000 sale reports that sale alone beside its draft: the
+// series run of April makes the draft of May's invoice from April's contract invoice, dated in
+// April.
 TEST_F(Xmlbe2Test, ASeriesDraftCountsInNoFigure) {
-    insert({"EBN", "V000010", "2024.04", {{"27", 100000, 0.27}}});
-    insert({"EB0", "T000001", "2024.04", {{"27", 1000000, 0.27}}});
-    const auto sheets = write(request("2024.04.01", "2024.04.30"));
+    docs.store({.customer = "V000003", .date = day("04.05"), .columns = {{"PROJECT", "1"}}},
+               {{.article = "A001", .quantity = 1, .price = 100000}});
+    const std::string draft =
+        StoreSeriesDraft(td, td.WorkingYear + " április", "04.01", "04.30", "04.30");
+    ASSERT_FALSE(draft.empty());
+    EXPECT_EQ(column("SELECT AFAHONAP || ' ' || CAST(SUM(S.NETTOAR * S.MENNYISEG) AS INTEGER)"
+                     " FROM FORGFEJ F JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT ="
+                     " F.BIZONYLAT AND S.VERZIO = F.VERZIO WHERE F.TIPUS = 'EB0' AND"
+                     " F.BIZONYLAT = '" +
+                     draft + "' GROUP BY AFAHONAP"),
+              std::vector<std::string>{day("04") + " 100000"});
+    const auto sheets = write(request(day("04.01"), day("04.30")));
     const ReturnSheet& main = sheets.front();
     EXPECT_EQ(main.fields.at("43831:[01_01]B5"), "100");
     EXPECT_EQ(main.fields.at("43831:[01_01]C5"), "27");
@@ -299,42 +313,45 @@ TEST_F(Xmlbe2Test, ASeriesDraftCountsInNoFigure) {
 
 TEST_F(Xmlbe2Test, TheMainSheetHeaderAndCompanyFields) {
     yearOfDocuments();
-    const auto sheets = write(request("2024.03.01", "2024.03.31"));
+    const auto sheets = write(request(day("03.01"), day("03.31")));
     const ReturnSheet& main = sheets.front();
     EXPECT_EQ(main.info.at("nyomtatvanyverzio"), "1.0");
     EXPECT_EQ(main.info.at("adoszam"), "12345676241");
-    EXPECT_EQ(main.info.at("tol"), "20240301");
-    EXPECT_EQ(main.info.at("ig"), "20240331");
+    EXPECT_EQ(main.info.at("tol"), fileDate("03.01"));
+    EXPECT_EQ(main.info.at("ig"), fileDate("03.31"));
     const std::map<std::string, std::string> expected = {
-        {"2465A:adószám", "12345676241"},
-        {"2465A:ügyintéző_név", "Kiss Anna"},
-        {"2465A:ügyintéző_tel", "+36 1 555 0101"},
-        {"2465A:BevIdoszakEleje", "20240301"},
-        {"2465A:BevIdoszakVege", "20240331"},
-        {"2465A:gyakoriság", "havi"},
-        {"2465A:bank_számlaszám", "11007702"},
-        {"2465A:bank_alszámlaszám", "1234567800000008"},
-        {"2465A:bank_számlavezető_név", "Minta Bank Zrt."},
-        {"2465A:aláírás_helysége", "Budapest"},
-        {"2465A:aláírás_dátuma",
+        {"A:adószám", "12345676241"},
+        {"A:ügyintéző_név", "Kiss Anna"},
+        {"A:ügyintéző_tel", "+36 1 555 0101"},
+        {"A:BevIdoszakEleje", fileDate("03.01")},
+        {"A:BevIdoszakVege", fileDate("03.31")},
+        {"A:gyakoriság", "havi"},
+        {"A:bank_számlaszám", "11007702"},
+        {"A:bank_alszámlaszám", "1234567800000008"},
+        {"A:bank_számlavezető_név", "Minta Bank Zrt."},
+        {"A:aláírás_helysége", "Budapest"},
+        {"A:aláírás_dátuma",
          [] {
              std::string today = core::TodayText();
              std::erase(today, '.');
              return today;
          }()},
         {"43834:___29679", "12345676241"},
-        {"43834:___28759", "20240301"},
-        {"43834:___6871", "20240331"},
+        {"43834:___28759", fileDate("03.01")},
+        {"43834:___6871", fileDate("03.31")},
     };
     for (const auto& [id, value] : expected) EXPECT_EQ(main.fields.at(id), value) << id;
-    EXPECT_EQ(main.order.front(), "2465A:adószám");
+    EXPECT_EQ(main.order.front(), "A:adószám");
     EXPECT_EQ(main.order.back(), "43835:[01_05]E108");
 }
 
+// Alfa's 40 stored invoices of March, worked out by hand in thousands rounded on each row: 36
+// of 2 000 on page 1 (2 net and 0.54 -> 1 VAT a row: 72 and 36), 3 of them and the one of
+// 21 000 on page 2 (21 and 5.67 -> 6: 27 and 9), 99 and 45 on the sheet.
 TEST_F(Xmlbe2Test, ASupplierWithFortyInvoicesFillsTwoPagesOfOneSheet) {
     yearOfDocuments();
     int total = 0, steps = 0;
-    const ReturnRequest r = request("2024.03.01", "2024.03.31");
+    const ReturnRequest r = request(day("03.01"), day("03.31"));
     ASSERT_EQ(taxreporting::WriteReturn65(td, r, {[&](int n) { total = n; }, [&] { ++steps; }}),
               ReturnOutcome::Written);
     EXPECT_EQ(total, 41);
@@ -342,17 +359,17 @@ TEST_F(Xmlbe2Test, ASupplierWithFortyInvoicesFillsTwoPagesOfOneSheet) {
     const auto sheets = readBack(taxreporting::ReturnFileName(r));
     ASSERT_EQ(sheets.size(), 2u);
     const ReturnSheet& alfa = sheets[1];
-    EXPECT_EQ(alfa.info.at("nyomtatvanyazonosito"), "2465M");
+    EXPECT_EQ(alfa.info.at("nyomtatvanyazonosito"), formCode("65M"));
     EXPECT_EQ(alfa.info.at("megnevezes"), "Alfa Kft.");
     EXPECT_EQ(alfa.info.at("azonosito"), "11111111");
     const std::map<std::string, std::string> expected = {
-        {"2465M:partner_adószám", "11111111"},
-        {"2465M:partner_neve", "Alfa Kft."},
+        {"M:partner_adószám", "11111111"},
+        {"M:partner_neve", "Alfa Kft."},
         {"0001:Lapsz2", "1"},
         {"0001:___27036", "11111111"},
         {"0001:___27037", "Alfa Kft."},
         {"0001:[02]A1", "A-001"},
-        {"0001:[02]B1", "20240305"},
+        {"0001:[02]B1", fileDate("03.05")},
         {"0001:[02]C1", "2"},
         {"0001:[02]D1", "1"},
         {"0001:[02]A36", "A-036"},
@@ -366,12 +383,12 @@ TEST_F(Xmlbe2Test, ASupplierWithFortyInvoicesFillsTwoPagesOfOneSheet) {
         {"0002:[02]D4", "6"},
         {"0002:[02]C37", "27"},
         {"0002:[02]D37", "9"},
-        {"2465M:[1765M]B4", "40"},
-        {"2465M:[1765M]C4", "99"},
-        {"2465M:[1765M]D4", "45"},
-        {"2465M:[1765M]B7", "40"},
-        {"2465M:[1765M]C7", "99"},
-        {"2465M:[1765M]D7", "45"},
+        {"M:[1765M]B4", "40"},
+        {"M:[1765M]C4", "99"},
+        {"M:[1765M]D4", "45"},
+        {"M:[1765M]B7", "40"},
+        {"M:[1765M]C7", "99"},
+        {"M:[1765M]D7", "45"},
     };
     for (const auto& [id, value] : expected) EXPECT_EQ(alfa.fields.at(id), value) << id;
     EXPECT_EQ(alfa.fields.count("0002:[02]A5"), 0u);
@@ -382,7 +399,7 @@ TEST_F(Xmlbe2Test, ASupplierWithFortyInvoicesFillsTwoPagesOfOneSheet) {
 
 TEST_F(Xmlbe2Test, TheCompanyNameIsEscapedInEveryFieldAndInformationLine) {
     yearOfDocuments();
-    const ReturnRequest r = request("2024.03.01", "2024.03.31");
+    const ReturnRequest r = request(day("03.01"), day("03.31"));
     const auto sheets = write(r);
     const std::string content = fileText(taxreporting::ReturnFileName(r));
     EXPECT_EQ(content.find("Minta & "), std::string::npos);
@@ -409,19 +426,25 @@ TEST_F(Xmlbe2Test, TheCompanyNameIsEscapedInEveryFieldAndInformationLine) {
 TEST_F(Xmlbe2Test, AFieldWithoutOneIdentifierIsListedAndTheFileKeptOnlyOnYes) {
     yearOfDocuments();
     exec("DELETE FROM ANYK_DEF WHERE MEZONEV = '[01_01]C36'");
-    defineField("2465A", "2465A", "adózó_név", "2465A:másik");
+    defineField(formCode("65A"), formCode("65A"), "adózó_név", "A:másik");
     // Another year's identifiers never count.
     exec("DELETE FROM ANYK_DEF WHERE MEZONEV = 'gyakoriság'");
-    exec(
-        "INSERT INTO ANYK_DEF (NYOMTATVANY, MEZONEV, LAP, EV, EAZON)"
-        " VALUES ('2465A', 'gyakoriság', '2465A', '2023', 'régi')");
-    const ReturnRequest r = request("2024.01.01", "2024.01.31");
+    exec("INSERT INTO ANYK_DEF (NYOMTATVANY, MEZONEV, LAP, EV, EAZON) VALUES ('" + formCode("65A") +
+         "', 'gyakoriság', '" + formCode("65A") + "', '" +
+         std::to_string(std::stoi(td.WorkingYear) - 1) + "', 'régi')");
+    const ReturnRequest r = request(day("01.01"), day("01.31"));
     const std::string question =
         "Az alábbi mezőknek nincs egyértelmű azonosítója az ANYK_DEF táblában, ezért "
         "kimaradnának a fájlból:\n"
-        "adózó_név (lap: 2465A, nyomtatvány: 2465A, több sora)\n"
-        "gyakoriság (lap: 2465A, nyomtatvány: 2465A, nincs sora)\n"
-        "[01_01]C36 (lap: 43831, nyomtatvány: 2465A, nincs sora)\n"
+        "adózó_név (lap: " +
+        formCode("65A") + ", nyomtatvány: " + formCode("65A") +
+        ", több sora)\n"
+        "gyakoriság (lap: " +
+        formCode("65A") + ", nyomtatvány: " + formCode("65A") +
+        ", nincs sora)\n"
+        "[01_01]C36 (lap: 43831, nyomtatvány: " +
+        formCode("65A") +
+        ", nincs sora)\n"
         "\nMegtartja így a fájlt?";
 
     answers = {1};
@@ -434,32 +457,31 @@ TEST_F(Xmlbe2Test, AFieldWithoutOneIdentifierIsListedAndTheFileKeptOnlyOnYes) {
     const auto sheets = write(r);
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(sheets.front().fields.count("43831:[01_01]C36"), 0u);
-    EXPECT_EQ(sheets.front().fields.count("2465A:adózó_név"), 0u);
+    EXPECT_EQ(sheets.front().fields.count("A:adózó_név"), 0u);
     EXPECT_EQ(filesInFolder().size(), 1u);
 }
 
-// The database keeps Latin-2, whose control range the file's code page lacks; the version is
-// typed by the user.
+// The database keeps Latin-2, whose control range the file's code page lacks: a supplier's
+// name typed so in the header; the version is typed by the user. Each case in a month of its
+// own.
 TEST_F(Xmlbe2Test, AValueOutsideTheCodePageStopsTheRunWithoutAFile) {
     yearOfDocuments();
     struct Case {
+        const char* month;
         const char* partnerName;
         const char* version;
         const char* named;
     };
     const Case cases[] = {
-        {"Gamma\u0096Bt.", "1.0", "Gamma\u0096Bt."},
-        {"Gamma Bt.", "1.0 \u03a9", "1.0 \u03a9"},
+        {"05", "Gamma\u0096Bt.", "1.0", "Gamma\u0096Bt."},
+        {"06", "Gamma Bt.", "1.0 \u03a9", "1.0 \u03a9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         messages.clear();
-        db::Statement name(td.db1,
-                           "UPDATE FORGFEJ SET UGYFELNEV = :nev WHERE TIPUS = 'XSZ' AND"
-                           " BIZONYLAT = 'S000001'");
-        name.setParam("nev", db::Value(c.partnerName));
-        name.execute();
-        ReturnRequest r = request("2024.01.01", "2024.01.31");
+        store({"BBK", c.month, {{"27", 20000}}, "33333333-2-41", c.partnerName, "G-2", "10"});
+        ReturnRequest r =
+            request(day(std::string(c.month) + ".01"), day(std::string(c.month) + ".30"));
         r.Version = c.version;
         EXPECT_EQ(taxreporting::WriteReturn65(td, r), ReturnOutcome::Stopped);
         ASSERT_EQ(messages.size(), 1u);
@@ -472,7 +494,7 @@ TEST_F(Xmlbe2Test, AValueOutsideTheCodePageStopsTheRunWithoutAFile) {
 // An existing file of the same name is replaced only by a complete one.
 TEST_F(Xmlbe2Test, AnEarlierFileIsReplacedWhole) {
     yearOfDocuments();
-    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    const ReturnRequest r = request(day("02.01"), day("02.28"));
     std::ofstream(taxreporting::ReturnFileName(r)) << "régi";
     write(r);
     EXPECT_EQ(filesInFolder().size(), 1u);
@@ -481,7 +503,7 @@ TEST_F(Xmlbe2Test, AnEarlierFileIsReplacedWhole) {
 // A file that cannot take its name leaves nothing behind, not even the temporary one.
 TEST_F(Xmlbe2Test, AFailedWriteLeavesNoFile) {
     yearOfDocuments();
-    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    const ReturnRequest r = request(day("02.01"), day("02.28"));
     fs::create_directory(taxreporting::ReturnFileName(r));
     EXPECT_THROW(taxreporting::WriteReturn65(td, r), fs::filesystem_error);
     const auto files = filesInFolder();
@@ -491,10 +513,11 @@ TEST_F(Xmlbe2Test, AFailedWriteLeavesNoFile) {
 
 TEST_F(Xmlbe2Test, TheSchemaRejectsAFileWithoutItsFormIdentifier) {
     yearOfDocuments();
-    const ReturnRequest r = request("2024.02.01", "2024.02.29");
+    const ReturnRequest r = request(day("02.01"), day("02.28"));
     write(r);
     std::string content = fileText(taxreporting::ReturnFileName(r));
-    const std::string element = "<nyomtatvanyazonosito>2465A</nyomtatvanyazonosito>\r\n";
+    const std::string element =
+        "<nyomtatvanyazonosito>" + formCode("65A") + "</nyomtatvanyazonosito>\r\n";
     const std::size_t at = content.find(element);
     ASSERT_NE(at, std::string::npos);
     content.erase(at, element.size());

@@ -80,24 +80,20 @@ Xmlbe2Test::Xmlbe2Test() : folder(core::AddTrailingBackslash(dir.path().string()
          "', UGYINTEZO = 'Kiss Anna', UGYINTEL = '+36 1 555 0101', BEVGYAK = 'havi'," +
          " INPUTPATH = '" + folder + "'");
     core::Td::ReopenQuery(td.q_ceg);
+    // The supplier invoices' exempt line is priced at the article's code.
     exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, TARTOZIK, AFAS)"
-        " VALUES ('XVS', 'Kimenő számla', 'I', 'N', 'I', 'I')");
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, TARTOZIK, AFAS)"
-        " VALUES ('XSZ', 'Bejövő számla', 'N', 'I', 'N', 'I')");
-    exec(
-        "INSERT INTO SZ_BIZTIP (KOD, NEV, VEVOI, SZALLITOI, TARTOZIK, AFAS)"
-        " VALUES ('XNA', 'Áfa nélküli', 'I', 'N', 'I', 'N')");
+        "INSERT INTO ARU (KOD, NEV, AFAKULCS, M_EGYSEG) VALUES ('AM01', 'Alanyi mentes"
+        " szolgáltatás', 'AM', 'DB')");
 
     for (const std::string& name : mainPageFields())
-        defineField("2465A", "2465A", name, "2465A:" + name);
+        defineField(formCode("65A"), formCode("65A"), name, "A:" + name);
     for (const auto& [page, names] : numberedPages())
-        for (const std::string& name : names) defineField("2465A", page, name, page + ":" + name);
+        for (const std::string& name : names)
+            defineField(formCode("65A"), page, name, page + ":" + name);
     for (const std::string& name : partnerSheetFields())
-        defineField("2465M", "2465M", name, "2465M:" + name);
+        defineField(formCode("65M"), formCode("65M"), name, "M:" + name);
     for (const std::string& name : partnerPageFields())
-        defineField("2465M", "2", name, "XXXX:" + name);
+        defineField(formCode("65M"), "2", name, "XXXX:" + name);
 
     exec(
         "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ALAPAZON, AFAAZON)"
@@ -113,91 +109,79 @@ Xmlbe2Test::Xmlbe2Test() : folder(core::AddTrailingBackslash(dir.path().string()
         " VALUES ('SZ', 'AM', '[01_03]B70', '  ')");
 }
 
+std::string Xmlbe2Test::formCode(const char* suffix) const {
+    return td.WorkingYear.substr(2, 2) + suffix;
+}
+
+std::string Xmlbe2Test::fileDate(const std::string& monthDay) const {
+    std::string date = td.WorkingYear + monthDay;
+    std::erase(date, '.');
+    return date;
+}
+
+std::string Xmlbe2Test::day(const std::string& monthDay) const {
+    return td.WorkingYear + "." + monthDay;
+}
+
 void Xmlbe2Test::defineField(const std::string& form, const std::string& page,
                              const std::string& name, const std::string& eazon) {
     db::Statement s(td.db1,
                     "INSERT INTO ANYK_DEF (NYOMTATVANY, MEZONEV, LAP, EV, EAZON)"
-                    " VALUES (:nyomtatvany, :mezonev, :lap, '2024', :eazon)");
+                    " VALUES (:nyomtatvany, :mezonev, :lap, :ev, :eazon)");
     s.setParam("nyomtatvany", db::Value(form));
     s.setParam("mezonev", db::Value(name));
     s.setParam("lap", db::Value(page));
+    s.setParam("ev", db::Value(td.WorkingYear));
     s.setParam("eazon", db::Value(eazon));
     s.execute();
 }
 
-void Xmlbe2Test::insert(const Document& doc) {
-    db::Statement head(td.db1,
-                       "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, AFAHONAP,"
-                       " TELJKELT, SZAMLASZAM, UGYFELADO, UGYFELNEV) VALUES (:tipus, :bizonylat,"
-                       " :verzio, :aktiv, 'N', :afahonap, :teljkelt, :szamlaszam, :ugyfelado,"
-                       " :ugyfelnev)");
-    head.setParam("tipus", db::Value(doc.type));
-    head.setParam("bizonylat", db::Value(doc.number));
-    head.setParam("verzio", db::Value(doc.version));
-    head.setParam("aktiv", db::Value(doc.active));
-    head.setParam("afahonap", db::Value(doc.month));
-    head.setParam("teljkelt", db::Value(doc.date.empty() ? doc.month + ".15" : doc.date));
-    head.setParam("szamlaszam",
-                  db::Value(doc.invoiceNumber.empty() ? doc.number : doc.invoiceNumber));
-    head.setParam("ugyfelado", db::Value(doc.partnerTax));
-    head.setParam("ugyfelnev", db::Value(doc.partnerName));
-    head.execute();
-    int lineNumber = 0;
-    for (const Line& line : doc.lines) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, MENNYISEG,"
-                        " NETTOAR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, :verzio,"
-                        " :tetelsor, 1, :nettoar, :afakulcs, :afaszorzo)");
-        s.setParam("tipus", db::Value(doc.type));
-        s.setParam("bizonylat", db::Value(doc.number));
-        s.setParam("verzio", db::Value(doc.version));
-        s.setParam("tetelsor", db::Value(lineNumber += 10));
-        s.setParam("nettoar", db::Value(line.net));
-        s.setParam("afakulcs", db::Value(line.code));
-        s.setParam("afaszorzo", db::Value(line.rate));
-        s.execute();
+std::string Xmlbe2Test::store(const Document& doc) {
+    EntryHeader header{.type = doc.type, .date = day(doc.month + "." + doc.day)};
+    if (doc.type == "BBK") {
+        header.customer = "S000001";
+        // The supplier's data and its invoice's number as typed in the header panel.
+        header.columns = {{"UGYFELADO", doc.partnerTax},
+                          {"UGYFELNEV", doc.partnerName},
+                          {"SZAMLASZAM", doc.invoiceNumber}};
     }
+    std::vector<EntryLine> lines;
+    for (const Line& line : doc.lines) {
+        if (line.code == "AM")
+            lines.push_back(
+                {.article = "AM01", .quantity = 1, .price = line.net, .articleVat = true});
+        else
+            lines.push_back({.article = "A001",
+                             .quantity = 1,
+                             .price = line.net,
+                             .vatPercent = std::stoi(line.code)});
+    }
+    return docs.store(header, lines);
 }
 
-// Sales: January 1 500 at 27% and 10 000 at 18%; February 800 at 27% in a document stored in
-// two versions; March 100 000 at 27%, and a type without VAT that never counts. Supplier side:
-// Gamma in January (20 000 at 27%), Beta in February with a code that has no VAT field, Alfa
-// with 40 invoices in March (39 of 2 000 and one of 21 000 at 27%).
+// Sales: January 1 500 at 27% and 10 000 at 18%; February 800 at 27% in an invoice stored in
+// two versions; March 100 000 at 27%, and a delivery note (a type without VAT) that never
+// counts. Supplier side: Gamma in January (20 000 at 27%), Beta in February exempt (a code with
+// no VAT field), Alfa with 40 invoices in March (39 of 2 000 and one of 21 000 at 27%).
 void Xmlbe2Test::yearOfDocuments() {
-    insert({"XVS", "V000001", "2024.01", {{"27", 1500, 0.27}, {"18", 10000, 0.18}}});
-    insert({"XVS", "V000002", "2024.02", {{"27", 800, 0.27}}, "", "", "", "", 1, "N"});
-    insert({"XVS", "V000002", "2024.02", {{"27", 800, 0.27}}, "", "", "", "", 2, "I"});
-    insert({"XVS", "V000003", "2024.03", {{"27", 100000, 0.27}}});
-    insert({"XNA", "N000001", "2024.03", {{"27", 50000, 0.27}}});
-    insert({"XSZ",
-            "S000001",
-            "2024.01",
-            {{"27", 20000, 0.27}},
-            "33333333-2-41",
-            "Gamma Bt.",
-            "G-1",
-            "2024.01.10"});
-    insert({"XSZ",
-            "S000002",
-            "2024.02",
-            {{"AM", 5000, 0}},
-            "22222222-2-41",
-            "Beta Kft.",
-            "B-1",
-            "2024.02.12"});
+    store({"EBN", "01", {{"27", 1500}, {"18", 10000}}});
+    const std::string february = store({"EBN", "02", {{"27", 800}}});
+    docs.storeVersion({.date = day("02.15")}, february, 2,
+                      {{.article = "A001", .quantity = 1, .price = 800}});
+    store({"EBN", "03", {{"27", 100000}}});
+    store({"EBS", "03", {{"27", 50000}}});
+    gammaInvoice = store({"BBK", "01", {{"27", 20000}}, "33333333-2-41", "Gamma Bt.", "G-1", "10"});
+    store({"BBK", "02", {{"AM", 5000}}, "22222222-2-41", "Beta Kft.", "B-1", "12"});
     for (int i = 1; i <= 40; ++i) {
-        char number[8];
-        std::snprintf(number, sizeof number, "A%06d", i);
         char invoice[8];
         std::snprintf(invoice, sizeof invoice, "A-%03d", i);
-        insert({"XSZ",
-                number,
-                "2024.03",
-                {{"27", i == 40 ? 21000.0 : 2000.0, 0.27}},
-                "11111111-2-41",
-                "Alfa Kft.",
-                invoice,
-                "2024.03.05"});
+        store({"BBK",
+               "03",
+               {{"27", i == 40 ? 21000.0 : 2000.0}},
+               "11111111-2-41",
+               "Alfa Kft.",
+               invoice,
+               "05"});
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The VAT return's data file over a fresh demo database: a year's ANYK_DEF and SZ_ADOASZLA,
-// a company whose name holds "&", documents of a sales and a supplier type, and the written
-// files read back sheet by sheet after libxml2 validated them against the form-filling
-// program's schema.
+// The VAT return's data file over a fresh demo database: the working year's ANYK_DEF and
+// SZ_ADOASZLA, a company whose name holds "&", invoices (EBN), delivery notes (EBS) and
+// supplier invoices (BBK) stored by the entry store in the working year, and the written files
+// read back sheet by sheet after libxml2 validated them against the form-filling program's
+// schema.
 
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "storedhistory.h"
 #include "taxreporting/xmlbe2.h"
 #include "tempdir.h"
 
@@ -33,27 +35,30 @@ class Xmlbe2Test : public TdFixture {
     static constexpr const char* kCompanyName = "Minta & Társa Kft.";
 
     struct Line {
-        std::string code;
+        std::string code;  // the VAT code: 27, 18 at their rates, AM exempt
         double net;
-        double rate;
     };
     struct Document {
-        std::string type;  // "XVS" sales, "XSZ" supplier invoice, "XNA" sales without VAT
-        std::string number;
-        std::string month;  // AFAHONAP
+        std::string type;   // "EBN" invoice, "BBK" supplier invoice, "EBS" delivery note
+        std::string month;  // "MM" of the working year: the VAT month
         std::vector<Line> lines;
-        std::string partnerTax = {};
-        std::string partnerName = {};
-        std::string invoiceNumber = {};
-        std::string date = {};
-        int version = 1;
-        std::string active = "I";
+        std::string partnerTax = {};     // a supplier's tax number typed in the header
+        std::string partnerName = {};    // and its name
+        std::string invoiceNumber = {};  // the supplier's invoice number
+        std::string day = "15";          // the day of the month
     };
-    void insert(const Document& doc);
-    // The year 2024's documents the tables of amounts read.
+    // Stored by the entry store; its number.
+    std::string store(const Document& doc);
+    // The year's documents the tables of amounts read.
     void yearOfDocuments();
-    // One identifier of ANYK_DEF; the fixture gives each field "page:name", on the partner
-    // pages "XXXX:name".
+    // The working year's form: "yy65A" and the like.
+    std::string formCode(const char* suffix) const;
+    // "yyyy" + monthDay of the working year without dots, as the file writes a date.
+    std::string fileDate(const std::string& monthDay) const;
+    // "yyyy." + monthDay of the working year.
+    std::string day(const std::string& monthDay) const;
+    // One identifier of ANYK_DEF in the working year; the fixture gives each field
+    // "page:name", on the partner pages "XXXX:name".
     void defineField(const std::string& form, const std::string& page, const std::string& name,
                      const std::string& eazon);
 
@@ -67,6 +72,8 @@ class Xmlbe2Test : public TdFixture {
 
     TempDir dir;
     std::string folder;
+    StoredDocuments docs{td};
+    std::string gammaInvoice;  // the January supplier invoice of Gamma Bt.
 };
 
 }  // namespace zerib::test

@@ -66,17 +66,18 @@ class Xmlbe2FormTest : public Xmlbe2Test {
 };
 
 TEST_F(Xmlbe2FormTest, ShowingFillsTheControlsAndMakesTheVersionRow) {
-    auto& form = open("2024.01.01", "2024.03.31");
+    auto& form = open(day("01.01"), day("03.31"));
     saveImage(&form, "xmlbe2fm");
     EXPECT_EQ(text(form, "E_nyomtatvany"), "65");
     EXPECT_TRUE(control<QLineEdit>(form, "E_nyomtatvany")->isReadOnly());
     EXPECT_EQ(text(form, "E_export"), folder);
-    EXPECT_EQ(text(form, "E_tol"), "2024.01.01");
-    EXPECT_EQ(text(form, "E_ig"), "2024.03.31");
+    EXPECT_EQ(text(form, "E_tol"), day("01.01"));
+    EXPECT_EQ(text(form, "E_ig"), day("03.31"));
     EXPECT_EQ(control<QLineEdit>(form, "E_tol")->maxLength(), 10);
     EXPECT_EQ(text(form, "E_verzio"), "1.0");
     EXPECT_EQ(control<QLabel>(form, "l_deftabla")->text().toStdString(), "van");
-    EXPECT_EQ(column("SELECT VERZIO FROM ANYK_VER WHERE NYOMTATVANY = '65' AND EV = '2024'"),
+    EXPECT_EQ(column("SELECT VERZIO FROM ANYK_VER WHERE NYOMTATVANY = '65' AND EV = '" +
+                     td.WorkingYear + "'"),
               std::vector<std::string>{"1.0"});
     form.hide();
 
@@ -89,7 +90,7 @@ TEST_F(Xmlbe2FormTest, ShowingFillsTheControlsAndMakesTheVersionRow) {
 }
 
 TEST_F(Xmlbe2FormTest, IndulCollectsItsChecksIntoOneMessage) {
-    auto& form = open("2024.13.01", "2024.03.31");
+    auto& form = open(day("13.01"), day("03.31"));
     setText(form, "E_export", "");
     setText(form, "E_verzio", "1.0.0.1");
     dialogs.message(
@@ -104,10 +105,10 @@ TEST_F(Xmlbe2FormTest, IndulCollectsItsChecksIntoOneMessage) {
 
 TEST_F(Xmlbe2FormTest, IndulAsksWritesTheFileAndStoresTheVersion) {
     yearOfDocuments();
-    auto& form = open("2024.03.01", "2024.03.31");
+    auto& form = open(day("03.01"), day("03.31"));
     setText(form, "E_verzio", "2.1");
     control<QCheckBox>(form, "cb_helyesbites")->setChecked(true);
-    const std::string file = folder + "2465_202403_H.xml";
+    const std::string file = folder + formCode("65") + "_" + td.WorkingYear + "03_H.xml";
 
     answers = {1};
     click(form, "b_indul");
@@ -121,14 +122,15 @@ TEST_F(Xmlbe2FormTest, IndulAsksWritesTheFileAndStoresTheVersion) {
     const auto sheets = readBack(file);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].info.at("nyomtatvanyverzio"), "2.1");
-    EXPECT_EQ(column("SELECT VERZIO FROM ANYK_VER WHERE NYOMTATVANY = '65' AND EV = '2024'"),
+    EXPECT_EQ(column("SELECT VERZIO FROM ANYK_VER WHERE NYOMTATVANY = '65' AND EV = '" +
+                     td.WorkingYear + "'"),
               std::vector<std::string>{"2.1"});
     EXPECT_TRUE(control<QPushButton>(form, "b_indul")->isEnabled());
     form.hide();
 }
 
 TEST_F(Xmlbe2FormTest, TallozKeepsTheFolderOfTheChosenName) {
-    auto& form = open("2024.01.01", "2024.01.31");
+    auto& form = open(day("01.01"), day("01.31"));
     const std::string chosen = (dir / "bevallas" / "AFA.XML").string();
     dialogs.saveFile(chosen);
     click(form, "b_talloz");
