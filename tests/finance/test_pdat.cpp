@@ -1,189 +1,194 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/financeservices.h"
+#include "finance/bankfel.h"
+#include "finance/financeitems.h"
+#include "finance/komp.h"
+#include "finance/pzar.h"
 #include "financefixture.h"
 
 using namespace zerib;
-using test::FinDoc;
-using test::FinItem;
+using Doc = test::FinanceFixture::StoredDoc;
 
 namespace {
 
-class OpenBalanceTest : public test::FinanceFixture {};
+// How a document is paid: through the cash entry (a receipt for what the partner owes, a
+// payment for what the company owes), the cash paid back, a cash voucher cancelled by the cash
+// storno, or through the bank entry.
+enum class Paid { Cash, CashBack, CashCancelled, Bank };
+struct Payment {
+    Paid how;
+    double amount;                      // in the document's currency
+    std::optional<double> inForints{};  // what the forint desk or account moved, when it differs
+};
 
-// One document and the items against it; the balance OpenBalance gives and the marks it leaves
+class OpenBalanceTest : public test::FinanceFixture {
+  protected:
+    // The document stored by the entry store, with its second version when one is given.
+    std::string store(const Doc& doc, std::optional<double> nextVersionGross = {}) {
+        const std::string number = storeDocument(doc);
+        if (nextVersionGross) {
+            Doc next = doc;
+            next.gross = *nextVersionGross;
+            storeNextVersion(next, number);
+        }
+        return number;
+    }
+    // The payments stored by the cash and bank entries on 2026.03.10.
+    void pay(const std::string& type, const std::string& number,
+             const std::vector<Payment>& payments) {
+        for (const Payment& p : payments) {
+            const std::string date = "2026.03.10", statement = "26B" + std::to_string(++statements);
+            switch (p.how) {
+                case Paid::Cash:
+                    payCash(type, number, p.amount, date, "1", p.inForints);
+                    break;
+                case Paid::CashBack:
+                    refundCash(type, number, p.amount, date);
+                    break;
+                case Paid::CashCancelled:
+                    cancelCash(finance::OffsettingKindFor(td, type, 1) == finance::kOffsetReceivable
+                                   ? "PP+"
+                                   : "PP-",
+                               payCash(type, number, p.amount, date, "1", p.inForints));
+                    break;
+                case Paid::Bank:
+                    payBank(type, number, p.amount, date, statement, p.inForints);
+                    break;
+            }
+        }
+    }
+    int statements = 0;
+};
+
+// One document and the payments on it; the balance OpenBalance gives and the marks it leaves
 // (SZAMLAJEL and PAROSKELT of every version).
 struct BalanceCase {
     const char* name;
-    std::vector<FinDoc> versions;
-    std::vector<FinItem> items;
+    Doc doc;
+    std::vector<Payment> payments;
     double balance;
     const char* marks;
+    std::optional<double> nextVersionGross{};
 };
 
-FinDoc doc(const char* tipus, double brutto, const char* devizanem = "HUF", double bruttoert = 0) {
-    FinDoc d;
-    d.tipus = tipus;
-    d.bizonylat = "26X0001";
-    d.brutto = brutto;
-    d.devizanem = devizanem;
-    d.bruttoert = bruttoert == 0 ? brutto : bruttoert;
-    return d;
-}
-
-FinItem item(const char* ptipus, const char* ftipus, double ertek,
-             const char* pbizonylat = "26P0001", const char* stornojel = "N") {
-    FinItem i;
-    i.ptipus = ptipus;
-    i.pbizonylat = pbizonylat;
-    i.ftipus = ftipus;
-    i.fbizonylat = "26X0001";
-    i.ertek = ertek;
-    i.stornojel = stornojel;
-    return i;
-}
-
 TEST_F(OpenBalanceTest, BalanceAndPaymentStateOfADocument) {
-    FinDoc notFollowed = doc("EBN", 1000);
-    notFollowed.fizmod = "0";
-    FinDoc fromBase = doc("EBN", 1000);
-    fromBase.alapbizsz = "26E0007";
-    FinDoc request = doc("EBJ", 40000.4, "EUR", 100);
-    request.arfolyam = 400.004;
-    FinDoc oldVersion = doc("EBN", 1000);
-    oldVersion.aktiv = "N";
-    FinDoc activeVersion = doc("EBN", 1200);
-    activeVersion.verzio = 2;
-
+    const std::string deliveryNote = storeDocument({.type = "EBS", .gross = 1000});
     const BalanceCase cases[] = {
-        {"within the forint tolerance",
-         {doc("EBN", 10000)},
-         {item("PP+", "EBN", 9998)},
-         2,
-         "T 2026.03.10"},
+        {"within the forint tolerance", {.gross = 10000}, {{Paid::Cash, 9998}}, 2, "T 2026.03.10"},
         {"a euro cent open",
-         {doc("EBN", 40004, "EUR", 100.01)},
-         {item("PB+", "EBN", 100)},
+         {.gross = 100.01, .currency = "EUR", .rate = 400},
+         {{Paid::Bank, 100, 40000}},
          0.01,
          "R"},
         {"under a euro cent open",
-         {doc("EBN", 40004, "EUR", 100.009)},
-         {item("PB+", "EBN", 100)},
+         {.gross = 100.01, .currency = "EUR", .rate = 400},
+         {{Paid::Bank, 100.001, 40000.4}},
          0.009,
          "T 2026.03.10"},
-        {"a payment request in euro counts in forints, unrounded",
-         {request},
-         {item("PB+", "EBJ", 10000)},
-         30000.4,
+        // The request's amount is its BRUTTO, in its currency as the bank item's amount.
+        {"a payment request in euro counts its requested amount, unrounded",
+         {.type = "EBJ",
+          .gross = 100,
+          .currency = "EUR",
+          .rate = 400.004,
+          .columns = {{"ELOLEG", "100"}}},
+         {{Paid::Bank, 24.9995, 10000}},
+         75.0005,
          "R"},
         {"a receipt and a payment of the same amount",
-         {doc("EBN", 1000)},
-         {item("PP+", "EBN", 100), item("PP-", "EBN", 100, "26P0002")},
+         {.gross = 1000},
+         {{Paid::Cash, 100}, {Paid::CashBack, 100}},
          1000,
          "E"},
-        {"overpaid", {doc("EBN", 1000)}, {item("PB+", "EBN", 1050)}, -50, "R 2026.03.10"},
-        {"payment mode not followed in finance", {notFollowed}, {}, 0, "T"},
+        {"overpaid", {.gross = 1000}, {{Paid::Bank, 1050}}, -50, "R 2026.03.10"},
+        {"payment mode not followed in finance", {.gross = 1000, .payMode = "0"}, {}, 0, "T"},
         {"made from a base document: its own date",
-         {fromBase},
-         {item("PB+", "EBN", 1000)},
+         {.gross = 1000, .columns = {{"ALAPBIZSZ", deliveryNote}}},
+         {{Paid::Bank, 1000}},
          0,
          "T 2026.03.05"},
         {"a cancelled voucher does not count",
-         {doc("EBN", 1000)},
-         {item("PP+", "EBN", 1000, "26P0001", "X"), item("PP+", "EBN", -1000, "26P0002", "S")},
+         {.gross = 1000},
+         {{Paid::CashCancelled, 1000}},
          1000,
          "E"},
         {"a customer invoice paid in cash",
-         {doc("EBN", 5000)},
-         {item("PP+", "EBN", 5000)},
+         {.gross = 5000},
+         {{Paid::Cash, 5000}},
          0,
          "T 2026.03.10"},
         {"a supplier invoice paid in cash",
-         {doc("BBK", 5000)},
-         {item("PP-", "BBK", 5000)},
+         {.type = "BBK", .gross = 5000, .supplierNumber = "SZ-5000"},
+         {{Paid::Cash, 5000}},
          0,
          "T 2026.03.10"},
         {"a customer return refunded in cash",
-         {doc("VBN", 700)},
-         {item("PP-", "VBN", 700)},
+         {.type = "VBN", .gross = 700},
+         {{Paid::Cash, 700}},
          0,
          "T 2026.03.10"},
-        {"the active version counts",
-         {oldVersion, activeVersion},
-         {item("PB+", "EBN", 1000)},
-         200,
-         "R|R"},
+        {"the active version counts", {.gross = 1000}, {{Paid::Bank, 1000}}, 200, "R|R", 1200},
     };
     for (const BalanceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM PENZUGY");
-        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT = '26X0001'");
-        for (const FinDoc& d : c.versions) addDocument(d);
-        for (const FinItem& i : c.items) addItem(i);
-        const std::string& tipus = c.versions.front().tipus;
-        EXPECT_NEAR(P.OpenBalance(tipus, "26X0001", false, false), c.balance, 1e-9);
-        EXPECT_EQ(marks(tipus, "26X0001"), c.versions.size() == 1 ? "E" : "E|E")
-            << "nothing marked without SetMark";
-        EXPECT_NEAR(P.OpenBalance(tipus, "26X0001", true, false), c.balance, 1e-9);
-        EXPECT_EQ(marks(tipus, "26X0001"), c.marks);
+        const std::string& type = c.doc.type;
+        const std::string number = store(c.doc, c.nextVersionGross);
+        pay(type, number, c.payments);
+        // The entries mark the document as they store: the marks are cleared, so that those
+        // seen below are the ones the open balance writes.
+        exec("UPDATE FORGFEJ SET SZAMLAJEL = NULL, PAROSKELT = NULL WHERE TIPUS = '" + type +
+             "' AND BIZONYLAT = '" + number + "'");
+        EXPECT_NEAR(P.OpenBalance(type, number, false, false), c.balance, 1e-9);
+        EXPECT_EQ(marks(type, number), "") << "nothing marked without SetMark";
+        EXPECT_NEAR(P.OpenBalance(type, number, true, false), c.balance, 1e-9);
+        EXPECT_EQ(marks(type, number), c.marks);
     }
 }
 
 TEST_F(OpenBalanceTest, InForintsAForeignBalanceIsConvertedAtTheDocumentsRate) {
-    FinDoc euro = doc("EBN", 40000, "EUR", 100);
-    euro.arfolyam = 401.5;
-    addDocument(euro);
-    addItem(item("PB+", "EBN", 60.5));
-    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", "26X0001", false, false), 39.5);
-    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", "26X0001", false, true), 15859);  // 15 859.25
+    const std::string euro = storeDocument({.gross = 100, .currency = "EUR", .rate = 401.5});
+    payBank("EBN", euro, 60.5, "2026.03.10", "26B1", 24290.75);
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", euro, false, false), 39.5);
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", euro, false, true), 15859);  // 15 859.25
     EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", "26X9999", true, false), 0) << "no such document";
 }
 
-class BalancesTest : public test::FinanceFixture {};
+class BalancesTest : public OpenBalanceTest {};
 
 TEST_F(BalancesTest, CashDeskAndBankBalances) {
     // A forint desk receiving euros for a euro invoice holds the forints.
     setCashDesk("2", "2026.01.01", 10000);
-    FinItem euros = item("PP+", "EBN", 100);
-    euros.penztarkod = "2";
-    euros.pertek = 40000;
-    euros.devizanem = "EUR";
+    payNewDocument(
+        {.amount = 100, .date = "2026.03.10", .desk = "2", .currency = "EUR", .deskAmount = 40000});
     // Before the desk's start date: not counted.
-    FinItem early = item("PP+", "EBN", 300, "26P0002");
-    early.penztarkod = "3";
-    early.teljkelt = "2026.01.15";
-    FinItem counted = item("PP+", "EBN", 200, "26P0003");
-    counted.penztarkod = "3";
-    counted.teljkelt = "2026.02.10";
     setCashDesk("3", "2026.02.01", 0);
-    // A desk without a row: every item from 0; a cancelled voucher and its cancelling one
-    // cancel out.
-    FinItem in = item("PP+", "EBN", 70, "26P0004");
-    in.penztarkod = "9";
-    FinItem out = item("PP-", "EBN", 20, "26P0005");
-    out.penztarkod = "9";
-    FinItem cancelled = item("PP+", "EBN", 500, "26P0006", "X");
-    cancelled.penztarkod = "9";
-    FinItem cancelling = item("PP+", "EBN", -500, "26P0007", "S");
-    cancelling.penztarkod = "9";
+    payNewDocument({.amount = 300, .date = "2026.01.15", .desk = "3"});
+    payNewDocument({.amount = 200, .date = "2026.02.10", .desk = "3"});
+    // A desk whose row was deleted afterwards: every item from 0; a cancelled voucher and its
+    // cancelling one cancel out.
+    setCashDesk("9", "2026.01.01", 1000);
+    payNewDocument({.amount = 70, .date = "2026.03.10", .desk = "9"});
+    payNewDocument({.kind = "PP-", .amount = 20, .date = "2026.03.10", .desk = "9"});
+    cancelCash("PP+", payNewDocument({.amount = 500, .date = "2026.03.10", .desk = "9"}), "9");
+    exec("DELETE FROM SZ_PENZTAR WHERE KOD = '9'");
     // A bank item cancelled has no counter-item and does not count.
     setBankAccount("K", "2026.01.01", 0);
-    FinItem valid = item("PB+", "EBN", 1000, "B000001");
-    valid.bankkod = "K";
-    FinItem cancelledBank = item("PB+", "EBN", 500, "B000002", "X");
-    cancelledBank.bankkod = "K";
-    FinItem bankPayment = item("PB-", "EBN", 300, "B000003");
-    bankPayment.bankkod = "K";
-    bankPayment.teljkelt = "2026.04.01";
-    for (const FinItem& i :
-         {euros, early, counted, in, out, cancelled, cancelling, valid, cancelledBank, bankPayment})
-        addItem(i);
+    const std::string sale = storeDocument({.gross = 1500});
+    const std::string purchase =
+        storeDocument({.type = "BBK", .gross = 300, .supplierNumber = "SZ-300"});
+    payBank("EBN", sale, 1000, "2026.03.10", "B000001", {}, "K");
+    const finance::BankItemKey cancelled = finance::StoreBankItem(
+        P, bankEntry("EBN", sale, 500, "2026.03.10", "B000002", {}, "K"), std::nullopt);
+    finance::SetBankItemStorno(P, cancelled, finance::PlanBankItemStorno(td, cancelled).NewMark);
+    payBank("BBK", purchase, 300, "2026.04.01", "B000003", {}, "K");
 
     struct Case {
         const char* name;
@@ -204,68 +209,81 @@ TEST_F(BalancesTest, CashDeskAndBankBalances) {
 
 TEST_F(BalancesTest, TheOpeningOfACashClosingCountsTheEarlierClosings) {
     setCashDesk("4", "2026.01.01", 5000);
-    const struct {
-        const char* ptipus;
-        double ertek;
-        int pzar;
-    } rows[] = {{"PP+", 1000, 1}, {"PP-", 300, 1}, {"PP+", 400, 2}, {"PP+", 800, 0}};
-    int n = 0;
-    for (const auto& r : rows) {
-        FinItem i = item(r.ptipus, "EBN", r.ertek, ("26Z000" + std::to_string(++n)).c_str());
-        i.penztarkod = "4";
-        i.pzar = r.pzar;
-        addItem(i);
-    }
-    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", 1), 5000);
-    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", 2), 5700);
-    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", 3), 6100);
+    const std::string today = core::TodayText();
+    const auto close = [&] {
+        const std::optional<finance::CashDesk> desk = finance::ClosableDesk(td, "4");
+        EXPECT_TRUE(desk.has_value());
+        const auto closing =
+            finance::CloseCashDesk(P, desk.value_or(finance::CashDesk{}), today, 0, std::nullopt);
+        EXPECT_TRUE(closing.has_value());
+        return closing.value_or(finance::ClosingResult{}).Number;
+    };
+    payNewDocument({.amount = 1000, .date = "2026.03.10", .desk = "4"});
+    payNewDocument({.kind = "PP-", .amount = 300, .date = "2026.03.10", .desk = "4"});
+    const int first = close();
+    payNewDocument({.amount = 400, .date = "2026.03.11", .desk = "4"});
+    const int second = close();
+    payNewDocument({.amount = 800, .date = "2026.03.12", .desk = "4"});  // not closed yet
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", first), 5000);
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", second), 5700);
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("4", second + 1), 6100);
 }
 
 class InvoiceLookupTest : public test::FinanceFixture {};
 
 TEST_F(InvoiceLookupTest, FindsInvoicesByTheirNumber) {
-    for (const auto& [number, storno, customer] :
-         {std::tuple{"26B0001", "N", "V000001"}, std::tuple{"26B0002", "N", "V000002"},
-          std::tuple{"26B0003", "X", "V000003"}}) {
-        FinDoc d = doc("BBK", 1000);
-        d.bizonylat = number;
-        d.stornojel = storno;
-        d.ugyfelkod = customer;
-        d.szamlaszam = "SZ-77";
-        addDocument(d);
-    }
+    std::vector<std::string> numbers;
+    for (const char* customer : {"V000001", "V000002", "V000003"})
+        numbers.push_back(storeDocument(
+            {.type = "BBK", .customer = customer, .gross = 1000, .supplierNumber = "SZ-77"}));
+    // The third cancelled: it and its storno are both left out unless asked for.
+    const std::string storno = stornoDocument("BBK", numbers[2]);
     EXPECT_EQ(P.FindInvoicesByNumber("BBK", "   ", false), 0);
     ASSERT_EQ(P.FindInvoicesByNumber("BBK", "SZ-77", false), 2);
     std::vector<std::string> found;
     for (P.q_forgfejben.First(); !P.q_forgfejben.Eof(); P.q_forgfejben.Next())
         found.push_back(P.q_forgfejben.FieldByName("BIZONYLAT").AsString());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"26B0001", "26B0002"}));
-    EXPECT_EQ(P.FindInvoicesByNumber("BBK", "SZ-77", true), 3);
+    EXPECT_EQ(found, (std::vector<std::string>{numbers[0], numbers[1]}));
+    EXPECT_EQ(P.FindInvoicesByNumber("BBK", "SZ-77", true), 4);
     EXPECT_EQ(P.FindInvoicesByNumber("EBN", "SZ-77", false), 0);
 
     EXPECT_TRUE(P.InvoiceNumberExists("BBK", " SZ-77 ", "V000001"));
     EXPECT_FALSE(P.InvoiceNumberExists("BBK", "SZ-77", "V000003")) << "cancelled";
     EXPECT_FALSE(P.InvoiceNumberExists("BBK", "SZ-78", "V000001"));
 
-    addItem(item("KO+", "BBK", 100, "26K0001"));
-    EXPECT_TRUE(P.HasAccountTransfer("26K0001"));
-    EXPECT_FALSE(P.HasAccountTransfer("26P0001"));
+    // The partner's sale offset against its supplier invoice by the offsetting store.
+    storeDocument({.gross = 1000});
+    const auto offered = [&](finance::OffsetSide side) {
+        std::vector<finance::Aszamla> docs;
+        for (const auto& line : finance::OfferedDocuments(P, side, "V000001", ""))
+            docs.push_back(line.Doc);
+        return docs;
+    };
+    const auto offsetting = finance::StoreOffsetting(
+        P, {"", "2026.04.01", "V000001", "2026.05.01", "HUF"}, offered(finance::OffsetSide::Debit),
+        offered(finance::OffsetSide::Credit), {});
+    ASSERT_TRUE(offsetting.has_value());
+    EXPECT_TRUE(P.HasAccountTransfer(offsetting->Number));
+    EXPECT_FALSE(P.HasAccountTransfer(storno));
 }
 
 class RegisteredBalanceTest : public test::FinanceFixture {};
 
 TEST_F(RegisteredBalanceTest, TheCoreReachesTheOpenBalance) {
-    FinDoc overdue = doc("EBN", 10000);
-    overdue.ugyfelkod = "VFIN001";
-    overdue.fizhatido = "2020.01.01";
-    addDocument(overdue);
-    addItem(item("PB+", "EBN", 4000));
+    // Master data: a customer of its own, its invoice long overdue.
+    exec(
+        "INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, SZALLITO, AKTIV, CSOPORT, TAGALLAM, "
+        "ADOALANY, FIZMOD, FIZHATIDO) VALUES ('VFIN001', 'Pénzügy Teszt Bt.', 'N', 'I', 'N', "
+        "'I', 'AKÁRKI', 'HU', 'P', '2', 0)");
+    const std::string overdue =
+        storeDocument({.customer = "VFIN001", .gross = 10000, .due = "2020.01.01"});
+    payBank("EBN", overdue, 4000, "2026.03.10", "26B1");
     double a = 30, b = 60, total = 0;
     core::CustomerOverdueSums(td, "VFIN001", a, b, total);
     EXPECT_EQ((std::vector<double>{a, b, total}), (std::vector<double>{0, 6000, 6000}));
-    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBN", "26X0001", true, false), 6000);
-    EXPECT_EQ(marks("EBN", "26X0001"), "R");
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBN", overdue, true, false), 6000);
+    EXPECT_EQ(marks("EBN", overdue), "R");
 
     core::OpenBalanceService() = nullptr;
     a = 30, b = 60;

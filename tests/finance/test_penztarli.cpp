@@ -1,5 +1,6 @@
 // The cash-desk turnover's selection on the demo database: desk "B" (from 2026.02.01) with
-// receipts and payments in March, one before its first day, and a voucher of desk "1".
+// receipts and payments in March, one before its first day, and a voucher of desk "1"; every
+// voucher stored by the cash entry on a document the entry store stored for it.
 
 #include <gtest/gtest.h>
 
@@ -20,28 +21,43 @@ using Rows = std::vector<std::string>;
 class CashTurnoverTest : public test::FinanceFixture {
   protected:
     CashTurnoverTest() {
-        setCashDesk("B", "2026.02.01", 0);
-        addCashItem("PP+", "0000005", "B", 700, "2026.01.15");
-        addCashItem("PP+", "0000010", "B", 1000, "2026.03.02");
-        addCashItem("PP+", "0000015", "B", 2000, "2026.03.03", {}, "HUF", "X");
-        addCashItem("PP+", "0000016", "B", -2000, "2026.03.03", {}, "HUF", "S");
-        addCashItem("PP+", "0000025", "B", 500, "2026.03.04");
-        addCashItem("PP-", "0000011", "B", 300, "2026.03.05");
+        // Master data: the desk, holding enough for its payments, and a customer whose code
+        // has an apostrophe.
+        setCashDesk("B", "2026.02.01", 10000);
+        exec(
+            "INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, SZALLITO, AKTIV, CSOPORT, TAGALLAM, "
+            "ADOALANY, FIZMOD, FIZHATIDO) VALUES ('AB''C', 'Aposztróf Bt.', 'N', 'I', 'N', 'I', "
+            "'AKÁRKI', 'HU', 'P', '2', 0)");
+        early = pay({.amount = 700, .date = "2026.01.15"});
+        first = pay({.amount = 1000, .date = "2026.03.02"});
+        cancelled = pay({.amount = 2000, .date = "2026.03.03"});
+        cancelling = cancelCash("PP+", cancelled, "B");
+        customers = pay({.amount = 500, .date = "2026.03.04", .customer = "AB'C"});
+        td.LoginUserCode = "ABC";
+        cashiers = pay({.kind = "PP-", .amount = 300, .date = "2026.03.05"});
+        td.LoginUserCode = "ADM";
         // A euro invoice paid from the forint desk: 10 euros are 4 000 forints.
-        addCashItem("PP-", "0000030", "B", 10, "2026.03.06", 4000, "EUR");
-        addCashItem("PP+", "0000012", "1", 900, "2026.03.02");
-        exec("UPDATE PENZUGY SET UGYFELKOD = 'AB''C' WHERE PBIZONYLAT = '0000025'");
-        exec("UPDATE PENZUGY SET JUZER = 'ABC' WHERE PBIZONYLAT = '0000011'");
+        euro = pay({.kind = "PP-",
+                    .amount = 10,
+                    .date = "2026.03.06",
+                    .currency = "EUR",
+                    .deskAmount = 4000});
+        payNewDocument({.amount = 900, .date = "2026.03.02"});
         desk = {"B", "Pénztár B", "HUF", "2026.02.01"};
     }
-    // The listed numbers, then the receipts and payments added up.
+    std::string pay(NewDocumentPaid paid) {
+        paid.desk = "B";
+        return payNewDocument(paid);
+    }
+    // The listed kinds and numbers, then the receipts and payments added up.
     Rows listed(const TurnoverFilter& filter) {
         db::Query q(td.db1, "q_penzugy");
         OpenCashTurnover(q, NormalisedTurnoverFilter(filter), desk);
         Rows rows;
         double receipts = 0, payments = 0;
         for (; !q.Eof(); q.Next()) {
-            rows.push_back(q.FieldByName("PBIZONYLAT").AsString());
+            rows.push_back(q.FieldByName("PTIPUS").AsString() + " " +
+                           q.FieldByName("PBIZONYLAT").AsString());
             receipts += q.FieldByName("BEVETEL").AsFloat();
             payments += q.FieldByName("KIADAS").AsFloat();
         }
@@ -50,6 +66,8 @@ class CashTurnoverTest : public test::FinanceFixture {
         return rows;
     }
     CashDesk desk;
+    // Receipts, then payments, each kind numbered by its own counter of the desk.
+    std::string early, first, cancelled, cancelling, customers, cashiers, euro;
 };
 
 TEST_F(CashTurnoverTest, EachFilterNarrowsOnlyItsOwnKind) {
@@ -58,23 +76,27 @@ TEST_F(CashTurnoverTest, EachFilterNarrowsOnlyItsOwnKind) {
         TurnoverFilter filter;
         Rows rows;
     };
+    EXPECT_EQ((Rows{early, first, cancelled, cancelling, customers, cashiers, euro}),
+              (Rows{"2600001", "2600002", "2600003", "2600004", "2600005", "2600001", "2600002"}));
+    const std::string r = "PP+ ", p = "PP- ";
     const Case cases[] = {
         // From the desk's first day; the cancelled voucher and its cancelling voucher both
         // count; the euro payment counts its forints.
         {"no filter",
          {},
-         {"0000010", "0000015", "0000016", "0000025", "0000011", "0000030", "1500 / 4300"}},
+         {r + first, r + cancelled, r + cancelling, r + customers, p + cashiers, p + euro,
+          "1500 / 4300"}},
         {"receipt range",
-         {.ReceiptFrom = "0000010", .ReceiptTo = "0000020"},
-         {"0000010", "0000015", "0000016", "0000011", "0000030", "1000 / 4300"}},
+         {.ReceiptFrom = first, .ReceiptTo = cancelling},
+         {r + first, r + cancelled, r + cancelling, p + cashiers, p + euro, "1000 / 4300"}},
         {"payment range",
-         {.PaymentFrom = " 0000030", .PaymentTo = "0000040 "},
-         {"0000010", "0000015", "0000016", "0000025", "0000030", "1500 / 4000"}},
+         {.PaymentFrom = " " + euro, .PaymentTo = "2600009 "},
+         {r + first, r + cancelled, r + cancelling, r + customers, p + euro, "1500 / 4000"}},
         {"period",
          {.From = "2026.03.03", .To = "2026.03.04"},
-         {"0000015", "0000016", "0000025", "500 / 0"}},
-        {"customer with an apostrophe", {.Customer = "AB'C"}, {"0000025", "500 / 0"}},
-        {"cashier, read upper-cased", {.Cashier = "abc"}, {"0000011", "0 / 300"}},
+         {r + cancelled, r + cancelling, r + customers, "500 / 0"}},
+        {"customer with an apostrophe", {.Customer = "AB'C"}, {r + customers, "500 / 0"}},
+        {"cashier, read upper-cased", {.Cashier = "abc"}, {p + cashiers, "0 / 300"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

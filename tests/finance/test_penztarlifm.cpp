@@ -1,5 +1,6 @@
 // The cash-desk turnover opened offscreen through the form catalogue: desk "B" (from
-// 2026.02.01) and the demo's desk "1".
+// 2026.02.01) and the demo's desk "1"; the vouchers stored by the cash entry on documents the
+// entry store stored for them.
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,20 @@ using Texts = std::vector<std::string>;
 class TurnoverFormTest : public test::FinanceFixture {
   protected:
     TurnoverFormTest() {
-        setCashDesk("B", "2026.02.01", 0);
-        addCashItem("PP+", "0000010", "B", 1000, "2026.03.02");
-        addCashItem("PP+", "0000025", "B", 500, "2026.03.04");
-        addCashItem("PP-", "0000011", "B", 300, "2026.03.05");
-        addCashItem("PP-", "0000030", "B", 10, "2026.03.06", 4000, "EUR");
+        // Master data: the desk, holding enough for its payments.
+        setCashDesk("B", "2026.02.01", 10000);
+        for (const NewDocumentPaid& paid : std::vector<NewDocumentPaid>{
+                 {.amount = 1000, .date = "2026.03.02", .desk = "B"},
+                 {.amount = 500, .date = "2026.03.04", .desk = "B"},
+                 {.kind = "PP-", .amount = 300, .date = "2026.03.05", .desk = "B"},
+                 // A euro invoice paid from the forint desk: 10 euros are 4 000 forints.
+                 {.kind = "PP-",
+                 .amount = 10,
+                 .date = "2026.03.06",
+                 .desk = "B",
+                 .currency = "EUR",
+                 .deskAmount = 4000}})
+            numbers.push_back(payNewDocument(paid));
     }
     ~TurnoverFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();
@@ -48,6 +58,8 @@ class TurnoverFormTest : public test::FinanceFixture {
         form.showNonModal();
         return form;
     }
+    // The receipts' and the payments' numbers, each kind counted on its own.
+    Texts numbers;
 };
 
 TEST_F(TurnoverFormTest, TheDesksFollowTheUsersDesk) {
@@ -81,7 +93,8 @@ TEST_F(TurnoverFormTest, TheListPrintsTheDesksAmountsAndExports) {
     td.CashDeskPerUser = true;
     td.UserCashDesk = "B";
     TpenztarliFm& form = open();
-    form.E_KTOL->setText("0000030");
+    ASSERT_EQ(numbers, (Texts{"2600001", "2600002", "2600001", "2600002"}));
+    form.E_KTOL->setText("2600002");
     test::PreviewCatcher catcher;
     form.B_KEPERNYO->click();
     ASSERT_EQ(catcher.shown.size(), 1u);
@@ -91,8 +104,8 @@ TEST_F(TurnoverFormTest, TheListPrintsTheDesksAmountsAndExports) {
     EXPECT_EQ(test::textOf(pages, "qrl_vkivolt"), "Kiss Adminisztrátor");
     EXPECT_EQ(test::textOf(pages, "L_heading"),
               " Időszak:     .  .     -     .  .         Pénztár: Pénztár B Bevételi "
-              "pénztárbizonylatok:  -  Kiadási pénztárbizonylatok: 0000030 - ");
-    EXPECT_EQ(test::textsOf(pages, "qrdb_pbizonylat"), (Texts{"0000010", "0000025", "0000030"}));
+              "pénztárbizonylatok:  -  Kiadási pénztárbizonylatok: 2600002 - ");
+    EXPECT_EQ(test::textsOf(pages, "qrdb_pbizonylat"), (Texts{"2600001", "2600002", "2600002"}));
     // The euro invoice paid from the forint desk counts its forints, under the desk's currency.
     EXPECT_EQ(test::textsOf(pages, "L_bdeviza"), (Texts{"HUF", "HUF"}));
     EXPECT_EQ(test::textsOf(pages, "L_kdeviza"), Texts{"HUF"});

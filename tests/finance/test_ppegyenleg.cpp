@@ -1,11 +1,14 @@
 // The cash book's rows, openings and texts on the demo database: the forint desk "1"
-// (opened 2020.01.01 with 200 000), a second forint desk "2" and a euro desk "E".
+// (opened 2020.01.01 with 200 000), a second forint desk "2" and a euro desk "E"; the vouchers
+// stored by the cash entry on documents the entry store stored for them, numbered by each
+// desk's counters of receipts and of payments.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cashbookvouchers.h"
 #include "finance/cashdesks.h"
 #include "finance/ppegyenleg.h"
 #include "financefixture.h"
@@ -19,30 +22,14 @@ class CashBookTest : public test::FinanceFixture {
     CashBookTest() {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 100, "EUR");
-        // Desk 1: one receipt before March, a receipt, a payment and a euro invoice paid in
-        // forints in March, a receipt in April.
-        item("PP+", "2600001", "1", 5000, 5000, "2026.02.20");
-        item("PP+", "2600002", "1", 30000, 30000, "2026.03.02");
-        item("PP-", "2600003", "1", 12000, 12000, "2026.03.10");
-        item("PP-", "2600004", "1", 50, 20000, "2026.03.12", "EUR");
-        item("PP+", "2600008", "1", 4000, 4000, "2026.04.02");
-        item("PP+", "2600005", "2", 8000, 8000, "2026.03.05");
-        // Desk E: a forint invoice paid in euros and a euro payment.
-        item("PP+", "2600006", "E", 40000, 100, "2026.03.06");
-        item("PP-", "2600007", "E", 30, 30, "2026.03.07", "EUR");
-    }
-    void item(const char* ptipus, const char* number, const char* desk, double ertek, double pertek,
-              const char* date, const char* currency = "HUF") {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.pertek = pertek;
-        i.teljkelt = date;
-        i.penztarkod = desk;
-        i.devizanem = currency;
-        addItem(i);
+        // The cash book's vouchers, then a receipt in April on desk 1 and a euro payment on desk E.
+        std::vector<NewDocumentPaid> paid = test::CashBookVouchers();
+        paid.push_back({.amount = 4000, .date = "2026.04.02"});
+        paid.push_back({.kind = "PP-", .amount = 30, .date = "2026.03.07", .desk = "E"});
+        std::vector<std::string> numbers;
+        for (const NewDocumentPaid& p : paid) numbers.push_back(payNewDocument(p));
+        EXPECT_EQ(numbers, (std::vector<std::string>{"2600001", "2600002", "2600001", "2600002",
+                                                     "2600001", "2600001", "2600003", "2600001"}));
     }
     // Desk, number, receipt and payment of every row.
     static std::vector<std::string> rows(db::Query& q) {
@@ -66,17 +53,17 @@ TEST_F(CashBookTest, TheBookListsTheDesksItemsInTheDesksCurrency) {
     const Case cases[] = {
         {"one desk over March",
          {"2026.03.01", "2026.03.31", "1", "2020.01.01"},
-         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000"}},
+         {"1 2600002 30000 0", "1 2600001 0 12000", "1 2600002 0 20000"}},
         // The euro desk's items are euros whatever the invoice's currency: it is left out.
         {"every forint desk over March",
          {"2026.03.01", "2026.03.31", "", ""},
-         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000", "2 2600005 8000 0"}},
+         {"1 2600002 30000 0", "1 2600001 0 12000", "1 2600002 0 20000", "2 2600001 8000 0"}},
         {"the euro desk",
          {"2026.03.01", "", "E", "2026.01.01"},
-         {"E 2600006 100 0", "E 2600007 0 30"}},
+         {"E 2600001 100 0", "E 2600001 0 30"}},
         {"no dates: from the desk's first day on",
          {"", "", "1", "2026.03.01"},
-         {"1 2600002 30000 0", "1 2600003 0 12000", "1 2600004 0 20000", "1 2600008 4000 0"}},
+         {"1 2600002 30000 0", "1 2600001 0 12000", "1 2600002 0 20000", "1 2600003 4000 0"}},
         {"a date with a quote is a value, not a condition",
          {"9' or ''='", "", "1", "2020.01.01"},
          {}},
@@ -96,9 +83,9 @@ TEST_F(CashBookTest, ThePeriodListIsOneDeskByDate) {
         std::vector<std::string> numbers;
     };
     const Case cases[] = {
-        {"2026.03.01", "", "1", {"2600002", "2600003", "2600004", "2600008"}},
-        {"2026.03.01", "2026.03.10", "1", {"2600002", "2600003"}},
-        {"2026.03.01", "", "2", {"2600005"}},
+        {"2026.03.01", "", "1", {"2600002", "2600001", "2600002", "2600003"}},
+        {"2026.03.01", "2026.03.10", "1", {"2600002", "2600001"}},
+        {"2026.03.01", "", "2", {"2600001"}},
         {"2026.03.01", "", "'", {}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The cash book layout's page model and the form "Pénztári egyenleg" offscreen, on the demo
 // database: the forint desk "1" (opened 2020.01.01 with 200 000), a second forint desk "2"
-// (2026.01.01, 10 000) and a euro desk "E".
+// (2026.01.01, 10 000) and a euro desk "E"; the vouchers stored by the cash entry on documents
+// the entry store stored for them, numbered by each desk's counters of receipts and payments.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../printing/layoutfixture.h"
+#include "cashbookvouchers.h"
 #include "core/dataexport.h"
 #include "finance/ui/ppegyenlegfm.h"
 #include "finance/ui/qrppegyenleg.h"
@@ -53,32 +55,12 @@ class CashBookLayoutTest : public test::FinanceFixture {
     CashBookLayoutTest() {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 100, "EUR");
-        item("PP+", "2600001", "1", 5000, 5000, "2026.02.20");
-        item("PP+", "2600002", "1", 30000, 30000, "2026.03.02");
-        item("PP-", "2600003", "1", 12000, 12000, "2026.03.10");
-        // A euro invoice paid from the forint desk: 50 euros are 20 000 forints.
-        item("PP-", "2600004", "1", 50, 20000, "2026.03.12", "EUR");
-        item("PP+", "2600005", "2", 8000, 8000, "2026.03.05");
-        item("PP+", "2600006", "E", 40000, 100, "2026.03.06");
+        for (const NewDocumentPaid& p : test::CashBookVouchers()) payNewDocument(p);
         form.Today = [] { return std::chrono::year_month_day{std::chrono::year{2026} / 3 / 17}; };
         form.create();
     }
     ~CashBookLayoutTest() override { ReleaseCashBookLayout(); }
 
-    void item(const char* ptipus, const char* number, const char* desk, double ertek, double pertek,
-              const char* date, const char* currency = "HUF", const char* stornojel = "N") {
-        test::FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26E" + std::string(number).substr(3);
-        i.ertek = ertek;
-        i.pertek = pertek;
-        i.teljkelt = date;
-        i.penztarkod = desk;
-        i.devizanem = currency;
-        i.stornojel = stornojel;
-        addItem(i);
-    }
     // The form shown with the period and the desk (empty: every forint desk).
     TQR_PPegyenleg& prepared(const char* from, const char* to, const std::string& desk) {
         form.showNonModal();
@@ -106,7 +88,7 @@ TEST_F(CashBookLayoutTest, EveryForintDeskGetsItsOwnGroupAndTheTotalAddsThemUp) 
     EXPECT_EQ(textsOf(pages, "L_penztar"), (Texts{"1 Házipénztár", "2 Pénztár 2"}));
     EXPECT_EQ(textsOf(pages, "L_nyito"), (Texts{"205 000", "10 000"}));
     EXPECT_EQ(textsOf(pages, "qrdb_pbizonylat"),
-              (Texts{"2600002", "2600003", "2600004", "2600005"}));
+              (Texts{"2600002", "2600001", "2600002", "2600001"}));
     // The euro invoice prints its forints.
     EXPECT_EQ(textsOf(pages, "L_bevetel"), (Texts{"30 000", "0", "0", "8 000"}));
     EXPECT_EQ(textsOf(pages, "L_kiadas"), (Texts{"0", "12 000", "20 000", "0"}));
@@ -126,11 +108,11 @@ TEST_F(CashBookLayoutTest, EveryForintDeskGetsItsOwnGroupAndTheTotalAddsThemUp) 
 }
 
 TEST_F(CashBookLayoutTest, ACancelledVoucherAndItsCancellingOneCancelOut) {
-    item("PP+", "2600010", "1", 7000, 7000, "2026.05.04", "HUF", "X");
-    item("PP+", "2600011", "1", -7000, -7000, "2026.05.04", "HUF", "S");
-    item("PP-", "2600012", "1", 1500, 1500, "2026.05.06");
+    const std::string cancelled = payNewDocument({.amount = 7000, .date = "2026.05.04"});
+    EXPECT_EQ(cancelCash("PP+", cancelled), "2600004");
+    payNewDocument({.kind = "PP-", .amount = 1500, .date = "2026.05.06"});
     const report::PreparedReport pages = prepared("2026.05.01", "2026.05.31", "1").prepare();
-    EXPECT_EQ(textsOf(pages, "qrdb_pbizonylat"), (Texts{"2600010 /X", "2600011 /S", "2600012"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_pbizonylat"), (Texts{"2600003 /X", "2600004 /S", "2600003"}));
     EXPECT_EQ(textsOf(pages, "L_bevetel"), (Texts{"7 000", "-7 000", "0"}));
     // Before May: 200 000 + 5 000 + 30 000 - 12 000 - 20 000.
     EXPECT_EQ(textsOf(pages, "L_nyito"), Texts{"203 000"});
@@ -175,7 +157,7 @@ TEST_F(CashBookLayoutTest, TheEntrysPeriodListIsOneDeskWithoutTheVatBand) {
     EXPECT_EQ(textsOf(pages, "qrs_cim"), Texts{"Időszaki pénztár lista"});
     EXPECT_EQ(textsOf(pages, "L_hivparam"),
               Texts{" Időszak: 2026.03.01 -     .  .           Pénztár: 1 Házipénztár HUF"});
-    EXPECT_EQ(textsOf(pages, "qrdb_pbizonylat"), (Texts{"2600002", "2600003", "2600004"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_pbizonylat"), (Texts{"2600002", "2600001", "2600002"}));
     EXPECT_EQ(textsOf(pages, "L_nyito"), Texts{"205 000"});
     EXPECT_EQ(textsOf(pages, "L_gzaro"), Texts{"203 000"});
     EXPECT_TRUE(textsOf(pages, "qrl_afa").empty());
@@ -249,7 +231,7 @@ TEST_F(CashBookLayoutTest, TheButtonsPreviewPrintAndExportOrAskForADesk) {
     form.B_NYOMTAT->click();
     const std::string text = test::pdfText(pdf);
     for (const char* expected : {"Pénztári egyenleg", "Forintpénztárak összesen", "221 000",
-                                 "Kiss Adminisztrátor", "2600004"})
+                                 "Kiss Adminisztrátor", "2600002"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(messages.size(), 1u);
 }

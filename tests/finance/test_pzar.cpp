@@ -13,7 +13,6 @@
 
 using namespace zerib;
 using finance::CashDesk;
-using test::FinItem;
 
 namespace {
 
@@ -35,18 +34,11 @@ class CashClosingTest : public test::FinanceFixture {
         EXPECT_TRUE(d.has_value()) << code;
         return d.value_or(CashDesk{});
     }
-    void item(const std::string& ptipus, const std::string& number, double amount,
-              const std::string& date, const std::string& deskCode = "1",
-              const std::string& storno = "N") {
-        FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = "26X" + number.substr(3);
-        i.ertek = amount;
-        i.teljkelt = date;
-        i.penztarkod = deskCode;
-        i.stornojel = storno;
-        addItem(i);
+    // A voucher of the desk paying a document stored for it; its number.
+    std::string pay(const std::string& kind, double amount, const std::string& date,
+                    const std::string& deskCode = "1", bool taxed = false) {
+        return payNewDocument(
+            {.kind = kind, .amount = amount, .date = date, .desk = deskCode, .taxed = taxed});
     }
     finance::ClosingResult close(const std::string& deskCode, std::optional<double> keep) {
         const CashDesk d = desk(deskCode);
@@ -84,11 +76,14 @@ class CashClosingTest : public test::FinanceFixture {
 };
 
 TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameClosing) {
-    item("PP+", "26P0001", 30000, "2026.02.01");
-    item("PP-", "26K0001", 10000, "2026.02.02");
+    const std::string receipt = pay("PP+", 30000, "2026.02.01");
+    const std::string payment = pay("PP-", 10000, "2026.02.02");
     // Dated after the closing day: taken by the closing, left out of its balance.
-    item("PP+", "26P0002", 7000, "2099.01.01");
-    item("PP+", "26P0003", 900, "2026.01.15", "E");
+    const std::string later = pay("PP+", 7000, "2099.01.01");
+    const std::string euro = pay("PP+", 900, "2026.01.15", "E");
+    // Each kind of each desk has its own counter.
+    EXPECT_EQ((Lines{receipt, payment, later, euro}),
+              (Lines{yy + "00001", yy + "00001", yy + "00002", yy + "00001"}));
     const CashDesk one = desk("1");
     const finance::ClosingDeskState state = finance::ReadClosingDeskState(P, one, today);
     EXPECT_DOUBLE_EQ(state.Balance, 120000);  // 100 000 + 30 000 - 10 000
@@ -100,18 +95,19 @@ TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameCl
     const int number = std::stoi(yy + "00001");
     EXPECT_EQ(result->Number, number);
     EXPECT_EQ(result->Marked, 3);
-    EXPECT_EQ(result->PaymentNumber, yy + "00001");
+    // The emptying payment draws the desk's next payment number.
+    EXPECT_EQ(result->PaymentNumber, yy + "00002");
     const std::string closed = " " + std::to_string(number) + " " + today;
-    EXPECT_EQ(rows(),
-              (Lines{"PP+ 26P0001 EBN 30000 HUF" + closed, "PP+ 26P0002 EBN 7000 HUF" + closed,
-                     "PP- " + yy + "00001 XPK 100000 HUF" + closed,
-                     "PP- 26K0001 EBN 10000 HUF" + closed}));
+    EXPECT_EQ(rows(), (Lines{"PP+ " + receipt + " EBN 30000 HUF" + closed,
+                             "PP+ " + later + " EBN 7000 HUF" + closed,
+                             "PP- " + payment + " BBK 10000 HUF" + closed,
+                             "PP- " + result->PaymentNumber + " XPK 100000 HUF" + closed}));
     EXPECT_EQ(column("SELECT FBIZONYLAT || ' ' || SZAMLASZAM || ' ' || SZOVEG || ' ' || EV FROM "
                      "PENZUGY WHERE FTIPUS = 'XPK'"),
               Lines{"1PZAR - Pénztár zárás " + today.substr(0, 4)});
     // The euro desk was not touched.
-    EXPECT_EQ(rows("E"), Lines{"PP+ 26P0003 EBN 900 HUF 0 -"});
-    EXPECT_EQ(listed("1", number, today), (Lines{"26P0001", "26K0001", yy + "00001", "26P0002"}));
+    EXPECT_EQ(rows("E"), Lines{"PP+ " + euro + " EBN 900 EUR 0 -"});
+    EXPECT_EQ(listed("1", number, today), (Lines{receipt, payment, result->PaymentNumber, later}));
 
     const finance::ClosingDeskState after = finance::ReadClosingDeskState(P, one, today);
     EXPECT_DOUBLE_EQ(after.Balance, 20000);
@@ -204,7 +200,7 @@ TEST_F(CashClosingTest, AUserClosesOnlyTheDesksTheCashEntryOffers) {
 }
 
 TEST_F(CashClosingTest, AForeignDeskIsEmptiedInItsOwnCurrency) {
-    item("PP+", "26P0001", 250.5, "2026.02.01", "E");
+    pay("PP+", 250.5, "2026.02.01", "E");
     const finance::ClosingResult r = close("E", 50);
     EXPECT_EQ(r.Marked, 1);
     EXPECT_EQ(
@@ -216,9 +212,9 @@ TEST_F(CashClosingTest, AForeignDeskIsEmptiedInItsOwnCurrency) {
 }
 
 TEST_F(CashClosingTest, AFailedEmptyingPaymentLeavesTheDeskAsItWas) {
-    item("PP+", "26P0001", 30000, "2026.02.01");
+    pay("PP+", 30000, "2026.02.01");
     close("1", std::nullopt);
-    item("PP+", "26P0002", 5000, "2026.02.02");
+    pay("PP+", 5000, "2026.02.02");
     const Lines before = rows();
     const Lines countersBefore = counters();
     ASSERT_EQ(countersBefore, Lines{"1PZAR 1"});
@@ -238,24 +234,14 @@ TEST_F(CashClosingTest, AFailedEmptyingPaymentLeavesTheDeskAsItWas) {
 
 TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {
     // A receipt for an invoice of two versions, a payment for a supplier's invoice, and a
-    // cancelled receipt with its cancelling item, which cancel each other out.
-    addDocument({.tipus = "EBN", .bizonylat = "26X0001", .verzio = 1, .aktiv = "N", .brutto = 999});
-    addDocument({.tipus = "EBN", .bizonylat = "26X0001", .verzio = 2, .brutto = 12700});
-    addDocument({.tipus = "EBN", .bizonylat = "26X0002", .brutto = 2540});
-    addDocument({.tipus = "EBN", .bizonylat = "26X0003", .brutto = 6350});
-    exec("UPDATE FORGFEJ SET NETTOFT = ROUND(BRUTTO / 1.27, 0)");
-    item("PP+", "26P0001", 12700, "2026.02.01");
-    item("PP-", "26K0002", 2540, "2026.02.02");
-    item("PP+", "26P0003", 6350, "2026.02.03", "1", "X");
-    FinItem cancelling;
-    cancelling.ptipus = "PP+";
-    cancelling.pbizonylat = "26P0004";
-    cancelling.fbizonylat = "26X0003";
-    cancelling.ertek = -6350;
-    cancelling.teljkelt = "2026.02.03";
-    cancelling.penztarkod = "1";
-    cancelling.stornojel = "S";
-    addItem(cancelling);
+    // cancelled receipt with its cancelling voucher, which cancel each other out.
+    const std::string twoVersions = storeDocument({.gross = 800, .article = "S001"});
+    storeNextVersion({.gross = 10000, .article = "S001"}, twoVersions);
+    const std::string first = payCash("EBN", twoVersions, 12700, "2026.02.01");
+    const std::string payment = pay("PP-", 2540, "2026.02.02", "1", true);  // 2 000 net
+    // 5 000 net; the cancelling voucher keeps the date of the one it cancels.
+    const std::string cancelled = pay("PP+", 6350, "2026.02.03", "1", true);
+    const std::string cancelling = cancelCash("PP+", cancelled);
     const finance::ClosingResult r = close("1", std::nullopt);
     // net: 10 000 - 2 000 + 5 000 - 5 000; gross: 12 700 - 2 540 + 6 350 - 6 350
     const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", r.Number, today);
@@ -263,7 +249,7 @@ TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {
     EXPECT_DOUBLE_EQ(vat.Gross, 10160);
     EXPECT_DOUBLE_EQ(vat.Vat, 2160);
     EXPECT_EQ(listed("1", r.Number, today),
-              (Lines{"26P0001", "26K0002", "26P0003 /X", "26P0004 /S"}));
+              (Lines{first, payment, cancelled + " /X", cancelling + " /S"}));
 }
 
 TEST_F(CashClosingTest, AReprintNumberIsAPositiveInteger) {

@@ -22,7 +22,6 @@
 
 using namespace zerib;
 using finance::TPzarFm;
-using test::FinItem;
 
 namespace {
 
@@ -50,37 +49,27 @@ class CashClosingFormTest : public test::FinanceFixture {
         form.showNonModal();
         return form;
     }
-    void item(const char* ptipus, const char* number, const char* document, double amount,
-              const char* date, const char* storno = "N") {
-        FinItem i;
-        i.ptipus = ptipus;
-        i.pbizonylat = number;
-        i.fbizonylat = document;
-        i.ertek = amount;
-        i.teljkelt = date;
-        i.penztarkod = "1";
-        i.stornojel = storno;
-        addItem(i);
+    // A voucher of the desk paying a document stored for it; its number.
+    std::string pay(const char* kind, double amount, const char* date, bool taxed = false) {
+        return payNewDocument({.kind = kind, .amount = amount, .date = date, .taxed = taxed});
     }
     void chooseDesk(TPzarFm& form) {
         const auto desk = finance::ClosableDesk(td, "1");
         ASSERT_TRUE(desk.has_value());
         form.ChooseDesk(*desk);
     }
-    // The first closing, by the form, with nothing emptied; then the later items.
+    // The first closing, by the form, with nothing emptied; then the later items: the receipt
+    // and the payment of invoices of 10 000 and 2 000 net.
     int firstClosingAndLaterItems(TPzarFm& form) {
-        item("PP+", "26P0001", "26X0001", 5000, "2026.01.10");
+        pay("PP+", 5000, "2026.01.10");
         chooseDesk(form);
         form.CB_kibizonylat->setChecked(false);
         answers = {0, 0};
         test::PreviewCatcher catcher;
         form.B_ZARClick();
         EXPECT_EQ(catcher.shown.size(), 1u);
-        addDocument({.bizonylat = "26X0002", .brutto = 12700});
-        addDocument({.bizonylat = "26X0003", .brutto = 2540});
-        exec("UPDATE FORGFEJ SET NETTOFT = ROUND(BRUTTO / 1.27, 0)");
-        item("PP+", "26P0002", "26X0002", 12700, "2026.02.01");
-        item("PP-", "26K0003", "26X0003", 2540, "2026.02.02");
+        EXPECT_EQ(pay("PP+", 12700, "2026.02.01", true), yy + "00002");
+        EXPECT_EQ(pay("PP-", 2540, "2026.02.02", true), yy + "00001");
         questions.clear();
         messages.clear();
         return std::stoi(yy + "00001");
@@ -117,7 +106,8 @@ TEST_F(CashClosingFormTest, AClosingEmptiesTheDeskAndListsItsItemsWithTheDesksBa
     EXPECT_EQ(test::textOf(list, "L_hivparam"),
               " Zárás dátuma: " + today + "     Zárás sorszáma: " + std::to_string(second) +
                   "       Pénztár: Pénztár 1");
-    EXPECT_EQ(texts(list, "qrdb_pbizonylat"), (Lines{"26P0002", "26K0003", yy + "00001"}));
+    // The receipt, the payment and the emptying payment, the desk's second.
+    EXPECT_EQ(texts(list, "qrdb_pbizonylat"), (Lines{yy + "00002", yy + "00001", yy + "00002"}));
     EXPECT_EQ(texts(list, "L_bevetel"), (Lines{"12 700", "0", "0"}));
     EXPECT_EQ(texts(list, "L_kiadas"), (Lines{"0", "2 540", "100 000"}));
     EXPECT_EQ(texts(list, "L_bevdeviza"), (Lines{"HUF", "HUF", "HUF"}));
@@ -141,8 +131,8 @@ TEST_F(CashClosingFormTest, AClosingEmptiesTheDeskAndListsItsItemsWithTheDesksBa
         const char* opening;
         const char* closing;
     } reprints[] = {
-        {second, true, {"26P0002", "26K0003", yy + "00001"}, "105 000", "15 160"},
-        {first, false, {"26P0001"}, "100 000", "105 000"},
+        {second, true, {yy + "00002", yy + "00001", yy + "00002"}, "105 000", "15 160"},
+        {first, false, {yy + "00001"}, "100 000", "105 000"},
     };
     for (const auto& r : reprints) {
         SCOPED_TRACE(r.number);
@@ -163,7 +153,7 @@ TEST_F(CashClosingFormTest, AClosingEmptiesTheDeskAndListsItsItemsWithTheDesksBa
 
 TEST_F(CashClosingFormTest, RefusalsAndQuestionsStopTheClosingBeforeAnythingIsWritten) {
     TPzarFm& form = open();
-    item("PP+", "26P0001", "26X0001", 20000, "2026.01.10");
+    pay("PP+", 20000, "2026.01.10");
     const struct {
         const char* name;
         bool chooseDesk;
@@ -237,9 +227,9 @@ TEST_F(CashClosingFormTest, AClosingWithNothingToTakeSaysSoAndStillCounts) {
 
 TEST_F(CashClosingFormTest, CancelledAndCancellingItemsShowTheirMarks) {
     TPzarFm& form = open();
-    item("PP+", "26P0001", "26X0001", 3000, "2026.01.10", "X");
-    item("PP+", "26P0002", "26X0001", -3000, "2026.01.10", "S");
-    item("PP+", "26P0003", "26X0002", 1000, "2026.01.11");
+    const std::string cancelled = pay("PP+", 3000, "2026.01.10");
+    const std::string cancelling = cancelCash("PP+", cancelled);
+    const std::string valid = pay("PP+", 1000, "2026.01.11");
     chooseDesk(form);
     form.CB_kibizonylat->setChecked(false);
     form.CB_AFALISTA->setChecked(false);
@@ -248,7 +238,7 @@ TEST_F(CashClosingFormTest, CancelledAndCancellingItemsShowTheirMarks) {
     form.B_ZARClick();
     ASSERT_EQ(catcher.shown.size(), 1u);
     EXPECT_EQ(texts(catcher.shown[0], "qrdb_pbizonylat"),
-              (Lines{"26P0001 /X", "26P0002 /S", "26P0003"}));
+              (Lines{cancelled + " /X", cancelling + " /S", valid}));
     EXPECT_EQ(test::textOf(catcher.shown[0], "L_sumbevetel"), "1 000");
     EXPECT_EQ(test::textOf(catcher.shown[0], "L_afaalap"), "");
 }

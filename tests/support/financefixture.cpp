@@ -340,4 +340,27 @@ std::string FinanceFixture::settledAtDesk(const std::string& type, double amount
     return number;
 }
 
+// ---- Cash vouchers cancelled by the cash storno
+
+std::string FinanceFixture::cancelCash(const std::string& kind, const std::string& voucher,
+                                       const std::string& deskCode) {
+    return StornoCashVoucherOf(P, OfferedCashDesk(td, deskCode), kind, voucher);
+}
+
+std::string FinanceFixture::payNewDocument(const NewDocumentPaid& p) {
+    const finance::CashDesk desk = OfferedCashDesk(td, p.desk);
+    const std::string deskCurrency = desk.IsForint() ? "HUF" : desk.Devizanem;
+    StoredDoc d{.type = p.kind == "PP+" ? "EBN" : "BBK",
+                .customer = p.customer,
+                .gross = p.taxed ? p.amount / 1.27 : p.amount};
+    if (p.date.substr(0, 4) == td.WorkingYear) d.issued = d.due = p.date;
+    // A service at 27 % VAT, priced at its net.
+    if (p.taxed) d.article = "S001";
+    if (p.kind != "PP+") d.supplierNumber = "SZ-" + std::to_string(++supplierInvoices_);
+    d.currency = p.currency.empty() ? deskCurrency : p.currency;
+    if (d.currency == "EUR")
+        d.rate = p.deskAmount && deskCurrency == "HUF" ? *p.deskAmount / p.amount : 400;
+    return payCash(d.type, storeDocument(d), p.amount, p.date, p.desk, p.deskAmount);
+}
+
 }  // namespace zerib::test

@@ -163,6 +163,36 @@ class FinanceFixture : public TdFixture {
 
   private:
     int deskSupplierInvoices_ = 0;  // numbers the supplier invoices settledAtDesk stores
+
+    // ---- Cash vouchers cancelled by the cash storno
+  protected:
+    // The desk's voucher of that kind ("PP+", "PP-") cancelled as the cash entry's storno
+    // cancels it; the cancelling voucher's number.
+    std::string cancelCash(const std::string& kind, const std::string& voucher,
+                           const std::string& desk = "1");
+
+  public:
+    // A line of the desk's cash voucher of that kind paying a document the entry store stores
+    // for it first, issued on the payment's day in the working year: a receipt ("PP+") pays a
+    // customer's invoice, a payment ("PP-") a supplier's. The document is in the desk's
+    // currency (euro at 400) unless another is given; then the desk's amount is given too.
+    struct NewDocumentPaid {
+        std::string kind = "PP+";
+        double amount = 0;  // paid, the document's gross, in the document's currency
+        std::string date = "2026.03.10";
+        std::string desk = "1";
+        std::string customer = "V000001";
+        std::string currency{};              // the document's; empty: the desk's
+        std::optional<double> deskAmount{};  // in the desk's currency, when it differs
+        bool taxed = false;                  // a service at 27 % VAT, not an exempt one
+    };
+
+  protected:
+    // The voucher's number.
+    std::string payNewDocument(const NewDocumentPaid& paid);
+
+  private:
+    int supplierInvoices_ = 0;
 };
 
 }  // namespace zerib::test
