@@ -22,14 +22,16 @@ class AverageClosingTest : public test::FinanceFixture {
         setCashDesk("2", "2026.01.01", 10000);
         setCashDesk("E", "2026.01.01", 1000, "EUR");
         // Desk 1 pays two supplier invoices: it closes the 3rd at 100 000 and the 20th at 40 000.
-        settledAtDesk("BBK", 100000, "2026.03.03");
-        settledAtDesk("BBK", 60000, "2026.03.20");
+        payNewDocument({.kind = "PP-", .amount = 100000, .date = "2026.03.03"});
+        payNewDocument({.kind = "PP-", .amount = 60000, .date = "2026.03.20"});
         // Desk 2: a forint and a euro invoice received on the 10th, a euro invoice alone on the
         // 15th; the euro desk receives a euro invoice.
-        settledAtDesk("EBN", 5000, "2026.03.10", "2");
-        settledAtDesk("EBN", 10, "2026.03.10", "2", "EUR", 4000);
-        settledAtDesk("EBN", 5, "2026.03.15", "2", "EUR", 2000);
-        settledAtDesk("EBN", 50, "2026.03.10", "E", "EUR");
+        payNewDocument({.amount = 5000, .date = "2026.03.10", .desk = "2"});
+        payNewDocument(
+            {.amount = 10, .date = "2026.03.10", .desk = "2", .currency = "EUR", .deskAmount = 4000});
+        payNewDocument(
+            {.amount = 5, .date = "2026.03.15", .desk = "2", .currency = "EUR", .deskAmount = 2000});
+        payNewDocument({.amount = 50, .date = "2026.03.10", .desk = "E"});
     }
     // The closings read back, then the average of each desk and the overall one.
     Rows run(const AverageRun& request) {

@@ -33,10 +33,10 @@ class AverageFormTest : public test::FinanceFixture {
   protected:
     AverageFormTest() {
         setCashDesk("2", "2026.01.01", 10000);
-        settledAtDesk("BBK", 100000, "2026.03.03", "1");
-        settledAtDesk("BBK", 60000, "2026.03.20", "1");
-        settledAtDesk("EBN", 5000, "2026.03.10", "2");
-        settledAtDesk("EBN", 5000, "2026.02.10", "2");
+        payNewDocument({.kind = "PP-", .amount = 100000, .date = "2026.03.03"});
+        payNewDocument({.kind = "PP-", .amount = 60000, .date = "2026.03.20"});
+        payNewDocument({.amount = 5000, .date = "2026.03.10", .desk = "2"});
+        payNewDocument({.amount = 5000, .date = "2026.02.10", .desk = "2"});
     }
     ~AverageFormTest() override {
         for (ui::Form* f : ui::forms().forms()) f->hide();

@@ -319,27 +319,6 @@ std::string FinanceFixture::refundCash(const std::string& type, const std::strin
     }
 }
 
-// ---- Invoices settled in full at a cash desk
-
-std::string FinanceFixture::settledAtDesk(const std::string& type, double amount,
-                                          const std::string& date, const std::string& desk,
-                                          const std::string& currency,
-                                          std::optional<double> deskAmount) {
-    StoredDoc doc{.type = type,
-                  .gross = amount,
-                  .currency = currency,
-                  .rate = currency == "HUF" ? 1.0 : 400.0,
-                  .issued = date,
-                  .due = date};
-    if (finance::OffsettingKindFor(td, type, 1) != finance::kOffsetReceivable) {
-        doc.customer = "S000001";
-        doc.supplierNumber = "SZ-D" + std::to_string(++deskSupplierInvoices_);
-    }
-    const std::string number = storeDocument(doc);
-    payCash(type, number, amount, date, desk, deskAmount);
-    return number;
-}
-
 // ---- Cash vouchers cancelled by the cash storno
 
 std::string FinanceFixture::cancelCash(const std::string& kind, const std::string& voucher,

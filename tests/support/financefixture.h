@@ -151,19 +151,6 @@ class FinanceFixture : public TdFixture {
   private:
     bool refund_ = false;  // set while refundCash stores its line
 
-    // ---- Invoices settled in full at a cash desk
-  protected:
-    // An invoice of the amount issued on the day, stored by the entry store and settled in full
-    // on that day by the desk's cash voucher: a sale to V000001 received, a purchase from
-    // S000001 paid; one in another currency at 400, with its amount in the desk's currency
-    // where the desk's differs. The invoice's number.
-    std::string settledAtDesk(const std::string& type, double amount, const std::string& date,
-                              const std::string& desk = "1", const std::string& currency = "HUF",
-                              std::optional<double> deskAmount = {});
-
-  private:
-    int deskSupplierInvoices_ = 0;  // numbers the supplier invoices settledAtDesk stores
-
     // ---- Cash vouchers cancelled by the cash storno
   protected:
     // The desk's voucher of that kind ("PP+", "PP-") cancelled as the cash entry's storno
