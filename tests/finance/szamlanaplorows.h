@@ -1,57 +1,54 @@
 #pragma once
-// The invoices the journal tests list, stored on the demo database. Customer invoices (EBN,
-// KKESZLET -1, stock direction -1) of March 2026, values computed by hand as BRUTTOFT - ELOLEG:
-//   A-001 site 01, transfer, 10 000 less 1 000 advance   9 000
-//   B-002 site 02, cash, 100 EUR = 40 000 forints       40 000
-//   C-003 no site, card, version 2 of 5 000 (version 1 of 7 000 retired)  5 000
-//   D-004 cancelled 3 000 and D-005 cancelling it, with the same direction as the storno
-//   writes it                                                3 000 and -3 000
-// a supplier invoice a-006 (BBK) of 8 000 and an April invoice E-007 outside the period.
+// The invoice journal's documents: the stored history's quarter, and two documents stored on its
+// copy for what the quarter lacks: a supplier invoice whose number (the supplier's) was typed in
+// lower case, and an invoice of a Győr workstation paid by card. The journal lists by the date a
+// document was recorded, which the storno, the return, the credit note and these two take from
+// the day they are made, so the journal's period is the history's whole year.
+//
+// The customer side over the year, gross forints less advances (ELOLEG), in the journal's order
+// of type and number, worked out by hand from the documents' lines:
+//   EBD euroInvoice      127 EUR at 400                    50 800
+//   EBN site02           1 x 2 000, Győr, card              2 540 (its number has the G)
+//   EBN janAlfa          5 x 3 900 + 20 x 750 net          43 815
+//   EBN janBeta          4 x 5 000 + 2 x 3 000 at 5 %      31 700
+//   EBN janCash          1 x 5 000, paid cash               6 350
+//   EBN febAlfa          version 2: 2 x 24 700             62 738 (version 1, 31 369, retired)
+//   EBN febBeta          cancelled                          9 525
+//   EBN febBetaStorno    its storno                        -9 525
+//   EBN febInvoiced      8 x 750                            7 620
+//   EBN marKovacs        3 x 3 000 at 5 % + 2 000          11 990
+//   EBN creditNote       one B002 of janBeta back          -6 350
+//   VBN customerReturn   2 A001 of janAlfa                 -9 906
+//                                                 total   201 297
+// The supplier side: the receipts 44 450, 25 400 and 96 520, the supplier invoice a-006
+// 10 160, the supplier return -5 080; 171 450.
 
 #include <string>
 
-#include "financefixture.h"
+#include "core/bizonylatszam.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
-class JournalDocuments : public FinanceFixture {
+class JournalDocuments : public StoredHistoryTest {
   protected:
     JournalDocuments() {
-        doc("EBN", "2600001", "A-001", 10000, 10000, 1000, "01", "2");
-        doc("EBN", "2600002", "B-002", 40000, 100, 0, "02", "1", "EUR");
-        doc("EBN", "2600003", "C-003", 7000, 7000, 0, "", "3", "HUF", 1, "N");
-        doc("EBN", "2600003", "C-003", 5000, 5000, 0, "", "3", "HUF", 2);
-        doc("EBN", "2600004", "D-004", 3000, 3000, 0, "01", "2", "HUF", 1, "I", "X");
-        doc("EBN", "2600005", "D-005", 3000, 3000, 0, "01", "2", "HUF", 1, "I", "S");
-        doc("BBK", "2600006", "a-006", 8000, 8000, 0, "01", "2", "HUF", 1, "I", "N", 1);
-        doc("EBN", "2600007", "E-007", 1000, 1000, 0, "01", "2", "HUF", 1, "I", "N", -1,
-            "2026.04.01");
+        StoredDocuments docs(td);
+        docs.store({.type = "BBK",
+                    .customer = "S000001",
+                    .date = day("03.18"),
+                    .columns = {{"SZAMLASZAM", "a-006"}}},
+                   {{"A001", 1, 8000}});
+        // A workstation of the Győr site. Each site counts its own documents, so the company
+        // first puts the site's letter into its numbers, else Győr's first invoice would take
+        // the number of the centre's first one.
+        core::SaveDocNumberMask(td, "yytbn3");
+        td.SiteCode = "02";
+        td.q_sz_thely.Locate("KOD", std::string("02"));
+        site02 = docs.store({.customer = "V000002", .date = day("03.16"), .payMode = "3"},
+                            {{"A001", 1, 2000}});
     }
-    void doc(const std::string& tipus, const std::string& number, const std::string& szamlaszam,
-             double bruttoft, double bruttoert, double eloleg, const std::string& site,
-             const std::string& fizmod, const std::string& currency = "HUF", int verzio = 1,
-             const std::string& aktiv = "I", const std::string& storno = "N", int direction = -1,
-             const std::string& bizkelt = "2026.03.05") {
-        FinDoc d;
-        d.tipus = tipus;
-        d.bizonylat = number;
-        d.szamlaszam = szamlaszam;
-        d.verzio = verzio;
-        d.aktiv = aktiv;
-        d.stornojel = storno;
-        d.devizanem = currency;
-        d.brutto = bruttoft;
-        d.bruttoert = bruttoert;
-        d.eloleg = eloleg;
-        d.fizmod = fizmod;
-        d.bizkelt = bizkelt;
-        addDocument(d);
-        exec("UPDATE FORGFEJ SET BRUTTOFT = " + std::to_string(bruttoft) +
-             ", KESZLIRANY = " + std::to_string(direction) +
-             ", TELEPHELY = " + (site.empty() ? std::string("NULL") : "'" + site + "'") +
-             ", SZAMLAKELT = BIZKELT WHERE TIPUS = '" + tipus + "' AND BIZONYLAT = '" + number +
-             "' AND VERZIO = " + std::to_string(verzio));
-    }
+    std::string site02;
 };
 
 }  // namespace zerib::test

@@ -1,9 +1,9 @@
-// The periodic invoice journal on the demo documents of szamlanaplorows.h.
+// The periodic invoice journal on the stored history and the documents of szamlanaplorows.h.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +18,14 @@ using Rows = std::vector<std::string>;
 
 class InvoiceJournalTest : public test::JournalDocuments {
   protected:
-    // The demo's lists as the form fills them: customer invoices ticked, every site and mode.
+    // The lists as the form fills them, the customer types ticked, over the history's year.
     NaploChoice choice() {
-        NaploChoice c{"2026.03.01", "2026.03.31", "", "", {}, {}, {}};
-        c.Types = {{"BBK", false}, {"EBN", true}};
-        c.Sites = {{"01", true, "K"}, {"02", true, "G"}};
-        for (const char* mode : {"0", "1", "2", "3", "4", "9"})
-            c.PaymentModes.push_back({mode, true});
+        const NaploLists lists = ReadNaploLists(td);
+        NaploChoice c{day("01.01"), day("12.31"), "", "", {}, {}, {}};
+        for (const NaploLine& t : lists.Types) c.Types.push_back(t.Entry);
+        TickSideTypes(c.Types, SideTypeCodes(lists.Types, false));
+        for (const NaploLine& s : lists.Sites) c.Sites.push_back(s.Entry);
+        for (const NaploLine& m : lists.PaymentModes) c.PaymentModes.push_back(m.Entry);
         return c;
     }
     // "number value" per row, then the forint total of BRUTTO - ELOLEG.
@@ -44,69 +45,87 @@ class InvoiceJournalTest : public test::JournalDocuments {
         rows.push_back("total " + std::to_string(static_cast<long>(total)));
         return rows;
     }
+    // The customer side of the year (szamlanaplorows.h).
+    Rows year() const {
+        const test::StoredHistory& h = history;
+        return {h.euroInvoice + " 50800",    site02 + " 2540",         h.janAlfa + " 43815",
+                h.janBeta + " 31700",        h.janCash + " 6350",      h.febAlfa + " 62738",
+                h.febBeta + " 9525",         h.febBetaStorno + " -9525", h.febInvoiced + " 7620",
+                h.marKovacs + " 11990",      h.creditNote + " -6350",  h.customerReturn + " -9906",
+                "total 201297"};
+    }
+    std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
 };
 
 TEST_F(InvoiceJournalTest, DefaultTicksListEveryActiveDocumentOnceWithItsSign) {
     const NaploChoice c = choice();
     const NaploCondition condition = BuildNaploCondition(c);
-    EXPECT_EQ(condition.Line, "and F.tipus in (:tipus0)");
+    EXPECT_EQ(condition.Line.rfind("and F.tipus in (:tipus0, :tipus1", 0), 0u) << condition.Line;
     EXPECT_EQ(condition.SiteLetters, "");
     EXPECT_EQ(condition.PaymentCodes, "");
-    EXPECT_EQ(run(c), (Rows{"A-001 9000", "B-002 40000", "C-003 5000", "D-004 3000", "D-005 -3000",
-                            "total 54000"}));
+    EXPECT_EQ(run(c), year());
 }
 
 TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
+    const test::StoredHistory& h = history;
     struct Case {
-        const char* name;
-        void (*change)(NaploChoice&);
+        std::string name;
+        std::function<void(NaploChoice&)> change;
         Rows rows;
     } cases[] = {
         {"no site ticked: every site",
          [](NaploChoice& c) {
-             c.Sites = {{"01", false, "K"}, {"02", false, "G"}};
+             for (NaploEntry& e : c.Sites) e.Ticked = false;
          },
-         {"A-001 9000", "B-002 40000", "C-003 5000", "D-004 3000", "D-005 -3000", "total 54000"}},
-        {"one site: it and the documents without a site",
+         year()},
+        {"the central site unticked: Győr's invoice",
          [](NaploChoice& c) { c.Sites[0].Ticked = false; },
-         {"B-002 40000", "C-003 5000", "total 45000"}},
+         {site02 + " 2540", "total 2540"}},
         {"a mode unticked while the third stays ticked changes nothing",
          [](NaploChoice& c) { c.PaymentModes[1].Ticked = false; },
-         {"A-001 9000", "B-002 40000", "C-003 5000", "D-004 3000", "D-005 -3000", "total 54000"}},
+         year()},
         {"third mode unticked: the ticked modes only",
          [](NaploChoice& c) {
              for (NaploEntry& e : c.PaymentModes) e.Ticked = e.Code == "1" || e.Code == "3";
          },
-         {"B-002 40000", "C-003 5000", "total 45000"}},
+         {site02 + " 2540", h.janCash + " 6350", "total 8890"}},
         {"fewer than three modes: no mode condition",
          [](NaploChoice& c) {
              c.PaymentModes = {{"1", true}, {"2", false}};
          },
-         {"A-001 9000", "B-002 40000", "C-003 5000", "D-004 3000", "D-005 -3000", "total 54000"}},
-        {"range B to C on the first character",
-         [](NaploChoice& c) {
-             c.SzlaTol = "B";
-             c.SzlaIg = "C";
+         year()},
+        {"range of whole numbers",
+         [&h](NaploChoice& c) {
+             c.SzlaTol = h.janBeta;
+             c.SzlaIg = h.febAlfa;
          },
-         {"B-002 40000", "C-003 5000", "total 45000"}},
+         {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
+        {"range on the first characters: the euro invoices' letter",
+         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "D"; },
+         {h.euroInvoice + " 50800", "total 50800"}},
         {"a lower-case range letter never equals the upper-cased letter",
-         [](NaploChoice& c) {
-             c.SzlaTol = "b";
-             c.SzlaIg = "b";
-         },
+         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "n"; },
          {"total 0"}},
-        {"supplier side: the supplier invoice upper-cased meets the range",
+        {"supplier side: receipts less the supplier return",
+         [this](NaploChoice& c) {
+             TickSideTypes(c.Types, SideTypeCodes(ReadNaploLists(td).Types, true));
+         },
+         // The history's receipts and return were stored without the supplier's number.
+         {" 44450", " 25400", " 96520", "a-006 10160", " -5080", "total 171450"}},
+        {"supplier side: the supplier's number upper-cased meets the range",
          [](NaploChoice& c) {
              TickSideTypes(c.Types, {"BBK"});
-             c.SzlaIg = "A";
+             c.SzlaTol = c.SzlaIg = "A";
          },
-         {"a-006 8000", "total 8000"}},
+         {"a-006 10160", "total 10160"}},
         {"an apostrophe in a range bound is a value",
          [](NaploChoice& c) { c.SzlaTol = "O'B"; },
          {"total 0"}},
         {"no type ticked",
-         [](NaploChoice& c) { c.Types[1].Ticked = false; },
+         [](NaploChoice& c) {
+             for (NaploEntry& e : c.Types) e.Ticked = false;
+         },
          {"Nem választott ki bizonylatfajtát!"}},
         {"no mode ticked with the third unticked",
          [](NaploChoice& c) {
@@ -175,8 +194,9 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
-    c.To = "2026.04.30";
-    EXPECT_EQ(run(c).back(), "total 55000");
+    // From February: January's three invoices (43 815, 31 700 and 6 350) left out.
+    c.From = day("02.01");
+    EXPECT_EQ(run(c).back(), "total 119432");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);

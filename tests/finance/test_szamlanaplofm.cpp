@@ -1,6 +1,6 @@
-// The invoice journal's form opened offscreen through the form catalogue on the documents of
-// szamlanaplorows.h (March 2026): its lists, its refusals, the journal on the page model and
-// in a PDF file, and one query for a preview and a print with unchanged choices.
+// The invoice journal's form opened offscreen through the form catalogue on the stored history
+// and the documents of szamlanaplorows.h: its lists, its refusals, the journal on the page model
+// and in a PDF file, and one query for a preview and a print with unchanged choices.
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,11 @@ class JournalFormTest : public test::JournalDocuments {
         form.showNonModal();
         return form;
     }
-    // The form on March with the customer types ticked.
-    Tszamlanaplofm& march() {
+    // The form on the history's year with the customer types ticked.
+    Tszamlanaplofm& wholeYear() {
         Tszamlanaplofm& form = open();
-        form.e_datumtol->setText("2026.03.01");
-        form.e_datumig->setText("2026.03.31");
+        form.e_datumtol->setText(ui::qs(day("01.01")));
+        form.e_datumig->setText(ui::qs(day("12.31")));
         form.rb_vevo->click();
         return form;
     }
@@ -132,34 +132,40 @@ TEST_F(JournalFormTest, RefusalsAreShownAndNothingIsListed) {
 }
 
 TEST_F(JournalFormTest, ThePreviewListsEachDocumentOnceOnTwoRowsWithTheForintTotal) {
-    Tszamlanaplofm& form = march();
+    const test::StoredHistory& h = history;
+    Tszamlanaplofm& form = wholeYear();
     const report::PreparedReport pages = preview(form);
     ASSERT_FALSE(pages.pages.empty());
     EXPECT_EQ(test::overlappingTexts(pages), Texts{});
     EXPECT_EQ(test::textOf(pages, "qrs_cim"), "Időszaki számla forgalom napló");
-    EXPECT_EQ(test::textOf(pages, "qrl_idoszak"), "2026.03.01 -> 2026.03.31");
+    EXPECT_EQ(test::textOf(pages, "qrl_idoszak"), day("01.01") + " -> " + day("12.31"));
     EXPECT_EQ(test::textOf(pages, "qrl_oldal"), "VEVŐ");
     EXPECT_EQ(test::textOf(pages, "qrl_feltetel"), "");
     EXPECT_EQ(test::textOf(pages, "qrs_datum").rfind("Lista kelte: ", 0), 0u);
     EXPECT_EQ(test::textOf(pages, "qrs_oldal"), "Oldal: 1");
     EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
-              (Texts{"A-001", "B-002", "C-003", "D-004", "D-005"}));
-    // The value in the document's currency less the advance, signed by the stock direction;
+              (Texts{h.euroInvoice, site02, h.janAlfa, h.janBeta, h.janCash, h.febAlfa,
+                     h.febBeta, h.febBetaStorno, h.febInvoiced, h.marKovacs, h.creditNote,
+                     h.customerReturn}));
+    // The value in the document's currency less the advance, signed by what the customer owes;
     // the mask's decimals are optional, so whole values print without them.
     EXPECT_EQ(test::textsOf(pages, "qre_ertek"),
-              (Texts{"9 000", "100", "5 000", "3 000", "-3 000"}));
-    EXPECT_EQ(test::textsOf(pages, "qrdb_devizanem"), (Texts{"HUF", "EUR", "HUF", "HUF", "HUF"}));
+              (Texts{"127", "2 540", "43 815", "31 700", "6 350", "62 738", "9 525", "-9 525",
+                     "7 620", "11 990", "-6 350", "-9 906"}));
+    Texts currencies(12, "HUF");
+    currencies.front() = "EUR";
+    EXPECT_EQ(test::textsOf(pages, "qrdb_devizanem"), currencies);
     // Only the euro invoice shows its forint value, labelled.
-    EXPECT_EQ(test::textsOf(pages, "qre_forint"), Texts{"40 000"});
+    EXPECT_EQ(test::textsOf(pages, "qre_forint"), Texts{"50 800"});
     EXPECT_EQ(test::textsOf(pages, "qrl_huf"), Texts{"HUF"});
     EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S"}));
-    EXPECT_EQ(test::textOf(pages, "qre_db"), "5");
-    // 9 000 + 40 000 + 5 000 + 3 000 - 3 000.
-    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "54 000");
+    EXPECT_EQ(test::textOf(pages, "qre_db"), "12");
+    // The forint values of szamlanaplorows.h added up.
+    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "201 297");
 }
 
 TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
-    Tszamlanaplofm& form = march();
+    Tszamlanaplofm& form = wholeYear();
     form.rb_szallito->click();
     form.rb_vevo->click();
     form.clb_thely->setChecked(1, false);
@@ -167,8 +173,8 @@ TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
     form.clb_fizmod->setChecked(2, false);
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(test::textOf(pages, "qrl_feltetel"), "Telephelyek:K, Fizetési módok:0,1,3,4,9,");
-    // Site K and no site, not by transfer: only C-003 (card, no site).
-    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), Texts{"C-003"});
+    // The central site, not by transfer: the cash invoice; Győr's card invoice is left out.
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), Texts{history.janCash});
     EXPECT_EQ(ui::utf8(form.Memo1->toPlainText()).rfind("and F.tipus in (", 0), 0u);
 
     form.rb_szallito->click();
@@ -178,7 +184,7 @@ TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
 TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     test::TempDir dir;
     const std::filesystem::path pdf = dir / "naplo.pdf";
-    Tszamlanaplofm& form = march();
+    Tszamlanaplofm& form = wholeYear();
     QPrinter& printer = form.qrszamlanaplo().printer().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
@@ -187,12 +193,13 @@ TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     EXPECT_EQ(form.Journal().Queries(), 1);
     const std::string text = test::squeezed(test::pdfText(pdf));
     EXPECT_NE(text.find("Időszaki számla forgalom napló"), std::string::npos) << text;
-    EXPECT_NE(text.find("B-002"), std::string::npos) << text;
-    EXPECT_NE(text.find("40 000 HUF"), std::string::npos) << text;
-    EXPECT_NE(text.find("Érték mind összesen: 54 000 HUF"), std::string::npos) << text;
+    EXPECT_NE(text.find(history.euroInvoice), std::string::npos) << text;
+    EXPECT_NE(text.find("50 800 HUF"), std::string::npos) << text;
+    EXPECT_NE(text.find("Érték mind összesen: 201 297 HUF"), std::string::npos) << text;
 
-    form.e_szlatol->setText("B");
-    EXPECT_EQ(test::textOf(preview(form), "qre_osszesen"), "45 000");
+    // From the returns' letter on: the customer return alone.
+    form.e_szlatol->setText(ui::qs(history.year.substr(2) + "V"));
+    EXPECT_EQ(test::textOf(preview(form), "qre_osszesen"), "-9 906");
     EXPECT_EQ(form.Journal().Queries(), 2);
 }
 
@@ -202,9 +209,9 @@ TEST_F(JournalFormTest, StoringHandsTheJournalToTheExport) {
         {.ExportDataSet = [&](db::Dataset& rows, const std::string& name, bool, bool, bool,
                               std::string&) { exported = name.empty() ? rows.RecordCount() : -2; },
          .ExportDataSetToExcel = {}});
-    Tszamlanaplofm& form = march();
+    Tszamlanaplofm& form = wholeYear();
     form.B_LETAROL->click();
-    EXPECT_EQ(exported, 5);
+    EXPECT_EQ(exported, 12);
     EXPECT_EQ(messages, Texts{});
 }
 
