@@ -1,12 +1,19 @@
 #pragma once
-// Orders and reservations with lines of several articles and warehouses, the stock they are
-// reserved from, and what the conversions write read back from Firebird.
+// Orders and reservations with lines of several articles and warehouses stored through the
+// entry store, the free stock they are reserved from as the program stores stock, and what the
+// conversions write read back from Firebird.
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/doclock.h"
 #include "ordersfixture.h"
+#include "orders/vrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
@@ -14,44 +21,118 @@ namespace zerib::test {
 
 class ConversionFixture : public OrdersFixture {
   protected:
-    ConversionFixture() { td.WorkingYear = "2026"; }
+    // The session in the demo company's working year, the year its counters and the store
+    // date documents in.
+    ConversionFixture() : year(firstValue("select AKTUALISEV from CEG")) {
+        td.WorkingYear = year;
+        enteredOn = year + (core::TodayText() == year + ".01.02" ? ".01.03" : ".01.02");
+    }
 
     struct Line {
         std::string article;
         std::string warehouse;
         double quantity;
+        std::string secondName{};  // typed over the article's in the line grid when given
     };
-    // An active version with the lines given, numbered 10, 20 ...; every line at list price
-    // 400, net price 333.33 and 27% VAT.
-    void document(const std::string& type, const std::string& number, int version,
-                  const std::string& customer, const std::vector<Line>& lines) {
-        exec(
-            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, "
-            "TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, TELEPHELY, JUZER, NETTOFT, NETTOERT, "
-            "DEVIZANEM, ARFOLYAM, NYOMTPELD, RENDELESSZ, KOMMENT) values ('" +
-            type + "', '" + number + "', " + std::to_string(version) +
-            ", 'I', 'N', '1', '2026', '2026.06.01', '2026.06.01', '" + customer + "', 'Név " +
-            customer + "', '01', 'KJ', 0, 0, 'HUF', 1, 0, 'P-77', 'Sürgős')");
-        int item = 0;
+    // The labelled document typed by KJ on the day enteredOn and stored by the entry store (its
+    // next version when version > 1); its number. Every line at the list price 399 less 15 %
+    // at the article's VAT, as the line entry prices it: a net price of 339 (the orders' and
+    // reservations' prices are whole forints); the header names the customer's order P-77 and
+    // says 'Sürgős'.
+    std::string document(const std::string& type, const std::string& label, int version,
+                         const std::string& customer, const std::vector<Line>& lines) {
+        std::vector<EntryLine> typed;
         for (const Line& l : lines)
-            exec(
-                "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, "
-                "MENNYISEG, INPUTAR, NETTOAR, AFAKULCS, AFASZORZO, AKTIV, ATAD, TKULD) values ('" +
-                type + "', '" + number + "', " + std::to_string(version) + ", " +
-                std::to_string(item += 10) + ", '" + l.warehouse + "', '" + l.article + "', 'Áru " +
-                l.article + "', " + std::to_string(l.quantity) +
-                ", 400, 333.33, '27', 0.27, 'I', 1, 1)");
+            typed.push_back({.article = l.article,
+                             .quantity = l.quantity,
+                             .price = 399,
+                             .warehouse = l.warehouse,
+                             .discount = 15});
+        // The day typed on stands for the day it was entered: the store dates a document today.
+        EntryHeader header{
+            .type = type,
+            .customer = customer,
+            .date = enteredOn,
+            .columns = {{"BIZKELT", enteredOn},
+                        {"JUZER", "KJ"},
+                        {"RENDELESSZ", "P-77"},
+                        {"KOMMENT", "Sürgős"}},
+            .inEntry = [&lines](EntryStore& entry) {
+                std::size_t at = 0;
+                for (entry.lines.First(); !entry.lines.Eof(); entry.lines.Next(), ++at)
+                    if (at < lines.size() && !lines[at].secondName.empty()) {
+                        entry.lines.Edit();
+                        entry.lines.FieldByName("ARUNEV2").SetAsString(lines[at].secondName);
+                        entry.lines.Post();
+                    }
+            }};
+        // A next version is typed over its previous one's header: the counter's number stays.
+        if (version > 1)
+            header.columns.emplace_back(
+                "SORSZAM", firstValue("select SORSZAM from FORGFEJ where TIPUS = '" + type +
+                                      "' and BIZONYLAT = '" + no(label) +
+                                      "' and VERZIO = " + std::to_string(version - 1)));
+        const std::string user = td.LoginUserCode;
+        td.LoginUserCode = "KJ";
+        const std::string number = version > 1
+                                       ? stored.storeVersion(header, no(label), version, typed)
+                                       : stored.store(header, typed);
+        td.LoginUserCode = user;
+        labelled.add(number, label);
+        return number;
     }
-    // The quantity on hand of an article in a warehouse, nothing reserved or ordered;
-    // kNoStockRow leaves the article without a row there.
-    void onHand(const std::string& article, const std::string& warehouse, double quantity) {
-        exec("delete from KESZLET where ARUKOD = '" + article + "' and RAKTAR = '" + warehouse +
-             "'");
-        if (quantity == kNoStockRow) return;
-        exec("insert into KESZLET (ARUKOD, RAKTAR, RAKTARON, FOGLALVA, V_RENDELT) values ('" +
-             article + "', '" + warehouse + "', " + std::to_string(quantity) + ", 0, 0)");
+    // The labelled document stored in its versions 1 to the one given, each typed alike.
+    std::string documentUpTo(const std::string& type, const std::string& label, int version,
+                             const std::string& customer, const std::vector<Line>& lines) {
+        for (int v = 1; v <= version; ++v) document(type, label, v, customer, lines);
+        return no(label);
     }
-    static constexpr double kNoStockRow = -1000;
+    // Every version of the types deleted by the program's deletion of a version, their
+    // stock counters given back by the stock triggers.
+    void deleteDocuments(const std::vector<std::string>& types) {
+        for (const std::string& type : types)
+            for (const std::string& key : rows("select BIZONYLAT || '|' || VERZIO from FORGFEJ "
+                                               "where TIPUS = '" +
+                                               type + "' order by BIZONYLAT, VERZIO desc")) {
+                const std::size_t cut = key.find('|');
+                core::DeleteDocumentVersion(td, type, key.substr(0, cut),
+                                            std::stoi(key.substr(cut + 1)));
+            }
+    }
+    // Every active order and reservation retired by the order list's routine, so that what a
+    // case reserves starts from the stock it sets.
+    void retireDocuments() {
+        for (const std::string& key :
+             rows("select TIPUS || '|' || BIZONYLAT || '|' || VERZIO from FORGFEJ where TIPUS in "
+                  "('EBF', 'EBR') and AKTIV = 'I'")) {
+            const std::size_t a = key.find('|'), b = key.find('|', a + 1);
+            orders::RetireOrderVersion(td, key.substr(0, a), key.substr(a + 1, b - a - 1),
+                                       std::stoi(key.substr(b + 1)));
+        }
+    }
+
+    // The free stock (on hand less reserved) of the article in the warehouse brought to the
+    // quantity as the program stores stock: what is more sold on an invoice, what is less
+    // received on a supplier's invoice, both stored by the entry store.
+    void freeStock(const std::string& article, const std::string& warehouse, double quantity) {
+        const std::string free = "select RAKTARON - FOGLALVA from KESZLET where ARUKOD = '" +
+                                 article + "' and RAKTAR = '" + warehouse + "'";
+        const std::string was = firstValue(free);
+        const double now = was.empty() ? 0 : std::stod(was);
+        if (now > quantity)
+            stored.store({.type = "EBN", .customer = "V000002"},
+                         {{.article = article,
+                           .quantity = now - quantity,
+                           .price = 1000,
+                           .warehouse = warehouse}});
+        else if (now < quantity)
+            stored.store({.type = "BBK", .customer = "S000001"},
+                         {{.article = article,
+                           .quantity = quantity - now,
+                           .price = 300,
+                           .warehouse = warehouse}});
+        EXPECT_EQ(firstValue(free), text(db::Value(quantity))) << article << "/" << warehouse;
+    }
 
     // Every column of every row, each value as text (amounts without trailing zeros), the
     // columns joined by blanks.
@@ -69,6 +150,10 @@ class ConversionFixture : public OrdersFixture {
         }
         return out;
     }
+    std::string firstValue(const std::string& sql) {
+        const std::vector<std::string> found = rows(sql);
+        return found.empty() ? std::string() : found.front();
+    }
     static std::string text(const db::Value& v) {
         if (v.kind() != db::Value::Kind::Double) return v.asString();
         char buffer[64];
@@ -82,7 +167,7 @@ class ConversionFixture : public OrdersFixture {
     // reservations and orders say they should be.
     std::string counters(const std::string& article, const std::string& warehouse) {
         const std::string key = "ARUKOD = '" + article + "' and RAKTAR = '" + warehouse + "'";
-        const std::vector<std::string> stored =
+        const std::vector<std::string> stock =
             rows("select coalesce(FOGLALVA, 0), coalesce(V_RENDELT, 0) from KESZLET where " + key);
         const std::string lines =
             rows(
@@ -91,7 +176,7 @@ class ConversionFixture : public OrdersFixture {
                 "'I' and " +
                 key)
                 .front();
-        return (stored.empty() ? std::string("0 0") : stored.front()) + " / " + lines;
+        return (stock.empty() ? std::string("0 0") : stock.front()) + " / " + lines;
     }
     // Another workstation: its own data module on its own connection to the database, a row
     // this one holds waited for the seconds given (the fixture's own time-out by default).
@@ -102,14 +187,17 @@ class ConversionFixture : public OrdersFixture {
         other.db1.connect();
         other.LoginUserCode = "KJ";
         other.SiteCode = "01";
-        other.WorkingYear = "2026";
+        other.WorkingYear = year;
     }
     // The last number drawn from the reservations' counter this year ("" before the first).
     std::string reservationCounter() {
-        const std::vector<std::string> last =
-            rows("select UTOLSO from SORSZAM where FAJTA = 'VFOGLALAS' and EV = '2026'");
-        return last.empty() ? "" : last.front();
+        return firstValue("select UTOLSO from SORSZAM where FAJTA = 'VFOGLALAS' and EV = '" +
+                          year + "'");
     }
+
+    const std::string year;  // the working year
+    std::string enteredOn;   // the day the documents were typed: a day of the year not today
+    StoredDocuments stored{td};
 };
 
 }  // namespace zerib::test

@@ -21,14 +21,8 @@ namespace {
 
 class AutoReservationTest : public test::ConversionFixture {
   protected:
-    // Takes every earlier order and reservation off the stock, so that each case starts from
-    // the quantities it sets.
-    void clearDocuments() {
-        exec("update FORGSOR set AKTIV = 'N' where TIPUS in ('EBF', 'EBR') and AKTIV = 'I'");
-        exec("update FORGFEJ set AKTIV = 'N' where TIPUS in ('EBF', 'EBR') and AKTIV = 'I'");
-    }
-    AutoReservationResult reserve(const std::string& order, bool keep) {
-        return ReserveOrderStock(td, {"EBR", order, 1, "EBF", keep});
+    AutoReservationResult reserve(const std::string& label, bool keep) {
+        return ReserveOrderStock(td, {"EBR", no(label), 1, "EBF", keep});
     }
     // TETELSOR ARUKOD RAKTAR MENNYISEG NETTO AFA BRUTTO of a version.
     Lines linesOf(const std::string& type, const std::string& number, int version) {
@@ -54,7 +48,10 @@ class AutoReservationTest : public test::ConversionFixture {
     }
 };
 
-// Each case: the order's lines, the stock on hand, the box, and what becomes of them.
+// Each case: the order's lines, the free stock, the box, and what becomes of them. Every line is
+// 339 net (399 less 15 %, 339.15, to the forint as the type rounds its prices) at 27 % VAT (K001
+// at 5 %); the reservation's totals are its lines' net, its discount of 60 a piece and its
+// gross, each rounded to the forint.
 TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
     struct Stock {
         const char* article;
@@ -70,60 +67,62 @@ TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
         Lines remainder;  // the same of version 2
         Lines totals;     // reservation's NETTOERT ENGEDMENY BRUTTOERT
     };
-    const double none = kNoStockRow;
+    // The demo has no stock row of K001 in warehouse 1: nothing on hand there.
+    const double none = -1000;
     const Case cases[] = {
         {"free 5 of 8, kept",
          {{"A001", "1", 8}},
          {{"A001", "1", 5}},
          true,
-         {"10 A001 1 5 1666.65 449.9955 2116.6455"},
-         {"10 A001 1 3 999.99 269.9973 1269.9873"},
-         {"1667 333 2117"}},
+         {"10 A001 1 5 1695 457.65 2152.65"},
+         {"10 A001 1 3 1017 274.59 1291.59"},
+         {"1695 300 2153"}},
         {"free 5 of 8, dropped",
          {{"A001", "1", 8}},
          {{"A001", "1", 5}},
          false,
-         {"10 A001 1 5 1666.65 449.9955 2116.6455"},
+         {"10 A001 1 5 1695 457.65 2152.65"},
          {},
-         {"1667 333 2117"}},
+         {"1695 300 2153"}},
         {"free equal to ordered",
          {{"A001", "1", 8}},
          {{"A001", "1", 8}},
          true,
-         {"10 A001 1 8 2666.64 719.9928 3386.6328"},
+         {"10 A001 1 8 2712 732.24 3444.24"},
          {},
-         {"2667 533 3387"}},
+         {"2712 480 3444"}},
         {"no row, none free, less than none: kept whole",
          {{"A002", "1", 2}, {"K001", "1", 3}, {"B001", "1", 4}, {"B002", "1", 6}},
          {{"A002", "1", 10}, {"K001", "1", none}, {"B001", "1", 0}, {"B002", "1", -2}},
          true,
-         {"10 A002 1 2 666.66 179.9982 846.6582"},
-         {"10 K001 1 3 999.99 269.9973 1269.9873", "20 B001 1 4 1333.32 359.9964 1693.3164",
-          "30 B002 1 6 1999.98 539.9946 2539.9746"},
-         {"667 133 847"}},
+         {"10 A002 1 2 678 183.06 861.06"},
+         {"10 K001 1 3 1017 50.85 1067.85", "20 B001 1 4 1356 366.12 1722.12",
+          "30 B002 1 6 2034 549.18 2583.18"},
+         {"678 120 861"}},
         {"nothing ordered: neither reserved nor kept",
          {{"A001", "1", 0}, {"A002", "1", 1}},
          {{"A001", "1", 50}, {"A002", "1", 10}},
          true,
-         {"10 A002 1 1 333.33 89.9991 423.3291"},
+         {"10 A002 1 1 339 91.53 430.53"},
          {},
-         {"333 67 423"}},
+         {"339 60 431"}},
         {"stock in another warehouse is not looked at",
          {{"A001", "1", 4}},
          {{"A001", "1", 2}, {"A001", "3", 50}},
          true,
-         {"10 A001 1 2 666.66 179.9982 846.6582"},
-         {"10 A001 1 2 666.66 179.9982 846.6582"},
-         {"667 133 847"}},
+         {"10 A001 1 2 678 183.06 861.06"},
+         {"10 A001 1 2 678 183.06 861.06"},
+         {"678 120 861"}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clearDocuments();
-        for (const Stock& s : c.stock) onHand(s.article, s.warehouse, s.quantity);
-        const std::string order = "R" + std::to_string(++n);
-        document("EBR", order, 1, "V000001", c.lines);
-        const AutoReservationResult result = reserve(order, c.keep);
+        retireDocuments();
+        for (const Stock& s : c.stock)
+            if (s.quantity != none) freeStock(s.article, s.warehouse, s.quantity);
+        const std::string label = "R" + std::to_string(++n);
+        const std::string order = document("EBR", label, 1, "V000001", c.lines);
+        const AutoReservationResult result = reserve(label, c.keep);
         ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
         EXPECT_EQ(linesOf("EBF", result.number, 1), c.reserved);
         EXPECT_EQ(linesOf("EBR", order, 2), c.remainder);
@@ -147,26 +146,31 @@ TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
     }
 }
 
+// The order R1 (the second order of the year, its counter's 2) was typed on another day by KJ;
+// its version 3 is reserved under the lock this workstation took.
 TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
-    onHand("A001", "1", 5);
-    document("EBR", "R1", 3, "V000001", {{"A001", "1", 8}});
-    exec(
-        "update FORGFEJ set FOGLALT = 'ADM 2026.06.01 10:00', SORSZAM = 17 where BIZONYLAT = 'R1'");
+    freeStock("A001", "1", 5);
+    document("EBR", "R0", 1, "V000002", {{"A002", "1", 1}});
+    const std::string order = documentUpTo("EBR", "R1", 3, "V000001", {{"A001", "1", 8}});
+    ASSERT_TRUE(core::SetDocLock(td, true, "EBR", order, 3));
+    // No routine of this system marks a line handed over and sent on: the marks are set here.
+    exec("update FORGSOR set ATAD = 1, TKULD = 1 where TIPUS = 'EBR' and BIZONYLAT = '" + order +
+         "'");
     const std::string before = reservationCounter();
-    const AutoReservationResult result = ReserveOrderStock(td, {"EBR", "R1", 3, "EBF", true});
+    const AutoReservationResult result = ReserveOrderStock(td, {"EBR", order, 3, "EBF", true});
     ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
     EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
-    EXPECT_EQ(
-        rows("select VERZIO, AKTIV, TELJKELT, RENDELESSZ, JUZER, NYOMTPELD, coalesce(FOGLALT, ''), "
-             "VEGKOMMENT, SORSZAM, KOMMENT, UGYFELKOD from FORGFEJ where TIPUS = 'EBF' and "
-             "BIZONYLAT = '" +
-             result.number + "'"),
-        Lines{"1 I " + core::TodayText() + " R1 ADM 1  AUT.Alapbizonylat: (EBR) R1 " +
-              reservationCounter() + " Sürgős V000001"});
+    EXPECT_EQ(labelled(rows(
+                  "select VERZIO, AKTIV, TELJKELT, RENDELESSZ, JUZER, NYOMTPELD, "
+                  "coalesce(FOGLALT, ''), VEGKOMMENT, SORSZAM, KOMMENT, UGYFELKOD from FORGFEJ "
+                  "where TIPUS = 'EBF' and BIZONYLAT = '" +
+                  result.number + "'")),
+              Lines{"1 I " + core::TodayText() + " R1 ADM 1  AUT.Alapbizonylat: (EBR) R1 " +
+                    reservationCounter() + " Sürgős V000001"});
     EXPECT_EQ(rows("select VERZIO, AKTIV, TELJKELT, BIZKELT, RENDELESSZ, JUZER, NYOMTPELD, "
                    "coalesce(FOGLALT, ''), coalesce(VEGKOMMENT, ''), SORSZAM, KOMMENT from "
                    "FORGFEJ where TIPUS = 'EBR' and VERZIO = 4"),
-              Lines{"4 I 2026.06.01 " + core::TodayText() + " P-77 ADM 1   17 Sürgős"});
+              Lines{"4 I " + enteredOn + " " + core::TodayText() + " P-77 ADM 1   2 Sürgős"});
     EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBF'"), Lines{"1 1 I"});
     EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBR' and VERZIO = 4"),
               Lines{"0 0 I"});
@@ -175,14 +179,14 @@ TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
 TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondName) {
     for (const char* edition : {"ZRB", "KRB"}) {
         SCOPED_TRACE(edition);
-        clearDocuments();
-        onHand("A001", "1", 5);
+        retireDocuments();
+        freeStock("A001", "1", 5);
         exec("update CEG set KOD = '" + std::string(edition) + "'");
         core::Td::ReopenQuery(td.q_ceg);
-        const std::string order = std::string("R") + edition;
-        document("EBR", order, 1, "V000001", {{"A001", "1", 8}});
-        exec("update FORGSOR set ARUNEV2 = 'a rendelésen' where BIZONYLAT = '" + order + "'");
-        const AutoReservationResult result = reserve(order, true);
+        const std::string label = std::string("R") + edition;
+        const std::string order =
+            document("EBR", label, 1, "V000001", {{"A001", "1", 8, "a rendelésen"}});
+        const AutoReservationResult result = reserve(label, true);
         EXPECT_EQ(rows("select ARUNEV2 from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
                        result.number + "'"),
                   Lines{edition == std::string("KRB") ? "6 részes" : "a rendelésen"});
@@ -193,24 +197,25 @@ TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondNa
 }
 
 TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
-    onHand("A001", "1", 5);
-    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    freeStock("A001", "1", 5);
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
     for (const char* code : {"SZ", "EK"})
         exec(
             "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, SZAZALEK, "
-            "FAKTOR, ELOJEL, DEVIZANEM, ARFOLYAM, AFAKULCS, AFASZORZO) values ('EBR', 'R1', 1, '" +
-            std::string(code) + "', 150, 150, 0, 1, '+', 'HUF', 1, '27', 0.27)");
+            "FAKTOR, ELOJEL, DEVIZANEM, ARFOLYAM, AFAKULCS, AFASZORZO) values ('EBR', '" +
+            order + "', 1, '" + std::string(code) + "', 150, 150, 0, 1, '+', 'HUF', 1, '27', 0.27)");
     const AutoReservationResult result = reserve("R1", true);
-    EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where BIZONYLAT <> 'R1' "
-                   "or VERZIO = 2 order by TIPUS"),
+    EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where TIPUS in ('EBF', "
+                   "'EBR') and (BIZONYLAT <> '" +
+                   order + "' or VERZIO = 2) order by TIPUS"),
               (Lines{"EBF 1 EK 150 +", "EBR 2 EK 150 +"}));
     EXPECT_EQ(rows("select BIZONYLAT from FORGVEG where TIPUS = 'EBF'"), Lines{result.number});
 }
 
 TEST_F(AutoReservationTest, WithoutFreeStockNothingIsWritten) {
-    onHand("A001", "1", 0);
-    onHand("A002", "1", kNoStockRow);
-    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"A002", "1", 2}});
+    freeStock("A001", "1", 0);
+    // K001 has no stock row in warehouse 1.
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"K001", "1", 2}});
     const std::string before = reservationCounter();
     const AutoReservationResult result = reserve("R1", true);
     EXPECT_EQ(result.outcome, AutoReservationOutcome::NoFreeStock);
@@ -220,8 +225,8 @@ TEST_F(AutoReservationTest, WithoutFreeStockNothingIsWritten) {
 }
 
 TEST_F(AutoReservationTest, AFailureAfterTheHeaderLeavesNoReservationAndTheNumberFree) {
-    onHand("A001", "1", 5);
-    onHand("A002", "1", 5);
+    freeStock("A001", "1", 5);
+    freeStock("A002", "1", 5);
     document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"A002", "1", 1}});
     // The second reserved line breaks the line table's rules.
     ddl("create exception E_TEST_LINE 'line refused'");
@@ -240,20 +245,20 @@ TEST_F(AutoReservationTest, AFailureAfterTheHeaderLeavesNoReservationAndTheNumbe
 // until it has stored its reservation; the other, started meanwhile, waits for it and then
 // finds only what is left, writing nothing and drawing no number. Nothing is reserved twice.
 TEST_F(AutoReservationTest, AnotherDeskReservingTheSameStockWaitsAndGetsWhatIsLeft) {
-    onHand("A001", "1", 10);
-    document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}});
-    document("EBR", "R2", 1, "V000002", {{"A001", "1", 5}});
+    freeStock("A001", "1", 10);
+    const std::string first = document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}});
+    const std::string second = document("EBR", "R2", 1, "V000002", {{"A001", "1", 5}});
     core::Td& other = otherDesk(30);
     const std::string before = reservationCounter();
     std::thread elsewhere;
     AutoReservationResult theirs;
     std::exception_ptr theirFailure;
     const AutoReservationResult mine =
-        ReserveOrderStock(td, {"EBR", "R1", 1, "EBF", true}, [&](int, int) {
+        ReserveOrderStock(td, {"EBR", first, 1, "EBF", true}, [&](int, int) {
             if (elsewhere.joinable()) return;
             elsewhere = std::thread([&] {
                 try {
-                    theirs = ReserveOrderStock(other, {"EBR", "R2", 1, "EBF", true});
+                    theirs = ReserveOrderStock(other, {"EBR", second, 1, "EBF", true});
                 } catch (...) {
                     theirFailure = std::current_exception();
                 }
@@ -265,7 +270,7 @@ TEST_F(AutoReservationTest, AnotherDeskReservingTheSameStockWaitsAndGetsWhatIsLe
     ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
     EXPECT_EQ(mine.shortLines, 0);
     EXPECT_EQ(theirs.outcome, AutoReservationOutcome::NoFreeStock);
-    EXPECT_EQ(linesOf("EBF", mine.number, 1), Lines{"10 A001 1 10 3333.3 899.991 4233.291"});
+    EXPECT_EQ(linesOf("EBF", mine.number, 1), Lines{"10 A001 1 10 3390 915.3 4305.3"});
     EXPECT_EQ(versions("EBF").size(), 1u);
     EXPECT_EQ(versions("EBR"), (Lines{"R1 1 N/N [->EBF " + mine.number + "]", "R2 1 I/I []"}));
     EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
@@ -275,18 +280,19 @@ TEST_F(AutoReservationTest, AnotherDeskReservingTheSameStockWaitsAndGetsWhatIsLe
 // The other desk's reservation was stored between the list and this one's: what no longer
 // fits is reserved as far as the stock is free, the rest kept on the order, and the user told.
 TEST_F(AutoReservationTest, AReservationThatNoLongerFitsTakesWhatIsFreeAndSaysSo) {
-    onHand("A001", "1", 10);
-    onHand("A002", "1", 10);
-    document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}, {"A002", "1", 4}});
-    document("EBR", "R2", 1, "V000002", {{"A001", "1", 6}});
+    freeStock("A001", "1", 10);
+    freeStock("A002", "1", 10);
+    const std::string first =
+        document("EBR", "R1", 1, "V000001", {{"A001", "1", 10}, {"A002", "1", 4}});
+    const std::string second = document("EBR", "R2", 1, "V000002", {{"A001", "1", 6}});
     core::Td& other = otherDesk();
-    ASSERT_EQ(ReserveOrderStock(other, {"EBR", "R2", 1, "EBF", false}).outcome,
+    ASSERT_EQ(ReserveOrderStock(other, {"EBR", second, 1, "EBF", false}).outcome,
               AutoReservationOutcome::Done);
     const AutoReservationResult mine = reserve("R1", true);
     ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
-    EXPECT_EQ(linesOf("EBF", mine.number, 1), (Lines{"10 A001 1 4 1333.32 359.9964 1693.3164",
-                                                     "20 A002 1 4 1333.32 359.9964 1693.3164"}));
-    EXPECT_EQ(linesOf("EBR", "R1", 2), Lines{"10 A001 1 6 1999.98 539.9946 2539.9746"});
+    EXPECT_EQ(linesOf("EBF", mine.number, 1), (Lines{"10 A001 1 4 1356 366.12 1722.12",
+                                                     "20 A002 1 4 1356 366.12 1722.12"}));
+    EXPECT_EQ(linesOf("EBR", first, 2), Lines{"10 A001 1 6 2034 549.18 2583.18"});
     EXPECT_EQ(mine.shortLines, 1);
     EXPECT_EQ(AutoReservationMessage(mine, "EBF"),
               "A szabad készlet 1 tételnél kevesebb a rendeltnél: csak a szabad mennyiség lett "
@@ -297,15 +303,15 @@ TEST_F(AutoReservationTest, AReservationThatNoLongerFitsTakesWhatIsFreeAndSaysSo
 // An order another desk has reserved already is not reserved again from the stale list:
 // refused by its number, nothing written and no number drawn.
 TEST_F(AutoReservationTest, AnOrderReservedElsewhereMeanwhileIsRefused) {
-    onHand("A001", "1", 20);
-    document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    freeStock("A001", "1", 20);
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
     core::Td& other = otherDesk();
-    const AutoReservationResult theirs = ReserveOrderStock(other, {"EBR", "R1", 1, "EBF", true});
+    const AutoReservationResult theirs = ReserveOrderStock(other, {"EBR", order, 1, "EBF", true});
     ASSERT_EQ(theirs.outcome, AutoReservationOutcome::Done);
     const std::string counter = reservationCounter();
     const AutoReservationResult mine = reserve("R1", true);
     EXPECT_EQ(mine.outcome, AutoReservationOutcome::Taken);
-    EXPECT_EQ(AutoReservationMessage(mine, "EBF", "R1"),
+    EXPECT_EQ(labelled(AutoReservationMessage(mine, "EBF", order)),
               "A R1 bizonylatot időközben feldolgozták.");
     EXPECT_EQ(versions("EBF").size(), 1u);
     EXPECT_EQ(reservationCounter(), counter);
@@ -315,20 +321,21 @@ TEST_F(AutoReservationTest, AnOrderReservedElsewhereMeanwhileIsRefused) {
 // Two desks turning the same reservation into delivery notes: the second is refused by the
 // reservation's number; the first one's link stays and nothing is carried over twice.
 TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarriedAgain) {
-    onHand("A001", "1", 20);
-    document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
+    freeStock("A001", "1", 20);
+    const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
     core::Td& other = otherDesk();
     const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
-    const documents::TSzelekted source = {{"EBF", "F1", 1}};
+    const documents::TSzelekted source = {{"EBF", reservation, 1}};
     MarkConvertedSources(other, note, "S1", source, false);
     try {
         MarkConvertedSources(td, note, "S2", source, true);
         ADD_FAILURE() << "marked twice";
     } catch (const core::ProcessedMeanwhile& refused) {
-        EXPECT_STREQ(refused.what(), "A F1 bizonylatot időközben feldolgozták.");
+        EXPECT_EQ(labelled(refused.what()), "A F1 bizonylatot időközben feldolgozták.");
     }
     EXPECT_EQ(rows("select VERZIO, coalesce(SZALLEVSZ, ''), AKTIV, coalesce(SORS, '') from "
-                   "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = 'F1' order by VERZIO"),
+                   "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" +
+                   reservation + "' order by VERZIO"),
               Lines{"1 S1 N -> EBS S1"});
 }
 

@@ -55,21 +55,26 @@ class ConversionFormTest : public test::ConversionFixture {
         form.showNonModal();
         return form;
     }
-    // Marks the rows in turn; the last one is the current row.
-    static void mark(Tvrendfm& form, const Lines& numbers) {
+    // Marks the labelled rows in turn; the last one is the current row.
+    void mark(Tvrendfm& form, const Lines& labels) {
         form.HeaderGrid().clearSelectedRows();
-        for (const std::string& n : numbers) {
-            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", n, {}));
-            if (numbers.size() > 1) form.HeaderGrid().setCurrentRowSelected(true);
+        for (const std::string& label : labels) {
+            ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
+            if (labels.size() > 1) form.HeaderGrid().setCurrentRowSelected(true);
         }
     }
-    static Lines shown(Tvrendfm& form) {
+    // The rows of the list under their labels, sorted.
+    Lines shown(Tvrendfm& form) {
         Lines rows;
         const int field = form.Headers().FieldByName("BIZONYLAT").Index();
         for (int row = 0; row < form.Headers().rowCount(); ++row)
-            rows.push_back(form.Headers().valueAt(row, field).asString());
+            rows.push_back(labelled(form.Headers().valueAt(row, field).asString()));
         std::sort(rows.begin(), rows.end());
         return rows;
+    }
+    // The type and number of the list's current document, the number under its label.
+    std::string current(Tvrendfm& form) {
+        return labelled(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber());
     }
     void click(Tvrendfm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
@@ -81,26 +86,29 @@ class ConversionFormTest : public test::ConversionFixture {
         return !ui::findControl<QWidget>(&form, name)->isHidden();
     }
 
-    // The entry form stores the document under Number with the lines given, as its store
-    // writes it; what it was told is recorded: type, bases, base type, module, derived flag.
-    void entryStores(const std::string& number, const std::vector<Line>& lines) {
+    // The entry form stores a document of the type it was told with the lines given through
+    // the entry store and names its number, kept under the label; what it was told is recorded
+    // (type, bases under their labels, base type, module, derived flag).
+    void entryStores(const std::string& label, const std::vector<Line>& lines) {
         test::whenModalShown<core::PlaceholderForm>([=, this](core::PlaceholderForm* entry) {
-            told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers"),
+            told = {core::ModeText(*entry, "DocTypeCode"),
+                    labelled(core::ModeText(*entry, "BaseDocNumbers")),
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            document(told[0], number, 1, "V000001", lines);
-            entry->SetModeField("CreatedDocNumber", number);
+            entry->SetModeField("CreatedDocNumber",
+                                document(told[0], label, 1, "V000001", lines));
             entry->close();
         });
     }
-    // Link columns, AKTIV, lock and SORS of a version.
-    Lines marks(const std::string& type, const std::string& number, int version = 1) {
-        return rows(
+    // Link columns, AKTIV, lock and SORS of a labelled version, numbers under their labels.
+    Lines marks(const std::string& type, const std::string& label, int version = 1) {
+        return labelled(rows(
             "select coalesce(SZALLEVSZ, '') || '|' || coalesce(SZAMLASZAM, '') || '|' || AKTIV || "
             "'|' || coalesce(FOGLALT, '') || '|' || coalesce(SORS, '') from FORGFEJ where TIPUS = "
             "'" +
-            type + "' and BIZONYLAT = '" + number + "' and VERZIO = " + std::to_string(version));
+            type + "' and BIZONYLAT = '" + no(label) + "' and VERZIO = " +
+            std::to_string(version)));
     }
     void expectCountersFollow(const std::string& article, const std::string& warehouse) {
         const std::string counted = counters(article, warehouse);
@@ -152,8 +160,7 @@ TEST_F(ConversionFormTest, TwoReservationsOfOneCustomerBecomeOneInvoiceAndTheAns
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("delete from FORGSOR where TIPUS in ('EBF', 'EBK')");
-        exec("delete from FORGFEJ where TIPUS in ('EBF', 'EBK')");
+        deleteDocuments({"EBF", "EBK"});
         document("EBF", "F1", 1, "V000001", {{"A001", "1", 2}});
         document("EBF", "F2", 1, "V000001", {{"A001", "1", 2}, {"B001", "1", 3}});
         document("EBF", "F3", 1, "V000002", {{"A001", "1", 1}});
@@ -171,8 +178,8 @@ TEST_F(ConversionFormTest, TwoReservationsOfOneCustomerBecomeOneInvoiceAndTheAns
             std::sort(all.begin(), all.end());
             return all;
         }());
-        EXPECT_EQ(rows("select TETELSOR, ARUKOD, MENNYISEG from FORGSOR where BIZONYLAT = 'F2' "
-                       "and VERZIO = 2 order by TETELSOR"),
+        EXPECT_EQ(rows("select TETELSOR, ARUKOD, MENNYISEG from FORGSOR where BIZONYLAT = '" +
+                       no("F2") + "' and VERZIO = 2 order by TETELSOR"),
                   c.kept);
         EXPECT_EQ(marks("EBF", "F1").front().substr(0, 4), "|K1|");
         EXPECT_EQ(marks("EBF", "F2").front().substr(0, 4), "|K1|");
@@ -225,8 +232,9 @@ TEST_F(ConversionFormTest, AFailedMarkingLeavesEverySourceAsItWas) {
     document("EBF", "F2", 1, "V000001", {{"A001", "1", 2}, {"B001", "1", 3}});
     // The second source's header refuses the invoice number.
     ddl("create exception E_TEST_MARK 'mark refused'");
-    ddl("create trigger T_TEST_MARK for FORGFEJ before update as begin if (new.BIZONYLAT = 'F2' "
-        "and new.SZAMLASZAM = 'K1') then exception E_TEST_MARK; end");
+    ddl("create trigger T_TEST_MARK for FORGFEJ before update as begin if (new.BIZONYLAT = '" +
+        no("F2") +
+        "' and new.SZAMLASZAM is distinct from old.SZAMLASZAM) then exception E_TEST_MARK; end");
     Tvrendfm& form = list();
     mark(form, {"F1", "F2"});
     answers = {0};
@@ -246,9 +254,10 @@ TEST_F(ConversionFormTest, TheManualWayReworksTheOrderAfterTheEntry) {
     click(form, "Foglalassaminositeskezi");
     EXPECT_EQ(told, (Lines{"EBF", "R1", "EBR", "VRENDELES", "-"}));
     EXPECT_EQ(versions("EBR"), (Lines{"R1 1 N/N [-> EBF F9]", "R1 2 I/I []"}));
-    EXPECT_EQ(rows("select MENNYISEG from FORGSOR where BIZONYLAT = 'R1' and VERZIO = 2"),
+    EXPECT_EQ(rows("select MENNYISEG from FORGSOR where BIZONYLAT = '" + no("R1") +
+                   "' and VERZIO = 2"),
               Lines{"3"});
-    EXPECT_EQ(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber(), "EBF F9");
+    EXPECT_EQ(current(form), "EBF F9");
     expectCountersFollow("A001", "1");
 }
 
@@ -256,7 +265,10 @@ TEST_F(ConversionFormTest, OnlyOneFreeOrderOpensTheReservationPanel) {
     document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
     document("EBR", "R2", 1, "V000001", {{"A001", "1", 8}});
     document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
-    exec("update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = 'R2'");
+    // Another desk has R2 open.
+    core::Td other;
+    connectOtherDesk(other);
+    ASSERT_TRUE(core::SetDocLock(other, true, "EBR", no("R2"), 1));
     Tvrendfm& form = list();
     const struct {
         const char* name;
@@ -309,9 +321,8 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
     ddl("create exception E_TEST_LINE 'line refused'");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("delete from FORGSOR where TIPUS in ('EBF', 'EBR')");
-        exec("delete from FORGFEJ where TIPUS in ('EBF', 'EBR')");
-        onHand("A001", "1", c.free);
+        deleteDocuments({"EBF", "EBR"});
+        freeStock("A001", "1", c.free);
         document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
         ddl(std::string("create or alter trigger T_TEST_LINE for FORGSOR before insert as begin if "
                         "(new.TIPUS = 'EBF' and ") +
@@ -323,7 +334,8 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
         mark(form, {"R1"});
         click(form, "Foglalassaminositesautomatikus");
         ASSERT_TRUE(shownOnPanel(form, "p_atminosit"));
-        EXPECT_EQ(ui::findControl<QLabel>(&form, "l_atminrendeles")->text().toStdString(), "R1");
+        EXPECT_EQ(labelled(ui::findControl<QLabel>(&form, "l_atminrendeles")->text().toStdString()),
+                  "R1");
         EXPECT_NE(marks("EBR", "R1").front().find("|I|ADM "), std::string::npos);
         EXPECT_FALSE(ui::findControl<QLineEdit>(&form, "e_keres")->isEnabled());
         EXPECT_FALSE(form.findChild<QAction*>("Ttel1")->isEnabled());
@@ -353,7 +365,7 @@ TEST_F(ConversionFormTest, ThePanelReservesUnderTheOrdersLockAndGivesItBack) {
                   c.reservationLines.empty() ? Lines{} : Lines{c.reservationLines});
         if (c.reservationLines.empty()) {
             EXPECT_EQ(reservationCounter(), counter);
-            EXPECT_EQ(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber(), "EBR R1");
+            EXPECT_EQ(current(form), "EBR R1");
         } else {
             EXPECT_EQ(form.CurrentDocTypeCode() + " " + form.CurrentDocNumber(), "EBF " + made);
         }
