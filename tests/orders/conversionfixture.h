@@ -34,13 +34,18 @@ class ConversionFixture : public OrdersFixture {
         double quantity;
         std::string secondName{};  // typed over the article's in the line grid when given
     };
+    // An end-value item typed in the entry's end-value form: its code, sign and value.
+    struct EndValue {
+        std::string code, sign, amount;
+    };
     // The labelled document typed by KJ on the day enteredOn and stored by the entry store (its
     // next version when version > 1); its number. Every line at the list price 399 less 15 %
     // at the article's VAT, as the line entry prices it: a net price of 339 (the orders' and
     // reservations' prices are whole forints); the header names the customer's order P-77 and
-    // says 'Sürgős'.
+    // says 'Sürgős'. The end-value items given are recorded once the lines are typed.
     std::string document(const std::string& type, const std::string& label, int version,
-                         const std::string& customer, const std::vector<Line>& lines) {
+                         const std::string& customer, const std::vector<Line>& lines,
+                         const std::vector<EndValue>& endValues = {}) {
         std::vector<EntryLine> typed;
         for (const Line& l : lines)
             typed.push_back({.article = l.article,
@@ -57,7 +62,7 @@ class ConversionFixture : public OrdersFixture {
                         {"JUZER", "KJ"},
                         {"RENDELESSZ", "P-77"},
                         {"KOMMENT", "Sürgős"}},
-            .inEntry = [&lines](EntryStore& entry) {
+            .inEntry = [&](EntryStore& entry) {
                 std::size_t at = 0;
                 for (entry.lines.First(); !entry.lines.Eof(); entry.lines.Next(), ++at)
                     if (at < lines.size() && !lines[at].secondName.empty()) {
@@ -65,6 +70,8 @@ class ConversionFixture : public OrdersFixture {
                         entry.lines.FieldByName("ARUNEV2").SetAsString(lines[at].secondName);
                         entry.lines.Post();
                     }
+                for (const EndValue& item : endValues)
+                    StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
             }};
         // A next version is typed over its previous one's header: the counter's number stays.
         if (version > 1)

@@ -198,17 +198,16 @@ TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondNa
 
 TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     freeStock("A001", "1", 5);
-    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
-    for (const char* code : {"SZ", "EK"})
-        exec(
-            "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, SZAZALEK, "
-            "FAKTOR, ELOJEL, DEVIZANEM, ARFOLYAM, AFAKULCS, AFASZORZO) values ('EBR', '" +
-            order + "', 1, '" + std::string(code) + "', 150, 150, 0, 1, '+', 'HUF', 1, '27', 0.27)");
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}},
+                                       {{"SZK", "+", "150"}, {"KK", "+", "150"}});
+    ASSERT_EQ(rows("select KOD from FORGVEG where TIPUS = 'EBR' and BIZONYLAT = '" + order +
+                   "' and VERZIO = 1 order by KOD"),
+              (Lines{"KK", "SZK"}));
     const AutoReservationResult result = reserve("R1", true);
     EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where TIPUS in ('EBF', "
                    "'EBR') and (BIZONYLAT <> '" +
                    order + "' or VERZIO = 2) order by TIPUS"),
-              (Lines{"EBF 1 EK 150 +", "EBR 2 EK 150 +"}));
+              (Lines{"EBF 1 KK 150 +", "EBR 2 KK 150 +"}));
     EXPECT_EQ(rows("select BIZONYLAT from FORGVEG where TIPUS = 'EBF'"), Lines{result.number});
 }
 

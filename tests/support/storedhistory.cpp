@@ -27,6 +27,8 @@
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelheaderrules.h"
 #include "documents/dat2.h"
+#include "documents/dat2editor.h"
+#include "documents/dat2endvalues.h"
 #include "documents/docstore.h"
 #include "documents/helyesbito.h"
 #include "documents/helyesbitostore.h"
@@ -952,6 +954,35 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
                       "ALAPBIZSZ = :b and AKTIV = 'I'",
                       {{"t", st.ReturnTypeCode}, {"b", number}});
+}
+
+// ---- An end-value item of the document in entry
+
+void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string& code,
+                       const std::string& sign, const std::string& amount) {
+    const std::string version = entry.header.FieldByName("VERZIO").AsString();
+    db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
+        updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
+    items.SQL().SetText(documents::kForgvegSelect);
+    core::Td::OpenQueryParams(
+        items, {"tipus", "bizonylat", "verzio"}, false,
+        {db::Value(entry.doc.docType), db::Value(entry.doc.tempNumber), db::Value(version)});
+    documents::BuildDmlQueries(items, inserts, updates, documents::kForgvegKeys, deletes);
+    const std::string vatCode =
+        firstValue(td, "select AFAKULCS from SZ_BESZKTG where KOD = :kod", {{"kod", code}});
+    const std::string vatRate =
+        firstValue(td, "select AFASZORZO from SZ_BESZKTG where KOD = :kod", {{"kod", code}});
+    if (vatCode.empty()) throw std::runtime_error("no end-value code " + code);
+    documents::EndValueEdits edits{code, sign, vatCode, vatRate, "", amount, "", ""};
+    documents::ConvertFromValue(edits, 1, std::stod(vatRate));
+    if (const std::string refused = documents::EndValueItemErrors(td, edits); !refused.empty())
+        throw std::runtime_error("the end-value item refused: " + refused);
+    std::string mode = "insert";
+    if (!documents::SaveFieldEditor(
+            td, items, updates, inserts, mode,
+            documents::EndValueColumns(
+                {entry.doc.docType, entry.doc.tempNumber, version, "HUF", 1}, edits)))
+        throw std::runtime_error("the end-value item of " + code + " not stored");
 }
 
 }  // namespace zerib::test
