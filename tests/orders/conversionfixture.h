@@ -73,7 +73,7 @@ class ConversionFixture : public OrdersFixture {
                 for (const EndValue& item : endValues)
                     StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
             }};
-        // A next version is typed over its previous one's header: the counter's number stays.
+        // A next version keeps its previous one's counter number, as the entry form copies it.
         if (version > 1)
             header.columns.emplace_back(
                 "SORSZAM", firstValue("select SORSZAM from FORGFEJ where TIPUS = '" + type +
