@@ -12,8 +12,8 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
-#include "ordersfixture.h"
 #include "orders/vrend.h"
+#include "ordersfixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
@@ -53,7 +53,7 @@ class ConversionFixture : public OrdersFixture {
                              .price = 399,
                              .warehouse = l.warehouse,
                              .discount = 15});
-        // The day typed on stands for the day it was entered: the store dates a document today.
+        // BIZKELT as typed stands for the day the document was entered (the store dates it today).
         EntryHeader header{
             .type = type,
             .customer = customer,
@@ -127,17 +127,15 @@ class ConversionFixture : public OrdersFixture {
         const std::string was = firstValue(free);
         const double now = was.empty() ? 0 : std::stod(was);
         if (now > quantity)
-            stored.store({.type = "EBN", .customer = "V000002"},
-                         {{.article = article,
-                           .quantity = now - quantity,
-                           .price = 1000,
-                           .warehouse = warehouse}});
+            stored.store({.type = "EBN", .customer = "V000002"}, {{.article = article,
+                                                                   .quantity = now - quantity,
+                                                                   .price = 1000,
+                                                                   .warehouse = warehouse}});
         else if (now < quantity)
-            stored.store({.type = "BBK", .customer = "S000001"},
-                         {{.article = article,
-                           .quantity = quantity - now,
-                           .price = 300,
-                           .warehouse = warehouse}});
+            stored.store({.type = "BBK", .customer = "S000001"}, {{.article = article,
+                                                                   .quantity = quantity - now,
+                                                                   .price = 300,
+                                                                   .warehouse = warehouse}});
         EXPECT_EQ(firstValue(free), text(db::Value(quantity))) << article << "/" << warehouse;
     }
 
@@ -198,8 +196,8 @@ class ConversionFixture : public OrdersFixture {
     }
     // The last number drawn from the reservations' counter this year ("" before the first).
     std::string reservationCounter() {
-        return firstValue("select UTOLSO from SORSZAM where FAJTA = 'VFOGLALAS' and EV = '" +
-                          year + "'");
+        return firstValue("select UTOLSO from SORSZAM where FAJTA = 'VFOGLALAS' and EV = '" + year +
+                          "'");
     }
 
     const std::string year;  // the working year

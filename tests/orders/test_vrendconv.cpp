@@ -160,13 +160,13 @@ TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
     const AutoReservationResult result = ReserveOrderStock(td, {"EBR", order, 3, "EBF", true});
     ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
     EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
-    EXPECT_EQ(labelled(rows(
-                  "select VERZIO, AKTIV, TELJKELT, RENDELESSZ, JUZER, NYOMTPELD, "
-                  "coalesce(FOGLALT, ''), VEGKOMMENT, SORSZAM, KOMMENT, UGYFELKOD from FORGFEJ "
-                  "where TIPUS = 'EBF' and BIZONYLAT = '" +
-                  result.number + "'")),
-              Lines{"1 I " + core::TodayText() + " R1 ADM 1  AUT.Alapbizonylat: (EBR) R1 " +
-                    reservationCounter() + " Sürgős V000001"});
+    EXPECT_EQ(
+        labelled(rows("select VERZIO, AKTIV, TELJKELT, RENDELESSZ, JUZER, NYOMTPELD, "
+                      "coalesce(FOGLALT, ''), VEGKOMMENT, SORSZAM, KOMMENT, UGYFELKOD from FORGFEJ "
+                      "where TIPUS = 'EBF' and BIZONYLAT = '" +
+                      result.number + "'")),
+        Lines{"1 I " + core::TodayText() + " R1 ADM 1  AUT.Alapbizonylat: (EBR) R1 " +
+              reservationCounter() + " Sürgős V000001"});
     EXPECT_EQ(rows("select VERZIO, AKTIV, TELJKELT, BIZKELT, RENDELESSZ, JUZER, NYOMTPELD, "
                    "coalesce(FOGLALT, ''), coalesce(VEGKOMMENT, ''), SORSZAM, KOMMENT from "
                    "FORGFEJ where TIPUS = 'EBR' and VERZIO = 4"),
@@ -289,8 +289,8 @@ TEST_F(AutoReservationTest, AReservationThatNoLongerFitsTakesWhatIsFreeAndSaysSo
               AutoReservationOutcome::Done);
     const AutoReservationResult mine = reserve("R1", true);
     ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
-    EXPECT_EQ(linesOf("EBF", mine.number, 1), (Lines{"10 A001 1 4 1356 366.12 1722.12",
-                                                     "20 A002 1 4 1356 366.12 1722.12"}));
+    EXPECT_EQ(linesOf("EBF", mine.number, 1),
+              (Lines{"10 A001 1 4 1356 366.12 1722.12", "20 A002 1 4 1356 366.12 1722.12"}));
     EXPECT_EQ(linesOf("EBR", first, 2), Lines{"10 A001 1 6 2034 549.18 2583.18"});
     EXPECT_EQ(mine.shortLines, 1);
     EXPECT_EQ(AutoReservationMessage(mine, "EBF"),

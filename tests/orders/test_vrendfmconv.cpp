@@ -96,8 +96,7 @@ class ConversionFormTest : public test::ConversionFixture {
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            entry->SetModeField("CreatedDocNumber",
-                                document(told[0], label, 1, "V000001", lines));
+            entry->SetModeField("CreatedDocNumber", document(told[0], label, 1, "V000001", lines));
             entry->close();
         });
     }
@@ -107,8 +106,8 @@ class ConversionFormTest : public test::ConversionFixture {
             "select coalesce(SZALLEVSZ, '') || '|' || coalesce(SZAMLASZAM, '') || '|' || AKTIV || "
             "'|' || coalesce(FOGLALT, '') || '|' || coalesce(SORS, '') from FORGFEJ where TIPUS = "
             "'" +
-            type + "' and BIZONYLAT = '" + no(label) + "' and VERZIO = " +
-            std::to_string(version)));
+            type + "' and BIZONYLAT = '" + no(label) +
+            "' and VERZIO = " + std::to_string(version)));
     }
     void expectCountersFollow(const std::string& article, const std::string& warehouse) {
         const std::string counted = counters(article, warehouse);
@@ -254,9 +253,9 @@ TEST_F(ConversionFormTest, TheManualWayReworksTheOrderAfterTheEntry) {
     click(form, "Foglalassaminositeskezi");
     EXPECT_EQ(told, (Lines{"EBF", "R1", "EBR", "VRENDELES", "-"}));
     EXPECT_EQ(versions("EBR"), (Lines{"R1 1 N/N [-> EBF F9]", "R1 2 I/I []"}));
-    EXPECT_EQ(rows("select MENNYISEG from FORGSOR where BIZONYLAT = '" + no("R1") +
-                   "' and VERZIO = 2"),
-              Lines{"3"});
+    EXPECT_EQ(
+        rows("select MENNYISEG from FORGSOR where BIZONYLAT = '" + no("R1") + "' and VERZIO = 2"),
+        Lines{"3"});
     EXPECT_EQ(current(form), "EBF F9");
     expectCountersFollow("A001", "1");
 }

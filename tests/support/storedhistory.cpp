@@ -983,8 +983,8 @@ void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string&
     std::string mode = "insert";
     if (!documents::SaveFieldEditor(
             td, items, updates, inserts, mode,
-            documents::EndValueColumns(
-                {entry.doc.docType, entry.doc.tempNumber, version, "HUF", 1}, edits)))
+            documents::EndValueColumns({entry.doc.docType, entry.doc.tempNumber, version, "HUF", 1},
+                                       edits)))
         throw std::runtime_error("the end-value item of " + code + " not stored");
 }
 
