@@ -73,12 +73,6 @@ class ConversionFixture : public OrdersFixture {
                 for (const EndValue& item : endValues)
                     StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
             }};
-        // A next version keeps its previous one's counter number, as the entry form copies it.
-        if (version > 1)
-            header.columns.emplace_back(
-                "SORSZAM", firstValue("select SORSZAM from FORGFEJ where TIPUS = '" + type +
-                                      "' and BIZONYLAT = '" + no(label) +
-                                      "' and VERZIO = " + std::to_string(version - 1)));
         const std::string user = td.LoginUserCode;
         td.LoginUserCode = "KJ";
         const std::string number = version > 1

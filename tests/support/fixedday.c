@@ -96,13 +96,10 @@ static struct timespec unmoved(const struct timespec* t) {
 
 int pthread_cond_timedwait(pthread_cond_t* c, pthread_mutex_t* m, const struct timespec* t) {
     static int (*real)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
-    if (!real) {
-        real = (int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*))dlvsym(
-            RTLD_NEXT, "pthread_cond_timedwait", "GLIBC_2.3.2");
-        if (!real)
-            real = (int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*))dlsym(
-                RTLD_NEXT, "pthread_cond_timedwait");
-    }
+    /* dlsym gives the current version of the call, the one programs are linked with. */
+    if (!real)
+        real = (int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*))dlsym(
+            RTLD_NEXT, "pthread_cond_timedwait");
     /* A condition made with another clock (pthread_condattr_setclock) is rare in what the tests
      * load; the default clock is the wall clock. */
     const struct timespec u = unmoved(t);

@@ -133,6 +133,16 @@ void EntryStore::beginNextVersion(const std::string& type, const std::string& nu
     doc.baseNumbers = number;
     doc.takenVersions.push_back(documents::TakeVersion(td_, {type, number, version - 1}, "N",
                                                        core::DocLockText(td_), false));
+    // The comments and the counter number carried over from the previous version, as the
+    // entry form copies them.
+    for (const char* column : {"KOMMENT", "VEGKOMMENT", "SORSZAM"}) {
+        const std::string value =
+            firstValue(td_,
+                       std::string("select ") + column +
+                           " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and VERZIO = :v",
+                       {{"t", type}, {"b", number}, {"v", db::Value(version - 1)}});
+        if (!value.empty()) set(column, value);
+    }
 }
 
 void EntryStore::begin(const std::string& type, int version) {

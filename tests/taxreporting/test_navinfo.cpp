@@ -11,10 +11,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
-#include "documents/dat2editor.h"
-#include "documents/dat2endvalues.h"
 #include "documents/sorozat.h"
-#include "platform/db/statement.h"
 #include "storedhistory.h"
 #include "taxreporting/navinfo.h"
 #include "tempdir.h"
@@ -258,45 +255,14 @@ TEST_F(NavinfoExportTest, OnlyASimplifiedInvoiceStatesTheVatContentOfItsTotal) {
     EXPECT_EQ(value(receipt, "osszesites/vegosszeg/afa_tartalom"), "0.27");
 }
 
-// An end-value item typed in the end-value form of the document in entry and stored as its
-// "OK" stores it: the code's VAT, the forints and gross converted from the value typed.
-void storeEndValue(core::Td& td, const EntryStore& entry, const std::string& code,
-                   const std::string& sign, const std::string& amount) {
-    db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
-        updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
-    items.SQL().SetText(documents::kForgvegSelect);
-    core::Td::OpenQueryParams(
-        items, {"tipus", "bizonylat", "verzio"}, false,
-        {db::Value(entry.doc.docType), db::Value(entry.doc.tempNumber), db::Value(1)});
-    documents::BuildDmlQueries(items, inserts, updates, documents::kForgvegKeys, deletes);
-    const std::vector<std::string> vat = [&] {
-        db::Statement s(td.db1, "SELECT AFAKULCS, AFASZORZO FROM SZ_BESZKTG WHERE KOD = :kod");
-        s.setParam("kod", code);
-        s.open();
-        std::vector<std::string> row;
-        if (s.fetch()) row = {s.value(0).asString(), s.value(1).asString()};
-        s.close();
-        return row;
-    }();
-    ASSERT_EQ(vat.size(), 2u) << code;
-    documents::EndValueEdits edits{code, sign, vat[0], vat[1], "", amount, "", ""};
-    documents::ConvertFromValue(edits, 1, std::stod(vat[1]));
-    ASSERT_EQ(documents::EndValueItemErrors(td, edits), "");
-    std::string mode = "insert";
-    ASSERT_TRUE(documents::SaveFieldEditor(
-        td, items, updates, inserts, mode,
-        documents::EndValueColumns({entry.doc.docType, entry.doc.tempNumber, "1", "HUF", 1},
-                                   edits)));
-}
-
 // End-value items are items of the invoice: a handling fee and a later discount (FAKTOR -1)
 // typed in the entry are listed after the goods, so the VAT rows and the totals the header gives
 // are their sums. By hand: 2 000 + 500 - 100 = 2 400 of net, 540 + 135 - 27 = 648 of VAT.
 TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
     EntryHeader header = headerFor("EBN", "07.01");
     header.inEntry = [this](EntryStore& entry) {
-        storeEndValue(td, entry, "KK", "+", "500");
-        storeEndValue(td, entry, "ENG", "-", "100");
+        StoreEndValueItem(td, entry, "KK", "+", "500");
+        StoreEndValueItem(td, entry, "ENG", "-", "100");
     };
     const std::string number = invoiceNumber("EBN", docs.store(header, {{"NIA1", 2, 1000}}));
     const pugi::xml_document doc = exportOf(byDate(day("07.01"), day("07.01")));
