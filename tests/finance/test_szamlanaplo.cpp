@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "finance/szamlanaplo.h"
 #include "storedhistory.h"
 #include "szamlanaplorows.h"
@@ -194,9 +195,8 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
-    // From February: January's three invoices (43 815, 31 700 and 6 350) left out.
-    c.From = day("02.01");
-    EXPECT_EQ(run(c).back(), "total 119432");
+    c.SzlaTol = c.SzlaIg = yy() + "D";
+    EXPECT_EQ(run(c).back(), "total 50800");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);
@@ -207,16 +207,21 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
 // beside a sale that stays. Each pair sums to nothing; the rows are "type mark value".
 class StoredJournalTest : public test::TdFixture {
   protected:
+    // The year the documents are recorded in: the stores record them today.
+    NaploChoice thisYear(std::vector<NaploEntry> types) const {
+        const std::string year = core::TodayText().substr(0, 4);
+        return {year + ".01.01", year + ".12.31", "", "", std::move(types), {}, {}};
+    }
     test::StoredDocuments docs{td};
     InvoiceJournal journal{td};
 };
 
 TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
-    docs.store({.date = "2026.03.05"}, {{"A001", 1, 1000}});
-    docs.storno("EBN", docs.store({.date = "2026.03.06"}, {{"A001", 2, 1000}}));
-    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001", .date = "2026.03.07"},
+    docs.store({}, {{"A001", 1, 1000}});
+    docs.storno("EBN", docs.store({}, {{"A001", 2, 1000}}));
+    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001"},
                                   {{"A001", 1, 8000}}));
-    NaploChoice c{"2026.01.01", "2026.12.31", "", "", {{"BBK", true}, {"EBN", true}}, {}, {}};
+    const NaploChoice c = thisYear({{"BBK", true}, {"EBN", true}});
     ASSERT_EQ(journal.Run(c), "");
     Rows rows;
     double total = 0;
@@ -237,9 +242,9 @@ TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
 // A document counts by what the partner owes or is owed, not by its stock direction: an
 // advance invoice moves no stock and still asks its 10 000.
 TEST_F(StoredJournalTest, AnAdvanceInvoiceCountsItsValue) {
-    docs.store({.type = "EBE", .date = "2026.03.05", .columns = {{"ELOLEG", "10000"}}}, {});
-    docs.store({.date = "2026.03.06"}, {{"A001", 1, 1000}});
-    NaploChoice c{"2026.01.01", "2026.12.31", "", "", {{"EBE", true}, {"EBN", true}}, {}, {}};
+    docs.store({.type = "EBE", .columns = {{"ELOLEG", "10000"}}}, {});
+    docs.store({}, {{"A001", 1, 1000}});
+    const NaploChoice c = thisYear({{"EBE", true}, {"EBN", true}});
     ASSERT_EQ(journal.Run(c), "");
     Rows rows;
     db::Query& q = journal.Rows();

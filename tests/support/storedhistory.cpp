@@ -269,6 +269,9 @@ StoredEntryDocument EntryStore::store(double rate) {
 
 StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
     settleNumberingSession(td, "ADMIN");
+    // The working year as login takes it: the company's current one.
+    const std::string year = firstValue(td, "select AKTUALISEV from CEG");
+    if (!year.empty()) td.WorkingYear = year;
     td.LoginUserCode = "ADM";
 }
 

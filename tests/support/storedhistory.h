@@ -108,8 +108,9 @@ struct EntryHeader {
 
 // Documents stored through the program's own routines on the built-in types and counters of the
 // demo company's new year: the entry store as the entry form calls it, the storno, the customer
-// return. Sets the session as a workstation of the central site of the working year 2026 logged
-// in as "ADM" with warehouse and cash desk 1.
+// return. Sets the session as a workstation of the central site in the company's working year
+// (the demo company's is the year its database was made) logged in as "ADM" with warehouse and
+// cash desk 1.
 class StoredDocuments {
   public:
     explicit StoredDocuments(core::Td& td);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,14 +118,22 @@ TEST_F(MonitorFormTest, TheRowsCountEachFolderAndThePagesShowTheChosenFile) {
     EXPECT_FALSE(fs::exists(work / "CREATE_1.XML"));
     EXPECT_FALSE(fs::exists(work / "create_2.xml"));
 
-    const std::string today = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
+    // The pages date a file by its last change: the waiting data file's, the sent answer's.
+    const auto lastChanged = [](const fs::path& path, const QDate& day) {
+        QFile f(QString::fromStdString(path.string()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(day, QTime(12, 0)), QFileDevice::FileModificationTime));
+    };
+    lastChanged(file(MonitorList::Waiting, "CREATE_P5"), QDate(2026, 11, 30));
+    lastChanged(file(MonitorList::Sent, "CREATE_P4", taxreporting::kSentQuerySuffix),
+                QDate(2026, 12, 1));
     choose(form, "cb_wait", "CREATE_P5");
-    EXPECT_EQ(page(form, "m_uzenet"), "Beküldésre váró számla\nKészítés dátuma: " + today);
+    EXPECT_EQ(page(form, "m_uzenet"), "Beküldésre váró számla\nKészítés dátuma: 2026.11.30");
     EXPECT_NE(page(form, "m_eredeti").find("<invoiceNumber>P5</invoiceNumber>"), std::string::npos);
     EXPECT_EQ(page(form, "m_valasz"), "");
 
     choose(form, "cb_send", "CREATE_P4");
-    EXPECT_EQ(page(form, "m_uzenet"), "Elfogadásra váró számla\nKészítés dátuma: " + today);
+    EXPECT_EQ(page(form, "m_uzenet"), "Elfogadásra váró számla\nKészítés dátuma: 2026.12.01");
     EXPECT_NE(page(form, "m_valasz").find("<ns2:invoiceStatus>RECEIVED"), std::string::npos);
     EXPECT_EQ(control<QComboBox>(form, "cb_wait")->currentIndex(), -1);
 
