@@ -39,19 +39,12 @@ class QuotesFixture : public OrdersFixture {
   protected:
     using Quote = QuoteDoc;
 
-    // The session in the demo database's working year, the year its documents are stored in.
-    QuotesFixture() {
-        td.WorkingYear = column("select AKTUALISEV from CEG").front();
-        year = td.WorkingYear;
-    }
-
     // The quote (or the labelled quote's next version) typed by its owner at a workstation of
     // its site and stored; its number, kept under its label. The session is as before
     // afterwards.
     std::string quote(const QuoteDoc& q) {
         const std::string user = td.LoginUserCode, site = td.SiteCode;
         StoredDocuments docs(td);
-        td.WorkingYear = year;
         td.LoginUserCode = q.owner;
         td.SiteCode = q.site;
         // The workstation's site brings its letter into the numbers; one without a site has
@@ -125,7 +118,9 @@ class QuotesFixture : public OrdersFixture {
                 {entry.doc.docType, entry.doc.tempNumber, version, currency, rate}, edits)));
     }
 
-    std::string year;  // the working year of the demo database
+    // The session's working year, the demo company's (the year its database was made): the
+    // quotes are stored in it.
+    const std::string year = td.WorkingYear;
 };
 
 }  // namespace zerib::test
