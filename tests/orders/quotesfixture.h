@@ -1,61 +1,126 @@
 #pragma once
-// Customer quotes of the demo company: a header, its lines, its header text and its end-value
-// items written as the entry form stores them, and the rows read back from Firebird.
+// Customer quotes of the demo company typed in the entry by their owners at their sites and
+// stored by the entry store (storedhistory.h), each under a label of the test's own: in euros
+// at 400 with three lines priced as the line entry prices them, a header text typed in the
+// long-text editor and two end-value items (SZK +5.00 and ENG -1.00) typed in the end-value
+// form; the rows read back from Firebird.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "documents/bizfeltexts.h"
+#include "documents/dat2editor.h"
+#include "documents/dat2endvalues.h"
 #include "ordersfixture.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
 
 namespace zerib::test {
 
+struct QuoteDoc {
+    std::string label;
+    std::string site = "01";  // the workstation's site; none (a single-site installation) empty
+    std::string owner = "ADM";
+    std::string currency = "EUR";
+    double rate = 400;
+    // At list prices in the quote's currency, each at its article's VAT: A001 and B001 with
+    // stock in warehouse 1, K001 (5 %) with none there.
+    std::vector<EntryLine> lines = {
+        {.article = "A001", .quantity = 2, .price = 2.5, .articleVat = true},
+        {.article = "K001", .quantity = 1, .price = 1, .articleVat = true},
+        {.article = "B001", .quantity = 5, .price = 0.5, .articleVat = true}};
+    // Further header columns as typed in the header panel.
+    std::vector<std::pair<std::string, std::string>> columns{};
+    int version = 1;  // a later version of the labelled quote when above 1
+};
+
 class QuotesFixture : public OrdersFixture {
   protected:
-    // An active quote version in euros with three lines: A001 and B001 with stock in
-    // warehouse 1, K001 with none there.
-    void quote(const std::string& number, int version = 1, const std::string& site = "01",
-               const std::string& owner = "ADM") {
-        exec(
-            "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, EV, "
-            "TELJKELT, BIZKELT, UGYFELKOD, UGYFELNEV, UGYFELVARO, TELEPHELY, JUZER, NETTOFT, "
-            "NETTOERT, BRUTTOFT, BRUTTOERT, DEVIZANEM, ARFOLYAM, NYOMTPELD, KOMMENT) values "
-            "('EBA', '" +
-            quoted(number) + "', " + std::to_string(version) +
-            ", 'I', 'N', '1', '2025', '2025.05.02', '2025.05.02', 'V000001', 'Név V000001', "
-            "'Szeged', " +
-            (site.empty() ? "null" : "'" + site + "'") + ", '" + quoted(owner) +
-            "', 3400, 8.5, 4318, 10.795, 'EUR', 400, 3, 'Ajánlat " + quoted(number) + "')");
-        const struct {
-            int no;
-            const char* article;
-            const char* name;
-            double quantity;
-            double price;
-        } lines[] = {{10, "A001", "Csavarhúzó készlet", 2, 1000},
-                     {20, "K001", "Kábel", 1, 400},
-                     {30, "B001", "Bit", 5, 200}};
-        for (const auto& l : lines)
-            exec(
-                "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                "ARUNEV, MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, NETTO, AFA, "
-                "BRUTTO, AKTIV) values ('EBA', '" +
-                quoted(number) + "', " + std::to_string(version) + ", " + std::to_string(l.no) +
-                ", '1', '" + l.article + "', '" + l.name + "', " + std::to_string(l.quantity) +
-                ", " + std::to_string(l.price) + ", 0, " + std::to_string(l.price) +
-                ", '27', 0.27, " + std::to_string(l.quantity * l.price) + ", " +
-                std::to_string(l.quantity * l.price * 0.27) + ", " +
-                std::to_string(l.quantity * l.price * 1.27) + ", 'I')");
-        exec("insert into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, AKTIV, DUMA) values ('EBA', '" +
-             quoted(number) + "', " + std::to_string(version) +
-             ", 'I', 'Szállítás két héten belül')");
-        // Written in this order, so that the first row stored is not the one with the lowest
-        // code.
-        for (const char* item : {"'ZZZ', 50, 20000, 0, 1, '+'", "'AAA', -10, -4000, 5, 1, '-'"})
-            exec(
-                "insert into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, SZAZALEK, "
-                "FAKTOR, ELOJEL) values ('EBA', '" +
-                quoted(number) + "', " + std::to_string(version) + ", " + item + ")");
+    using Quote = QuoteDoc;
+
+    // The quote (or the labelled quote's next version) typed by its owner at a workstation of
+    // its site and stored; its number, kept under its label. The session is as before
+    // afterwards.
+    std::string quote(const QuoteDoc& q) {
+        const std::string user = td.LoginUserCode, site = td.SiteCode;
+        StoredDocuments docs(td);
+        td.LoginUserCode = q.owner;
+        td.SiteCode = q.site;
+        // The workstation's site brings its letter into the numbers; one without a site has
+        // none.
+        if (q.site.empty())
+            td.q_sz_thely.Close();
+        else
+            td.q_sz_thely.Locate("KOD", q.site);
+        EntryHeader header{.type = "EBA",
+                           .columns = {{"DEVIZANEM", q.currency},
+                                       {"ARFOLYAM", std::to_string(q.rate)},
+                                       {"KOMMENT", "Ajánlat " + q.label}}};
+        header.columns.insert(header.columns.end(), q.columns.begin(), q.columns.end());
+        header.inEntry = [this](EntryStore& entry) {
+            headerText(entry, "Szállítás két héten belül");
+            // Typed in this order, so that the first item stored is not the one with the lowest
+            // code.
+            endValueItem(entry, "SZK", "+", "5");
+            endValueItem(entry, "ENG", "-", "1");
+        };
+        const std::string number = q.version > 1
+                                       ? docs.storeVersion(header, no(q.label), q.version, q.lines)
+                                       : docs.store(header, q.lines);
+        if (q.version == 1) labelled.add(number, q.label);
+        td.LoginUserCode = user;
+        td.SiteCode = site;
+        if (!td.q_sz_thely.Active()) core::Td::ReopenQuery(td.q_sz_thely);
+        td.q_sz_thely.Locate("KOD", site);
+        return number;
     }
+    std::string quote(const std::string& label) { return quote(QuoteDoc{.label = label}); }
+
+    // The header text typed in the long-text editor of the document in entry and stored by its
+    // "OK".
+    void headerText(EntryStore& entry, const std::string& text) {
+        const documents::LongTextKey key{
+            entry.doc.docType, entry.doc.tempNumber,
+            static_cast<int>(entry.header.FieldByName("VERZIO").AsInteger())};
+        const documents::LongTextStart start =
+            documents::StartingLongText(td, key, {entry.doc.docType, "", 1});
+        documents::StoreLongText(td, key, {text}, start.stored);
+    }
+    // An end-value item typed in the end-value form of the document in entry and stored by its
+    // "OK": the code's VAT, the forints converted from the value typed in the quote's currency
+    // at its rate.
+    void endValueItem(EntryStore& entry, const std::string& code, const std::string& sign,
+                      const std::string& value) {
+        const std::string version = entry.header.FieldByName("VERZIO").AsString();
+        const std::string currency = entry.header.FieldByName("DEVIZANEM").AsString();
+        const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
+        db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
+            updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
+        items.SQL().SetText(documents::kForgvegSelect);
+        core::Td::OpenQueryParams(
+            items, {"tipus", "bizonylat", "verzio"}, false,
+            {db::Value(entry.doc.docType), db::Value(entry.doc.tempNumber), db::Value(version)});
+        documents::BuildDmlQueries(items, inserts, updates, documents::kForgvegKeys, deletes);
+        db::Statement vat(td.db1, "select AFAKULCS, AFASZORZO from SZ_BESZKTG where KOD = :kod");
+        vat.setParam("kod", code);
+        vat.open();
+        ASSERT_TRUE(vat.fetch()) << code;
+        documents::EndValueEdits edits{
+            code, sign, vat.value(0).asString(), vat.value(1).asString(), "", value, "", ""};
+        vat.close();
+        documents::ConvertFromValue(edits, rate, std::stod(edits.afaszorzo));
+        ASSERT_EQ(documents::EndValueItemErrors(td, edits), "");
+        std::string mode = "insert";
+        ASSERT_TRUE(documents::SaveFieldEditor(
+            td, items, updates, inserts, mode,
+            documents::EndValueColumns(
+                {entry.doc.docType, entry.doc.tempNumber, version, currency, rate}, edits)));
+    }
+
+    // The session's working year, the demo company's (the year its database was made): the
+    // quotes are stored in it.
+    const std::string year = td.WorkingYear;
 };
 
 }  // namespace zerib::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +20,9 @@ namespace {
 
 class QuoteListTest : public test::QuotesFixture {
   protected:
-    QuoteListTest() {
-        td.LoginUserCode = "KJ";
-        td.WorkingYear = "2026";
-    }
+    QuoteListTest() { td.LoginUserCode = "KJ"; }
 
-    // The header query as the list opens it: the filters and the sort given.
+    // The header query as the list opens it with the filters given: the quotes' labels, sorted.
     Lines listed(const VarajanlFilters& filters, int sort = 0) {
         std::vector<std::string> sql = VarajanlHeaderSql();
         ApplyVarajanlFilters(sql, filters);
@@ -37,6 +35,8 @@ class QuoteListTest : public test::QuotesFixture {
         Lines rows;
         for (headers.First(); !headers.Eof(); headers.Next())
             rows.push_back(headers.FieldByName("BIZONYLAT").AsString());
+        rows = labelled(rows);
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
     // The order's rows: header, lines, header text, end-value items.
@@ -55,9 +55,9 @@ class QuoteListTest : public test::QuotesFixture {
                    "SZ_BIZTIP B on B.SORSZAM = S.FAJTA where B.KOD = 'EBR'")
             .front();
     }
-    // "header/lines/text [SORS] RENDELESSZ" of a quote version.
-    std::string quoteState(const std::string& number, int version) {
-        const std::string key = "TIPUS = 'EBA' and BIZONYLAT = '" + number +
+    // "header/lines/text [SORS] RENDELESSZ" of the labelled quote's version.
+    std::string quoteState(const std::string& label, int version) {
+        const std::string key = "TIPUS = 'EBA' and BIZONYLAT = '" + no(label) +
                                 "' and VERZIO = " + std::to_string(version);
         return column(
                    "select F.AKTIV || '/' || (select list(distinct S.AKTIV) from FORGSOR S "
@@ -70,11 +70,15 @@ class QuoteListTest : public test::QuotesFixture {
     }
 };
 
+// The order carries the quote's header, lines, text and first end-value item. The quote as
+// stored: in euros at 400; its lines 2 A001 at 2.50 (1 000 Ft), 1 K001 at 1.00 (400 Ft) and
+// 5 B001 at 0.50 (200 Ft); its end-value items SZK +5.00 (2 000 Ft) and ENG -1.00 (400 Ft).
+// By hand: net 2 000 + 400 + 1 000 + 2 000 - 400 = 5 000 Ft; the gross in euros is the quote's.
 TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem) {
     quote("A1");
     std::vector<std::pair<int, int>> progress;
     const QuoteConversionResult made =
-        ConvertQuoteToOrder(td, {"EBA", "A1", 1}, "EBR",
+        ConvertQuoteToOrder(td, {"EBA", no("A1"), 1}, "EBR",
                             [&](int done, int total) { progress.emplace_back(done, total); });
     ASSERT_EQ(made.outcome, QuoteConversion::Done);
     ASSERT_FALSE(made.orderNumber.empty());
@@ -82,16 +86,19 @@ TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem)
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     const std::string today = core::TodayText();
     const std::string order = "TIPUS = 'EBR' and BIZONYLAT = '" + made.orderNumber + "'";
+    const std::string gross =
+        column("select cast(BRUTTOERT * 1000 as integer) from FORGFEJ where TIPUS = 'EBA'").front();
     EXPECT_EQ(
-        column("select VERZIO || '|' || UGYFELKOD || '|' || UGYFELNEV || '|' || DEVIZANEM "
-               "|| '|' || cast(ARFOLYAM as integer) || '|' || cast(NETTOFT as integer) || '|' || "
-               "cast(BRUTTOERT * 1000 as integer) || '|' || "
-               "AJANLATSZ || '|' || NYOMTPELD || '|' || coalesce(FOGLALT, '') || '|' || "
-               "BIZKELT || '|' || TELJKELT || '|' || EV || '|' || JUZER || '|' || AKTIV "
-               "|| '|' || KOMMENT from FORGFEJ where " +
-               order),
-        Lines{"1|V000001|Név V000001|EUR|400|3400|10795|A1|1||" + today + "|" + today +
-              "|2026|KJ|I|Ajánlat A1"});
+        labelled(column(
+            "select VERZIO || '|' || UGYFELKOD || '|' || UGYFELNEV || '|' || DEVIZANEM "
+            "|| '|' || cast(ARFOLYAM as integer) || '|' || cast(NETTOFT as integer) || '|' || "
+            "cast(BRUTTOERT * 1000 as integer) || '|' || "
+            "AJANLATSZ || '|' || NYOMTPELD || '|' || coalesce(FOGLALT, '') || '|' || "
+            "BIZKELT || '|' || TELJKELT || '|' || EV || '|' || JUZER || '|' || AKTIV "
+            "|| '|' || KOMMENT from FORGFEJ where " +
+            order)),
+        Lines{"1|V000001|Alfa Építő Kft.|EUR|400|5000|" + gross + "|A1|1||" + today + "|" + today +
+              "|" + year + "|KJ|I|Ajánlat A1"});
     EXPECT_EQ(
         column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' || "
                "cast(NETTOAR as integer) || "
@@ -99,13 +106,13 @@ TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem)
                order + " order by TETELSOR"),
         (Lines{"10 A001 2 1000 I 1", "20 K001 1 400 I 1", "30 B001 5 200 I 1"}));
     EXPECT_EQ(column("select AKTIV || ' ' || DUMA from FORGFEJDUMA where " + order),
-              Lines{"I Szállítás két héten belül"});
+              Lines{"I Szállítás két héten belül\r\n"});
     EXPECT_EQ(column("select KOD || ' ' || cast(ERTEK as integer) || ' ' || cast(FTERTEK as "
                      "integer) || ' ' || "
                      "ELOJEL from FORGVEG "
                      "where " +
                      order),
-              Lines{"AAA -10 -4000 -"});
+              Lines{"ENG 1 400 -"});
     EXPECT_EQ(quoteState("A1", 1), "N/N/N [Átmin:KJ:" + today + "] " + made.orderNumber);
     EXPECT_EQ(listed({}), Lines{});
 }
@@ -117,7 +124,7 @@ TEST_F(QuoteListTest, AConversionThatMakesNoOrderLeavesEverythingAsItWas) {
     ddl("create exception E_NO_ITEM 'no end-value item'");
     ddl("create trigger T_NO_ITEM for FORGVEG before insert as begin if (new.TIPUS = 'EBR') "
         "then exception E_NO_ITEM; end");
-    EXPECT_ANY_THROW(ConvertQuoteToOrder(td, {"EBA", "A1", 1}, "EBR"));
+    EXPECT_ANY_THROW(ConvertQuoteToOrder(td, {"EBA", no("A1"), 1}, "EBR"));
     const struct {
         const char* orderType;
         QuoteConversion outcome;
@@ -125,7 +132,8 @@ TEST_F(QuoteListTest, AConversionThatMakesNoOrderLeavesEverythingAsItWas) {
     } refusals[] = {{"EBX", QuoteConversion::NoOrderType, "Nincs ilyen kód: EBX"}};
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.orderType);
-        const QuoteConversionResult made = ConvertQuoteToOrder(td, {"EBA", "A1", 1}, c.orderType);
+        const QuoteConversionResult made =
+            ConvertQuoteToOrder(td, {"EBA", no("A1"), 1}, c.orderType);
         EXPECT_EQ(made.outcome, c.outcome);
         EXPECT_EQ(QuoteConversionMessage(made, c.orderType), c.message);
     }
@@ -135,29 +143,39 @@ TEST_F(QuoteListTest, AConversionThatMakesNoOrderLeavesEverythingAsItWas) {
     EXPECT_EQ(listed({}), Lines{"A1"});
 }
 
+// Version 2 stored over version 1 retires version 1's header and lines; its header text stays
+// as the store leaves it. Withdrawing version 2 touches no row of version 1.
 TEST_F(QuoteListTest, WithdrawingRetiresEveryRowOfTheVersionAndDeletesNothing) {
-    quote("A1", 1);
-    quote("A1", 2);
-    exec("update FORGFEJ set RENDELESSZ = 'R-régi' where BIZONYLAT = 'A1'");
-    WithdrawQuote(td, {"EBA", "A1", 2});
+    quote("A1");
+    quote(Quote{.label = "A1", .version = 2});
+    // No routine leaves an order link on a quote in force: set as older data holds it.
+    exec("update FORGFEJ set RENDELESSZ = 'R-régi' where BIZONYLAT = '" + no("A1") + "'");
+    const std::string before = quoteState("A1", 1);
+    WithdrawQuote(td, {"EBA", no("A1"), 2});
     EXPECT_EQ(quoteState("A1", 2), "N/N/N [Töröl:KJ:" + core::TodayText() + "] ");
-    EXPECT_EQ(quoteState("A1", 1), "I/I/I [] R-régi");
-    EXPECT_EQ(column("select count(*) from FORGSOR where BIZONYLAT = 'A1'"), Lines{"6"});
-    EXPECT_EQ(column("select count(*) from FORGVEG where BIZONYLAT = 'A1'"), Lines{"4"});
+    EXPECT_EQ(quoteState("A1", 1), before);
+    EXPECT_EQ(before, "N/N/I [] R-régi");
+    EXPECT_EQ(column("select count(*) from FORGSOR where BIZONYLAT = '" + no("A1") + "'"),
+              Lines{"6"});
+    EXPECT_EQ(column("select count(*) from FORGVEG where BIZONYLAT = '" + no("A1") + "'"),
+              Lines{"4"});
     EXPECT_EQ(WithdrawQuoteQuestion("A1"), "Törli a A1sz. bizonylatot?");
 }
 
+// The company's number mask puts each site's letter into its numbers, as a company of several
+// sites has it.
 TEST_F(QuoteListTest, TheSettingsFilterByOwnerAndSite) {
-    quote("A1", 1, "01", "KJ");
-    quote("A2", 1, "02", "KJ");
-    quote("A3", 1, "", "ADM");
-    // An empty site no store writes, as older data holds it: a header of its own.
+    test::SetNumberMask(td, "yytbn4");
+    quote(Quote{.label = "A1", .site = "01", .owner = "KJ"});
+    quote(Quote{.label = "A2", .site = "02", .owner = "KJ"});
+    quote(Quote{.label = "A3", .site = "", .owner = "ADM"});
+    // A header without a site (NULL; the store writes an empty one), as older data holds it.
     exec(
         "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, TELEPHELY, JUZER) values "
-        "('EBA', 'A4', 1, 'I', '', 'ADM')");
+        "('EBA', 'A4', 1, 'I', null, 'ADM')");
     // A withdrawn quote is listed under no setting.
-    quote("A5", 1, "01", "KJ");
-    WithdrawQuote(td, {"EBA", "A5", 1});
+    quote(Quote{.label = "A5", .site = "01", .owner = "KJ"});
+    WithdrawQuote(td, {"EBA", no("A5"), 1});
     const struct {
         VarajanlFilters filters;
         Lines shown;
@@ -173,11 +191,15 @@ TEST_F(QuoteListTest, TheSettingsFilterByOwnerAndSite) {
     }
 }
 
+// The company's number mask puts a "/" and an apostrophe into every number drawn.
 TEST_F(QuoteListTest, TheCustomersFileListsEveryLineAndNamesTheFileWithoutSlashes) {
-    quote("25/A'1");
+    test::SetNumberMask(td, "yy/b'n4");
+    const std::string number = quote("A1");
+    ASSERT_NE(number.find("/"), std::string::npos) << number;
+    ASSERT_NE(number.find("'"), std::string::npos) << number;
     db::Query file(td.db1, "q_varajanlat");
     file.SQL().Assign({kVarajanlCustomerFileSql});
-    OpenCustomerFile(file, {"EBA", "25/A'1", 1});
+    OpenCustomerFile(file, {"EBA", number, 1});
     Lines rows;
     for (file.First(); !file.Eof(); file.Next())
         rows.push_back(file.FieldByName("SORSZAM").AsString() + " " +

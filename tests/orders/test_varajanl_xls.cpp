@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dataexport.h"
@@ -25,31 +26,41 @@ using Facts = std::set<std::string>;
 
 namespace {
 
-// Quote A1 of the demo customer V000001 (group VISZONT) with a quote discount of 3: A001 with a
-// line discount of 5, its picture and two barcodes, and K001, which has no stock row in the
-// line's warehouse.
+// Quote A1 of the demo customer V000001 (group VISZONT) in forints with a quote discount of 3:
+// 2 A001 at 1 000 with a line discount of 5, its picture and two barcodes, and 1 K001 at 400,
+// which has no stock row in the line's warehouse; both priced as the line entry prices them.
 class QuoteWorkbookTest : public test::QuotesFixture {
   protected:
     QuoteWorkbookTest() {
-        quote("A1");
-        exec("delete from FORGSOR where BIZONYLAT = 'A1' and ARUKOD = 'B001'");
-        exec("update FORGSOR set ENGEDMENY = 5 where BIZONYLAT = 'A1' and ARUKOD = 'A001'");
-        exec("update FORGFEJ set ENGEDSZAZ2 = 3 where BIZONYLAT = 'A1'");
+        quote(Quote{.label = "A1",
+                    .currency = "HUF",
+                    .rate = 1,
+                    .lines = {{.article = "A001", .quantity = 2, .price = 1000, .discount = 5},
+                              {.article = "K001", .quantity = 1, .price = 400, .articleVat = true}},
+                    .columns = {{"ENGEDSZAZ2", "3"}}});
+        header = {{"EBA", no("A1"), 1},
+                  "V000001",
+                  "Alfa Építő Kft.",
+                  column("select TELJKELT from FORGFEJ where TIPUS = 'EBA'").front(),
+                  3};
         exec("update ARU set KEPNEV = 'a001.jpg' where KOD = 'A001'");
         exec("update ARU set KEPNEV = 'k001.jpg' where KOD = 'K001'");
         exec("insert into ARUEAN (ARUKOD, VONALKOD) values ('A001', '5990000000001')");
         // The latest code valid at the quote's date is the one written.
-        for (const char* row :
-             {"'2024.01.01', 'REGI'", "'2025.01.01', 'VA-1'", "'2025.06.01', 'KESOBBI'"})
-            exec(std::string("insert into ARUIKOD (ARUKOD, UGYFEL, MIKORTOL, PARUKOD) values "
-                             "('A001', 'VISZONT', ") +
-                 row + ")");
+        const int y = std::stoi(header.date.substr(0, 4));
+        for (const auto& [from, code] : {std::pair{std::to_string(y - 1), "REGI"},
+                                         {std::to_string(y), "VA-1"},
+                                         {std::to_string(y + 1), "KESOBBI"}})
+            exec(
+                "insert into ARUIKOD (ARUKOD, UGYFEL, MIKORTOL, PARUKOD) values ('A001', "
+                "'VISZONT', '" +
+                from + ".01.01', '" + code + "')");
         std::filesystem::copy_file(test::fixture("picture.jpg"), pictures / "a001.jpg");
         td.PicturePath = pictures.path().string() + "/";
         td.QuoteWithPictures = "I";
     }
 
-    Facts written(const QuoteWorkbookHeader& header = kHeader) {
+    Facts written() {
         const std::string file = (folder / "EBA_A1.XLSX").string();
         WriteQuoteWorkbook(td, header, file);
         return test::describe(file);
@@ -58,25 +69,36 @@ class QuoteWorkbookTest : public test::QuotesFixture {
         for (const std::string& line : expected)
             EXPECT_TRUE(facts.count(line)) << line << "\n" << test::joined(facts);
     }
+    // Quote A2 of the same customer stored without lines: the workbook is written of it.
+    void emptyQuote() {
+        header.quote.number = quote(Quote{.label = "A2",
+                                          .currency = "HUF",
+                                          .rate = 1,
+                                          .lines = {},
+                                          .columns = {{"ENGEDSZAZ2", "3"}}});
+    }
     static bool hasImage(const Facts& facts) {
         for (const std::string& line : facts)
             if (line.rfind("image|", 0) == 0) return true;
         return false;
     }
 
-    static inline const QuoteWorkbookHeader kHeader{
-        {"EBA", "A1", 1}, "V000001", "Alfa Építő Kft.", "2025.05.02", 3};
+    // What the list's current row gives of the quote.
+    QuoteWorkbookHeader header;
     test::TempDir folder;
     test::TempDir pictures;
 };
 
+// By hand: A001's net price, 1 000 less 5 % and 3 %, is 921.50, in whole forints 922; K001's, 400
+// less 3 %, is 388.
 TEST_F(QuoteWorkbookTest, TitleHeaderLinesAndTotalAsTheSpreadsheetReadsThem) {
     const Facts facts = written();
     contains(facts, {
                         "merge|Munka1|A1:D1",
                         "merge|Munka1|E1:F1",
-                        "cell|Munka1|A1|s|A1 sz. árajánlat Alfa Építő Kft. (V000001) részére",
-                        "cell|Munka1|E1|s| Kelt: 2025.05.02",
+                        "cell|Munka1|A1|s|" + no("A1") +
+                            " sz. árajánlat Alfa Építő Kft. (V000001) részére",
+                        "cell|Munka1|E1|s| Kelt: " + header.date,
                         "cell|Munka1|B2|s|Kód",
                         "cell|Munka1|D2|s|A termék megnevezése",
                         "cell|Munka1|N2|s|Szabad készlet",
@@ -97,7 +119,7 @@ TEST_F(QuoteWorkbookTest, TitleHeaderLinesAndTotalAsTheSpreadsheetReadsThem) {
                         "cell|Munka1|F3|n|1000",
                         "cell|Munka1|G3|s|5+3",
                         "align|Munka1|G3|right|center",
-                        "cell|Munka1|H3|n|1000",
+                        "cell|Munka1|H3|n|922",
                         "cell|Munka1|I3|n|2",
                         "cell|Munka1|J3|f|=H3*I3",
                         "cell|Munka1|K3|s|82054000",
@@ -108,6 +130,7 @@ TEST_F(QuoteWorkbookTest, TitleHeaderLinesAndTotalAsTheSpreadsheetReadsThem) {
                         // K001 has no stock row in warehouse 1 and no partner code.
                         "cell|Munka1|B4|s|K001",
                         "cell|Munka1|G4|s|3",
+                        "cell|Munka1|H4|n|388",
                         "cell|Munka1|J4|f|=H4*I4",
                         "cell|Munka1|M4|s|5991234000056, ",
                         "cell|Munka1|N4|n|0",
@@ -119,14 +142,14 @@ TEST_F(QuoteWorkbookTest, TitleHeaderLinesAndTotalAsTheSpreadsheetReadsThem) {
 }
 
 // The line values and the total carry their results: a reader that does not calculate shows
-// A001's 2 x 1000, K001's 1 x 400 and their sum; a quote without lines shows a total of 0.
+// A001's 2 x 922, K001's 1 x 388 and their sum; a quote without lines shows a total of 0.
 TEST_F(QuoteWorkbookTest, TheValuesAndTotalShowToReadersThatDoNotCalculate) {
     const std::string file = (folder / "EBA_A1.XLSX").string();
-    WriteQuoteWorkbook(td, kHeader, file);
-    exec("delete from FORGSOR where BIZONYLAT = 'A1'");
+    WriteQuoteWorkbook(td, header, file);
+    emptyQuote();
     const std::string empty = (folder / "EBA_URES.XLSX").string();
-    WriteQuoteWorkbook(td, kHeader, empty);
-    const Lines values{"J3|2000", "J4|400", "J5|2400"};
+    WriteQuoteWorkbook(td, header, empty);
+    const Lines values{"J3|1844", "J4|388", "J5|2232"};
     const Facts read = test::shownValues("openpyxl", {file});
     const Facts office = test::shownValues("soffice", {file, empty});
     for (const std::string& value : values) {
@@ -172,7 +195,7 @@ TEST_F(QuoteWorkbookTest, ACustomerWithoutGroupGetsNoPartnerCode) {
 }
 
 TEST_F(QuoteWorkbookTest, AQuoteWithoutLinesHasItsTotalRowInRowThree) {
-    exec("delete from FORGSOR where BIZONYLAT = 'A1'");
+    emptyQuote();
     const Facts facts = written();
     contains(facts, {"cell|Munka1|B2|s|Kód", "cell|Munka1|D3|s|Nettó összesen",
                      "cell|Munka1|J3|f|=SUM(J3:J2)"});
@@ -225,7 +248,7 @@ class QuoteWorkbookFormTest : public QuoteWorkbookTest {
         form.OrderDocTypeCode = "EBR";
         form.ControlModule = "VARAJANLAT";
         form.showNonModal();
-        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", "A1", {}));
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("A1"), {}));
         ui::runGuarded([&] { form.findChild<QAction*>("TrolsXLSbekpekkel1")->trigger(); });
     }
     Lines asked, opened;
@@ -250,7 +273,7 @@ TEST_F(QuoteWorkbookFormTest, WrittenThenOpenedOnlyAfterYes) {
         questions.clear();
         answers = {c.answer};
         run(c.chosen);
-        EXPECT_EQ(asked, Lines{"EBA_A1.XLSX 1"});
+        EXPECT_EQ(asked, Lines{"EBA_" + no("A1") + ".XLSX 1"});
         EXPECT_TRUE(messages.empty()) << messages.front();
         EXPECT_TRUE(reports.empty());
         if (c.file.empty()) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,14 +47,18 @@ class QuoteFileTest : public test::QuotesFixture {
     std::unique_ptr<exchange::Tqexportfm> exporter;
 };
 
+// The company's number mask puts a "/" into every number drawn: the file's name has "_" for it.
 TEST_F(QuoteFileTest, TheCustomersFileHoldsEveryLineWithItsFreeStock) {
-    quote("25/A1");
+    test::SetNumberMask(td, "yy/bn4");
+    std::string number = quote("A1");
+    ASSERT_NE(number.find('/'), std::string::npos) << number;
+    std::replace(number.begin(), number.end(), '/', '_');
     auto& form = dynamic_cast<Tvarajanlfm&>(core::FormOfClass(td, "Tvarajanlfm"));
     form.DocTypeCode = "EBA";
     form.OrderDocTypeCode = "EBR";
     form.ControlModule = "VARAJANLAT";
     form.showNonModal();
-    const std::string offered = (send / "SOR_EBA_25_A1.DBF").string();
+    const std::string offered = (send / ("SOR_EBA_" + number + ".DBF")).string();
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(offered, 4);
     answers = {0};

@@ -40,7 +40,6 @@ class QuoteListFormTest : public test::QuotesFixture {
                 "bizfelfm", [] { return std::make_unique<core::PlaceholderForm>("bizfelfm"); });
         });
         td.LoginUserCode = "KJ";
-        td.WorkingYear = "2026";
     }
     ~QuoteListFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
@@ -56,17 +55,19 @@ class QuoteListFormTest : public test::QuotesFixture {
         form.showNonModal();
         return form;
     }
-    static Lines shown(Tvarajanlfm& form) {
+    // The quotes listed, by their labels, sorted.
+    Lines shown(Tvarajanlfm& form) {
         Lines rows;
         for (int row = 0; row < form.Headers().rowCount(); ++row)
             rows.push_back(form.Headers()
                                .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
                                .asString());
+        rows = labelled(rows);
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    static void stand(Tvarajanlfm& form, const std::string& number) {
-        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", number, {}));
+    void stand(Tvarajanlfm& form, const std::string& label) {
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no(label), {}));
     }
     void click(Tvarajanlfm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
@@ -74,15 +75,17 @@ class QuoteListFormTest : public test::QuotesFixture {
     static QPushButton* button(Tvarajanlfm& form, const char* name) {
         return ui::findControl<QPushButton>(&form, name);
     }
-    std::string lockOf(const std::string& number) {
+    std::string lockOf(const std::string& label) {
         return column(
                    "select coalesce(FOGLALT, '') from FORGFEJ where TIPUS = 'EBA' and "
                    "BIZONYLAT = '" +
-                   number + "'")
+                   no(label) + "'")
             .front();
     }
+    // "order-number quote-label" of every order.
     Lines orders() {
-        return column("select BIZONYLAT || ' ' || AJANLATSZ from FORGFEJ where TIPUS = 'EBR'");
+        return labelled(
+            column("select BIZONYLAT || ' ' || AJANLATSZ from FORGFEJ where TIPUS = 'EBR'"));
     }
 
     documents::DocumentExchangeServices savedExchange = documents::documentExchangeServices();
@@ -177,7 +180,9 @@ TEST_F(QuoteListFormTest, AFailedConversionIsReportedAndLeavesTheQuoteActiveAndF
 
 TEST_F(QuoteListFormTest, ALockedOrForeignRowIsNotConverted) {
     quote("A1");
-    exec("update FORGFEJ set FOGLALT = 'ADM 2026.06.01 10:00' where BIZONYLAT = 'A1'");
+    // The lock another workstation's entry holds on the quote.
+    exec("update FORGFEJ set FOGLALT = 'ADM 2026.06.01 10:00' where BIZONYLAT = '" + no("A1") +
+         "'");
     Tvarajanlfm& form = list();
     auto* grid = ui::findControl<ui::DBGrid>(&form, "DBGrid1");
     ui::CellStyle style;
@@ -208,15 +213,18 @@ TEST_F(QuoteListFormTest, WithdrawingAsksAndTheQuoteLeavesTheList) {
         questions.clear();
         answers = {answer};
         click(form, "torles");
-        EXPECT_EQ(questions, Lines{"Törli a A2sz. bizonylatot?"});
+        EXPECT_EQ(labelled(questions), Lines{"Törli a A2sz. bizonylatot?"});
         EXPECT_EQ(shown(form), answer == 0 ? Lines{"A1"} : (Lines{"A1", "A2"}));
     }
 }
 
+// The company's number mask puts each site's letter into its numbers, as a company of several
+// sites has it.
 TEST_F(QuoteListFormTest, TheLocalSettingShowsQuotesWithoutASite) {
-    quote("A1", 1, "01");
-    quote("A2", 1, "02");
-    quote("A3", 1, "");
+    test::SetNumberMask(td, "yytbn4");
+    quote(Quote{.label = "A1", .site = "01"});
+    quote(Quote{.label = "A2", .site = "02"});
+    quote(Quote{.label = "A3", .site = ""});
     Tvarajanlfm& form = list();
     EXPECT_EQ(shown(form), (Lines{"A1", "A3"}));
     click(form, "csakhelyi");
@@ -226,7 +234,8 @@ TEST_F(QuoteListFormTest, TheLocalSettingShowsQuotesWithoutASite) {
 }
 
 TEST_F(QuoteListFormTest, PrintAndPreviewGoThroughTheDialogWithTheRowsVersion) {
-    quote("A1", 2);
+    quote("A1");
+    quote(Quote{.label = "A1", .version = 2});
     Lines calls;
     documents::DocumentPrintingServices services;
     services.ShowPrintDialog = [&](core::Td&, const std::string& type, const std::string& number,
@@ -241,7 +250,7 @@ TEST_F(QuoteListFormTest, PrintAndPreviewGoThroughTheDialogWithTheRowsVersion) {
     click(form, "kepernyore");
     button(form, "sb_preview")->click();
     button(form, "sb_print")->click();
-    EXPECT_EQ(calls,
+    EXPECT_EQ(labelled(calls),
               (Lines{"EBA A1 2 print", "EBA A1 2 preview", "EBA A1 2 preview", "EBA A1 2 print"}));
 }
 
@@ -294,12 +303,13 @@ TEST_F(QuoteListFormTest, NewAndModifyOpenTheEntryWithTheQuotesType) {
             for (const char* name :
                  {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode", "ControlModule"})
                 told.push_back(core::ModeText(*entry, name));
-            entry->SetModeField("CreatedDocNumber", std::string(c.stored));
+            entry->SetModeField("CreatedDocNumber",
+                                std::string(c.stored) == "-" ? std::string("-") : no(c.stored));
             entry->close();
         });
         click(form, c.item);
-        EXPECT_EQ(told, c.told);
-        EXPECT_EQ(form.CurrentDocNumber(), c.standsOn);
+        EXPECT_EQ(labelled(told), c.told);
+        EXPECT_EQ(labelled(form.CurrentDocNumber()), c.standsOn);
     }
 }
 
