@@ -37,7 +37,7 @@ constexpr const char* kSelectHeaderDecimals =
     "VERZIO = :verzio";
 
 constexpr const char* kSelectEndItems =
-    "Select FTERTEK, FAKTOR, AFASZORZO "
+    "Select FTERTEK, ERTEK, FAKTOR, AFASZORZO "
     "From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 
 void bindKey(db::Statement& s, const EntryKey& key) {
@@ -226,20 +226,28 @@ int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
     return decimals;
 }
 
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals) {
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals,
+                            int currencyDecimals) {
     db::Statement s(td.db1, kSelectEndItems);
     bindKey(s, key);
     s.open();
     EndItemSums sums;
     while (s.fetch()) {
-        const core::LineAmounts item = core::ForintLineAmounts(
-            number(s, "FAKTOR"), number(s, "FTERTEK"), number(s, "AFASZORZO"), decimals);
+        const double factor = number(s, "FAKTOR"), vatRate = number(s, "AFASZORZO");
+        const core::LineAmounts item =
+            core::ForintLineAmounts(factor, number(s, "FTERTEK"), vatRate, decimals);
         sums.VEGERTEK += item.net;
         sums.VEGERTEKBR += item.net + item.vat;
+        const core::LineAmounts typed =
+            core::ForintLineAmounts(factor, number(s, "ERTEK"), vatRate, currencyDecimals);
+        sums.DEVVEGERTEK += typed.net;
+        sums.DEVVEGERTEKBR += typed.net + typed.vat;
     }
     s.close();
     sums.VEGERTEK = core::RoundDecimals(decimals, sums.VEGERTEK);
     sums.VEGERTEKBR = core::RoundDecimals(decimals, sums.VEGERTEKBR);
+    sums.DEVVEGERTEK = core::RoundDecimals(currencyDecimals, sums.DEVVEGERTEK);
+    sums.DEVVEGERTEKBR = core::RoundDecimals(currencyDecimals, sums.DEVVEGERTEKBR);
     return sums;
 }
 
@@ -260,9 +268,14 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     t.HufGrossTotal = t.HufNetTotal + t.HufVatTotal;
     t.EndItemsNet = ends.VEGERTEK;
     t.EndItemsGross = ends.VEGERTEKBR;
+    t.EndItemsDocNet = ends.DEVVEGERTEK;
+    t.EndItemsDocGross = ends.DEVVEGERTEKBR;
 
+    // The end-value items (freight, charges, a later discount) are owed in the document's
+    // currency as its lines are.
     const bool forint = h.currency == "HUF";
-    t.PayableTotal = forint ? t.HufGrossTotal + t.EndItemsGross : t.DocGrossTotal;
+    t.PayableTotal =
+        forint ? t.HufGrossTotal + t.EndItemsGross : t.DocGrossTotal + t.EndItemsDocGross;
     if (!TypeInList(AdvanceAndRequestTypes, h.docType)) t.PayableTotal -= h.advance;
     t.PayableTotal = core::RoundForPayment(td, h.date, h.payMode, h.currency, t.PayableTotal);
 

@@ -115,11 +115,14 @@ core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int de
 // counts as whole forints.
 int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key);
 // The end-value items in forints, net and gross: each item's net and VAT as the VAT breakdown
-// counts it (core::ForintLineAmounts of its factor and forint value at decimals), added up.
+// counts it (core::ForintLineAmounts of its factor and forint value at decimals), added up; and
+// the same of the values typed in the document's currency (ERTEK) at the currency's decimals.
 struct EndItemSums {
     double VEGERTEK = 0, VEGERTEKBR = 0;
+    double DEVVEGERTEK = 0, DEVVEGERTEKBR = 0;
 };
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals);
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals,
+                            int currencyDecimals = 2);
 
 // What the totals panel shows.
 struct EntryTotals {
@@ -128,6 +131,8 @@ struct EntryTotals {
     double HufListTotal = 0, HufDiscountTotal = 0, HufNetTotal = 0, HufVatTotal = 0,
            HufGrossTotal = 0;
     double EndItemsNet = 0, EndItemsGross = 0, PayableTotal = 0;
+    // The end-value items in the document's currency: a document in a currency owes them in it.
+    double EndItemsDocNet = 0, EndItemsDocGross = 0;
     double DiscountShown = 0;  // l_sumeng
     bool foreign = false;      // a currency other than forints: its labels show
 };

@@ -151,9 +151,10 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     if (!TypeInList(AdvanceAndRequestTypes, docType)) {
         setNumber(header, "NETTOFT", t.HufNetTotal + t.EndItemsNet);
         if (!forint) {
-            setNumber(header, "NETTOERT", t.DocNetTotal);
-            setNumber(header, "BRUTTO", t.DocGrossTotal);
-            setNumber(header, "BRUTTOERT", t.DocGrossTotal);
+            // The end-value items count in the currency totals as they do in the forint ones.
+            setNumber(header, "NETTOERT", t.DocNetTotal + t.EndItemsDocNet);
+            setNumber(header, "BRUTTO", t.DocGrossTotal + t.EndItemsDocGross);
+            setNumber(header, "BRUTTOERT", t.DocGrossTotal + t.EndItemsDocGross);
             setNumber(header, "ENGEDMENY", t.DocDiscountTotal);
         } else {
             const double gross = core::RoundForPayment(td, today, payMode, currency,

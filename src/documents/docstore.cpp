@@ -226,7 +226,8 @@ EntryTotals EntryTotalsOf(core::Td& td, const db::Dataset& header, const EntryKe
     typed.payMode = header.FieldByName("FIZMOD").AsString();
     typed.date = core::TodayText();
     typed.advance = header.FieldByName("ELOLEG").AsFloat();
-    return ComputeEntryTotals(td, lines, ReadEndItemSums(td, key, hufDecimals), typed);
+    return ComputeEntryTotals(td, lines, ReadEndItemSums(td, key, hufDecimals, currencyDecimals),
+                              typed);
 }
 
 StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,

@@ -31,6 +31,16 @@ class DocStoreTest : public test::NumberingFixture, public test::EntryStore {
         setCounter("TRANZ", 122);
     }
 
+    // An export invoice in euros at 400, amounts rounded to cents: three pieces at 10 EUR.
+    void euroInvoice() {
+        exec("update CEG set KEREKERTDEV = 2");
+        core::Td::ReopenQuery(td.q_ceg);
+        begin("EEK");
+        set("DEVIZANEM", "EUR");
+        header.FieldByName("ARFOLYAM").SetAsFloat(400);
+        doc.currencyDecimals = 2;
+        line("A001", 3, 10, 400);
+    }
     // A transfer into warehouse 2 of what the lines take from warehouse 1.
     void transfer() {
         set("RAKTAR", "2");
@@ -106,13 +116,7 @@ TEST_F(DocStoreTest, AForintCashInvoiceGetsItsNumberStockAndVoucher) {
 // Three pieces at 10 EUR at 400 forints: 30 EUR net, 38.10 gross; in forints 12 000 net and
 // 15 240 gross. No cash desk, so no voucher.
 TEST_F(DocStoreTest, ACurrencyInvoiceKeepsItsCurrencyAndItsForintFigures) {
-    exec("update CEG set KEREKERTDEV = 2");
-    core::Td::ReopenQuery(td.q_ceg);
-    begin("EEK");
-    set("DEVIZANEM", "EUR");
-    header.FieldByName("ARFOLYAM").SetAsFloat(400);
-    doc.currencyDecimals = 2;
-    line("A001", 3, 10, 400);
+    euroInvoice();
     const StoredEntryDocument stored = store(400);
     EXPECT_EQ(rows("select DEVIZANEM || ' ' || cast(NETTOERT as decimal(9,2)) || ' ' || "
                    "cast(BRUTTO as decimal(9,2)) || ' ' || cast(NETTOFT as integer) || ' ' || "
@@ -123,6 +127,24 @@ TEST_F(DocStoreTest, ACurrencyInvoiceKeepsItsCurrencyAndItsForintFigures) {
     EXPECT_EQ(
         rows("select count(*) from PENZUGY where FBIZONYLAT = '" + stored.key.bizonylat + "'"),
         Lines{"0"});
+}
+
+// Freight of 5 EUR and a later discount of 1 EUR typed in the end-value form of a euro invoice
+// at 400: the amount owed in euros counts them as the forint figures do. By hand: lines 30 net
+// and 38.10 gross, items 5 - 1 = 4 net and 6.35 - 1.27 = 5.08 gross; 34 and 43.18 EUR, that is
+// 13 600 and 17 272 Ft, the forint gross 400 times the euro gross.
+TEST_F(DocStoreTest, ACurrencyInvoiceOwesItsEndItemsInItsCurrency) {
+    euroInvoice();
+    test::StoreEndValueItem(td, *this, "SZK", "+", "5");
+    test::StoreEndValueItem(td, *this, "ENG", "-", "1");
+    const StoredEntryDocument stored = store(400);
+    EXPECT_EQ(rows("select cast(NETTOERT as decimal(9,2)) || ' ' || cast(BRUTTOERT as "
+                   "decimal(9,2)) || ' ' || cast(BRUTTO as decimal(9,2)) || ' ' || cast(NETTOFT "
+                   "as integer) || ' ' || cast(BRUTTOFT as integer) from FORGFEJ where TIPUS = "
+                   "'EEK' and BIZONYLAT = '" +
+                   stored.key.bizonylat + "'"),
+              Lines{"34.00 43.18 43.18 13600 17272"});
+    EXPECT_DOUBLE_EQ(stored.totals.PayableTotal, 43.18);
 }
 
 // A transfer from warehouse 1 (the lines') to 2 (the header's): the receiving side is written

@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "documents/bizfeltexts.h"
-#include "documents/dat2editor.h"
-#include "documents/dat2endvalues.h"
 #include "ordersfixture.h"
-#include "platform/db/query.h"
-#include "platform/db/statement.h"
 
 namespace zerib::test {
 
@@ -62,8 +58,8 @@ class QuotesFixture : public OrdersFixture {
             headerText(entry, "Szállítás két héten belül");
             // Typed in this order, so that the first item stored is not the one with the lowest
             // code.
-            endValueItem(entry, "SZK", "+", "5");
-            endValueItem(entry, "ENG", "-", "1");
+            StoreEndValueItem(td, entry, "SZK", "+", "5");
+            StoreEndValueItem(td, entry, "ENG", "-", "1");
         };
         const std::string number = q.version > 1
                                        ? docs.storeVersion(header, no(q.label), q.version, q.lines)
@@ -87,37 +83,6 @@ class QuotesFixture : public OrdersFixture {
             documents::StartingLongText(td, key, {entry.doc.docType, "", 1});
         documents::StoreLongText(td, key, {text}, start.stored);
     }
-    // An end-value item typed in the end-value form of the document in entry and stored by its
-    // "OK": the code's VAT, the forints converted from the value typed in the quote's currency
-    // at its rate.
-    void endValueItem(EntryStore& entry, const std::string& code, const std::string& sign,
-                      const std::string& value) {
-        const std::string version = entry.header.FieldByName("VERZIO").AsString();
-        const std::string currency = entry.header.FieldByName("DEVIZANEM").AsString();
-        const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
-        db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
-            updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
-        items.SQL().SetText(documents::kForgvegSelect);
-        core::Td::OpenQueryParams(
-            items, {"tipus", "bizonylat", "verzio"}, false,
-            {db::Value(entry.doc.docType), db::Value(entry.doc.tempNumber), db::Value(version)});
-        documents::BuildDmlQueries(items, inserts, updates, documents::kForgvegKeys, deletes);
-        db::Statement vat(td.db1, "select AFAKULCS, AFASZORZO from SZ_BESZKTG where KOD = :kod");
-        vat.setParam("kod", code);
-        vat.open();
-        ASSERT_TRUE(vat.fetch()) << code;
-        documents::EndValueEdits edits{
-            code, sign, vat.value(0).asString(), vat.value(1).asString(), "", value, "", ""};
-        vat.close();
-        documents::ConvertFromValue(edits, rate, std::stod(edits.afaszorzo));
-        ASSERT_EQ(documents::EndValueItemErrors(td, edits), "");
-        std::string mode = "insert";
-        ASSERT_TRUE(documents::SaveFieldEditor(
-            td, items, updates, inserts, mode,
-            documents::EndValueColumns(
-                {entry.doc.docType, entry.doc.tempNumber, version, currency, rate}, edits)));
-    }
-
     // The session's working year, the demo company's (the year its database was made): the
     // quotes are stored in it.
     const std::string year = td.WorkingYear;

@@ -974,6 +974,11 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
 void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string& code,
                        const std::string& sign, const std::string& amount) {
     const std::string version = entry.header.FieldByName("VERZIO").AsString();
+    // The value is typed in the document's currency and converted at its rate.
+    std::string currency = entry.header.FieldByName("DEVIZANEM").AsString();
+    if (currency.empty()) currency = "HUF";
+    double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
+    if (rate <= 0) rate = 1;
     db::Query items(td.db1, "q_forgveg"), inserts(td.db1, "qi_forgveg"),
         updates(td.db1, "qu_forgveg"), deletes(td.db1, "qd_forgveg");
     items.SQL().SetText(documents::kForgvegSelect);
@@ -987,14 +992,14 @@ void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string&
         firstValue(td, "select AFASZORZO from SZ_BESZKTG where KOD = :kod", {{"kod", code}});
     if (vatCode.empty()) throw std::runtime_error("no end-value code " + code);
     documents::EndValueEdits edits{code, sign, vatCode, vatRate, "", amount, "", ""};
-    documents::ConvertFromValue(edits, 1, std::stod(vatRate));
+    documents::ConvertFromValue(edits, rate, std::stod(vatRate));
     if (const std::string refused = documents::EndValueItemErrors(td, edits); !refused.empty())
         throw std::runtime_error("the end-value item refused: " + refused);
     std::string mode = "insert";
     if (!documents::SaveFieldEditor(
             td, items, updates, inserts, mode,
-            documents::EndValueColumns({entry.doc.docType, entry.doc.tempNumber, version, "HUF", 1},
-                                       edits)))
+            documents::EndValueColumns(
+                {entry.doc.docType, entry.doc.tempNumber, version, currency, rate}, edits)))
         throw std::runtime_error("the end-value item of " + code + " not stored");
 }
 

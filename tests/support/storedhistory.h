@@ -218,8 +218,8 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
 // ---- An end-value item of the document in entry
 
 // An end-value item typed in the end-value form of the document in entry and stored as its "OK"
-// stores it: the code's VAT, the forints and gross converted at rate 1 from the value typed. A
-// refused item throws.
+// stores it: the code's VAT, the forints and gross converted from the value typed in the
+// document's currency at its rate. A refused item throws.
 void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string& code,
                        const std::string& sign, const std::string& amount);
 
