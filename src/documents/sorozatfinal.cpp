@@ -4,6 +4,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/onlineinvoice.h"
+#include "core/stockposting.h"
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
 #include "documents/sorozat.h"
@@ -46,7 +47,8 @@ void insertSeriesRun(core::Td& td, const SeriesRun& run) {
     insert.execute();
 }
 
-// The draft under its final number; nothing when no number could be drawn.
+// The draft under its final number, posted to the book stock, in one transaction; nothing when
+// no number could be drawn.
 std::optional<std::string> rekey(core::Td& td, const SeriesRun& run, const Draft& draft,
                                  const std::string& counter) {
     db::Transaction transaction(td.db1);
@@ -62,6 +64,8 @@ std::optional<std::string> rekey(core::Td& td, const SeriesRun& run, const Draft
     update.setParam("regibizonylat", draft.number);
     update.setParam("regiverzio", draft.version);
     update.execute();
+    // A draft moves no goods; the invoice takes them off the book stock with its number.
+    core::PostDocumentToStock(td, draft.finalType, number->number, 1);
     insertSeriesRun(td, run);
     transaction.commit();
     return number->number;

@@ -791,12 +791,19 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
 }
 
 // The series draft moves no goods while it is a draft; finalised, its invoice takes them off the
-// shelf once: Kovács's 3 K001 of the shop's warehouse.
+// shelf and off the book stock once: Kovács's 3 K001 of the shop's warehouse. By hand: 9 in
+// book, 5 sold, 22 500 at 2 500 a piece before; 6, 8 and 15 000 after.
 TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
     const auto onHand = [this] {
         return number("select RAKTARON from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
     };
+    const auto book = [this] {
+        return column(
+            "select cast(ZAROMENNY as integer) || ' ' || cast(ELADMENNY as integer) || ' ' || "
+            "cast(ZAROERT as integer) from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
+    };
     EXPECT_EQ(onHand(), 9) << "with the draft";
+    EXPECT_EQ(book(), (std::vector<std::string>{"9 5 22500"})) << "with the draft";
     core::OnlineInvoiceServices online;
     online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return false; };
     const core::OnlineInvoiceServicesInstallation noOnline(online);
@@ -810,6 +817,7 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
         documents::FinalizeSeriesDrafts(td, run, drafts, false);
     ASSERT_EQ(done.invoices.size(), 1u);
     EXPECT_EQ(onHand(), 6) << "finalised";
+    EXPECT_EQ(book(), (std::vector<std::string>{"6 8 15000"})) << "finalised";
     EXPECT_EQ(column("select KESZLIRANY || ' ' || RKESZLET from FORGFEJ where TIPUS = 'EBN' and "
                      "BIZONYLAT = '" +
                      done.invoices[0].number + "'"),
