@@ -16,7 +16,6 @@
 #include "core/altproc.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
-#include "documents/sorozat.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
@@ -64,18 +63,8 @@ class BankFormTest : public test::FinanceFixture {
             "|| :I, '2026.03.10'); I = I + 1; END END");
         exec("UPDATE UGYFEL SET SZERZTOL = '2026.01.01' WHERE KOD = 'V000001'");
         storeDocument({.gross = 10000, .columns = {{"PROJECT", "1"}}});
-        documents::SeriesRun run;
-        run.baseSeries = 1;
-        run.newSeriesCode = 2;
-        run.seriesName = "2026 március";
-        run.periodStart = "2026.03.01";
-        run.periodEnd = "2026.03.31";
-        run.performanceDate = "2026.03.31";
-        run.invoiceDate = "2026.03.31";
-        run.performanceOnDueDate = false;
-        const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
-            td, run,
-            documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+        const documents::SeriesPreparation prepared =
+            test::PrepareSeriesRun(td, "2026 március", "03.01", "03.31", "03.31", true);
         ASSERT_FALSE(prepared.stopped);
         ASSERT_EQ(prepared.drafts, 1 + 1001);
     }

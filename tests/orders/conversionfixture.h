@@ -21,10 +21,9 @@ namespace zerib::test {
 
 class ConversionFixture : public OrdersFixture {
   protected:
-    // The session in the demo company's working year, the year its counters and the store
-    // date documents in.
-    ConversionFixture() : year(firstValue("select AKTUALISEV from CEG")) {
-        td.WorkingYear = year;
+    // The session is in the demo company's working year (the orders fixture settles it as
+    // login does), the year its counters and the store date documents in.
+    ConversionFixture() : year(td.WorkingYear) {
         enteredOn = year + (core::TodayText() == year + ".01.02" ? ".01.03" : ".01.02");
     }
 

@@ -181,6 +181,18 @@ void EntryStore::begin(const std::string& type, int version) {
     nextLine = 10;
 }
 
+void EntryStore::pickCustomer(const std::string& customer) {
+    header.FieldByName("UGYFELKOD").SetAsString(customer);
+    db::Query row(td_.db1, "q_ugyfelsor");
+    row.SQL().Add(kSelectCustomerRow);
+    core::Td::OpenQueryParams(row, {"kod"}, false, {db::Value(customer)});
+    CopyByPanelMap(td_, "VEVOADAT", header, row);
+    std::string street;
+    core::AddressLine(row, street);
+    header.FieldByName("UGYFELUTCA")
+        .SetAsString(street.substr(0, header.FieldByName("UGYFELUTCA").DisplayWidth()));
+}
+
 void EntryStore::set(const char* name, const std::string& value) {
     header.FieldByName(name).SetAsString(value);
     // A new currency brings its own rounding, as the form's currency change sets it.
@@ -369,16 +381,10 @@ std::string StoredDocuments::returnAll(const std::string& type, const std::strin
         {{"tipus", st.ReturnTypeCode}, {"bizonylat", number}, {"draft", st.DraftNumber}});
 }
 
-std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
-                             const std::string& to, const std::string& day) {
+documents::SeriesPreparation PrepareSeriesRun(core::Td& td, const std::string& name,
+                                              const std::string& from, const std::string& to,
+                                              const std::string& day, bool newCustomers) {
     const std::string year = td.WorkingYear + ".";
-    // No routine of the program writes a customer's contract dates: the customer master
-    // edits them as plain columns.
-    db::Statement contract(td.db1,
-                           "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
-                           "where KOD = 'V000003'");
-    contract.setParam("tol", year + "01.01");
-    contract.execute();
     documents::SeriesRun run;
     run.baseSeries = 1;
     run.newSeriesCode = 2;
@@ -388,10 +394,23 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
     run.performanceDate = year + day;
     run.invoiceDate = year + day;
     run.performanceOnDueDate = false;
-    run.addNewCustomers = false;
-    const documents::SeriesPreparation prepared = documents::PrepareSeriesDrafts(
+    run.addNewCustomers = newCustomers;
+    return documents::PrepareSeriesDrafts(
         td, run,
         documents::LoadSeriesPrototypes(td, run.baseSeries, run.periodStart, run.periodEnd));
+}
+
+std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& day) {
+    // No routine of the program writes a customer's contract dates: the customer master
+    // edits them as plain columns.
+    db::Statement contract(td.db1,
+                           "update UGYFEL set SZERZTOL = :tol, SZKOMMENT = 'Karbantartás' "
+                           "where KOD = 'V000003'");
+    contract.setParam("tol", td.WorkingYear + ".01.01");
+    contract.execute();
+    const documents::SeriesPreparation prepared =
+        PrepareSeriesRun(td, name, from, to, day, false);
     if (prepared.stopped || prepared.drafts != 1) return {};
     return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }
@@ -553,18 +572,11 @@ class Builder {
         const auto set = [&header](const char* name, const db::Value& value) {
             header.FieldByName(name).SetValue(value);
         };
-        set("UGYFELKOD", e.customer);
         if (e.customer.empty()) {
+            set("UGYFELKOD", e.customer);
             set("UGYFELNEV", db::Value());
         } else {
-            // The customer's data copied into the header as the header panel copies it.
-            db::Query row(td.db1, "q_ugyfelsor");
-            row.SQL().Add(kSelectCustomerRow);
-            core::Td::OpenQueryParams(row, {"kod"}, false, {db::Value(e.customer)});
-            CopyByPanelMap(td, "VEVOADAT", header, row);
-            std::string street;
-            core::AddressLine(row, street);
-            set("UGYFELUTCA", street.substr(0, header.FieldByName("UGYFELUTCA").DisplayWidth()));
+            entry->pickCustomer(e.customer);
         }
         entry->set("FIZMOD", e.payMode);
         set("TELJKELT", day(e.date));

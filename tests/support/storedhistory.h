@@ -24,6 +24,7 @@
 #include "datfixture.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
+#include "documents/sorozat.h"
 #include "finance/pdat.h"
 #include "platform/db/query.h"
 
@@ -48,6 +49,9 @@ class EntryStore {
     void begin(const std::string& type, int version = 1);
     // The stored document's next version, its previous one taken as the entry form takes it.
     void beginNextVersion(const std::string& type, const std::string& number, int version);
+    // The customer picked in the header panel: his data copied into the header as the panel's
+    // customer copy map copies it, his street as one address line.
+    void pickCustomer(const std::string& customer);
     // A header field as typed; a currency brings its rounding, as the form's currency change.
     void set(const char* name, const std::string& value);
     // A line at a list price in the header's currency at the VAT rate given; its forint net
@@ -146,11 +150,16 @@ std::string StoreBankItem(finance::TP& P, const std::string& type, const std::st
                           double amount, const std::string& date,
                           const std::string& statement = "1", bool receipt = true);
 
-// The series invoicing's run named so over a period of the working year as its form makes it:
-// the invoices of series 1 of customer V000003 (its contract from January, written as the
-// customer master writes it) are the prototypes of the drafts (EB0) of series 2, performed and
-// issued on the day given; days are "MM.DD". The draft's number, empty when the run refused or
-// made another count of drafts than one.
+// A run of the series invoicing named so over a period of the working year as its form makes
+// it: the invoices of series 1 are the prototypes of the drafts (EB0) of series 2, performed and
+// issued on the day given; days are "MM.DD". With newCustomers the customers whose contract
+// starts in the period get a draft too.
+documents::SeriesPreparation PrepareSeriesRun(core::Td& td, const std::string& name,
+                                              const std::string& from, const std::string& to,
+                                              const std::string& day, bool newCustomers);
+// That run without new customers, the invoices of series 1 of customer V000003 (its contract
+// from January, written as the customer master writes it) its prototypes. The draft's number,
+// empty when the run refused or made another count of drafts than one.
 std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::string& from,
                              const std::string& to, const std::string& day);
 

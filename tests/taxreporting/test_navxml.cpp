@@ -8,6 +8,7 @@
 
 #include "navxmlfixture.h"
 #include "platform/db/errors.h"
+#include "storedhistory.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/navxml.h"
 #include "taxreporting/navxmldata.h"
@@ -613,6 +614,32 @@ TEST_F(NavXml, AnInvoiceOfEndValueItemsAloneReportsThemAsLines) {
     EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "5000");
     EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "1350");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"), "6350");
+}
+
+// A euro invoice stored by the entry store with freight and a later discount typed in its
+// end-value form: the file states the items as lines in euros (by code, after the goods), and
+// its totals are the amounts the store wrote (the file's figures are held against the stored
+// header). By hand: 3 x 10 EUR at 27 % with 5 EUR of freight and 1 EUR off, 34 EUR net and
+// 43.18 EUR gross, 17 272 Ft at 400.
+TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header{.type = "EBD",
+                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
+                             .inEntry = [this](test::EntryStore& entry) {
+                                 entry.pickCustomer("V000001");
+                                 test::StoreEndValueItem(td, entry, "SZK", "+", "5");
+                                 test::StoreEndValueItem(td, entry, "ENG", "-", "1");
+                             }};
+    const std::string number =
+        docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"30", "-1", "5"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "34");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "43.18");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"),
+              "17272");
 }
 
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
