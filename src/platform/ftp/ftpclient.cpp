@@ -284,7 +284,7 @@ int FtpClient::uploadReplacing(const fs::path& localFile, const std::string& rem
                                   "A tárhelyre " + std::to_string(size) + " bájt került a " +
                                       std::to_string(localSize) + " bájtos fájlból.");
     }
-    if (error == 0) error = rename(partial, remoteName);
+    if (error == 0) error = renameReplacing(partial, remoteName);
     if (error == 0) return 0;
     // The part that went up is of no use; the first failure is the one to tell.
     const std::string operation = failedOperation_;
@@ -294,6 +294,39 @@ int FtpClient::uploadReplacing(const fs::path& localFile, const std::string& rem
     failedOperation_ = operation;
     lastErrorText_ = text;
     return error;
+}
+
+int FtpClient::renameReplacing(const std::string& from, const std::string& to) {
+    const int refused = rename(from, to);
+    if (refused == 0) return 0;
+    const std::string operation = failedOperation_;
+    const std::string text = lastErrorText_;
+    const auto firstFailure = [&] {
+        lastError_ = refused;
+        failedOperation_ = operation;
+        lastErrorText_ = text;
+        return refused;
+    };
+    // Only an existing target is worth moving aside; else the refusal stands as it came.
+    std::int64_t size = -1;
+    if (remoteSize(to, size) != 0) return firstFailure();
+    const std::string aside = to + kReplacedUploadSuffix;
+    remove(aside);  // a leftover of an earlier attempt, if any
+    if (rename(to, aside) != 0) return firstFailure();
+    if (const int error = rename(from, to); error != 0) {
+        const std::string failedText = lastErrorText_;
+        rename(aside, to);
+        lastError_ = error;
+        failedOperation_ = kOpRename;
+        lastErrorText_ = failedText;
+        return error;
+    }
+    // The new file is in place; an earlier one the server keeps is no failure of the upload.
+    remove(aside);
+    lastError_ = 0;
+    failedOperation_.clear();
+    lastErrorText_.clear();
+    return 0;
 }
 
 int FtpClient::remoteSize(const std::string& remoteName, std::int64_t& size) {

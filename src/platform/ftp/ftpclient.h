@@ -42,6 +42,9 @@ inline constexpr const char* kOpRename = "Rename";
 inline constexpr const char* kOpDelete = "Delete";
 // The name a replacing upload sends the file under before it renames it: the final name and this.
 inline constexpr const char* kPartialUploadSuffix = ".feltoltes";
+// The name the earlier file is moved to while the new one is renamed in, on a server that
+// refuses to rename onto an existing file.
+inline constexpr const char* kReplacedUploadSuffix = ".elozo";
 
 // An FTP session in passive mode and binary transfers. Folder changes and transfers report
 // failure as an error number (0 = success) and record the number and the operation's name;
@@ -76,10 +79,12 @@ class FtpClient {
                const TransferProgress& progress = {});
     // An upload that never leaves a part of the file under remoteName: the file goes up under
     // remoteName + kPartialUploadSuffix, the server's size of it must equal the local size,
-    // and only then is it renamed to remoteName (whose earlier file the rename replaces). On a
-    // failure whatever stood under remoteName stays as it was, and the part that went up is
-    // deleted when the server lets it; the failure recorded is the first one. -1 when not
-    // connected.
+    // and only then is it renamed to remoteName (whose earlier file the rename replaces). A
+    // server that refuses to rename onto an existing file gets the earlier file moved aside
+    // (remoteName + kReplacedUploadSuffix), the new one renamed in and the earlier one deleted;
+    // when the new one cannot be renamed in, the earlier one is put back. On a failure whatever
+    // stood under remoteName stays as it was, and the part that went up is deleted when the
+    // server lets it; the failure recorded is the first one. -1 when not connected.
     int uploadReplacing(const std::filesystem::path& localFile, const std::string& remoteName,
                         const TransferProgress& progress = {});
     // The size of a file in the current folder as the server tells it.
@@ -100,6 +105,8 @@ class FtpClient {
     int perform(const char* operation, const std::string& url,
                 const std::function<void(void* curl)>& prepare, const TransferProgress& progress);
     int recordFailure(const char* operation, int error, const std::string& text);
+    // rename, with the earlier target moved aside when the server refuses to replace it.
+    int renameReplacing(const std::string& from, const std::string& to);
     // Runs the server commands one after the other in the current folder.
     int commands(const char* operation, const std::vector<std::string>& lines);
     std::string urlOf(const std::string& folder, const std::string& name) const;

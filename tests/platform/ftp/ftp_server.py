@@ -6,6 +6,8 @@
 # A storage that breaks uploads: --cut=N stops every received file after N bytes as a full disk
 # does (the transfer fails, the bytes so far stay); --drop=N keeps only the first N bytes of every
 # received file and still reports the transfer as complete.
+# A storage that refuses renames: --keep-existing=1 refuses a rename onto an existing file (as
+# some servers do); --no-rename-from=SUFFIX refuses renaming any file whose name ends so.
 import errno
 import os
 import sys
@@ -45,6 +47,13 @@ class LimitedFile:
 
 
 class Storage(AbstractedFS):
+    def rename(self, src, dst):
+        if "keep-existing" in limits and os.path.exists(dst):
+            raise OSError(errno.EEXIST, os.strerror(errno.EEXIST))
+        if "no-rename-from" in limits and src.endswith(limits["no-rename-from"]):
+            raise OSError(errno.EACCES, os.strerror(errno.EACCES))
+        return super().rename(src, dst)
+
     def open(self, filename, mode):
         file = super().open(filename, mode)
         if "w" in mode or "a" in mode:

@@ -150,6 +150,17 @@ TEST_F(Ftp, AReplacingUploadLeavesTheEarlierFileUntilAllOfTheNewOneIsThere) {
         {"whole", {}, "MENTES.FDB", true, ""},
         {"broken off", {"--cut=200000"}, "MENTES.FDB", false, kOpUpload},
         {"told complete, kept short", {"--drop=200000"}, "MENTES.FDB", false, kOpUpload},
+        {"no rename onto an existing file", {"--keep-existing=1"}, "MENTES.FDB", true, ""},
+        {"no rename onto it, nor of the new file",
+         {"--keep-existing=1", "--no-rename-from=.feltoltes"},
+         "MENTES.FDB",
+         false,
+         kOpRename},
+        {"no rename of the new file",
+         {"--no-rename-from=.feltoltes"},
+         "MENTES.FDB",
+         false,
+         kOpRename},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
