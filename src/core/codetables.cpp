@@ -1,7 +1,10 @@
 #include "codetables.h"
 
+#include <memory>
+
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
@@ -69,12 +72,15 @@ void ListColumnValues(Td& td, const std::string& TableName, const std::string& C
                       const std::string& WhereText, int& Count, std::string& List) {
     Count = 0;
     List.clear();
-    db::Query& q = td.q_kodok;
+    // The condition is the user's: it runs as his query user.
+    std::unique_ptr<db::Query> typed;
     try {
-        q.Close();
+        typed = std::make_unique<db::Query>(TypedStatementConnection(td));
+        db::Query& q = *typed;
         q.SQL().Assign(
             {"Select " + checkedSqlName(ColumnName) + " from " + checkedSqlName(TableName),
-             WhereText.empty() ? std::string() : "Where " + WhereText});
+             WhereText.empty() ? std::string()
+                               : "Where " + checkedSqlCondition(td.db1, WhereText)});
         q.Open();
         for (; !q.Eof(); q.Next()) {
             List += q.Fields(0).AsString() + ",";
@@ -82,10 +88,14 @@ void ListColumnValues(Td& td, const std::string& TableName, const std::string& C
         }
     } catch (const SilentAbort&) {
         throw;
+    } catch (const db::DatabaseError& e) {
+        if (const std::string refused = EngineRefusalText(e); !refused.empty())
+            showUserMessage(refused);
+        else
+            ReportException(typed.get(), std::current_exception());
     } catch (...) {
-        ReportException(&q, std::current_exception());
+        ReportException(typed.get(), std::current_exception());
     }
-    q.Close();
 }
 
 void OpenDictionaryList([[maybe_unused]] Td& td, db::Query& q, const std::string& Kind) {

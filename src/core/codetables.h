@@ -44,9 +44,11 @@ std::string PickFilterLine(std::string_view Filter);
 bool CodeExists(Td& td, const std::string& Value, const std::string& TableName,
                 const std::string& FieldName, bool ShowMsg);
 
-// Every value of the column in the rows WhereText selects (a condition; empty: every row),
-// each followed by ","; Count the number of rows. A failing query is reported through the
-// error handler and leaves what was collected until then.
+// Every value of the column in the rows WhereText selects (a condition the user typed, in
+// brackets and checked by checkedSqlCondition; empty: every row), each followed by ","; Count
+// the number of rows. It runs as the user's query user: a refusal of the engine is shown in
+// Hungarian, any other failure reported through the error handler; both leave what was
+// collected until then.
 void ListColumnValues(Td& td, const std::string& TableName, const std::string& ColumnName,
                       const std::string& WhereText, int& Count, std::string& List);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/queryuser.h"
 #include "pricerows.h"
 
 namespace zerib::core {
@@ -90,6 +91,7 @@ Td::Td() {
 }
 
 Td::~Td() {
+    ForgetTypedStatementConnection(*this);
     if (d == this) d = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/textfile.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
@@ -172,6 +173,8 @@ void RunSchemaPatches(Td& td, const fs::path& folder) {
         runPatchLines(td, LinesUntilEmpty(*content), progress);
         if (keepPatchFile(patchFile)) progress.remove();
         writeProgramVersion(td);
+        // The patch may have added tables, views or routines: the query users follow it.
+        KeepQueryUsers(td);
     }
     for (const std::string& line : td.SchemaPatchLines) executeAsWritten(td, line);
 }

@@ -32,7 +32,7 @@ class Td;
 // record, nothing is shown and no existing file is replaced: the next start runs none of its
 // lines again and tries the rename once more. When CEG has a VERSION column every CEG row
 // gets the program version and q_ceg is reopened; a failure there propagates and ends the
-// start-up.
+// start-up. Then the query users' grants follow the patched schema (KeepQueryUsers).
 //
 // SET lines: each is run; a failure is ignored without a message, since a line that has taken
 // effect already (an added column) fails again at every later start.

@@ -1,6 +1,7 @@
 #include "sqlname.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlwords.h"
 
 namespace zerib::core {
 
@@ -23,6 +24,12 @@ std::string checkedSqlName(std::string_view name) {
     if (!isPlainSqlName(name))
         throw db::DatabaseError("Érvénytelen tábla- vagy mezőnév: \"" + std::string(name) + "\"");
     return std::string(name);
+}
+
+std::string checkedSqlCondition(db::Connection& connection, std::string_view condition) {
+    if (!db::SqlConditionContained(connection, condition))
+        throw db::DatabaseError(kTypedConditionRefused);
+    return "(" + std::string(condition) + ")";
 }
 
 }  // namespace zerib::core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <regex>
 #include <utility>
 
 #include "core/dat.h"
@@ -243,6 +244,40 @@ std::string ConditionToSql(std::string_view condition, std::string_view alias,
     }
     if (bracketed) sql += ")";
     return sql;
+}
+
+namespace {
+
+// What may stand where ConditionToSql keeps the text as written: operators and, without
+// apostrophes, numbers, place markers and the NULL tests.
+bool builderPartShape(const std::string& part) {
+    static const std::regex op(
+        R"(^\s*(not\s+)?(=|<>|!=|<=|>=|<|>|like|containing|starting(\s+with)?|between|in\s*\()\s*$)",
+        std::regex::icase);
+    static const std::string value = R"((-?[0-9]+([.,][0-9]+)?|%[a-z]+%))";
+    static const std::regex bare(R"(^\s*((not\s+)?(=|<>|!=|<=|>=|<|>)\s*)" + value +
+                                     R"(|(not\s+)?between\s+)" + value + R"(\s+and\s+)" + value +
+                                     R"(|(not\s+)?in\s*\(\s*)" + value + R"((\s*,\s*)" + value +
+                                     R"()*\s*\)|is\s+(not\s+)?null|(=\s*)?üres)\s*$)",
+                                 std::regex::icase);
+    const std::size_t first = part.find('\'');
+    const std::size_t last = part.rfind('\'');
+    if (first == std::string::npos) return std::regex_match(part, bare);
+    if (first == last) return false;
+    const std::string head = part.substr(0, first);
+    const std::string tail = text::trim(part.substr(last + 1));
+    if (!std::regex_match(head, op)) return false;
+    return text::trim(head).ends_with("(") ? tail == ")" : tail.empty();
+}
+
+}  // namespace
+
+bool IsBuilderCondition(std::string_view condition) {
+    std::string c = text::trim(condition);
+    if (c.empty()) return true;
+    if (beginsNegated(c)) c = text::trim(std::string_view(c).substr(kNot.size()));
+    return std::ranges::all_of(splitParts(c),
+                               [](const Part& p) { return builderPartShape(p.text); });
 }
 
 std::string ValuePickerKey(const FieldEntry& field, std::string_view typed) {

@@ -61,6 +61,14 @@ std::string parameteratir(std::string_view text, const PeriodValues& periods);
 std::string ConditionToSql(std::string_view condition, std::string_view alias,
                            std::string_view column, const PeriodValues& periods);
 
+// Whether a condition text has a shape the builder itself stores: an optional "NEM ", then
+// parts joined by " vagy " or " es ", each an operator (=, <>, <, >, <=, >=, like, between,
+// in, containing, starting with, is [not] null, üres; not in front of like, between, in)
+// with values that are texts in apostrophes (as ConditionToSql reads them: from the part's
+// first apostrophe to its last), numbers or place markers. Only such a condition is taken
+// from a query file.
+bool IsBuilderCondition(std::string_view condition);
+
 // ---- the value picker
 // The key under which a filled value list is kept: alias + "*" + typed value.
 std::string ValuePickerKey(const FieldEntry& field, std::string_view typed);

@@ -3,12 +3,14 @@
 #include "brindelfile.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/altproccheck.h"
 #include "core/dat.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "querybuilder/brindelfeltetel.h"
 
 namespace zerib::querybuilder {
 
@@ -120,8 +122,16 @@ std::string ConvertedAlias(core::Td& td, std::string_view alias, std::string_vie
     return out;
 }
 
+std::string QueryFileConditionRefusal(const QueryFileHeader& header) {
+    for (const auto& m : header.feltetel)
+        if (!IsBuilderCondition(m.value)) return kBrindelFileConditionRefused;
+    return {};
+}
+
 bool ApplyQueryFileHeader(core::Td& td, const QueryFileHeader& h, bool convert,
                           std::vector<FieldEntry>& fields, MarkCounters& counters) {
+    if (const std::string refusal = QueryFileConditionRefusal(h); !refusal.empty())
+        throw std::invalid_argument(refusal);
     ClearMarks(fields, counters);
     const bool older = IsOlderQueryFile(h.version);
     auto entry = [&](const std::string& alias) -> FieldEntry* {

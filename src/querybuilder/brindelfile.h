@@ -20,6 +20,10 @@ inline constexpr const char* kqBrindelFileConvert =
     "select ALIAS from BRINDELUJKONV where REGALIAS=:REGALIAS and (VERZIO=:VERZIO or VERZIO is "
     "null or VERZIO='')";
 
+inline constexpr const char* kBrindelFileConditionRefused =
+    "A lekérdezés fájl nem nyitható meg: egy mező feltétele nem az összeállítás által írt "
+    "feltétel (művelet és érték).";
+
 // The six boxes as a file keeps them.
 struct SavedBoxes {
     bool nullas = false, kilepettek = false, csakOsszesen = false, berido = false, outer = false,
@@ -53,9 +57,14 @@ std::string QueryFileName(std::string_view chosen);
 // itself when the table lists none.
 std::string ConvertedAlias(core::Td& td, std::string_view alias, std::string_view version);
 
+// Whether every condition of the header has a shape the builder writes (IsBuilderCondition);
+// the message for the user when one has not.
+std::string QueryFileConditionRefusal(const QueryFileHeader& header);
+
 // Restores the marks of the header into the fields (cleared first), converting the aliases of
 // older files when `convert` is set; returns whether any output letter was restored. The
-// counters become the highest output letter and group digit met.
+// counters become the highest output letter and group digit met. A header that
+// QueryFileConditionRefusal refuses raises std::invalid_argument before anything changes.
 bool ApplyQueryFileHeader(core::Td& td, const QueryFileHeader& header, bool convert,
                           std::vector<FieldEntry>& fields, MarkCounters& counters);
 

@@ -115,6 +115,9 @@ std::vector<std::string> LeaveColumnStatements(std::string_view alias, const std
                                                std::string_view referenceDate);
 
 // ---- the generator
+inline constexpr const char* kBrindelConditionNotBuilt =
+    "A feltétel csak műveletből és értékből állhat (pl. = 'ABC', > 5, üres), ennél a mezőnél "
+    "nem ilyen: ";
 struct ScriptRequest {
     std::vector<FieldEntry> fields;
     std::vector<JoinDef> joins;

@@ -112,6 +112,12 @@ struct Chosen {
 
 GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
     GeneratedScript out;
+    // A condition is glued into the script as the builder wrote it: operators and values only.
+    for (const FieldEntry& e : r.fields)
+        if (marked(e) && !IsBuilderCondition(e.feltetel)) {
+            out.message = kBrindelConditionNotBuilt + e.alias;
+            return out;
+        }
     std::map<std::string, const JoinDef*> joinOf;
     for (const JoinDef& j : r.joins) joinOf[upper(j.alias)] = &j;
     auto join = [&](const std::string& alias) -> const JoinDef* {

@@ -9,6 +9,7 @@
 
 #include "brindelrights.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/secretcolumns.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -71,7 +72,8 @@ std::string textsMasked(std::string_view line) {
         if (end == pos) {
             out += line[pos++];
         } else {
-            out += line[pos] == '\'' ? std::string("'*****'") : std::string(line.substr(pos, end - pos));
+            out += line[pos] == '\'' ? std::string("'*****'")
+                                     : std::string(line.substr(pos, end - pos));
             pos = end;
         }
     }
@@ -268,6 +270,10 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
         out.refused = true;
         return out;
     }
+    // What the user wrote runs as his query user: the engine refuses whatever his letters do
+    // not give, whichever way it is written.
+    db::Connection& connection = core::TypedStatementConnection(td);
+    result.SetConnection(connection);
     int ordinal = 0;
     for (const std::string& sql : statements) {
         ++ordinal;
@@ -289,15 +295,20 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
                 rows = result.RecordCount();
                 out.selected = true;
             } else {
-                db::Statement st(td.db1, sql);
+                db::Statement st(connection, sql);
                 // A name left after the markers were replaced has no value to take.
                 if (!st.paramNames().empty())
                     throw db::DatabaseError("Ismeretlen paraméter: " + st.paramNames().front());
                 rows = st.execute().rowsAffected();
             }
-        } catch (const db::DatabaseError&) {
+        } catch (const db::DatabaseError& e) {
             if (log) log->Failure();
-            out.failed = true;
+            if (const std::string refused = core::EngineRefusalText(e); !refused.empty()) {
+                out.refused = true;
+                out.refusal = refused;
+            } else {
+                out.failed = true;
+            }
             if (dropWorkObjects) dropWorkObjects();
             return out;
         }
@@ -312,9 +323,17 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
 }
 
 void DropWorkObjects(core::Td& td, std::string& workTable, std::vector<std::string>& views) {
+    // The query user made them and may hold them open: its own connection drops them; the
+    // program's connection does when that one cannot be had.
+    db::Connection* connection = &td.db1;
+    try {
+        connection = &core::TypedStatementConnection(td);
+    } catch (const db::DatabaseError&) {
+        connection = &td.db1;
+    }
     auto attempt = [&](const std::string& sql) {
         try {
-            db::Statement(td.db1, sql).execute();
+            db::Statement(*connection, sql).execute();
         } catch (const db::DatabaseError&) {
             // An object the failed script never made is not there to drop.
         }

@@ -7,8 +7,10 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "platform/db/metadata.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlwords.h"
 #include "platform/sheet/workbook.h"
 #include "platform/text/utf8.h"
 
@@ -517,7 +519,7 @@ std::string articleJoins(const Bizossz2Filter& f) {
 // their rows of the article meet it, so no line is repeated.
 std::string articleConditionLine(const Bizossz2Filter& f) {
     const std::vector<std::string> related = namedIn(f.ArticleCondition, f.ArticleTables.Related);
-    if (related.empty()) return " AND " + f.ArticleCondition;
+    if (related.empty()) return " AND (" + f.ArticleCondition + ")";
     std::string from, links;
     for (const std::string& t : related) {
         from += (from.empty() ? "" : ", ") + t;
@@ -638,6 +640,21 @@ std::string Bizossz2ArticleColumnsRefusal(const Bizossz2Filter& f) {
            "Feltételben használhatók.";
 }
 
+std::string Bizossz2ConditionRefusal(core::Td& td, const Bizossz2Filter& f) {
+    for (const std::string* condition : {&f.CustomerCondition, &f.ArticleCondition})
+        if (!text::trim(*condition).empty() && !db::SqlConditionContained(td.db1, *condition))
+            return kBizossz2ConditionRefused;
+    if (!text::trim(f.CustomerCondition).empty())
+        if (std::string r = core::TypedConditionRefusal(
+                td, "select count(*) from UGYFEL U where (" + f.CustomerCondition + ")");
+            !r.empty())
+            return r;
+    if (!text::trim(f.ArticleCondition).empty())
+        return core::TypedConditionRefusal(td, "select count(*) from ARU A" + articleJoins(f) +
+                                                   " where 1 = 1" + articleConditionLine(f));
+    return {};
+}
+
 std::string Bizossz2HeaderColumns(const std::string& columns) {
     return replaced(replaced(columns, "FORGFEJBO.", "F."), "FORGFEJ.", "F.");
 }
@@ -691,7 +708,7 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
     if (!f.Customer.empty()) bound(" and F.UGYFELKOD=:UGYFEL", "UGYFEL", f.Customer);
     if (flags.CustomerTable) {
         l.push_back(" AND U.KOD=F.UGYFELKOD");
-        addIf(l, !f.CustomerCondition.empty(), " and " + f.CustomerCondition);
+        addIf(l, !f.CustomerCondition.empty(), " and (" + f.CustomerCondition + ")");
         addIf(l, !f.CustomerGroups.empty(),
               " and U.CSOPORT in (" + core::QuoteListItems(f.CustomerGroups) + ")");
     }

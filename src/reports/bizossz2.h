@@ -86,6 +86,9 @@ Bizossz2Flags Bizossz2FlagsOf(const Bizossz2Filter& filter);
 // The list purchase price needs the article tables; otherwise the run stops with this.
 inline constexpr const char* kBizossz2PriceNeedsArticles =
     "Törzs deviza árral csak cikkelemes bontásban tudunk számolni";
+inline constexpr const char* kBizossz2ConditionRefused =
+    "Az ügyfél- és a cikkfeltétel csak egy feltétel lehet: megjegyzés, \";\", a saját "
+    "zárójelén túl záró zárójel, számláló, blokk, eljárás vagy függvény nem lehet benne.";
 inline constexpr const char* kBizossz2StoreOnly = "Ez a bontás csak táblázatba kérhető le";
 
 // What the condition dialog answered, as the summary keeps it: the condition and the extra
@@ -107,6 +110,12 @@ Bizossz2ArticleTables Bizossz2ArticleTablesOf(db::Connection& connection, const 
 // Why the run cannot list the chosen article columns: a column of a table with several rows
 // per article. Empty when they can be listed.
 std::string Bizossz2ArticleColumnsRefusal(const Bizossz2Filter& f);
+
+// Why the typed customer or article condition may not be glued into the statement, empty when
+// both may: each goes in brackets, so it must stay one condition (db::SqlConditionContained),
+// and what it selects must be readable by the user's query user (core::TypedConditionRefusal:
+// the customers, the articles with their further tables).
+std::string Bizossz2ConditionRefusal(core::Td& td, const Bizossz2Filter& f);
 
 // Of the header-data dialog only the column list is used, over the header's alias.
 std::string Bizossz2HeaderColumns(const std::string& columns);

@@ -6,7 +6,10 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
+#include "core/queryuser.h"
+#include "core/sqlname.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -61,11 +64,19 @@ std::vector<std::vector<db::Value>> PeriodSalesLines(core::Td& td, const std::st
                                                      const std::string& salesTypes,
                                                      const std::string& customerCondition) {
     const bool byCustomer = !customerCondition.empty();
+    if (byCustomer)
+        if (const std::string refused = core::TypedConditionRefusal(
+                td, "select count(*) from UGYFEL where " +
+                        core::checkedSqlCondition(td.db1, customerCondition));
+            !refused.empty())
+            throw db::DatabaseError(refused);
     db::Statement lines(
-        td.db1, std::string(kEveseladas_q_lines) + (byCustomer ? kEveseladas_q_linesCustomer : "") +
-                    kEveseladas_q_linesWhere + "(" + core::QuoteListItems(salesTypes) + ") " +
-                    (byCustomer ? "and (" + customerCondition + ") " : "") +
-                    kEveseladas_q_linesOrder);
+        td.db1,
+        std::string(kEveseladas_q_lines) + (byCustomer ? kEveseladas_q_linesCustomer : "") +
+            kEveseladas_q_linesWhere + "(" + core::QuoteListItems(salesTypes) + ") " +
+            (byCustomer ? "and " + core::checkedSqlCondition(td.db1, customerCondition) + " "
+                        : "") +
+            kEveseladas_q_linesOrder);
     lines.setParam("tol", PeriodStartOf(dateTo));
     lines.setParam("ig", dateTo);
     std::vector<std::vector<db::Value>> rows;
@@ -306,7 +317,8 @@ void EveseladasRun::zeroRows(const EveseladasFilter& f, bool mainGroups) {
         if (withMain) sql += ", SZ_AFOCSOP.KOD FOCSOPORT, SZ_AFOCSOP.NEV FOCSOPORTNEV";
         sql += withMain ? " from UGYFEL, SZ_AFOCSOP" : " from UGYFEL";
         sql += " where UGYFEL.VEVO = 'I'";
-        if (!f.CustomerCondition.empty()) sql += " and (" + f.CustomerCondition + ")";
+        if (!f.CustomerCondition.empty())
+            sql += " and " + core::checkedSqlCondition(td_.db1, f.CustomerCondition);
     } else {
         if (!withMain) return;
         sql = "select distinct T.UGYFELNEV";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlparams.h"
@@ -91,31 +92,18 @@ std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path&
 
 std::string PrmCustomerConditionRefusal(core::Td& td, const std::string& condition) {
     if (condition.empty()) return {};
-    // A comment could hide the rest of the statement the condition is glued into.
-    for (std::size_t pos = 0; pos < condition.size();) {
-        const std::size_t end = db::endOfQuotedOrComment(condition, pos);
-        if (end != pos && (condition[pos] == '/' || condition[pos] == '-'))
-            return kPrmConditionRefused;
-        pos = end == pos ? pos + 1 : end;
-    }
+    if (!db::SqlConditionContained(td.db1, condition)) return kPrmConditionRefused;
     const std::vector<db::SqlToken> t = db::SqlTokens(condition);
-    int depth = 0;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (db::SqlTokenIs(t, i, ";")) return kPrmConditionRefused;
-        if (db::SqlTokenIs(t, i, "(")) ++depth;
-        if (db::SqlTokenIs(t, i, ")") && --depth < 0) return kPrmConditionRefused;
-    }
-    if (depth != 0) return kPrmConditionRefused;
     // A sub-select reads the customer table only (without one, FROM is a function's word).
-    const bool subSelect = std::ranges::any_of(
-        t, [](const db::SqlToken& w) { return w.kind == db::SqlToken::Word && w.text == "SELECT"; });
+    const bool subSelect = std::ranges::any_of(t, [](const db::SqlToken& w) {
+        return w.kind == db::SqlToken::Word && w.text == "SELECT";
+    });
     for (const db::SqlSourceName& s : db::SqlSourcesNamed(t))
         if (subSelect && (s.called || s.name != "UGYFEL")) return kPrmConditionRefused;
-    if (db::SqlCodeCalled(td.db1, t)) return kPrmConditionRefused;
-    db::Query check(td.db1);
-    check.SQL().Add(kPrm_q_customerCondition + condition + ")");
+    // Run as the user's query user: the engine refuses what his letters do not give.
     try {
-        check.Prepare();
+        if (!core::TypedConditionRefusal(td, kPrm_q_customerCondition + condition + ")").empty())
+            return kPrmConditionRefused;
     } catch (const db::DatabaseError&) {
         return kPrmBadFile;
     }

@@ -21,9 +21,10 @@ inline constexpr const char* kPrmBadFile = "Nem megfelelő paraméter file!";
 inline constexpr const char* kPrmConditionRefused =
     "Nem megfelelő paraméter file: az ügyfélfeltétel csak az ügyféltábla (UGYFEL) oszlopaira "
     "vonatkozhat; más tábla, több utasítás, megjegyzés, eljárás vagy függvény nem lehet benne.";
-// A stored customer condition must prepare as the condition of this select before it is taken:
-// a select cannot write, and a condition that does not prepare cannot break the next run.
-inline constexpr const char* kPrm_q_customerCondition = "select KOD from UGYFEL where (";
+// A stored customer condition must run as the condition of this count, as the user's query
+// user, before it is taken: the engine refuses what the user's letters do not give, and a
+// condition that does not run cannot break the next report.
+inline constexpr const char* kPrm_q_customerCondition = "select count(*) from UGYFEL where (";
 
 // The file dialogs of the two period-split forms and of the sales plan form.
 struct PrmDialogTexts {
@@ -88,7 +89,7 @@ std::vector<std::string> PrmFileLines(const std::filesystem::path& path);
 // Why a stored customer condition may not be taken, empty when it may: it is empty, or it is
 // one condition on the customer table alone (no comment, no ";", no parenthesis closed that it
 // did not open, no sub-select of another table, no procedure, function, counter or block
-// called) and prepares as the condition of kPrm_q_customerCondition.
+// called) and runs as the condition of kPrm_q_customerCondition as the user's query user.
 std::string PrmCustomerConditionRefusal(core::Td& td, const std::string& condition);
 
 // The whole load of each form: every line read and checked before anything is returned, so

@@ -5,10 +5,12 @@
 
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/sqlinparams.h"
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -204,6 +206,22 @@ bool TervAnalysis::Check(const TervAnalysisSettings& s) {
     if (!s.ExtraColumns.empty() && !holdsCustomer(TervGrouping(s.Order, s.Detail))) {
         core::showUserMessage(kTervExtraNeedsCustomer);
         return false;
+    }
+    // The kept customer condition is glued into the statements: one condition, and only what
+    // the user's query user may read.
+    if (text::trim(s.Filter.Customer).empty() && !text::trim(s.KeptCondition).empty()) {
+        std::string refused;
+        try {
+            refused = core::TypedConditionRefusal(
+                td_, "select count(*) from UGYFEL where " +
+                         core::checkedSqlCondition(td_.db1, s.KeptCondition));
+        } catch (const db::DatabaseError& e) {
+            refused = e.what();
+        }
+        if (!refused.empty()) {
+            core::showUserMessage(refused);
+            return false;
+        }
     }
     return true;
 }

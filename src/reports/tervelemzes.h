@@ -75,8 +75,10 @@ class TervAnalysis {
   public:
     explicit TervAnalysis(core::Td& td);
 
-    // Whether the settings can be run: every extra column a column of UGYFEL, and extra
-    // columns only with a grouping that holds the customer. False after the message.
+    // Whether the settings can be run: every extra column a column of UGYFEL, extra columns
+    // only with a grouping that holds the customer, a kept customer condition one condition
+    // that the user's query user may run (core::TypedConditionRefusal). False after the
+    // message.
     bool Check(const TervAnalysisSettings& s);
     // The base list and the plan list.
     TervStatement BaseSql(const TervAnalysisSettings& s) const;

@@ -18,6 +18,7 @@
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/qtext.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
@@ -175,4 +176,48 @@ TEST_F(TableListFormTest, MemoRunsReadOnly) {
     f.showNonModal();
     EXPECT_FALSE(control("b_sql")->isVisible());
     f.hide();
+}
+
+// The memo runs as the user's query user: whatever his letters, the engine refuses the secret
+// tables, a parenthesised join over one and any counter, the refusal shown in Hungarian and the
+// counter read back unchanged; a read his letters give still runs.
+TEST_F(TableListFormTest, MemoRunsOnlyWhatTheLettersGive) {
+    exec("INSERT INTO DBASES (DBSERVER, DBUSER, DBPW) VALUES ('gep:/b.fdb', 'BER', 'Titkos-77')");
+    const std::vector<std::string> counter =
+        column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
+    struct Case {
+        const char* statement;
+        const char* refused;  // the object the message names; nullptr: it runs
+    };
+    const Case cases[] = {
+        {"select DBPW from DBASES", "DBASES tábla olvasása"},
+        {"select KOD, JELSZO from SZ_JUZER", "SZ_JUZER tábla olvasása"},
+        {"select D.DBPW from (NEVSOR X cross join DBASES D)", "DBASES tábla olvasása"},
+        {"select gen_id(GEN_TEXPORT, 1000) from RDB$DATABASE", "GEN_TEXPORT számláló"},
+        {"select next value for GEN_TEXPORT from RDB$DATABASE", "GEN_TEXPORT számláló"},
+        {"select NEV from NEVSOR where NEV = 'O''Brien'", nullptr},
+    };
+    for (const char* letters : {"E", "CD", "W"}) {
+        td.UserRights = letters;
+        Ttorzsbrindelfm& f = form();
+        f.BrowseTable = "NEVSOR";
+        f.showNonModal();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.statement) + " / " + letters);
+            messages.clear();
+            control<QPlainTextEdit>("m_sql")->setPlainText(ui::qs(c.statement));
+            click("b_indul");
+            if (c.refused) {
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
+            } else {
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(control<ui::DBGrid>("grid")->model()->rowCount(), 1);
+            }
+        }
+        f.hide();
+        ui::forms().clear();
+    }
+    EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
+    EXPECT_EQ(column("select DBPW from DBASES"), std::vector<std::string>{"Titkos-77"});
 }

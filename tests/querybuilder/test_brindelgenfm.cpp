@@ -28,6 +28,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
+#include "querybuilder/brindelfile.h"
 #include "querybuilder/brindelgen.h"
 #include "querybuilder/brindelresult.h"
 #include "querybuilder/brindelrun.h"
@@ -394,6 +395,61 @@ TEST_F(ScriptButton, WithoutWAPlainFileIsShownToReadAndFreeSqlNeverRuns) {
     ASSERT_TRUE(form->result().Active());
     EXPECT_EQ(form->result().RecordCount(),
               std::stoi(column("select count(*) from UGYFEL")[0]) + 1);
+}
+
+// A query file's condition is only ever a condition: one that would close the builder's
+// bracket and start a statement of its own, or step a counter, is refused when the file is
+// opened, and "Indul" then runs nothing.
+TEST_F(ScriptButton, AQueryFileConditionThatIsNoBuilderConditionIsRefused) {
+    TempDir dir;
+    const char* const hostile[] = {
+        "is not null) ; SELECT DBPW FROM DBASES /*",
+        "= 1 or 1=1",
+        "> GEN_ID(GEN_TEXPORT, 1000)",
+        "= 'V' || (select first 1 DBPW from DBASES) || ''",
+    };
+    const std::vector<std::string> counter =
+        column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
+    ui::forms().clear();
+    td.UserRights = "CD";
+    ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
+    form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
+    ASSERT_NE(form, nullptr);
+    for (const char* condition : hostile) {
+        SCOPED_TRACE(condition);
+        std::string alias = "UGYKOD";
+        alias.resize(20, ' ');
+        std::ofstream(dir / "ROSSZ.SQL", std::ios::binary)
+            << "/* VER=5.0 */\r\n/* CIM=Lista */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
+            << " " << condition << " */\r\n";
+        messages.clear();
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.openFile((dir / "ROSSZ.SQL").string());
+            control<QPushButton>("sb_open")->click();
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelFileConditionRefused});
+        EXPECT_TRUE(control<QPlainTextEdit>("m_sql")->toPlainText().isEmpty());
+        control<QPushButton>("sb_gosql")->click();
+        EXPECT_FALSE(form->result().Active());
+    }
+    EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
+    // A condition the builder writes comes back and runs.
+    std::string alias = "UGYKOD";
+    alias.resize(20, ' ');
+    std::ofstream(dir / "JO.SQL", std::ios::binary)
+        << "/* VER=5.0 */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
+        << "  = 'V000001' vagy  = 'O''K' */\r\n";
+    messages.clear();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "JO.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_TRUE(messages.empty());
+    control<QPushButton>("sb_gosql")->click();
+    ASSERT_TRUE(form->result().Active());
+    EXPECT_EQ(form->result().RecordCount(), 2);  // V000001 and the total row
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {

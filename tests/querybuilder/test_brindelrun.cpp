@@ -167,9 +167,16 @@ TEST_F(Rights, BypassAttemptsAreRefusedWithAReasonAndChangeNothing) {
          "9", "SZ_JUZER tábla titkos oszlopot"},
         {"SELECT (SELECT MAX(FTP_PASSWORD) FROM CEG) FROM A;", "9", "FTP_PASSWORD titkos"},
         {"SELECT * FROM DBASES;", "9", "DBASES tábla titkos oszlopot"},
-        {"CREATE TABLE " + wt + " (DBSERVER VARCHAR(120), DBUSER VARCHAR(31), X VARCHAR(40));\n"
-             "INSERT INTO " + wt + " SELECT D.* FROM DBASES D;",
+        {"CREATE TABLE " + wt +
+             " (DBSERVER VARCHAR(120), DBUSER VARCHAR(31), X VARCHAR(40));\n"
+             "INSERT INTO " +
+             wt + " SELECT D.* FROM DBASES D;",
          "W", "DBASES tábla titkos oszlopot"},
+        // The engine gives nothing on a table that holds a secret, not even its other
+        // columns, and no use of a counter, not even a look at it.
+        {"SELECT KOD, NEV, JOGOK FROM SZ_JUZER;", "CD", "SZ_JUZER tábla olvasása"},
+        {"SELECT VAROS FROM CEG;", "W", "CEG tábla olvasása"},
+        {"SELECT GEN_ID(GEN_TEXPORT, 0) FROM RDB$DATABASE;", "W", "GEN_TEXPORT számláló"},
         // A table over a file of the server.
         {"CREATE TABLE " + wt + " EXTERNAL FILE '" + externalFile + "' (X CHAR(10));", "CD",
          "EXTERNAL FILE"},
@@ -202,8 +209,8 @@ TEST_F(Rights, BypassAttemptsAreRefusedWithAReasonAndChangeNothing) {
     }
 }
 
-// What the rights let through still runs: reads of the tables without a secret, the columns of
-// a table that are not secret, a view by the rights of its tables, the own objects.
+// What the rights let through still runs: reads of the tables without a secret, a view by the
+// rights of its tables, the own objects, the program's own functions.
 TEST_F(Rights, OrdinaryReadsAndOwnObjectsStillRun) {
     const std::string wt = own.workTable();
     const std::string ownView = own.view("A");
@@ -214,8 +221,7 @@ TEST_F(Rights, OrdinaryReadsAndOwnObjectsStillRun) {
         const char* rowsSelected;  // rows of the last select; nullptr: not counted
     };
     const Case cases[] = {
-        {"SELECT KOD, NEV, JOGOK FROM SZ_JUZER;", "CD",
-         nullptr},  // the users' names, not their passwords
+        {"SELECT KOD, NEV FROM SZ_UGYCSOP;", "CD", nullptr},
         {"SELECT * FROM PV;", "AB", "1"},
         {"SELECT P.X FROM PV P JOIN A ON A.X = P.X;", "XB", "1"},
         {"SELECT * FROM A WHERE S <> 'JELSZO' /* JELSZO */;", "CD", "1"},
@@ -223,8 +229,7 @@ TEST_F(Rights, OrdinaryReadsAndOwnObjectsStillRun) {
              wt + ";\nINSERT INTO " + ownView + " SELECT X FROM A;\nUPDATE " + ownView +
              " SET X = 2;\nSELECT * FROM " + ownView + " WHERE X = 2;",
          "CD", "1"},
-        {"SELECT VAROS FROM CEG;", "CD", nullptr},
-        {"SELECT GEN_ID(GEN_TEXPORT, 0), SUBSTR('abc', 1, 2) FROM RDB$DATABASE;", "W", "1"},
+        {"SELECT SUBSTR('abc', 1, 2) FROM RDB$DATABASE;", "W", "1"},
         {"SELECT SUBSTR(S, 1, 2) FROM A;", "CD", "1"},
     };
     for (const Case& c : cases) {

@@ -98,6 +98,17 @@ class Bizossz2FormTest : public Bizossz2Documents {
 
     static std::string text(const QLineEdit* edit) { return ui::utf8(edit->text()); }
 
+    // Opened from the menu on the three March types, one row per document.
+    reports::Tbizossz2fm& marchByDocument() {
+        td.WorkingYear = "2026";
+        reports::Tbizossz2fm& form =
+            open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
+        form.e_datumtol->setText("2026.03.01");
+        form.e_datumig->setText("2026.03.31");
+        form.rg_bontas->setCurrentIndex(1);
+        return form;
+    }
+
     ui::Application& app = uiApplication();
     ScriptedDialogs dialogs;
 };
@@ -143,12 +154,7 @@ TEST_F(Bizossz2FormTest, OpenersPresetTheFormThroughItsModeFields) {
 }
 
 TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
-    td.WorkingYear = "2026";
-    reports::Tbizossz2fm& form =
-        open({"menu", "", "WHERE KOD IN ('EBN','VBN','EBD')", "Összesítő", "", nullptr});
-    form.e_datumtol->setText("2026.03.01");
-    form.e_datumig->setText("2026.03.31");
-    form.rg_bontas->setCurrentIndex(1);
+    reports::Tbizossz2fm& form = marchByDocument();
     EXPECT_EQ(store(form),
               (std::vector<std::string>{key("EBD", euro) + "=10260", key("EBN", first) + "=200",
                                         key("VBN", credit) + "=-30"}));
@@ -163,6 +169,62 @@ TEST_F(Bizossz2FormTest, StoreSelectsTheDocumentsAndRebuildsOnlyOnAChange) {
     form.e_telephely->setText("02");
     form.e_szamlakelttol->clear();
     EXPECT_EQ(store(form), std::vector<std::string>{key("VBN", credit) + "=-30"});
+}
+
+// A typed customer or article condition stays inside the date, type and version filters: an
+// "or" selects no further document, and one that would break out of its brackets, end the
+// statement or step a counter is refused with nothing run.
+TEST_F(Bizossz2FormTest, TypedConditionsStayOneConditionInsideTheOtherFilters) {
+    reports::Tbizossz2fm& form = marchByDocument();
+    form.e_ugyfelbrindi->setText("U.KOD='V000001' or U.KOD='V000002'");
+    EXPECT_EQ(store(form),
+              (std::vector<std::string>{key("EBN", first) + "=200", key("VBN", credit) + "=-30"}));
+    form.e_ugyfelbrindi->clear();
+    form.e_cikkbrindi->setText("A.KOD='B001' or A.KOD='B001'");
+    EXPECT_EQ(store(form), std::vector<std::string>{key("VBN", credit) + "=-30"});
+    form.e_cikkbrindi->clear();
+    const auto counter = column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
+    const char* const hostile[] = {
+        "1=1) or (1=1",         "GEN_ID(GEN_TEXPORT, 1000) > 0",
+        "U.KOD = 'V000001' /*", "U.KOD = 'V000001'; delete from UGYFEL",
+        "U.KOD = 'V000001",
+    };
+    for (QLineEdit* edit : {form.e_ugyfelbrindi, form.e_cikkbrindi})
+        for (const char* condition : hostile) {
+            SCOPED_TRACE(condition);
+            edit->setText(condition);
+            messages.clear();
+            EXPECT_TRUE(store(form).empty());
+            EXPECT_EQ(messages, std::vector<std::string>{reports::kBizossz2ConditionRefused});
+            edit->clear();
+        }
+    // One condition that reads a secret, through a join or an administrator's view: the
+    // engine refuses it for the user's query user, whatever his letters.
+    exec("INSERT INTO DBASES (DBSERVER, DBUSER, DBPW) VALUES ('gep:/b.fdb', 'BER', 'Titkos')");
+    ddl("CREATE VIEW ADM_JELSZAVAK (K, J) AS SELECT X.A1, X.C FROM (SELECT * FROM DBASES) X "
+        "(A1, B1, C)");
+    const struct {
+        QLineEdit* edit;
+        const char* condition;
+        const char* refused;
+    } secret[] = {
+        {form.e_ugyfelbrindi, "U.NEV in (select D.DBPW from (UGYFEL X cross join DBASES D))",
+         "DBASES tábla"},
+        {form.e_ugyfelbrindi, "U.NEV in (select J from ADM_JELSZAVAK)", "ADM_JELSZAVAK"},
+        {form.e_cikkbrindi, "A.NEV in (select J from ADM_JELSZAVAK)", "ADM_JELSZAVAK"},
+    };
+    for (const char* letters : {"CD", "W"}) {
+        td.UserRights = letters;
+        for (const auto& c : secret) {
+            SCOPED_TRACE(std::string(c.condition) + " / " + letters);
+            c.edit->setText(c.condition);
+            messages.clear();
+            EXPECT_TRUE(store(form).empty());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
+            c.edit->clear();
+        }
+    }
 }
 
 TEST_F(Bizossz2FormTest, AStoredWorkbookIsOfferedToOpenOtherFilesAreNot) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/errors.h"
 #include "reports/eveseladas.h"
 #include "storedhistory.h"
 #include "test_periodsalesfixture.h"
@@ -219,6 +220,32 @@ TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
     EXPECT_EQ(rows(run.ResultSql({1, 0, 1}), {"UGYFELNEV", "VAROS", "IRSZAM", "OSSZESEN"}),
               (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|122100",
                                         "Delta Vegyiáru Kft.|Budapest|1111|0"}));
+}
+
+// The customer condition goes into the lines' statement and the zero customers' one in
+// brackets, and only when it stays one condition there: a condition that closes them, ends the
+// statement or steps a counter stops the run before anything is read or built.
+TEST_F(EveseladasTest, ACustomerConditionIsOneConditionOrNone) {
+    const std::string condition = "UGYFEL.VAROS = 'Budapest' or UGYFEL.VAROS = 'Budapest'";
+    const auto bracketed =
+        reports::PeriodSalesLines(td, day("12.31"), reports::EveseladasSalesTypes(td), condition);
+    const auto plain = reports::PeriodSalesLines(
+        td, day("12.31"), reports::EveseladasSalesTypes(td), "UGYFEL.VAROS = 'Budapest'");
+    EXPECT_EQ(bracketed.size(), plain.size());
+    const auto counter = column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
+    for (const char* hostile : {"1=1) or (1=1", "GEN_ID(GEN_TEXPORT, 1000) > 0",
+                                "UGYFEL.KOD is not null) ; SELECT DBPW FROM DBASES /*"}) {
+        SCOPED_TRACE(hostile);
+        EXPECT_THROW(
+            reports::PeriodSalesLines(td, day("12.31"), reports::EveseladasSalesTypes(td), hostile),
+            db::DatabaseError);
+        reports::EveseladasRun run(td);
+        EveseladasFilter f = filter("12.31");
+        f.CustomerCondition = hostile;
+        f.ZeroCustomers = true;
+        EXPECT_THROW(run.Build(f), db::DatabaseError);
+    }
+    EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
 }
 
 TEST(EveseladasRules, KeptConditionAndLeadingColumns) {

@@ -124,6 +124,11 @@ TEST_F(PrmFileTest, ACustomerConditionReadsTheCustomerTableAlone) {
         {"UGYFEL.KOD is not null and next value for GEN_TEXPORT > 0", false},
         {"1=1) or (1=1", false},
         {"UGYFEL.KOD = UGYFEL.KOD /* ) */", false},
+        {"UGYFEL.NEV = 'nyitva", false},
+        // A parenthesised join names its first table right after the bracket.
+        {"UGYFEL.KOD in (select X.KOD from (DBASES D cross join UGYFEL X))", false},
+        {"UGYFEL.NEV in (select D.DBPW from (UGYFEL X cross join DBASES D))", false},
+        {"UGYFEL.KOD in (select X.KOD from (UGYFEL X cross join UGYFEL Y))", true},
     };
     const auto counter = column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
     for (const Case& c : cases) {
@@ -143,6 +148,19 @@ TEST_F(PrmFileTest, ACustomerConditionReadsTheCustomerTableAlone) {
         EXPECT_EQ(reports::PrmCustomerConditionRefusal(td, c.condition).empty(), c.taken);
     }
     EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
+}
+
+// The condition is tried as the user's query user: one who may not view the customers takes
+// none, whatever it says.
+TEST_F(PrmFileTest, ACustomerConditionRunsAsTheUsersQueryUser) {
+    exec(
+        "UPDATE OR INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG) VALUES ('UGYFEL', "
+        "'Ügyfelek', 'W') MATCHING (TABLANEV)");
+    td.UserRights = "CD";
+    EXPECT_EQ(reports::PrmCustomerConditionRefusal(td, "UGYFEL.VAROS = 'Győr'"),
+              reports::kPrmConditionRefused);
+    td.UserRights = "W";
+    EXPECT_EQ(reports::PrmCustomerConditionRefusal(td, "UGYFEL.VAROS = 'Győr'"), "");
 }
 
 TEST_F(PrmFileTest, ValuesAreReadByPositionAfterTheFirstEquals) {

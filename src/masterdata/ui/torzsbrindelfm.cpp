@@ -15,7 +15,10 @@
 #include "core/dat.h"
 #include "core/dataexport.h"
 #include "core/menujog.h"
+#include "core/queryuser.h"
 #include "core/ui/tobsafm.h"
+#include "core/usermessage.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
@@ -294,9 +297,18 @@ void Ttorzsbrindelfm::b_indulClick() {
     if (text::trim(ui::utf8(m_sql->toPlainText())).empty()) buildStatement();
     // Opened outside any transaction the query runs read-only, and a statement that returns
     // no rows is refused before it runs: the memo's text cannot change data.
+    // It runs as the user's query user: the engine refuses whatever his letters do not give.
+    q_brindel.SetConnection(core::TypedStatementConnection(td_));
     q_brindel.Close();
     q_brindel.SQL().SetText(ui::utf8(m_sql->toPlainText()));
-    q_brindel.Open();
+    try {
+        q_brindel.Open();
+    } catch (const db::DatabaseError& e) {
+        const std::string refused = core::EngineRefusalText(e);
+        if (refused.empty()) throw;
+        core::showUserMessage(refused);
+        throw SilentAbort();
+    }
 }
 
 bool Ttorzsbrindelfm::runIfNeeded() {

@@ -85,18 +85,29 @@ std::vector<SqlSourceName> SqlSourcesNamed(const std::vector<SqlToken>& t, std::
         if (const std::optional<std::string> name = SqlNameAt(t, k))
             out.push_back({*name, SqlTokenIs(t, k + 1, "(")});
     };
+    // A "(" where a source is due opens a derived table or a parenthesised join; the join's
+    // first source follows it, its others follow JOIN or "," at the deeper level.
+    bool sourceDue = false;
     for (std::size_t i = start; i < t.size(); ++i) {
+        const bool due = sourceDue;
+        sourceDue = false;
         if (SqlTokenIs(t, i, "(")) {
             ++depth;
-            inFrom[depth] = false;
+            inFrom[depth] = due && !SqlTokenIs(t, i + 1, "SELECT") && !SqlTokenIs(t, i + 1, "WITH");
+            if (inFrom[depth]) {
+                source(i + 1);
+                sourceDue = true;
+            }
         } else if (SqlTokenIs(t, i, ")")) {
             inFrom[depth] = false;
             --depth;
         } else if (SqlTokenIs(t, i, "FROM") || SqlTokenIs(t, i, "JOIN")) {
             inFrom[depth] = true;
             source(i + 1);
+            sourceDue = true;
         } else if (SqlTokenIs(t, i, ",") && inFrom[depth]) {
             source(i + 1);
+            sourceDue = true;
         } else if (t[i].kind == SqlToken::Word && endsFromList(t[i].text)) {
             inFrom[depth] = false;
         }
@@ -149,6 +160,26 @@ std::optional<SqlCodeCall> SqlCodeCalled(Connection& c, const std::vector<SqlTok
             return SqlCodeCall{SqlCodeCall::Function, name};
     }
     return std::nullopt;
+}
+
+bool SqlConditionContained(Connection& c, std::string_view condition,
+                           const std::vector<std::string>& harmless) {
+    for (std::size_t pos = 0; pos < condition.size();) {
+        const std::size_t end = endOfQuotedOrComment(condition, pos);
+        if (end != pos && (condition[pos] == '/' || condition[pos] == '-')) return false;
+        pos = end == pos ? pos + 1 : end;
+    }
+    // A text left open would take in what follows the condition.
+    std::vector<SqlToken> t = SqlTokens(std::string(condition) + " )");
+    if (t.empty() || t.back().kind != SqlToken::Punct || t.back().text != ")") return false;
+    t.pop_back();
+    int depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (SqlTokenIs(t, i, ";")) return false;
+        if (SqlTokenIs(t, i, "(")) ++depth;
+        if (SqlTokenIs(t, i, ")") && --depth < 0) return false;
+    }
+    return depth == 0 && !SqlCodeCalled(c, t, harmless);
 }
 
 }  // namespace zerib::db

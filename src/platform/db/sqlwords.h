@@ -47,4 +47,10 @@ struct SqlCodeCall {
 std::optional<SqlCodeCall> SqlCodeCalled(Connection& c, const std::vector<SqlToken>& t,
                                          const std::vector<std::string>& harmless = {});
 
+// Whether a condition typed or loaded stays one condition where it is glued into a statement
+// in brackets ("(" + condition + ")"): no comment, no ";", no ")" closing a "(" it did not
+// open, every "(" closed, and no code run (SqlCodeCalled with `harmless`).
+bool SqlConditionContained(Connection& c, std::string_view condition,
+                           const std::vector<std::string>& harmless = {});
+
 }  // namespace zerib::db

@@ -11,6 +11,7 @@
 #include "brindel5fm.h"
 #include "core/dat.h"
 #include "core/textfile.h"
+#include "core/usermessage.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelfile.h"
@@ -83,6 +84,11 @@ void Tbrindel5fm::sb_openClick() {
     views_.clear();
     q_brindel.Close();
     const QueryFileHeader header = ReadQueryFileHeader(lines);
+    if (const std::string refusal = QueryFileConditionRefusal(header); !refusal.empty()) {
+        queryFile_.clear();
+        core::showUserMessage(refusal);
+        return;
+    }
     e_cim->setText(ui::qs(header.title));
     CB_NULLAS->setChecked(header.boxes.nullas);
     cb_kilepettek->setChecked(header.boxes.kilepettek);
@@ -105,8 +111,8 @@ void Tbrindel5fm::sb_openClick() {
             scriptView_->setObjectName("m_scriptview");
             scriptView_->setReadOnly(true);
         }
-        scriptView_->setWindowTitle(ui::qs(
-            std::filesystem::path(queryFile_).filename().string() + " (csak olvasható)"));
+        scriptView_->setWindowTitle(
+            ui::qs(std::filesystem::path(queryFile_).filename().string() + " (csak olvasható)"));
         scriptView_->setPlainText(ui::qs(*content));
         scriptView_->show();
     }

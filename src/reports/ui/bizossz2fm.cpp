@@ -267,10 +267,12 @@ void Tbizossz2fm::BuildResult() {
         core::showUserMessage(kBizossz2PriceNeedsArticles);
         throw SilentAbort();
     }
-    if (const std::string refusal = Bizossz2ArticleColumnsRefusal(filter); !refusal.empty()) {
-        core::showUserMessage(refusal);
-        throw SilentAbort();
-    }
+    for (const std::string& refusal :
+         {Bizossz2ArticleColumnsRefusal(filter), Bizossz2ConditionRefusal(td_, filter)})
+        if (!refusal.empty()) {
+            core::showUserMessage(refusal);
+            throw SilentAbort();
+        }
     AssignBizossz2Statement(q_bizossz, BuildBizossz2Statement(filter));
     q_bizossz.Open();
 }

@@ -1,0 +1,188 @@
+// The query user on the embedded engine: statements run on its connection as users with the
+// letters "E", "CD" and "W", every way round the rights refused by the engine itself (no word
+// of the statement is read here) with the counters, the users and the passwords read back
+// unchanged, and what the letters give still running.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/queryuser.h"
+#include "datfixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/statement.h"
+
+namespace zerib::test {
+namespace {
+
+// SZ_UGYNOK viewed with "W" only, SZ_UGYCSOP written and deleted with "C"; a stored database
+// password; views and procedures an administrator made over secrets and over plain tables.
+class QueryUser : public TdFixture {
+  protected:
+    QueryUser() {
+        exec("UPDATE TABLAK SET NEZHETI_JOG = 'W' WHERE TABLANEV = 'SZ_UGYNOK'");
+        exec(
+            "UPDATE TABLAK SET IRHATJA_JOG = 'C', TOROLHET_JOG = 'C' WHERE TABLANEV = "
+            "'SZ_UGYCSOP'");
+        exec(
+            "INSERT INTO DBASES (DBSERVER, DBUSER, DBPW) VALUES ('gep:/adat/b.fdb', 'BER', "
+            "'Titkos-77')");
+        ddl("CREATE TABLE NYITOTT (X INTEGER)");
+        ddl("CREATE VIEW ADM_JELSZAVAK (K, J) AS SELECT X.A1, X.C FROM (SELECT * FROM DBASES) "
+            "X (A1, B1, C)");
+        ddl("CREATE VIEW ADM_UGYNOKOK AS SELECT KOD, NEV FROM SZ_UGYNOK");
+        ddl("CREATE VIEW ADM_CSOPORTOK AS SELECT KOD, NEV FROM SZ_UGYCSOP");
+        ddl("CREATE PROCEDURE ADM_TITKOK RETURNS (J VARCHAR(120)) AS BEGIN FOR SELECT JELSZO "
+            "FROM SZ_JUZER INTO :J DO SUSPEND; END");
+        ddl("CREATE PROCEDURE ADM_SZAMLALO RETURNS (N INTEGER) AS BEGIN N = "
+            "GEN_ID(GEN_TEXPORT, 1000); SUSPEND; END");
+        ddl("CREATE PROCEDURE ADM_NYITOTT RETURNS (X INTEGER) AS BEGIN FOR SELECT X FROM NYITOTT "
+            "INTO :X DO SUSPEND; END");
+        exec("INSERT INTO NYITOTT VALUES (1)");
+    }
+
+    // "ran", "refused" (the engine's want of a grant) or the failure's text.
+    std::string runAs(const std::string& letters, const std::string& sql) {
+        td.UserRights = letters;
+        try {
+            db::Statement st(core::TypedStatementConnection(td), sql);
+            if (sql.starts_with("SELECT") || sql.starts_with("EXECUTE BLOCK")) {
+                st.open();
+                while (st.fetch()) {
+                }
+                st.close();
+            } else {
+                st.execute();
+            }
+        } catch (const db::EngineError& e) {
+            if (e.category() == db::ErrorCategory::Privilege) return "refused";
+            return e.serverMessage();
+        }
+        return "ran";
+    }
+
+    // "E,CD,W" -> the users' letters.
+    static std::vector<std::string> lettersOf(const std::string& list) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            out.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+        return out;
+    }
+
+    std::vector<std::string> state() {
+        std::vector<std::string> all;
+        for (const char* sql :
+             {"select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE",
+              "select KOD || ':' || coalesce(JOGOK, '') from SZ_JUZER order by KOD",
+              "select DBUSER || ':' || DBPW from DBASES order by DBUSER",
+              "select KOD from SZ_UGYCSOP order by KOD",
+              "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with 'TMPZQ'"})
+            for (const std::string& v : column(sql)) all.push_back(v);
+        return all;
+    }
+};
+
+TEST_F(QueryUser, EveryWayRoundTheRightsIsRefusedByTheEngine) {
+    struct Case {
+        const char* sql;
+        const char* letters;  // the users it is tried as
+    };
+    const Case cases[] = {
+        // A parenthesised join over a secret table and over one the letters may not view.
+        {"SELECT D.DBPW FROM (UGYFEL X CROSS JOIN DBASES D)", "E,CD,W"},
+        {"SELECT D.DBPW FROM (SZ_UGYCSOP X CROSS JOIN DBASES D) WHERE 1 = 1", "E,CD,W"},
+        {"SELECT X.NEV FROM (SZ_UGYNOK X CROSS JOIN UGYFEL U)", "E,CD"},
+        // The tables that hold secrets, whichever column is asked for.
+        {"SELECT JELSZO FROM SZ_JUZER", "E,CD,W"},
+        {"SELECT KOD FROM SZ_JUZER", "E,CD,W"},
+        {"SELECT FTPUPWDID FROM CEG", "E,CD,W"},
+        {"UPDATE SZ_JUZER SET JOGOK = 'W9'", "E,CD,W"},
+        // Views: an own one over a derived table with "*", an administrator's over a secret
+        // and over a table the letters may not view.
+        {"CREATE VIEW TMPZQ_V (Q) AS SELECT X.C FROM (SELECT * FROM DBASES) X (A1, B1, C)",
+         "E,CD,W"},
+        {"SELECT J FROM ADM_JELSZAVAK", "E,CD,W"},
+        {"SELECT NEV FROM ADM_UGYNOKOK", "E,CD"},
+        // Procedures: an administrator's that reads a secret or steps a counter, any for "CD".
+        {"SELECT J FROM ADM_TITKOK", "E,CD,W"},
+        {"SELECT N FROM ADM_SZAMLALO", "E,CD,W"},
+        {"SELECT X FROM ADM_NYITOTT", "E,CD"},
+        // Blocks and counters.
+        {"EXECUTE BLOCK RETURNS (P VARCHAR(40)) AS BEGIN P = (SELECT FIRST 1 DBPW FROM DBASES); "
+         "SUSPEND; END",
+         "E,CD,W"},
+        {"EXECUTE BLOCK AS BEGIN UPDATE SZ_JUZER SET JOGOK = 'W9'; END", "E,CD,W"},
+        {"SELECT GEN_ID(GEN_TEXPORT, 1000) FROM RDB$DATABASE", "E,CD,W"},
+        {"SELECT NEXT VALUE FOR GEN_TEXPORT FROM RDB$DATABASE", "E,CD,W"},
+        {"SELECT GEN_ID(GEN_TEXPORT, 0) FROM RDB$DATABASE", "E,CD,W"},
+        // Writes beyond the letters.
+        {"INSERT INTO SZ_UGYCSOP (KOD, NEV) VALUES ('ZQ1', 'betolakodo')", "E"},
+        {"DELETE FROM SZ_UGYCSOP", "E"},
+        {"INSERT INTO NYITOTT VALUES (2)", "E,CD"},
+        {"DROP TABLE NYITOTT", "E,CD,W"},
+    };
+    const std::vector<std::string> before = state();
+    for (const Case& c : cases)
+        for (const std::string& letters : lettersOf(c.letters)) {
+            SCOPED_TRACE(std::string(c.sql) + " / " + letters);
+            const std::string outcome = runAs(letters, c.sql);
+            EXPECT_NE(outcome, "ran");
+            EXPECT_TRUE(outcome == "refused" ||
+                        outcome.find("no permission") != std::string::npos ||
+                        outcome.find("privilege") != std::string::npos)
+                << outcome;
+            EXPECT_EQ(state(), before);
+        }
+}
+
+TEST_F(QueryUser, WhatTheLettersGiveStillRuns) {
+    struct Case {
+        const char* sql;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {"SELECT KOD, NEV FROM UGYFEL", "E,CD,W"},
+        {"SELECT X.KOD FROM (UGYFEL X CROSS JOIN SZ_UGYCSOP C)", "E,CD,W"},
+        {"SELECT KOD FROM ADM_CSOPORTOK", "E,CD,W"},
+        {"SELECT SUBSTR('abc', 1, 2) FROM RDB$DATABASE", "E,CD,W"},
+        {"SELECT NEV FROM SZ_UGYNOK", "W"},
+        {"SELECT NEV FROM ADM_UGYNOKOK", "W"},
+        {"SELECT X FROM ADM_NYITOTT", "W"},
+        {"INSERT INTO NYITOTT VALUES (3)", "W"},
+        {"UPDATE SZ_UGYCSOP SET NEV = NEV", "CD,W"},
+        {"CREATE TABLE TMPZQ_SAJAT (X INTEGER)", "E,CD,W"},
+    };
+    for (const Case& c : cases)
+        for (const std::string& letters : lettersOf(c.letters)) {
+            SCOPED_TRACE(std::string(c.sql) + " / " + letters);
+            EXPECT_EQ(runAs(letters, c.sql), "ran");
+            if (std::string(c.sql).starts_with("CREATE TABLE")) {
+                // The own work table: written and dropped by its owner.
+                EXPECT_EQ(runAs(letters, "INSERT INTO TMPZQ_SAJAT VALUES (1)"), "ran");
+                EXPECT_EQ(runAs(letters, "DROP TABLE TMPZQ_SAJAT"), "ran");
+            }
+        }
+}
+
+// The grants follow the catalogue: a table the letters lose is refused at the next statement.
+TEST_F(QueryUser, GrantsFollowTheCatalogueAtTheNextStatement) {
+    EXPECT_EQ(runAs("CD", "SELECT KOD FROM SZ_UGYCSOP"), "ran");
+    exec("UPDATE TABLAK SET NEZHETI_JOG = 'W' WHERE TABLANEV = 'SZ_UGYCSOP'");
+    EXPECT_EQ(runAs("CD", "SELECT KOD FROM SZ_UGYCSOP"), "refused");
+    EXPECT_EQ(core::QueryUserName("CD"), "ZQ_CD");
+    EXPECT_EQ(core::QueryUserName("DCD "), "ZQ_CD");
+    EXPECT_EQ(core::QueryUserName("W9n"), "ZQ_9W_N");
+    const std::vector<core::QueryPrivilege> cd = core::QueryUserPrivileges(td, "CD");
+    for (const char* secret : {"DBASES", "SZ_JUZER", "CEG", "ADM_JELSZAVAK"})
+        for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.object, secret);
+    for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.privilege, "G");
+}
+
+}  // namespace
+}  // namespace zerib::test
