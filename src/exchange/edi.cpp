@@ -324,8 +324,7 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
         L.push_back(element("szla:termeknev", field(endValues, "NEV")));
         L.push_back("<szla:besorszam/>");
         L.push_back("<szla:mennyegys/>");
-        const db::Field& factor = endValues.FieldByName("FAKTOR");
-        amounts(factor.IsNull() ? 1 : factor.AsFloat(), number(endValues, "FTERTEK"),
+        amounts(number(endValues, "FAKTOR"), number(endValues, "FTERTEK"),
                 number(endValues, "AFASZORZO"), field(endValues, "AFAKULCS"));
         L.push_back("<ext:aruazonositok/>");
         vatCategory(field(endValues, "AFAKULCS"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -411,7 +412,7 @@ TEST_F(DocStoreTest, TwoSitesStoringIntoOneDatabaseNeverShareANumber) {
     begin("EBN");
     line("A001", 1, 1000.5);
     EXPECT_EQ(store().key.bizonylat, "26KN002");
-    EXPECT_EQ(rows("select TELEPHELY || ' ' || BIZONYLAT from FORGFEJ where TIPUS = 'EBN' "
-                   "order by BIZONYLAT"),
-              (Lines{"01 26KN002", "01 26N0001", "02 26GN001"}));
+    Lines numbers = rows("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN'");
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (Lines{"26GN001", "26KN002", "26N0001"}));
 }

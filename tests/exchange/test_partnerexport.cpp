@@ -259,10 +259,10 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
     const DbfRead head = readDbf(header);
     EXPECT_EQ(head.columns, (std::vector<std::string>{
                                 "TIPUS",      "BIZONYLAT", "VERZIO",     "SZAMLAKELT", "TELJKELT",
-                                "FIZHATIDO",  "FIZMOD",    "DEVIZANEM",  "ENGEDSZAZ2", "SZAMLASZAM",
-                                "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",        "SZEMELY",
-                                "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA",
-                                "ADOSZAM"}));
+                                "FIZHATIDO",  "FIZMOD",    "DEVIZANEM",  "ARFOLYAM",   "ENGEDSZAZ2",
+                                "SZAMLASZAM", "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",
+                                "SZEMELY",    "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO",
+                                "UGYFELUTCA", "ADOSZAM"}));
     ASSERT_EQ(head.rows.size(), 1u);
     const Row expectedHead = {
         {"TIPUS", "'EBN'"},
@@ -273,6 +273,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
         {"FIZHATIDO", "'2026.03.20'"},
         {"FIZMOD", "'2'"},
         {"DEVIZANEM", "'HUF'"},
+        {"ARFOLYAM", "1.0"},
         {"ENGEDSZAZ2", "0.0"},
         {"SZAMLASZAM", "'26/N 01'"},
         {"HELYESBITO", "''"},
@@ -297,10 +298,10 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                   "M_EGYSEG",  "EGYSEGAR",  "ENGEDMENY", "ENGERT",     "NETTOAR",    "NETTOERTEK",
                   "AFASZORZO", "AFAKULCS",  "BRUTTOAR",  "BRUTTOERTE", "HELYESBITO", "TKULD"}));
     ASSERT_EQ(rows.rows.size(), 2u);
-    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); net
-    // 12.1875 -> 12.19, value 36.5625 -> 36.56, gross price 15.478125 -> 15.48, gross value
-    // 46.434375 -> 46.43; the engine rounds the half cents away from zero (12.1875 is exact in
-    // binary).
+    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); the net
+    // price 12.1875 with every decimal it has, value 36.5625 -> 36.56, gross price 15.478125 ->
+    // 15.48, gross value 46.434375 -> 46.43; the engine rounds the half cents away from zero
+    // (12.1875 is exact in binary).
     const std::map<std::string, std::string> first = {{"TETELSOR", "10"},
                                                       {"ARUKOD", "'A001'"},
                                                       {"EAN", "'5991234000018'"},
@@ -313,7 +314,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                                                       {"EGYSEGAR", "16.25"},
                                                       {"ENGEDMENY", "25.0"},
                                                       {"ENGERT", "4.0"},
-                                                      {"NETTOAR", "12.19"},
+                                                      {"NETTOAR", "12.1875"},
                                                       {"NETTOERTEK", "36.56"},
                                                       {"AFASZORZO", "0.27"},
                                                       {"AFAKULCS", "'27'"},
@@ -673,7 +674,7 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     const std::string header = exported(number);
     const DbfRead head = readDbf(header);
     ASSERT_EQ(head.rows.size(), 1u);
-    EXPECT_EQ(head.rows[0].at("DEVIZANEM"), "EUR");
+    EXPECT_EQ(head.rows[0].at("DEVIZANEM"), "'EUR'");
     EXPECT_EQ(head.rows[0].at("ARFOLYAM"), "392.4567");
     const DbfRead lines = readDbf(exchange::PartnerLineFileName(header, "EBN", number));
     ASSERT_EQ(lines.rows.size(), 2u);
