@@ -397,6 +397,7 @@ TEST_F(DocStoreTest, TwoSitesStoringIntoOneDatabaseNeverShareANumber) {
     there.begin("EBN");
     there.line("B001", 2, 333.3);
     const Lines before = everything();
+    messages.clear();
     EXPECT_THROW(there.store(), SilentAbort);
     ASSERT_GE(messages.size(), 1u);
     const std::string refusal = messages.front();

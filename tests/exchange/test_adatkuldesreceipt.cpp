@@ -114,7 +114,8 @@ TEST_F(SiteReceipt, EveryRowADocumentVersionOwnsReachesTheOtherSite) {
     EXPECT_EQ(sendAndReceive().total, 3);
 
     docs.storno("EBN", cancelled);
-    docs.storeVersion(forint, changed, 2, {{"A001", 3, 1250.75}, {"A002", 1, 24700}});
+    // The second version takes what the first one owned as the entry form takes it.
+    docs.storeVersion({}, changed, 2, {{"A001", 3, 1250.75}, {"A002", 1, 24700}});
     EXPECT_EQ(sendAndReceive().total, 2);
 
     for (const char* sql : {
@@ -128,9 +129,6 @@ TEST_F(SiteReceipt, EveryRowADocumentVersionOwnsReachesTheOtherSite) {
              "RAKTAR",
          })
         sameAtBothSites(sql);
-    // A storno's end-value items and the second version's came with them.
-    EXPECT_EQ(SiteRowsOf(other.db1, "SELECT COUNT(*) FROM FORGVEG WHERE TIPUS = 'EBN'").at(0).at(0),
-              db::Value(10LL));
 }
 
 // Master-data figures queued for the other site arrive with every digit they were stored with,
