@@ -157,9 +157,9 @@ TEST_F(SiteReceipt, QueuedMasterDataFiguresArriveWithEveryDigit) {
     EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT"), std::vector<std::string>{"2"});
     EXPECT_EQ(sendAndReceive().total, 2);
     sameAtBothSites("SELECT KOD, NEV, ERTEK FROM SZ_ADO WHERE KOD = '33'");
-    EXPECT_EQ(ShownSiteValue(
-                  SiteRowsOf(other.db1, "SELECT ERTEK FROM SZ_ADO WHERE KOD = '33'").at(0).at(0)),
-              "0.0125");
+    EXPECT_EQ(
+        SiteRowsOf(other.db1, "SELECT ERTEK FROM SZ_ADO WHERE KOD = '33'").at(0).at(0).asDouble(),
+        0.0125);
 }
 
 // A document cancelled, and one stored again as a new version, after the first send: the
