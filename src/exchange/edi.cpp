@@ -41,8 +41,9 @@ constexpr const char* kq_ediveg =
 // A line's amounts at the document's forint decimals; a zero prints nothing.
 std::string lineAmountText(double value, int decimals) {
     if (decimals <= 0) return text::formatFloat("########", value);
-    return text::formatFloat("#######0." + std::string(static_cast<std::size_t>(decimals), '#'),
-                             value, kPointFormat);
+    const std::string shown = text::formatFloat(
+        "#######0." + std::string(static_cast<std::size_t>(decimals), '#'), value, kPointFormat);
+    return shown == "0" ? std::string() : shown;
 }
 
 // A VAT row's amount or a total at the document's forint decimals; a zero prints "0".

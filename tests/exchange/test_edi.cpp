@@ -259,7 +259,8 @@ std::vector<std::string> texts(xmlDocPtr doc, const char* path) {
 // line's quantity and unit price go with their decimals, the end-value items are items of their
 // own, and the items' nets and VAT add up to the VAT rows and the totals. By hand, in whole
 // forints: 2.5 x 1 000.5 = 2 501.25 -> 2 501 (675 VAT), 0.4 x 333.3 = 133.32 -> 133 (5 %: 7),
-// 3 x 2 000.25 = 6 000.75 -> 6 001 (1 620), +500 (135), -12.5 -> -13 (-4): 9 122 and 2 433.
+// 3 x 2 000.25 = 6 000.75 -> 6 001 (1 620), +500 (135), -12.5 typed, kept as -13 forints by
+// the end-value form (-4): 9 122 and 2 433.
 TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     test::EntryHeader header{.date = "2026.03.04"};
     header.inEntry = [this](test::EntryStore& entry) {
@@ -291,7 +292,7 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     const std::vector<std::string> totalVat = texts(doc, total("afaertekossz").c_str());
     xmlFreeDoc(doc);
     EXPECT_EQ(quantities, (std::vector<std::string>{"2.5", "0.4", "3", "-1", "1"}));
-    EXPECT_EQ(prices, (std::vector<std::string>{"1000.5", "333.3", "2000.25", "12.5", "500"}));
+    EXPECT_EQ(prices, (std::vector<std::string>{"1000.5", "333.3", "2000.25", "13", "500"}));
     EXPECT_EQ(nets, (std::vector<std::string>{"2501", "133", "6001", "-13", "500"}));
     EXPECT_EQ(vats, (std::vector<std::string>{"675", "7", "1620", "-4", "135"}));
     ASSERT_EQ(names.size(), 5u);
