@@ -678,10 +678,11 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     EXPECT_EQ(head.rows[0].at("ARFOLYAM"), "392.4567");
     const DbfRead lines = readDbf(exchange::PartnerLineFileName(header, "EBN", number));
     ASSERT_EQ(lines.rows.size(), 2u);
-    // 12.345 EUR less 6.25 %: 11.5734375, four decimals in the file.
-    EXPECT_EQ(lines.rows[0].at("EGYSEGAR"), "12.345");
+    // 12.345 EUR typed, 12.35 at the euro's two decimals, less 6.25 %: 11.578125 EUR, whose
+    // forint net price 4 544 is 11.5783 EUR at the rate (four decimals in the file).
+    EXPECT_EQ(lines.rows[0].at("EGYSEGAR"), "12.35");
     EXPECT_EQ(lines.rows[0].at("ENGEDMENY"), "6.25");
-    EXPECT_EQ(lines.rows[0].at("NETTOAR"), "11.5734");
+    EXPECT_EQ(lines.rows[0].at("NETTOAR"), "11.5783");
     EXPECT_EQ(lines.rows[1].at("EGYSEGAR"), "7.5");
     EXPECT_EQ(lines.rows[1].at("NETTOAR"), "7.5");
 
@@ -711,7 +712,7 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
                     "' AND BIZONYLAT = '" + number + "' ORDER BY TETELSOR");
     };
     EXPECT_EQ(pricesOf("BBK", received), pricesOf("EBN", number));
-    EXPECT_EQ(pricesOf("BBK", received), (std::vector<std::string>{"12.345 6.25", "7.5 0"}));
+    EXPECT_EQ(pricesOf("BBK", received), (std::vector<std::string>{"12.35 6.25", "7.5 0"}));
     const auto netOf = [this](const std::string& type, const std::string& number) {
         std::vector<double> nets;
         for (const std::string& net :
