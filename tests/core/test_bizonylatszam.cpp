@@ -62,7 +62,7 @@ TEST_F(DocNumberTest, TheFirstDrawOfAYearMakesItsCounterAndTheNextOnesCountOn) {
     // Under the company's mask, without the site's letter, the Győr counter's first number
     // would be the centre's first one: refused, naming the mask and both sites.
     EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
-    EXPECT_EQ(number, 2);
+    EXPECT_EQ(number, 1);  // untouched since the draw of 2027
     EXPECT_EQ(messages,
               Lines{"A(z) \"yybn4\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) "
                     "01 telephely is ebbe az adatbázisba számoz: a(z) 02 telephely 2026 VNAGYKER "
