@@ -52,6 +52,21 @@ class SiteReceipt : public TdFixture {
     }
 
     void sameAtBothSites(const std::string& sql) { ExpectSameAtBothSites(td.db1, other.db1, sql); }
+    // The VAT codes' list wired as the code-table editor wires it, the master-data target out of
+    // reach: each change is queued.
+    void editVatCodesWhileTheTargetIsAway(EditableList& list, masterdata::MirroredWrite& pending) {
+        td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
+        list.q.BeforePost = [&pending](db::Dataset& rows) {
+            pending = masterdata::MirroredWriteOf(rows);
+            core::Td::PostViaUpdateSQL(rows);
+        };
+        list.q.AfterPost = [this, &pending](db::Dataset& rows) {
+            masterdata::MirrorRow(td, "SZ_ADO", rows, pending);
+        };
+        list.q.BeforeDelete = [this](db::Dataset& rows) {
+            masterdata::DeleteTableRow(td, rows, {"SZ_ADO", "ÁFA kulcsok"});
+        };
+    }
     void documentsSameAtBothSites() {
         sameAtBothSites("SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO");
         sameAtBothSites(
@@ -134,16 +149,9 @@ TEST_F(SiteReceipt, EveryRowADocumentVersionOwnsReachesTheOtherSite) {
 // Master-data figures queued for the other site arrive with every digit they were stored with,
 // as a change written there directly does.
 TEST_F(SiteReceipt, QueuedMasterDataFiguresArriveWithEveryDigit) {
-    td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
     EditableList list(td, "SZ_ADO", 1);
     masterdata::MirroredWrite pending;
-    list.q.BeforePost = [&pending](db::Dataset& rows) {
-        pending = masterdata::MirroredWriteOf(rows);
-        core::Td::PostViaUpdateSQL(rows);
-    };
-    list.q.AfterPost = [&](db::Dataset& rows) {
-        masterdata::MirrorRow(td, "SZ_ADO", rows, pending);
-    };
+    editVatCodesWhileTheTargetIsAway(list, pending);
     list.q.Append();
     list.f("KOD").SetAsString("33");
     list.f("NEV").SetAsString("Különleges kulcs");
@@ -197,20 +205,9 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
 // site through the queue when the master-data target cannot be reached, and straight away when
 // it can.
 TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
-    td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
     EditableList list(td, "SZ_ADO", 1);
     masterdata::MirroredWrite pending;
-    // Wired as the code-table editor wires its list.
-    list.q.BeforePost = [&pending](db::Dataset& rows) {
-        pending = masterdata::MirroredWriteOf(rows);
-        core::Td::PostViaUpdateSQL(rows);
-    };
-    list.q.AfterPost = [&](db::Dataset& rows) {
-        masterdata::MirrorRow(td, "SZ_ADO", rows, pending);
-    };
-    list.q.BeforeDelete = [&](db::Dataset& rows) {
-        masterdata::DeleteTableRow(td, rows, {"SZ_ADO", "ÁFA kulcsok"});
-    };
+    editVatCodesWhileTheTargetIsAway(list, pending);
     // A text left empty arrives as an empty text, as the direct write to the target writes it.
     const std::string vat =
         "SELECT KOD, NEV, ERTEK, COALESCE(DATUMTOL, ''), COALESCE(DATUMIG, ''), COALESCE(MILETT, "
