@@ -168,16 +168,16 @@ struct LinePrices {
 };
 
 // The line's prices as the file states them: the list price in the document's currency, the
-// discount the file gives (in a file without it, what the net price leaves of the list price),
-// the net figures in forints at the header's rate. A file of an older version states no rate:
-// its net figures are forints already.
+// net figures in forints at the header's rate, and the line's discount the file gives. A file
+// of an older version states no rate: its net figures are forints already, and its discount is
+// what the net price leaves of the list price.
 LinePrices filePrices(const PartnerLine& line, const PartnerHeader& header) {
     const double rate = header.ARFOLYAM && *header.ARFOLYAM != 0 ? *header.ARFOLYAM : 1;
     LinePrices p;
     p.INPUTAR = line.EGYSEGAR;
     p.NETTOAR = line.NETTOAR * rate;
-    p.ENGEDMENY = line.ENGEDMENY ? *line.ENGEDMENY
-                                 : 100 - line.NETTOAR / (line.EGYSEGAR * rate) * 100;
+    p.ENGEDMENY = header.ARFOLYAM && line.ENGEDMENY ? *line.ENGEDMENY
+                                                    : 100 - line.NETTOAR / line.EGYSEGAR * 100;
     p.ENGERT = line.ENGERT;
     p.NETTO = line.NETTOERTEK * rate;
     p.BRUTTO = line.BRUTTOERTEK ? *line.BRUTTOERTEK * rate : (line.AFASZORZO + 1) * p.NETTO;
