@@ -185,8 +185,8 @@ std::string clashingSite(Td& td, const CounterKey& key, std::string_view mask) {
 void refuseSiteClash(const Td& td, std::string_view kind, std::string_view mask,
                      const std::string& otherSite) {
     showUserMessage("A(z) \"" + std::string(mask) +
-                    "\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) " +
-                    otherSite + " telephely is ebbe az adatbázisba számoz: a(z) " + td.SiteCode +
+                    "\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) " + otherSite +
+                    " telephely is ebbe az adatbázisba számoz: a(z) " + td.SiteCode +
                     " telephely " + td.WorkingYear + " " + std::string(kind) +
                     " kulcsú számai az övéivel egyeznének. Vegye fel a telephely betűjelét a "
                     "formátumba!");

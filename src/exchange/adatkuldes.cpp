@@ -275,9 +275,8 @@ class SendWriter {
             if (byWarehouse()) lines.setParam("RAKTAR", db::Value(targets_[i].code));
             std::string written;
             if (WriteInsertStatements(lines, "FORGSOR", written, true) == 0) continue;
-            db::Statement comments(td_.db1, byWarehouse()
-                                                ? adatkuldes_q_line_comments_of_warehouse
-                                                : adatkuldes_q_line_comments);
+            db::Statement comments(td_.db1, byWarehouse() ? adatkuldes_q_line_comments_of_warehouse
+                                                          : adatkuldes_q_line_comments);
             bind(comments);
             if (byWarehouse()) comments.setParam("RAKTAR", db::Value(targets_[i].code));
             WriteInsertStatements(comments, "FORGSORDUMA", written, false);

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "core/altproc.h"
-#include "core/altprocnames.h"
 #include "core/altproccodes.h"
+#include "core/altprocnames.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
@@ -276,10 +276,9 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
     int n = 0;
     const auto amounts = [&](double quantity, double unitPrice, double vatRate,
                              const std::string& vatCode) {
-        const core::LineAmounts a =
-            core::ForintLineAmounts(quantity, unitPrice, vatRate, decimals);
-        L.push_back(element("szla:menny",
-                            text::formatFloat(kQuantityMask, sign * quantity, kPointFormat)));
+        const core::LineAmounts a = core::ForintLineAmounts(quantity, unitPrice, vatRate, decimals);
+        L.push_back(
+            element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity, kPointFormat)));
         L.push_back(element("szla:nettoegysegar", unitPriceText(unitPrice)));
         L.push_back(element("szla:nettoar", lineAmountText(sign * a.net, decimals)));
         L.push_back(element("szla:afakulcs", vatCode));

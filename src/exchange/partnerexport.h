@@ -20,8 +20,8 @@ namespace zerib::exchange {
 // force on :mikortol), to own company the document's own customer copy.
 inline constexpr const char* kq_forgfejexportHead =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, F.SZAMLAKELT, F.TELJKELT, F.FIZHATIDO, F.FIZMOD, "
-    "F.DEVIZANEM, F.ARFOLYAM, F.ENGEDSZAZ2, F.SZAMLASZAM, F.HELYESBITO, F.ALAPBIZSZ, U.EMAIL, U.NEV, "
-    "U.SZEMELY, ";
+    "F.DEVIZANEM, F.ARFOLYAM, F.ENGEDSZAZ2, F.SZAMLASZAM, F.HELYESBITO, F.ALAPBIZSZ, U.EMAIL, "
+    "U.NEV, U.SZEMELY, ";
 inline constexpr const char* kq_forgfejexportToPartner =
     "U.SAJATKOD AS UGYFELKOD, C.NEV AS UGYFELNEV, C.IRSZAM AS UGYFELIRSZ, "
     "C.VAROS AS UGYFELVARO, C.UTCA AS UGYFELUTCA, C.ADOSZAM "

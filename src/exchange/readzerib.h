@@ -48,7 +48,7 @@ struct PartnerLine {
     int TETELSOR = 0;
     std::string ARUKOD, ARUNEV, ARUNEV2, CSOPORT1, KSHNEV, KSHKOD, M_EGYSEG, AFAKULCS;
     double MENNYISEG = 0, EGYSEGAR = 0, ENGERT = 0, NETTOAR = 0, NETTOERTEK = 0, AFASZORZO = 0;
-    std::optional<double> ENGEDMENY;  // the line's discount, percent, where the file has it
+    std::optional<double> ENGEDMENY;    // the line's discount, percent, where the file has it
     std::optional<double> BRUTTOERTEK;  // BRUTTOERTE of the dBase name cut, or the full name
     std::optional<std::string> RAKTAR;  // only in files sent between own sites
     std::optional<std::string> HELYESBITO;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>

@@ -105,11 +105,11 @@ void RecordBesideTheLines(core::Td& td, EntryStore& entry, const std::string& ch
     StoreEndValueItem(td, entry, "ENG", "-", "12.5");
     const int version = static_cast<int>(entry.header.FieldByName("VERZIO").AsInteger());
     const documents::LongTextKey text{entry.doc.docType, entry.doc.tempNumber, version};
-    documents::StoreLongText(td, text, {"Szállítás két héten belül", "Köszönjük!"},
-                             documents::StartingLongText(td, text, {entry.doc.docType, "", 1})
-                                 .stored);
-    documents::StoreLineComment(td, {entry.doc.docType, entry.doc.tempNumber, version}, 10,
-                                "A001", "Kérésre 'csomagolva'");
+    documents::StoreLongText(
+        td, text, {"Szállítás két héten belül", "Köszönjük!"},
+        documents::StartingLongText(td, text, {entry.doc.docType, "", 1}).stored);
+    documents::StoreLineComment(td, {entry.doc.docType, entry.doc.tempNumber, version}, 10, "A001",
+                                "Kérésre 'csomagolva'");
 }
 
 // Every row a document version owns arrives beside its header and lines: the end-value items,

@@ -267,8 +267,8 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
         test::StoreEndValueItem(td, entry, "KK", "+", "500");
         test::StoreEndValueItem(td, entry, "ENG", "-", "12.5");
     };
-    const std::string number =
-        docs.store(header, {{"A001", 2.5, 1000.5}, {"B001", 0.4, 333.3, "1", 5}, {"A002", 3, 2000.25}});
+    const std::string number = docs.store(
+        header, {{"A001", 2.5, 1000.5}, {"B001", 0.4, 333.3, "1", 5}, {"A002", 3, 2000.25}});
     const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
     ASSERT_EQ(r.Refusal, "");
     const std::string bytes = readBytes(r.Path);
@@ -319,9 +319,8 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
 // A euro invoice: the chain's file states forint figures only, so none is written and the
 // user is told why, naming the currency; the store's next steps go on.
 TEST_F(EdiTest, AnInvoiceInAnotherCurrencyIsRefusedWithItsReason) {
-    const std::string number =
-        docs.store({.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}},
-                   {{"A001", 2, 127.125}});
+    const std::string number = docs.store(
+        {.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}}, {{"A001", 2, 127.125}});
     const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
     EXPECT_EQ(r.Path, "");
     EXPECT_EQ(r.Refusal.rfind(exchange::kEdiCurrencyMessage, 0), 0u) << r.Refusal;

@@ -258,8 +258,8 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
 
     const DbfRead head = readDbf(header);
     EXPECT_EQ(head.columns, (std::vector<std::string>{
-                                "TIPUS",      "BIZONYLAT", "VERZIO",     "SZAMLAKELT", "TELJKELT",
-                                "FIZHATIDO",  "FIZMOD",    "DEVIZANEM",  "ARFOLYAM",   "ENGEDSZAZ2",
+                                "TIPUS",      "BIZONYLAT",  "VERZIO",    "SZAMLAKELT", "TELJKELT",
+                                "FIZHATIDO",  "FIZMOD",     "DEVIZANEM", "ARFOLYAM",   "ENGEDSZAZ2",
                                 "SZAMLASZAM", "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",
                                 "SZEMELY",    "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO",
                                 "UGYFELUTCA", "ADOSZAM"}));

@@ -202,8 +202,8 @@ TEST_F(Mail, ALineBreakInAHeaderValueIsRefusedBeforeAnythingIsSent) {
     test::LocalServer server(script(), {"plain", kUser, kPassword});
     ASSERT_TRUE(server.ready()) << server.errors();
     Recorder recorder;
-    const CommandLauncher previous = setDesktopMailLauncher(
-        [&](const std::string&, const std::vector<std::string>& arguments) {
+    const CommandLauncher previous =
+        setDesktopMailLauncher([&](const std::string&, const std::vector<std::string>& arguments) {
             recorder.calls.push_back(arguments);
             return 0;
         });
