@@ -6,10 +6,6 @@
 
 namespace zerib::core {
 
-// The program's version: shown on the main form, which puts it into the session at start-up;
-// every document stored carries it (FORGFEJ.VERSION) and the prints choose their layout by it.
-inline constexpr const char* kProgramVersion = "5.7.11.7";
-
 // The database password of an installation that sets none of its own.
 inline constexpr const char* kDefaultDatabasePassword = "quillfern";
 

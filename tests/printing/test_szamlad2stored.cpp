@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/dat.h"
+#include "core/programversion.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
 #include "platform/db/statement.h"

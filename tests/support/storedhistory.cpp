@@ -20,6 +20,7 @@
 #include "core/docroutines.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
+#include "core/programversion.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/usermessage.h"

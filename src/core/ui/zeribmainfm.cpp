@@ -20,6 +20,7 @@
 #include "core/dat.h"
 #include "core/errorhandler.h"
 #include "core/inifile.h"
+#include "core/programversion.h"
 #include "core/tableaccess.h"
 #include "core/zeribmain.h"
 #include "platform/db/enginesignals.h"
