@@ -8,6 +8,7 @@
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/financeservices.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -145,8 +146,13 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Szamlaszam = textOf(docs, "SZAMLASZAM");
         d.Bruttoert = numberOf(docs, "BRUTTOERT");
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
+        // What its items must add up to: its open amount and what they already paid.
+        const double owed =
+            core::RoundDecimals(4, core::OpenBalance(td, d.Tipus, d.Bizonylat, false, false) *
+                                           signOf(d.Tartozik) +
+                                       bookedItems(td, d));
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
-                                    d.Szamlaszam, d.Bruttoert * signOf(d.Tartozik));
+                                    d.Szamlaszam, owed);
         listing.Documents.push_back(std::move(d));
     }
     if (listing.Documents.empty()) return listing;
@@ -183,8 +189,11 @@ std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const Sett
     const std::string today = core::TodayText();
     for (const SettleDocument& doc : Docs) {
         lockUnsettled(td, doc);
-        const double difference =
-            core::RoundDecimals(4, doc.Bruttoert * signOf(doc.Tartozik) - bookedItems(td, doc));
+        // The item brings the document's open amount (its advance and discounts counted) to
+        // 0: signed by the type, as the open balance counts the items.
+        const double difference = core::RoundDecimals(
+            4, core::OpenBalance(td, doc.Tipus, doc.Bizonylat, false, false) *
+                   FinanceSign(td, doc.Tipus));
         const std::string kind(difference > 0 ? kSettlingPlus : kSettlingMinus);
         const std::string number = NextFinanceDocNumber(td, kSettlingCounter);
         if (number == core::NoDocNumber) return std::nullopt;
@@ -204,11 +213,7 @@ std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const Sett
         item.setParam("UGYFELKOD", text::trim(Header.Ugyfelkod));
         item.setParam("UGYFELNEV", Header.Ugyfelnev);
         item.execute();
-        db::Statement mark(td.db1, kszrendez_qu_szamlajel);
-        mark.setParam("szamlajel", std::string(kSettled));
-        mark.setParam("tipus", doc.Tipus);
-        mark.setParam("bizonylat", doc.Bizonylat);
-        mark.execute();
+        core::OpenBalance(td, doc.Tipus, doc.Bizonylat, true, false);
         numbers.push_back(number);
     }
     tx.commit();
