@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,24 @@ class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
             out.push_back(l.Doc.Tipus + " " + l.Doc.Bizonylat + " " +
                           std::to_string(static_cast<long long>(l.Doc.Brutto)));
         return out;
+    }
+
+    // An advance invoice of 100 000 paid by bank, and an invoice of 50 000 gross that uses
+    // 30 000 of it: the advance's number and the invoice's.
+    std::pair<std::string, std::string> invoiceUsingAnAdvance() {
+        begin("EBE");
+        set("ELOLEG", "100000");
+        const std::string advance = store().key.bizonylat;
+        finance::BankEntry paid = bankEntry("EBE", advance, "100000");
+        paid.Receipt = true;
+        paid.Payment = false;
+        finance::StoreBankItem(P, paid, std::nullopt);
+        begin("EBN");
+        set("MOZGASKOD", "EBE");
+        set("ELOLEGEK", advance + ",");
+        set("ELOLEG", "30000");
+        line("A001", 1, 39370.08);  // 50 000 gross
+        return {advance, store().key.bizonylat};
     }
 
     finance::CashDesk desk;
@@ -352,19 +371,7 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
 // of 100 000 with 30 000 of it used on a 50 000 invoice leaves 70 000 to the customer's credit
 // against the 20 000 the invoice still asks, -50 000 in all.
 TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
-    begin("EBE");
-    set("ELOLEG", "100000");
-    const std::string advance = store().key.bizonylat;
-    finance::BankEntry paid = bankEntry("EBE", advance, "100000");
-    paid.Receipt = true;
-    paid.Payment = false;
-    finance::StoreBankItem(P, paid, std::nullopt);
-    begin("EBN");
-    set("MOZGASKOD", "EBE");
-    set("ELOLEGEK", advance + ",");
-    set("ELOLEG", "30000");
-    line("A001", 1, 39370.08);  // 50 000 gross
-    const std::string number = store().key.bizonylat;
+    const auto [advance, number] = invoiceUsingAnAdvance();
 
     finance::BalanceNotices notices{td};
     finance::LetterSelection s;
@@ -507,23 +514,6 @@ class RemainderTest : public OpenAmountTest {
                       "= 'EBN' and BIZONYLAT = '" +
                       number + "' order by verzio");
     }
-    // An advance invoice of 100 000 paid by bank, and an invoice of 50 000 gross that uses
-    // 30 000 of it; the invoice's number.
-    std::string invoiceUsingAnAdvance() {
-        begin("EBE");
-        set("ELOLEG", "100000");
-        const std::string advance = store().key.bizonylat;
-        finance::BankEntry paid = bankEntry("EBE", advance, "100000");
-        paid.Receipt = true;
-        paid.Payment = false;
-        finance::StoreBankItem(P, paid, std::nullopt);
-        begin("EBN");
-        set("MOZGASKOD", "EBE");
-        set("ELOLEGEK", advance + ",");
-        set("ELOLEG", "30000");
-        line("A001", 1, 39370.08);  // 50 000 gross
-        return store().key.bizonylat;
-    }
 };
 
 }  // namespace
@@ -562,7 +552,7 @@ TEST_F(RemainderTest, ADiscountedRemainderCountsTheEarlierPaymentsOnce) {
 // Settling an invoice whose paid advance is deducted on it: 50 000 less 30 000 owes 20 000.
 // The listing states 20 000, the settling item is 20 000 and the invoice is settled.
 TEST_F(RemainderTest, SettlingCountsTheAdvanceDeductedOnTheInvoice) {
-    const std::string number = invoiceUsingAnAdvance();
+    const std::string number = invoiceUsingAnAdvance().second;
     EXPECT_EQ(state("EBN", number), "20000 ");  // stored unpaid: no mark yet
     const finance::SettleListing listing = finance::ListSettling(td, "V000001", "HUF");
     std::vector<finance::SettleDocument> ticked;

@@ -214,7 +214,8 @@ TEST_F(ReceiptCostsTest, CostAmountsAreReadAsTypedOrRefused) {
         e.Ertek = e.FtErtek = c.typed;
         const std::string refusal = core::AmountTextRefusal(c.typed);
         EXPECT_EQ(refusal.empty(), *c.stored != '\0');
-        EXPECT_EQ(CheckCostEntry(td, e).lines(), refusal.empty() ? Lines{} : Lines{refusal, refusal});
+        const Lines refused = refusal.empty() ? Lines{} : Lines{refusal, refusal};
+        EXPECT_EQ(CheckCostEntry(td, e).lines(), refused);
         if (refusal.empty()) {
             StoreCostItem(td, key, e);
             EXPECT_EQ(costRows(), Lines{c.stored});
