@@ -166,9 +166,9 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
         header.date = core::TodayText();
         const EntryTotals totals = ComputeEntryTotals(
             d, ReadEntryLineSums(d, key, decimals, ReadHeaderForintDecimals(d, key)), {}, header);
-        currencyNet = core::RoundDecimals(decimals, totals.DocNetTotal);
-        currencyGross = core::RoundDecimals(decimals, totals.DocGrossTotal);
-        currencyDiscount = core::RoundDecimals(decimals, totals.DocDiscountTotal);
+        currencyNet = totals.DocNetTotal;
+        currencyGross = totals.DocGrossTotal;
+        currencyDiscount = totals.DocDiscountTotal;
     }
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
