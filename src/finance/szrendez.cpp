@@ -58,17 +58,6 @@ std::string presetCurrency(core::Td& td, db::Dataset& row) {
     return {};
 }
 
-// What the document's valid items add up to, each signed by its kind.
-double bookedItems(core::Td& td, const SettleDocument& doc) {
-    db::Statement s(td.db1, kszrendez_q_penzugy);
-    s.setParam("ftipus", doc.Tipus);
-    s.setParam("fbizonylat", doc.Bizonylat);
-    s.open();
-    double booked = 0;
-    while (s.fetch()) booked += numberOf(s, "ERTEK") * signOf(textOf(s, "TARTOZIK") == "I");
-    return booked;
-}
-
 // Locks the document's header rows; one already settled (by another workstation since the
 // listing) must not be settled again.
 void lockUnsettled(core::Td& td, const SettleDocument& doc) {
@@ -146,11 +135,9 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Szamlaszam = textOf(docs, "SZAMLASZAM");
         d.Bruttoert = numberOf(docs, "BRUTTOERT");
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
-        // What its items must add up to: its open amount and what they already paid.
-        const double owed =
-            core::RoundDecimals(4, core::OpenBalance(td, d.Tipus, d.Bizonylat, false, false) *
-                                           signOf(d.Tartozik) +
-                                       bookedItems(td, d));
+        // What its items must add up to: its gross less its advance and its discount.
+        const double owed = (d.Bruttoert - numberOf(docs, "ELOLEG") - numberOf(docs, "SCONTO")) *
+                            signOf(d.Tartozik);
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
                                     d.Szamlaszam, owed);
         listing.Documents.push_back(std::move(d));

@@ -26,6 +26,7 @@ inline constexpr const char* kszrendezOpenDocuments =
 inline const std::string kszrendez_q_tartozik =
     std::string(
         "select B.ROVIDNEV, B.TARTOZIK, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.BRUTTOERT, "
+        "F.ELOLEG, F.SCONTO, "
         "f.SZAMLAKELT, F.TELJKELT, F.SZAMLAJEL, F.RKESZLET") +
     kszrendezOpenDocuments + " order by szamlaszam";
 // The items booked against those documents' invoice numbers, selected by the same conditions.
@@ -35,10 +36,6 @@ inline const std::string kszrendez_q_kovetel =
         "TELJKELT from PENZUGY where UGYFELKOD = :ugyfelkod and DEVIZANEM = :devizanem and "
         "STORNOJEL='N' And SZAMLASZAM in (select F.SZAMLASZAM") +
     kszrendezOpenDocuments + ") order by szamlaszam";
-// What the valid items of one document add up to, each signed by its kind's TARTOZIK.
-inline constexpr const char* kszrendez_q_penzugy =
-    "select P.PTIPUS, P.ERTEK, SZ.TARTOZIK from PENZUGY P, SZ_BIZTIP SZ where P.STORNOJEL = 'N' "
-    "and P.FTIPUS = :ftipus and P.FBIZONYLAT = :fbizonylat and SZ.KOD = P.PTIPUS";
 inline constexpr const char* kszrendez_qi_penzugy =
     "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, TELJKELT, "
     "BIZKELT, DEVIZANEM, ERTEK, SZOVEG, EV, STORNOJEL, JUZER, UGYFELKOD, UGYFELNEV, PERTEK) VALUES "
@@ -86,7 +83,7 @@ struct SettleListing {
 };
 
 // The line of a document: type, mark, date, invoice number and the signed value its items
-// must add up to (the listing gives its open amount plus what its items already paid).
+// must add up to (the listing gives its gross less its advance and its discount).
 std::string SettleDocumentLine(std::string_view Tipus, std::string_view Szamlajel,
                                std::string_view Szamlakelt, std::string_view Szamlaszam,
                                double Value);
