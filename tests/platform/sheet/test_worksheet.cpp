@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/worksheet.h"
@@ -17,10 +23,6 @@ using sheet::Worksheet;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    return std::string(ZERIB_SHEET_FIXTURES) + "/" + name;
-}
-
 struct Workbook {
     const char* file;
     int lastRow;  // the old format keeps no formatted empty cells
@@ -31,7 +33,7 @@ class SheetReading : public ::testing::TestWithParam<Workbook> {};
 }  // namespace
 
 TEST_P(SheetReading, FirstSheetCellByCell) {
-    const Worksheet sheet = Worksheet::openFirst(fixture(GetParam().file));
+    const Worksheet sheet = Worksheet::openFirst(test::fixture(GetParam().file));
     EXPECT_EQ(sheet.usedLastRow(), GetParam().lastRow);
     struct Case {
         const char* column;
@@ -161,4 +163,108 @@ TEST(SheetAddressing, AnOversizedPartIsRefusedBeforeItIsRead) {
         getrusage(RUSAGE_SELF, &after);
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
     }
+}
+
+namespace {
+
+// An .xlsx whose first sheet holds the cells, rows of 100 one-digit numbers, every size its
+// archive claims honest: about 25 bytes of the sheet a cell, far below what a part may be.
+void writeDigitWorkbook(const std::string& path, int cells) {
+    sheet::Workbook book;
+    book.addSheet("Számok").set(1, 1, sheet::numberValue(1));
+    book.save(path, sheet::Format::Xlsx);
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+        "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    xml.reserve(static_cast<std::size_t>(cells) * 26);
+    std::vector<std::string> letters;
+    for (int column = 1; column <= 100; ++column) letters.push_back(sheet::columnLetters(column));
+    for (int row = 1; (row - 1) * 100 < cells; ++row) {
+        const std::string r = std::to_string(row);
+        xml.append("<row r=\"").append(r).append("\">");
+        for (int column = 1; column <= 100 && (row - 1) * 100 + column <= cells; ++column)
+            xml.append("<c r=\"")
+                .append(letters[column - 1])
+                .append(r)
+                .append("\"><v>")
+                .append(1, static_cast<char>('0' + column % 10))
+                .append("</v></c>");
+        xml.append("</row>");
+    }
+    xml += "</sheetData></worksheet>";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+    const zip_int64_t index =
+        zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The program's address space now, in bytes.
+long long addressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Runs the read in a child process allowed only a few hundred MB more than it has: 0 when it
+// read the workbook, 1 when it refused it with the expected message, 2 for another refusal, 3
+// when the memory ran out.
+int readWithinMemory(const std::function<void()>& read, const std::string& expected) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{static_cast<rlim_t>(addressSpace() + (640ll << 20)),
+                           static_cast<rlim_t>(addressSpace() + (640ll << 20))};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            read();
+            _exit(0);
+        } catch (const sheet::SheetError& e) {
+            const bool named = std::string(e.what()).find(expected) != std::string::npos;
+            if (!named) std::cerr << e.what() << std::endl;
+            _exit(named ? 1 : 2);
+        } catch (const std::bad_alloc&) {
+            _exit(3);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+}  // namespace
+
+// What a workbook may cost is bounded: one of more cells than the model keeps is refused with a
+// clear message before the memory runs out, whatever the ratio of its sheet to its file; one
+// just below the bound reads within the same few hundred MB.
+TEST(SheetAddressing, AWorkbookIsReadWithinBoundedMemory) {
+    test::TempDir dir;
+    const std::string over = (dir / "sok.xlsx").string();
+    const std::string under = (dir / "eleg.xlsx").string();
+    writeDigitWorkbook(over, 2'100'000);
+    writeDigitWorkbook(under, 1'950'000);
+    const std::string refused = "Túl nagy Excel munkafüzet: több mint 2 000 000 kitöltött cellája";
+    EXPECT_EQ(readWithinMemory([&] { Worksheet::openFirst(over); }, refused), 1);
+    EXPECT_EQ(readWithinMemory([&] { sheet::Workbook::open(over); }, refused), 1);
+    EXPECT_EQ(readWithinMemory(
+                  [&] {
+                      const Worksheet read = Worksheet::openFirst(under);
+                      if (read.usedLastRow() != 19500 || read.value("I", 19500) != 9 ||
+                          read.value("CV", 19500) != 0)
+                          throw sheet::SheetError("mást olvasott");
+                  },
+                  refused),
+              0);
+    EXPECT_EQ(readWithinMemory(
+                  [&] {
+                      const sheet::Workbook read = sheet::Workbook::open(under);
+                      if (read.sheets()[0].at(19500, 9) != sheet::numberValue(9))
+                          throw sheet::SheetError("mást olvasott");
+                  },
+                  refused),
+              0);
 }
