@@ -59,14 +59,17 @@ class Budget {
                              path_);
         text(textBytes);
     }
+    // A text kept in a list of its own counts its bookkeeping too (kept()); a cell's is the
+    // cell's.
     void text(std::size_t bytes) {
-        // A text's own bookkeeping counts as its letters do.
-        textBytes_ += bytes + 32;
+        textBytes_ += bytes;
         if (textBytes_ > kMaxTextBytes)
             throw SheetError("Túl nagy Excel munkafüzet: több mint 64 MB szöveg van benne, "
                              "ennyit a program nem olvas be: " +
                              path_);
     }
+
+    void kept(std::size_t bytes) { text(bytes + sizeof(std::string)); }
 
   private:
     std::string path_;
@@ -227,7 +230,7 @@ class Reader {
                 const std::string target = resolve(folder, attribute(xml, "Target"));
                 out.byId.emplace_back(attribute(xml, "Id"), target);
                 out.byType.emplace_back(attribute(xml, "Type"), target);
-                budget_.text(target.size());
+                budget_.kept(target.size());
             }
         });
         return out;
@@ -270,7 +273,7 @@ std::vector<std::string> sharedStrings(Reader& reader, const std::string& part) 
             xml.readNext();
             if (!startOf(xml, u"si")) continue;
             strings.push_back(stringItemText(xml, u"si"));
-            reader.budget().text(strings.back().size());
+            reader.budget().kept(strings.back().size());
         }
     });
     return strings;
@@ -367,14 +370,16 @@ void streamSheet(Reader& reader, const std::string& part, const SheetEvents& eve
             if (!xml.isStartElement()) continue;
             const QStringView name = xml.name();
             if (name == u"c") {
+                const QXmlStreamAttributes attributes = xml.attributes();
                 RawCell raw;
-                if (!splitReference(attribute(xml, "r"), column, raw.row)) {
+                if (!splitReference(utf8(attributes.value(QLatin1StringView("r"))), column,
+                                    raw.row)) {
                     ++column;
                     raw.row = row;
                 }
                 raw.column = column;
-                raw.type = attribute(xml, "t");
-                raw.style = intAttribute(xml, "s", 0);
+                raw.type = utf8(attributes.value(QLatin1StringView("t")));
+                raw.style = toInt(utf8(attributes.value(QLatin1StringView("s"))), 0);
                 readCell(xml, raw);
                 if (events.cell) events.cell(raw);
             } else if (name == u"row") {
@@ -420,10 +425,10 @@ std::vector<bool> dateStyles(Reader& reader, const std::string& part) {
             } else if (startOf(xml, u"numFmt")) {
                 std::string& code = codes[intAttribute(xml, "numFmtId", -1)];
                 code = attribute(xml, "formatCode");
-                reader.budget().text(code.size());
+                reader.budget().kept(code.size());
             } else if (cellStyles && startOf(xml, u"xf")) {
                 styles.push_back(intAttribute(xml, "numFmtId", 0));
-                reader.budget().text(0);
+                reader.budget().kept(0);
             }
         }
     });
@@ -482,7 +487,7 @@ WorkbookParts partsOf(Reader& reader) {
                 if (a.qualifiedName().endsWith(u":id")) id = utf8(a.value());
             for (const auto& [relId, target] : rels.byId)
                 if (relId == id) parts.sheets.emplace_back(attribute(xml, "name"), target);
-            reader.budget().text(0);
+            reader.budget().kept(0);
         }
     });
     if (parts.sheets.empty()) throw SheetError(damaged(reader.path(), "nincs munkalap"));

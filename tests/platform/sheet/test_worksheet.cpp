@@ -114,6 +114,29 @@ TEST(SheetAddressing, AValueThatIsNotAFiniteNumberIsNoNumber) {
     EXPECT_EQ(sheet.value("A", row), -1e308);
 }
 
+// Formulas as openpyxl writes them, without their results (fixtures/make_fixtures.py): each
+// such cell is unreadable, neither empty nor 0, and a number asked of it names the cell.
+TEST(SheetAddressing, AFormulaWithoutItsStoredResultIsUnreadable) {
+    const Worksheet sheet = Worksheet::openFirst(test::fixture("formulas.xlsx"));
+    EXPECT_EQ(sheet.usedLastRow(), 30);
+    EXPECT_TRUE(sheet.readable("B", 2));
+    EXPECT_EQ(sheet.value("B", 2), 1234.5);
+    EXPECT_TRUE(sheet.readable("A", 3));  // empty
+    for (const auto& [column, row] : {std::pair{"C", 2}, std::pair{"D", 2}, std::pair{"E", 2},
+                                      std::pair{"H", 2}, std::pair{"D", 3}, std::pair{"C", 30}}) {
+        SCOPED_TRACE(std::string(column) + std::to_string(row));
+        EXPECT_FALSE(sheet.readable(column, row));
+        EXPECT_EQ(sheet.text(column, row), "");
+        try {
+            sheet.value(column, row);
+            ADD_FAILURE() << "read";
+        } catch (const sheet::SheetError& e) {
+            EXPECT_EQ(std::string(e.what()), Worksheet::unreadableMessage(column, row));
+        }
+    }
+    EXPECT_EQ(Worksheet::unreadableMessage("C", 30), "A(z) C30 cella értéke nem olvasható");
+}
+
 TEST(SheetAddressing, WhatIsNoWorkbookIsRefused) {
     test::TempDir dir;
     const std::string path = (dir / "nem.xlsx").string();
@@ -167,15 +190,34 @@ TEST(SheetAddressing, AnOversizedPartIsRefusedBeforeItIsRead) {
 
 namespace {
 
-// An .xlsx whose first sheet holds the cells, rows of 100 one-digit numbers, every size its
-// archive claims honest: about 25 bytes of the sheet a cell, far below what a part may be.
-void writeDigitWorkbook(const std::string& path, int cells) {
+const char* const kSheetStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+    "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const char* const kSheetEnd = "</sheetData></worksheet>";
+
+// An .xlsx of one sheet whose parts are replaced by the texts given (name, XML), every size its
+// archive claims honest.
+void writeWorkbook(const std::string& path,
+                   const std::vector<std::pair<std::string, std::string>>& parts) {
     sheet::Workbook book;
-    book.addSheet("Számok").set(1, 1, sheet::numberValue(1));
+    book.addSheet("Számok").setRow(1, {sheet::textValue("szöveg"), sheet::numberValue(1)});
     book.save(path, sheet::Format::Xlsx);
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
-        "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, xml] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0) << name;
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// An .xlsx whose sheet holds the cells, rows of 100 one-digit numbers: about 25 bytes of the
+// sheet a cell, far below what a part may be.
+void writeDigitWorkbook(const std::string& path, int cells) {
+    std::string xml = kSheetStart;
     xml.reserve(static_cast<std::size_t>(cells) * 26);
     std::vector<std::string> letters;
     for (int column = 1; column <= 100; ++column) letters.push_back(sheet::columnLetters(column));
@@ -191,16 +233,22 @@ void writeDigitWorkbook(const std::string& path, int cells) {
                 .append("</v></c>");
         xml.append("</row>");
     }
-    xml += "</sheetData></worksheet>";
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), 0, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
-    const zip_int64_t index =
-        zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE);
-    ASSERT_GE(index, 0);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    ASSERT_EQ(zip_close(archive), 0);
+    xml += kSheetEnd;
+    writeWorkbook(path, {{"xl/worksheets/sheet1.xml", xml}});
+}
+
+// An .xlsx whose few cells all show one long shared text: small parts, a large model.
+void writeLongTextWorkbook(const std::string& path, int cells) {
+    std::string sheetXml = kSheetStart;
+    for (int row = 1; row <= cells; ++row)
+        sheetXml += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) +
+                    "\" t=\"s\"><v>0</v></c></row>";
+    sheetXml += kSheetEnd;
+    const std::string shared =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas."
+        "openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\"><si><t>" +
+        std::string(100'000, 'x') + "</t></si></sst>";
+    writeWorkbook(path, {{"xl/worksheets/sheet1.xml", sheetXml}, {"xl/sharedStrings.xml", shared}});
 }
 
 // The program's address space now, in bytes.
@@ -238,9 +286,9 @@ int readWithinMemory(const std::function<void()>& read, const std::string& expec
 
 }  // namespace
 
-// What a workbook may cost is bounded: one of more cells than the model keeps is refused with a
-// clear message before the memory runs out, whatever the ratio of its sheet to its file; one
-// just below the bound reads within the same few hundred MB.
+// What a workbook may cost is bounded: one of more cells or more text than the model keeps is
+// refused with a clear message before the memory runs out, whatever the ratio of its sheet to
+// its file; one just below the bound reads within the same few hundred MB.
 TEST(SheetAddressing, AWorkbookIsReadWithinBoundedMemory) {
     test::TempDir dir;
     const std::string over = (dir / "sok.xlsx").string();
@@ -250,6 +298,14 @@ TEST(SheetAddressing, AWorkbookIsReadWithinBoundedMemory) {
     const std::string refused = "Túl nagy Excel munkafüzet: több mint 2 000 000 kitöltött cellája";
     EXPECT_EQ(readWithinMemory([&] { Worksheet::openFirst(over); }, refused), 1);
     EXPECT_EQ(readWithinMemory([&] { sheet::Workbook::open(over); }, refused), 1);
+    // 1 000 cells of one 100 000-letter text: 100 MB of texts from a sheet of a few KB.
+    const std::string texts = (dir / "szoveg.xlsx").string();
+    writeLongTextWorkbook(texts, 1000);
+    const std::string tooMuchText = "Túl nagy Excel munkafüzet: több mint 64 MB szöveg van benne";
+    EXPECT_EQ(readWithinMemory([&] { Worksheet::openFirst(texts); }, tooMuchText), 1);
+    EXPECT_EQ(readWithinMemory([&] { sheet::Workbook::open(texts); }, tooMuchText), 1);
+    writeLongTextWorkbook(texts, 500);
+    EXPECT_EQ(Worksheet::openFirst(texts).text("A", 500), std::string(100'000, 'x'));
     EXPECT_EQ(readWithinMemory(
                   [&] {
                       const Worksheet read = Worksheet::openFirst(under);
