@@ -5,8 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tempdir.h"
 
 namespace zerib::test {
 
@@ -17,8 +18,7 @@ namespace zerib::test {
 inline bool copyWithUnknownFormulaResult(const std::filesystem::path& source,
                                          const std::filesystem::path& target, int row,
                                          int column) {
-    std::ifstream in(source, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = readFile(source);
     const auto u16 = [&](std::size_t at) {
         return static_cast<unsigned char>(bytes[at]) |
                static_cast<unsigned char>(bytes[at + 1]) << 8;

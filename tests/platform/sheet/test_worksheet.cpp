@@ -20,20 +20,21 @@
 
 using namespace zerib;
 using sheet::Worksheet;
+using test::fixture;
 
 namespace {
 
-struct Workbook {
+struct WorksheetCase {
     const char* file;
     int lastRow;  // the old format keeps no formatted empty cells
 };
 
-class SheetReading : public ::testing::TestWithParam<Workbook> {};
+class SheetReading : public ::testing::TestWithParam<WorksheetCase> {};
 
 }  // namespace
 
 TEST_P(SheetReading, FirstSheetCellByCell) {
-    const Worksheet sheet = Worksheet::openFirst(test::fixture(GetParam().file));
+    const Worksheet sheet = Worksheet::openFirst(fixture(GetParam().file));
     EXPECT_EQ(sheet.usedLastRow(), GetParam().lastRow);
     struct Case {
         const char* column;
@@ -71,8 +72,9 @@ TEST_P(SheetReading, FirstSheetCellByCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetReading,
-                         ::testing::Values(Workbook{"shared.xlsx", 9}, Workbook{"inline.xlsx", 9},
-                                           Workbook{"basic.xls", 7}),
+                         ::testing::Values(WorksheetCase{"shared.xlsx", 9},
+                                           WorksheetCase{"inline.xlsx", 9},
+                                           WorksheetCase{"basic.xls", 7}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& c : name)
@@ -117,7 +119,7 @@ TEST(SheetAddressing, AValueThatIsNotAFiniteNumberIsNoNumber) {
 // Formulas as openpyxl writes them, without their results (fixtures/make_fixtures.py): each
 // such cell is unreadable, neither empty nor 0, and a number asked of it names the cell.
 TEST(SheetAddressing, AFormulaWithoutItsStoredResultIsUnreadable) {
-    const Worksheet sheet = Worksheet::openFirst(test::fixture("formulas.xlsx"));
+    const Worksheet sheet = Worksheet::openFirst(fixture("formulas.xlsx"));
     EXPECT_EQ(sheet.usedLastRow(), 30);
     EXPECT_TRUE(sheet.readable("B", 2));
     EXPECT_EQ(sheet.value("B", 2), 1234.5);
