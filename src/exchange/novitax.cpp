@@ -309,8 +309,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             handlingRates.setParam("KOD", db::Value(NovitaxHandlingCode));
             const char signMark = sign < 0 ? '-' : '+';
             // A rate's posting goes the document's way, the other way when that rate's amount
-            // runs against the document's (a discount item alone at its rate).
-            for (const core::RateAmounts& r : amounts.rates) {
+            // runs against the document's (a discount item alone at its rate); the rates in
+            // VAT-code order.
+            std::vector<core::RateAmounts> rates = amounts.rates;
+            std::stable_sort(rates.begin(), rates.end(),
+                             [](const core::RateAmounts& a, const core::RateAmounts& b) {
+                                 return std::tie(a.code, a.rate) < std::tie(b.code, b.rate);
+                             });
+            for (const core::RateAmounts& r : rates) {
                 if (whole(r.net) == 0) continue;
                 Rate rate = bookkeepingCodes(td_, r.code);
                 rate.net = r.net;
