@@ -144,6 +144,9 @@ std::vector<Amounts> rateRows(core::Td& td, const Document& doc) {
     for (const core::RateAmounts& r :
          core::ReadDocumentAmounts(td, doc.Type, doc.Number, doc.Version).rates)
         rows.push_back({r.code, r.net, r.vat, r.gross()});
+    // In code order: the first row carries the header's data.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Amounts& a, const Amounts& b) { return a.Code < b.Code; });
     return rows;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/altproccheck.h"
+#include "core/amounts.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::taxreporting {
@@ -185,18 +186,23 @@ void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& l
     const int d = a.sign;
     if (lines.empty()) b.missing("tételsor");
     for (const NavRow& line : lines) {
+        // A line's net and VAT as the line store computes them (ForintLineAmounts at the
+        // header's decimals), the figures its rate row adds up.
+        const core::LineAmounts f =
+            core::ForintLineAmounts(line.num("MENNYISEG"), line.num("NETTOAR"),
+                                    line.num("AFASZORZO"), static_cast<int>(line.num("KEREKNETTO")));
         const std::string label = line.trimmed("TETELSOR") + ". tétel ";
         pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
         b.required(item, "termeknev", line.str("ARUNEV"), label + "megnevezése");
         b.text(item, "besorszam", line.str("KSHKOD"));
         b.number(item, "menny", line.num("MENNYISEG") * d);
         b.required(item, "mertekegys", line.str("M_EGYSEG"), label + "mértékegysége");
-        b.number(item, "nettoar", inCurrency(a, line.num("NETTO")) * d);
+        b.number(item, "nettoar", inCurrency(a, f.net) * d);
         b.number(item, "nettoegysar", inCurrency(a, line.num("NETTOAR")));
         const std::string code = clean(line.str("AFAKULCS"), 2);
         b.text(item, "adokulcs", rateCode(code));
-        b.number(item, "adoertek", inCurrency(a, line.num("AFA")) * d);
-        b.number(item, "bruttoar", inCurrency(a, line.num("BRUTTO")) * d);
+        b.number(item, "adoertek", inCurrency(a, f.vat) * d);
+        b.number(item, "bruttoar", inCurrency(a, f.net + f.vat) * d);
         b.number(item, "arengedm", inCurrency(a, line.num("ENGERT")) * d);
     }
 }

@@ -177,9 +177,12 @@ TEST_F(NovitaxTest, AReturnAndItsStornoAreSignedByWhatTheyDo) {
     const std::string back = docs.returnAll("EBN", number);
     const std::string storno = docs.storno("VBN", back);
     ASSERT_EQ(run().outcome, Outcome::Written);
+    // The lines in bytes, as the file holds them.
+    std::ifstream file(folder.path() / "SZAMLA.TXT", std::ios::binary);
     std::map<std::string, std::string> figures;  // number: header net, VAT, postings' signs
     std::string document;
-    for (const std::string& line : invoices()) {
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() == 141) {
             document = text::trim(line.substr(8, 7));
             figures[document] = text::trim(line.substr(97, 10)) + " " +

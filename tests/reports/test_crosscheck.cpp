@@ -423,6 +423,32 @@ TEST_F(CrossCheckTest, TheVatListingAgrees) {
     }
 }
 
+// The VAT listing of the year's supplier side: the receipts at their invoiced price (Gamma's
+// 35 000, Delta's 20 000 less the 4 000 sent back, the Győr receipt's 76 000 without the freight
+// spread onto it later), all at 27 %; April's cancelled receipt (38 000) and its storno
+// (-38 000, the opposite of what it cancels) nothing together.
+TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
+    taxreporting::AfalistaChoices choices;
+    choices.From = history.year + ".01";
+    choices.To = history.year + ".12";
+    for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+        if (type.Supplier) choices.Types.push_back(type.Code);
+    taxreporting::AfalistaWorkTable work(td);
+    ASSERT_TRUE(work.Compute(choices));
+    db::Query q(td.db1);
+    work.Open(q);
+    Sums net, vat, documents;
+    for (; !q.Eof(); q.Next()) {
+        net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
+        vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
+        documents[q.FieldByName("BIZONYLAT").AsString()] += q.FieldByName("ALAP").AsFloat();
+    }
+    expectSums(net, {{"27", 127000}}, "the supplier side's net");
+    expectSums(vat, {{"27", 34290}}, "the supplier side's VAT");
+    EXPECT_NEAR(documents[history.aprReceipt], 38000, 0.5);
+    EXPECT_NEAR(documents[history.aprReceiptStorno], -38000, 0.5);
+}
+
 // The VAT return's amounts in thousands of forints, per code of the sales side: April's alone
 // (27 %: 19 750 and 5 %: 6 000 net; the VAT the difference of the year-to-date figures, 44 240
 // less the quarter's 38 907 at 27 %, 1 050 less 750 at 5 %), and January to April.
@@ -871,8 +897,11 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
     EXPECT_NEAR(vat, kYearVat, 0.5) << "the NOVITAX headers' VAT";
 }
 
-// The sales plan's actuals of the plan year: the quarter's net sales per customer, whatever was
-// planned (no plan rows here: each customer's plan is 0).
+// The sales plan's actuals of the plan year: the year's net sales of goods and services per
+// customer, whatever was planned (no plan rows here: each customer's plan is 0): the quarter's
+// and April's lines (Alfa 7 800, its return taken back and given again by the return's storno;
+// Béta 4 000 + 6 000, its freight and later discount being no article's sales; Kovács 6 000,
+// its credit note taken back and given again by the credit note's storno).
 TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     // The plan tables are no part of a new database: a planning site adds them.
     db::runSqlFile(td.db1, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
@@ -887,7 +916,9 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     settings.Columns.fill(true);
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
-    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")), customerSums(), "the plan's actuals");
+    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
+               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 10000}, {"V000003", 16000 + 6000}},
+               "the plan's actuals");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
