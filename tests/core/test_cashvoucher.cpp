@@ -34,7 +34,7 @@ struct Doc {
 };
 
 // What one PENZUGY row holds.
-struct Row {
+struct VoucherRow {
     std::string ptipus, pbizonylat, penztarkod, devizanem, szoveg, cimzett, ugyfelnev, ugyfelkod;
     std::string teljkelt, bizkelt, ev, stornojel, juzer, bankkod, ktsghely;
     int szemetke = 0, pzar = -1, atad = -1;
@@ -74,7 +74,7 @@ class CashVoucherTest : public test::NumberingFixture {
         core::Td::ReopenQuery(td.q_ceg);
     }
 
-    std::vector<Row> vouchers(const Doc& doc) {
+    std::vector<VoucherRow> vouchers(const Doc& doc) {
         db::Statement s(td.db1,
                         "SELECT PTIPUS, PBIZONYLAT, PENZTARKOD, DEVIZANEM, SZOVEG, CIMZETT, "
                         "UGYFELNEV, UGYFELKOD, TELJKELT, BIZKELT, EV, STORNOJEL, JUZER, BANKKOD, "
@@ -83,9 +83,9 @@ class CashVoucherTest : public test::NumberingFixture {
         s.setParam("t", doc.tipus);
         s.setParam("b", doc.bizonylat);
         s.open();
-        std::vector<Row> rows;
+        std::vector<VoucherRow> rows;
         while (s.fetch()) {
-            Row r;
+            VoucherRow r;
             std::string* texts[] = {&r.ptipus,   &r.pbizonylat, &r.penztarkod, &r.devizanem,
                                     &r.szoveg,   &r.cimzett,    &r.ugyfelnev,  &r.ugyfelkod,
                                     &r.teljkelt, &r.bizkelt,    &r.ev,         &r.stornojel,
@@ -124,7 +124,7 @@ struct VoucherCase {
     std::string desk = "1";
     std::string given;
     std::string suffix;
-    std::optional<Row> expected;  // the fields compared: kind, number, desk, mark, amount, text
+    std::optional<VoucherRow> expected;  // the fields compared: kind, number, desk, mark, amount, text
     std::string voucherNumber;
     std::string counterKind;  // the counter drawn from (last 1 after it), or none drawn
 };
@@ -137,7 +137,7 @@ std::vector<VoucherCase> voucherCases() {
     std::vector<VoucherCase> cases;
     auto row = [](std::string kind, std::string number, double amount, std::string text,
                   std::string desk = "1") {
-        Row r;
+        VoucherRow r;
         r.ptipus = std::move(kind);
         r.pbizonylat = std::move(number);
         r.ertek = amount;
@@ -204,7 +204,7 @@ std::vector<VoucherCase> voucherCases() {
     Doc euro;
     euro.brutto = 1;
     euro.devizanem = "EUR";
-    Row euroRow = row("PP+", "2600001", 1, "26N0012 sz. számla");
+    VoucherRow euroRow = row("PP+", "2600001", 1, "26N0012 sz. számla");
     euroRow.devizanem = "EUR";
     // The demo's desk holds forints: the euro is booked there at the day's rate of 400, as the
     // document carries no rate of its own.
@@ -269,7 +269,7 @@ TEST_P(VoucherTable, WritesTheVoucherAndMarksEveryVersionPaid) {
     CreateDocCashVoucher(td, c.doc.tipus, c.doc.bizonylat, c.desk, c.given, c.suffix, number);
 
     EXPECT_EQ(number, c.voucherNumber);
-    const std::vector<Row> rows = vouchers(c.doc);
+    const std::vector<VoucherRow> rows = vouchers(c.doc);
     if (!c.expected) {
         EXPECT_TRUE(rows.empty());
         EXPECT_EQ(paidMarks(c.doc), (std::vector<std::string>{"N", "N"}));
@@ -277,8 +277,8 @@ TEST_P(VoucherTable, WritesTheVoucherAndMarksEveryVersionPaid) {
                   std::vector<std::string>{});
     } else {
         ASSERT_EQ(rows.size(), 1u);
-        const Row& r = rows[0];
-        const Row& e = *c.expected;
+        const VoucherRow& r = rows[0];
+        const VoucherRow& e = *c.expected;
         EXPECT_EQ(r.ptipus, e.ptipus);
         EXPECT_EQ(r.pbizonylat, e.pbizonylat);
         EXPECT_EQ(r.penztarkod, e.penztarkod);
@@ -330,7 +330,7 @@ TEST_F(CashVoucherTest, TextsAreCutToTheirColumnsByCharacters) {
     std::string number;
     CreateDocCashVoucher(td, doc.tipus, doc.bizonylat, "1", "", suffix, number);
 
-    const std::vector<Row> rows = vouchers(doc);
+    const std::vector<VoucherRow> rows = vouchers(doc);
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(td.CashTextWidth, 100);
     const std::u32string full = text::decodeUtf8(doc.szamlaszam + " sz. számla" + suffix);

@@ -23,12 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFailed = "UPDATES.SQL : Hibás SQL utasítás:\r";
+using zerib::test::readFile;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::string kFailed = "UPDATES.SQL : Hibás SQL utasítás:\r";
 
 void writeFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;

@@ -26,6 +26,8 @@ using namespace zerib::core;
 
 namespace {
 
+using zerib::test::readFile;
+
 // A line of the provider's list: the subscriber number in characters 16 to 28, the time in
 // field 6, the called number in field 12, the fee last.
 std::string callLine(const std::string& subscriber, const std::string& time,
@@ -36,13 +38,6 @@ std::string callLine(const std::string& subscriber, const std::string& time,
     std::string line;
     for (const std::string& f : fields) line += (line.empty() ? "" : "\t") + f;
     return line;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 class CallListTest : public test::TdFixture {

@@ -26,12 +26,7 @@ using namespace zerib::core;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using zerib::test::readFile;
 
 // The plain text unrtf reads from the file, without its banner.
 std::string unrtfText(const std::filesystem::path& path) {

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using zerib::test::readFile;
+
 // A guard against a run that waits for someone, not a measure of speed.
 constexpr int kHangGuardMs = 300000;
 
@@ -81,13 +83,6 @@ std::vector<fs::path> errorFiles(const fs::path& folder, const std::string& pref
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().starts_with(prefix)) out.push_back(entry.path());
     return out;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Waits while the program runs until the condition holds; false when the program ended or the

@@ -26,12 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zerib::test::readFile;
 
 std::vector<fs::path> errorFiles(const fs::path& folder) {
     std::vector<fs::path> out;

@@ -30,18 +30,13 @@
 #include "scripteddialogs.h"
 #include "tempdir.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::finance {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts textsOf(const report::PreparedReport& pages, const char* element) {
-    Texts out;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
+using test::textsOf;
 
 std::size_t pictureCount(const report::PreparedReport& pages) {
     std::size_t n = 0;

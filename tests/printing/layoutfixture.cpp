@@ -55,13 +55,6 @@ std::string LayoutFixture::exportedText(printing::DocumentLayout& layout, const 
     return pdfText(pdf);
 }
 
-std::vector<std::string> textsOf(const report::PreparedReport& pages, const std::string& element) {
-    std::vector<std::string> out;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
-
 std::string textOf(const report::PreparedReport& pages, const std::string& element) {
     std::vector<std::string> texts = textsOf(pages, element);
     return texts.empty() ? std::string() : texts.front();

@@ -7,6 +7,7 @@
 #include "datfixture.h"
 #include "docrows.h"
 #include "platform/report/pages.h"
+#include "reporttexts.h"
 #include "tempdir.h"
 
 namespace zerib::printing {
@@ -34,8 +35,6 @@ class LayoutFixture : public TdFixture {
     TempDir dir;
 };
 
-// The texts one element printed, page after page.
-std::vector<std::string> textsOf(const report::PreparedReport& pages, const std::string& element);
 // The first text of the element; empty when it printed nothing.
 std::string textOf(const report::PreparedReport& pages, const std::string& element);
 // Runs of blanks collapsed into one, so the text pdftotext lays out can be searched.

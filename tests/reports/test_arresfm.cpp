@@ -28,16 +28,13 @@
 #include "reports/ui/arresfm.h"
 #include "test_arresfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-Texts sorted(Texts texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 std::string money(double v) {
     return text::formatFloat("##,###,##0.00", v);
 }

@@ -41,16 +41,12 @@
 #include "tempdir.h"
 #include "test_agentfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts sorted(Texts texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 class AgentFormTest : public AgentDocuments {
   protected:

@@ -57,7 +57,7 @@ test::ReadmeSteps testServerSteps(const test::TestServer& server, const fs::path
     return test::ReadmeSteps(test::readmeBlocks(ZERIB_README, kSection),
                              {{"192.168.1.10/3050", server.address},
                               {"/var/lib/firebird/3.0/", serverFolder.string() + "/"},
-                              {"build/app/zerib-newdb", ZERIB_NEWDB},
+                              {"build-run/app/zerib-newdb", ZERIB_NEWDB},
                               {"SECRET", server.password}});
 }
 

@@ -35,27 +35,12 @@
 #include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string squeezedText(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const char c = ch == '\n' ? ' ' : ch;
-        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-    }
-    return out;
-}
-
-Lines textsOf(const report::PreparedReport& pages, const char* element) {
-    Lines texts;
-    for (const auto& page : pages.pages)
-        for (const report::TextItem* t : page.textsOf(element)) texts.push_back(t->text);
-    return texts;
-}
 
 class BookStockListFormTest : public StockTest {
   protected:

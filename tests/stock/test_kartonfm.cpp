@@ -35,6 +35,7 @@
 #include "tempdir.h"
 #include "test_kartondata.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
@@ -51,13 +52,6 @@ class ArticleFormStandIn : public ui::Form {
     }
     QAction* item;
 };
-
-std::vector<std::string> textsOf(const report::PreparedReport& pages, const char* element) {
-    std::vector<std::string> texts;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) texts.push_back(item->text);
-    return texts;
-}
 
 class MovementCardFormTest : public CardDataTest {
   protected:

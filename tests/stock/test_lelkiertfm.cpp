@@ -32,20 +32,12 @@
 #include "stockfixture.h"
 #include "tempdir.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string squeezedText(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const char c = ch == '\n' ? ' ' : ch;
-        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-    }
-    return out;
-}
 
 // Warehouse "1" of the demo with A002 at -5 on the book; A001 counted 38 of 40, A002 counted
 // 0; B001 (100 at 600) and B002 (25 at 4000) have no ticket.

@@ -32,20 +32,12 @@
 #include "stockfixture.h"
 #include "tempdir.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string squeezedText(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const char c = ch == '\n' ? ' ' : ch;
-        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-    }
-    return out;
-}
 
 class StocktakingSheetsFormTest : public StockTest {
   protected:

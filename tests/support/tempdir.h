@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace zerib::test {
 
@@ -32,5 +33,8 @@ class CurrentFolder {
   private:
     std::filesystem::path previous_;
 };
+
+// The whole content of a file, as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
 
 }  // namespace zerib::test

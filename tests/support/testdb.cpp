@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/db/creator.h"
+#include "platform/db/statement.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,13 @@ TestServer TestServer::fromEnvironment() {
     if (const char* p = std::getenv("ZERIB_TEST_SERVER_PASSWORD")) s.password = p;
     if (const char* d = std::getenv("ZERIB_TEST_SERVER_DIR")) s.folder = d;
     return s;
+}
+
+std::int64_t count(db::Connection& connection, const std::string& sql) {
+    db::Statement q(connection, sql);
+    q.open();
+    q.fetch();
+    return q.value(0).asInteger();
 }
 
 }  // namespace zerib::test

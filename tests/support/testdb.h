@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@ namespace zerib::test {
 // The settings tests connect with: user SYSDBA, the password of ZERIB_DB_PASSWORD when set
 // (the embedded engine does not check it).
 db::ConnectionSettings embeddedSettings(const std::filesystem::path& file);
+
+// The integer in the first column of the statement's first row (a COUNT(*), say).
+std::int64_t count(db::Connection& connection, const std::string& sql);
 
 // A database of its own for one test: a copy of a template that is built once per test
 // binary from the reference schema (with or without the demo company). Removed afterwards.

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void stamp(const fs::path& file, const QDateTime& at) {
-    QFile f(QString::fromStdString(file.string()));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file;
-    ASSERT_TRUE(f.setFileTime(at, QFileDevice::FileModificationTime)) << file;
-}
-
 void writeText(const fs::path& file, const std::string& text, const QDateTime& at) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -67,6 +61,12 @@ bool isDataFile(const fs::directory_entry& entry) {
 }
 
 }  // namespace
+
+void stamp(const fs::path& file, const QDateTime& at) {
+    QFile f(QString::fromStdString(file.string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file;
+    ASSERT_TRUE(f.setFileTime(at, QFileDevice::FileModificationTime)) << file;
+}
 
 SenderServiceSimulator::SenderServiceSimulator(fs::path exchange)
     : exchange_(std::move(exchange)) {}

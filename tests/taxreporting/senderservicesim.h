@@ -12,6 +12,9 @@
 
 namespace zerib::test {
 
+// Sets the file's modification time, as a file written at that moment has it.
+void stamp(const std::filesystem::path& file, const QDateTime& at);
+
 // What the authority answered for one data file.
 struct ServiceAnswer {
     std::string status = "DONE";  // RECEIVED, PROCESSING, SAVED, DONE or ABORTED

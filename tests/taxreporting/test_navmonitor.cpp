@@ -31,12 +31,6 @@ std::string contentOf(const fs::path& file) {
     return text.str();
 }
 
-void stamp(const fs::path& file, const QDateTime& modified) {
-    QFile f(QString::fromStdString(file.string()));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
-}
-
 QDateTime on(int day, int hour, int minute) {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
 }

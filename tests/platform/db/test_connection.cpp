@@ -12,6 +12,7 @@
 
 using namespace zerib::db;
 using zerib::test::TestDatabase;
+using zerib::test::count;
 
 namespace {
 
@@ -21,13 +22,6 @@ std::vector<std::string> column(Connection& c, const std::string& sql) {
     std::vector<std::string> out;
     while (q.fetch()) out.push_back(q.value(0).asString());
     return out;
-}
-
-std::int64_t count(Connection& c, const std::string& sql) {
-    Statement q(c, sql);
-    q.open();
-    q.fetch();
-    return q.value(0).asInteger();
 }
 
 TEST(Text, HungarianRoundTripsAndSortsByHungarianAlphabet) {

@@ -8,15 +8,9 @@
 
 using namespace zerib::db;
 using zerib::test::TestDatabase;
+using zerib::test::count;
 
 namespace {
-
-std::int64_t count(Connection& c, const std::string& sql) {
-    Statement q(c, sql);
-    q.open();
-    q.fetch();
-    return q.value(0).asInteger();
-}
 
 // Transactions begin and end only through Transaction: a statement text that would do it
 // behind its back is refused before it reaches the engine.

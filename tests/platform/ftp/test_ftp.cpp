@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using zerib::test::readFile;
+
 const std::string kUser = "frissito";
 const std::string kPassword = "Ftp-jelszo-5521";
 
@@ -39,11 +41,6 @@ std::string fileBytes(char seed) {
 void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Ftp : public ::testing::Test {

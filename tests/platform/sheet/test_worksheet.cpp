@@ -14,19 +14,16 @@
 
 using namespace zerib;
 using sheet::Worksheet;
+using test::fixture;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    return std::string(ZERIB_SHEET_FIXTURES) + "/" + name;
-}
-
-struct Workbook {
+struct WorksheetCase {
     const char* file;
     int lastRow;  // the old format keeps no formatted empty cells
 };
 
-class SheetReading : public ::testing::TestWithParam<Workbook> {};
+class SheetReading : public ::testing::TestWithParam<WorksheetCase> {};
 
 }  // namespace
 
@@ -69,8 +66,9 @@ TEST_P(SheetReading, FirstSheetCellByCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetReading,
-                         ::testing::Values(Workbook{"shared.xlsx", 9}, Workbook{"inline.xlsx", 9},
-                                           Workbook{"basic.xls", 7}),
+                         ::testing::Values(WorksheetCase{"shared.xlsx", 9},
+                                           WorksheetCase{"inline.xlsx", 9},
+                                           WorksheetCase{"basic.xls", 7}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& c : name)

@@ -19,9 +19,9 @@ using namespace zerib;
 
 namespace {
 
-class Tproba : public ui::Form {
+class TprobaZaro : public ui::Form {
   public:
-    Tproba() : ui::Form("probafm") {}
+    TprobaZaro() : ui::Form("probafm") {}
     int shows = 0;
 
   protected:
@@ -30,7 +30,7 @@ class Tproba : public ui::Form {
 
 TEST(Terminate, TheModalFormShowingClosesAsCancelledAndLaterDialogsDoNotShow) {
     ui::Application& app = test::uiApplication();
-    Tproba form;
+    TprobaZaro form;
     bool asked = false;
     QTimer::singleShot(0, &form, [&] {
         // A question is open over the modal form when the end comes: it closes without an
