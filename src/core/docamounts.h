@@ -30,7 +30,7 @@ struct RateAmounts {
 };
 
 struct DocumentAmounts {
-    bool found = false;  // the version has a header
+    bool found = false;    // the version has a header
     std::string currency;  // "HUF" for a forint document
     double exchangeRate = 1;
     // What the stored amounts are multiplied by: -1 for a return type, turned once more for a

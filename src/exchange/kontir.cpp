@@ -399,24 +399,24 @@ void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
         std::vector<Posting> postings = postingsOf(td, d, c->code);
         if (!vat) postings = withoutVat(std::move(postings));
         for (const Posting& p : postings) {
-        x.raw("<kontirozas>");
-        x.element("konyveles_tipusa", c->type);
-        x.element("tartozik", sign > 0 ? c->debit : c->credit);
-        x.element("kovetel", sign > 0 ? c->credit : c->debit);
-        if (vat) {
-            x.element("afaszamla_jellege", sign > 0 ? "K" : "T");
-            x.element("afafokszam", c->vatAccount);
-            x.element("afateljdat", h.performed);
-            x.element("afagyujtokod", c->vatLine);
-        }
-        if (!c->comment.empty()) x.element("megjegyzes", text::leftChars(c->comment, 30));
-        x.element("brutto", num(kAmount, p.gross));
-        if (vat) {
-            x.element("afaszazalek", p.vatLabel);
-            x.element("netto", num(kAmount, p.net));
-            x.element("afaertek", num(kAmount, p.vat));
-        }
-        x.raw("</kontirozas>");
+            x.raw("<kontirozas>");
+            x.element("konyveles_tipusa", c->type);
+            x.element("tartozik", sign > 0 ? c->debit : c->credit);
+            x.element("kovetel", sign > 0 ? c->credit : c->debit);
+            if (vat) {
+                x.element("afaszamla_jellege", sign > 0 ? "K" : "T");
+                x.element("afafokszam", c->vatAccount);
+                x.element("afateljdat", h.performed);
+                x.element("afagyujtokod", c->vatLine);
+            }
+            if (!c->comment.empty()) x.element("megjegyzes", text::leftChars(c->comment, 30));
+            x.element("brutto", num(kAmount, p.gross));
+            if (vat) {
+                x.element("afaszazalek", p.vatLabel);
+                x.element("netto", num(kAmount, p.net));
+                x.element("afaertek", num(kAmount, p.vat));
+            }
+            x.raw("</kontirozas>");
         }
     }
     x.raw("</kontirozasok>");

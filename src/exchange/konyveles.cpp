@@ -1,8 +1,8 @@
 #include "exchange/konyveles.h"
 
 #include <set>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "core/altproc.h"
@@ -169,11 +169,10 @@ void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettin
 Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
     const std::string invoices = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") +
                                  kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "");
-    const std::string lines =
-        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, ") +
-        core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" +
-        kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
-        " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
+    const std::string lines = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, ") +
+                              core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
+                              (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
+                              " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
     const std::string advanceVat =
         std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, SZ_ADOASZLA A, SZ_ADO D") +
         kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") +

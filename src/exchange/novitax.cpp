@@ -121,8 +121,8 @@ std::string postingLine(char sign, const JournalCode& c, std::string_view credit
                         std::string_view comment, const std::string& document) {
     return std::string(1, sign) + field(c.debit, 7) + field(credit, 7) + field(rate.vatCode, 2) +
            field(rate.vatPercent, 2) + field(c.line, 2) +
-           numberField(std::llabs(whole(rate.net)), 10, document, "tétel nettó") +
-           blanks(8) + field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
+           numberField(std::llabs(whole(rate.net)), 10, document, "tétel nettó") + blanks(8) +
+           field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
            field(c.costCentre, 10);
 }
 
@@ -284,8 +284,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const core::DocumentAmounts amounts =
                 core::ReadDocumentAmounts(td_, type, number, version, options);
             const int sign =
-                NovitaxSign(textOf(s.value("ELOJEL")),
-                            amounts.effect * (amounts.storno ? -1 : 1), textOf(s.value("STORNOJEL")));
+                NovitaxSign(textOf(s.value("ELOJEL")), amounts.effect * (amounts.storno ? -1 : 1),
+                            textOf(s.value("STORNOJEL")));
             const std::string performed = textOf(s.value("TELJKELT"));
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
@@ -298,7 +298,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                 field(performed, 10) + field(month, 2) + field(month, 2) +
                 numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
                             "NTAX ügyfélkód") +
-                field(c.comment, 40) + numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
+                field(c.comment, 40) +
+                numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
                 numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTOFT"))) - wholeNet), 10,
                             document, "áfa") +
                 field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
@@ -333,15 +334,13 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                     none.vatCode = textOf(vat.value("NTAXKOD"));
                     none.vatPercent = textOf(vat.value("NTAXSZAZ"));
                 }
-                invoices +=
-                    postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
+                invoices += postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
             }
             for (const Rate& rate : ratesOf(handlingRates))
                 if (whole(rate.net) != 0)
-                    invoices +=
-                        postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText,
-                                    document) +
-                        "\r\n";
+                    invoices += postingLine('+', c, NovitaxHandlingAccount, rate,
+                                            NovitaxHandlingText, document) +
+                                "\r\n";
             marks.emplace(type, number, version);
             if (progress.step) progress.step();
         }

@@ -5,8 +5,8 @@
 #include "core/altprocnames.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
-#include "core/docamounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/sqlname.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -72,8 +72,8 @@ std::vector<Document> readDocuments(core::Td& td, const AfalistaChoices& choices
         {"Select TIPUS, BIZONYLAT, ALAPBIZSZ, SZAMLASZAM, TELJKELT, SZAMLAKELT, AFAKELT,",
          "UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, STORNOJEL, ",
          "NETTOFT ALAP, '27' AFAKULCS, BRUTTOFT-NETTOFT AFA, BRUTTOFT BRUTTO, AFAS, ARFOLYAM,",
-         "ELOLEG, MOZGASKOD, ELOLEGEK, VERZIO", "From FORGFEJ", "Where " + AfalistaCondition(choices),
-         "Order By TIPUS, BIZONYLAT"});
+         "ELOLEG, MOZGASKOD, ELOLEGEK, VERZIO", "From FORGFEJ",
+         "Where " + AfalistaCondition(choices), "Order By TIPUS, BIZONYLAT"});
     BindAfalistaCondition(read, choices);
     read.Open();
     std::vector<Document> docs;

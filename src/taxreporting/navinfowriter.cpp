@@ -214,8 +214,8 @@ NavinfoOutcome mentesgombClick(core::Td& td, const NavinfoSearch& search,
         const auto found = lines.find(versionKey(head));
         if (found != lines.end()) invoice.lines = std::move(found->second);
         invoice.buyerPostcode = buyerPostcode(td, head, postcodes);
-        invoice.amounts = core::ReadDocumentAmounts(td, head.trimmed("TIPUS"), head.str("BIZONYLAT"),
-                                                    static_cast<int>(head.num("VERZIO")));
+        invoice.amounts = core::ReadDocumentAmounts(
+            td, head.trimmed("TIPUS"), head.str("BIZONYLAT"), static_cast<int>(head.num("VERZIO")));
         if (progress.invoice) progress.invoice(static_cast<int>(invoice.lines.size()));
         std::vector<std::string> missing;
         AppendNavinfoInvoice(root, invoice, missing);

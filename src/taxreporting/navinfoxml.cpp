@@ -188,9 +188,9 @@ void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& l
     for (const NavRow& line : lines) {
         // A line's net and VAT as the line store computes them (ForintLineAmounts at the
         // header's decimals), the figures its rate row adds up.
-        const core::LineAmounts f =
-            core::ForintLineAmounts(line.num("MENNYISEG"), line.num("NETTOAR"),
-                                    line.num("AFASZORZO"), static_cast<int>(line.num("KEREKNETTO")));
+        const core::LineAmounts f = core::ForintLineAmounts(
+            line.num("MENNYISEG"), line.num("NETTOAR"), line.num("AFASZORZO"),
+            static_cast<int>(line.num("KEREKNETTO")));
         const std::string label = line.trimmed("TETELSOR") + ". tétel ";
         pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
         b.required(item, "termeknev", line.str("ARUNEV"), label + "megnevezése");

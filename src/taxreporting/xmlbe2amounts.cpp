@@ -35,8 +35,8 @@ struct SideDocument {
     core::DocumentAmounts amounts;
 };
 
-std::vector<SideDocument> sideDocuments(core::Td& td, const char* sideLine,
-                                        const std::string& from, const std::string& to) {
+std::vector<SideDocument> sideDocuments(core::Td& td, const char* sideLine, const std::string& from,
+                                        const std::string& to) {
     std::vector<SideDocument> out;
     for (NavRow& row : readRows(td, withSide(kReturnDocumentsSql, sideLine),
                                 {{"honaptol", db::Value(from)}, {"honapig", db::Value(to)}})) {
@@ -90,9 +90,9 @@ std::vector<CodeAmounts> codeTotals(core::Td& td, const SideQuery& q, const std:
     const std::string before = core::AddMonthsToPeriod(monthFrom, -1);
     const std::map<std::string, CodeSums> period = codeSums(docs, monthFrom, monthTo);
     const std::map<std::string, CodeSums> soFar = codeSums(docs, yearStart, monthTo);
-    const std::map<std::string, CodeSums> earlier =
-        monthFrom <= yearStart ? std::map<std::string, CodeSums>{}
-                               : codeSums(docs, yearStart, before);
+    const std::map<std::string, CodeSums> earlier = monthFrom <= yearStart
+                                                        ? std::map<std::string, CodeSums>{}
+                                                        : codeSums(docs, yearStart, before);
     const auto vatOf = [](const std::map<std::string, CodeSums>& sums, const std::string& code) {
         const auto found = sums.find(code);
         return found == sums.end() ? 0 : thousands(found->second.vat);
@@ -107,8 +107,8 @@ std::vector<CodeAmounts> codeTotals(core::Td& td, const SideQuery& q, const std:
         code.VatField = field->second.second;
         code.Base = thousands(sums.net);
         if (q.vatWithoutField || !code.VatField.empty())
-            code.Vat = january ? thousands(sums.vat)
-                               : vatOf(soFar, codeText) - vatOf(earlier, codeText);
+            code.Vat =
+                january ? thousands(sums.vat) : vatOf(soFar, codeText) - vatOf(earlier, codeText);
         out.push_back(std::move(code));
     }
     return out;
@@ -157,7 +157,8 @@ Return65Amounts ComputeReturn65Amounts(core::Td& td, const std::string& year,
         a.SalesBase += code.Base;
         a.Payable += code.Vat.value_or(0);
     }
-    a.Supplier = codeTotals(td, {kSupplierSide, kSupplierSideLine, false}, year, monthFrom, monthTo);
+    a.Supplier =
+        codeTotals(td, {kSupplierSide, kSupplierSideLine, false}, year, monthFrom, monthTo);
     for (const CodeAmounts& code : a.Supplier) {
         a.SupplierBase += code.Base;
         a.Deductible += code.Vat.value_or(0);

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,8 +169,9 @@ TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
 // goes out with -10 000 / -2 700 and its posting with "-", and the return's storno gives it back
 // with +10 000 / +2 700 and "+".
 TEST_F(NovitaxTest, AReturnAndItsStornoAreSignedByWhatTheyDo) {
-    exec("UPDATE SZ_NTAXKOD SET ELOJEL = NULL, FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')' "
-         "WHERE KOD = 'V1'");
+    exec(
+        "UPDATE SZ_NTAXKOD SET ELOJEL = NULL, FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')' "
+        "WHERE KOD = 'V1'");
     const std::string today = core::TodayText();
     filters.issuedFrom = filters.issuedTo = today;
     const std::string number = StoreInvoice(td, {.issued = today, .due = today});
@@ -185,8 +186,8 @@ TEST_F(NovitaxTest, AReturnAndItsStornoAreSignedByWhatTheyDo) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() == 141) {
             document = text::trim(line.substr(8, 7));
-            figures[document] = text::trim(line.substr(97, 10)) + " " +
-                                text::trim(line.substr(107, 10));
+            figures[document] =
+                text::trim(line.substr(97, 10)) + " " + text::trim(line.substr(107, 10));
         } else if (line.size() == 117) {
             figures[document] += " " + line.substr(0, 1) + text::trim(line.substr(21, 10));
         }

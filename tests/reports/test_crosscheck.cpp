@@ -454,10 +454,12 @@ TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
 // less the quarter's 38 907 at 27 %, 1 050 less 750 at 5 %), and January to April.
 TEST_F(CrossCheckTest, TheVatReturnAgrees) {
     // The return's fields of the sales side's codes are the bookkeeper's settings.
-    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
-         "('VE', '27', '467', '0031C', '0032C')");
-    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
-         "('VE', '5', '467', '0027C', '0028C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '27', '467', '0031C', '0032C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '5', '467', '0027C', '0028C')");
     const auto codes = [](const taxreporting::Return65Amounts& a) {
         Sums out;
         for (const taxreporting::CodeAmounts& c : a.Sales) {
@@ -468,8 +470,7 @@ TEST_F(CrossCheckTest, TheVatReturnAgrees) {
     };
     const std::string y = history.year;
     expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".04", y + ".04")),
-               {{"27 base", 20}, {"27 VAT", 44 - 39}, {"5 base", 6}},
-               "the VAT return of April");
+               {{"27 base", 20}, {"27 VAT", 44 - 39}, {"5 base", 6}}, "the VAT return of April");
     expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".01", y + ".04")),
                {{"27 base", 164}, {"27 VAT", 44}, {"5 base", 21}, {"5 VAT", 1}},
                "the VAT return of January to April");
@@ -491,21 +492,25 @@ TEST_F(CrossCheckTest, TheOnlineInvoiceFilesAgree) {
     const auto rates = [&](const std::string& type, const std::string& number) {
         taxreporting::WriteOnlineInvoiceXml(td, type, number, 1, false);
         const std::string invoiceNumber =
-            column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type +
-                   "' and BIZONYLAT = '" + number + "' and VERZIO = 1")
+            column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" +
+                   number + "' and VERZIO = 1")
                 .at(0);
         pugi::xml_document doc;
-        const auto file = dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoiceNumber);
+        const auto file =
+            dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoiceNumber);
         EXPECT_TRUE(doc.load_file(file.c_str())) << file;
         Sums out;
         for (const pugi::xpath_node& n : doc.select_nodes("//summaryByVatRate")) {
             const pugi::xml_node r = n.node();
-            const std::string percent =
-                r.child("vatRate").child_value("vatPercentage");
-            const std::string rate = percent.empty() ? "?" : std::to_string(static_cast<int>(
-                                                                  std::lround(std::stod(percent) * 100)));
-            out[rate + " net"] += std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
-            out[rate + " VAT"] += std::stod(r.child("vatRateVatData").child_value("vatRateVatAmountHUF"));
+            const std::string percent = r.child("vatRate").child_value("vatPercentage");
+            const std::string rate =
+                percent.empty()
+                    ? "?"
+                    : std::to_string(static_cast<int>(std::lround(std::stod(percent) * 100)));
+            out[rate + " net"] +=
+                std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
+            out[rate + " VAT"] +=
+                std::stod(r.child("vatRateVatData").child_value("vatRateVatAmountHUF"));
         }
         return out;
     };
@@ -721,7 +726,8 @@ TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     };
     pugi::xml_document doc;
     const std::string xml = test::readBytes(files.xml);
-    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
+    ASSERT_TRUE(
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
     Sums posted;
     for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
         const pugi::xml_node k = n.node();
@@ -730,8 +736,10 @@ TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
         posted[invoice] += side * amount(k.child_value("brutto"));
     }
     const auto invoiceNumber = [&](const std::string& number) {
-        return column("select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and AKTIV = 'I' and "
-                      "BIZONYLAT = '" + number + "'")
+        return column(
+                   "select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and AKTIV = 'I' and "
+                   "BIZONYLAT = '" +
+                   number + "'")
             .at(0);
     };
     const Sums want = {{invoiceNumber(history.janCash), 6350},

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../core/numberingfixture.h"
@@ -40,7 +40,6 @@
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
-#include "storedcash.h"
 #include "orders/forgktg.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -50,6 +49,7 @@
 #include "stock/lelkiert.h"
 #include "stock/lelures.h"
 #include "stock/stockregistration.h"
+#include "storedcash.h"
 
 namespace fs = std::filesystem;
 
@@ -411,8 +411,7 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
                            "where KOD = 'V000003'");
     contract.setParam("tol", td.WorkingYear + ".01.01");
     contract.execute();
-    const documents::SeriesPreparation prepared =
-        PrepareSeriesRun(td, name, from, to, day, false);
+    const documents::SeriesPreparation prepared = PrepareSeriesRun(td, name, from, to, day, false);
     if (prepared.stopped || prepared.drafts != 1) return {};
     return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }

@@ -105,16 +105,16 @@ TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSig
          h.creditNote,
          {"-4", "-20000", "5000", "-5400", "-25400"},
          {"-5000", "-1350", "-6350"}},
-        {"VBN", h.aprReturn, {"-2", "-7800", "3900", "-2106", "-9906"}, {"-7800", "-2106", "-9906"}},
+        {"VBN",
+         h.aprReturn,
+         {"-2", "-7800", "3900", "-2106", "-9906"},
+         {"-7800", "-2106", "-9906"}},
         {"VBN", h.aprReturnStorno, {"2", "7800", "3900", "2106", "9906"}, {"7800", "2106", "9906"}},
         {"EBN",
          h.aprCreditNote,
          {"-3", "-6000", "2000", "-1620", "-7620"},
          {"-2000", "-540", "-2540"}},
-        {"EBN",
-         h.aprCreditStorno,
-         {"3", "6000", "2000", "1620", "7620"},
-         {"2000", "540", "2540"}},
+        {"EBN", h.aprCreditStorno, {"3", "6000", "2000", "1620", "7620"}, {"2000", "540", "2540"}},
     };
     for (const Case& c : cases) {
         const std::string number = invoiceNumber(c.type, c.number);
