@@ -93,14 +93,11 @@ const std::vector<ArticleFigure> kSalesByArticle = {
     {"B002", 4, 20000, 16000}, {"K001", 5, 15000, 12500}, {"S001", 1, 2000, 0}};
 constexpr double kNetSales = 159100;
 constexpr double kCostOfSales = 105000;
-// The book's cost of sales today: April's 2 K001 at 2 500 added (the services keep no stock;
-// the cancelled receipt and its storno leave the book alone).
-constexpr double kCostOfSalesNow = kCostOfSales + 5000;
 
-// Book stock today: quantity and value per article and warehouse. The book counts the booked
-// documents (invoices, returns, transfers, the stocktaking); a delivery note leaves it alone
-// until it is invoiced, and the series draft does not touch it. April moves only K001 (2 sold
-// from the shop); its cancelled receipt and the receipt's storno leave the book alone.
+// Book stock at the quarter's end, as it stands today (April moved services only): quantity and
+// value per article and warehouse. The book counts the booked documents (invoices, returns,
+// transfers, the stocktaking); a delivery note leaves it alone until it is invoiced, and the
+// series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -118,8 +115,8 @@ const std::vector<StockFigure> kBookStock = {
     // 25 + 5 received - 5 sold + 1 credited - 1 back to Delta - 5 to Győr.
     {"B002", "1", 20, 80000},
     {"B002", "2", 5, 20000},
-    // 15 - 5 sold - 1 short at the count - 2 sold in April.
-    {"K001", "3", 7, 17500},
+    // 15 - 5 sold - 1 short at the count.
+    {"K001", "3", 9, 22500},
 };
 // On hand the open delivery note's 2 B002 have left too.
 constexpr double kOpenNoteB002 = 2;
@@ -135,14 +132,14 @@ const Sums kOwedInCurrency = {
 // and in forints:
 const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
 // What they owe today, April's documents added: Alfa its April invoice (9 906: its return is
-// cancelled), Béta its April invoice less the 5 000 paid at the desk (13 857 - 5 000), Kovács
+// cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000), Kovács
 // its April invoice (7 620: the credit note and the desk's voucher are cancelled).
 const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 + 9906},
                                  {"V000001 EUR", 127},
-                                 {"V000002 HUF", 5350 + 8857},
+                                 {"V000002 HUF", 5350 + 9137},
                                  {"V000003 HUF", 11990 + 7620}};
 const Sums kOwedNowInForints = {
-    {"V000001", 83538 + 9906}, {"V000002", 5350 + 8857}, {"V000003", 11990 + 7620}};
+    {"V000001", 83538 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
 
 // Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
 // kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
@@ -152,23 +149,24 @@ const std::vector<Figure> kCostByCustomer = {
 
 // ---- April's documents (storedhistory's april()), worked out by hand. The exports of the year's
 // documents hold them beside the quarter's, each counted once with its sign:
-//   Béta's invoice: 27 %: 4 000 + 2 550 freight - 600 later discount = 5 950 net, 1 080 + 689
-//     (688.50) - 162 = 1 607 VAT; 5 %: 2 K001 x 3 000 = 6 000 and 300; 13 857 gross.
+//   Béta's invoice: 27 %: 2 x 4 000 + 2 550 freight - 600 later discount = 9 950 net, 2 160 +
+//     689 (688.50) - 162 = 2 687 VAT; NA (not subject to VAT): 1 500 insurance; 14 137 gross.
 //   Alfa's invoice 7 800 / 2 106 at 27 %, its return -7 800 / -2 106 and the return's storno
 //     +7 800 / +2 106 (the opposite of what it cancels).
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
-//   April: 27 % 19 750 / 5 333; 5 % 6 000 / 300. With the quarter (see kSalesByVat):
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {163850, 44240}}, {"5", {21000, 1050}}};
-constexpr double kYearNet = 184850;
-constexpr double kYearVat = 45290;
+    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350;
+constexpr double kYearVat = 46070;
 // The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
 Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
     Sums want;
     for (const auto& [rate, figures] : kYearByVat) {
         const auto label = labels.find(rate);
-        want[label == labels.end() ? rate : label->second] = vat ? figures.second : figures.first;
+        const double figure = vat ? figures.second : figures.first;
+        if (figure != 0) want[label == labels.end() ? rate : label->second] = figure;
     }
     return want;
 }
@@ -363,7 +361,7 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     // The invoice journal of the year's customer invoices (recorded by their issue date; a
     // storno is recorded the day it is made), each type's gross signed by what it is owed: a
     // return stands under its own type with its gross negative, so the types add up to the
-    // year's gross sales (184 850 net + 45 290 VAT = 230 140).
+    // year's gross sales (184 350 net + 46 070 VAT = 230 420).
     {
         finance::InvoiceJournal journal(td);
         const finance::NaploLists lists = finance::ReadNaploLists(td);
@@ -379,11 +377,11 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         ASSERT_EQ(journal.Run(choice), "");
         journal.Rows().First();
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
-        // 11 990; the cancelled invoice and its storno nothing. April: Béta 13 857, Alfa 9 906
+        // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
         // credit note's storno nothing).
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863 + 13857 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
+                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
                    "the invoice journal");
     }
 }
@@ -417,8 +415,7 @@ TEST_F(CrossCheckTest, TheVatListingAgrees) {
         expectSums(net, year ? yearSums(false) : vatSums(false), "the VAT listing's net");
         expectSums(vat, year ? yearSums(true) : vatSums(true), "the VAT listing's VAT");
         if (year)
-            expectSums(freight,
-                       {{"27 net", 5950}, {"27 VAT", 1607}, {"5 net", 6000}, {"5 VAT", 300}},
+            expectSums(freight, {{"27 net", 9950}, {"27 VAT", 2687}, {"NA net", 1500}},
                        "the VAT listing of Béta's April invoice");
     }
 }
@@ -450,8 +447,8 @@ TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
 }
 
 // The VAT return's amounts in thousands of forints, per code of the sales side: April's alone
-// (27 %: 19 750 and 5 %: 6 000 net; the VAT the difference of the year-to-date figures, 44 240
-// less the quarter's 38 907 at 27 %, 1 050 less 750 at 5 %), and January to April.
+// (27 %: 23 750 net, the VAT the difference of the year-to-date figures, 45 320 less the
+// quarter's 38 907; NA: the insurance's 1 500), and January to April.
 TEST_F(CrossCheckTest, TheVatReturnAgrees) {
     // The return's fields of the sales side's codes are the bookkeeper's settings.
     exec(
@@ -460,6 +457,9 @@ TEST_F(CrossCheckTest, TheVatReturnAgrees) {
     exec(
         "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
         "('VE', '5', '467', '0027C', '0028C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', 'NA', '467', '0040C', NULL)");
     const auto codes = [](const taxreporting::Return65Amounts& a) {
         Sums out;
         for (const taxreporting::CodeAmounts& c : a.Sales) {
@@ -470,9 +470,9 @@ TEST_F(CrossCheckTest, TheVatReturnAgrees) {
     };
     const std::string y = history.year;
     expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".04", y + ".04")),
-               {{"27 base", 20}, {"27 VAT", 44 - 39}, {"5 base", 6}}, "the VAT return of April");
+               {{"27 base", 24}, {"27 VAT", 45 - 39}, {"NA base", 2}}, "the VAT return of April");
     expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".01", y + ".04")),
-               {{"27 base", 164}, {"27 VAT", 44}, {"5 base", 21}, {"5 VAT", 1}},
+               {{"27 base", 168}, {"27 VAT", 45}, {"5 base", 15}, {"5 VAT", 1}, {"NA base", 2}},
                "the VAT return of January to April");
 }
 
@@ -515,7 +515,7 @@ TEST_F(CrossCheckTest, TheOnlineInvoiceFilesAgree) {
         return out;
     };
     expectSums(rates("EBN", history.aprFreight),
-               {{"27 net", 5950}, {"27 VAT", 1607}, {"5 net", 6000}, {"5 VAT", 300}},
+               {{"27 net", 9950}, {"27 VAT", 2687}, {"? net", 1500}},
                "the online file of Béta's April invoice");
     expectSums(rates("EBN", history.aprAlfa), {{"27 net", 7800}, {"27 VAT", 2106}},
                "the online file of Alfa's April invoice");
@@ -621,11 +621,11 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
         vat[""] += std::stod(fields.at("AFA1"));
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
-    // again by the return's storno, Béta 11 950, Kovács 6 000 with its credit note and the
+    // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
     // credit note's storno).
     expectSums(net,
                {{"'Alfa Építő Kft.'", 122100 + 7800},
-                {"'Béta Barkács Bt.'", 21000 + 11950},
+                {"'Béta Barkács Bt.'", 21000 + 11450},
                 {"'Kovács János'", 16000 + 6000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
@@ -685,7 +685,8 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     // April one each post their rates apart, the April one with its end-value items at theirs
     // (the demo hands no items over under a code of their own); the return's and the credit
     // note's stornos post on the side of a sale.
-    const std::map<std::string, std::string> labels = {{"27", "27,00"}, {"5", "5,00"}};
+    const std::map<std::string, std::string> labels = {
+        {"27", "27,00"}, {"5", "5,00"}, {"NA", "0,00"}};
     expectSums(net, yearSums(false, labels), "the Kontír export's net per rate");
     expectSums(vat, yearSums(true, labels), "the Kontír export's VAT per rate");
 
@@ -709,7 +710,7 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
 
 // The Kontír cash files of the year's desk vouchers: each posts the cash that moved, signed by
 // its side (K what comes in, T what goes back): Kovács's cash invoice 6 350, Béta's part
-// payment of 20 000 on its 31 700, the 5 000 paid on Béta's April invoice of 13 857, the 2 000
+// payment of 20 000 on its 31 700, the 5 000 paid on Béta's April invoice of 14 137, the 2 000
 // received on Kovács's April invoice and the cancelling voucher taking it back.
 TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     test::TempDir folder;
@@ -807,15 +808,16 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     // the credit note's stornos signed as they give back), the series draft not among them.
     EXPECT_EQ(numbers.size(), 18u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
-    expectSums(net, yearSums(false), "the audit export's net");
-    expectSums(vat, yearSums(true), "the audit export's VAT");
+    // A code that is no number ("NA") is written as rate 0.
+    expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
+    expectSums(vat, yearSums(true, {{"NA", "0"}}), "the audit export's VAT");
     // Each of April's takings back and their stornos, in the invoice's own figures.
     const std::pair<std::string, double> signs[] = {
         {invoiceNumber("VBN", history.aprReturn), -7800},
         {invoiceNumber("VBN", history.aprReturnStorno), 7800},
         {invoiceNumber("EBN", history.aprCreditNote), -2000},
         {invoiceNumber("EBN", history.aprCreditStorno), 2000},
-        {invoiceNumber("EBN", history.aprFreight), 11950},
+        {invoiceNumber("EBN", history.aprFreight), 11450},
         {euro, 100}};
     for (const auto& [number, figure] : signs)
         EXPECT_NEAR(perInvoice[number], figure, 0.005) << number;
@@ -881,6 +883,7 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
         "WHERE KOD = 'V1'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
+    exec("UPDATE SZ_ADO SET NTAXKOD = 'AN', NTAXSZAZ = '00' WHERE KOD = 'NA'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.issuedFrom = day("01.01");
@@ -901,14 +904,14 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
         net[line.substr(17, 2)] += sign * std::stod(line.substr(21, 10));
     }
     novitax.Finish();
-    expectSums(net, yearSums(false, {{"5", "05"}}), "the NOVITAX postings' net");
+    expectSums(net, yearSums(false, {{"5", "05"}, {"NA", "00"}}), "the NOVITAX postings' net");
     EXPECT_NEAR(vat, kYearVat, 0.5) << "the NOVITAX headers' VAT";
 }
 
 // The sales plan's actuals of the plan year: the year's net sales of goods and services per
 // customer, whatever was planned (no plan rows here: each customer's plan is 0): the quarter's
 // and April's lines (Alfa 7 800, its return taken back and given again by the return's storno;
-// Béta 4 000 + 6 000, its freight and later discount being no article's sales; Kovács 6 000,
+// Béta 8 000, its freight, discount and insurance being no article's sales; Kovács 6 000,
 // its credit note taken back and given again by the credit note's storno).
 TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     // The plan tables are no part of a new database: a planning site adds them.
@@ -925,7 +928,7 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
     expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
-               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 10000}, {"V000003", 16000 + 6000}},
+               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
                "the plan's actuals");
 }
 
@@ -944,8 +947,8 @@ TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
         openCostOfSales(q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the cost-of-goods-sold report");
     }
-    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")),
-                kCostOfSalesNow, 0.5)
+    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")), kCostOfSales,
+                0.5)
         << "the book stock's cost of sales";
 }
 
@@ -1036,9 +1039,8 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
 }
 
 // The series draft moves no goods while it is a draft; finalised, its invoice takes them off the
-// shelf and off the book stock once: Kovács's 3 K001 of the shop's warehouse. By hand: 7 in
-// book, 7 sold (5 in the quarter, 2 in April), 17 500 at 2 500 a piece before; 4, 10 and 10 000
-// after.
+// shelf and off the book stock once: Kovács's 3 K001 of the shop's warehouse. By hand: 9 in
+// book, 5 sold, 22 500 at 2 500 a piece before; 6, 8 and 15 000 after.
 TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
     const auto onHand = [this] {
         return number("select RAKTARON from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
@@ -1048,8 +1050,8 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
             "select cast(ZAROMENNY as integer) || ' ' || cast(ELADMENNY as integer) || ' ' || "
             "cast(ZAROERT as integer) from KESZLET where ARUKOD = 'K001' and RAKTAR = '3'");
     };
-    EXPECT_EQ(onHand(), 7) << "with the draft";
-    EXPECT_EQ(book(), (std::vector<std::string>{"7 7 17500"})) << "with the draft";
+    EXPECT_EQ(onHand(), 9) << "with the draft";
+    EXPECT_EQ(book(), (std::vector<std::string>{"9 5 22500"})) << "with the draft";
     core::OnlineInvoiceServices online;
     online.MustReportOnline = [](core::Td&, std::string_view, std::string_view) { return false; };
     const core::OnlineInvoiceServicesInstallation noOnline(online);
@@ -1062,8 +1064,8 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
     const documents::SeriesFinalization done =
         documents::FinalizeSeriesDrafts(td, run, drafts, false);
     ASSERT_EQ(done.invoices.size(), 1u);
-    EXPECT_EQ(onHand(), 4) << "finalised";
-    EXPECT_EQ(book(), (std::vector<std::string>{"4 10 10000"})) << "finalised";
+    EXPECT_EQ(onHand(), 6) << "finalised";
+    EXPECT_EQ(book(), (std::vector<std::string>{"6 8 15000"})) << "finalised";
     EXPECT_EQ(column("select KESZLIRANY || ' ' || RKESZLET from FORGFEJ where TIPUS = 'EBN' and "
                      "BIZONYLAT = '" +
                      done.invoices[0].number + "'"),

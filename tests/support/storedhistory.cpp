@@ -881,16 +881,17 @@ class Builder {
     // April's documents, each dated in April so that the first quarter keeps its figures (a
     // storno copies the dates and VAT month of what it cancels, and is issued today).
     void april() {
-        // Béta: one delivery at 4 000 (27 %) and 2 K001 at 3 000 (5 %) from the shop, with
-        // 2 550 freight and a later discount of 600 typed in the end-value form (both 27 %):
-        // 27 %: 5 950 net, 1 080 + 689 (688.50) - 162 = 1 607 VAT; 5 %: 6 000 and 300;
-        // 11 950 net, 1 907 VAT, 13 857 gross.
-        h.aprFreight = store({.type = "EBN",
-                              .customer = "V000002",
-                              .date = "04.08",
-                              .due = "04.23",
-                              .lines = {{"S001", 1, 4000}, {"K001", 2, 3000, "3"}},
-                              .endItems = {{"SZK", "+", "2550"}, {"ENG", "-", "600"}}});
+        // Béta: two deliveries at 4 000 (27 %), with 2 550 freight and a later discount of 600
+        // (both 27 %) and 1 500 insurance (not subject to VAT, "NA") typed in the end-value form:
+        // 27 %: 9 950 net, 2 160 + 689 (688.50) - 162 = 2 687 VAT; NA: 1 500 and 0; 11 450 net,
+        // 14 137 gross. Services only: April leaves the stock as the quarter left it.
+        h.aprFreight =
+            store({.type = "EBN",
+                   .customer = "V000002",
+                   .date = "04.08",
+                   .due = "04.23",
+                   .lines = {{"S001", 2, 4000}},
+                   .endItems = {{"SZK", "+", "2550"}, {"ENG", "-", "600"}, {"BIZ", "+", "1500"}}});
         // 5 000 of it paid at the desk.
         h.aprDeskPayment = deskReceipt("EBN", h.aprFreight, "V000002", "04.09", "5000");
 
@@ -919,13 +920,12 @@ class Builder {
                                                  h.aprCancelledVoucher);
         if (h.aprVoucherStorno.empty()) fail("the cash voucher's storno");
 
-        // Gamma's 2 A002 at 19 000 into the Győr warehouse, cancelled.
+        // Gamma's invoice of two deliveries at 19 000 (27 %), cancelled.
         h.aprReceipt = store({.type = "BBK",
                               .customer = "S000001",
                               .date = "04.22",
                               .due = "05.22",
-                              .lines = {{"A002", 2, 19000, "2"}},
-                              .warehouse = "2"});
+                              .lines = {{"S001", 2, 19000}}});
         h.aprReceiptStorno = storno("BBK", h.aprReceipt);
     }
 

@@ -7,10 +7,11 @@
 // invoice and its storno, a customer return, a credit note, goods receipts (one with a later
 // cost spread onto it), a supplier return, a transfer between warehouses, a stocktaking's
 // shortage, cash vouchers and bank items paying part of the invoices, an offsetting, and a
-// series invoicing's draft not yet finalised. In April: an invoice with freight and a later
-// discount typed in the end-value form beside lines at two VAT rates, paid in part at the desk;
-// a customer return and a credit note each cancelled by its storno; a cancelled goods receipt;
-// a cash voucher cancelled by the cash storno.
+// series invoicing's draft not yet finalised. In April (services only, the stock left as the
+// quarter left it): an invoice with freight, a later discount and an insurance typed in the
+// end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
+// each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
+// cash storno.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -194,7 +195,7 @@ struct StoredHistory {
     std::string aprAlfa, aprReturn, aprReturnStorno;
     // Kovács's invoice, its credit note (EBN, 'H') and the credit note's storno (EBN).
     std::string aprKovacs, aprCreditNote, aprCreditStorno;
-    // Gamma's goods receipt (BBK) and its storno.
+    // Gamma's invoice received (BBK) and its storno.
     std::string aprReceipt, aprReceiptStorno;
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
