@@ -502,10 +502,11 @@ TEST_F(CrossCheckTest, TheOnlineInvoiceFilesAgree) {
         Sums out;
         for (const pugi::xpath_node& n : doc.select_nodes("//summaryByVatRate")) {
             const pugi::xml_node r = n.node();
+            // A rate without a percentage is the one outside the VAT's scope ("NA").
             const std::string percent = r.child("vatRate").child_value("vatPercentage");
             const std::string rate =
                 percent.empty()
-                    ? "?"
+                    ? "NA"
                     : std::to_string(static_cast<int>(std::lround(std::stod(percent) * 100)));
             out[rate + " net"] +=
                 std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
@@ -515,7 +516,7 @@ TEST_F(CrossCheckTest, TheOnlineInvoiceFilesAgree) {
         return out;
     };
     expectSums(rates("EBN", history.aprFreight),
-               {{"27 net", 9950}, {"27 VAT", 2687}, {"? net", 1500}},
+               {{"27 net", 9950}, {"27 VAT", 2687}, {"NA net", 1500}},
                "the online file of Béta's April invoice");
     expectSums(rates("EBN", history.aprAlfa), {{"27 net", 7800}, {"27 VAT", 2106}},
                "the online file of Alfa's April invoice");
