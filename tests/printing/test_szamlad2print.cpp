@@ -30,14 +30,14 @@ using Strings = std::vector<std::string>;
 
 class Szamlad2Layout : public test::SzamlaFixture {
   protected:
-    // A currency invoice stored by 5.6.13.8 at 400 forints a unit, 2 decimals.
+    // A currency invoice stored by 5.6.13.8 at 400 forints a unit, 2 decimals; its forint
+    // rounding (KEREKNETTO) is 0, as the store writes it for a currency document.
     void currencyInvoice(const test::DocHeader& header, const std::vector<test::DocLine>& lines,
                          Columns columns = {}) {
         columns.try_emplace("VERSION", "5.6.13.8");
         columns.try_emplace("DEVIZANEM", "EUR");
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("KEREKINPUT", 2);
-        columns.try_emplace("KEREKNETTO", 2);
         invoice(header, lines, columns);
     }
     void setLineVat(const std::string& number, int line, const std::string& code, double rate) {

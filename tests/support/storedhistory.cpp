@@ -21,6 +21,7 @@
 #include "core/docroutines.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
+#include "core/programversion.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/usermessage.h"
@@ -120,6 +121,9 @@ EntryStore::EntryStore(core::Td& td)
       td_(td) {
     td.UserWarehouse = "1";
     td.UserCashDesk = "1";
+    // The version the main form puts into the session at start-up, which the store writes
+    // into every document and the prints choose their layout by.
+    td.ProgramVersion = core::kProgramVersion;
     savedStock_ = core::stockServices();
     stock::RegisterStockServices();
 }

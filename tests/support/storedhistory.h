@@ -39,7 +39,8 @@ namespace zerib::test {
 // A document in entry as the entry form leaves it for the store: its header appended under a
 // temporary number with the type's rules and defaults and held in edit, its lines written under
 // that number; then stored by the entry store's rules alone. The session sells from warehouse 1
-// and pays at desk 1; the stock subsystem's services are registered for the store's life (the
+// and pays at desk 1, and runs the program's version as the main form sets it; the stock
+// subsystem's services are registered for the store's life (the
 // previous ones come back at its end).
 class EntryStore {
   public:

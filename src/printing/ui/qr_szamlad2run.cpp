@@ -116,7 +116,7 @@ CurrencyVatTable CurrencyInvoiceBody::vatTable() const {
 }
 
 std::string CurrencyInvoiceBody::payableWords() const {
-    return CurrencyPayableWords(Payable, static_cast<int>(headerNumber("KEREKNETTO")),
+    return CurrencyPayableWords(Payable, static_cast<int>(headerNumber("KEREKINPUT")),
                                 header("DEVIZANEM"));
 }
 
