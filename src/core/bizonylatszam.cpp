@@ -44,6 +44,11 @@ constexpr const char* kLetteredDocTypes =
 constexpr const char* kLastNumberOfCounter =
     "Select UTOLSO From SORSZAM Where FAJTA = :fajta AND EV = :ev AND TELEPHELY = :telephely "
     "UNION Select 1 From SORSZAM ORDER BY 1 Desc";
+// A counter of the same kind and year kept for another site: that site's workstations draw
+// numbers into this database too.
+constexpr const char* kOtherSiteCounter =
+    "Select First 1 Telephely From Sorszam Where Fajta = :qpfajta and Ev = :qpev and Telephely "
+    "<> :qptelephely Order By Telephely";
 constexpr const char* kSaveMask = "Update CEG set BIZSZMASK = :bizszmask";
 constexpr const char* kShortestTypeCode = "Select Min(Char_Length(Trim(KOD))) From SZ_BIZTIP";
 
@@ -156,6 +161,35 @@ std::size_t shortestTypeCode(Td& td, std::string_view mask) {
         s.fetch() && !s.value(0).isNull() ? static_cast<std::size_t>(s.value(0).asInteger()) : 1;
     s.close();
     return length;
+}
+
+bool maskWritesSiteLetter(std::string_view mask) {
+    for (const DocNumberMaskToken& token : tokenizeDocNumberMask(mask))
+        if (token.kind == DocNumberMaskToken::Kind::SiteLetter) return true;
+    return false;
+}
+
+// Counters are kept per site: under a mask without the site's letter two sites numbering into
+// one database would hand out the same numbers, and the second store would fail on its key.
+// The other site whose counter would clash with this one; empty when none does.
+std::string clashingSite(Td& td, const CounterKey& key, std::string_view mask) {
+    if (maskWritesSiteLetter(mask)) return {};
+    db::Statement s(td.db1, kOtherSiteCounter);
+    key.bind(s);
+    s.open();
+    std::string site = s.fetch() ? text::trim(s.value(0).asString()) : std::string();
+    s.close();
+    return site;
+}
+
+void refuseSiteClash(const Td& td, std::string_view kind, std::string_view mask,
+                     const std::string& otherSite) {
+    showUserMessage("A(z) \"" + std::string(mask) +
+                    "\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) " + otherSite +
+                    " telephely is ebbe az adatbázisba számoz: a(z) " + td.SiteCode +
+                    " telephely " + td.WorkingYear + " " + std::string(kind) +
+                    " kulcsú számai az övéivel egyeznének. Vegye fel a telephely betűjelét a "
+                    "formátumba!");
 }
 
 }  // namespace
@@ -417,6 +451,12 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
     // Inside the caller's transaction this is a savepoint: the draw becomes final with the
     // caller's commit and goes back with its rollback. A number refused below goes back at
     // once.
+    if (Write && Formatted && UseMask) {
+        if (const std::string other = clashingSite(td, key, td.DocNumberMask); !other.empty()) {
+            refuseSiteClash(td, Kind, td.DocNumberMask, other);
+            return std::string(NoDocNumber);
+        }
+    }
     std::optional<db::Transaction> tx;
     if (Write) tx.emplace(td.db1);
 

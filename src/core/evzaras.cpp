@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
@@ -159,24 +160,16 @@ bool copyDatabase(Td& td, const std::string& folder, const std::string& year) {
     return AskChoice(problem + "\nFélbeszakítsuk a zárást, hogy elvégezhessen egy mentést?") != 0;
 }
 
-// Steps 5 and 6 commit together. Switching a trigger takes effect at commit, so the triggers
-// go off in transactions of their own before the documents are touched, and on again whatever
-// happens to them.
-void retireAndCarry(Td& td, const YearEndTypeLists& types, const std::string& year,
-                    const std::string& nextYear, int& step, const YearEndProgress& progress,
-                    const std::function<void()>& atEnd) {
-    const bool withQueue = td.TableExists("TEXPORT");
+// Steps 4 to 9 commit together: the opening stock made of the closing stock and the year's
+// documents retired or carried stand or fall as one, so no start leaves a year whose opening
+// already holds its movements while its documents still count in it (a stock check or a recount
+// would add them a second time). Switching a trigger takes effect at commit, so the stock
+// triggers go off in transactions of their own before anything is touched, and on again
+// whatever happens.
+void withStockTriggersOff(Td& td, const std::function<void()>& work) {
     try {
         yearend::SetStockTriggers(td.db1, false);
-        inTransaction(td, [&] {
-            yearend::RetireDocuments(td.db1, types);
-            step = 6;
-            yearend::CarryDocuments(td.db1, types, year, nextYear, withQueue,
-                                    [&](const std::string& part) {
-                                        progress.step("6. Bizonylatok aktualizálása: " + part);
-                                    });
-            atEnd();
-        });
+        work();
     } catch (...) {
         try {
             yearend::SetStockTriggers(td.db1, true);
@@ -213,7 +206,6 @@ std::string stepList(const std::vector<int>& steps) {
 bool contains(const std::vector<int>& steps, int step) {
     return std::find(steps.begin(), steps.end(), step) != steps.end();
 }
-
 
 }  // namespace
 
@@ -304,7 +296,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
             return {YearEndOutcome::Failed, 0, state.Refusal};
         }
         if (!td.TableExists("EVZARAS")) td.db1.executeImmediate(kCreateYearEndLog);
-        // Steps 5 and 6 switch the stock triggers off around their transaction; a start cut
+        // Steps 4 to 9 switch the stock triggers off around their transaction; a start cut
         // short after it committed (the program ended before they were switched on again)
         // must not leave them off. Switching them on is harmless when they are.
         if (contains(state.Done, 5)) yearend::SetStockTriggers(td.db1, true);
@@ -312,7 +304,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
         const std::string nextYear = NextYearOf(year);
         const YearEndTypeLists types = ReadYearEndTypeLists(td);
         // A step finished by an earlier start is only named; the others record themselves in
-        // their own transaction.
+        // the transaction they commit in.
         const auto due = [&](int number, const std::string& name) {
             step = number;
             const bool finished = contains(state.Done, number);
@@ -349,42 +341,54 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
             inTransaction(td, record(3));
         }
 
-        if (due(4, "4. Nyitó készlet generálás...")) {
+        // Steps 4 to 9 in one transaction; a start that finds some of them recorded (made
+        // one by one by an earlier program) goes on with the others.
+        if (!contains(state.Done, 9)) {
+            // Named before the transaction starts, as every step is named before its work.
+            const bool openingDue = due(4, "4. Nyitó készlet generálás...");
             const yearend::StockColumns columns = yearend::ReadStockColumns(td);
-            std::int64_t deleted = 0;
-            inTransaction(td, [&] {
-                deleted = yearend::MakeOpeningStock(td.db1, columns, options.DeleteZeroStock);
-                recordStep(td, year, 4);
+            const bool withQueue = td.TableExists("TEXPORT");
+            withStockTriggersOff(td, [&] {
+                inTransaction(td, [&] {
+                    if (openingDue) {
+                        const std::int64_t deleted =
+                            yearend::MakeOpeningStock(td.db1, columns, options.DeleteZeroStock);
+                        recordStep(td, year, 4);
+                        if (options.DeleteZeroStock)
+                            progress.step("4. Nyitó készlet generálás... Törölt készlet sorok: " +
+                                          std::to_string(deleted));
+                    }
+                    if (due(5, "5. Idei bizonylatok lezárása...")) {
+                        yearend::RetireDocuments(td.db1, types);
+                        step = 6;
+                        yearend::CarryDocuments(
+                            td.db1, types, year, nextYear, withQueue, [&](const std::string& part) {
+                                progress.step("6. Bizonylatok aktualizálása: " + part);
+                            });
+                        recordStep(td, year, 5);
+                        recordStep(td, year, 6);
+                    }
+                    if (due(7, "7. Adatexport tábla ürítése")) {
+                        if (withQueue) yearend::EmptyExchangeQueue(td.db1);
+                        recordStep(td, year, 7);
+                    }
+                    if (due(8, "8. Leltár táblák ürítése")) {
+                        yearend::EmptyStocktaking(td.db1);
+                        recordStep(td, year, 8);
+                    }
+                    due(9, "9. Évváltás...");
+                    yearend::MoveCompanyToYear(td.db1, nextYear);
+                    recordStep(td, year, 9);
+                });
             });
-            if (options.DeleteZeroStock)
-                progress.step("4. Nyitó készlet generálás... Törölt készlet sorok: " +
-                              std::to_string(deleted));
+        } else {
+            for (const auto& [number, name] :
+                 {std::pair{4, "4. Nyitó készlet generálás..."},
+                  std::pair{5, "5. Idei bizonylatok lezárása..."},
+                  std::pair{7, "7. Adatexport tábla ürítése"},
+                  std::pair{8, "8. Leltár táblák ürítése"}, std::pair{9, "9. Évváltás..."}})
+                due(number, name);
         }
-
-        if (due(5, "5. Idei bizonylatok lezárása...")) {
-            retireAndCarry(td, types, year, nextYear, step, progress, [&] {
-                recordStep(td, year, 5);
-                recordStep(td, year, 6);
-            });
-        }
-
-        if (due(7, "7. Adatexport tábla ürítése"))
-            inTransaction(td, [&] {
-                if (td.TableExists("TEXPORT")) yearend::EmptyExchangeQueue(td.db1);
-                recordStep(td, year, 7);
-            });
-
-        if (due(8, "8. Leltár táblák ürítése"))
-            inTransaction(td, [&] {
-                yearend::EmptyStocktaking(td.db1);
-                recordStep(td, year, 8);
-            });
-
-        if (due(9, "9. Évváltás..."))
-            inTransaction(td, [&] {
-                yearend::MoveCompanyToYear(td.db1, nextYear);
-                recordStep(td, year, 9);
-            });
         Td::ReopenQuery(td.q_ceg);
         td.WorkingYear = text::trim(td.CegValue("AKTUALISEV"));
 

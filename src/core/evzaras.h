@@ -74,7 +74,8 @@ struct YearEndProgress {
 enum class YearEndOutcome {
     Finished,
     StoppedForBackup,  // the copy failed and the user stopped to make a backup first
-    Failed             // a step failed: it was rolled back and reported, the earlier ones stay
+    Failed             // a step failed: it was rolled back (with the steps of its transaction)
+                       // and reported, the earlier ones stay
 };
 
 struct YearEndResult {
@@ -84,12 +85,14 @@ struct YearEndResult {
 };
 
 // The ten steps of the closing ReadYearEndState names, less those it finished before: each
-// step records itself in EVZARAS in its own transaction, so a start after a failure goes on
-// with the failed step whatever the options (the stock repair and the year copy are never
-// made twice). Every step commits on its own; steps 5 and 6 commit together, with the stock
-// triggers switched off around them and on again whatever happens. A failing step's error
-// goes to the application error handler. The data module's working year is the next one
-// afterwards.
+// step records itself in EVZARAS in the transaction it commits in, so a start after a failure
+// goes on with the failed step whatever the options (the stock repair and the year copy are
+// never made twice). Steps 1, 2, 3 and 10 commit on their own; steps 4 to 9 (the opening stock,
+// the documents retired and carried, the queues emptied, the year switch) commit together, with
+// the stock triggers switched off around them and on again whatever happens: the year is
+// never left with an opening that holds the movements of documents still in force in it. A
+// failing step's error goes to the application error handler. The data module's working year is
+// the next one afterwards.
 YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
                                 const YearEndProgress& progress);
 

@@ -149,17 +149,35 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
 
     // BRUTTO is the gross payable in the document's own currency, as the entry store writes
     // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
-    const bool forint =
-        masterdata::IsForintCurrency(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
-    const double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
+    const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
+    const bool forint = masterdata::IsForintCurrency(currency);
+    double currencyNet = q_forgsorsum.FieldByName("NETTODEV").AsFloat();
+    double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
+    double currencyDiscount = q_forgsorsum.FieldByName("ENGDEV").AsFloat();
+    if (!forint) {
+        // A currency version's totals are those the entry store gives it: each line's amounts
+        // rounded to the currency's decimals, then the header's discount.
+        const int decimals = core::RoundingDecimals(d, currency, Tipus);
+        TotalsHeader header;
+        header.E2 = q_forgsorsum.FieldByName("ENGEDSZAZ2").AsFloat();
+        header.R = q_forgsorsum.FieldByName("ARFOLYAM").AsFloat();
+        header.currency = currency;
+        header.docType = std::string(Tipus);
+        header.date = core::TodayText();
+        const EntryTotals totals = ComputeEntryTotals(
+            d, ReadEntryLineSums(d, key, decimals, ReadHeaderForintDecimals(d, key)), {}, header);
+        currencyNet = totals.DocNetTotal;
+        currencyGross = totals.DocGrossTotal;
+        currencyDiscount = totals.DocDiscountTotal;
+    }
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
-    update.setParam("nettoert", q_forgsorsum.FieldByName("NETTODEV").AsFloat());
+    update.setParam("nettoert", currencyNet);
     update.setParam("nettoft", forints.net);
     update.setParam("bruttoert", currencyGross);
     update.setParam("bruttoft", forints.net + forints.vat);
     update.setParam("brutto", forint ? forints.net + forints.vat : currencyGross);
-    update.setParam("engedmeny", q_forgsorsum.FieldByName("ENGDEV").AsFloat());
+    update.setParam("engedmeny", currencyDiscount);
     update.setParam("tipus", Tipus);
     update.setParam("bizonylat", Bizonylat);
     update.setParam("verzio", Verzio);

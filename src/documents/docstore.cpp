@@ -10,6 +10,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
+#include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
@@ -172,6 +173,12 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     if (field(header, "GYUJTOSZAMLA") == "I" ||
         (field(header, "MEGJELENES") == "EDI" && doc.baseDocType == "EBS"))
         MarkInvoicedDeliveryNotes(td, doc.docType, number, doc.baseNumbers);
+    if (key.verzio > 1 && doc.payModeFinancial) {
+        // A new version owes its own gross against the payments the earlier ones received:
+        // its payment state (and every version's) is set from its open balance.
+        trace = "szamlajel";
+        core::OpenBalance(td, doc.docType, number, true, false);
+    }
 }
 
 // The partner and online files of the committed document. A failure is told the user, who

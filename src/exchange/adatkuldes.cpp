@@ -10,13 +10,11 @@
 #include <tuple>
 
 #include "core/altproc.h"
-#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "exchange/ntax.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
-#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::exchange {
@@ -56,6 +54,22 @@ constexpr const char* adatkuldes_q_lines =
 constexpr const char* adatkuldes_q_lines_of_warehouse =
     "SELECT * FROM FORGSOR WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = :VERZIO "
     "AND RAKTAR = :RAKTAR";
+// What else a document version owns: its end-value items and its long text go with its
+// header, its line comments with their lines.
+constexpr const char* adatkuldes_q_endvalues =
+    "SELECT * FROM FORGVEG WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = :VERZIO "
+    "ORDER BY KOD";
+constexpr const char* adatkuldes_q_longtext =
+    "SELECT * FROM FORGFEJDUMA WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = "
+    ":VERZIO";
+constexpr const char* adatkuldes_q_line_comments =
+    "SELECT * FROM FORGSORDUMA WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = "
+    ":VERZIO ORDER BY TETELSOR";
+constexpr const char* adatkuldes_q_line_comments_of_warehouse =
+    "SELECT * FROM FORGSORDUMA D WHERE D.TIPUS = :TIPUS and D.BIZONYLAT = :BIZONYLAT and "
+    "D.VERZIO = :VERZIO AND EXISTS (SELECT 1 FROM FORGSOR S WHERE S.TIPUS = D.TIPUS AND "
+    "S.BIZONYLAT = D.BIZONYLAT AND S.VERZIO = D.VERZIO AND S.TETELSOR = D.TETELSOR AND "
+    "S.RAKTAR = :RAKTAR) ORDER BY D.TETELSOR";
 constexpr const char* adatkuldes_u_header =
     "UPDATE FORGFEJ SET KULDID = :KULDID WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
     "VERZIO = :VERZIO";
@@ -99,24 +113,19 @@ bool isPlainNumber(std::string_view text) {
     return digits;
 }
 
-int companyDecimals(core::Td& td, std::string_view column) {
-    return static_cast<int>(core::ParseNumberDef(td.CegValue(column), 0));
-}
-
-std::string numberText(double value, int total, int decimals) {
-    return text::formatFloat(core::NumberFormatMask(total, decimals, true, false), value,
-                             text::NumberFormat{'.', ' '});
-}
-
-// A number of a row as the receiver must store it: every digit the value holds, in plain
-// notation with a point, so that the received row equals the sent one to the bit.
-std::string exactNumberText(const db::Value& value) {
-    if (value.kind() == db::Value::Kind::Integer) return std::to_string(value.asInteger());
+// A number as the receiver must store it: every digit the value holds, in plain notation with
+// a point, so that the received value equals the sent one to the bit.
+std::string exactNumberText(double value) {
     char buffer[400];
     const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value.asDouble(), std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc()) throw std::runtime_error("A szám nem írható ki.");
     return std::string(buffer, written.ptr);
+}
+
+std::string exactNumberText(const db::Value& value) {
+    if (value.kind() == db::Value::Kind::Integer) return std::to_string(value.asInteger());
+    return exactNumberText(value.asDouble());
 }
 
 // The column name of key i: MEZONEV of the triple its KULCSMEZO numbers.
@@ -174,7 +183,6 @@ class SendWriter {
           kuldid_(std::move(kuldid)),
           date_(std::move(date)),
           repeat_(repeat),
-          queueDecimals_(companyDecimals(td, "KEREKBEDEV")),
           targets_(ReadTargetList(td)),
           documents_(targets_.size()) {}
 
@@ -198,7 +206,7 @@ class SendWriter {
             const long long rekno = rows.value(at.at("REKNO")).asInteger();
             std::string line, why;
             try {
-                line = QueueStatementLine(row, queueDecimals_);
+                line = QueueStatementLine(row);
                 if (line.empty()) why = "ismeretlen utasítás: '" + row.statement + "'";
             } catch (const std::runtime_error& e) {
                 why = e.what();
@@ -240,7 +248,8 @@ class SendWriter {
     }
 
     // One document version into the files of the targets that receive lines of it, each with
-    // the full header and its own lines; then the version is marked sent, lines and all.
+    // the full header, its end-value items and long text, and its own lines with their
+    // comments; then the version is marked sent, lines and all.
     void ExportDocument(const std::string& type, const std::string& number, long long version) {
         const auto bind = [&](db::Statement& s) {
             s.setParam("TIPUS", db::Value(type));
@@ -253,14 +262,25 @@ class SendWriter {
             bind(h);
             WriteInsertStatements(h, "FORGFEJ", header, true);
         }
+        for (const auto& [sql, table] : {std::pair{adatkuldes_q_endvalues, "FORGVEG"},
+                                         std::pair{adatkuldes_q_longtext, "FORGFEJDUMA"}}) {
+            db::Statement owned(td_.db1, sql);
+            bind(owned);
+            WriteInsertStatements(owned, table, header, false);
+        }
         for (std::size_t i = 0; i < targets_.size(); ++i) {
             db::Statement lines(
                 td_.db1, byWarehouse() ? adatkuldes_q_lines_of_warehouse : adatkuldes_q_lines);
             bind(lines);
             if (byWarehouse()) lines.setParam("RAKTAR", db::Value(targets_[i].code));
             std::string written;
-            if (WriteInsertStatements(lines, "FORGSOR", written, true) > 0)
-                documents_[i] += header + written;
+            if (WriteInsertStatements(lines, "FORGSOR", written, true) == 0) continue;
+            db::Statement comments(td_.db1, byWarehouse() ? adatkuldes_q_line_comments_of_warehouse
+                                                          : adatkuldes_q_line_comments);
+            bind(comments);
+            if (byWarehouse()) comments.setParam("RAKTAR", db::Value(targets_[i].code));
+            WriteInsertStatements(comments, "FORGSORDUMA", written, false);
+            documents_[i] += header + written;
         }
         if (repeat_) return;
         for (const char* sql : {adatkuldes_u_header, adatkuldes_u_lines}) {
@@ -372,7 +392,6 @@ class SendWriter {
     core::Td& td_;
     std::string kuldid_, date_;
     bool repeat_;
-    int queueDecimals_;
     std::vector<TAraktarfile> targets_;
     std::vector<std::string> documents_;  // per target
 };
@@ -440,15 +459,14 @@ std::string ScriptTextLiteral(std::string_view text) {
     return any ? out : std::string("''");
 }
 
-std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value,
-                             int decimals) {
+std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value) {
     if (!value) return "Null";
-    if (type == "N") return text::trim(numberText(core::ParseNumberDef(*value, 0), 14, decimals));
+    if (type == "N") return exactNumberText(core::ParseNumberDef(*value, 0));
     // A type the queue does not know is still only a text: a raw value could carry any SQL.
     return ScriptTextLiteral(*value);
 }
 
-std::string QueueStatementLine(const QueueRow& row, int decimals) {
+std::string QueueStatementLine(const QueueRow& row) {
     const std::string& kind = row.statement;
     if (kind != "I" && kind != "U" && kind != "D") return {};
     std::string where, keyColumns, keyValues;
@@ -473,7 +491,7 @@ std::string QueueStatementLine(const QueueRow& row, int decimals) {
         for (const QueueRow::Triple& t : row.triples) {
             if (t.type.empty()) continue;
             if (!assignments.empty()) assignments += ", ";
-            assignments += t.name + "=" + FormatQueueValue(t.type, t.value, decimals);
+            assignments += t.name + "=" + FormatQueueValue(t.type, t.value);
         }
         return "Update " + row.table + " Set " + assignments + where + ";";
     }
@@ -486,7 +504,7 @@ std::string QueueStatementLine(const QueueRow& row, int decimals) {
             values += ",";
         }
         columns += t.name;
-        values += FormatQueueValue(t.type, t.value, decimals);
+        values += FormatQueueValue(t.type, t.value);
     }
     return "update or insert into " + row.table + " (" + keyColumns + columns + " ) Values ( " +
            keyValues + values + " ); ";

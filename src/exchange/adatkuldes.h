@@ -17,7 +17,8 @@ class Statement;
 }
 
 // The send of changes to the company's other sites: the queued master-data changes (TEXPORT)
-// and the finished documents of the types marked for hand-over become SQL change scripts, one
+// and the finished documents of the types marked for hand-over (each version with every row it
+// owns: header, lines, end-value items, long text and line comments) become SQL change scripts, one
 // file per receiving database, one statement per line. The receivers run the lines as they
 // are and read the header's type and number by position, so the line shapes here are fixed.
 //
@@ -71,9 +72,9 @@ std::string SendFileName(std::string_view folder, std::string_view kuldid, std::
 std::string ScriptTextLiteral(std::string_view text);
 
 // The value of a queue triple: "Null" for NULL; type "N" the text read as a number and written
-// with `decimals` places and a point; "S" and any other type a quoted text.
-std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value,
-                             int decimals);
+// with every digit it holds and a point (the receiver stores what the sender queued, a rate
+// of four decimals or a price of three as it is); "S" and any other type a quoted text.
+std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value);
 
 // One row of the change queue as the script needs it.
 struct QueueRow {
@@ -91,7 +92,7 @@ struct QueueRow {
 
 // The script line of a queue row, empty for a statement kind that writes nothing. Throws
 // std::runtime_error for a key that names no triple.
-std::string QueueStatementLine(const QueueRow& row, int decimals);
+std::string QueueStatementLine(const QueueRow& row);
 
 // What a run is asked to do.
 struct AdatkuldesRequest {

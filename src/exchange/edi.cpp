@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/altproccodes.h"
+#include "core/altprocnames.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
@@ -23,12 +24,39 @@ namespace zerib::exchange {
 
 namespace {
 
-// A quantity goes with every decimal it has (a point before them), so that the chain's books
-// get quantity times unit price as the line's net; a whole quantity as its digits alone.
+// A quantity and a unit price go with every decimal they have (a point before them), so that
+// the chain's books get quantity times unit price as the line's net; a whole one as its digits
+// alone.
 constexpr const char* kQuantityMask = "0.######";
-constexpr const char* kUnitPriceMask = "#######";
-constexpr const char* kLineAmountMask = "########";
-constexpr const char* kTotalMask = "#########0";
+constexpr const char* kUnitPriceMask = "0.######";
+constexpr text::NumberFormat kPointFormat{'.', ' '};
+
+// The end-value items of the version, as the VAT breakdown counts them: FAKTOR pieces of the
+// forint value, named as the end-value codes name them.
+constexpr const char* kq_ediveg =
+    "SELECT COALESCE(B.NEV, V.KOD) AS NEV, V.FAKTOR, V.FTERTEK, V.AFAKULCS, V.AFASZORZO FROM "
+    "FORGVEG V LEFT JOIN SZ_BESZKTG B ON B.KOD = V.KOD WHERE V.TIPUS = :tipus AND V.BIZONYLAT = "
+    ":bizonylat AND V.VERZIO = :verzio ORDER BY V.KOD";
+
+// A line's amounts at the document's forint decimals; a zero prints nothing.
+std::string lineAmountText(double value, int decimals) {
+    if (decimals <= 0) return text::formatFloat("########", value);
+    const std::string shown = text::formatFloat(
+        "#######0." + std::string(static_cast<std::size_t>(decimals), '#'), value, kPointFormat);
+    return shown == "0" ? std::string() : shown;
+}
+
+// A VAT row's amount or a total at the document's forint decimals; a zero prints "0".
+std::string totalText(double value, int decimals) {
+    if (decimals <= 0) return text::formatFloat("#########0", value);
+    return text::formatFloat("#########0." + std::string(static_cast<std::size_t>(decimals), '#'),
+                             value, kPointFormat);
+}
+
+// The unit price with its decimals; a zero price prints nothing.
+std::string unitPriceText(double value) {
+    return value == 0 ? std::string() : text::formatFloat(kUnitPriceMask, value, kPointFormat);
+}
 
 std::string field(const db::Dataset& row, const char* name) {
     const db::Field* f = row.FindField(name);
@@ -77,6 +105,14 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
     }
     const db::Query& h = head.q;
     const int version = static_cast<int>(h.FieldByName("VERZIO").AsInteger());
+    // The file states forint figures only: an invoice in another currency would reach the
+    // chain with its forint amounts under its currency's name.
+    if (const std::string currency = field(h, "DEVIZANEM");
+        !currency.empty() && currency != "HUF") {
+        out.Refusal = kEdiCurrencyMessage + std::string(" (") + DocType + " " + DocNumber + ": " +
+                      currency + ")";
+        return out;
+    }
     double sign = 1;
     if (DocType.starts_with("V")) sign = -sign;
     if (field(h, "STORNOJEL") == "S") sign = -sign;
@@ -234,24 +270,38 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
     lines.SQL().Assign({kq_edisor, group == "CORA" ? kq_edisorByBarcode : kq_edisorByLine});
     core::Td::OpenQueryParams(lines, {"tipus", "bizonylat", "verzio"}, false,
                               {DocType, DocNumber, version});
+    // Each line and end-value item states the net and VAT the VAT breakdown counts for it, so
+    // that the items add up to the totals below.
+    const int decimals = static_cast<int>(h.FieldByName("KEREKNETTO").AsInteger());
     int n = 0;
+    const auto amounts = [&](double quantity, double unitPrice, double vatRate,
+                             const std::string& vatCode) {
+        const core::LineAmounts a = core::ForintLineAmounts(quantity, unitPrice, vatRate, decimals);
+        L.push_back(
+            element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity, kPointFormat)));
+        L.push_back(element("szla:nettoegysegar", unitPriceText(unitPrice)));
+        L.push_back(element("szla:nettoar", lineAmountText(sign * a.net, decimals)));
+        L.push_back(element("szla:afakulcs", vatCode));
+        L.push_back(element("szla:afaertek", lineAmountText(sign * a.vat, decimals)));
+        L.push_back(element("szla:bruttoar", lineAmountText(sign * (a.net + a.vat), decimals)));
+    };
+    const auto vatCategory = [&](const std::string& vatCode) {
+        L.push_back("<ext:adok>");
+        L.push_back("<ext:AFA>");
+        std::string category = Lookup(td, kq_edikategoria, {{"kod", vatCode}})["KATEGORIA"];
+        if (category.empty()) category = "S";
+        L.push_back(element("ext:AFAkategoria", category));
+        L.push_back("</ext:AFA>");
+        L.push_back("</ext:adok>");
+    };
     for (; !lines.Eof(); lines.Next()) {
         const std::string article = field(lines, "ARUKOD");
         L.push_back("<szla:tetel id=\"" + std::to_string(++n) + "\">");
         L.push_back(element("szla:termeknev", field(lines, "ARUNEV")));
         L.push_back(element("szla:besorszam", field(lines, "KSHKOD")));
         L.push_back(element("szla:mennyegys", field(lines, "M_EGYSEG")));
-        const double quantity = number(lines, "MENNYISEG");
-        const double unitPrice = static_cast<double>(core::RoundHalfAway(number(lines, "NETTOAR")));
-        const double net = quantity * sign * unitPrice;
-        const double vat = number(lines, "AFASZORZO") * net;
-        L.push_back(element("szla:menny", text::formatFloat(kQuantityMask, sign * quantity,
-                                                            text::NumberFormat{'.', ' '})));
-        L.push_back(element("szla:nettoegysegar", text::formatFloat(kUnitPriceMask, unitPrice)));
-        L.push_back(element("szla:nettoar", text::formatFloat(kLineAmountMask, net)));
-        L.push_back(element("szla:afakulcs", field(lines, "AFAKULCS")));
-        L.push_back(element("szla:afaertek", text::formatFloat(kLineAmountMask, vat)));
-        L.push_back(element("szla:bruttoar", text::formatFloat(kLineAmountMask, net + vat)));
+        amounts(number(lines, "MENNYISEG"), number(lines, "NETTOAR"), number(lines, "AFASZORZO"),
+                field(lines, "AFAKULCS"));
         L.push_back("<ext:aruazonositok>");
         std::string gtin = field(lines, "EAN");
         if (gtin.empty()) gtin = Lookup(td, kq_ediean, {{"arukod", article}})["VONALKOD"];
@@ -262,14 +312,22 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
                 Lookup(td, kq_ediikod, {{"arukod", article}, {"csoport", group}})["PARUKOD"];
         if (!partnerCode.empty()) L.push_back(element("ext:vevoicikkszam", partnerCode));
         L.push_back("</ext:aruazonositok>");
-        L.push_back("<ext:adok>");
-        L.push_back("<ext:AFA>");
-        std::string category =
-            Lookup(td, kq_edikategoria, {{"kod", field(lines, "AFAKULCS")}})["KATEGORIA"];
-        if (category.empty()) category = "S";
-        L.push_back(element("ext:AFAkategoria", category));
-        L.push_back("</ext:AFA>");
-        L.push_back("</ext:adok>");
+        vatCategory(field(lines, "AFAKULCS"));
+        L.push_back("</szla:tetel>");
+    }
+    db::Query endValues(td.db1);
+    endValues.SQL().Assign({kq_ediveg});
+    core::Td::OpenQueryParams(endValues, {"tipus", "bizonylat", "verzio"}, false,
+                              {DocType, DocNumber, version});
+    for (; !endValues.Eof(); endValues.Next()) {
+        L.push_back("<szla:tetel id=\"" + std::to_string(++n) + "\">");
+        L.push_back(element("szla:termeknev", field(endValues, "NEV")));
+        L.push_back("<szla:besorszam/>");
+        L.push_back("<szla:mennyegys/>");
+        amounts(number(endValues, "FAKTOR"), number(endValues, "FTERTEK"),
+                number(endValues, "AFASZORZO"), field(endValues, "AFAKULCS"));
+        L.push_back("<ext:aruazonositok/>");
+        vatCategory(field(endValues, "AFAKULCS"));
         L.push_back("</szla:tetel>");
     }
     L.push_back("</szla:tetelek>");
@@ -278,27 +336,25 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
     documents::Td2 d2(td);
     double totalNet = 0, totalVat = 0;
     documents::TAFAtomb rates;
-    d2.VatBreakdown(DocType, DocNumber, totalNet, totalVat, rates,
-                    static_cast<int>(h.FieldByName("KEREKNETTO").AsInteger()), version);
+    d2.VatBreakdown(DocType, DocNumber, totalNet, totalVat, rates, decimals, version);
     int i = 0;
     for (const documents::TAFAtombItem& rate : rates) {
         L.push_back("<szla:afarovat id=\"" + std::to_string(++i) + "\">");
         L.push_back(element("szla:afakulcs", rate.AFAKULCS));
-        L.push_back(element("szla:nettoar", text::formatFloat(kTotalMask, sign * rate.net)));
-        L.push_back(element("szla:afaertek", text::formatFloat(kTotalMask, sign * rate.VAT)));
-        L.push_back(
-            element("szla:bruttoar", text::formatFloat(kTotalMask, sign * (rate.net + rate.VAT))));
+        L.push_back(element("szla:nettoar", totalText(sign * rate.net, decimals)));
+        L.push_back(element("szla:afaertek", totalText(sign * rate.VAT, decimals)));
+        L.push_back(element("szla:bruttoar", totalText(sign * (rate.net + rate.VAT), decimals)));
         L.push_back("<ext:AFAkategoria>S</ext:AFAkategoria>");
         L.push_back("</szla:afarovat>");
     }
     L.push_back("<szla:vegosszeg>");
-    L.push_back(element("szla:nettoarossz", text::formatFloat(kTotalMask, sign * totalNet)));
-    L.push_back(element("szla:afaertekossz", text::formatFloat(kTotalMask, sign * totalVat)));
+    L.push_back(element("szla:nettoarossz", totalText(sign * totalNet, decimals)));
+    L.push_back(element("szla:afaertekossz", totalText(sign * totalVat, decimals)));
     const double gross = sign * totalNet + sign * totalVat;
-    L.push_back(element("szla:bruttoarossz", text::formatFloat(kTotalMask, gross)));
+    L.push_back(element("szla:bruttoarossz", totalText(gross, decimals)));
     const double payable =
         core::RoundForPayment(td, field(h, "TELJKELT"), field(h, "FIZMOD"), currency, gross);
-    L.push_back(element("ext:fizetendo", text::formatFloat(kTotalMask, payable)));
+    L.push_back(element("ext:fizetendo", totalText(payable, decimals)));
     L.push_back("</szla:vegosszeg>");
     L.push_back("</szla:osszesites>");
     L.push_back("</szamla>");
@@ -310,7 +366,8 @@ std::string EInvoicePath(core::Td& td, const std::string& DocType, const std::st
     std::string folder = text::trim(Folder);
     if (folder.empty()) folder = text::trim(td.EdiOutFolder);
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder + DocType + DocNumber + ".XML";
+    // A number mask's literal ("/") must not make a folder of the number.
+    return folder + DocType + core::SafeFileName(DocNumber) + ".XML";
 }
 
 EInvoiceResult WriteEInvoiceFile(core::Td& td, const std::string& DocType,

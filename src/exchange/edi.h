@@ -16,6 +16,9 @@ namespace zerib::exchange {
 inline constexpr const char* kEdiNoGlnMessage =
     "Az ügyfél nem kaphat e-számlát, mert a GLN azonosítója nincs kitöltve.";
 inline constexpr const char* kEdiWrittenMessage = "A fájl elkészült: ";
+inline constexpr const char* kEdiCurrencyMessage =
+    "Az EDI e-számla csak forintban állítható ki: a lánc fájlja az összegeket forintban közli, "
+    "ezért más pénznemű számla nem adható át így";
 // The closing free text is cut to this many characters.
 inline constexpr std::size_t kEdiFreeTextLength = 350;
 
@@ -61,7 +64,8 @@ struct EInvoiceText {
 EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
                               const std::string& DocNumber, bool TestMode);
 
-// The file: Folder (else the EDI output folder) + type + number + ".XML", its bytes in
+// The file: Folder (else the EDI output folder) + type + number (as a safe file name: a "/" of
+// the number mask becomes "_") + ".XML", its bytes in
 // ISO-8859-2 with CR LF line ends. Path is the file written, empty when none was (Refusal
 // says why). A file that cannot be written raises std::runtime_error.
 struct EInvoiceResult {

@@ -13,6 +13,7 @@
 #include "core/altproc.h"
 #include "core/altproccodes.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/sqlname.h"
 #include "exchange/kontirgrammar.h"
 #include "platform/db/statement.h"
@@ -202,9 +203,8 @@ using namespace kontirgrammar;
 constexpr const char* kForeign = "##########0.000";
 constexpr const char* kRate = "##########0.0000";
 
-// The work table's rows with their document version, its partner, the first VAT code of its
-// lines and the first VAT code's sums of its end-value items (one rate per document in the
-// files); "%W" stands for the work table.
+// The work table's rows with their document version, its partner and the first VAT code of its
+// lines (the advance's rate); "%W" stands for the work table.
 constexpr const char* kontir_q_rows =
     "SELECT W.NAPLOKOD, F.TIPUS, F.BIZONYLAT, F.VERZIO, F.FIZHATIDO, F.TELJKELT, F.NETTOERT, "
     "F.BRUTTOERT, F.NETTOFT, F.BRUTTO, F.STORNOJEL, F.BRUTTOFT, F.DEVIZANEM, F.ARFOLYAM, "
@@ -212,17 +212,7 @@ constexpr const char* kontir_q_rows =
     "(SELECT FIRST 1 S.AFAKULCS FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
     "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORKULCS, "
     "(SELECT FIRST 1 S.AFASZORZO FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = "
-    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORSZORZO, "
-    "(SELECT MIN(V.AFAKULCS) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT = "
-    "F.BIZONYLAT AND V.VERZIO = F.VERZIO) AS VEGKULCS, "
-    "(SELECT SUM(V.FTERTEK * V.FAKTOR) FROM FORGVEG V WHERE V.TIPUS = F.TIPUS AND V.BIZONYLAT "
-    "= F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT DISTINCT FROM (SELECT "
-    "MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND V2.BIZONYLAT = F.BIZONYLAT "
-    "AND V2.VERZIO = F.VERZIO)) AS VEGNETTO, "
-    "(SELECT SUM(V.FTERTEK * V.FAKTOR * (1 + V.AFASZORZO)) FROM FORGVEG V WHERE V.TIPUS = "
-    "F.TIPUS AND V.BIZONYLAT = F.BIZONYLAT AND V.VERZIO = F.VERZIO AND V.AFAKULCS IS NOT "
-    "DISTINCT FROM (SELECT MIN(V2.AFAKULCS) FROM FORGVEG V2 WHERE V2.TIPUS = F.TIPUS AND "
-    "V2.BIZONYLAT = F.BIZONYLAT AND V2.VERZIO = F.VERZIO)) AS VEGBRUTTO "
+    "F.BIZONYLAT AND S.VERZIO = F.VERZIO ORDER BY S.AFAKULCS, S.AFASZORZO) AS SORSZORZO "
     "FROM %W W JOIN FORGFEJ F ON F.TIPUS = W.TIPUS AND F.BIZONYLAT = W.BIZONYLAT "
     "AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = W.UGYFELKOD "
     "ORDER BY W.TIPUS, W.BIZONYLAT, W.VERZIO, W.NAPLOKOD";
@@ -251,8 +241,10 @@ struct Document {
     Partner partner;
     std::string lineVatCode;
     double lineVatFactor = 0;
-    std::string endVatCode;
-    double endNet = 0, endGross = 0;
+    // Its amounts per rate and what it does (core::ReadDocumentAmounts), read once per document.
+    core::DocumentAmounts amounts;
+    // The run hands its end-value items over under their own code ("B4").
+    bool itemsApart = false;
 };
 
 // One work-table row with its document.
@@ -291,9 +283,6 @@ std::vector<WorkRow> readRows(core::Td& td, const std::string& table) {
                      textOf(s.value("VAROS")), textOf(s.value("UTCA"))};
         d.lineVatCode = textOf(s.value("SORKULCS"));
         d.lineVatFactor = numberOf(s.value("SORSZORZO"));
-        d.endVatCode = textOf(s.value("VEGKULCS"));
-        d.endNet = numberOf(s.value("VEGNETTO"));
-        d.endGross = whole(numberOf(s.value("VEGBRUTTO")));
         out.push_back(std::move(row));
     }
     return out;
@@ -305,31 +294,64 @@ struct Posting {
 };
 
 // A document of negative amounts (a credit note) is posted on the other side
-// (KontirPostingSign), so its amounts go as what they take back: unsigned.
+// (KontirPostingSign), so its advance goes as what it takes back: unsigned.
 double postedAmount(const Head& h, double amount) {
     return h.netHuf < 0 ? -amount : amount;
 }
 
-Posting postingOf(const core::Td& td, const Document& d, const std::string& code) {
-    Posting p;
+// The side of a posting: the code's sign, turned for a document that takes a sale back (a
+// return, a credit note, a storno of a sale; the storno of one of those turns it back).
+int postingSign(const JournalCode& c, const Document& d) {
+    return (text::trim(c.sign) == "-" ? -1 : 1) * d.amounts.effect;
+}
+
+// The postings of a code, one per VAT rate, the amounts as the document's side takes them (what
+// a return takes back positive): the advance as one; the end-value items under their own code;
+// the document under any other code, its end-value items left to their code when the run hands
+// them over under it. A document without lines or items posts its header's amounts.
+std::vector<Posting> postingsOf(const core::Td& td, const Document& d, const std::string& code) {
+    std::vector<Posting> out;
     if (code == NtaxAdvanceCode) {
+        Posting p;
         p.gross = d.head.advance;
         p.net = whole(d.head.advance / (1 + d.lineVatFactor));
         p.vatLabel = VatRateLabel(td, d.lineVatCode);
-    } else if (code == NtaxEndValueCode) {
-        p.gross = d.endGross;
-        p.net = d.endNet;
-        p.vatLabel = d.endVatCode;
-    } else {
-        p.gross = d.head.grossHuf - d.endGross;
-        p.net = d.head.netHuf - d.endNet;
-        p.vatLabel = VatRateLabel(td, d.lineVatCode);
+        p.vat = postedAmount(d.head, whole(p.gross - p.net));
+        p.gross = postedAmount(d.head, p.gross);
+        p.net = postedAmount(d.head, p.net);
+        out.push_back(p);
+        return out;
     }
-    p.vat = whole(p.gross - p.net);
-    p.gross = postedAmount(d.head, p.gross);
-    p.net = postedAmount(d.head, p.net);
-    p.vat = postedAmount(d.head, p.vat);
-    return p;
+    const int e = d.amounts.effect;
+    const bool items = code == NtaxEndValueCode;
+    for (const core::RateAmounts& r : d.amounts.rates) {
+        Posting p;
+        p.net = items ? r.itemsNet : d.itemsApart ? r.net - r.itemsNet : r.net;
+        p.vat = items ? r.itemsVat : d.itemsApart ? r.vat - r.itemsVat : r.vat;
+        if (p.net == 0 && p.vat == 0) continue;
+        p.net *= e;
+        p.vat *= e;
+        p.gross = p.net + p.vat;
+        // The items' own code has always been handed over with the bare VAT code.
+        p.vatLabel = items ? r.code : VatRateLabel(td, r.code);
+        out.push_back(p);
+    }
+    if (out.empty() && !items) {
+        Posting p;
+        p.gross = postedAmount(d.head, d.head.grossHuf);
+        p.net = postedAmount(d.head, d.head.netHuf);
+        p.vat = postedAmount(d.head, whole(d.head.grossHuf - d.head.netHuf));
+        p.vatLabel = VatRateLabel(td, d.lineVatCode);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// A code without a VAT account posts the gross of its postings as one.
+std::vector<Posting> withoutVat(std::vector<Posting> postings) {
+    Posting all;
+    for (const Posting& p : postings) all.gross += p.gross;
+    return {all};
 }
 
 bool foreignCurrency(const std::string& currency) {
@@ -372,78 +394,86 @@ void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
     }
     x.raw("<kontirozasok>");
     for (const JournalCode* c : codes) {
-        const int sign = KontirPostingSign(c->sign, h.type, h.netHuf, h.cancel);
-        const Posting p = postingOf(td, d, c->code);
+        const int sign = postingSign(*c, d);
         const bool vat = !c->vatAccount.empty();
-        x.raw("<kontirozas>");
-        x.element("konyveles_tipusa", c->type);
-        x.element("tartozik", sign > 0 ? c->debit : c->credit);
-        x.element("kovetel", sign > 0 ? c->credit : c->debit);
-        if (vat) {
-            x.element("afaszamla_jellege", sign > 0 ? "K" : "T");
-            x.element("afafokszam", c->vatAccount);
-            x.element("afateljdat", h.performed);
-            x.element("afagyujtokod", c->vatLine);
+        std::vector<Posting> postings = postingsOf(td, d, c->code);
+        if (!vat) postings = withoutVat(std::move(postings));
+        for (const Posting& p : postings) {
+            x.raw("<kontirozas>");
+            x.element("konyveles_tipusa", c->type);
+            x.element("tartozik", sign > 0 ? c->debit : c->credit);
+            x.element("kovetel", sign > 0 ? c->credit : c->debit);
+            if (vat) {
+                x.element("afaszamla_jellege", sign > 0 ? "K" : "T");
+                x.element("afafokszam", c->vatAccount);
+                x.element("afateljdat", h.performed);
+                x.element("afagyujtokod", c->vatLine);
+            }
+            if (!c->comment.empty()) x.element("megjegyzes", text::leftChars(c->comment, 30));
+            x.element("brutto", num(kAmount, p.gross));
+            if (vat) {
+                x.element("afaszazalek", p.vatLabel);
+                x.element("netto", num(kAmount, p.net));
+                x.element("afaertek", num(kAmount, p.vat));
+            }
+            x.raw("</kontirozas>");
         }
-        if (!c->comment.empty()) x.element("megjegyzes", text::leftChars(c->comment, 30));
-        x.element("brutto", num(kAmount, p.gross));
-        if (vat) {
-            x.element("afaszazalek", p.vatLabel);
-            x.element("netto", num(kAmount, p.net));
-            x.element("afaertek", num(kAmount, p.vat));
-        }
-        x.raw("</kontirozas>");
     }
     x.raw("</kontirozasok>");
     x.raw("</bizonylat>");
 }
 
-void writeTextRecord(const core::Td& td, TextLines& t, const Document& d, const JournalCode& c) {
+// The records of a document under its code: one per VAT rate of the document's whole amounts
+// (its end-value items among them), or of the advance.
+void writeTextRecords(const core::Td& td, TextLines& t, const Document& d, const JournalCode& c) {
     const Head& h = d.head;
-    const int sign = KontirPostingSign(c.sign, h.type, h.netHuf, h.cancel);
+    const int sign = postingSign(c, d);
     const bool vat = !c.vatAccount.empty();
-    t.raw("");
-    t.raw("^startrecord");
-    t.raw(padded("^type", 7) + c.type);
-    t.field("S05", datePart(h.performed, 5));
-    t.field("S10", datePart(h.performed, 8));
-    if (vat) t.field("S20", sign > 0 ? "K" : "T");
-    t.field("S25", sign > 0 ? c.debit : c.credit);
-    t.field("S27", sign > 0 ? c.credit : c.debit);
-    if (vat) {
-        t.field("S30", c.vatAccount);
-        t.field("Afadat", h.performed);
+    Document whole = d;
+    whole.itemsApart = false;
+    const std::string code = c.code == NtaxAdvanceCode ? c.code : std::string();
+    std::vector<Posting> postings = postingsOf(td, whole, code);
+    if (!vat) postings = withoutVat(std::move(postings));
+    for (const Posting& p : postings) {
+        t.raw("");
+        t.raw("^startrecord");
+        t.raw(padded("^type", 7) + c.type);
+        t.field("S05", datePart(h.performed, 5));
+        t.field("S10", datePart(h.performed, 8));
+        if (vat) t.field("S20", sign > 0 ? "K" : "T");
+        t.field("S25", sign > 0 ? c.debit : c.credit);
+        t.field("S27", sign > 0 ? c.credit : c.debit);
+        if (vat) {
+            t.field("S30", c.vatAccount);
+            t.field("Afadat", h.performed);
+        }
+        t.field("S35", h.invoiceNumber);
+        if (!c.comment.empty()) t.field("S45", c.comment);
+        const std::string name1 = nameParts(d.partner.name).first;
+        if (!name1.empty()) t.raw(partnerLine(d.partner, name1));
+        t.field("S60", num(kAmount, p.gross));
+        if (vat) {
+            t.field("S55", p.vatLabel);
+            t.field("S65", num(kAmount, p.net));
+            t.field("S70", num(kAmount, p.vat));
+        }
+        t.field("S85", h.performed);
+        if (vat) t.field("AFAGYUJT", c.vatLine);
+        if (foreignCurrency(h.currency)) {
+            t.field("devtip", h.currency);
+            t.field("devbank", "MNB");
+            t.field("devarf", "K");
+            t.field("arfolyam", num(kRate, h.rate));
+            t.field("devertek", num(kAmount, h.gross));
+        }
+        if (!c.costCentre.empty()) {
+            t.raw("^startworknumber");
+            t.field("M01", c.costCentre);
+            t.field("M02", num(kAmount, p.net));
+            t.raw("^endworknumber");
+        }
+        t.raw("^endrecord");
     }
-    t.field("S35", h.invoiceNumber);
-    if (!c.comment.empty()) t.field("S45", c.comment);
-    const std::string name1 = nameParts(d.partner.name).first;
-    if (!name1.empty()) t.raw(partnerLine(d.partner, name1));
-    const std::string label = VatRateLabel(td, d.lineVatCode);
-    const bool advance = c.code == NtaxAdvanceCode;
-    const double gross = advance ? h.advance : h.grossHuf;
-    t.field("S60", num(kAmount, postedAmount(h, gross)));
-    if (vat) {
-        const double net = advance ? whole(h.advance / (1 + d.lineVatFactor)) : h.netHuf;
-        t.field("S55", label);
-        t.field("S65", num(kAmount, postedAmount(h, net)));
-        t.field("S70", num(kAmount, postedAmount(h, whole(gross - net))));
-    }
-    t.field("S85", h.performed);
-    if (vat) t.field("AFAGYUJT", c.vatLine);
-    if (foreignCurrency(h.currency)) {
-        t.field("devtip", h.currency);
-        t.field("devbank", "MNB");
-        t.field("devarf", "K");
-        t.field("arfolyam", num(kRate, h.rate));
-        t.field("devertek", num(kAmount, h.gross));
-    }
-    if (!c.costCentre.empty()) {
-        t.raw("^startworknumber");
-        t.field("M01", c.costCentre);
-        t.field("M02", num(kAmount, h.netHuf));
-        t.raw("^endworknumber");
-    }
-    t.raw("^endrecord");
 }
 
 }  // namespace
@@ -549,9 +579,12 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
             docCodes.push_back(&c->second);
             ++end;
         }
-        const Document& d = rows[first].document;
+        Document d = rows[first].document;
+        d.amounts = core::ReadDocumentAmounts(td_, d.head.type, d.head.number, d.head.version);
+        for (const JournalCode* c : docCodes)
+            if (c->code == NtaxEndValueCode) d.itemsApart = true;
         writeXmlDocument(td_, x, d, docCodes);
-        writeTextRecord(td_, t, d, *docCodes.back());
+        writeTextRecords(td_, t, d, *docCodes.back());
         if (progress.step)
             for (std::size_t i = first; i < end; ++i) progress.step();
         first = end;

@@ -165,23 +165,20 @@ void writeItemElement(XmlLines& x, const JournalCode& c, const Voucher& v,
     x.element("penztarbizszam", voucherNo);
     x.element("hiv_bizszam", v.invoiceNumber);
     x.element("megjegyzes", text::leftChars(v.text, 30));
-    x.element("brutto", num(kAmount, f.invoice));
+    // The cash that moved, as the text record posts it (a rounding difference has its own).
+    x.element("brutto", num(kAmount, f.posted));
+    // The side is the voucher's own, as in the text record: a cancelling voucher posts on the
+    // side opposite to the one it cancels.
+    x.element("ellenszamla_jellege", f.sign > 0 ? "K" : "T");
     if (!c.vatAccount.empty()) {
-        const double net = whole(f.invoice / kCashVatFactor);
-        x.element("ellenszamla_jellege", f.sign > 0 ? "K" : "T");
+        const double net = whole(f.posted / kCashVatFactor);
         x.element("afafokszam", c.vatAccount);
         x.element("afateljdat", v.date);
         x.raw("<afaszazalek>27,00</afaszazalek>");
         x.raw("<afanev>27%-os ÁFA</afanev>");
         x.element("netto", num(kAmount, net));
-        x.element("afaertek", num(kAmount, f.invoice - net));
+        x.element("afaertek", num(kAmount, f.posted - net));
         x.element("afagyujtokod", c.vatLine);
-    } else {
-        // Without a VAT account the side follows the settled document: an invoice as the
-        // code's sign says, a cancelled one or a customer return the other way.
-        const bool plus = text::trim(c.sign) == "+";
-        const bool reversed = v.docCancel == "S" || v.docType.starts_with('V');
-        x.element("ellenszamla_jellege", plus != reversed ? "K" : "T");
     }
     closeElement(x);
 }

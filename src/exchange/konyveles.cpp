@@ -2,10 +2,13 @@
 
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
+#include "core/sqlname.h"
 #include "exchange/ntax.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -121,13 +124,55 @@ std::string textOf(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
 
-Sheet vevo(core::Td& td, const KonyvelesSettings& s) {
+// The documents of the period whose VAT per rate the customer sheet reads, and the work table's
+// row of one rate: its VAT as the document's lines would carry it (the signed amount with the
+// type's and the cancellation's sign taken off again, which the sheet's side and sign put
+// back), its end-value items included.
+constexpr const char* konyveles_q_rateDocuments =
+    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F WHERE F.AKTIV = 'I' AND F.BIZONYLAT "
+    "NOT LIKE 'TR%' AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
+constexpr const char* konyveles_i_rate =
+    "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA) VALUES (:TIPUS, :BIZONYLAT, "
+    ":VERZIO, :AFAKULCS, :AFA)";
+
+void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettings& settings) {
+    const std::string& name = table.Prepare({{"TIPUS", "VARCHAR(3)"},
+                                             core::DocNumberColumn(td, "BIZONYLAT"),
+                                             {"VERZIO", "INTEGER"},
+                                             {"AFAKULCS", "VARCHAR(2)"},
+                                             core::AmountColumn("AFA")});
+    db::Statement docs(td.db1, konyveles_q_rateDocuments);
+    docs.setParam("KTOL", db::Value(settings.from));
+    docs.setParam("KIG", db::Value(settings.to));
+    docs.open();
+    std::vector<std::tuple<std::string, std::string, int>> keys;
+    while (docs.fetch())
+        keys.emplace_back(textOf(docs.value("TIPUS")), docs.value("BIZONYLAT").asString(),
+                          static_cast<int>(docs.value("VERZIO").asInteger()));
+    docs.close();
+    std::string insertSql = konyveles_i_rate;
+    insertSql.replace(insertSql.find("%W"), 2, core::checkedSqlName(name));
+    db::Statement insert(td.db1, insertSql);
+    for (const auto& [type, number, version] : keys) {
+        const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
+        for (const core::RateAmounts& r : a.rates) {
+            insert.setParam("TIPUS", db::Value(type));
+            insert.setParam("BIZONYLAT", db::Value(number));
+            insert.setParam("VERZIO", db::Value(static_cast<long long>(version)));
+            insert.setParam("AFAKULCS", db::Value(r.code));
+            insert.setParam("AFA", db::Value(r.vat * a.sign));
+            insert.execute();
+        }
+    }
+}
+
+Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
     const std::string invoices = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") +
                                  kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "");
-    const std::string lines =
-        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A") +
-        kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
-        " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
+    const std::string lines = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, ") +
+                              core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
+                              (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
+                              " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
     const std::string advanceVat =
         std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, SZ_ADOASZLA A, SZ_ADO D") +
         kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") +
@@ -312,7 +357,9 @@ KonyvelesQueries KonyvelesLekerdezesek(core::Td& td, const KonyvelesSettings& se
     q.bank = std::make_unique<db::Query>(td.db1, "q_vntbank");
     q.penztar = std::make_unique<db::Query>(td.db1, "q_vntpenztar");
     q.ugyfel = std::make_unique<db::Query>(td.db1, "q_vntugyfel");
-    open(*q.vevo, vevo(td, settings), settings);
+    q.rates = std::make_unique<core::ReportWorkTable>(td, "TMP_");
+    fillRates(td, *q.rates, settings);
+    open(*q.vevo, vevo(td, settings, q.rates->Name()), settings);
     open(*q.szallito, szallito(td, settings), settings);
     open(*q.bank, bank(td, settings), settings);
     open(*q.penztar, penztar(td, settings), settings);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/worktable.h"
+
 #include "exchange/qexport.h"
 
 namespace zerib::core {
@@ -51,6 +53,9 @@ KonyvelesAlternatives KonyvelesCodeAlternatives(core::Td& td, const std::string&
 // anything is marked.
 struct KonyvelesQueries {
     std::unique_ptr<db::Query> vevo, szallito, bank, penztar, ugyfel;
+    // The period's documents' VAT per rate (core::ReadDocumentAmounts) the customer sheet's VAT
+    // rows read.
+    std::unique_ptr<core::ReportWorkTable> rates;
     KonyvelesQueries();
     ~KonyvelesQueries();
     KonyvelesQueries(KonyvelesQueries&&) noexcept;

@@ -13,6 +13,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/sqlname.h"
 #include "exchange/kontir.h"
 #include "exchange/kontirgrammar.h"
@@ -40,12 +41,6 @@ constexpr const char* novitax_q_rows =
     "F.BIZONYLAT = W.BIZONYLAT AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = "
     "W.UGYFELKOD LEFT JOIN SZ_NTAXKOD C ON C.KOD = W.NAPLOKOD "
     "ORDER BY W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO";
-// The lines of a document version per VAT code and rate.
-constexpr const char* novitax_q_lineRates =
-    "SELECT SUM(S.MENNYISEG * S.NETTOAR) AS NETTO, MAX(A.NTAXKOD) AS NTAXKOD, MAX(A.NTAXSZAZ) "
-    "AS NTAXSZAZ FROM FORGSOR S LEFT JOIN SZ_ADO A ON A.KOD = S.AFAKULCS WHERE S.TIPUS = :TIPUS "
-    "AND S.BIZONYLAT = :BIZONYLAT AND S.VERZIO = :VERZIO GROUP BY S.AFAKULCS, S.AFASZORZO "
-    "ORDER BY S.AFAKULCS, S.AFASZORZO";
 // The handling-cost items of a document version per VAT code and rate.
 constexpr const char* novitax_q_handlingRates =
     "SELECT SUM(V.FTERTEK * V.FAKTOR) AS NETTO, MAX(A.NTAXKOD) AS NTAXKOD, MAX(A.NTAXSZAZ) AS "
@@ -94,6 +89,20 @@ struct Rate {
     std::string vatCode, vatPercent;  // NTAXKOD, NTAXSZAZ
 };
 
+// A VAT code's codes in the bookkeeping (blank when the code has none).
+Rate bookkeepingCodes(core::Td& td, const std::string& code) {
+    Rate r;
+    db::Statement vat(td.db1, novitax_q_vatCode);
+    vat.setParam("KOD", db::Value(code));
+    vat.open();
+    if (vat.fetch()) {
+        r.vatCode = textOf(vat.value("NTAXKOD"));
+        r.vatPercent = textOf(vat.value("NTAXSZAZ"));
+    }
+    vat.close();
+    return r;
+}
+
 std::vector<Rate> ratesOf(db::Statement& s) {
     std::vector<Rate> out;
     s.open();
@@ -112,8 +121,8 @@ std::string postingLine(char sign, const JournalCode& c, std::string_view credit
                         std::string_view comment, const std::string& document) {
     return std::string(1, sign) + field(c.debit, 7) + field(credit, 7) + field(rate.vatCode, 2) +
            field(rate.vatPercent, 2) + field(c.line, 2) +
-           numberField(std::llabs(whole(rate.net)), 10, document, "tétel nettó") +
-           blanks(8) + field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
+           numberField(std::llabs(whole(rate.net)), 10, document, "tétel nettó") + blanks(8) +
+           field(comment, 40) + blanks(8) + blanks(8) + blanks(2) + blanks(10) +
            field(c.costCentre, 10);
 }
 
@@ -132,8 +141,8 @@ std::string NovitaxDoneText(int documents, int partners) {
            "\nÁtadott ügyfelek: " + std::to_string(partners);
 }
 
-int NovitaxSign(std::string_view codeSign, double netHuf, std::string_view cancelMark) {
-    int sign = (netHuf < 0 || text::trim(codeSign) == "-") ? -1 : 1;
+int NovitaxSign(std::string_view codeSign, double taken, std::string_view cancelMark) {
+    int sign = (taken < 0 || text::trim(codeSign) == "-") ? -1 : 1;
     if (text::trim(cancelMark) == "S") sign = -sign;
     return sign;
 }
@@ -257,7 +266,6 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
     std::set<std::tuple<std::string, std::string, int>> marks;  // type, number, version
     std::string invoices;
     {
-        db::Statement lineRates(td_.db1, novitax_q_lineRates);
         db::Statement handlingRates(td_.db1, novitax_q_handlingRates);
         db::Statement s(td_.db1, onWorkTable(novitax_q_rows, table));
         s.open();
@@ -270,8 +278,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string number = textOf(s.value("BIZONYLAT"));
             const int version = static_cast<int>(s.value("VERZIO").asInteger());
             const double net = numberOf(s.value("NETTOFT"));
+            // The document's amounts per rate, its handling cost posted on its own account.
+            core::DocumentAmountOptions options;
+            options.withoutItem = NovitaxHandlingCode;
+            const core::DocumentAmounts amounts =
+                core::ReadDocumentAmounts(td_, type, number, version, options);
             const int sign =
-                NovitaxSign(textOf(s.value("ELOJEL")), net, textOf(s.value("STORNOJEL")));
+                NovitaxSign(textOf(s.value("ELOJEL")), amounts.effect * (amounts.storno ? -1 : 1),
+                            textOf(s.value("STORNOJEL")));
             const std::string performed = textOf(s.value("TELJKELT"));
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
@@ -284,24 +298,33 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                 field(performed, 10) + field(month, 2) + field(month, 2) +
                 numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
                             "NTAX ügyfélkód") +
-                field(c.comment, 40) + numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
+                field(c.comment, 40) +
+                numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
                 numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTOFT"))) - wholeNet), 10,
                             document, "áfa") +
                 field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
 
-            for (db::Statement* rates : {&lineRates, &handlingRates}) {
-                rates->setParam("TIPUS", db::Value(type));
-                rates->setParam("BIZONYLAT", db::Value(number));
-                rates->setParam("VERZIO", db::Value(static_cast<long long>(version)));
-            }
+            handlingRates.setParam("TIPUS", db::Value(type));
+            handlingRates.setParam("BIZONYLAT", db::Value(number));
+            handlingRates.setParam("VERZIO", db::Value(static_cast<long long>(version)));
             handlingRates.setParam("KOD", db::Value(NovitaxHandlingCode));
-            const std::vector<Rate> lines = ratesOf(lineRates);
             const char signMark = sign < 0 ? '-' : '+';
-            for (const Rate& rate : lines)
-                if (whole(rate.net) != 0)
-                    invoices +=
-                        postingLine(signMark, c, c.credit, rate, c.comment, document) + "\r\n";
-            if (lines.empty()) {
+            // A rate's posting goes the document's way, the other way when that rate's amount
+            // runs against the document's (a discount item alone at its rate); the rates in
+            // VAT-code order.
+            std::vector<core::RateAmounts> rates = amounts.rates;
+            std::stable_sort(rates.begin(), rates.end(),
+                             [](const core::RateAmounts& a, const core::RateAmounts& b) {
+                                 return std::tie(a.code, a.rate) < std::tie(b.code, b.rate);
+                             });
+            for (const core::RateAmounts& r : rates) {
+                if (whole(r.net) == 0) continue;
+                Rate rate = bookkeepingCodes(td_, r.code);
+                rate.net = r.net;
+                const char mark = r.net * amounts.effect < 0 ? (sign < 0 ? '+' : '-') : signMark;
+                invoices += postingLine(mark, c, c.credit, rate, c.comment, document) + "\r\n";
+            }
+            if (amounts.rates.empty()) {
                 Rate none;
                 db::Statement vat(td_.db1, novitax_q_vatCode);
                 vat.setParam("KOD", db::Value(kNoLinesVatCode));
@@ -311,15 +334,13 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                     none.vatCode = textOf(vat.value("NTAXKOD"));
                     none.vatPercent = textOf(vat.value("NTAXSZAZ"));
                 }
-                invoices +=
-                    postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
+                invoices += postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
             }
             for (const Rate& rate : ratesOf(handlingRates))
                 if (whole(rate.net) != 0)
-                    invoices +=
-                        postingLine('+', c, NovitaxHandlingAccount, rate, NovitaxHandlingText,
-                                    document) +
-                        "\r\n";
+                    invoices += postingLine('+', c, NovitaxHandlingAccount, rate,
+                                            NovitaxHandlingText, document) +
+                                "\r\n";
             marks.emplace(type, number, version);
             if (progress.step) progress.step();
         }

@@ -45,9 +45,11 @@ inline constexpr const char* novitax_q_select =
 // The message that closes a run.
 std::string NovitaxDoneText(int documents, int partners);
 
-// The direction of a document row: -1 when its forint net is negative or the code's sign is
-// "-" (either alone), else +1; reversed for a cancellation.
-int NovitaxSign(std::string_view codeSign, double netHuf, std::string_view cancelMark);
+// The direction of a document row: -1 when the document takes a sale back (taken: its
+// core::DocumentAmounts effect before its cancellation, negative for a return or a credit note
+// whatever its journal code) or the code's sign is "-" (either alone), else +1; reversed for a
+// cancellation.
+int NovitaxSign(std::string_view codeSign, double taken, std::string_view cancelMark);
 
 // What a run ended with.
 struct NovitaxResult {

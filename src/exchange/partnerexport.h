@@ -20,8 +20,8 @@ namespace zerib::exchange {
 // force on :mikortol), to own company the document's own customer copy.
 inline constexpr const char* kq_forgfejexportHead =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, F.SZAMLAKELT, F.TELJKELT, F.FIZHATIDO, F.FIZMOD, "
-    "F.DEVIZANEM, F.ENGEDSZAZ2, F.SZAMLASZAM, F.HELYESBITO, F.ALAPBIZSZ, U.EMAIL, U.NEV, "
-    "U.SZEMELY, ";
+    "F.DEVIZANEM, F.ARFOLYAM, F.ENGEDSZAZ2, F.SZAMLASZAM, F.HELYESBITO, F.ALAPBIZSZ, U.EMAIL, "
+    "U.NEV, U.SZEMELY, ";
 inline constexpr const char* kq_forgfejexportToPartner =
     "U.SAJATKOD AS UGYFELKOD, C.NEV AS UGYFELNEV, C.IRSZAM AS UGYFELIRSZ, "
     "C.VAROS AS UGYFELVARO, C.UTCA AS UGYFELUTCA, C.ADOSZAM "
@@ -33,21 +33,27 @@ inline constexpr const char* kq_forgfejexportToOwnCompany =
 inline constexpr const char* kq_forgfejexportWhere =
     "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 
-// The lines with their article's names, group and statistical code; the amounts rounded to two
-// decimals by the database. ROUND keeps amounts of any size (an integer cast of the hundredfold
-// value overflows above 21 million).
+// The lines with their article's names, group and statistical code. Every price and amount is
+// in the header's currency (DEVIZANEM, at its ARFOLYAM): the list price as typed, the net ones
+// the forint figures at the rate; the amounts rounded to two decimals by the database. ROUND
+// keeps amounts of any size (an integer cast of the hundredfold value overflows above 21
+// million).
 inline constexpr const char* kq_forgsorexportHead =
     "SELECT S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR, S.ARUKOD, S.EAN, A.NEV AS ARUNEV, "
     "A.NEV2 AS ARUNEV2, A.CSOPORT1, A.KSHNEV, A.KSHKOD, S.MENNYISEG, A.M_EGYSEG, "
     "S.INPUTAR AS EGYSEGAR, S.ENGEDMENY, ROUND(S.ENGERT, 2) AS ENGERT, "
-    "ROUND(S.NETTOAR, 2) AS NETTOAR, ROUND(S.MENNYISEG * S.NETTOAR, 2) AS NETTOERTEK, "
+    "S.NETTOAR / COALESCE(NULLIF(F.ARFOLYAM, 0), 1) AS NETTOAR, "
+    "ROUND(S.MENNYISEG * S.NETTOAR / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), 2) AS NETTOERTEK, "
     "ROUND(S.AFASZORZO, 2) AS AFASZORZO, S.AFAKULCS, "
-    "ROUND(S.NETTOAR * (1 + S.AFASZORZO), 2) AS BRUTTOAR, "
-    "ROUND(S.MENNYISEG * S.NETTOAR * (1 + S.AFASZORZO), 2) AS BRUTTOERTEK, "
+    "ROUND(S.NETTOAR * (1 + S.AFASZORZO) / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), 2) AS BRUTTOAR, "
+    "ROUND(S.MENNYISEG * S.NETTOAR * (1 + S.AFASZORZO) / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), "
+    "2) AS BRUTTOERTEK, "
     "S.HELYESBITO, S.TKULD";
 inline constexpr const char* kq_forgsorexportOwnCompanyColumn = ", S.RAKTAR";
+// A header without a rate counts at 1.
 inline constexpr const char* kq_forgsorexportTail =
     " FROM FORGSOR S LEFT JOIN ARU A ON A.KOD = S.ARUKOD "
+    "JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO "
     "WHERE S.TIPUS = :tipus AND S.BIZONYLAT = :bizonylat AND S.VERZIO = :verzio "
     "ORDER BY S.TETELSOR";
 

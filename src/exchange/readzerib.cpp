@@ -40,10 +40,11 @@ constexpr const char* readzerib_i_article =
     "'I', :CSOPORT1, :NAME)";
 constexpr const char* readzerib_i_header =
     "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, UGYFELKOD, UGYFELNEV, UGYFELIRSZ, "
-    "UGYFELVARO, UGYFELUTCA, TELJKELT, FIZMOD, FIZHATIDO, DEVIZANEM, SZAMLASZAM, SZAMLAKELT, "
-    "ENGEDSZAZ2, AKTIV, DEFAULT_AR, SZALLEVSZ, EREDET, KOMMENT, HELYESBITO, ALAPBIZSZ) VALUES "
-    "(:TIPUS, :BIZONYLAT, 1, :UGYFELKOD, :UGYFELNEV, :UGYFELIRSZ, :UGYFELVARO, :UGYFELUTCA, "
-    ":TELJKELT, :FIZMOD, :FIZHATIDO, :DEVIZANEM, :SZAMLASZAM, :SZAMLAKELT, :ENGEDSZAZ2, 'I', "
+    "UGYFELVARO, UGYFELUTCA, TELJKELT, FIZMOD, FIZHATIDO, DEVIZANEM, ARFOLYAM, SZAMLASZAM, "
+    "SZAMLAKELT, ENGEDSZAZ2, AKTIV, DEFAULT_AR, SZALLEVSZ, EREDET, KOMMENT, HELYESBITO, "
+    "ALAPBIZSZ) VALUES (:TIPUS, :BIZONYLAT, 1, :UGYFELKOD, :UGYFELNEV, :UGYFELIRSZ, "
+    ":UGYFELVARO, :UGYFELUTCA, :TELJKELT, :FIZMOD, :FIZHATIDO, :DEVIZANEM, :ARFOLYAM, "
+    ":SZAMLASZAM, :SZAMLAKELT, :ENGEDSZAZ2, 'I', "
     ":DEFAULT_AR, :SZALLEVSZ, :EREDET, :KOMMENT, :HELYESBITO, :ALAPBIZSZ)";
 constexpr const char* readzerib_i_line =
     "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, AKTIV, RAKTAR, ARUKOD, ARUNEV, "
@@ -166,14 +167,20 @@ struct LinePrices {
     double INPUTAR = 0, ENGEDMENY = 0, ENGERT = 0, NETTOAR = 0, NETTO = 0, BRUTTO = 0;
 };
 
-LinePrices filePrices(const PartnerLine& line) {
+// The line's prices as the file states them: the list price in the document's currency, the
+// net figures in forints at the header's rate, and the line's discount the file gives. A file
+// of an older version states no rate: its net figures are forints already, and its discount is
+// what the net price leaves of the list price.
+LinePrices filePrices(const PartnerLine& line, const PartnerHeader& header) {
+    const double rate = header.ARFOLYAM && *header.ARFOLYAM != 0 ? *header.ARFOLYAM : 1;
     LinePrices p;
     p.INPUTAR = line.EGYSEGAR;
-    p.NETTOAR = line.NETTOAR;
-    p.ENGEDMENY = 100 - line.NETTOAR / line.EGYSEGAR * 100;
+    p.NETTOAR = line.NETTOAR * rate;
+    p.ENGEDMENY = header.ARFOLYAM && line.ENGEDMENY ? *line.ENGEDMENY
+                                                    : 100 - line.NETTOAR / line.EGYSEGAR * 100;
     p.ENGERT = line.ENGERT;
-    p.NETTO = line.NETTOERTEK;
-    p.BRUTTO = line.BRUTTOERTEK ? *line.BRUTTOERTEK : (line.AFASZORZO + 1) * p.NETTO;
+    p.NETTO = line.NETTOERTEK * rate;
+    p.BRUTTO = line.BRUTTOERTEK ? *line.BRUTTOERTEK * rate : (line.AFASZORZO + 1) * p.NETTO;
     return p;
 }
 
@@ -222,6 +229,7 @@ PartnerHeader ReadPartnerHeader(const std::string& path) {
     h.DEVIZANEM = row.text("DEVIZANEM");
     h.SZAMLASZAM = row.text("SZAMLASZAM");
     h.ENGEDSZAZ2 = row.number("ENGEDSZAZ2");
+    if (row.has("ARFOLYAM")) h.ARFOLYAM = row.number("ARFOLYAM");
     h.UGYFELKOD = row.text("UGYFELKOD");
     h.UGYFELNEV = row.text("UGYFELNEV");
     h.UGYFELIRSZ = row.text("UGYFELIRSZ");
@@ -255,6 +263,7 @@ std::vector<PartnerLine> ReadPartnerLines(const std::string& path) {
         l.AFAKULCS = row.text("AFAKULCS");
         l.MENNYISEG = row.number("MENNYISEG");
         l.EGYSEGAR = row.number("EGYSEGAR");
+        if (row.has("ENGEDMENY")) l.ENGEDMENY = row.number("ENGEDMENY");
         l.ENGERT = row.number("ENGERT");
         l.NETTOAR = row.number("NETTOAR");
         l.NETTOERTEK = row.number("NETTOERTEK");
@@ -352,6 +361,8 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
     h.setParam("FIZMOD", header.FIZMOD);
     h.setParam("FIZHATIDO", header.FIZHATIDO);
     h.setParam("DEVIZANEM", header.DEVIZANEM);
+    // A file without a rate leaves the column to its default, as before.
+    h.setParam("ARFOLYAM", header.ARFOLYAM ? db::Value(*header.ARFOLYAM) : db::Value());
     h.setParam("SZAMLAKELT", header.SZAMLAKELT);
     h.setParam("ENGEDSZAZ2", header.ENGEDSZAZ2);
     h.setParam("DEFAULT_AR", request.priceLevel);
@@ -393,7 +404,7 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
         if (!request.convertType && line.RAKTAR) warehouse = *line.RAKTAR;
         LinePrices p;
         if (request.useFilePrices && line.EGYSEGAR != 0) {
-            p = filePrices(line);
+            p = filePrices(line, header);
         } else {
             const documents::PriceRequest r{request.ourType,
                                             request.priceLevel,

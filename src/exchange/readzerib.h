@@ -35,6 +35,9 @@ std::string PartnerProcessedPath(const std::string& headerPath);
 struct PartnerHeader {
     std::string TIPUS, BIZONYLAT, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, DEVIZANEM, SZAMLASZAM;
     double ENGEDSZAZ2 = 0;
+    // The rate of DEVIZANEM, at which the line file's prices are; nothing in files of older
+    // versions, whose net prices are forints.
+    std::optional<double> ARFOLYAM;
     std::string UGYFELKOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, ADOSZAM;
     bool hasCorrection = false;  // the file has HELYESBITO
     std::string HELYESBITO, ALAPBIZSZ;
@@ -45,6 +48,7 @@ struct PartnerLine {
     int TETELSOR = 0;
     std::string ARUKOD, ARUNEV, ARUNEV2, CSOPORT1, KSHNEV, KSHKOD, M_EGYSEG, AFAKULCS;
     double MENNYISEG = 0, EGYSEGAR = 0, ENGERT = 0, NETTOAR = 0, NETTOERTEK = 0, AFASZORZO = 0;
+    std::optional<double> ENGEDMENY;    // the line's discount, percent, where the file has it
     std::optional<double> BRUTTOERTEK;  // BRUTTOERTE of the dBase name cut, or the full name
     std::optional<std::string> RAKTAR;  // only in files sent between own sites
     std::optional<std::string> HELYESBITO;

@@ -27,11 +27,18 @@ namespace fs = std::filesystem;
 // The master tables whose changes the change queue carries to the other sites.
 constexpr const char* kReplicatedTables[] = {"ARU",       "AR",     "UGYFEL",   "SZ_JELLEG",
                                              "SZ_KSHNEV", "SZ_ADO", "SZ_ACSOP1"};
-// The tables a received document arrives in, by plain inserts.
-constexpr const char* kDocumentTables[] = {"FORGFEJ", "FORGSOR"};
+// The tables a received document arrives in, by plain inserts: the header, the lines and
+// what else the version owns.
+constexpr const char* kDocumentTables[] = {"FORGFEJ", "FORGSOR", "FORGVEG", "FORGFEJDUMA",
+                                           "FORGSORDUMA"};
 // What a later send may change of a document version it sent before: its state, by key.
 constexpr const char* kHeaderStateColumns[] = {"AKTIV", "STORNOJEL", "STORNOBIZ"};
 constexpr const char* kLineStateColumns[] = {"AKTIV"};
+
+bool isDocumentTable(std::string_view table) {
+    return std::find(std::begin(kDocumentTables), std::end(kDocumentTables), table) !=
+           std::end(kDocumentTables);
+}
 
 constexpr const char* torzsimport_q_lastreceipt =
     "select first 1 FILENAME from EXPORT2LOG where TIPUS='I' order by DATUM desc, IDO desc";
@@ -425,9 +432,7 @@ std::vector<std::string> ReceivableTables(std::string_view configured) {
         }
         item = text::trim(item);
         // Documents arrive only as inserts; a configured name cannot widen that.
-        if (!item.empty() && !listed(tables, item) &&
-            std::find_if(std::begin(kDocumentTables), std::end(kDocumentTables),
-                         [&](const char* t) { return item == t; }) == std::end(kDocumentTables))
+        if (!item.empty() && !listed(tables, item) && !isDocumentTable(item))
             tables.push_back(item);
         item.clear();
     }
@@ -470,15 +475,18 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
     }
     if (!shaped || !p.end() || hasDuplicates(c.values) || hasDuplicates(c.where))
         return std::nullopt;
-    const bool document = c.table == "FORGFEJ" || c.table == "FORGSOR";
+    const bool document = isDocumentTable(c.table);
     if (document && c.kind == ScriptCommand::Kind::Update) {
+        // Only the header's and the lines' state changes after the send.
         const auto stateColumn = [&](const std::string& column) {
             const auto has = [&](const auto& list) {
                 return std::find_if(std::begin(list), std::end(list), [&](const char* name) {
                            return column == name;
                        }) != std::end(list);
             };
-            return c.table == "FORGFEJ" ? has(kHeaderStateColumns) : has(kLineStateColumns);
+            return c.table == "FORGFEJ"   ? has(kHeaderStateColumns)
+                   : c.table == "FORGSOR" ? has(kLineStateColumns)
+                                          : false;
         };
         for (const auto& [column, value] : c.values)
             if (!stateColumn(column)) return std::nullopt;

@@ -20,8 +20,9 @@ class Td;
 //
 // A received file is data, not a program: a line runs only when it is one of the statements
 // the sending side writes (update-or-insert, update and delete on a replicated master table,
-// insert of a document header or line), with literal values only; it is then run with those
-// values bound as parameters. Anything else is rejected like a failing line.
+// insert of a document header, line, end-value item, long text or line comment), with literal
+// values only; it is then run with those values bound as parameters. Anything else is
+// rejected like a failing line.
 namespace zerib::exchange {
 
 inline constexpr const char* TorzsimportCaption = "Adatok fogadása";

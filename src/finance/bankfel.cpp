@@ -336,21 +336,14 @@ core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e) {
     return errors;
 }
 
-BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded) {
-    core::Td& td = P.td();
-    BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
-    const double ertek = core::ParseAmount(e.Ertek);
-    const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
-    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
-    const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
-    // The discount is what the payment leaves of the gross, both in the document's currency:
-    // the gross is read from the document, never taken from what the form showed.
-    const std::optional<DocumentGross> settled =
-        e.Sconto ? SettledDocumentGross(td, e.FTipus, e.FBizonylat) : std::nullopt;
-    const double sconto =
-        !e.Sconto ? 0 : (settled ? settled->Gross : core::ParseNumber(e.Brutto)) - ertek;
+namespace {
 
+BankItemKey storeBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded,
+                          BankItemKey key, double ertek, double pertek, double arfolyam) {
+    core::Td& td = P.td();
     db::Transaction store(td.db1);
+    // The settled document is locked first: a second workstation paying it waits here.
+    P.LockedOpenBalance(key.FTipus, key.FBizonylat);
     std::string bizkelt = core::TodayText();
     bool documentChanged = true;
     if (Loaded) {
@@ -392,11 +385,15 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
                                                         {"juzer", td.LoginUserCode},
                                                         {"ugyfelkod", e.UgyfelKod},
                                                         {"ugyfelnev", e.UgyfelNev},
-                                                        {"sconto", sconto},
+                                                        {"sconto", 0.0},
                                                         {"pertek", pertek},
                                                         {"arfolyam", arfolyam}};
     for (const auto& [name, value] : values) write.setParam(name, value);
     write.execute();
+    // The discount is what the payment leaves of the document's open amount.
+    if (e.Sconto && !IsFixedAccountType(td, key.FTipus))
+        P.DiscountRemainder(key.PTipus, key.PBizonylat, key.FTipus, key.FBizonylat,
+                            key.Szemetke);
 
     if (documentChanged) reactivateIfNone(td, key.FTipus, key.FBizonylat);
     refreshState(P, key.FTipus, key.FBizonylat);
@@ -404,6 +401,24 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
     store.commit();
     return key;
 }
+
+}  // namespace
+
+BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedBankItem>& Loaded) {
+    BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
+    const double ertek = core::ParseAmount(e.Ertek);
+    const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
+    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
+    const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
+    try {
+        return storeBankItem(P, e, Loaded, key, ertek, pertek, arfolyam);
+    } catch (const db::EngineError& error) {
+        if (!IsSettlingConflict(error)) throw;
+        core::showUserMessage(kSettledElsewhereMessage);
+        throw SilentAbort();
+    }
+}
+
 
 StornoPlan PlanBankItemStorno(core::Td& td, const BankItemKey& Key) {
     StornoPlan plan;

@@ -220,10 +220,13 @@ std::string BankChangeRefusal(const LoadedBankItem& Item);
 // Every failing check of the entry, in order.
 core::CollectedErrors CheckBankItem(TP& P, const BankEntry& e);
 
-// Stores the entry in one transaction: a changed item is moved to its new key first (a new
-// counter when it joins another group), a new one gets the next counter; then the row is
-// written, an inactive settled document is brought back (its highest version) and the payment
-// state of every document involved is rewritten. Loaded is the item being changed (none for a
+// Stores the entry in one transaction: the settled document is locked first; a changed item is
+// moved to its new key first (a new counter when it joins another group), a new one gets the
+// next counter; then the row is written, with Sconto its cash discount is what it leaves of the
+// document's open amount (finance's open balance, read under the lock), an inactive settled
+// document is brought back (its highest version) and the payment state of every document
+// involved is rewritten. Another workstation settling the same document at the same time: the
+// user is told so (kSettledElsewhereMessage), may try again, and SilentAbort is raised. Loaded is the item being changed (none for a
 // new one); it is read again under lock, and one that was handed over or cancelled meanwhile is
 // not overwritten: the user is told why and SilentAbort raised. An amount that is no amount
 // raises text::ConversionError before anything is written. The key written.

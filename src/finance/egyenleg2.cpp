@@ -7,6 +7,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -244,9 +245,10 @@ std::string fieldText(const db::Query& q, std::string_view name) {
 std::string StatementSettlementState(std::string_view dueDate, std::string_view lastPayment,
                                      std::string_view currency, double dr, double cr, double paidDr,
                                      double paidCr) {
-    const double tolerance = currency == "HUF" ? 3.0 : 0.009;
+    const bool forint = currency == "HUF";
     const double paid = paidDr - paidCr;
-    if (std::fabs((dr - cr) - paid) > tolerance) return paid != 0 ? "R" : "E";
+    const double open = RoundOpenAmount(forint, (dr - cr) - paid);
+    if (PaymentMark(forint, open, paid != 0) != kSettled) return paid != 0 ? "R" : "E";
     return lastPayment > dueDate ? std::string(kSettledLate) : "T";
 }
 
@@ -388,6 +390,9 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
         items.setParam("BIZONYLAT", bizonylat);
         if (!out.AsOf.empty()) items.setParam("MIKORI", out.AsOf);
         items.open();
+        // Every item counts in the invoice's currency, whatever the desk or account it came
+        // through; the sums are rounded once, as the open balance rounds them.
+        const std::string currency = fieldText(invoices, "DEVIZANEM");
         std::vector<Item> found;
         double ie = 0, is = 0, ne = 0, ns = 0;
         std::string L;
@@ -397,8 +402,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             item.pbizonylat = items.value("PBIZONYLAT").asString();
             item.pstornojel = items.value("STORNOJEL").asString();
             item.pteljkelt = items.value("TELJKELT").asString();
-            const std::string currency = items.value("DEVIZANEM").asString();
-            item.pdevizanem = currencyOrForint(currency);
+            item.pdevizanem = currencyOrForint(items.value("DEVIZANEM").asString());
             item.penztarkod = items.value("PENZTARKOD").asString();
             item.bankkod = items.value("BANKKOD").asString();
             item.arfolyam = items.value("ARFOLYAM").asDouble();
@@ -416,15 +420,11 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
                 item.pkiadas = shown;
                 item.pscontok = sconto;
             }
-            // Forint items round the running sums, whatever the earlier items' currencies.
-            if (isForint(currency))
-                for (double* sum : {&ie, &is, &ne, &ns}) *sum = roundedForint(*sum);
             if (item.pteljkelt > L) L = item.pteljkelt;
             found.push_back(std::move(item));
         }
         items.close();
 
-        const std::string currency = fieldText(invoices, "DEVIZANEM");
         const double gross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
                                                 : invoices.FieldByName("BRUTTOERT").AsFloat();
         const double advance =
@@ -481,7 +481,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             row.fizhatido = D;
             row.devizanem = currencyOrForint(currency);
             row.szla_arfolyam = invoices.FieldByName("ARFOLYAM").AsFloat();
-            const double owed = (dr - cr) - paid;
+            const double owed = RoundOpenAmount(isForint(currency), (dr - cr) - paid);
             auto writeRow = [&] {
                 row.bind(insert);
                 insert.execute();

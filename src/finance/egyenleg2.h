@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/customerlookups.h"
 #include "core/worktable.h"
 #include "platform/db/value.h"
 
@@ -25,7 +26,7 @@ namespace zerib::finance {
 // due date, which is never stored.
 inline constexpr std::string_view kSettledLate = "H";
 // The advance invoice: the statement states what later invoices used of it.
-inline constexpr std::string_view kAdvanceInvoiceType = "EBE";
+inline constexpr std::string_view kAdvanceInvoiceType = core::kAdvanceInvoiceType;
 
 // The choices of which states to list, in the order of the form's radio group.
 inline constexpr const char* kStatementStateItems[] = {"Kiegyenlített (T)", "Nem kiegyenlített (E)",

@@ -38,7 +38,8 @@ constexpr const char* kLettersNoticeGross =
 // The invoices come with their finance items (cancelled ones never count) in one statement.
 constexpr const char* kLettersInvoiceTail =
     "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
-    "penzugy.teljkelt pteljkelt, penzugy.ertek, penzugy.devizanem pdevizanem, "
+    "penzugy.teljkelt pteljkelt, penzugy.ertek, penzugy.sconto psconto, "
+    "penzugy.devizanem pdevizanem, "
     "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = forgfej.tipus "
     "join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
 constexpr const char* kLettersGroupJoin =
@@ -109,7 +110,8 @@ bool LetterAmountOpen(std::string_view currency, double difference) {
 std::string LetterSettlementState(std::string_view currency, std::string_view dueDate,
                                   std::string_view lastPayment, double dr, double cr, double ie,
                                   double ne) {
-    if (LetterAmountOpen(currency, (dr - cr) - (ie - ne))) return ie - ne != 0 ? "R" : "E";
+    if (LetterAmountOpen(currency, RoundOpenAmount(isForint(currency), (dr - cr) - (ie - ne))))
+        return ie - ne != 0 ? "R" : "E";
     return lastPayment > dueDate ? "H" : "T";
 }
 
@@ -203,12 +205,11 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
                                     n("BRUTTO"), n("SCONTO"), n("ELOLEG")});
             if (q.value("ERTEK").isNull()) continue;  // an invoice without items
             Invoice& inv = invoices.back();
-            (t("PTARTOZIK") == "I" ? inv.ie : inv.ne) += n("ERTEK");
-            // The notice keeps its running sums in whole forints after every forint item.
-            if (notice && isForint(t("PDEVIZANEM"))) {
-                inv.ie = roundedForint(inv.ie);
-                inv.ne = roundedForint(inv.ne);
-            }
+            // An item settles with its amount and its cash discount, both in the invoice's
+            // currency whatever the desk's or the account's; the sums are rounded once, as the
+            // open balance rounds them.
+            const double discount = q.value("PSCONTO").isNull() ? 0.0 : n("PSCONTO");
+            (t("PTARTOZIK") == "I" ? inv.ie : inv.ne) += n("ERTEK") + discount;
             inv.last = std::max(inv.last, t("PTELJKELT"));
         }
     }
@@ -248,7 +249,7 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
                 {"szamlakelt", inv.szamlakelt},
                 {"bizkelt", inv.bizkelt},
                 {"bevetel", dr - cr},
-                {"kiadas", (dr - cr) - (ie - ne)},
+                {"kiadas", RoundOpenAmount(forint, (dr - cr) - (ie - ne))},
                 {"devizanem", forint ? std::string("HUF") : text::trim(inv.devizanem)},
                 {"Ptipus", std::string("SUM")},
                 {"Pbizonylat", std::string("SUM")},

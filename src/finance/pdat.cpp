@@ -7,6 +7,7 @@
 #include "core/financeservices.h"
 #include "masterdata/arak.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -105,28 +106,22 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
         // Its gross is what settles the cancelled document; its items count there.
     } else if (cancelled) {
         balance = -(paid + discounted) * sign;
-        if (forint)
-            balance = core::RoundDecimals(0, balance);
-        else if (!InHuf)
-            balance = core::RoundDecimals(3, balance);
+        if (forint || !InHuf) balance = RoundOpenAmount(forint, balance);
     } else if (foreign && Tipus != "EBJ" && Tipus != "EBI") {
         balance = (number("BRUTTOERT") - number("SCONTO") - number("ELOLEG")) -
                   (paid + discounted) * sign;
-        if (!InHuf) balance = core::RoundDecimals(3, balance);
+        if (!InHuf) balance = RoundOpenAmount(false, balance);
     } else {
         // Payment and deposit requests are valued in forints whatever their currency.
         balance =
             (number("BRUTTO") - number("SCONTO") - number("ELOLEG")) - (paid + discounted) * sign;
-        if (forint) balance = core::RoundDecimals(0, balance);
+        if (forint) balance = RoundOpenAmount(true, balance);
     }
     if (InHuf && foreign)
         balance = static_cast<double>(core::RoundHalfAway(balance * number("ARFOLYAM")));
 
     if (SetMark) {
-        const double tolerance = forint ? kForintSettledTolerance : kForeignSettledTolerance;
-        std::string_view mark = kNothingPaid;
-        if (std::fabs(paid) > 0) mark = kPartlyPaid;
-        if (std::fabs(balance) <= tolerance) mark = kSettled;
+        const std::string_view mark = PaymentMark(forint, balance, std::fabs(paid) > 0);
         core::Td::OpenQueryParams(QU_szamlajel, {"QPSZAMLAJEL", "QPFTIPUS", "QPFBIZONYLAT"}, true,
                                   {mark, Tipus, Bizonylat});
         if (mark == kSettled || balance < 0) {
@@ -144,6 +139,36 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
     Q_poldal.Close();
     tx.commit();
     return balance;
+}
+
+double TP::LockedOpenBalance(std::string_view Tipus, std::string_view Bizonylat) {
+    db::Statement lock(td_.db1, kq_lockDocument);
+    lock.setParam("tipus", std::string(Tipus));
+    lock.setParam("bizonylat", std::string(Bizonylat));
+    lock.open();
+    while (lock.fetch()) {
+    }
+    lock.close();
+    return OpenBalance(Tipus, Bizonylat, false, false);
+}
+
+double TP::DiscountRemainder(std::string_view PTipus, std::string_view PBizonylat,
+                             std::string_view FTipus, std::string_view FBizonylat,
+                             int Szemetke) {
+    db::Transaction tx(td_.db1);
+    // The open amount before the item less the item's amount: what the item leaves open.
+    const double discount = LockedOpenBalance(FTipus, FBizonylat);
+    db::Statement write(td_.db1, kqu_itemDiscount);
+    write.setParam("sconto", discount);
+    write.setParam("ptipus", std::string(PTipus));
+    write.setParam("pbizonylat", std::string(PBizonylat));
+    write.setParam("ftipus", std::string(FTipus));
+    write.setParam("fbizonylat", std::string(FBizonylat));
+    write.setParam("szemetke", Szemetke);
+    write.execute();
+    OpenBalance(FTipus, FBizonylat, true, false);
+    tx.commit();
+    return discount;
 }
 
 void TP::LastPaymentDate(std::string_view FTipus, std::string_view FBizonylat, std::string& Date) {
@@ -229,6 +254,21 @@ double TP::CashDeskBalanceBeforeClosing(std::string_view PenztarKod, int Closing
         query->Close();
     }
     return balance;
+}
+
+double RoundOpenAmount(bool Forint, double Amount) {
+    return core::RoundDecimals(Forint ? 0 : 3, Amount);
+}
+
+std::string_view PaymentMark(bool Forint, double Open, bool AnythingPaid) {
+    const double tolerance = Forint ? kForintSettledTolerance : kForeignSettledTolerance;
+    if (std::fabs(Open) <= tolerance) return kSettled;
+    return AnythingPaid ? kPartlyPaid : kNothingPaid;
+}
+
+bool IsSettlingConflict(const std::exception& Error) {
+    const auto* engine = dynamic_cast<const db::EngineError*>(&Error);
+    return engine && engine->category() == db::ErrorCategory::LockConflict;
 }
 
 void RegisterOpenBalance(TP& P) {

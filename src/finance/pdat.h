@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,24 @@ inline constexpr std::string_view kSettled = "T";
 inline constexpr double kForintSettledTolerance = 3.0;
 inline constexpr double kForeignSettledTolerance = 0.009;
 
+// The header rows of a document (every version), locked for the rest of the caller's unit of
+// work by whatever settles it.
+inline constexpr const char* kq_lockDocument =
+    "select tipus from forgfej where tipus = :tipus and bizonylat = :bizonylat with lock";
+inline constexpr const char* kqu_itemDiscount =
+    "update penzugy set sconto = :sconto where ptipus = :ptipus and pbizonylat = :pbizonylat and "
+    "ftipus = :ftipus and fbizonylat = :fbizonylat and szemetke = :szemetke";
+// What the user is told when another workstation settles the same document at the same time.
+inline constexpr const char* kSettledElsewhereMessage =
+    "Egy másik munkahely éppen ugyanezt a bizonylatot egyenlíti ki. Kérem, próbálja újra!";
+
+// A document's open amount as the open balance states it: a forint amount in whole forints,
+// an amount in another currency to three decimals.
+double RoundOpenAmount(bool Forint, double Amount);
+// The payment state of an open amount: "T" within the settled tolerance of the currency, else
+// "R" when anything was paid, else "E".
+std::string_view PaymentMark(bool Forint, double Open, bool AnythingPaid);
+
 class TP {
   public:
     explicit TP(core::Td& td);
@@ -110,6 +129,16 @@ class TP {
     // stays owed to the partner).
     double OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool SetMark,
                        bool InHuf);
+    // The open balance (in the document's currency) of a document about to be settled, read
+    // after its header rows are locked for the rest of the caller's unit of work: a second
+    // workstation settling it waits until the first is done.
+    double LockedOpenBalance(std::string_view Tipus, std::string_view Bizonylat);
+    // The cash discount of a settling item just written without one: what the document still
+    // owes after the item, read under the document's lock, is stored as the item's SCONTO;
+    // the document's payment state follows. Returns the discount.
+    double DiscountRemainder(std::string_view PTipus, std::string_view PBizonylat,
+                             std::string_view FTipus, std::string_view FBizonylat,
+                             int Szemetke);
     // TELJKELT of the latest valid item settling the document; '' without one.
     void LastPaymentDate(std::string_view FTipus, std::string_view FBizonylat, std::string& Date);
     // A not cancelled document of the type with that invoice number (trimmed) from that
@@ -157,6 +186,9 @@ struct DocumentGross {
 };
 std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view Tipus,
                                                   std::string_view Bizonylat);
+
+// A lock conflict on the rows another workstation is settling at the same time.
+bool IsSettlingConflict(const std::exception& Error);
 
 // Puts the module's OpenBalance behind the core's interface, so that the core and the lower
 // subsystems reach it; the registration ends with the module.

@@ -14,6 +14,7 @@
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -382,17 +383,17 @@ core::CollectedErrors CheckCashEntry(TP& P, const CashEntry& e, const CashCheckC
     return errors;
 }
 
-std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& e,
+namespace {
+
+template <typename Refuse>
+std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const CashEntry& e,
                                          core::EditMode Mode, const CashLine* Loaded,
-                                         std::string* Refusal) {
+                                         const Refuse& refuse) {
     core::Td& td = P.td();
     const bool change = core::IsChangeMode(Mode) && Loaded;
-    const auto refuse = [Refusal](const std::string& why) {
-        if (Refusal) *Refusal = why;
-        return std::nullopt;
-    };
-    if (const std::string why = cashAmountRefusal(e); !why.empty()) return refuse(why);
     db::Transaction tx(td.db1);
+    // The settled document is locked first: a second desk paying it waits here for the first.
+    P.LockedOpenBalance(text::trim(e.Ftipus), text::trim(e.Fbizonylat));
     if (change) {
         if (const std::string why = ChangeRefusal(storedLine(td, *Loaded)); !why.empty())
             return refuse(why);
@@ -451,7 +452,6 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
     r.Cimzett = e.Cimzett;
     r.UgyfelKod = text::trim(e.UgyfelKod);
     r.UgyfelNev = e.UgyfelNev;
-    r.Sconto = e.Sconto && !e.Fix ? core::ParseNumberDef(e.Brutto, 0) - r.Ertek : 0;
     if (e.Conversion) {
         r.Pertek = core::ParseAmount(e.DeskAmount);
         r.Arfolyam = core::ParseAmount(e.Rate);
@@ -459,14 +459,35 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
         r.Pertek = r.Ertek;
         r.Arfolyam = 1;
     }
-    // A changed line loaded without its document's gross keeps the discount it had.
-    if (change && e.Sconto && text::trim(e.Brutto).empty()) r.Sconto = Loaded->Sconto;
+    // Written without a discount; a discount is what the line leaves of the document's open
+    // amount.
+    r.Sconto = 0;
     writeRow(td, r);
+    if (e.Sconto && !e.Fix)
+        P.DiscountRemainder(r.Ptipus, r.Pbizonylat, r.Ftipus, r.Fbizonylat, r.Szemetke);
     if (!IsFixedAccountType(td, r.Ftipus)) P.OpenBalance(r.Ftipus, r.Fbizonylat, true, false);
     if (movedDocument && !IsFixedAccountType(td, Loaded->Ftipus))
         P.OpenBalance(Loaded->Ftipus, Loaded->Fbizonylat, true, false);
     tx.commit();
     return CashLineKey{r.Ptipus, r.Pbizonylat, r.Ftipus, r.Fbizonylat, r.Szemetke};
+}
+
+}  // namespace
+
+std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& e,
+                                         core::EditMode Mode, const CashLine* Loaded,
+                                         std::string* Refusal) {
+    const auto refuse = [Refusal](const std::string& why) {
+        if (Refusal) *Refusal = why;
+        return std::nullopt;
+    };
+    if (const std::string why = cashAmountRefusal(e); !why.empty()) return refuse(why);
+    try {
+        return storeCashLine(P, desk, e, Mode, Loaded, refuse);
+    } catch (const db::EngineError& error) {
+        if (!IsSettlingConflict(error)) throw;
+        return refuse(kSettledElsewhereMessage);
+    }
 }
 
 // ---- storno ----

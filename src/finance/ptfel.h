@@ -218,8 +218,11 @@ struct CashLineKey {
     int Szemetke = 1;
 };
 
-// Stores the entry as one line in one unit of work: a new voucher's number (insert), the line
-// number, the row, and the settled document's payment state (not for a fixed account). A
+// Stores the entry as one line in one unit of work: the settled document locked first, a new
+// voucher's number (insert), the line number, the row, with Sconto its cash discount (what the
+// line leaves of the document's open amount, read under the lock), and the settled document's
+// payment state (not for a fixed account). Another desk settling the same document at the same
+// time writes nothing here: Refusal is kSettledElsewhereMessage, and the user may try again. A
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
 // (std::nullopt). A changed line is read again under lock: one that was handed over, closed

@@ -11,11 +11,18 @@ std::vector<std::string> q_szamlaBaseLines() {
     return {
         "SELECT F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
         "F.BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
-        "COALESCE(SUM(P.ERTEK),0) KIEGYENLITES",
-        "FROM FORGFEJ F left outer join PENZUGY P ON P.FTIPUS=F.TIPUS AND P.FBIZONYLAT=F.BIZONYLAT",
+        // What the valid items paid and discounted, signed as the open balance counts them.
+        "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))), 0) KIEGYENLITES",
+        "FROM FORGFEJ F join SZ_BIZTIP FB ON FB.KOD = F.TIPUS left outer join PENZUGY P ON "
+        "P.FTIPUS=F.TIPUS AND P.FBIZONYLAT=F.BIZONYLAT AND P.STORNOJEL = 'N' left outer join "
+        "SZ_BIZTIP PB ON PB.KOD = P.PTIPUS",
         "WHERE F.TIPUS = :tipus",
         "",
-        "and (F.STORNOJEL ='N' or F.STORNOJEL ='' or F.STORNOJEL is null )",
+        // Only the version that counts: the active one, else the latest.
+        "and (F.STORNOJEL ='N' or F.STORNOJEL ='' or F.STORNOJEL is null ) and F.VERZIO = "
+        "(select first 1 G.VERZIO from FORGFEJ G where G.TIPUS = F.TIPUS and G.BIZONYLAT = "
+        "F.BIZONYLAT order by case when coalesce(G.AKTIV, '') in ('I', '') then 0 else 1 end, "
+        "G.VERZIO desc)",
         "and (F.TILOSAP is null  OR  F.TILOSAP= '')",
         "",
         "",

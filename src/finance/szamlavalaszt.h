@@ -4,7 +4,9 @@
 #include <vector>
 
 // The open-invoice picker: the documents of one type, optionally of one customer, by default
-// only those not yet settled, that a cash or bank line may settle.
+// only those not yet settled, that a cash or bank line may settle; of each document the
+// version that counts (the active one, else the latest) with what its valid items paid and
+// discounted (KIEGYENLITES).
 namespace zerib::db {
 class Query;
 }

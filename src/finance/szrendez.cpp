@@ -8,6 +8,7 @@
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/financeservices.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -55,17 +56,6 @@ std::string presetCurrency(core::Td& td, db::Dataset& row) {
     const std::string tagallam = text::trim(row.FieldByName("TAGALLAM").AsString());
     if (!tagallam.empty() && tagallam != "H" && tagallam != "HU") return "EUR";
     return {};
-}
-
-// What the document's valid items add up to, each signed by its kind.
-double bookedItems(core::Td& td, const SettleDocument& doc) {
-    db::Statement s(td.db1, kszrendez_q_penzugy);
-    s.setParam("ftipus", doc.Tipus);
-    s.setParam("fbizonylat", doc.Bizonylat);
-    s.open();
-    double booked = 0;
-    while (s.fetch()) booked += numberOf(s, "ERTEK") * signOf(textOf(s, "TARTOZIK") == "I");
-    return booked;
 }
 
 // Locks the document's header rows; one already settled (by another workstation since the
@@ -145,8 +135,11 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Szamlaszam = textOf(docs, "SZAMLASZAM");
         d.Bruttoert = numberOf(docs, "BRUTTOERT");
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
+        // What its items must add up to: its gross less its advance and its discount.
+        const double owed = (d.Bruttoert - numberOf(docs, "ELOLEG") - numberOf(docs, "SCONTO")) *
+                            signOf(d.Tartozik);
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
-                                    d.Szamlaszam, d.Bruttoert * signOf(d.Tartozik));
+                                    d.Szamlaszam, owed);
         listing.Documents.push_back(std::move(d));
     }
     if (listing.Documents.empty()) return listing;
@@ -183,8 +176,11 @@ std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const Sett
     const std::string today = core::TodayText();
     for (const SettleDocument& doc : Docs) {
         lockUnsettled(td, doc);
-        const double difference =
-            core::RoundDecimals(4, doc.Bruttoert * signOf(doc.Tartozik) - bookedItems(td, doc));
+        // The item brings the document's open amount (its advance and discounts counted) to
+        // 0: signed by the type, as the open balance counts the items.
+        const double difference = core::RoundDecimals(
+            4, core::OpenBalance(td, doc.Tipus, doc.Bizonylat, false, false) *
+                   FinanceSign(td, doc.Tipus));
         const std::string kind(difference > 0 ? kSettlingPlus : kSettlingMinus);
         const std::string number = NextFinanceDocNumber(td, kSettlingCounter);
         if (number == core::NoDocNumber) return std::nullopt;
@@ -204,11 +200,7 @@ std::optional<std::vector<std::string>> SettleDocuments(core::Td& td, const Sett
         item.setParam("UGYFELKOD", text::trim(Header.Ugyfelkod));
         item.setParam("UGYFELNEV", Header.Ugyfelnev);
         item.execute();
-        db::Statement mark(td.db1, kszrendez_qu_szamlajel);
-        mark.setParam("szamlajel", std::string(kSettled));
-        mark.setParam("tipus", doc.Tipus);
-        mark.setParam("bizonylat", doc.Bizonylat);
-        mark.execute();
+        core::OpenBalance(td, doc.Tipus, doc.Bizonylat, true, false);
         numbers.push_back(number);
     }
     tx.commit();

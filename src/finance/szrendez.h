@@ -7,8 +7,8 @@
 
 // Settling a partner's documents against their payments: the documents not marked paid in one
 // currency on one side, the finance items booked against them on the other; each ticked
-// document gets one settling item (PR+ or PR-) that brings its booked items to its gross value
-// and is marked paid ("T"). One settling run, its numbers included, is one transaction.
+// document gets one settling item (PR+ or PR-) that brings its open amount to 0, and its
+// payment state follows. One settling run, its numbers included, is one transaction.
 namespace zerib::core {
 class Td;
 }
@@ -26,6 +26,7 @@ inline constexpr const char* kszrendezOpenDocuments =
 inline const std::string kszrendez_q_tartozik =
     std::string(
         "select B.ROVIDNEV, B.TARTOZIK, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.BRUTTOERT, "
+        "F.ELOLEG, F.SCONTO, "
         "f.SZAMLAKELT, F.TELJKELT, F.SZAMLAJEL, F.RKESZLET") +
     kszrendezOpenDocuments + " order by szamlaszam";
 // The items booked against those documents' invoice numbers, selected by the same conditions.
@@ -35,10 +36,6 @@ inline const std::string kszrendez_q_kovetel =
         "TELJKELT from PENZUGY where UGYFELKOD = :ugyfelkod and DEVIZANEM = :devizanem and "
         "STORNOJEL='N' And SZAMLASZAM in (select F.SZAMLASZAM") +
     kszrendezOpenDocuments + ") order by szamlaszam";
-// What the valid items of one document add up to, each signed by its kind's TARTOZIK.
-inline constexpr const char* kszrendez_q_penzugy =
-    "select P.PTIPUS, P.ERTEK, SZ.TARTOZIK from PENZUGY P, SZ_BIZTIP SZ where P.STORNOJEL = 'N' "
-    "and P.FTIPUS = :ftipus and P.FBIZONYLAT = :fbizonylat and SZ.KOD = P.PTIPUS";
 inline constexpr const char* kszrendez_qi_penzugy =
     "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, TELJKELT, "
     "BIZKELT, DEVIZANEM, ERTEK, SZOVEG, EV, STORNOJEL, JUZER, UGYFELKOD, UGYFELNEV, PERTEK) VALUES "
@@ -49,8 +46,6 @@ inline constexpr const char* kszrendez_qi_penzugy =
 inline constexpr const char* kszrendez_q_lock =
     "SELECT SZAMLAJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat WITH LOCK";
 inline constexpr const char* kszrendezSettledElsewhere = "A bizonylatot időközben rendezték: ";
-inline constexpr const char* kszrendez_qu_szamlajel =
-    "UPDATE FORGFEJ SET SZAMLAJEL = :szamlajel WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat";
 inline constexpr const char* kszrendez_q_bankszDeviza =
     "Select DEVIZANEM From SZ_BANKSZ Where KOD = :kod";
 
@@ -87,7 +82,8 @@ struct SettleListing {
     std::vector<std::string> Payments;  // the right side's lines
 };
 
-// The line of a document: type, mark, date, invoice number and the signed gross value.
+// The line of a document: type, mark, date, invoice number and the signed value its items
+// must add up to (the listing gives its gross less its advance and its discount).
 std::string SettleDocumentLine(std::string_view Tipus, std::string_view Szamlajel,
                                std::string_view Szamlakelt, std::string_view Szamlaszam,
                                double Value);
@@ -113,10 +109,11 @@ struct SettleHeader {
     std::string Kelt;  // the settling date, TELJKELT of the items
 };
 
-// Settles every document given: its difference D to its valid items (gross signed by its
-// type's TARTOZIK less the signed items) as a PR+ item when D is above 0, else a PR- item,
-// both of |D| under their own "PRENDEZ" number, and the document marked "T". Each document is
-// locked and its difference read inside the run, never taken from the listing; a document found
+// Settles every document given: its open amount (finance's open balance: the advance, header
+// and item discounts counted) signed by its type, D, as a PR+ item when D is above 0, else a
+// PR- item, both of |D| under their own "PRENDEZ" number; the document's payment state is then
+// set from its open balance. Each document is locked and its open amount read inside the run,
+// never taken from the listing; a document found
 // settled meanwhile stops the run with kszrendezSettledElsewhere. One transaction:
 // the numbers of the items written, in order; nullopt when the counter gave no number, and a
 // database error passes to the caller; nothing of the run remains then.

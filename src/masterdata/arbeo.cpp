@@ -1,5 +1,7 @@
 #include "masterdata/arbeo.h"
 
+#include <algorithm>
+
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/customerlookups.h"
@@ -51,20 +53,41 @@ const std::vector<ImportKeyOption>& ImportKeyOptions() {
     return options;
 }
 
+namespace {
+
+std::vector<const std::string*> priceColumnsOf(const ImportColumns& c) {
+    return {&c.devbeszar, &c.devarakcio, &c.beszorzo, &c.szorzo,    &c.beszlista,
+            &c.beszar,    &c.eladar,     &c.eladark,  &c.eladardev, &c.edevizanem};
+}
+
+std::vector<const std::string*> articleColumnsOf(const ImportColumns& c) {
+    return {&c.nev,       &c.nev2,   &c.name,   &c.afocsop, &c.csoport1, &c.csoport2, &c.kepnev,
+            &c.kiskepnev, &c.szkod,  &c.vtsz,   &c.suly,    &c.bsuly,    &c.gysuly,   &c.gy_bsuly,
+            &c.r_suly,    &c.dimx,   &c.dimy,   &c.dimz,    &c.csegyseg, &c.csegyseg2, &c.csegyseg3};
+}
+
+}  // namespace
+
 bool ImportColumns::anyPrice() const {
-    for (const std::string* c : {&devbeszar, &devarakcio, &beszorzo, &szorzo, &beszlista, &beszar,
-                                 &eladar, &eladark, &eladardev, &edevizanem})
+    for (const std::string* c : priceColumnsOf(*this))
         if (!c->empty()) return true;
     return false;
 }
 
 bool ImportColumns::anyArticleData() const {
-    for (const std::string* c :
-         {&nev,       &nev2,  &name, &afocsop, &csoport1, &csoport2,  &kepnev,
-          &kiskepnev, &szkod, &vtsz, &suly,    &bsuly,    &gysuly,    &gy_bsuly,
-          &r_suly,    &dimx,  &dimy, &dimz,    &csegyseg, &csegyseg2, &csegyseg3})
+    for (const std::string* c : articleColumnsOf(*this))
         if (!c->empty()) return true;
     return false;
+}
+
+std::vector<std::string> ImportColumns::read(bool prices) const {
+    std::vector<std::string> out{kod};
+    for (const std::string* c : articleColumnsOf(*this))
+        if (c != &szkod && !c->empty()) out.push_back(*c);
+    if (prices)
+        for (const std::string* c : priceColumnsOf(*this))
+            if (!c->empty()) out.push_back(*c);
+    return out;
 }
 
 std::optional<ImportStartProblem> CheckImportStart(core::Td& td, const PriceImportInput& input,
@@ -129,10 +152,21 @@ void RunPriceImport(core::Td& td, const PriceImportInput& input, const ImportCom
         ImportArticleStep articles(td, input, key.column, apply);
         ImportPriceStep prices(td, input, company, rate, discount, apply);
         double vatRate = 0;
+        const std::vector<std::string> columns = input.Columns.read(input.WritePrices);
         for (int n = first; n <= last; ++n) {
             ++counters.Total;
             const std::string keyText = sheet.text(input.Columns.kod, n);
-            if (!keyText.empty()) {
+            // A cell whose value the workbook holds but could not be read refuses its row: taken
+            // as empty it would make a price of 0.
+            const auto unreadable =
+                std::find_if(columns.begin(), columns.end(),
+                             [&](const std::string& c) { return !sheet.readable(c, n); });
+            if (unreadable != columns.end() &&
+                (!keyText.empty() || *unreadable == input.Columns.kod)) {
+                log.Bad.push_back(std::to_string(n) + ": " +
+                                  sheet::Worksheet::unreadableMessage(*unreadable, n));
+                ++counters.Errors;
+            } else if (!keyText.empty()) {
                 const std::vector<ImportArticle> found =
                     articles.Run(sheet, n, keyText, vatRate, log, counters, written);
                 const std::string row = std::to_string(n);

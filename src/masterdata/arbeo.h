@@ -38,6 +38,9 @@ struct ImportColumns {
 
     bool anyPrice() const;
     bool anyArticleData() const;
+    // The columns a run reads: the identifier, the article data (not the supplier's code nor
+    // the barcode) and, when prices are written, the price columns.
+    std::vector<std::string> read(bool prices) const;
 };
 
 // What the form holds, the texts as typed.

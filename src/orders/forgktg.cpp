@@ -1,6 +1,7 @@
 #include "orders/forgktg.h"
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/stockposting.h"
@@ -100,7 +101,16 @@ core::CollectedErrors CheckCostEntry(core::Td& td, const CostEntry& e) {
     if (!exists(e.AfaKulcs, "SZ_ADO")) errors.add("ÁFA kulcs hibás");
     if (blank(e.Szazalek) && blank(e.Ertek))
         errors.add("Költség % vagy nettó érték egyikét meg kell adni");
+    // The amounts as the cash and bank entries read them: either decimal mark, anything else
+    // refused.
+    for (const std::string* typed : {&e.Arfolyam, &e.Szazalek, &e.Ertek, &e.FtErtek})
+        if (const std::string why = core::AmountTextRefusal(*typed); !why.empty())
+            errors.add(why);
     return errors;
+}
+
+double CostAmountValue(std::string_view typed) {
+    return core::AmountTextRefusal(typed).empty() ? core::ParseAmount(typed) : 0;
 }
 
 void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e) {
@@ -111,10 +121,10 @@ void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e) {
     i.AfaKulcs = trimmed(e.AfaKulcs);
     i.KtgTipus = e.KtgTipus;
     i.KtgBiz = e.KtgBiz;
-    i.Ertek = core::ParseNumber(e.Ertek);
-    i.Szazalek = core::ParseNumber(e.Szazalek);
-    i.FtErtek = core::ParseNumber(e.FtErtek);
-    i.Arfolyam = text::toFloat(e.Arfolyam);
+    i.Ertek = core::ParseAmount(e.Ertek);
+    i.Szazalek = core::ParseAmount(e.Szazalek);
+    i.FtErtek = core::ParseAmount(e.FtErtek);
+    i.Arfolyam = core::ParseAmount(e.Arfolyam);
     i.AfaSzorzo = e.AfaSzorzo;
     writeCostItem(td, Key, i);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/editmode.h"
@@ -89,11 +90,16 @@ std::string NextCostSign(const std::string& Sign);
 // 1 for "+", 0 for "0", -1 for "-".
 int CostSignFactor(const std::string& Sign);
 
-// Every fault of the entry, in the order the message lists them.
+// Every fault of the entry, in the order the message lists them; an amount that is no amount
+// (the cash and bank entries' rule) is refused with its reason.
 core::CollectedErrors CheckCostEntry(core::Td& td, const CostEntry& e);
+// The value of an amount field (rate, percent, value, forint value) as the cash and bank
+// entries read it: either decimal mark; 0 for a text that is no amount (the check refuses it).
+double CostAmountValue(std::string_view typed);
 // Writes the item under the receipt and its code (a code the receipt has is replaced). The
-// rate is read strictly: a text that is no number raises text::ConversionError and nothing
-// is written. The amounts read leniently, empty giving 0.
+// rate and the amounts are read as the cash and bank entries read them (either decimal mark,
+// empty giving 0): a text that is no amount raises text::ConversionError and nothing is
+// written.
 void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e);
 void DeleteCostItem(core::Td& td, const ReceiptKey& Key, const std::string& Kod);
 void DeleteAllCostItems(core::Td& td, const ReceiptKey& Key);

@@ -177,6 +177,18 @@ class Run {
                              const std::string& message) {
             r_.Log.push_back(rowText + ";" + column + ";" + value + ";" + message);
         };
+        // A cell whose value the workbook holds but could not be read refuses its row: taken as
+        // empty it would make a line of 0.
+        for (const std::string* column : {&in_.Key1Column, &in_.Key2Column, &in_.EanColumn,
+                                          &in_.QuantityColumn, &in_.PriceColumn}) {
+            if (column->empty() || (column == &in_.Key2Column && !key2_.used) ||
+                sheet_.readable(*column, n))
+                continue;
+            log(*column, "", sheet::Worksheet::unreadableMessage(*column, n));
+            ++r_.Examined;
+            ++r_.Faulty;
+            return;
+        }
         const std::string key = sheet_.text(in_.Key1Column, n);
         if (key.empty()) {
             log(in_.Key1Column, "", "Azonosító üres");

@@ -122,8 +122,8 @@ double CurrencyRateTable::vatTotal() const {
     return sum;
 }
 
-std::string CurrencyPayableWords(double payable, int netDecimals, std::string_view currency) {
-    const int decimals = payable == std::trunc(payable) ? 0 : netDecimals;
+std::string CurrencyPayableWords(double payable, int currencyDecimals, std::string_view currency) {
+    const int decimals = payable == std::trunc(payable) ? 0 : currencyDecimals;
     return core::AmountToWords(decimals, payable) + " " + std::string(currency);
 }
 

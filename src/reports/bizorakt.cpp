@@ -23,10 +23,11 @@ constexpr const char* kbizorakt_fill =
 
 // The stock lines of the warehouse, each article's oldest first, read in one pass: one query
 // per article scanned the lines once for every article. Only the active version of a document
-// moves the stock.
+// moves the stock. A line is valued at its forint net unit price (NETTOAR: less its own and the
+// document's discount, a currency line at the document's rate), as the book stock values it.
 constexpr const char* kbizorakt_movements =
-    "select S.ARUKOD, S.MENNYISEG, S.INPUTAR, S.ENGEDMENY, F.KESZLIRANY, F.TELJKELT,"
-    " F.ENGEDSZAZ2 from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
+    "select S.ARUKOD, S.MENNYISEG, S.NETTOAR, F.KESZLIRANY, F.TELJKELT"
+    " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
     " and F.KESZLIRANY <> 0 and F.KESZLIRANY is not null and F.TIPUS = S.TIPUS"
     " and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO and F.TELJKELT >= :datumtol"
     " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar"
@@ -37,10 +38,6 @@ FifoLayer startLayer(double quantity, double value) {
 }
 
 }  // namespace
-
-double FifoUnitPrice(double inputPrice, double lineDiscount, double headerDiscount) {
-    return inputPrice * (100 - lineDiscount) / 100 * (100 - headerDiscount) / 100;
-}
 
 void ApplyFifoMovement(std::vector<FifoLayer>& layers, const FifoMovement& m,
                        double& decreaseQuantity, double& decreaseValue) {
@@ -188,10 +185,7 @@ int ComputeBizorakt(core::Td& td, core::ReportWorkTable& table, const BizoraktFi
         while (moves.fetch())
             movements[moves.value("ARUKOD").asString()].push_back(
                 {moves.value("TELJKELT").asString(), moves.value("KESZLIRANY").asDouble() >= 1,
-                 moves.value("MENNYISEG").asDouble(),
-                 FifoUnitPrice(moves.value("INPUTAR").asDouble(),
-                               moves.value("ENGEDMENY").asDouble(),
-                               moves.value("ENGEDSZAZ2").asDouble())});
+                 moves.value("MENNYISEG").asDouble(), moves.value("NETTOAR").asDouble()});
     }
     db::Statement update(td.db1, "UPDATE " + table.Name() +
                                      " SET NYITOMENNY = :nyitomenny, NYITOERT = :nyitoert,"

@@ -2,7 +2,7 @@
 // The consignment warehouse settlement list values a warehouse first in, first out: the
 // goods received sit in layers (oldest first, each with its unit price), a decrease takes the
 // oldest layers first at the line's own price, and what remains in the layers is the stock's
-// value. The valuation itself is a plain function over the movements of one article.
+// value. Every value is in forints, whatever the currency of a document. The valuation itself is a plain function over the movements of one article.
 
 #include <functional>
 #include <string>
@@ -32,12 +32,8 @@ struct FifoMovement {
     std::string Date;       // the performance date, "yyyy.mm.dd"
     bool Incoming = false;  // the document's stock direction is 1 or more
     double Quantity = 0;
-    double UnitPrice = 0;  // the line's price with its line and header discounts
+    double UnitPrice = 0;  // the line's forint net unit price, after its discounts
 };
-
-// The unit price of a line: its price less the line discount and the header discount, both
-// in percent.
-double FifoUnitPrice(double inputPrice, double lineDiscount, double headerDiscount);
 
 // Applies one line to the layers.
 void ApplyFifoMovement(std::vector<FifoLayer>& layers, const FifoMovement& m,

@@ -8,6 +8,7 @@
 #include "platform/text/utf8.h"
 #include "stock/lelell.h"
 #include "stock/leltar.h"
+#include "stock/rkeszgen.h"
 
 namespace zerib::stock {
 
@@ -132,6 +133,11 @@ std::vector<EvaluationRow> ReadEvaluationRows(core::Td& td, const EvaluatedCount
     CountPriceLookup lookup(td, count.warehouse, count.cutoffDate);
     for (const auto& [article, index] : firstRow) {
         EvaluationRow& row = rows[index];
+        // The differences are booked on the cut-off date, where the book moves them at that
+        // day's average: the list and the documents state the same value, also when goods
+        // came in at another cost after the cut-off date.
+        if (price == PriceChoice::Average && !count.cutoffDate.empty())
+            row.price = BookAverageAt(td, article, count.warehouse, count.cutoffDate);
         if (row.price == 0) row.price = lookup.of(article);
         setDifference(row, countedSum[article], row.book.value_or(0));
     }

@@ -196,6 +196,39 @@ void ReplayBookStock(core::Td& td, const BookStockReplay& r) {
     tx.commit();
 }
 
+double BookAverageAt(core::Td& td, std::string_view ArticleCode, std::string_view Warehouse,
+                     std::string_view Date) {
+    const std::string article = text::trim(ArticleCode), warehouse = text::trim(Warehouse);
+    db::Statement opening(td.db1, "Select NYITOMENNY, NYITOERT, " + OpeningAverageSql(td) +
+                                      " From KESZLET Where ARUKOD = :arukod and RAKTAR = :raktar");
+    opening.setParam("arukod", article);
+    opening.setParam("raktar", warehouse);
+    opening.open();
+    if (!opening.fetch()) return 0;
+    TStockCounters counters;
+    const double average = opening.value(2).asDouble();
+    documents::InitStockCounters(counters, opening.value(0).asDouble(), opening.value(1).asDouble(),
+                                 average);
+    counters[ATLAGAR] = average;
+    opening.close();
+
+    db::Query lines(td.db1, "q_rkeszgen_nap");
+    lines.SQL().Assign({kLineColumns, kLineSource,
+                        std::string(kLineCondition) +
+                            " and S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.EV = :ev and "
+                            "F.TELJKELT <= :datum",
+                        std::string("Order By ") + kReplayLineOrder});
+    lines.ParamByName("arukod").SetAsString(article);
+    lines.ParamByName("raktar").SetAsString(warehouse);
+    lines.ParamByName("ev").SetAsString(text::trim(td.WorkingYear));
+    lines.ParamByName("datum").SetAsString(std::string(text::trim(Date)));
+    lines.Open();
+    documents::Td2 d2(td);
+    for (lines.First(); !lines.Eof(); lines.Next()) d2.PostLineToCounters(lines, counters, false);
+    lines.Close();
+    return counters[ATLAGAR];
+}
+
 void RebuildBookStock(core::Td& td, std::string_view ArticleFrom, std::string_view ArticleTo,
                       std::string_view Warehouse, std::string_view Groups, std::string_view Table,
                       std::string_view DateFrom, std::string_view DateTo) {

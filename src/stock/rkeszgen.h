@@ -58,6 +58,13 @@ void ReplayBookStock(core::Td& td, const BookStockReplay& replay);
 // the lines alone.
 std::string OpeningAverageSql(const core::Td& td);
 
+// The average cost of the article in the warehouse at the end of the day ("yyyy.mm.dd"): the
+// stock row's opening figures and opening average with the working year's lines performed on
+// or before that day posted onto them by the replay's rule and in its order, nothing written.
+// A document dated that day and stored now moves at this average. 0 without a stock row.
+double BookAverageAt(core::Td& td, std::string_view ArticleCode, std::string_view Warehouse,
+                     std::string_view Date);
+
 // The replay's order of lines as an SQL order clause over F (FORGFEJ), S (FORGSOR) and B
 // (SZ_BIZTIP), without the article.
 inline constexpr const char* kReplayLineOrder =

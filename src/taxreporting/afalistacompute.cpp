@@ -6,6 +6,7 @@
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/sqlname.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -40,6 +41,7 @@ struct Document {
     std::vector<db::Value> Columns;  // by kColumns
     std::string Type;
     std::string Number;
+    int Version = 1;
     bool Storno = false;
     Amounts Header;  // unsigned header values, code "27"
     std::string VatMark;
@@ -49,9 +51,6 @@ struct Document {
     std::string AdvanceType;
     std::string AdvanceNumbers;
 };
-
-// The document's lines per VAT code, each code's net and VAT the sums of its lines' own.
-using LineSums = std::map<std::pair<std::string, std::string>, std::vector<Amounts>>;
 
 int signOf(const Document& doc, const std::map<std::string, AfalistaType>& types) {
     const auto type = types.find(doc.Type);
@@ -73,8 +72,8 @@ std::vector<Document> readDocuments(core::Td& td, const AfalistaChoices& choices
         {"Select TIPUS, BIZONYLAT, ALAPBIZSZ, SZAMLASZAM, TELJKELT, SZAMLAKELT, AFAKELT,",
          "UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, STORNOJEL, ",
          "NETTOFT ALAP, '27' AFAKULCS, BRUTTOFT-NETTOFT AFA, BRUTTOFT BRUTTO, AFAS, ARFOLYAM,",
-         "ELOLEG, MOZGASKOD, ELOLEGEK", "From FORGFEJ", "Where " + AfalistaCondition(choices),
-         "Order By TIPUS, BIZONYLAT"});
+         "ELOLEG, MOZGASKOD, ELOLEGEK, VERZIO", "From FORGFEJ",
+         "Where " + AfalistaCondition(choices), "Order By TIPUS, BIZONYLAT"});
     BindAfalistaCondition(read, choices);
     read.Open();
     std::vector<Document> docs;
@@ -84,6 +83,7 @@ std::vector<Document> readDocuments(core::Td& td, const AfalistaChoices& choices
             d.Columns.push_back(read.FieldByName(column).value());
         d.Type = text::trim(read.FieldByName("TIPUS").AsString());
         d.Number = read.FieldByName("BIZONYLAT").AsString();
+        d.Version = static_cast<int>(read.FieldByName("VERZIO").AsInteger());
         d.Storno = text::trim(read.FieldByName("STORNOJEL").AsString()) == "S";
         d.Header = {"27", read.FieldByName("ALAP").AsFloat(), read.FieldByName("AFA").AsFloat(),
                     read.FieldByName("BRUTTO").AsFloat()};
@@ -137,40 +137,17 @@ class RowWriter {
     db::Statement insert_;
 };
 
-// The lines of the selected documents' active versions, in one statement, added up per code.
-// Each line counts with its own forint net and VAT at its header's decimals, as the line store
-// writes them, so that a code's row states the VAT of the document's lines and breakdown. A
-// receipt's line counts at its invoiced price: the later cost spread onto it (PLUSKTG) raised
-// its net price, yet it is no part of the supplier's invoice and its VAT.
-LineSums readLineSums(core::Td& td, const AfalistaChoices& choices) {
-    db::Query query(td.db1, "q_afalistasor");
-    query.SQL().Assign(
-        {"Select FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS, FORGSOR.MENNYISEG,",
-         " FORGSOR.NETTOAR - COALESCE(FORGSOR.PLUSKTG, 0) AS NETTOAR, FORGSOR.AFASZORZO,",
-         " FORGFEJ.KEREKNETTO",
-         "From FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and FORGFEJ.BIZONYLAT ="
-         " FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO",
-         "Where " + AfalistaCondition(choices),
-         "Order By FORGSOR.TIPUS, FORGSOR.BIZONYLAT, FORGSOR.AFAKULCS"});
-    BindAfalistaCondition(query, choices);
-    query.Open();
-    LineSums sums;
-    for (; !query.Eof(); query.Next()) {
-        std::vector<Amounts>& codes = sums[{text::trim(query.FieldByName("TIPUS").AsString()),
-                                            query.FieldByName("BIZONYLAT").AsString()}];
-        const std::string code = query.FieldByName("AFAKULCS").AsString();
-        if (codes.empty() || codes.back().Code != code) codes.push_back({code, 0, 0, 0});
-        const int decimals = static_cast<int>(query.FieldByName("KEREKNETTO").AsInteger());
-        const core::LineAmounts line = core::ForintLineAmounts(
-            query.FieldByName("MENNYISEG").AsFloat(), query.FieldByName("NETTOAR").AsFloat(),
-            query.FieldByName("AFASZORZO").AsFloat(), decimals);
-        Amounts& row = codes.back();
-        // The sums of rounded amounts are rounded again only to shed the binary residue.
-        row.Net = core::RoundDecimals(decimals, row.Net + line.net);
-        row.Vat = core::RoundDecimals(decimals, row.Vat + line.vat);
-        row.Gross = row.Net + row.Vat;
-    }
-    return sums;
+// A document's rows per VAT code: its amounts per rate as the tax lists read them (its lines
+// at their invoiced price and its end-value items, signed by what the document does).
+std::vector<Amounts> rateRows(core::Td& td, const Document& doc) {
+    std::vector<Amounts> rows;
+    for (const core::RateAmounts& r :
+         core::ReadDocumentAmounts(td, doc.Type, doc.Number, doc.Version).rates)
+        rows.push_back({r.code, r.net, r.vat, r.gross()});
+    // In code order: the first row carries the header's data.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Amounts& a, const Amounts& b) { return a.Code < b.Code; });
+    return rows;
 }
 
 void resolveCode(core::Td& td, const std::string& date, std::string& code, double& rate) {
@@ -316,7 +293,6 @@ bool AfalistaWorkTable::Compute(const AfalistaChoices& choices,
         backFilled_ = backFillVatMonths(td_);
 
     const std::vector<Document> docs = readDocuments(td_, choices);
-    const LineSums lineSums = readLineSums(td_, choices);
     RowWriter writer(td_, table);
     const int total = static_cast<int>(docs.size());
     for (int i = 0; i < total; ++i) {
@@ -327,12 +303,10 @@ bool AfalistaWorkTable::Compute(const AfalistaChoices& choices,
         if (kAdvanceTypes.contains(doc.Type)) {
             rows.push_back(advanceTypeRow(td_, doc, s));
         } else {
-            const auto found = lineSums.find({doc.Type, doc.Number});
-            const std::vector<Amounts> noLines;
-            const std::vector<Amounts>& lines = found == lineSums.end() ? noLines : found->second;
+            const std::vector<Amounts> lines = rateRows(td_, doc);
             // A document without lines keeps its header amounts as they are.
             if (lines.empty()) rows.push_back(doc.Header);
-            for (const Amounts& line : lines) rows.push_back(scaled(line, s));
+            for (const Amounts& line : lines) rows.push_back(line);
             if (deduct && doc.Advance > 0 && !doc.AdvanceType.empty())
                 deductAdvance(td_, doc, s, rows, lines);
         }

@@ -40,7 +40,8 @@ inline constexpr const char* kInvoicesSql =
 
 inline constexpr const char* kLinesSql =
     "SELECT S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR, S.ARUNEV, S.ARUKOD, S.MENNYISEG, S.NETTO,"
-    " S.NETTOAR, S.AFAKULCS, S.AFA, S.BRUTTO, S.ENGERT, A.KSHKOD, A.M_EGYSEG"
+    " S.NETTOAR, S.AFAKULCS, S.AFASZORZO, F.KEREKNETTO, S.AFA, S.BRUTTO, S.ENGERT, A.KSHKOD,"
+    " A.M_EGYSEG"
     " FROM FORGSOR S"
     " JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO"
     " JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
@@ -52,6 +53,7 @@ inline constexpr const char* kEndItemsSql =
     "SELECT V.TIPUS, V.BIZONYLAT, V.VERZIO, COALESCE(K.NEV, V.KOD) AS ARUNEV, V.KOD AS ARUKOD,"
     " 1 AS MENNYISEG, ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0)) AS NETTO,"
     " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0)) AS NETTOAR, V.AFAKULCS,"
+    " V.AFASZORZO, F.KEREKNETTO,"
     " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0)) AS AFA,"
     " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0))"
     " + ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0))"
@@ -212,6 +214,8 @@ NavinfoOutcome mentesgombClick(core::Td& td, const NavinfoSearch& search,
         const auto found = lines.find(versionKey(head));
         if (found != lines.end()) invoice.lines = std::move(found->second);
         invoice.buyerPostcode = buyerPostcode(td, head, postcodes);
+        invoice.amounts = core::ReadDocumentAmounts(
+            td, head.trimmed("TIPUS"), head.str("BIZONYLAT"), static_cast<int>(head.num("VERZIO")));
         if (progress.invoice) progress.invoice(static_cast<int>(invoice.lines.size()));
         std::vector<std::string> missing;
         AppendNavinfoInvoice(root, invoice, missing);

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/altproccheck.h"
+#include "core/amounts.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::taxreporting {
@@ -175,64 +176,62 @@ void appendRepresentative(Builder& b, pugi::xml_node szamla, const NavRow& h) {
                   "képviselő");
 }
 
-struct VatRow {
-    std::string code;
-    double net = 0;
-    double gross = 0;
-    double vat = 0;
-};
+// A line's amounts in the invoice's currency: the stored forints at its exchange rate.
+double inCurrency(const core::DocumentAmounts& a, double forints) {
+    return a.currency == "HUF" ? forints : core::RoundDecimals(2, forints / a.exchangeRate);
+}
 
-std::vector<VatRow> appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& lines,
-                                int d) {
-    std::vector<VatRow> rows;
+void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& lines,
+                 const core::DocumentAmounts& a) {
+    const int d = a.sign;
     if (lines.empty()) b.missing("tételsor");
     for (const NavRow& line : lines) {
+        // A line's net and VAT as the line store computes them (ForintLineAmounts at the
+        // header's decimals), the figures its rate row adds up.
+        const core::LineAmounts f = core::ForintLineAmounts(
+            line.num("MENNYISEG"), line.num("NETTOAR"), line.num("AFASZORZO"),
+            static_cast<int>(line.num("KEREKNETTO")));
         const std::string label = line.trimmed("TETELSOR") + ". tétel ";
         pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
         b.required(item, "termeknev", line.str("ARUNEV"), label + "megnevezése");
         b.text(item, "besorszam", line.str("KSHKOD"));
         b.number(item, "menny", line.num("MENNYISEG") * d);
         b.required(item, "mertekegys", line.str("M_EGYSEG"), label + "mértékegysége");
-        b.number(item, "nettoar", line.num("NETTO") * d);
-        b.number(item, "nettoegysar", line.num("NETTOAR"));
+        b.number(item, "nettoar", inCurrency(a, f.net) * d);
+        b.number(item, "nettoegysar", inCurrency(a, line.num("NETTOAR")));
         const std::string code = clean(line.str("AFAKULCS"), 2);
         b.text(item, "adokulcs", rateCode(code));
-        b.number(item, "adoertek", line.num("AFA") * d);
-        b.number(item, "bruttoar", line.num("BRUTTO") * d);
-        b.number(item, "arengedm", line.num("ENGERT") * d);
-        auto row =
-            std::find_if(rows.begin(), rows.end(), [&](const VatRow& r) { return r.code == code; });
-        if (row == rows.end()) row = rows.insert(rows.end(), VatRow{code});
-        row->net += line.num("NETTO");
-        row->gross += line.num("BRUTTO");
-        row->vat += line.num("AFA");
+        b.number(item, "adoertek", inCurrency(a, f.vat) * d);
+        b.number(item, "bruttoar", inCurrency(a, f.net + f.vat) * d);
+        b.number(item, "arengedm", inCurrency(a, line.num("ENGERT")) * d);
     }
-    return rows;
 }
 
-// simplified: an invoice of simplified content, the only kind the schema gives the VAT content
-// of the total for.
-void appendTotals(Builder& b, pugi::xml_node szamla, const std::vector<VatRow>& rows,
-                  const NavRow& h, int d, bool simplified) {
+// The rate rows and the totals, signed, in the invoice's currency. simplified: an invoice of
+// simplified content, the only kind the schema gives the VAT content of the total for.
+void appendTotals(Builder& b, pugi::xml_node szamla, const core::DocumentAmounts& a,
+                  bool simplified) {
+    const bool forint = a.currency == "HUF";
     pugi::xml_node totals = b.node(szamla, "osszesites");
-    for (const VatRow& row : rows) {
+    for (const core::RateAmounts& row : a.rates) {
         pugi::xml_node r = b.node(totals, "afarovat");
-        b.number(r, "nettoar", row.net * d);
-        b.text(r, "adokulcs", rateCode(row.code));
-        b.number(r, "adoertek", row.vat * d);
-        b.number(r, "bruttoar", row.gross * d);
+        b.number(r, "nettoar", forint ? row.net : row.netCurrency);
+        b.text(r, "adokulcs", rateCode(clean(row.code, 2)));
+        b.number(r, "adoertek", forint ? row.vat : row.vatCurrency);
+        b.number(r, "bruttoar", forint ? row.gross() : row.grossCurrency());
     }
     pugi::xml_node sum = b.node(totals, "vegosszeg");
-    const double net = h.num("NETTOFT");
-    const double gross = h.num("BRUTTOFT");
-    // Whole forints, halves to even, as the totals were printed.
-    const double netWhole = std::nearbyint(net);
-    const double grossWhole = std::nearbyint(gross);
-    b.number(sum, "nettoarossz", net * d);
-    b.number(sum, "afaertekossz", d * (grossWhole - netWhole));
-    b.number(sum, "bruttoarossz", gross * d);
+    const double net = forint ? a.net : a.netCurrency;
+    const double gross = forint ? a.gross() : a.grossCurrency();
+    // Forint totals in whole forints, halves to even, as the totals were printed.
+    const double netWhole = forint ? std::nearbyint(net) : net;
+    const double grossWhole = forint ? std::nearbyint(gross) : gross;
+    b.number(sum, "nettoarossz", net);
+    b.number(sum, "afaertekossz", grossWhole - netWhole);
+    b.number(sum, "bruttoarossz", gross);
     if (simplified)
-        b.number(sum, "afa_tartalom", netWhole == 0 ? 0.0 : d * (grossWhole / netWhole - 1));
+        b.number(sum, "afa_tartalom",
+                 netWhole == 0 ? 0.0 : (grossWhole / netWhole - 1) * (netWhole < 0 ? -1 : 1));
 }
 
 }  // namespace
@@ -273,18 +272,17 @@ void AppendNavinfoInvoice(pugi::xml_node root, const NavinfoInvoice& inv,
     const NavRow& h = inv.head;
     Builder b(missing);
     const std::string type = h.trimmed("TIPUS");
+    // The invoice's kind; its amounts' sign is the document's own (a storno the opposite of
+    // what it cancels, whatever kind it copied).
     std::string code = "1";
-    int d = 1;
     if (type == "EBY") {
         code = "2";
     } else if (h.trimmed("HELYESBITO") == "H") {
         code = "3";
     } else if (h.trimmed("STORNOJEL") == "S") {
         code = "4";
-        d = -1;
     } else if (!type.empty() && type[0] == 'V') {
         code = "6";
-        d = -1;
     }
 
     pugi::xml_node szamla = b.node(root, "szamla");
@@ -297,7 +295,7 @@ void AppendNavinfoInvoice(pugi::xml_node root, const NavinfoInvoice& inv,
     appendSeller(b, szamla, inv.seller);
     appendBuyer(b, szamla, inv);
     appendRepresentative(b, szamla, h);
-    const std::vector<VatRow> rows = appendLines(b, szamla, inv.lines, d);
+    appendLines(b, szamla, inv.lines, inv.amounts);
     if (code == "3")
         b.required(b.node(szamla, "modosito_szla"), "eredeti_sorszam", h.str("ALAPBIZSZ"),
                    "eredeti számla sorszáma");
@@ -313,7 +311,7 @@ void AppendNavinfoInvoice(pugi::xml_node root, const NavinfoInvoice& inv,
     b.text(optional, "fiz_mod", NavinfoPaymentMode(h.str("FIZMOD")));
     b.text(optional, "penznem", h.str("DEVIZANEM"));
 
-    appendTotals(b, szamla, rows, h, d, code == "2");
+    appendTotals(b, szamla, inv.amounts, code == "2");
 }
 
 }  // namespace zerib::taxreporting

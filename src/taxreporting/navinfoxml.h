@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "navxmldata.h"
 
 // The elements of the audit data export: one invoice's szamla element from its rows, and the
@@ -15,12 +16,16 @@ inline constexpr const char* kNavinfoNamespace = "http://schemas.nav.gov.hu/2013
 
 // An invoice as the export reads it: the header with the customer's second name line and
 // representative, the company row in force on the invoice date, the lines with their
-// article's tariff number and unit, and the buyer's postcode as the file gives it.
+// article's tariff number and unit, the buyer's postcode as the file gives it, and the
+// invoice's amounts per VAT rate with its sign (core::ReadDocumentAmounts), which its rate rows
+// and totals state and whose sign its lines take. The amounts are written in the invoice's
+// currency, the one its penznem names: a currency invoice's forint lines at its exchange rate.
 struct NavinfoInvoice {
     NavRow head;
     NavRow seller;
     std::vector<NavRow> lines;
     std::string buyerPostcode;
+    core::DocumentAmounts amounts;
 };
 
 // A number with at most two decimals, rounded half away from zero, a point as separator.

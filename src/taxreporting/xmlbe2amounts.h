@@ -10,60 +10,25 @@ class Td;
 }
 
 // The amounts of the VAT return, in whole thousands of forints, read from the active versions
-// of the documents whose VAT month lies in the period. A line counts with +1 when its type's
-// TARTOZIK is "I", else -1, reversed once more for a storno. A line counts at its invoiced
-// price: the later cost a receipt's line carries in its net price (PLUSKTG) is no part of the
-// partner's invoice and its VAT. %VATTYPE% stands for the condition of the types that count
+// of the documents whose VAT month lies in the period: each document's amounts per VAT code as
+// core::ReadDocumentAmounts states them (its lines at their invoiced price, a sale's end-value
+// items, signed by what the document does: a purchase counts positive on the supplier side as a
+// sale on the sales side). %VATTYPE% stands for the condition of the types that count
 // (core/taxtypes.h), on the type alias T.
 namespace zerib::taxreporting {
 
-// The partner sheets' invoices: supplier-side invoices with VAT, one row per invoice.
-inline constexpr const char* kReturnPartnerInvoicesSql =
-    "select F.UGYFELADO,F.UGYFELNEV,F.SZAMLASZAM,F.TELJKELT,"
-    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', -1, 1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS NETTO,"
-    " ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
-    " * IIF(T.TARTOZIK = 'I', -1, 1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
-    " FROM FORGFEJ F"
-    " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
-    " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
+// The documents of one side whose VAT month lies in the range; the side's filter line is put
+// in the place of %SIDE%.
+inline constexpr const char* kReturnDocumentsSql =
+    "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.STORNOJEL, F.UGYFELADO, F.UGYFELNEV,"
+    " F.SZAMLASZAM, F.TELJKELT"
+    " FROM FORGFEJ F JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " AND F.STORNOJEL = 'N' AND %VATTYPE% AND T.SZALLITOI = 'I'"
-    " GROUP BY F.SZAMLASZAM, F.UGYFELADO, F.UGYFELNEV, F.TELJKELT"
-    " HAVING SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
-    " * IIF(T.TARTOZIK = 'I', -1, 1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) <> 0"
-    " ORDER BY F.UGYFELADO, F.SZAMLASZAM";
+    " %SIDE% AND %VATTYPE%";
 
-// The base and VAT per VAT code of one side; the side's filter line is put in its place.
-inline constexpr const char* kReturnCodeTotalsSql =
-    "select S.AFAKULCS,"
-    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * IIF(T.TARTOZIK = 'I', 1, -1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) AS NETTO,"
-    " SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
-    " * IIF(T.TARTOZIK = 'I', 1, -1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) AS AFA, A.ALAPAZON, A.AFAAZON"
-    " FROM FORGFEJ F"
-    " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
-    " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
-    " JOIN SZ_ADOASZLA A ON A.KOD = S.AFAKULCS AND A.NTIPUS = :ntipus"
-    " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " %SIDE% AND %VATTYPE%"
-    " GROUP BY S.AFAKULCS, A.ALAPAZON, A.AFAAZON ORDER BY S.AFAKULCS";
-
-// The VAT of one code and side over the VAT months from :honaptol through :honapig, rounded to
-// thousands; the month range of the year so far.
-inline constexpr const char* kReturnYearToDateSql =
-    "select ROUND(SUM((S.NETTOAR - COALESCE(S.PLUSKTG, 0)) * S.MENNYISEG * S.AFASZORZO"
-    " * IIF(T.TARTOZIK = 'I', 1, -1)"
-    " * IIF(F.STORNOJEL = 'S', -1, 1)) / 1000) AS AFA"
-    " FROM FORGFEJ F"
-    " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
-    " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
-    " JOIN SZ_ADOASZLA A ON A.KOD = S.AFAKULCS AND A.NTIPUS = :ntipus"
-    " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " %SIDE% AND %VATTYPE% AND S.AFAKULCS = :kod";
+// The return's fields of the codes of one side.
+inline constexpr const char* kReturnCodeFieldsSql =
+    "select KOD, ALAPAZON, AFAAZON FROM SZ_ADOASZLA WHERE NTIPUS = :ntipus";
 
 inline constexpr const char* kSalesSideLine = "AND T.VEVOI='I'";
 inline constexpr const char* kSupplierSideLine = "AND T.SZALLITOI='I'";

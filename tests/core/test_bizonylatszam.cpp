@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,7 +58,20 @@ TEST_F(DocNumberTest, TheFirstDrawOfAYearMakesItsCounterAndTheNextOnesCountOn) {
     EXPECT_EQ(final("VNAGYKER", "EBN", number), "27N0001");
     td.WorkingYear = "2026";
     td.SiteCode = "02";
-    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26N0001");
+    td.q_sz_thely.Locate("KOD", std::string("02"));
+    // Under the company's mask, without the site's letter, the Győr counter's first number
+    // would be the centre's first one: refused, naming the mask and both sites.
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
+    EXPECT_EQ(number, 1);  // untouched since the draw of 2027
+    EXPECT_EQ(messages,
+              Lines{"A(z) \"yybn4\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) "
+                    "01 telephely is ebbe az adatbázisba számoz: a(z) 02 telephely 2026 VNAGYKER "
+                    "kulcsú számai az övéivel egyeznének. Vegye fel a telephely betűjelét a "
+                    "formátumba!"});
+    EXPECT_FALSE(counter("VNAGYKER", "2026", "02").exists);
+    // With the letter each site numbers on its own.
+    setMask("yytbn4");
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26GN001");
     EXPECT_EQ(counter("VNAGYKER", "2026", "01").last, 2);
     EXPECT_TRUE(questions.empty());
 }

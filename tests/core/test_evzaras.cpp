@@ -285,8 +285,10 @@ TEST_F(YearEndTest, ACopyThatCannotBeMadeAsksWhetherToStop) {
     EXPECT_EQ(messages, std::vector<std::string>{"Indítsa újra a programot!"});
 }
 
-TEST_F(YearEndTest, AFailureWhileDocumentsAreRewrittenLeavesTheTriggersOnAndUndoesTheDocuments) {
+TEST_F(YearEndTest,
+       AFailureWhileDocumentsAreRewrittenLeavesTheTriggersOnAndUndoesTheOpeningAndTheDocuments) {
     addDocs(kYear);
+    const double opening = stock("NYITOMENNY");
     ddl("create exception E_ZARAS_TESZT 'carry refused'");
     ddl("create trigger T_ZARAS_TESZT for FORGFEJ active before update position 90 as begin "
         "if (new.EV <> old.EV) then exception E_ZARAS_TESZT; end");
@@ -306,6 +308,12 @@ TEST_F(YearEndTest, AFailureWhileDocumentsAreRewrittenLeavesTheTriggersOnAndUndo
     EXPECT_EQ(one("select count(*) from FORGFEJ where AKTIV <> 'I' or EV <> '" + year + "'"), "0");
     EXPECT_EQ(one("select count(*) from FORGSOR where AKTIV <> 'I'"), "0");
     EXPECT_EQ(one("select AKTUALISEV from CEG"), year);
+    // The opening stock went back with the documents (the repaired closing is 41): the year
+    // counts its movements once.
+    EXPECT_DOUBLE_EQ(stock("NYITOMENNY"), opening);
+    EXPECT_DOUBLE_EQ(stock("ZAROMENNY"), 41);
+    EXPECT_EQ(column("select LEPES from EVZARAS order by LEPES"),
+              (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(fs::is_regular_file(copyFile()));  // the steps before stay done
 
     // Started again once the cause is gone; the stock was repaired by the first run already.
@@ -345,9 +353,9 @@ const char* const kNewYearStock = "15 1500 15 1500 100 13 2";
 const char* const kClosedYearStock = "10 1000 15 1500 100 13 2";
 
 struct BrokenStep {
-    int step;            // 0: nothing breaks
-    const char* table;   // where the step's failure is raised, by a trigger made as step
-    const char* event;   // madeAt starts (step 6 runs inside step 5's transaction)
+    int step;           // 0: nothing breaks
+    const char* table;  // where the step's failure is raised, by a trigger made as step
+    const char* event;  // madeAt starts (steps 5 to 9 run inside step 4's transaction)
     const char* condition;
     int madeAt = 0;
 };
@@ -456,9 +464,10 @@ TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
         EXPECT_EQ(activeTriggers(), "5");
         ddl("drop trigger T_ZARAS_HIBA");
         // The steps before the failed one are recorded; the failed one is not.
-        const std::vector<std::string> done = column(
-            "select LEPES from EVZARAS where EV = '" + year + "' order by LEPES");
-        const int expectedDone = broken.step == 6 ? 4 : broken.step - 1;
+        const std::vector<std::string> done =
+            column("select LEPES from EVZARAS where EV = '" + year + "' order by LEPES");
+        // Steps 4 to 9 commit together: a failure among them leaves none of them done.
+        const int expectedDone = broken.step >= 4 && broken.step <= 9 ? 3 : broken.step - 1;
         EXPECT_EQ(static_cast<int>(done.size()), expectedDone);
         const YearEndState state = ReadYearEndState(td);
         EXPECT_EQ(state.Year, year);
@@ -526,15 +535,14 @@ TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, YearEndRestartTest,
-    ::testing::Values(BrokenStep{0, "", "", ""},
-                      BrokenStep{1, "KESZLET", "before update", "1 = 1"},
+    ::testing::Values(BrokenStep{0, "", "", ""}, BrokenStep{1, "KESZLET", "before update", "1 = 1"},
                       BrokenStep{2, "SORSZAM", "before update", "1 = 1"},
                       BrokenStep{4, "KESZLET", "before update", "1 = 1"},
-                      BrokenStep{5, "FORGFEJ", "before update", "new.AKTIV <> old.AKTIV"},
-                      BrokenStep{6, "FORGFEJ", "before update", "new.EV <> old.EV", 5},
-                      BrokenStep{7, "TEXPORT", "before delete", "1 = 1"},
-                      BrokenStep{8, "LELVEZ", "before delete", "1 = 1"},
-                      BrokenStep{9, "CEG", "before update", "1 = 1"},
+                      BrokenStep{5, "FORGFEJ", "before update", "new.AKTIV <> old.AKTIV", 4},
+                      BrokenStep{6, "FORGFEJ", "before update", "new.EV <> old.EV", 4},
+                      BrokenStep{7, "TEXPORT", "before delete", "1 = 1", 4},
+                      BrokenStep{8, "LELVEZ", "before delete", "1 = 1", 4},
+                      BrokenStep{9, "CEG", "before update", "1 = 1", 4},
                       BrokenStep{10, "KESZLET", "before update", "1 = 1"}),
     [](const ::testing::TestParamInfo<BrokenStep>& info) {
         return info.param.step == 0 ? std::string("Unbroken")
@@ -563,17 +571,20 @@ TEST_F(YearEndRestartTest, AStopForABackupGoesOnWithTheCopy) {
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);
 }
 
-// A start cut short after steps 5 and 6 committed, before the stock triggers were switched on
+// A start cut short after steps 4 to 9 committed, before the stock triggers were switched on
 // again: the next start switches them on.
 TEST_F(YearEndRestartTest, AStartAfterTheDocumentRewriteSwitchesTheStockTriggersOn) {
     prepareYear();
     YearEndOptions options;
     options.ClosedYearFolder = copyFile().parent_path().string();
     ddl("create exception E_ZARAS_TESZT 'a step refused'");
-    ddl("create trigger T_ZARAS_HIBA for TEXPORT active before delete position 90 as begin "
-        "exception E_ZARAS_TESZT; end");
+    // Step 10 is the first to touch the stock in the next year.
+    ddl("create trigger T_ZARAS_HIBA for KESZLET active before update position 90 as begin "
+        "if (exists(select 1 from CEG where AKTUALISEV = '" +
+        next + "')) then exception E_ZARAS_TESZT; end");
     const YearEndProgress quiet{[](const std::string&) {}, [](int, int) {}};
-    ASSERT_EQ(RunYearEndClosing(td, options, quiet).failedStep, 7);
+    options.SkipStockRepair = true;
+    ASSERT_EQ(RunYearEndClosing(td, options, quiet).failedStep, 10);
     ddl("drop trigger T_ZARAS_HIBA");
     for (const char* name : yearend::kStockTriggers)
         ddl(std::string("alter trigger ") + name + " inactive");

@@ -402,10 +402,11 @@ TEST_F(DocumentTotalsTest, ACurrencyDocumentCountsItsLinesForintAmounts) {
     EXPECT_EQ(net, 2130);
     EXPECT_EQ(vat, 319);
 
-    // Currency net 2.46 + 2.97, gross 3.1242 + 3.1185, also the gross payable; the forints
-    // are the breakdown's.
+    // Currency net 2.46 + 2.97, gross 2.46 + 0.66 (0.6642 rounded to the cent) + 2.97 + 0.15
+    // (0.1485), each line's VAT rounded as the entry store rounds it, also the gross payable;
+    // the forints are the breakdown's.
     d2.UpdateDocumentTotals("TZ", "D1", 1);
-    const std::vector<double> want{5.43, 2130, 6.2427, 2449, 6.2427, 0};
+    const std::vector<double> want{5.43, 2130, 6.24, 2449, 6.24, 0};
     const std::vector<double> got = headerTotals("D1", 1);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -371,4 +372,48 @@ TEST_F(DocStoreTest, ABusyCounterRefusesTheStoreUntilItIsFree) {
     EXPECT_FALSE(store().key.bizonylat.empty());
     EXPECT_EQ(counter("VNAGYKER").last, 1);
     EXPECT_EQ(rows("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"), Lines{"0"});
+}
+
+// Two workstations of two sites storing into one database, each on its own connection. Under
+// a mask without the site's letter the Győr workstation's first invoice would take the
+// centre's first number: its store is refused with a message that names the mask and the
+// sites, and nothing of it is written. With the site's letter in the mask, as the built-in
+// default has it, each site numbers on its own.
+TEST_F(DocStoreTest, TwoSitesStoringIntoOneDatabaseNeverShareANumber) {
+    setMask("yybn4");
+    begin("EBN");
+    line("A001", 1, 1000.5);
+    const std::string centre = store().key.bizonylat;
+    EXPECT_EQ(centre, "26N0001");
+
+    core::Td gyor;
+    gyor.db1.setSettings(database.settings());
+    gyor.db1.connect();
+    test::settleNumberingSession(gyor, "ADMIN");
+    gyor.LoginUserCode = "GY";
+    gyor.SiteCode = "02";
+    gyor.q_sz_thely.Locate("KOD", std::string("02"));
+    test::EntryStore there(gyor);
+    there.begin("EBN");
+    there.line("B001", 2, 333.3);
+    const Lines before = everything();
+    messages.clear();
+    EXPECT_THROW(there.store(), SilentAbort);
+    ASSERT_GE(messages.size(), 1u);
+    const std::string refusal = messages.front();
+    EXPECT_NE(refusal.find("\"yybn4\""), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("01 telephely"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("02 telephely"), std::string::npos) << refusal;
+    EXPECT_EQ(everything(), before);
+
+    setMask("yytbn5");
+    core::Td::ReopenQuery(gyor.q_ceg);
+    const std::string gyorNumber = there.store().key.bizonylat;
+    EXPECT_EQ(gyorNumber, "26GN001");
+    begin("EBN");
+    line("A001", 1, 1000.5);
+    EXPECT_EQ(store().key.bizonylat, "26KN002");
+    Lines numbers = rows("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN'");
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (Lines{"26GN001", "26KN002", "26N0001"}));
 }

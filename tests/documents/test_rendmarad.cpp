@@ -14,7 +14,7 @@
 using namespace zerib;
 using documents::TSzelekted;
 using Rows = std::vector<std::string>;
-using Lines = std::vector<std::pair<std::string, double>>;  // article, quantity
+using ArticleQuantities = std::vector<std::pair<std::string, double>>;  // article, quantity
 
 namespace {
 
@@ -25,7 +25,8 @@ class OrderRemainderTest : public test::TdFixture {
         td.WorkingYear = "2026";
     }
 
-    void document(const std::string& type, const std::string& number, const Lines& lines) {
+    void document(const std::string& type, const std::string& number,
+                  const ArticleQuantities& lines) {
         exec(
             "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, DEVIZANEM, "
             "ARFOLYAM, ENGEDSZAZ2, NETTOFT) VALUES ('" +
@@ -70,7 +71,7 @@ class OrderRemainderTest : public test::TdFixture {
 TEST_F(OrderRemainderTest, TheDeliveryServesTheOrdersInTurn) {
     struct Case {
         const char* name;
-        Lines first, second, delivery;
+        ArticleQuantities first, second, delivery;
         Rows lines, versions;
     };
     const Case cases[] = {

@@ -52,18 +52,18 @@ TEST(AdatkuldesLines, QueueLinesValuesAndNames) {
     for (const LineCase& c : {
              LineCase{"U", "V001",
                       "update or insert into UGYFEL (KOD,NEV , HITELKERET ) Values ( "
-                      "'V001','Kis Kft',1500.00 ); "},
+                      "'V001','Kis Kft',1500 ); "},
              LineCase{"U", "V002",
-                      "Update UGYFEL Set KOD='V002', NEV='Kis Kft', HITELKERET=1500.00, "
+                      "Update UGYFEL Set KOD='V002', NEV='Kis Kft', HITELKERET=1500, "
                       "FAX=Null where KOD = 'V001';"},
              LineCase{"D", "V001", "Delete from UGYFEL where KOD = 'V001'; "},
              LineCase{"I", "V001",
                       "update or insert into UGYFEL (KOD , NEV , HITELKERET ) Values ( "
-                      "'V001','Kis Kft',1500.00 ); "},
+                      "'V001','Kis Kft',1500 ); "},
              LineCase{"X", "V001", ""},
          }) {
         SCOPED_TRACE(std::string(c.statement) + " " + c.newCode);
-        EXPECT_EQ(exchange::QueueStatementLine(customerRow(c.statement, c.newCode), 2), c.line);
+        EXPECT_EQ(exchange::QueueStatementLine(customerRow(c.statement, c.newCode)), c.line);
     }
 
     // A changed key further down is noticed; a number key stays bare, other texts are quoted.
@@ -73,39 +73,45 @@ TEST(AdatkuldesLines, QueueLinesValuesAndNames) {
     price.keyFields = {"1", "2", "", "", "", ""};
     price.keyValues = {"A001", " 7 ", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     price.triples = {{"ARUKOD", "A001", "S"}, {"SORSZAM", "8", "N"}, {"AR", "1.5", "N"}};
-    EXPECT_EQ(exchange::QueueStatementLine(price, 2),
-              "Update ARAK Set ARUKOD='A001', SORSZAM=8.00, AR=1.50 where ARUKOD = 'A001' And "
+    EXPECT_EQ(exchange::QueueStatementLine(price),
+              "Update ARAK Set ARUKOD='A001', SORSZAM=8, AR=1.5 where ARUKOD = 'A001' And "
               "SORSZAM = 7;");
     price.keyValues[1] = "7) or (1=1";
-    EXPECT_EQ(exchange::QueueStatementLine(price, 2),
-              "Update ARAK Set ARUKOD='A001', SORSZAM=8.00, AR=1.50 where ARUKOD = 'A001' And "
+    EXPECT_EQ(exchange::QueueStatementLine(price),
+              "Update ARAK Set ARUKOD='A001', SORSZAM=8, AR=1.5 where ARUKOD = 'A001' And "
               "SORSZAM = '7) or (1=1';");
     price.keyFields[1] = "99";
-    EXPECT_THROW(exchange::QueueStatementLine(price, 2), std::runtime_error);
+    EXPECT_THROW(exchange::QueueStatementLine(price), std::runtime_error);
 
+    // A number goes with every digit it was queued with: a rate of four decimals, a multiplier
+    // or a euro price of three are not cut to the company's rounding.
     struct ValueCase {
         const char* type;
         std::optional<std::string> value;
-        int decimals;
         const char* written;
     };
     for (const ValueCase& c : {
-             ValueCase{"N", "1,5", 2, "1.50"},
-             ValueCase{"N", "1.5", 2, "1.50"},
-             ValueCase{"N", "2.345", 2, "2.35"},
-             ValueCase{"N", "-1234567.5", 0, "-1234568"},
-             ValueCase{"N", "", 2, "0.00"},
-             ValueCase{"N", std::nullopt, 2, "Null"},
-             ValueCase{"S", "Kis's Kft", 2, "'Kis''s Kft'"},
-             ValueCase{"S", "", 2, "''"},
-             ValueCase{"S", "első\r\nmásodik", 2,
+             ValueCase{"N", "1,5", "1.5"},
+             ValueCase{"N", "1.5", "1.5"},
+             ValueCase{"N", "2.345", "2.345"},
+             ValueCase{"N", "392.4567", "392.4567"},
+             ValueCase{"N", "1.375", "1.375"},
+             ValueCase{"N", "0.125", "0.125"},
+             ValueCase{"N", "63314.22594375", "63314.22594375"},
+             ValueCase{"N", "-1234567.5", "-1234567.5"},
+             ValueCase{"N", "1500", "1500"},
+             ValueCase{"N", "", "0"},
+             ValueCase{"N", std::nullopt, "Null"},
+             ValueCase{"S", "Kis's Kft", "'Kis''s Kft'"},
+             ValueCase{"S", "", "''"},
+             ValueCase{"S", "első\r\nmásodik",
                        "'első' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
                        "'második'"},
-             ValueCase{"S", "\n", 2, "ASCII_CHAR(10)"},
-             ValueCase{"D", "1); delete from UGYFEL; --", 2, "'1); delete from UGYFEL; --'"},
+             ValueCase{"S", "\n", "ASCII_CHAR(10)"},
+             ValueCase{"D", "1); delete from UGYFEL; --", "'1); delete from UGYFEL; --'"},
          }) {
         SCOPED_TRACE(c.value.value_or("NULL"));
-        EXPECT_EQ(exchange::FormatQueueValue(c.type, c.value, c.decimals), c.written);
+        EXPECT_EQ(exchange::FormatQueueValue(c.type, c.value), c.written);
     }
 
     EXPECT_EQ(exchange::SendFileName(" /adat/ ", "26K0015", "2026.12.11", "_KOZPONT"),
@@ -251,9 +257,9 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0],
               "update or insert into UGYFEL (KOD,NEV , HITELKERET ) Values ( 'V001','Kis''s "
-              "Kft',1500.00 ); ");
+              "Kft',1500 ); ");
     EXPECT_EQ(lines[1],
-              "Update UGYFEL Set KOD='V002', NEV='Kis''s Kft', HITELKERET=1500.00, FAX=Null "
+              "Update UGYFEL Set KOD='V002', NEV='Kis''s Kft', HITELKERET=1500, FAX=Null "
               "where KOD = 'V001';");
     EXPECT_EQ(lines[2], "Delete from UGYFEL where KOD = 'V002'; ");
     EXPECT_EQ(lines[3].rfind("Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,", 0), 0u) << lines[3];

@@ -11,6 +11,8 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "documents/bizfelbase.h"
+#include "documents/bizfellines.h"
+#include "documents/bizfeltexts.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
 #include "masterdata/torzs.h"
@@ -50,6 +52,21 @@ class SiteReceipt : public TdFixture {
     }
 
     void sameAtBothSites(const std::string& sql) { ExpectSameAtBothSites(td.db1, other.db1, sql); }
+    // The VAT codes' list wired as the code-table editor wires it, the master-data target out of
+    // reach: each change is queued.
+    void editVatCodesWhileTheTargetIsAway(EditableList& list, masterdata::MirroredWrite& pending) {
+        td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
+        list.q.BeforePost = [&pending](db::Dataset& rows) {
+            pending = masterdata::MirroredWriteOf(rows);
+            core::Td::PostViaUpdateSQL(rows);
+        };
+        list.q.AfterPost = [this, &pending](db::Dataset& rows) {
+            masterdata::MirrorRow(td, "SZ_ADO", rows, pending);
+        };
+        list.q.BeforeDelete = [this](db::Dataset& rows) {
+            masterdata::DeleteTableRow(td, rows, {"SZ_ADO", "ÁFA kulcsok"});
+        };
+    }
     void documentsSameAtBothSites() {
         sameAtBothSites("SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO");
         sameAtBothSites(
@@ -79,6 +96,78 @@ TEST_F(SiteReceipt, FiguresArriveToTheLastDigit) {
         std::vector<std::string>{"2.4567"});
     EXPECT_EQ(sendAndReceive().total, 1);
     documentsSameAtBothSites();
+}
+
+// What the user records in the entry besides the lines: a handling charge and a later discount
+// in the end-value form, a header text and a comment on the first line.
+void RecordBesideTheLines(core::Td& td, EntryStore& entry, const std::string& charge) {
+    StoreEndValueItem(td, entry, "KK", "+", charge);
+    StoreEndValueItem(td, entry, "ENG", "-", "12.5");
+    const int version = static_cast<int>(entry.header.FieldByName("VERZIO").AsInteger());
+    const documents::LongTextKey text{entry.doc.docType, entry.doc.tempNumber, version};
+    documents::StoreLongText(
+        td, text, {"Szállítás két héten belül", "Köszönjük!"},
+        documents::StartingLongText(td, text, {entry.doc.docType, "", 1}).stored);
+    documents::StoreLineComment(td, {entry.doc.docType, entry.doc.tempNumber, version}, 10, "A001",
+                                "Kérésre 'csomagolva'");
+}
+
+// Every row a document version owns arrives beside its header and lines: the end-value items,
+// the header text and the line comments, of a euro invoice at a rate of four decimals, of a
+// cancelled invoice and its storno, and of an invoice stored again as its second version. The
+// stock the receiver posts from them is the sender's.
+TEST_F(SiteReceipt, EveryRowADocumentVersionOwnsReachesTheOtherSite) {
+    EntryHeader euro{.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}};
+    euro.inEntry = [this](EntryStore& entry) { RecordBesideTheLines(td, entry, "1.25"); };
+    EntryHeader forint{};
+    forint.inEntry = [this](EntryStore& entry) { RecordBesideTheLines(td, entry, "500"); };
+    docs.store(euro, {{"A001", 2.5, 12.345, "1", 27}, {"B001", 3, 7.5, "1", 5}});
+    const std::string cancelled = docs.store(forint, {{"A001", 2, 1000.5}, {"B001", 1, 333.3}});
+    const std::string changed = docs.store(forint, {{"A001", 1, 1250}});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGVEG WHERE TIPUS = 'EBN'"),
+              std::vector<std::string>{"6"});
+    EXPECT_EQ(sendAndReceive().total, 3);
+
+    docs.storno("EBN", cancelled);
+    // The second version takes what the first one owned as the entry form takes it.
+    docs.storeVersion({}, changed, 2, {{"A001", 3, 1250.75}, {"A002", 1, 24700}});
+    EXPECT_EQ(sendAndReceive().total, 2);
+
+    for (const char* sql : {
+             "SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO",
+             "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO, TETELSOR",
+             "SELECT * FROM FORGVEG WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO, KOD",
+             "SELECT * FROM FORGFEJDUMA WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO",
+             "SELECT * FROM FORGSORDUMA WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, VERZIO, "
+             "TETELSOR",
+             "SELECT * FROM KESZLET WHERE ARUKOD IN ('A001', 'A002', 'B001') ORDER BY ARUKOD, "
+             "RAKTAR",
+         })
+        sameAtBothSites(sql);
+}
+
+// Master-data figures queued for the other site arrive with every digit they were stored with,
+// as a change written there directly does.
+TEST_F(SiteReceipt, QueuedMasterDataFiguresArriveWithEveryDigit) {
+    EditableList list(td, "SZ_ADO", 1);
+    masterdata::MirroredWrite pending;
+    editVatCodesWhileTheTargetIsAway(list, pending);
+    list.q.Append();
+    list.f("KOD").SetAsString("33");
+    list.f("NEV").SetAsString("Különleges kulcs");
+    list.f("ERTEK").SetAsFloat(0.1875);
+    list.q.Post();
+    ASSERT_TRUE(list.q.Locate("KOD", std::string("33")));
+    list.q.Edit();
+    list.f("NEV").SetAsString("Módosított kulcs");
+    list.f("ERTEK").SetAsFloat(0.0125);
+    list.q.Post();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM TEXPORT"), std::vector<std::string>{"2"});
+    EXPECT_EQ(sendAndReceive().total, 2);
+    sameAtBothSites("SELECT KOD, NEV, ERTEK FROM SZ_ADO WHERE KOD = '33'");
+    EXPECT_EQ(
+        SiteRowsOf(other.db1, "SELECT ERTEK FROM SZ_ADO WHERE KOD = '33'").at(0).at(0).asDouble(),
+        0.0125);
 }
 
 // A document cancelled, and one stored again as a new version, after the first send: the
@@ -116,20 +205,9 @@ TEST_F(SiteReceipt, AStornoAndANewVersionAfterTheSendReachTheOtherSite) {
 // site through the queue when the master-data target cannot be reached, and straight away when
 // it can.
 TEST_F(SiteReceipt, TheCodeTableEditorsChangesReachTheOtherSite) {
-    td.MasterExportDbPath = (dir.path() / "nincs" / "TORZS.FDB").string();
     EditableList list(td, "SZ_ADO", 1);
     masterdata::MirroredWrite pending;
-    // Wired as the code-table editor wires its list.
-    list.q.BeforePost = [&pending](db::Dataset& rows) {
-        pending = masterdata::MirroredWriteOf(rows);
-        core::Td::PostViaUpdateSQL(rows);
-    };
-    list.q.AfterPost = [&](db::Dataset& rows) {
-        masterdata::MirrorRow(td, "SZ_ADO", rows, pending);
-    };
-    list.q.BeforeDelete = [&](db::Dataset& rows) {
-        masterdata::DeleteTableRow(td, rows, {"SZ_ADO", "ÁFA kulcsok"});
-    };
+    editVatCodesWhileTheTargetIsAway(list, pending);
     // A text left empty arrives as an empty text, as the direct write to the target writes it.
     const std::string vat =
         "SELECT KOD, NEV, ERTEK, COALESCE(DATUMTOL, ''), COALESCE(DATUMIG, ''), COALESCE(MILETT, "

@@ -303,5 +303,35 @@ TEST_F(CurrencyAmountTest, MergedEuroOrdersHoldTheirTotalsInEuroAndInForints) {
         EXPECT_NEAR(headerValue(c.column, "EBR", merged.number), c.expected, 1e-6) << c.column;
 }
 
+// Euro totals written again from the lines (a reservation, a merge, an order-line import) are
+// those the entry store gives: each line's VAT rounded to the cent. 1 A001 at 30.99 EUR is
+// 39.36 gross (30.99 x 1.27 = 39.3573 unrounded); merged with 1 at 10.33 (13.12 gross), 2 at
+// the weighted 20.66 are 41.32 net and 52.48 gross (52.4764 unrounded).
+TEST_F(CurrencyAmountTest, EuroTotalsWrittenAgainAreRoundedLineByLine) {
+    const auto order = [this](double price) {
+        begin("EBR");
+        set("DEVIZANEM", "EUR");
+        header.FieldByName("ARFOLYAM").SetAsFloat(kRate);
+        line("A001", 1, price, kRate);
+        return store(kRate).key.bizonylat;
+    };
+    const std::string single = order(30.99);
+    EXPECT_NEAR(headerValue("BRUTTOERT", "EBR", single), 39.36, 1e-9) << "stored";
+    d2.UpdateDocumentTotals("EBR", single, 1);
+    EXPECT_NEAR(headerValue("BRUTTOERT", "EBR", single), 39.36, 1e-9) << "written again";
+    EXPECT_NEAR(headerValue("BRUTTO", "EBR", single), 39.36, 1e-9) << "written again";
+
+    orders::OrderMergeRequest r;
+    r.type = "EBR";
+    r.counter = "VRENDELES";
+    for (const std::string& merged : {order(30.99), order(10.33)})
+        r.selected.push_back({"EBR", merged, 1});
+    r.chooseMode = [](const std::string&) { return 1; };
+    const orders::OrderMergeResult merged = orders::MergeCustomerOrders(td, r);
+    ASSERT_FALSE(merged.number.empty());
+    EXPECT_NEAR(headerValue("NETTOERT", "EBR", merged.number), 41.32, 1e-9);
+    EXPECT_NEAR(headerValue("BRUTTOERT", "EBR", merged.number), 52.48, 1e-9);
+}
+
 }  // namespace
 }  // namespace zerib::test

@@ -18,6 +18,7 @@
 #include "documents/docexchange.h"
 #include "exchange/edi.h"
 #include "platform/text/codepage.h"
+#include "storedhistory.h"
 #include "storedinvoice.h"
 #include "tempdir.h"
 
@@ -165,8 +166,10 @@ TEST_F(EdiTest, InvoicesAsTheirGoldenFiles) {
              core::Td::ReopenQuery(td.q_ceg);
              return Doc{.number = number};
          },
-         {"<szla:nettoegysegar>100</szla:nettoegysegar>", "<szla:nettoar>200</szla:nettoar>",
-          "<szla:afaertek>54</szla:afaertek>", "<szla:bruttoar>254</szla:bruttoar>",
+         // The unit price with its fillér; the line's amounts at the invoice's two decimals.
+         {"<szla:nettoegysegar>99.6</szla:nettoegysegar>", "<szla:nettoar>199.2</szla:nettoar>",
+          "<szla:afaertek>53.78</szla:afaertek>", "<szla:bruttoar>252.98</szla:bruttoar>",
+          "<szla:nettoarossz>199.2</szla:nettoarossz>",
           "<szla:nettoegysegar></szla:nettoegysegar>"},
          {}},
         {"cancelled_return",
@@ -251,12 +254,21 @@ std::vector<std::string> texts(xmlDocPtr doc, const char* path) {
     return out;
 }
 
-// An invoice stored through the entry store with fractional quantities: each line's quantity
-// is a decimal number the chain reads as stored, and quantity times unit price is the line's
-// net, the nets adding up to the total.
+// An invoice stored through the entry store with fractional quantities and unit prices at two
+// VAT rates, and a handling charge and a later discount typed in the end-value form: each
+// line's quantity and unit price go with their decimals, the end-value items are items of their
+// own, and the items' nets and VAT add up to the VAT rows and the totals. By hand, in whole
+// forints: 2.5 x 1 000.5 = 2 501.25 -> 2 501 (675 VAT), 0.4 x 333.3 = 133.32 -> 133 (5 %: 7),
+// 3 x 2 000.25 = 6 000.75 -> 6 001 (1 620), +500 (135), -12.5 typed, kept as -13 forints by
+// the end-value form (-4): 9 122 and 2 433.
 TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
-    const std::string number =
-        docs.store({}, {{"A001", 2.5, 1000}, {"B001", 0.4, 1250}, {"A002", 3, 2000}});
+    test::EntryHeader header{.date = "2026.03.04"};
+    header.inEntry = [this](test::EntryStore& entry) {
+        test::StoreEndValueItem(td, entry, "KK", "+", "500");
+        test::StoreEndValueItem(td, entry, "ENG", "-", "12.5");
+    };
+    const std::string number = docs.store(
+        header, {{"A001", 2.5, 1000.5}, {"B001", 0.4, 333.3, "1", 5}, {"A002", 3, 2000.25}});
     const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
     ASSERT_EQ(r.Refusal, "");
     const std::string bytes = readBytes(r.Path);
@@ -266,24 +278,72 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     const auto line = [](const char* name) {
         return "//*[local-name()='tetel']/*[local-name()='" + std::string(name) + "']";
     };
+    const auto total = [](const char* name) {
+        return "//*[local-name()='vegosszeg']/*[local-name()='" + std::string(name) + "']";
+    };
+    const std::vector<std::string> names = texts(doc, line("termeknev").c_str());
     const std::vector<std::string> quantities = texts(doc, line("menny").c_str());
     const std::vector<std::string> prices = texts(doc, line("nettoegysegar").c_str());
     const std::vector<std::string> nets = texts(doc, line("nettoar").c_str());
-    const std::vector<std::string> total =
-        texts(doc, "//*[local-name()='vegosszeg']/*[local-name()='nettoarossz']");
+    const std::vector<std::string> vats = texts(doc, line("afaertek").c_str());
+    const std::vector<std::string> rowNets =
+        texts(doc, "//*[local-name()='afarovat']/*[local-name()='nettoar']");
+    const std::vector<std::string> totalNet = texts(doc, total("nettoarossz").c_str());
+    const std::vector<std::string> totalVat = texts(doc, total("afaertekossz").c_str());
     xmlFreeDoc(doc);
-    EXPECT_EQ(quantities, (std::vector<std::string>{"2.5", "0.4", "3"}));
-    ASSERT_EQ(prices.size(), 3u);
-    ASSERT_EQ(nets.size(), 3u);
-    double sum = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(quantities[i]);
-        EXPECT_DOUBLE_EQ(std::stod(quantities[i]) * std::stod(prices[i]), std::stod(nets[i]));
-        sum += std::stod(nets[i]);
+    EXPECT_EQ(quantities, (std::vector<std::string>{"2.5", "0.4", "3", "-1", "1"}));
+    EXPECT_EQ(prices, (std::vector<std::string>{"1000.5", "333.3", "2000.25", "13", "500"}));
+    EXPECT_EQ(nets, (std::vector<std::string>{"2501", "133", "6001", "-13", "500"}));
+    EXPECT_EQ(vats, (std::vector<std::string>{"675", "7", "1620", "-4", "135"}));
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[3], "Utólagos engedmény");
+    EXPECT_EQ(names[4], "Kezelési költség");
+    double sumNet = 0, sumVat = 0, sumRows = 0;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        // A line's net is quantity times unit price, rounded as the totals count it.
+        EXPECT_NEAR(std::stod(quantities[i]) * std::stod(prices[i]), std::stod(nets[i]), 0.5);
+        sumNet += std::stod(nets[i]);
+        sumVat += std::stod(vats[i]);
     }
-    ASSERT_EQ(total.size(), 1u);
-    EXPECT_DOUBLE_EQ(sum, std::stod(total[0]));
-    EXPECT_EQ(sum, 2500 + 500 + 6000);
+    for (const std::string& row : rowNets) sumRows += std::stod(row);
+    ASSERT_EQ(totalNet.size(), 1u);
+    ASSERT_EQ(totalVat.size(), 1u);
+    EXPECT_EQ(totalNet[0], "9122");
+    EXPECT_EQ(totalVat[0], "2433");
+    EXPECT_EQ(sumNet, std::stod(totalNet[0]));
+    EXPECT_EQ(sumVat, std::stod(totalVat[0]));
+    EXPECT_EQ(sumRows, std::stod(totalNet[0]));
+}
+
+// A euro invoice: the chain's file states forint figures only, so none is written and the
+// user is told why, naming the currency; the store's next steps go on.
+TEST_F(EdiTest, AnInvoiceInAnotherCurrencyIsRefusedWithItsReason) {
+    const std::string number = docs.store(
+        {.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}}, {{"A001", 2, 127.125}});
+    const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
+    EXPECT_EQ(r.Path, "");
+    EXPECT_EQ(r.Refusal.rfind(exchange::kEdiCurrencyMessage, 0), 0u) << r.Refusal;
+    EXPECT_NE(r.Refusal.find("EUR"), std::string::npos) << r.Refusal;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// A number mask with a "/" between its parts: the file is named through the safe file name, in
+// the EDI folder itself.
+TEST_F(EdiTest, ANumberWithASlashNamesItsFileSafely) {
+    exec("UPDATE CEG SET BIZSZMASK = 'yy/bn3'");
+    core::Td::ReopenQuery(td.q_ceg);
+    const std::string number = docs.store({}, {{"A001", 1, 1000.5}});
+    ASSERT_NE(number.find('/'), std::string::npos) << number;
+    const exchange::EInvoiceResult r = exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
+    ASSERT_EQ(r.Refusal, "");
+    std::string safe = number;
+    std::replace(safe.begin(), safe.end(), '/', '_');
+    EXPECT_EQ(r.Path, td.EdiOutFolder + "EBN" + safe + ".XML");
+    EXPECT_TRUE(std::filesystem::is_regular_file(r.Path));
+    xmlDocPtr doc = xmlReadFile(r.Path.c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    xmlFreeDoc(doc);
 }
 
 // The chains' own rules: AUCHAN gets the mailing name and address and the ordering party's

@@ -121,7 +121,10 @@ class KontirCashTest : public KontirFixture {
 // record of one or two forints against the stored invoice's gross (1 002 paid as 1 000, 1 001
 // on the second version), the small items' accounts, the signs of a payment and of a voucher
 // cancelled by its storno (the cancelled receipt as it was, the storno reversing it under the
-// cancelled voucher's number), and the settled invoice's number as its counter gave it.
+// cancelled voucher's number), and the settled invoice's number as its counter gave it. The XML
+// posts what the text record posts: the cash that moved (500 of a payment against an invoice of
+// 1 000, each line of a voucher of two invoices its own cash), on the side the text record's
+// accounts take (a payment and a cancelling voucher on T).
 TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
     struct Case {
         const char* name;

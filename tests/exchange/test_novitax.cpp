@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,39 @@ TEST_F(NovitaxTest, PartnerAndInvoiceLinesByTheirPositions) {
     EXPECT_EQ(widths, (std::vector<std::size_t>{141, 117, 117}));
     EXPECT_GT(markOf(number), 0);
     EXPECT_EQ(counter(), Lines{"1"});
+}
+
+// A customer return takes the sale back whatever its journal code's sign: under the demo's code
+// (no sign, the invoices and their returns together) the return of an invoice of 10 000 + 2 700
+// goes out with -10 000 / -2 700 and its posting with "-", and the return's storno gives it back
+// with +10 000 / +2 700 and "+".
+TEST_F(NovitaxTest, AReturnAndItsStornoAreSignedByWhatTheyDo) {
+    exec(
+        "UPDATE SZ_NTAXKOD SET ELOJEL = NULL, FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'')' "
+        "WHERE KOD = 'V1'");
+    const std::string today = core::TodayText();
+    filters.issuedFrom = filters.issuedTo = today;
+    const std::string number = StoreInvoice(td, {.issued = today, .due = today});
+    const std::string back = docs.returnAll("EBN", number);
+    const std::string storno = docs.storno("VBN", back);
+    ASSERT_EQ(run().outcome, Outcome::Written);
+    // The lines in bytes, as the file holds them.
+    std::ifstream file(folder.path() / "SZAMLA.TXT", std::ios::binary);
+    std::map<std::string, std::string> figures;  // number: header net, VAT, postings' signs
+    std::string document;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() == 141) {
+            document = text::trim(line.substr(8, 7));
+            figures[document] =
+                text::trim(line.substr(97, 10)) + " " + text::trim(line.substr(107, 10));
+        } else if (line.size() == 117) {
+            figures[document] += " " + line.substr(0, 1) + text::trim(line.substr(21, 10));
+        }
+    }
+    EXPECT_EQ(figures[number], "10000 2700 +10000");
+    EXPECT_EQ(figures[back], "-10000 -2700 -10000");
+    EXPECT_EQ(figures[storno], "10000 2700 +10000");
 }
 
 TEST_F(NovitaxTest, TheEdgesOfTheLayout) {

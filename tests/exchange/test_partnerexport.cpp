@@ -258,11 +258,11 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
 
     const DbfRead head = readDbf(header);
     EXPECT_EQ(head.columns, (std::vector<std::string>{
-                                "TIPUS",      "BIZONYLAT", "VERZIO",     "SZAMLAKELT", "TELJKELT",
-                                "FIZHATIDO",  "FIZMOD",    "DEVIZANEM",  "ENGEDSZAZ2", "SZAMLASZAM",
-                                "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",        "SZEMELY",
-                                "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA",
-                                "ADOSZAM"}));
+                                "TIPUS",      "BIZONYLAT",  "VERZIO",    "SZAMLAKELT", "TELJKELT",
+                                "FIZHATIDO",  "FIZMOD",     "DEVIZANEM", "ARFOLYAM",   "ENGEDSZAZ2",
+                                "SZAMLASZAM", "HELYESBITO", "ALAPBIZSZ", "EMAIL",      "NEV",
+                                "SZEMELY",    "UGYFELKOD",  "UGYFELNEV", "UGYFELIRSZ", "UGYFELVARO",
+                                "UGYFELUTCA", "ADOSZAM"}));
     ASSERT_EQ(head.rows.size(), 1u);
     const Row expectedHead = {
         {"TIPUS", "'EBN'"},
@@ -273,6 +273,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
         {"FIZHATIDO", "'2026.03.20'"},
         {"FIZMOD", "'2'"},
         {"DEVIZANEM", "'HUF'"},
+        {"ARFOLYAM", "1.0"},
         {"ENGEDSZAZ2", "0.0"},
         {"SZAMLASZAM", "'26/N 01'"},
         {"HELYESBITO", "''"},
@@ -297,10 +298,10 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                   "M_EGYSEG",  "EGYSEGAR",  "ENGEDMENY", "ENGERT",     "NETTOAR",    "NETTOERTEK",
                   "AFASZORZO", "AFAKULCS",  "BRUTTOAR",  "BRUTTOERTE", "HELYESBITO", "TKULD"}));
     ASSERT_EQ(rows.rows.size(), 2u);
-    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); net
-    // 12.1875 -> 12.19, value 36.5625 -> 36.56, gross price 15.478125 -> 15.48, gross value
-    // 46.434375 -> 46.43; the engine rounds the half cents away from zero (12.1875 is exact in
-    // binary).
+    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); the net
+    // price 12.1875 with every decimal it has, value 36.5625 -> 36.56, gross price 15.478125 ->
+    // 15.48, gross value 46.434375 -> 46.43; the engine rounds the half cents away from zero
+    // (12.1875 is exact in binary).
     const std::map<std::string, std::string> first = {{"TETELSOR", "10"},
                                                       {"ARUKOD", "'A001'"},
                                                       {"EAN", "'5991234000018'"},
@@ -313,7 +314,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                                                       {"EGYSEGAR", "16.25"},
                                                       {"ENGEDMENY", "25.0"},
                                                       {"ENGERT", "4.0"},
-                                                      {"NETTOAR", "12.19"},
+                                                      {"NETTOAR", "12.1875"},
                                                       {"NETTOERTEK", "36.56"},
                                                       {"AFASZORZO", "0.27"},
                                                       {"AFAKULCS", "'27'"},
@@ -660,6 +661,72 @@ TEST_F(PartnerPairRoundTrip, ThePairArrivesLineForLineAndOnlyOnce) {
     EXPECT_EQ(column("SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'BBK' AND EREDET = 'EBN " +
                      number + "'"),
               std::vector<std::string>{"1"});
+}
+
+// A euro invoice at a rate of four decimals with a discounted line: the header file carries the
+// currency and its rate, the line file every price in euros (dbfread reads them so), and the
+// import gives the rate, the list prices, the discounts and the forint net prices as sent.
+TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
+    const std::string number =
+        docs.store({.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}},
+                   {{.article = "A001", .quantity = 2, .price = 12.345, .discount = 6.25},
+                    {"B001", 3, 7.5, "1", 5}});
+    const std::string header = exported(number);
+    const DbfRead head = readDbf(header);
+    ASSERT_EQ(head.rows.size(), 1u);
+    EXPECT_EQ(head.rows[0].at("DEVIZANEM"), "'EUR'");
+    EXPECT_EQ(head.rows[0].at("ARFOLYAM"), "392.4567");
+    const DbfRead lines = readDbf(exchange::PartnerLineFileName(header, "EBN", number));
+    ASSERT_EQ(lines.rows.size(), 2u);
+    // 12.345 EUR typed, 12.35 at the euro's two decimals, less 6.25 %: 11.578125 EUR, whose
+    // forint net price 4 544 is 11.5783 EUR at the rate (four decimals in the file).
+    EXPECT_EQ(lines.rows[0].at("EGYSEGAR"), "12.35");
+    EXPECT_EQ(lines.rows[0].at("ENGEDMENY"), "6.25");
+    EXPECT_EQ(lines.rows[0].at("NETTOAR"), "11.5783");
+    EXPECT_EQ(lines.rows[1].at("EGYSEGAR"), "7.5");
+    EXPECT_EQ(lines.rows[1].at("NETTOAR"), "7.5");
+
+    const std::string received = exchange::WritePartnerTempDocument(td, request(header));
+    ASSERT_NE(received, core::NoDocNumber);
+    // Every row's columns as texts, joined by blanks.
+    const auto rows = [this](const std::string& sql) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        std::vector<std::string> out;
+        while (s.fetch()) {
+            std::string row;
+            for (std::size_t i = 0; i < s.fields().size(); ++i)
+                row += (i ? " " : "") + s.value(static_cast<int>(i)).asString();
+            out.push_back(row);
+        }
+        return out;
+    };
+    const auto headerOf = [&](const std::string& type, const std::string& number) {
+        return rows("SELECT DEVIZANEM, ARFOLYAM FROM FORGFEJ WHERE TIPUS = '" + type +
+                    "' AND BIZONYLAT = '" + number + "'");
+    };
+    EXPECT_EQ(headerOf("BBK", received), headerOf("EBN", number));
+    EXPECT_EQ(headerOf("BBK", received), std::vector<std::string>{"EUR 392.4567"});
+    const auto pricesOf = [&](const std::string& type, const std::string& number) {
+        return rows("SELECT INPUTAR, ENGEDMENY FROM FORGSOR WHERE TIPUS = '" + type +
+                    "' AND BIZONYLAT = '" + number + "' ORDER BY TETELSOR");
+    };
+    EXPECT_EQ(pricesOf("BBK", received), pricesOf("EBN", number));
+    EXPECT_EQ(pricesOf("BBK", received), (std::vector<std::string>{"12.35 6.25", "7.5 0"}));
+    const auto netOf = [this](const std::string& type, const std::string& number) {
+        std::vector<double> nets;
+        for (const std::string& net :
+             column("SELECT NETTOAR FROM FORGSOR WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+                    number + "' ORDER BY TETELSOR"))
+            nets.push_back(std::stod(net));
+        return nets;
+    };
+    const std::vector<double> sent = netOf("EBN", number), got = netOf("BBK", received);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(sent.size(), 2u);
+    // Within the file's four decimals of a euro at the rate.
+    EXPECT_NEAR(got[0], sent[0], 0.00005 * 392.4567);
+    EXPECT_NEAR(got[1], sent[1], 1e-9);
 }
 
 // A pair whose header or line file was cut short is refused whole: no document, no article.

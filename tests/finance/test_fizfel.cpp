@@ -105,8 +105,9 @@ TEST_F(ReminderTest, OpenInvoicesDueByTheLimitWithTheirPayments) {
     EXPECT_EQ(out.Written, 5);
     EXPECT_EQ(rows().size(), 5u);
     EXPECT_EQ(rows()[1], n2 + " V000001 T 500000 499800 0 200 HUF 2026.03.10");
-    // 99.995 paid is 9 999.5 cents, cast to 10 000; the 0.005 owed is less than half a cent.
-    EXPECT_EQ(rows()[3], n4 + " V000001 T 10000 10000 0 0 EUR 2026.03.10");
+    // 99.995 paid is 9 999.5 cents, cast to 10 000; the 0.005 owed is the open amount to three
+    // decimals, as the open balance states it: half a cent, cast to 1.
+    EXPECT_EQ(rows()[3], n4 + " V000001 T 10000 10000 0 1 EUR 2026.03.10");
 }
 
 TEST_F(ReminderTest, CustomersByCodeAndUnknownCode) {

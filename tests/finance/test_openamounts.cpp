@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@
 #include "finance/kkamat.h"
 #include "finance/komp.h"
 #include "finance/ptfel.h"
+#include "finance/szamlavalaszt.h"
+#include "finance/szrendez.h"
 #include "financefixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/text/numberformat.h"
@@ -127,6 +132,24 @@ class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
             out.push_back(l.Doc.Tipus + " " + l.Doc.Bizonylat + " " +
                           std::to_string(static_cast<long long>(l.Doc.Brutto)));
         return out;
+    }
+
+    // An advance invoice of 100 000 paid by bank, and an invoice of 50 000 gross that uses
+    // 30 000 of it: the advance's number and the invoice's.
+    std::pair<std::string, std::string> invoiceUsingAnAdvance() {
+        begin("EBE");
+        set("ELOLEG", "100000");
+        const std::string advance = store().key.bizonylat;
+        finance::BankEntry paid = bankEntry("EBE", advance, "100000");
+        paid.Receipt = true;
+        paid.Payment = false;
+        finance::StoreBankItem(P, paid, std::nullopt);
+        begin("EBN");
+        set("MOZGASKOD", "EBE");
+        set("ELOLEGEK", advance + ",");
+        set("ELOLEG", "30000");
+        line("A001", 1, 39370.08);  // 50 000 gross
+        return {advance, store().key.bizonylat};
     }
 
     finance::CashDesk desk;
@@ -348,19 +371,7 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
 // of 100 000 with 30 000 of it used on a 50 000 invoice leaves 70 000 to the customer's credit
 // against the 20 000 the invoice still asks, -50 000 in all.
 TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
-    begin("EBE");
-    set("ELOLEG", "100000");
-    const std::string advance = store().key.bizonylat;
-    finance::BankEntry paid = bankEntry("EBE", advance, "100000");
-    paid.Receipt = true;
-    paid.Payment = false;
-    finance::StoreBankItem(P, paid, std::nullopt);
-    begin("EBN");
-    set("MOZGASKOD", "EBE");
-    set("ELOLEGEK", advance + ",");
-    set("ELOLEG", "30000");
-    line("A001", 1, 39370.08);  // 50 000 gross
-    const std::string number = store().key.bizonylat;
+    const auto [advance, number] = invoiceUsingAnAdvance();
 
     finance::BalanceNotices notices{td};
     finance::LetterSelection s;
@@ -463,4 +474,217 @@ TEST_F(OpenAmountTest, TheValueCorrectionSetsThePaymentState) {
     EXPECT_EQ(state("EBN", number), "0 T");
     documents::StoreCorrection(td, corrected, "12700", "12700", "HUF");
     EXPECT_EQ(state("EBN", number), "2700 R");
+}
+
+// ---- One open amount for every path that reads, settles or discounts an invoice's remainder
+
+namespace {
+
+class RemainderTest : public OpenAmountTest {
+  protected:
+    // An invoice of the demo partner issued and due today, its gross as given; its number.
+    std::string invoiceOf(double gross, const std::string& currency = "HUF", double rate = 1) {
+        return storeDocument(
+            {.gross = gross, .currency = currency, .rate = rate, .issued = today, .due = today});
+    }
+    // The balance notice of the demo partner today, judged on the computed states: the open
+    // invoices as "number owed" (in cents).
+    Lines noticeRows() {
+        finance::BalanceNotices notices{td};
+        finance::LetterSelection s;
+        s.Date = s.Today = today;
+        s.CustomerCode = "V000001";
+        s.Check = true;
+        notices.Build(s);
+        return column("select trim(bizonylat) || ' ' || cast(kiadas * 100 as integer) from " +
+                      notices.NoticeWorkTable() + " order by 1");
+    }
+    // The statement's row of the invoice as "state owed" (in cents).
+    std::string statementRow(const std::string& number) {
+        statement(0);
+        const Lines rows = column(
+            "select szamlajel2 || ' ' || cast(ptartozas * 100 as integer) from " +
+            run.StatementWorkTable() + " where sorrend <> 'B' and trim(bizonylat) = '" + number +
+            "'");
+        return rows.empty() ? "" : rows.front();
+    }
+    // "version mark" of every version of the invoice.
+    Lines versionMarks(const std::string& number) {
+        return column("select verzio || ' ' || coalesce(szamlajel, '') from FORGFEJ where TIPUS "
+                      "= 'EBN' and BIZONYLAT = '" +
+                      number + "' order by verzio");
+    }
+};
+
+}  // namespace
+
+// A part-paid invoice's remainder settled with a cash discount, at the desk and at the bank:
+// 12 700 with 5 000 paid, then 7 000 with "Sconto kiegyenlítés". The discount is the open
+// amount before the item less its amount, 700; nothing stays open and every path says so.
+TEST_F(RemainderTest, ADiscountedRemainderCountsTheEarlierPaymentsOnce) {
+    for (const std::string path : {"desk", "bank"}) {
+        SCOPED_TRACE(path);
+        const std::string number = invoiceOf(12700);
+        finance::StoreBankItem(P, bankEntry("EBN", number, "5000"), std::nullopt);
+        EXPECT_EQ(state("EBN", number), "7700 R");
+        if (path == "desk") {
+            finance::CashEntry rest = cashEntry(number, "7000");
+            rest.Sconto = true;
+            rest.Brutto = "12700";  // the gross the form shows
+            ASSERT_TRUE(
+                finance::StoreCashLine(P, desk, rest, core::EditMode::Insert, nullptr));
+        } else {
+            finance::BankEntry rest = bankEntry("EBN", number, "7000");
+            rest.Sconto = true;
+            rest.Brutto = "12700";
+            finance::StoreBankItem(P, rest, std::nullopt);
+        }
+        EXPECT_EQ(column("select cast(ertek as integer) || ' ' || cast(sconto as integer) from "
+                         "PENZUGY where FBIZONYLAT = '" +
+                         number + "' order by ertek"),
+                  (Lines{"5000 0", "7000 700"}));
+        EXPECT_EQ(state("EBN", number), "0 T");
+        EXPECT_EQ(statementRow(number), "T 0");
+        EXPECT_EQ(noticeRows(), Lines{});
+    }
+}
+
+// Settling an invoice whose paid advance is deducted on it: 50 000 less 30 000 owes 20 000.
+// The listing states 20 000, the settling item is 20 000 and the invoice is settled.
+TEST_F(RemainderTest, SettlingCountsTheAdvanceDeductedOnTheInvoice) {
+    const std::string number = invoiceUsingAnAdvance().second;
+    EXPECT_EQ(state("EBN", number), "20000 ");  // stored unpaid: no mark yet
+    const finance::SettleListing listing = finance::ListSettling(td, "V000001", "HUF");
+    std::vector<finance::SettleDocument> ticked;
+    for (const finance::SettleDocument& d : listing.Documents)
+        if (d.Tipus == "EBN" && d.Bizonylat == number) ticked.push_back(d);
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(finance::SettleLineValue(ticked[0].Text), 20000);
+    ASSERT_TRUE(finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", today}, ticked));
+    EXPECT_EQ(column("select PTIPUS || ' ' || cast(ERTEK as integer) from PENZUGY where PTIPUS "
+                     "like 'PR%'"),
+              Lines{"PR+ 20000"});
+    EXPECT_EQ(state("EBN", number), "0 T");
+    EXPECT_EQ(statementRow(number), "T 0");
+}
+
+// A euro invoice of 100.40 EUR paid in full at the forint desk (40 160 forints at 400): the
+// item counts in euros, so nothing stays open on the statement, the notice or the repair.
+TEST_F(RemainderTest, AEuroInvoicePaidAtTheForintDeskIsSettled) {
+    const std::string number = invoiceOf(100.40, "EUR", 400);
+    finance::CashEntry paid = cashEntry(number, "100.40");
+    paid.DocCurrency = "EUR";
+    paid.Conversion = true;
+    paid.DeskAmount = "40160";
+    paid.Rate = "400";
+    ASSERT_TRUE(finance::StoreCashLine(P, desk, paid, core::EditMode::Insert, nullptr));
+    EXPECT_EQ(state("EBN", number), "0 T");
+    EXPECT_EQ(statementRow(number), "T 0");
+    EXPECT_EQ(noticeRows(), Lines{});
+    statement(0, true);
+    EXPECT_EQ(state("EBN", number), "0 T");
+}
+
+// Ten payments of 1 270.40 on 12 700: 4 forints overpaid. The statement, the notice and the
+// statement's repair round the total once, as the open amount does.
+TEST_F(RemainderTest, ForintFractionsAreRoundedOnceOnTheTotal) {
+    const std::string number = invoiceOf(12700);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(finance::StoreCashLine(P, desk, cashEntry(number, "1270.40"),
+                                           core::EditMode::Insert, nullptr));
+    EXPECT_EQ(state("EBN", number), "-4 R");
+    EXPECT_EQ(statementRow(number), "R -400");
+    EXPECT_EQ(noticeRows(), Lines{number + " -400"});
+    statement(0, true);
+    EXPECT_EQ(state("EBN", number), "-4 R");
+}
+
+// An invoice of 12 700 with 10 000 paid, stored again as its second version of 10 000 (and
+// once more of 12 000): each version's payment state follows the open amount, and the
+// open-invoice picker offers the version that counts only.
+TEST_F(RemainderTest, ANewVersionTakesItsPaymentStateAndIsOfferedOnce) {
+    const std::string number = invoiceOf(12700);
+    finance::StoreBankItem(P, bankEntry("EBN", number, "10000"), std::nullopt);
+    struct Case {
+        double gross;
+        int version;
+        std::string state, mark;
+    };
+    const Case cases[] = {{10000, 2, "0 T", "T"}, {12000, 3, "2000 R", "R"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        storeNextVersion({.gross = c.gross, .issued = today, .due = today}, number, c.version);
+        EXPECT_EQ(core::OpenBalance(td, "EBN", number, false, false),
+                  std::stod(c.state.substr(0, c.state.find(' '))));
+        Lines marks;
+        for (int v = 1; v <= c.version; ++v) marks.push_back(std::to_string(v) + " " + c.mark);
+        EXPECT_EQ(versionMarks(number), marks);
+        db::Query q_szamla(td.db1, "q_szamla");
+        for (const bool hideSettled : {false, true}) {
+            finance::SearchOpenInvoices(
+                q_szamla, {.Tipus = "EBN", .UgyfelKod = "V000001", .HideSettled = hideSettled});
+            Lines offered;
+            for (; !q_szamla.Eof(); q_szamla.Next())
+                if (text::trim(q_szamla.FieldByName("BIZONYLAT").AsString()) == number)
+                    offered.push_back(q_szamla.FieldByName("AKTIV").AsString() + " " +
+                                      std::to_string(static_cast<long long>(
+                                          q_szamla.FieldByName("KIEGYENLITES").AsFloat())));
+            EXPECT_EQ(offered, hideSettled && c.mark == "T" ? Lines{} : Lines{"I 10000"})
+                << hideSettled;
+        }
+    }
+}
+
+// A paid advance of 100 000 with 30 000 of it used on a 50 000 invoice: the customer is 50 000
+// in credit. The credit-limit list and the invoice entry's credit check count what the
+// statement counts; a limit of 10 000 asks for no cash payment.
+TEST_F(RemainderTest, ThePaidUnusedAdvanceCountsAgainstTheCreditLimit) {
+    invoiceUsingAnAdvance();
+    statement(0);
+    EXPECT_EQ(column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
+                     " where sorrend <> 'B'"),
+              Lines{"-50000"});
+    finance::CreditLimitList limits{td};
+    limits.Build();
+    EXPECT_EQ(column("select cast(EGYENLEG as integer) from " + limits.WorkTable() +
+                     " where KOD = 'V000001'"),
+              Lines{"-50000"});
+    const documents::CreditRules rules{true, 0, 0, "30", "60"};
+    documents::CustomerDebts debts = documents::CustomerDebtsOf(td, "V000001", rules);
+    EXPECT_DOUBLE_EQ(debts.total, -50000);
+    debts.creditLimit = 10000;
+    EXPECT_FALSE(documents::CashOnlyReason(rules, debts, 0).has_value());
+}
+
+// Two desks paying one invoice at once, each on its own connection: the second is told in
+// Hungarian that another workstation is settling it and writes nothing; tried again once the
+// first is done, it is stored.
+TEST_F(RemainderTest, TwoDesksPayingOneInvoiceAtOnce) {
+    setCashDesk("2", "2026.01.01", 0);
+    const std::string number = invoiceOf(12700);
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    finance::TP otherP{*other};
+    std::optional<finance::CashDesk> secondDesk;
+    for (const finance::CashDesk& d : finance::OfferedCashDesks(*other))
+        if (text::trim(d.Kod) == "2") secondDesk = d;
+    ASSERT_TRUE(secondDesk);
+    std::string refusal;
+    {
+        // The first desk's line is written and its unit of work not yet committed.
+        db::Transaction first(td.db1);
+        ASSERT_TRUE(finance::StoreCashLine(P, desk, cashEntry(number, "12700"),
+                                           core::EditMode::Insert, nullptr));
+        EXPECT_FALSE(finance::StoreCashLine(otherP, *secondDesk, cashEntry(number, "12700"),
+                                            core::EditMode::Insert, nullptr, &refusal));
+        first.commit();
+    }
+    EXPECT_EQ(refusal, finance::kSettledElsewhereMessage);
+    EXPECT_EQ(column("select PENZTARKOD || ' ' || cast(ERTEK as integer) from PENZUGY"),
+              Lines{"1 12700"});
+    EXPECT_EQ(state("EBN", number), "0 T");
+    refusal.clear();
+    EXPECT_TRUE(finance::StoreCashLine(otherP, *secondDesk, cashEntry(number, "100"),
+                                       core::EditMode::Insert, nullptr, &refusal))
+        << refusal;
+    EXPECT_EQ(state("EBN", number), "-100 R");
 }

@@ -52,8 +52,13 @@ class InvoiceJournalTest : public test::JournalDocuments {
         return {h.euroInvoice + " 50800",    site02 + " 2540",         h.janAlfa + " 43815",
                 h.janBeta + " 31700",        h.janCash + " 6350",      h.febAlfa + " 62738",
                 h.febBeta + " 9525",         h.febBetaStorno + " -9525", h.febInvoiced + " 7620",
-                h.marKovacs + " 11990",      h.creditNote + " -6350",  h.customerReturn + " -9906",
-                "total 201297"};
+                h.marKovacs + " 11990",      h.creditNote + " -6350",
+                // April: Béta's invoice with its end-value items, Alfa's and Kovács's; the
+                // credit note and its storno, the return and its storno, each against the other.
+                h.aprFreight + " 14137",     h.aprAlfa + " 9906",      h.aprKovacs + " 7620",
+                h.aprCreditNote + " -2540",  h.aprCreditStorno + " 2540",
+                h.customerReturn + " -9906", h.aprReturn + " -9906",   h.aprReturnStorno + " 9906",
+                "total 232960"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -112,8 +117,10 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          [this](NaploChoice& c) {
              TickSideTypes(c.Types, SideTypeCodes(ReadNaploLists(td).Types, true));
          },
-         // The history's receipts and return were stored without the supplier's number.
-         {" 44450", " 25400", " 96520", "a-006 10160", " -5080", "total 171450"}},
+         // The history's receipts and return were stored without the supplier's number; April's
+         // receipt (38 000 + VAT) and its storno take each other back.
+         {" 44450", " 25400", " 96520", " 48260", " -48260", "a-006 10160", " -5080",
+          "total 171450"}},
         {"supplier side: the supplier's number upper-cased meets the range",
          [](NaploChoice& c) {
              TickSideTypes(c.Types, {"BBK"});

@@ -162,8 +162,9 @@ TEST_F(SettlingFormTest, ABalanceOfTwoSettlesQuietlyAboveItTheUserDecides) {
     EXPECT_EQ(settlingItems().size(), 2u);
     answers = {0};
     form.b_rendez->click();
+    // The third's item is its open amount as the open balance states it, in whole forints.
     EXPECT_EQ(settlingItems(), (Lines{"PR+ " + first + " 1000000", "PR- " + second + " 999800",
-                                      "PR+ " + third + " 1000201", "PR- " + fourth + " 1000000"}));
+                                      "PR+ " + third + " 1000200", "PR- " + fourth + " 1000000"}));
 }
 
 TEST_F(SettlingFormTest, AnotherPartnerClosesTheListsAndPresetsTheCurrency) {

@@ -8,6 +8,8 @@
 #include "masterdata/arbeoar.h"
 #include "platform/db/errors.h"
 #include "platform/sheet/worksheet.h"
+#include "tempdir.h"
+#include "xlsformula.h"
 
 using namespace zerib;
 using namespace zerib::masterdata;
@@ -386,4 +388,45 @@ TEST_F(PriceImportTest, AnAppliedRunReachesTheTargetDatabaseAfterItsCommit) {
                    "ORDER BY ARUKOD"),
               (std::vector<std::string>{"TE1 AKÁRKI", "TI1 AKÁRKI", "TI2 AKÁRKI", "TI4 AKÁRKI",
                                         "TI5 AKÁRKI"}));
+}
+
+// A price list whose prices are formulas, saved by LibreOffice in the old .xls format
+// (fixtures/arbeo_fixtures.py): each formula's stored result is the price, a text result the
+// sale currency. A row whose result cannot be read is refused naming the cell, in a check run
+// and in an applied one, and nothing of it is written.
+TEST_F(PriceImportTest, FormulaPricesOfAnOldWorkbookAreTheResultsStoredWithThem) {
+    article("TP1", "Ár egy", "TG", "", "27");
+    article("TP2", "Ár kettő", "TG", "", "27");
+    article("TP3", "Ár három", "TG", "", "27");
+    PriceImportInput in = pricesInput();
+    in.File = "arbeo_formulas.xls";
+    in.Columns.eladar = "C";
+    in.Columns.eladark = "D";
+    in.Columns.edevizanem = "E";
+    run(in, true);
+    EXPECT_EQ(rowLines(log.Bad), std::vector<std::string>{});
+    EXPECT_EQ(priceRow("TP1"), "HUF 10000 9000 15000 19050 16800 21336 0 0 EUR");
+    // 1 234,5 forints a list, 1 851,75 wholesale from =B3*1.5
+    EXPECT_EQ(priceRow("TP2"), "HUF 1235 1111 1852 2352 2074 2634 0 0 HUF");
+    EXPECT_EQ(priceRow("TP3"), "HUF 500 450 750 953 840 1067 0 0 HUF");
+
+    exec("DELETE FROM AR WHERE MIKORTOL = '2024.06.01'");
+    test::TempDir dir;
+    const std::string damaged = (dir / "hibas.xls").string();
+    ASSERT_TRUE(test::copyWithUnknownFormulaResult(
+        std::string(ZERIB_MASTERDATA_FIXTURES) + "/arbeo_formulas.xls", damaged, 3, 2));
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        log = {};
+        counters = {};
+        RunPriceImport(td, in, ReadImportCompany(td), sheet::Worksheet::openFirst(damaged), apply,
+                       log, counters);
+        EXPECT_EQ(rowLines(log.Bad),
+                  std::vector<std::string>{"4: A(z) C4 cella értéke nem olvasható"});
+        EXPECT_EQ(counters.Errors, 1);
+        EXPECT_EQ(counters.Priced, 2);
+        EXPECT_EQ(counters.NewPrices, 2);
+    }
+    EXPECT_EQ(priceRow("TP1"), "HUF 10000 9000 15000 19050 16800 21336 0 0 EUR");
+    EXPECT_EQ(priceRow("TP3"), "");
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "forgktgfixture.h"
+#include "core/altprocamount.h"
 #include "orders/forgktg.h"
+#include "platform/text/numberformat.h"
 #include "platform/text/numparse.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
@@ -183,6 +185,45 @@ TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
     EXPECT_EQ(costRows(), (Lines{"VAM 0 0 10.00 4000.00 EUR 400.00 NA  "}));
     DeleteAllCostItems(td, key);
     EXPECT_TRUE(costRows().empty());
+}
+
+// On a workstation whose decimal mark is ",", a cost typed with either mark is read as typed
+// (never a hundred times over), and a text that is no amount is refused by the check and
+// stops the store before anything is written.
+TEST_F(ReceiptCostsTest, CostAmountsAreReadAsTypedOrRefused) {
+    receipt({{{10, 600}, {5, 800}}});
+    struct HungarianWorkstation {
+        HungarianWorkstation() { text::setNumberFormat({',', ' '}); }
+        ~HungarianWorkstation() { text::setNumberFormat(before); }
+        text::NumberFormat before = text::numberFormat();
+    } workstation;
+    struct Case {
+        const char* typed;
+        const char* stored;  // the cost row; empty: refused
+    };
+    const Case cases[] = {{"12.50", "SZK + 1 12.50 12.50 HUF 1.00 27  "},
+                          {"12,50", "SZK + 1 12.50 12.50 HUF 1.00 27  "},
+                          {"1250", "SZK + 1 1250.00 1250.00 HUF 1.00 27  "},
+                          {"1 250", ""},
+                          {"12.5.0", ""},
+                          {"1,250.50", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DeleteAllCostItems(td, key);
+        CostEntry e = validEntry();
+        e.Ertek = e.FtErtek = c.typed;
+        const std::string refusal = core::AmountTextRefusal(c.typed);
+        EXPECT_EQ(refusal.empty(), *c.stored != '\0');
+        const Lines refused = refusal.empty() ? Lines{} : Lines{refusal, refusal};
+        EXPECT_EQ(CheckCostEntry(td, e).lines(), refused);
+        if (refusal.empty()) {
+            StoreCostItem(td, key, e);
+            EXPECT_EQ(costRows(), Lines{c.stored});
+        } else {
+            EXPECT_THROW(StoreCostItem(td, key, e), text::ConversionError);
+            EXPECT_TRUE(costRows().empty());
+        }
+    }
 }
 
 class CostInvoiceTest : public ReceiptCostsTest {

@@ -171,6 +171,25 @@ TEST_F(SzrendbeoTest, ANumberNoLineCanBeFiguredWithIsItsRowsFaultInBothRuns) {
     }
 }
 
+// Formulas whose results the workbook does not hold: a row with one in a column the import
+// reads is refused naming the cell, in a check and in an import, never read as 0.
+TEST_F(SzrendbeoTest, ACellWhoseResultCannotBeReadRefusesItsRow) {
+    for (const bool import : {false, true}) {
+        SCOPED_TRACE(import ? "import" : "check");
+        const SzrendbeoResult r = run(input("BBR", "formulas.xlsx"), import);
+        EXPECT_EQ(faults(r), (Lines{"4;C;;A(z) C4 cella értéke nem olvasható",
+                                    "5;D;;A(z) D5 cella értéke nem olvasható",
+                                    "6;A;;A(z) A6 cella értéke nem olvasható"}));
+        EXPECT_EQ(r.Examined, 4);
+        EXPECT_EQ(r.Faulty, 3);
+        if (import)
+            EXPECT_EQ(lines("BBR", r.TempDoc),
+                      Lines{"10 1 A001 Csavarhúzó készlet 3.000000000000000 10.12500000000000 "
+                            "10.13000000000000 30.39000000000000 27 0.2700000000000000 "
+                            "38.60000000000000 N"});
+    }
+}
+
 TEST_F(SzrendbeoTest, AnIdentifierColumnTheArticlesLackIsTooLongForEveryValue) {
     ddl("alter table ARU drop GYARIKOD");
     SzrendbeoInput in = input();

@@ -30,14 +30,14 @@ using Strings = std::vector<std::string>;
 
 class Szamlad2Layout : public test::SzamlaFixture {
   protected:
-    // A currency invoice stored by 5.6.13.8 at 400 forints a unit, 2 decimals.
+    // A currency invoice stored by 5.6.13.8 at 400 forints a unit, 2 decimals; its forint
+    // rounding (KEREKNETTO) is 0, as the store writes it for a currency document.
     void currencyInvoice(const test::DocHeader& header, const std::vector<test::DocLine>& lines,
                          Columns columns = {}) {
         columns.try_emplace("VERSION", "5.6.13.8");
         columns.try_emplace("DEVIZANEM", "EUR");
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("KEREKINPUT", 2);
-        columns.try_emplace("KEREKNETTO", 2);
         invoice(header, lines, columns);
     }
     void setLineVat(const std::string& number, int line, const std::string& code, double rate) {
@@ -125,11 +125,12 @@ TEST_F(Szamlad2Layout, AdvanceDeductedAtItsOwnRate) {
         const char* invoiceNet;
         const char* invoiceVat;
     };
-    // Lines of 2 000 at 27 %, an item of 100 at 27 %, an advance of 1 270.
+    // Lines of 2 000 at 27 %, an item of 100 at 27 %, an advance of 1 270. The breakdown holds
+    // the item at its rate, so it sums to the invoice value.
     const Case cases[] = {
-        {"I", {"27 %"}, {"1 000.00"}, {"270.00"}, "1 100.00", "297.00"},
+        {"I", {"27 %"}, {"1 100.00"}, {"297.00"}, "1 100.00", "297.00"},
         // An advance invoice without VAT is deducted whole under "NA" at 0.
-        {"N", {"27 %", "NA %"}, {"2 000.00", "-1 270.00"}, {"540.00", "0.00"}, "830.00", "567.00"},
+        {"N", {"27 %", "NA %"}, {"2 100.00", "-1 270.00"}, {"567.00", "0.00"}, "830.00", "567.00"},
     };
     td.DefaultVatCode = "27";
     td.DefaultVatRate = 0.27;
@@ -192,6 +193,11 @@ TEST_F(Szamlad2Layout, EqualLineAndItemGroupsBothCount) {
     EXPECT_EQ(nets[1], "200.00");
     EXPECT_EQ(textsOf(pages, "qrl_forgvegafa")[1], "54.00");
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "254.00");
+    // The breakdown per rate holds the item too: 200 / 54 EUR, 80 000 / 21 600 Ft.
+    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"200.00"}));
+    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"54.00"}));
+    EXPECT_EQ(textsOf(pages, "qrl_alapft"), (Strings{"80 000.00"}));
+    EXPECT_EQ(textsOf(pages, "qrl_adoft"), (Strings{"21 600.00"}));
 }
 
 TEST_F(Szamlad2Layout, PayableInWordsByItsFraction) {

@@ -38,7 +38,7 @@ TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
 TEST(Szamlad2Rules, PayableWordsByItsFraction) {
     struct Case {
         double payable;
-        int netDecimals;
+        int currencyDecimals;
         const char* words;
     };
     const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(Szamlad2Rules, PayableWordsByItsFraction) {
         {-1500, 2, "egyezerötszáz EUR"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CurrencyPayableWords(c.payable, c.netDecimals, "EUR"), c.words) << c.payable;
+        EXPECT_EQ(CurrencyPayableWords(c.payable, c.currencyDecimals, "EUR"), c.words) << c.payable;
 }
 
 TEST(Szamlad2Rules, NoticesCarryReverseChargeOnlyForReverseCharge) {

@@ -67,10 +67,5 @@ TEST(Fifo, ValuesTheLayers) {
     }
 }
 
-TEST(Fifo, UnitPriceTakesBothDiscounts) {
-    EXPECT_DOUBLE_EQ(FifoUnitPrice(200, 10, 5), 171);
-    EXPECT_DOUBLE_EQ(FifoUnitPrice(200, 0, 0), 200);
-}
-
 }  // namespace
 }  // namespace zerib::reports

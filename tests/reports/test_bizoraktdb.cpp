@@ -72,6 +72,39 @@ TEST_F(BizoraktDbTest, TheWholeYearBeforeThePeriodIsItsOpening) {
     EXPECT_EQ(rows.at("A001"), (Valued{10, 1000, 9, 1120, 17, 2550, 2, 260}));
 }
 
+// The consignor is settled in forints: a line of a currency document counts at its rate.
+TEST_F(BizoraktDbTest, CurrencyDocumentsAreValuedInForints) {
+    opening("K1", "A001", 1, 3000);
+    // The supplier's euro invoice: 5 at 10.25 EUR at 400.1234 = 4 101.26 forints each.
+    document({.Type = "BBD",
+              .Date = "2026.03.02",
+              .Article = "A001",
+              .Quantity = 5,
+              .Price = 10.25,
+              .Currency = "EUR",
+              .Rate = 400.1234});
+    // Sold: 1 at 5 000 forints, then 2 at 10 EUR at 400 = 4 000 forints each.
+    document({"EBN", "2026.03.05", "A001", 1, 5000});
+    document({.Type = "EBD",
+              .Date = "2026.03.06",
+              .Article = "A001",
+              .Quantity = 2,
+              .Price = 10,
+              .Currency = "EUR",
+              .Rate = 400});
+    const auto rows = run({"K1", "2026.03.01", "2026.03.31"});
+    // The opening's 1 at 3 000 goes first, then 2 of the 5 received: 3 left at 4 101.26.
+    const Valued a001 = rows.at("A001");
+    EXPECT_DOUBLE_EQ(a001.Nyito, 1);
+    EXPECT_DOUBLE_EQ(a001.NyitoErt, 3000);
+    EXPECT_DOUBLE_EQ(a001.Besz, 5);
+    EXPECT_NEAR(a001.BeszErt, 20506.30, 0.005);
+    EXPECT_DOUBLE_EQ(a001.Elad, 3);
+    EXPECT_NEAR(a001.EladErt, 13000, 0.005);
+    EXPECT_DOUBLE_EQ(a001.Zaro, 3);
+    EXPECT_NEAR(a001.ZaroErt, 12303.78, 0.005);
+}
+
 TEST_F(BizoraktDbTest, DefaultPeriodIsThePreviousMonth) {
     const std::vector<std::vector<std::string>> cases = {
         {"2026.03.17", "2026.02.01", "2026.02.28"},

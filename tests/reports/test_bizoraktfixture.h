@@ -42,10 +42,13 @@ class BizoraktFixture : public TdFixture {
         double Quantity = 0, Price = 0;
         double LineDiscount = 0, HeaderDiscount = 0;
         std::string Warehouse = "K1";
-        std::string Number;  // empty: a new document; else the stored one's second version
+        std::string Number;      // empty: a new document; else the stored one's second version
+        std::string Currency{};  // empty: forints
+        double Rate = 1;
     };
     // A document of one line typed in the entry and stored by the entry store (a receipt from
-    // the consignment's supplier, a sale to the demo customer); returns its number.
+    // the consignment's supplier, a sale to the demo customer), in a currency at its rate when
+    // one is given; returns its number.
     std::string document(const Line& m) {
         if (m.Number.empty())
             entry.begin(m.Type);
@@ -55,9 +58,13 @@ class BizoraktFixture : public TdFixture {
         for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
             entry.set(column, m.Date);
         entry.set("ENGEDSZAZ2", std::to_string(m.HeaderDiscount));
+        if (!m.Currency.empty()) {
+            entry.set("DEVIZANEM", m.Currency);
+            entry.set("ARFOLYAM", std::to_string(m.Rate));
+        }
         entry.pricedLine(m.Article, m.Quantity, m.Price, m.Warehouse);
         if (m.LineDiscount != 0) entry.discountLine(m.LineDiscount);
-        return entry.store().key.bizonylat;
+        return entry.store(m.Rate).key.bizonylat;
     }
 
     // The worked example: A001 opens the year with 10 at 100, takes 5 at 120 and gives 12

@@ -23,17 +23,13 @@
 #include "scripteddialogs.h"
 #include "test_bonuszfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::reports {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts texts(const report::PreparedPage& page, const std::string& element) {
-    Texts out;
-    for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
+using test::pageTexts;
 
 class BonuszFormTest : public test::BonuszDocuments {
   protected:
@@ -71,16 +67,16 @@ TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     const report::PreparedReport& pages = catcher.shown[0];
     ASSERT_EQ(pages.pages.size(), 2u);
     EXPECT_EQ(pages.title, "Havi bonusz elszámolás  2026.03");
-    EXPECT_EQ(texts(pages.pages[0], "qrdb_ugyfelnev"), Texts{"Alfa Kft"});
-    EXPECT_EQ(texts(pages.pages[0], "qrdb_acsopnev"), (Texts{"Csavarok", "Szerszámok"}));
-    EXPECT_EQ(texts(pages.pages[0], "qre_bon2"), Texts{"400"});
-    EXPECT_EQ(texts(pages.pages[0], "qre_mindosszesen"), Texts{"700"});
-    const Texts memo = texts(pages.pages[0], "m_kompenzacio");
+    EXPECT_EQ(pageTexts(pages.pages[0], "qrdb_ugyfelnev"), Texts{"Alfa Kft"});
+    EXPECT_EQ(pageTexts(pages.pages[0], "qrdb_acsopnev"), (Texts{"Csavarok", "Szerszámok"}));
+    EXPECT_EQ(pageTexts(pages.pages[0], "qre_bon2"), Texts{"400"});
+    EXPECT_EQ(pageTexts(pages.pages[0], "qre_mindosszesen"), Texts{"700"});
+    const Texts memo = pageTexts(pages.pages[0], "m_kompenzacio");
     ASSERT_EQ(memo.size(), 5u);
     EXPECT_EQ(memo[3], BonuszOffsetLine({o3, 508, 508}));
     EXPECT_EQ(memo[4], BonuszOffsetLine({o9, 508, 192}));
-    EXPECT_EQ(texts(pages.pages[1], "qrdb_ugyfelnev"), Texts{"Béta Bt"});
-    EXPECT_EQ(texts(pages.pages[1], "qre_mindosszesen"), Texts{"300"});
+    EXPECT_EQ(pageTexts(pages.pages[1], "qrdb_ugyfelnev"), Texts{"Béta Bt"});
+    EXPECT_EQ(pageTexts(pages.pages[1], "qre_mindosszesen"), Texts{"300"});
     EXPECT_EQ(column("SELECT CAST(SCONTO AS INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '" +
                      betaInvoice + "'"),
               Texts{"300"});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -52,6 +53,9 @@
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
 #include "taxreporting/navinfo.h"
+#include "taxreporting/navnaplo.h"
+#include "taxreporting/navxml.h"
+#include "taxreporting/xmlbe2amounts.h"
 #include "tempdir.h"
 
 using namespace zerib;
@@ -90,9 +94,10 @@ const std::vector<ArticleFigure> kSalesByArticle = {
 constexpr double kNetSales = 159100;
 constexpr double kCostOfSales = 105000;
 
-// Book stock at the quarter's end: quantity and value per article and warehouse. The book
-// counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
-// leaves it alone until it is invoiced, and the series draft does not touch it.
+// Book stock at the quarter's end, as it stands today (April moved services only): quantity and
+// value per article and warehouse. The book counts the booked documents (invoices, returns,
+// transfers, the stocktaking); a delivery note leaves it alone until it is invoiced, and the
+// series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -126,12 +131,45 @@ const Sums kOwedInCurrency = {
     {"V000001 HUF", 32738}, {"V000001 EUR", 127}, {"V000002 HUF", 5350}, {"V000003 HUF", 11990}};
 // and in forints:
 const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+// What they owe today, April's documents added: Alfa its April invoice (9 906: its return is
+// cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000), Kovács
+// its April invoice (7 620: the credit note and the desk's voucher are cancelled).
+const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 + 9906},
+                                 {"V000001 EUR", 127},
+                                 {"V000002 HUF", 5350 + 9137},
+                                 {"V000003 HUF", 11990 + 7620}};
+const Sums kOwedNowInForints = {
+    {"V000001", 83538 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
 
 // Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
 // kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
 // service.
 const std::vector<Figure> kCostByCustomer = {
     {"V000001", 76500}, {"V000002", 17000}, {"V000003", 11500}};
+
+// ---- April's documents (storedhistory's april()), worked out by hand. The exports of the year's
+// documents hold them beside the quarter's, each counted once with its sign:
+//   Béta's invoice: 27 %: 2 x 4 000 + 2 550 freight - 600 later discount = 9 950 net, 2 160 +
+//     689 (688.50) - 162 = 2 687 VAT; NA (not subject to VAT): 1 500 insurance; 14 137 gross.
+//   Alfa's invoice 7 800 / 2 106 at 27 %, its return -7 800 / -2 106 and the return's storno
+//     +7 800 / +2 106 (the opposite of what it cancels).
+//   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
+//     storno +2 000 / +540.
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat):
+const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
+    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350;
+constexpr double kYearVat = 46070;
+// The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
+Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
+    Sums want;
+    for (const auto& [rate, figures] : kYearByVat) {
+        const auto label = labels.find(rate);
+        const double figure = vat ? figures.second : figures.first;
+        if (figure != 0) want[label == labels.end() ? rate : label->second] = figure;
+    }
+    return want;
+}
 
 // The figures of a path, summed per key: its keys and their sums within half a forint.
 void expectSums(const Sums& got, const Sums& want, const std::string& path) {
@@ -323,7 +361,7 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
     // The invoice journal of the year's customer invoices (recorded by their issue date; a
     // storno is recorded the day it is made), each type's gross signed by what it is owed: a
     // return stands under its own type with its gross negative, so the types add up to the
-    // quarter's gross sales (159 100 net + 39 657 VAT = 198 757).
+    // year's gross sales (184 350 net + 46 070 VAT = 230 420).
     {
         finance::InvoiceJournal journal(td);
         const finance::NaploLists lists = finance::ReadNaploLists(td);
@@ -339,31 +377,153 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         ASSERT_EQ(journal.Run(choice), "");
         journal.Rows().First();
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
-        // 11 990; the cancelled invoice and its storno nothing.
+        // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
+        // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
+        // credit note's storno nothing).
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863}, {"EBD", 50800}, {"VBN", -9906}}, "the invoice journal");
+                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
+                   "the invoice journal");
     }
 }
 
-// The VAT listing of the quarter's VAT months over the customer side's types: the net and VAT
-// per rate. A series draft is no VAT document and is not offered.
+// The VAT listing over the customer side's types of the quarter's VAT months and of the year's:
+// the net and VAT per rate. A series draft is no VAT document and is not offered. Béta's April
+// invoice states its end-value items at their rate, the return's and the credit note's stornos
+// take them back.
 TEST_F(CrossCheckTest, TheVatListingAgrees) {
+    for (const auto& [to, year] : {std::pair{".03", false}, std::pair{".12", true}}) {
+        SCOPED_TRACE(to);
+        taxreporting::AfalistaChoices choices;
+        choices.From = history.year + ".01";
+        choices.To = history.year + to;
+        for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+            if (type.Customer) choices.Types.push_back(type.Code);
+        taxreporting::AfalistaWorkTable work(td);
+        ASSERT_TRUE(work.Compute(choices));
+        db::Query q(td.db1);
+        work.Open(q);
+        Sums net, vat, freight;
+        for (; !q.Eof(); q.Next()) {
+            const std::string rate = q.FieldByName("AFAKULCS").AsString();
+            net[rate] += q.FieldByName("ALAP").AsFloat();
+            vat[rate] += q.FieldByName("AFA").AsFloat();
+            if (q.FieldByName("BIZONYLAT").AsString() == history.aprFreight) {
+                freight[rate + " net"] += q.FieldByName("ALAP").AsFloat();
+                freight[rate + " VAT"] += q.FieldByName("AFA").AsFloat();
+            }
+        }
+        expectSums(net, year ? yearSums(false) : vatSums(false), "the VAT listing's net");
+        expectSums(vat, year ? yearSums(true) : vatSums(true), "the VAT listing's VAT");
+        if (year)
+            expectSums(freight, {{"27 net", 9950}, {"27 VAT", 2687}, {"NA net", 1500}},
+                       "the VAT listing of Béta's April invoice");
+    }
+}
+
+// The VAT listing of the year's supplier side: the receipts at their invoiced price (Gamma's
+// 35 000, Delta's 20 000 less the 4 000 sent back, the Győr receipt's 76 000 without the freight
+// spread onto it later), all at 27 %; April's cancelled receipt (38 000) and its storno
+// (-38 000, the opposite of what it cancels) nothing together.
+TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
     taxreporting::AfalistaChoices choices;
     choices.From = history.year + ".01";
-    choices.To = history.year + ".03";
+    choices.To = history.year + ".12";
     for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
-        if (type.Customer) choices.Types.push_back(type.Code);
+        if (type.Supplier) choices.Types.push_back(type.Code);
     taxreporting::AfalistaWorkTable work(td);
     ASSERT_TRUE(work.Compute(choices));
     db::Query q(td.db1);
     work.Open(q);
-    Sums net, vat;
+    Sums net, vat, documents;
     for (; !q.Eof(); q.Next()) {
         net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
         vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
+        documents[q.FieldByName("BIZONYLAT").AsString()] += q.FieldByName("ALAP").AsFloat();
     }
-    expectSums(net, vatSums(false), "the VAT listing's net");
-    expectSums(vat, vatSums(true), "the VAT listing's VAT");
+    expectSums(net, {{"27", 127000}}, "the supplier side's net");
+    expectSums(vat, {{"27", 34290}}, "the supplier side's VAT");
+    EXPECT_NEAR(documents[history.aprReceipt], 38000, 0.5);
+    EXPECT_NEAR(documents[history.aprReceiptStorno], -38000, 0.5);
+}
+
+// The VAT return's amounts in thousands of forints, per code of the sales side: April's alone
+// (27 %: 23 750 net, the VAT the difference of the year-to-date figures, 45 320 less the
+// quarter's 38 907; NA: the insurance's 1 500), and January to April.
+TEST_F(CrossCheckTest, TheVatReturnAgrees) {
+    // The return's fields of the sales side's codes are the bookkeeper's settings.
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '27', '467', '0031C', '0032C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '5', '467', '0027C', '0028C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', 'NA', '467', '0040C', NULL)");
+    const auto codes = [](const taxreporting::Return65Amounts& a) {
+        Sums out;
+        for (const taxreporting::CodeAmounts& c : a.Sales) {
+            out[c.Code + " base"] = static_cast<double>(c.Base);
+            out[c.Code + " VAT"] = static_cast<double>(c.Vat.value_or(0));
+        }
+        return out;
+    };
+    const std::string y = history.year;
+    expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".04", y + ".04")),
+               {{"27 base", 24}, {"27 VAT", 45 - 39}, {"NA base", 2}}, "the VAT return of April");
+    expectSums(codes(taxreporting::ComputeReturn65Amounts(td, y, y + ".01", y + ".04")),
+               {{"27 base", 168}, {"27 VAT", 45}, {"5 base", 15}, {"5 VAT", 1}, {"NA base", 2}},
+               "the VAT return of January to April");
+}
+
+// The online-invoice files of April's invoices and the euro invoice: their rates' forint
+// amounts are the hand figures, the end-value items among them, as the tax lists state them.
+TEST_F(CrossCheckTest, TheOnlineInvoiceFilesAgree) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "nav");
+    td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
+    taxreporting::CreateOnlineReportJournal(td);
+    // The reporting settings are the site's own: one row naming the exchange folder.
+    exec("DELETE FROM NAVONLINE");
+    exec("INSERT INTO NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) VALUES ('2020.01.01', 100000, '" +
+         (dir / "nav").string() + "')");
+    td.db1.reconnect();
+    const auto rates = [&](const std::string& type, const std::string& number) {
+        taxreporting::WriteOnlineInvoiceXml(td, type, number, 1, false);
+        const std::string invoiceNumber =
+            column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" +
+                   number + "' and VERZIO = 1")
+                .at(0);
+        pugi::xml_document doc;
+        const auto file =
+            dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoiceNumber);
+        EXPECT_TRUE(doc.load_file(file.c_str())) << file;
+        Sums out;
+        for (const pugi::xpath_node& n : doc.select_nodes("//summaryByVatRate")) {
+            const pugi::xml_node r = n.node();
+            // A rate without a percentage is the one outside the VAT's scope ("NA").
+            const std::string percent = r.child("vatRate").child_value("vatPercentage");
+            const std::string rate =
+                percent.empty()
+                    ? "NA"
+                    : std::to_string(static_cast<int>(std::lround(std::stod(percent) * 100)));
+            out[rate + " net"] +=
+                std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
+            out[rate + " VAT"] +=
+                std::stod(r.child("vatRateVatData").child_value("vatRateVatAmountHUF"));
+        }
+        return out;
+    };
+    expectSums(rates("EBN", history.aprFreight),
+               {{"27 net", 9950}, {"27 VAT", 2687}, {"NA net", 1500}},
+               "the online file of Béta's April invoice");
+    expectSums(rates("EBN", history.aprAlfa), {{"27 net", 7800}, {"27 VAT", 2106}},
+               "the online file of Alfa's April invoice");
+    expectSums(rates("EBN", history.aprKovacs), {{"27 net", 6000}, {"27 VAT", 1620}},
+               "the online file of Kovács's April invoice");
+    expectSums(rates("EBD", history.euroInvoice), {{"27 net", 40000}, {"27 VAT", 10800}},
+               "the online file of the euro invoice");
 }
 
 // The monthly sales report counts what left on invoices (EBN, EBK) only: by its own definition
@@ -427,7 +587,7 @@ TEST_F(CrossCheckTest, TheLettersStateWhatIsOwed) {
 TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
     finance::TP P(td);
     Sums offered;
-    for (const auto& [key, owed] : kOwedInCurrency) {
+    for (const auto& [key, owed] : kOwedNowInCurrency) {
         const std::string customer = key.substr(0, key.find(' '));
         const std::string currency = key.substr(key.find(' ') + 1);
         for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
@@ -436,13 +596,11 @@ TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
                 offered[key] +=
                     side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
     }
-    expectSums(offered, kOwedInCurrency, "the offsetting's offer");
+    expectSums(offered, kOwedNowInCurrency, "the offsetting's offer");
 }
 
 // The bookkeeping exports of the year's customer documents (a storno is issued the day it is
-// made): what they hand over adds up to the quarter's net sales and VAT (39 657: 27 % of
-// 144 100 and 5 % of 15 000).
-constexpr double kVat = 39657;
+// made): what they hand over adds up to the year's net sales and VAT (kYearByVat).
 
 // The dBase file for the bookkeeping program: a record per document, read back by dbfread.
 TEST_F(CrossCheckTest, TheRlbExportAgrees) {
@@ -463,11 +621,15 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
         net[fields.at("CEGNEV")] += std::stod(fields.at("NETTO1"));  // a text in quotes
         vat[""] += std::stod(fields.at("AFA1"));
     }
-    expectSums(
-        net,
-        {{"'Alfa Építő Kft.'", 122100}, {"'Béta Barkács Bt.'", 21000}, {"'Kovács János'", 16000}},
-        "the RLB export's net per customer");
-    expectSums(vat, {{"", kVat}}, "the RLB export's VAT");
+    // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
+    // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
+    // credit note's storno).
+    expectSums(net,
+               {{"'Alfa Építő Kft.'", 122100 + 7800},
+                {"'Béta Barkács Bt.'", 21000 + 11450},
+                {"'Kovács János'", 16000 + 6000}},
+               "the RLB export's net per customer");
+    expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
 }
 
 // The Kontír files of the year's customer invoices, the XML read by libxml2: each posting's net
@@ -520,28 +682,92 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     };
     walk(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
-    // A document is posted under one VAT rate as one posting: Béta's January invoice (20 000 at
-    // 27 % and 6 000 at 5 %) stands under one rate with its whole net and VAT, so only the sums
-    // over the rates are the quarter's (see the VAT listing for the rates).
-    EXPECT_NEAR(total(net), kNetSales, 0.5) << "the Kontír export's net";
-    EXPECT_NEAR(total(vat), kVat, 0.5) << "the Kontír export's VAT";
+    // A posting per VAT rate: Béta's January invoice (20 000 at 27 % and 6 000 at 5 %) and its
+    // April one each post their rates apart, the April one with its end-value items at theirs
+    // (the demo hands no items over under a code of their own); the return's and the credit
+    // note's stornos post on the side of a sale.
+    const std::map<std::string, std::string> labels = {
+        {"27", "27,00"}, {"5", "5,00"}, {"NA", "0,00"}};
+    expectSums(net, yearSums(false, labels), "the Kontír export's net per rate");
+    expectSums(vat, yearSums(true, labels), "the Kontír export's VAT per rate");
 
-    // The text file: a record per posting, its side in S20, its net in S65 and VAT in S70.
+    // The text file: a record per posting, its side in S20, its rate in S55, its net in S65 and
+    // VAT in S70.
     std::istringstream records(test::readBytes(files.text));
-    double textNet = 0, textVat = 0, side = 1;
+    Sums textNet, textVat;
+    double side = 1;
+    std::string rate;
     for (std::string line; std::getline(records, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
         if (line.rfind("^field S20", 0) == 0) side = value() == "T" ? -1 : 1;
-        if (line.rfind("^field S65", 0) == 0) textNet += side * amount(value());
-        if (line.rfind("^field S70", 0) == 0) textVat += side * amount(value());
+        if (line.rfind("^field S55", 0) == 0) rate = value();
+        if (line.rfind("^field S65", 0) == 0) textNet[rate] += side * amount(value());
+        if (line.rfind("^field S70", 0) == 0) textVat[rate] += side * amount(value());
     }
-    EXPECT_NEAR(textNet, kNetSales, 0.5) << "the Kontír text file's net";
-    EXPECT_NEAR(textVat, kVat, 0.5) << "the Kontír text file's VAT";
+    expectSums(textNet, yearSums(false, labels), "the Kontír text file's net per rate");
+    expectSums(textVat, yearSums(true, labels), "the Kontír text file's VAT per rate");
 }
 
-// The audit data export of the year's invoices: the net and VAT of their rate rows, in forints
-// (the euro invoice's rows state its forint amounts).
+// The Kontír cash files of the year's desk vouchers: each posts the cash that moved, signed by
+// its side (K what comes in, T what goes back): Kovács's cash invoice 6 350, Béta's part
+// payment of 20 000 on its 31 700, the 5 000 paid on Béta's April invoice of 14 137, the 2 000
+// received on Kovács's April invoice and the cancelling voucher taking it back.
+TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.performedFrom = day("01.01");
+    filters.performedTo = day("12.31");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, true), 0);
+    const exchange::KontirFiles files = kontir.WriteCash(folder.path().string());
+    ASSERT_FALSE(files.xml.empty());
+    const auto amount = [](std::string value) {
+        std::replace(value.begin(), value.end(), ',', '.');
+        return std::stod(value);
+    };
+    pugi::xml_document doc;
+    const std::string xml = test::readBytes(files.xml);
+    ASSERT_TRUE(
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
+    Sums posted;
+    for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
+        const pugi::xml_node k = n.node();
+        const std::string invoice = k.child_value("hiv_bizszam");
+        const double side = std::string(k.child_value("ellenszamla_jellege")) == "T" ? -1 : 1;
+        posted[invoice] += side * amount(k.child_value("brutto"));
+    }
+    const auto invoiceNumber = [&](const std::string& number) {
+        return column(
+                   "select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and AKTIV = 'I' and "
+                   "BIZONYLAT = '" +
+                   number + "'")
+            .at(0);
+    };
+    const Sums want = {{invoiceNumber(history.janCash), 6350},
+                       {invoiceNumber(history.janBeta), 20000},
+                       {invoiceNumber(history.aprFreight), 5000}};
+    expectSums(posted, want, "the Kontír cash XML");
+
+    // The text file: a record per item, its side by its accounts (the desk's 381 debited for
+    // what comes in), the cash in S60, the settled invoice in S35.
+    std::istringstream records(test::readBytes(files.text));
+    Sums textPosted;
+    std::string invoice;
+    double side = 1;
+    for (std::string line; std::getline(records, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
+        if (line.rfind("^field S25", 0) == 0) side = value() == "381" ? 1 : -1;
+        if (line.rfind("^field S35", 0) == 0) invoice = value();
+        if (line.rfind("^field S60", 0) == 0) textPosted[invoice] += side * amount(value());
+    }
+    expectSums(textPosted, want, "the Kontír cash text file");
+}
+
+// The audit data export of the year's invoices: the net and VAT of their rate rows, each
+// invoice's in the currency its penznem names (the euro invoice's 100 / 27 EUR at 400 make its
+// 40 000 / 10 800 forints).
 TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     test::TempDir dir;
     taxreporting::NavinfoRequest request;
@@ -558,21 +784,44 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
         << said;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(file.c_str()));
-    Sums net, vat;
+    const auto invoiceNumber = [&](const std::string& type, const std::string& number) {
+        return column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type +
+                      "' and BIZONYLAT = '" + number + "' and VERZIO = 1")
+            .at(0);
+    };
+    const std::string euro = invoiceNumber("EBD", history.euroInvoice);
+    Sums net, vat, perInvoice;
     std::vector<std::string> numbers;
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
-        numbers.push_back(szamla.first_element_by_path("fejlec/szlasorszam").child_value());
+        const std::string number = szamla.first_element_by_path("fejlec/szlasorszam").child_value();
+        numbers.push_back(number);
+        const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
+        EXPECT_EQ(currency, number == euro ? "EUR" : "HUF") << number;
+        const double rate = currency == "EUR" ? 400 : 1;
         for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
-            net[row.child_value("adokulcs")] += std::stod(row.child_value("nettoar"));
-            vat[row.child_value("adokulcs")] += std::stod(row.child_value("adoertek"));
+            net[row.child_value("adokulcs")] += rate * std::stod(row.child_value("nettoar"));
+            vat[row.child_value("adokulcs")] += rate * std::stod(row.child_value("adoertek"));
+            perInvoice[number] += std::stod(row.child_value("nettoar"));
         }
     }
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
-    // credit note among them, each signed as it takes back), the series draft not among them.
-    EXPECT_EQ(numbers.size(), 11u);
+    // credit note among them, each signed as it takes back) and April's seven (the return's and
+    // the credit note's stornos signed as they give back), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 18u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
-    expectSums(net, vatSums(false), "the audit export's net");
-    expectSums(vat, vatSums(true), "the audit export's VAT");
+    // A code that is no number ("NA") is written as rate 0.
+    expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
+    expectSums(vat, yearSums(true, {{"NA", "0"}}), "the audit export's VAT");
+    // Each of April's takings back and their stornos, in the invoice's own figures.
+    const std::pair<std::string, double> signs[] = {
+        {invoiceNumber("VBN", history.aprReturn), -7800},
+        {invoiceNumber("VBN", history.aprReturnStorno), 7800},
+        {invoiceNumber("EBN", history.aprCreditNote), -2000},
+        {invoiceNumber("EBN", history.aprCreditStorno), 2000},
+        {invoiceNumber("EBN", history.aprFreight), 11450},
+        {euro, 100}};
+    for (const auto& [number, figure] : signs)
+        EXPECT_NEAR(perInvoice[number], figure, 0.005) << number;
 }
 
 // The KONYVELES workbook of the year's customer invoices, read by openpyxl: the customer
@@ -618,8 +867,8 @@ TEST_F(CrossCheckTest, TheKonyvelesExportAgrees) {
         else
             net += side * std::stod(c[10]);
     }
-    EXPECT_NEAR(net, kNetSales, 0.5) << "the KONYVELES export's net";
-    expectSums(vat, vatSums(true), "the KONYVELES export's VAT");
+    EXPECT_NEAR(net, kYearNet, 0.5) << "the KONYVELES export's net";
+    expectSums(vat, yearSums(true), "the KONYVELES export's VAT");
 }
 
 // The NOVITAX files of the year's customer invoices: per document a header (its net and VAT)
@@ -635,6 +884,7 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
         "WHERE KOD = 'V1'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
+    exec("UPDATE SZ_ADO SET NTAXKOD = 'AN', NTAXSZAZ = '00' WHERE KOD = 'NA'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.issuedFrom = day("01.01");
@@ -645,28 +895,25 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
     std::istringstream lines(test::readBytes(folder.path() / "SZAMLA.TXT"));
     Sums net;
     double vat = 0;
-    std::string document;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Alfa's return is handed over with the sign of a sale (+7 800 and +2 106 at 27 %): the
-        // NOVITAX sign does not turn a return's amounts, which are stored positive. Left out
-        // here until the NOVITAX hand-over signs returns by their type.
-        if (line.size() == 141) {  // a header: "V1@" and the number, its VAT at 107
-            document = line.substr(8, 7);
-            if (document != history.customerReturn) vat += std::stod(line.substr(107, 10));
-        }
-        if (line.size() != 117 || document == history.customerReturn) continue;  // a posting
+        // A header: "V1@" and the number, its VAT at 107, signed; the returns and credit notes
+        // negative, their stornos positive, whatever the journal code's sign.
+        if (line.size() == 141) vat += std::stod(line.substr(107, 10));
+        if (line.size() != 117) continue;  // a posting: its sign, its rate at 17, its net at 21
         const double sign = line[0] == '-' ? -1 : 1;
         net[line.substr(17, 2)] += sign * std::stod(line.substr(21, 10));
     }
     novitax.Finish();
-    // The quarter's sales per rate and its VAT without the return's -7 800 and -2 106.
-    expectSums(net, {{"27", 144100 + 7800}, {"05", 15000}}, "the NOVITAX postings' net");
-    EXPECT_NEAR(vat, kVat + 2106, 0.5) << "the NOVITAX headers' VAT";
+    expectSums(net, yearSums(false, {{"5", "05"}, {"NA", "00"}}), "the NOVITAX postings' net");
+    EXPECT_NEAR(vat, kYearVat, 0.5) << "the NOVITAX headers' VAT";
 }
 
-// The sales plan's actuals of the plan year: the quarter's net sales per customer, whatever was
-// planned (no plan rows here: each customer's plan is 0).
+// The sales plan's actuals of the plan year: the year's net sales of goods and services per
+// customer, whatever was planned (no plan rows here: each customer's plan is 0): the quarter's
+// and April's lines (Alfa 7 800, its return taken back and given again by the return's storno;
+// Béta 8 000, its freight, discount and insurance being no article's sales; Kovács 6 000,
+// its credit note taken back and given again by the credit note's storno).
 TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     // The plan tables are no part of a new database: a planning site adds them.
     db::runSqlFile(td.db1, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
@@ -681,7 +928,9 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     settings.Columns.fill(true);
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
-    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")), customerSums(), "the plan's actuals");
+    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
+               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
+               "the plan's actuals");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
@@ -740,7 +989,7 @@ TEST_F(CrossCheckTest, BookStockAgreesWithTheStockList) {
 // What each customer owes: the open balances of the documents, the account statement, the
 // credit-limit list and the payment marks.
 TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
-    const Sums want = kOwedInForints;
+    const Sums want = kOwedNowInForints;
 
     // Every active, uncancelled customer invoice's open balance in forints, signed by its side.
     Sums balances;
@@ -768,7 +1017,7 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
     statement.Build(all);
     expectSums(sums("select * from " + statement.StatementWorkTable() + " where SORREND = 'A'",
                     {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
-               kOwedInCurrency, "the account statement");
+               kOwedNowInCurrency, "the account statement");
 
     finance::CreditLimitList limits(td);
     limits.Build();
@@ -837,8 +1086,8 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 3", "EB0 1", "EBD 1", "EBN 9", "EBS 1", "KE- 1",
-                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 1"}));
+              (std::vector<std::string>{"BBK 5", "EB0 1", "EBD 1", "EBN 14", "EBS 1", "KE- 1",
+                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
                      "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +

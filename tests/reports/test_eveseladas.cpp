@@ -96,10 +96,13 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
         {"1,", "", {"1|7"}},
         {"SZE, 1,", "", {"1|7", "SZE|101100"}},
         // An article without a group counts only when no group is asked for.
-        {"", "", {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|2000", "VEG|41000"}},
+        // SZO: + 21 800 April: Béta's 8 000 of article lines (its end-value items belong to no
+        // group), Alfa's 7 800 sold, returned, the return cancelled, Kovács's 6 000 with its
+        // credit note cancelled.
+        {"", "", {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|23800", "VEG|41000"}},
         // The main-group list alone decides.
         {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
-        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|2000"}},
+        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|23800"}},
     };
     reports::EveseladasRun run(td);
     for (const Case& c : cases) {
@@ -121,16 +124,17 @@ TEST_F(EveseladasTest, LimitKeepsTheFirstCustomersBySales) {
     EveseladasView view{1, 0, 1, true, 2};
     ASSERT_TRUE(view.LimitApplies());
     const std::string sql = run.ResultSql(view);
-    // Alfa 122 100, Béta 21 000, Kovács 16 000.
+    // Alfa 129 900, Béta 29 000, Kovács 22 000; April added Alfa 7 800 (sold, returned, the
+    // return cancelled), Béta 8 000 of article lines, Kovács 6 000 (the credit note cancelled).
     EXPECT_EQ(rows(run.TopSql(), {"UGYFELNEV", "OSSZESEN", "SORSZAM"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|122100|1", "Béta Barkács Bt.|21000|2"}));
+              (std::vector<std::string>{"Alfa Építő Kft.|129900|1", "Béta Barkács Bt.|29000|2"}));
     EXPECT_EQ(rows(sql, {"UGYFELNEV", "HO1", "HO3", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|34500|-7800|122100",
-                                        "Béta Barkács Bt.|26000|-5000|21000"}));
-    // Rows by main group only: the limit takes no part.
+              (std::vector<std::string>{"Alfa Építő Kft.|34500|-7800|129900",
+                                        "Béta Barkács Bt.|26000|-5000|29000"}));
+    // Rows by main group only: the limit takes no part. EGY + 21 800 April (the services).
     EXPECT_FALSE((EveseladasView{0, 1, 1, true, 2}.LimitApplies()));
     EXPECT_EQ(rows(run.ResultSql({0, 1, 1, true, 2}), {"FOCSOPORT", "OSSZESEN"}),
-              (std::vector<std::string>{"BAR|142100", "EGY|17000"}));
+              (std::vector<std::string>{"BAR|142100", "EGY|38800"}));
 }
 
 TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
@@ -218,7 +222,7 @@ TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
     // Alfa is of Budapest with sales; Delta Vegyiáru is a customer of Budapest without any (its
     // supplier invoice and return are no sales).
     EXPECT_EQ(rows(run.ResultSql({1, 0, 1}), {"UGYFELNEV", "VAROS", "IRSZAM", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|122100",
+              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|129900",  // + 7 800 April
                                         "Delta Vegyiáru Kft.|Budapest|1111|0"}));
 }
 

@@ -45,32 +45,37 @@ class NagyvevoTest : public test::CustomerSales {
 };
 
 // Purchases of the year, net forints (test_elabefixture.h): Alfa 34 500 + 49 400 (the active
-// version) + 6 000 + 40 000 (its euro invoice in forints) = 129 900, its return 7 800; Gamma
-// Bolt 49 400; Béta 26 000 less its credit note's 5 000 = 21 000 (the storno pair left out);
-// Kovács 5 000 + 11 000 = 16 000; Zeta 750 and as much returned; Eta 10.
+// version) + 6 000 + 40 000 (its euro invoice in forints) + 7 800 April = 137 700, its return
+// 7 800 (April's return and its storno left out); Gamma Bolt 49 400; Béta 26 000 less its credit
+// note's 5 000 (the storno pair left out) + 11 450 April (with its end-value items) = 32 450;
+// Kovács 5 000 + 11 000 + 6 000 April (the credit note and its storno left out) = 22 000; Zeta
+// 750 and as much returned; Eta 10.
 TEST_F(NagyvevoTest, CustomersAtTheThresholdOnPurchasesAlone) {
     // Zeta stays though its return brings the net to 0; Eta is under the threshold.
-    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 129900 -7800",
+    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 137700 -7800",
                                         "V000004 Gamma Bolt Kft. 49400 0",
-                                        "V000002 Béta Barkács Bt. 21000 0",
-                                        "V000003 Kovács János 16000 0", "V000006 Zeta Bt. 750 -750"}));
+                                        "V000002 Béta Barkács Bt. 32450 0",
+                                        "V000003 Kovács János 22000 0", "V000006 Zeta Bt. 750 -750"}));
     NagyvevoFilter f = year(false);
     f.Threshold = "100000";
-    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 129900 -7800"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 137700 -7800"}));
 }
 
 TEST_F(NagyvevoTest, CustomerGroupsSumTheirCustomers) {
+    // Alfa 137 700 + Gamma Bolt 49 400 (+ 7 800 April: Alfa's sold, returned, the return
+    // cancelled).
     EXPECT_EQ(rows(year(true)),
-              (Texts{"VISZONT Viszonteladók 179300 -7800", "V000002 Béta Barkács Bt. 21000 0",
-                     "V000003 Kovács János 16000 0", "V000006 Zeta Bt. 750 -750"}));
+              (Texts{"VISZONT Viszonteladók 187100 -7800", "V000002 Béta Barkács Bt. 32450 0",
+                     "V000003 Kovács János 22000 0", "V000006 Zeta Bt. 750 -750"}));
 }
 
 TEST_F(NagyvevoTest, DeliveryNotesCountWhileActive) {
     // Alfa's invoiced delivery note is counted through its invoice only; Kovács's note of
-    // 10 000 is not invoiced yet and counts with the notes.
+    // 10 000 is not invoiced yet and counts with the notes: Kovács 22 000 + 10 000 = 32 000, under
+    // Béta's 32 450.
     EXPECT_EQ(rows(year(false, true)),
-              (Texts{"V000001 Alfa Építő Kft. 129900 -7800", "V000004 Gamma Bolt Kft. 49400 0",
-                     "V000003 Kovács János 26000 0", "V000002 Béta Barkács Bt. 21000 0",
+              (Texts{"V000001 Alfa Építő Kft. 137700 -7800", "V000004 Gamma Bolt Kft. 49400 0",
+                     "V000002 Béta Barkács Bt. 32450 0", "V000003 Kovács János 32000 0",
                      "V000006 Zeta Bt. 750 -750"}));
 }
 
@@ -79,8 +84,8 @@ TEST_F(NagyvevoTest, RowCountLimitsTheList) {
     f.Threshold = "0";
     EXPECT_EQ(rows(f).size(), 6u);
     f.RowCount = "3";
-    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 129900 -7800",
-                              "V000004 Gamma Bolt Kft. 49400 0", "V000002 Béta Barkács Bt. 21000 0"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 137700 -7800",
+                              "V000004 Gamma Bolt Kft. 49400 0", "V000002 Béta Barkács Bt. 32450 0"}));
 }
 
 TEST_F(NagyvevoTest, ThresholdAndRowCountMustBeWholeNumbers) {

@@ -38,8 +38,10 @@ class NemvevoTest : public test::CustomerSales {
 };
 
 // Net purchases per currency, forints (test_elabefixture.h). The year: Alfa 34 500 + 49 400 +
-// 6 000 - 7 800 = 82 100 and its euro invoice of 40 000; Gamma Bolt 49 400; Béta 26 000 less its
-// credit note's 5 000 = 21 000 (the storno pair left out); Kovács 16 000; Zeta 750 - 750 = 0;
+// 6 000 - 7 800 + 7 800 April (sold, returned, the return cancelled) = 89 900 and its euro
+// invoice of 40 000; Gamma Bolt 49 400; Béta 26 000 less its credit note's 5 000 (the storno pair
+// left out) + 11 450 April (with its end-value items) = 32 450; Kovács 16 000 + 6 000 April (the
+// credit note cancelled) = 22 000; Zeta 750 - 750 = 0;
 // Eta 10; Delta, Epszilon and the cash customer nothing. March: Alfa's return -7 800, Béta's
 // credit note -5 000, Kovács 11 000, Zeta's return -750, Eta 10, Gamma Bolt nothing.
 TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
@@ -52,10 +54,10 @@ TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
 }
 
 TEST_F(NemvevoTest, EachCurrencyAgainstTheLimitOnItsOwn) {
-    // Alfa bought 82 100 net in forints and 40 000 in euro documents: only the euro row is
+    // Alfa bought 89 900 net in forints and 40 000 in euro documents: only the euro row is
     // under 45 000. In Hungarian order "Kovács" comes before "KP.".
-    EXPECT_EQ(rows("45000"), (Texts{"V000001 40000 EUR", "V000002 21000 HUF", "S000002  ",
-                                    "V000005  ", "V000007 10 HUF", "V000003 16000 HUF",
+    EXPECT_EQ(rows("45000"), (Texts{"V000001 40000 EUR", "V000002 32450 HUF", "S000002  ",
+                                    "V000005  ", "V000007 10 HUF", "V000003 22000 HUF",
                                     "9999999  ", "V000006 0 HUF"}));
 }
 

@@ -85,7 +85,7 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
 
     // Béta's customer-side documents alone, narrowed by the year the form fills in: the
     // cancelled invoice and its storno listed, left out of the sums with the credit note taken
-    // off: 26 000 - 5 000 net, 31 700 - 6 350 gross.
+    // off, April's invoice added: 26 000 - 5 000 + 11 450 net, 31 700 - 6 350 + 14 137 gross.
     f.FeltetelekTorleseClick();
     set(f.e_ev, history.year);
     set(f.e_ugyfel, "V000002");
@@ -93,10 +93,11 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     f.cb_sum->setChecked(true);
     f.KeresClick();
     EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26N0002");  // the first is current
-    EXPECT_EQ(found(f), (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1"}));
+    EXPECT_EQ(found(f),
+              (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1", "26N0011/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
-    EXPECT_DOUBLE_EQ(f.Totals().Net, 21000);
-    EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350);
+    EXPECT_DOUBLE_EQ(f.Totals().Net, 21000 + 11450);
+    EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350 + 14137);
     QCoreApplication::processEvents();
     test::saveImage(&f, "nyomoz_ujfm");
 }

@@ -36,7 +36,7 @@ namespace {
 using Texts = std::vector<std::string>;
 using reports::Bizossz2Layout;
 
-Texts texts(const report::PreparedReport& pages, const std::string& element) {
+Texts printedTexts(const report::PreparedReport& pages, const std::string& element) {
     Texts out;
     for (const report::PreparedPage& page : pages.pages)
         for (const report::TextItem* item : page.textsOf(element))
@@ -104,19 +104,19 @@ TEST_F(Bizossz2LayoutTest, DocumentsAreNumberedAndTotalledWithoutTheZeroDocument
     reports::Tqrbizosszb2 layout(td);
     const report::PreparedReport pages = runStatement(layout, 1);
     // The euro document, the first, the zero one (nets to 0), the credit.
-    EXPECT_EQ(texts(pages, "qrl_wx"), (Texts{"1.", "2.", "3."}));
-    const Texts documents = texts(pages, "qrl_h1_kulcs");
+    EXPECT_EQ(printedTexts(pages, "qrl_wx"), (Texts{"1.", "2.", "3."}));
+    const Texts documents = printedTexts(pages, "qrl_h1_kulcs");
     ASSERT_EQ(documents.size(), 3u);
     EXPECT_FALSE(has(documents, key("EBN", zero)));
     EXPECT_NE(documents[0].find(key("EBD", euro)), std::string::npos);
     // The euro document shows its currency amount and rate; forint ones leave them empty.
-    EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_arf"), (Texts{"400"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_netto"), (Texts{"10 260", "250", "-30"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_brutto"), (Texts{"13 030", "318", "-38"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_arf"), (Texts{"400"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_netto"), (Texts{"10 260", "250", "-30"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_brutto"), (Texts{"13 030", "318", "-38"}));
     // Type footers: the type's documents, the zero one neither counted nor added.
-    EXPECT_EQ(texts(pages, "qrl_f0_netto"), (Texts{"10 260", "250", "-30"}));
-    const Texts memo = texts(pages, "qrm_osszesen");
+    EXPECT_EQ(printedTexts(pages, "qrl_f0_netto"), (Texts{"10 260", "250", "-30"}));
+    const Texts memo = printedTexts(pages, "qrm_osszesen");
     EXPECT_EQ(memo.front(), "3 db bizonylat:");
     EXPECT_TRUE(has(memo, "EUR"));
     ASSERT_TRUE(has(memo, "Összesen HUF"));
@@ -130,11 +130,11 @@ TEST_F(Bizossz2LayoutTest, SupplierFacingDocumentsTakeASecondLineWithInvoiceAndP
     reports::Tqrbizosszb2 layout(td);
     const report::PreparedReport supplier = runStatement(layout, 1, true);
     // The store gives the euro invoice and the credit their numbers as invoice numbers.
-    EXPECT_EQ(texts(supplier, "qrl_h1_masodik"),
+    EXPECT_EQ(printedTexts(supplier, "qrl_h1_masodik"),
               (Texts{euro + " Készpénz", "SZ-1 Átutalás", credit + " Készpénz"}));
     const report::PreparedReport customer = runStatement(layout, 1);
-    EXPECT_TRUE(texts(customer, "qrl_h1_masodik").empty());
-    EXPECT_EQ(texts(customer, "qrl_wx"), (Texts{"1.", "2.", "3."}));
+    EXPECT_TRUE(printedTexts(customer, "qrl_h1_masodik").empty());
+    EXPECT_EQ(printedTexts(customer, "qrl_wx"), (Texts{"1.", "2.", "3."}));
 }
 
 TEST_F(Bizossz2LayoutTest, ANameIsReadAgainOnlyForANewCode) {
@@ -167,13 +167,13 @@ TEST_F(Bizossz2LayoutTest, DocumentFootersSumTheirLinesAndTypeFootersTheirDocume
     }
     // Every document, the zero one too: its line prints.
     EXPECT_EQ(footers, 4);
-    EXPECT_EQ(texts(pages, "qrl_f1_wx"), (Texts{"1.", "2.", "3.", "4."}));
+    EXPECT_EQ(printedTexts(pages, "qrl_f1_wx"), (Texts{"1.", "2.", "3.", "4."}));
     EXPECT_DOUBLE_EQ(typeTotal, 10260 + 250 - 30);
     // The first invoice's two lines; the euro line shows its currency price.
-    EXPECT_EQ(texts(pages, "qrdb_devengar"), (Texts{"8.550"}));
-    EXPECT_EQ(texts(pages, "qrl_f1_netto"), (Texts{"10 260", "250", "0", "-30"}));
-    EXPECT_EQ(texts(pages, "qrl_c_menny"), (Texts{"Mennyiség"}));
-    EXPECT_EQ(texts(pages, "qrm_osszesen").at(0), "4 db bizonylat:");
+    EXPECT_EQ(printedTexts(pages, "qrdb_devengar"), (Texts{"8.550"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_f1_netto"), (Texts{"10 260", "250", "0", "-30"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_c_menny"), (Texts{"Mennyiség"}));
+    EXPECT_EQ(printedTexts(pages, "qrm_osszesen").at(0), "4 db bizonylat:");
 }
 
 using Layouts = std::map<Bizossz2Layout, std::unique_ptr<reports::Tqrbizossz>>;
@@ -267,23 +267,23 @@ TEST_F(Bizossz2LayoutTest, EachBreakdownPrintsItsBandsAndTheSameCurrencyBlock) {
         layout.Breakdown = c.breakdown;
         const report::PreparedReport pages = layout.prepare();
         for (std::size_t b = 0; b < std::size(bands); ++b)
-            EXPECT_EQ(int(texts(pages, bands[b]).size()), c.printed[b]) << bands[b];
-        const Texts memo = texts(pages, "qrm_osszesen");
+            EXPECT_EQ(int(printedTexts(pages, bands[b]).size()), c.printed[b]) << bands[b];
+        const Texts memo = printedTexts(pages, "qrm_osszesen");
         ASSERT_GE(memo.size(), 4u);
         EXPECT_EQ(memo.front().substr(0, 15), *c.countLine ? c.countLine : "Devizanem   Net");
         EXPECT_EQ(squeezed(memo.back()), "Összesen HUF 10 610 13 475");
         // The outermost footers together hold every row once.
         double outer = 0;
-        for (const std::string& t : texts(pages, "qrl_f0_netto")) outer += amount(t);
+        for (const std::string& t : printedTexts(pages, "qrl_f0_netto")) outer += amount(t);
         if (c.printed[4] > 0) EXPECT_DOUBLE_EQ(outer, 10610);
-        EXPECT_EQ(has(texts(pages, "qrl_no"), "No."),
+        EXPECT_EQ(has(printedTexts(pages, "qrl_no"), "No."),
                   c.breakdown != 3 && c.breakdown != 6 && layout.Kind() == L::Tqrifu);
     }
     // The customer group layout's summary has its caption.
     auto rows = resultRows();
     layouts[L::Tqrifucsop]->setDataSource(rows.get());
     layouts[L::Tqrifucsop]->Breakdown = 15;
-    EXPECT_EQ(texts(layouts[L::Tqrifucsop]->prepare(), "qrl_mindossz"), (Texts{"Mind összesen"}));
+    EXPECT_EQ(printedTexts(layouts[L::Tqrifucsop]->prepare(), "qrl_mindossz"), (Texts{"Mind összesen"}));
 }
 
 TEST_F(Bizossz2LayoutTest, ACustomerWithForintAndEuroDocumentsHasTwoCurrencyRows) {
@@ -299,13 +299,13 @@ TEST_F(Bizossz2LayoutTest, ACustomerWithForintAndEuroDocumentsHasTwoCurrencyRows
     layout.setDataSource(&rows);
     layout.Breakdown = 3;
     const report::PreparedReport pages = layout.prepare();
-    EXPECT_EQ(texts(pages, "qrl_h0_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h0_kulcs"),
               (Texts{"O'K Aposztróf Kft.  Posta Név Szeged Fő u. 1."}));
-    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_kulcs"),
               (Texts{"O'K Aposztróf Kft.  EUR", "O'K Aposztróf Kft.  HUF"}));
     // Forint rows print no currency amount.
-    EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
-    const Texts memo = texts(pages, "qrm_osszesen");
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
+    const Texts memo = printedTexts(pages, "qrm_osszesen");
     ASSERT_EQ(memo.size(), 4u);
     EXPECT_EQ(squeezed(memo[1]), "EUR 25.650 32.580 10 260 13 030");
     EXPECT_EQ(squeezed(memo[2]), "HUF 100 127");
@@ -320,9 +320,9 @@ TEST_F(Bizossz2LayoutTest, AnEmptyResultPrintsTheHeaderAndAnEmptyCurrencyBlock) 
     layout.Breakdown = 8;
     const report::PreparedReport pages = layout.prepare();
     ASSERT_EQ(pages.pages.size(), 1u);
-    EXPECT_TRUE(texts(pages, "qrl_h0_kulcs").empty());
-    EXPECT_EQ(texts(pages, "qrl_elso"), (Texts{"Árukód, áru megnevezése"}));
-    const Texts memo = texts(pages, "qrm_osszesen");
+    EXPECT_TRUE(printedTexts(pages, "qrl_h0_kulcs").empty());
+    EXPECT_EQ(printedTexts(pages, "qrl_elso"), (Texts{"Árukód, áru megnevezése"}));
+    const Texts memo = printedTexts(pages, "qrm_osszesen");
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0].substr(0, 9), "Devizanem");
 }
@@ -342,14 +342,14 @@ TEST_F(Bizossz2StatementLayoutTest, CustomerBreakdownGivesOneRowPerCustomerAndCu
     const report::PreparedReport pages = runStatement(layout, 3);
     // V000001: the first 250 / 317.5 and the credit -30 / -38.1 -> 220 / 279;
     // V000002's only document nets to nothing and is left out.
-    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_kulcs"),
               (Texts{"V000001 Alfa Építő Kft.  HUF", "O'K Aposztróf Kft.  EUR",
                      "O'K Aposztróf Kft.  HUF"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_netto"), (Texts{"220", "10 260", "100"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_brutto"), (Texts{"279", "13 030", "127"}));
-    EXPECT_TRUE(texts(pages, "qrl_wx").empty());
-    const Texts memo = texts(pages, "qrm_osszesen");
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_devnetto"), (Texts{"25.650"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_netto"), (Texts{"220", "10 260", "100"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_brutto"), (Texts{"279", "13 030", "127"}));
+    EXPECT_TRUE(printedTexts(pages, "qrl_wx").empty());
+    const Texts memo = printedTexts(pages, "qrm_osszesen");
     ASSERT_EQ(memo.size(), 4u);
     EXPECT_EQ(squeezed(memo[2]).substr(0, 11), "EUR 25.650 ");
     EXPECT_TRUE(squeezed(memo[2]).ends_with(" 10 260 13 030")) << memo[2];
@@ -360,23 +360,23 @@ TEST_F(Bizossz2StatementLayoutTest, CustomerBreakdownGivesOneRowPerCustomerAndCu
 TEST_F(Bizossz2StatementLayoutTest, CustomerGroupCustomerArticleBreakdownTotalsItsArticles) {
     reports::Tqrifucsuc layout(td);
     const report::PreparedReport pages = runStatement(layout, 19);
-    EXPECT_EQ(texts(pages, "qrl_h0_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h0_kulcs"),
               (Texts{"AKÁRKI Bárki (általános árak) EUR", "AKÁRKI Bárki (általános árak) HUF",
                      "VISZONT Viszonteladók HUF"}));
-    EXPECT_EQ(texts(pages, "qrl_h1_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h1_kulcs"),
               (Texts{"O'K Aposztróf Kft.", "O'K Aposztróf Kft.", "V000002 Béta Barkács Bt.",
                      "V000001 Alfa Építő Kft."}));
     // V000001's B001: 1 sold at 50 and 1 credited at 30 -> quantity 0, 20 net, 25.4 -> 25 gross.
-    EXPECT_EQ(texts(pages, "qrl_h2_kulcs"),
+    EXPECT_EQ(printedTexts(pages, "qrl_h2_kulcs"),
               (Texts{"A001 Csavarhúzó készlet", "A001 Csavarhúzó készlet", "B001 Ragasztó",
                      "A001 Csavarhúzó készlet", "B001 Ragasztó"}));
-    EXPECT_EQ(texts(pages, "qrl_h2_menny"), (Texts{"3", "1", "1", "2", "0"}));
-    EXPECT_EQ(texts(pages, "qrl_h2_netto"), (Texts{"10 260", "100", "0", "200", "20"}));
-    EXPECT_EQ(texts(pages, "qrl_h2_brutto"), (Texts{"13 030", "127", "0", "254", "25"}));
-    EXPECT_EQ(texts(pages, "qrl_f1_netto"), (Texts{"10 260", "100", "0", "220"}));
-    EXPECT_EQ(texts(pages, "qrl_f0_netto"), (Texts{"10 260", "100", "220"}));
-    EXPECT_EQ(texts(pages, "qrl_f0_brutto"), (Texts{"13 030", "127", "279"}));
-    EXPECT_EQ(squeezed(texts(pages, "qrm_osszesen").back()), "Összesen HUF 10 580 13 436");
+    EXPECT_EQ(printedTexts(pages, "qrl_h2_menny"), (Texts{"3", "1", "1", "2", "0"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h2_netto"), (Texts{"10 260", "100", "0", "200", "20"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_h2_brutto"), (Texts{"13 030", "127", "0", "254", "25"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_f1_netto"), (Texts{"10 260", "100", "0", "220"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_f0_netto"), (Texts{"10 260", "100", "220"}));
+    EXPECT_EQ(printedTexts(pages, "qrl_f0_brutto"), (Texts{"13 030", "127", "279"}));
+    EXPECT_EQ(squeezed(printedTexts(pages, "qrm_osszesen").back()), "Összesen HUF 10 580 13 436");
 }
 
 TEST_F(Bizossz2StatementLayoutTest, EveryBreakdownPrintsAndItsOutermostTotalsMakeTheMemoTotal) {
@@ -390,18 +390,18 @@ TEST_F(Bizossz2StatementLayoutTest, EveryBreakdownPrintsAndItsOutermostTotalsMak
         // The rows the layout totalled: every line but those a zero rule leaves out.
         const reports::Bizossz2BandPlan plan = reports::Bizossz2BandPlanOf(breakdown, false);
         double net = 0, gross = 0;
-        for (const std::string& t : texts(pages, "qrl_f0_netto")) net += amount(t);
-        for (const std::string& t : texts(pages, "qrl_f0_brutto")) gross += amount(t);
+        for (const std::string& t : printedTexts(pages, "qrl_f0_netto")) net += amount(t);
+        for (const std::string& t : printedTexts(pages, "qrl_f0_brutto")) gross += amount(t);
         if (plan.Heights[reports::kBizossz2Foot0] == 0) {
             // No outermost footer: the adding band's rows are the figures.
             const std::string band = plan.Adds == reports::kBizossz2Detail
                                          ? "qrdb_"
                                          : "qrl_h" + std::to_string(plan.Adds) + "_";
-            for (const std::string& t : texts(pages, band + "netto")) net += amount(t);
-            for (const std::string& t : texts(pages, band + "brutto")) gross += amount(t);
+            for (const std::string& t : printedTexts(pages, band + "netto")) net += amount(t);
+            for (const std::string& t : printedTexts(pages, band + "brutto")) gross += amount(t);
         }
         EXPECT_DOUBLE_EQ(net, 10580);
-        const Texts memo = texts(pages, "qrm_osszesen");
+        const Texts memo = printedTexts(pages, "qrm_osszesen");
         ASSERT_FALSE(memo.empty());
         EXPECT_EQ(squeezed(memo.back()), "Összesen HUF " + text::formatFloat("#,###,###,##0", net) +
                                              " " + text::formatFloat("#,###,###,##0", gross));

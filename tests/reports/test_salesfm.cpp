@@ -31,17 +31,13 @@
 #include "tempdir.h"
 #include "test_salesfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::reports {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts texts(const report::PreparedPage& page, const std::string& element) {
-    Texts out;
-    for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
+using test::pageTexts;
 
 // Every text of every page with its element and place: what a page model shows.
 Texts pageModel(const report::PreparedReport& pages) {
@@ -139,16 +135,16 @@ TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) 
     ASSERT_EQ(steps.done(), 1u);
     ASSERT_EQ(shown.pages.size(), 1u);
     const report::PreparedPage& page = shown.pages[0];
-    EXPECT_EQ(texts(page, "qrl_title"), Texts{"SALES REPORT"});
-    EXPECT_EQ(texts(page, "qrl_idoszak"), Texts{from() + " -> " + to()});
-    EXPECT_EQ(texts(page, "qrdb_arukod"), (Texts{"B002", "K001", "S001", "Z001"}));
-    EXPECT_EQ(texts(page, "qrdb_eladmenny"), (Texts{"-1", "7", "1", "5"}));
+    EXPECT_EQ(pageTexts(page, "qrl_title"), Texts{"SALES REPORT"});
+    EXPECT_EQ(pageTexts(page, "qrl_idoszak"), Texts{from() + " -> " + to()});
+    EXPECT_EQ(pageTexts(page, "qrdb_arukod"), (Texts{"B002", "K001", "S001", "Z001"}));
+    EXPECT_EQ(pageTexts(page, "qrdb_eladmenny"), (Texts{"-1", "7", "1", "5"}));
     const auto money = [](double v) { return text::formatFloat("##,###,##0.###", v); };
-    EXPECT_EQ(texts(page, "qrdb_ertek"),
+    EXPECT_EQ(pageTexts(page, "qrdb_ertek"),
               (Texts{money(-4100), money(17500), money(0), money(0)}));
-    EXPECT_EQ(texts(page, "qre_ertek"), Texts{text::formatFloat("###,###,###.###", 13400)});
-    EXPECT_EQ(texts(page, "qrl_price"), Texts{"Price (EUR)"});
-    EXPECT_EQ(texts(page, "qrl_total"), Texts{"TOTAL"});
+    EXPECT_EQ(pageTexts(page, "qre_ertek"), Texts{text::formatFloat("###,###,###.###", 13400)});
+    EXPECT_EQ(pageTexts(page, "qrl_price"), Texts{"Price (EUR)"});
+    EXPECT_EQ(pageTexts(page, "qrl_total"), Texts{"TOTAL"});
     EXPECT_TRUE(std::filesystem::exists(file));
 
     mainForm->MenuItemClick("Korbbilista1");

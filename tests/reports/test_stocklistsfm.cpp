@@ -34,18 +34,12 @@
 #include "reports/ui/qrrkeszlista.h"
 #include "reports/ui/rkeszlistafm.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts texts(const report::PreparedReport& pages, const std::string& element) {
-    Texts out;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
 
 class StockListFormsTest : public TdFixture {
   protected:
@@ -103,28 +97,28 @@ TEST_F(StockListFormsTest, TheWarehouseStockListTotalsEachWarehouseAtTheListPric
     run(form);
     ASSERT_TRUE(messages.empty()) << messages.front();
     const report::PreparedReport pages = form.qrrkeszlista().prepare();
-    EXPECT_EQ(texts(pages, "qrs_cim").front(), "Raktári készlet lista");
-    EXPECT_EQ(texts(pages, "qrl_ar").front(), "Besz.ár (Ft)");
-    EXPECT_EQ(texts(pages, "qrdb_raktar"), (Texts{"1 Főraktár", "3 Bolti raktár"}));
+    EXPECT_EQ(textsOf(pages, "qrs_cim").front(), "Raktári készlet lista");
+    EXPECT_EQ(textsOf(pages, "qrl_ar").front(), "Besz.ár (Ft)");
+    EXPECT_EQ(textsOf(pages, "qrdb_raktar"), (Texts{"1 Főraktár", "3 Bolti raktár"}));
     // A001 once in each warehouse at the list row of 3200, not at the customer's 2800.
-    EXPECT_EQ(texts(pages, "qrdb_kod"), (Texts{"A001", "A002", "B001", "B002", "A001", "K001"}));
-    EXPECT_EQ(texts(pages, "qrdb_ar"),
+    EXPECT_EQ(textsOf(pages, "qrdb_kod"), (Texts{"A001", "A002", "B001", "B002", "A001", "K001"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_ar"),
               (Texts{"3 200", "19 000", "600", "4 000", "3 200", "2 500"}));
-    EXPECT_EQ(texts(pages, "qrdb_ertek"),
+    EXPECT_EQ(textsOf(pages, "qrdb_ertek"),
               (Texts{"128 000", "190 000", "60 000", "100 000", "16 000", "37 500"}));
-    EXPECT_EQ(texts(pages, "qre_raktarossz"), (Texts{"478 000", "53 500"}));
-    EXPECT_EQ(texts(pages, "qrdb_raktarlab"), (Texts{"1 Főraktár", "3 Bolti raktár"}));
-    EXPECT_EQ(texts(pages, "qre_osszes"), (Texts{"531 500"}));
-    EXPECT_EQ(texts(pages, "qre_tetel"), (Texts{"6"}));
-    EXPECT_EQ(texts(pages, "qrl_vkivolt"), (Texts{"Kiss Adminisztrátor"}));
+    EXPECT_EQ(textsOf(pages, "qre_raktarossz"), (Texts{"478 000", "53 500"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_raktarlab"), (Texts{"1 Főraktár", "3 Bolti raktár"}));
+    EXPECT_EQ(textsOf(pages, "qre_osszes"), (Texts{"531 500"}));
+    EXPECT_EQ(textsOf(pages, "qre_tetel"), (Texts{"6"}));
+    EXPECT_EQ(textsOf(pages, "qrl_vkivolt"), (Texts{"Kiss Adminisztrátor"}));
 
     // Only the totals: the rows still count.
     form.cb_reszletes->setChecked(false);
     run(form);
     const report::PreparedReport totals = form.qrrkeszlista().prepare();
-    EXPECT_TRUE(texts(totals, "qrdb_kod").empty());
-    EXPECT_EQ(texts(totals, "qre_raktarossz"), (Texts{"478 000", "53 500"}));
-    EXPECT_EQ(texts(totals, "qre_tetel"), (Texts{"6"}));
+    EXPECT_TRUE(textsOf(totals, "qrdb_kod").empty());
+    EXPECT_EQ(textsOf(totals, "qre_raktarossz"), (Texts{"478 000", "53 500"}));
+    EXPECT_EQ(textsOf(totals, "qre_tetel"), (Texts{"6"}));
 }
 
 TEST_F(StockListFormsTest, TheWarehouseStockListRefusesWhatItCannotList) {
@@ -155,21 +149,21 @@ TEST_F(StockListFormsTest, TheBelowMinimumListTellsItsFilters) {
     EXPECT_TRUE(form.cb_helyi->isChecked());
     run(form);
     const report::PreparedReport pages = form.qrminkeszlet().prepare();
-    EXPECT_EQ(texts(pages, "qrs_cim").front(), "Minimális alatti készletű cikkek");
-    EXPECT_EQ(texts(pages, "qrl_feltetel").front(),
+    EXPECT_EQ(textsOf(pages, "qrs_cim").front(), "Minimális alatti készletű cikkek");
+    EXPECT_EQ(textsOf(pages, "qrl_feltetel").front(),
               "Cikk: mind, árucsoport: mind,  raktár: a helyiek");
     // A002: 10 on hand, 5 reserved: free 5 under 10; B002 free 25.
-    EXPECT_EQ(texts(pages, "qrdb_kod"), (Texts{"A002"}));
-    EXPECT_EQ(texts(pages, "qrdb_szabad"), (Texts{"5"}));
-    EXPECT_EQ(texts(pages, "qre_tetel"), (Texts{"1"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_kod"), (Texts{"A002"}));
+    EXPECT_EQ(textsOf(pages, "qrdb_szabad"), (Texts{"5"}));
+    EXPECT_EQ(textsOf(pages, "qre_tetel"), (Texts{"1"}));
 
     form.e_arutol->setText("B");
     form.e_raktar->setText("1,");
     run(form);
     const report::PreparedReport none = form.qrminkeszlet().prepare();
-    EXPECT_EQ(texts(none, "qrl_feltetel").front(),
+    EXPECT_EQ(textsOf(none, "qrl_feltetel").front(),
               "Cikk: B-tól utolsóig, árucsoport: mind,  raktár: 1, ");
-    EXPECT_TRUE(texts(none, "qrdb_kod").empty());
+    EXPECT_TRUE(textsOf(none, "qrdb_kod").empty());
 
     run(form, "Feltetelektorlese");
     EXPECT_TRUE(form.e_arutol->text().isEmpty());

@@ -64,17 +64,22 @@ TEST_F(Tarres4Test, ASpanOverAClosedYearReadsEachYearsDatabaseOncePerDocument) {
     const std::string y0 = " " + std::to_string(closedYear) + " ";
     const std::string y1 = " " + std::to_string(openYear) + " ";
     const std::string none = " 0 0 0 0";
-    // Names order the rows: Alfa (V000001), Béta (V000002), Kovács (V000003).
+    // Names order the rows: Alfa (V000001), Béta (V000002), Kovács (V000003). The closed
+    // year's second quarter holds April's services: Alfa's 2 at 7 800 (sold, returned, the
+    // return cancelled), Béta's 2 at 8 000 (the article lines; end-value items belong to no
+    // group) and Kovács's 3 at 6 000 (the credit note of one cancelled).
     EXPECT_EQ(rowsOf(a, f, kItemCols),
               (std::vector<std::string>{
                   "V000001" + y0 + "SZE 9 101100 59700 41400" + none + none + none,
+                  "V000001" + y0 + "SZO" + none + " 2 7800 0 7800" + none + none,
                   "V000001" + y0 + "VEG 28 21000 16800 4200" + none + none + none,
                   "V000001" + y1 + "KON" + none + " 10 30000 25000 5000" + none + none,
                   "V000002" + y0 + "KON 2 6000 5000 1000" + none + none + none,
+                  "V000002" + y0 + "SZO" + none + " 2 8000 0 8000" + none + none,
                   "V000002" + y0 + "VEG 3 15000 12000 3000" + none + none + none,
                   "V000002" + y1 + "SZE 4 14000 12000 2000" + none + none + none,
                   "V000003" + y0 + "KON 3 9000 7500 1500" + none + none + none,
-                  "V000003" + y0 + "SZO 1 2000 0 2000" + none + none + none,
+                  "V000003" + y0 + "SZO 1 2000 0 2000 3 6000 0 6000" + none + none,
                   "V000003" + y0 + "VEG 1 5000 4000 1000" + none + none + none}));
     EXPECT_FALSE(td.regi.isConnected());
 }
@@ -104,20 +109,26 @@ TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     const std::string y1 = " " + std::to_string(openYear) + " ";
     const std::vector<std::string> cols = {"UGYFELKOD", "EV",      "MENNYISEG",
                                            "ELADERT",   "BESZERT", "ARRES"};
+    // April's services (closed year): Alfa + 2 / 7 800, Béta + 2 / 8 000, Kovács + 3 / 6 000,
+    // all margin (no purchase price).
     EXPECT_EQ(rowsOf(a, f, cols),
               (std::vector<std::string>{
-                  "V000001" + y0 + "37 122100 76500 45600", "V000001" + y1 + "10 30000 25000 5000",
-                  "V000002" + y0 + "5 21000 17000 4000", "V000002" + y1 + "4 14000 12000 2000",
-                  "V000003" + y0 + "5 16000 11500 4500"}));
-    // From the second quarter of the closed year its first quarter's sales stay out.
+                  "V000001" + y0 + "39 129900 76500 53400", "V000001" + y1 + "10 30000 25000 5000",
+                  "V000002" + y0 + "7 29000 17000 12000", "V000002" + y1 + "4 14000 12000 2000",
+                  "V000003" + y0 + "8 22000 11500 10500"}));
+    // From the second quarter of the closed year its first quarter's sales stay out; April's
+    // services stay in.
     messages.clear();
     Tarres4Analysis b(td);
     f = span(closedYear, 2, openYear, 2);
     f.Detail = 1;
     ASSERT_TRUE(b.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(b, f, cols),
-              (std::vector<std::string>{"V000001" + y1 + "10 30000 25000 5000",
-                                        "V000002" + y1 + "4 14000 12000 2000"}));
+              (std::vector<std::string>{"V000001" + y0 + "2 7800 0 7800",
+                                        "V000001" + y1 + "10 30000 25000 5000",
+                                        "V000002" + y0 + "2 8000 0 8000",
+                                        "V000002" + y1 + "4 14000 12000 2000",
+                                        "V000003" + y0 + "3 6000 0 6000"}));
 }
 
 TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
@@ -131,7 +142,8 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         "KON" + y1 + "10 30000 25000 5000 0 0 0 0 10 30000 25000 5000",
         "SZE" + y0 + "9 101100 59700 41400 9 101100 59700 41400 0 0 0 0",
         "SZE" + y1 + "4 14000 12000 2000 4 14000 12000 2000 0 0 0 0",
-        "SZO" + y0 + "1 2000 0 2000 1 2000 0 2000 0 0 0 0",
+        // + 7 / 21 800 April in the second quarter: Alfa 2 / 7 800, Béta 2 / 8 000, Kovács 3 / 6 000.
+        "SZO" + y0 + "8 23800 0 23800 1 2000 0 2000 7 21800 0 21800",
         "VEG" + y0 + "32 41000 32800 8200 32 41000 32800 8200 0 0 0 0"};
     const std::vector<std::string> cols = {
         "CSOPORT1", "EV",       "MENNYISEG", "ELADERT",    "BESZERT",  "ARRES",    "MENNYISEG1",
@@ -147,9 +159,9 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         EXPECT_EQ(
             rowsOf(a, f, {"UGYFELKOD", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
             (std::vector<std::string>{
-                "V000001" + y0 + "37 122100 76500 45600", "V000001" + y1 + "10 30000 25000 5000",
-                "V000002" + y0 + "5 21000 17000 4000", "V000002" + y1 + "4 14000 12000 2000",
-                "V000003" + y0 + "5 16000 11500 4500"}))
+                "V000001" + y0 + "39 129900 76500 53400", "V000001" + y1 + "10 30000 25000 5000",
+                "V000002" + y0 + "7 29000 17000 12000", "V000002" + y1 + "4 14000 12000 2000",
+                "V000003" + y0 + "8 22000 11500 10500"}))
             << detail;
     }
 }
@@ -157,10 +169,11 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
 TEST_F(Tarres4Test, CustomerFiltersAndCodeListsTestMembership) {
     const std::string y0 = " " + std::to_string(closedYear) + " ";
     const std::string y1 = " " + std::to_string(openYear) + " ";
-    const std::vector<std::string> alfa = {"V000001" + y0 + "SZE", "V000001" + y0 + "VEG",
-                                           "V000001" + y1 + "KON"};
-    const std::vector<std::string> beta = {"V000002" + y0 + "KON", "V000002" + y0 + "VEG",
-                                           "V000002" + y1 + "SZE"};
+    // SZO of the closed year: April's services.
+    const std::vector<std::string> alfa = {"V000001" + y0 + "SZE", "V000001" + y0 + "SZO",
+                                           "V000001" + y0 + "VEG", "V000001" + y1 + "KON"};
+    const std::vector<std::string> beta = {"V000002" + y0 + "KON", "V000002" + y0 + "SZO",
+                                           "V000002" + y0 + "VEG", "V000002" + y1 + "SZE"};
     const std::vector<std::string> kovacs = {"V000003" + y0 + "KON", "V000003" + y0 + "SZO",
                                              "V000003" + y0 + "VEG"};
     const auto join = [](std::vector<std::vector<std::string>> parts) {

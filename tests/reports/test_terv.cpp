@@ -76,14 +76,19 @@ TEST_F(TervTest, GenerationSumsTheClosedYearPerCustomerAndArticle) {
     EXPECT_EQ(generate(), TervOutcome::Done);
     EXPECT_EQ(questions, Texts{"Indulhat a bázis adatok generálása?"});
     // EV|UGYFEL|ARUKOD|main|group|January net|cost|February|cost|March|cost|May|cost|the rest
+    // April's services fall in the rest: Alfa 7 800 (sold, returned, the return cancelled), Béta
+    // 8 000 (the article lines; its end-value items are no article), Kovács 6 000 (the credit
+    // note of one cancelled).
     const Texts expected{"V000001|A001|BAR|SZE|19500|15500|40000|12400|-7690|-6140|0|0|0",
                          "V000001|A002|BAR|SZE|0|0|49400|38000|0|0|0|0|0",
                          "V000001|B001|BAR|VEG|15000|12000|6000|4800|0|0|0|0|0",
+                         "V000001|S001|EGY|SZO|0|0|0|0|0|0|0|0|7800",
                          "V000002|B002|BAR|VEG|20000|16000|0|0|-5000|-4000|0|0|0",
                          "V000002|K001|EGY|KON|6000|5000|0|0|0|0|0|0|0",
+                         "V000002|S001|EGY|SZO|0|0|0|0|0|0|0|0|8000",
                          "V000003|B002|BAR|VEG|5000|4000|0|0|0|0|0|0|0",
                          "V000003|K001|EGY|KON|0|0|0|0|9000|7500|0|0|0",
-                         "V000003|S001|EGY|SZO|0|0|0|0|2000|0|0|0|0"};
+                         "V000003|S001|EGY|SZO|0|0|0|0|2000|0|0|0|6000"};
     Texts withYear;
     for (const std::string& row : expected) withYear.push_back(baseYear + "|" + row);
     EXPECT_EQ(baseRows(), withYear);
@@ -111,8 +116,10 @@ TEST_F(TervTest, RegeneratingAsksFirstAndReplacesEveryRowOfTheYear) {
     EXPECT_EQ(generate(), TervOutcome::Done);
     EXPECT_EQ(questions.size(), 2u);
     Texts after{before + "|V000009|S001"};
-    for (const char* row : {"V000001|A001", "V000001|A002", "V000001|B001", "V000002|B002",
-                            "V000002|K001", "V000003|B002", "V000003|K001", "V000003|S001"})
+    // S001 of Alfa and Béta: April's services.
+    for (const char* row : {"V000001|A001", "V000001|A002", "V000001|B001", "V000001|S001",
+                            "V000002|B002", "V000002|K001", "V000002|S001", "V000003|B002",
+                            "V000003|K001", "V000003|S001"})
         after.push_back(baseYear + "|" + row);
     EXPECT_EQ(rows("select EV, UGYFEL, ARUKOD from TERV_BAZIS order by EV, UGYFEL, ARUKOD"),
               after);
@@ -136,20 +143,22 @@ TEST_F(TervTest, AFailureDuringGenerationLeavesTheOldRows) {
 // ticked, an existing row gets new percentages but keeps its groups.
 TEST_F(TervTest, StoringWritesTheFilteredRowsAndOverwritesOnlyWhenAsked) {
     ASSERT_EQ(generate(), TervOutcome::Done);
-    EXPECT_EQ(store({"V000001", "", "", ""}, 10, -5), 3);
+    // Alfa's S001 and Béta's: April's services.
+    EXPECT_EQ(store({"V000001", "", "", ""}, 10, -5), 4);
     EXPECT_EQ(planRows(),
               (Texts{"V000001|A001|BAR|SZE|10|-5|I", "V000001|A002|BAR|SZE|10|-5|I",
-                     "V000001|B001|BAR|VEG|10|-5|I"}));
+                     "V000001|B001|BAR|VEG|10|-5|I", "V000001|S001|EGY|SZO|10|-5|I"}));
 
     exec("UPDATE TERV SET ARUFOCSOP = 'XXX' WHERE UGYFEL = 'V000001'");
-    EXPECT_EQ(store({}, 20, 3, false), 5);
+    EXPECT_EQ(store({}, 20, 3, false), 6);
     EXPECT_EQ(planRows(),
               (Texts{"V000001|A001|XXX|SZE|10|-5|I", "V000001|A002|XXX|SZE|10|-5|I",
-                     "V000001|B001|XXX|VEG|10|-5|I", "V000002|B002|BAR|VEG|20|3|I",
-                     "V000002|K001|EGY|KON|20|3|I", "V000003|B002|BAR|VEG|20|3|I",
+                     "V000001|B001|XXX|VEG|10|-5|I", "V000001|S001|XXX|SZO|10|-5|I",
+                     "V000002|B002|BAR|VEG|20|3|I", "V000002|K001|EGY|KON|20|3|I",
+                     "V000002|S001|EGY|SZO|20|3|I", "V000003|B002|BAR|VEG|20|3|I",
                      "V000003|K001|EGY|KON|20|3|I", "V000003|S001|EGY|SZO|20|3|I"}));
 
-    EXPECT_EQ(store({" V000001 ", "", "", ""}, 0, 7), 3);
+    EXPECT_EQ(store({" V000001 ", "", "", ""}, 0, 7), 4);
     EXPECT_EQ(planRows().front(), "V000001|A001|XXX|SZE|0|7|I");
 }
 

@@ -162,14 +162,18 @@ TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
     const auto result = analysis.PlanActual(s);
     EXPECT_EQ(analysis.PlanRows(), 3);
     // The invoices' ten lines, the return's one, and the credit note's two (its 4 B002 taken
-    // back, 3 stated anew).
-    EXPECT_EQ(analysis.ActualLines(), 13);
+    // back, 3 stated anew); + 3 April: its three invoices' lines (the cancelled return and
+    // credit note leave with their stornos).
+    EXPECT_EQ(analysis.ActualLines(), 16);
+    // The year's sums + April's services: Alfa 7 800 (sold, returned, the return cancelled),
+    // Béta 8 000 (the article lines; its end-value items are no article), Kovács 6 000 (the
+    // credit note cancelled).
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT01", "TENY_ERT01", "ELT_ERT01", "ESZ_ERT01",
                            "TERV_ARR01", "TENY_ARR01", "ELT_ARR01", "ESZ_ARR01", "TERV_ERT02",
                            "TENY_ERT02", "TENY_ARR02", "TERV_SUM", "TENY_SUM"}),
-              (Texts{"V000001|1100|34500|33400|3036|380|7000|6620|1742|550|95400|40200|1650|122100",
-                     "V000002|200|26000|25800|12900|50|5000|4950|9900|0|0|0|800|21000",
-                     "V000003|0|5000|5000|0|0|1000|1000|0|0|0|0|0|16000"}));
+              (Texts{"V000001|1100|34500|33400|3036|380|7000|6620|1742|550|95400|40200|1650|129900",
+                     "V000002|200|26000|25800|12900|50|5000|4950|9900|0|0|0|800|29000",
+                     "V000003|0|5000|5000|0|0|1000|1000|0|0|0|0|0|22000"}));
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT03", "TENY_ERT03", "ELT_ERT03", "ESZ_ERT03",
                            "TERV_ARR03", "TENY_ARR03", "ELT_ARR03", "ESZ_ARR03"}),
               (Texts{"V000001|0|-7800|-7800|0|0|-1600|-1600|0",
@@ -184,7 +188,9 @@ TEST_F(TervElemzesTest, PlanAgainstActualUsesTheCurrentGroups) {
                                            "TENY_ERT01"}),
               (Texts{"BAR|V000001|SZE|1100|19500", "BAR|V000001|VEG|0|15000",
                      "BAR|V000002|SZE|200|6000", "BAR|V000002|VEG|0|20000",
-                     "BAR|V000003|SZE|0|0", "BAR|V000003|VEG|0|5000", "EGY|V000003|SZO|0|0"}));
+                     "BAR|V000003|SZE|0|0", "BAR|V000003|VEG|0|5000",
+                     // Alfa's and Béta's SZO: April's services.
+                     "EGY|V000001|SZO|0|0", "EGY|V000002|SZO|0|0", "EGY|V000003|SZO|0|0"}));
     s.Filter.Groups = "SZE,";
     s.Filter.Customer = "V000002";
     EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01"}),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "stock/lelkiert.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
+#include "storedentry.h"
 
 namespace zerib::test {
 namespace {
@@ -149,6 +151,44 @@ TEST_F(StocktakingPostingTest, AListRunShowsTheDifferencesAndKeepsTheCountOpen) 
                             "TB002 0 3", "TK001 4 0", "TB002 0 0"}));
     stock::MarkCountEvaluated(td, "1");
     EXPECT_EQ(countState(), "K");
+}
+
+// A count back-dated before a receipt at another cost: by hand, A001 is 40 at 3 000 on
+// 15 February; Gamma's 10 at 3 500 of 1 March make the average 3 100 now. Counted 47 of the 50
+// on hand, the shortage of 3 is booked on 15 February at that day's 3 000: 9 000 on the list,
+// on the document and off the book (40 - 3 = 37 at 3 000, then the 10 at 3 500: 47, 146 000).
+TEST_F(StocktakingPostingTest, ABackDatedCountIsValuedAtTheCutOffDatesAverage) {
+    StoredDocuments stored(td);
+    StoreReceipt(stored, day("03.01"), {{"A001", 10, 3500}});
+    ASSERT_NEAR(row("A001", "1")->at("ATLAGAR"), 3100, 1e-6);
+    // The count was started with the cut-off date of 15 February.
+    exec("UPDATE LELVEZ SET FORDULONAP = '" + day("02.15") + "' WHERE RAKTAR = '1'");
+    ticket("T01", "A001", 47);
+    ticket("T02", "A002", 10);
+    ticket("T03", "B001", 100);
+    ticket("T04", "B002", 25);
+
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "posted" : "listed");
+        const stock::EvaluationResult result = run(post);
+        ASSERT_FALSE(result.stopped);
+        const auto a001 =
+            std::find_if(result.rows.begin(), result.rows.end(),
+                         [](const stock::EvaluationRow& r) { return r.ticket == "T01"; });
+        ASSERT_NE(a001, result.rows.end());
+        EXPECT_DOUBLE_EQ(a001->price, 3000);
+        EXPECT_DOUBLE_EQ(a001->shortage, 3);
+        EXPECT_DOUBLE_EQ(a001->shortageValue, 9000);
+        if (post) EXPECT_DOUBLE_EQ(result.shortageTotal, 9000);
+    }
+    EXPECT_EQ(postingLines(), Lines{"ML- A001 3 3000"});
+    EXPECT_EQ(column("SELECT CAST(NETTOERT AS INTEGER) || ' ' || TELJKELT FROM FORGFEJ WHERE "
+                     "TIPUS = 'ML-'"),
+              Lines{"9000 " + day("02.15")});
+    const std::optional<StockRow> book = row("A001", "1");
+    EXPECT_NEAR(book->at("ZAROMENNY"), 47, 1e-6);
+    EXPECT_NEAR(book->at("ZAROERT"), 146000, 0.005);
+    EXPECT_NEAR(book->at("EGYEBERT"), -9000, 0.005);
 }
 
 TEST_F(StocktakingPostingTest, AStoppedOrDeclinedPostingLeavesEverythingAsItWas) {

@@ -18,6 +18,14 @@ inline std::vector<std::string> textsOf(const report::PreparedReport& pages,
     return out;
 }
 
+// The texts one element printed on the page.
+inline std::vector<std::string> pageTexts(const report::PreparedPage& page,
+                                          std::string_view element) {
+    std::vector<std::string> out;
+    for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
+    return out;
+}
+
 // A text with its line breaks as blanks and its runs of blanks as one, no blank leading.
 inline std::string squeezedText(const std::string& text) {
     std::string out;

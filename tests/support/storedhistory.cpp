@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../core/numberingfixture.h"
@@ -20,6 +21,7 @@
 #include "core/docroutines.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
+#include "core/programversion.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/usermessage.h"
@@ -48,6 +50,7 @@
 #include "stock/lelkiert.h"
 #include "stock/lelures.h"
 #include "stock/stockregistration.h"
+#include "storedcash.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +121,9 @@ EntryStore::EntryStore(core::Td& td)
       td_(td) {
     td.UserWarehouse = "1";
     td.UserCashDesk = "1";
+    // The version the main form puts into the session at start-up, which the store writes
+    // into every document and the prints choose their layout by.
+    td.ProgramVersion = core::kProgramVersion;
     savedStock_ = core::stockServices();
     stock::RegisterStockServices();
 }
@@ -409,8 +415,7 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
                            "where KOD = 'V000003'");
     contract.setParam("tol", td.WorkingYear + ".01.01");
     contract.execute();
-    const documents::SeriesPreparation prepared =
-        PrepareSeriesRun(td, name, from, to, day, false);
+    const documents::SeriesPreparation prepared = PrepareSeriesRun(td, name, from, to, day, false);
     if (prepared.stopped || prepared.drafts != 1) return {};
     return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }
@@ -492,6 +497,9 @@ struct Entry {
     std::string baseType{};
     std::vector<std::string> baseNumbers{};
     int series = 0;  // the series invoicing's series the invoice belongs to (PROJECT)
+    // End-value items typed in the end-value form once the lines are typed: code, sign and
+    // the value in the document's currency.
+    std::vector<std::tuple<std::string, std::string, std::string>> endItems{};
 };
 
 // Stores the history through the routines the forms call, on its own copy of the demo
@@ -523,6 +531,7 @@ class Builder {
         payments();
         receiptCost();
         seriesDraft();
+        april();
         h.file = database.file();
         return h;
     }
@@ -601,6 +610,13 @@ class Builder {
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
         for (const Line& l : e.lines)
             entry->pricedLine(l.article, l.quantity, l.price, l.warehouse);
+        for (const auto& [code, sign, amount] : e.endItems) {
+            try {
+                StoreEndValueItem(td, *entry, code, sign, amount);
+            } catch (const std::runtime_error& ex) {
+                fail(ex.what());
+            }
+        }
         try {
             return entry->store(header.FieldByName("ARFOLYAM").AsFloat()).key.bizonylat;
         } catch (const SilentAbort&) {
@@ -864,6 +880,76 @@ class Builder {
     void seriesDraft() {
         h.seriesDraft = StoreSeriesDraft(td, h.year + " március", "03.01", "03.31", "03.31");
         if (h.seriesDraft.empty()) fail("the series draft");
+    }
+
+    // April's documents, each dated in April so that the first quarter keeps its figures (a
+    // storno copies the dates and VAT month of what it cancels, and is issued today).
+    void april() {
+        // Béta: two deliveries at 4 000 (27 %), with 2 550 freight and a later discount of 600
+        // (both 27 %) and 1 500 insurance (not subject to VAT, "NA") typed in the end-value form:
+        // 27 %: 9 950 net, 2 160 + 689 (688.50) - 162 = 2 687 VAT; NA: 1 500 and 0; 11 450 net,
+        // 14 137 gross. Services only: April leaves the stock as the quarter left it.
+        h.aprFreight =
+            store({.type = "EBN",
+                   .customer = "V000002",
+                   .date = "04.08",
+                   .due = "04.23",
+                   .lines = {{"S001", 2, 4000}},
+                   .endItems = {{"SZK", "+", "2550"}, {"ENG", "-", "600"}, {"BIZ", "+", "1500"}}});
+        // 5 000 of it paid at the desk.
+        h.aprDeskPayment = deskReceipt("EBN", h.aprFreight, "V000002", "04.09", "5000");
+
+        // Alfa: two deliveries at 3 900 (7 800 / 2 106), both given back, the return
+        // cancelled.
+        h.aprAlfa = store({.type = "EBN",
+                           .customer = "V000001",
+                           .date = "04.10",
+                           .due = "04.25",
+                           .lines = {{"S001", 2, 3900}}});
+        h.aprReturn = giveBack("EBN", h.aprAlfa, "VNAGYKER", {{10, 2}}, "04.14");
+        h.aprReturnStorno = storno("VBN", h.aprReturn);
+
+        // Kovács: three deliveries at 2 000 (6 000 / 1 620), a credit note of one (-2 000 /
+        // -540), the credit note cancelled.
+        h.aprKovacs = store({.type = "EBN",
+                             .customer = "V000003",
+                             .date = "04.15",
+                             .due = "04.30",
+                             .lines = {{"S001", 3, 2000}}});
+        h.aprCreditNote = creditNote(h.aprKovacs, 10, "2", "04.20");
+        h.aprCreditStorno = storno("EBN", h.aprCreditNote);
+        // 2 000 of it received at the desk, the voucher cancelled.
+        h.aprCancelledVoucher = deskReceipt("EBN", h.aprKovacs, "V000003", "04.16", "2000");
+        h.aprVoucherStorno = StornoCashVoucherOf(P, finance::OfferedCashDesks(td).front(), "PP+",
+                                                 h.aprCancelledVoucher);
+        if (h.aprVoucherStorno.empty()) fail("the cash voucher's storno");
+
+        // Gamma's invoice of two deliveries at 19 000 (27 %), cancelled.
+        h.aprReceipt = store({.type = "BBK",
+                              .customer = "S000001",
+                              .date = "04.22",
+                              .due = "05.22",
+                              .lines = {{"S001", 2, 19000}}});
+        h.aprReceiptStorno = storno("BBK", h.aprReceipt);
+    }
+
+    // A receipt of the value at the desk settling the document, through the cash entry's
+    // store; its number.
+    std::string deskReceipt(const std::string& type, const std::string& number,
+                            const std::string& customer, const std::string& date,
+                            const std::string& value) {
+        const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
+        finance::CashEntry cash = CashLineSettling(td, type, number);
+        cash.Direction = finance::CashDirection::Receipt;
+        cash.UgyfelKod = customer;
+        cash.Teljkelt = day(date);
+        cash.Szoveg = cash.Szamlaszam + " sz. Számla";
+        cash.Ertek = value;
+        std::string refusal;
+        const auto voucher =
+            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal);
+        if (!voucher) fail("the cash voucher of " + number + ": " + refusal);
+        return voucher->Pbizonylat;
     }
 
     std::string invoiceNumber(const std::string& type, const std::string& number) {

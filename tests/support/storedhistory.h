@@ -7,7 +7,11 @@
 // invoice and its storno, a customer return, a credit note, goods receipts (one with a later
 // cost spread onto it), a supplier return, a transfer between warehouses, a stocktaking's
 // shortage, cash vouchers and bank items paying part of the invoices, an offsetting, and a
-// series invoicing's draft not yet finalised.
+// series invoicing's draft not yet finalised. In April (services only, the stock left as the
+// quarter left it): an invoice with freight, a later discount and an insurance typed in the
+// end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
+// each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
+// cash storno.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -35,7 +39,8 @@ namespace zerib::test {
 // A document in entry as the entry form leaves it for the store: its header appended under a
 // temporary number with the type's rules and defaults and held in edit, its lines written under
 // that number; then stored by the entry store's rules alone. The session sells from warehouse 1
-// and pays at desk 1; the stock subsystem's services are registered for the store's life (the
+// and pays at desk 1, and runs the program's version as the main form sets it; the stock
+// subsystem's services are registered for the store's life (the
 // previous ones come back at its end).
 class EntryStore {
   public:
@@ -185,6 +190,17 @@ struct StoredHistory {
     std::string offsetting;                  // the offsetting's number
     std::string costReceipt;  // a BBK into the Győr warehouse with a freight cost spread
     std::string seriesDraft;  // the EB0 draft of March made from marKovacs (series 1)
+    // April: Béta's invoice with its end-value items (EBN) and the desk's part payment of it.
+    std::string aprFreight, aprDeskPayment;
+    // Alfa's invoice, its return (VBN) and the return's storno (VBN).
+    std::string aprAlfa, aprReturn, aprReturnStorno;
+    // Kovács's invoice, its credit note (EBN, 'H') and the credit note's storno (EBN).
+    std::string aprKovacs, aprCreditNote, aprCreditStorno;
+    // Gamma's invoice received (BBK) and its storno.
+    std::string aprReceipt, aprReceiptStorno;
+    // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
+    // cancelling voucher.
+    std::string aprCancelledVoucher, aprVoucherStorno;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };

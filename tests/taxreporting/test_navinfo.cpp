@@ -74,10 +74,11 @@ class NavinfoHistoryTest : public StoredHistoryTest {
     fs::path file = dir.path() / "export.xml";
 };
 
-// The invoices of the stored quarter as their stores wrote them: every invoice's items, VAT
+// The invoices of the stored history as their stores wrote them: every invoice's items, VAT
 // rows and totals agree; the storno made by the storno routine, the customer return and the
 // credit note carry the document's sign on every amount of a line but the unit price and on
-// the totals (figures by hand from the stored lines).
+// the totals, and the storno of a return or of a credit note the opposite sign of what it
+// cancels (figures by hand from the stored lines).
 TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSigns) {
     const pugi::xml_document doc = exportYear();
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla"))
@@ -104,6 +105,16 @@ TEST_F(NavinfoHistoryTest, TheStoredInvoicesAgreeWithTheirTotalsAndCarryTheirSig
          h.creditNote,
          {"-4", "-20000", "5000", "-5400", "-25400"},
          {"-5000", "-1350", "-6350"}},
+        {"VBN",
+         h.aprReturn,
+         {"-2", "-7800", "3900", "-2106", "-9906"},
+         {"-7800", "-2106", "-9906"}},
+        {"VBN", h.aprReturnStorno, {"2", "7800", "3900", "2106", "9906"}, {"7800", "2106", "9906"}},
+        {"EBN",
+         h.aprCreditNote,
+         {"-3", "-6000", "2000", "-1620", "-7620"},
+         {"-2000", "-540", "-2540"}},
+        {"EBN", h.aprCreditStorno, {"3", "6000", "2000", "1620", "7620"}, {"2000", "540", "2540"}},
     };
     for (const Case& c : cases) {
         const std::string number = invoiceNumber(c.type, c.number);

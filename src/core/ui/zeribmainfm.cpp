@@ -20,6 +20,7 @@
 #include "core/dat.h"
 #include "core/errorhandler.h"
 #include "core/inifile.h"
+#include "core/programversion.h"
 #include "core/tableaccess.h"
 #include "core/zeribmain.h"
 #include "platform/db/enginesignals.h"
@@ -86,7 +87,7 @@ Tzeribmainfm::Tzeribmainfm(Td& td) : ui::Form("zeribmainfm"), td_(td) {
     auto* header = new QHBoxLayout(Panel1);
     header->setContentsMargins(8, 4, 8, 4);
     l_database = ui::named(new QLabel("Adatbázis:", Panel1), "l_database");
-    l_verzio = ui::named(new QLabel("5.7.11.7", Panel1), "l_verzio");
+    l_verzio = ui::named(new QLabel(kProgramVersion, Panel1), "l_verzio");
     header->addWidget(l_database, 1);
     header->addWidget(l_verzio);
     column->addWidget(Panel1);

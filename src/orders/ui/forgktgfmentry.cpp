@@ -87,7 +87,7 @@ void Tforgktgfm::e_szazalekExit() {
     ReceiptCostHeader shown;
     shown.NettoErt = core::ParseNumber(ui::utf8(l_nettoert->text()));
     shown.NettoFt = core::ParseNumber(ui::utf8(l_nettoft->text()));
-    const CostPercentValues v = ValuesFromPercent(core::ParseNumber(textOf(e_szazalek)), shown);
+    const CostPercentValues v = ValuesFromPercent(CostAmountValue(textOf(e_szazalek)), shown);
     e_ertek->setText(ui::qs(text::formatFloat(kAmountMask, v.Ertek)));
     e_ftertek->setText(ui::qs(text::formatFloat(kAmountMask, v.FtErtek)));
 }
@@ -98,7 +98,7 @@ void Tforgktgfm::e_ertekExit() {
         e_brutto->clear();
         return;
     }
-    const double huf = core::ParseNumber(textOf(e_ertek)) * core::ParseNumber(textOf(e_arfolyam));
+    const double huf = CostAmountValue(textOf(e_ertek)) * CostAmountValue(textOf(e_arfolyam));
     e_ftertek->setText(ui::qs(text::formatFloat(kAmountMask, huf)));
     e_brutto->setText(ui::qs(text::formatFloat(kAmountMask, huf * (1 + afaszorzo_))));
 }
@@ -106,7 +106,7 @@ void Tforgktgfm::e_ertekExit() {
 void Tforgktgfm::e_bruttoExit() {
     if (blank(e_brutto)) return;
     e_ftertek->setText(ui::qs(
-        text::formatFloat("#######.###", core::ParseNumber(textOf(e_brutto)) / (1 + afaszorzo_))));
+        text::formatFloat("#######.###", CostAmountValue(textOf(e_brutto)) / (1 + afaszorzo_))));
 }
 
 void Tforgktgfm::b_ujClick() {

@@ -133,12 +133,9 @@ Value logicalValue(bool value) {
 
 std::vector<Column> dbaseColumnsFor(const std::vector<SourceColumn>& source) {
     std::vector<Column> out;
-    // Cut in the file's code page, a letter a byte, so a cut never splits a letter and names
-    // that meet after the cut are told apart there.
     std::vector<std::string> names;
-    for (const SourceColumn& s : source) names.push_back(nameInFile(text::toUpper(s.name)));
-    names = shortNames(names, 10);
-    for (std::string& name : names) name = text::toUtf8(name, text::CodePage::Windows1250);
+    for (const SourceColumn& s : source) names.push_back(s.name);
+    names = columnNames(names, 10);
     for (std::size_t i = 0; i < source.size(); ++i) {
         const SourceColumn& s = source[i];
         Column c{names[i], Type::Character, 254, 0};
@@ -482,6 +479,10 @@ std::string temporaryBeside(const std::string& path, const std::string& extensio
         .string();
 }
 
+namespace {
+
+// The names upper case (the ASCII letters) and cut to the length in bytes; the first of several
+// that collide after the cut keeps the plain cut, the others end in a running digit.
 std::vector<std::string> shortNames(const std::vector<std::string>& names, std::size_t length) {
     std::vector<std::string> out;
     std::set<std::string> taken;
@@ -494,6 +495,18 @@ std::vector<std::string> shortNames(const std::vector<std::string>& names, std::
         taken.insert(cut);
         out.push_back(cut);
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> columnNames(const std::vector<std::string>& names, std::size_t length) {
+    // Cut in the file's code page, a letter a byte, so a cut never splits a letter and names
+    // that meet after the cut are told apart there.
+    std::vector<std::string> inFile;
+    for (const std::string& name : names) inFile.push_back(nameInFile(text::toUpper(name)));
+    std::vector<std::string> out = shortNames(inFile, length);
+    for (std::string& name : out) name = text::toUtf8(name, text::CodePage::Windows1250);
     return out;
 }
 

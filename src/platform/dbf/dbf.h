@@ -116,7 +116,9 @@ class DbfTable {
 };
 
 // A Paradox table (alpha up to 255, short, long, number, date, logical; a memo or a longer text
-// as alpha 255, cut) with code page 1250 in its header.
+// as alpha 255, cut) with code page 1250 in its header. Column names are written in that code
+// page; paradoxColumnsFor makes them upper case and cuts them to the format's 25 letters as the
+// dBase columns are cut.
 struct ParadoxColumn {
     std::string name;
     enum class Type { Alpha, Short, Long, Number, Date, Logical } type = Type::Alpha;

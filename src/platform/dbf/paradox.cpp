@@ -87,7 +87,9 @@ Document createDocument(const std::string& path, const std::vector<ParadoxColumn
     auto* fields = static_cast<pxfield_t*>(
         px->malloc(px.get(), columns.size() * sizeof(pxfield_t), "Paradox fields"));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        fields[i].px_fname = PX_strdup(px.get(), columns[i].name.c_str());
+        // Names in the table's code page, as its texts.
+        fields[i].px_fname = PX_strdup(
+            px.get(), text::fromUtf8(columns[i].name, text::CodePage::Windows1250).c_str());
         fields[i].px_ftype = typeCode(columns[i].type);
         fields[i].px_flen = lengthOf(columns[i]);
         fields[i].px_fdc = 0;
@@ -104,7 +106,7 @@ Document createDocument(const std::string& path, const std::vector<ParadoxColumn
 std::vector<ParadoxColumn> paradoxColumnsFor(const std::vector<SourceColumn>& source) {
     std::vector<std::string> names;
     for (const SourceColumn& s : source) names.push_back(s.name);
-    names = shortNames(names, 25);
+    names = columnNames(names, 25);
     std::vector<ParadoxColumn> out;
     for (std::size_t i = 0; i < source.size(); ++i) {
         ParadoxColumn c{names[i], ParadoxColumn::Type::Alpha, 255};
@@ -240,7 +242,9 @@ ParadoxContent readParadox(const std::string& path) {
     const pxfield_t* fields = PX_get_fields(px.get());
     const int count = PX_get_num_fields(px.get());
     for (int i = 0; i < count; ++i) {
-        ParadoxColumn c{fields[i].px_fname, ParadoxColumn::Type::Alpha, 0};
+        ParadoxColumn c{text::toUtf8(fields[i].px_fname ? fields[i].px_fname : "",
+                                     text::CodePage::Windows1250),
+                        ParadoxColumn::Type::Alpha, 0};
         switch (fields[i].px_ftype) {
             case pxfAlpha:
                 c.width = fields[i].px_flen;

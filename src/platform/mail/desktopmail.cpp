@@ -53,6 +53,9 @@ std::vector<std::string> desktopMailArguments(const MailMessage& message) {
 }
 
 MailOutcome sendByDesktopClient(const MailMessage& message) {
+    // The client's compose window would take a line break as the start of another header.
+    if (std::string problem = headerProblem(message); !problem.empty())
+        return {MailResult::RecipientRefused, std::move(problem)};
     for (const MailAttachment& attachment : message.attachments) {
         std::ifstream in(attachment.path, std::ios::binary);
         if (!in)

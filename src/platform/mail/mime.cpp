@@ -137,6 +137,21 @@ std::string headerAddress(const MailAddress& who) {
     return (needsQuotes(who.name) ? quoted(who.name) : who.name) + " " + address;
 }
 
+std::string headerProblem(const MailMessage& message) {
+    const auto controlled = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    };
+    for (const auto& [text, what] : {std::pair{&message.recipientAddress, "címzett e-mail címe"},
+                                     std::pair{&message.recipientName, "címzett neve"},
+                                     std::pair{&message.subject, "levél tárgya"}})
+        if (controlled(*text))
+            return std::string("A ") + what +
+                   " sortörést vagy vezérlőkaraktert tartalmaz, így a levél nem küldhető el. "
+                   "Javítsa ki, és küldje újra!";
+    return {};
+}
+
 std::string buildMimeMessage(const MailMessage& message, const MailAddress& from) {
     // Every file is read before anything is built: a missing one stops the whole message.
     std::vector<std::string> contents;

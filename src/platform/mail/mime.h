@@ -20,6 +20,11 @@ class UnreadableAttachment : public std::runtime_error {
         : std::runtime_error("A csatolandó fájl nem olvasható: " + path) {}
 };
 
+// Why the message's recipient or subject cannot stand in a header: a line break (or another
+// control character) in it would end its header line and start one of its own, a further
+// recipient among them. Empty when they can.
+std::string headerProblem(const MailMessage& message);
+
 // The message as MIME text with CR LF line ends: multipart/mixed of the UTF-8 body and the
 // attachments in base64; the subject and the names in RFC 2047 encoded words and the file
 // names by RFC 2231 whenever they hold more than plain ASCII. Throws UnreadableAttachment.

@@ -99,6 +99,8 @@ SmtpSecurity smtpSecurityNamed(const std::string& word) {
 }
 
 MailOutcome sendBySmtp(const SmtpSettings& settings, const MailMessage& message) {
+    if (std::string problem = headerProblem(message); !problem.empty())
+        return {MailResult::RecipientRefused, std::move(problem)};
     std::string text;
     try {
         text = buildMimeMessage(message, settings.from);

@@ -132,6 +132,36 @@ Value dateValue(int year, int month, int day, int hour, int minute, double secon
     return {Value::Kind::Date, days + (hour * 3600.0 + minute * 60.0 + second) / 86400.0, {}};
 }
 
+bool isDateFormat(int id, const std::string& code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const auto end = code.find(']', i);
+            if (end == std::string::npos) return false;
+            const std::string inside = code.substr(i + 1, end - i - 1);
+            if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
+                                    inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S'))
+                return true;
+            i = end;
+        } else if (c == ';') {
+            return false;  // the first section decides
+        } else if (std::string_view("dDmMyYhHsS").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 DateParts datePartsOf(double serial) {
     using namespace std::chrono;
     // To the millisecond, so 0.999999 of a day is the next midnight and not 23:59:59.9999.

@@ -49,6 +49,11 @@ Value booleanValue(bool value);
 Value dateValue(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 Value formulaValue(std::string formula);
 
+// Whether a number format shows a date or a time: the built-in ones by their number, the
+// workbook's own by a day, month, year, hour or second code outside quotes, escapes and
+// brackets ("[Red]" is a colour, "[h]" an elapsed time). For the readers.
+bool isDateFormat(int id, const std::string& code);
+
 // A date value's calendar parts.
 struct DateParts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;

@@ -79,6 +79,8 @@ std::string Worksheet::text(std::string_view column, int row) const {
             return generalNumberText(cell->number);
         case Cell::Kind::Boolean:
             return cell->number != 0 ? "TRUE" : "FALSE";
+        case Cell::Kind::Unreadable:
+            return {};
         case Cell::Kind::Text:
         case Cell::Kind::Error:
             break;
@@ -102,8 +104,19 @@ double Worksheet::value(std::string_view column, int row) const {
             break;
         case Cell::Kind::Error:
             break;
+        case Cell::Kind::Unreadable:
+            throw SheetError(unreadableMessage(column, row));
     }
     throw SheetError("A(z) " + address(column, row) + " cella nem szám: " + text(column, row));
+}
+
+bool Worksheet::readable(std::string_view column, int row) const {
+    const Cell* cell = find(columnNumber(column), row);
+    return !cell || cell->kind != Cell::Kind::Unreadable;
+}
+
+std::string Worksheet::unreadableMessage(std::string_view column, int row) {
+    return "A(z) " + address(column, row) + " cella értéke nem olvasható";
 }
 
 const Cell* Worksheet::find(int column, int row) const {

@@ -16,7 +16,9 @@ class SheetError : public std::runtime_error {
 };
 
 struct Cell {
-    enum class Kind { Text, Number, Boolean, Error };
+    // Unreadable: the workbook holds a value there that could not be read (a formula whose
+    // stored result is missing or of a kind the reader does not know).
+    enum class Kind { Text, Number, Boolean, Error, Unreadable };
     Kind kind = Kind::Text;
     double number = 0;
     std::string text;  // a text cell's text; an error cell's code ("#N/A")
@@ -33,7 +35,7 @@ std::string generalNumberText(double value);
 // The first worksheet of a workbook, read whole into memory. Cells are addressed by column
 // letters and a 1-based row number. Number formats are not applied: a date or a currency
 // amount reads as its stored number, so a cell's text may differ from what a spreadsheet
-// program shows.
+// program shows. A formula cell reads as the result the file stores with it.
 class Worksheet {
   public:
     // Opens an .xlsx workbook (a zip archive) or an old .xls workbook, told apart by their
@@ -45,13 +47,20 @@ class Worksheet {
     int usedLastRow() const { return lastRow_; }
 
     // The cell's text: a text as it is, a number in its general form, a truth value as
-    // "TRUE"/"FALSE", an error as its code; empty for an empty cell or a bad address.
+    // "TRUE"/"FALSE", an error as its code; empty for an empty cell, an unreadable one (see
+    // readable) or a bad address.
     std::string text(std::string_view column, int row) const;
     // The cell's value as a number: 0 for an empty cell, a truth value 1 or 0, a text after
     // trimming read with "." or "," as decimal mark (empty: 0). Throws SheetError for a text
-    // that is no number, a value that is not finite ("nan", "inf"), an error cell and a bad
-    // address.
+    // that is no number, a value that is not finite ("nan", "inf"), an error cell, an
+    // unreadable cell and a bad address.
     double value(std::string_view column, int row) const;
+    // False for a cell whose value the workbook holds but the reader could not read: a reader
+    // of the sheet refuses what depends on it (unreadableMessage) rather than taking it as
+    // empty.
+    bool readable(std::string_view column, int row) const;
+    // "A(z) C12 cella értéke nem olvasható".
+    static std::string unreadableMessage(std::string_view column, int row);
 
     // The cell, or nullptr when it is empty.
     const Cell* find(int column, int row) const;

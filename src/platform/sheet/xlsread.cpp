@@ -2,9 +2,11 @@
 
 #include <freexl.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsformulas.h"
 
 namespace zerib::sheet {
 
@@ -46,12 +48,38 @@ Value dateFromText(const char* text, int type) {
     throw SheetError("Hibás régi Excel munkafüzet: " + path);
 }
 
+// The library passes formula cells by: their stored results come from our own reading of the
+// file, found by the sheet's name (by its place when no name matches).
+const std::vector<FormulaResult>& formulasFor(const std::vector<SheetFormulas>& all,
+                                              std::string_view name, std::size_t index) {
+    static const std::vector<FormulaResult> none;
+    for (const SheetFormulas& sheet : all)
+        if (sheet.name == name) return sheet.cells;
+    return index < all.size() ? all[index].cells : none;
+}
+
+// A date as the library gives a date cell's text.
+std::string dateText(double serial) {
+    const DateParts p = datePartsOf(serial);
+    const int second = static_cast<int>(std::lround(p.second));
+    char text[32];
+    if (serial >= 0 && serial < 1)
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", p.hour, p.minute, second);
+    else if (p.hour == 0 && p.minute == 0 && second == 0)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.year, p.month, p.day);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
+                      p.hour, p.minute, second);
+    return text;
+}
+
 }  // namespace
 
 Workbook readXlsWorkbook(const std::string& path) {
     Handle xls(path);
     unsigned int count = 0;
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) badFile(path);
+    const std::vector<SheetFormulas> formulas = readXlsFormulaResults(path);
     Workbook book;
     for (unsigned short index = 0; index < count; ++index) {
         const char* name = nullptr;
@@ -95,6 +123,12 @@ Workbook readXlsWorkbook(const std::string& path) {
                 sheet.set(static_cast<int>(row) + 1, column + 1, std::move(value));
             }
         }
+        for (const FormulaResult& f : formulasFor(formulas, name ? name : "", index)) {
+            if (f.readable && f.value.kind == Value::Kind::Text && f.value.text.empty()) continue;
+            // A result that cannot be read is no value: it reads as "not available".
+            sheet.set(f.row + 1, f.column + 1,
+                      f.readable ? f.value : Value{Value::Kind::Error, 0, "#N/A"});
+        }
     }
     return book;
 }
@@ -134,6 +168,33 @@ Worksheet readXlsFirstSheet(const std::string& path) {
             }
             sheet.put(column + 1, static_cast<int>(row) + 1, std::move(cell));
         }
+    }
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(xls.get(), 0, &name) != FREEXL_OK) badFile(path);
+    const std::vector<SheetFormulas> formulas = readXlsFormulaResults(path);
+    for (const FormulaResult& f : formulasFor(formulas, name ? name : "", 0)) {
+        Cell cell;
+        switch (f.value.kind) {
+            case Value::Kind::Number:
+                cell.kind = Cell::Kind::Number;
+                cell.number = f.value.number;
+                break;
+            case Value::Kind::Boolean:
+                cell.kind = Cell::Kind::Boolean;
+                cell.number = f.value.number;
+                break;
+            case Value::Kind::Error:
+                cell.kind = Cell::Kind::Error;
+                cell.text = f.value.text;
+                break;
+            case Value::Kind::Date:
+                cell.text = dateText(f.value.number);
+                break;
+            default:
+                cell.text = f.value.text;
+        }
+        if (!f.readable) cell = {Cell::Kind::Unreadable, 0, {}};
+        sheet.put(f.column + 1, f.row + 1, std::move(cell));
     }
     sheet.extendUsedRange(static_cast<int>(rows));
     return sheet;

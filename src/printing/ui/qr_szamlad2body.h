@@ -7,17 +7,19 @@ namespace zerib::printing {
 
 // What the two foreign-currency invoice layouts of documents stored from 5.6.13.8 on share:
 // the list price and discount on the third row, and the run. Amounts print in the document's
-// currency with the document's credit sign; the VAT breakdown is summed from the line values
-// as printed, with the advance at its own rate, and shows each code's base and tax also in
-// forints at the document's exchange rate. Reads the version in force of the number; counts
-// printed copies of every version.
+// currency with the document's credit sign; the VAT breakdown is the document's amounts per
+// rate (core::ReadDocumentAmounts: its lines and end-value items, as stored, with the credit
+// sign), with the advance at its own rate, and shows each code's base and tax also in forints
+// at the document's exchange rate. Reads the version in force of the number; counts printed
+// copies of every version.
 class CurrencyInvoiceBody : public CurrencyInvoiceLayout {
   public:
     void QuickRepBeforePrint() override;
 
     // ---- the run's state, reset by every run
-    CurrencyRateTable Rates;
-    double GoodsVat = 0, GoodsGross = 0;  // of the rate table
+    CurrencyRateTable Rates;              // the lines as printed
+    double GoodsVat = 0, GoodsGross = 0;  // of the lines' rate table
+    CurrencyRateTable Breakdown;          // the document's amounts per rate, less the advance
 
     void QRBand5BeforePrint(bool& printBand) override;
 
@@ -39,6 +41,7 @@ class CurrencyInvoiceBody : public CurrencyInvoiceLayout {
 
   private:
     void openDocument();
+    void readBreakdown();
     void setUpVisibility();
     void setUpTexts();
 

@@ -2,6 +2,7 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
@@ -30,6 +31,7 @@ void CurrencyInvoiceBody::QuickRepBeforePrint() {
 
     openDocument();
     setUpSignAndColumns();
+    readBreakdown();
     title = "SZÁMLA";
     setUpVisibility();
     setUpTexts();
@@ -61,6 +63,18 @@ void CurrencyInvoiceBody::openDocument() {
     openBankAccount();
 }
 
+// The breakdown per rate is the document's amounts per rate, its end-value items at their
+// rates, each as stored and printed with the document's credit sign.
+void CurrencyInvoiceBody::readBreakdown() {
+    Breakdown = CurrencyRateTable(vatCodes());
+    const double credit = CreditSign == "-" ? -1 : 1;
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(
+        td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")));
+    for (const core::RateAmounts& r : a.rates)
+        Breakdown.add(Breakdown.entryOf(r.code), credit * a.sign * r.netCurrency,
+                      credit * a.sign * r.vatCurrency);
+}
+
 void CurrencyInvoiceBody::setUpVisibility() {
     const CurrencyTitleRows rows = titleRows();
     SetUpCurrencyTitle(seller_, dates_, rows, remarkLines(CurrencyInvoiceNotesOf(rows)),
@@ -88,6 +102,7 @@ void CurrencyInvoiceBody::addToVat(int entry, double net, double vat) {
 void CurrencyInvoiceBody::takeAdvance() {
     // Found when the document opened; the breakdown and so the invoice value already hold it.
     Rates.takeAdvance(Advance, CreditSign);
+    Breakdown.takeAdvance(Advance, CreditSign);
 }
 
 void CurrencyInvoiceBody::QRBand5BeforePrint(bool& printBand) {
@@ -97,11 +112,11 @@ void CurrencyInvoiceBody::QRBand5BeforePrint(bool& printBand) {
 }
 
 CurrencyVatTable CurrencyInvoiceBody::vatTable() const {
-    return Rates.table(AmountMask, headerNumber("ARFOLYAM"));
+    return Breakdown.table(AmountMask, headerNumber("ARFOLYAM"));
 }
 
 std::string CurrencyInvoiceBody::payableWords() const {
-    return CurrencyPayableWords(Payable, static_cast<int>(headerNumber("KEREKNETTO")),
+    return CurrencyPayableWords(Payable, static_cast<int>(headerNumber("KEREKINPUT")),
                                 header("DEVIZANEM"));
 }
 

@@ -389,3 +389,35 @@ TEST(ParadoxTable, WrittenAndReadBackThroughPxlib) {
     for (std::size_t i = 0; i < content.records[1].size(); ++i)
         EXPECT_EQ(content.records[1][i], Value{}) << columns[i].name;
 }
+
+// Column names go in the table's code page, as its texts do, upper case and cut to the format's
+// 25 letters (not bytes: a Hungarian letter is one byte there); names that meet after the cut are
+// kept apart. pxlib reads them back.
+TEST(ParadoxTable, HungarianColumnNamesInTheTablesCodePage) {
+    test::TempDir dir;
+    const std::string path = (dir / "MEGJ.DB").string();
+    using db::FieldType;
+    const std::vector<dbf::ParadoxColumn> columns = dbf::paradoxColumnsFor(
+        {{"Megjegyzés szövege a vevőnek", FieldType::String, 20},
+         {"megjegyzés szövege a vevőnek 2", FieldType::String, 5},
+         {"Árengedmény", FieldType::Float}});
+    std::vector<std::string> names;
+    for (const dbf::ParadoxColumn& c : columns) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"MEGJEGYZÉS SZÖVEGE A VEVŐ",
+                                               "MEGJEGYZÉS SZÖVEGE A VEV1", "ÁRENGEDMÉNY"}));
+    dbf::ParadoxTable table = dbf::ParadoxTable::create(path, columns);
+    table.append({dbf::textValue("első"), dbf::textValue("a"), dbf::numberValue(12.5)});
+    table.commit();
+
+    const std::string bytes = bytesOf(path);
+    for (const char* inFile : {"MEGJEGYZ\xC9S SZ\xD6VEGE A VEV\xD5", "MEGJEGYZ\xC9S SZ\xD6VEGE A VEV1",
+                               "\xC1RENGEDM\xC9NY"})
+        EXPECT_NE(bytes.find(std::string(inFile) + '\0'), std::string::npos) << inFile;
+    EXPECT_EQ(bytes.find("\xC3\x81RENGEDM"), std::string::npos);  // no UTF-8
+
+    const dbf::ParadoxContent content = dbf::readParadox(path);
+    EXPECT_EQ(content.columns, columns);
+    ASSERT_EQ(content.records.size(), 1u);
+    EXPECT_EQ(content.records[0][0], dbf::textValue("első"));
+    EXPECT_EQ(content.records[0][2], dbf::numberValue(12.5));
+}

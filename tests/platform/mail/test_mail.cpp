@@ -189,6 +189,54 @@ TEST_F(Mail, FailuresAreToldApartAndNeverShowThePassword) {
     }
 }
 
+// The recorder stands in for xdg-email.
+struct Recorder {
+    std::vector<std::vector<std::string>> calls;
+    int exitCode = 0;
+};
+
+// A recipient or subject with a line break (an address read in from a file, say) would end its
+// header line and start one of its own: the message is refused before anything is sent or
+// handed to the mail client, and the next sound message arrives alone.
+TEST_F(Mail, ALineBreakInAHeaderValueIsRefusedBeforeAnythingIsSent) {
+    test::LocalServer server(script(), {"plain", kUser, kPassword});
+    ASSERT_TRUE(server.ready()) << server.errors();
+    Recorder recorder;
+    const CommandLauncher previous =
+        setDesktopMailLauncher([&](const std::string&, const std::vector<std::string>& arguments) {
+            recorder.calls.push_back(arguments);
+            return 0;
+        });
+    const struct {
+        const char* name;
+        void (*spoil)(MailMessage&);
+    } cases[] = {
+        {"address", [](MailMessage& m) { m.recipientAddress += "\r\nBcc: titok@kivul.example"; }},
+        {"address ending in a line feed", [](MailMessage& m) { m.recipientAddress += "\n"; }},
+        {"name", [](MailMessage& m) { m.recipientName = "Vevő\r\nBcc: titok@kivul.example"; }},
+        {"subject", [](MailMessage& m) { m.subject += "\r\nBcc: titok@kivul.example"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailMessage m = invoiceMessage();
+        c.spoil(m);
+        for (const MailOutcome& outcome :
+             {sendBySmtp(settingsFor(server, SmtpSecurity::None), m), sendByDesktopClient(m)}) {
+            EXPECT_EQ(outcome.result, MailResult::RecipientRefused) << outcome.detail;
+            EXPECT_NE(outcome.detail.find("sortörést"), std::string::npos) << outcome.detail;
+        }
+    }
+    EXPECT_TRUE(recorder.calls.empty());
+    setDesktopMailLauncher(previous);
+
+    MailMessage sound = invoiceMessage();
+    sound.subject = "Rendben";
+    ASSERT_EQ(sendBySmtp(settingsFor(server, SmtpSecurity::None), sound).result, MailResult::Sent);
+    const Received got = parse(server.nextLine("MESSAGE "));
+    EXPECT_EQ(got.text("subject"), "Rendben");
+    EXPECT_EQ(got.text("to"), "Őszi Árpád <arpad@vevo.example>");
+}
+
 TEST(SmtpSetting, TheWordOfTheSettingNamesTheSecurity) {
     const std::pair<const char*, SmtpSecurity> cases[] = {
         {"STARTTLS", SmtpSecurity::StartTlsIfOffered},
@@ -200,12 +248,6 @@ TEST(SmtpSetting, TheWordOfTheSettingNamesTheSecurity) {
     };
     for (const auto& [word, security] : cases) EXPECT_EQ(smtpSecurityNamed(word), security) << word;
 }
-
-// The recorder stands in for xdg-email.
-struct Recorder {
-    std::vector<std::vector<std::string>> calls;
-    int exitCode = 0;
-};
 
 TEST_F(Mail, TheDesktopHandOffPassesTheMessageToXdgEmail) {
     Recorder recorder;

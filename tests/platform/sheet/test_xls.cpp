@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "platform/sheet/worksheet.h"
 #include "tempdir.h"
 #include "workbookfixture.h"
+#include "xlsformula.h"
 
 using namespace zerib;
 using namespace zerib::test;
@@ -250,4 +255,108 @@ TEST(XlsWriting, AStoredWorkbookCompletedAndWrittenAgain) {
                                        "cell|Másik|A1|s|nem ez",
                                    });
     expectReadBack(book, path);
+}
+
+namespace {
+
+// Our workbook reader's cells as describe_xls.py gives xlrd's: "cell|sheet|B2|n|1851.75".
+std::set<std::string> cellFacts(const sheet::Workbook& book) {
+    const std::map<std::string, std::string> errorCodes{{"#NULL!", "0"}, {"#DIV/0!", "7"},
+                                                        {"#VALUE!", "15"}, {"#REF!", "23"},
+                                                        {"#NAME?", "29"},  {"#NUM!", "36"},
+                                                        {"#N/A", "42"}};
+    std::set<std::string> out;
+    for (const sheet::Sheet& s : book.sheets()) {
+        for (const auto& [row, cells] : s.rows()) {
+            for (const auto& [column, v] : cells) {
+                std::string kind, value;
+                char text[64];
+                switch (v.kind) {
+                    case Value::Kind::Number:
+                        std::snprintf(text, sizeof text, "%.15g", v.number);
+                        kind = "n", value = text;
+                        break;
+                    case Value::Kind::Boolean:
+                        kind = "b", value = v.number != 0 ? "1" : "0";
+                        break;
+                    case Value::Kind::Error:
+                        kind = "e", value = errorCodes.at(v.text);
+                        break;
+                    case Value::Kind::Date: {
+                        const sheet::DateParts p = sheet::datePartsOf(v.number);
+                        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year,
+                                      p.month, p.day, p.hour, p.minute,
+                                      static_cast<int>(std::lround(p.second)));
+                        kind = "d", value = text;
+                        break;
+                    }
+                    default:
+                        kind = "s", value = v.text;
+                }
+                out.insert("cell|" + s.name() + "|" + sheet::columnLetters(column) +
+                           std::to_string(row) + "|" + kind + "|" + value);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Formula cells of a workbook LibreOffice saved in the old format read as the results it stored
+// with them (fixtures/make_fixtures.py): numbers, Hungarian texts (one longer than a record), a
+// truth value, an error, a date, one formula over many rows and one on the second sheet; every
+// cell as xlrd reads it.
+TEST(XlsReading, FormulaCellsReadAsTheResultsStoredWithThem) {
+    const std::string path = fixture("formulas.xls");
+    std::set<std::string> xlrd;
+    for (const std::string& fact : describeXls(path))
+        // An empty text is no cell to our reader.
+        if (fact.rfind("cell|", 0) == 0 && fact.substr(fact.size() - 3) != "|s|")
+            xlrd.insert(fact);
+    EXPECT_EQ(xlrd.size(), 71u);
+    EXPECT_EQ(cellFacts(sheet::Workbook::open(path)), xlrd);
+
+    const sheet::Worksheet first = sheet::Worksheet::openFirst(path);
+    EXPECT_EQ(first.value("C", 2), 1851.75);
+    EXPECT_EQ(first.text("D", 2), "Őszibarack A-1");
+    EXPECT_EQ(first.value("E", 2), 1);
+    EXPECT_EQ(first.text("F", 2), "#DIV/0!");
+    EXPECT_THROW(first.value("F", 2), sheet::SheetError);
+    EXPECT_EQ(first.text("G", 2), "2026-12-15 12:00:00");
+    EXPECT_EQ(first.text("H", 2), "");
+    std::string letters;
+    for (int i = 0; i < 5000; ++i) letters += "ű";
+    EXPECT_EQ(first.text("D", 3), letters);
+    EXPECT_EQ(first.value("C", 30), 615);
+    for (const char* column : {"B", "C", "D", "E", "F", "G", "H"})
+        EXPECT_TRUE(first.readable(column, 2)) << column;
+}
+
+// A stored result the reader cannot read (a kind the format does not know) is no value: the
+// first sheet's cell is unreadable, never empty or 0, and the workbook model holds "#N/A".
+TEST(XlsReading, AFormulaResultThatCannotBeReadIsNoValue) {
+    TempDir dir;
+    for (const auto& [row, column, letter] :
+         {std::tuple{1, 2, "C"}, std::tuple{1, 3, "D"}, std::tuple{29, 2, "C"}}) {
+        const std::string address = std::string(letter) + std::to_string(row + 1);
+        SCOPED_TRACE(address);
+        const std::filesystem::path path = dir / "hibas.xls";
+        ASSERT_TRUE(test::copyWithUnknownFormulaResult(fixture("formulas.xls"), path, row, column));
+        const sheet::Worksheet first = sheet::Worksheet::openFirst(path.string());
+        EXPECT_FALSE(first.readable(letter, row + 1));
+        EXPECT_EQ(first.text(letter, row + 1), "");
+        try {
+            first.value(letter, row + 1);
+            ADD_FAILURE() << "read";
+        } catch (const sheet::SheetError& e) {
+            EXPECT_EQ(std::string(e.what()), "A(z) " + address + " cella értéke nem olvasható");
+        }
+        EXPECT_TRUE(first.readable("B", row + 1));
+        EXPECT_EQ(first.value("B", 2), 1234.5);
+        const sheet::Workbook book = sheet::Workbook::open(path.string());
+        EXPECT_EQ(book.sheets()[0].at(row + 1, column + 1),
+                  (Value{Value::Kind::Error, 0, "#N/A"}));
+        EXPECT_EQ(book.sheets()[1].at(1, 1), sheet::numberValue(1235.5));
+    }
 }

@@ -1,0 +1,76 @@
+// A euro invoice stored through the entry store, as a user of this program version stores it,
+// printed through the print routine to PDF and read back: the payable in figures and in words
+// with the currency's decimals.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include <filesystem>
+#include <string>
+
+#include "core/dat.h"
+#include "core/programversion.h"
+#include "layoutfixture.h"
+#include "pdftext.h"
+#include "platform/db/statement.h"
+#include "platform/report/reportprinter.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/printingregistration.h"
+#include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_szamlad3.h"
+#include "storedhistory.h"
+
+namespace zerib::printing {
+namespace {
+
+class StoredCurrencyInvoicePrint : public test::LayoutFixture {};
+
+// By hand: 3 x 10 EUR less 10 % at 27 % = 27.00, 2 x 12.50 EUR at 5 % = 25.00 and 5 EUR of
+// freight at 27 %: 57.00 EUR net, 8.64 + 1.25 = 9.89 EUR VAT, 66.89 EUR payable at 400.
+TEST_F(StoredCurrencyInvoicePrint, PayableInWordsSpellsTheCurrencysDecimals) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header{.type = "EBD",
+                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
+                             .inEntry = [this](test::EntryStore& entry) {
+                                 entry.pickCustomer("V000001");
+                                 test::StoreEndValueItem(td, entry, "SZK", "+", "5");
+                             }};
+    const std::string number = docs.store(
+        header,
+        {{.article = "A001", .quantity = 3, .price = 10, .discount = 10},
+         {.article = "K001", .quantity = 2, .price = 12.5, .warehouse = "3", .articleVat = true}});
+    {
+        // The store leaves a currency invoice's forint rounding at 0 and carries the version.
+        db::Statement s(td.db1,
+                        "SELECT VERSION, KEREKINPUT, KEREKNETTO, BRUTTO FROM FORGFEJ WHERE TIPUS "
+                        "= 'EBD' AND BIZONYLAT = :b");
+        s.setParam("b", number);
+        s.open();
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.value(0).asString(), core::kProgramVersion);
+        EXPECT_EQ(s.value(1).asInteger(), 2);
+        EXPECT_EQ(s.value(2).asInteger(), 0);
+        EXPECT_NEAR(s.value(3).asDouble(), 66.89, 0.001);
+    }
+
+    Tmatrixfm matrix{td};
+    Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+    form.create();
+    InstallDocumentPrinting(form);
+    DocumentLayout* layout = form.dispatcher().layouts().layout(Tqrszamlad3::ClassName);
+    ASSERT_NE(layout, nullptr);
+    const std::filesystem::path pdf = dir / "EBD.pdf";
+    QPrinter& printer = layout->printer().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    form.CopyCount = 1;
+    ASSERT_EQ(form.PrintDocument("EBD", number, false, 1), 1);
+    const std::string text = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(text.find("Fizetendő: 66.89 EUR"), std::string::npos) << text;
+    EXPECT_NE(text.find("hatvanhat egész nyolcvankilenc század EUR"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hatvanhét"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zerib::printing
