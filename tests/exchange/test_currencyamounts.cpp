@@ -215,10 +215,13 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
         add(
             "Kontír gross in forints", t, d,
             [=, this] { return std::abs(kontir(t, d, "bizonylat_brutto")); }, grossHuf);
+        // NOVITAX states a return's header negative, by what the document is; its posting
+        // lines keep their amounts on their sides.
+        const double sign = t.rfind("VB", 0) == 0 ? -1 : 1;
         add(
-            "NOVITAX net", t, d, [=, this] { return novitax(t, d).net; }, netHuf);
+            "NOVITAX net", t, d, [=, this] { return novitax(t, d).net; }, sign * netHuf);
         add(
-            "NOVITAX VAT", t, d, [=, this] { return novitax(t, d).vat; }, vatHuf);
+            "NOVITAX VAT", t, d, [=, this] { return novitax(t, d).vat; }, sign * vatHuf);
         add(
             "NOVITAX posting net", t, d, [=, this] { return novitax(t, d).posted; }, netHuf);
     }

@@ -163,22 +163,23 @@ TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
     EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + date("12.31")});
     EXPECT_EQ(texts(pages, "qrs_no"), (Texts{"1", "2", "3", "4"}));
     EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"VISZONT", "V000002", "V000003", "V000006"}));
-    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"179 300", "21 000", "16 000", "750"}));
+    // April adds 7 800 to Alfa (in VISZONT), 11 450 to Béta and 6 000 to Kovács.
+    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"187 100", "32 450", "22 000", "750"}));
     // A zero prints nothing under its mask: Béta's and Kovács's returns, Zeta's net.
     EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-7 800", "-750"}));
-    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"171 500", "21 000", "16 000"}));
-    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"217 050"});
+    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"179 300", "32 450", "22 000"}));
+    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"242 300"});
     EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-8 550"});
-    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"208 500"});
+    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"233 750"});
 
-    // Delivery notes while active: Kovács's open note of 10 000 lifts him over Béta, Alfa's
-    // invoiced note adds nothing.
+    // Delivery notes while active: Kovács's open note of 10 000 brings him to 32 000, still
+    // under Béta's 32 450 with April; Alfa's invoiced note adds nothing.
     form.cb_szlev->setChecked(true);
     form.rb_ugyfel->setChecked(true);
     form.e_db->setText("3");
     const report::PreparedReport first = preview(form);
-    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), (Texts{"V000001", "V000004", "V000003"}));
-    EXPECT_EQ(texts(first, "qrdb_vasarlas"), (Texts{"129 900", "49 400", "26 000"}));
+    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), (Texts{"V000001", "V000004", "V000002"}));
+    EXPECT_EQ(texts(first, "qrdb_vasarlas"), (Texts{"137 700", "49 400", "32 450"}));
 }
 
 TEST_F(CustomerReportFormsTest, NonBuyingCustomersInTheViewer) {

@@ -137,9 +137,10 @@ TEST_F(EveseladasFormTest, LimitTextWithoutDigitsStopsTheRun) {
     form->sb_preview->click();
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->DBGrid2->isVisible());
-    // Main groups by customer, the first customer only: Alfa's 122 100 leads, all of it BAR.
+    // Main groups by customer, the first customer only: Alfa's 122 100 of BAR leads, and its
+    // April service of 7 800 (sold, returned, the return cancelled) is EGY.
     EXPECT_EQ(result({"FOCSOPORT", "UGYFELNEV", "OSSZESEN"}),
-              std::vector<std::string>{"BAR|Alfa Építő Kft.|122100"});
+              (std::vector<std::string>{"BAR|Alfa Építő Kft.|122100", "EGY|Alfa Építő Kft.|7800"}));
 }
 
 TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {

@@ -109,13 +109,14 @@ TEST_F(TervFormTest, TheBaseIsGeneratedAndRegeneratedOnlyWhenConfirmed) {
     dialogs.choice(0);
     form->b_indul->click();
     const std::string ofBase = " from TERV_BAZIS where EV = '" + baseYear + "'";
-    // The base year's eight customer and article pairs (test_tervfixture.h).
-    EXPECT_EQ(rows("select count(*)" + ofBase), Texts{"8"});
+    // The base year's eight customer and article pairs (test_tervfixture.h) and April's S001 of
+    // Alfa and of Béta (Kovács bought S001 in the quarter already).
+    EXPECT_EQ(rows("select count(*)" + ofBase), Texts{"10"});
 
     exec("UPDATE TERV_BAZIS SET ARBEV01 = 1 WHERE EV = '" + baseYear + "'");
     dialogs.choice(0).choice(1);
     form->b_indul->click();
-    EXPECT_EQ(rows("select sum(ARBEV01)" + ofBase), Texts{"8"});
+    EXPECT_EQ(rows("select sum(ARBEV01)" + ofBase), Texts{"10"});
     dialogs.choice(0).choice(0);
     form->b_indul->click();
     // January's sales: 19 500 + 15 000 + 20 000 + 6 000 + 5 000.
@@ -156,11 +157,11 @@ TEST_F(TervFormTest, PercentagesAreStoredModifiedAndExported) {
     EXPECT_EQ(ui::utf8(form->e_bev[11]->text()), "10");
     type(form->e_art[11], "-5");
     form->b_tarolas->click();
-    // The customer's three articles of the base year.
+    // The customer's four articles of the base year, April's service S001 among them.
     const Texts stored{"V000001|A001|10|10|10|0|0|-5", "V000001|A002|10|10|10|0|0|-5",
-                       "V000001|B001|10|10|10|0|0|-5"};
+                       "V000001|B001|10|10|10|0|0|-5", "V000001|S001|10|10|10|0|0|-5"};
     EXPECT_EQ(plan(), stored);
-    EXPECT_EQ(form->q_terv.RecordCount(), 3);
+    EXPECT_EQ(form->q_terv.RecordCount(), 4);
 
     for (QLineEdit* e : form->e_bev) e->clear();
     for (QLineEdit* e : form->e_art) e->clear();
@@ -216,7 +217,7 @@ TEST_F(TervFormTest, PercentagesAreStoredModifiedAndExported) {
 TEST_F(TervFormTest, AnalysesRunFromTheMenuIntoTheGridAndTheExport) {
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(reports::GenerateTervBazis(td, baseYear, types), reports::TervOutcome::Done);
-    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 8);
+    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 10);
     std::vector<std::vector<std::string>> exported;
     core::DataExportServicesInstallation store(
         {[&](db::Dataset& data, const std::string&, bool, bool, bool, std::string& saved) {
@@ -261,7 +262,7 @@ TEST_F(TervFormTest, AnalysesRunFromTheMenuIntoTheGridAndTheExport) {
     ASSERT_EQ(exported.size(), 2u);
     EXPECT_EQ(exported[1].front(), "UGYFEL");
     EXPECT_EQ(exported[1].back(), "TENY_SUM");
-    EXPECT_EQ(ui::utf8(form->l_tervdb->text()), "8");
+    EXPECT_EQ(ui::utf8(form->l_tervdb->text()), "10");  // the plan of the ten base pairs
     EXPECT_EQ(ui::utf8(form->l_tenydb->text()), "0");
     EXPECT_EQ(form->q_eredmeny.RecordCount(), 3);
 }

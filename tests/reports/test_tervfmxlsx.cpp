@@ -44,7 +44,7 @@ TEST_F(TervFixture, PlanListAndPlanAgainstActualWorkbooksCarryTheColumnNames) {
     td.LoginUserCode = "ADM";
     td.UserRights = "W";
     ASSERT_EQ(reports::GenerateTervBazis(td, baseYear, types), reports::TervOutcome::Done);
-    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 8);
+    ASSERT_EQ(reports::StoreTervPlan(td, {baseYear, planYear, {}, {}, true}), 10);
     ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("tervezes");
     auto* form = dynamic_cast<reports::Ttervfm*>(core::ExistingFormOfClass("Ttervfm"));
     ASSERT_NE(form, nullptr);
