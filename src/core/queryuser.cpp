@@ -280,6 +280,16 @@ std::string randomPassword() {
     return out;
 }
 
+// Grants and user changes made inside a business transaction of the program's connection would
+// wait for its end, unseen by the query user: they go through an attachment of their own then.
+db::Connection& grantingConnection(Td& td, std::unique_ptr<db::Connection>& own) {
+    if (!td.db1.activeTransaction()) return td.db1;
+    own = std::make_unique<db::Connection>("d_grants");
+    own->setSettings(td.db1.settings());
+    own->connect();
+    return *own;
+}
+
 struct Session {
     std::string letters, database;
     std::unique_ptr<db::Connection> connection;
@@ -320,16 +330,8 @@ std::vector<QueryPrivilege> QueryUserPrivileges(Td& td, std::string_view rightsL
 bool KeepQueryUser(Td& td, std::string_view rightsLetters) {
     const std::string user = QueryUserName(rightsLetters);
     try {
-        // Grants made inside a business transaction of the program's connection would wait for
-        // its end, unseen by the query user: they go through an attachment of their own then.
         std::unique_ptr<db::Connection> own;
-        db::Connection* c = &td.db1;
-        if (td.db1.activeTransaction()) {
-            own = std::make_unique<db::Connection>("d_grants");
-            own->setSettings(td.db1.settings());
-            own->connect();
-            c = own.get();
-        }
+        db::Connection* c = &grantingConnection(td, own);
         const Schema schema = readSchema(*c);
         const std::vector<QueryPrivilege> privileges = Grants(td, schema, rightsLetters).all();
         db::Transaction t(*c);
@@ -374,15 +376,30 @@ db::Connection& TypedStatementConnection(Td& td) {
     settings.role.clear();
     settings.forcedWrites.reset();
     settings.password.clear();
-    if (db::isServerPath(database)) {
+    if (!db::isServerPath(database)) {
+        s.connection->setSettings(settings);
+        s.connection->connect();
+    } else {
         // The password lives in this program's memory only: it is set anew, by the program's
-        // own connection, each time the connection attaches.
-        settings.password = randomPassword();
-        td.db1.executeImmediate("CREATE OR ALTER USER " + settings.user + " PASSWORD '" +
-                                settings.password + "'");
+        // own connection, each time the connection attaches. Another workstation of the same
+        // letters may set its own between the two steps; the attach is tried again then.
+        for (int attempt = 1;; ++attempt) {
+            settings.password = randomPassword();
+            {
+                std::unique_ptr<db::Connection> own;
+                grantingConnection(td, own).executeImmediate(
+                    "CREATE OR ALTER USER " + settings.user + " PASSWORD '" +
+                    settings.password + "'");
+            }
+            s.connection->setSettings(settings);
+            try {
+                s.connection->connect();
+                break;
+            } catch (const db::DatabaseError&) {
+                if (attempt == 3) throw;
+            }
+        }
     }
-    s.connection->setSettings(settings);
-    s.connection->connect();
     s.letters = td.UserRights;
     s.database = database;
     return *s.connection;
@@ -425,6 +442,16 @@ std::string TypedConditionRefusal(Td& td, const std::string& countStatement) {
         return refused;
     }
     return {};
+}
+
+std::string CheckedTypedCondition(Td& td, std::string_view from, std::string_view condition) {
+    if (text::trim(std::string(condition)).empty()) return {};
+    const std::string bracketed = checkedSqlCondition(td.db1, condition);
+    if (const std::string refused = TypedConditionRefusal(
+            td, "select count(*) from " + std::string(from) + " where " + bracketed);
+        !refused.empty())
+        throw db::DatabaseError(refused);
+    return bracketed;
 }
 
 void ForgetTypedStatementConnection(Td& td) {

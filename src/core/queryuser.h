@@ -75,6 +75,13 @@ std::string EngineRefusalText(const db::DatabaseError& error);
 // refuses it for want of a grant, empty when it ran. Other errors propagate.
 std::string TypedConditionRefusal(Td& td, const std::string& countStatement);
 
+// A condition the user typed or loaded, ready to be glued after "where" or "and" into a
+// statement the program runs over `from` (a FROM text such as "UGYFEL" or "ARU A"): in brackets
+// (checkedSqlCondition: refused unless it stays one condition), and only once the user's query
+// user ran it over `from` (TypedConditionRefusal). A refusal raises db::DatabaseError with the
+// Hungarian message; an empty condition gives an empty text.
+std::string CheckedTypedCondition(Td& td, std::string_view from, std::string_view condition);
+
 // Closes the connection of the session (when the data module goes).
 void ForgetTypedStatementConnection(Td& td);
 

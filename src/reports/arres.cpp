@@ -6,9 +6,7 @@
 #include "core/dat.h"
 #include "core/queryuser.h"
 #include "core/sqlinparams.h"
-#include "core/sqlname.h"
 #include "platform/db/connection.h"
-#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -203,14 +201,8 @@ void ArresRun::Build(const ArresFilter& f) {
     }
     if (!core::CommaListItems(f.Warehouses).empty())
         sql += " And FORGSOR.RAKTAR" + bindList(f.Warehouses, "r");
-    if (!text::trim(f.ArticleWhere).empty()) {
-        const std::string condition = core::checkedSqlCondition(td_.db1, f.ArticleWhere);
-        if (const std::string refused =
-                core::TypedConditionRefusal(td_, "select count(*) from ARU where " + condition);
-            !refused.empty())
-            throw db::DatabaseError(refused);
-        sql += " And " + condition;
-    }
+    if (!text::trim(f.ArticleWhere).empty())
+        sql += " And " + core::CheckedTypedCondition(td_, "ARU", f.ArticleWhere);
     if (!core::CommaListItems(f.Groups).empty())
         sql += " And ARU.CSOPORT1" + bindList(f.Groups, "g");
     if (f.StockKeptOnly) sql += " And SZ_JELLEG.KESZLETES = 'I'";

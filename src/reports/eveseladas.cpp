@@ -9,7 +9,6 @@
 #include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "platform/db/connection.h"
-#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -64,18 +63,12 @@ std::vector<std::vector<db::Value>> PeriodSalesLines(core::Td& td, const std::st
                                                      const std::string& salesTypes,
                                                      const std::string& customerCondition) {
     const bool byCustomer = !customerCondition.empty();
-    if (byCustomer)
-        if (const std::string refused = core::TypedConditionRefusal(
-                td, "select count(*) from UGYFEL where " +
-                        core::checkedSqlCondition(td.db1, customerCondition));
-            !refused.empty())
-            throw db::DatabaseError(refused);
+    const std::string condition = core::CheckedTypedCondition(td, "UGYFEL", customerCondition);
     db::Statement lines(
         td.db1,
         std::string(kEveseladas_q_lines) + (byCustomer ? kEveseladas_q_linesCustomer : "") +
             kEveseladas_q_linesWhere + "(" + core::QuoteListItems(salesTypes) + ") " +
-            (byCustomer ? "and " + core::checkedSqlCondition(td.db1, customerCondition) + " "
-                        : "") +
+            (byCustomer ? "and " + condition + " " : "") +
             kEveseladas_q_linesOrder);
     lines.setParam("tol", PeriodStartOf(dateTo));
     lines.setParam("ig", dateTo);

@@ -1,11 +1,12 @@
-// The query user on the embedded engine: statements run on its connection as users with the
-// letters "E", "CD" and "W", every way round the rights refused by the engine itself (no word
-// of the statement is read here) with the counters, the users and the passwords read back
-// unchanged, and what the letters give still running.
+// The query user on the embedded engine and on the test server: statements run on its
+// connection as users with the letters "E", "CD" and "W", every way round the rights refused by
+// the engine itself (no word of the statement is read here) with the counters, the users and
+// the passwords read back unchanged, and what the letters give still running.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,21 @@
 namespace zerib::test {
 namespace {
 
+enum class Engine { Embedded, Server };
+
 // SZ_UGYNOK viewed with "W" only, SZ_UGYCSOP written and deleted with "C"; a stored database
 // password; views and procedures an administrator made over secrets and over plain tables.
-class QueryUser : public TdFixture {
+// On the server the demo database is made there and the query users are real server users.
+class QueryUser : public TdFixture, public ::testing::WithParamInterface<Engine> {
   protected:
     QueryUser() {
+        if (GetParam() == Engine::Server) {
+            if (!TestServer::available()) return;
+            server_ = TestServer::fromEnvironment().createDemoDatabase("queryuser");
+            td.db1.disconnect();
+            td.db1.setSettings(*server_);
+            td.db1.connect();
+        }
         exec("UPDATE TABLAK SET NEZHETI_JOG = 'W' WHERE TABLANEV = 'SZ_UGYNOK'");
         exec(
             "UPDATE TABLAK SET IRHATJA_JOG = 'C', TOROLHET_JOG = 'C' WHERE TABLANEV = "
@@ -43,6 +54,20 @@ class QueryUser : public TdFixture {
             "INTO :X DO SUSPEND; END");
         exec("INSERT INTO NYITOTT VALUES (1)");
     }
+
+    void SetUp() override {
+        if (GetParam() == Engine::Server && !server_)
+            GTEST_SKIP() << "ZERIB_TEST_SERVER is not set (scripts/firebird-server start)";
+    }
+
+    ~QueryUser() override {
+        if (!server_) return;
+        core::ForgetTypedStatementConnection(td);
+        td.db1.disconnect();
+        db::Connection::dropDatabase(*server_);
+    }
+
+    std::optional<db::ConnectionSettings> server_;
 
     // "ran", "refused" (the engine's want of a grant) or the failure's text.
     std::string runAs(const std::string& letters, const std::string& sql) {
@@ -88,7 +113,7 @@ class QueryUser : public TdFixture {
     }
 };
 
-TEST_F(QueryUser, EveryWayRoundTheRightsIsRefusedByTheEngine) {
+TEST_P(QueryUser, EveryWayRoundTheRightsIsRefusedByTheEngine) {
     struct Case {
         const char* sql;
         const char* letters;  // the users it is tried as
@@ -141,7 +166,7 @@ TEST_F(QueryUser, EveryWayRoundTheRightsIsRefusedByTheEngine) {
         }
 }
 
-TEST_F(QueryUser, WhatTheLettersGiveStillRuns) {
+TEST_P(QueryUser, WhatTheLettersGiveStillRuns) {
     struct Case {
         const char* sql;
         const char* letters;
@@ -171,7 +196,7 @@ TEST_F(QueryUser, WhatTheLettersGiveStillRuns) {
 }
 
 // The grants follow the catalogue: a table the letters lose is refused at the next statement.
-TEST_F(QueryUser, GrantsFollowTheCatalogueAtTheNextStatement) {
+TEST_P(QueryUser, GrantsFollowTheCatalogueAtTheNextStatement) {
     EXPECT_EQ(runAs("CD", "SELECT KOD FROM SZ_UGYCSOP"), "ran");
     exec("UPDATE TABLAK SET NEZHETI_JOG = 'W' WHERE TABLANEV = 'SZ_UGYCSOP'");
     EXPECT_EQ(runAs("CD", "SELECT KOD FROM SZ_UGYCSOP"), "refused");
@@ -183,6 +208,11 @@ TEST_F(QueryUser, GrantsFollowTheCatalogueAtTheNextStatement) {
         for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.object, secret);
     for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.privilege, "G");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryUser, ::testing::Values(Engine::Embedded, Engine::Server),
+                         [](const auto& info) {
+                             return info.param == Engine::Server ? "Server" : "Embedded";
+                         });
 
 }  // namespace
 }  // namespace zerib::test
