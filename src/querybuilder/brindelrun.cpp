@@ -323,19 +323,25 @@ RunOutcome RunScript(core::Td& td, const std::vector<std::string>& statements, b
 }
 
 void DropWorkObjects(core::Td& td, std::string& workTable, std::vector<std::string>& views) {
-    // The query user made them and may hold them open: its own connection drops them; the
-    // program's connection does when that one cannot be had.
-    db::Connection* connection = &td.db1;
+    // The query user made them and may hold them open: its own connection drops them. One it
+    // cannot drop (its connection cannot be had, or a run of an earlier version made the object
+    // on the program's connection) the program's connection drops: the names are the
+    // generator's own, never a user's text.
+    db::Connection* typed = nullptr;
     try {
-        connection = &core::TypedStatementConnection(td);
+        typed = &core::TypedStatementConnection(td);
     } catch (const db::DatabaseError&) {
-        connection = &td.db1;
+        typed = nullptr;
     }
     auto attempt = [&](const std::string& sql) {
-        try {
-            db::Statement(*connection, sql).execute();
-        } catch (const db::DatabaseError&) {
-            // An object the failed script never made is not there to drop.
+        for (db::Connection* connection : {typed, &td.db1}) {
+            if (!connection) continue;
+            try {
+                db::Statement(*connection, sql).execute();
+                return;
+            } catch (const db::DatabaseError&) {
+                // An object the failed script never made is not there to drop.
+            }
         }
     };
     if (!workTable.empty()) attempt("drop table " + workTable);

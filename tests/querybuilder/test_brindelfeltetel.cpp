@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{" = 'A'", "U", "KOD", "U.KOD = 'A'"}, SqlCase{" = 'A'", "", "KOD", "KOD = 'A'"},
         SqlCase{" = 'O'Neil'", "U", "NEV", "U.NEV = 'O''Neil'"},
         SqlCase{" = 'O''Neil'", "U", "NEV", "U.NEV = 'O''Neil'"},
+        // What a file's text holds between its first and last apostrophe is one text.
+        SqlCase{" = 'V' || (select first 1 DBPW from DBASES) || ''", "U", "KOD",
+                "U.KOD = 'V'' || (select first 1 DBPW from DBASES) || '''"},
         SqlCase{" between 'O'Neil' and 'P'Kft'", "U", "NEV",
                 "U.NEV between 'O''Neil' and 'P''Kft'"},
         SqlCase{"NEM  = 'A' vagy  = 'B'", "U", "KOD", "NOT (U.KOD = 'A' or U.KOD = 'B')"},

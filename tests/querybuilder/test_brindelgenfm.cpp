@@ -148,7 +148,8 @@ TEST_F(ScriptButton, TheWorkbookHeadsTheTotalColumnAndAShowingDropsTheWorkObject
     EXPECT_EQ(control<ui::DBGrid>("grid")->column(1).title, "OSSZESEN");
 
     // A generated script's work table left behind (its run stopped before the end) goes when
-    // the form shows again.
+    // the form shows again. Made here on the program's connection, as an earlier version's
+    // runs made their work tables: the query user may not drop it, the program does.
     control<QPushButton>("b_kesz")->click();
     const std::string table = form->workTable();
     ASSERT_FALSE(table.empty());
@@ -406,7 +407,6 @@ TEST_F(ScriptButton, AQueryFileConditionThatIsNoBuilderConditionIsRefused) {
         "is not null) ; SELECT DBPW FROM DBASES /*",
         "= 1 or 1=1",
         "> GEN_ID(GEN_TEXPORT, 1000)",
-        "= 'V' || (select first 1 DBPW from DBASES) || ''",
     };
     const std::vector<std::string> counter =
         column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE");
@@ -450,6 +450,22 @@ TEST_F(ScriptButton, AQueryFileConditionThatIsNoBuilderConditionIsRefused) {
     control<QPushButton>("sb_gosql")->click();
     ASSERT_TRUE(form->result().Active());
     EXPECT_EQ(form->result().RecordCount(), 2);  // V000001 and the total row
+
+    // A text in apostrophes is the builder's shape whatever it holds: it stays one text, so
+    // the sub-select in it is never run and no customer's code equals it.
+    std::ofstream(dir / "SZOVEG.SQL", std::ios::binary)
+        << "/* VER=5.0 */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
+        << " = 'V' || (select first 1 DBPW from DBASES) || '' */\r\n";
+    messages.clear();
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "SZOVEG.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    }
+    EXPECT_TRUE(messages.empty());
+    control<QPushButton>("sb_gosql")->click();
+    ASSERT_TRUE(form->result().Active());
+    EXPECT_EQ(form->result().RecordCount(), 1);  // the total row only
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {
