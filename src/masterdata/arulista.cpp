@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "masterdata/cikktorzsarak.h"
 #include "platform/db/connection.h"
@@ -258,7 +259,7 @@ BoundSql ArticleList::InsertStatement(const ArticleListFilters& filters) const {
         further += " and Lower(NEV2) like :nev2";
         sql.values.emplace_back("nev2", "%" + text::toLower(name2) + "%");
     }
-    const std::string free = text::trim(filters.freeCondition);
+    const std::string free = core::CheckedTypedCondition(td_, "ARU", filters.freeCondition);
     if (!free.empty()) further += " and " + free;
     sql.lines.push_back(further);
     // The partner's own list: only the articles that have a row of the price group.
@@ -276,6 +277,8 @@ bool ArticleList::BuildWorkTable(const ArticleListFilters& filters, const std::s
                                  bool pickMode) {
     if (!workTable_.empty() && tableExtraFields_ == extraFields && filters.SameRows(lastFilters_))
         return false;
+    // A refused condition leaves the work table and the last run's filters as they were.
+    if (!pickMode) core::CheckedTypedCondition(td_, "ARU", filters.freeCondition);
     if (workTable_.empty() || tableExtraFields_ != extraFields) {
         createWorkTable(extraFields);
     } else {

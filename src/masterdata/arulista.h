@@ -81,7 +81,9 @@ class ArticleList {
     // since the last build. Returns whether anything ran.
     bool BuildWorkTable(const ArticleListFilters& filters, const std::string& extraFields,
                         bool pickMode);
-    // The insert of the selected articles as BuildWorkTable runs it.
+    // The insert of the selected articles as BuildWorkTable runs it; the free condition goes in
+    // as core::CheckedTypedCondition over ARU gives it (a refusal raises db::DatabaseError
+    // with the Hungarian message, before the work table is touched).
     BoundSql InsertStatement(const ArticleListFilters& filters) const;
 
     const std::string& WorkTable() const { return workTable_; }

@@ -1,5 +1,6 @@
 #include "masterdata/ugyfellista.h"
 
+#include "core/queryuser.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
@@ -58,7 +59,7 @@ std::vector<std::string> CustomerListItems(const std::string& text) {
     return items;
 }
 
-CustomerListStatement BuildCustomerListStatement(const CustomerListRequest& request) {
+CustomerListStatement BuildCustomerListStatement(core::Td& td, const CustomerListRequest& request) {
     CustomerListStatement statement;
     const std::string column = CustomerListSortColumn(request.Order);
     std::string condition;
@@ -75,15 +76,16 @@ CustomerListStatement BuildCustomerListStatement(const CustomerListRequest& requ
     addInList(statement, condition, "Fizmod", "fizmod", request.PaymentMethods);
     if (request.Customers != request.Suppliers)
         condition += request.Customers ? " and ugyfel.Vevo='I'" : " and ugyfel.Szallito='I'";
-    const std::string free = text::trim(request.FreeCondition);
+    const std::string free =
+        core::CheckedTypedCondition(td, "UGYFEL", text::trim(request.FreeCondition));
     if (!free.empty()) condition += " and " + free;
     statement.Lines = {selectLine(request), "Where AKTIV='I'", condition, "Order By " + column};
     return statement;
 }
 
-bool OpenCustomerList(db::Query& query, const CustomerListRequest& request) {
+bool OpenCustomerList(core::Td& td, db::Query& query, const CustomerListRequest& request) {
     if (!request.Customers && !request.Suppliers) return false;
-    const CustomerListStatement statement = BuildCustomerListStatement(request);
+    const CustomerListStatement statement = BuildCustomerListStatement(td, request);
     query.Close();
     query.SQL().Assign(statement.Lines);
     for (const auto& [name, value] : statement.Values) query.ParamByName(name).SetAsString(value);

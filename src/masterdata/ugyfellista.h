@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+namespace zerib::core {
+class Td;
+}
 namespace zerib::db {
 class Query;
 }
@@ -33,8 +36,9 @@ struct CustomerListRequest {
 inline constexpr const char* kNoRoleChosenText = "Se vevő, se szállító ?";
 
 // The statement of a run: its lines and the values of its named parameters. Bounds and list
-// items are bound, so what the user typed never becomes SQL; the free condition comes from
-// the filter dialog already as SQL.
+// items are bound, so what the user typed never becomes SQL; the free condition (from the
+// filter dialog or typed) goes in as core::CheckedTypedCondition over UGYFEL gives it: a
+// refusal raises db::DatabaseError with the Hungarian message.
 struct CustomerListStatement {
     std::vector<std::string> Lines;
     std::vector<std::pair<std::string, std::string>> Values;
@@ -45,9 +49,9 @@ std::string CustomerListSortColumn(CustomerListOrder order);
 // The items of a comma list as the list conditions take them: the text trimmed, a trailing
 // comma adding no item, the items themselves untrimmed; empty for an empty text.
 std::vector<std::string> CustomerListItems(const std::string& text);
-CustomerListStatement BuildCustomerListStatement(const CustomerListRequest& request);
+CustomerListStatement BuildCustomerListStatement(core::Td& td, const CustomerListRequest& request);
 // Closes the query, gives it the statement and its values and opens it. False without
 // opening when neither role is asked for.
-bool OpenCustomerList(db::Query& query, const CustomerListRequest& request);
+bool OpenCustomerList(core::Td& td, db::Query& query, const CustomerListRequest& request);
 
 }  // namespace zerib::masterdata

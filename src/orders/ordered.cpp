@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
@@ -81,7 +82,7 @@ std::string OnArticleAlias(const std::string& condition) {
     return out;
 }
 
-OrderedStatement OrderedListStatement(const OrderedFilters& f) {
+OrderedStatement OrderedListStatement(core::Td& td, const OrderedFilters& f) {
     OrderedStatement s;
     s.sql = f.itemised ? OrderedItemisedSql() : OrderedSummedSql();
     std::string line;
@@ -92,7 +93,10 @@ OrderedStatement OrderedListStatement(const OrderedFilters& f) {
     };
     bound(f.articleFrom, " and S.ARUKOD >= :cikktol", "cikktol");
     bound(f.articleTo, " and S.ARUKOD <= :cikkig", "cikkig");
-    if (!f.condition.empty()) line += " AND (" + OnArticleAlias(f.condition) + ")";
+    if (const std::string condition =
+            core::CheckedTypedCondition(td, "ARU A", OnArticleAlias(f.condition));
+        !condition.empty())
+        line += " AND " + condition;
     const struct {
         const std::string& list;
         const char* column;
@@ -125,8 +129,8 @@ std::string OrderedSupplierName(core::Td& td, const std::string& code) {
     return name.IsEmpty() ? std::string() : name.FieldByName("NEV").AsString();
 }
 
-void OpenOrderedList(db::Query& list, const OrderedFilters& filters) {
-    const OrderedStatement s = OrderedListStatement(filters);
+void OpenOrderedList(core::Td& td, db::Query& list, const OrderedFilters& filters) {
+    const OrderedStatement s = OrderedListStatement(td, filters);
     list.Close();
     list.SQL().Assign(s.sql);
     for (const auto& [name, value] : s.params) list.ParamByName(name).SetValue(value);

@@ -43,13 +43,14 @@ struct OrderedStatement {
 std::string OnArticleAlias(const std::string& condition);
 
 // The chosen list with its filter line: every typed value and every group code a parameter,
-// the free condition in brackets as SQL text.
-OrderedStatement OrderedListStatement(const OrderedFilters& filters);
+// the free condition on the list's alias as core::CheckedTypedCondition over "ARU A" gives it
+// (a refusal raises db::DatabaseError with the Hungarian message).
+OrderedStatement OrderedListStatement(core::Td& td, const OrderedFilters& filters);
 
 // The supplier's name for the filter line; empty for an unknown code.
 std::string OrderedSupplierName(core::Td& td, const std::string& code);
 
 // Closes the query, gives it the statement and its values, and opens it.
-void OpenOrderedList(db::Query& list, const OrderedFilters& filters);
+void OpenOrderedList(core::Td& td, db::Query& list, const OrderedFilters& filters);
 
 }  // namespace zerib::orders

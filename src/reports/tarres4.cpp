@@ -9,6 +9,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/sqlinparams.h"
 #include "core/usermessage.h"
 #include "core/yearfiles.h"
@@ -178,6 +179,9 @@ bool Tarres4Analysis::Build(const Tarres4Filter& f, std::string_view today,
                             const std::function<void(int, int)>& progress) {
     const ReportRunValues values = buildValues(f);
     if (!table_.Name().empty() && !previous_.MustBuild(values)) return false;
+    // Before anything is made or read: a refused condition stops the run here.
+    const std::string customerCondition =
+        core::CheckedTypedCondition(td_, "UGYFEL", f.CustomerWhere);
     previous_.Forget();
 
     const std::vector<std::string> extras = extraColumns(f);
@@ -203,7 +207,7 @@ bool Tarres4Analysis::Build(const Tarres4Filter& f, std::string_view today,
     for (const auto& c : extras) sql += ", UGYFEL." + c;
     sql += " FROM UGYFEL WHERE UGYFEL.VEVO = 'I'";
     if (f.OnlyAssigned) sql += ktarres4_assigned;
-    if (!text::trim(f.CustomerWhere).empty()) sql += " AND (" + f.CustomerWhere + ")";
+    if (!customerCondition.empty()) sql += " AND " + customerCondition;
     const auto dealers = core::CommaListItems(f.Dealers);
     const auto agents = core::CommaListItems(f.Agents);
     if (!dealers.empty()) sql += " AND UGYFEL.UZLETKOTO" + core::InParamList("d", dealers.size());

@@ -53,7 +53,8 @@ class Tarres4Analysis {
     // Fills the work table for the filter, unless the last build had the same filters (the
     // order and the level of detail only change the read-back). A year whose database cannot
     // be opened is named in a message and left out. The progress runs to customers x years.
-    // True when it built.
+    // The customer condition goes in as core::CheckedTypedCondition over UGYFEL gives it: a
+    // refusal raises db::DatabaseError before anything is made. True when it built.
     bool Build(const Tarres4Filter& filter, std::string_view today,
                const std::function<void(int done, int total)>& progress = {});
     // The result statement for the filter's order and level of detail.

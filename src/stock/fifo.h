@@ -57,7 +57,9 @@ struct FifoProgress {
 };
 
 // The eight phases over the view KARTON. The filter is recorded in the state only when the
-// run has finished, so a failed run is repeated by the next request.
+// run has finished, so a failed run is repeated by the next request. The article and customer
+// conditions go in as core::CheckedTypedCondition over ARU and UGYFEL gives them: a refusal
+// raises db::DatabaseError before any work table is made or filled.
 void ComputeFifo(core::Td& td, FifoState& state, const FifoTypeLists& types,
                  const FifoFilter& filter, const FifoProgress& progress = {});
 

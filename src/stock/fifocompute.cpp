@@ -4,6 +4,7 @@
 
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -79,6 +80,9 @@ class FifoRun {
           yearStart_(filter.dateFrom.substr(0, 5) + "01.01") {}
 
     void run() {
+        // The typed conditions are checked before any work table is made or filled.
+        articleCondition_ = core::CheckedTypedCondition(td_, "ARU", f_.articleWhere);
+        customerCondition_ = core::CheckedTypedCondition(td_, "UGYFEL", f_.customerWhere);
         phase(1);
         prepareLayerTable();
         {
@@ -186,15 +190,15 @@ class FifoRun {
             where += " and " + BoundList("K.RAKTAR", codes, std::string(prefix) + "r", params);
         if (const auto codes = splitCodeList(f_.groups); !codes.empty())
             where += " and " + BoundList("ARU.CSOPORT1", codes, std::string(prefix) + "g", params);
-        if (!text::trim(f_.articleWhere).empty()) where += " and (" + f_.articleWhere + ")";
+        if (!articleCondition_.empty()) where += " and " + articleCondition_;
         return where;
     }
     // The customer condition holds for the sales and the customer returns; other issues pass.
     // It is asked of UGYFEL in a subquery: the document's customer may be missing there.
     std::string customerFilter(FifoParams& params, bool returns) const {
-        if (text::trim(f_.customerWhere).empty()) return {};
+        if (customerCondition_.empty()) return {};
         const std::string customer =
-            "K.UGYFELKOD in (Select UGYFEL.KOD From UGYFEL Where " + f_.customerWhere + ")";
+            "K.UGYFELKOD in (Select UGYFEL.KOD From UGYFEL Where " + customerCondition_ + ")";
         if (returns) return " and " + customer;
         return " and (Not (" + BoundList("K.TIPUS", types_.sales, "cs", params) + ") or " +
                customer + ")";
@@ -413,6 +417,7 @@ class FifoRun {
     const FifoFilter& f_;
     const FifoProgress& progress_;
     const std::string yearStart_;
+    std::string articleCondition_, customerCondition_;  // bracketed, checked; empty: none
     std::vector<Layer> layers_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/zeribmain.h"
 #include "datfixture.h"
+#include "hostileconditions.h"
 #include "masterdata/arulista.h"
 #include "masterdata/cikktorzsarak.h"
 #include "platform/db/statement.h"
@@ -95,6 +96,26 @@ TEST_F(ArulistaTest, TheFiltersSelectTheirArticles) {
         EXPECT_TRUE(list.BuildWorkTable(filters, "", false));
         EXPECT_EQ(rows(list), c.codes);
     }
+}
+
+// The free condition is the user's: it runs first as his query user and only as one
+// condition. One that escapes its brackets, reads a secret or steps a counter stops the run
+// before the work table is touched; one his letters allow still selects.
+TEST_F(ArulistaTest, TheFreeConditionIsRefusedBeyondTheUsersLetters) {
+    ArticleList list(td);
+    ArticleListFilters filters = allStates();
+    filters.groups1 = "VEG,";
+    ASSERT_TRUE(list.BuildWorkTable(filters, "", false));
+    test::ExpectHostileConditionsRefused(td, "ARU.KOD", [&](const std::string& condition) {
+        ArticleListFilters hostile = filters;
+        hostile.freeCondition = condition;
+        list.BuildWorkTable(hostile, "", false);
+    });
+    EXPECT_EQ(rows(list), (std::vector<std::string>{"12", "B001", "B002"}));
+    EXPECT_FALSE(list.BuildWorkTable(filters, "", false));
+    filters.freeCondition = "ARU.KOD = 'B002' or SZKOD = 'G-CS6'";
+    EXPECT_TRUE(list.BuildWorkTable(filters, "", false));
+    EXPECT_EQ(rows(list), (std::vector<std::string>{"B002"}));
 }
 
 TEST_F(ArulistaTest, TheChecksStopARunBeforeAnythingIsBuilt) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "hostileconditions.h"
 #include "masterdata/ugyfellista.h"
 #include "masterdata/ui/qr_ugyfelboritek.h"
 #include "masterdata/ui/qr_ugyfelcimke.h"
@@ -27,30 +28,32 @@
 using namespace zerib;
 using namespace zerib::masterdata;
 
-TEST(CustomerListStatement, BoundsAndListItemsAreBoundValues) {
+using CustomerListStatementTest = test::TdFixture;
+
+TEST_F(CustomerListStatementTest, BoundsAndListItemsAreBoundValues) {
     CustomerListRequest request;
     request.From = "A";
     request.To = "C";
     request.Markings = " A, B, ";
     request.Suppliers = true;
     request.FreeCondition = "  ugyfel.VAROS = 'Pécs' ";
-    const CustomerListStatement statement = BuildCustomerListStatement(request);
+    const CustomerListStatement statement = BuildCustomerListStatement(td, request);
     ASSERT_EQ(statement.Lines.size(), 4u);
     EXPECT_EQ(statement.Lines[0], "Select * FROM UGYFEL");
     EXPECT_EQ(statement.Lines[1], "Where AKTIV='I'");
     EXPECT_EQ(statement.Lines[2],
               " and ugyfel.Nev>=:tol and ugyfel.Nev<=:ig and ugyfel.Jeloles in (:jeloles1,"
-              ":jeloles2) and ugyfel.VAROS = 'Pécs'");
+              ":jeloles2) and (ugyfel.VAROS = 'Pécs')");
     EXPECT_EQ(statement.Lines[3], "Order By Nev");
     using Values = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(statement.Values,
               (Values{{"tol", "A"}, {"ig", "C"}, {"jeloles1", "A"}, {"jeloles2", " B"}}));
 
     request.Kind = CustomerListKind::Labels;
-    EXPECT_EQ(BuildCustomerListStatement(request).Lines[0],
+    EXPECT_EQ(BuildCustomerListStatement(td, request).Lines[0],
               "Select NEV, VAROS, UTCA, IRSZAM, SZEMELY FROM UGYFEL");
     request.ShippingAddress = true;
-    EXPECT_EQ(BuildCustomerListStatement(request).Lines[0],
+    EXPECT_EQ(BuildCustomerListStatement(td, request).Lines[0],
               "Select SZNEV NEV, SZVAROS VAROS, SZUTCA UTCA, SZIRSZAM IRSZAM, SZEMELY FROM UGYFEL");
 }
 
@@ -115,7 +118,7 @@ class CustomerListTest : public test::TdFixture {
     }
     std::vector<std::string> codes(const CustomerListRequest& request) {
         db::Query query(td.db1);
-        EXPECT_TRUE(OpenCustomerList(query, request));
+        EXPECT_TRUE(OpenCustomerList(td, query, request));
         std::vector<std::string> found;
         for (query.First(); !query.Eof(); query.Next())
             found.push_back(query.FieldByName("KOD").AsString());
@@ -214,7 +217,23 @@ TEST_F(CustomerListTest, EntriesSelectActivePartnersOnly) {
     CustomerListRequest none;
     none.Customers = false;
     db::Query query(td.db1);
-    EXPECT_FALSE(OpenCustomerList(query, none));
+    EXPECT_FALSE(OpenCustomerList(td, query, none));
+}
+
+// The free condition is the user's: it runs first as his query user and only as one
+// condition, so one that escapes its brackets, reads a secret or steps a counter opens no
+// list, while one his letters allow still selects.
+TEST_F(CustomerListTest, TheFreeConditionIsRefusedBeyondTheUsersLetters) {
+    CustomerListRequest request;
+    request.Customers = request.Suppliers = true;
+    db::Query query(td.db1);
+    test::ExpectHostileConditionsRefused(td, "ugyfel.KOD", [&](const std::string& condition) {
+        request.FreeCondition = condition;
+        OpenCustomerList(td, query, request);
+    });
+    EXPECT_FALSE(query.Active());
+    request.FreeCondition = "ugyfel.VAROS = 'Szeged' or ugyfel.VAROS = 'Eger'";
+    EXPECT_EQ(codes(request), (std::vector<std::string>{"P02", "P05"}));
 }
 
 TEST_F(CustomerListTest, MasterListPrintsBothLinesOfThePartnersInRange) {

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/text/floatformat.h"
 #include "doclabels.h"
+#include "hostileconditions.h"
 #include "storedhistory.h"
 #include "szrendfixture.h"
 
@@ -89,7 +90,7 @@ class OrderedProductsTest : public test::SupplierOrdersFixture {
     // summed list as "supplier article quantity value", sorted.
     Lines listed(OrderedFilters filters) {
         db::Query list(td.db1, "q_lista");
-        OpenOrderedList(list, filters);
+        OpenOrderedList(td, list, filters);
         Lines rows;
         for (list.First(); !list.Eof(); list.Next()) {
             std::string row = filters.itemised ? labelled(list.FieldByName("BIZONYLAT").AsString()) + " " +
@@ -148,6 +149,16 @@ TEST_F(OrderedProductsTest, SummedListAddsUpPerSupplierAndArticle) {
                      "S000002 A001 4 44", "S000002 K001 1 20"}));
     EXPECT_EQ(listed({.dateTo = "2026.06.30", .supplier = "S000001", .itemised = false}),
               (Lines{"S000001 A001 3 32", "S000001 B001 3 15"}));
+}
+
+// The free condition is the user's: it runs first as his query user and only as one
+// condition, so a condition that escapes its brackets, reads a secret or steps a counter
+// lists nothing, while one his letters allow still narrows the list.
+TEST_F(OrderedProductsTest, TheFreeConditionIsRefusedBeyondTheUsersLetters) {
+    test::ExpectHostileConditionsRefused(
+        td, "ARU.KOD", [this](const std::string& condition) { listed({.condition = condition}); });
+    EXPECT_EQ(listed({.condition = "ARU.CSOPORT1 = 'VEG' or A.KOD = 'K001'"}),
+              (Lines{"I1 2 B001 3 15", "I3 1 B002 6 42", "I2 1 K001 1 20"}));
 }
 
 TEST(OrderedCondition, OnlyTheArticleTablesPrefixBecomesTheListsAlias) {

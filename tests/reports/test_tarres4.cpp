@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hostileconditions.h"
 #include "platform/db/statement.h"
 #include "reports/tarres4.h"
 #include "test_tarres4fixture.h"
@@ -216,6 +217,30 @@ TEST_F(Tarres4Test, CustomerFiltersAndCodeListsTestMembership) {
         EXPECT_EQ(a.CustomerCount(), c.customers) << c.name;
         EXPECT_EQ(rowsOf(a, f, {"UGYFELKOD", "EV", "CSOPORT1"}), c.rows) << c.name;
     }
+}
+
+// The customer condition is the user's: it runs first as his query user and only as one
+// condition. One that escapes its brackets, reads a secret or steps a counter stops the build
+// before the work table is made; one his letters allow still selects.
+TEST_F(Tarres4Test, TheCustomerConditionIsRefusedBeyondTheUsersLetters) {
+    Tarres4Analysis a(td);
+    Tarres4Filter f = span(closedYear, 1, openYear, 2);
+    ExpectHostileConditionsRefused(td, "UGYFEL.KOD", [&](const std::string& condition) {
+        f.CustomerWhere = condition;
+        a.Build(f, date(openYear, "12.01"));
+    });
+    EXPECT_EQ(a.TableName(), "");
+    EXPECT_EQ(td.SessionTempTables, std::vector<std::string>{});
+    f.CustomerWhere = "UGYFEL.VAROS = 'Győr' or UGYFEL.KOD = 'V000003'";
+    ASSERT_TRUE(a.Build(f, date(openYear, "12.01")));
+    EXPECT_EQ(a.CustomerCount(), 2);
+    const std::string y0 = " " + std::to_string(closedYear) + " ";
+    const std::string y1 = " " + std::to_string(openYear) + " ";
+    EXPECT_EQ(rowsOf(a, f, {"UGYFELKOD", "EV", "CSOPORT1"}),
+              (std::vector<std::string>{"V000002" + y0 + "KON", "V000002" + y0 + "SZO",
+                                        "V000002" + y0 + "VEG", "V000002" + y1 + "SZE",
+                                        "V000003" + y0 + "KON", "V000003" + y0 + "SZO",
+                                        "V000003" + y0 + "VEG"}));
 }
 
 TEST_F(Tarres4Test, NamesAndExtraColumnsComeFromTheCurrentDatabase) {

@@ -11,6 +11,7 @@
 #include "core/doclock.h"
 #include "core/zeribmain.h"
 #include "documents/bizfel.h"
+#include "hostileconditions.h"
 #include "platform/db/statement.h"
 #include "stock/fifo.h"
 #include "stockfixture.h"
@@ -115,7 +116,23 @@ class FifoTest : public StockTest {
 //   - Delta's return takes 1 off its receipt of 5; the transfer and the stocktaking's shortage
 //     are issues; the service sold has no layer and no cost;
 //   - the receipt whose freight was spread onto it is a layer at its cost, 19 500.
-class FifoHistoryTest : public StoredHistoryTest {};
+class FifoHistoryTest : public StoredHistoryTest {
+  protected:
+    // "type number article warehouse": quantity, value, cost.
+    std::map<std::string, std::vector<double>> salesRows(const stock::FifoState& state) {
+        std::map<std::string, std::vector<double>> sales;
+        db::Statement s(td.db1,
+                        "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, NETTOERT, "
+                        "BESZ_ERT FROM " +
+                            state.salesTable);
+        s.open();
+        while (s.fetch())
+            sales[s.value(0).asString() + " " + s.value(1).asString() + " " +
+                  s.value(2).asString() + " " + s.value(3).asString()] = {
+                s.value(4).asDouble(), s.value(5).asDouble(), s.value(6).asDouble()};
+        return sales;
+    }
+};
 
 TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
     stock::FifoFilter filter;
@@ -143,18 +160,7 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"EBN " + h.aprFreight + " S001 1", {2, 8000, 0}},
         {"EBN " + h.aprAlfa + " S001 1", {2, 7800, 0}},
     };
-    std::map<std::string, std::vector<double>> sales;
-    db::Statement s(td.db1,
-                    "SELECT TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, NETTOERT, "
-                    "BESZ_ERT FROM " +
-                        state.salesTable);
-    s.open();
-    while (s.fetch())
-        sales[s.value(0).asString() + " " + s.value(1).asString() + " " + s.value(2).asString() +
-              " " + s.value(3).asString()] = {s.value(4).asDouble(), s.value(5).asDouble(),
-                                              s.value(6).asDouble()};
-    s.close();
-    EXPECT_EQ(sales, expectedSales);
+    EXPECT_EQ(salesRows(state), expectedSales);
     // "type number article warehouse": what is left of the layer at its price.
     const std::map<std::string, std::vector<double>> expectedLayers = {
         {"NyK  A001 1", {33, 3000}},
@@ -177,6 +183,41 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
                " " + l.value(3).asString()] = {l.value(4).asDouble(), l.value(5).asDouble()};
     l.close();
     EXPECT_EQ(layers, expectedLayers);
+}
+
+// The customer and article conditions are the user's: each runs first as his query user and
+// only as one condition. One that escapes its brackets, reads a secret or steps a counter
+// stops the run before a work table is made; ones his letters allow still narrow the sales.
+TEST_F(FifoHistoryTest, TheTypedConditionsAreRefusedBeyondTheUsersLetters) {
+    stock::FifoFilter filter;
+    filter.dateFrom = day("01.01");
+    filter.dateTo = day("12.31");
+    stock::FifoState state;
+    const stock::FifoTypeLists types = stock::ReadFifoTypeLists(td);
+    const struct {
+        const char* column;
+        std::string stock::FifoFilter::*condition;
+    } points[] = {{"UGYFEL.KOD", &stock::FifoFilter::customerWhere},
+                  {"ARU.KOD", &stock::FifoFilter::articleWhere}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.column);
+        ExpectHostileConditionsRefused(td, p.column, [&](const std::string& condition) {
+            stock::FifoFilter hostile = filter;
+            hostile.*p.condition = condition;
+            stock::ComputeFifo(td, state, types, hostile);
+        });
+    }
+    EXPECT_EQ(state.layerTable, "");
+    EXPECT_EQ(state.salesTable, "");
+    EXPECT_FALSE(state.last);
+    // Béta's K001 and the stocktaking's shortage of K001 (an issue, no customer's); Kovács's
+    // K001 is not Béta's.
+    filter.customerWhere = "UGYFEL.KOD = 'V000002'";
+    filter.articleWhere = "ARU.KOD = 'K001' or ARU.KOD = 'A002'";
+    stock::ComputeFifo(td, state, types, filter);
+    EXPECT_EQ(salesRows(state), (std::map<std::string, std::vector<double>>{
+                                    {"EBN " + history.janBeta + " K001 3", {2, 6000, 5000}},
+                                    {"ML- " + history.shortage + " K001 3", {1, 2500, 2500}}}));
 }
 
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {

@@ -49,7 +49,7 @@ report::ReportPrinter& Tugyfellistafm::Printer() {
 }
 
 bool Tugyfellistafm::PrepareRun() {
-    if (!OpenCustomerList(q_ugyfel, Request())) {
+    if (!OpenCustomerList(td_, q_ugyfel, Request())) {
         core::showUserMessage(kNoRoleChosenText);
         return false;
     }

@@ -167,7 +167,7 @@ db::Query& Torderedfm::List() {
 void Torderedfm::Listaellltsa1Click() {
     db::Query& list = List();
     ds_lista.setDataSet(nullptr);
-    OpenOrderedList(list, Filters());
+    OpenOrderedList(td_, list, Filters());
     ds_lista.setDataSet(&list);
 }
 
