@@ -30,12 +30,7 @@ class StoredCurrencyInvoicePrint : public test::LayoutFixture {};
 // freight at 27 %: 57.00 EUR net, 8.64 + 1.25 = 9.89 EUR VAT, 66.89 EUR payable at 400.
 TEST_F(StoredCurrencyInvoicePrint, PayableInWordsSpellsTheCurrencysDecimals) {
     test::StoredDocuments docs(td);
-    test::EntryHeader header{.type = "EBD",
-                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
-                             .inEntry = [this](test::EntryStore& entry) {
-                                 entry.pickCustomer("V000001");
-                                 test::StoreEndValueItem(td, entry, "SZK", "+", "5");
-                             }};
+    const test::EntryHeader header = test::EuroInvoiceWithItems(td, {{"SZK", "+", "5"}});
     const std::string number = docs.store(
         header,
         {{.article = "A001", .quantity = 3, .price = 10, .discount = 10},

@@ -415,57 +415,43 @@ TEST_F(ScriptButton, AQueryFileConditionThatIsNoBuilderConditionIsRefused) {
     ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("Sajtsszelltslista1");
     form = dynamic_cast<Tbrindel5fm*>(core::ExistingFormOfClass("Tbrindel5fm"));
     ASSERT_NE(form, nullptr);
-    for (const char* condition : hostile) {
-        SCOPED_TRACE(condition);
+    // A query file of one output field, UGYKOD, with the condition, opened through the form.
+    auto open = [&](const char* condition) {
         std::string alias = "UGYKOD";
         alias.resize(20, ' ');
-        std::ofstream(dir / "ROSSZ.SQL", std::ios::binary)
+        std::ofstream(dir / "LISTA.SQL", std::ios::binary)
             << "/* VER=5.0 */\r\n/* CIM=Lista */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
             << " " << condition << " */\r\n";
         messages.clear();
-        {
-            test::ScriptedDialogs dialogs;
-            dialogs.openFile((dir / "ROSSZ.SQL").string());
-            control<QPushButton>("sb_open")->click();
-        }
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile((dir / "LISTA.SQL").string());
+        control<QPushButton>("sb_open")->click();
+    };
+    for (const char* condition : hostile) {
+        SCOPED_TRACE(condition);
+        open(condition);
         EXPECT_EQ(messages, std::vector<std::string>{querybuilder::kBrindelFileConditionRefused});
         EXPECT_TRUE(control<QPlainTextEdit>("m_sql")->toPlainText().isEmpty());
         control<QPushButton>("sb_gosql")->click();
         EXPECT_FALSE(form->result().Active());
     }
     EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
-    // A condition the builder writes comes back and runs.
-    std::string alias = "UGYKOD";
-    alias.resize(20, ' ');
-    std::ofstream(dir / "JO.SQL", std::ios::binary)
-        << "/* VER=5.0 */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
-        << "  = 'V000001' vagy  = 'O''K' */\r\n";
-    messages.clear();
-    {
-        test::ScriptedDialogs dialogs;
-        dialogs.openFile((dir / "JO.SQL").string());
-        control<QPushButton>("sb_open")->click();
+    // A condition the builder writes comes back and runs. A text in apostrophes is the
+    // builder's shape whatever it holds: it stays one text, so the sub-select in it is never
+    // run and no customer's code equals it.
+    struct Accepted {
+        const char* condition;
+        int rows;  // the total row included
+    };
+    for (const Accepted& c : {Accepted{" = 'V000001' vagy  = 'O''K'", 2},
+                              Accepted{"= 'V' || (select first 1 DBPW from DBASES) || ''", 1}}) {
+        SCOPED_TRACE(c.condition);
+        open(c.condition);
+        EXPECT_TRUE(messages.empty());
+        control<QPushButton>("sb_gosql")->click();
+        ASSERT_TRUE(form->result().Active());
+        EXPECT_EQ(form->result().RecordCount(), c.rows);
     }
-    EXPECT_TRUE(messages.empty());
-    control<QPushButton>("sb_gosql")->click();
-    ASSERT_TRUE(form->result().Active());
-    EXPECT_EQ(form->result().RecordCount(), 2);  // V000001 and the total row
-
-    // A text in apostrophes is the builder's shape whatever it holds: it stays one text, so
-    // the sub-select in it is never run and no customer's code equals it.
-    std::ofstream(dir / "SZOVEG.SQL", std::ios::binary)
-        << "/* VER=5.0 */\r\n/* KELL=A UGYKOD */\r\n/* FELTEVE=" << alias
-        << " = 'V' || (select first 1 DBPW from DBASES) || '' */\r\n";
-    messages.clear();
-    {
-        test::ScriptedDialogs dialogs;
-        dialogs.openFile((dir / "SZOVEG.SQL").string());
-        control<QPushButton>("sb_open")->click();
-    }
-    EXPECT_TRUE(messages.empty());
-    control<QPushButton>("sb_gosql")->click();
-    ASSERT_TRUE(form->result().Active());
-    EXPECT_EQ(form->result().RecordCount(), 1);  // the total row only
 }
 
 TEST_F(ScriptButton, RefusedAndFailingScripts) {

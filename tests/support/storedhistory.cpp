@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../core/numberingfixture.h"
@@ -1099,6 +1100,16 @@ void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string&
             documents::EndValueColumns(
                 {entry.doc.docType, entry.doc.tempNumber, version, currency, rate}, edits)))
         throw std::runtime_error("the end-value item of " + code + " not stored");
+}
+
+EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items) {
+    return {.type = "EBD",
+            .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
+            .inEntry = [&td, items = std::move(items)](EntryStore& entry) {
+                entry.pickCustomer("V000001");
+                for (const EndValueItem& item : items)
+                    StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
+            }};
 }
 
 }  // namespace zerib::test

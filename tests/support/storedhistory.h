@@ -248,4 +248,13 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
 void StoreEndValueItem(core::Td& td, const EntryStore& entry, const std::string& code,
                        const std::string& sign, const std::string& amount);
 
+// An end-value item as typed: its code, "+" or "-", the value in the document's currency.
+struct EndValueItem {
+    std::string code, sign, amount;
+};
+
+// The header of an invoice ("EBD") to V000001 in euros at 400 whose end-value items are typed
+// in its end-value form once the lines are in.
+EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items);
+
 }  // namespace zerib::test

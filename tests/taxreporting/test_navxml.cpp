@@ -623,13 +623,8 @@ TEST_F(NavXml, AnInvoiceOfEndValueItemsAloneReportsThemAsLines) {
 // 43.18 EUR gross, 17 272 Ft at 400.
 TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
     test::StoredDocuments docs(td);
-    test::EntryHeader header{.type = "EBD",
-                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
-                             .inEntry = [this](test::EntryStore& entry) {
-                                 entry.pickCustomer("V000001");
-                                 test::StoreEndValueItem(td, entry, "SZK", "+", "5");
-                                 test::StoreEndValueItem(td, entry, "ENG", "-", "1");
-                             }};
+    const test::EntryHeader header =
+        test::EuroInvoiceWithItems(td, {{"SZK", "+", "5"}, {"ENG", "-", "1"}});
     const std::string number =
         docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
     pugi::xml_document xml;
