@@ -24,6 +24,9 @@ enum class Engine { Embedded, Server };
 // SZ_UGYNOK viewed with "W" only, SZ_UGYCSOP written and deleted with "C"; a stored database
 // password; views and procedures an administrator made over secrets and over plain tables.
 // On the server the demo database is made there and the query users are real server users.
+// The catalogue rights and the stored database row are written here: no routine of the program
+// writes them (the administrator keeps them in the generic table editor), and the views and
+// procedures stand for what an administrator makes by hand.
 class QueryUser : public TdFixture, public ::testing::WithParamInterface<Engine> {
   protected:
     QueryUser() {
