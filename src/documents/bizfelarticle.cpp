@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kSelectBarcode = "Select ARUKOD From ARUEAN Where VONALKOD = :vonalkod";
 // The document's group first, then the newest listing; the article code settles a tie.
-constexpr const char* kSelectPartnerCode =
+constexpr const char* kSelectByPartnerCode =
     "Select ARUKOD From ARUIKOD Where PARUKOD = :parukod Order By Case When UGYFEL = :ugyfel "
     "Then 0 Else 1 End, MIKORTOL Desc, ARUKOD";
 constexpr const char* kSelectListed =
@@ -52,7 +52,7 @@ std::optional<std::string> ArticleOfBarcode(core::Td& td, const std::string& bar
 
 std::optional<std::string> ArticleOfPartnerCode(core::Td& td, const std::string& partnerCode,
                                                 const std::string& customerGroup) {
-    db::Statement s(td.db1, kSelectPartnerCode);
+    db::Statement s(td.db1, kSelectByPartnerCode);
     s.setParam("parukod", partnerCode);
     s.setParam("ugyfel", customerGroup);
     return firstCode(s);

@@ -19,18 +19,18 @@ namespace zerib::documents {
 
 namespace {
 
-std::string text(const db::Dataset& rows, const char* name) {
+std::string textBizfelheaderrules(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? text::trim(f->AsString()) : std::string();
 }
 
-std::string text(db::Statement& row, std::string_view column) {
+std::string textBizfelheaderrules(db::Statement& row, std::string_view column) {
     const int index = row.fieldIndex(column);
     return index < 0 || row.value(index).isNull() ? std::string{}
                                                   : text::trim(row.value(index).asString());
 }
 
-double number(db::Statement& row, std::string_view column) {
+double numberBizfelheaderrules(db::Statement& row, std::string_view column) {
     const int index = row.fieldIndex(column);
     return index < 0 || row.value(index).isNull() ? 0.0 : row.value(index).asDouble();
 }
@@ -51,12 +51,12 @@ PayMethod PayMethodOf(const db::Dataset& q_sz_fizmod) {
     PayMethod m;
     if (!q_sz_fizmod.Active() || q_sz_fizmod.IsEmpty()) return m;
     m.exists = true;
-    m.KOD = text(q_sz_fizmod, "KOD");
-    m.NEV = text(q_sz_fizmod, "NEV");
-    m.NAME = text(q_sz_fizmod, "NAME");
-    m.PENZUGYI = text(q_sz_fizmod, "PENZUGYI");
-    m.PENZTAR = text(q_sz_fizmod, "PENZTAR");
-    m.KP = text(q_sz_fizmod, "KP");
+    m.KOD = textBizfelheaderrules(q_sz_fizmod, "KOD");
+    m.NEV = textBizfelheaderrules(q_sz_fizmod, "NEV");
+    m.NAME = textBizfelheaderrules(q_sz_fizmod, "NAME");
+    m.PENZUGYI = textBizfelheaderrules(q_sz_fizmod, "PENZUGYI");
+    m.PENZTAR = textBizfelheaderrules(q_sz_fizmod, "PENZTAR");
+    m.KP = textBizfelheaderrules(q_sz_fizmod, "KP");
     return m;
 }
 
@@ -94,7 +94,7 @@ std::optional<LineVat> ArticleVat(core::Td& td, const std::string& article) {
     q.setParam("kod", article);
     q.open();
     if (!q.fetch()) return std::nullopt;
-    return LineVat{text(q, "AFAKULCS"), number(q, "ERTEK")};
+    return LineVat{textBizfelheaderrules(q, "AFAKULCS"), numberBizfelheaderrules(q, "ERTEK")};
 }
 
 std::vector<std::string> AdvanceNumbers(std::string_view list) {
@@ -103,8 +103,8 @@ std::vector<std::string> AdvanceNumbers(std::string_view list) {
     while (start <= list.size()) {
         const std::size_t comma = list.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
-        std::string number = text::trim(std::string(list.substr(start, end - start)));
-        if (!number.empty()) numbers.push_back(std::move(number));
+        std::string numberBizfelheaderrules = text::trim(std::string(list.substr(start, end - start)));
+        if (!numberBizfelheaderrules.empty()) numbers.push_back(std::move(numberBizfelheaderrules));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -118,8 +118,8 @@ std::optional<AdvanceInvoice> ReadAdvanceInvoice(core::Td& td, const std::string
     q.setParam("bizonylat", docNumber);
     q.open();
     if (!q.fetch()) return std::nullopt;
-    return AdvanceInvoice{number(q, "BRUTTO"), number(q, "ELOLEGBESZ"), text(q, "UGYFELKOD"),
-                          text(q, "UGYFELNEV"), text(q, "SORS")};
+    return AdvanceInvoice{numberBizfelheaderrules(q, "BRUTTO"), numberBizfelheaderrules(q, "ELOLEGBESZ"), textBizfelheaderrules(q, "UGYFELKOD"),
+                          textBizfelheaderrules(q, "UGYFELNEV"), textBizfelheaderrules(q, "SORS")};
 }
 
 bool OfAnotherCustomer(const AdvanceInvoice& advance, std::string_view customerCode,
@@ -148,8 +148,8 @@ std::string OpenAdvanceNotice(core::Td& td, const std::string& advanceType,
     std::string rows;
     double sum = 0;
     while (q.fetch()) {
-        const double usable = number(q, "BESZAMITHATO");
-        rows += "\n" + text(q, "TIPUS") + " " + text(q, "BIZONYLAT") + " " + text(q, "TELJKELT") +
+        const double usable = numberBizfelheaderrules(q, "BESZAMITHATO");
+        rows += "\n" + textBizfelheaderrules(q, "TIPUS") + " " + textBizfelheaderrules(q, "BIZONYLAT") + " " + textBizfelheaderrules(q, "TELJKELT") +
                 " " + rounded(usable) + " Ft";
         sum += usable;
     }
@@ -161,14 +161,14 @@ std::string CustomerGroupDiscountsOf(core::Td& td, const std::string& customer) 
     db::Statement q(td.db1, kSelectCustomerGroup);
     q.setParam("kod", customer);
     q.open();
-    return q.fetch() ? text(q, "ENGEDMENYES") : std::string();
+    return q.fetch() ? textBizfelheaderrules(q, "ENGEDMENYES") : std::string();
 }
 
 bool PromoPricesOf(core::Td& td, const std::string& discountType) {
     db::Statement q(td.db1, "Select * from Sz_VevoEng Where kod =:qpkod");
     q.setParam("qpkod", discountType);
     q.open();
-    return q.fetch() && text(q, "AKCIOSAR") == "I";
+    return q.fetch() && textBizfelheaderrules(q, "AKCIOSAR") == "I";
 }
 
 double MonthlyCash(core::Td& td, const std::string& customer, const std::string& date) {
@@ -177,7 +177,7 @@ double MonthlyCash(core::Td& td, const std::string& customer, const std::string&
     q.setParam("datumtol", date.substr(0, 8) + "01");
     q.setParam("ugyfelkod", customer);
     q.open();
-    return q.fetch() ? number(q, "BRUTTO") : 0.0;
+    return q.fetch() ? numberBizfelheaderrules(q, "BRUTTO") : 0.0;
 }
 
 std::vector<std::pair<std::string, std::string>> PostcodeFields(core::Td& td,
@@ -203,14 +203,14 @@ double HeaderArticleCost(core::Td& td, const std::string& article, const std::st
     stock.setParam("arukod", article);
     stock.setParam("raktar", warehouse);
     stock.open();
-    if (stock.fetch() && number(stock, "ATLAGAR") != 0) return number(stock, "ATLAGAR");
+    if (stock.fetch() && numberBizfelheaderrules(stock, "ATLAGAR") != 0) return numberBizfelheaderrules(stock, "ATLAGAR");
     db::Statement price(td.db1,
                         "Select First 1 BESZAR From AR Where ARUKOD = :arukod And UGYFEL = "
                         "'AKÁRKI' And MIKORTOL <= :ma Order By MIKORTOL Desc");
     price.setParam("arukod", article);
     price.setParam("ma", core::TodayText());
     price.open();
-    return price.fetch() ? number(price, "BESZAR") : 0.0;
+    return price.fetch() ? numberBizfelheaderrules(price, "BESZAR") : 0.0;
 }
 
 void CopyByPanelMap(core::Td& td, std::string_view map, db::Dataset& target,

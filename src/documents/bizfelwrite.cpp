@@ -102,7 +102,7 @@ std::set<std::string> columnsOf(core::Td& td, const char* table) {
     return names;
 }
 
-void setNumber(db::Dataset& header, const char* name, double value) {
+void setNumberBizfelwrite(db::Dataset& header, const char* name, double value) {
     if (db::Field* f = header.FindField(name)) f->SetAsFloat(value);
 }
 
@@ -149,22 +149,22 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     const std::string currency = textOf(header, "DEVIZANEM");
     const bool forint = currency == "HUF" || currency == "FT";
     if (!TypeInList(AdvanceAndRequestTypes, docType)) {
-        setNumber(header, "NETTOFT", t.HufNetTotal + t.EndItemsNet);
+        setNumberBizfelwrite(header, "NETTOFT", t.HufNetTotal + t.EndItemsNet);
         if (!forint) {
             // The end-value items count in the currency totals as they do in the forint ones.
-            setNumber(header, "NETTOERT", t.DocNetTotal + t.EndItemsDocNet);
-            setNumber(header, "BRUTTO", t.DocGrossTotal + t.EndItemsDocGross);
-            setNumber(header, "BRUTTOERT", t.DocGrossTotal + t.EndItemsDocGross);
-            setNumber(header, "ENGEDMENY", t.DocDiscountTotal);
+            setNumberBizfelwrite(header, "NETTOERT", t.DocNetTotal + t.EndItemsDocNet);
+            setNumberBizfelwrite(header, "BRUTTO", t.DocGrossTotal + t.EndItemsDocGross);
+            setNumberBizfelwrite(header, "BRUTTOERT", t.DocGrossTotal + t.EndItemsDocGross);
+            setNumberBizfelwrite(header, "ENGEDMENY", t.DocDiscountTotal);
         } else {
             const double gross = core::RoundForPayment(td, today, payMode, currency,
                                                        t.HufGrossTotal + t.EndItemsGross);
-            setNumber(header, "NETTOERT", t.HufNetTotal + t.EndItemsNet);
-            setNumber(header, "BRUTTO", gross);
-            setNumber(header, "BRUTTOERT", gross);
-            setNumber(header, "ENGEDMENY", t.HufDiscountTotal);
+            setNumberBizfelwrite(header, "NETTOERT", t.HufNetTotal + t.EndItemsNet);
+            setNumberBizfelwrite(header, "BRUTTO", gross);
+            setNumberBizfelwrite(header, "BRUTTOERT", gross);
+            setNumberBizfelwrite(header, "ENGEDMENY", t.HufDiscountTotal);
         }
-        setNumber(header, "BRUTTOFT", core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
+        setNumberBizfelwrite(header, "BRUTTOFT", core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
         if (numberOf(header, "ELOLEG") == numberOf(header, "BRUTTO")) {
             setText(header, "SZAMLAJEL", "T");
             setText(header, "PAROSKELT", today);
@@ -172,12 +172,12 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
         return;
     }
     const double advance = numberOf(header, "ELOLEG");
-    setNumber(header, "BRUTTO", core::RoundForPayment(td, today, payMode, currency, advance));
+    setNumberBizfelwrite(header, "BRUTTO", core::RoundForPayment(td, today, payMode, currency, advance));
     const double v = forint ? static_cast<double>(core::RoundHalfAway(advance)) : advance;
     const double rate = numberOf(header, "ARFOLYAM");
-    setNumber(header, "BRUTTOFT", static_cast<double>(core::RoundHalfAway(rate * v)));
-    setNumber(header, "ELOLEG", 0);
-    setNumber(header, "ELOLEGBESZ", 0);
+    setNumberBizfelwrite(header, "BRUTTOFT", static_cast<double>(core::RoundHalfAway(rate * v)));
+    setNumberBizfelwrite(header, "ELOLEG", 0);
+    setNumberBizfelwrite(header, "ELOLEGBESZ", 0);
     double net = v;
     if (textOf(header, "AFAS") == "I") {
         std::string code = td.DefaultVatCode;
@@ -189,14 +189,14 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
               : forint ? static_cast<double>(core::RoundHalfAway(v / (1 + vatRate)))
                        : core::RoundForDocType(td, currency, docType, v / (1 + vatRate));
     }
-    setNumber(header, "NETTOERT", net);
-    setNumber(header, "BRUTTOERT", core::RoundForPayment(td, today, payMode, currency, v));
-    setNumber(header, "NETTOFT", rate * net);
+    setNumberBizfelwrite(header, "NETTOERT", net);
+    setNumberBizfelwrite(header, "BRUTTOERT", core::RoundForPayment(td, today, payMode, currency, v));
+    setNumberBizfelwrite(header, "NETTOFT", rate * net);
     if (!payModeFinancial && TypeInList("EBE,EBG,EEE,EUE", docType)) {
         setText(header, "SZAMLAJEL", "T");
         setText(header, "PAROSKELT", today);
     }
-    setNumber(header, "ENGEDMENY", forint ? t.HufDiscountTotal : t.DocDiscountTotal);
+    setNumberBizfelwrite(header, "ENGEDMENY", forint ? t.HufDiscountTotal : t.DocDiscountTotal);
 }
 
 std::vector<double> SpreadEndItems(const std::vector<double>& quantities,

@@ -19,7 +19,7 @@ namespace zerib::documents {
 
 namespace {
 
-std::string text(const db::Dataset& rows, const char* name) {
+std::string textHelyesbitocheck(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? text::trim(f->AsString()) : std::string();
 }
@@ -108,7 +108,7 @@ void ResolveLineVat(core::Td& td, CorrectionState& st, const EditorText& header,
 void FillArticleDefaults(core::Td& td, CorrectionState& st, CorrectionQueries& q,
                          CorrectionLineEdits& edits, const db::Dataset& article,
                          const EditorText& header, const CorrectionLine* upper) {
-    edits.ARUKOD = text(article, "KOD");
+    edits.ARUKOD = textHelyesbitocheck(article, "KOD");
     for (const masterdata::CopyMapRow& row : masterdata::ReadCopyMap(td, "ARUSOR"))
         if (std::string* edit = editOfField(edits, row.targetField);
             edit && article.FindField(row.sourceColumn))
@@ -152,7 +152,7 @@ void FillArticleDefaults(core::Td& td, CorrectionState& st, CorrectionQueries& q
     const std::optional<db::Value> barcode = firstValue(
         td, "Select First 1 VONALKOD From ARUEAN Where ARUKOD = :arukod", "arukod", edits.ARUKOD);
     st.LineBarcode = barcode ? text::trim(barcode->asString()) : std::string();
-    st.ArticleKind = text(article, "JELLEG");
+    st.ArticleKind = textHelyesbitocheck(article, "JELLEG");
     if (!ArticleKeepsStock(td, edits.ARUKOD)) edits.RAKTAR = td.UserWarehouse;
 }
 

@@ -29,8 +29,8 @@ constexpr const char* kCashPayMode = "Select PENZTAR From SZ_FIZMOD Where KOD = 
 constexpr const char* kMarkCancelled =
     "Update FORGFEJ Set STORNOBIZ = :stornobiz, STORNOJEL = :stornojel Where TIPUS = :tipus "
     "and BIZONYLAT = :bizonylat and VERZIO = :verzio";
-constexpr const char* kVersionKeys = "TIPUS,BIZONYLAT,VERZIO";
-constexpr const char* kLineKeys = "TIPUS,BIZONYLAT,VERZIO,TETELSOR";
+constexpr const char* kVersionKeysRkozistorno = "TIPUS,BIZONYLAT,VERZIO";
+constexpr const char* kLineKeysRkozistorno = "TIPUS,BIZONYLAT,VERZIO,TETELSOR";
 // The storno of an advance or deposit invoice is dated today whatever the company setting.
 constexpr const char* kTodayDatedTypes[] = {"EBE", "EBG", "EEE", "EUE"};
 
@@ -116,7 +116,7 @@ bool keepsOriginalDates(core::Td& td, const std::string& tipus) {
 // The storno's header from the cancelled one; returns its fulfilment date.
 std::string copyHeader(core::Td& td, const std::string& tipus, const std::string& bizonylat,
                        int verzio, const std::string& number, int serial) {
-    VersionCopy h(td, "FORGFEJ", kVersionKeys, tipus, bizonylat, verzio);
+    VersionCopy h(td, "FORGFEJ", kVersionKeysRkozistorno, tipus, bizonylat, verzio);
     const db::Dataset& old = h.source;
     const std::string today = core::TodayText();
     h.copyRow();
@@ -208,8 +208,8 @@ std::string writeStorno(core::Td& td, const std::string& tipus, const std::strin
         if (number == core::NoDocNumber) return number;
     }
     copyHeader(td, tipus, bizonylat, verzio, number, serial);
-    copyRows(td, "FORGSOR", kLineKeys, tipus, bizonylat, verzio, number);
-    copyRows(td, "FORGVEG", kVersionKeys, tipus, bizonylat, verzio, number);
+    copyRows(td, "FORGSOR", kLineKeysRkozistorno, tipus, bizonylat, verzio, number);
+    copyRows(td, "FORGVEG", kVersionKeysRkozistorno, tipus, bizonylat, verzio, number);
     markCancelled(td, tipus, bizonylat, verzio, number);
     const core::StockPostingType type = core::ReadStockPostingType(td, tipus);
     reverseBookStock(td, tipus, bizonylat, verzio, type);

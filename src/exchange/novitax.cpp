@@ -53,7 +53,7 @@ constexpr const char* kNoLinesVatCode = "0";
 
 using kontirgrammar::onWorkTable;
 
-std::string textOf(const db::Value& v) {
+std::string textOfNovitax(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
 double numberOf(const db::Value& v) {
@@ -96,8 +96,8 @@ Rate bookkeepingCodes(core::Td& td, const std::string& code) {
     vat.setParam("KOD", db::Value(code));
     vat.open();
     if (vat.fetch()) {
-        r.vatCode = textOf(vat.value("NTAXKOD"));
-        r.vatPercent = textOf(vat.value("NTAXSZAZ"));
+        r.vatCode = textOfNovitax(vat.value("NTAXKOD"));
+        r.vatPercent = textOfNovitax(vat.value("NTAXSZAZ"));
     }
     vat.close();
     return r;
@@ -108,7 +108,7 @@ std::vector<Rate> ratesOf(db::Statement& s) {
     s.open();
     while (s.fetch())
         out.push_back(
-            {numberOf(s.value("NETTO")), textOf(s.value("NTAXKOD")), textOf(s.value("NTAXSZAZ"))});
+            {numberOf(s.value("NETTO")), textOfNovitax(s.value("NTAXKOD")), textOfNovitax(s.value("NTAXSZAZ"))});
     s.close();
     return out;
 }
@@ -200,7 +200,7 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                                      " ORDER BY KOD");
         s.setParam("NTAXATAD", db::Value("I"));
         s.open();
-        while (s.fetch()) codes.emplace_back(textOf(s.value("KOD")), textOf(s.value("FELTETEL")));
+        while (s.fetch()) codes.emplace_back(textOfNovitax(s.value("KOD")), textOfNovitax(s.value("FELTETEL")));
     }
     const NtaxCondition filter = NtaxFilterCondition(NtaxSelection::Novitax, filters);
     std::int64_t rows = 0;
@@ -242,17 +242,17 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
         db::Statement s(td_.db1, onWorkTable(novitax_q_partners, table));
         s.open();
         while (s.fetch()) {
-            std::string pfjsz = textOf(s.value("PFJSZ"));
+            std::string pfjsz = textOfNovitax(s.value("PFJSZ"));
             if (pfjsz.starts_with('-')) pfjsz.clear();
-            std::string taxNumber = textOf(s.value("ADOSZAM"));
+            std::string taxNumber = textOfNovitax(s.value("ADOSZAM"));
             taxNumber.erase(std::remove(taxNumber.begin(), taxNumber.end(), '-'), taxNumber.end());
             const db::Value& number = s.value("KONYVKOD");
             partners += numberField(number.isNull() ? 0 : number.asInteger(), 8,
-                                    textOf(s.value("KOD")) + " ügyfél", "NTAX ügyfélkód") +
-                        field(textOf(s.value("NEV")), 40) + field(textOf(s.value("IRSZAM")), 5) +
-                        field(textOf(s.value("VAROS")), 30) + field(textOf(s.value("UTCA")), 35) +
-                        field(textOf(s.value("TELEFON")), 20) + blanks(20) +
-                        field(text::trim(taxNumber), 11) + field(textOf(s.value("BANKNEV")), 25) +
+                                    textOfNovitax(s.value("KOD")) + " ügyfél", "NTAX ügyfélkód") +
+                        field(textOfNovitax(s.value("NEV")), 40) + field(textOfNovitax(s.value("IRSZAM")), 5) +
+                        field(textOfNovitax(s.value("VAROS")), 30) + field(textOfNovitax(s.value("UTCA")), 35) +
+                        field(textOfNovitax(s.value("TELEFON")), 20) + blanks(20) +
+                        field(text::trim(taxNumber), 11) + field(textOfNovitax(s.value("BANKNEV")), 25) +
                         field(pfjsz, 26) + blanks(10) + "\r\n";
             ++result.partners;
         }
@@ -270,12 +270,12 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
         db::Statement s(td_.db1, onWorkTable(novitax_q_rows, table));
         s.open();
         while (s.fetch()) {
-            const JournalCode c{textOf(s.value("NAPLOKOD")), textOf(s.value("NAPLOJEL")),
-                                textOf(s.value("KOMMENT")),  textOf(s.value("TSZLA")),
-                                textOf(s.value("KSZLA")),    textOf(s.value("BEVSOR")),
-                                textOf(s.value("KTSGH"))};
-            const std::string type = textOf(s.value("TIPUS"));
-            const std::string number = textOf(s.value("BIZONYLAT"));
+            const JournalCode c{textOfNovitax(s.value("NAPLOKOD")), textOfNovitax(s.value("NAPLOJEL")),
+                                textOfNovitax(s.value("KOMMENT")),  textOfNovitax(s.value("TSZLA")),
+                                textOfNovitax(s.value("KSZLA")),    textOfNovitax(s.value("BEVSOR")),
+                                textOfNovitax(s.value("KTSGH"))};
+            const std::string type = textOfNovitax(s.value("TIPUS"));
+            const std::string number = textOfNovitax(s.value("BIZONYLAT"));
             const int version = static_cast<int>(s.value("VERZIO").asInteger());
             const double net = numberOf(s.value("NETTOFT"));
             // The document's amounts per rate, its handling cost posted on its own account.
@@ -284,9 +284,9 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const core::DocumentAmounts amounts =
                 core::ReadDocumentAmounts(td_, type, number, version, options);
             const int sign =
-                NovitaxSign(textOf(s.value("ELOJEL")), amounts.effect * (amounts.storno ? -1 : 1),
-                            textOf(s.value("STORNOJEL")));
-            const std::string performed = textOf(s.value("TELJKELT"));
+                NovitaxSign(textOfNovitax(s.value("ELOJEL")), amounts.effect * (amounts.storno ? -1 : 1),
+                            textOfNovitax(s.value("STORNOJEL")));
+            const std::string performed = textOfNovitax(s.value("TELJKELT"));
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
             const db::Value& partner = s.value("KONYVKOD");
@@ -294,7 +294,7 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string document = type + " " + number + " bizonylat";
             invoices +=
                 "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
-                field(textOf(s.value("SZAMLAKELT")), 10) + field(textOf(s.value("FIZHATIDO")), 10) +
+                field(textOfNovitax(s.value("SZAMLAKELT")), 10) + field(textOfNovitax(s.value("FIZHATIDO")), 10) +
                 field(performed, 10) + field(month, 2) + field(month, 2) +
                 numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
                             "NTAX ügyfélkód") +
@@ -331,8 +331,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                 vat.open();
                 none.vatCode = kNoLinesVatCode;
                 if (vat.fetch()) {
-                    none.vatCode = textOf(vat.value("NTAXKOD"));
-                    none.vatPercent = textOf(vat.value("NTAXSZAZ"));
+                    none.vatCode = textOfNovitax(vat.value("NTAXKOD"));
+                    none.vatPercent = textOfNovitax(vat.value("NTAXSZAZ"));
                 }
                 invoices += postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
             }

@@ -31,10 +31,10 @@ struct Invoice {
     std::int64_t id = 0;
 };
 
-std::string textOf(const db::Value& v) {
+std::string textOfRlb(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
-double numberOf(const db::Value& v) {
+double numberOfRlb(const db::Value& v) {
     return v.isNull() ? 0.0 : v.asDouble();
 }
 
@@ -47,25 +47,25 @@ std::vector<Invoice> selectInvoices(core::Td& td, const NtaxFilters& filters) {
     std::vector<Invoice> out;
     while (s.fetch()) {
         Invoice i;
-        i.type = textOf(s.value("TIPUS"));
-        i.number = textOf(s.value("BIZONYLAT"));
+        i.type = textOfRlb(s.value("TIPUS"));
+        i.number = textOfRlb(s.value("BIZONYLAT"));
         i.version = static_cast<int>(s.value("VERZIO").asInteger());
-        i.issued = textOf(s.value("SZAMLAKELT"));
-        i.performed = textOf(s.value("TELJKELT"));
-        i.due = textOf(s.value("FIZHATIDO"));
-        i.invoiceNumber = textOf(s.value("SZAMLASZAM"));
-        i.name = textOf(s.value("UGYFELNEV"));
-        i.postcode = textOf(s.value("UGYFELIRSZ"));
-        i.city = textOf(s.value("UGYFELVARO"));
-        i.street = textOf(s.value("UGYFELUTCA"));
-        i.paymentMethod = textOf(s.value("FIZMOD"));
-        i.taxNumber = textOf(s.value("UGYFELADO"));
-        i.customer = textOf(s.value("UGYFELKOD"));
-        i.settledMark = textOf(s.value("SZAMLAJEL"));
-        const double sign = numberOf(s.value("ELOJEL"));
-        const double net = sign * numberOf(s.value("NETTOFT"));
-        const double gross = sign * numberOf(s.value("BRUTTOFT"));
-        const double advance = sign * numberOf(s.value("ELOLEG"));
+        i.issued = textOfRlb(s.value("SZAMLAKELT"));
+        i.performed = textOfRlb(s.value("TELJKELT"));
+        i.due = textOfRlb(s.value("FIZHATIDO"));
+        i.invoiceNumber = textOfRlb(s.value("SZAMLASZAM"));
+        i.name = textOfRlb(s.value("UGYFELNEV"));
+        i.postcode = textOfRlb(s.value("UGYFELIRSZ"));
+        i.city = textOfRlb(s.value("UGYFELVARO"));
+        i.street = textOfRlb(s.value("UGYFELUTCA"));
+        i.paymentMethod = textOfRlb(s.value("FIZMOD"));
+        i.taxNumber = textOfRlb(s.value("UGYFELADO"));
+        i.customer = textOfRlb(s.value("UGYFELKOD"));
+        i.settledMark = textOfRlb(s.value("SZAMLAJEL"));
+        const double sign = numberOfRlb(s.value("ELOJEL"));
+        const double net = sign * numberOfRlb(s.value("NETTOFT"));
+        const double gross = sign * numberOfRlb(s.value("BRUTTOFT"));
+        const double advance = sign * numberOfRlb(s.value("ELOLEG"));
         i.netto = core::RoundHalfAway(net);
         i.afa = core::RoundHalfAway(static_cast<long double>(gross) - net);
         i.eloleg = core::RoundHalfAway(advance);
@@ -93,11 +93,11 @@ Settlement settlementOf(core::Td& td, const Invoice& invoice, const std::string&
     s.setParam("SZAMLASZAM", db::Value(invoice.invoiceNumber));
     s.open();
     if (!s.fetch()) return out;
-    const std::string type = textOf(s.value("PTIPUS"));
+    const std::string type = textOfRlb(s.value("PTIPUS"));
     out.settled = true;
     out.kind = type.size() > 1 ? type.substr(1, 1) : std::string();
-    out.voucher = textOf(s.value("PBIZONYLAT"));
-    out.date = textOf(s.value("TELJKELT"));
+    out.voucher = textOfRlb(s.value("PBIZONYLAT"));
+    out.date = textOfRlb(s.value("TELJKELT"));
     return out;
 }
 
@@ -131,8 +131,8 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
         s.setParam("KOD", db::Value(invoice.paymentMethod));
         s.open();
         if (s.fetch()) {
-            bookkeepingCode = textOf(s.value("KONYVKOD"));
-            financial = textOf(s.value("PENZUGYI"));
+            bookkeepingCode = textOfRlb(s.value("KONYVKOD"));
+            financial = textOfRlb(s.value("PENZUGYI"));
         }
     }
     const int paymentCode =

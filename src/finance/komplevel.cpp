@@ -15,7 +15,7 @@ namespace zerib::finance {
 
 namespace {
 
-std::string textOf(const db::Statement& s, std::string_view name) {
+std::string textOfKomplevel(const db::Statement& s, std::string_view name) {
     const db::Value& v = s.value(name);
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
@@ -44,10 +44,10 @@ std::vector<LetterItem> LetterItems(core::Td& td, std::string_view Pbizonylat) {
     std::vector<LetterItem> items;
     while (s.fetch()) {
         LetterItem item;
-        item.Ptipus = textOf(s, "PTIPUS");
-        item.Szamlaszam = textOf(s, "SZAMLASZAM");
-        item.Ugyfelkod = textOf(s, "UGYFELKOD");
-        item.Devizanem = textOf(s, "DEVIZANEM");
+        item.Ptipus = textOfKomplevel(s, "PTIPUS");
+        item.Szamlaszam = textOfKomplevel(s, "SZAMLASZAM");
+        item.Ugyfelkod = textOfKomplevel(s, "UGYFELKOD");
+        item.Devizanem = textOfKomplevel(s, "DEVIZANEM");
         item.Ertek = s.value("ERTEK").isNull() ? 0 : s.value("ERTEK").asDouble();
         item.Egyenleg = item.Ptipus == kOffsetReceivable ? item.Ertek : -item.Ertek;
         items.push_back(std::move(item));
@@ -68,7 +68,7 @@ LetterParty OwnCompany(core::Td& td) {
     db::Statement s(td.db1, kkomplevel_q_banksz);
     s.setParam("kod", fieldText(td.q_ceg, "BANKSZAMLA"));
     s.open();
-    if (s.fetch()) own.Szamlaszam = textOf(s, "SZAMLASZAM");
+    if (s.fetch()) own.Szamlaszam = textOfKomplevel(s, "SZAMLASZAM");
     return own;
 }
 
@@ -78,12 +78,12 @@ LetterParty LetterPartner(core::Td& td, std::string_view Ugyfelkod) {
     s.open();
     LetterParty partner;
     if (!s.fetch()) return partner;
-    partner.Nev = textOf(s, "NEV");
-    partner.Irszam = textOf(s, "IRSZAM");
-    partner.Varos = textOf(s, "VAROS");
-    partner.Utca = textOf(s, "UTCA");
-    partner.Adoszam = textOf(s, "ADOSZAM");
-    partner.Szamlaszam = textOf(s, "PFJSZ");
+    partner.Nev = textOfKomplevel(s, "NEV");
+    partner.Irszam = textOfKomplevel(s, "IRSZAM");
+    partner.Varos = textOfKomplevel(s, "VAROS");
+    partner.Utca = textOfKomplevel(s, "UTCA");
+    partner.Adoszam = textOfKomplevel(s, "ADOSZAM");
+    partner.Szamlaszam = textOfKomplevel(s, "PFJSZ");
     return partner;
 }
 
@@ -114,7 +114,7 @@ bool StornoOffsetting(TP& P, std::string_view Pbizonylat) {
             db::Statement s(td.db1, kkomplevel_q_tetelek);
             s.setParam("PBIZONYLAT", number);
             s.open();
-            while (s.fetch()) settled.emplace_back(textOf(s, "FTIPUS"), textOf(s, "FBIZONYLAT"));
+            while (s.fetch()) settled.emplace_back(textOfKomplevel(s, "FTIPUS"), textOfKomplevel(s, "FBIZONYLAT"));
         }
         // The offsetting no longer pays these documents; what else pays them decides their
         // state, and a settling date that came from the offsetting goes with it.

@@ -35,7 +35,7 @@ constexpr std::array<std::string_view, 16> kListColumns{
     "SZAMLAJEL", "TELJKELT",  "SZAMLAKELT", "FIZHATIDO", "BRUTTOERT", "BRUTTO",
     "DEVIZANEM", "UGYFELKOD", "UGYFELNEV",  "UGYFELNEV2"};
 
-std::string trimmed(const std::string& s) {
+std::string trimmedKtgszamlasearch(const std::string& s) {
     return text::trim(s);
 }
 
@@ -63,12 +63,12 @@ bool KtgOrderableColumn(std::string_view field) {
 std::vector<std::string> KtgSearchLines(const KtgSearch& s, bool customerSide,
                                         std::string_view orderBy) {
     std::string condition =
-        trimmed(s.Tipus).empty()
+        trimmedKtgszamlasearch(s.Tipus).empty()
             ? std::string(customerSide ? " and SZ.VEVOI = \"I\"" : " and SZ.SZALLITOI = \"I\"") +
                   " and SZ.VEGYES = \"I\" and SZ.FIX = \"N\""
             : " and F.TIPUS = :tipus";
     for (const Condition& c : kConditions)
-        if (!trimmed(s.*c.field).empty()) condition += c.line;
+        if (!trimmedKtgszamlasearch(s.*c.field).empty()) condition += c.line;
     return {"SELECT F.*", "FROM FORGFEJ F, SZ_BIZTIP SZ", "WHERE SZ.KOD = F.TIPUS", condition,
             orderLine(orderBy)};
 }
@@ -82,9 +82,9 @@ void SearchKtgInvoices(db::Query& q, const KtgSearch& s, bool customerSide,
                        std::string_view orderBy) {
     q.Close();
     q.SQL().Assign(KtgSearchLines(s, customerSide, orderBy));
-    if (!trimmed(s.Tipus).empty()) q.ParamByName("tipus").SetAsString(trimmed(s.Tipus));
+    if (!trimmedKtgszamlasearch(s.Tipus).empty()) q.ParamByName("tipus").SetAsString(trimmedKtgszamlasearch(s.Tipus));
     for (const Condition& c : kConditions) {
-        const std::string value = trimmed(s.*c.field);
+        const std::string value = trimmedKtgszamlasearch(s.*c.field);
         if (value.empty()) continue;
         q.ParamByName(c.param).SetAsString(c.field == &KtgSearch::Szlasz ? containsPattern(value)
                                                                          : value);

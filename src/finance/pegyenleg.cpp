@@ -52,7 +52,7 @@ class RowWriter {
     db::Statement insert_;
 };
 
-std::string field(const db::Query& q, std::string_view name) {
+std::string fieldPegyenleg(const db::Query& q, std::string_view name) {
     return text::trim(q.FieldByName(name).AsString());
 }
 
@@ -101,19 +101,19 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         desks.SQL().Assign({kPegyenleg_q_szpenztar});
         desks.Open();
         for (; !desks.Eof(); desks.Next()) {
-            const std::string code = field(desks, "KOD");
+            const std::string code = fieldPegyenleg(desks, "KOD");
             rows.add(std::string(kPegyenlegDeskKey) + code, today + " Pénztári egyenleg ",
-                     field(desks, "NEV"), P_.CashDeskBalanceBefore(code, D1),
-                     currencyOrHuf(field(desks, "DEVIZANEM")));
+                     fieldPegyenleg(desks, "NEV"), P_.CashDeskBalanceBefore(code, D1),
+                     currencyOrHuf(fieldPegyenleg(desks, "DEVIZANEM")));
         }
         db::Query accounts(td.db1, "q_szbanksz");
         accounts.SQL().Assign({kPegyenleg_q_szbanksz});
         accounts.Open();
         for (; !accounts.Eof(); accounts.Next()) {
-            const std::string code = field(accounts, "KOD");
+            const std::string code = fieldPegyenleg(accounts, "KOD");
             rows.add(std::string(kPegyenlegAccountKey) + code, today + " Banki egyenleg    ",
-                     field(accounts, "SZAMLASZAM"), P_.BankBalance(code, D1),
-                     currencyOrHuf(field(accounts, "DEVIZANEM")));
+                     fieldPegyenleg(accounts, "SZAMLASZAM"), P_.BankBalance(code, D1),
+                     currencyOrHuf(fieldPegyenleg(accounts, "DEVIZANEM")));
         }
     }
 
@@ -130,19 +130,19 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         std::map<std::string, double> forecast{{"HUF", 0.0}};
         int done = 0;
         for (docs.First(); !docs.Eof(); docs.Next()) {
-            ForecastDocument doc{field(docs, "TIPUS"),
-                                 field(docs, "BIZONYLAT"),
-                                 field(docs, "SZAMLAJEL"),
+            ForecastDocument doc{fieldPegyenleg(docs, "TIPUS"),
+                                 fieldPegyenleg(docs, "BIZONYLAT"),
+                                 fieldPegyenleg(docs, "SZAMLAJEL"),
                                  docs.FieldByName("BRUTTOERT").AsFloat(),
                                  docs.FieldByName("SCONTO").AsFloat(),
                                  docs.FieldByName("ELOLEG").AsFloat(),
-                                 field(docs, "TARTOZIK") == "I"};
+                                 fieldPegyenleg(docs, "TARTOZIK") == "I"};
             const ForecastValue value = ForecastValueOf(P_, doc);
             if (std::abs(value.Net()) > kPegyenlegForecastLimit) {
-                const std::string currency = currencyOrHuf(field(docs, "DEVIZANEM"));
+                const std::string currency = currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM"));
                 forecast[currency] += value.Net();
                 if (itemised)
-                    rows.add(kPegyenlegItemKey, field(docs, "FIZHATIDO"),
+                    rows.add(kPegyenlegItemKey, fieldPegyenleg(docs, "FIZHATIDO"),
                              doc.Tipus + " " + doc.Bizonylat, value.Net(), currency);
             }
             if (progress) progress(++done, total);
@@ -161,7 +161,7 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         sums.ParamByName("tetel").SetAsString(std::string(kPegyenlegItemKey));
         sums.Open();
         for (; !sums.Eof(); sums.Next())
-            totals.emplace_back(field(sums, "DEVIZANEM"), sums.FieldByName("ERTEK").AsFloat());
+            totals.emplace_back(fieldPegyenleg(sums, "DEVIZANEM"), sums.FieldByName("ERTEK").AsFloat());
     }
     for (const auto& [currency, amount] : totals)
         rows.add(kPegyenlegTotalKey, "Összesen:", "", amount, currency);

@@ -7,7 +7,7 @@ namespace zerib::finance {
 
 namespace {
 
-std::string orNoDate(const std::string& date) {
+std::string orNoDatePenztarli(const std::string& date) {
     return date.empty() ? std::string("    .  .    ") : date;
 }
 
@@ -23,7 +23,7 @@ TurnoverFilter NormalisedTurnoverFilter(TurnoverFilter f) {
 
 std::string TurnoverHeading(const TurnoverFilter& f, const std::string& deskName) {
     std::string line =
-        " Időszak: " + orNoDate(f.From) + " - " + orNoDate(f.To) + "     Pénztár: " + deskName;
+        " Időszak: " + orNoDatePenztarli(f.From) + " - " + orNoDatePenztarli(f.To) + "     Pénztár: " + deskName;
     if (!f.Cashier.empty()) line += "    Pénztáros: " + f.Cashier;
     if (!f.Customer.empty()) line += "    Ügyfél: " + f.Customer;
     return line + " Bevételi pénztárbizonylatok: " + f.ReceiptFrom + " - " + f.ReceiptTo +

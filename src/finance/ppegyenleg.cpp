@@ -9,7 +9,7 @@ namespace zerib::finance {
 
 namespace {
 
-std::string orNoDate(const std::string& date) {
+std::string orNoDatePpegyenleg(const std::string& date) {
     return date.empty() ? std::string(kNoDateText) : date;
 }
 
@@ -56,12 +56,12 @@ std::string CashBookParamLine(const std::string& from, const std::string& to,
                               const std::string& deskComboText) {
     const std::string desk =
         deskComboText.empty() ? std::string("Forintpénztárak összesen") : deskComboText;
-    return " Időszak: " + orNoDate(from) + " - " + orNoDate(to) + "       Pénztár: " + desk;
+    return " Időszak: " + orNoDatePpegyenleg(from) + " - " + orNoDatePpegyenleg(to) + "       Pénztár: " + desk;
 }
 
 std::string CashPeriodListParamLine(const std::string& from, const std::string& to,
                                     const std::string& deskComboText) {
-    return " Időszak: " + from + " - " + orNoDate(to) + "       Pénztár: " + deskComboText;
+    return " Időszak: " + from + " - " + orNoDatePpegyenleg(to) + "       Pénztár: " + deskComboText;
 }
 
 CashBookAmounts CashBookItemAmounts(std::string_view Ptipus, double Pertek) {

@@ -17,7 +17,7 @@ namespace zerib::finance {
 
 namespace {
 
-std::string textOf(const db::Statement& s, std::string_view name) {
+std::string textOfTagi(const db::Statement& s, std::string_view name) {
     return text::trim(s.value(name).asString());
 }
 
@@ -25,7 +25,7 @@ std::vector<CostCentre> centresOf(core::Td& td, const char* sql) {
     db::Statement s(td.db1, sql);
     s.open();
     std::vector<CostCentre> centres;
-    while (s.fetch()) centres.push_back({textOf(s, "KOD"), textOf(s, "NEV")});
+    while (s.fetch()) centres.push_back({textOfTagi(s, "KOD"), textOfTagi(s, "NEV")});
     return centres;
 }
 
@@ -104,7 +104,7 @@ std::vector<SplitLine> ItemSplit(core::Td& td, const std::vector<CostCentre>& ce
     bindItem(s, item);
     s.open();
     while (s.fetch()) {
-        const std::string centre = textOf(s, "KTSGHELY");
+        const std::string centre = textOfTagi(s, "KTSGHELY");
         auto line = std::find_if(lines.begin(), lines.end(),
                                  [&centre](const SplitLine& l) { return l.Centre == centre; });
         if (line == lines.end()) continue;
@@ -283,7 +283,7 @@ AllocationWorkbook BuildAllocationWorkbook(core::Td& td, sheet::Sheet& sheet,
         };
         bool open = false;
         while (s.fetch()) {
-            const std::string pbizonylat = textOf(s, "PBIZONYLAT");
+            const std::string pbizonylat = textOfTagi(s, "PBIZONYLAT");
             if (!open || pbizonylat != groupNumber) {
                 if (open) flush();
                 ++row;
@@ -292,14 +292,14 @@ AllocationWorkbook BuildAllocationWorkbook(core::Td& td, sheet::Sheet& sheet,
                 shares.clear();
                 sum = 0;
                 sheet.set(row, 2, sheet::textValue(pbizonylat));
-                sheet.set(row, 3, sheet::textValue(textOf(s, "TELJKELT")));
-                sheet.set(row, 4, sheet::textValue(textOf(s, "FTIPUS")));
-                sheet.set(row, 5, sheet::textValue(textOf(s, "FBIZONYLAT")));
+                sheet.set(row, 3, sheet::textValue(textOfTagi(s, "TELJKELT")));
+                sheet.set(row, 4, sheet::textValue(textOfTagi(s, "FTIPUS")));
+                sheet.set(row, 5, sheet::textValue(textOfTagi(s, "FBIZONYLAT")));
             }
             const std::int64_t share =
-                AllocationSign(textOf(s, "PTIPUS")) * s.value("ERTEK").asInteger();
+                AllocationSign(textOfTagi(s, "PTIPUS")) * s.value("ERTEK").asInteger();
             sum += share;
-            if (auto c = columnOf.find(textOf(s, "KTSGHELY")); c != columnOf.end())
+            if (auto c = columnOf.find(textOfTagi(s, "KTSGHELY")); c != columnOf.end())
                 shares[c->second] += share;
         }
         if (open) flush();
@@ -321,29 +321,29 @@ AllocationWorkbook BuildAllocationWorkbook(core::Td& td, sheet::Sheet& sheet,
         while (s.fetch()) {
             ++row;
             ++result.ItemLines;
-            const std::string ptipus = textOf(s, "PTIPUS");
+            const std::string ptipus = textOfTagi(s, "PTIPUS");
             int sign = AllocationSign(ptipus);
-            if (textOf(s, "STORNOJEL") == "S") sign = -sign;
+            if (textOfTagi(s, "STORNOJEL") == "S") sign = -sign;
             const std::int64_t ertek = s.value("ERTEK").asInteger();
             const std::int64_t netto = s.value("NETTOFT").asInteger();
             const std::int64_t shown = netto != 0 && netto < ertek ? netto : ertek;
             sheet.set(row, 1, sheet::textValue(ptipus));
-            sheet.set(row, 2, sheet::textValue(textOf(s, "PBIZONYLAT")));
-            sheet.set(row, 3, sheet::textValue(textOf(s, "TELJKELT")));
-            sheet.set(row, 4, sheet::textValue(textOf(s, "FTIPUS")));
-            sheet.set(row, 5, sheet::textValue(textOf(s, "FBIZONYLAT")));
-            sheet.set(row, 6, sheet::textValue(textOf(s, "UGYFELKOD")));
-            sheet.set(row, 7, sheet::textValue(textOf(s, "UGYFELNEV")));
+            sheet.set(row, 2, sheet::textValue(textOfTagi(s, "PBIZONYLAT")));
+            sheet.set(row, 3, sheet::textValue(textOfTagi(s, "TELJKELT")));
+            sheet.set(row, 4, sheet::textValue(textOfTagi(s, "FTIPUS")));
+            sheet.set(row, 5, sheet::textValue(textOfTagi(s, "FBIZONYLAT")));
+            sheet.set(row, 6, sheet::textValue(textOfTagi(s, "UGYFELKOD")));
+            sheet.set(row, 7, sheet::textValue(textOfTagi(s, "UGYFELNEV")));
             sheet.set(row, 8, number(sign * ertek));
             sheet.set(row, 9, number(sign * shown));
-            AllocationItem item{textOf(s, "TELJKELT"),   ptipus,
-                                textOf(s, "PBIZONYLAT"), textOf(s, "FTIPUS"),
-                                textOf(s, "FBIZONYLAT"), 0};
+            AllocationItem item{textOfTagi(s, "TELJKELT"),   ptipus,
+                                textOfTagi(s, "PBIZONYLAT"), textOfTagi(s, "FTIPUS"),
+                                textOfTagi(s, "FBIZONYLAT"), 0};
             bindItem(split, item);
             split.open();
             std::map<int, std::int64_t> shares;
             while (split.fetch())
-                if (auto c = columnOf.find(textOf(split, "KTSGHELY")); c != columnOf.end())
+                if (auto c = columnOf.find(textOfTagi(split, "KTSGHELY")); c != columnOf.end())
                     shares[c->second] += sign * split.value("ERTEK").asInteger();
             split.close();
             std::int64_t sum = 0;

@@ -36,7 +36,7 @@ std::string textOf(const db::Value& value) {
     return value.isNull() ? std::string() : text::trim(value.asString());
 }
 
-std::vector<std::string> listItems(const std::string& list) {
+std::vector<std::string> listItemsArutorol(const std::string& list) {
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start < list.size()) {
@@ -58,7 +58,7 @@ struct Condition {
 Condition selectionCondition(const ArticleSelection& selection) {
     Condition condition;
     std::vector<std::string> parts;
-    const std::vector<std::string> groups = listItems(selection.groups);
+    const std::vector<std::string> groups = listItemsArutorol(selection.groups);
     if (!groups.empty()) {
         std::string list;
         for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -88,13 +88,13 @@ void bind(db::Statement& statement, const Condition& condition) {
 }  // namespace
 
 bool ArticleSelection::empty() const {
-    return listItems(groups).empty() && text::trim(codeFrom).empty() && text::trim(codeTo).empty();
+    return listItemsArutorol(groups).empty() && text::trim(codeFrom).empty() && text::trim(codeTo).empty();
 }
 
 std::string AppendGroupCode(const std::string& groups, const std::string& code) {
     const std::string item = text::trim(code);
     if (item.empty()) return groups;
-    for (const std::string& present : listItems(groups))
+    for (const std::string& present : listItemsArutorol(groups))
         if (present == item) return groups;
     return groups + item + ",";
 }

@@ -18,7 +18,7 @@ constexpr const char* selectRemoteVisibleWarehouses =
     "Select KOD FROM SZ_RAKTAR Where TAVOLLAT = 'I' ORDER BY KOD";
 constexpr const char* quantityFormat = "#,###,##0.##";
 
-std::string textOf(const db::Value& value) {
+std::string textOfCikktorzskeszlet(const db::Value& value) {
     return value.isNull() ? std::string() : text::trim(value.asString());
 }
 
@@ -65,9 +65,9 @@ std::vector<std::string> OpenOrderLineComments(core::Td& td, const std::string& 
     std::vector<std::string> lines;
     while (q.fetch()) {
         const db::Value& quantity = q.value("MENNYISEG");
-        lines.push_back(textOf(q.value("TIPUS")) + " " + textOf(q.value("BIZONYLAT")) + " " +
+        lines.push_back(textOfCikktorzskeszlet(q.value("TIPUS")) + " " + textOfCikktorzskeszlet(q.value("BIZONYLAT")) + " " +
                         text::formatFloat("######", quantity.isNull() ? 0.0 : quantity.asDouble()) +
-                        " " + unit + " * " + textOf(q.value("KOMMENT")));
+                        " " + unit + " * " + textOfCikktorzskeszlet(q.value("KOMMENT")));
     }
     return lines;
 }
@@ -76,7 +76,7 @@ RemoteStock ReadRemoteStock(db::Connection& remote, const std::string& articleCo
     RemoteStock stock;
     db::Statement warehouses(remote, selectRemoteVisibleWarehouses);
     warehouses.open();
-    while (warehouses.fetch()) stock.visibleWarehouses.push_back(textOf(warehouses.value(0)));
+    while (warehouses.fetch()) stock.visibleWarehouses.push_back(textOfCikktorzskeszlet(warehouses.value(0)));
     if (stock.visibleWarehouses.empty()) return stock;
     // The warehouse codes go in as parameters, one per item, never as SQL text.
     std::string list;
@@ -92,7 +92,7 @@ RemoteStock ReadRemoteStock(db::Connection& remote, const std::string& articleCo
     q.open();
     while (q.fetch()) {
         const db::Value& free = q.value("SZABAD");
-        stock.freeStock.emplace_back(textOf(q.value("RAKTAR")),
+        stock.freeStock.emplace_back(textOfCikktorzskeszlet(q.value("RAKTAR")),
                                      free.isNull() ? 0.0 : free.asDouble());
     }
     return stock;

@@ -24,7 +24,7 @@ namespace zerib::orders {
 namespace {
 
 constexpr const char* kCounterOfType = "Select SORSZAM From SZ_BIZTIP Where KOD = :kod";
-constexpr const char* kRetireLines =
+constexpr const char* kRetireLinesSzrend =
     "Update Forgsor Set AKTIV= 'N' Where Tipus= :tipus and BIZONYLAT = :bizonylat and verzio = "
     ":verzio";
 constexpr const char* kRetireHeader =
@@ -107,7 +107,7 @@ void runOnVersion(db::Statement& s, const std::string& tipus, const std::string&
 // Lines and header of one version inactive, with its fate and the order it became (if any).
 void retireVersion(core::Td& td, const std::string& tipus, const std::string& bizonylat, int verzio,
                    const std::string& sors, const std::string& rendelessz) {
-    db::Statement lines(td.db1, kRetireLines);
+    db::Statement lines(td.db1, kRetireLinesSzrend);
     runOnVersion(lines, tipus, bizonylat, verzio);
     db::Statement header(td.db1, kRetireHeader);
     header.setParam("sors", sors);

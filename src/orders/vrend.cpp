@@ -11,10 +11,10 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kRetireLines =
+constexpr const char* kRetireLinesVrend =
     "Update Forgsor Set AKTIV= 'N' Where Tipus= :tipus and BIZONYLAT = :bizonylat and verzio = "
     ":verzio";
-constexpr const char* kRetireHeader =
+constexpr const char* kRetireHeaderVrend =
     "Update FORGFEJ Set AKTIV = 'N', SORS = :sors Where TIPUS = :tipus and BIZONYLAT = "
     ":bizonylat and VERZIO = :verzio";
 constexpr const char* kRaisePrintCount =
@@ -101,9 +101,9 @@ std::string VrendDeleteQuestion(const std::string& Tipus, const std::string& Biz
 void RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
                         int Verzio) {
     db::Transaction tr(td.db1);
-    db::Statement lines(td.db1, kRetireLines);
+    db::Statement lines(td.db1, kRetireLinesVrend);
     runOnVersion(lines, Tipus, Bizonylat, Verzio);
-    db::Statement header(td.db1, kRetireHeader);
+    db::Statement header(td.db1, kRetireHeaderVrend);
     header.setParam("sors", "Töröl:" + td.LoginUserCode + ":" + core::TodayText());
     runOnVersion(header, Tipus, Bizonylat, Verzio);
     tr.commit();

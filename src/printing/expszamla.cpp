@@ -11,10 +11,10 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndExpszamla = "\r\n";
 
-void addRow(std::string& column, const std::string& text) {
-    if (!column.empty()) column += kLineEnd;
+void addRowExpszamla(std::string& column, const std::string& text) {
+    if (!column.empty()) column += kLineEndExpszamla;
     column += text;
 }
 
@@ -68,9 +68,9 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
     }
     ExportVatBreakdown b;
     for (const ExportVatSum& entry : byCode) {
-        addRow(b.bases, text::formatFloat("###,###,##0", entry.net));
-        addRow(b.codes, entry.code + " %");
-        addRow(b.taxes, text::formatFloat("###,###,##0", entry.vat));
+        addRowExpszamla(b.bases, text::formatFloat("###,###,##0", entry.net));
+        addRowExpszamla(b.codes, entry.code + " %");
+        addRowExpszamla(b.taxes, text::formatFloat("###,###,##0", entry.vat));
     }
     b.entries = static_cast<int>(byCode.size());
     if (b.entries > 0) {

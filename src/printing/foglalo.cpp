@@ -9,7 +9,7 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr const char* kVatLineMask = "###,###,###";
+constexpr const char* kVatLineMaskFoglalo = "###,###,###";
 
 }  // namespace
 
@@ -26,9 +26,9 @@ std::string DepositVatText(std::string_view sign, double deposit, std::string_vi
                            std::string_view code, double rate) {
     const std::string s(sign);
     const std::string unit = currency.empty() ? "" : " " + std::string(currency);
-    return " alap: " + s + text::formatFloat(kVatLineMask, deposit / (1 + rate)) + unit +
+    return " alap: " + s + text::formatFloat(kVatLineMaskFoglalo, deposit / (1 + rate)) + unit +
            " kulcs: " + std::string(code) + " %" + " adó értéke: " + s +
-           text::formatFloat(kVatLineMask, (1 - 1 / (1 + rate)) * deposit) + unit;
+           text::formatFloat(kVatLineMaskFoglalo, (1 - 1 / (1 + rate)) * deposit) + unit;
 }
 
 }  // namespace zerib::printing

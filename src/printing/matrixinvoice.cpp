@@ -87,7 +87,7 @@ void appendHeading(core::Td& td, const MatrixText& text, const MatrixInvoiceData
     out.push_back(Repeated("-", 143));
 }
 
-std::string discountText(double lineDiscount, double secondDiscount) {
+std::string discountTextMatrixinvoice(double lineDiscount, double secondDiscount) {
     std::string discount;
     if (lineDiscount != 0) discount = Masked("#0.##", lineDiscount);
     if (secondDiscount != 0)
@@ -137,7 +137,7 @@ void appendRow(MatrixText& text, const MatrixInvoiceData& d, const MatrixLine& l
         " " + bold + QuantityCell(quantity, 5) + " " + plain +
         LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + " " +
         RightAligned(Masked("###,###", listPrice), 6) + " " +
-        RightAligned(discountText(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +
+        RightAligned(discountTextMatrixinvoice(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +
         "  " + bold + RightAligned(Masked("###,###", netPrice), 6) + " " +
         RightAligned(Masked("##,###,###", amounts.net), 8) + " " + plain +
         RightAligned(Masked("###,###", discount), 6) + " " + r.text("AFAKULCS") + "% " +

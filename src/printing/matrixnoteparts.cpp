@@ -17,13 +17,13 @@ namespace zerib::printing {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joinedMatrixnoteparts(const std::vector<std::string>& lines) {
     std::string sql;
     for (const std::string& line : lines) sql += (sql.empty() ? "" : "\n") + line;
     return sql;
 }
 
-MatrixRow rowOf(db::Statement& q) {
+MatrixRow rowOfMatrixnoteparts(db::Statement& q) {
     MatrixRow row;
     const std::vector<db::FieldInfo>& fields = q.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) row.values.emplace(fields[i].name, q.value(i));
@@ -48,7 +48,7 @@ std::vector<MatrixRow> ReadMatrixRows(core::Td& td, const std::string& sql,
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.open();
     std::vector<MatrixRow> rows;
-    while (q.fetch()) rows.push_back(rowOf(q));
+    while (q.fetch()) rows.push_back(rowOfMatrixnoteparts(q));
     return rows;
 }
 
@@ -56,7 +56,7 @@ MatrixRow ReadMatrixRow(core::Td& td, const std::string& sql, const MatrixParams
     db::Statement q(td.db1, sql);
     for (const auto& [name, value] : params) q.setParam(name, value);
     q.open();
-    return q.fetch() ? rowOf(q) : MatrixRow{};
+    return q.fetch() ? rowOfMatrixnoteparts(q) : MatrixRow{};
 }
 
 bool IsForint(const MatrixRow& header) {
@@ -87,8 +87,8 @@ void MatrixNoteTotals::add(const MatrixNoteValues& v, double lineQuantity) {
 }
 
 MatrixCodeLookup::MatrixCodeLookup(core::Td& td, std::string group, std::string date)
-    : partner_(td.db1, joined(PartnerCodeSql())),
-      barcode_(td.db1, joined(BarcodeSql())),
+    : partner_(td.db1, joinedMatrixnoteparts(PartnerCodeSql())),
+      barcode_(td.db1, joinedMatrixnoteparts(BarcodeSql())),
       group_(std::move(group)),
       date_(std::move(date)) {}
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-std::string currentVersion(std::string_view prefix = {}) {
+std::string currentVersionSzamlad(std::string_view prefix = {}) {
     return DocKeyCondition(DocKey{}, prefix);
 }
 
@@ -32,7 +32,7 @@ std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
             "  CAST(FORGSOR.INPUTAR * (1 - COALESCE(FORGSOR.ENGEDMENY, 0) / 100)",
             "    * (1 - COALESCE(FORGFEJ.ENGEDSZAZ2, 0) / 100) AS DOUBLE PRECISION) NETEGYAR",
             "FROM FORGSOR, ARU, FORGFEJ",
-            "WHERE " + currentVersion("FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            "WHERE " + currentVersionSzamlad("FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
             "AND FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
             "AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
             byArticleGroup ? "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};
@@ -46,14 +46,14 @@ std::vector<std::string> SzamladBreakdownSql() {
         "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
         "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100) * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA",
         "FROM FORGSOR S, FORGFEJ F",
-        "WHERE " + currentVersion("S."),
+        "WHERE " + currentVersionSzamlad("S."),
         "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
         "GROUP BY S.AFAKULCS, S.AFASZORZO",
         "UNION ALL",
         "SELECT V.AFAKULCS, V.AFASZORZO,",
         "  CAST(SUM(V.ERTEK * V.FAKTOR) AS DOUBLE PRECISION),",
         "  CAST(SUM(V.ERTEK * V.FAKTOR * V.AFASZORZO) AS DOUBLE PRECISION)",
-        "FROM FORGVEG V WHERE " + currentVersion("V."),
+        "FROM FORGVEG V WHERE " + currentVersionSzamlad("V."),
         "GROUP BY V.AFAKULCS, V.AFASZORZO",
         "ORDER BY 1"};
 }
@@ -62,16 +62,16 @@ std::vector<std::string> SzamladEndValueItemsSql() {
     return {
         "SELECT FORGVEG.ERTEK * FORGVEG.FAKTOR DEVIZA, FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT,",
         "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV", "FROM FORGVEG, SZ_BESZKTG",
-        "WHERE " + currentVersion("FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
+        "WHERE " + currentVersionSzamlad("FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
 }
 
 std::vector<std::string> AdvanceInvoiceSql() {
     return {"SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT, AFAS FROM FORGFEJ",
-            "WHERE " + currentVersion()};
+            "WHERE " + currentVersionSzamlad()};
 }
 
 std::string ZeroNullDiscountsSql() {
-    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + currentVersion();
+    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + currentVersionSzamlad();
 }
 
 CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate) {

@@ -15,10 +15,10 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndSzamlatotals = "\r\n";
 
 // The VAT date of the advance invoice; empty when it is not stored.
-std::string advanceVatDate(core::Td& td, const std::string& type, const std::string& numbers) {
+std::string advanceVatDateSzamlatotals(core::Td& td, const std::string& type, const std::string& numbers) {
     const std::string number = numbers.substr(0, numbers.find(','));
     db::Statement q(td.db1, "SELECT AFAKELT FROM FORGFEJ WHERE " + DocKeyCondition(DocKey{}));
     q.setParam("tipus", type);
@@ -28,7 +28,7 @@ std::string advanceVatDate(core::Td& td, const std::string& type, const std::str
 }
 
 // The default VAT code and rate as they stand on the date.
-void vatCodeAt(core::Td& td, const std::string& date, std::string& code, double& rate) {
+void vatCodeAtSzamlatotals(core::Td& td, const std::string& date, std::string& code, double& rate) {
     code = td.DefaultVatCode;
     rate = td.DefaultVatRate;
     core::VatCodeAtDate(td, date, code, rate, {}, {});
@@ -37,13 +37,13 @@ void vatCodeAt(core::Td& td, const std::string& date, std::string& code, double&
 // Appends a line to a multi-line caption, starting a new line when the caption's last one
 // is still open.
 void addLine(std::string& caption, const std::string& text, bool end = true) {
-    if (!caption.empty() && !caption.ends_with(kLineEnd)) caption += kLineEnd;
+    if (!caption.empty() && !caption.ends_with(kLineEndSzamlatotals)) caption += kLineEndSzamlatotals;
     caption += text;
-    if (end) caption += kLineEnd;
+    if (end) caption += kLineEndSzamlatotals;
 }
 
 void addTableLine(std::string& caption, const std::string& text) {
-    if (!caption.empty()) caption += kLineEnd;
+    if (!caption.empty()) caption += kLineEndSzamlatotals;
     caption += text;
 }
 
@@ -97,14 +97,14 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
 
     const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();
     if (advanceInvoice) {
-        std::string advanceDate = advanceVatDate(td, h.advanceType, h.advanceNumbers);
+        std::string advanceDate = advanceVatDateSzamlatotals(td, h.advanceType, h.advanceNumbers);
         if (advanceDate.empty()) advanceDate = h.vatDate;
         std::string code;
         double rate = 0;
-        vatCodeAt(td, advanceDate, code, rate);
+        vatCodeAtSzamlatotals(td, advanceDate, code, rate);
         double an = -static_cast<double>(core::RoundHalfAway(h.advance / (1 + rate)));
         double av = static_cast<double>(core::RoundHalfAway(an * rate));
-        vatCodeAt(td, h.vatDate, code, rate);
+        vatCodeAtSzamlatotals(td, h.vatDate, code, rate);
         if (h.advanceMode == "N") {
             n += an;
             v = 0;

@@ -15,12 +15,12 @@ namespace zerib::querybuilder {
 
 namespace {
 
-std::string fieldText(const db::Query& q, const char* name) {
+std::string fieldTextBrindelgen(const db::Query& q, const char* name) {
     const db::Field* f = q.FindField(name);
     return f && !f->IsNull() ? text::trim(f->AsString()) : std::string();
 }
 
-std::string upper(std::string_view s) {
+std::string upperBrindelgen(std::string_view s) {
     return text::toUpper(s);
 }
 
@@ -73,16 +73,16 @@ std::vector<JoinDef> ReadJoins(core::Td& td) {
     std::vector<JoinDef> joins;
     for (; !q.Eof(); q.Next()) {
         JoinDef j;
-        j.alias = fieldText(q, "ALIAS");
-        j.tabla = fieldText(q, "TABLA");
-        j.alias2 = fieldText(q, "ALIAS2");
-        j.tjoin = fieldText(q, "TJOIN");
-        j.lehetouter = fieldText(q, "LEHETOUTER");
-        j.kulcs = fieldText(q, "KULCS");
-        j.mezo2 = fieldText(q, "MEZO2");
-        j.idomezo = fieldText(q, "IDOMEZO");
-        j.idowhere = fieldText(q, "IDOWHERE");
-        j.tfilter = fieldText(q, "TFILTER");
+        j.alias = fieldTextBrindelgen(q, "ALIAS");
+        j.tabla = fieldTextBrindelgen(q, "TABLA");
+        j.alias2 = fieldTextBrindelgen(q, "ALIAS2");
+        j.tjoin = fieldTextBrindelgen(q, "TJOIN");
+        j.lehetouter = fieldTextBrindelgen(q, "LEHETOUTER");
+        j.kulcs = fieldTextBrindelgen(q, "KULCS");
+        j.mezo2 = fieldTextBrindelgen(q, "MEZO2");
+        j.idomezo = fieldTextBrindelgen(q, "IDOMEZO");
+        j.idowhere = fieldTextBrindelgen(q, "IDOWHERE");
+        j.tfilter = fieldTextBrindelgen(q, "TFILTER");
         j.szint = q.FieldByName("SZINT").IsNull() ? 0 : q.FieldByName("SZINT").AsInteger();
         joins.push_back(std::move(j));
     }
@@ -170,14 +170,14 @@ static std::string unionCodeSql(const std::string& f) {
 std::string FieldExpression(std::string_view function, std::string_view alias,
                             std::string_view column, std::string_view constant,
                             std::string_view today, std::string_view table) {
-    const std::string code = upper(text::trim(function));
+    const std::string code = upperBrindelgen(text::trim(function));
     const std::string col(column);
     const std::string p = alias.empty() ? std::string() : std::string(alias) + ".";
     const std::string f = p + col;
     if (code == "I") return col;
-    if (code == "X") return !p.empty() && upper(col).starts_with(upper(p)) ? col : f;
+    if (code == "X") return !p.empty() && upperBrindelgen(col).starts_with(upperBrindelgen(p)) ? col : f;
     if (code == "DCD")
-        return upper(table) == "SZEM" && upper(col) == "SZAKSZTIP" ? unionCodeSql(f) : f;
+        return upperBrindelgen(table) == "SZEM" && upperBrindelgen(col) == "SZAKSZTIP" ? unionCodeSql(f) : f;
     if (code == "T_I") return text::trim(constant);
     if (code == "P60") return "SUM(" + f + ")/60";
     if (code == "DAT") return "'" + std::string(today) + "'";
@@ -196,7 +196,7 @@ std::string FieldExpression(std::string_view function, std::string_view alias,
 // ---- column types
 
 std::string ColumnTypes::typeOf(const std::string& table, const std::string& column) {
-    const std::string key = upper(table) + "." + upper(column);
+    const std::string key = upperBrindelgen(table) + "." + upperBrindelgen(column);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     db::Query q(td_.db1);
     q.SQL().SetText("select " + column + " from " + table + " where 1=2");

@@ -12,7 +12,7 @@ namespace {
 using L = Bizossz2Layout;
 
 constexpr double H = kBizossz2HeadHeight;
-constexpr double T = kBizossz2LineHeight;  // line rows and the line titles
+constexpr double TBizossz2layout = kBizossz2LineHeight;  // line rows and the line titles
 constexpr double R = kBizossz2DocRowHeight;
 constexpr double E = kBizossz2EventsOnly;
 
@@ -34,25 +34,25 @@ constexpr int kNone = kBizossz2NoSlot;
 const std::array<PlanRow, 22> kPlans = {{
     /* 0 */ {L::Tqrbizosszb2, {H, 0, 0, 0, 0, 0, 0, 0}, kBizossz2Head0, kNone, false, true, false},
     /* 1 */ {L::Tqrbizosszb2, {H, H, 0, 0, H, 0, 0, 0}, kBizossz2Head1, kBizossz2Head1, true, true, false},
-    /* 2 */ {L::Tqrbizosszb2, {H, 0, 0, T, H, H, 0, T}, kBizossz2Detail, kBizossz2Foot1, false, true, false},
+    /* 2 */ {L::Tqrbizosszb2, {H, 0, 0, TBizossz2layout, H, H, 0, TBizossz2layout}, kBizossz2Detail, kBizossz2Foot1, false, true, false},
     /* 3 */ {L::Tqrifu, {H, H, 0, 0, 0, 0, 0, 0}, kBizossz2Head1, kNone, true, false, false},
     /* 4 */ {L::Tqrifu, {H, 0, H, 0, 0, H, 0, 0}, kBizossz2Head2, kBizossz2Head2, true, true, false},
-    /* 5 */ {L::Tqrifu, {H, 0, H, T, 0, H, H, T}, kBizossz2Detail, kBizossz2Head2, false, true, false},
+    /* 5 */ {L::Tqrifu, {H, 0, H, TBizossz2layout, 0, H, H, TBizossz2layout}, kBizossz2Detail, kBizossz2Head2, false, true, false},
     /* 6 */ {L::Tqrifuc, {H, H, 0, 0, H, 0, 0, 0}, kBizossz2Head1, kNone, true, false, false},
     /* 7 */ {L::Tqrifuc, {H, H, 0, R, H, H, 0, 0}, kBizossz2Detail, kNone, false, true, true},
     /* 8 */ {L::Tqrifc, {H, 0, 0, 0, 0, 0, 0, 0}, kBizossz2Head0, kNone, false, true, false},
-    /* 9 */ {L::Tqrifc, {H, 0, 0, R, H, 0, 0, T}, kBizossz2Detail, kNone, false, true, false},
+    /* 9 */ {L::Tqrifc, {H, 0, 0, R, H, 0, 0, TBizossz2layout}, kBizossz2Detail, kNone, false, true, false},
     /* 10 */ {L::Tqrifcs, {H, 0, 0, 0, 0, 0, 0, 0}, kBizossz2Head0, kNone, false, true, false},
-    /* 11 */ {L::Tqrifcs, {H, H, 0, 0, H, 0, 0, T}, kBizossz2Head1, kNone, false, true, false},
-    /* 12 */ {L::Tqrifcs, {H, H, 0, R, H, H, 0, T}, kBizossz2Detail, kNone, false, true, false},
+    /* 11 */ {L::Tqrifcs, {H, H, 0, 0, H, 0, 0, TBizossz2layout}, kBizossz2Head1, kNone, false, true, false},
+    /* 12 */ {L::Tqrifcs, {H, H, 0, R, H, H, 0, TBizossz2layout}, kBizossz2Detail, kNone, false, true, false},
     /* 13 */ {L::Tqrifvtsz, {H, 0, 0, 0, 0, 0, 0, 0}, kBizossz2Head0, kNone, false, true, false},
-    /* 14 */ {L::Tqrifvtsz, {H, 0, 0, T, H, 0, 0, T}, kBizossz2Detail, kNone, false, true, false},
-    /* 15 */ {L::Tqrifucsop, {H, 0, 0, T, 0, 0, 0, 0}, kBizossz2Detail, kNone, false, true, false},
+    /* 14 */ {L::Tqrifvtsz, {H, 0, 0, TBizossz2layout, H, 0, 0, TBizossz2layout}, kBizossz2Detail, kNone, false, true, false},
+    /* 15 */ {L::Tqrifucsop, {H, 0, 0, TBizossz2layout, 0, 0, 0, 0}, kBizossz2Detail, kNone, false, true, false},
     /* 16 */ {L::Tqrifucs, {H, H, 0, E, H, 0, 0, 0}, kBizossz2Head1, kNone, false, true, false},
-    /* 17 */ {L::Tqrifucs, {H, H, H, E, H, H, 0, T}, kBizossz2Head2, kNone, false, true, false},
-    /* 18 */ {L::Tqrifucs, {H, H, H, T, H, H, 0, T}, kBizossz2Detail, kNone, false, true, false},
+    /* 17 */ {L::Tqrifucs, {H, H, H, E, H, H, 0, TBizossz2layout}, kBizossz2Head2, kNone, false, true, false},
+    /* 18 */ {L::Tqrifucs, {H, H, H, TBizossz2layout, H, H, 0, TBizossz2layout}, kBizossz2Detail, kNone, false, true, false},
     /* 19 */ {L::Tqrifucsuc, {H, H, H, E, H, H, 0, 0}, kBizossz2Head2, kNone, false, true, false},
-    /* 20 */ {L::Tqrifucsuc, {H, H, H, R, H, H, H, T}, kBizossz2Detail, kNone, false, true, false},
+    /* 20 */ {L::Tqrifucsuc, {H, H, H, R, H, H, H, TBizossz2layout}, kBizossz2Detail, kNone, false, true, false},
     /* 21 */ {L::Tqrifucsc, {H, 0, 0, 0, H, H, 0, 0}, kBizossz2Detail, kNone, false, true, false},
 }};
 // clang-format on

@@ -40,7 +40,7 @@ void addKeyColumns(FifoKey key, std::vector<std::string>& columns) {
     if (key == FifoKey::Group) columns.push_back("G.NEV");
 }
 
-std::string joined(const std::vector<std::string>& items) {
+std::string joinedFifo(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
     return text;
@@ -97,7 +97,7 @@ FifoListStatement FifoResultStatement(const FifoState& state, const FifoTypeList
                              " Where " + where;
     if (request.detail == FifoDetail::Items) {
         st.sql = std::string("Select S.*") + (groupShown ? ", G.NEV As ARUCSOPNEV" : "") + from +
-                 " Order By " + joined(order);
+                 " Order By " + joinedFifo(order);
         return st;
     }
     std::vector<std::string> group;
@@ -111,8 +111,8 @@ FifoListStatement FifoResultStatement(const FifoState& state, const FifoTypeList
     select.push_back("Round(Sum(S.MENNYISEG), 0) As MENNYISEG");
     select.push_back("Round(Sum(S.NETTOERT), 0) As NETTOERT");
     select.push_back("Round(Sum(S.BESZ_ERT), 0) As BESZ_ERT");
-    st.sql = "Select " + joined(select) + from + " Group By " + joined(group) + " Order By " +
-             joined(order);
+    st.sql = "Select " + joinedFifo(select) + from + " Group By " + joinedFifo(group) + " Order By " +
+             joinedFifo(order);
     return st;
 }
 

@@ -35,7 +35,7 @@ constexpr const char* InsertHeaderSql =
     "KOMMENT, JUZER, TELEPHELY, AKTIV, ATAD, TKULD, DEFAULT_AR) Values (:tipus, :bizonylat, 1, "
     ":teljkelt, :bizkelt, :biztime, :ev, 'N', :komment, :juzer, :telephely, 'I', 0, 0, "
     ":default_ar)";
-constexpr const char* InsertLineSql =
+constexpr const char* InsertLineSqlLelkiertpost =
     "Insert Into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, INPUTAR, "
     "NETTOAR, ATLAGAR, ENGEDMENY, AFASZORZO, AFA, AFAKULCS, NETTO, BRUTTO, KTSGKOD, KTSGHELY, "
     "ATAD, TKULD, AKTIV, ARUNEV, ARUNEV2) Values (:tipus, :bizonylat, 1, :tetelsor, :raktar, "
@@ -123,7 +123,7 @@ struct PostingDocument {
 class DocumentWriter {
   public:
     DocumentWriter(core::Td& td, const EvaluationRequest& r)
-        : td_(td), r_(r), header_(td.db1, InsertHeaderSql), line_(td.db1, InsertLineSql) {}
+        : td_(td), r_(r), header_(td.db1, InsertHeaderSql), line_(td.db1, InsertLineSqlLelkiertpost) {}
 
     // False when the document's number could not be drawn.
     bool addLine(PostingDocument& doc, const EvaluationRow& row, double quantity) {

@@ -14,7 +14,7 @@ namespace zerib::taxreporting {
 
 namespace {
 
-constexpr const char* kAmountMask = "#######0";
+constexpr const char* kAmountMaskEkaerrequest = "#######0";
 
 class Writer {
   public:
@@ -80,8 +80,8 @@ void writeTradeCard(Writer card, const EkaerRequestData& data) {
             .value("tradeReason", "O")
             .value("productVtsz", item.Vtsz)
             .value("productName", item.Name)
-            .value("weight", text::formatFloat(kAmountMask, item.Weight))
-            .value("value", text::formatFloat(kAmountMask, item.Value))
+            .value("weight", text::formatFloat(kAmountMaskEkaerrequest, item.Weight))
+            .value("value", text::formatFloat(kAmountMaskEkaerrequest, item.Value))
             .value("importerItemNumber", item.ArticleCode);
     card.value("status", "S")
         .value("totalWeight", data.TotalWeight)

@@ -18,7 +18,7 @@ std::string inList(const std::string& column, const std::string& name, std::size
     return condition + ")";
 }
 
-void bindList(db::Query& query, const std::string& name, const std::vector<std::string>& items) {
+void bindListIntrastat(db::Query& query, const std::string& name, const std::vector<std::string>& items) {
     for (std::size_t i = 0; i < items.size(); ++i)
         query.ParamByName(name + std::to_string(i + 1)).SetAsString(items[i]);
 }
@@ -32,7 +32,7 @@ std::string headerCondition(const IntrastatRequest& request) {
 void bindHeaderCondition(db::Query& query, const IntrastatRequest& request) {
     query.ParamByName("tol").SetAsString(request.From);
     query.ParamByName("ig").SetAsString(request.To);
-    bindList(query, "tipus", IntrastatListItems(request.TypeList));
+    bindListIntrastat(query, "tipus", IntrastatListItems(request.TypeList));
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ void OpenIntrastatList(db::Query& query, const IntrastatRequest& request) {
     query.SQL().Assign(lines);
     bindHeaderCondition(query, request);
     if (!site.empty()) query.ParamByName("telephely").SetAsString(site);
-    bindList(query, "raktar", warehouses);
+    bindListIntrastat(query, "raktar", warehouses);
     query.Open();
 }
 

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kEol = "\r\n";
 constexpr const char* kPartSuffix = ".part";
 
-fs::path pathOf(const std::string& text) {
+fs::path pathOfNavxml(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
@@ -69,7 +69,7 @@ void serializeNode(const pugi::xml_node& node, int depth, std::string& out) {
     out += indent + "</" + node.name() + ">" + kEol;
 }
 
-std::string folderPrefix(std::string_view path) {
+std::string folderPrefixNavxml(std::string_view path) {
     const std::string trimmed = text::trim(path);
     return trimmed.empty() ? trimmed : core::AddTrailingBackslash(trimmed);
 }
@@ -81,8 +81,8 @@ std::string systemError(const std::error_code& ec) {
 // Writes the whole content under a temporary name beside the file and renames it, so that
 // the file appears only complete. Nothing is left behind on failure.
 bool writeComplete(const std::string& file, const std::string& content, std::error_code& ec) {
-    const fs::path target = pathOf(file);
-    const fs::path temporary = pathOf(file + kPartSuffix);
+    const fs::path target = pathOfNavxml(file);
+    const fs::path temporary = pathOfNavxml(file + kPartSuffix);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -104,9 +104,9 @@ bool writeComplete(const std::string& file, const std::string& content, std::err
 }
 
 bool copyComplete(const std::string& from, const std::string& to, std::error_code& ec) {
-    const fs::path temporary = pathOf(to + kPartSuffix);
-    fs::copy_file(pathOf(from), temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, pathOf(to), ec);
+    const fs::path temporary = pathOfNavxml(to + kPartSuffix);
+    fs::copy_file(pathOfNavxml(from), temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporary, pathOfNavxml(to), ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -174,7 +174,7 @@ void WriteOnlineInvoiceXml(core::Td& td, std::string_view DocType, std::string_v
         giveUp(td, DocType, DocNumber, Version, {},
                "Az XML fájl nem készült el: a NAV mappák nem írhatók.");
     const std::string exchange = LoadExchangeFolder(td);
-    const std::string work = folderPrefix(td.WorkPath);
+    const std::string work = folderPrefixNavxml(td.WorkPath);
     const std::string target = Status == 2 ? exchange : work;
 
     NavInvoice invoice;
@@ -226,7 +226,7 @@ void WriteOnlineInvoiceXml(core::Td& td, std::string_view DocType, std::string_v
     if (copy) {
         if (copyComplete(written, exchangeFile, ec)) {
             std::error_code ignored;
-            fs::remove(pathOf(written), ignored);
+            fs::remove(pathOfNavxml(written), ignored);
             message = "A fájl elkészült.\r" + exchangeFile;
         } else {
             message = " A fájl  elkészült: " + written + "\r" +

@@ -14,14 +14,6 @@
 
 namespace zerib::core {
 
-namespace {
-
-std::string textOf(const QLineEdit* e) {
-    return ui::utf8(e->text());
-}
-
-}  // namespace
-
 TPasswordFM::TPasswordFM(Td& td) : Form("PasswordFM"), td_(td) {
     ui::FormBuilder build = ui::FormBuilder::dialog(*this, "Bejelentkezés a ZERIB programba");
     const ui::EditStyle plain{ui::CharCase::Upper, false, true};
@@ -63,7 +55,7 @@ bool TPasswordFM::ShowLogin(bool ChangePassword) {
     changePasswordMode_ = ChangePassword;
     showModal();
     const bool valid = nameFound_ && passwordRight_;
-    if (valid && !changePasswordMode_) finishLogin(td_, user_, textOf(E_NEV));
+    if (valid && !changePasswordMode_) finishLogin(td_, user_, ui::editText(E_NEV));
     return valid;
 }
 
@@ -91,11 +83,11 @@ void TPasswordFM::OKBtnClick() {
     // connects to it then.
     const bool connected = td_.db1.isConnected();
     if ((!connected || cb_db->currentIndex() != databaseItemAtShow_) && !switchDatabase()) return;
-    const LoginCheck check = checkLogin(td_, textOf(E_NEV), textOf(E_JELSZO));
+    const LoginCheck check = checkLogin(td_, ui::editText(E_NEV), ui::editText(E_JELSZO));
     nameFound_ = check.NameFound;
     passwordRight_ = check.PasswordRight;
     user_ = check.User;
-    const LoginComplaints complaints = complainAbout(check, textOf(E_JELSZO));
+    const LoginComplaints complaints = complainAbout(check, ui::editText(E_JELSZO));
     if (!complaints.Name.empty()) {
         showUserMessage(complaints.Name);
         E_NEV->setFocus();
@@ -112,12 +104,12 @@ void TPasswordFM::OKBtnClick() {
 }
 
 void TPasswordFM::changePassword() {
-    const NewPasswordCheck check = checkNewPassword(textOf(E_UJ), textOf(E_UJ2));
+    const NewPasswordCheck check = checkNewPassword(ui::editText(E_UJ), ui::editText(E_UJ2));
     if (!check.Message.empty()) {
         showUserMessage(check.Message);
         if (check.Focus == NewPasswordCheck::Field::Fresh) E_UJ->setFocus();
         if (check.Focus == NewPasswordCheck::Field::Confirmed) E_UJ2->setFocus();
-    } else if (storeNewPassword(td_, user_.Kod, textOf(E_UJ))) {
+    } else if (storeNewPassword(td_, user_.Kod, ui::editText(E_UJ))) {
         showUserMessage("A jelszó sikeresen módositva lett.");
         close();
     }

@@ -1,4 +1,5 @@
 #include "evzarasfm.h"
+#include "platform/ui/qtext.h"
 
 #include <algorithm>
 
@@ -33,10 +34,6 @@ constexpr const char* kWarnings =
     "- a rendezetlen bizonylatai (rendelések, szállítólevelek, előlegszámlák, díjbekérők, "
     "stb.) megmaradnak,\n"
     "- az adatküldési és a leltár táblák kiürülnek";
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 
@@ -78,7 +75,7 @@ void Tevzarasfm::FormCreate() {
 }
 
 void Tevzarasfm::FormShow() {
-    E_MAPPA->setText(qs(DefaultClosedYearFolder(td_)));
+    E_MAPPA->setText(ui::qs(DefaultClosedYearFolder(td_)));
     Types = ReadYearEndTypeLists(td_);
     cb_kihagy->setChecked(false);
     cb_kihagy->setVisible(HasRight(td_, "W"));
@@ -88,7 +85,7 @@ void Tevzarasfm::FormShow() {
 
 void Tevzarasfm::showState() {
     const YearEndState state = ReadYearEndState(td_);
-    l_aktev->setText(qs(state.Year));
+    l_aktev->setText(ui::qs(state.Year));
     NextYear = NextYearOf(state.Year);
     std::string text = state.Refusal;
     if (text.empty() && state.Resuming()) {
@@ -99,7 +96,7 @@ void Tevzarasfm::showState() {
         text = "A zárás elkészült lépései: " + done + ". Indításkor a(z) " + std::to_string(next) +
                ". lépéssel folytatódik.";
     }
-    l_allapot->setText(qs(text));
+    l_allapot->setText(ui::qs(text));
 }
 
 void Tevzarasfm::b_indulClick() {
@@ -125,19 +122,19 @@ void Tevzarasfm::b_indulClick() {
                            [this](int done, int total) { showProgress(done, total); }});
     showState();
     if (result.outcome == YearEndOutcome::Finished) {
-        l_aktev->setText(qs(td_.WorkingYear));
+        l_aktev->setText(ui::qs(td_.WorkingYear));
         l_allapot->setText(QStringLiteral("A zárás minden lépése elkészült."));
         showUserMessage("Indítsa újra a programot!");
         return;  // a finished closing is not started again
     }
     if (result.outcome == YearEndOutcome::Failed && result.failedStep > 0)
-        l_lepes->setText(qs("Nem sikerült a(z) " + std::to_string(result.failedStep) +
+        l_lepes->setText(ui::qs("Nem sikerült a(z) " + std::to_string(result.failedStep) +
                             ". lépés; az előtte levők elkészültek, az Indul onnan folytatja."));
     b_indul->setEnabled(true);
 }
 
 void Tevzarasfm::showStep(const std::string& stepName) {
-    l_lepes->setText(qs(stepName));
+    l_lepes->setText(ui::qs(stepName));
     ui::Application::processMessages();
 }
 

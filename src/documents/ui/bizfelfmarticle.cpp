@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
 #include "core/dat.h"
@@ -23,25 +24,16 @@
 // the line keeps its article.
 namespace zerib::documents {
 
-namespace {
-
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-}  // namespace
-
 bool Tbizfelfm::CheckArticleUsable(const db::Dataset& Row, bool Silent) {
-    const std::string code = field(Row, "KOD");
-    const std::string active = field(Row, "AKTIV");
+    const std::string code = bizfelfields::field(Row, "KOD");
+    const std::string active = bizfelfields::field(Row, "AKTIV");
     if (active == "N") {
         core::showUserMessage("A cikk: " + code + " nem aktív");
         return false;
     }
     if (active == "K" && !Silent) core::showUserMessage("A cikk: " + code + " kifutó cikk");
     if (td_.HasCustomerOwnPrice && CustomerOwnPrices == "I" && !dbe_partnerkod->isHidden() &&
-        !ArticleListed(td_, code, CustomerGroup, field(q_forgfej, "TELJKELT")))
+        !ArticleListed(td_, code, CustomerGroup, bizfelfields::field(q_forgfej, "TELJKELT")))
         return core::AskChoice("A cikk nincs belistázva. Jó ez így?", 0, {"Igen", "Nem"}) == 0;
     return true;
 }
@@ -80,8 +72,8 @@ bool Tbizfelfm::showArticlePicker(bool many) {
     picker.BrowseTable = "ARU";
     picker.ControlModule = "ARU";
     picker.KeyFieldCount = "1";
-    picker.StartKey = q_forgsor.Active() ? field(q_forgsor, "ARUKOD") : std::string();
-    picker.CustomerCode = field(q_forgfej, "UGYFELKOD");
+    picker.StartKey = q_forgsor.Active() ? bizfelfields::field(q_forgsor, "ARUKOD") : std::string();
+    picker.CustomerCode = bizfelfields::field(q_forgfej, "UGYFELKOD");
     picker.CustomerGroup = CustomerGroup;
     picker.CustomerGroup2 = CustomerGroup2;
     picker.ApplyCustomerDiscount = CustomerActive;
@@ -89,8 +81,8 @@ bool Tbizfelfm::showArticlePicker(bool many) {
     picker.CollectMany = many;
     picker.SelectAllowed = true;
     picker.CachedUpdates = td_.ArticleTableAccess == "FULL";
-    picker.setCaption("Cikk kiválasztása * " + field(q_forgfej, "UGYFELKOD") + " " +
-                      field(q_forgfej, "UGYFELNEV") + " (" + CustomerGroup + " " + CustomerGroup2 +
+    picker.setCaption("Cikk kiválasztása * " + bizfelfields::field(q_forgfej, "UGYFELKOD") + " " +
+                      bizfelfields::field(q_forgfej, "UGYFELNEV") + " (" + CustomerGroup + " " + CustomerGroup2 +
                       ") árai");
     picker.showModal();
     return picker.WasSelected;
@@ -110,7 +102,7 @@ void Tbizfelfm::b_aruvalClick() {
     const std::string code = text::trim(picker.SelectedCode);
     // The same article again refills the line when its warehouse changed meanwhile.
     const bool fill = code != text::trim(LineStartArticle) ||
-                      field(q_forgsor, "RAKTAR") != text::trim(LineStartWarehouse);
+                      bizfelfields::field(q_forgsor, "RAKTAR") != text::trim(LineStartWarehouse);
     fillingLine_ = true;
     try {
         q_forgsor.FieldByName("ARUKOD").SetAsString(code);
@@ -147,7 +139,7 @@ void Tbizfelfm::DBE_EANExit(QWidget* next) {
         return;
     }
     if (!ArticleCodeValid(*article, false)) return;
-    takeArticle(DBE_EAN, *article != field(q_forgsor, "ARUKOD"));
+    takeArticle(DBE_EAN, *article != bizfelfields::field(q_forgsor, "ARUKOD"));
 }
 
 void Tbizfelfm::dbe_partnerkodExit(QWidget* next) {
@@ -160,14 +152,14 @@ void Tbizfelfm::dbe_partnerkodExit(QWidget* next) {
         return;
     }
     if (!ArticleCodeValid(*article, false)) return;
-    takeArticle(dbe_partnerkod, *article != field(q_forgsor, "ARUKOD"));
+    takeArticle(dbe_partnerkod, *article != bizfelfields::field(q_forgsor, "ARUKOD"));
 }
 
 void Tbizfelfm::DBE_szkodExit(QWidget* next) {
     if (articleLookupSkipped(next)) return;
     const std::string code = text::trim(ui::utf8(DBE_szkod->text()));
     if (code.empty() || !core::CodeExists(td_, code, "ARU", "SZKOD", true)) return;
-    if (field(td_.q_szotvan, "KOD") == field(q_forgsor, "ARUKOD")) return;
+    if (bizfelfields::field(td_.q_szotvan, "KOD") == bizfelfields::field(q_forgsor, "ARUKOD")) return;
     takeArticle(DBE_szkod, true);
 }
 

@@ -1,4 +1,5 @@
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
@@ -17,26 +18,8 @@ namespace zerib::documents {
 
 namespace {
 
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-void set(db::Dataset& rows, const char* name, const db::Value& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetValue(value);
-}
-
-void copy(db::Dataset& to, const db::Dataset& from, const char* name) {
-    if (const db::Field* source = from.FindField(name)) set(to, name, source->value());
-}
-
 DocKey keyOf(const db::Dataset& header) {
-    return {field(header, "TIPUS"), field(header, "BIZONYLAT"),
+    return {bizfelfields::field(header, "TIPUS"), bizfelfields::field(header, "BIZONYLAT"),
             static_cast<int>(header.FieldByName("VERZIO").AsInteger())};
 }
 
@@ -49,7 +32,7 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
     const bool quantityWasEnabled = dbe_mennyiseg->isEnabled();
     appendLines([&] {
         for (q_forgfej1.First(); !q_forgfej1.Eof(); q_forgfej1.Next()) {
-            origin += field(q_forgfej1, "EREDET") + " ";
+            origin += bizfelfields::field(q_forgfej1, "EREDET") + " ";
             const DocKey base = keyOf(q_forgfej1);
             const bool stockMovement = BaseDocTypeCode.rfind("MB", 0) == 0;
             takenVersions_.push_back(TakeVersion(td_, base,
@@ -62,12 +45,12 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
             std::vector<DocKey> derived;
             if (IncludeDerivedDocs) derived = takeDerivedComments(base.bizonylat);
             const std::map<ReturnKey, double> returned = ReturnedQuantities(td_, derived);
-            const bool correcting = field(q_forgfej1, "HELYESBITO") == "H";
+            const bool correcting = bizfelfields::field(q_forgfej1, "HELYESBITO") == "H";
             for (q_forgsor1.First(); !q_forgsor1.Eof(); q_forgsor1.Next()) {
-                double quantity = number(q_forgsor1, "MENNYISEG");
+                double quantity = bizfelfields::number(q_forgsor1, "MENNYISEG");
                 const auto back =
-                    returned.find({field(q_forgsor1, "RAKTAR"), field(q_forgsor1, "ARUKOD"),
-                                   static_cast<int>(number(q_forgsor1, "TETELSOR"))});
+                    returned.find({bizfelfields::field(q_forgsor1, "RAKTAR"), bizfelfields::field(q_forgsor1, "ARUKOD"),
+                                   static_cast<int>(bizfelfields::number(q_forgsor1, "TETELSOR"))});
                 if (back != returned.end()) quantity -= back->second;
                 if (quantity <= 0 && !correcting) continue;
                 copyBaseLine(base, quantity, keepPrices);
@@ -82,14 +65,14 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
             if (quantityLocked) dbe_mennyiseg->setEnabled(quantityWasEnabled);
         }
     });
-    set(q_forgfej, "EREDET", FittedText(q_forgfej, "EREDET", origin));
+    bizfelfields::setValue(q_forgfej, "EREDET", FittedText(q_forgfej, "EREDET", origin));
 }
 
 std::vector<DocKey> Tbizfelfm::takeDerivedComments(const std::string& baseNumber) {
     std::vector<DocKey> derived = DerivedDocuments(td_, BasePairTypeCode, baseNumber);
     for (const DocKey& doc : derived) {
-        const std::string comment = field(q_forgfej, "KOMMENT");
-        set(q_forgfej, "KOMMENT",
+        const std::string comment = bizfelfields::field(q_forgfej, "KOMMENT");
+        bizfelfields::setValue(q_forgfej, "KOMMENT",
             FittedText(q_forgfej, "KOMMENT",
                        comment.find(BasePairTypeCode) == std::string::npos
                            ? comment + ", (" + BasePairTypeCode + ") " + doc.bizonylat
@@ -106,75 +89,75 @@ DocKey Tbizfelfm::entryDocKey() const {
 void Tbizfelfm::copyBaseLine(const DocKey& base, double quantity, bool keepPrices) {
     db::Dataset& line = q_forgsor;
     const db::Dataset& from = q_forgsor1;
-    const std::string article = field(from, "ARUKOD");
+    const std::string article = bizfelfields::field(from, "ARUKOD");
     InsertLineNo = 0;
     line.Append();
-    copy(line, from, "RAKTAR");
-    set(line, "ARUKOD", article);
-    set(line, "MENNYISEG", quantity);
-    if (type_.EGYEB == "I" && field(q_forgfej, "DEFAULT_AR") == "ATLAGAR") {
-        set(line, "ENGEDMENY", 0.0);
-        set(line, "ENGERT", 0.0);
+    bizfelfields::copy(line, from, "RAKTAR");
+    bizfelfields::setValue(line, "ARUKOD", article);
+    bizfelfields::setValue(line, "MENNYISEG", quantity);
+    if (type_.EGYEB == "I" && bizfelfields::field(q_forgfej, "DEFAULT_AR") == "ATLAGAR") {
+        bizfelfields::setValue(line, "ENGEDMENY", 0.0);
+        bizfelfields::setValue(line, "ENGERT", 0.0);
     } else {
-        copy(line, from, "ENGEDMENY");
-        copy(line, from, "ENGERT");
+        bizfelfields::copy(line, from, "ENGEDMENY");
+        bizfelfields::copy(line, from, "ENGERT");
     }
     const bool known = core::CodeExists(td_, article, "ARU", "KOD", false);
-    const std::string kind = known ? field(td_.q_szotvan, "JELLEG") : std::string();
-    const std::string vatCode = known ? field(td_.q_szotvan, "AFAKULCS") : std::string();
-    const std::string date = field(q_forgfej, "TELJKELT");
-    double listPrice = number(from, "INPUTAR");
+    const std::string kind = known ? bizfelfields::field(td_.q_szotvan, "JELLEG") : std::string();
+    const std::string vatCode = known ? bizfelfields::field(td_.q_szotvan, "AFAKULCS") : std::string();
+    const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
+    double listPrice = bizfelfields::number(from, "INPUTAR");
     if ((listPrice < 0.001 || !keepPrices) && DocTypeCode.rfind("MB", 0) != 0)
-        listPrice = LookupPrice(DocTypeCode, PriceColumn, article, field(from, "RAKTAR"), date,
-                                type_.VEVOI, field(q_forgfej, "RAKTAR"), "HUF", 1);
-    listPrice = core::RoundForDocType(td_, field(q_forgfej, "DEVIZANEM"), DocTypeCode, listPrice);
-    set(line, "INPUTAR", listPrice);
-    if (number(q_forgfej, "ARFOLYAM") == 0) set(q_forgfej, "ARFOLYAM", 1.0);
+        listPrice = LookupPrice(DocTypeCode, PriceColumn, article, bizfelfields::field(from, "RAKTAR"), date,
+                                type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
+    listPrice = core::RoundForDocType(td_, bizfelfields::field(q_forgfej, "DEVIZANEM"), DocTypeCode, listPrice);
+    bizfelfields::setValue(line, "INPUTAR", listPrice);
+    if (bizfelfields::number(q_forgfej, "ARFOLYAM") == 0) bizfelfields::setValue(q_forgfej, "ARFOLYAM", 1.0);
     CopiedPrice price;
     price.listPrice = listPrice;
-    price.discountPct = number(line, "ENGEDMENY");
-    price.docDiscountPct = number(q_forgfej, "ENGEDSZAZ2");
-    price.rate = number(q_forgfej, "ARFOLYAM");
+    price.discountPct = bizfelfields::number(line, "ENGEDMENY");
+    price.docDiscountPct = bizfelfields::number(q_forgfej, "ENGEDSZAZ2");
+    price.rate = bizfelfields::number(q_forgfej, "ARFOLYAM");
     price.baseRate = baseRate_;
     price.keepPrices = keepPrices;
     price.defaultCurrency = typeCurrency_;
     price.baseCurrency = BaseCurrency;
-    price.decimals = static_cast<int>(number(q_forgfej, "KEREKNETTO"));
-    set(line, "NETTOAR", CopiedNetPrice(price));
+    price.decimals = static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO"));
+    bizfelfields::setValue(line, "NETTOAR", CopiedNetPrice(price));
     for (const char* name : {"ATLAGAR", "KTSGKOD", "KTSGHELY", "NEV", "NEV2", "ARUNEV", "RAKTARNEV",
                              "GYARIKOD", "EAN", "ENGEDMENY2", "NETTOAR2"})
-        copy(line, from, name);
+        bizfelfields::copy(line, from, name);
     const bool secondName =
         td_.CegValue("KOD") == "KRB" &&
         ((BaseDocTypeCode == "EBA" && (DocTypeCode == "EBR" || DocTypeCode == "EBF")) ||
          (BaseDocTypeCode == "EBR" && DocTypeCode != "EBR"));
-    set(line, "ARUNEV2", field(from, secondName ? "NEV2" : "ARUNEV2"));
-    set(line, "JELLEG", kind);
-    const std::string vatMode = field(q_forgfej, "AFAS");
+    bizfelfields::setValue(line, "ARUNEV2", bizfelfields::field(from, secondName ? "NEV2" : "ARUNEV2"));
+    bizfelfields::setValue(line, "JELLEG", kind);
+    const std::string vatMode = bizfelfields::field(q_forgfej, "AFAS");
     std::string code = vatMode == "F" ? "FA" : "NA";
     double rate = 0;
     if (vatMode == "I") {
         code = vatCode;
-        core::VatCodeAtDate(td_, date, code, rate, field(q_forgfej, "ELSZTOL"),
-                            field(q_forgfej, "ELSZIG"));
+        core::VatCodeAtDate(td_, date, code, rate, bizfelfields::field(q_forgfej, "ELSZTOL"),
+                            bizfelfields::field(q_forgfej, "ELSZIG"));
     }
-    set(line, "AFAKULCS", code);
-    set(line, "AFASZORZO", rate);
+    bizfelfields::setValue(line, "AFAKULCS", code);
+    bizfelfields::setValue(line, "AFASZORZO", rate);
     if (BaseDocTypeCode == DeliveryNoteType) {
-        set(line, "EREDET_TIP", base.tipus);
-        set(line, "EREDET_BIZ", base.bizonylat);
-        set(line, "EREDET_VER", base.verzio);
+        bizfelfields::setValue(line, "EREDET_TIP", base.tipus);
+        bizfelfields::setValue(line, "EREDET_BIZ", base.bizonylat);
+        bizfelfields::setValue(line, "EREDET_VER", base.verzio);
     }
     if (!dbe_partnerkod->isHidden()) {
-        std::string partner = field(from, "PARUKOD");
+        std::string partner = bizfelfields::field(from, "PARUKOD");
         if (partner.empty() && CustomerGroup != "AKÁRKI")
             partner = LatestPartnerCode(td_, article, CustomerGroup, date);
-        set(line, "PARUKOD", partner);
+        bizfelfields::setValue(line, "PARUKOD", partner);
     }
     if (!postCopiedLine()) return;
-    if (td_.HasLineComments && field(q_sorvezerlo, "SORKOMMENT") == "E")
-        CopyLineComment(td_, base, static_cast<int>(number(from, "TETELSOR")), entryDocKey(),
-                        static_cast<int>(number(line, "TETELSOR")), article);
+    if (td_.HasLineComments && bizfelfields::field(q_sorvezerlo, "SORKOMMENT") == "E")
+        CopyLineComment(td_, base, static_cast<int>(bizfelfields::number(from, "TETELSOR")), entryDocKey(),
+                        static_cast<int>(bizfelfields::number(line, "TETELSOR")), article);
 }
 
 // A line the line entry refuses is not copied; the rest go on.
@@ -193,33 +176,33 @@ void Tbizfelfm::appendHandlingCosts(const std::vector<DocKey>& derived) {
     if (BaseDocTypeCode != DeliveryNoteType || article.empty() ||
         !core::CodeExists(td_, article, "ARU", "KOD", false))
         return;
-    const bool vat = field(q_forgfej, "AFAS") == "I";
+    const bool vat = bizfelfields::field(q_forgfej, "AFAS") == "I";
     for (const HandlingCost& item : DerivedEndItems(td_, derived)) {
         db::Dataset& line = q_forgsor;
         InsertLineNo = 0;
         line.Append();
-        set(line, "RAKTAR", td_.UserWarehouse);
-        set(line, "ARUKOD", article);
-        set(line, "MENNYISEG", 1.0);
-        set(line, "ENGEDMENY", 0.0);
-        set(line, "ENGERT", 0.0);
-        set(line, "INPUTAR", item.ertek);
-        set(q_forgfej, "ARFOLYAM", item.arfolyam);
-        set(line, "NETTOAR", item.ftertek);
-        set(line, "ATLAGAR", item.ftertek);
-        set(line, "KTSGKOD", item.kod);
+        bizfelfields::setValue(line, "RAKTAR", td_.UserWarehouse);
+        bizfelfields::setValue(line, "ARUKOD", article);
+        bizfelfields::setValue(line, "MENNYISEG", 1.0);
+        bizfelfields::setValue(line, "ENGEDMENY", 0.0);
+        bizfelfields::setValue(line, "ENGERT", 0.0);
+        bizfelfields::setValue(line, "INPUTAR", item.ertek);
+        bizfelfields::setValue(q_forgfej, "ARFOLYAM", item.arfolyam);
+        bizfelfields::setValue(line, "NETTOAR", item.ftertek);
+        bizfelfields::setValue(line, "ATLAGAR", item.ftertek);
+        bizfelfields::setValue(line, "KTSGKOD", item.kod);
         for (const char* name : {"KTSGHELY", "NEV", "NEV2", "RAKTARNEV", "GYARIKOD", "EAN"})
-            set(line, name, std::string());
-        set(line, "ARUNEV", "Kezelési ktg." + item.key.tipus + ": " + item.key.bizonylat);
-        set(line, "ARUNEV2", text::formatFloat("##.##", item.szazalek) + " %");
-        set(line, "JELLEG", "S");
-        set(line, "AFAKULCS", vat ? item.afakulcs : field(q_forgfej, "AFAS") == "F" ? "FA" : "NA");
-        set(line, "AFASZORZO", vat ? item.afaszorzo : 0.0);
-        set(line, "EREDET_TIP", item.key.tipus);
-        set(line, "EREDET_BIZ", item.key.bizonylat);
-        set(line, "EREDET_VER", item.key.verzio);
-        set(line, "ENGEDMENY2", 0.0);
-        set(line, "NETTOAR2", 0.0);
+            bizfelfields::setValue(line, name, std::string());
+        bizfelfields::setValue(line, "ARUNEV", "Kezelési ktg." + item.key.tipus + ": " + item.key.bizonylat);
+        bizfelfields::setValue(line, "ARUNEV2", text::formatFloat("##.##", item.szazalek) + " %");
+        bizfelfields::setValue(line, "JELLEG", "S");
+        bizfelfields::setValue(line, "AFAKULCS", vat ? item.afakulcs : bizfelfields::field(q_forgfej, "AFAS") == "F" ? "FA" : "NA");
+        bizfelfields::setValue(line, "AFASZORZO", vat ? item.afaszorzo : 0.0);
+        bizfelfields::setValue(line, "EREDET_TIP", item.key.tipus);
+        bizfelfields::setValue(line, "EREDET_BIZ", item.key.bizonylat);
+        bizfelfields::setValue(line, "EREDET_VER", item.key.verzio);
+        bizfelfields::setValue(line, "ENGEDMENY2", 0.0);
+        bizfelfields::setValue(line, "NETTOAR2", 0.0);
         postCopiedLine();
     }
 }

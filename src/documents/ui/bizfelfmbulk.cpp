@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -27,15 +28,6 @@
 namespace zerib::documents {
 
 namespace {
-
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-void setText(db::Dataset& rows, const char* name, const std::string& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
-}
 
 void setNumber(db::Dataset& rows, const char* name, double value) {
     if (db::Field* f = rows.FindField(name)) f->SetAsFloat(value);
@@ -93,17 +85,17 @@ void Tbizfelfm::appendLines(const std::function<void()>& append) {
 
 // The price, discount and VAT of a bulk line whose article and quantity are set.
 void Tbizfelfm::fillBulkLine(const std::string& article, const std::string& priceColumn) {
-    const std::string date = field(q_forgfej, "TELJKELT");
+    const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
     const double price =
         priceColumn.empty()
             ? 0.0
-            : LookupPrice(DocTypeCode, priceColumn, article, field(q_forgsor, "RAKTAR"), date,
-                          type_.VEVOI, field(q_forgfej, "RAKTAR"), "HUF", 1);
+            : LookupPrice(DocTypeCode, priceColumn, article, bizfelfields::field(q_forgsor, "RAKTAR"), date,
+                          type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
     setNumber(q_forgsor, "INPUTAR", price);
     setNumber(q_forgsor, "NETTOAR", price);
     if (priceColumn == "ELADAR" || priceColumn == "ELADARK") {
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;
-        double discount = core::CustomerDiscount(td_, field(q_forgfej, "UGYFELKOD"), article,
+        double discount = core::CustomerDiscount(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), article,
                                                  bonus1, bonus2, bonus3);
         if (discount == 0) discount = CustomerDiscountPct;
         setNumber(q_forgsor, "ENGEDMENY", discount);
@@ -113,15 +105,15 @@ void Tbizfelfm::fillBulkLine(const std::string& article, const std::string& pric
         setNumber(q_forgsor, "ENGEDMENY", 0);
         setNumber(q_forgsor, "ENGERT", 0);
     }
-    const std::string vatMode = field(q_forgfej, "AFAS");
+    const std::string vatMode = bizfelfields::field(q_forgfej, "AFAS");
     std::string code = vatMode == "F" ? "FA" : "NA";
     double rate = 0;
     if (vatMode == "I") {
-        code = field(td_.q_szotvan, "AFAKULCS");
-        core::VatCodeAtDate(td_, date, code, rate, field(q_forgfej, "ELSZTOL"),
-                            field(q_forgfej, "ELSZIG"));
+        code = bizfelfields::field(td_.q_szotvan, "AFAKULCS");
+        core::VatCodeAtDate(td_, date, code, rate, bizfelfields::field(q_forgfej, "ELSZTOL"),
+                            bizfelfields::field(q_forgfej, "ELSZIG"));
     }
-    setText(q_forgsor, "AFAKULCS", code);
+    bizfelfields::set(q_forgsor, "AFAKULCS", code);
     setNumber(q_forgsor, "AFASZORZO", rate);
 }
 
@@ -134,7 +126,7 @@ void Tbizfelfm::tobbtetelClick() {
     const std::vector<std::string> codes =
         dynamic_cast<masterdata::Tcikktorzsfm&>(core::FormOfClass(td_, "Tcikktorzsfm"))
             .SelectedCodes;
-    const std::string column = field(q_forgfej, "DEFAULT_AR");
+    const std::string column = bizfelfields::field(q_forgfej, "DEFAULT_AR");
     appendLines([&] {
         for (const std::string& picked : codes) {
             const std::string code = text::trim(picked);
@@ -146,36 +138,36 @@ void Tbizfelfm::tobbtetelClick() {
             q_forgsor.Append();
             // The company's warehouse; without one the line keeps the entry's own.
             if (!td_.CegValue("RAKTAR").empty())
-                setText(q_forgsor, "RAKTAR", td_.CegValue("RAKTAR"));
-            setText(q_forgsor, "ARUKOD", code);
-            setText(q_forgsor, "NEV", article->name);
-            setText(q_forgsor, "NEV2", article->name2);
-            setText(q_forgsor, "ARUNEV", article->name);
-            setText(q_forgsor, "ARUNEV2", article->name2);
-            setText(q_forgsor, "GYARIKOD", article->makerCode);
-            setText(q_forgsor, "JELLEG", article->kind);
-            setText(q_forgsor, "CS_EGYSEG", article->unit);
-            setText(q_forgsor, "CS_EGYSEG2", article->unit2);
-            setText(q_forgsor, "CS_EGYSEG3", article->unit3);
-            setText(q_forgsor, "AKTIV", NonIncomingType);
+                bizfelfields::set(q_forgsor, "RAKTAR", td_.CegValue("RAKTAR"));
+            bizfelfields::set(q_forgsor, "ARUKOD", code);
+            bizfelfields::set(q_forgsor, "NEV", article->name);
+            bizfelfields::set(q_forgsor, "NEV2", article->name2);
+            bizfelfields::set(q_forgsor, "ARUNEV", article->name);
+            bizfelfields::set(q_forgsor, "ARUNEV2", article->name2);
+            bizfelfields::set(q_forgsor, "GYARIKOD", article->makerCode);
+            bizfelfields::set(q_forgsor, "JELLEG", article->kind);
+            bizfelfields::set(q_forgsor, "CS_EGYSEG", article->unit);
+            bizfelfields::set(q_forgsor, "CS_EGYSEG2", article->unit2);
+            bizfelfields::set(q_forgsor, "CS_EGYSEG3", article->unit3);
+            bizfelfields::set(q_forgsor, "AKTIV", NonIncomingType);
             setNumber(q_forgsor, "MENNYISEG", 1);
-            setText(q_forgsor, "EAN", firstBarcode(td_, code));
+            bizfelfields::set(q_forgsor, "EAN", firstBarcode(td_, code));
             setNumber(q_forgsor, "ATLAGAR", 0);
             if (db::Field* partner = q_forgsor.FindField("PARUKOD")) partner->Clear();
             fillBulkLine(code, column);
             if (priceQueries.q_aruikod.Active() && !priceQueries.q_aruikod.IsEmpty())
-                setText(q_forgsor, "PARUKOD", field(priceQueries.q_aruikod, "PARUKOD"));
+                bizfelfields::set(q_forgsor, "PARUKOD", bizfelfields::field(priceQueries.q_aruikod, "PARUKOD"));
             q_forgsor.Post();
         }
     });
 }
 
 void Tbizfelfm::teljesraktarkeszletClick() {
-    if (field(q_forgfej, "TELJKELT").empty()) {
+    if (bizfelfields::field(q_forgfej, "TELJKELT").empty()) {
         core::showUserMessage("Adja meg a teljesítés keltét!");
         throw SilentAbort();
     }
-    std::string column = field(q_forgfej, "DEFAULT_AR");
+    std::string column = bizfelfields::field(q_forgfej, "DEFAULT_AR");
     if (column.empty()) {
         if (!yes("Nincs megadva az árforma. Átlagárat fogunk használni. Folytatjuk?"))
             throw SilentAbort();
@@ -184,7 +176,7 @@ void Tbizfelfm::teljesraktarkeszletClick() {
     if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, "", false, "", "")) return;
     const std::string warehouse = text::trim(core::PickedValue(td_));
     const db::Dataset* picked = core::PickedRow(td_);
-    const std::string warehouseName = picked ? field(*picked, "NEV") : std::string();
+    const std::string warehouseName = picked ? bizfelfields::field(*picked, "NEV") : std::string();
     if (!yes("Biztos, hogy a " + warehouse + " raktár teljes készletét rátesszük a bizonylatra?"))
         throw SilentAbort();
     StockChoice choice = StockChoice::Positive;
@@ -198,16 +190,16 @@ void Tbizfelfm::teljesraktarkeszletClick() {
             if (!core::CodeExists(td_, row.article, "ARU", "KOD", false)) continue;
             InsertLineNo = 0;
             q_forgsor.Append();
-            setText(q_forgsor, "RAKTAR", warehouse);
-            setText(q_forgsor, "RAKTARNEV", warehouseName);
-            setText(q_forgsor, "ARUKOD", row.article);
+            bizfelfields::set(q_forgsor, "RAKTAR", warehouse);
+            bizfelfields::set(q_forgsor, "RAKTARNEV", warehouseName);
+            bizfelfields::set(q_forgsor, "ARUKOD", row.article);
             for (const auto& [target, source] : {std::pair{"NEV", "NEV"},
                                                  {"NEV2", "NEV2"},
                                                  {"ARUNEV", "NEV"},
                                                  {"ARUNEV2", "NEV2"},
                                                  {"GYARIKOD", "GYARIKOD"},
                                                  {"JELLEG", "JELLEG"}})
-                setText(q_forgsor, target, field(td_.q_szotvan, source));
+                bizfelfields::set(q_forgsor, target, bizfelfields::field(td_.q_szotvan, source));
             setNumber(q_forgsor, "MENNYISEG",
                       choice == StockChoice::Negative ? -row.free : row.free);
             setNumber(q_forgsor, "ATLAGAR", row.averageCost);
@@ -218,9 +210,9 @@ void Tbizfelfm::teljesraktarkeszletClick() {
 }
 
 void Tbizfelfm::ComponentsButtonClick() {
-    const std::string product = field(q_forgfej, "SZALLEVSZ");
+    const std::string product = bizfelfields::field(q_forgfej, "SZALLEVSZ");
     const double quantity = q_forgfej.FieldByName("SCONTO").AsFloat();
-    const std::string warehouse = field(q_forgfej, "SORRAKTAR");
+    const std::string warehouse = bizfelfields::field(q_forgfej, "SORRAKTAR");
     const char* missing = product.empty()     ? "Nem adta meg a végtermék kódot."
                           : quantity == 0     ? "Nem adta meg a mennyiséget."
                           : warehouse.empty() ? "Nem adta meg a tételsorok raktárát."
@@ -237,7 +229,7 @@ void Tbizfelfm::ComponentsButtonClick() {
             for (const Component& component : components) {
                 InsertLineNo = 0;
                 q_forgsor.Append();
-                setText(q_forgsor, "ARUKOD", component.article);
+                bizfelfields::set(q_forgsor, "ARUKOD", component.article);
                 setNumber(q_forgsor, "MENNYISEG", quantity * component.quantity);
                 if (ArticleCodeValid(component.article, false)) FillLineFromArticle(dbe_arukod);
                 q_forgsor.Post();
@@ -251,11 +243,11 @@ void Tbizfelfm::b_gyszClick() {
     if (!lineEditing() || core::ParseNumberDef(ui::utf8(dbe_mennyiseg->text()), 0) <= 0) return;
     ui::Form& serials = core::FormOfClass(td_, "TGySzfm");
     core::ModeFields& mode = core::ModeFieldsOf(serials);
-    mode.SetModeField("DocTypeCode", field(q_forgsor, "TIPUS"));
-    mode.SetModeField("DocNumber", field(q_forgfej, "BIZONYLAT"));
-    mode.SetModeField("ArticleCode", field(q_forgsor, "ARUKOD"));
-    mode.SetModeField("ArticleName", field(q_forgsor, "ARUNEV"));
-    mode.SetModeField("DateText", field(q_forgfej, "TELJKELT"));
+    mode.SetModeField("DocTypeCode", bizfelfields::field(q_forgsor, "TIPUS"));
+    mode.SetModeField("DocNumber", bizfelfields::field(q_forgfej, "BIZONYLAT"));
+    mode.SetModeField("ArticleCode", bizfelfields::field(q_forgsor, "ARUKOD"));
+    mode.SetModeField("ArticleName", bizfelfields::field(q_forgsor, "ARUNEV"));
+    mode.SetModeField("DateText", bizfelfields::field(q_forgfej, "TELJKELT"));
     mode.SetModeField("LineQuantity",
                       text::formatFloat("0.####", q_forgsor.FieldByName("MENNYISEG").AsFloat()));
     serials.showModal();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -30,17 +31,7 @@ namespace zerib::documents {
 
 namespace {
 
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? f->AsFloat() : 0.0;
-}
-
-bool yes(const std::string& question) {
+bool yesBizfelfmcheck(const std::string& question) {
     return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
 }
 
@@ -71,7 +62,7 @@ bool Tbizfelfm::CheckPaymentMethod(const std::string& code) {
     LoadPaymentMethod(code);
     if (!AutoFocusNewLine) return true;
     QLineEdit* edit = panelEdit("FIZMOD");
-    if (edit && field(q_forgfej, "FIZMOD") == code) {
+    if (edit && bizfelfields::field(q_forgfej, "FIZMOD") == code) {
         PaymentMethodExit(*edit);
         return true;
     }
@@ -81,8 +72,8 @@ bool Tbizfelfm::CheckPaymentMethod(const std::string& code) {
 
 bool Tbizfelfm::lineBeyondFreeStock() {
     // The stored line counts in the stock figures already, as the line's own post counts it.
-    LineStartQuantity = number(q_forgsor, "MENNYISEG");
-    return FreeStockForLine() + LineStartQuantity < number(q_forgsor, "MENNYISEG");
+    LineStartQuantity = bizfelfields::number(q_forgsor, "MENNYISEG");
+    return FreeStockForLine() + LineStartQuantity < bizfelfields::number(q_forgsor, "MENNYISEG");
 }
 
 bool Tbizfelfm::CheckDocument() {
@@ -90,7 +81,7 @@ bool Tbizfelfm::CheckDocument() {
         return false;
     if (QLineEdit* date = panelEdit("TELJKELT")) {
         try {
-            CheckFulfilmentDate(field(q_forgfej, "TELJKELT"));
+            CheckFulfilmentDate(bizfelfields::field(q_forgfej, "TELJKELT"));
         } catch (const SilentAbort&) {
             ui::focusIfPossible(date);
             throw;
@@ -98,43 +89,43 @@ bool Tbizfelfm::CheckDocument() {
     }
     if (QLineEdit* warehouse = panelEdit("RAKTAR")) {
         // Only a transfer needs its receiving warehouse; elsewhere an empty one is no choice.
-        const std::string code = field(q_forgfej, "RAKTAR");
+        const std::string code = bizfelfields::field(q_forgfej, "RAKTAR");
         if ((type_.otherSide() || !code.empty()) &&
             !core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", true))
             return failed({}, warehouse);
         if (type_.otherSide()) {
             const std::string name = td_.q_szotvan.FieldByName("NEV").AsString();
-            if (field(q_forgfej, "UGYFELNEV") != text::trim(name))
+            if (bizfelfields::field(q_forgfej, "UGYFELNEV") != text::trim(name))
                 q_forgfej.FieldByName("UGYFELNEV").SetAsString(name);
         }
     }
     if (QLineEdit* customer = panelEdit("UGYFELKOD");
         customer && (type_.customerSide() || type_.supplierSide()) &&
-        !core::CodeExists(td_, field(q_forgfej, "UGYFELKOD"), "UGYFEL", "KOD", false))
+        !core::CodeExists(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), "UGYFEL", "KOD", false))
         return failed("A programnak szüksége van az ügyfélkódra.", customer);
     if (QLineEdit* method = panelEdit("FIZMOD")) {
         try {
-            CheckPaymentMethod(field(q_forgfej, "FIZMOD"));
+            CheckPaymentMethod(bizfelfields::field(q_forgfej, "FIZMOD"));
         } catch (const SilentAbort&) {
             ui::focusIfPossible(method);
             throw;
         }
     }
     if (QLineEdit* due = panelEdit("FIZHATIDO")) {
-        LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
-        const std::string date = field(q_forgfej, "FIZHATIDO");
+        LoadPaymentMethod(bizfelfields::field(q_forgfej, "FIZMOD"));
+        const std::string date = bizfelfields::field(q_forgfej, "FIZHATIDO");
         if (!core::IsValidDateText(date, false) ||
             (type_.customerSide() && PayMethodOf(q_sz_fizmod).financial() &&
-             field(q_forgfej, "FIZHATIDO") < core::TodayText()))
+             bizfelfields::field(q_forgfej, "FIZHATIDO") < core::TodayText()))
             return failed("Nem megfelelő fizetési határidő.", due);
     }
     if (QLineEdit* invoice = panelEdit("SZAMLASZAM");
-        invoice && type_.EGYEB != "I" && field(q_forgfej, "SZAMLASZAM").empty())
+        invoice && type_.EGYEB != "I" && bizfelfields::field(q_forgfej, "SZAMLASZAM").empty())
         return failed("Töltse ki a számlaszámot!", invoice);
     if (QLineEdit* note = panelEdit("SZALLEVSZ");
-        note && type_.supplierSide() && !type_.booked() && field(q_forgfej, "SZALLEVSZ").empty())
+        note && type_.supplierSide() && !type_.booked() && bizfelfields::field(q_forgfej, "SZALLEVSZ").empty())
         return failed("Töltse ki a szállítólevél számot!", note);
-    if (QLineEdit* rate = panelEdit("ARFOLYAM"); rate && number(q_forgfej, "ARFOLYAM") <= 0)
+    if (QLineEdit* rate = panelEdit("ARFOLYAM"); rate && bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
         return failed("Adja meg az árfolyamot!", rate);
     if (type_.PARCSINAL == "F" && !checkDocumentProduct()) return false;
     if (!checkDocumentAdvance()) return false;
@@ -144,13 +135,13 @@ bool Tbizfelfm::CheckDocument() {
 
 bool Tbizfelfm::checkDocumentProduct() {
     QLineEdit* product = panelEdit("SZALLEVSZ");
-    if (product && !core::CodeExists(td_, field(q_forgfej, "SZALLEVSZ"), "ARU", "KOD", true))
+    if (product && !core::CodeExists(td_, bizfelfields::field(q_forgfej, "SZALLEVSZ"), "ARU", "KOD", true))
         return failed({}, product);
     QLineEdit* quantityEdit = panelEdit("SCONTO");
     if (!quantityEdit) return true;
-    const double quantity = number(q_forgfej, "SCONTO");
+    const double quantity = bizfelfields::number(q_forgfej, "SCONTO");
     if (quantity <= 0) return failed("Adja meg a mennyiséget.", quantityEdit);
-    const double free = FreeStockAt(td_, field(q_forgfej, "RAKTAR"), field(q_forgfej, "SZALLEVSZ"));
+    const double free = FreeStockAt(td_, bizfelfields::field(q_forgfej, "RAKTAR"), bizfelfields::field(q_forgfej, "SZALLEVSZ"));
     if (quantity > free)
         return failed("Nincs ennyi szabad készlet. Max:" + text::formatFloat("0.###", free),
                       quantityEdit);
@@ -160,7 +151,7 @@ bool Tbizfelfm::checkDocumentProduct() {
 bool Tbizfelfm::checkDocumentAdvance() {
     QLineEdit* edit = panelEdit("ELOLEG");
     if (!edit) return true;
-    const double advance = number(q_forgfej, "ELOLEG");
+    const double advance = bizfelfields::number(q_forgfej, "ELOLEG");
     static const std::string advanceTypes = "EBE,EBJ,EEE,EEJ,EUE,EUJ,EBG,EBI";
     if (TypeInList(advanceTypes, DocTypeCode)) {
         if (advance > 0) return true;
@@ -170,12 +161,12 @@ bool Tbizfelfm::checkDocumentAdvance() {
     }
     if (advance <= 0) return true;
     if (QLineEdit* invoices = panelEdit("ELOLEGEK");
-        invoices && field(q_forgfej, "ELOLEGEK").empty())
+        invoices && bizfelfields::field(q_forgfej, "ELOLEGEK").empty())
         return failed("Adja meg az előleg számla számát!", invoices);
     // The invoices deducted: those of the list the header keeps, or the single one named.
-    std::vector<std::string> numbers = AdvanceNumbers(field(q_forgfej, "ELOLEGEK"));
-    if (numbers.empty()) numbers.push_back(field(q_forgfej, "ELOLEGSZLA"));
-    const std::string advanceType = field(q_forgfej, "MOZGASKOD");
+    std::vector<std::string> numbers = AdvanceNumbers(bizfelfields::field(q_forgfej, "ELOLEGEK"));
+    if (numbers.empty()) numbers.push_back(bizfelfields::field(q_forgfej, "ELOLEGSZLA"));
+    const std::string advanceType = bizfelfields::field(q_forgfej, "MOZGASKOD");
     double gross = 0, used = 0;
     for (const std::string& advanceNumber : numbers) {
         db::Statement read(td_.db1, kSelectAdvanceAmounts);
@@ -200,7 +191,7 @@ bool Tbizfelfm::checkDocumentAdvance() {
 bool Tbizfelfm::checkDocumentLines() {
     const bool belowMinimum = td_.CegValue("LEHETOLCSO") == "I";
     const bool beyondStock =
-        td_.CegValue("LEHETMINUS") == "I" || field(q_forgfej, "HELYESBITO") == "H";
+        td_.CegValue("LEHETMINUS") == "I" || bizfelfields::field(q_forgfej, "HELYESBITO") == "H";
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
     // Every line's look-ups in one transaction, as the store reads them; a failing line stays
     // the current one.
@@ -222,13 +213,13 @@ void Tbizfelfm::Bizonylatadatainakellenrzse1Click() {
 }
 
 void Tbizfelfm::Nyomtatsielnzetikp1Click() {
-    if (!yes("Megnézi nyomtatásban az eddig felvitt adatokat?\r(A bizonylat ezután folytatható.)"))
+    if (!yesBizfelfmcheck("Megnézi nyomtatásban az eddig felvitt adatokat?\r(A bizonylat ezután folytatható.)"))
         return;
     if (q_forgfej.State() == db::DatasetState::Edit ||
         q_forgfej.State() == db::DatasetState::Insert)
         q_forgfej.Post();
     q_forgfej.Edit();
-    PrintDocument(td_, DocTypeCode, field(q_forgfej, "BIZONYLAT"), true,
+    PrintDocument(td_, DocTypeCode, bizfelfields::field(q_forgfej, "BIZONYLAT"), true,
                   static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger()));
 }
 

@@ -1,4 +1,5 @@
 #include "alapbizfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "bizfelfm.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
@@ -19,27 +20,9 @@ namespace zerib::documents {
 
 namespace {
 
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-void set(db::Dataset& rows, const char* name, const db::Value& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetValue(value);
-}
-
-void copy(db::Dataset& to, const db::Dataset& from, const char* name) {
-    if (const db::Field* source = from.FindField(name)) set(to, name, source->value());
-}
-
 ChosenAdvance advanceOf(const db::Dataset& base) {
-    return {field(base, "BIZONYLAT"), field(base, "STORNOJEL"), field(base, "AKTIV"),
-            field(base, "UGYFELKOD"), number(base, "BRUTTO"),   number(base, "ELOLEGBESZ")};
+    return {bizfelfields::field(base, "BIZONYLAT"), bizfelfields::field(base, "STORNOJEL"), bizfelfields::field(base, "AKTIV"),
+            bizfelfields::field(base, "UGYFELKOD"), bizfelfields::number(base, "BRUTTO"),   bizfelfields::number(base, "ELOLEGBESZ")};
 }
 
 }  // namespace
@@ -52,7 +35,7 @@ void Tbizfelfm::AlapbizonylatkivalasztasaClick() {
     Talapbizfm* choice = baseChoiceDialog();
     if (!choice || refusedWhileLineEdited()) return;
     choice->DocTypeCode = DocTypeCode;
-    choice->CustomerCode = field(q_forgfej, "UGYFELKOD");
+    choice->CustomerCode = bizfelfields::field(q_forgfej, "UGYFELKOD");
     choice->DocHasLines = q_forgsor.Active() && !q_forgsor.IsEmpty();
     choice->showModal();
     db::Query& base = choice->q_forgfejalapbiz;
@@ -67,13 +50,13 @@ void Tbizfelfm::AlapbizonylatkivalasztasaClick() {
     } focusBack{AutoFocusNewLine};
     // Nothing to take from an empty list.
     if (!choice->Confirmed || !base.Active() || base.IsEmpty()) return;
-    const bool lineWarehouse = !field(q_forgfej, "SORRAKTAR").empty();
-    const std::string baseType = field(base, "TIPUS");
+    const bool lineWarehouse = !bizfelfields::field(q_forgfej, "SORRAKTAR").empty();
+    const std::string baseType = bizfelfields::field(base, "TIPUS");
     const bool advance = IsAdvanceInvoiceType(baseType);
     std::string reason;
     if (advance) {
-        reason = AdvanceRefusal(advanceOf(base), field(q_forgfej, "UGYFELKOD"),
-                                field(q_forgfej, "ELOLEGEK"));
+        reason = AdvanceRefusal(advanceOf(base), bizfelfields::field(q_forgfej, "UGYFELKOD"),
+                                bizfelfields::field(q_forgfej, "ELOLEGEK"));
         if (!reason.empty() &&
             core::AskChoice(AdvanceRefusalQuestion(reason), 0, {"Igen", "Nem"}) != 0)
             return;
@@ -85,7 +68,7 @@ void Tbizfelfm::AlapbizonylatkivalasztasaClick() {
     if (choice->rg_sor->itemIndex() == 0) MindensortorleseClick();
     const bool reprice = choice->rg_aktar->itemIndex() == 0 || PriceColumn == "ATLAGAR";
     auto keyOf = [&base] {
-        return DocKey{field(base, "TIPUS"), field(base, "BIZONYLAT"),
+        return DocKey{bizfelfields::field(base, "TIPUS"), bizfelfields::field(base, "BIZONYLAT"),
                       static_cast<int>(base.FieldByName("VERZIO").AsInteger())};
     };
     appendLines([&] {
@@ -106,45 +89,45 @@ void Tbizfelfm::takeChosenHeader(const Talapbizfm& choice, bool bookAdvance) {
     const bool booked = text::trim(type_.KONYVELNI) == "I" && text::trim(type_.VEVOI) == "I";
     AutoFocusNewLine = false;
     std::string listText;
-    const std::string comment = field(h, "KOMMENT");
+    const std::string comment = bizfelfields::field(h, "KOMMENT");
     for (const std::string& chosen : SplitSelectedDocList(choice.SelectedDocList)) {
         if (comment.find(chosen) == std::string::npos)
-            listText += field(base, "TIPUS") + " " + chosen + ",";
+            listText += bizfelfields::field(base, "TIPUS") + " " + chosen + ",";
         if (bookAdvance && booked) {
-            const AdvanceBooking now = BookAdvance({number(h, "ELOLEG"), field(h, "ELOLEGEK")},
+            const AdvanceBooking now = BookAdvance({bizfelfields::number(h, "ELOLEG"), bizfelfields::field(h, "ELOLEGEK")},
                                                    advanceOf(base), chosen, appending);
-            set(h, "ELOLEG", now.eloleg);
-            set(h, "ELOLEGEK", now.elolegek);
-            set(h, "ELOLEGSZLA", field(base, "BIZONYLAT"));
-            set(h, "MOZGASKOD", field(base, "TIPUS"));
-            AdvanceAvailable = number(base, "BRUTTO");
-            AdvanceUsedElsewhere = number(base, "ELOLEGBESZ");
-            AdvanceSorsText = field(base, "SORS");
+            bizfelfields::setValue(h, "ELOLEG", now.eloleg);
+            bizfelfields::setValue(h, "ELOLEGEK", now.elolegek);
+            bizfelfields::setValue(h, "ELOLEGSZLA", bizfelfields::field(base, "BIZONYLAT"));
+            bizfelfields::setValue(h, "MOZGASKOD", bizfelfields::field(base, "TIPUS"));
+            AdvanceAvailable = bizfelfields::number(base, "BRUTTO");
+            AdvanceUsedElsewhere = bizfelfields::number(base, "ELOLEGBESZ");
+            AdvanceSorsText = bizfelfields::field(base, "SORS");
         } else {
             AdvanceAvailable = 0;
             AdvanceUsedElsewhere = 0;
             AdvanceSorsText.clear();
         }
     }
-    set(h, "KOMMENT",
+    bizfelfields::setValue(h, "KOMMENT",
         FittedText(h, "KOMMENT",
-                   ChoiceComment(comment, field(base, "KOMMENT"), choice.cb_komment->isChecked(),
+                   ChoiceComment(comment, bizfelfields::field(base, "KOMMENT"), choice.cb_komment->isChecked(),
                                  listText)));
-    copy(h, base, "SZERZODES");
-    if (DocTypeCode.starts_with('V')) set(h, "ALAPBIZSZ", field(base, "BIZONYLAT"));
-    if (choice.cb_fejatir->isChecked() || field(h, "UGYFELKOD").empty())
+    bizfelfields::copy(h, base, "SZERZODES");
+    if (DocTypeCode.starts_with('V')) bizfelfields::setValue(h, "ALAPBIZSZ", bizfelfields::field(base, "BIZONYLAT"));
+    if (choice.cb_fejatir->isChecked() || bizfelfields::field(h, "UGYFELKOD").empty())
         for (const char* name :
              {"UGYFELKOD", "UGYFELNEV", "UGYFELNEV2", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA",
               "UGYFELADO", "UGYFELKER", "UGYFELKOZTER", "UGYFELKOZJEL", "UGYFELHSZ", "UGYFELEP",
               "UGYFELLH", "UGYFELEM", "UGYFELAJTO", "UGYFELADOALANY"})
-            copy(h, base, name);
-    if (DocTypeCode == "BBK" && field(base, "TIPUS") == "BBK" && field(h, "SZAMLASZAM").empty())
+            bizfelfields::copy(h, base, name);
+    if (DocTypeCode == "BBK" && bizfelfields::field(base, "TIPUS") == "BBK" && bizfelfields::field(h, "SZAMLASZAM").empty())
         for (const char* name : {"SZAMLASZAM", "TELJKELT", "SZAMLAKELT", "FIZHATIDO", "FIZMOD"})
-            copy(h, base, name);
-    copy(h, base, "UGYNOK");
-    copy(h, base, "UGYNOKSZ");
-    set(h, "ENGEDSZAZ2", choice.rg_engplus->itemIndex() == 1 ? number(base, "ENGEDSZAZ2") : 0.0);
-    HeaderDiscountPct = number(h, "ENGEDSZAZ2");
+            bizfelfields::copy(h, base, name);
+    bizfelfields::copy(h, base, "UGYNOK");
+    bizfelfields::copy(h, base, "UGYNOKSZ");
+    bizfelfields::setValue(h, "ENGEDSZAZ2", choice.rg_engplus->itemIndex() == 1 ? bizfelfields::number(base, "ENGEDSZAZ2") : 0.0);
+    HeaderDiscountPct = bizfelfields::number(h, "ENGEDSZAZ2");
 }
 
 // The long text becomes the first found of the document's own, its previous version's, the

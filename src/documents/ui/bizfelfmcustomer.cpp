@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
@@ -20,15 +21,6 @@
 namespace zerib::documents {
 
 namespace {
-
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-void set(db::Dataset& rows, const char* name, const std::string& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
-}
 
 bool focusOn(const char* name) {
     const QWidget* focus = QApplication::focusWidget();
@@ -77,7 +69,7 @@ bool Tbizfelfm::FindCustomer(const std::string& code, std::string& errors, bool 
 bool Tbizfelfm::FindCustomer() {
     std::string errors;
     // The store takes no customer of a picker: the header's code names him or nobody.
-    return FindCustomer(field(q_forgfej, "UGYFELKOD"), errors, false);
+    return FindCustomer(bizfelfields::field(q_forgfej, "UGYFELKOD"), errors, false);
 }
 
 void Tbizfelfm::TakeCustomerData(bool byStore) {
@@ -85,7 +77,7 @@ void Tbizfelfm::TakeCustomerData(bool byStore) {
     TakeCustomer(*customer_, *this);
     Debts.creditLimit = customer_->HITELKERET;
     if (!byStore && type_.customerSide() && type_.reportedOnline())
-        set(q_forgfej, "MEGJELENES", InvoiceAppearance(*customer_, type_));
+        bizfelfields::set(q_forgfej, "MEGJELENES", InvoiceAppearance(*customer_, type_));
 }
 
 std::optional<std::string> Tbizfelfm::CashOnlyReason() const {
@@ -128,7 +120,7 @@ void Tbizfelfm::ApplyCustomer(QLineEdit& edit) {
     if ((type_.hasFizmodColumn && type_.FIZMOD.empty() && DocTypeCode != "EBT") ||
         AppliedPayMode.empty()) {
         AppliedPayMode = CustomerPayMode;
-        set(q_forgfej, "FIZMOD", AppliedPayMode);
+        bizfelfields::set(q_forgfej, "FIZMOD", AppliedPayMode);
     }
     LoadPaymentMethod(AppliedPayMode);
     const PayMethod method = PayMethodOf(q_sz_fizmod);
@@ -140,7 +132,7 @@ void Tbizfelfm::ApplyCustomer(QLineEdit& edit) {
     if (ShowDebtPanel) showCustomerDebts();
     if (changed && type_.customerSide() && type_.booked())
         if (const std::string notice =
-                OpenAdvanceNotice(td_, field(q_forgfej, "MOZGASKOD"), customer_->KOD);
+                OpenAdvanceNotice(td_, bizfelfields::field(q_forgfej, "MOZGASKOD"), customer_->KOD);
             !notice.empty())
             core::showUserMessage(notice);
     if (changed && type_.customerSide()) repriceLines([this] { FillLineFromArticle(this); });

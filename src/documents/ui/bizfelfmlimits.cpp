@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -30,11 +31,6 @@ namespace {
 std::string text(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? f->AsFloat() : 0.0;
 }
 
 // The value the line had when it was last written (an edited line), else its current one.
@@ -85,7 +81,7 @@ bool Tbizfelfm::CheckMinimumPrice() {
     if (type_.customerSide() && !text(q_forgfej, "RAKTAR").empty())
         warehouse = text(q_forgfej, "RAKTAR");
     const std::string code = text(q_forgsor, "ARUKOD");
-    const double list = number(q_forgsor, "INPUTAR");
+    const double list = bizfelfields::number(q_forgsor, "INPUTAR");
     if (list < 0) {
         if (!articleStocked(text(q_forgsor, "ARUKOD"))) return true;
         core::showUserMessage("Negatív ár értelmetlen");
@@ -97,13 +93,13 @@ bool Tbizfelfm::CheckMinimumPrice() {
     PriceCheck check;
     check.code = code;
     check.listPrice = list;
-    check.discountPct = number(q_forgsor, "ENGEDMENY");
-    check.docDiscountPct = number(q_forgfej, "ENGEDSZAZ2");
-    check.minimum = MinimumPrice(td_, code, warehouse, number(priceQueries.q_ar, "MINIMAR"));
-    check.rate = number(q_forgfej, "ARFOLYAM");
+    check.discountPct = bizfelfields::number(q_forgsor, "ENGEDMENY");
+    check.docDiscountPct = bizfelfields::number(q_forgfej, "ENGEDSZAZ2");
+    check.minimum = MinimumPrice(td_, code, warehouse, bizfelfields::number(priceQueries.q_ar, "MINIMAR"));
+    check.rate = bizfelfields::number(q_forgfej, "ARFOLYAM");
     if (ui::hint(dbe_ar) == "E+")
         check.raiseOnlyBase = q_forgsor.State() == db::DatasetState::Insert
-                                  ? number(q_forgsor, "TORZSAR")
+                                  ? bizfelfields::number(q_forgsor, "TORZSAR")
                                   : stored(q_forgsor, "INPUTAR");
     check.anyPrice = text(q_forgfej, "UGYFELKOD") == "BRASOLT";
     check.askingMode = td_.CegValue("LEHETOLCSO") == "I" || asking;
@@ -118,11 +114,11 @@ bool Tbizfelfm::CheckMinimumPrice() {
 
 bool Tbizfelfm::CheckDiscountLimits(bool ShowMessages) {
     const std::string code = text(q_forgsor, "ARUKOD");
-    const double discount = number(q_forgsor, "ENGEDMENY");
+    const double discount = bizfelfields::number(q_forgsor, "ENGEDMENY");
     if (ui::hint(dbe_engszaz) == "E-") {
         double base = stored(q_forgsor, "ENGEDMENY");
         if (q_forgsor.State() == db::DatasetState::Insert)
-            base = number(q_forgsor, "TORZSAR") != 0 ? number(q_forgsor, "TORZSENG") : 100;
+            base = bizfelfields::number(q_forgsor, "TORZSAR") != 0 ? bizfelfields::number(q_forgsor, "TORZSENG") : 100;
         const DiscountVerdict verdict = CheckLowerOnlyDiscount(code, discount, base);
         if (!verdict.passes && ShowMessages) {
             core::showUserMessage(verdict.message);
@@ -173,12 +169,12 @@ bool Tbizfelfm::IsListedGroupPrice() {
         {text(q_forgsor, "ARUKOD"), CustomerGroup, text(q_forgfej, "TELJKELT")});
     if (priceQueries.q_aruikod.IsEmpty()) return false;
     const double listed =
-        number(priceQueries.q_aruikod, PriceColumn == "ELADARDEV" ? "ELADARDEV" : "ELADAR");
-    return std::abs(number(q_forgsor, "INPUTAR") - listed) <= 0.01;
+        bizfelfields::number(priceQueries.q_aruikod, PriceColumn == "ELADARDEV" ? "ELADARDEV" : "ELADAR");
+    return std::abs(bizfelfields::number(q_forgsor, "INPUTAR") - listed) <= 0.01;
 }
 
 double Tbizfelfm::FreeStockForLine() {
-    const double quantity = number(q_forgsor, "MENNYISEG");
+    const double quantity = bizfelfields::number(q_forgsor, "MENNYISEG");
     if (quantity <= 0 && text(q_forgfej, "HELYESBITO") != "H") {
         core::showUserMessage("A mennyiség értelmetlen.");
         return quantity;
@@ -318,16 +314,16 @@ void Tbizfelfm::HeaderDiscountExit(QLineEdit& edit) {
     const std::string currency = text(q_forgfej, "DEVIZANEM");
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
-        const double before[] = {number(line, "ENGEDMENY"), number(line, "NETTOAR"),
-                                 number(line, "BRUTTOAR")};
-        if (lineDiscount) line.FieldByName("ENGEDMENY").SetAsFloat(number(q_forgfej, "ENGEDSZAZ"));
-        double net = number(q_forgfej, "ARFOLYAM") * number(line, "INPUTAR") *
-                     (1 - number(line, "ENGEDMENY") / 100) *
-                     (1 - number(q_forgfej, "ENGEDSZAZ2") / 100);
+        const double before[] = {bizfelfields::number(line, "ENGEDMENY"), bizfelfields::number(line, "NETTOAR"),
+                                 bizfelfields::number(line, "BRUTTOAR")};
+        if (lineDiscount) line.FieldByName("ENGEDMENY").SetAsFloat(bizfelfields::number(q_forgfej, "ENGEDSZAZ"));
+        double net = bizfelfields::number(q_forgfej, "ARFOLYAM") * bizfelfields::number(line, "INPUTAR") *
+                     (1 - bizfelfields::number(line, "ENGEDMENY") / 100) *
+                     (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100);
         if (type_.customerSide() && currency == "HUF" && EntryPhase == "EDIT")
-            net = core::RoundDecimals(static_cast<int>(number(q_forgfej, "KEREKNETTO")), net);
+            net = core::RoundDecimals(static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")), net);
         line.FieldByName("NETTOAR").SetAsFloat(net);
-        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + number(line, "AFASZORZO")));
+        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + bizfelfields::number(line, "AFASZORZO")));
         if (CheckDiscountLimits(false)) return;
         // A line whose limit refuses the new discount keeps its old one.
         line.FieldByName("ENGEDMENY").SetAsFloat(before[0]);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
@@ -21,11 +22,6 @@
 namespace zerib::documents {
 
 namespace {
-
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
 
 bool yes(const std::string& question) {
     return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
@@ -46,7 +42,7 @@ void Tbizfelfm::refuseField(const std::string& message, QWidget* focus) {
 }
 
 void Tbizfelfm::LoadPaymentMethod(const std::string& code) {
-    if (q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "KOD") == code) return;
+    if (q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "KOD") == code) return;
     core::Td::OpenQueryParams(q_sz_fizmod, {"kod"}, false, {code});
     RefreshPlusField("FIZMOD");
 }
@@ -55,7 +51,7 @@ void Tbizfelfm::RefreshPlusField(const std::string& name) {
     auto* label = sb_fej->findComponent<QLabel>("PF1_" + name);
     if (!label) return;
     const std::string text = PlusFieldText(
-        td_, ui::hint(label), [this](const std::string& f) { return field(q_forgfej, f.c_str()); });
+        td_, ui::hint(label), [this](const std::string& f) { return bizfelfields::field(q_forgfej, f.c_str()); });
     label->setText(ui::qs(text));
 }
 
@@ -87,7 +83,7 @@ void Tbizfelfm::PaymentMethodExit(QLineEdit& edit) {
         if (AsksTransferAdvance(DocTypeCode) && method.financial() && !picking &&
             !yes("Utalásos előleg?. Biztosan nem díjbekérőt készít inkább?"))
             refuseField({}, &edit);
-        if (type_.customerSide() && !field(q_forgfej, "UGYFELKOD").empty()) {
+        if (type_.customerSide() && !bizfelfields::field(q_forgfej, "UGYFELKOD").empty()) {
             if (!type_.booked() && DocTypeCode != "EBS") {
                 RecalcTotals();
                 return;
@@ -114,7 +110,7 @@ void Tbizfelfm::PaymentMethodExit(QLineEdit& edit) {
 
 void Tbizfelfm::q_forgfejFIZMODChange() {
     if (!HeaderReady) return;
-    LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
+    LoadPaymentMethod(bizfelfields::field(q_forgfej, "FIZMOD"));
     const PayMethod method = PayMethodOf(q_sz_fizmod);
     if (auto* name = sb_fej->findComponent<QLabel>("L_FIZMOD_NEV"))
         name->setText(ui::qs(method.NEV));
@@ -125,7 +121,7 @@ void Tbizfelfm::q_forgfejFIZMODChange() {
 
 bool Tbizfelfm::CheckDueDate(const std::string& date) {
     if (!core::IsValidDateText(date, true)) return false;
-    LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
+    LoadPaymentMethod(bizfelfields::field(q_forgfej, "FIZMOD"));
     const PayMethod method = PayMethodOf(q_sz_fizmod);
     switch (DueDateRuleOf(date, core::TodayText(), method.financial(),
                           type_.customerSide() && type_.booked())) {
@@ -147,7 +143,7 @@ void Tbizfelfm::FinancialDateExit(QLineEdit& edit) {
 
 void Tbizfelfm::ShowMonthlyCash() {
     const double cash =
-        MonthlyCash(td_, field(q_forgfej, "UGYFELKOD"), field(q_forgfej, "TELJKELT"));
+        MonthlyCash(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), bizfelfields::field(q_forgfej, "TELJKELT"));
     l_havikp->setText(ui::qs(text::trim(text::formatFloat("## ### ##0", cash))));
     showTotals();
 }

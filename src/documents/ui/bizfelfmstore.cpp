@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -31,21 +32,7 @@ namespace zerib::documents {
 
 namespace {
 
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? f->AsFloat() : 0.0;
-}
-
-void set(db::Dataset& rows, const char* name, const std::string& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
-}
-
-bool yes(const std::string& question) {
+bool yesBizfelfmstore(const std::string& question) {
     return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
 }
 
@@ -87,7 +74,7 @@ void Tbizfelfm::BizonylatbefejezeseClick() {
     try {
         if (!headerEditing()) {
             core::showUserMessage(
-                "Valami hiba történt a " + field(q_forgfej, "BIZONYLAT") +
+                "Valami hiba történt a " + bizfelfields::field(q_forgfej, "BIZONYLAT") +
                 " sz. bizonylat tárolása közben.\nKérem, ellenőrizze, hogy a bizonylat "
                 "valóban elkészült-e.");
             close();
@@ -110,7 +97,7 @@ void Tbizfelfm::BizonylatbefejezeseClick() {
         checkStoreAdvance();
         checkStoreLines();
         decideOnlineReport();
-        if (!yes("Befejezzük a bizonylatot ?")) refuseStore({});
+        if (!yesBizfelfmstore("Befejezzük a bizonylatot ?")) refuseStore({});
         finishStoreHeader();
     } catch (const SilentAbort&) {
         if (!keepEndPhase_) EntryPhase = "EDIT";
@@ -122,11 +109,11 @@ void Tbizfelfm::BizonylatbefejezeseClick() {
 void Tbizfelfm::checkStoreHeader() {
     const std::string today = core::TodayText();
     if (panelEdit("TELJKELT")) {
-        const std::string completion = field(q_forgfej, "TELJKELT");
-        if (completion > today && !yes("A teljesítés kelte nagyobb a mai dátumnál?"))
+        const std::string completion = bizfelfields::field(q_forgfej, "TELJKELT");
+        if (completion > today && !yesBizfelfmstore("A teljesítés kelte nagyobb a mai dátumnál?"))
             refuseStore({});
         if (completion <= td_.CegValue("ZARAS") &&
-            !yes("A teljesítés kelte a lezárt időszakra esik! Folytatja?"))
+            !yesBizfelfmstore("A teljesítés kelte a lezárt időszakra esik! Folytatja?"))
             refuseStore({});
         StoreValidating = true;
         try {
@@ -140,20 +127,20 @@ void Tbizfelfm::checkStoreHeader() {
     if (QLineEdit* warehouse = panelEdit("RAKTAR"); warehouse && type_.otherSide()) {
         if (!core::CodeExists(td_, ui::utf8(warehouse->text()), "SZ_RAKTAR", "KOD", true))
             refuseStore({}, warehouse);
-        set(q_forgfej, "UGYFELNEV", td_.q_szotvan.FieldByName("NEV").AsString());
+        bizfelfields::set(q_forgfej, "UGYFELNEV", td_.q_szotvan.FieldByName("NEV").AsString());
     }
 }
 
 void Tbizfelfm::checkStoreCustomer() {
     if ((type_.customerSide() || type_.supplierSide()) && panelEdit("UGYFELKOD")) {
-        if (field(q_forgfej, "UGYFELKOD") != LoadedCustomerCode && !FindCustomer()) refuseStore({});
+        if (bizfelfields::field(q_forgfej, "UGYFELKOD") != LoadedCustomerCode && !FindCustomer()) refuseStore({});
         // The online check reads the customer's country.
         TakeCustomerData();
         if (type_.customerSide() && type_.reportedOnline()) {
-            OnlineCustomer customer{field(q_forgfej, "UGYFELADOALANY"),
-                                    field(q_forgfej, "UGYFELADO"),
-                                    field(q_forgfej, "UGYFELNEV"),
-                                    field(q_forgfej, "MEGJELENES"),
+            OnlineCustomer customer{bizfelfields::field(q_forgfej, "UGYFELADOALANY"),
+                                    bizfelfields::field(q_forgfej, "UGYFELADO"),
+                                    bizfelfields::field(q_forgfej, "UGYFELNEV"),
+                                    bizfelfields::field(q_forgfej, "MEGJELENES"),
                                     CustomerCountry,
                                     CustomerCountryIsEu,
                                     CustomerCountryIsEu};
@@ -166,42 +153,42 @@ void Tbizfelfm::checkStoreCustomer() {
             line->SetAsString(cutTo(street, line->DisplayWidth()));
         }
     }
-    if (panelEdit("ELSZTOL") && field(q_forgfej, "ELSZTOL") > field(q_forgfej, "ELSZIG"))
+    if (panelEdit("ELSZTOL") && bizfelfields::field(q_forgfej, "ELSZTOL") > bizfelfields::field(q_forgfej, "ELSZIG"))
         refuseStore("Hibás elszámolási időszak.", panelEdit("ELSZTOL"));
 }
 
 void Tbizfelfm::checkStorePayment() {
     const std::string today = core::TodayText();
-    LoadPaymentMethod(field(q_forgfej, "FIZMOD"));
+    LoadPaymentMethod(bizfelfields::field(q_forgfej, "FIZMOD"));
     if (panelEdit("FIZMOD")) {
         if (type_.customerSide() || DocTypeCode == "EBS" || DocTypeCode == "BBK")
             runHeaderCheck("FIZMOD", 5);
     } else {
         if (type_.hasFizmodColumn && !type_.FIZMOD.empty() &&
             CashPayMode.find(type_.FIZMOD) == std::string::npos && DocTypeCode != "EBT")
-            set(q_forgfej, "FIZMOD", CustomerPayMode);
+            bizfelfields::set(q_forgfej, "FIZMOD", CustomerPayMode);
         if (TypeInList(RetailTypes, DocTypeCode)) {
-            set(q_forgfej, "FIZMOD", "1");
-            set(q_forgfej, "FIZHATIDO", today);
+            bizfelfields::set(q_forgfej, "FIZMOD", "1");
+            bizfelfields::set(q_forgfej, "FIZHATIDO", today);
         }
     }
     if (QLineEdit* due = panelEdit("FIZHATIDO")) {
         if (!CheckDueDate(ui::utf8(due->text()))) refuseStore({}, due);
         const bool cashDesk = paidAtCashDesk();
-        if (type_.customerSide() && !cashDesk && field(q_forgfej, "FIZHATIDO") < today &&
-            field(q_forgfej, "FIZMOD") != "9")
+        if (type_.customerSide() && !cashDesk && bizfelfields::field(q_forgfej, "FIZHATIDO") < today &&
+            bizfelfields::field(q_forgfej, "FIZMOD") != "9")
             refuseStore("Nem megfelelő fizetési határidő.", due);
     }
     if (TypeInList(PartnerInvoiceNumberTypes, DocTypeCode))
-        if (QLineEdit* number = panelEdit("SZAMLASZAM"); number && number->text().isEmpty())
-            refuseStore("Töltse ki a számlaszámot!", number);
+        if (QLineEdit* numberBizfelfmstore = panelEdit("SZAMLASZAM"); numberBizfelfmstore && numberBizfelfmstore->text().isEmpty())
+            refuseStore("Töltse ki a számlaszámot!", numberBizfelfmstore);
     if (DocTypeCode == "BBS" || DocTypeCode == "BBB")
         if (QLineEdit* note = panelEdit("SZALLEVSZ"); note && note->text().isEmpty())
             refuseStore("Töltse ki a szállítólevél számot!", note);
     if (QLineEdit* rate = panelEdit("ARFOLYAM")) {
-        if (rate->text().trimmed().isEmpty() || number(q_forgfej, "ARFOLYAM") <= 0)
+        if (rate->text().trimmed().isEmpty() || bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
             refuseStore("Adja meg az árfolyamot!", rate);
-        if (field(q_forgfej, "DEVIZANEM") != "HUF" && number(q_forgfej, "ARFOLYAM") == 1)
+        if (bizfelfields::field(q_forgfej, "DEVIZANEM") != "HUF" && bizfelfields::number(q_forgfej, "ARFOLYAM") == 1)
             refuseStore("Devizás bizonylatnál az árfolyam nem lehet 1.", rate);
     }
     if (type_.PARCSINAL == "F" || type_.PARCSINAL == "G") {
@@ -221,11 +208,11 @@ void Tbizfelfm::checkStorePayment() {
 
 void Tbizfelfm::completeStoreHeader() {
     const std::string today = core::TodayText();
-    if (field(q_forgfej, "TELJKELT").empty()) set(q_forgfej, "TELJKELT", today);
-    set(q_forgfej, "BIZKELT", today);
-    set(q_forgfej, "BIZTIME", nowTime());
-    set(q_forgfej, "TELEPHELY", td_.SiteCode);
-    set(q_forgfej, "EV", td_.WorkingYear);
+    if (bizfelfields::field(q_forgfej, "TELJKELT").empty()) bizfelfields::set(q_forgfej, "TELJKELT", today);
+    bizfelfields::set(q_forgfej, "BIZKELT", today);
+    bizfelfields::set(q_forgfej, "BIZTIME", nowTime());
+    bizfelfields::set(q_forgfej, "TELEPHELY", td_.SiteCode);
+    bizfelfields::set(q_forgfej, "EV", td_.WorkingYear);
     if (db::Field* direction = q_forgfej.FindField("KESZLIRANY"))
         direction->SetAsInteger(type_.RKESZLET);
 }
@@ -234,11 +221,11 @@ void Tbizfelfm::checkStoreAdvance() {
     const std::string today = core::TodayText();
     QLineEdit* advanceEdit = panelEdit("ELOLEG");
     if (advanceEdit) {
-        const double advance = number(q_forgfej, "ELOLEG");
+        const double advance = bizfelfields::number(q_forgfej, "ELOLEG");
         if (!IsAdvanceDocument(DocTypeCode)) {
             if (advance > 0) {
                 if (QLineEdit* invoices = panelEdit("ELOLEGEK")) {
-                    if (field(q_forgfej, "ELOLEGEK").empty())
+                    if (bizfelfields::field(q_forgfej, "ELOLEGEK").empty())
                         refuseStore("Adja meg az előleg számla számo(ka)t!", advanceEdit);
                     runHeaderCheck("ELOLEGEK", 7);
                     (void)invoices;
@@ -247,32 +234,32 @@ void Tbizfelfm::checkStoreAdvance() {
                                            AdvanceAvailable,
                                            AdvanceUsedElsewhere,
                                            DocGrossTotal,
-                                           field(q_forgfej, "DEVIZANEM"),
-                                           field(q_forgfej, "FIZMOD"),
+                                           bizfelfields::field(q_forgfej, "DEVIZANEM"),
+                                           bizfelfields::field(q_forgfej, "FIZMOD"),
                                            today};
                 const std::string refusal = AdvanceDeductionRefusal(td_, deduction);
                 if (!refusal.empty()) refuseStore(refusal, advanceEdit);
             }
         } else {
             const std::string refusal = AdvanceInvoiceRefusal(
-                td_, DocTypeCode, advance, DocGrossTotal, field(q_forgfej, "DEVIZANEM"),
-                field(q_forgfej, "FIZMOD"), today, CurrencyDecimals);
+                td_, DocTypeCode, advance, DocGrossTotal, bizfelfields::field(q_forgfej, "DEVIZANEM"),
+                bizfelfields::field(q_forgfej, "FIZMOD"), today, CurrencyDecimals);
             if (!refusal.empty()) refuseStore(refusal, advanceEdit);
         }
     }
     const bool cashDesk = paidAtCashDesk();
-    if (cashDesk && type_.booked() && DocTypeCode != "EBJ") set(q_forgfej, "FIZHATIDO", today);
+    if (cashDesk && type_.booked() && DocTypeCode != "EBJ") bizfelfields::set(q_forgfej, "FIZHATIDO", today);
     if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) &&
         DocTypeCode != SeriesDraftType)
-        set(q_forgfej, "SZAMLAKELT", today);
+        bizfelfields::set(q_forgfej, "SZAMLAKELT", today);
     SettleVatDates(q_forgfej, type_);
 }
 
 void Tbizfelfm::checkStoreLines() {
     const bool belowMinimum = td_.CegValue("LEHETOLCSO") == "I";
     const bool beyondStock =
-        td_.CegValue("LEHETMINUS") == "I" || field(q_forgfej, "HELYESBITO") == "H";
-    const std::string secondCustomer = field(q_forgfej, "UGYFELKOD3");
+        td_.CegValue("LEHETMINUS") == "I" || bizfelfields::field(q_forgfej, "HELYESBITO") == "H";
+    const std::string secondCustomer = bizfelfields::field(q_forgfej, "UGYFELKOD3");
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
     // Every line's look-ups in one transaction: a read of its own for each would cost a
     // synchronous commit apiece on a long document. A refusal takes back what the loop wrote.
@@ -285,15 +272,15 @@ void Tbizfelfm::checkStoreLines() {
         if (secondCustomer.empty()) continue;
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;
         const double discount = core::CustomerDiscount(
-            td_, secondCustomer, field(q_forgsor, "ARUKOD"), bonus1, bonus2, bonus3);
+            td_, secondCustomer, bizfelfields::field(q_forgsor, "ARUKOD"), bonus1, bonus2, bonus3);
         q_forgsor.DisableControls();
         try {
             q_forgsor.Edit();
             q_forgsor.FieldByName("ENGEDMENY2").SetAsFloat(discount);
             q_forgsor.FieldByName("NETTOAR2")
-                .SetAsFloat(number(q_forgfej, "ARFOLYAM") *
-                            (1 - number(q_forgfej, "ENGEDSZAZ2") / 100) *
-                            number(q_forgsor, "INPUTAR") * (1 - discount / 100));
+                .SetAsFloat(bizfelfields::number(q_forgfej, "ARFOLYAM") *
+                            (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100) *
+                            bizfelfields::number(q_forgsor, "INPUTAR") * (1 - discount / 100));
             q_forgsor.Post();
         } catch (...) {
             q_forgsor.EnableControls();
@@ -303,32 +290,32 @@ void Tbizfelfm::checkStoreLines() {
     }
     lines.commit();
     q_forgsor.Locate("TETELSOR", current);
-    if (DocTypeCode == "EBS" && !yes("A dátumokat ellenőrizte?"))
+    if (DocTypeCode == "EBS" && !yesBizfelfmstore("A dátumokat ellenőrizte?"))
         refuseStore({}, panelEdit("TELJKELT"));
     if (DocTypeCode == "EEK" && CustomerCountryIsEu) refuseStore("Az ügyfél EU tag!");
     if (DocTypeCode != "EUK") return;
-    if (!panelEdit("AFAS")) set(q_forgfej, "AFAS", "N");
+    if (!panelEdit("AFAS")) bizfelfields::set(q_forgfej, "AFAS", "N");
     const bool masterTaxNumber = !text::trim(CustomerTaxNumber).empty();
-    const bool headerTaxNumber = !field(q_forgfej, "UGYFELADO").empty();
-    const std::string vat = field(q_forgfej, "AFAS");
+    const bool headerTaxNumber = !bizfelfields::field(q_forgfej, "UGYFELADO").empty();
+    const std::string vat = bizfelfields::field(q_forgfej, "AFAS");
     if (!masterTaxNumber && !headerTaxNumber && vat == "N") {
-        if (!yes("Unión belüli export számla esetén, ha az adószám üres,\nakkor a számla soraira "
+        if (!yesBizfelfmstore("Unión belüli export számla esetén, ha az adószám üres,\nakkor a számla soraira "
                  "ÁFÁt kell számolni.\nÁFÁs számlát készít?"))
             refuseStore({});
-        set(q_forgfej, "AFAS", "I");
+        bizfelfields::set(q_forgfej, "AFAS", "I");
     } else if (masterTaxNumber && headerTaxNumber && vat == "I") {
-        if (!yes("Unión belüli export számla esetén, ha az adószám nem üres,\nakkor a számla "
+        if (!yesBizfelfmstore("Unión belüli export számla esetén, ha az adószám nem üres,\nakkor a számla "
                  "soraira nem kell ÁFÁt számolni.\nÁFA nélküli számlát készít?"))
             refuseStore({});
-        set(q_forgfej, "AFAS", "N");
+        bizfelfields::set(q_forgfej, "AFAS", "N");
     }
 }
 
 void Tbizfelfm::decideOnlineReport() {
     ReportOnline = false;
     if (!type_.customerSide() || !type_.reportedOnline()) return;
-    if (type_.BELFOLDI == "I" && field(q_forgfej, "UGYFELADOALANY") != "I" &&
-        !yes("Biztos, hogy az ügyfél nem belföldi adóalany?"))
+    if (type_.BELFOLDI == "I" && bizfelfields::field(q_forgfej, "UGYFELADOALANY") != "I" &&
+        !yesBizfelfmstore("Biztos, hogy az ügyfél nem belföldi adóalany?"))
         stopStore();
     ReportOnline = core::MustReportOnline(td_, DocTypeCode, core::TodayText());
     int status = 0;
@@ -343,15 +330,15 @@ void Tbizfelfm::decideOnlineReport() {
 }
 
 void Tbizfelfm::finishStoreHeader() {
-    const std::string currency = field(q_forgfej, "DEVIZANEM");
+    const std::string currency = bizfelfields::field(q_forgfej, "DEVIZANEM");
     if (TypeInList(DomesticInvoiceTypes, DocTypeCode) && currency != "HUF") {
-        set(q_forgfej, "KOMMENT",
+        bizfelfields::set(q_forgfej, "KOMMENT",
             ForeignListPriceComment(q_forgfej.FieldByName("KOMMENT").AsString(), currency,
-                                    number(q_forgfej, "ARFOLYAM")));
-        set(q_forgfej, "DEVIZANEM", "HUF");
+                                    bizfelfields::number(q_forgfej, "ARFOLYAM")));
+        bizfelfields::set(q_forgfej, "DEVIZANEM", "HUF");
     }
-    if (field(q_forgfej, "DEVIZANEM") == "HUF") {
-        if (number(q_forgfej, "ARFOLYAM") != 1) q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(1);
+    if (bizfelfields::field(q_forgfej, "DEVIZANEM") == "HUF") {
+        if (bizfelfields::number(q_forgfej, "ARFOLYAM") != 1) q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(1);
         if (db::Field* decimals = q_forgfej.FindField("KEREKINPUT"))
             decimals->SetAsInteger(HufDecimals);
     }
@@ -363,10 +350,10 @@ void Tbizfelfm::finishStoreHeader() {
         const bool advance = DocTypeCode == "EBE" || DocTypeCode == "EEE" || DocTypeCode == "EUE";
         core::ModeFieldsOf(change).SetModeField(
             "AmountDue",
-            text::formatFloat("0.##", advance ? number(q_forgfej, "ELOLEG") : PayableTotal));
+            text::formatFloat("0.##", advance ? bizfelfields::number(q_forgfej, "ELOLEG") : PayableTotal));
         change.showModal();
         if (td_.CegValue("PENZTARAUT") == "I" && panelEdit("PENZTAR"))
-            VoucherCashDesk = field(q_forgfej, "PENZTAR");
+            VoucherCashDesk = bizfelfields::field(q_forgfej, "PENZTAR");
     }
 }
 

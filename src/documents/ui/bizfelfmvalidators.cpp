@@ -2,6 +2,7 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/apphooks.h"
@@ -20,20 +21,6 @@
 namespace zerib::documents {
 
 namespace {
-
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
-double number(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? f->AsFloat() : 0.0;
-}
-
-void set(db::Dataset& rows, const char* name, const std::string& value) {
-    if (db::Field* f = rows.FindField(name)) f->SetAsString(value);
-}
 
 std::string typed(const QLineEdit& edit) {
     return text::trim(ui::utf8(edit.text()));
@@ -72,10 +59,10 @@ void Tbizfelfm::sizeNameFields(db::Dataset& header) {
 bool Tbizfelfm::lineVatPass(const std::string& date, bool fromArticles) {
     if (!q_forgsor.Active() || q_forgsor.IsEmpty()) return false;
     if (lineEditing()) q_forgsor.Post();
-    const std::string afas = field(q_forgfej, "AFAS");
+    const std::string afas = bizfelfields::field(q_forgfej, "AFAS");
     // Codes re-read from the articles stand for no settlement period.
-    const std::string periodStart = fromArticles ? std::string() : field(q_forgfej, "ELSZTOL");
-    const std::string periodEnd = fromArticles ? std::string() : field(q_forgfej, "ELSZIG");
+    const std::string periodStart = fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZTOL");
+    const std::string periodEnd = fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZIG");
     // Each line's code is worked out from its row as it stands, without moving to it: a pass
     // that changes nothing leaves the lines and their grid as they are.
     const int codeColumn = q_forgsor.FieldIndexByName("AFAKULCS");
@@ -105,9 +92,9 @@ bool Tbizfelfm::lineVatPass(const std::string& date, bool fromArticles) {
         std::size_t row = 0;
         for (q_forgsor.First(); !q_forgsor.Eof() && row < vats.size(); q_forgsor.Next(), ++row) {
             const LineVat& vat = vats[row];
-            if (vat.code == field(q_forgsor, "AFAKULCS")) continue;
+            if (vat.code == bizfelfields::field(q_forgsor, "AFAKULCS")) continue;
             q_forgsor.Edit();
-            set(q_forgsor, "AFAKULCS", vat.code);
+            bizfelfields::set(q_forgsor, "AFAKULCS", vat.code);
             q_forgsor.FieldByName("AFASZORZO").SetAsFloat(vat.rate);
             q_forgsor.Post();
         }
@@ -127,14 +114,14 @@ void Tbizfelfm::CompletionDateExit(QLineEdit& edit) {
     const std::string date = typed(edit);
     if (!core::IsValidDateText(date, true)) refuseField({}, &edit);
     if (!StoreValidating) {
-        std::string currency = field(q_forgfej, "DEVIZANEM");
+        std::string currency = bizfelfields::field(q_forgfej, "DEVIZANEM");
         if (td_.HasPriceFormCurrency && q_sz_arforma.Active() && !q_sz_arforma.IsEmpty() &&
-            !field(q_sz_arforma, "DEVIZANEM").empty())
-            currency = field(q_sz_arforma, "DEVIZANEM");
+            !bizfelfields::field(q_sz_arforma, "DEVIZANEM").empty())
+            currency = bizfelfields::field(q_sz_arforma, "DEVIZANEM");
         q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(core::ExchangeRateAt(td_, currency, date));
     }
-    if (DocTypeCode == "EBS" && date > field(q_forgfej, "SZALLITANI"))
-        set(q_forgfej, "SZALLITANI", date);
+    if (DocTypeCode == "EBS" && date > bizfelfields::field(q_forgfej, "SZALLITANI"))
+        bizfelfields::set(q_forgfej, "SZALLITANI", date);
     if (lineVatPass(date, false)) RecalcTotals();
 }
 
@@ -156,10 +143,10 @@ bool Tbizfelfm::CheckFulfilmentDate(const std::string& date) {
 }
 
 void Tbizfelfm::q_forgfejTELJKELTChange() {
-    const std::string date = field(q_forgfej, "TELJKELT");
+    const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
     if (!HeaderReady || date.empty()) return;
-    if (DocTypeCode == "EBS" && date > field(q_forgfej, "SZALLITANI"))
-        set(q_forgfej, "SZALLITANI", date);
+    if (DocTypeCode == "EBS" && date > bizfelfields::field(q_forgfej, "SZALLITANI"))
+        bizfelfields::set(q_forgfej, "SZALLITANI", date);
     lineVatPass(date, false);
     RecalcTotals();
 }
@@ -171,7 +158,7 @@ void Tbizfelfm::PostcodeExit(QLineEdit& edit) {
         (stored && text::trim(stored->OldValue().asString()) == postcode))
         return;
     for (const auto& [name, value] : PostcodeFields(td_, postcode))
-        if (headerEdit(name)) set(q_forgfej, name.c_str(), value);
+        if (headerEdit(name)) bizfelfields::set(q_forgfej, name.c_str(), value);
 }
 
 void Tbizfelfm::AdvanceListExit(QLineEdit& edit) {
@@ -182,11 +169,11 @@ void Tbizfelfm::AdvanceListExit(QLineEdit& edit) {
         q_forgfej.FieldByName("ELOLEG").SetAsFloat(0);
         return;
     }
-    const std::string advanceType = field(q_forgfej, "MOZGASKOD");
+    const std::string advanceType = bizfelfields::field(q_forgfej, "MOZGASKOD");
     if (advanceType.empty()) return;
     // An amount already in the header (typed, or built on an earlier exit) stays: the
     // deduction is built only into an empty one, from each invoice's own usable part.
-    const bool build = number(q_forgfej, "ELOLEG") == 0;
+    const bool build = bizfelfields::number(q_forgfej, "ELOLEG") == 0;
     double usable = 0;
     bool unsettled = false;
     for (const std::string& docNumber : numbers) {
@@ -200,8 +187,8 @@ void Tbizfelfm::AdvanceListExit(QLineEdit& edit) {
                 pick->click();
             return;
         }
-        if (OfAnotherCustomer(*advance, field(q_forgfej, "UGYFELKOD"),
-                              field(q_forgfej, "UGYFELNEV")))
+        if (OfAnotherCustomer(*advance, bizfelfields::field(q_forgfej, "UGYFELKOD"),
+                              bizfelfields::field(q_forgfej, "UGYFELNEV")))
             refuseField("Ez egy másik ügyfél bizonylata.\nÜgyfélkód és név:" + advance->UGYFELKOD +
                             " " + advance->UGYFELNEV,
                         &edit);
@@ -218,7 +205,7 @@ void Tbizfelfm::AdvanceListExit(QLineEdit& edit) {
     }
     // While an advance is not paid in full, no more may be deducted than was received on the
     // listed invoices together (one invoice's part would refuse the sum of several).
-    if (unsettled && number(q_forgfej, "ELOLEG") > AdvanceAvailable &&
+    if (unsettled && bizfelfields::number(q_forgfej, "ELOLEG") > AdvanceAvailable &&
         td_.CegValue("KOD") != "DROVIK")
         refuseField({}, &edit);
     if (build) q_forgfej.FieldByName("ELOLEG").SetAsFloat(usable);
@@ -228,10 +215,10 @@ void Tbizfelfm::HeaderArticleExit(QLineEdit& edit) {
     const std::string article = typed(edit);
     if (!core::CodeExists(td_, article, "ARU", "KOD", true)) refuseField({}, &edit);
     const std::string name = td_.q_szotvan.FieldByName("NEV").AsString();
-    if (headerEdit("UGYFELNEV")) set(q_forgfej, "UGYFELNEV", name);
+    if (headerEdit("UGYFELNEV")) bizfelfields::set(q_forgfej, "UGYFELNEV", name);
     if (!headerEdit("NETTOERT")) return;
     const std::string warehouse =
-        headerEdit("RAKTAR") ? field(q_forgfej, "RAKTAR") : td_.CegValue("RAKTAR");
+        headerEdit("RAKTAR") ? bizfelfields::field(q_forgfej, "RAKTAR") : td_.CegValue("RAKTAR");
     q_forgfej.FieldByName("NETTOERT").SetAsFloat(HeaderArticleCost(td_, article, warehouse));
 }
 
@@ -240,7 +227,7 @@ void Tbizfelfm::WarehouseCodeExit(QLineEdit& edit) {
 }
 
 void Tbizfelfm::ArticleVatExit(QLineEdit&) {
-    lineVatPass(field(q_forgfej, "TELJKELT"), true);
+    lineVatPass(bizfelfields::field(q_forgfej, "TELJKELT"), true);
     RecalcTotals();
 }
 

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "bizfelfm.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "documents/docprinting.h"
@@ -15,11 +16,6 @@ namespace zerib::documents {
 
 namespace {
 
-std::string field(const db::Dataset& rows, const char* name) {
-    const db::Field* f = rows.FindField(name);
-    return f ? text::trim(f->AsString()) : std::string();
-}
-
 // The header's values as they were before the store, to be put back after a rollback.
 std::map<std::string, db::Value> headerValues(const db::Dataset& header) {
     std::map<std::string, db::Value> values;
@@ -30,7 +26,7 @@ std::map<std::string, db::Value> headerValues(const db::Dataset& header) {
 }  // namespace
 
 bool Tbizfelfm::paidAtCashDesk() const {
-    return q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZTAR") == "I";
+    return q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "PENZTAR") == "I";
 }
 
 EntryDocument Tbizfelfm::storedDocument() const {
@@ -43,7 +39,7 @@ EntryDocument Tbizfelfm::storedDocument() const {
     doc.baseNumbers = BaseDocNumbers;
     doc.takenVersions = takenVersions_;
     doc.payModeFinancial =
-        !(q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && field(q_sz_fizmod, "PENZUGYI") == "N");
+        !(q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "PENZUGYI") == "N");
     doc.payModeCashDesk = paidAtCashDesk();
     doc.voucherCashDesk = VoucherCashDesk;
     doc.advanceSorsText = AdvanceSorsText;

@@ -23,10 +23,6 @@ namespace zerib::documents {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 std::string field(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? text::trim(f->AsString()) : std::string();
@@ -49,17 +45,17 @@ void Thelyesbitofm::SetBrowseMode(bool Browse) {
 
 CorrectionLineEdits Thelyesbitofm::readLineEdits() const {
     CorrectionLineEdits e;
-    e.ARUKOD = textOf(dbe_arukod);
-    e.ARUNEV = textOf(dbe_arunev);
-    e.ARUNEV2 = textOf(dbe_arunev2);
-    e.RAKTAR = textOf(dbe_raktar);
-    e.MENNYISEG = textOf(dbe_mennyiseg);
-    e.INPUTAR = textOf(dbe_inputar);
-    e.ENGEDMENY = textOf(dbe_engedmeny);
-    e.ENGERT = textOf(dbe_engert);
-    e.NETTOAR = textOf(dbe_nettoar);
-    e.AFAKULCS = textOf(dbe_afakulcs);
-    e.AFASZORZO = textOf(dbe_afaszorzo);
+    e.ARUKOD = ui::trimmedEditText(dbe_arukod);
+    e.ARUNEV = ui::trimmedEditText(dbe_arunev);
+    e.ARUNEV2 = ui::trimmedEditText(dbe_arunev2);
+    e.RAKTAR = ui::trimmedEditText(dbe_raktar);
+    e.MENNYISEG = ui::trimmedEditText(dbe_mennyiseg);
+    e.INPUTAR = ui::trimmedEditText(dbe_inputar);
+    e.ENGEDMENY = ui::trimmedEditText(dbe_engedmeny);
+    e.ENGERT = ui::trimmedEditText(dbe_engert);
+    e.NETTOAR = ui::trimmedEditText(dbe_nettoar);
+    e.AFAKULCS = ui::trimmedEditText(dbe_afakulcs);
+    e.AFASZORZO = ui::trimmedEditText(dbe_afaszorzo);
     e.listPriceEditable = !dbe_inputar->isHidden() && dbe_inputar->isEnabled();
     e.warehouseVisible = !dbe_raktar->isHidden();
     e.quantityEditable = !dbe_mennyiseg->isHidden() && dbe_mennyiseg->isEnabled();
@@ -186,7 +182,7 @@ void Thelyesbitofm::MindentvisszaClick() {
 // prices (a corrected line keeps what it was invoiced at).
 void Thelyesbitofm::dbe_arukodExit(QWidget* next) {
     if (browsing(st) || next == b_megsem || next == b_aruval) return;
-    const std::string code = textOf(dbe_arukod);
+    const std::string code = ui::trimmedEditText(dbe_arukod);
     if (code == lineArticle_) return;
     if (!core::CodeExists(td_, code, "ARU", "KOD", false) || field(td_.q_szotvan, "AKTIV") == "N") {
         if (!code.empty() && field(td_.q_szotvan, "AKTIV") == "N")
@@ -206,7 +202,7 @@ void Thelyesbitofm::b_aruvalClick() {
     picker.BrowseTable = "ARU";
     picker.ControlModule = "ARU";
     picker.KeyFieldCount = "1";
-    picker.StartKey = textOf(dbe_arukod);
+    picker.StartKey = ui::trimmedEditText(dbe_arukod);
     picker.CustomerCode = st.CustomerCode;
     picker.CustomerGroup = st.customer.group;
     picker.ApplyCustomerDiscount = st.customer.active;
@@ -246,7 +242,7 @@ void Thelyesbitofm::takeArticle(const db::Dataset& article) {
 
 void Thelyesbitofm::b_raktarvalClick() {
     if (browsing(st)) return;
-    if (core::PickFromTable(td_, "SZ_RAKTAR", {}, textOf(dbe_raktar), false, "", ""))
+    if (core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::trimmedEditText(dbe_raktar), false, "", ""))
         dbe_raktar->setText(ui::qs(core::PickedValue(td_)));
 }
 

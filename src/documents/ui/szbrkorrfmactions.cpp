@@ -21,10 +21,6 @@ namespace zerib::documents {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 // The NEV of the row the last pick chose.
 std::string pickedName(core::Td& td) {
     db::Dataset* row = core::PickedRow(td);
@@ -74,7 +70,7 @@ void TSzbrkorrfm::FormClose(ui::CloseAction&) {
 }
 
 void TSzbrkorrfm::pickType() {
-    if (!core::PickFromTable(td_, "SZ_BIZTIP", {kCorrectableTypes, {}}, textOf(e_tipus), false, "",
+    if (!core::PickFromTable(td_, "SZ_BIZTIP", {kCorrectableTypes, {}}, ui::trimmedEditText(e_tipus), false, "",
                              "KOD"))
         return;
     e_tipus->setText(ui::qs(text::trim(core::PickedValue(td_))));
@@ -82,9 +78,9 @@ void TSzbrkorrfm::pickType() {
 }
 
 void TSzbrkorrfm::typeExit() {
-    if (textOf(e_tipus).empty()) {
+    if (ui::trimmedEditText(e_tipus).empty()) {
         l_tipusnev->clear();
-    } else if (core::CodeExists(td_, textOf(e_tipus), "SZ_BIZTIP", "KOD", false)) {
+    } else if (core::CodeExists(td_, ui::trimmedEditText(e_tipus), "SZ_BIZTIP", "KOD", false)) {
         l_tipusnev->setText(ui::qs(text::trim(td_.q_szotvan.FieldByName("NEV").AsString())));
     } else {
         pickType();
@@ -92,15 +88,15 @@ void TSzbrkorrfm::typeExit() {
 }
 
 void TSzbrkorrfm::pickCustomer(QLineEdit* edit, QLabel* name) {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, textOf(edit), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(edit), false, "", "KOD")) return;
     edit->setText(ui::qs(text::trim(core::PickedValue(td_))));
     name->setText(ui::qs(pickedName(td_)));
 }
 
 void TSzbrkorrfm::customerExit() {
-    if (textOf(e_ugyfel).empty()) {
+    if (ui::trimmedEditText(e_ugyfel).empty()) {
         l_ugyfelnev->clear();
-    } else if (core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false)) {
+    } else if (core::CodeExists(td_, ui::trimmedEditText(e_ugyfel), "UGYFEL", "KOD", false)) {
         l_ugyfelnev->setText(ui::qs(text::trim(td_.q_szotvan.FieldByName("NEV").AsString())));
     } else {
         pickCustomer(e_ugyfel, l_ugyfelnev);
@@ -108,17 +104,17 @@ void TSzbrkorrfm::customerExit() {
 }
 
 void TSzbrkorrfm::pickCurrency(QLineEdit* edit) {
-    if (core::PickFromTable(td_, "SZ_DEVIZA", {}, textOf(edit), false, "", "KOD"))
+    if (core::PickFromTable(td_, "SZ_DEVIZA", {}, ui::trimmedEditText(edit), false, "", "KOD"))
         edit->setText(ui::qs(text::trim(core::PickedValue(td_))));
 }
 
 void TSzbrkorrfm::pickDate(QLineEdit* edit) {
-    edit->setText(ui::qs(core::PickDate(textOf(edit))));
+    edit->setText(ui::qs(core::PickDate(ui::trimmedEditText(edit))));
 }
 
 InvoiceSearch TSzbrkorrfm::readSearch() const {
-    return {textOf(e_tipus),   textOf(e_ugyfel), textOf(e_teljtol), textOf(e_teljig),
-            textOf(e_szlatol), textOf(e_szlaig), textOf(e_szlasz),  textOf(e_devizanem)};
+    return {ui::trimmedEditText(e_tipus),   ui::trimmedEditText(e_ugyfel), ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig),
+            ui::trimmedEditText(e_szlatol), ui::trimmedEditText(e_szlaig), ui::trimmedEditText(e_szlasz),  ui::trimmedEditText(e_devizanem)};
 }
 
 void TSzbrkorrfm::openSearch(const InvoiceSearch& search) {
@@ -182,7 +178,7 @@ CorrectedInvoice TSzbrkorrfm::chosen() const {
 void TSzbrkorrfm::b_tarolClick() {
     if (!q_forgfej.Active() || q_forgfej.IsEmpty()) return;
     const CorrectedInvoice invoice = chosen();
-    const std::string currency = textOf(e_devnem);
+    const std::string currency = ui::trimmedEditText(e_devnem);
     const std::string refusal = CorrectionRefusal(td_, invoice, currency);
     if (refusal == "-") return;
     if (!refusal.empty()) {
@@ -190,7 +186,7 @@ void TSzbrkorrfm::b_tarolClick() {
         return;
     }
     if (core::AskChoice("Biztosan tárolja az új értékeket?") != 0) return;
-    StoreCorrection(td_, invoice, textOf(e_bruttoertv), textOf(e_bruttov), currency);
+    StoreCorrection(td_, invoice, ui::trimmedEditText(e_bruttoertv), ui::trimmedEditText(e_bruttov), currency);
     openSearch(lastSearch_);
     q_forgfej.Locate("TIPUS;BIZONYLAT;VERZIO", {db::Value(invoice.Type), db::Value(invoice.Number),
                                                 db::Value(invoice.Version)});

@@ -17,14 +17,6 @@
 // The return's line operations, search, totals, checks, trial print and store.
 namespace zerib::documents {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 void Tvisszaru2fm::SetBrowseMode(bool Browse) {
     for (QWidget* control :
          std::initializer_list<QWidget*>{b_aktualismod, b_mod, b_torol, grid_mult, grid_mod})
@@ -36,15 +28,15 @@ void Tvisszaru2fm::SetBrowseMode(bool Browse) {
 
 CorrectionLineEdits Tvisszaru2fm::readLineEdits() const {
     CorrectionLineEdits e;
-    e.ARUKOD = textOf(e_arukod);
-    e.ARUNEV = textOf(e_arunev);
-    e.ARUNEV2 = textOf(e_arunev2);
-    e.RAKTAR = textOf(e_raktar);
-    e.MENNYISEG = textOf(e_mennyiseg);
-    e.INPUTAR = textOf(e_inputar);
-    e.ENGEDMENY = textOf(e_engedmeny);
-    e.NETTOAR = textOf(e_nettoar);
-    e.AFAKULCS = textOf(e_afakulcs);
+    e.ARUKOD = ui::trimmedEditText(e_arukod);
+    e.ARUNEV = ui::trimmedEditText(e_arunev);
+    e.ARUNEV2 = ui::trimmedEditText(e_arunev2);
+    e.RAKTAR = ui::trimmedEditText(e_raktar);
+    e.MENNYISEG = ui::trimmedEditText(e_mennyiseg);
+    e.INPUTAR = ui::trimmedEditText(e_inputar);
+    e.ENGEDMENY = ui::trimmedEditText(e_engedmeny);
+    e.NETTOAR = ui::trimmedEditText(e_nettoar);
+    e.AFAKULCS = ui::trimmedEditText(e_afakulcs);
     return e;
 }
 
@@ -105,7 +97,7 @@ void Tvisszaru2fm::b_okClick() {
     e_mennyiseg->setText(ui::qs(edits.MENNYISEG));
     if (failed) return e_mennyiseg->setFocus();
     if (auto* date = sb_fej->findComponent<QLineEdit>("E_TELJKELT"))
-        st.ReturnFulfilment = textOf(date);
+        st.ReturnFulfilment = ui::trimmedEditText(date);
     StoreReturnLine(td_, st, edits, upper, &draftLine);
     OpenReturnDraftLines(st, q);
     q.q_forgsoruj.Locate("TETELSOR", line);

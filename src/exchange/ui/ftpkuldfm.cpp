@@ -17,14 +17,6 @@
 
 namespace zerib::exchange {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 Tftpkuldfm::Tftpkuldfm(core::Td& td) : ui::Form("ftpkuldfm"), td_(td) {
     setCaption(FtpkuldCaption);
     bindMode("UploadHost", &UploadHost);
@@ -80,9 +72,9 @@ void Tftpkuldfm::cb_mutatClick() {
 }
 
 UploadSettings Tftpkuldfm::shownSettings() const {
-    const std::string typed = textOf(e_ftppassword);
-    return {textOf(e_ftpserver), textOf(e_ftpuser), typed.empty() ? UploadPassword : typed,
-            textOf(e_ftpfolder)};
+    const std::string typed = ui::editText(e_ftppassword);
+    return {ui::editText(e_ftpserver), ui::editText(e_ftpuser), typed.empty() ? UploadPassword : typed,
+            ui::editText(e_ftpfolder)};
 }
 
 void Tftpkuldfm::showStatus(const std::string& status) {
@@ -102,7 +94,7 @@ void Tftpkuldfm::b_indulClick() {
     };
     UploadOutcome outcome;
     try {
-        outcome = UploadDatabase(td_, settings, textOf(e_gdb), steps);
+        outcome = UploadDatabase(td_, settings, ui::editText(e_gdb), steps);
     } catch (...) {
         core::ReportException(nullptr, std::current_exception());
         return;

@@ -44,7 +44,7 @@ namespace {
 // The built-in maker code: only its user may edit the document types in the type picker.
 constexpr const char* kMakerUserCode = "VNT";
 
-std::string trimmed(const QLineEdit* edit) {
+std::string trimmedNtaxfm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
@@ -168,21 +168,21 @@ void TNtaxFm::FormShow() {
 
 NtaxFilters TNtaxFm::Filters() const {
     NtaxFilters filters;
-    filters.issuedFrom = trimmed(e_tol);
-    filters.issuedTo = trimmed(e_ig);
-    filters.performedFrom = trimmed(E_TTOL);
-    filters.performedTo = trimmed(E_TIG);
-    filters.journalCodes = trimmed(E_NAPLOKOD);
-    filters.type = trimmed(E_TIPUS);
-    filters.number = trimmed(E_bizonylat);
-    filters.customer = trimmed(E_UGYFELKOD);
+    filters.issuedFrom = trimmedNtaxfm(e_tol);
+    filters.issuedTo = trimmedNtaxfm(e_ig);
+    filters.performedFrom = trimmedNtaxfm(E_TTOL);
+    filters.performedTo = trimmedNtaxfm(E_TIG);
+    filters.journalCodes = trimmedNtaxfm(E_NAPLOKOD);
+    filters.type = trimmedNtaxfm(E_TIPUS);
+    filters.number = trimmedNtaxfm(E_bizonylat);
+    filters.customer = trimmedNtaxfm(E_UGYFELKOD);
     filters.skipHandedOver = CB_kihagy->isChecked();
     return filters;
 }
 
 void TNtaxFm::Adatexport1Click() {
     FillText = std::string(122, ' ');
-    const std::string folder = trimmed(e_hova);
+    const std::string folder = trimmedNtaxfm(e_hova);
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
         core::showUserMessage(NtaxNoFolderText);
@@ -216,8 +216,8 @@ void TNtaxFm::KontirAtadas() {
     const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
                                   [&loop] { loop->step(); }};
     const KontirFiles files =
-        cash ? kontir_->WriteCash(trimmed(e_hova), KontirLocalNow, progress)
-             : kontir_->WriteInvoices(trimmed(e_hova), KontirLocalNow, progress);
+        cash ? kontir_->WriteCash(trimmedNtaxfm(e_hova), KontirLocalNow, progress)
+             : kontir_->WriteInvoices(trimmedNtaxfm(e_hova), KontirLocalNow, progress);
     if (files.text.empty()) return;
     DocumentsHandedOver = static_cast<int>(rows);
     g1->setValue(g1->maximum());
@@ -232,13 +232,13 @@ void TNtaxFm::RlbAtadas() {
     std::optional<ui::LoopProgress> loop;
     const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
                                   [&loop] { loop->step(); }};
-    exchange::RlbAtadas(td_, trimmed(e_hova), Filters(), progress);
+    exchange::RlbAtadas(td_, trimmedNtaxfm(e_hova), Filters(), progress);
 }
 void TNtaxFm::KonyvelesAtadas() {
     KonyvelesSettings settings;
     settings.folder = ui::utf8(e_hova->text());
-    settings.from = trimmed(e_tol);
-    settings.to = trimmed(e_ig);
+    settings.from = trimmedNtaxfm(e_tol);
+    settings.to = trimmedNtaxfm(e_ig);
     settings.skipHandedOver = CB_kihagy->isChecked();
     settings.standardVatCode = StandardVatCode;
     g1->setMinimum(1);
@@ -262,7 +262,7 @@ void TNtaxFm::NtaxAtadas() {
     std::optional<ui::LoopProgress> loop;
     const ExportProgress progress{[this, &loop](int total) { loop.emplace(g1, total, 10); },
                                   [&loop] { loop->step(); }};
-    const NovitaxResult result = novitax_->Run(trimmed(e_hova), Filters(), progress);
+    const NovitaxResult result = novitax_->Run(trimmedNtaxfm(e_hova), Filters(), progress);
     switch (result.outcome) {
         case NovitaxResult::Outcome::Nothing:
             return core::showUserMessage(KontirNothingText);
@@ -316,12 +316,12 @@ void TNtaxFm::B_TIPUSClick() {
     core::PickFilter filter;
     filter.where = " where NTAXATAD = 'I' ";
     const bool maker = td_.LoginUserCode == kMakerUserCode;
-    if (core::PickFromTable(td_, "SZ_BIZTIP", filter, trimmed(E_TIPUS), maker, "", "KOD"))
+    if (core::PickFromTable(td_, "SZ_BIZTIP", filter, trimmedNtaxfm(E_TIPUS), maker, "", "KOD"))
         E_TIPUS->setText(ui::qs(core::PickedValue(td_)));
 }
 
 void TNtaxFm::B_ugyfelClick() {
-    if (core::PickFromTable(td_, "UGYFEL", {}, trimmed(E_UGYFELKOD), true, "", "KOD"))
+    if (core::PickFromTable(td_, "UGYFEL", {}, trimmedNtaxfm(E_UGYFELKOD), true, "", "KOD"))
         E_UGYFELKOD->setText(ui::qs(core::PickedValue(td_)));
 }
 

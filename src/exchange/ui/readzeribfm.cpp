@@ -28,10 +28,6 @@ namespace zerib::exchange {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 void setText(QLineEdit* edit, const std::string& value) {
     edit->setText(ui::qs(value));
 }
@@ -39,7 +35,7 @@ void setText(QLineEdit* edit, const std::string& value) {
 // The chosen row's columns into the edits, in order; nothing when the pick was cancelled.
 bool pickInto(core::Td& td, const std::string& table, const QLineEdit* start,
               std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
-    if (!core::PickFromTable(td, table, {}, textOf(start), false, "", "")) return false;
+    if (!core::PickFromTable(td, table, {}, ui::trimmedEditText(start), false, "", "")) return false;
     db::Dataset* row = core::PickedRow(td);
     if (row == nullptr) return false;
     for (const auto& [edit, column] : fields) setText(edit, row->FieldByName(column).AsString());
@@ -143,7 +139,7 @@ void Treadzeribfm::FormShow() {
 }
 
 void Treadzeribfm::b_indulClick() {
-    if (ConvertType && textOf(e_raktar).empty()) {
+    if (ConvertType && ui::trimmedEditText(e_raktar).empty()) {
         core::showUserMessage(kReadzeribMissingWarehouse);
         return;
     }
@@ -151,11 +147,11 @@ void Treadzeribfm::b_indulClick() {
     r.headerPath = FileName;
     r.ourType = DocTypeCode;
     r.convertType = ConvertType;
-    r.customer = {textOf(e_ugyfel), textOf(e_ugyfelnev), textOf(e_ugyfelirsz),
-                  textOf(e_ugyfelvaros), textOf(e_ugyfelutca)};
-    r.warehouse = textOf(e_raktar);
-    r.priceLevel = textOf(e_arforma);
-    r.averageCostWarehouse = textOf(e_raktarar);
+    r.customer = {ui::trimmedEditText(e_ugyfel), ui::trimmedEditText(e_ugyfelnev), ui::trimmedEditText(e_ugyfelirsz),
+                  ui::trimmedEditText(e_ugyfelvaros), ui::trimmedEditText(e_ugyfelutca)};
+    r.warehouse = ui::trimmedEditText(e_raktar);
+    r.priceLevel = ui::trimmedEditText(e_arforma);
+    r.averageCostWarehouse = ui::trimmedEditText(e_raktarar);
     r.createArticles = cb_ujcikk->isChecked();
     r.useFilePrices = cb_inputar->isChecked();
     r.ownPriceLevel = ownPriceLevel_;
@@ -186,7 +182,7 @@ void Treadzeribfm::b_ugyfelClick() {
 
 void Treadzeribfm::b_arszintClick() {
     if (pickInto(td_, "SZ_ARFORMA", e_arforma, {{e_arforma, "KOD"}, {e_arformanev, "NEV"}}))
-        b_raktarar->setEnabled(textOf(e_arforma) == "ATLAGAR");
+        b_raktarar->setEnabled(ui::trimmedEditText(e_arforma) == "ATLAGAR");
 }
 
 void Treadzeribfm::b_raktarClick() {

@@ -25,14 +25,6 @@
 
 namespace zerib::exchange {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 TweblistaGFm::TweblistaGFm(core::Td& td)
     : ui::Form("weblistaGFm"), td_(td), table_(std::make_unique<WebListWorkTable>(td)) {
     setCaption(WeblistaCaption);
@@ -91,13 +83,13 @@ TweblistaGFm::TweblistaGFm(core::Td& td)
 TweblistaGFm::~TweblistaGFm() = default;
 
 WebListFilter TweblistaGFm::filter() const {
-    return {textOf(e_cikkcsop), textOf(e_focsop)};
+    return {ui::editText(e_cikkcsop), ui::editText(e_focsop)};
 }
 
 void TweblistaGFm::FormShow() {
     const std::string today = core::TodayText();
-    if (textOf(e_product).empty()) e_product->setText(ui::qs(WebProductDefaultName(today)));
-    if (textOf(e_category).empty()) e_category->setText(ui::qs(WebCategoryDefaultName(today)));
+    if (ui::editText(e_product).empty()) e_product->setText(ui::qs(WebProductDefaultName(today)));
+    if (ui::editText(e_category).empty()) e_category->setText(ui::qs(WebCategoryDefaultName(today)));
     b_dbClick();
 }
 
@@ -107,7 +99,7 @@ void TweblistaGFm::b_dbClick() {
 
 void TweblistaGFm::browse(QLineEdit* edit) {
     std::string name;
-    core::AskExportFileName(textOf(edit), 1, name);
+    core::AskExportFileName(ui::editText(edit), 1, name);
     edit->setText(ui::qs(name));
 }
 
@@ -120,11 +112,11 @@ void TweblistaGFm::b_indulClick() {
     if (core::AskChoice(WeblistaQuestion, 0, {"Igen", "Nem"}) != 0) return;
     WebExportRequest request;
     request.Products = cb_product->isChecked();
-    request.ProductFile = textOf(e_product);
+    request.ProductFile = ui::editText(e_product);
     request.Categories = cb_category->isChecked();
-    request.CategoryFile = textOf(e_category);
+    request.CategoryFile = ui::editText(e_category);
     request.Filter = filter();
-    request.Prefixes = {textOf(e_nagykepeloke), textOf(e_kiskepeloke)};
+    request.Prefixes = {ui::editText(e_nagykepeloke), ui::editText(e_kiskepeloke)};
     std::optional<ui::LoopProgress> loop;
     const ExportProgress progress{[this, &loop](int total) {
                                       pb_product->setValue(0);

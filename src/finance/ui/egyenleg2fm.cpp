@@ -24,14 +24,6 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 TEgyenleg2FM::TEgyenleg2FM(core::Td& td) : ui::Form("Egyenleg2FM"), Statement(td), td_(td) {
     setCaption("Vevő egyenleg");
     ui::FormBuilder build(*this);
@@ -118,7 +110,7 @@ TEgyenleg2FM::~TEgyenleg2FM() = default;
 void TEgyenleg2FM::appendPicked(QLineEdit* edit, const char* table, const char* filter, bool once) {
     if (!core::PickFromTable(td_, table, {filter, {}}, "", false, "", "")) return;
     const std::string code = core::PickedValue(td_);
-    const std::string list = textOf(edit);
+    const std::string list = ui::editText(edit);
     if (once && list.find(code) != std::string::npos) return;
     edit->setText(ui::qs(list + code + ","));
 }
@@ -148,18 +140,18 @@ void TEgyenleg2FM::B_MEGNEZClick(bool Store) {
     if (CB_JAVIT->isChecked()) CB_ellenoriz->setChecked(true);
     StatementSelection s;
     s.Side = ui::tag(this);
-    s.PerformedFrom = textOf(E_TOL);
-    s.PerformedTo = textOf(E_IG);
-    s.DueFrom = textOf(E_FTOL);
-    s.DueTo = textOf(E_FIG);
-    s.CustomerCode = textOf(E_UGYFELKOD);
-    s.Groups = textOf(E_UGYCSOP);
-    s.GroupsOut = textOf(e_ugycsopNO);
-    s.Mark = textOf(e_jeloles);
-    s.MarkOut = textOf(e_jelolesNO);
-    s.InvoiceNumber = textOf(E_SZAMLASZAM);
-    s.Types = textOf(E_TIPUS);
-    s.AsOf = textOf(E_MIKORI);
+    s.PerformedFrom = ui::editText(E_TOL);
+    s.PerformedTo = ui::editText(E_IG);
+    s.DueFrom = ui::editText(E_FTOL);
+    s.DueTo = ui::editText(E_FIG);
+    s.CustomerCode = ui::editText(E_UGYFELKOD);
+    s.Groups = ui::editText(E_UGYCSOP);
+    s.GroupsOut = ui::editText(e_ugycsopNO);
+    s.Mark = ui::editText(e_jeloles);
+    s.MarkOut = ui::editText(e_jelolesNO);
+    s.InvoiceNumber = ui::editText(E_SZAMLASZAM);
+    s.Types = ui::editText(E_TIPUS);
+    s.AsOf = ui::editText(E_MIKORI);
     s.StateChoice = RG_1->itemIndex();
     s.Repair = CB_JAVIT->isChecked();
     s.Check = CB_ellenoriz->isChecked();

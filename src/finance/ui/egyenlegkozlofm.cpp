@@ -22,14 +22,6 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 TegyenlegkozloFm::TegyenlegkozloFm(core::Td& td)
     : ui::Form("egyenlegkozloFm"), Notices(td), td_(td) {
     setCaption(kNoticeTitle);
@@ -94,9 +86,9 @@ void TegyenlegkozloFm::B_MEGNEZClick(LetterOutput output) {
     TQR_egyenlegkozlo& layout = *QR_egyenlegkozlo;
     Gauge1->setValue(0);
     LetterSelection s;
-    s.Date = textOf(E_IG);
-    s.CustomerCode = textOf(E_UGYFELKOD);
-    s.Group = textOf(e_ugycsop);
+    s.Date = ui::editText(E_IG);
+    s.CustomerCode = ui::editText(E_UGYFELKOD);
+    s.Group = ui::editText(e_ugycsop);
     s.Check = CB_ellenoriz->isChecked();
     const std::string date = text::trim(s.Date).empty() ? core::TodayText() : text::trim(s.Date);
     layout.L_REM1->caption = NoticeRem1(date);

@@ -27,16 +27,12 @@ namespace {
 
 constexpr const char* kMakerUser = "VNT";
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 void WireLetterDate(QLineEdit* edit) {
-    ui::onDblClick(edit, [edit](QObject*) { edit->setText(ui::qs(core::PickDate(textOf(edit)))); });
+    ui::onDblClick(edit, [edit](QObject*) { edit->setText(ui::qs(core::PickDate(ui::editText(edit)))); });
     ui::onExit(edit, [edit](QObject*, QWidget*) {
-        edit->setText(ui::qs(LetterDateNotAfterToday(textOf(edit), core::TodayText())));
+        edit->setText(ui::qs(LetterDateNotAfterToday(ui::editText(edit), core::TodayText())));
     });
 }
 
@@ -139,11 +135,11 @@ void TFizfelFm::B_MEGNEZClick(LetterOutput output) {
     TQR_fizfel& layout = *QR_fizfel;
     Gauge1->setValue(0);
     LetterSelection s;
-    s.Date = textOf(E_FIG);
-    s.CustomerCode = textOf(E_UGYFELKOD);
+    s.Date = ui::editText(E_FIG);
+    s.CustomerCode = ui::editText(E_UGYFELKOD);
     s.Check = CB_ellenoriz->isChecked();
     const std::string today = core::TodayText();
-    layout.L_egyeb->caption = text::trim(textOf(Edit1)) + " " + text::trim(textOf(Edit2));
+    layout.L_egyeb->caption = text::trim(ui::editText(Edit1)) + " " + text::trim(ui::editText(Edit2));
     layout.q_lista.Close();
     const LetterOutcome out = Reminders.Build(s, [this](int done, int total) {
         Gauge1->setMaximum(total);

@@ -22,14 +22,6 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 TKkamatFm::TKkamatFm(core::Td& td)
     : ui::Form("KkamatFm"),
       Today(text::today),
@@ -106,17 +98,17 @@ Tqr_kkamat& TKkamatFm::qr_kkamat() {
 
 KkamatParams TKkamatFm::params() const {
     KkamatParams p;
-    p.Threshold = textOf(e_ertek);
-    p.InvoiceFrom = textOf(e_szlakelttol);
-    p.InvoiceTo = textOf(e_szlakeltig);
-    p.DueFrom = textOf(e_fizhattol);
-    p.DueTo = textOf(e_fizhatig);
-    p.Customer = textOf(e_ugyfelkod);
+    p.Threshold = ui::editText(e_ertek);
+    p.InvoiceFrom = ui::editText(e_szlakelttol);
+    p.InvoiceTo = ui::editText(e_szlakeltig);
+    p.DueFrom = ui::editText(e_fizhattol);
+    p.DueTo = ui::editText(e_fizhatig);
+    p.Customer = ui::editText(e_ugyfelkod);
     return p;
 }
 
 void TKkamatFm::B_ugyfelClick() {
-    if (core::PickFromTable(td_, "UGYFEL", {" where vevo = 'I' ", {}}, textOf(e_ugyfelkod), false,
+    if (core::PickFromTable(td_, "UGYFEL", {" where vevo = 'I' ", {}}, ui::editText(e_ugyfelkod), false,
                             "", ""))
         e_ugyfelkod->setText(ui::qs(core::PickedValue(td_)));
 }

@@ -23,10 +23,6 @@ namespace zerib::finance {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 // The code of the combo's item, or empty when none is chosen.
 std::string codeOf(const QComboBox* combo, const std::vector<std::string>& codes) {
     const int i = combo->currentIndex();
@@ -108,7 +104,7 @@ void Tktgfixfm::FormCreate() {
     ui::onClick(b_megsem, [this](QObject*) { b_megsemClick(); });
     ui::onClick(b_keres, [this](QObject*) { b_keresClick(); });
     ui::onClick(b_aktiv, [this](QObject*) {
-        e_aktiv->setText(ui::qs(core::NextInCycle(textOf(e_aktiv), "IN")));
+        e_aktiv->setText(ui::qs(core::NextInCycle(ui::editText(e_aktiv), "IN")));
     });
     QObject::connect(cbx_tipus_szur, &QComboBox::activated, this, [this] { b_keresClick(); });
     QObject::connect(e_szamlakeres, &QLineEdit::textChanged, this,
@@ -181,10 +177,10 @@ KtgfixAccount Tktgfixfm::readEntry() const {
     const bool changing = Mode == core::EditMode::Update;
     return {codeOf(cbx_sz_biztip, biztipCodes_),
             changing ? q_forgfej.FieldByName("BIZONYLAT").AsString() : std::string(),
-            textOf(e_szamlaszam),
-            textOf(e_ugyfelnev),
+            ui::editText(e_szamlaszam),
+            ui::editText(e_ugyfelnev),
             codeOf(cbx_ntipus, ntipCodes_),
-            textOf(e_aktiv),
+            ui::editText(e_aktiv),
             codeOf(cbx_devizanem, devizaCodes_)};
 }
 
@@ -228,7 +224,7 @@ void Tktgfixfm::b_keresClick() {
 
 void Tktgfixfm::e_szamlakeresChange() {
     if (q_forgfej.Active())
-        masterdata::LocateLongestPrefix(q_forgfej, "SZAMLASZAM", text::trim(textOf(e_szamlakeres)));
+        masterdata::LocateLongestPrefix(q_forgfej, "SZAMLASZAM", text::trim(ui::editText(e_szamlakeres)));
 }
 
 }  // namespace zerib::finance

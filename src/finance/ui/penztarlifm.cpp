@@ -33,10 +33,6 @@ QLineEdit* sizedEdit(ui::FormBuilder& build, const char* name, int length) {
     return edit;
 }
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 TpenztarliFm::TpenztarliFm(core::Td& td)
@@ -111,9 +107,9 @@ Tqr_penztarli& TpenztarliFm::qr_penztarli() {
 }
 
 TurnoverFilter TpenztarliFm::ReadFilter() const {
-    return NormalisedTurnoverFilter({textOf(E_TOL), textOf(E_IG), textOf(E_PENZTAROS),
-                                     textOf(E_UGYFELKOD), textOf(E_BTOL), textOf(E_BIG),
-                                     textOf(E_KTOL), textOf(E_KIG)});
+    return NormalisedTurnoverFilter({ui::editText(E_TOL), ui::editText(E_IG), ui::editText(E_PENZTAROS),
+                                     ui::editText(E_UGYFELKOD), ui::editText(E_BTOL), ui::editText(E_BIG),
+                                     ui::editText(E_KTOL), ui::editText(E_KIG)});
 }
 
 Tqr_penztarli* TpenztarliFm::B_NYOMTATClick(QObject* sender) {

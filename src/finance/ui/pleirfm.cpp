@@ -32,7 +32,7 @@ QWidget* leftAligned(QWidget* line) {
     return line;
 }
 
-std::string text(const QLineEdit* edit) {
+std::string textPleirfm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
@@ -137,8 +137,8 @@ void Tpleirfm::b_szamlaszamClick() {
         core::showUserMessage(kpleirNoType);
         return;
     }
-    if (!text(e_ig).empty() && !core::IsValidDateText(text(e_ig), true)) return;
-    const core::PickFilter filter = WriteOffPickFilter(type->Kod, text(e_ig), text(e_szamlaszam));
+    if (!textPleirfm(e_ig).empty() && !core::IsValidDateText(textPleirfm(e_ig), true)) return;
+    const core::PickFilter filter = WriteOffPickFilter(type->Kod, textPleirfm(e_ig), textPleirfm(e_szamlaszam));
     if (!core::PickFromTable(td_, "FORGFEJ", filter, "", false, "", "BIZONYLAT")) return;
     if (const db::Dataset* row = core::PickedRow(td_)) show(WriteOffInvoiceOf(P_, *row));
 }
@@ -149,7 +149,7 @@ void Tpleirfm::b_leirClick() {
         core::showUserMessage(kpleirNoType);
         return;
     }
-    const std::string number = text(e_szamlaszam);
+    const std::string number = textPleirfm(e_szamlaszam);
     const auto refuse = [](const std::string& message, QWidget* focus) {
         core::showUserMessage(message);
         if (focus) focus->setFocus();
@@ -159,11 +159,11 @@ void Tpleirfm::b_leirClick() {
     if (!invoice) return refuse(kpleirNotFound + type->Kod + "/" + number, e_szamlaszam);
     show(*invoice);
     if (invoice->Balance < kpleirLeastBalance) return refuse(kpleirNothingOpen, nullptr);
-    if (!core::IsValidDateText(text(e_teljkelt), true)) return e_teljkelt->setFocus();
+    if (!core::IsValidDateText(textPleirfm(e_teljkelt), true)) return e_teljkelt->setFocus();
     if (!ui::dialogs().confirm(kpleirConfirm)) return;
     const std::string kind = WriteOffKind(type->Tartozik);
     try {
-        if (!WriteOff(P_, *invoice, kind, text(e_teljkelt), ui::utf8(e_komment->text()))) return;
+        if (!WriteOff(P_, *invoice, kind, textPleirfm(e_teljkelt), ui::utf8(e_komment->text()))) return;
     } catch (...) {
         core::ReportException(nullptr, std::current_exception());
         return;

@@ -24,7 +24,7 @@ namespace zerib::finance {
 
 namespace {
 
-std::string trimmed(const QLineEdit* edit) {
+std::string trimmedPpegyenlegfm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
@@ -93,7 +93,7 @@ void TPPegyenlegFM::CB_osszesClick() {
 }
 
 TQR_PPegyenleg* TPPegyenlegFM::PrepareCashBook() {
-    CashBookRequest request{trimmed(E_TOL), trimmed(E_IG), "", ""};
+    CashBookRequest request{trimmedPpegyenlegfm(E_TOL), trimmedPpegyenlegfm(E_IG), "", ""};
     std::string comboText;
     if (!CB_osszes->isChecked()) {
         const int chosen = cbx_penztar->currentIndex();

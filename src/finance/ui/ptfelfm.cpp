@@ -36,9 +36,6 @@ namespace zerib::finance {
 
 namespace {
 
-std::string str(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
 void set(QLineEdit* edit, const std::string& value) {
     edit->setText(ui::qs(value));
 }
@@ -251,7 +248,7 @@ QWidget* Tptfelfm::buildSearchPage() {
                              {b_teljig, e_teljig},
                              {b_biztol, e_biztol},
                              {b_bizig, e_bizig}})
-        ui::onClick(b, [target](QObject*) { set(target, core::PickDate(str(target))); });
+        ui::onClick(b, [target](QObject*) { set(target, core::PickDate(ui::trimmedEditText(target))); });
 
     b_keres = button("b_keres", "Keresés a megadott feltételekkel");
     column->addWidget(b_keres);
@@ -494,7 +491,7 @@ CashEntry Tptfelfm::readEntry() const {
     e.Direction = rb_bevetel->isChecked()  ? CashDirection::Receipt
                   : rb_kiadas->isChecked() ? CashDirection::Payment
                                            : CashDirection::None;
-    e.Pbizonylat = str(e_pbizonylat);
+    e.Pbizonylat = ui::trimmedEditText(e_pbizonylat);
     if (const CashDocType* type = currentType()) {
         e.Ftipus = type->Kod.substr(0, 3);
         e.Fix = type->Fix;
@@ -504,18 +501,18 @@ CashEntry Tptfelfm::readEntry() const {
     e.Fbizonylat = fbizonylat_;
     e.UgyfelKod = docCustomer_;
     e.UgyfelNev = text::trim(ui::utf8(cbx_ugyfel->currentText()));
-    e.Szamlaszam = str(e_szamlaszam);
-    e.Teljkelt = str(e_teljkelt);
+    e.Szamlaszam = ui::trimmedEditText(e_szamlaszam);
+    e.Teljkelt = ui::trimmedEditText(e_teljkelt);
     e.Bizkelt = text::trim(ui::utf8(l_bizkelt->text()));
-    e.Ertek = str(e_ertek);
+    e.Ertek = ui::trimmedEditText(e_ertek);
     e.Brutto = text::trim(ui::utf8(l_brutto->text()));
     e.Sconto = cb_sconto->isVisible() && cb_sconto->isChecked();
     e.Szoveg = ui::utf8(e_szoveg->text());
     e.Cimzett = ui::utf8(e_cimzett->text());
     e.DocCurrency = docCurrency_;
     e.Conversion = !p_deviza->isHidden();
-    e.DeskAmount = str(e_pertek);
-    e.Rate = str(e_arfolyam);
+    e.DeskAmount = ui::trimmedEditText(e_pertek);
+    e.Rate = ui::trimmedEditText(e_arfolyam);
     return e;
 }
 
@@ -563,7 +560,7 @@ void Tptfelfm::takeDocument(const db::Dataset& row) {
     const CashDocType* type = currentType();
     if (!type || !desk_) return;
     const SettledDocument doc = ReadSettledDocument(row);
-    if (str(e_szamlaszam) != doc.Szamlaszam) set(e_szamlaszam, doc.Szamlaszam);
+    if (ui::trimmedEditText(e_szamlaszam) != doc.Szamlaszam) set(e_szamlaszam, doc.Szamlaszam);
     const DocumentProposal p = ProposeForDocument(P_, *type, doc, *desk_);
     fbizonylat_ = doc.Bizonylat;
     docCurrency_ = doc.Devizanem;
@@ -583,7 +580,7 @@ void Tptfelfm::takeDocument(const db::Dataset& row) {
 void Tptfelfm::convert() {
     if (p_deviza->isHidden() || !desk_) return;
     const Conversion c =
-        ConvertCashAmount(td_, docCurrency_, *desk_, str(e_ertek), str(e_teljkelt));
+        ConvertCashAmount(td_, docCurrency_, *desk_, ui::trimmedEditText(e_ertek), ui::trimmedEditText(e_teljkelt));
     set(e_arfolyam, c.Rate);
     set(e_pertek, c.DeskAmount);
 }
@@ -740,13 +737,13 @@ void Tptfelfm::b_megnezClick(bool print, bool fromSearch) {
 }
 
 CashSearch Tptfelfm::readSearch() const {
-    return {str(e_pbiztol),
-            str(e_pbizig),
-            str(e_teljtol),
-            str(e_teljig),
-            str(e_biztol),
-            str(e_bizig),
-            str(e_ugyfelkod),
+    return {ui::trimmedEditText(e_pbiztol),
+            ui::trimmedEditText(e_pbizig),
+            ui::trimmedEditText(e_teljtol),
+            ui::trimmedEditText(e_teljig),
+            ui::trimmedEditText(e_biztol),
+            ui::trimmedEditText(e_bizig),
+            ui::trimmedEditText(e_ugyfelkod),
             cb_lezart->isChecked(),
             cb_stornolat->isChecked(),
             ui::utf8(e_kercimzett->text())};
@@ -767,12 +764,12 @@ void Tptfelfm::b_tarolexcelClick() {
 
 void Tptfelfm::b_listaClick() {
     if (!needDesk()) return;
-    if (str(e_teljtol).empty()) {
+    if (ui::trimmedEditText(e_teljtol).empty()) {
         core::showUserMessage(kNoPeriodStartMessage);
         ui::focusIfPossible(e_teljtol);
         return;
     }
-    ShowCashPeriodList(td_, str(e_teljtol), str(e_teljig), desk_->Kod,
+    ShowCashPeriodList(td_, ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig), desk_->Kod,
                        ui::utf8(cbx_penztar->currentText()));
 }
 
@@ -818,10 +815,10 @@ void Tptfelfm::b_szamlaszamClick() {
 }
 
 void Tptfelfm::e_szamlaszamExit() {
-    if (!core::IsEntryMode(Mode) || str(e_szamlaszam).empty()) return;
+    if (!core::IsEntryMode(Mode) || ui::trimmedEditText(e_szamlaszam).empty()) return;
     const CashDocType* type = currentType();
     if (!type) return;
-    if (P_.FindInvoicesByNumber(type->Kod, str(e_szamlaszam), false) == 1) {
+    if (P_.FindInvoicesByNumber(type->Kod, ui::trimmedEditText(e_szamlaszam), false) == 1) {
         takeDocument(P_.q_forgfejben);
         return;
     }
@@ -829,7 +826,7 @@ void Tptfelfm::e_szamlaszamExit() {
 }
 
 void Tptfelfm::b_teljkeltClick() {
-    set(e_teljkelt, core::PickDate(str(e_teljkelt)));
+    set(e_teljkelt, core::PickDate(ui::trimmedEditText(e_teljkelt)));
     convert();
 }
 
@@ -842,18 +839,18 @@ void Tptfelfm::cbx_cimzettClick() {
 }
 
 void Tptfelfm::b_ugyfelkodClick() {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, str(e_ugyfelkod), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(e_ugyfelkod), false, "", "KOD")) return;
     set(e_ugyfelkod, core::PickedValue(td_));
     if (db::Dataset* row = core::PickedRow(td_))
         set(l_ugyfelnev, text::trim(row->FieldByName("NEV").AsString()));
 }
 
 void Tptfelfm::e_ugyfelkodExit(QWidget* next) {
-    if (next == b_ugyfelkod || str(e_ugyfelkod).empty()) {
-        if (str(e_ugyfelkod).empty()) l_ugyfelnev->clear();
+    if (next == b_ugyfelkod || ui::trimmedEditText(e_ugyfelkod).empty()) {
+        if (ui::trimmedEditText(e_ugyfelkod).empty()) l_ugyfelnev->clear();
         return;
     }
-    if (core::CodeExists(td_, str(e_ugyfelkod), "UGYFEL", "KOD", false)) {
+    if (core::CodeExists(td_, ui::trimmedEditText(e_ugyfelkod), "UGYFEL", "KOD", false)) {
         set(l_ugyfelnev, text::trim(td_.q_szotvan.FieldByName("NEV").AsString()));
         return;
     }

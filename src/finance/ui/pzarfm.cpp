@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kBalanceMask = "###,###,###,###,##0.###";
 
-std::string text(const QLineEdit* edit) {
+std::string textPzarfm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
@@ -129,7 +129,7 @@ void TPzarFm::ChooseDesk(const CashDesk& desk) {
 
 void TPzarFm::B_ZARClick() {
     const std::string closingDate = ui::utf8(L_IG->text());
-    if (!desk_ || text(E_PENZTAR).empty()) {
+    if (!desk_ || textPzarfm(E_PENZTAR).empty()) {
         core::showUserMessage(kChooseDeskMessage);
         return;
     }
@@ -139,7 +139,7 @@ void TPzarFm::B_ZARClick() {
     if (!CB_kibizonylat->isChecked()) {
         if (core::AskChoice(kNoEmptyingQuestion, 0, {"Igen", "Nem"}) != 0) return;
     } else {
-        const KeepAmountCheck check = CheckKeepAmount(text(E_FT), balance_);
+        const KeepAmountCheck check = CheckKeepAmount(textPzarfm(E_FT), balance_);
         if (!check.Keep) {
             core::showUserMessage(check.Message);
             return;
@@ -160,11 +160,11 @@ void TPzarFm::B_ZARClick() {
 }
 
 void TPzarFm::b_nyomtatClick() {
-    if (!desk_ || text(E_PENZTAR).empty() || text(e_datum).empty()) {
+    if (!desk_ || textPzarfm(E_PENZTAR).empty() || textPzarfm(e_datum).empty()) {
         core::showUserMessage(kReprintNeedsMessage);
         return;
     }
-    const int number = ReprintNumber(text(e_datum));
+    const int number = ReprintNumber(textPzarfm(e_datum));
     const std::optional<std::string> date =
         number > 0 ? ClosingDate(td_, desk_->Kod, number) : std::nullopt;
     if (!date) {

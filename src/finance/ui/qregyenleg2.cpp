@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kForintMask = "###,###,###,##0";
 constexpr const char* kForintBlankZeroMask = "###,###,###,###";
 constexpr const char* kCurrencyMask = "###,###,###,##0.00";
-constexpr double kRow = 14;
+constexpr double kRowQregyenleg2 = 14;
 
 }  // namespace
 
@@ -59,11 +59,11 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
     report::GroupBand& group =
         addGroup("GroupHeaderBand1", "UGYFELNEV + UGYFELKOD + DEVIZANEM", 16);
     group.font().bold = true;
-    group.addLabel("qrl_ugyfel", {0, 2, 40, kRow}, "Ügyfél:");
-    group.addDataField("qrdb_ugyfelkod", {42, 2, 60, kRow}, "UGYFELKOD");
-    group.addDataField("qrdb_ugyfelnev", {104, 2, 300, kRow}, "UGYFELNEV");
-    group.addLabel("qrl_pfjsz", {420, 2, 40, kRow}, "PFJSZ:");
-    L_pfjsz = &group.addLabel("L_pfjsz", {462, 2, 250, kRow}, "");
+    group.addLabel("qrl_ugyfel", {0, 2, 40, kRowQregyenleg2}, "Ügyfél:");
+    group.addDataField("qrdb_ugyfelkod", {42, 2, 60, kRowQregyenleg2}, "UGYFELKOD");
+    group.addDataField("qrdb_ugyfelnev", {104, 2, 300, kRowQregyenleg2}, "UGYFELNEV");
+    group.addLabel("qrl_pfjsz", {420, 2, 40, kRowQregyenleg2}, "PFJSZ:");
+    L_pfjsz = &group.addLabel("L_pfjsz", {462, 2, 250, kRowQregyenleg2}, "");
     group.beforePrint = [this](report::Band&, bool&) {
         db::Statement holder(td_.db1, kHolderAccount);
         holder.setParam("KOD", q_lista.FieldByName("UGYFELKOD").AsString());
@@ -73,7 +73,7 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
         holder.close();
     };
 
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRow);
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQregyenleg2);
     const std::pair<const char*, std::pair<double, const char*>> texts[] = {
         {"qrdb_tipus", {0, "TIPUS"}},           {"qrdb_szamlaszam", {26, "SZAMLASZAM"}},
         {"qrdb_bizonylat", {126, "BIZONYLAT"}}, {"qrdb_teljkelt", {186, "TELJKELT"}},
@@ -81,9 +81,9 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
         {"qrdb_devizanem", {400, "DEVIZANEM"}}, {"qrdb_pbizonylat", {480, "PBIZONYLAT"}},
         {"qrdb_pteljkelt", {530, "PTELJKELT"}}, {"qrdb_pdevizanem", {664, "PDEVIZANEM"}}};
     for (const auto& [name, place] : texts)
-        detail.addDataField(name, {place.first, 0, 60, kRow}, place.second).shrinkToFit = true;
+        detail.addDataField(name, {place.first, 0, 60, kRowQregyenleg2}, place.second).shrinkToFit = true;
     // The desk's code before a cash item's kind, the bank's before the others.
-    detail.addDataField("qrdb_ptipus", {430, 0, 48, kRow}, "PTIPUS").onPrint =
+    detail.addDataField("qrdb_ptipus", {430, 0, 48, kRowQregyenleg2}, "PTIPUS").onPrint =
         [this](report::TextElement&, std::string& text) {
             const bool cash = text.size() > 1 && text[1] == 'P';
             text = q_lista.FieldByName(cash ? "PENZTARKOD" : "BANKKOD").AsString() + " " + text;
@@ -93,16 +93,16 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
     addNumber(detail, "qrdb_sertek", 694, "S_ERTEK");
     addNumber(detail, "qrdb_tartozas", 810, "PTARTOZAS");
     addNumber(detail, "qrdb_lejart", 890, "PTARTHTUL");
-    report::DataField& days = detail.addDataField("qrdb_knap", {764, 0, 40, kRow}, "KNAP");
+    report::DataField& days = detail.addDataField("qrdb_knap", {764, 0, 40, kRowQregyenleg2}, "KNAP");
     days.mask = "#,###";
     days.align = report::Align::Right;
 
     report::Band& footer = group.addFooter("GroupFooterBand1", 18);
     footer.frame.top = true;
-    footer.addDataField("qrdb_fnev", {0, 2, 200, kRow}, "UGYFELNEV").shrinkToFit = true;
-    footer.addLabel("qrl_egyenlege", {204, 2, 50, kRow}, "egyenlege:");
+    footer.addDataField("qrdb_fnev", {0, 2, 200, kRowQregyenleg2}, "UGYFELNEV").shrinkToFit = true;
+    footer.addLabel("qrl_egyenlege", {204, 2, 50, kRowQregyenleg2}, "egyenlege:");
     report::ExpressionField& balance =
-        footer.addExpression("qre_egyenlege", {250, 2, 70, kRow}, "SUM(F_ERTEK - P_ERTEK)");
+        footer.addExpression("qre_egyenlege", {250, 2, 70, kRowQregyenleg2}, "SUM(F_ERTEK - P_ERTEK)");
     balance.resetAfterPrint = true;
     balance.align = report::Align::Right;
     balance.onPrint = [this, &balance](report::TextElement&, std::string& text) {
@@ -118,8 +118,8 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 36);
     summary.frame.top = true;
-    summary.addLabel("qrl_mindosszesen", {0, 2, 90, kRow}, "Egyenleg összesen:");
-    L_mindosszesen = &summary.addLabel("L_mindosszesen", {92, 2, 600, kRow}, "");
+    summary.addLabel("qrl_mindosszesen", {0, 2, 90, kRowQregyenleg2}, "Egyenleg összesen:");
+    L_mindosszesen = &summary.addLabel("L_mindosszesen", {92, 2, 600, kRowQregyenleg2}, "");
     for (const auto& [name, left, field] : {std::tuple{"qrs_fertek", 320.0, "F_ERTEK"},
                                             {"qrs_pertek", 584.0, "P_ERTEK"},
                                             {"qrs_sertek", 694.0, "S_ERTEK"},
@@ -132,7 +132,7 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
 
 void TQR_egyenleg2::addNumber(report::Band& band, const char* name, double left,
                               const char* field) {
-    report::DataField& f = band.addDataField(name, {left, 0, 76, kRow}, field);
+    report::DataField& f = band.addDataField(name, {left, 0, 76, kRowQregyenleg2}, field);
     f.align = report::Align::Right;
     f.shrinkToFit = true;
     const std::string column = field;
@@ -154,7 +154,7 @@ void TQR_egyenleg2::addNumber(report::Band& band, const char* name, double left,
 void TQR_egyenleg2::addSum(report::Band& band, const char* name, double left, const char* field,
                            bool group) {
     report::ExpressionField& e =
-        band.addExpression(name, {left, 2, 76, kRow}, "SUM(" + std::string(field) + ")");
+        band.addExpression(name, {left, 2, 76, kRowQregyenleg2}, "SUM(" + std::string(field) + ")");
     e.align = report::Align::Right;
     e.shrinkToFit = true;
     if (!group) {

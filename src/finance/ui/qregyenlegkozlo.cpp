@@ -9,8 +9,8 @@ namespace zerib::finance {
 
 namespace {
 
-constexpr double kRow = 14;
-constexpr const char* kAmountMask = "###,###,###,###.###";
+constexpr double kRowQregyenlegkozlo = 14;
+constexpr const char* kAmountMaskQregyenlegkozlo = "###,###,###,###.###";
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
         codeText_.clear();
     };
     report::Band& sentence = name.addChild("ChildBand1", 24);
-    L_REM1 = &sentence.addLabel("L_REM1", {0, 4, 700, kRow}, "");
+    L_REM1 = &sentence.addLabel("L_REM1", {0, 4, 700, kRowQregyenlegkozlo}, "");
     titles_ = &sentence.addChild("ChildBand2", 32);
     titles_->frame.bottom = true;
     const std::pair<const char*, std::pair<double, const char*>> captions[] = {
@@ -47,10 +47,10 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
         {"qrl_osszeg", {300, "Számla Összege"}}, {"qrl_utalt", {390, "Utalt összeg"}},
         {"qrl_ido", {470, "Utalás ideje"}},      {"qrl_egyenleg", {550, "Egyenleg"}}};
     for (const auto& [n, place] : captions)
-        titles_->addLabel(n, {place.first, 14, 80, kRow}, place.second);
+        titles_->addLabel(n, {place.first, 14, 80, kRowQregyenlegkozlo}, place.second);
 
     code_ = &addGroup("GroupHeaderBand2", "UGYFELNEV + UGYFELKOD", 24);
-    report::Label& codeLine = code_->addLabel("L_kod", {0, 4, 700, kRow}, "");
+    report::Label& codeLine = code_->addLabel("L_kod", {0, 4, 700, kRowQregyenlegkozlo}, "");
     code_->beforePrint = [this, &codeLine](report::Band&, bool&) {
         codeLine.caption = NoticeMailingLine(td_, q_lista.FieldByName("UGYFELKOD").AsString());
         codeText_.clear();
@@ -59,7 +59,7 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     report::GroupBand& currency =
         addGroup("GroupHeaderBand3", "UGYFELNEV + UGYFELKOD + DEVIZANEM", 16);
     report::DataField& currencyName =
-        currency.addDataField("qrdb_devizanem", {0, 1, 60, kRow}, "DEVIZANEM");
+        currency.addDataField("qrdb_devizanem", {0, 1, 60, kRowQregyenlegkozlo}, "DEVIZANEM");
     currencyName.font().bold = true;
 
     detail_ = &addBand(report::BandType::Detail, "DetailBand1", 16);
@@ -70,22 +70,22 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
         {"qrdb_szamlakelt", {230, "SZAMLAKELT"}},
         {"qrdb_pteljkelt", {470, "PTELJKELT"}}};
     for (const auto& [n, place] : texts)
-        detail_->addDataField(n, {place.first, 1, 58, kRow}, place.second).shrinkToFit = true;
+        detail_->addDataField(n, {place.first, 1, 58, kRowQregyenlegkozlo}, place.second).shrinkToFit = true;
     for (const auto& [n, left, field] :
          {std::tuple{"qrdb_bevetel", 300.0, "BEVETEL"}, {"qrdb_pbevetel", 390.0, "PBEVETEL"}}) {
-        report::DataField& f = detail_->addDataField(n, {left, 1, 70, kRow}, field);
-        f.mask = kAmountMask;
+        report::DataField& f = detail_->addDataField(n, {left, 1, 70, kRowQregyenlegkozlo}, field);
+        f.mask = kAmountMaskQregyenlegkozlo;
         f.align = report::Align::Right;
     }
-    report::DataField& owed = detail_->addDataField("qrdb_kiadas", {550, 1, 80, kRow}, "KIADAS");
+    report::DataField& owed = detail_->addDataField("qrdb_kiadas", {550, 1, 80, kRowQregyenlegkozlo}, "KIADAS");
     owed.mask = kNoticeBalanceMask;
     owed.align = report::Align::Right;
     owed.font().bold = true;
 
     report::Band& currencyFooter = currency.addFooter("GroupFooterBand3", 18);
-    currencyFooter.addLabel("qrl_devegyenleg", {300, 2, 120, kRow}, "Devizanem egyenleg");
+    currencyFooter.addLabel("qrl_devegyenleg", {300, 2, 120, kRowQregyenlegkozlo}, "Devizanem egyenleg");
     report::ExpressionField& balance =
-        currencyFooter.addExpression("qre_kiadas", {550, 2, 80, kRow}, "SUM(KIADAS)");
+        currencyFooter.addExpression("qre_kiadas", {550, 2, 80, kRowQregyenlegkozlo}, "SUM(KIADAS)");
     balance.mask = kNoticeBalanceMask;
     balance.align = report::Align::Right;
     balance.resetAfterPrint = true;
@@ -100,8 +100,8 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& codeFooter = code_->addFooter("GroupFooterBand2", 24);
-    codeFooter.addLabel("qrl_kodegyenleg", {300, 4, 120, kRow}, "Ügyfélkód egyenleg :");
-    L_kodegyenleg = &codeFooter.addMemo("L_kodegyenleg", {430, 4, 200, kRow});
+    codeFooter.addLabel("qrl_kodegyenleg", {300, 4, 120, kRowQregyenlegkozlo}, "Ügyfélkód egyenleg :");
+    L_kodegyenleg = &codeFooter.addMemo("L_kodegyenleg", {430, 4, 200, kRowQregyenlegkozlo});
     L_kodegyenleg->stretch = true;
     codeFooter.beforePrint = [this](report::Band&, bool&) {
         L_kodegyenleg->setText(codeText_);
@@ -109,8 +109,8 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& nameFooter = name.addFooter("GroupFooterBand1", 24);
-    nameFooter.addLabel("qrl_ugyfelegyenleg", {300, 4, 120, kRow}, "Ügyfél egyenleg :");
-    L_ugyfelegyenleg = &nameFooter.addMemo("L_ugyfelegyenleg", {430, 4, 200, kRow});
+    nameFooter.addLabel("qrl_ugyfelegyenleg", {300, 4, 120, kRowQregyenlegkozlo}, "Ügyfél egyenleg :");
+    L_ugyfelegyenleg = &nameFooter.addMemo("L_ugyfelegyenleg", {430, 4, 200, kRowQregyenlegkozlo});
     L_ugyfelegyenleg->stretch = true;
     nameFooter.beforePrint = [this](report::Band&, bool&) {
         L_ugyfelegyenleg->setText(
@@ -119,11 +119,11 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 24);
-    summary.addLabel("qrl_csopegyenleg", {0, 4, 140, kRow}, "Ügyfélcsoport egyenleg:");
-    L_csopegyenleg = &summary.addMemo("L_csopegyenleg", {150, 4, 200, kRow});
+    summary.addLabel("qrl_csopegyenleg", {0, 4, 140, kRowQregyenlegkozlo}, "Ügyfélcsoport egyenleg:");
+    L_csopegyenleg = &summary.addMemo("L_csopegyenleg", {150, 4, 200, kRowQregyenlegkozlo});
     L_csopegyenleg->stretch = true;
     report::Band& text = summary.addChild("ChildBand3", 20);
-    M_rizsa = &text.addMemo("M_rizsa", {0, 4, 700, kRow});
+    M_rizsa = &text.addMemo("M_rizsa", {0, 4, 700, kRowQregyenlegkozlo});
     M_rizsa->stretch = true;
     summary_ = &summary;
 

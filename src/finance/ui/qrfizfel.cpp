@@ -9,8 +9,8 @@ namespace zerib::finance {
 
 namespace {
 
-constexpr double kRow = 14;
-constexpr const char* kAmountMask = "###,###,###,###.###";
+constexpr double kRowQrfizfel = 14;
+constexpr const char* kAmountMaskQrfizfel = "###,###,###,###.###";
 constexpr const char* kTotalMask = "###,###,###,##0.###";
 
 }  // namespace
@@ -18,15 +18,15 @@ constexpr const char* kTotalMask = "###,###,###,##0.###";
 LetterHeadLabels::LetterHeadLabels(report::Band& band, double top) {
     auto party = [&](const char* prefix, double x, const char* caption, Party& p) {
         const std::string n(prefix);
-        band.addLabel(n + "_cim", {x, top, 60, kRow}, caption);
-        p.nev = &band.addLabel(n + "_nev", {x + 62, top, 260, kRow}, "");
-        p.irszam = &band.addLabel(n + "_irszam", {x + 62, top + 16, 40, kRow}, "");
-        p.varos = &band.addLabel(n + "_varos", {x + 104, top + 16, 200, kRow}, "");
-        p.utca = &band.addLabel(n + "_utca", {x + 62, top + 32, 260, kRow}, "");
-        band.addLabel(n + "_szlcim", {x + 62, top + 48, 70, kRow}, "Számlaszám:");
-        p.szamlaszam = &band.addLabel(n + "_szamlaszam", {x + 134, top + 48, 190, kRow}, "");
-        band.addLabel(n + "_adocim", {x + 62, top + 64, 70, kRow}, "Adószám:");
-        p.adoszam = &band.addLabel(n + "_adoszam", {x + 134, top + 64, 190, kRow}, "");
+        band.addLabel(n + "_cim", {x, top, 60, kRowQrfizfel}, caption);
+        p.nev = &band.addLabel(n + "_nev", {x + 62, top, 260, kRowQrfizfel}, "");
+        p.irszam = &band.addLabel(n + "_irszam", {x + 62, top + 16, 40, kRowQrfizfel}, "");
+        p.varos = &band.addLabel(n + "_varos", {x + 104, top + 16, 200, kRowQrfizfel}, "");
+        p.utca = &band.addLabel(n + "_utca", {x + 62, top + 32, 260, kRowQrfizfel}, "");
+        band.addLabel(n + "_szlcim", {x + 62, top + 48, 70, kRowQrfizfel}, "Számlaszám:");
+        p.szamlaszam = &band.addLabel(n + "_szamlaszam", {x + 134, top + 48, 190, kRowQrfizfel}, "");
+        band.addLabel(n + "_adocim", {x + 62, top + 64, 70, kRowQrfizfel}, "Adószám:");
+        p.adoszam = &band.addLabel(n + "_adoszam", {x + 134, top + 64, 190, kRowQrfizfel}, "");
     };
     party("szallito", 0, "Szállító:", own_);
     party("vevo", 360, "Vevő:", customer_);
@@ -70,7 +70,7 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
         M_CIM->lines = ReminderTitle(td_.ProgramPath);
     };
     report::Band& remarks = header.band->addChild("ChildBand3", 18);
-    L_egyeb = &remarks.addLabel("L_egyeb", {0, 2, 700, kRow}, "");
+    L_egyeb = &remarks.addLabel("L_egyeb", {0, 2, 700, kRowQrfizfel}, "");
 
     auto& group = static_cast<report::GroupBand&>(*findBand("GroupHeaderBand1"));
     group.forceNewPage = true;
@@ -79,8 +79,8 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
         totals_.clear();
     };
     report::Band& greeting = group.addChild("ChildBand1", 40);
-    greeting.addLabel("QRLabel_tisztelt", {0, 4, 300, kRow}, "Tisztelt Partnerünk !");
-    L_REM1 = &greeting.addLabel("L_REM1", {0, 22, 700, kRow}, "");
+    greeting.addLabel("QRLabel_tisztelt", {0, 4, 300, kRowQrfizfel}, "Tisztelt Partnerünk !");
+    L_REM1 = &greeting.addLabel("L_REM1", {0, 22, 700, kRowQrfizfel}, "");
 
     report::Band& titles = greeting.addChild("ChildBand2", 32);
     titles.frame.bottom = true;
@@ -95,30 +95,30 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
         {"qrl_osszeg", 310, 2, "Számla Összege"}, {"qrl_utalt", 400, 2, "Utalt összeg"},
         {"qrl_tartozik", 380, 16, "Tartozik"},    {"qrl_kovetel", 450, 16, "Követel"},
         {"qrl_ido", 530, 2, "Utalás ideje"},      {"qrl_elteres", 600, 2, "Eltérés"}};
-    for (const Title& t : captions) titles.addLabel(t.name, {t.left, t.top, 80, kRow}, t.text);
+    for (const Title& t : captions) titles.addLabel(t.name, {t.left, t.top, 80, kRowQrfizfel}, t.text);
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 16);
-    detail.addDataField("qrdb_tipus", {0, 1, 26, kRow}, "TIPUS");
-    detail.addDataField("qrdb_szamlaszam", {28, 1, 100, kRow}, "SZAMLASZAM").shrinkToFit = true;
-    detail.addDataField("qrdb_teljkelt", {130, 1, 58, kRow}, "TELJKELT");
-    detail.addDataField("qrdb_fizhatido", {190, 1, 58, kRow}, "FIZHATIDO");
-    detail.addDataField("qrdb_szamlakelt", {250, 1, 58, kRow}, "SZAMLAKELT");
-    detail.addDataField("qrdb_pteljkelt", {530, 1, 58, kRow}, "PTELJKELT");
+    detail.addDataField("qrdb_tipus", {0, 1, 26, kRowQrfizfel}, "TIPUS");
+    detail.addDataField("qrdb_szamlaszam", {28, 1, 100, kRowQrfizfel}, "SZAMLASZAM").shrinkToFit = true;
+    detail.addDataField("qrdb_teljkelt", {130, 1, 58, kRowQrfizfel}, "TELJKELT");
+    detail.addDataField("qrdb_fizhatido", {190, 1, 58, kRowQrfizfel}, "FIZHATIDO");
+    detail.addDataField("qrdb_szamlakelt", {250, 1, 58, kRowQrfizfel}, "SZAMLAKELT");
+    detail.addDataField("qrdb_pteljkelt", {530, 1, 58, kRowQrfizfel}, "PTELJKELT");
     for (const auto& [name, left, field] : {std::tuple{"qrdb_bevetel", 310.0, "BEVETEL"},
                                             {"qrdb_pbevetel", 380.0, "PBEVETEL"},
                                             {"qrdb_pkiadas", 450.0, "PKIADAS"},
                                             {"qrdb_kiadas", 600.0, "KIADAS"}}) {
-        report::DataField& f = detail.addDataField(name, {left, 1, 68, kRow}, field);
-        f.mask = kAmountMask;
+        report::DataField& f = detail.addDataField(name, {left, 1, 68, kRowQrfizfel}, field);
+        f.mask = kAmountMaskQrfizfel;
         f.align = report::Align::Right;
     }
 
     report::Band& footer = group.addFooter("GroupFooterBand1", 20);
     footer.frame.top = true;
-    footer.addLabel("qrl_osszesen", {0, 3, 80, kRow}, "Összesen:");
+    footer.addLabel("qrl_osszesen", {0, 3, 80, kRowQrfizfel}, "Összesen:");
     // A customer's invoices may be in several currencies: one total line per currency.
-    report::Memo& asked = footer.addMemo("qre_bevetel", {250, 3, 128, kRow});
-    report::Memo& owed = footer.addMemo("qre_kiadas", {540, 3, 128, kRow});
+    report::Memo& asked = footer.addMemo("qre_bevetel", {250, 3, 128, kRowQrfizfel});
+    report::Memo& owed = footer.addMemo("qre_kiadas", {540, 3, 128, kRowQrfizfel});
     for (report::Memo* memo : {&asked, &owed}) {
         memo->align = report::Align::Right;
         memo->stretch = true;
@@ -139,7 +139,7 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
         totals_.clear();
     };
     report::Band& text = footer.addChild("ChildBand4", 20);
-    M_rizsa = &text.addMemo("M_rizsa", {0, 4, 700, kRow});
+    M_rizsa = &text.addMemo("M_rizsa", {0, 4, 700, kRowQrfizfel});
     M_rizsa->wordWrap = true;
     M_rizsa->stretch = true;
     text.beforePrint = [this](report::Band&, bool&) {

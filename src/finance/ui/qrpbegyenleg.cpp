@@ -11,7 +11,7 @@ namespace zerib::finance {
 
 namespace {
 
-report::Label& amountLabel(report::Band& band, const char* name, report::Box box) {
+report::Label& amountLabelQrpbegyenleg(report::Band& band, const char* name, report::Box box) {
     report::Label& label = band.addLabel(name, box, "");
     label.align = report::Align::Right;
     return label;
@@ -68,16 +68,16 @@ TQR_PBegyenleg::TQR_PBegyenleg(TP& P)
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 86);
     summary.frame.top = true;
     qrl_nyito = &summary.addLabel("qrl_nyito", {0, 3, 130, 14}, "Nyitó :");
-    L_nyito = &amountLabel(summary, "L_nyito", {138, 3, 100, 14});
+    L_nyito = &amountLabelQrpbegyenleg(summary, "L_nyito", {138, 3, 100, 14});
     summary.addLabel("qrl_bevetel", {0, 19, 130, 14}, " Bevétel:");
-    L_bevetel = &amountLabel(summary, "L_bevetel", {138, 19, 100, 14});
+    L_bevetel = &amountLabelQrpbegyenleg(summary, "L_bevetel", {138, 19, 100, 14});
     summary.addLabel("qrl_kiadas", {0, 35, 130, 14}, " Kiadás:");
-    L_kiadas = &amountLabel(summary, "L_kiadas", {138, 35, 100, 14});
+    L_kiadas = &amountLabelQrpbegyenleg(summary, "L_kiadas", {138, 35, 100, 14});
     summary.addLabel("qrl_forgalom", {0, 51, 80, 14}, "Forgalom:");
     L_deviza = &summary.addLabel("L_deviza", {84, 51, 40, 14}, "");
-    L_forgalom = &amountLabel(summary, "L_forgalom", {138, 51, 100, 14});
+    L_forgalom = &amountLabelQrpbegyenleg(summary, "L_forgalom", {138, 51, 100, 14});
     qrl_zaro = &summary.addLabel("qrl_zaro", {0, 67, 130, 14}, "Záró:");
-    L_zaro = &amountLabel(summary, "L_zaro", {138, 67, 100, 14});
+    L_zaro = &amountLabelQrpbegyenleg(summary, "L_zaro", {138, 67, 100, 14});
     summary.beforePrint = [this](report::Band&, bool&) {
         L_bevetel->caption = text::formatFloat(mask_, SumBevetel);
         L_kiadas->caption = text::formatFloat(mask_, SumKiadas);

@@ -11,10 +11,10 @@ namespace zerib::finance {
 
 namespace {
 
-constexpr const char* kAmountMask = "###,###,###,###,##0.###";
+constexpr const char* kAmountMaskQrppegyenleg2 = "###,###,###,###,##0.###";
 constexpr const char* kVatMask = "###,###,###,##0";
 
-report::Label& amountLabel(report::Band& band, const char* name, report::Box box) {
+report::Label& amountLabelQrppegyenleg2(report::Band& band, const char* name, report::Box box) {
     report::Label& label = band.addLabel(name, box, "");
     label.align = report::Align::Right;
     return label;
@@ -51,9 +51,9 @@ TQR_PPegyenleg2::TQR_PPegyenleg2(TP& P)
         text = ClosingListNumber(text, q_penzugy.FieldByName("STORNOJEL").AsString());
     };
     detail.addDataField("qrdb_szoveg", {158, 1, 200, 14}, "SZOVEG");
-    L_bevetel = &amountLabel(detail, "L_bevetel", {364, 1, 100, 14});
+    L_bevetel = &amountLabelQrppegyenleg2(detail, "L_bevetel", {364, 1, 100, 14});
     report::Label& receiptCurrency = detail.addLabel("L_bevdeviza", {468, 1, 30, 14}, "");
-    L_kiadas = &amountLabel(detail, "L_kiadas", {508, 1, 100, 14});
+    L_kiadas = &amountLabelQrppegyenleg2(detail, "L_kiadas", {508, 1, 100, 14});
     report::Label& paymentCurrency = detail.addLabel("L_kideviza", {612, 1, 30, 14}, "");
     detail.addDataField("qrdb_ptipus", {650, 1, 40, 14}, "PTIPUS");
     detail.beforePrint = [this, &receiptCurrency, &paymentCurrency](report::Band&, bool&) {
@@ -64,8 +64,8 @@ TQR_PPegyenleg2::TQR_PPegyenleg2(TP& P)
         const double kiadas = receipt ? 0 : amount;
         SumBevetel += bevetel;
         SumKiadas += kiadas;
-        L_bevetel->caption = text::formatFloat(kAmountMask, bevetel);
-        L_kiadas->caption = text::formatFloat(kAmountMask, kiadas);
+        L_bevetel->caption = text::formatFloat(kAmountMaskQrppegyenleg2, bevetel);
+        L_kiadas->caption = text::formatFloat(kAmountMaskQrppegyenleg2, kiadas);
         receiptCurrency.caption = desk_.Devizanem;
         paymentCurrency.caption = desk_.Devizanem;
     };
@@ -73,31 +73,31 @@ TQR_PPegyenleg2::TQR_PPegyenleg2(TP& P)
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 70);
     summary.frame.top = true;
     summary.addLabel("qrl_osszesen", {158, 3, 200, 14}, "Összesen:");
-    L_sumbevetel = &amountLabel(summary, "L_sumbevetel", {364, 3, 100, 14});
-    L_sumkiadas = &amountLabel(summary, "L_sumkiadas", {508, 3, 100, 14});
+    L_sumbevetel = &amountLabelQrppegyenleg2(summary, "L_sumbevetel", {364, 3, 100, 14});
+    L_sumkiadas = &amountLabelQrppegyenleg2(summary, "L_sumkiadas", {508, 3, 100, 14});
     summary.addLabel("qrl_nyito", {158, 20, 200, 14}, "Nyitó :");
-    L_nyito = &amountLabel(summary, "L_nyito", {364, 20, 100, 14});
+    L_nyito = &amountLabelQrppegyenleg2(summary, "L_nyito", {364, 20, 100, 14});
     summary.addLabel("qrl_forgalom", {158, 36, 200, 14}, "Forgalom:");
-    L_forgalom = &amountLabel(summary, "L_forgalom", {364, 36, 100, 14});
+    L_forgalom = &amountLabelQrppegyenleg2(summary, "L_forgalom", {364, 36, 100, 14});
     summary.addLabel("qrl_zaro", {158, 52, 200, 14}, "Záró:");
-    L_zaro = &amountLabel(summary, "L_zaro", {364, 52, 100, 14});
+    L_zaro = &amountLabelQrppegyenleg2(summary, "L_zaro", {364, 52, 100, 14});
     summary.beforePrint = [this](report::Band&, bool&) {
         const double opening = P_.CashDeskBalanceBeforeClosing(desk_.Kod, number_);
         const double turnover = SumBevetel - SumKiadas;
-        L_sumbevetel->caption = text::formatFloat(kAmountMask, SumBevetel);
-        L_sumkiadas->caption = text::formatFloat(kAmountMask, SumKiadas);
-        L_nyito->caption = text::formatFloat(kAmountMask, opening);
-        L_forgalom->caption = text::formatFloat(kAmountMask, turnover);
-        L_zaro->caption = text::formatFloat(kAmountMask, opening + turnover);
+        L_sumbevetel->caption = text::formatFloat(kAmountMaskQrppegyenleg2, SumBevetel);
+        L_sumkiadas->caption = text::formatFloat(kAmountMaskQrppegyenleg2, SumKiadas);
+        L_nyito->caption = text::formatFloat(kAmountMaskQrppegyenleg2, opening);
+        L_forgalom->caption = text::formatFloat(kAmountMaskQrppegyenleg2, turnover);
+        L_zaro->caption = text::formatFloat(kAmountMaskQrppegyenleg2, opening + turnover);
     };
 
     vatBand_ = &summary.addChild("ChildBand1", 20);
     vatBand_->addLabel("qrl_afabontas", {0, 3, 350, 14},
                        "Áfa bontás  :           alap                     érték                    "
                        "bruttó");
-    L_afaalap = &amountLabel(*vatBand_, "L_afaalap", {364, 3, 100, 14});
-    L_afaertek = &amountLabel(*vatBand_, "L_afaertek", {468, 3, 100, 14});
-    L_afabrutto = &amountLabel(*vatBand_, "L_afabrutto", {572, 3, 100, 14});
+    L_afaalap = &amountLabelQrppegyenleg2(*vatBand_, "L_afaalap", {364, 3, 100, 14});
+    L_afaertek = &amountLabelQrppegyenleg2(*vatBand_, "L_afaertek", {468, 3, 100, 14});
+    L_afabrutto = &amountLabelQrppegyenleg2(*vatBand_, "L_afabrutto", {572, 3, 100, 14});
     vatBand_->beforePrint = [this](report::Band&, bool& print) {
         print = VatBand;
         L_afaalap->caption = text::formatFloat(kVatMask, Vat.Net);

@@ -36,7 +36,7 @@ constexpr const char* kPercentPrefix = "E_SZ";
 constexpr const char* kForintPrefix = "E_FT";
 constexpr int kTitleCount = 3;
 
-std::string text(const QLineEdit* edit) {
+std::string textTagifm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
 
@@ -215,8 +215,8 @@ int Ttagifm::lineOf(QObject* field) const {
 std::vector<SplitLine> Ttagifm::ReadLines() const {
     std::vector<SplitLine> lines;
     for (int i = 0; i < static_cast<int>(centres_.size()); ++i)
-        lines.push_back({centres_[static_cast<std::size_t>(i)].Kod, text(PercentField(i)),
-                         text(ForintField(i))});
+        lines.push_back({centres_[static_cast<std::size_t>(i)].Kod, textTagifm(PercentField(i)),
+                         textTagifm(ForintField(i))});
     return lines;
 }
 
@@ -253,7 +253,7 @@ void Ttagifm::cb_sorrendClick() {
 
 void Ttagifm::e_keresChange() {
     if (!q_elszamol.Active()) return;
-    const std::string wanted = text(e_keres);
+    const std::string wanted = textTagifm(e_keres);
     if (wanted.empty()) {
         q_elszamol.First();
         return;
@@ -286,12 +286,12 @@ void Ttagifm::EKeyDown(QObject* Sender, int& Key) {
 
 void Ttagifm::E_SZ_Exit(QObject* Sender) {
     const int line = lineOf(Sender);
-    ForintField(line)->setText(ui::qs(ForintText(text(PercentField(line)), current_.Total)));
+    ForintField(line)->setText(ui::qs(ForintText(textTagifm(PercentField(line)), current_.Total)));
 }
 
 void Ttagifm::E_F_Exit(QObject* Sender) {
     const int line = lineOf(Sender);
-    PercentField(line)->setText(ui::qs(PercentText(text(ForintField(line)), current_.Total)));
+    PercentField(line)->setText(ui::qs(PercentText(textTagifm(ForintField(line)), current_.Total)));
 }
 
 void Ttagifm::b_okClick() {
@@ -333,7 +333,7 @@ void Ttagifm::b_listaClick() {
     if (rg_mi->itemIndex() == 1 && q_egyenleg.Active() && !q_egyenleg.IsEmpty())
         centre = q_egyenleg.FieldByName("KTSGHELY").AsString();
     Tqrtagi& layout = Layout();
-    layout.SetRun(centre, text(e_datumtol), text(e_datumig));
+    layout.SetRun(centre, textTagifm(e_datumtol), textTagifm(e_datumig));
     if (!printer_) printer_ = std::make_unique<report::ReportPrinter>(layout);
     if (!preview_) preview_ = std::make_unique<report::ReportPreview>(layout, *printer_);
     preview_->show(true);
@@ -343,7 +343,7 @@ void Ttagifm::b_xlsClick() {
     std::string name;
     core::AskExportFileName("", 2, name);
     if (text::trim(name).empty()) return;
-    core::showUserMessage(SaveAllocationWorkbook(td_, name, text(e_datumtol), text(e_datumig)));
+    core::showUserMessage(SaveAllocationWorkbook(td_, name, textTagifm(e_datumtol), textTagifm(e_datumig)));
 }
 
 void Ttagifm::b_visszaClick() {

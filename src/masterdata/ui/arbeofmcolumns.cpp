@@ -11,7 +11,7 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr ui::EditStyle kMoving{ui::CharCase::Normal, false, true};
+constexpr ui::EditStyle kMovingArbeofmcolumns{ui::CharCase::Normal, false, true};
 constexpr ui::EditStyle kColumn{ui::CharCase::Upper, false, true};
 
 // A grid of captioned fields, filled left to right, three to a line.
@@ -49,7 +49,7 @@ void Tarbeofm::buildColumns(ui::FormBuilder& build) {
     FieldGrid prices(build, p_ar);
     e_devnem = build.edit("e_devnem", kColumn, p_ar);
     e_devnem->setMaxLength(3);
-    e_arfolyam = build.edit("e_arfolyam", kMoving, p_ar);
+    e_arfolyam = build.edit("e_arfolyam", kMovingArbeofmcolumns, p_ar);
     b_devnem = build.button("b_devnem", "?", p_ar);
     auto* currency = new QHBoxLayout;
     currency->addWidget(e_devnem);

@@ -33,10 +33,6 @@ namespace {
 
 constexpr const char* kAnyCustomer = "AKÁRKI";
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 Tarfm::Tarfm(core::Td& td) : ui::Form("arfm"), td_(td), q_lista(td.db1, "q_lista") {
@@ -128,9 +124,9 @@ void Tarfm::buildDates(ui::FormBuilder& build) {
     ui::setHint(cb_akcios, "szorzószám < 1");
     build.column()->addWidget(cb_akcios);
     ui::onClick(b_naptar,
-                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(textOf(e_datum)))); });
+                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum)))); });
     ui::onClick(b_naptar2,
-                [this](QObject*) { e_vege->setText(ui::qs(core::PickDate(textOf(e_vege)))); });
+                [this](QObject*) { e_vege->setText(ui::qs(core::PickDate(ui::editText(e_vege)))); });
     ui::onClick(b_ugyfel, [this](QObject*) { pickCustomerGroup(); });
 }
 
@@ -162,13 +158,13 @@ Tartorzsfm& Tarfm::priceForm() {
 }
 
 PriceSelection Tarfm::selection() const {
-    return {textOf(e_csoport), textOf(e_kodtol), textOf(e_kodig)};
+    return {ui::editText(e_csoport), ui::editText(e_kodtol), ui::editText(e_kodig)};
 }
 
 void Tarfm::pickGroup() {
     if (!core::PickFromTable(td_, "SZ_ACSOP1", {}, "", false, "", "")) return;
     const std::string code = text::trim(core::PickedValue(td_));
-    const std::string groups = textOf(e_csoport);
+    const std::string groups = ui::editText(e_csoport);
     const std::string appended = AppendGroupCode(groups, code);
     if (appended != groups) {
         e_csoport->setText(ui::qs(appended));
@@ -184,7 +180,7 @@ void Tarfm::pickGroup() {
 }
 
 void Tarfm::pickArticle(QLineEdit* edit) {
-    std::string code = textOf(edit);
+    std::string code = ui::editText(edit);
     if (core::PickArticle(td_, code)) edit->setText(ui::qs(code));
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kRuleFields[] = {"DEVBESZAR", "BESZLISTA", "ENGEDMENY",
                                        "BESZAR",    "ELADAR",    "ELADARK"};
 
-double floatOf(const db::Dataset& rows, const char* name) {
+double floatOfTorzsArfm(const db::Dataset& rows, const char* name) {
     const db::Field* field = rows.FindField(name);
     return field ? field->AsFloat() : 0;
 }
@@ -77,24 +77,24 @@ void Ttorzs_arfm::fieldChanged(db::Field& field) {
     if (applying_) return;  // a value a rule assigned: its rule already ran in the chain
     db::Dataset& rows = ChosenRow();
     PriceEditorRow row;
-    row.DEVBESZAR = floatOf(rows, "DEVBESZAR");
+    row.DEVBESZAR = floatOfTorzsArfm(rows, "DEVBESZAR");
     if (const db::Field* currency = rows.FindField("DEVIZANEM"))
         row.DEVIZANEM = currency->AsString();
-    row.BESZLISTA = floatOf(rows, "BESZLISTA");
-    row.ENGEDMENY = floatOf(rows, "ENGEDMENY");
-    row.BESZAR = floatOf(rows, "BESZAR");
-    row.ELADAR = floatOf(rows, "ELADAR");
-    row.ELADARB = floatOf(rows, "ELADARB");
-    row.ELADARK = floatOf(rows, "ELADARK");
-    row.ELADARKB = floatOf(rows, "ELADARKB");
+    row.BESZLISTA = floatOfTorzsArfm(rows, "BESZLISTA");
+    row.ENGEDMENY = floatOfTorzsArfm(rows, "ENGEDMENY");
+    row.BESZAR = floatOfTorzsArfm(rows, "BESZAR");
+    row.ELADAR = floatOfTorzsArfm(rows, "ELADAR");
+    row.ELADARB = floatOfTorzsArfm(rows, "ELADARB");
+    row.ELADARK = floatOfTorzsArfm(rows, "ELADARK");
+    row.ELADARKB = floatOfTorzsArfm(rows, "ELADARKB");
     // A row without a multiplier is priced as a table without the column: a NULL read as 0
     // would zero the sale price.
     const db::Field* multiplier = rows.FindField("SZORZO");
     row.HasSzorzo = multiplier && !multiplier->IsNull();
-    row.SZORZO = floatOf(rows, "SZORZO");
-    row.ARRES = floatOf(rows, "ARRES");
-    row.ARRESK = floatOf(rows, "ARRESK");
-    row.ERTEK = floatOf(rows, "ERTEK");
+    row.SZORZO = floatOfTorzsArfm(rows, "SZORZO");
+    row.ARRES = floatOfTorzsArfm(rows, "ARRES");
+    row.ARRESK = floatOfTorzsArfm(rows, "ARRESK");
+    row.ERTEK = floatOfTorzsArfm(rows, "ERTEK");
     const std::string day =
         rows.FindField("MIKORTOL") ? rows.FieldByName("MIKORTOL").AsString() : "";
     PriceFieldChanged(row, field.FieldName(), [this, &day](const std::string& currency) {

@@ -19,7 +19,7 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* kBusy = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
+constexpr const char* kBusyUgyfelfmstore = "Adatbevitel közben van. Tárolja le, vagy dobja el.";
 
 // The editor's control of a column, its name's case ignored.
 QWidget* editorControl(const ui::ScrollBox& box, const std::string& column) {
@@ -91,7 +91,7 @@ void Tugyfelfm::move(Move where) {
 void Tugyfelfm::ujfelvitelClick() {
     if (!fullAccess_) return;
     if (Mode != "browse") {
-        core::showUserMessage(kBusy);
+        core::showUserMessage(kBusyUgyfelfmstore);
         return;
     }
     SetMode("insert");
@@ -161,7 +161,7 @@ bool Tugyfelfm::tarolasClick() {
 void Tugyfelfm::torlesClick() {
     if (!fullAccess_) return;
     if (Mode != "browse") {
-        core::showUserMessage(kBusy);
+        core::showUserMessage(kBusyUgyfelfmstore);
         return;
     }
     if (q_torzs.Active() && !q_torzs.IsEmpty()) DeleteCustomerForm(td_, q_torzs, qd_torzs);

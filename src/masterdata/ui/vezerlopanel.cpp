@@ -21,7 +21,7 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr int rowPitch = 22;
+constexpr int rowPitchVezerlopanel = 22;
 constexpr int firstRow = 4;
 constexpr int controlHeight = 16;
 constexpr int buttonWidth = 38;
@@ -48,7 +48,7 @@ ui::CharCase charCaseOf(std::string_view code) {
 struct VezerloPanel::Layout {
     int r = 0;
     int x = 0;
-    int top() const { return r * rowPitch; }
+    int top() const { return r * rowPitchVezerlopanel; }
 };
 
 VezerloPanel::VezerloPanel(core::Td& td, ui::ScrollBox& box, ui::DataSource* source,

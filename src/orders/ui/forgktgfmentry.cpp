@@ -20,12 +20,9 @@
 namespace zerib::orders {
 
 namespace {
-constexpr const char* kAmountMask = "#########.###";
-constexpr const char* kRateMask = "####.###";
+constexpr const char* kAmountMaskForgktgfmentry = "#########.###";
+constexpr const char* kRateMaskForgktgfmentry = "####.###";
 
-std::string textOf(const QLineEdit* e) {
-    return ui::utf8(e->text());
-}
 bool blank(const QLineEdit* e) {
     return e->text().trimmed().isEmpty();
 }
@@ -39,7 +36,7 @@ void Tforgktgfm::takeCostCode(const std::string& code) {
 
 void Tforgktgfm::e_kodExit() {
     if (!core::IsEntryMode(mode_)) return;
-    const std::string code = textOf(e_kod);
+    const std::string code = ui::editText(e_kod);
     if (core::CodeExists(td_, code, "SZ_BESZKTG", "KOD", false))
         takeCostCode(code);
     else
@@ -47,21 +44,21 @@ void Tforgktgfm::e_kodExit() {
 }
 
 void Tforgktgfm::b_kodClick() {
-    if (!core::PickFromTable(td_, "SZ_BESZKTG", {}, textOf(e_kod), true, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_BESZKTG", {}, ui::editText(e_kod), true, "", "KOD")) return;
     const std::string code = core::PickedValue(td_);
     if (core::CodeExists(td_, code, "SZ_BESZKTG", "KOD", false)) takeCostCode(code);
 }
 
 void Tforgktgfm::takeCurrency(const std::string& code) {
     e_devizanem->setText(ui::qs(code));
-    const std::string date = blank(e_teljkelt) ? core::TodayText() : textOf(e_teljkelt);
+    const std::string date = blank(e_teljkelt) ? core::TodayText() : ui::editText(e_teljkelt);
     e_arfolyam->setText(
-        ui::qs(text::formatFloat(kRateMask, core::ExchangeRateAt(td_, code, date))));
+        ui::qs(text::formatFloat(kRateMaskForgktgfmentry, core::ExchangeRateAt(td_, code, date))));
 }
 
 void Tforgktgfm::e_devizanemExit() {
     if (!core::IsEntryMode(mode_)) return;
-    const std::string code = textOf(e_devizanem);
+    const std::string code = ui::editText(e_devizanem);
     if (core::CodeExists(td_, code, "SZ_DEVIZA", "KOD", false))
         takeCurrency(code);
     else
@@ -69,13 +66,13 @@ void Tforgktgfm::e_devizanemExit() {
 }
 
 void Tforgktgfm::b_devizanemClick() {
-    if (core::PickFromTable(td_, "SZ_DEVIZA", {}, textOf(e_devizanem), false, "", "KOD"))
+    if (core::PickFromTable(td_, "SZ_DEVIZA", {}, ui::editText(e_devizanem), false, "", "KOD"))
         takeCurrency(core::PickedValue(td_));
 }
 
 void Tforgktgfm::b_afakulcsClick() {
     const core::PickFilter current{"where datumig is null or datumig='' ", {}};
-    if (!core::PickFromTable(td_, "SZ_ADO", current, textOf(e_afakulcs), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_ADO", current, ui::editText(e_afakulcs), false, "", "KOD")) return;
     const std::string code = core::PickedValue(td_);
     e_afakulcs->setText(ui::qs(code));
     if (core::CodeExists(td_, code, "SZ_ADO", "KOD", false))
@@ -87,9 +84,9 @@ void Tforgktgfm::e_szazalekExit() {
     ReceiptCostHeader shown;
     shown.NettoErt = core::ParseNumber(ui::utf8(l_nettoert->text()));
     shown.NettoFt = core::ParseNumber(ui::utf8(l_nettoft->text()));
-    const CostPercentValues v = ValuesFromPercent(CostAmountValue(textOf(e_szazalek)), shown);
-    e_ertek->setText(ui::qs(text::formatFloat(kAmountMask, v.Ertek)));
-    e_ftertek->setText(ui::qs(text::formatFloat(kAmountMask, v.FtErtek)));
+    const CostPercentValues v = ValuesFromPercent(CostAmountValue(ui::editText(e_szazalek)), shown);
+    e_ertek->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, v.Ertek)));
+    e_ftertek->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, v.FtErtek)));
 }
 
 void Tforgktgfm::e_ertekExit() {
@@ -98,15 +95,15 @@ void Tforgktgfm::e_ertekExit() {
         e_brutto->clear();
         return;
     }
-    const double huf = CostAmountValue(textOf(e_ertek)) * CostAmountValue(textOf(e_arfolyam));
-    e_ftertek->setText(ui::qs(text::formatFloat(kAmountMask, huf)));
-    e_brutto->setText(ui::qs(text::formatFloat(kAmountMask, huf * (1 + afaszorzo_))));
+    const double huf = CostAmountValue(ui::editText(e_ertek)) * CostAmountValue(ui::editText(e_arfolyam));
+    e_ftertek->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, huf)));
+    e_brutto->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, huf * (1 + afaszorzo_))));
 }
 
 void Tforgktgfm::e_bruttoExit() {
     if (blank(e_brutto)) return;
     e_ftertek->setText(ui::qs(
-        text::formatFloat("#######.###", CostAmountValue(textOf(e_brutto)) / (1 + afaszorzo_))));
+        text::formatFloat("#######.###", CostAmountValue(ui::editText(e_brutto)) / (1 + afaszorzo_))));
 }
 
 void Tforgktgfm::b_ujClick() {
@@ -124,20 +121,20 @@ void Tforgktgfm::b_modClick() {
 
 CostEntry Tforgktgfm::readEntry() const {
     CostEntry e;
-    e.TeljKelt = textOf(e_teljkelt);
-    e.Kod = textOf(e_kod);
-    e.Elojel = textOf(e_elojel);
-    e.Devizanem = textOf(e_devizanem);
-    e.Arfolyam = textOf(e_arfolyam);
-    e.AfaKulcs = textOf(e_afakulcs);
-    e.Szazalek = textOf(e_szazalek);
-    e.Ertek = textOf(e_ertek);
-    e.FtErtek = textOf(e_ftertek);
+    e.TeljKelt = ui::editText(e_teljkelt);
+    e.Kod = ui::editText(e_kod);
+    e.Elojel = ui::editText(e_elojel);
+    e.Devizanem = ui::editText(e_devizanem);
+    e.Arfolyam = ui::editText(e_arfolyam);
+    e.AfaKulcs = ui::editText(e_afakulcs);
+    e.Szazalek = ui::editText(e_szazalek);
+    e.Ertek = ui::editText(e_ertek);
+    e.FtErtek = ui::editText(e_ftertek);
     e.AfaSzorzo = afaszorzo_;
     // A typed item is no cost invoice's; one changed keeps where it came from.
     if (mode_ == core::EditMode::Update) {
-        e.KtgTipus = textOf(e_ktgtipus);
-        e.KtgBiz = textOf(e_ktgbiz);
+        e.KtgTipus = ui::editText(e_ktgtipus);
+        e.KtgBiz = ui::editText(e_ktgbiz);
     }
     return e;
 }
@@ -195,22 +192,22 @@ void Tforgktgfm::getszamlaClick() {
 
 void Tforgktgfm::b_ktgtipusClick() {
     const core::PickFilter costInvoices{std::string("where ") + kforgktg_invoiceTypeFilter, {}};
-    if (core::PickFromTable(td_, "SZ_BIZTIP", costInvoices, textOf(e_ktgtipus), false, "", "KOD"))
+    if (core::PickFromTable(td_, "SZ_BIZTIP", costInvoices, ui::editText(e_ktgtipus), false, "", "KOD"))
         e_ktgtipus->setText(ui::qs(core::PickedValue(td_)));
 }
 
 void Tforgktgfm::b_ktgbizClick() {
-    const std::string type = textOf(e_ktgtipus);
+    const std::string type = ui::editText(e_ktgtipus);
     if (type.empty()) return;
     const core::PickFilter ofType{"where TIPUS = :TIPUS", {{"TIPUS", type}}};
     invoice_.reset();
     // The table's first column is the type: the number is read from the chosen row.
-    if (core::PickFromTable(td_, "FORGFEJ", ofType, textOf(e_ktgbiz), false, "", "BIZONYLAT"))
+    if (core::PickFromTable(td_, "FORGFEJ", ofType, ui::editText(e_ktgbiz), false, "", "BIZONYLAT"))
         if (const db::Dataset* row = core::PickedRow(td_))
             invoice_ = ReadCostInvoice(td_, type, row->FieldByName("BIZONYLAT").AsString());
     e_ktgbiz->setText(ui::qs(invoice_ ? invoice_->Bizonylat : ""));
     l_ktgdeviza->setText(ui::qs(invoice_ ? invoice_->Devizanem : ""));
-    l_ktgnetto->setText(ui::qs(invoice_ ? text::formatFloat(kAmountMask, invoice_->NettoErt) : ""));
+    l_ktgnetto->setText(ui::qs(invoice_ ? text::formatFloat(kAmountMaskForgktgfmentry, invoice_->NettoErt) : ""));
     if (!invoice_) return;
     try {
         TakeOverCostInvoice(td_, receiptKey(), *invoice_, [this](const CostInvoiceLine&) {

@@ -27,10 +27,6 @@ constexpr int kPickButtonWidth = 30;
 constexpr int kDateWidth = 100;
 constexpr int kCodeWidth = 160;
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(edit->text().toStdString());
-}
-
 // The range rows keep their controls together at the left.
 QWidget* leftAligned(QWidget* line) {
     static_cast<QBoxLayout*>(line->layout())->addStretch();
@@ -117,7 +113,7 @@ void Torderedfm::buildFilters(ui::FormBuilder& build) {
 void Torderedfm::FormCreate() {
     for (auto [button, edit] : {std::pair{b_datumtol, e_datumtol}, std::pair{b_datumig, e_datumig}})
         ui::onClick(button, [edit](QObject*) {
-            edit->setText(QString::fromStdString(core::PickDate(textOf(edit))));
+            edit->setText(QString::fromStdString(core::PickDate(ui::trimmedEditText(edit))));
         });
     for (auto [button, edit] : {std::pair{b_cikktol, e_cikktol}, std::pair{b_cikkig, e_cikkig}})
         ui::onClick(button,
@@ -151,13 +147,13 @@ void Torderedfm::askCondition() {
 
 void Torderedfm::pickSupplier() {
     if (!core::PickCodeIntoEdit(td_, e_ugyfel, false, false)) return;
-    e_ugyfelnev->setText(QString::fromStdString(OrderedSupplierName(td_, textOf(e_ugyfel))));
+    e_ugyfelnev->setText(QString::fromStdString(OrderedSupplierName(td_, ui::trimmedEditText(e_ugyfel))));
 }
 
 OrderedFilters Torderedfm::Filters() const {
-    return {textOf(e_datumtol), textOf(e_datumig),      textOf(e_cikktol),   textOf(e_cikkig),
-            textOf(e_cikkcsop), textOf(e_cikkcsop2),    textOf(e_cikkcsop3), textOf(e_feltetel),
-            textOf(e_ugyfel),   cb_teteles->isChecked()};
+    return {ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig),      ui::trimmedEditText(e_cikktol),   ui::trimmedEditText(e_cikkig),
+            ui::trimmedEditText(e_cikkcsop), ui::trimmedEditText(e_cikkcsop2),    ui::trimmedEditText(e_cikkcsop3), ui::trimmedEditText(e_feltetel),
+            ui::trimmedEditText(e_ugyfel),   cb_teteles->isChecked()};
 }
 
 db::Query& Torderedfm::List() {

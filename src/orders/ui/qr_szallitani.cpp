@@ -10,7 +10,7 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kAmountMask = "###,###,##0";
+constexpr const char* kAmountMaskQrSzallitani = "###,###,##0";
 constexpr const char* kWeightMask = "###,##0.0";
 // The edition whose lists run without routes.
 constexpr const char* kNoRouteEdition = "DROVIK";
@@ -62,7 +62,7 @@ Tqrszallitani::Tqrszallitani(core::Td& td)
     QRBand_detail->addDataField("qrdb_bizonylat", {kNumberX, 1, 76, 14}, "BIZONYLAT");
     QRBand_detail->addDataField("qrdb_teljkelt", {kDateX, 1, 58, 14}, "TELJKELT");
     auto& net = QRBand_detail->addDataField("qrdb_nettoft", {kNetX, 1, 90, 14}, "NETTOFT");
-    net.mask = kAmountMask;
+    net.mask = kAmountMaskQrSzallitani;
     right(net);
     QRBand_detail->addDataField("qrdb_szallitani", {kDeadlineX, 1, 64, 14}, "SZALLITANI");
     QRBand_detail->addDataField("qrdb_szallmod", {kModeX, 1, 30, 14}, "SZALL_MOD");
@@ -82,7 +82,7 @@ Tqrszallitani::Tqrszallitani(core::Td& td)
     right(quantity);
     auto& value =
         QRSubDetail_cikk->addExpression("qre_ertek", {kNetX, 0, 90, 12}, "MENNYISEG * NETTOAR");
-    value.mask = kAmountMask;
+    value.mask = kAmountMaskQrSzallitani;
     right(value);
 
     report::Band& footer = QRGroup_ugyfel->addFooter("QRGroupFooter_ugyfel", 34);
@@ -92,7 +92,7 @@ Tqrszallitani::Tqrszallitani(core::Td& td)
     qrl_cim = &footer.addLabel("qrl_cim", {0, 17, 430, 14}, "");
     footer.addLabel("qrl_osszesen", {kDateX, 2, 58, 14}, "Összesen:");
     auto& customerNet = footer.addExpression("qre_ugyfnetto", {kNetX, 2, 90, 14}, "Sum(NETTOFT)");
-    customerNet.mask = kAmountMask;
+    customerNet.mask = kAmountMaskQrSzallitani;
     customerNet.resetAfterPrint = true;
     right(customerNet);
     auto& customerWeight =
@@ -106,7 +106,7 @@ Tqrszallitani::Tqrszallitani(core::Td& td)
     summary.font().bold = true;
     summary.addLabel("qrl_mindosszesen", {kNumberX, 3, 130, 14}, "Mind összesen:");
     auto& totalNet = summary.addExpression("qre_netto", {kNetX, 3, 90, 14}, "Sum(NETTOFT)");
-    totalNet.mask = kAmountMask;
+    totalNet.mask = kAmountMaskQrSzallitani;
     right(totalNet);
     auto& totalWeight = summary.addExpression("qre_suly", {kWeightX, 3, 72, 14}, "Sum(BRUTTOSULY)");
     totalWeight.mask = kWeightMask;

@@ -11,13 +11,13 @@ namespace zerib::orders {
 
 namespace {
 
-constexpr const char* kQuantityMask = "###,##0.##";
+constexpr const char* kQuantityMaskQrrendelni = "###,##0.##";
 
 // Columns: code, name, warehouse, group, then six figures.
-constexpr double kCodeX = 0, kNameX = 72, kNameW = 180, kWarehouseX = 256, kGroupX = 284,
-                 kFigureX = 334, kFigureW = 60, kFigureStep = 64;
+constexpr double kCodeXQrrendelni = 0, kNameXQrrendelni = 72, kNameW = 180, kWarehouseX = 256, kGroupX = 284,
+                 kFigureX = 334, kFigureWQrrendelni = 60, kFigureStep = 64;
 
-report::TextElement& right(report::TextElement& element) {
+report::TextElement& rightQrrendelni(report::TextElement& element) {
     element.align = report::Align::Right;
     return element;
 }
@@ -35,8 +35,8 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
 
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34);
     columns.frame.bottom = true;
-    columns.addLabel("qrl_arukod", {kCodeX, 18, 70, 12}, "Árukód");
-    columns.addLabel("qrl_megnev", {kNameX, 18, kNameW, 12}, "Megnevezés");
+    columns.addLabel("qrl_arukod", {kCodeXQrrendelni, 18, 70, 12}, "Árukód");
+    columns.addLabel("qrl_megnev", {kNameXQrrendelni, 18, kNameW, 12}, "Megnevezés");
     columns.addLabel("qrl_rakt", {kWarehouseX, 18, 26, 12}, "Rakt.");
     columns.addLabel("qrl_csop", {kGroupX, 18, 48, 12}, "Csop.");
     columns.addLabel("qrl_szabadkeszlet", {kFigureX + kFigureStep, 2, 3 * kFigureStep, 12},
@@ -44,8 +44,8 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
     const char* figureHeads[] = {"Vevő rendelés", "raktárban",         "kapcs.rakt.",
                                  "nem helyben",   "Száll.tól rendelt", "Rendelni"};
     for (int i = 0; i < 6; ++i)
-        right(columns.addLabel("qrl_h" + std::to_string(i),
-                               {kFigureX + kFigureStep * i, 18, kFigureW, 12}, figureHeads[i]));
+        rightQrrendelni(columns.addLabel("qrl_h" + std::to_string(i),
+                               {kFigureX + kFigureStep * i, 18, kFigureWQrrendelni, 12}, figureHeads[i]));
 
     QRGroup1 = &addGroup("QRGroup1", "RAKTAR", 18);
     QRGroup1->font().bold = true;
@@ -53,8 +53,8 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
     QRGroup1->beforePrint = [this](report::Band&, bool&) { groupBeforePrint(); };
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 14);
-    detail.addDataField("qrdb_arukod", {kCodeX, 1, 70, 12}, "ARUKOD");
-    qrl_nev = &detail.addLabel("qrl_nev", {kNameX, 1, kNameW, 12}, "");
+    detail.addDataField("qrdb_arukod", {kCodeXQrrendelni, 1, 70, 12}, "ARUKOD");
+    qrl_nev = &detail.addLabel("qrl_nev", {kNameXQrrendelni, 1, kNameW, 12}, "");
     qrl_nev->shrinkToFit = true;
     detail.addDataField("qrdb_raktar", {kWarehouseX, 1, 26, 12}, "RAKTAR");
     detail.addDataField("qrdb_csoport1", {kGroupX, 1, 48, 12}, "CSOPORT1");
@@ -62,13 +62,13 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
     for (int i = 0; i < 5; ++i) {
         auto& field =
             detail.addDataField(std::string("qrdb_") + figures[i],
-                                {kFigureX + kFigureStep * i, 1, kFigureW, 12}, figures[i]);
-        field.mask = kQuantityMask;
-        right(field);
+                                {kFigureX + kFigureStep * i, 1, kFigureWQrrendelni, 12}, figures[i]);
+        field.mask = kQuantityMaskQrrendelni;
+        rightQrrendelni(field);
     }
     qrl_rendelni =
-        &detail.addLabel("qrl_rendelni", {kFigureX + kFigureStep * 5, 1, kFigureW, 12}, "");
-    right(*qrl_rendelni);
+        &detail.addLabel("qrl_rendelni", {kFigureX + kFigureStep * 5, 1, kFigureWQrrendelni, 12}, "");
+    rightQrrendelni(*qrl_rendelni);
     detail.beforePrint = [this](report::Band&, bool&) { detailBeforePrint(); };
 
     report::Band& pageFooter = addBand(report::BandType::PageFooter, "PageFooterBand1", 16);
@@ -110,7 +110,7 @@ void RendelniLayout::detailBeforePrint() {
                                               q_rendelni.FieldByName("NEV2").AsString());
     const double toOrder =
         q_rendelni.FieldByName("KELL").AsFloat() - q_rendelni.FieldByName("MEGSZABAD").AsFloat();
-    qrl_rendelni->caption = text::formatFloat(kQuantityMask, toOrder);
+    qrl_rendelni->caption = text::formatFloat(kQuantityMaskQrrendelni, toOrder);
 }
 
 }  // namespace zerib::orders

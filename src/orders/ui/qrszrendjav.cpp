@@ -7,7 +7,7 @@
 namespace zerib::orders {
 
 namespace {
-constexpr const char* kQuantityMask = "### ##0";
+constexpr const char* kQuantityMaskQrszrendjav = "### ##0";
 }  // namespace
 
 Tqrszrendjav::Tqrszrendjav(core::Td& td, db::Query& worksheet)
@@ -69,7 +69,7 @@ Tqrszrendjav::Tqrszrendjav(core::Td& td, db::Query& worksheet)
                    {"qrdb_sz_rendelt", "SZ_RENDELT", 492}, {"qrdb_minkeszlet", "MINKESZLET", 668}};
     for (const auto& a : amounts) {
         report::DataField& f = detail.addDataField(a.name, {a.left, 1, 50, 13}, a.field);
-        f.mask = kQuantityMask;
+        f.mask = kQuantityMaskQrszrendjav;
         f.align = report::Align::Right;
     }
     detail.addDataField("qrdb_cs_egyseg", {586, 1, 36, 13}, "CS_EGYSEG").align =

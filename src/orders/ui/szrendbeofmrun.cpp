@@ -39,10 +39,6 @@ std::string pickedField(core::Td& td, std::string_view name) {
     return field ? field->AsString() : std::string();
 }
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 void Tszrendbeofm::wire() {
@@ -53,10 +49,10 @@ void Tszrendbeofm::wire() {
     ui::onClick(b_ugyfel, [this](QObject*) { b_ugyfelClick(); });
     ui::onClick(b_devizanem, [this](QObject*) { b_devizanemClick(); });
     ui::onClick(b_datum,
-                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(textOf(e_datum)))); });
+                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum)))); });
     ui::onClick(b_raktar, [this](QObject*) { b_raktarClick(); });
     ui::onClick(b_afas, [this](QObject*) {
-        e_afas->setText(ui::qs(core::NextInCycle(textOf(e_afas), "IN")));
+        e_afas->setText(ui::qs(core::NextInCycle(ui::editText(e_afas), "IN")));
     });
     ui::onClick(b_mentes, [this](QObject*) { b_mentesClick(); });
     ui::onClick(b_tarol, [this](QObject*) { b_tarolClick(); });
@@ -67,14 +63,14 @@ void Tszrendbeofm::b_browseClick() {
     ui::FileDialogOptions options;
     options.filter = "Excel fájl (2003-tól)|*.XLSX|Escel fájl |*.XLS";
     options.defaultExtension = "XLSX";
-    options.initialFolder = std::filesystem::path(textOf(e_file)).parent_path().string();
+    options.initialFolder = std::filesystem::path(ui::editText(e_file)).parent_path().string();
     const std::optional<ui::FileChoice> chosen = ui::dialogs().openFile(options);
     e_file->setText(chosen ? ui::qs(chosen->path) : QString());
     Indul1->setEnabled(chosen.has_value());
 }
 
 void Tszrendbeofm::b_ugyfelClick() {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, textOf(e_ugyfel), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::editText(e_ugyfel), false, "", "KOD")) return;
     e_ugyfel->setText(ui::qs(core::PickedValue(td_)));
     e_ugyfelnev->setText(ui::qs(pickedField(td_, "NEV")));
     // The partner's currency; the rate stays as it was.
@@ -82,12 +78,12 @@ void Tszrendbeofm::b_ugyfelClick() {
 }
 
 void Tszrendbeofm::b_devizanemClick() {
-    if (!core::PickFromTable(td_, "SZ_DEVIZA", {}, textOf(e_devizanem), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_DEVIZA", {}, ui::editText(e_devizanem), false, "", "KOD")) return;
     setRate(core::PickedValue(td_));
 }
 
 void Tszrendbeofm::currencyExit() {
-    const std::string currency = textOf(e_devizanem);
+    const std::string currency = ui::editText(e_devizanem);
     if (core::CodeExists(td_, currency, "SZ_DEVIZA", "KOD", false))
         setRate(currency);
     else
@@ -97,12 +93,12 @@ void Tszrendbeofm::currencyExit() {
 void Tszrendbeofm::setRate(const std::string& currency) {
     e_devizanem->setText(ui::qs(currency));
     const double rate =
-        currency == "HUF" ? 1.0 : core::ExchangeRateAt(td_, currency, textOf(e_datum));
+        currency == "HUF" ? 1.0 : core::ExchangeRateAt(td_, currency, ui::editText(e_datum));
     e_arfolyam->setText(ui::qs(text::formatFloatGeneral(rate)));
 }
 
 void Tszrendbeofm::b_raktarClick() {
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, textOf(e_raktar), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::editText(e_raktar), false, "", "KOD")) return;
     e_raktar->setText(ui::qs(core::PickedValue(td_)));
 }
 
@@ -110,21 +106,21 @@ SzrendbeoInput Tszrendbeofm::Input() const {
     SzrendbeoInput in;
     in.DocTypeCode = DocTypeCode;
     in.CustomerOrderFlag = CustomerOrderFlag;
-    in.File = textOf(e_file);
-    in.PartnerCode = textOf(e_ugyfel);
-    in.Currency = textOf(e_devizanem);
-    in.RateText = textOf(e_arfolyam);
-    in.Date = textOf(e_datum);
-    in.FirstRowText = textOf(e_tol);
-    in.Warehouse = textOf(e_raktar);
-    in.VatFlag = textOf(e_afas);
+    in.File = ui::editText(e_file);
+    in.PartnerCode = ui::editText(e_ugyfel);
+    in.Currency = ui::editText(e_devizanem);
+    in.RateText = ui::editText(e_arfolyam);
+    in.Date = ui::editText(e_datum);
+    in.FirstRowText = ui::editText(e_tol);
+    in.Warehouse = ui::editText(e_raktar);
+    in.VatFlag = ui::editText(e_afas);
     in.Key1 = ui::utf8(cbox_mezo->currentText());
-    in.Key1Column = textOf(e_kod);
+    in.Key1Column = ui::editText(e_kod);
     in.Key2 = ui::utf8(cbox2->currentText());
-    in.Key2Column = textOf(e_kod2);
-    in.QuantityColumn = textOf(e_mennyiseg);
-    in.PriceColumn = textOf(e_inputar);
-    in.EanColumn = textOf(e_ean);
+    in.Key2Column = ui::editText(e_kod2);
+    in.QuantityColumn = ui::editText(e_mennyiseg);
+    in.PriceColumn = ui::editText(e_inputar);
+    in.EanColumn = ui::editText(e_ean);
     return in;
 }
 

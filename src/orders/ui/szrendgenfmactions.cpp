@@ -36,10 +36,6 @@ namespace zerib::orders {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 bool listHas(const std::string& list, const std::string& code) {
     for (const std::string& item : ProposalListItems(list))
         if (item == code) return true;
@@ -50,12 +46,12 @@ bool listHas(const std::string& list, const std::string& code) {
 
 void Tszrendgenfm::wireInputs() {
     ui::onClick(b_szallito, [this](QObject*) {
-        if (core::PickFromTable(td_, "UGYFEL", SupplierPickFilter({}), textOf(e_szallito), false,
+        if (core::PickFromTable(td_, "UGYFEL", SupplierPickFilter({}), ui::trimmedEditText(e_szallito), false,
                                 "", ""))
             TakeSupplier(core::PickedValue(td_), true);
     });
     ui::onExit(e_szallito, [this](QObject*, QWidget*) {
-        const std::string code = textOf(e_szallito);
+        const std::string code = ui::trimmedEditText(e_szallito);
         if (code.empty() || code == ui::utf8(e_szallito->property("taken").toString())) return;
         if (core::CodeExists(td_, code, "UGYFEL", "KOD", false))
             TakeSupplier(code, true);
@@ -68,7 +64,7 @@ void Tszrendgenfm::wireInputs() {
     ui::onClick(b_raktarakX, [this](QObject*) { e_raktarak->clear(); });
     ui::onClick(b_raktar, [this](QObject*) { pickTargetWarehouse(); });
     ui::onExit(e_raktar, [this](QObject*, QWidget*) {
-        const std::string code = textOf(e_raktar);
+        const std::string code = ui::trimmedEditText(e_raktar);
         if (!code.empty() && !core::CodeExists(td_, code, "SZ_RAKTAR", "KOD", false))
             pickTargetWarehouse();
     });
@@ -98,7 +94,7 @@ void Tszrendgenfm::pickGroup() {
     const std::string list = ui::utf8(e_arucsop1->text());
     if (listHas(list, code)) return;
     const std::string first = FirstSupplierOfGroup(td_, code);
-    const std::string supplier = textOf(e_szallito);
+    const std::string supplier = ui::trimmedEditText(e_szallito);
     if (supplier.empty() && !first.empty()) {
         TakeSupplier(first, false);
     } else if (!first.empty() && first != supplier) {
@@ -121,14 +117,14 @@ void Tszrendgenfm::pickCountedWarehouse() {
 }
 
 void Tszrendgenfm::pickTargetWarehouse() {
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, textOf(e_raktar), false, "", "")) return;
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::trimmedEditText(e_raktar), false, "", "")) return;
     e_raktar->setText(ui::qs(core::PickedValue(td_)));
     if (db::Dataset* row = core::PickedRow(td_))
         l_raktarnev->setText(ui::qs(row->FieldByName("NEV").AsString()));
 }
 
 void Tszrendgenfm::pickArticle(QLineEdit* edit) {
-    std::string code = textOf(edit);
+    std::string code = ui::trimmedEditText(edit);
     if (!core::PickArticle(td_, code)) return;
     edit->setText(ui::qs(code));
     const std::string g = ArticleGroupOf(td_, code);
@@ -159,12 +155,12 @@ void Tszrendgenfm::bizonylatgeneralasaClick() {
         return;
     }
     entry.SetModeField("CustomerGroup", std::string("AKÁRKI"));
-    if (textOf(e_szallito).empty() && !supplierFromGroups()) return;
+    if (ui::trimmedEditText(e_szallito).empty() && !supplierFromGroups()) return;
     ProposalInput in;
     in.Groups = ProposalListItems(ui::utf8(e_arucsop1->text()));
     in.Warehouses = ProposalListItems(ui::utf8(e_raktarak->text()));
-    in.ArticleFrom = textOf(e_Arutol);
-    in.ArticleTo = textOf(e_aruig);
+    in.ArticleFrom = ui::trimmedEditText(e_Arutol);
+    in.ArticleTo = ui::trimmedEditText(e_aruig);
     in.Need = static_cast<ProposalNeed>(std::max(0, rg_mikor->itemIndex()));
     in.Stock = static_cast<ProposalStock>(std::max(0, rg_keszlet->itemIndex()));
     in.RoundToPacks = cb_kerek->isChecked();
@@ -204,7 +200,7 @@ void Tszrendgenfm::ModifyRow() {
 
 void Tszrendgenfm::StoreRow() {
     if (!editing_) return;
-    const std::string typed = textOf(e_mennyiseg);
+    const std::string typed = ui::trimmedEditText(e_mennyiseg);
     if (!core::IsNumberText(typed, true)) {
         core::showUserMessage("Nem megfelelő egész szám.");
         return;
@@ -298,12 +294,12 @@ void Tszrendgenfm::showNamePanel(bool saving) {
 }
 
 void Tszrendgenfm::b_okClick() {
-    const std::string name = textOf(e_nev);
+    const std::string name = ui::trimmedEditText(e_nev);
     p_nev->hide();
     if (name.empty()) return;
     if (savingName_) {
         try {
-            if (Worksheet.Save(name, textOf(e_szallito)) == SaveOutcome::NameInUse) {
+            if (Worksheet.Save(name, ui::trimmedEditText(e_szallito)) == SaveOutcome::NameInUse) {
                 core::showUserMessage("Már van ilyen néven mentés");
                 return;
             }
@@ -336,8 +332,8 @@ bool Tszrendgenfm::currencyOfOrder(std::string& currency, double& rate) {
     currency = "HUF";
     rate = 1;
     if (!p_arfolyam->isVisible()) return true;
-    rate = ProposalRate(textOf(e_arfolyam));
-    currency = textOf(e_devizanem);
+    rate = ProposalRate(ui::trimmedEditText(e_arfolyam));
+    currency = ui::trimmedEditText(e_devizanem);
     if (!core::CodeExists(td_, currency, "SZ_DEVIZA", "KOD", true)) return false;
     return rate != 1 || currency == "HUF" ||
            core::AskChoice("Biztos, hogy az árfolyam értéke 1 Ft", 0, {"Igen", "Nem"}) == 0;
@@ -369,8 +365,8 @@ void Tszrendgenfm::rendelesbefejezesClick() {
     }
     r.DocType = chosenDocType();
     if (r.DocType.empty()) return;
-    ProposalSupplierOf(td_, textOf(e_szallito), r.Supplier);
-    r.TargetWarehouse = textOf(e_raktar);
+    ProposalSupplierOf(td_, ui::trimmedEditText(e_szallito), r.Supplier);
+    r.TargetWarehouse = ui::trimmedEditText(e_raktar);
     std::string number;
     try {
         number = Worksheet.Complete(r);
@@ -391,8 +387,8 @@ void Tszrendgenfm::rendelesbefejezesClick() {
 void Tszrendgenfm::listaClick() {
     if (!q_lista.Active() || q_lista.IsEmpty()) return;
     if (!qrszrendjav) qrszrendjav = std::make_unique<Tqrszrendjav>(td_, q_lista);
-    qrszrendjav->SetSupplier(textOf(e_szallito) + " " + textOf(e_szallitonev),
-                             textOf(e_irszam) + ", " + textOf(e_varos) + " " + textOf(e_utca),
+    qrszrendjav->SetSupplier(ui::trimmedEditText(e_szallito) + " " + ui::trimmedEditText(e_szallitonev),
+                             ui::trimmedEditText(e_irszam) + ", " + ui::trimmedEditText(e_varos) + " " + ui::trimmedEditText(e_utca),
                              ui::utf8(e_arucsop1->text()));
     report::ReportPrinter printer(*qrszrendjav);
     report::ReportPreview(*qrszrendjav, printer).show(true);

@@ -28,7 +28,7 @@ namespace zerib::orders {
 
 namespace {
 
-bool itemChecked(const QAction* item) {
+bool itemCheckedVrendfmactions(const QAction* item) {
     return item->property(ui::checkedProperty).toBool();
 }
 
@@ -39,13 +39,13 @@ bool NothingStored(const std::string& number) {
 }
 
 VrendFilters Tvrendfm::filters() const {
-    return {itemChecked(csaksajat), itemChecked(Csakhelyi)};
+    return {itemCheckedVrendfmactions(csaksajat), itemCheckedVrendfmactions(Csakhelyi)};
 }
 
 void Tvrendfm::Reload(LoadSender sender) {
     if (q_forgfej.Active()) q_forgfej.Close();
-    if (sender == LoadSender::OwnItem) ui::setChecked(csaksajat, !itemChecked(csaksajat));
-    if (sender == LoadSender::LocalItem) ui::setChecked(Csakhelyi, !itemChecked(Csakhelyi));
+    if (sender == LoadSender::OwnItem) ui::setChecked(csaksajat, !itemCheckedVrendfmactions(csaksajat));
+    if (sender == LoadSender::LocalItem) ui::setChecked(Csakhelyi, !itemCheckedVrendfmactions(Csakhelyi));
     std::vector<std::string> sql = q_forgfej.SQL().lines();
     ApplyVrendFilters(sql, filters());
     q_forgfej.SQL().Assign(sql);
@@ -58,8 +58,8 @@ void Tvrendfm::Reload(LoadSender sender) {
 
 void Tvrendfm::mirrorFiltersToAnalysis() {
     core::ModeFields& analysis = core::ModeFieldsOf(core::FormOfClass(td_, "Tmegjott3fm"));
-    analysis.SetModeField("OwnDocumentsOnly", itemChecked(csaksajat));
-    analysis.SetModeField("LocalDocumentsOnly", itemChecked(Csakhelyi));
+    analysis.SetModeField("OwnDocumentsOnly", itemCheckedVrendfmactions(csaksajat));
+    analysis.SetModeField("LocalDocumentsOnly", itemCheckedVrendfmactions(Csakhelyi));
 }
 
 void Tvrendfm::SortChosen(bool fromCombo) {

@@ -11,7 +11,7 @@ namespace zerib::db {
 
 namespace {
 
-bool isEditing(DatasetState s) {
+bool isEditingDatasetedit(DatasetState s) {
     return s == DatasetState::Edit || s == DatasetState::Insert;
 }
 
@@ -26,7 +26,7 @@ void Dataset::ensureEditable() const {
 }
 
 void Dataset::SetCachedUpdates(bool cached) {
-    if (!cached && isEditing(state_)) Cancel();
+    if (!cached && isEditingDatasetedit(state_)) Cancel();
     cachedUpdates_ = cached;
 }
 
@@ -37,7 +37,7 @@ void Dataset::setState(DatasetState s) {
 }
 
 void Dataset::CheckBrowseMode() {
-    if (!isEditing(state_)) return;
+    if (!isEditingDatasetedit(state_)) return;
     forEachObserver([&](DatasetObserver& o) { o.updateRecord(*this); });
     if (modified_)
         Post();
@@ -116,7 +116,7 @@ void Dataset::removeCurrentRow() {
 
 void Dataset::Edit() {
     ensureActive();
-    if (isEditing(state_)) return;
+    if (isEditingDatasetedit(state_)) return;
     if (view_.empty()) {
         Insert();
         return;
@@ -132,7 +132,7 @@ void Dataset::Edit() {
 void Dataset::Post() {
     ensureActive();
     forEachObserver([&](DatasetObserver& o) { o.updateRecord(*this); });
-    if (!isEditing(state_)) return;
+    if (!isEditingDatasetedit(state_)) return;
     // The form's rules and the update object's write run here; a failure leaves the row in
     // edit or insert state for the user to correct.
     if (BeforePost) BeforePost(*this);
@@ -155,7 +155,7 @@ void Dataset::Post() {
 
 void Dataset::Cancel() {
     ensureActive();
-    if (!isEditing(state_)) return;
+    if (!isEditingDatasetedit(state_)) return;
     if (BeforeCancel) BeforeCancel(*this);
     const bool wasInsert = state_ == DatasetState::Insert;
     if (wasInsert) {

@@ -45,7 +45,7 @@ constexpr zip_uint64_t kMaxUnpackRatio = 1100;
 constexpr std::size_t kMaxCells = 2'000'000;
 constexpr std::size_t kMaxTextBytes = 64u << 20;
 // Column widths and row heights are kept for the columns and rows a sheet can have.
-constexpr int kLastColumn = 16384;
+constexpr int kLastColumnXlsxread = 16384;
 constexpr int kLastRow = 1048576;
 
 // What the workbook read so far costs; a workbook over a bound is refused.
@@ -536,7 +536,7 @@ Workbook readXlsxWorkbook(const std::string& path) {
         };
         events.columns = [&](int first, int last, double width) {
             // A range reaching the last column sets the default of the rest, not each column.
-            if (first < 1 || last < first || last - first > 1000 || last > kLastColumn) return;
+            if (first < 1 || last < first || last - first > 1000 || last > kLastColumnXlsxread) return;
             // The file keeps the width with the cell's padding; the model the width shown, in
             // characters of the default font's digit (7 pixels, 5 of padding), to 2 decimals.
             const double pixels = std::round(width * 7);

@@ -1,8 +1,19 @@
 #include "qtext.h"
 
+#include "platform/text/utf8.h"
+
+#include <QLineEdit>
 #include <QLocale>
 
 namespace zerib::ui {
+
+std::string editText(const QLineEdit* edit) {
+    return utf8(edit->text());
+}
+
+std::string trimmedEditText(const QLineEdit* edit) {
+    return text::trim(utf8(edit->text()));
+}
 
 QChar decimalSeparator() {
     const QString point = QLocale::system().decimalPoint();

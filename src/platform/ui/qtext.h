@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class QLineEdit;
+
 // The one place where text crosses between the program's UTF-8 strings and Qt's QString,
 // and where the widgets learn the program's display formats.
 namespace zerib::ui {
@@ -16,6 +18,9 @@ inline QString qs(std::string_view utf8) {
 inline std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
+// What an edit holds, as it stands and without blanks at either end.
+std::string editText(const QLineEdit* edit);
+std::string trimmedEditText(const QLineEdit* edit);
 
 // Thousands are grouped with a blank on every screen, whatever the workstation says.
 inline constexpr char thousandSeparator = ' ';

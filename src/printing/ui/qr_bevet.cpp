@@ -11,9 +11,9 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, name, quantity, list price, net price, VAT rate, gross.
-constexpr double kCode = 26, kName = 118, kQty = 290, kList = 372, kNet = 444, kVat = 526,
+constexpr double kCodeQrBevet = 26, kNameQrBevet = 118, kQtyQrBevet = 290, kList = 372, kNet = 444, kVat = 526,
                  kGross = 588;
-constexpr double kCodeW = 90, kNameW = 170, kQtyW = 80, kListW = 70, kNetW = 80, kVatW = 60,
+constexpr double kCodeWQrBevet = 90, kNameWQrBevet = 170, kQtyWQrBevet = 80, kListW = 70, kNetW = 80, kVatW = 60,
                  kGrossW = 130;
 
 std::string field(db::Query& query, const char* name) {
@@ -82,15 +82,15 @@ void Tqrbevet::buildLines() {
     columns.frame.top = columns.frame.bottom = true;
     columns.font().size = 8;
     columns.addLabel("qrl_no", {0, 2, 24, 14}, "No.");
-    columns.addLabel("qrl_arukod", {kCode, 2, kCodeW, 14}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, kNameW, 14}, "Megnevezés");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, kQtyW, 14}, "Mennyiség"));
+    columns.addLabel("qrl_arukod", {kCodeQrBevet, 2, kCodeWQrBevet, 14}, "Árukód");
+    columns.addLabel("qrl_megnevezes", {kNameQrBevet, 2, kNameWQrBevet, 14}, "Megnevezés");
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet, 14}, "Mennyiség"));
     rightAligned(columns.addLabel("qrl_listaar", {kList, 2, kListW, 14}, "Lista ár"));
     rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Nettó ár"));
     rightAligned(columns.addLabel("qrl_afakulcs", {kVat, 2, kVatW, 14}, "ÁFA %"));
     rightAligned(columns.addLabel("qrl_bruttoar", {kGross, 2, kGrossW, 14}, "ÁFÁS ár"));
-    qrl_szkod = &columns.addLabel("qrl_szkod", {kCode, 18, kCodeW, 14}, "");
-    columns.addLabel("qrl_raktar", {kQty, 18, kQtyW, 14}, "Raktár, rakhely");
+    qrl_szkod = &columns.addLabel("qrl_szkod", {kCodeQrBevet, 18, kCodeWQrBevet, 14}, "");
+    columns.addLabel("qrl_raktar", {kQtyQrBevet, 18, kQtyWQrBevet, 14}, "Raktár, rakhely");
     rightAligned(columns.addLabel("qrl_eng", {kList, 18, kListW, 14}, "Eng.%"));
     rightAligned(columns.addLabel("qrl_nettoertek", {kNet, 18, kNetW, 14}, "Nettó érték"));
     rightAligned(columns.addLabel("qrl_afaertek", {kVat, 18, kVatW, 14}, "ÁFA érték"));
@@ -101,11 +101,11 @@ void Tqrbevet::buildLines() {
     detail.frame.bottom = true;
     detail.beforePrint = [this](report::Band&, bool&) { Values.startLine(); };
     detail.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
-    detail.addDataField("qrdb_arukod", {kCode, 2, kCodeW, 14}, "ARUKOD");
-    detail.addDataField("qrdb_nev", {kName, 2, kNameW, 14}, "NEV");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, kQtyW - 30, 14}, "MENNYISEG"))
+    detail.addDataField("qrdb_arukod", {kCodeQrBevet, 2, kCodeWQrBevet, 14}, "ARUKOD");
+    detail.addDataField("qrdb_nev", {kNameQrBevet, 2, kNameWQrBevet, 14}, "NEV");
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet - 30, 14}, "MENNYISEG"))
         .mask = "#,###,###.##";
-    detail.addDataField("qrdb_m_egyseg", {kQty + kQtyW - 28, 2, 28, 14}, "M_EGYSEG");
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrBevet + kQtyWQrBevet - 28, 2, 28, 14}, "M_EGYSEG");
     auto& list =
         rightAligned(detail.addDataField("qrdb_inputar", {kList, 2, kListW, 14}, "INPUTAR"));
     list.mask = "#,###,###.##";
@@ -116,9 +116,9 @@ void Tqrbevet::buildLines() {
                                                     "NETTOAR * (1 + AFASZORZO)"));
     gross.mask = "#,###,###";
 
-    qrdb_szkod = &detail.addDataField("qrdb_szkod", {kCode, 16, kCodeW, 14}, "SZKOD");
-    detail.addDataField("qrdb_nev2", {kName, 16, kNameW, 14}, "NEV2");
-    detail.addDataField("qrdb_raktar", {kQty, 16, kQtyW, 14}, "RAKTAR").onPrint =
+    qrdb_szkod = &detail.addDataField("qrdb_szkod", {kCodeQrBevet, 16, kCodeWQrBevet, 14}, "SZKOD");
+    detail.addDataField("qrdb_nev2", {kNameQrBevet, 16, kNameWQrBevet, 14}, "NEV2");
+    detail.addDataField("qrdb_raktar", {kQtyQrBevet, 16, kQtyWQrBevet, 14}, "RAKTAR").onPrint =
         [this](report::TextElement&, std::string& text) {
             text += " " + field(q_forgsor, "RAKFOHELY") + " " + field(q_forgsor, "RAKHELY");
         };

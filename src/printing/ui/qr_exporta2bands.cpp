@@ -12,9 +12,9 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr double kName = 30, kOrigin = 20, kEan = 52, kCode = 144, kRate = 226, kQty = 272;
-constexpr double kUnit = 332;
-constexpr double kCurrency = 358, kHuf = 538, kW = 58;
+constexpr double kNameQrExporta2bands = 30, kOrigin = 20, kEan = 52, kCodeQrExporta2bands = 144, kRate = 226, kQtyQrExporta2bands = 272;
+constexpr double kUnitQrExporta2bands = 332;
+constexpr double kCurrency = 358, kHuf = 538, kWQrExporta2bands = 58;
 
 }  // namespace
 
@@ -29,11 +29,11 @@ void Tqrexporta2::buildColumnHeader() {
     c.frame.bottom = true;
     c.font().size = 8;
     c.addLabel("qrl_no", {0, 2, 18, 12}, "No.");
-    caption(c, "qrl_megnevezes", {kName, 2, 110, 12}, "Megnevezés", "Description of product");
+    caption(c, "qrl_megnevezes", {kNameQrExporta2bands, 2, 110, 12}, "Megnevezés", "Description of product");
     c.addLabel("qrl_orig", {0, 16, 28, 12}, "Orig");
-    caption(c, "qrl_arukod", {kCode, 2, 80, 12}, "Árukód", "Art. No.");
+    caption(c, "qrl_arukod", {kCodeQrExporta2bands, 2, 80, 12}, "Árukód", "Art. No.");
     caption(c, "qrl_afakulcs", {kRate, 2, 44, 12}, "Áfa kulcs", "VAT code");
-    caption(c, "qrl_mennyiseg", {kQty, 2, 56, 12}, "Mennyiség", "Quantity");
+    caption(c, "qrl_mennyiseg", {kQtyQrExporta2bands, 2, 56, 12}, "Mennyiség", "Quantity");
     for (const char* name : {"qrl_mennyiseg", "qrl_mennyisegen"})
         rightAligned(*static_cast<report::Label*>(c.findElement(name)));
     caption(c, "qrl_deviza", {kCurrency, 2, 178, 12}, "Nettó ár,érték, ÁFÁs érték ",
@@ -47,8 +47,8 @@ void Tqrexporta2::buildLineBands() {
     g.font().size = 8;
     sized(g.addDataField("qrdb_kshkod", {kOrigin, 1, 120, 14}, "KSHKOD"), 8, true);
     rightAligned(
-        addFieldOf(g, "qrdb_gdevizanem", {kCurrency, 1, 3 * kW, 14}, "DEVIZANEM", headerRows_));
-    rightAligned(g.addLabel("qrl_ghuf", {kHuf, 1, 3 * kW + 6, 14}, "HUF"));
+        addFieldOf(g, "qrdb_gdevizanem", {kCurrency, 1, 3 * kWQrExporta2bands, 14}, "DEVIZANEM", headerRows_));
+    rightAligned(g.addLabel("qrl_ghuf", {kHuf, 1, 3 * kWQrExporta2bands + 6, 14}, "HUF"));
 
     report::Band& d = addBand(report::BandType::Detail, "QRBand3", 30);
     d.frame.bottom = true;
@@ -70,26 +70,26 @@ void Tqrexporta2::buildLineBands() {
             amounts_.push_back(&e);
         return &e;
     };
-    amount(d, "qre_devizaar", {kCurrency, 1, kW, 13}, "DEVIZAAR", "###,##0.##");
-    amount(d, "qre_devizaert", {kCurrency + 60, 1, kW, 13}, "DEVIZAERT");
-    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kW, 13}, "AFASDEVIZA")->font().bold = true;
-    amount(d, "qre_nettoar", {kHuf, 1, kW, 13}, "NETTOAR");
-    amount(d, "qre_netto", {kHuf + 60, 1, kW, 13}, "NETTO");
-    amount(d, "qre_brutto", {kHuf + 120, 1, kW + 2, 13}, "BRUTTO")->font().bold = true;
+    amount(d, "qre_devizaar", {kCurrency, 1, kWQrExporta2bands, 13}, "DEVIZAAR", "###,##0.##");
+    amount(d, "qre_devizaert", {kCurrency + 60, 1, kWQrExporta2bands, 13}, "DEVIZAERT");
+    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kWQrExporta2bands, 13}, "AFASDEVIZA")->font().bold = true;
+    amount(d, "qre_nettoar", {kHuf, 1, kWQrExporta2bands, 13}, "NETTOAR");
+    amount(d, "qre_netto", {kHuf + 60, 1, kWQrExporta2bands, 13}, "NETTO");
+    amount(d, "qre_brutto", {kHuf + 120, 1, kWQrExporta2bands + 2, 13}, "BRUTTO")->font().bold = true;
     d.addDataField("qrdb_eredet", {kOrigin, 15, 30, 13}, "EREDET");
     d.addDataField("qrdb_ean", {kEan, 15, 90, 13}, "EAN");
-    d.addDataField("qrdb_arukod", {kCode, 15, 80, 13}, "ARUKOD");
+    d.addDataField("qrdb_arukod", {kCodeQrExporta2bands, 15, 80, 13}, "ARUKOD");
     rightAligned(d.addDataField("qrdb_afakulcs", {kRate, 15, 24, 13}, "AFAKULCS")).onPrint =
         [this](report::TextElement&, std::string& text) {
             if (RowText(q_forgfej, "AFAS") != "I") text = " 0";
         };
     d.addLabel("qrl_szazalek", {kRate + 26, 15, 10, 13}, "%");
-    amount(d, "qre_mennyiseg", {kQty, 15, 56, 13}, "MENNYISEG", "###,###.##");
-    d.addDataField("qrdb_m_egyseg", {kUnit, 15, 24, 13}, "M_EGYSEG");
+    amount(d, "qre_mennyiseg", {kQtyQrExporta2bands, 15, 56, 13}, "MENNYISEG", "###,###.##");
+    d.addDataField("qrdb_m_egyseg", {kUnitQrExporta2bands, 15, 24, 13}, "M_EGYSEG");
 
     ChildBand4 = &d.addChild("ChildBand4", 14);
     ChildBand4->font().size = 8;
-    addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCode, 0, 120, 13}, "PARUKOD", partnerCodeRows_);
+    addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCodeQrExporta2bands, 0, 120, 13}, "PARUKOD", partnerCodeRows_);
     ChildBand4->beforePrint = [this](report::Band&, bool& printBand) {
         printBand = RowText(td.q_ceg, "KOD") == "DROVIK";
         if (!printBand) return;
@@ -107,7 +107,7 @@ void Tqrexporta2::buildLineBands() {
           std::tuple{"qre_gafasdeviza", kCurrency + 120, kCurrencyGrossSum},
           std::tuple{"qre_gnetto", kHuf + 60, "Sum(NETTO)"},
           std::tuple{"qre_gbrutto", kHuf + 120, "Sum(BRUTTO)"}}) {
-        report::ExpressionField* e = amount(f, name, {x, 2, kW + 2, 13}, expression);
+        report::ExpressionField* e = amount(f, name, {x, 2, kWQrExporta2bands + 2, 13}, expression);
         e->resetAfterPrint = true;
         e->font().bold = true;
     }
@@ -120,10 +120,10 @@ void Tqrexporta2::buildSummaryBand() {
     // Each total ends where its column ends; a net total may use the empty price column
     // before it, a gross total only its own column.
     for (auto [name, x, width, expression] :
-         {std::tuple{"qre_sumdevizaert", kCurrency, 2 * kW + 2, "Sum(DEVIZAERT)"},
-          std::tuple{"qre_sumafasdeviza", kCurrency + 120, kW, kCurrencyGrossSum},
-          std::tuple{"qre_sumnetto", kHuf, 2 * kW + 2, "Sum(NETTO)"},
-          std::tuple{"qre_sumbrutto", kHuf + 120, kW + 2, "Sum(BRUTTO)"}}) {
+         {std::tuple{"qre_sumdevizaert", kCurrency, 2 * kWQrExporta2bands + 2, "Sum(DEVIZAERT)"},
+          std::tuple{"qre_sumafasdeviza", kCurrency + 120, kWQrExporta2bands, kCurrencyGrossSum},
+          std::tuple{"qre_sumnetto", kHuf, 2 * kWQrExporta2bands + 2, "Sum(NETTO)"},
+          std::tuple{"qre_sumbrutto", kHuf + 120, kWQrExporta2bands + 2, "Sum(BRUTTO)"}}) {
         auto& e =
             sized(rightAligned(s.addExpression(name, {x, 8, width, 14}, expression)), 9, true);
         signAmount(e);

@@ -9,7 +9,7 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr double kWide = 1047;
+constexpr double kWideQrExpszamlabands = 1047;
 constexpr double kName = 22, kCode = 222, kUnit = 304, kQty = 372, kPrice = 444, kValue = 516;
 constexpr double kGross = 588, kCurrency = 658, kVat = 692, kHufPrice = 740, kHufNet = 812;
 constexpr double kHufGross = 889, kHuf = 971;
@@ -151,7 +151,7 @@ void Tqrexpszamla::buildSummaryBand() {
         text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"));
     };
     addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
-    s.addShape("qrs_vonal1", {0, 76, kWide, 4}, report::Shape::Kind::HorizontalLine);
+    s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4}, report::Shape::Kind::HorizontalLine);
     buildSummaryFigures(s);
 }
 
@@ -170,7 +170,7 @@ void Tqrexpszamla::buildSummaryFigures(report::Band& s) {
                                               {x + 112, 86, 80, 14}, figures[i][3], headerRows_));
         value.mask = figures[i][4];
     }
-    s.addShape("qrs_vonal2", {0, 110, kWide, 4}, report::Shape::Kind::HorizontalLine);
+    s.addShape("qrs_vonal2", {0, 110, kWideQrExpszamlabands, 4}, report::Shape::Kind::HorizontalLine);
 
     qrl_afacim =
         &s.addLabel("qrl_afacim", {0, 116, 520, 14},
@@ -183,7 +183,7 @@ void Tqrexpszamla::buildSummaryFigures(report::Band& s) {
     qrl_ado = &rightAligned(s.addLabel("qrl_ado", {710, 116, 100, 14}, ""));
     for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado}) l->stretch = true;
     qrl_afahuf = &s.addLabel("qrl_afahuf", {816, 116, 30, 14}, "HUF");
-    m_megjegyzes = &s.addMemo("m_megjegyzes", {0, 146, kWide, 14});
+    m_megjegyzes = &s.addMemo("m_megjegyzes", {0, 146, kWideQrExpszamlabands, 14});
     m_megjegyzes->stretch = m_megjegyzes->wordWrap = true;
 
     report::Band& credit = s.addChild("ChildBand2", 18);

@@ -10,7 +10,7 @@ namespace {
 
 // Columns: number, code, name, quantity, currency price, currency value, forint price and
 // value.
-constexpr double kCode = 26, kName = 108, kQty = 280, kPrice = 352, kValue = 420, kNet = 514,
+constexpr double kCodeQrImpbevet = 26, kNameQrImpbevet = 108, kQtyQrImpbevet = 280, kPriceQrImpbevet = 352, kValueQrImpbevet = 420, kNet = 514,
                  kNetValue = 608;
 constexpr double kCodeW = 80, kNameW = 170, kQtyW = 70, kPriceW = 64, kValueW = 90, kNetW = 92,
                  kNetValueW = 110;
@@ -29,52 +29,52 @@ void Tqrimpbevet::buildLines() {
     columns.frame.top = columns.frame.bottom = true;
     columns.font().size = 8;
     columns.addLabel("qrl_no", {0, 2, 24, 14}, "No.");
-    columns.addLabel("qrl_arukod", {kCode, 2, kCodeW, 14}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, kNameW, 14}, "Megnevezés");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, kQtyW, 14}, "Mennyiség"));
+    columns.addLabel("qrl_arukod", {kCodeQrImpbevet, 2, kCodeW, 14}, "Árukód");
+    columns.addLabel("qrl_megnevezes", {kNameQrImpbevet, 2, kNameW, 14}, "Megnevezés");
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrImpbevet, 2, kQtyW, 14}, "Mennyiség"));
     auto& priceCaption =
-        rightAligned(columns.addLabel("qrl_devizaar", {kPrice, 2, kPriceW, 14}, "Deviza ár"));
+        rightAligned(columns.addLabel("qrl_devizaar", {kPriceQrImpbevet, 2, kPriceW, 14}, "Deviza ár"));
     auto& valueCaption =
-        rightAligned(columns.addLabel("qrl_devizaertek", {kValue, 2, kValueW, 14}, "Deviza érték"));
+        rightAligned(columns.addLabel("qrl_devizaertek", {kValueQrImpbevet, 2, kValueW, 14}, "Deviza érték"));
     auto& netCaption =
         rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Ft. Nettó ár"));
     auto& netValueCaption = rightAligned(
         columns.addLabel("qrl_nettoertek", {kNetValue, 2, kNetValueW, 14}, "Nettó érték"));
-    columns.addLabel("qrl_szkod", {kCode, 18, kCodeW, 14}, "Szállítói kód");
-    qrl_raktar = &columns.addLabel("qrl_raktar", {kQty, 18, kQtyW, 14}, "Raktár");
+    columns.addLabel("qrl_szkod", {kCodeQrImpbevet, 18, kCodeW, 14}, "Szállítói kód");
+    qrl_raktar = &columns.addLabel("qrl_raktar", {kQtyQrImpbevet, 18, kQtyW, 14}, "Raktár");
     auto& discountCaption =
-        rightAligned(columns.addLabel("qrl_eng", {kPrice, 18, kPriceW, 14}, "Eng.%"));
+        rightAligned(columns.addLabel("qrl_eng", {kPriceQrImpbevet, 18, kPriceW, 14}, "Eng.%"));
     auto& discountedCaption = rightAligned(
-        columns.addLabel("qrl_engdevizaertek", {kValue, 18, kValueW, 14}, "Eng.cs.dev.érték"));
+        columns.addLabel("qrl_engdevizaertek", {kValueQrImpbevet, 18, kValueW, 14}, "Eng.cs.dev.érték"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 32);
     detail.font().size = 8;
     detail.frame.bottom = true;
     detail.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
-    detail.addDataField("qrdb_arukod", {kCode, 2, kCodeW, 14}, "ARUKOD");
-    detail.addDataField("qrdb_nev", {kName, 2, kNameW, 14}, "NEV");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, kQtyW - 30, 14}, "MENNYISEG"));
-    detail.addDataField("qrdb_m_egyseg", {kQty + kQtyW - 28, 2, 28, 14}, "M_EGYSEG");
+    detail.addDataField("qrdb_arukod", {kCodeQrImpbevet, 2, kCodeW, 14}, "ARUKOD");
+    detail.addDataField("qrdb_nev", {kNameQrImpbevet, 2, kNameW, 14}, "NEV");
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrImpbevet, 2, kQtyW - 30, 14}, "MENNYISEG"));
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrImpbevet + kQtyW - 28, 2, 28, 14}, "M_EGYSEG");
     auto& price =
-        rightAligned(detail.addDataField("qrdb_inputar", {kPrice, 2, kPriceW, 14}, "INPUTAR"));
+        rightAligned(detail.addDataField("qrdb_inputar", {kPriceQrImpbevet, 2, kPriceW, 14}, "INPUTAR"));
     price.mask = "#,###,##0.000";
     auto& value = rightAligned(
-        detail.addExpression("qre_devizaertek", {kValue, 2, kValueW, 14}, "INPUTAR * MENNYISEG"));
+        detail.addExpression("qre_devizaertek", {kValueQrImpbevet, 2, kValueW, 14}, "INPUTAR * MENNYISEG"));
     value.mask = kCurrencyValueMask;
     auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
     net.mask = "##,###,###.##";
     auto& netValue = rightAligned(detail.addExpression(
         "qre_nettoertek", {kNetValue, 2, kNetValueW, 14}, "NETTOAR * MENNYISEG"));
     netValue.mask = "#,###,###";
-    detail.addDataField("qrdb_szkod", {kCode, 16, kCodeW, 14}, "SZKOD");
-    detail.addDataField("qrdb_nev2", {kName, 16, kNameW, 14}, "NEV2");
-    qrdb_raktar = &detail.addDataField("qrdb_raktar", {kQty, 16, kQtyW, 14}, "RAKTAR");
+    detail.addDataField("qrdb_szkod", {kCodeQrImpbevet, 16, kCodeW, 14}, "SZKOD");
+    detail.addDataField("qrdb_nev2", {kNameQrImpbevet, 16, kNameW, 14}, "NEV2");
+    qrdb_raktar = &detail.addDataField("qrdb_raktar", {kQtyQrImpbevet, 16, kQtyW, 14}, "RAKTAR");
     auto& discount =
-        rightAligned(detail.addDataField("qrdb_engedmeny", {kPrice, 16, kPriceW, 14}, "ENGEDMENY"));
+        rightAligned(detail.addDataField("qrdb_engedmeny", {kPriceQrImpbevet, 16, kPriceW, 14}, "ENGEDMENY"));
     discount.mask = kLineDiscountMask;
     secondDiscountCell(discount, false);
     auto& discounted = secondDiscountValue(
-        rightAligned(detail.addExpression("qre_engdevizaertek", {kValue, 16, kValueW, 14},
+        rightAligned(detail.addExpression("qre_engdevizaertek", {kValueQrImpbevet, 16, kValueW, 14},
                                           "INPUTAR * MENNYISEG * (1 - ENGEDMENY / 100)")),
         kCurrencyValueMask);
     priced_ = {&priceCaption,    &valueCaption,    &netCaption,
@@ -88,7 +88,7 @@ void Tqrimpbevet::buildSummary() {
     summary.frame.top = true;
     sized(summary.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Összesen"), 10, true);
     auto& currencySum = secondDiscountValue(
-        rightAligned(summary.addExpression("qre_sumdeviza", {kValue - 40, 4, kValueW + 40, 16},
+        rightAligned(summary.addExpression("qre_sumdeviza", {kValueQrImpbevet - 40, 4, kValueW + 40, 16},
                                            "Sum(MENNYISEG * INPUTAR * (100 - ENGEDMENY) / 100)")),
         kCurrencyValueMask);
     auto& forintSum = rightAligned(summary.addExpression(
@@ -96,7 +96,7 @@ void Tqrimpbevet::buildSummary() {
     forintSum.mask = "##,###,###";
     qrl_eloleg_ = &summary.addLabel("qrl_eloleg", {0, 22, 200, 16}, "Előlegként kifizetve:");
     auto& advance = rightAligned(addFieldOf(
-        summary, "qrdb_eloleg", {kValue - 40, 22, kValueW + 40, 16}, "ELOLEG", headerRows_));
+        summary, "qrdb_eloleg", {kValueQrImpbevet - 40, 22, kValueW + 40, 16}, "ELOLEG", headerRows_));
     advance.mask = kCurrencyValueMask;
     qrdb_eloleg_ = &advance;
     QRMemo1 = &summary.addMemo("QRMemo1", {0, 40, kPageWidth, 16});

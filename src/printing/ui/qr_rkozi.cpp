@@ -11,7 +11,7 @@ namespace zerib::printing {
 namespace {
 
 // Columns: number, code, name, warehouse, quantity, price, value.
-constexpr double kCode = 30, kName = 130, kStore = 360, kQty = 440, kPrice = 540, kValue = 628;
+constexpr double kCodeQrRkozi = 30, kNameQrRkozi = 130, kStore = 360, kQtyQrRkozi = 440, kPrice = 540, kValue = 628;
 constexpr double kPriceW = 84, kValueW = 90;
 
 std::string field(db::Query& query, const char* name) {
@@ -94,10 +94,10 @@ void Tqrrkozi::buildLines() {
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 20);
     columns.frame.top = columns.frame.bottom = true;
     columns.addLabel("qrl_no", {0, 2, 28, 16}, "No.");
-    columns.addLabel("qrl_arukod", {kCode, 2, 98, 16}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, 228, 16}, "Megnevezés");
+    columns.addLabel("qrl_arukod", {kCodeQrRkozi, 2, 98, 16}, "Árukód");
+    columns.addLabel("qrl_megnevezes", {kNameQrRkozi, 2, 228, 16}, "Megnevezés");
     columns.addLabel("qrl_raktar", {kStore, 2, 78, 16}, "Raktár");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, 70, 16}, "Mennyiség"));
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrRkozi, 2, 70, 16}, "Mennyiség"));
     rightAligned(columns.addLabel("qrl_ar", {kPrice, 2, kPriceW, 16}, "Ár"));
     rightAligned(columns.addLabel("qrl_ertek", {kValue, 2, kValueW, 16}, "Érték"));
 
@@ -106,12 +106,12 @@ void Tqrrkozi::buildLines() {
     detail.frame.bottom = true;
     detail.beforePrint = [this](report::Band&, bool&) { Line = {}; };
     detail.addSystemData("qrs_sorszam", {0, 2, 28, 14}, report::SystemData::Kind::DetailNumber);
-    sized(detail.addDataField("qrdb_arukod", {kCode, 2, 98, 14}, "ARUKOD"), 9);
-    sized(detail.addDataField("qrdb_arunev", {kName, 2, 228, 14}, "ARUNEV"), 9);
+    sized(detail.addDataField("qrdb_arukod", {kCodeQrRkozi, 2, 98, 14}, "ARUKOD"), 9);
+    sized(detail.addDataField("qrdb_arunev", {kNameQrRkozi, 2, 228, 14}, "ARUNEV"), 9);
     detail.addDataField("qrdb_sorraktar", {kStore, 2, 78, 14}, "RAKTAR");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, 60, 14}, "MENNYISEG")).mask =
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrRkozi, 2, 60, 14}, "MENNYISEG")).mask =
         "#,###,###.##";
-    detail.addDataField("qrdb_m_egyseg", {kQty + 62, 2, 36, 14}, "M_EGYSEG");
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrRkozi + 62, 2, 36, 14}, "M_EGYSEG");
     auto& price = rightAligned(detail.addLabel("qrl_egysegar", {kPrice, 2, kPriceW, 14}, ""));
     price.onPrint = [this](report::TextElement&, std::string& text) { text = priceLine(); };
     auto& value = rightAligned(detail.addLabel("qrl_sorertek", {kValue, 2, kValueW, 14}, ""));
@@ -122,9 +122,9 @@ void Tqrrkozi::buildLines() {
         text = text::formatFloat(kTransferValueMask, net);
     };
 
-    detail.addDataField("qrdb_rakfohely", {kCode, 17, 24, 14}, "RAKFOHELY");
-    detail.addDataField("qrdb_rakhely", {kCode + 26, 17, 72, 14}, "RAKHELY");
-    detail.addDataField("qrdb_arunev2", {kName, 17, 228, 14}, "ARUNEV2");
+    detail.addDataField("qrdb_rakfohely", {kCodeQrRkozi, 17, 24, 14}, "RAKFOHELY");
+    detail.addDataField("qrdb_rakhely", {kCodeQrRkozi + 26, 17, 72, 14}, "RAKHELY");
+    detail.addDataField("qrdb_arunev2", {kNameQrRkozi, 17, 228, 14}, "ARUNEV2");
     detail.addDataField("qrdb_raktarnev", {kStore, 17, 78, 14}, "RAKTARNEV");
     auto& grossPrice = rightAligned(detail.addLabel("qrl_bruttoar", {kPrice, 17, kPriceW, 14}, ""));
     grossPrice.onPrint = [this](report::TextElement&, std::string& text) {

@@ -11,9 +11,9 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr double kName = 130, kQty = 560;
+constexpr double kNameQrSzajanl = 130, kQtyQrSzajanl = 560;
 
-std::string field(db::Query& query, const char* name) {
+std::string fieldQrSzajanl(db::Query& query, const char* name) {
     return query.FieldByName(name).AsString();
 }
 
@@ -89,19 +89,19 @@ void Tqrszajanl::buildLines() {
     columns.addLabel("qrl_no", {0, 2, 30, 16}, "No.");
     columns.addLabel("qrl_arukod", {32, 2, 96, 16}, "Árukód");
     columns.addLabel("qrl_gyarikod", {32, 18, 96, 16}, "Gyári kód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, 400, 16}, "Megnevezés");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, 100, 16}, "Mennyiség"));
+    columns.addLabel("qrl_megnevezes", {kNameQrSzajanl, 2, 400, 16}, "Megnevezés");
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrSzajanl, 2, 100, 16}, "Mennyiség"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 36);
     detail.frame.bottom = true;
     detail.addSystemData("qrs_sorszam", {0, 2, 30, 16}, report::SystemData::Kind::DetailNumber);
     detail.addDataField("qrdb_arukod", {32, 2, 96, 16}, "ARUKOD");
     sized(detail.addDataField("qrdb_gyarikod", {32, 18, 96, 16}, "GYARIKOD"), 10, true);
-    sized(detail.addDataField("qrdb_arunev", {kName, 2, 420, 16}, "ARUNEV"), 10, true);
-    sized(detail.addDataField("qrdb_arunev2", {kName, 18, 420, 16}, "ARUNEV2"), 10, true);
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, 100, 16}, "MENNYISEG")).mask =
+    sized(detail.addDataField("qrdb_arunev", {kNameQrSzajanl, 2, 420, 16}, "ARUNEV"), 10, true);
+    sized(detail.addDataField("qrdb_arunev2", {kNameQrSzajanl, 18, 420, 16}, "ARUNEV2"), 10, true);
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrSzajanl, 2, 100, 16}, "MENNYISEG")).mask =
         "#,###,###.##";
-    detail.addDataField("qrdb_m_egyseg", {kQty + 104, 2, 54, 16}, "M_EGYSEG");
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrSzajanl + 104, 2, 54, 16}, "M_EGYSEG");
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 44);
     summary.frame.top = true;
@@ -121,17 +121,17 @@ void Tqrszajanl::QuickRepBeforePrint() {
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
     openByDocKey(q_forgfejduma);
-    const std::string method = field(q_forgfej, "SZALL_MOD");
+    const std::string method = fieldQrSzajanl(q_forgfej, "SZALL_MOD");
     core::Td::OpenQueryParams(q_szallmod, {"kod"}, false, {method});
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {field(q_forgfej, "UGYFELKOD")});
-    core::Td::OpenQueryParams(q_banksz, {"bankszamla"}, false, {field(td.q_ceg, "BANKSZAMLA")});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldQrSzajanl(q_forgfej, "UGYFELKOD")});
+    core::Td::OpenQueryParams(q_banksz, {"bankszamla"}, false, {fieldQrSzajanl(td.q_ceg, "BANKSZAMLA")});
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio));
 
     qrl_szallmodszoveg->caption = QuotationShippingText(
-        method, q_szallmod.RecordCount(), q_szallmod.IsEmpty() ? "" : field(q_szallmod, "NEV"));
-    qrl_hataridoszoveg->caption = QuotationDeadlineText(field(q_forgfej, "SZALLITANI"));
+        method, q_szallmod.RecordCount(), q_szallmod.IsEmpty() ? "" : fieldQrSzajanl(q_szallmod, "NEV"));
+    qrl_hataridoszoveg->caption = QuotationDeadlineText(fieldQrSzajanl(q_forgfej, "SZALLITANI"));
 
-    const std::string longText = q_forgfejduma.IsEmpty() ? "" : field(q_forgfejduma, "DUMA");
+    const std::string longText = q_forgfejduma.IsEmpty() ? "" : fieldQrSzajanl(q_forgfejduma, "DUMA");
     std::vector<std::string> unused;
     QRMemo1->clear();
     QRMemo1->lines = SummaryTexts(td, DocTypeCode, longText, {}, unused);

@@ -12,9 +12,9 @@ namespace zerib::printing {
 namespace {
 
 // Line columns: number, code, name, quantity and unit, then four value columns.
-constexpr double kCode = 24, kName = 96, kQty = 268, kUnit = 328;
-constexpr double kA = 356, kB = 446, kC = 536, kD = 626;
-constexpr double kW = 88, kDW = 92;
+constexpr double kCodeQrSzamla = 24, kNameQrSzamla = 96, kQtyQrSzamla = 268, kUnitQrSzamla = 328;
+constexpr double kAQrSzamla = 356, kBQrSzamla = 446, kCQrSzamla = 536, kDQrSzamla = 626;
+constexpr double kW = 88, kDWQrSzamla = 92;
 // The buyer block's left edge.
 constexpr double kBuyer = 372;
 
@@ -170,13 +170,13 @@ void Tqrszamla::buildLineBands() {
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
     const ForintColumnCaptions captions =
-        AddForintColumnCaptions(c, {kCode, kName, kQty, kUnit, kA, kB, kC, kD, kW, kDW, 70}, true);
+        AddForintColumnCaptions(c, {kCodeQrSzamla, kNameQrSzamla, kQtyQrSzamla, kUnitQrSzamla, kAQrSzamla, kBQrSzamla, kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla, 70}, true);
     qrl_inputar = captions.qrl_inputar;
     qrl_suly = captions.qrl_suly;
     qrl_raktar = captions.qrl_raktar;
     qrl_eng = captions.qrl_eng;
-    qrl_szkod = &c.addLabel("qrl_szkod", {kCode, 34, 140, 14}, "Szállítói kód");
-    qrl_name = &c.addLabel("qrl_name", {kName + 100, 34, 170, 14}, "Name");
+    qrl_szkod = &c.addLabel("qrl_szkod", {kCodeQrSzamla, 34, 140, 14}, "Szállítói kód");
+    qrl_name = &c.addLabel("qrl_name", {kNameQrSzamla + 100, 34, 170, 14}, "Name");
 
     // The goods total encloses the whole document: one group on the type of every line.
     QRGroup1 = &addGroup("QRGroup1", "TIPUS", 0);
@@ -199,47 +199,47 @@ void Tqrszamla::buildLineBands() {
         };
     };
     d.addSystemData("qrs_sorszam", {0, 2, 22, 14}, report::SystemData::Kind::DetailNumber);
-    d.addDataField("qrdb_arukod", {kCode, 2, 70, 14}, "ARUKOD");
-    d.addDataField("QRDBText16", {kName, 2, 170, 14}, "ARUNEV");
+    d.addDataField("qrdb_arukod", {kCodeQrSzamla, 2, 70, 14}, "ARUKOD");
+    d.addDataField("QRDBText16", {kNameQrSzamla, 2, 170, 14}, "ARUNEV");
     auto& quantity =
-        rightAligned(d.addDataField("QRDBT_mennyiseg", {kQty, 2, 56, 14}, "MENNYISEG"));
+        rightAligned(d.addDataField("QRDBT_mennyiseg", {kQtyQrSzamla, 2, 56, 14}, "MENNYISEG"));
     quantity.mask = "#,###,##0.###";
     signedField(quantity, Value::Quantity);
-    d.addDataField("qrdb_m_egyseg", {kUnit, 2, 28, 14}, "M_EGYSEG");
-    auto& input = rightAligned(d.addDataField("qrdb_inputar", {kA, 2, kW, 14}, "INPUTAR"));
+    d.addDataField("qrdb_m_egyseg", {kUnitQrSzamla, 2, 28, 14}, "M_EGYSEG");
+    auto& input = rightAligned(d.addDataField("qrdb_inputar", {kAQrSzamla, 2, kW, 14}, "INPUTAR"));
     input.mask = "#,###,###.##";
     qrdb_inputar = &input;
-    rightAligned(d.addExpression("qre_nettoar", {kB, 2, kW, 14}, "NETTOAR"));
-    rightAligned(d.addDataField("QRDBText30", {kC, 2, kW, 14}, "AFAKULCS")).onPrint =
+    rightAligned(d.addExpression("qre_nettoar", {kBQrSzamla, 2, kW, 14}, "NETTOAR"));
+    rightAligned(d.addDataField("QRDBText30", {kCQrSzamla, 2, kW, 14}, "AFAKULCS")).onPrint =
         [](report::TextElement&, std::string& text) { text += "%"; };
-    rightAligned(d.addExpression("qre_bruttoar", {kD, 2, kDW, 14}, "NETTOAR * (1 + AFASZORZO)"));
+    rightAligned(d.addExpression("qre_bruttoar", {kDQrSzamla, 2, kDWQrSzamla, 14}, "NETTOAR * (1 + AFASZORZO)"));
     // An 8-digit customs code and its name share the code column: a point smaller.
-    sized(d.addDataField("qrdb_kshnev", {kCode, 18, 26, 14}, "KSHNEV"), 7);
-    sized(d.addDataField("qrdb_kshkod", {kCode + 28, 18, kName - kCode - 28, 14}, "KSHKOD"), 7);
-    d.addDataField("qrdb_arunev2", {kName, 18, 170, 14}, "ARUNEV2");
+    sized(d.addDataField("qrdb_kshnev", {kCodeQrSzamla, 18, 26, 14}, "KSHNEV"), 7);
+    sized(d.addDataField("qrdb_kshkod", {kCodeQrSzamla + 28, 18, kNameQrSzamla - kCodeQrSzamla - 28, 14}, "KSHKOD"), 7);
+    d.addDataField("qrdb_arunev2", {kNameQrSzamla, 18, 170, 14}, "ARUNEV2");
     auto& weight =
-        rightAligned(d.addExpression("qre_suly", {kQty, 18, 56, 14}, "BSULY * MENNYISEG"));
+        rightAligned(d.addExpression("qre_suly", {kQtyQrSzamla, 18, 56, 14}, "BSULY * MENNYISEG"));
     weight.mask = "#,##0.##";
     qre_suly = &weight;
-    qrdb_raktar = &d.addDataField("qrdb_raktar", {kUnit, 18, 28, 14}, "RAKTAR");
-    auto& discount = rightAligned(d.addDataField("QRDBT_eng100", {kA, 18, kW, 14}, "ENGEDMENY"));
+    qrdb_raktar = &d.addDataField("qrdb_raktar", {kUnitQrSzamla, 18, 28, 14}, "RAKTAR");
+    auto& discount = rightAligned(d.addDataField("QRDBT_eng100", {kAQrSzamla, 18, kW, 14}, "ENGEDMENY"));
     discount.mask = "#0.##%";
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = InvoiceDiscountText(text, q_forgsor.FieldByName("ENGEDMENY").AsFloat(),
                                    q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
     QRDBT_eng100 = &discount;
-    signedField(rightAligned(d.addExpression("qre_netto", {kB, 18, kW, 14}, "NETTOAR * MENNYISEG")),
+    signedField(rightAligned(d.addExpression("qre_netto", {kBQrSzamla, 18, kW, 14}, "NETTOAR * MENNYISEG")),
                 Value::Net);
-    signedField(rightAligned(d.addExpression("qre_afa", {kC, 18, kW, 14},
+    signedField(rightAligned(d.addExpression("qre_afa", {kCQrSzamla, 18, kW, 14},
                                              "NETTOAR * AFASZORZO * MENNYISEG")),
                 Value::Vat);
-    signedField(rightAligned(d.addExpression("qre_brutto", {kD, 18, kDW, 14},
+    signedField(rightAligned(d.addExpression("qre_brutto", {kDQrSzamla, 18, kDWQrSzamla, 14},
                                              "NETTOAR * (1 + AFASZORZO) * MENNYISEG")),
                 Value::Gross);
-    d.addDataField("qrdb_energoszt", {kCode, 34, 70, 14}, "ENERGOSZT");
-    QRDBText26 = &d.addDataField("QRDBText26", {kName, 34, 98, 14}, "SZKOD");
-    QRDBText29 = &d.addDataField("QRDBText29", {kName + 100, 34, 170, 14}, "NAME");
+    d.addDataField("qrdb_energoszt", {kCodeQrSzamla, 34, 70, 14}, "ENERGOSZT");
+    QRDBText26 = &d.addDataField("QRDBText26", {kNameQrSzamla, 34, 98, 14}, "SZKOD");
+    QRDBText29 = &d.addDataField("QRDBText29", {kNameQrSzamla + 100, 34, 170, 14}, "NAME");
 
     report::Band& f = QRGroup2->addFooter("QRGroup2Footer", 18);
     f.font().size = 8;
@@ -249,7 +249,7 @@ void Tqrszamla::buildLineBands() {
     const char* groupSums[][2] = {{"qre_gnetto", "Sum(NETTOAR * MENNYISEG)"},
                                   {"qre_gafa", "Sum(NETTOAR * AFASZORZO * MENNYISEG)"},
                                   {"qre_gbrutto", "Sum(NETTOAR * (1 + AFASZORZO) * MENNYISEG)"}};
-    const double groupX[] = {kB, kC, kD};
+    const double groupX[] = {kBQrSzamla, kCQrSzamla, kDQrSzamla};
     const Value groupValues[] = {Value::GroupNet, Value::GroupVat, Value::GroupGross};
     for (int i = 0; i < 3; ++i) {
         auto& sum =
@@ -269,7 +269,7 @@ void Tqrszamla::buildTotalBands() {
     qrdb_bruttosuly =
         &addFieldOf(g, "qrdb_bruttosuly", {160, 2, 90, 16}, "BRUTTOSULY", headerRows_);
     qrdb_bruttosuly->mask = "###,###.###";
-    g.addLabel("qrl_aruertek", {kQty, 18, 120, 16}, "Áru érték összesen:");
+    g.addLabel("qrl_aruertek", {kQtyQrSzamla, 18, 120, 16}, "Áru érték összesen:");
     auto total = [&g, this](const char* name, double x, double w, Value value) {
         rightAligned(g.addLabel(name, {x, 18, w, 16}, "")).onPrint =
             [this, value](report::TextElement&, std::string& text) {
@@ -280,11 +280,11 @@ void Tqrszamla::buildTotalBands() {
                     CompactLargeAmount(WithoutDoubleMinus(text::formatFloat(AmountMask, sum)), sum);
             };
     };
-    total("qre_sumnetto", kB, kW, Value::Net);
-    total("qre_sumafa", kC, kW, Value::Vat);
-    total("QRExpr11", kD, kDW, Value::Gross);
+    total("qre_sumnetto", kBQrSzamla, kW, Value::Net);
+    total("qre_sumafa", kCQrSzamla, kW, Value::Vat);
+    total("QRExpr11", kDQrSzamla, kDWQrSzamla, Value::Gross);
 
-    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kDW);
+    const EndValueColumns endValues = AddEndValueBand(g, kBQrSzamla, kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla);
     chb_vege = endValues.chb_vege;
     qrl_forgveg = endValues.qrl_forgveg;
     qrl_forgvegnetto = endValues.qrl_forgvegnetto;

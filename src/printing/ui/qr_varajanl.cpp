@@ -11,11 +11,11 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, name, quantity, unit price, discount, net price, gross price.
-constexpr double kCode = 30, kName = 130, kQty = 330, kInput = 410, kDisc = 480, kNet = 530,
-                 kGross = 625;
+constexpr double kCode = 30, kNameQrVarajanl = 130, kQtyQrVarajanl = 330, kInput = 410, kDisc = 480, kNetQrVarajanl = 530,
+                 kGrossQrVarajanl = 625;
 constexpr double kInputW = 68, kDiscW = 48, kNetW = 92, kGrossW = 93;
 
-std::string field(db::Query& query, const char* name) {
+std::string fieldQrVarajanl(db::Query& query, const char* name) {
     return query.FieldByName(name).AsString();
 }
 
@@ -55,7 +55,7 @@ void Tqrvarajanl::buildHeader(report::Band& header) {
     addFieldOf(header, "qrdb_cegirsz", {0, 74, 50, 16}, "IRSZAM", companyRows_).onPrint =
         [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
     addFieldOf(header, "qrdb_cegvaros", {52, 74, 290, 16}, "VAROS", companyRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text += "," + field(td.q_ceg, "UTCA"); };
+        [this](report::TextElement&, std::string& text) { text += "," + fieldQrVarajanl(td.q_ceg, "UTCA"); };
     header.addLabel("qrl_cegado", {0, 92, 60, 16}, "Adószám:");
     addFieldOf(header, "qrdb_cegado", {62, 92, 200, 16}, "ADOSZAM", companyRows_);
 
@@ -67,7 +67,7 @@ void Tqrvarajanl::buildHeader(report::Band& header) {
         [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
     addFieldOf(header, "qrdb_ugyfelvaro", {432, 66, 286, 16}, "UGYFELVARO", headerRows_).onPrint =
         [this](report::TextElement&, std::string& text) {
-            text += "," + field(q_forgfej, "UGYFELUTCA");
+            text += "," + fieldQrVarajanl(q_forgfej, "UGYFELUTCA");
         };
     qrl_ugyfelfax = &header.addLabel("qrl_ugyfelfax", {380, 84, 200, 16}, "Fax:");
     qrdb_ugyfelfax =
@@ -83,7 +83,7 @@ void Tqrvarajanl::buildHeader(report::Band& header) {
     header.addSystemData("qrs_oldal", {600, 126, 118, 16}, report::SystemData::Kind::PageNumber)
         .onPrint = [](report::TextElement&, std::string& text) { text += ". oldal"; };
     header.beforePrint = [this](report::Band&, bool&) {
-        const FaxLine fax = FaxLineOf(field(q_ugyfel, "FAX"), field(q_ugyfel, "EMAIL"));
+        const FaxLine fax = FaxLineOf(fieldQrVarajanl(q_ugyfel, "FAX"), fieldQrVarajanl(q_ugyfel, "EMAIL"));
         qrl_ugyfelfax->visible = fax.captionShown;
         qrl_ugyfelfax->caption = fax.caption;
         qrdb_ugyfelfax->visible = fax.faxShown;
@@ -100,7 +100,7 @@ void Tqrvarajanl::buildTitle(report::Band& band) {
     qrl_email = &band.addLabel("qrl_email", {0, 74, 40, 16}, "e-mail:");
     addFieldOf(band, "qrdb_email", {42, 74, 240, 16}, "EMAIL", companyRows_).onPrint =
         [this](report::TextElement&, std::string& text) {
-            text = CompanyEmailText(td, field(q_forgfej, "TELEPHELY"), text);
+            text = CompanyEmailText(td, fieldQrVarajanl(q_forgfej, "TELEPHELY"), text);
         };
     band.addLabel("qrl_kelte", {380, 2, 110, 16}, "Árajánlat kelte:");
     addFieldOf(band, "qrdb_teljkelt", {492, 2, 120, 16}, "TELJKELT", headerRows_);
@@ -114,11 +114,11 @@ void Tqrvarajanl::buildTitle(report::Band& band) {
     auto& rate = addFieldOf(band, "qrdb_arfolyam", {492, 74, 100, 16}, "ARFOLYAM", headerRows_);
     currency_ = {&currencyCaption, &currency, &rateCaption, &rate};
     band.beforePrint = [this](report::Band&, bool&) {
-        const FaxLine fax = FaxLineOf(field(td.q_ceg, "FAX"), field(td.q_ceg, "WWW"));
+        const FaxLine fax = FaxLineOf(fieldQrVarajanl(td.q_ceg, "FAX"), fieldQrVarajanl(td.q_ceg, "WWW"));
         qrl_cegfax->visible = fax.captionShown;
         qrl_cegfax->caption = fax.caption;
         qrdb_cegfax->visible = fax.faxShown;
-        const QuoteUser user = QuoteUserOf(td, field(q_forgfej, "JUZER"));
+        const QuoteUser user = QuoteUserOf(td, fieldQrVarajanl(q_forgfej, "JUZER"));
         qrl_juzer->caption = user.name;
         qrl_juzeremail->caption = user.emailLine;
     };
@@ -130,32 +130,32 @@ void Tqrvarajanl::buildLines() {
     columns.font().size = 8;
     columns.addLabel("qrl_no", {0, 2, 28, 14}, "No.");
     columns.addLabel("qrl_arukod", {kCode, 2, 98, 14}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, 195, 14}, "Megnevezés");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, 76, 14}, "Mennyiség"));
+    columns.addLabel("qrl_megnevezes", {kNameQrVarajanl, 2, 195, 14}, "Megnevezés");
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrVarajanl, 2, 76, 14}, "Mennyiség"));
     auto& inputCaption =
         rightAligned(columns.addLabel("qrl_inputar", {kInput, 2, kInputW, 14}, "Nettó egységár"));
     auto& discountCaption =
         rightAligned(columns.addLabel("qrl_eng", {kDisc, 2, kDiscW, 14}, "Eng.%"));
-    rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Nettó ár"));
+    rightAligned(columns.addLabel("qrl_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "Nettó ár"));
     auto& grossCaption =
-        rightAligned(columns.addLabel("qrl_bruttoar", {kGross, 2, kGrossW, 14}, "ÁFÁS ár"));
+        rightAligned(columns.addLabel("qrl_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "ÁFÁS ár"));
     columns.addLabel("qrl_enb", {0, 18, 28, 14}, "En.b");
     columns.addLabel("qrl_gyarikod", {kCode, 18, 98, 14}, "Gyári kód");
-    columns.addLabel("qrl_rendkod", {kName, 18, 195, 14}, "Rend. kód");
+    columns.addLabel("qrl_rendkod", {kNameQrVarajanl, 18, 195, 14}, "Rend. kód");
     auto& forintCaption =
-        rightAligned(columns.addLabel("qrl_nettoarft", {kQty, 18, 146, 14}, "Nettó ár Ft.-ban"));
-    rightAligned(columns.addLabel("qrl_nettoertek", {kNet, 18, kNetW, 14}, "érték"));
+        rightAligned(columns.addLabel("qrl_nettoarft", {kQtyQrVarajanl, 18, 146, 14}, "Nettó ár Ft.-ban"));
+    rightAligned(columns.addLabel("qrl_nettoertek", {kNetQrVarajanl, 18, kNetW, 14}, "érték"));
     auto& grossValueCaption =
-        rightAligned(columns.addLabel("qrl_bruttoertek", {kGross, 18, kGrossW, 14}, "érték"));
+        rightAligned(columns.addLabel("qrl_bruttoertek", {kGrossQrVarajanl, 18, kGrossW, 14}, "érték"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 46);
     detail.font().size = 8;
     detail.frame.bottom = true;
     detail.addSystemData("qrs_sorszam", {0, 2, 28, 14}, report::SystemData::Kind::DetailNumber);
     detail.addDataField("qrdb_arukod", {kCode, 2, 98, 14}, "ARUKOD");
-    detail.addDataField("qrdb_arunev", {kName, 2, 195, 14}, "ARUNEV");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, 50, 14}, "MENNYISEG"));
-    detail.addDataField("qrdb_m_egyseg", {kQty + 54, 2, 26, 14}, "M_EGYSEG");
+    detail.addDataField("qrdb_arunev", {kNameQrVarajanl, 2, 195, 14}, "ARUNEV");
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVarajanl, 2, 50, 14}, "MENNYISEG"));
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrVarajanl + 54, 2, 26, 14}, "M_EGYSEG");
     // The entered unit price takes the amount mask but is printed as entered.
     auto& input =
         rightAligned(detail.addDataField("qrdb_inputar", {kInput, 2, kInputW, 14}, "INPUTAR"));
@@ -166,14 +166,14 @@ void Tqrvarajanl::buildLines() {
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
-    amount(rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR")));
-    auto& gross = amount(rightAligned(detail.addExpression("qre_bruttoar", {kGross, 2, kGrossW, 14},
+    amount(rightAligned(detail.addDataField("qrdb_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "NETTOAR")));
+    auto& gross = amount(rightAligned(detail.addExpression("qre_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14},
                                                            "NETTOAR * (1 + AFASZORZO)")));
     detail.addDataField("qrdb_energoszt", {0, 16, 28, 14}, "ENERGOSZT");
     detail.addDataField("qrdb_szkod", {kCode, 16, 98, 14}, "SZKOD");
-    detail.addDataField("qrdb_arunev2", {kName, 16, 195, 14}, "ARUNEV2");
+    detail.addDataField("qrdb_arunev2", {kNameQrVarajanl, 16, 195, 14}, "ARUNEV2");
     auto& forint =
-        rightAligned(detail.addDataField("qrdb_nettoarft", {kQty, 16, 146, 14}, "NETTOAR"));
+        rightAligned(detail.addDataField("qrdb_nettoarft", {kQtyQrVarajanl, 16, 146, 14}, "NETTOAR"));
     forint.mask = "##,###,###";
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
@@ -185,14 +185,14 @@ void Tqrvarajanl::buildLines() {
                              Printing);
         Goods += Line;
     };
-    rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, "")).onPrint =
+    rightAligned(detail.addLabel("qre_nettoertek", {kNetQrVarajanl, 16, kNetW, 14}, "")).onPrint =
         [this](report::TextElement&, std::string& text) { text = Printing.text(Line.net); };
     auto& grossValue =
-        rightAligned(detail.addLabel("qre_bruttoertek", {kGross, 16, kGrossW, 14}, ""));
+        rightAligned(detail.addLabel("qre_bruttoertek", {kGrossQrVarajanl, 16, kGrossW, 14}, ""));
     grossValue.onPrint = [this](report::TextElement&, std::string& text) {
         text = Printing.text(Line.gross);
     };
-    detail.addLabel("qrl_parukod", {kName, 30, 195, 14}, "").onPrint =
+    detail.addLabel("qrl_parukod", {kNameQrVarajanl, 30, 195, 14}, "").onPrint =
         [this](report::TextElement&, std::string& text) { text = partnerCode(); };
 
     discount_ = {&inputCaption, &discountCaption, &input, &discount};
@@ -204,13 +204,13 @@ void Tqrvarajanl::buildTotals() {
     report::Band& totals = addBand(report::BandType::Summary, "SummaryBand1", 22);
     totals.frame.top = true;
     sized(totals.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Áru érték összesen"), 10, true);
-    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQty - 100, 4, 176, 16},
+    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQtyQrVarajanl - 100, 4, 176, 16},
                                                      "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    rightAligned(totals.addLabel("qre_sumnetto", {kNet - 20, 4, kNetW + 20, 16}, "")).onPrint =
+    rightAligned(totals.addLabel("qre_sumnetto", {kNetQrVarajanl - 20, 4, kNetW + 20, 16}, "")).onPrint =
         [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
-    auto& grossSum = rightAligned(totals.addLabel("qre_sumbrutto", {kGross, 4, kGrossW, 16}, ""));
+    auto& grossSum = rightAligned(totals.addLabel("qre_sumbrutto", {kGrossQrVarajanl, 4, kGrossW, 16}, ""));
     grossSum.onPrint = [this](report::TextElement&, std::string& text) {
         text = Printing.text(Goods.gross);
     };
@@ -218,8 +218,8 @@ void Tqrvarajanl::buildTotals() {
 
     report::Band& endValues = totals.addChild("ChildBand1", 18);
     m_nev = &endValues.addMemo("m_nev", {0, 1, 400, 16});
-    m_netto = &rightAligned(endValues.addMemo("m_netto", {kNet - 20, 1, kNetW + 20, 16}));
-    m_brutto = &rightAligned(endValues.addMemo("m_brutto", {kGross, 1, kGrossW, 16}));
+    m_netto = &rightAligned(endValues.addMemo("m_netto", {kNetQrVarajanl - 20, 1, kNetW + 20, 16}));
+    m_brutto = &rightAligned(endValues.addMemo("m_brutto", {kGrossQrVarajanl, 1, kGrossW, 16}));
     for (report::Memo* memo : {m_nev, m_netto, m_brutto}) memo->stretch = true;
     endValues.beforePrint = [this](report::Band&, bool&) { fillEndValues(); };
 
@@ -241,8 +241,8 @@ report::TextElement& Tqrvarajanl::amount(report::TextElement& element) {
 }
 
 std::string Tqrvarajanl::partnerCode() {
-    return CustomerArticleCode(td, field(q_forgsor, "ARUKOD"), field(q_ugyfel, "CSOPORT"),
-                               field(q_forgfej, "TELJKELT"));
+    return CustomerArticleCode(td, fieldQrVarajanl(q_forgsor, "ARUKOD"), fieldQrVarajanl(q_ugyfel, "CSOPORT"),
+                               fieldQrVarajanl(q_forgfej, "TELJKELT"));
 }
 
 void Tqrvarajanl::fillEndValues() {
@@ -261,14 +261,14 @@ void Tqrvarajanl::QuickRepBeforePrint() {
     openByDocKey(q_forgsor);
     openByDocKey(q_forgfejduma);
     openByDocKey(q_forgveg);
-    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {field(q_forgfej, "UGYFELKOD")});
+    core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldQrVarajanl(q_forgfej, "UGYFELKOD")});
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway));
 
     std::vector<std::string> endText;
-    const std::string longText = q_forgfejduma.IsEmpty() ? "" : field(q_forgfejduma, "DUMA");
+    const std::string longText = q_forgfejduma.IsEmpty() ? "" : fieldQrVarajanl(q_forgfejduma, "DUMA");
     QRMemo1->lines = SummaryTexts(td, DocTypeCode, longText, {}, endText);
 
-    const std::string currency = field(q_forgfej, "DEVIZANEM");
+    const std::string currency = fieldQrVarajanl(q_forgfej, "DEVIZANEM");
     foreign_ = IsDeliveryNoteCurrency(currency);
     for (report::Element* element : currency_) element->visible = foreign_;
     AmountMask = QuoteAmountMask(foreign_);
@@ -284,11 +284,11 @@ void Tqrvarajanl::QuickRepBeforePrint() {
     const bool discount = ShowDiscount && (q_forgfej.FieldByName("ENGEDMENY").AsFloat() > 0 ||
                                            q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat() > 0);
     for (report::Element* element : discount_) element->visible = discount;
-    qrl_email->visible = !field(td.q_ceg, "EMAIL").empty();
+    qrl_email->visible = !fieldQrVarajanl(td.q_ceg, "EMAIL").empty();
     // A forint quote has no second forint column, whichever code names its forints.
     const bool forint = ShowForintPrices && foreign_;
     for (report::Element* element : forint_) element->visible = forint;
-    gross_shown_ = field(q_forgfej, "AFAS") == "I";
+    gross_shown_ = fieldQrVarajanl(q_forgfej, "AFAS") == "I";
     for (report::Element* element : gross_) element->visible = gross_shown_;
 }
 

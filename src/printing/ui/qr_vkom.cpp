@@ -11,7 +11,7 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, supplier code, name, warehouse, quantity, corrected quantity.
-constexpr double kCode = 34, kSupplier = 140, kName = 230, kStore = 440, kQty = 490, kFix = 620;
+constexpr double kCodeQrVkom = 34, kSupplier = 140, kNameQrVkom = 230, kStore = 440, kQtyQrVkom = 490, kFix = 620;
 
 constexpr double kColumnsWithPrices = 40, kColumnsWithoutPrices = 20;
 
@@ -75,33 +75,33 @@ Tqrvkom::Tqrvkom(core::Td& td_)
     columns.frame.top = columns.frame.bottom = true;
     columns.font().size = 9;
     columns.addLabel("qrl_no", {0, 2, 30, 16}, "No.");
-    columns.addLabel("qrl_arukod", {kCode, 2, 100, 16}, "Árukód");
+    columns.addLabel("qrl_arukod", {kCodeQrVkom, 2, 100, 16}, "Árukód");
     columns.addLabel("qrl_szkod", {kSupplier, 2, 86, 16}, "Szállítói kód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, 200, 16}, "Megnevezés");
+    columns.addLabel("qrl_megnevezes", {kNameQrVkom, 2, 200, 16}, "Megnevezés");
     columns.addLabel("qrl_raktar", {kStore, 2, 46, 16}, "Raktár");
-    sized(rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, 120, 16}, "Mennyiség")), 9,
+    sized(rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrVkom, 2, 120, 16}, "Mennyiség")), 9,
           true);
     columns.addLabel("qrl_javmenny", {kFix, 2, 98, 16}, "Jav. menny.");
-    qrl_afasar = &rightAligned(columns.addLabel("qrl_afasar", {kQty, 20, 120, 16}, "ÁFÁs ár"));
+    qrl_afasar = &rightAligned(columns.addLabel("qrl_afasar", {kQtyQrVkom, 20, 120, 16}, "ÁFÁs ár"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 40);
     detail.font().size = 9;
     detail.frame.bottom = true;
     detail.addSystemData("qrs_sorszam", {0, 2, 30, 16}, report::SystemData::Kind::DetailNumber);
     detail.addDataField("qrdb_tetelsor", {0, 20, 30, 16}, "TETELSOR").font().italic = true;
-    sized(detail.addDataField("qrdb_arukod", {kCode, 2, 100, 16}, "ARUKOD"), 10, true);
-    detail.addDataField("qrdb_gyarikod", {kCode, 20, 100, 16}, "GYARIKOD");
+    sized(detail.addDataField("qrdb_arukod", {kCodeQrVkom, 2, 100, 16}, "ARUKOD"), 10, true);
+    detail.addDataField("qrdb_gyarikod", {kCodeQrVkom, 20, 100, 16}, "GYARIKOD");
     detail.addDataField("qrdb_szkod", {kSupplier, 20, 86, 16}, "SZKOD");
-    detail.addDataField("qrdb_arunev", {kName, 2, 206, 16}, "ARUNEV");
-    detail.addDataField("qrdb_arunev2", {kName, 20, 206, 16}, "ARUNEV2");
+    detail.addDataField("qrdb_arunev", {kNameQrVkom, 2, 206, 16}, "ARUNEV");
+    detail.addDataField("qrdb_arunev2", {kNameQrVkom, 20, 206, 16}, "ARUNEV2");
     detail.addDataField("qrdb_raktar", {kStore, 20, 46, 16}, "RAKTAR");
-    sized(rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 0, 80, 18}, "MENNYISEG")), 12,
+    sized(rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVkom, 0, 80, 18}, "MENNYISEG")), 12,
           true);
-    detail.addDataField("qrdb_m_egyseg", {kQty + 84, 2, 36, 16}, "M_EGYSEG");
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrVkom + 84, 2, 36, 16}, "M_EGYSEG");
     qre_bruttoar = &rightAligned(
-        detail.addExpression("qre_bruttoar", {kQty, 20, 100, 16}, "NETTOAR * (1 + AFASZORZO)"));
+        detail.addExpression("qre_bruttoar", {kQtyQrVkom, 20, 100, 16}, "NETTOAR * (1 + AFASZORZO)"));
     qre_bruttoar->mask = "###,###,###";
-    qrl_ft = &detail.addLabel("qrl_ft", {kQty + 102, 20, 20, 16}, "Ft");
+    qrl_ft = &detail.addLabel("qrl_ft", {kQtyQrVkom + 102, 20, 20, 16}, "Ft");
     detail.addLabel("qrl_pontok", {kFix, 20, 98, 16}, ".............");
     detail.beforePrint = [this](report::Band&, bool&) {
         WeightTotal +=

@@ -13,7 +13,7 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: code, name, quantity, unit price, net price, gross price.
-constexpr double kName = 110, kQty = 330, kInput = 420, kNet = 510, kGross = 620;
+constexpr double kNameQrVrend = 110, kQtyQrVrend = 330, kInput = 420, kNet = 510, kGross = 620;
 constexpr double kInputW = 86, kNetW = 106, kGrossW = 98;
 constexpr double kColumns = 34, kColumnsWithNotice = 56;
 
@@ -21,7 +21,7 @@ std::string field(db::Query& query, const char* name) {
     return query.FieldByName(name).AsString();
 }
 
-double number(db::Query& query, const char* name) {
+double numberQrVrend(db::Query& query, const char* name) {
     return query.FieldByName(name).AsFloat();
 }
 
@@ -142,9 +142,9 @@ void Tqrvrend::buildLines() {
     columns.frame.top = columns.frame.bottom = true;
     columns.font().size = 8;
     columns.addLabel("qrl_arukod", {0, 2, 100, 14}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {kName, 2, 215, 14}, "Megnevezés").font().family =
+    columns.addLabel("qrl_megnevezes", {kNameQrVrend, 2, 215, 14}, "Megnevezés").font().family =
         "Arial Narrow";
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQty, 2, 86, 14}, "Mennyiség"));
+    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrVrend, 2, 86, 14}, "Mennyiség"));
     auto& inputCaption =
         rightAligned(columns.addLabel("qrl_inputar", {kInput, 2, kInputW, 14}, "Nettó egys.ár"));
     rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Nettó ár"));
@@ -166,20 +166,20 @@ void Tqrvrend::buildLines() {
         .font()
         .italic = true;
     detail.addDataField("qrdb_szkod", {26, 16, 82, 14}, "SZKOD").font().family = "Arial Narrow";
-    detail.addDataField("qrdb_arunev", {kName, 2, 215, 14}, "ARUNEV").font().family =
+    detail.addDataField("qrdb_arunev", {kNameQrVrend, 2, 215, 14}, "ARUNEV").font().family =
         "Arial Narrow";
-    detail.addDataField("qrdb_arunev2", {kName, 16, 215, 14}, "ARUNEV2").font().family =
+    detail.addDataField("qrdb_arunev2", {kNameQrVrend, 16, 215, 14}, "ARUNEV2").font().family =
         "Arial Narrow";
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQty, 2, 56, 14}, "MENNYISEG")).mask =
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVrend, 2, 56, 14}, "MENNYISEG")).mask =
         "#,###,###.##";
-    detail.addDataField("qrdb_m_egyseg", {kQty + 58, 2, 28, 14}, "M_EGYSEG");
+    detail.addDataField("qrdb_m_egyseg", {kQtyQrVrend + 58, 2, 28, 14}, "M_EGYSEG");
     auto& input =
         rightAligned(detail.addDataField("qrdb_inputar", {kInput, 2, kInputW, 14}, "INPUTAR"));
     input.mask = "#,###,###.##";
     auto& discount =
         rightAligned(detail.addDataField("qrdb_engedmeny", {kInput, 16, kInputW, 14}, "ENGEDMENY"));
     discount.onPrint = [this](report::TextElement&, std::string& text) {
-        text = OrderDiscountText(text, number(q_forgfej, "ENGEDSZAZ2"));
+        text = OrderDiscountText(text, numberQrVrend(q_forgfej, "ENGEDSZAZ2"));
     };
     auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
     net.mask = "##,###,##0.00";
@@ -191,9 +191,9 @@ void Tqrvrend::buildLines() {
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
     detail.beforePrint = [this](report::Band&, bool&) {
-        Line = LineAmountsOf(number(q_forgsor, "MENNYISEG"), number(q_forgsor, "NETTOAR"),
-                             number(q_forgsor, "AFASZORZO"),
-                             static_cast<int>(number(q_forgfej, "KEREKNETTO")), Printing);
+        Line = LineAmountsOf(numberQrVrend(q_forgsor, "MENNYISEG"), numberQrVrend(q_forgsor, "NETTOAR"),
+                             numberQrVrend(q_forgsor, "AFASZORZO"),
+                             static_cast<int>(numberQrVrend(q_forgfej, "KEREKNETTO")), Printing);
         Goods += Line;
     };
     rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, "")).onPrint =
@@ -209,7 +209,7 @@ void Tqrvrend::buildTotals() {
     report::Band& totals = addGroup("QRGroup1", "BIZONYLAT", 0).addFooter("GroupFooterBand1", 22);
     totals.frame.top = true;
     sized(totals.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Áru érték összesen:"), 10, true);
-    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQty - 100, 4, 186, 16},
+    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQtyQrVrend - 100, 4, 186, 16},
                                                      "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
@@ -246,7 +246,7 @@ report::TextElement& Tqrvrend::amount(report::TextElement& element) {
 }
 
 void Tqrvrend::fillEndValues() {
-    const double cashDiscount = number(q_forgfej, "SCONTO");
+    const double cashDiscount = numberQrVrend(q_forgfej, "SCONTO");
     std::string caption;
     if (cashDiscount > 0) {
         core::Td::OpenQueryParams(q_vezerlo, {"tipus"}, false, {DocTypeCode});
@@ -289,7 +289,7 @@ void Tqrvrend::QuickRepBeforePrint() {
             QRMemo1->add(std::move(line));
     }
 
-    ChildBand1->enabled = number(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
+    ChildBand1->enabled = numberQrVrend(q_forgfej, "SCONTO") > 0 || !q_forgveg.IsEmpty();
     for (report::Memo* memo : {m_nev, m_netto, m_brutto}) memo->clear();
     const bool unfinished = IsUnfinishedDocNumber(DocNumber);
     qrl_nemvegleges->visible = unfinished;
@@ -299,10 +299,10 @@ void Tqrvrend::QuickRepBeforePrint() {
 
     foreign_ = IsDeliveryNoteCurrency(field(q_forgfej, "DEVIZANEM"));
     for (report::Element* element : currency_) element->visible = foreign_;
-    ExchangeRate = DeliveryNoteRate(number(q_forgfej, "ARFOLYAM"));
+    ExchangeRate = DeliveryNoteRate(numberQrVrend(q_forgfej, "ARFOLYAM"));
     // Every value in the document's currency: a currency with two decimals, forints with the
     // document's, the gross in whole forints when it has none.
-    const int forintDecimals = static_cast<int>(number(q_forgfej, "KEREKNETTO"));
+    const int forintDecimals = static_cast<int>(numberQrVrend(q_forgfej, "KEREKNETTO"));
     if (foreign_)
         Printing = {.currency = true, .rate = ExchangeRate, .decimals = 2, .mask = kCurrencyMask};
     else
@@ -311,7 +311,7 @@ void Tqrvrend::QuickRepBeforePrint() {
                     .grossMask = forintDecimals == 0 ? "#,###,###" : EndValueMask};
     Line = Goods = {};
     const bool discount =
-        ShowDiscount && (number(q_forgfej, "ENGEDMENY") > 0 || number(q_forgfej, "ENGEDSZAZ2") > 0);
+        ShowDiscount && (numberQrVrend(q_forgfej, "ENGEDMENY") > 0 || numberQrVrend(q_forgfej, "ENGEDSZAZ2") > 0);
     for (report::Element* element : discount_) element->visible = discount;
     GrossTotal = 0;
 }

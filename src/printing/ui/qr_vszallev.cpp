@@ -12,8 +12,8 @@ namespace zerib::printing {
 namespace {
 
 // Line columns: number, code, name, quantity and unit, then four value columns.
-constexpr double kCode = 26, kName = 110, kQty = 282, kUnit = 354;
-constexpr double kA = 386, kB = 470, kC = 554, kD = 638;
+constexpr double kCodeQrVszallev = 26, kNameQrVszallev = 110, kQtyQrVszallev = 282, kUnitQrVszallev = 354;
+constexpr double kAQrVszallev = 386, kBQrVszallev = 470, kCQrVszallev = 554, kDQrVszallev = 638;
 constexpr double kW = 80;
 // The buyer block's left edge.
 constexpr double kBuyer = 372;
@@ -149,19 +149,19 @@ void Tqrvszallev::buildLineBands() {
         return &l;
     };
     heading("qrl_no", 0, 2, 24, "No.", false);
-    heading("qrl_arukod", kCode, 2, 82, "Árukód", false);
-    heading("qrl_megnevezes", kName, 2, 170, "Megnevezés", false);
-    heading("qrl_mennyiseg", kQty, 2, 70, "Mennyiség", true);
-    qrl_inputar = heading("qrl_inputar", kA, 2, kW, "Nettó egységár", true);
-    priced_ = {heading("qrl_nettoar", kB, 2, kW, "Nettó ár", true),
-               heading("qrl_afakulcs", kC, 2, kW, "ÁFA %", true),
-               heading("qrl_bruttoar", kD, 2, kW, "ÁFÁS ár", true)};
+    heading("qrl_arukod", kCodeQrVszallev, 2, 82, "Árukód", false);
+    heading("qrl_megnevezes", kNameQrVszallev, 2, 170, "Megnevezés", false);
+    heading("qrl_mennyiseg", kQtyQrVszallev, 2, 70, "Mennyiség", true);
+    qrl_inputar = heading("qrl_inputar", kAQrVszallev, 2, kW, "Nettó egységár", true);
+    priced_ = {heading("qrl_nettoar", kBQrVszallev, 2, kW, "Nettó ár", true),
+               heading("qrl_afakulcs", kCQrVszallev, 2, kW, "ÁFA %", true),
+               heading("qrl_bruttoar", kDQrVszallev, 2, kW, "ÁFÁS ár", true)};
     qrl_szkod = heading("qrl_szkod", 0, 18, 80, "Száll.kód", false);
-    heading("qrl_raktar", kQty, 18, 70, "Raktár", true);
-    qrl_eng = heading("qrl_eng", kA, 18, kW, "Eng.%", true);
-    for (report::Element* e : {heading("qrl_nettoertek", kB, 18, kW, "Nettó érték", true),
-                               heading("qrl_afaertek", kC, 18, kW, "ÁFA érték", true),
-                               heading("qrl_bruttoertek", kD, 18, kW, "ÁFÁs érték", true)})
+    heading("qrl_raktar", kQtyQrVszallev, 18, 70, "Raktár", true);
+    qrl_eng = heading("qrl_eng", kAQrVszallev, 18, kW, "Eng.%", true);
+    for (report::Element* e : {heading("qrl_nettoertek", kBQrVszallev, 18, kW, "Nettó érték", true),
+                               heading("qrl_afaertek", kCQrVszallev, 18, kW, "ÁFA érték", true),
+                               heading("qrl_bruttoertek", kDQrVszallev, 18, kW, "ÁFÁs érték", true)})
         priced_.push_back(e);
 
     report::Band& d = *(DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", 34));
@@ -169,16 +169,16 @@ void Tqrvszallev::buildLineBands() {
     d.frame.bottom = true;
     d.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
     qrdb_szkod = &d.addDataField("qrdb_szkod", {0, 18, 108, 14}, "SZKOD");
-    d.addDataField("qrdb_arukod", {kCode, 2, 82, 14}, "ARUKOD");
-    d.addDataField("qrdb_arunev", {kName, 2, 170, 14}, "ARUNEV");
-    d.addDataField("qrdb_arunev2", {kName, 18, 170, 14}, "ARUNEV2");
-    rightAligned(d.addDataField("qrdb_mennyiseg", {kQty, 2, 70, 14}, "MENNYISEG")).mask =
+    d.addDataField("qrdb_arukod", {kCodeQrVszallev, 2, 82, 14}, "ARUKOD");
+    d.addDataField("qrdb_arunev", {kNameQrVszallev, 2, 170, 14}, "ARUNEV");
+    d.addDataField("qrdb_arunev2", {kNameQrVszallev, 18, 170, 14}, "ARUNEV2");
+    rightAligned(d.addDataField("qrdb_mennyiseg", {kQtyQrVszallev, 2, 70, 14}, "MENNYISEG")).mask =
         "#,###,###.##";
-    d.addDataField("qrdb_m_egyseg", {kUnit + 2, 2, 30, 14}, "M_EGYSEG");
-    rightAligned(d.addDataField("qrdb_raktar", {kQty, 18, 70, 14}, "RAKTAR"));
-    qrdb_inputar = &rightAligned(d.addDataField("qrdb_inputar", {kA, 2, kW, 14}, "INPUTAR"));
+    d.addDataField("qrdb_m_egyseg", {kUnitQrVszallev + 2, 2, 30, 14}, "M_EGYSEG");
+    rightAligned(d.addDataField("qrdb_raktar", {kQtyQrVszallev, 18, 70, 14}, "RAKTAR"));
+    qrdb_inputar = &rightAligned(d.addDataField("qrdb_inputar", {kAQrVszallev, 2, kW, 14}, "INPUTAR"));
     qrdb_inputar->mask = "#,###,###.##";
-    qrdb_engedmeny = &rightAligned(d.addDataField("qrdb_engedmeny", {kA, 18, kW, 14}, "ENGEDMENY"));
+    qrdb_engedmeny = &rightAligned(d.addDataField("qrdb_engedmeny", {kAQrVszallev, 18, kW, 14}, "ENGEDMENY"));
     qrdb_engedmeny->mask = "#0.##%";
     qrdb_engedmeny->onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, headerNumber("ENGEDSZAZ2"));
@@ -189,12 +189,12 @@ void Tqrvszallev::buildLineBands() {
         };
         priced_.push_back(&element);
     };
-    auto& netPrice = d.addDataField("qrdb_nettoar", {kB, 2, kW, 14}, "NETTOAR");
+    auto& netPrice = d.addDataField("qrdb_nettoar", {kBQrVszallev, 2, kW, 14}, "NETTOAR");
     maskedFields_.push_back(&netPrice);
     amount(netPrice);
-    auto& rate = rightAligned(d.addDataField("qrdb_afakulcs", {kC, 2, kW, 14}, "AFAKULCS"));
+    auto& rate = rightAligned(d.addDataField("qrdb_afakulcs", {kCQrVszallev, 2, kW, 14}, "AFAKULCS"));
     priced_.push_back(&rate);
-    auto& unitGross = d.addExpression("qre_bruttoar", {kD, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
+    auto& unitGross = d.addExpression("qre_bruttoar", {kDQrVszallev, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
     maskedExpressions_.push_back(&unitGross);
     amount(unitGross);
     // The line's values are the line's stored amounts, worked out once per line so that the
@@ -210,7 +210,7 @@ void Tqrvszallev::buildLineBands() {
         {"qre_netto", &PrintedAmounts::net},
         {"qre_afa", &PrintedAmounts::vat},
         {"qre_brutto", &PrintedAmounts::gross}};
-    const double lineX[] = {kB, kC, kD};
+    const double lineX[] = {kBQrVszallev, kCQrVszallev, kDQrVszallev};
     for (int i = 0; i < 3; ++i) {
         auto& value = rightAligned(d.addLabel(lineValues[i].first, {lineX[i], 18, kW, 14}, ""));
         value.onPrint = [this, member = lineValues[i].second](report::TextElement&,
@@ -228,14 +228,14 @@ void Tqrvszallev::buildTotalBands() {
     g.frame.top = true;
     g.addLabel("qrl_osszesen", {0, 2, 100, 16}, "Összesen");
     auto& volume = rightAligned(
-        g.addExpression("qre_terfogat", {kQty - 60, 2, 130, 16}, "Sum(MENNYISEG * TERFOGAT)"));
+        g.addExpression("qre_terfogat", {kQtyQrVszallev - 60, 2, 130, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
     const std::pair<const char*, double PrintedAmounts::*> sums[] = {
         {"qre_sumnetto", &PrintedAmounts::net},
         {"qre_sumafa", &PrintedAmounts::vat},
         {"qre_sumbrutto", &PrintedAmounts::gross}};
-    const double sumX[] = {kB, kC, kD};
+    const double sumX[] = {kBQrVszallev, kCQrVszallev, kDQrVszallev};
     for (int i = 0; i < 3; ++i) {
         auto& sum = rightAligned(g.addLabel(sums[i].first, {sumX[i], 2, kW, 16}, ""));
         priced_.push_back(&sum);
@@ -245,7 +245,7 @@ void Tqrvszallev::buildTotalBands() {
         };
     }
 
-    const EndValueColumns endValues = AddEndValueBand(g, kB, kC, kD, kW, kW);
+    const EndValueColumns endValues = AddEndValueBand(g, kBQrVszallev, kCQrVszallev, kDQrVszallev, kW, kW);
     chb_vege = endValues.chb_vege;
     chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
     qrl_forgveg = endValues.qrl_forgveg;

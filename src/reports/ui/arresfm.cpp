@@ -26,10 +26,6 @@ namespace {
 
 constexpr const char* kNoCondition = "Nincs feltétel.";
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 // The column list of the condition dialog without the table's name before each column.
 std::string bareColumns(std::string columns, const std::string& table) {
     const std::string prefix = table + ".";
@@ -154,15 +150,15 @@ void Tarresfm::SetArticleCondition(const std::string& where, const std::string& 
 
 ArresFilter Tarresfm::Filter() const {
     ArresFilter f;
-    f.Warehouses = textOf(e_raktar);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
+    f.DateFrom = ui::trimmedEditText(e_datumtol);
+    f.DateTo = ui::trimmedEditText(e_datumig);
     f.CustomerCodes = customerCodes_;
     f.CustomerFiltered = customerFiltered_;
     f.ArticleWhere = articleWhere_;
     f.CustomerColumns = customerColumns_;
     f.ArticleColumns = articleColumns_;
-    f.Groups = textOf(e_csoport1);
+    f.Groups = ui::trimmedEditText(e_csoport1);
     f.StockKeptOnly = cb_keszletes->isChecked();
     f.Order1 = rg_sorrend1->itemIndex();
     f.Order2 = rg_sorrend2->itemIndex();

@@ -21,14 +21,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Tbizoraktfm::Tbizoraktfm(core::Td& td)
     : ReportForm(td, "bizoraktfm", "Bizományosi raktár elszámoltató lista"),
       q_keszlet(td.db1, "q_keszlet"),
@@ -69,7 +61,7 @@ Tbizoraktfm::~Tbizoraktfm() = default;
 
 void Tbizoraktfm::FormShow() {
     ReportForm::FormShow();
-    if (textOf(e_datumig).empty()) {
+    if (ui::trimmedEditText(e_datumig).empty()) {
         const BizoraktFilter period = BizoraktDefaultPeriod(core::TodayText());
         e_datumtol->setText(ui::qs(period.DateFrom));
         e_datumig->setText(ui::qs(period.DateTo));
@@ -77,7 +69,7 @@ void Tbizoraktfm::FormShow() {
 }
 
 BizoraktFilter Tbizoraktfm::Filter() const {
-    return {textOf(e_raktar), textOf(e_datumtol), textOf(e_datumig)};
+    return {ui::trimmedEditText(e_raktar), ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig)};
 }
 
 ReportRunValues Tbizoraktfm::CurrentValues() const {
@@ -85,8 +77,8 @@ ReportRunValues Tbizoraktfm::CurrentValues() const {
 }
 
 void Tbizoraktfm::raktarExit(QWidget* next) {
-    if (next == findChild<QPushButton*>("b_e_raktar") || textOf(e_raktar).empty()) return;
-    if (core::CodeExists(td_, textOf(e_raktar), "SZ_RAKTAR", "KOD", true)) {
+    if (next == findChild<QPushButton*>("b_e_raktar") || ui::trimmedEditText(e_raktar).empty()) return;
+    if (core::CodeExists(td_, ui::trimmedEditText(e_raktar), "SZ_RAKTAR", "KOD", true)) {
         e_raktarnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
         return;
     }
@@ -122,7 +114,7 @@ report::Report& Tbizoraktfm::CurrentLayout() {
 void Tbizoraktfm::BeforeOutput(report::Report&) {
     const BizoraktFilter filter = Filter();
     layout_->WithPrices = cb_vanar->isChecked();
-    layout_->qrl_raktar->caption = "Raktár:" + textOf(e_raktarnev);
+    layout_->qrl_raktar->caption = "Raktár:" + ui::trimmedEditText(e_raktarnev);
     layout_->DateFrom = filter.DateFrom;
     layout_->DateTo = filter.DateTo;
     HandStatementTo(q_keszlet, layout_->q_keszlet);

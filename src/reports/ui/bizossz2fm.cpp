@@ -26,14 +26,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Tbizossz2fm::Tbizossz2fm(core::Td& td)
     : ReportForm(td, "bizossz2fm", "Bizonylat összesítő (új)"), q_bizossz(td.db1, "q_bizossz") {
     bindMode("DocTypeCode", &DocTypeCode);
@@ -170,19 +162,19 @@ void Tbizossz2fm::FormShow() {
 }
 
 void Tbizossz2fm::ugyfelExit() {
-    if (textOf(e_ugyfel).empty()) {
+    if (ui::trimmedEditText(e_ugyfel).empty()) {
         e_ugyfelnev->clear();
         return;
     }
-    if (!core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false) &&
+    if (!core::CodeExists(td_, ui::trimmedEditText(e_ugyfel), "UGYFEL", "KOD", false) &&
         !(core::PickCodeIntoEdit(td_, e_ugyfel, false, cb_ugyfelaktiv->isChecked()) &&
-          core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false)))
+          core::CodeExists(td_, ui::trimmedEditText(e_ugyfel), "UGYFEL", "KOD", false)))
         return;
     e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
 }
 
 void Tbizossz2fm::showCustomerName() {
-    if (core::CodeExists(td_, textOf(e_ugyfel), "UGYFEL", "KOD", false))
+    if (core::CodeExists(td_, ui::trimmedEditText(e_ugyfel), "UGYFEL", "KOD", false))
         e_ugyfelnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
 }
 
@@ -220,25 +212,25 @@ void Tbizossz2fm::askHeaderColumns() {
 
 Bizossz2Filter Tbizossz2fm::Filter() const {
     Bizossz2Filter f;
-    f.Year = textOf(e_ev);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
-    f.InvoiceDateFrom = textOf(e_szamlakelttol);
-    f.InvoiceDateTo = textOf(e_szamlakeltig);
-    f.TypeList = textOf(e_biztips);
+    f.Year = ui::trimmedEditText(e_ev);
+    f.DateFrom = ui::trimmedEditText(e_datumtol);
+    f.DateTo = ui::trimmedEditText(e_datumig);
+    f.InvoiceDateFrom = ui::trimmedEditText(e_szamlakelttol);
+    f.InvoiceDateTo = ui::trimmedEditText(e_szamlakeltig);
+    f.TypeList = ui::trimmedEditText(e_biztips);
     f.DocTypeCode = DocTypeCode;
-    f.Customer = textOf(e_ugyfel);
-    f.CustomerCondition = textOf(e_ugyfelbrindi);
-    f.CustomerGroups = textOf(e_ugycsop);
-    f.ArticleFrom = textOf(e_cikktol);
-    f.ArticleTo = textOf(e_cikkig);
-    f.ArticleGroups1 = textOf(e_cikkcsop);
-    f.ArticleGroups2 = textOf(e_cikkcsop2);
-    f.ArticleGroups3 = textOf(e_cikkcsop3);
-    f.Warehouses = textOf(e_raktar);
-    f.Site = textOf(e_telephely);
-    f.PaymentMethods = textOf(e_fizmod);
-    f.ArticleCondition = textOf(e_cikkbrindi);
+    f.Customer = ui::trimmedEditText(e_ugyfel);
+    f.CustomerCondition = ui::trimmedEditText(e_ugyfelbrindi);
+    f.CustomerGroups = ui::trimmedEditText(e_ugycsop);
+    f.ArticleFrom = ui::trimmedEditText(e_cikktol);
+    f.ArticleTo = ui::trimmedEditText(e_cikkig);
+    f.ArticleGroups1 = ui::trimmedEditText(e_cikkcsop);
+    f.ArticleGroups2 = ui::trimmedEditText(e_cikkcsop2);
+    f.ArticleGroups3 = ui::trimmedEditText(e_cikkcsop3);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
+    f.Site = ui::trimmedEditText(e_telephely);
+    f.PaymentMethods = ui::trimmedEditText(e_fizmod);
+    f.ArticleCondition = ui::trimmedEditText(e_cikkbrindi);
     f.CustomerColumns = customerColumns_;
     f.ArticleColumns = articleColumns_;
     f.HeaderColumns = headerColumns_;
@@ -296,7 +288,7 @@ void Tbizossz2fm::BeforeOutput(report::Report& output) {
     std::string madeBy;
     core::UserDisplayName(td_, td_.LoginUserName, true, madeBy);
     layout.MadeBy = madeBy;
-    layout.SetHeaderTexts(Bizossz2HeaderTextsOf(filter, textOf(e_ugyfelnev)));
+    layout.SetHeaderTexts(Bizossz2HeaderTextsOf(filter, ui::trimmedEditText(e_ugyfelnev)));
     HandStatementTo(q_bizossz, layout.q_bizossz);
 }
 

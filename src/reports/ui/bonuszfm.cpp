@@ -25,14 +25,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 TBonuszFm::TBonuszFm(core::Td& td)
     : ui::Form("BonuszFm"), Today(text::today), td_(td), run_(std::make_unique<BonuszRun>(td)) {
     setCaption(kBonuszCaption);
@@ -86,7 +78,7 @@ void TBonuszFm::b_sdClick() {
     ui::FileDialogOptions options;
     options.filter = "Adatexport|export";
     options.fileName = "Adatexport";
-    options.initialFolder = textOf(e_hova);
+    options.initialFolder = ui::editText(e_hova);
     if (auto chosen = ui::dialogs().saveFile(options)) {
         std::string folder = std::filesystem::path(chosen->path).parent_path().string();
         if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -95,7 +87,7 @@ void TBonuszFm::b_sdClick() {
 }
 
 void TBonuszFm::B_ugyfelClick() {
-    if (core::PickFromTable(td_, "UGYFEL", {}, textOf(e_ugyfelkod), false, "", ""))
+    if (core::PickFromTable(td_, "UGYFEL", {}, ui::editText(e_ugyfelkod), false, "", ""))
         e_ugyfelkod->setText(ui::qs(core::PickedValue(td_)));
 }
 
@@ -106,7 +98,7 @@ Tqr_bonusz* TBonuszFm::B_MEGNEZClick(QObject* sender) {
         Gauge1->setValue(done);
         if (done % 50 == 0) QCoreApplication::processEvents();
     };
-    const BonuszSettings settings{textOf(e_ho), textOf(e_hova), textOf(e_ugyfelkod)};
+    const BonuszSettings settings{ui::editText(e_ho), ui::editText(e_hova), ui::editText(e_ugyfelkod)};
     Tqr_bonusz& layout = qr_bonusz();
     layout.q_lista.Close();
     BonuszResult result;

@@ -19,14 +19,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 Telabefm::Telabefm(core::Td& td)
     : ReportForm(td, "elabefm", kElabeCaption), q_tmp(td.db1, "q_tmp") {
     ui::FormBuilder& build = Builder();
@@ -80,16 +72,16 @@ void Telabefm::FormShow() {
 
 ElabeFilter Telabefm::Filter() const {
     ElabeFilter f;
-    f.Warehouses = textOf(e_raktar);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
-    f.Groups = textOf(e_acsop);
-    f.CustomerFrom = textOf(e_ugyfeltol);
-    f.CustomerTo = textOf(e_ugyfelig);
-    f.ArticleFrom = textOf(e_arutol);
-    f.ArticleTo = textOf(e_aruig);
-    f.DocType = textOf(e_biztip);
-    f.DocNumber = textOf(e_bizonylat);
+    f.Warehouses = ui::editText(e_raktar);
+    f.DateFrom = ui::editText(e_datumtol);
+    f.DateTo = ui::editText(e_datumig);
+    f.Groups = ui::editText(e_acsop);
+    f.CustomerFrom = ui::editText(e_ugyfeltol);
+    f.CustomerTo = ui::editText(e_ugyfelig);
+    f.ArticleFrom = ui::editText(e_arutol);
+    f.ArticleTo = ui::editText(e_aruig);
+    f.DocType = ui::editText(e_biztip);
+    f.DocNumber = ui::editText(e_bizonylat);
     f.Order1 = rg_sorrend1->itemIndex();
     f.Order2 = rg_sorrend2->itemIndex();
     f.Detail = rg_reszlet->itemIndex();

@@ -27,10 +27,6 @@ namespace zerib::reports {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 QCheckBox* box(ui::FormBuilder& build, const char* name, const char* caption, bool ticked) {
     QCheckBox* b = build.make<QCheckBox>(name);
     b->setText(ui::qs(caption));
@@ -120,13 +116,13 @@ void Tertjelfm::FormShow() {
 
 ErtjelFilter Tertjelfm::Filter() const {
     ErtjelFilter f;
-    f.Warehouse = textOf(e_raktar);
+    f.Warehouse = ui::trimmedEditText(e_raktar);
     f.Linked = linked_;
-    f.Groups = textOf(e_acsop);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
-    f.ArticleFrom = textOf(e_arutol);
-    f.ArticleTo = textOf(e_aruig);
+    f.Groups = ui::trimmedEditText(e_acsop);
+    f.DateFrom = ui::trimmedEditText(e_datumtol);
+    f.DateTo = ui::trimmedEditText(e_datumig);
+    f.ArticleFrom = ui::trimmedEditText(e_arutol);
+    f.ArticleTo = ui::trimmedEditText(e_aruig);
     f.Accumulate = cb_halmoz->isChecked();
     f.NonZeroOnly = cb_nem0->isChecked();
     f.SoldOnly = cb_voltelad->isChecked();
@@ -144,24 +140,24 @@ void Tertjelfm::takeWarehouse(const std::optional<ConsignmentWarehouse>& warehou
         e_raktarnev->setText(ui::qs(warehouse->Name));
         e_ugyfelkod->setText(ui::qs(warehouse->Supplier));
     }
-    linked_ = LinkedWarehouses(td_, textOf(e_raktar));
+    linked_ = LinkedWarehouses(td_, ui::trimmedEditText(e_raktar));
     showLinked();
 }
 
 void Tertjelfm::raktarExit(QWidget* next) {
     if (next == findChild<QPushButton*>("b_e_raktar")) return;
-    const auto found = FindConsignmentWarehouse(td_, textOf(e_raktar));
+    const auto found = FindConsignmentWarehouse(td_, ui::trimmedEditText(e_raktar));
     takeWarehouse(found ? found : PickConsignmentWarehouse(td_));
 }
 
 void Tertjelfm::articleExit(QLineEdit* code, QLineEdit* name) {
-    if (textOf(code).empty()) {
+    if (ui::trimmedEditText(code).empty()) {
         name->clear();
         return;
     }
-    if (!core::CodeExists(td_, textOf(code), "ARU", "KOD", false) &&
+    if (!core::CodeExists(td_, ui::trimmedEditText(code), "ARU", "KOD", false) &&
         !(core::PickCodeIntoEdit(td_, code, false, false) &&
-          core::CodeExists(td_, textOf(code), "ARU", "KOD", false)))
+          core::CodeExists(td_, ui::trimmedEditText(code), "ARU", "KOD", false)))
         return;
     name->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
 }
@@ -229,7 +225,7 @@ void Tertjelfm::FileClick(int mode) {
     G_tarol->setValue(0);
     G_tarol->show();
     const std::string refused =
-        MakeErtjelFiles(td_, filter, textOf(e_ugyfelkod), rows, mode,
+        MakeErtjelFiles(td_, filter, ui::trimmedEditText(e_ugyfelkod), rows, mode,
                         [this] { G_tarol->setValue(G_tarol->value() + 1); });
     G_tarol->hide();
     if (!refused.empty()) core::showUserMessage(refused);

@@ -34,10 +34,6 @@ namespace zerib::reports {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 ui::RadioGroup* radios(ui::FormBuilder& build, const char* name, const char* title,
                        const std::vector<std::string>& items, int index) {
     auto* group = build.make<ui::RadioGroup>(name);
@@ -51,7 +47,7 @@ ui::RadioGroup* radios(ui::FormBuilder& build, const char* name, const char* tit
 void pickInto(core::Td& td, QLineEdit* edit, const char* table) {
     if (!core::PickFromTable(td, table, {}, "", false, "", "KOD")) return;
     const std::string code = core::PickedValue(td);
-    const std::string list = textOf(edit);
+    const std::string list = ui::editText(edit);
     if (!core::ListHoldsItem(list, code)) edit->setText(ui::qs(list + code + ","));
 }
 
@@ -92,7 +88,7 @@ void PeriodSplitFilters::buildFilters(ui::FormBuilder& build, bool startEditable
     m_prm->hide();
 
     const auto pickDate = [](QLineEdit* edit) {
-        edit->setText(ui::qs(core::PickDate(textOf(edit))));
+        edit->setText(ui::qs(core::PickDate(ui::editText(edit))));
     };
     ui::onClick(b_tol, [this, pickDate](QObject*) { pickDate(e_datumtol); });
     ui::onClick(b_ig, [this, pickDate](QObject*) { pickDate(e_datumig); });
@@ -137,7 +133,7 @@ void PeriodSplitFilters::ParamTorlesClick() {
 }
 
 PeriodSplitParams PeriodSplitFilters::Params() const {
-    return {textOf(e_datumig), textOf(e_datumtol), textOf(e_cikkcsop), condition_};
+    return {ui::editText(e_datumig), ui::editText(e_datumtol), ui::editText(e_cikkcsop), condition_};
 }
 
 void PeriodSplitFilters::ParamTarolasClick() {
@@ -172,12 +168,12 @@ void PeriodSplitFilters::b_ugyfelvalClick() {
 }
 
 const std::string& PeriodSplitFilters::conditionForRun() {
-    condition_ = EveseladasKeptCondition(textOf(e_sokugyfel), condition_);
+    condition_ = EveseladasKeptCondition(ui::editText(e_sokugyfel), condition_);
     return condition_;
 }
 
 void PeriodSplitFilters::showPeriodStart() {
-    e_datumtol->setText(ui::qs(PeriodStartOf(text::trim(textOf(e_datumig)))));
+    e_datumtol->setText(ui::qs(PeriodStartOf(text::trim(ui::editText(e_datumig)))));
 }
 
 void PeriodSplitFilters::storeIfAsked(QObject* sender, db::Dataset& result) {
@@ -251,9 +247,9 @@ void Teveseladasfm::selectListChosen() {
 
 EveseladasFilter Teveseladasfm::filterNow() {
     EveseladasFilter f;
-    f.DateTo = text::trim(textOf(e_datumig));
-    f.Groups = textOf(e_cikkcsop);
-    f.MainGroups = textOf(e_arufocsop);
+    f.DateTo = text::trim(ui::editText(e_datumig));
+    f.Groups = ui::editText(e_cikkcsop);
+    f.MainGroups = ui::editText(e_arufocsop);
     f.CustomerCondition = conditionForRun();
     f.ExtraColumns = EveseladasExtraColumns(selectList_);
     f.ZeroCustomers = cb_nullavevo->isChecked();
@@ -266,7 +262,7 @@ void Teveseladasfm::sb_previewClick(QObject* sender) {
     EveseladasView view{rg_sorrend->itemIndex(), rg_reszlet->itemIndex(), rg_bontas->itemIndex(),
                         cb_ugyfeldb->isChecked(), 0};
     if (view.LimitApplies()) {
-        view.Limit = core::DigitsToIntDef(textOf(e_ugyfeldb), -1);
+        view.Limit = core::DigitsToIntDef(ui::editText(e_ugyfeldb), -1);
         if (view.Limit == -1) {
             core::showUserMessage(kEveseladasBadNumber);
             e_ugyfeldb->setFocus();

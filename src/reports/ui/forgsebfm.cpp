@@ -16,14 +16,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Tforgsebfm::Tforgsebfm(core::Td& td)
     : ReportForm(td, "forgsebfm", kForgsebCaption), q_forgseb(td.db1, "q_forgseb"), run_(td) {
     ui::FormBuilder& build = Builder();
@@ -65,12 +57,12 @@ void Tforgsebfm::FormShow() {
 
 ForgsebFilter Tforgsebfm::Filter() const {
     ForgsebFilter f;
-    f.Groups = textOf(e_acsop);
-    f.ArticleFrom = textOf(e_arutol);
-    f.ArticleTo = textOf(e_aruig);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
-    f.Warehouses = textOf(e_raktar);
+    f.Groups = ui::trimmedEditText(e_acsop);
+    f.ArticleFrom = ui::trimmedEditText(e_arutol);
+    f.ArticleTo = ui::trimmedEditText(e_aruig);
+    f.DateFrom = ui::trimmedEditText(e_datumtol);
+    f.DateTo = ui::trimmedEditText(e_datumig);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
     f.NonZeroOnly = cb_nem0->isChecked();
     f.Today = today();
     return f;
@@ -86,7 +78,7 @@ ReportRunValues Tforgsebfm::CurrentValues() const {
 void Tforgsebfm::BuildResult() {
     const ForgsebFilter filter = Filter();
     for (QLineEdit* edit : {e_datumtol, e_datumig})
-        if (!core::IsValidDateText(textOf(edit), true)) {
+        if (!core::IsValidDateText(ui::trimmedEditText(edit), true)) {
             edit->setFocus();
             throw SilentAbort();
         }
@@ -104,7 +96,7 @@ report::Report& Tforgsebfm::CurrentLayout() {
 
 void Tforgsebfm::BeforeOutput(report::Report&) {
     HandStatementTo(q_forgseb, layout_->q_forgseb);
-    layout_->header.SetPeriod(textOf(e_datumtol), textOf(e_datumig));
+    layout_->header.SetPeriod(ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig));
 }
 
 }  // namespace zerib::reports

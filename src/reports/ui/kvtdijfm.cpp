@@ -31,10 +31,6 @@ namespace zerib::reports {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 // A "yyyy.mm.dd" edit with its "Dátum" button.
 QLineEdit* dateRow(ui::FormBuilder& build, const char* name, const char* caption) {
     QLineEdit* edit = build.edit(name);
@@ -128,8 +124,8 @@ void Tkvtdijfm::b_ugyfelClick() {
 }
 
 void Tkvtdijfm::b_indulClick() {
-    KvtdijFilter filter{textOf(e_datumtol), textOf(e_datumig), cb_export->isChecked(),
-                        textOf(e_bizszam), textOf(e_ugyfel)};
+    KvtdijFilter filter{ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig), cb_export->isChecked(),
+                        ui::trimmedEditText(e_bizszam), ui::trimmedEditText(e_ugyfel)};
     if (!core::IsValidDateText(filter.DateFrom, true) ||
         !core::IsValidDateText(filter.DateTo, true))
         return;

@@ -12,14 +12,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Tminkeszletfm::Tminkeszletfm(core::Td& td)
     : ReportForm(td, "minkeszletfm", "Minimum készlet alatti cikkek"),
       q_minkeszlet(td.db1, "q_minkeszlet") {
@@ -39,10 +31,10 @@ Tminkeszletfm::Tminkeszletfm(core::Td& td)
 
 MinkeszletFilter Tminkeszletfm::Filter() const {
     MinkeszletFilter f;
-    f.Groups = textOf(e_acsop);
-    f.ArticleFrom = textOf(e_arutol);
-    f.ArticleTo = textOf(e_aruig);
-    f.Warehouses = textOf(e_raktar);
+    f.Groups = ui::trimmedEditText(e_acsop);
+    f.ArticleFrom = ui::trimmedEditText(e_arutol);
+    f.ArticleTo = ui::trimmedEditText(e_aruig);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
     f.LocalOnly = cb_helyi->isChecked();
     return f;
 }

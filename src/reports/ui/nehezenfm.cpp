@@ -18,14 +18,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Tnehezenfm::Tnehezenfm(core::Td& td)
     : ui::Form("nehezenfm"), q_nehezen(td.db1, "q_nehezen"), td_(td) {
     setCaption(kNehezenCaption);
@@ -105,12 +97,12 @@ void Tnehezenfm::b_torolClick() {
 
 NehezenFilter Tnehezenfm::Filter() const {
     NehezenFilter f;
-    f.Groups = textOf(e_acsop);
-    f.ArticleFrom = textOf(e_arutol);
-    f.ArticleTo = textOf(e_aruig);
-    f.Warehouses = textOf(e_raktar);
-    f.DateFrom = textOf(e_datumtol);
-    f.DateTo = textOf(e_datumig);
+    f.Groups = ui::trimmedEditText(e_acsop);
+    f.ArticleFrom = ui::trimmedEditText(e_arutol);
+    f.ArticleTo = ui::trimmedEditText(e_aruig);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
+    f.DateFrom = ui::trimmedEditText(e_datumtol);
+    f.DateTo = ui::trimmedEditText(e_datumig);
     return f;
 }
 

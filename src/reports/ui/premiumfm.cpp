@@ -24,14 +24,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 TPremiumFm::TPremiumFm(core::Td& td)
     : ui::Form("PremiumFm"),
       Today(core::TodayText),
@@ -87,7 +79,7 @@ void TPremiumFm::FormShow() {
 }
 
 PremiumFilter TPremiumFm::Filter() const {
-    return {textOf(E_TOL), textOf(E_IG), textOf(E_UGYNOKOK), cb_reszletes->isChecked(), Today()};
+    return {ui::trimmedEditText(E_TOL), ui::trimmedEditText(E_IG), ui::trimmedEditText(E_UGYNOKOK), cb_reszletes->isChecked(), Today()};
 }
 
 TQR_premium& TPremiumFm::qr_premium() {

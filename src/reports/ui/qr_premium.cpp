@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kDetailMask = "###,###,###,###,##0";
 constexpr const char* kSumMask = "###,###,###,##0";
-constexpr double kRow = 14;
+constexpr double kRowQrPremium = 14;
 constexpr double kDetailHeight = 16;
 constexpr double kAgentHeight = 24;
 
@@ -30,7 +30,7 @@ constexpr double kAmountWidth = 72;
 constexpr double kAmountStep = 76;
 
 report::Box amountBox(int i, double top) {
-    return {kFirstAmount + i * kAmountStep, top, kAmountWidth, kRow};
+    return {kFirstAmount + i * kAmountStep, top, kAmountWidth, kRowQrPremium};
 }
 
 core::ListPageHeader::Options headerOptions() {
@@ -70,13 +70,13 @@ TQR_premium::TQR_premium(core::Td& td)
 
     report::Band& heading = header.band->addChild("ChildBand1", 48);
     heading.frame.bottom = true;
-    heading.addLabel("qrl_idoszakfelirat", {0, 2, 90, kRow}, "Időszak:");
-    qrl_idoszak = &heading.addLabel("qrl_idoszak2", {92, 2, 300, kRow}, "");
-    heading.addLabel("qrl_ugynokokfelirat", {0, 16, 90, kRow}, "Kiemelt ügynökök:");
-    qrl_ugynokok = &heading.addLabel("qrl_ugynokok", {92, 16, 400, kRow}, "");
+    heading.addLabel("qrl_idoszakfelirat", {0, 2, 90, kRowQrPremium}, "Időszak:");
+    qrl_idoszak = &heading.addLabel("qrl_idoszak2", {92, 2, 300, kRowQrPremium}, "");
+    heading.addLabel("qrl_ugynokokfelirat", {0, 16, 90, kRowQrPremium}, "Kiemelt ügynökök:");
+    qrl_ugynokok = &heading.addLabel("qrl_ugynokok", {92, 16, 400, kRowQrPremium}, "");
     heading.font().bold = true;
-    qrl_ugyfelkod_ = &heading.addLabel("qrl_ugyfelkod", {0, 32, 60, kRow}, "Ügyfélkód");
-    qrl_ugyfelnev_ = &heading.addLabel("qrl_ugyfelnev", {62, 32, 124, kRow}, "Ügyféjnév");
+    qrl_ugyfelkod_ = &heading.addLabel("qrl_ugyfelkod", {0, 32, 60, kRowQrPremium}, "Ügyfélkód");
+    qrl_ugyfelnev_ = &heading.addLabel("qrl_ugyfelnev", {62, 32, 124, kRowQrPremium}, "Ügyféjnév");
     int i = 0;
     for (const Amount& a : kAmounts)
         heading.addLabel(std::string("qrl_") + a.field, amountBox(i++, 32), a.heading).align =
@@ -84,13 +84,13 @@ TQR_premium::TQR_premium(core::Td& td)
 
     agentHeader_ = &addGroup("GroupHeaderBand1", "DEVIZANEM + UGYNOKNEV + UGYNOK", kAgentHeight);
     agentHeader_->font().bold = true;
-    agentHeader_->addLabel("qrl_ugynok", {0, 6, 50, kRow}, "Ügynök:");
-    agentHeader_->addDataField("qrdb_ugynok", {52, 6, 40, kRow}, "UGYNOK");
-    agentHeader_->addDataField("qrdb_ugynoknev", {94, 6, 250, kRow}, "UGYNOKNEV");
+    agentHeader_->addLabel("qrl_ugynok", {0, 6, 50, kRowQrPremium}, "Ügynök:");
+    agentHeader_->addDataField("qrdb_ugynok", {52, 6, 40, kRowQrPremium}, "UGYNOK");
+    agentHeader_->addDataField("qrdb_ugynoknev", {94, 6, 250, kRowQrPremium}, "UGYNOKNEV");
 
     detail_ = &addBand(report::BandType::Detail, "DetailBand1", kDetailHeight);
-    detail_->addDataField("qrdb_ugyfelkod", {0, 1, 60, kRow}, "UGYFELKOD");
-    detail_->addDataField("qrdb_ugyfelnev", {62, 1, 124, kRow}, "UGYFELNEV").shrinkToFit = true;
+    detail_->addDataField("qrdb_ugyfelkod", {0, 1, 60, kRowQrPremium}, "UGYFELKOD");
+    detail_->addDataField("qrdb_ugyfelnev", {62, 1, 124, kRowQrPremium}, "UGYFELNEV").shrinkToFit = true;
     i = 0;
     for (const Amount& a : kAmounts) {
         report::DataField& f =
@@ -102,16 +102,16 @@ TQR_premium::TQR_premium(core::Td& td)
     report::Band& footer = agentHeader_->addFooter("GroupFooterBand1", 34);
     footer.frame.top = true;
     footer.font().bold = true;
-    footer.addLabel("qrl_ugynok2", {0, 3, 50, kRow}, "Ügynök:");
-    footer.addDataField("qrdb_ugynok2", {52, 3, 40, kRow}, "UGYNOK");
-    footer.addDataField("qrdb_ugynoknev2", {94, 3, 300, kRow}, "UGYNOKNEV");
-    footer.addLabel("qrl_osszes", {0, 17, 60, kRow}, "Összes:");
+    footer.addLabel("qrl_ugynok2", {0, 3, 50, kRowQrPremium}, "Ügynök:");
+    footer.addDataField("qrdb_ugynok2", {52, 3, 40, kRowQrPremium}, "UGYNOK");
+    footer.addDataField("qrdb_ugynoknev2", {94, 3, 300, kRowQrPremium}, "UGYNOKNEV");
+    footer.addLabel("qrl_osszes", {0, 17, 60, kRowQrPremium}, "Összes:");
     addSums(footer, "qre_", 17, true);
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 24);
     summary.frame.top = true;
     summary.font().bold = true;
-    summary.addLabel("qrl_mindosszesen", {0, 6, 200, kRow}, "Mindösszesen:");
+    summary.addLabel("qrl_mindosszesen", {0, 6, 200, kRowQrPremium}, "Mindösszesen:");
     addSums(summary, "qre_m", 6, false);
 
     beforePrint = [this](report::Report&) { header.BeforePrint(td_.LoginUserName); };

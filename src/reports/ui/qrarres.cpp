@@ -11,7 +11,7 @@ namespace zerib::reports {
 
 namespace {
 
-constexpr double kRow = 14;
+constexpr double kRowQrarres = 14;
 constexpr const char* kAmountMask = "##,###,##0.00";
 constexpr const char* kPercentMask = "###0.##";
 constexpr double kGroupHeight = 20;
@@ -19,18 +19,18 @@ constexpr double kGroupHeight = 20;
 constexpr const char* kNetValue = "q_arres.nettoar * q_arres.mennyiseg";
 constexpr const char* kCost = "q_arres.atlagar * q_arres.mennyiseg";
 
-struct Column {
+struct ColumnQrarres {
     const char* name;
     const char* heading;
     double left, width;
 };
-constexpr Column kQuantity = {"mennyiseg", "Mennyiség", 280, 40};
-constexpr Column kPrice = {"nettoar", "Nettó ár", 322, 60};
-constexpr Column kAverage = {"atlagar", "Átlagár", 384, 60};
-constexpr Column kValue = {"nettoertek", "Nettó érték", 446, 68};
-constexpr Column kElabe = {"elabe", "ELÁBÉ", 516, 68};
-constexpr Column kMargin = {"arres", "Árréstömeg", 586, 68};
-constexpr Column kPercent = {"arresszaz", "Árrés %", 656, 62};
+constexpr ColumnQrarres kQuantity = {"mennyiseg", "Mennyiség", 280, 40};
+constexpr ColumnQrarres kPrice = {"nettoar", "Nettó ár", 322, 60};
+constexpr ColumnQrarres kAverage = {"atlagar", "Átlagár", 384, 60};
+constexpr ColumnQrarres kValue = {"nettoertek", "Nettó érték", 446, 68};
+constexpr ColumnQrarres kElabe = {"elabe", "ELÁBÉ", 516, 68};
+constexpr ColumnQrarres kMargin = {"arres", "Árréstömeg", 586, 68};
+constexpr ColumnQrarres kPercent = {"arresszaz", "Árrés %", 656, 62};
 
 // What a group breaks on and shows, by order: customer, document, article.
 struct Key {
@@ -42,9 +42,9 @@ constexpr Key kKeys[] = {{"q_arres.ugyfelnev", "UGYFELKOD", "UGYFELNEV"},
                          {"q_arres.bizonylat + q_arres.tipus", "BIZONYLAT", "TIPUS"},
                          {"q_arres.arukod", "ARUKOD", "ARUNEV"}};
 
-report::ExpressionField& amount(report::Band& band, const std::string& name, const Column& c,
+report::ExpressionField& amount(report::Band& band, const std::string& name, const ColumnQrarres& c,
                                 double top, const std::string& expression, const char* mask) {
-    report::ExpressionField& e = band.addExpression(name, {c.left, top, c.width, kRow}, expression);
+    report::ExpressionField& e = band.addExpression(name, {c.left, top, c.width, kRowQrarres}, expression);
     e.align = report::Align::Right;
     e.mask = mask;
     e.shrinkToFit = true;
@@ -56,7 +56,7 @@ void addTotals(report::Band& band, const std::string& prefix, double top, bool r
     const std::string value = std::string("Sum(") + kNetValue + ")";
     const std::string cost = std::string("Sum(") + kCost + ")";
     const std::string margin = std::string("Sum(") + kNetValue + " - " + kCost + ")";
-    const std::pair<const Column*, std::string> totals[] = {
+    const std::pair<const ColumnQrarres*, std::string> totals[] = {
         {&kValue, value},
         {&kElabe, cost},
         {&kMargin, margin},
@@ -87,11 +87,11 @@ Tqrarres::Tqrarres(core::Td& td)
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
     columns.frame.bottom = true;
     columns.font().bold = true;
-    columns.addLabel("qrl_ugyfel", {0, 2, 120, kRow}, "Ügyfél");
-    columns.addLabel("qrl_cikk", {148, 2, 62, kRow}, "Cikk");
-    columns.addLabel("qrl_bizonylat", {212, 2, 66, kRow}, "Bizonylat");
-    for (const Column* c : {&kQuantity, &kPrice, &kAverage, &kValue, &kElabe, &kMargin, &kPercent})
-        columns.addLabel(std::string("qrl_") + c->name, {c->left, 2, c->width, kRow}, c->heading)
+    columns.addLabel("qrl_ugyfel", {0, 2, 120, kRowQrarres}, "Ügyfél");
+    columns.addLabel("qrl_cikk", {148, 2, 62, kRowQrarres}, "Cikk");
+    columns.addLabel("qrl_bizonylat", {212, 2, 66, kRowQrarres}, "Bizonylat");
+    for (const ColumnQrarres* c : {&kQuantity, &kPrice, &kAverage, &kValue, &kElabe, &kMargin, &kPercent})
+        columns.addLabel(std::string("qrl_") + c->name, {c->left, 2, c->width, kRowQrarres}, c->heading)
             .align = report::Align::Right;
 
     for (int i = 0; i < 2; ++i) {
@@ -99,22 +99,22 @@ Tqrarres::Tqrarres(core::Td& td)
         Level& level = levels_[i];
         level.group = &addGroup("QRGroup" + n, kKeys[0].expression, kGroupHeight);
         level.group->font().bold = i == 0;
-        level.key = &level.group->addDataField("qrdb_g" + n + "kulcs", {0, 4, 70, kRow}, "");
-        level.name = &level.group->addDataField("qrdb_g" + n + "nev", {72, 4, 300, kRow}, "");
+        level.key = &level.group->addDataField("qrdb_g" + n + "kulcs", {0, 4, 70, kRowQrarres}, "");
+        level.name = &level.group->addDataField("qrdb_g" + n + "nev", {72, 4, 300, kRowQrarres}, "");
         level.name->shrinkToFit = true;
     }
     QRGroup1 = levels_[0].group;
     QRGroup2 = levels_[1].group;
 
-    DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", kRow + 1);
+    DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", kRowQrarres + 1);
     report::Band& detail = *DetailBand1;
-    detail.addDataField("qrdb_ugyfelkod", {0, 0, 44, kRow}, "UGYFELKOD");
-    detail.addDataField("qrdb_ugyfelnev", {46, 0, 100, kRow}, "UGYFELNEV").shrinkToFit = true;
-    detail.addDataField("qrdb_arukod", {148, 0, 62, kRow}, "ARUKOD").shrinkToFit = true;
-    detail.addDataField("qrdb_bizonylat", {212, 0, 66, kRow}, "BIZONYLAT").shrinkToFit = true;
-    const auto field = [&detail](const Column& c, const char* source, const char* mask) {
+    detail.addDataField("qrdb_ugyfelkod", {0, 0, 44, kRowQrarres}, "UGYFELKOD");
+    detail.addDataField("qrdb_ugyfelnev", {46, 0, 100, kRowQrarres}, "UGYFELNEV").shrinkToFit = true;
+    detail.addDataField("qrdb_arukod", {148, 0, 62, kRowQrarres}, "ARUKOD").shrinkToFit = true;
+    detail.addDataField("qrdb_bizonylat", {212, 0, 66, kRowQrarres}, "BIZONYLAT").shrinkToFit = true;
+    const auto field = [&detail](const ColumnQrarres& c, const char* source, const char* mask) {
         report::DataField& f =
-            detail.addDataField(std::string("qrdb_") + c.name, {c.left, 0, c.width, kRow}, source);
+            detail.addDataField(std::string("qrdb_") + c.name, {c.left, 0, c.width, kRowQrarres}, source);
         f.align = report::Align::Right;
         f.mask = mask;
         f.shrinkToFit = true;
@@ -135,19 +135,19 @@ Tqrarres::Tqrarres(core::Td& td)
         report::Band& footer = level.group->addFooter("QRGroupFooter" + n, kGroupHeight);
         footer.frame.top = i == 0;
         footer.font().bold = i == 0;
-        level.footKey = &footer.addDataField("qrdb_f" + n + "kulcs", {0, 4, 70, kRow}, "");
-        level.footName = &footer.addDataField("qrdb_f" + n + "nev", {72, 4, 150, kRow}, "");
+        level.footKey = &footer.addDataField("qrdb_f" + n + "kulcs", {0, 4, 70, kRowQrarres}, "");
+        level.footName = &footer.addDataField("qrdb_f" + n + "nev", {72, 4, 150, kRowQrarres}, "");
         level.footName->shrinkToFit = true;
-        footer.addLabel("qrl_f" + n + "osszesen", {224, 4, 50, kRow}, "összesen");
+        footer.addLabel("qrl_f" + n + "osszesen", {224, 4, 50, kRowQrarres}, "összesen");
         addTotals(footer, "qre_f" + n, 4, true);
     }
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 44);
     summary.frame.top = true;
     summary.font().bold = true;
-    summary.addLabel("qrl_mindosszesen", {0, 4, 120, kRow}, "Mind összesen");
+    summary.addLabel("qrl_mindosszesen", {0, 4, 120, kRowQrarres}, "Mind összesen");
     addTotals(summary, "qre_s", 4, false);
-    report::Label& note = summary.addLabel("qrl_megjegyzes", {0, 24, 718, kRow}, kArresNote);
+    report::Label& note = summary.addLabel("qrl_megjegyzes", {0, 24, 718, kRowQrarres}, kArresNote);
     note.font().bold = false;
     note.shrinkToFit = true;
 

@@ -15,15 +15,15 @@ using K = Bizossz2Layout;
 // Columns on landscape A4 (layout units).
 constexpr double kQuantityX = 600, kPriceX = 662, kHufPriceX = 724, kNetForeignX = 786;
 constexpr double kCurrencyX = 863, kNetHufX = 890, kGrossHufX = 967;
-constexpr double kNumberWidth = 60, kAmountWidth = 75, kCurrencyWidth = 25;
+constexpr double kNumberWidth = 60, kAmountWidthQrbizossz = 75, kCurrencyWidth = 25;
 constexpr double kKeyX = 30, kKeyWidth = 560;
-constexpr double kRow = 14;
+constexpr double kRowQrbizossz = 14;
 
 constexpr const char* kForintLine = "##,###,##0";
 constexpr const char* kForintTotal = "#,###,###,##0";
 constexpr const char* kForeignLine = "##,###,##0.000";
 constexpr const char* kForeignTotal = "#,###,###,##0.000";
-constexpr const char* kQuantityMask = "##,###,##0.###";
+constexpr const char* kQuantityMaskQrbizossz = "##,###,##0.###";
 constexpr const char* kRateMask = "##0.###";
 constexpr const char* kForeignPriceMask = "##,##0.000";
 constexpr const char* kHufPriceMask = "##,###,##0.00";
@@ -154,7 +154,7 @@ void Tqrbizossz::SetHeaderTexts(const Bizossz2HeaderTexts& texts) {
 
 report::Label& Tqrbizossz::cell(report::Band& band, const std::string& name, double left,
                                 double width, double top) {
-    report::Label& l = band.addLabel(name, {left, top, width, kRow}, "");
+    report::Label& l = band.addLabel(name, {left, top, width, kRowQrbizossz}, "");
     l.shrinkToFit = true;
     return l;
 }
@@ -163,10 +163,10 @@ Tqrbizossz::Amounts Tqrbizossz::addAmounts(report::Band& band, const std::string
                                            double top) {
     Amounts a{};
     a.quantity = &cell(band, prefix + "menny", kQuantityX, kNumberWidth, top);
-    a.netForeign = &cell(band, prefix + "devnetto", kNetForeignX, kAmountWidth, top);
+    a.netForeign = &cell(band, prefix + "devnetto", kNetForeignX, kAmountWidthQrbizossz, top);
     a.currency = &cell(band, prefix + "deviza", kCurrencyX, kCurrencyWidth, top);
-    a.netHuf = &cell(band, prefix + "netto", kNetHufX, kAmountWidth, top);
-    a.grossHuf = &cell(band, prefix + "brutto", kGrossHufX, kAmountWidth, top);
+    a.netHuf = &cell(band, prefix + "netto", kNetHufX, kAmountWidthQrbizossz, top);
+    a.grossHuf = &cell(band, prefix + "brutto", kGrossHufX, kAmountWidthQrbizossz, top);
     for (report::Label* l : {a.quantity, a.netForeign, a.netHuf, a.grossHuf})
         l->align = report::Align::Right;
     return a;
@@ -220,7 +220,7 @@ void Tqrbizossz::buildTitles() {
         {"qrl_brutto", kGrossHufX, "ÁFÁS Ft érték"}};
     for (const auto& [name, left, caption] : amounts) {
         report::Label& l =
-            cell(*columns_, name, left, left == kCurrencyX ? kCurrencyWidth : kAmountWidth, 8);
+            cell(*columns_, name, left, left == kCurrencyX ? kCurrencyWidth : kAmountWidthQrbizossz, 8);
         l.caption = caption;
         if (left != kCurrencyX) l.align = report::Align::Right;
     }
@@ -333,7 +333,7 @@ void Tqrbizossz::buildDetail() {
     if (rows != Rows::Type) {
         add(
             "qrdb_mennyiseg", kQuantityX, kNumberWidth,
-            [this] { return text::formatFloat(kQuantityMask, number("MENNYISEG")); }, true);
+            [this] { return text::formatFloat(kQuantityMaskQrbizossz, number("MENNYISEG")); }, true);
     }
     if (rows == Rows::Line || rows == Rows::Document) {
         add(
@@ -395,7 +395,7 @@ void Tqrbizossz::showAmounts(const Amounts& labels, const Bizossz2Amounts& value
     const std::string currency = text("DEVIZANEM");
     const bool forint = Bizossz2IsForint(currency, ftToo);
     labels.quantity->caption =
-        showQuantity ? text::formatFloat(kQuantityMask, values.Quantity) : std::string();
+        showQuantity ? text::formatFloat(kQuantityMaskQrbizossz, values.Quantity) : std::string();
     if (!forint)
         labels.netForeign->caption =
             text::formatFloat(total ? kForeignTotal : kForeignLine, values.NetForeign);

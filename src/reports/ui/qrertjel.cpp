@@ -9,8 +9,8 @@ namespace zerib::reports {
 namespace {
 
 constexpr const char* kQuantityMask = "###,##0.##";
-constexpr const char* kValueMask = "##,###,##0";
-constexpr const char* kPriceMask = "#,###,###";
+constexpr const char* kValueMaskQrertjel = "##,###,##0";
+constexpr const char* kPriceMaskQrertjel = "#,###,###";
 
 // Columns: number, code and names, then six figures right-aligned.
 constexpr double kNo = 0, kNoWidth = 24;
@@ -67,10 +67,10 @@ Tqrertjel::Tqrertjel(core::Td& td)
     }
     report::DataField& value = detail.addDataField("qrdb_eladert", figure(5, 1), "ELADERT");
     value.align = report::Align::Right;
-    value.mask = kValueMask;
+    value.mask = kValueMaskQrertjel;
     report::DataField& price = detail.addDataField("qrdb_elszar", figure(5, 13), "ELSZAR");
     price.align = report::Align::Right;
-    price.mask = kPriceMask;
+    price.mask = kPriceMaskQrertjel;
     detail.beforePrint = [this](report::Band&, bool& print) {
         const auto nonZero = [this](const char* field) {
             return q_cikkek.FieldByName(field).AsFloat() != 0;
@@ -87,7 +87,7 @@ Tqrertjel::Tqrertjel(core::Td& td)
     report::ExpressionField& total =
         summary.addExpression("qre_eladert", figure(5, 4), "Sum(ELADERT)");
     total.align = report::Align::Right;
-    total.mask = kValueMask;
+    total.mask = kValueMaskQrertjel;
 
     beforePrint = [this](report::Report&) {
         header.SetPeriod(DateFrom, DateTo);

@@ -8,7 +8,7 @@ namespace zerib::reports {
 
 namespace {
 
-constexpr double kRow = 14;
+constexpr double kRowQrminkeszlet = 14;
 
 struct Column {
     const char* name;
@@ -44,24 +44,24 @@ Tqrminkeszlet::Tqrminkeszlet(core::Td& td)
     report::Band& columns = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
     columns.frame.bottom = true;
     columns.font().bold = true;
-    columns.addLabel("qrl_arukod", {0, 2, 80, kRow}, "Árukód");
-    columns.addLabel("qrl_megnevezes", {84, 2, 200, kRow}, "Megnevezés");
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRow + 2);
-    detail.addDataField("qrdb_kod", {0, 1, 80, kRow}, "KOD");
-    detail.addExpression("qre_nev", {84, 1, 202, kRow}, "NEV + ' ' + NEV2").shrinkToFit = true;
+    columns.addLabel("qrl_arukod", {0, 2, 80, kRowQrminkeszlet}, "Árukód");
+    columns.addLabel("qrl_megnevezes", {84, 2, 200, kRowQrminkeszlet}, "Megnevezés");
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrminkeszlet + 2);
+    detail.addDataField("qrdb_kod", {0, 1, 80, kRowQrminkeszlet}, "KOD");
+    detail.addExpression("qre_nev", {84, 1, 202, kRowQrminkeszlet}, "NEV + ' ' + NEV2").shrinkToFit = true;
     for (const Column& c : kColumns) {
         if (*c.heading)
             columns
-                .addLabel(std::string("qrl_") + (c.name + 5), {c.left, 2, c.width, kRow}, c.heading)
+                .addLabel(std::string("qrl_") + (c.name + 5), {c.left, 2, c.width, kRowQrminkeszlet}, c.heading)
                 .align = c.number ? report::Align::Right : report::Align::Left;
-        report::DataField& f = detail.addDataField(c.name, {c.left, 1, c.width, kRow}, c.field);
+        report::DataField& f = detail.addDataField(c.name, {c.left, 1, c.width, kRowQrminkeszlet}, c.field);
         if (c.number) f.align = report::Align::Right;
     }
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 22);
     summary.frame.top = true;
-    summary.addLabel("qrl_tetel", {0, 5, 70, kRow}, "Összes tétel : ");
-    summary.addExpression("qre_tetel", {72, 5, 60, kRow}, "Count");
+    summary.addLabel("qrl_tetel", {0, 5, 70, kRowQrminkeszlet}, "Összes tétel : ");
+    summary.addExpression("qre_tetel", {72, 5, 60, kRowQrminkeszlet}, "Count");
 
     beforePrint = [this](report::Report&) { header.BeforePrint(td_.LoginUserName); };
 }

@@ -7,16 +7,16 @@ namespace zerib::reports {
 
 namespace {
 
-constexpr double kRow = 14;
+constexpr double kRowQrsales = 14;
 
-struct Column {
+struct ColumnQrsales {
     const char* name;
     const char* field;
     double left, width;
     const char* heading;
     const char* mask;  // empty: text, left-aligned
 };
-constexpr Column kColumns[] = {
+constexpr ColumnQrsales kColumnsQrsales[] = {
     {"qrdb_arukod", "ARUKOD", 0, 90, "Art.no.", ""},
     {"qrdb_name", "NAME", 95, 210, "Description", ""},
     {"qrdb_price", "PRICE", 310, 80, "Price (EUR)", "###,##0.###"},
@@ -33,16 +33,16 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
     setDataSource(rows);
 
     report::Band& header = addBand(report::BandType::PageHeader, "PageHeaderBand1", 54);
-    header.addLabel("qrl_ceg", {0, 0, 350, kRow}, "");
+    header.addLabel("qrl_ceg", {0, 0, 350, kRowQrsales}, "");
     report::Label& title = header.addLabel("qrl_title", {0, 16, 350, 18}, "SALES REPORT");
     title.font().bold = true;
     title.font().size = 12;
-    header.addLabel("qrl_idoszak", {0, 36, 350, kRow}, "");
-    report::SystemData& printed = header.addSystemData("qrs_printed", {380, 0, 190, kRow},
+    header.addLabel("qrl_idoszak", {0, 36, 350, kRowQrsales}, "");
+    report::SystemData& printed = header.addSystemData("qrs_printed", {380, 0, 190, kRowQrsales},
                                                        report::SystemData::Kind::DateTime);
     printed.prefix = "Printed: ";
     printed.align = report::Align::Right;
-    report::SystemData& pageNo = header.addSystemData("qrs_page", {380, 16, 190, kRow},
+    report::SystemData& pageNo = header.addSystemData("qrs_page", {380, 16, 190, kRowQrsales},
                                                       report::SystemData::Kind::PageNumber);
     pageNo.prefix = "Page: ";
     pageNo.align = report::Align::Right;
@@ -50,11 +50,11 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
     report::Band& headings = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
     headings.frame.bottom = true;
     headings.font().bold = true;
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRow);
-    for (const Column& c : kColumns) {
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrsales);
+    for (const ColumnQrsales& c : kColumnsQrsales) {
         report::Label& h = headings.addLabel(std::string("qrl_") + (c.name + 5),
-                                             {c.left, 2, c.width, kRow}, c.heading);
-        report::DataField& f = detail.addDataField(c.name, {c.left, 0, c.width, kRow}, c.field);
+                                             {c.left, 2, c.width, kRowQrsales}, c.heading);
+        report::DataField& f = detail.addDataField(c.name, {c.left, 0, c.width, kRowQrsales}, c.field);
         if (*c.mask) {
             h.align = report::Align::Right;
             f.align = report::Align::Right;
@@ -64,9 +64,9 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 20);
     summary.frame.top = true;
     summary.font().bold = true;
-    summary.addLabel("qrl_total", {0, 3, 200, kRow}, "TOTAL");
+    summary.addLabel("qrl_total", {0, 3, 200, kRowQrsales}, "TOTAL");
     report::ExpressionField& total =
-        summary.addExpression("qre_ertek", {420, 3, 150, kRow}, "SUM(ERTEK)");
+        summary.addExpression("qre_ertek", {420, 3, 150, kRowQrsales}, "SUM(ERTEK)");
     total.align = report::Align::Right;
     total.mask = "###,###,###.###";
     beforePrint = [this](report::Report&) {

@@ -10,16 +10,16 @@ namespace zerib::reports {
 namespace {
 
 constexpr const char* kMask = "###,###,###,##0";
-constexpr double kRow = 14;
+constexpr double kRowQrugynokforg = 14;
 
-struct Column {
+struct ColumnQrugynokforg {
     const char* field;
     const char* heading;
     double left, width;
     bool amount;
 };
 // The grid's columns, in its order.
-constexpr Column kColumns[] = {
+constexpr ColumnQrugynokforg kColumnsQrugynokforg[] = {
     {"UGYNOK", "Ügyn.", 0, 30, false},          {"UGYFELNEV", "Ügyfélnév", 32, 170, false},
     {"SZAMLASZAM", "Számla", 204, 80, false},   {"KP", "KP", 286, 20, false},
     {"SZAMLAKELT", "Sz.kelte", 308, 58, false}, {"NETTOERT", "Nettó forg", 368, 68, true},
@@ -37,13 +37,13 @@ Tqrugynokforg::Tqrugynokforg(core::Td& td)
     report::Band& headings = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
     headings.frame.bottom = true;
     headings.font().bold = true;
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRow + 2);
-    for (const Column& c : kColumns) {
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrugynokforg + 2);
+    for (const ColumnQrugynokforg& c : kColumnsQrugynokforg) {
         const std::string name = c.field;
         report::Label& heading =
-            headings.addLabel("qrl_" + name, {c.left, 2, c.width, kRow}, c.heading);
+            headings.addLabel("qrl_" + name, {c.left, 2, c.width, kRowQrugynokforg}, c.heading);
         report::DataField& f =
-            detail.addDataField("qrdb_" + name, {c.left, 1, c.width, kRow}, c.field);
+            detail.addDataField("qrdb_" + name, {c.left, 1, c.width, kRowQrugynokforg}, c.field);
         f.shrinkToFit = !c.amount;
         if (!c.amount) continue;
         heading.align = report::Align::Right;

@@ -17,14 +17,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 Trkeszlistafm::Trkeszlistafm(core::Td& td)
     : ReportForm(td, "rkeszlistafm", kRkeszlistaTitle), q_keszlet(td.db1, "q_keszlet") {
     buildFilters();
@@ -80,12 +72,12 @@ void Trkeszlistafm::FormShow() {
 
 RkeszlistaFilter Trkeszlistafm::Filter() const {
     RkeszlistaFilter f;
-    f.ArticleFrom = textOf(e_arukodtol);
-    f.ArticleTo = textOf(e_arukodig);
-    f.Groups1 = textOf(e_acsop);
-    f.Groups2 = textOf(e_acsop2);
-    f.Groups3 = textOf(e_acsop3);
-    f.Warehouses = textOf(e_raktar);
+    f.ArticleFrom = ui::trimmedEditText(e_arukodtol);
+    f.ArticleTo = ui::trimmedEditText(e_arukodig);
+    f.Groups1 = ui::trimmedEditText(e_acsop);
+    f.Groups2 = ui::trimmedEditText(e_acsop2);
+    f.Groups3 = ui::trimmedEditText(e_acsop3);
+    f.Warehouses = ui::trimmedEditText(e_raktar);
     f.Order2 = cb_sorrend1->currentIndex();
     f.Order3 = cb_sorrend2->currentIndex();
     f.Detailed = cb_reszletes->isChecked();

@@ -30,12 +30,8 @@ namespace {
 
 constexpr const char* kNoCondition = "Nincs feltétel.";
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 int numberOf(const QLineEdit* edit) {
-    const std::string t = textOf(edit);
+    const std::string t = ui::trimmedEditText(edit);
     if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::stoi(t);
 }
@@ -199,9 +195,9 @@ Tarres4Filter Tarres4fm::Filter() const {
     f.QuarterFrom = numberOf(me_4tol);
     f.YearTo = numberOf(e_evig);
     f.QuarterTo = numberOf(me_4ig);
-    f.Groups = textOf(e_csoport1);
-    f.Dealers = textOf(e_dolgozo);
-    f.Agents = textOf(e_ugynok);
+    f.Groups = ui::trimmedEditText(e_csoport1);
+    f.Dealers = ui::trimmedEditText(e_dolgozo);
+    f.Agents = ui::trimmedEditText(e_ugynok);
     f.ExtraColumns = extraColumns_;
     f.CustomerWhere = customerWhere_;
     f.OnlyAssigned = cb_ugyfel->isChecked();

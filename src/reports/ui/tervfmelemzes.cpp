@@ -33,10 +33,6 @@ constexpr const char* kColumnBoxes[8][2] = {{"cb_terv_ert", "Terv értékesíté
                                             {"cb_elt_arr", "Árrés eltérés Ft"},
                                             {"cb_esz_arr", "Árrés eltérés %"}};
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 void Ttervfm::buildAnalysisTab(ui::FormBuilder& build) {
@@ -104,16 +100,16 @@ void Ttervfm::AnalysisClick(TervKind kind, const char* caption) {
 }
 
 TervAnalysisSettings Ttervfm::AnalysisSettings() {
-    condition_ = TervKeptCondition(textOf(e_sokugyfel), condition_);
+    condition_ = TervKeptCondition(ui::editText(e_sokugyfel), condition_);
     TervAnalysisSettings s;
     s.Kind = kind_;
-    s.BaseYear = textOf(e_bazisev);
-    s.PlanYear = textOf(e_terv);
+    s.BaseYear = ui::editText(e_bazisev);
+    s.PlanYear = ui::editText(e_terv);
     s.Order = rg_sorrend->itemIndex();
     s.Detail = rg_reszlet->itemIndex();
     s.WithBase = kind_ == TervKind::Plan && cb_bazis->isChecked();
     for (std::size_t i = 0; i < 8; ++i) s.Columns[i] = cb_oszlop[i]->isChecked();
-    s.Filter = {textOf(e_ugyfel), textOf(e_cikkfocsop), textOf(e_cikkcsop), textOf(e_cikk)};
+    s.Filter = {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk)};
     s.KeptCondition = condition_;
     s.ExtraColumns = extras_;
     s.Types = types_;
@@ -156,8 +152,8 @@ void Ttervfm::b_ugyfelvalClick() {
 }
 
 PlanParams Ttervfm::Params() const {
-    PlanParams p{textOf(e_cikkfocsop), textOf(e_cikkcsop), textOf(e_cikk),
-                 condition_,           textOf(e_ugyfel),   TervExtraColumnsText(extras_)};
+    PlanParams p{ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk),
+                 condition_,           ui::editText(e_ugyfel),   TervExtraColumnsText(extras_)};
     for (std::size_t i = 0; i < 8; ++i) p.Shown[i] = cb_oszlop[i]->isChecked();
     return p;
 }

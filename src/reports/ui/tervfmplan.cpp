@@ -19,14 +19,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 void Ttervfm::BazisClick() {
     Gauge1->hide();
     showPage(ts_bazis);
@@ -35,15 +27,15 @@ void Ttervfm::BazisClick() {
 void Ttervfm::b_indulClick() {
     Gauge1->setValue(0);
     Gauge1->show();
-    GenerateTervBazis(td_, textOf(e_bazisev), types_, gaugeOf(Gauge1));
+    GenerateTervBazis(td_, ui::editText(e_bazisev), types_, gaugeOf(Gauge1));
     Gauge1->hide();
 }
 
 void Ttervfm::TervClick() {
     showPage(ts_terv);
     for (const QLineEdit* year : {e_bazisev, e_terv})
-        if (!core::IsValidDateText(text::trim(textOf(year)) + ".01.01", true)) return;
-    if (!TervHasBase(td_, textOf(e_bazisev))) {
+        if (!core::IsValidDateText(text::trim(ui::editText(year)) + ".01.01", true)) return;
+    if (!TervHasBase(td_, ui::editText(e_bazisev))) {
         core::ShowErrorText(kTervNoBase);
         return;
     }
@@ -55,7 +47,7 @@ void Ttervfm::showPlanGrid() {
     const bool shown = cb_lassuk->isChecked();
     DBGrid1->setVisible(shown);
     b_modositas->setVisible(shown);
-    if (shown) OpenTervPlan(q_terv, textOf(e_terv));
+    if (shown) OpenTervPlan(q_terv, ui::editText(e_terv));
 }
 
 void Ttervfm::AnnualExit(QLineEdit* annual) {
@@ -63,14 +55,14 @@ void Ttervfm::AnnualExit(QLineEdit* annual) {
 }
 
 TervFilter Ttervfm::filterNow() const {
-    return {textOf(e_ugyfel), textOf(e_cikkfocsop), textOf(e_cikkcsop), textOf(e_cikk)};
+    return {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk)};
 }
 
 TervPercentTexts Ttervfm::percentTexts() const {
     TervPercentTexts texts;
     for (std::size_t m = 0; m < 12; ++m) {
-        texts[m] = textOf(e_bev[m]);
-        texts[m + 12] = textOf(e_art[m]);
+        texts[m] = ui::editText(e_bev[m]);
+        texts[m + 12] = ui::editText(e_art[m]);
     }
     return texts;
 }
@@ -79,7 +71,7 @@ void Ttervfm::b_tarolasClick() {
     // Every field is read before anything is written.
     const std::optional<TervPercents> percents = ReadTervPercents(percentTexts());
     if (!percents) return;
-    TervStoreRequest request{textOf(e_bazisev), textOf(e_terv), filterNow(), *percents,
+    TervStoreRequest request{ui::editText(e_bazisev), ui::editText(e_terv), filterNow(), *percents,
                              cb_felulir->isChecked()};
     Gauge2->setValue(0);
     Gauge2->show();
@@ -104,19 +96,19 @@ void Ttervfm::b_modositasClick() {
 
 void Ttervfm::b_exportClick() {
     if (core::AskChoice(kTervAskExport) != 0) return;
-    if (!q_terv.Active()) OpenTervPlan(q_terv, textOf(e_terv));
+    if (!q_terv.Active()) OpenTervPlan(q_terv, ui::editText(e_terv));
     std::string saved;
     core::ExportDataSet(q_terv, "", true, true, false, saved);
 }
 
 void Ttervfm::e_ugyfelExit() {
-    const bool found = core::CodeExists(td_, text::trim(textOf(e_ugyfel)), "UGYFEL", "KOD", true);
+    const bool found = core::CodeExists(td_, text::trim(ui::editText(e_ugyfel)), "UGYFEL", "KOD", true);
     l_ugyfelnev->setText(found ? ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()) : QString());
 }
 
 void Ttervfm::pickArticle() {
     if (!core::PickCodeIntoEdit(td_, e_cikk, false, false)) return;
-    const bool found = core::CodeExists(td_, text::trim(textOf(e_cikk)), "ARU", "KOD", false);
+    const bool found = core::CodeExists(td_, text::trim(ui::editText(e_cikk)), "ARU", "KOD", false);
     l_cikknev->setText(found ? ui::qs(td_.q_szotvan.FieldByName("NEV").AsString() + " " +
                                       td_.q_szotvan.FieldByName("NEV2").AsString())
                              : QString());

@@ -24,14 +24,6 @@
 
 namespace zerib::reports {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
-}  // namespace
-
 TugynokforgTfm::TugynokforgTfm(core::Td& td)
     : ui::Form("ugynokforgTfm"), q_lista(td.db1, "q_lista"), ds_lista(this), td_(td), table_(td) {
     setCaption(kUgynokforgCaption);
@@ -108,8 +100,8 @@ void TugynokforgTfm::FormCreate() {
 
 void TugynokforgTfm::FormShow() {
     const UgynokforgFilter period = UgynokforgDefaultPeriod(core::TodayText());
-    if (textOf(e_datumtol).empty()) e_datumtol->setText(ui::qs(period.DateFrom));
-    if (textOf(e_datumig).empty()) e_datumig->setText(ui::qs(period.DateTo));
+    if (ui::trimmedEditText(e_datumtol).empty()) e_datumtol->setText(ui::qs(period.DateFrom));
+    if (ui::trimmedEditText(e_datumig).empty()) e_datumig->setText(ui::qs(period.DateTo));
 }
 
 void TugynokforgTfm::FormClose(ui::CloseAction&) {
@@ -123,7 +115,7 @@ void TugynokforgTfm::cb_ugynokmindClick() {
 }
 
 UgynokforgFilter TugynokforgTfm::Filter() const {
-    return {textOf(e_ugynok), textOf(e_datumtol), textOf(e_datumig), cb_ugynokmind->isChecked()};
+    return {ui::trimmedEditText(e_ugynok), ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig), cb_ugynokmind->isChecked()};
 }
 
 Tqrugynokforg& TugynokforgTfm::qrugynokforg() {

@@ -1,4 +1,5 @@
 #include "stock/ui/cmerleghavifm.h"
+#include "platform/ui/qtext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +31,6 @@ namespace zerib::stock {
 
 namespace {
 
-std::string textOf(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
 // Writes the text as the list will use it back into the edit.
 std::string settled(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
@@ -62,7 +59,7 @@ void Tcmerleghavifm::FormCreate() {
     ui::onClick(b_raktar, [this](QObject*) { pickInto(E_RAKTAR); });
     for (auto [button, edit] : {std::pair{b_datumtol, E_DATUMTOL}, std::pair{b_datumig, E_DATUMIG}})
         ui::onClick(button, [edit](QObject*) {
-            edit->setText(QString::fromStdString(core::PickDate(textOf(edit))));
+            edit->setText(QString::fromStdString(core::PickDate(ui::editText(edit))));
         });
     rg_tipus->setOnClick([this](QObject*) { kindChanged(); });
     connect(cb_havonta, &QCheckBox::toggled, this, [this](bool monthly) {
@@ -117,14 +114,14 @@ void Tcmerleghavifm::clearFilters() {
 
 BookStockRequest Tcmerleghavifm::readRequest() {
     BookStockFilter typed;
-    typed.articleFrom = textOf(E_ARUKODTOL);
-    typed.articleTo = textOf(E_ARUKODIG);
-    typed.mainGroups = textOf(E_FOCSOPORT);
-    typed.groups = textOf(E_CSOPORT);
-    typed.groups2 = textOf(E_CSOPORT2);
-    typed.warehouses = textOf(E_RAKTAR);
-    typed.dateFrom = textOf(E_DATUMTOL);
-    typed.dateTo = textOf(E_DATUMIG);
+    typed.articleFrom = ui::editText(E_ARUKODTOL);
+    typed.articleTo = ui::editText(E_ARUKODIG);
+    typed.mainGroups = ui::editText(E_FOCSOPORT);
+    typed.groups = ui::editText(E_CSOPORT);
+    typed.groups2 = ui::editText(E_CSOPORT2);
+    typed.warehouses = ui::editText(E_RAKTAR);
+    typed.dateFrom = ui::editText(E_DATUMTOL);
+    typed.dateTo = ui::editText(E_DATUMIG);
     const BookStockFilter f = NormalizedFilter(typed);
     BookStockRequest r;
     r.filter.articleFrom = settled(E_ARUKODTOL, f.articleFrom);

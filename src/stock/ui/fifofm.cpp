@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/altproc.h"
+#include "platform/ui/qtext.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
 #include "core/ui/docroutinesui.h"
@@ -21,16 +22,12 @@ namespace {
 
 constexpr const char* kNoCondition = "Nincs feltétel.";
 
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(edit->text().toStdString());
-}
-
 }  // namespace
 
 void Tfifofm::FormCreate() {
     for (auto [button, edit] : {std::pair{b_datumtol, E_DATUMTOL}, std::pair{b_datumig, E_DATUMIG}})
         ui::onClick(button, [edit](QObject*) {
-            edit->setText(QString::fromStdString(core::PickDate(textOf(edit))));
+            edit->setText(QString::fromStdString(core::PickDate(ui::trimmedEditText(edit))));
         });
     ui::onClick(b_raktar, [this](QObject*) { core::PickCodeIntoEdit(td_, E_RAKTAR, true, false); });
     ui::onClick(b_csoport,
@@ -82,8 +79,8 @@ void Tfifofm::ClearFilters() {
 }
 
 FifoFilter Tfifofm::filter() const {
-    return {textOf(E_DATUMTOL), textOf(E_DATUMIG), textOf(E_RAKTAR), customerWhere_,
-            customerFields_,    articleWhere_,     articleFields_,   textOf(E_CSOPORT)};
+    return {ui::trimmedEditText(E_DATUMTOL), ui::trimmedEditText(E_DATUMIG), ui::trimmedEditText(E_RAKTAR), customerWhere_,
+            customerFields_,    articleWhere_,     articleFields_,   ui::trimmedEditText(E_CSOPORT)};
 }
 
 void Tfifofm::ShowResult() {

@@ -29,10 +29,6 @@ namespace {
 constexpr const char* ArticleFormClass = "Tcikktorzsfm";
 constexpr const char* ArticleFormCardOnTop = "Kartonmindigltszik1";
 
-std::string textOf(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 }  // namespace
 
 void Tkartonfm::FormCreate() {
@@ -109,10 +105,10 @@ CardChoices Tkartonfm::readChoices() const {
     choices.quotes = cb_ajanlat->isChecked();
     choices.stornos = cb_stornok->isChecked();
     choices.allWarehouses = cb_mind->isChecked();
-    choices.warehouse = textOf(e_raktar);
+    choices.warehouse = ui::editText(e_raktar);
     choices.allCustomers = cb_mindu->isChecked();
     choices.byGroup = rb_ugyfcsop->isChecked();
-    choices.customer = textOf(e_ugyfel);
+    choices.customer = ui::editText(e_ugyfel);
     choices.groupCustomers = CustomerGroupList;
     choices.warehouseCondition = WarehouseCondition;
     return choices;
@@ -132,7 +128,7 @@ void Tkartonfm::pickWarehouse() {
     // The condition's leading "And" gives way to "WHERE ".
     const std::string filter =
         WarehouseCondition.size() > 3 ? "WHERE " + WarehouseCondition.substr(3) : std::string();
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {filter, {}}, textOf(e_raktar), false, "", "KOD"))
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {filter, {}}, ui::editText(e_raktar), false, "", "KOD"))
         return;
     {
         // A picked code of any length re-reads once.
@@ -143,13 +139,13 @@ void Tkartonfm::pickWarehouse() {
 }
 
 void Tkartonfm::pickCustomer() {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, textOf(e_ugyfel), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::editText(e_ugyfel), false, "", "KOD")) return;
     e_ugyfel->setText(ui::qs(text::trim(core::PickedValue(td_))));
     Refresh();
 }
 
 void Tkartonfm::pickGroup() {
-    if (!core::PickFromTable(td_, "SZ_UGYCSOP", {}, textOf(e_ugycsop), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_UGYCSOP", {}, ui::editText(e_ugycsop), false, "", "KOD")) return;
     const std::string group = text::trim(core::PickedValue(td_));
     e_ugycsop->setText(ui::qs(group));
     core::CustomerCodesOfGroup(td_, group, CustomerGroupList);

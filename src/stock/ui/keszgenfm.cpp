@@ -1,4 +1,5 @@
 #include "keszgenfm.h"
+#include "platform/ui/qtext.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,10 +25,6 @@ namespace zerib::stock {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
     std::vector<std::string> lines;
     if (memo->toPlainText().isEmpty()) return lines;
@@ -38,7 +35,7 @@ std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
 
 void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     QStringList all;
-    for (const std::string& line : lines) all << qs(line);
+    for (const std::string& line : lines) all << ui::qs(line);
     memo->setPlainText(all.join(QLatin1Char('\n')));
 }
 
@@ -117,7 +114,7 @@ KeszgenFilter Tkeszgenfm::readFilter() const {
 
 void Tkeszgenfm::pickInto(QLineEdit* edit, const char* table) {
     if (core::PickFromTable(td_, table, {}, edit->text().toStdString(), false, "", "KOD"))
-        edit->setText(qs(text::trim(core::PickedValue(td_))));
+        edit->setText(ui::qs(text::trim(core::PickedValue(td_))));
 }
 
 // A picked group is added to the list once, followed by a comma.
@@ -125,7 +122,7 @@ void Tkeszgenfm::pickGroup() {
     if (!core::PickFromTable(td_, "SZ_ACSOP1", {}, lastGroup_, false, "", "KOD")) return;
     lastGroup_ = text::trim(core::PickedValue(td_));
     const std::string list = E_CSOPORT->text().toStdString();
-    if (list.find(lastGroup_) == std::string::npos) E_CSOPORT->setText(qs(list + lastGroup_ + ","));
+    if (list.find(lastGroup_) == std::string::npos) E_CSOPORT->setText(ui::qs(list + lastGroup_ + ","));
 }
 
 void Tkeszgenfm::runLoop(bool recompute, QProgressBar* gauge, std::vector<std::string>& log) {

@@ -1,4 +1,5 @@
 #include "stock/ui/lelfelfm.h"
+#include "platform/ui/qtext.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -20,18 +21,6 @@
 #include "stock/ui/qr_lellist.h"
 
 namespace zerib::stock {
-
-namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(edit->text().toStdString());
-}
-
-}  // namespace
 
 Tlelfelfm::~Tlelfelfm() = default;
 
@@ -90,7 +79,7 @@ void Tlelfelfm::FormShow() {
     }
     const std::string name = td_.q_szotvan.FieldByName("NEV").AsString();
     if (takeCount(code))
-        L_RAKTAR->setText(qs(name));
+        L_RAKTAR->setText(ui::qs(name));
     else
         clearCount();
 }
@@ -142,7 +131,7 @@ bool Tlelfelfm::takeCount(const std::string& warehouse) {
     countTimes_ = count->countTimes;
     cutoffDate_ = count->cutoffDate;
     E_BIZONYLAT->setReadOnly(count->kind != "N");
-    L_RAKTAR->setText(qs(warehouse));
+    L_RAKTAR->setText(ui::qs(warehouse));
     readLines({});
     p_adat->show();
     p_adat->setEnabled(true);
@@ -177,13 +166,13 @@ void Tlelfelfm::loadLine() {
     }
     for (int i = 0; i < 3; ++i) {
         E_MENNY[i]->setText(
-            qs(QuantityText(q_lelfel.FieldByName(QuantityColumn(i + 1)).AsFloat())));
-        L_ROGZITO[i]->setText(qs(q_lelfel.FieldByName(RecorderColumn(i + 1)).AsString()));
+            ui::qs(QuantityText(q_lelfel.FieldByName(QuantityColumn(i + 1)).AsFloat())));
+        L_ROGZITO[i]->setText(ui::qs(q_lelfel.FieldByName(RecorderColumn(i + 1)).AsString()));
     }
-    E_ARUKOD->setText(qs(text::trim(q_lelfel.FieldByName("ARUKOD").AsString())));
-    E_BIZONYLAT->setText(qs(text::trim(q_lelfel.FieldByName("BIZONYLAT").AsString())));
+    E_ARUKOD->setText(ui::qs(text::trim(q_lelfel.FieldByName("ARUKOD").AsString())));
+    E_BIZONYLAT->setText(ui::qs(text::trim(q_lelfel.FieldByName("BIZONYLAT").AsString())));
     L_NEV->setText(
-        qs(q_lelfel.FieldByName("NEV").AsString() + " " + q_lelfel.FieldByName("NEV2").AsString()));
+        ui::qs(q_lelfel.FieldByName("NEV").AsString() + " " + q_lelfel.FieldByName("NEV2").AsString()));
     state_ = EditState::Update;
 }
 
@@ -229,12 +218,12 @@ void Tlelfelfm::tarolasClick() {
         line.ticket = q_lelfel.FieldByName("BIZONYLAT").AsString();
         line.storedArticle = q_lelfel.FieldByName("ARUKOD").AsString();
     }
-    line.article = textOf(E_ARUKOD);
+    line.article = ui::trimmedEditText(E_ARUKOD);
     line.quantityText = quantityEdit()->text().toStdString();
-    const std::string shownTicket = textOf(E_BIZONYLAT);
+    const std::string shownTicket = ui::trimmedEditText(E_BIZONYLAT);
     const StoreOutcome outcome = StoreCountLine(td_, line);
     if (outcome.stored) {
-        if (line.newLine) E_BIZONYLAT->setText(qs(outcome.ticket));
+        if (line.newLine) E_BIZONYLAT->setText(ui::qs(outcome.ticket));
         readLines(line.newLine ? outcome.ticket : shownTicket);
         // The next ticket can be typed at once.
         if (!line.newLine) q_lelfel.Next();

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "core/apphooks.h"
+#include "platform/ui/qtext.h"
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/ui/codetablesui.h"
@@ -14,21 +15,9 @@
 // ticket's article; and the searches over the lines.
 namespace zerib::stock {
 
-namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(edit->text().toStdString());
-}
-
-}  // namespace
-
 void Tlelfelfm::showArticleNames(const std::string& code) {
     if (core::CodeExists(td_, code, "ARU", "KOD", false))
-        L_NEV->setText(qs(td_.q_szotvan.FieldByName("NEV").AsString() + " " +
+        L_NEV->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString() + " " +
                           td_.q_szotvan.FieldByName("NEV2").AsString()));
     else
         L_NEV->clear();
@@ -37,7 +26,7 @@ void Tlelfelfm::showArticleNames(const std::string& code) {
 // A known code shows its names; any other opens the picker.
 void Tlelfelfm::articleExit(QWidget* next) {
     if (!p_adat->isEnabled() || E_ARUKOD->isReadOnly() || next == b_aruval) return;
-    const std::string code = textOf(E_ARUKOD);
+    const std::string code = ui::trimmedEditText(E_ARUKOD);
     if (code.empty()) {
         L_NEV->clear();
         return;
@@ -50,7 +39,7 @@ void Tlelfelfm::articleExit(QWidget* next) {
 }
 
 void Tlelfelfm::b_aruvalClick() {
-    if (!core::PickFromTable(td_, "ARU", {}, textOf(E_ARUKOD), false, "", "KOD")) {
+    if (!core::PickFromTable(td_, "ARU", {}, ui::trimmedEditText(E_ARUKOD), false, "", "KOD")) {
         ui::focusIfPossible(E_ARUKOD);
         return;
     }
@@ -64,7 +53,7 @@ void Tlelfelfm::b_aruvalClick() {
     if (const std::optional<std::string> other = OtherTicketOfArticle(td_, picked, ticket);
         other && core::AskChoice(ArticleOnOtherTicketQuestion(*other)) != 0)
         return;
-    E_ARUKOD->setText(qs(picked));
+    E_ARUKOD->setText(ui::qs(picked));
     showArticleNames(picked);
     focusQuantity();
 }

@@ -1,4 +1,5 @@
 #include "stock/ui/lelkiertfm.h"
+#include "platform/ui/qtext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,10 +24,6 @@
 namespace zerib::stock {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The loops let the window repaint every few rows.
 void follow(QProgressBar* bar) {
@@ -126,7 +123,7 @@ void TLelkiertfm::b_raktarClick() {
     const std::string code =
         text::trim(row && row->FindField("RAKTAR") ? row->FieldByName("RAKTAR").AsString()
                                                    : core::PickedValue(td_));
-    E_RAKTAR->setText(qs(code));
+    E_RAKTAR->setText(ui::qs(code));
     checkWarehouse(code);
 }
 
@@ -134,7 +131,7 @@ void TLelkiertfm::checkWarehouse(const std::string& code) {
     const WarehouseCheck check = CheckEvaluationWarehouse(td_, code);
     count_ = check.count;
     setRunEnabled(count_.has_value());
-    L_RAKTARNEV->setText(count_ ? qs(count_->name) : QString());
+    L_RAKTARNEV->setText(count_ ? ui::qs(count_->name) : QString());
     if (!check.message.empty()) core::showUserMessage(check.message);
 }
 

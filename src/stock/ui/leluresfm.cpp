@@ -1,4 +1,5 @@
 #include "stock/ui/leluresfm.h"
+#include "platform/ui/qtext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,18 +25,6 @@
 
 namespace zerib::stock {
 
-namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string textOf(const QLineEdit* edit) {
-    return text::trim(edit->text().toStdString());
-}
-
-}  // namespace
-
 Tleluresfm::~Tleluresfm() = default;
 
 void Tleluresfm::FormCreate() {
@@ -45,7 +34,7 @@ void Tleluresfm::FormCreate() {
     ui::onClick(b_csoport, [this](QObject*) { pickCode(E_CSOPORT, "SZ_ACSOP1", L_CSOPORTNEV); });
     ui::onClick(b_aru, [this](QObject*) { pickCode(E_ARUKOD, "ARU", L_ARUNEV); });
     ui::onClick(b_datum, [this](QObject*) {
-        E_FORDULONAP->setText(qs(core::PickDate(E_FORDULONAP->text().toStdString())));
+        E_FORDULONAP->setText(ui::qs(core::PickDate(E_FORDULONAP->text().toStdString())));
     });
     ui::onExit(E_RAKTAR, [this](QObject*, QWidget* next) {
         codeExit(E_RAKTAR, next, "SZ_RAKTAR", L_RAKTARNEV);
@@ -76,14 +65,14 @@ void Tleluresfm::FormShow() {
 // nothing, so the window can be closed with an unfinished code.
 void Tleluresfm::codeExit(QLineEdit* edit, QWidget* next, const char* table, QLabel* shown) {
     if (next == b_vissza) return;
-    const std::string code = textOf(edit);
+    const std::string code = ui::trimmedEditText(edit);
     // The first group and article of a continued count may stay empty: all of them.
     if (code.empty() && edit != E_RAKTAR) {
         shown->clear();
         return;
     }
     if (!code.empty() && core::CodeExists(td_, code, table, "KOD", false)) {
-        shown->setText(qs(td_.q_szotvan.FieldByName("NEV").AsString()));
+        shown->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
         if (edit == E_RAKTAR) selectWarehouse(code);
         return;
     }
@@ -93,9 +82,9 @@ void Tleluresfm::codeExit(QLineEdit* edit, QWidget* next, const char* table, QLa
 void Tleluresfm::pickCode(QLineEdit* edit, const char* table, QLabel* shown) {
     if (!core::PickFromTable(td_, table, {}, edit->text().toStdString(), false, "", "KOD")) return;
     const std::string code = text::trim(core::PickedValue(td_));
-    edit->setText(qs(code));
+    edit->setText(ui::qs(code));
     if (core::CodeExists(td_, code, table, "KOD", false))
-        shown->setText(qs(td_.q_szotvan.FieldByName("NEV").AsString()));
+        shown->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
     if (edit == E_RAKTAR) selectWarehouse(code);
 }
 
@@ -136,9 +125,9 @@ void Tleluresfm::showNewCount() {
     for (QWidget* w : std::initializer_list<QWidget*>{rg_tipus, E_FORDULONAP, b_datum, E_SZAMOLAS,
                                                       rg_sorrend, E_URES})
         w->setEnabled(true);
-    E_FORDULONAP->setText(qs(d.cutoffDate));
-    E_KELT->setText(qs(d.ticketDate));
-    E_SZAMOLAS->setText(qs(d.countTimes));
+    E_FORDULONAP->setText(ui::qs(d.cutoffDate));
+    E_KELT->setText(ui::qs(d.ticketDate));
+    E_SZAMOLAS->setText(ui::qs(d.countTimes));
     E_URES->clear();
     rg_sorrend->setItemIndex(0);
     p_ujra->hide();
@@ -150,13 +139,13 @@ void Tleluresfm::showContinuedCount(const OpenCount& count) {
         count.kind.empty() ? std::string_view::npos : TicketKinds.find(count.kind[0]);
     rg_tipus->setItemIndex(kind == std::string_view::npos ? -1 : static_cast<int>(kind));
     E_URES->setEnabled(kind != 2);
-    E_FORDULONAP->setText(qs(count.cutoffDate));
+    E_FORDULONAP->setText(ui::qs(count.cutoffDate));
     E_SZAMOLAS->setText(QString::number(count.countTimes));
     for (QWidget* w :
          std::initializer_list<QWidget*>{E_FORDULONAP, b_datum, E_SZAMOLAS, rg_sorrend})
         w->setEnabled(false);
-    E_KELT->setText(qs(TicketDateFor(count.cutoffDate)));
-    E_URES->setText(QString::number(EmptyTicketCount(td_, textOf(E_RAKTAR))));
+    E_KELT->setText(ui::qs(TicketDateFor(count.cutoffDate)));
+    E_URES->setText(QString::number(EmptyTicketCount(td_, ui::trimmedEditText(E_RAKTAR))));
     rg_sorrend->setItemIndex(count.order);
     p_ujra->show();
     p_ujra->setEnabled(true);
@@ -164,19 +153,19 @@ void Tleluresfm::showContinuedCount(const OpenCount& count) {
 
 PreparationRequest Tleluresfm::readRequest() const {
     PreparationRequest r;
-    r.warehouse = textOf(E_RAKTAR);
+    r.warehouse = ui::trimmedEditText(E_RAKTAR);
     const int kind = rg_tipus->itemIndex();
     r.kind = kind >= 0 && kind < 3 ? TicketKinds[static_cast<std::size_t>(kind)] : 'A';
-    r.cutoffDate = textOf(E_FORDULONAP);
+    r.cutoffDate = ui::trimmedEditText(E_FORDULONAP);
     r.emptyWanted = E_URES->text().toStdString();
     r.allArticles = rg_cikkek->itemIndex() == 0;
     r.countTimes = E_SZAMOLAS->text().toStdString();
     r.order = std::max(0, rg_sorrend->itemIndex());
     r.continued = p_ujra->isEnabled();
-    r.firstGroup = textOf(E_CSOPORT);
-    r.firstArticle = textOf(E_ARUKOD);
-    r.firstTicket = textOf(E_TOL);
-    r.lastTicket = textOf(E_IG);
+    r.firstGroup = ui::trimmedEditText(E_CSOPORT);
+    r.firstArticle = ui::trimmedEditText(E_ARUKOD);
+    r.firstTicket = ui::trimmedEditText(E_TOL);
+    r.lastTicket = ui::trimmedEditText(E_IG);
     return r;
 }
 

@@ -8,7 +8,7 @@ namespace zerib::stock {
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kLineQrArulista = 12;
 
 // The columns of the three lines: the left edge and the width.
 struct Column {
@@ -20,7 +20,7 @@ constexpr Column kCode{0, 70}, kName{72, 150}, kKsh{224, 80}, kPlace{306, 64}, k
     kStock{668, 50};
 
 report::Box box(Column c, int line) {
-    return {c.left, 1 + line * kLine, c.width, kLine};
+    return {c.left, 1 + line * kLineQrArulista, c.width, kLineQrArulista};
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void Tqrarulista::buildHeader() {
 }
 
 void Tqrarulista::buildDetail() {
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 3 * kLine + 4);
+    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 3 * kLineQrArulista + 4);
     detail.font().size = 7;
     detail.frame.bottom = true;
     struct Cell {

@@ -9,7 +9,7 @@ namespace zerib::stock {
 
 namespace {
 
-constexpr double kLine = 16;
+constexpr double kLineQrCmerlegframe = 16;
 constexpr double kFigureLeft = 342;
 constexpr double kFigureStep = 87;
 constexpr double kFigureWidth = 85;
@@ -34,7 +34,7 @@ report::Label& textLabel(report::Band& band, const std::string& name, report::Bo
     return l;
 }
 
-void setText(report::Band& band, const std::string& name, const std::string& text) {
+void setTextQrCmerlegframe(report::Band& band, const std::string& name, const std::string& text) {
     if (auto* l = dynamic_cast<report::Label*>(band.findElement(name))) l->caption = text;
 }
 
@@ -100,25 +100,25 @@ BookListFrame::BookListFrame(report::Report& report, core::Td& td, bool withYear
     report::Label& title = textLabel(page, "qrl_cim", {210, 22, 540, 22});
     title.font().bold = true;
     title.font().size = 14;
-    textLabel(page, "qrl_idoszak", {210, 46, 540, kLine});
-    textLabel(page, "qrl_feltetel", {0, 66, 1036, kLine});
-    textLabel(page, "qrl_keszitette", {0, 84, 500, kLine});
-    auto& made = page.addSystemData("qrsd_keszult", {760, 0, 276, kLine},
+    textLabel(page, "qrl_idoszak", {210, 46, 540, kLineQrCmerlegframe});
+    textLabel(page, "qrl_feltetel", {0, 66, 1036, kLineQrCmerlegframe});
+    textLabel(page, "qrl_keszitette", {0, 84, 500, kLineQrCmerlegframe});
+    auto& made = page.addSystemData("qrsd_keszult", {760, 0, 276, kLineQrCmerlegframe},
                                     report::SystemData::Kind::DateTime);
     made.prefix = "Készült: ";
     made.align = report::Align::Right;
-    auto& pageNo = page.addSystemData("qrsd_lapszam", {760, 18, 276, kLine},
+    auto& pageNo = page.addSystemData("qrsd_lapszam", {760, 18, 276, kLineQrCmerlegframe},
                                       report::SystemData::Kind::PageNumber);
     pageNo.prefix = "Lapszám: ";
     pageNo.align = report::Align::Right;
-    if (withYear) textLabel(page, "qrl_ev", {760, 36, 276, kLine}, report::Align::Right);
+    if (withYear) textLabel(page, "qrl_ev", {760, 36, 276, kLineQrCmerlegframe}, report::Align::Right);
 
     report::Band& columns = report.addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 38);
     columns.font().bold = true;
     columns.font().size = 8;
     const auto caption = [&](const char* name, int column, int line, const char* text) {
         const bool figure = column >= 3;
-        columns.addLabel(name, {x(column), 2 + line * kLine, width(column), kLine}, text).align =
+        columns.addLabel(name, {x(column), 2 + line * kLineQrCmerlegframe, width(column), kLineQrCmerlegframe}, text).align =
             figure ? report::Align::Right : report::Align::Left;
     };
     caption("qrl_arukod", 0, 0, "Árukód");
@@ -159,12 +159,12 @@ void BookListFrame::fill(const BookListTexts& texts) {
     report_.title = texts.title;
     if (!td_.q_ceg.Active()) core::Td::ReopenQuery(td_.q_ceg);
     report::Band* page = report_.band(report::BandType::PageHeader);
-    setText(*page, "qrl_ceg", td_.q_ceg.IsEmpty() ? "" : td_.q_ceg.FieldByName("NEV").AsString());
-    setText(*page, "qrl_cim", texts.title);
-    setText(*page, "qrl_idoszak", texts.period);
-    setText(*page, "qrl_feltetel", texts.filter);
-    setText(*page, "qrl_keszitette", "Készítette: " + texts.user);
-    if (withYear_) setText(*page, "qrl_ev", td_.WorkingYear);
+    setTextQrCmerlegframe(*page, "qrl_ceg", td_.q_ceg.IsEmpty() ? "" : td_.q_ceg.FieldByName("NEV").AsString());
+    setTextQrCmerlegframe(*page, "qrl_cim", texts.title);
+    setTextQrCmerlegframe(*page, "qrl_idoszak", texts.period);
+    setTextQrCmerlegframe(*page, "qrl_feltetel", texts.filter);
+    setTextQrCmerlegframe(*page, "qrl_keszitette", "Készítette: " + texts.user);
+    if (withYear_) setTextQrCmerlegframe(*page, "qrl_ev", td_.WorkingYear);
     auto* logo = dynamic_cast<report::Image*>(page->findElement("i_logo"));
     logo->clear();
     const std::string file = printing::LogoFileToLoad(td_);
@@ -172,17 +172,17 @@ void BookListFrame::fill(const BookListTexts& texts) {
 }
 
 void BookListFrame::addFigureLabels(report::Band& band, const std::string& p) const {
-    textLabel(band, p + "_kod", {x(0), 0, width(0), kLine});
-    textLabel(band, p + "_nev", {x(1), 0, width(1), kLine});
-    textLabel(band, p + "_megys", {x(2), 0, width(2), kLine});
-    textLabel(band, p + "_raktar", {x(0), kLine, width(0), kLine});
-    textLabel(band, p + "_nev2", {x(1), kLine, width(1), kLine});
-    textLabel(band, p + "_atlag", {x(2), kLine, width(2), kLine}, report::Align::Right);
-    if (withMonth_) textLabel(band, p + "_ho", {x(-1), 0, width(-1), kLine});
+    textLabel(band, p + "_kod", {x(0), 0, width(0), kLineQrCmerlegframe});
+    textLabel(band, p + "_nev", {x(1), 0, width(1), kLineQrCmerlegframe});
+    textLabel(band, p + "_megys", {x(2), 0, width(2), kLineQrCmerlegframe});
+    textLabel(band, p + "_raktar", {x(0), kLineQrCmerlegframe, width(0), kLineQrCmerlegframe});
+    textLabel(band, p + "_nev2", {x(1), kLineQrCmerlegframe, width(1), kLineQrCmerlegframe});
+    textLabel(band, p + "_atlag", {x(2), kLineQrCmerlegframe, width(2), kLineQrCmerlegframe}, report::Align::Right);
+    if (withMonth_) textLabel(band, p + "_ho", {x(-1), 0, width(-1), kLineQrCmerlegframe});
     for (int line = 1; line <= 2; ++line)
         for (int c = 3; c <= 10; ++c)
             textLabel(band, p + "_" + std::to_string(line) + "_" + std::to_string(c),
-                      {x(c), (line - 1) * kLine, width(c), kLine}, report::Align::Right);
+                      {x(c), (line - 1) * kLineQrCmerlegframe, width(c), kLineQrCmerlegframe}, report::Align::Right);
 }
 
 void BookListFrame::showFigures(report::Band& band, const std::string& p, const BookFigures& f,
@@ -192,18 +192,18 @@ void BookListFrame::showFigures(report::Band& band, const std::string& p, const 
     for (std::size_t i = 0; i < std::size(kFirstLine); ++i) {
         const FigureColumn& c = kFirstLine[i];
         const bool margin = c.column == 7 || c.column == 8;
-        setText(band, p + "_1_" + std::to_string(c.column),
+        setTextQrCmerlegframe(band, p + "_1_" + std::to_string(c.column),
                 margin && !withMargins ? "" : report::formatNumber(first[i], c.mask));
     }
     const auto value = [](double v) { return report::formatNumber(v, kValueMask); };
-    setText(band, p + "_2_3", value(f.openValue));
-    setText(band, p + "_2_4", value(f.buyValue));
-    setText(band, p + "_2_5", value(f.sellValue));
-    setText(band, p + "_2_6", withMargins ? value(f.expectedCost) : "");
-    setText(band, p + "_2_7", withMargins ? PercentText(f.margin, f.cost) : "");
-    setText(band, p + "_2_8", withMargins ? PercentText(f.expectedMargin(), f.expectedCost) : "");
-    setText(band, p + "_2_9", value(f.otherValue));
-    setText(band, p + "_2_10", value(f.closeValue));
+    setTextQrCmerlegframe(band, p + "_2_3", value(f.openValue));
+    setTextQrCmerlegframe(band, p + "_2_4", value(f.buyValue));
+    setTextQrCmerlegframe(band, p + "_2_5", value(f.sellValue));
+    setTextQrCmerlegframe(band, p + "_2_6", withMargins ? value(f.expectedCost) : "");
+    setTextQrCmerlegframe(band, p + "_2_7", withMargins ? PercentText(f.margin, f.cost) : "");
+    setTextQrCmerlegframe(band, p + "_2_8", withMargins ? PercentText(f.expectedMargin(), f.expectedCost) : "");
+    setTextQrCmerlegframe(band, p + "_2_9", value(f.otherValue));
+    setTextQrCmerlegframe(band, p + "_2_10", value(f.closeValue));
 }
 
 }  // namespace zerib::stock

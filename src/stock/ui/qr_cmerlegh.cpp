@@ -15,7 +15,7 @@ std::string fieldText(const report::DataSource& rows, const char* field) {
     return rows.hasField(field) ? text::trim(rows.value(field).asString()) : "";
 }
 
-void setText(report::Band& band, const std::string& name, const std::string& text) {
+void setTextQrCmerlegh(report::Band& band, const std::string& name, const std::string& text) {
     if (auto* l = dynamic_cast<report::Label*>(band.findElement(name))) l->caption = text;
 }
 
@@ -51,13 +51,13 @@ void Tqrcmerlegh::beforeDetail() {
         code = "Raktár:";
         name = fieldText(rows, "RAKTAR");
     }
-    setText(band, "d_kod", code);
-    setText(band, "d_nev", name);
-    setText(band, "d_raktar", warehouse);
-    setText(band, "d_nev2", article ? fieldText(rows, "NEV2") : "");
-    setText(band, "d_megys", article ? fieldText(rows, "M_EGYSEG") : "");
-    setText(band, "d_atlag", article ? report::formatNumber(f.average, "###,##0.00") : "");
-    setText(band, "d_ho", fieldText(rows, "EVHO"));
+    setTextQrCmerlegh(band, "d_kod", code);
+    setTextQrCmerlegh(band, "d_nev", name);
+    setTextQrCmerlegh(band, "d_raktar", warehouse);
+    setTextQrCmerlegh(band, "d_nev2", article ? fieldText(rows, "NEV2") : "");
+    setTextQrCmerlegh(band, "d_megys", article ? fieldText(rows, "M_EGYSEG") : "");
+    setTextQrCmerlegh(band, "d_atlag", article ? report::formatNumber(f.average, "###,##0.00") : "");
+    setTextQrCmerlegh(band, "d_ho", fieldText(rows, "EVHO"));
     frame_.showFigures(band, "d", f, true);
 }
 

@@ -8,14 +8,14 @@ namespace zerib::stock {
 namespace {
 
 // The left edge and width of the seven columns; the second line of a row keeps them.
-struct Column {
+struct ColumnQrLelkiert {
     double left, width;
 };
-constexpr Column Columns[] = {{0, 80},   {82, 170}, {254, 70}, {326, 96},
+constexpr ColumnQrLelkiert ColumnsQrLelkiert[] = {{0, 80},   {82, 170}, {254, 70}, {326, 96},
                               {424, 96}, {522, 96}, {620, 98}};
 
 report::Box at(int column, double top) {
-    return {Columns[column].left, top, Columns[column].width, 16};
+    return {ColumnsQrLelkiert[column].left, top, ColumnsQrLelkiert[column].width, 16};
 }
 
 }  // namespace

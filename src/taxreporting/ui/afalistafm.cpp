@@ -37,10 +37,6 @@ QCheckBox* checkBox(ui::FormBuilder& build, const char* name, const char* captio
     return box;
 }
 
-std::string str(const QLineEdit* edit) {
-    return text::trim(ui::utf8(edit->text()));
-}
-
 }  // namespace
 
 Tafalistafm::Tafalistafm(core::Td& td)
@@ -142,7 +138,7 @@ void Tafalistafm::FormClose(ui::CloseAction&) {
 }
 
 void Tafalistafm::shiftPeriod(QLineEdit* edit, int months) {
-    edit->setText(ui::qs(core::AddMonthsToPeriod(str(edit), months)));
+    edit->setText(ui::qs(core::AddMonthsToPeriod(ui::trimmedEditText(edit), months)));
 }
 
 void Tafalistafm::cb_afaClick() {
@@ -155,8 +151,8 @@ void Tafalistafm::cb_afaClick() {
 
 AfalistaChoices Tafalistafm::Choices() const {
     AfalistaChoices choices;
-    choices.From = str(E_tol);
-    choices.To = str(E_ig);
+    choices.From = ui::trimmedEditText(E_tol);
+    choices.To = ui::trimmedEditText(E_ig);
     for (std::size_t i = 0; i < types_.size(); ++i)
         if (clb_tipus->checked(static_cast<int>(i))) choices.Types.push_back(types_[i].Code);
     choices.SiteListHasItems = !sites_.empty();
@@ -207,7 +203,7 @@ void Tafalistafm::b_tarolClick() {
 }
 
 void Tafalistafm::b_xmlClick() {
-    const AfalistaReturnPeriod period = AfalistaPeriodForReturn(str(E_tol), str(E_ig));
+    const AfalistaReturnPeriod period = AfalistaPeriodForReturn(ui::trimmedEditText(E_tol), ui::trimmedEditText(E_ig));
     TXmlbe2Fm& form = ui::forms().get<TXmlbe2Fm>(td_);
     std::string caption = ui::utf8(b_xml->text());
     std::erase(caption, '&');

@@ -23,10 +23,6 @@ namespace zerib::taxreporting {
 
 namespace {
 
-std::string str(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
 void setLines(QPlainTextEdit* area, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -72,25 +68,25 @@ EkaerInput Tekaerfm::readInput() const {
     input.Numbers = numbers();
     input.WeightCheckOnly = WeightCheckOnly;
     input.CreatedStamp = CreatedStamp;
-    input.User = str(e_user);
-    input.Password = str(e_jelszo);
+    input.User = ui::editText(e_user);
+    input.Password = ui::editText(e_jelszo);
     input.PasswordHash = td_.EkaerPasswordHash;
-    input.SigningKey = str(e_kulcs);
-    input.TruckPlate = str(e_rendszam);
-    input.TrailerPlate = str(e_vontato1);
-    input.SecondTrailerPlate = str(e_vontato2);
-    input.TotalWeight = str(e_suly);
-    input.TotalValue = str(e_ertek);
-    input.LoadDate = str(e_berakodas);
-    input.UnloadDate = str(e_kirakodas);
-    input.CarrierMayChange = str(e_modosithat);
-    input.DeliverElsewhere = str(e_hopis);
-    input.UnloadCustomerCode = str(e_ugyfel);
-    input.UnloadName = str(e_nev);
-    input.UnloadZip = str(e_irszam);
-    input.UnloadCity = str(e_varos);
-    input.UnloadStreet = str(e_utca);
-    input.CarrierRegistration = str(e_fuvarozo);
+    input.SigningKey = ui::editText(e_kulcs);
+    input.TruckPlate = ui::editText(e_rendszam);
+    input.TrailerPlate = ui::editText(e_vontato1);
+    input.SecondTrailerPlate = ui::editText(e_vontato2);
+    input.TotalWeight = ui::editText(e_suly);
+    input.TotalValue = ui::editText(e_ertek);
+    input.LoadDate = ui::editText(e_berakodas);
+    input.UnloadDate = ui::editText(e_kirakodas);
+    input.CarrierMayChange = ui::editText(e_modosithat);
+    input.DeliverElsewhere = ui::editText(e_hopis);
+    input.UnloadCustomerCode = ui::editText(e_ugyfel);
+    input.UnloadName = ui::editText(e_nev);
+    input.UnloadZip = ui::editText(e_irszam);
+    input.UnloadCity = ui::editText(e_varos);
+    input.UnloadStreet = ui::editText(e_utca);
+    input.CarrierRegistration = ui::editText(e_fuvarozo);
     input.UnloadEmail = UnloadEmail;
     input.UnloadTaxNumber = UnloadTaxNumber;
     input.UnloadCountry = UnloadCountry;
@@ -116,7 +112,7 @@ void Tekaerfm::b_indulClick() {
 }
 
 void Tekaerfm::b_tarolClick() {
-    const std::string name = str(e_fajlnev);
+    const std::string name = ui::editText(e_fajlnev);
     const std::string request = ui::utf8(m_xml->toPlainText());
     const std::string refusal = EkaerStoreRefusal(name, request, blockingCount_);
     if (!refusal.empty()) {
@@ -152,11 +148,11 @@ void Tekaerfm::b_vtszClick() {
 }
 
 void Tekaerfm::b_valtClick() {
-    e_hopis->setText(str(e_hopis) == "I" ? QStringLiteral("N") : QStringLiteral("I"));
+    e_hopis->setText(ui::editText(e_hopis) == "I" ? QStringLiteral("N") : QStringLiteral("I"));
 }
 
 void Tekaerfm::e_hopisChange() {
-    const bool elsewhere = str(e_hopis) == "I";
+    const bool elsewhere = ui::editText(e_hopis) == "I";
     p_lerakodas->setEnabled(elsewhere);
     QPalette colours = p_lerakodas->palette();
     colours.setColor(QPalette::Window,
@@ -177,7 +173,7 @@ void Tekaerfm::takeCustomer(db::Dataset& customer) {
 }
 
 void Tekaerfm::b_ugyfelClick() {
-    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, str(e_ugyfel), false, "",
+    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, ui::editText(e_ugyfel), false, "",
                              "KOD"))
         return;
     if (core::CodeExists(td_, core::PickedValue(td_), "UGYFEL", "KOD", false))
@@ -185,7 +181,7 @@ void Tekaerfm::b_ugyfelClick() {
 }
 
 void Tekaerfm::e_ugyfelExit(QWidget* next) {
-    if (core::CodeExists(td_, text::trim(str(e_ugyfel)), "UGYFEL", "KOD", false)) {
+    if (core::CodeExists(td_, text::trim(ui::editText(e_ugyfel)), "UGYFEL", "KOD", false)) {
         takeCustomer(td_.q_szotvan);
         return;
     }

@@ -29,14 +29,6 @@
 
 namespace zerib::taxreporting {
 
-namespace {
-
-std::string str(const QLineEdit* edit) {
-    return ui::utf8(edit->text());
-}
-
-}  // namespace
-
 Tintrastatfm::Tintrastatfm(core::Td& td)
     : ui::Form("intrastatfm"), Today(text::today), q_intrastat(td.db1, "q_intrastat"), td_(td) {
     setCaption(kIntrastatCaption);
@@ -102,17 +94,17 @@ void Tintrastatfm::buildMenu() {
 void Tintrastatfm::FormShow() {
     pb_1->hide();
     const IntrastatPeriod period = DefaultIntrastatPeriod(Today());
-    if (text::trim(str(e_datumtol)).empty()) e_datumtol->setText(ui::qs(period.From));
-    if (text::trim(str(e_datumig)).empty()) e_datumig->setText(ui::qs(period.To));
+    if (text::trim(ui::editText(e_datumtol)).empty()) e_datumtol->setText(ui::qs(period.From));
+    if (text::trim(ui::editText(e_datumig)).empty()) e_datumig->setText(ui::qs(period.To));
     TypeList = IntrastatTypeList(td_);
 }
 
 IntrastatRequest Tintrastatfm::Request() const {
     IntrastatRequest request;
-    request.From = text::trim(str(e_datumtol));
-    request.To = text::trim(str(e_datumig));
-    request.Warehouses = str(e_raktar);
-    request.Site = text::trim(str(e_telephely));
+    request.From = text::trim(ui::editText(e_datumtol));
+    request.To = text::trim(ui::editText(e_datumig));
+    request.Warehouses = ui::editText(e_raktar);
+    request.Site = text::trim(ui::editText(e_telephely));
     request.PerDocument = cb_bizonylatonkent->isChecked();
     request.TypeList = TypeList;
     return request;
@@ -130,7 +122,7 @@ report::ReportPrinter& Tintrastatfm::Printer() {
 
 bool Tintrastatfm::PrepareRun() {
     for (QLineEdit* edit : {e_datumtol, e_datumig}) {
-        if (!core::IsValidDateText(str(edit), true)) {
+        if (!core::IsValidDateText(ui::editText(edit), true)) {
             edit->setFocus();
             return false;
         }
@@ -163,17 +155,17 @@ void Tintrastatfm::kepernyoreClick(Output output) {
 }
 
 void Tintrastatfm::b_datumtolClick() {
-    e_datumtol->setText(ui::qs(core::PickDate(str(e_datumtol))));
+    e_datumtol->setText(ui::qs(core::PickDate(ui::editText(e_datumtol))));
 }
 
 void Tintrastatfm::b_datumigClick() {
-    e_datumig->setText(ui::qs(core::PickDate(str(e_datumig))));
+    e_datumig->setText(ui::qs(core::PickDate(ui::editText(e_datumig))));
 }
 
 void Tintrastatfm::b_raktarClick() {
     if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, "", false, "", "KOD")) return;
     const std::string code = text::trim(core::PickedValue(td_));
-    std::string list = str(e_raktar);
+    std::string list = ui::editText(e_raktar);
     const std::vector<std::string> items = IntrastatListItems(list);
     if (std::find(items.begin(), items.end(), code) != items.end()) return;
     if (!text::trim(list).empty() && text::trim(list).back() != ',') list = text::trim(list) + ",";

@@ -1,4 +1,5 @@
 #include "navinfofm.h"
+#include "platform/ui/qtext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,14 +28,6 @@ namespace {
 
 constexpr int kFirstRowTop = 28;
 constexpr int kRowHeight = 20;
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string str(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
 
 }  // namespace
 
@@ -129,8 +122,8 @@ void Tnavinfofm::FormCreate() {
     ui::onClick(b_mentes, [this](QObject*) { mentesgombClick(); });
     ui::onClick(b_vissza, [this](QObject*) { close(); });
     ui::onClick(b_keres, [this](QObject*) { keressClick(); });
-    ui::onClick(b_datum1, [this](QObject*) { E_tol->setText(qs(core::PickDate(str(E_tol)))); });
-    ui::onClick(b_datum2, [this](QObject*) { E_ig->setText(qs(core::PickDate(str(E_ig)))); });
+    ui::onClick(b_datum1, [this](QObject*) { E_tol->setText(ui::qs(core::PickDate(ui::editText(E_tol)))); });
+    ui::onClick(b_datum2, [this](QObject*) { E_ig->setText(ui::qs(core::PickDate(ui::editText(E_ig)))); });
     ui::onClick(cb_idoszak, [this](QObject*) { p_datum->setVisible(cb_idoszak->isChecked()); });
     ui::onClick(cb_sorszam, [this](QObject*) {
         p_sorszam->setVisible(cb_sorszam->isChecked());
@@ -162,9 +155,9 @@ void Tnavinfofm::buildTypeRows() {
         if (!type.HasCounter) continue;
         const std::string i = std::to_string(rows_.size());
         const int top = kFirstRowTop + kRowHeight * static_cast<int>(rows_.size());
-        TypeRow row{ui::named(new QCheckBox(qs(" " + type.Name), p_sorszam), "cb_" + i),
-                    ui::named(new QLineEdit(qs(std::to_string(type.First)), p_sorszam), "et_" + i),
-                    ui::named(new QLineEdit(qs(std::to_string(type.Last)), p_sorszam), "ei_" + i),
+        TypeRow row{ui::named(new QCheckBox(ui::qs(" " + type.Name), p_sorszam), "cb_" + i),
+                    ui::named(new QLineEdit(ui::qs(std::to_string(type.First)), p_sorszam), "et_" + i),
+                    ui::named(new QLineEdit(ui::qs(std::to_string(type.Last)), p_sorszam), "ei_" + i),
                     type.Code};
         row.check->setGeometry(8, top, 180, 18);
         row.from->setGeometry(200, top, 90, 18);
@@ -179,13 +172,13 @@ void Tnavinfofm::buildTypeRows() {
 NavinfoRequest Tnavinfofm::readRequest() const {
     NavinfoRequest request;
     request.ByDate = cb_idoszak->isChecked();
-    request.DateFrom = str(E_tol);
-    request.DateTo = str(E_ig);
+    request.DateFrom = ui::editText(E_tol);
+    request.DateTo = ui::editText(E_ig);
     request.BySerial = cb_sorszam->isChecked();
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].check->isChecked())
             request.Serials.push_back(
-                {static_cast<int>(i), rows_[i].code, str(rows_[i].from), str(rows_[i].to)});
+                {static_cast<int>(i), rows_[i].code, ui::editText(rows_[i].from), ui::editText(rows_[i].to)});
     return request;
 }
 
@@ -193,7 +186,7 @@ NavinfoFillProgress Tnavinfofm::fillProgress() {
     auto numbers = std::make_shared<std::optional<ui::LoopProgress>>();
     return {[this](const std::string& caption, int types, int index) {
                 p_elokeszit->show();
-                l_tipus->setText(qs(caption));
+                l_tipus->setText(ui::qs(caption));
                 pb_tipus->setRange(0, types);
                 pb_tipus->setValue(index + 1);
             },
@@ -234,13 +227,13 @@ bool Tnavinfofm::keressClick() {
     NavinfoRequest request = readRequest();
     search_ = taxreporting::keressClick(td_, request, fillProgress());
     p_elokeszit->hide();
-    E_tol->setText(qs(request.DateFrom));
-    E_ig->setText(qs(request.DateTo));
+    E_tol->setText(ui::qs(request.DateFrom));
+    E_ig->setText(ui::qs(request.DateTo));
     if (!search_.Found) {
         focusAfterRefusal();
         return false;
     }
-    l_talalat->setText(qs(std::to_string(search_.Count) + " db találat"));
+    l_talalat->setText(ui::qs(std::to_string(search_.Count) + " db találat"));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "xmlbe2fm.h"
+#include "platform/ui/qtext.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,14 +23,6 @@
 namespace zerib::taxreporting {
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string str(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
 
 QWidget* inRow(QWidget* parent, const char* name, std::initializer_list<QWidget*> controls) {
     auto* box = new QWidget(parent);
@@ -81,16 +74,16 @@ void TXmlbe2Fm::FormCreate() {
 }
 
 void TXmlbe2Fm::FormShow() {
-    E_nyomtatvany->setText(qs(FormCode));
-    E_export->setText(qs(td_.CegValue("INPUTPATH")));
+    E_nyomtatvany->setText(ui::qs(FormCode));
+    E_export->setText(ui::qs(td_.CegValue("INPUTPATH")));
     l_deftabla->setText(td_.TableExists("ANYK_DEF") ? QStringLiteral("van")
                                                     : QStringLiteral("nincs"));
     pb_1->reset();
-    E_tol->setText(qs(PeriodFrom));
-    E_ig->setText(qs(PeriodTo));
+    E_tol->setText(ui::qs(PeriodFrom));
+    E_ig->setText(ui::qs(PeriodTo));
     year_ = text::trim(PeriodFrom).substr(0, 4);
     storedVersion_ = StoredFormVersion(td_, FormCode, year_, versionTableExists_);
-    E_verzio->setText(qs(storedVersion_));
+    E_verzio->setText(ui::qs(storedVersion_));
 }
 
 void TXmlbe2Fm::b_tallozClick() {
@@ -101,20 +94,20 @@ void TXmlbe2Fm::b_tallozClick() {
     if (!chosen) return;
     const std::size_t separator = chosen->path.rfind(core::PathDelimiter);
     if (separator != std::string::npos)
-        E_export->setText(qs(chosen->path.substr(0, separator + 1)));
+        E_export->setText(ui::qs(chosen->path.substr(0, separator + 1)));
 }
 
 void TXmlbe2Fm::pickDateInto(QLineEdit* edit) {
-    edit->setText(qs(core::PickDate(str(edit))));
+    edit->setText(ui::qs(core::PickDate(ui::editText(edit))));
 }
 
 ReturnRequest TXmlbe2Fm::readRequest() const {
     ReturnRequest request;
-    request.FormCode = str(E_nyomtatvany);
-    request.Folder = str(E_export);
-    request.PeriodFrom = str(E_tol);
-    request.PeriodTo = str(E_ig);
-    request.Version = str(E_verzio);
+    request.FormCode = ui::editText(E_nyomtatvany);
+    request.Folder = ui::editText(E_export);
+    request.PeriodFrom = ui::editText(E_tol);
+    request.PeriodTo = ui::editText(E_ig);
+    request.Version = ui::editText(E_verzio);
     request.Correction = cb_helyesbites->isChecked();
     return request;
 }
@@ -122,7 +115,7 @@ ReturnRequest TXmlbe2Fm::readRequest() const {
 void TXmlbe2Fm::b_indulClick() {
     ReturnRequest request = readRequest();
     const ReturnCheck check = CheckReturnRequest(request, OwnTaxNumber(td_));
-    E_export->setText(qs(request.Folder));
+    E_export->setText(ui::qs(request.Folder));
     if (!check.Errors.empty()) {
         ui::dialogs().showMessage(ReturnCheckMessage(check));
         if (check.Focus != BadDate::None) (check.Focus == BadDate::From ? E_tol : E_ig)->setFocus();
