@@ -70,10 +70,6 @@ std::string versionKey(const NavRow& row) {
            std::to_string(static_cast<long long>(row.num("VERZIO")));
 }
 
-fs::path pathOf(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 // The company rows by validity; the row in force on a day is the latest that started by then,
 // and a day before every row takes the earliest.
 class Companies {
@@ -134,8 +130,8 @@ std::string fileText(const pugi::xml_document& doc) {
 }
 
 void writeComplete(const std::string& file, const std::string& content) {
-    const fs::path target = pathOf(file);
-    const fs::path temporary = pathOf(file + kTemporarySuffix);
+    const fs::path target = text::utf8Path(file);
+    const fs::path temporary = text::utf8Path(file + kTemporarySuffix);
     std::error_code ec;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

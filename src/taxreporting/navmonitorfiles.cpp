@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path pathOf(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string nameOf(const fs::path& path) {
     const std::u8string name = path.filename().u8string();
     return std::string(name.begin(), name.end());
@@ -32,7 +28,7 @@ std::string nameOf(const fs::path& path) {
 
 bool exists(const std::string& file) {
     std::error_code ec;
-    return fs::is_regular_file(pathOf(file), ec);
+    return fs::is_regular_file(text::utf8Path(file), ec);
 }
 
 bool hasXmlEnding(std::string_view name) {
@@ -122,7 +118,7 @@ std::string ListFolder(MonitorList list) {
 std::vector<std::string> InvoiceNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(pathOf(folder), ec)) {
+    for (const auto& entry : fs::directory_iterator(text::utf8Path(folder), ec)) {
         const std::string name = nameOf(entry.path());
         if (!entry.is_regular_file(ec) || !hasXmlEnding(name) ||
             name.find("__") != std::string::npos)
@@ -144,22 +140,22 @@ bool IsOnlineDataFileName(std::string_view fileName) {
 bool HoldsOnlineDataFiles(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry :
-         fs::directory_iterator(folder.empty() ? fs::path(".") : pathOf(folder), ec))
+         fs::directory_iterator(folder.empty() ? fs::path(".") : text::utf8Path(folder), ec))
         if (entry.is_regular_file(ec) && IsOnlineDataFileName(nameOf(entry.path()))) return true;
     return false;
 }
 
 int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder) {
-    const fs::path work = workFolder.empty() ? fs::path(".") : pathOf(workFolder);
+    const fs::path work = workFolder.empty() ? fs::path(".") : text::utf8Path(workFolder);
     std::error_code ec;
     // Copying a folder's files onto themselves and deleting the source would lose them.
-    if (fs::equivalent(work, pathOf(exchangeFolder), ec)) return 0;
+    if (fs::equivalent(work, text::utf8Path(exchangeFolder), ec)) return 0;
     int moved = 0;
     for (const auto& entry : fs::directory_iterator(work, ec)) {
         std::error_code fileError;
         const std::string name = nameOf(entry.path());
         if (!entry.is_regular_file(fileError) || !IsOnlineDataFileName(name)) continue;
-        fs::copy_file(entry.path(), pathOf(exchangeFolder + name),
+        fs::copy_file(entry.path(), text::utf8Path(exchangeFolder + name),
                       fs::copy_options::overwrite_existing, fileError);
         if (!fileError && fs::remove(entry.path(), fileError)) ++moved;
     }
@@ -168,7 +164,7 @@ int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchan
 
 std::vector<std::string> ReadLines(const std::string& file) {
     std::vector<std::string> lines;
-    std::ifstream in(pathOf(file), std::ios::binary);
+    std::ifstream in(text::utf8Path(file), std::ios::binary);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
@@ -199,7 +195,7 @@ std::string ReadInvoiceStatus(const std::vector<std::string>& lines) {
 
 std::optional<DataFileFacts> ReadDataFile(const std::string& file) {
     pugi::xml_document doc;
-    if (!doc.load_file(pathOf(file).c_str())) return std::nullopt;
+    if (!doc.load_file(text::utf8Path(file).c_str())) return std::nullopt;
     DataFileFacts facts;
     facts.invoiceNumber = textAt(doc, "//invoiceNumber");
     facts.customerName = textAt(doc, "//customerName");
@@ -215,9 +211,9 @@ std::optional<DataFileFacts> ReadDataFile(const std::string& file) {
 bool MoveFileChecked(const std::string& source, const std::string& dest) {
     if (!exists(source)) return false;
     std::error_code ec;
-    fs::create_directories(pathOf(dest).parent_path(), ec);
+    fs::create_directories(text::utf8Path(dest).parent_path(), ec);
     if (!core::CopyFileReport(source, dest, false)) return false;
-    fs::remove(pathOf(source), ec);
+    fs::remove(text::utf8Path(source), ec);
     return !ec;
 }
 

@@ -27,10 +27,6 @@ namespace {
 // A log not written for longer than this means the sender service has stopped working.
 constexpr int kLogSilenceMinutes = 10;
 
-fs::path pathOfNavonline(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 // The folder as the checks join names to it: trimmed, with a trailing separator; blank stays
 // blank, which is the current folder.
 std::string folderPrefix(std::string_view path) {
@@ -92,7 +88,7 @@ bool MustReportOnline(core::Td& td, std::string_view DocType, std::string_view D
 bool FolderWritable(core::Td& td, std::string_view Path) {
     try {
         const fs::path probe =
-            pathOfNavonline(folderPrefix(Path) + core::TempTableName(td.LoginUserName, "TMP_") + "_Try.TXT");
+            text::utf8Path(folderPrefix(Path) + core::TempTableName(td.LoginUserName, "TMP_") + "_Try.TXT");
         {
             std::ofstream out(probe, std::ios::binary);
             if (!out) return false;
@@ -114,13 +110,13 @@ std::string LoadExchangeFolder(core::Td& td) {
         folderPrefix(!td.OnlineInvoiceFolder.empty() ? td.OnlineInvoiceFolder : xmlPathInForce(td));
     // A relative folder lies in the start folder, wherever the current folder has moved
     // since; the messages and the monitor then name the folder the files really go to.
-    if (folder.empty() || td.StartFolder.empty() || pathOfNavonline(folder).is_absolute()) return folder;
+    if (folder.empty() || td.StartFolder.empty() || text::utf8Path(folder).is_absolute()) return folder;
     return core::AddTrailingBackslash(td.StartFolder) + folder;
 }
 
 std::string SenderServiceSymptom(const std::string& logFolder, const QDateTime& now) {
     std::error_code ec;
-    if (fs::exists(pathOfNavonline(logFolder + "STOPPED.txt"), ec)) return "a szerviz modul le van állítva";
+    if (fs::exists(text::utf8Path(logFolder + "STOPPED.txt"), ec)) return "a szerviz modul le van állítva";
     const std::string log = logFolder + "log" + now.toString("yyyyMMdd").toStdString() + ".log";
     const QFileInfo logInfo(QString::fromStdString(log));
     if (!logInfo.exists()) return "a napló fájl (" + log + ") nincs meg";
@@ -180,7 +176,7 @@ std::string PendingSummary(core::Td& td, std::string_view Date) {
     const std::string folder = LoadExchangeFolder(td);
     // Without an exchange folder there are no stuck files; the current folder is not one.
     if (!folder.empty()) {
-        const fs::path root = pathOfNavonline(folder);
+        const fs::path root = text::utf8Path(folder);
         addLine(text, "Elküldésre vár ", countInvoiceFiles(root, Date));
         addLine(text, "Elfogadásra vár ", countInvoiceFiles(root / kSendFolder, Date));
         addLine(text, "Elutasított ", countInvoiceFiles(root / kBadFolder));

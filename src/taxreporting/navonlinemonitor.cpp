@@ -32,10 +32,6 @@ constexpr int kAnswerWaitMinutes = 10;
 // The test panel's code when the installation sets none.
 constexpr const char* kDefaultTestAccessCode = "5274";
 
-fs::path pathOfNavonlinemonitor(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 bool yes(const std::string& question) {
     return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
 }
@@ -91,18 +87,18 @@ std::optional<std::string> chooseTaxNumber(const std::string& X, const std::stri
 // The file is replaced only complete, so a failed write leaves the old one in BADTAX.
 bool rewriteTaxNumber(const std::string& file, const std::string& N) {
     pugi::xml_document doc;
-    if (!doc.load_file(pathOfNavonlinemonitor(file).c_str())) return false;
+    if (!doc.load_file(text::utf8Path(file).c_str())) return false;
     const pugi::xml_node tax = doc.select_node("//customerTaxNumber").node();
     if (!tax) return false;
     tax.child("base:taxpayerId").text().set(N.substr(0, 8).c_str());
     tax.child("base:vatCode").text().set(N.substr(9, 1).c_str());
     tax.child("base:countyCode").text().set(N.substr(11, 2).c_str());
-    const fs::path temporary = pathOfNavonlinemonitor(file + ".part");
+    const fs::path temporary = text::utf8Path(file + ".part");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << SerializeInvoiceData(doc);
     out.close();
     std::error_code ec;
-    if (out) fs::rename(temporary, pathOfNavonlinemonitor(file), ec);
+    if (out) fs::rename(temporary, text::utf8Path(file), ec);
     if (!out || ec) {
         fs::remove(temporary, ec);
         return false;
@@ -230,7 +226,7 @@ bool FixBadTaxNumber(core::Td& td, const std::string& exchange, const std::strin
     }
     if (core::CopyFileReport(file, exchange + name + ".XML", false)) {
         std::error_code ec;
-        fs::remove(pathOfNavonlinemonitor(file), ec);
+        fs::remove(text::utf8Path(file), ec);
     }
     RecordMonitorDecision(td, kTaxNumberEvent, number, X + " -> " + *N);
     return true;

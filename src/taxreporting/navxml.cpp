@@ -28,10 +28,6 @@ namespace {
 constexpr const char* kEol = "\r\n";
 constexpr const char* kPartSuffix = ".part";
 
-fs::path pathOfNavxml(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string escaped(std::string_view value) {
     std::string out;
     out.reserve(value.size());
@@ -81,8 +77,8 @@ std::string systemError(const std::error_code& ec) {
 // Writes the whole content under a temporary name beside the file and renames it, so that
 // the file appears only complete. Nothing is left behind on failure.
 bool writeComplete(const std::string& file, const std::string& content, std::error_code& ec) {
-    const fs::path target = pathOfNavxml(file);
-    const fs::path temporary = pathOfNavxml(file + kPartSuffix);
+    const fs::path target = text::utf8Path(file);
+    const fs::path temporary = text::utf8Path(file + kPartSuffix);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -104,9 +100,9 @@ bool writeComplete(const std::string& file, const std::string& content, std::err
 }
 
 bool copyComplete(const std::string& from, const std::string& to, std::error_code& ec) {
-    const fs::path temporary = pathOfNavxml(to + kPartSuffix);
-    fs::copy_file(pathOfNavxml(from), temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, pathOfNavxml(to), ec);
+    const fs::path temporary = text::utf8Path(to + kPartSuffix);
+    fs::copy_file(text::utf8Path(from), temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporary, text::utf8Path(to), ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -226,7 +222,7 @@ void WriteOnlineInvoiceXml(core::Td& td, std::string_view DocType, std::string_v
     if (copy) {
         if (copyComplete(written, exchangeFile, ec)) {
             std::error_code ignored;
-            fs::remove(pathOfNavxml(written), ignored);
+            fs::remove(text::utf8Path(written), ignored);
             message = "A fájl elkészült.\r" + exchangeFile;
         } else {
             message = " A fájl  elkészült: " + written + "\r" +

@@ -18,10 +18,6 @@ namespace {
 // The form-filling program's schema takes a version of at most this many characters.
 constexpr std::size_t kMaxVersionLength = 6;
 
-fs::path pathOf(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string withoutChar(std::string_view text, char removed) {
     std::string out;
     for (char c : text)
@@ -56,7 +52,7 @@ ReturnCheck CheckReturnRequest(ReturnRequest& request, std::string_view ownTaxNu
     } else {
         request.Folder = core::AddTrailingBackslash(request.Folder);
         std::error_code ec;
-        if (!fs::is_directory(pathOf(request.Folder), ec))
+        if (!fs::is_directory(text::utf8Path(request.Folder), ec))
             check.Errors += "Az export helye érvénytelen könyvtár.\n";
     }
     if (!isFullDate(request.PeriodFrom)) {

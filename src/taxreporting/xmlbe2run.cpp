@@ -28,10 +28,6 @@ constexpr const char* kTemporarySuffix = ".tmp";
 
 constexpr const char* kOwnBankSql = "SELECT SZAMLASZAM, BANKNEV FROM SZ_BANKSZ WHERE KOD = :kod";
 
-fs::path pathOfXmlbe2run(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string withoutCharXmlbe2run(std::string_view text, char removed) {
     std::string out;
     for (char c : text)
@@ -223,8 +219,8 @@ std::string unplacedQuestion(const std::vector<std::string>& unplaced) {
 // The file appears only complete: the content goes under a temporary name that is renamed at
 // the end; whatever fails, the temporary file does not stay.
 void writeComplete(const std::string& file, const std::string& content) {
-    const fs::path target = pathOfXmlbe2run(file);
-    const fs::path temporary = pathOfXmlbe2run(file + kTemporarySuffix);
+    const fs::path target = text::utf8Path(file);
+    const fs::path temporary = text::utf8Path(file + kTemporarySuffix);
     std::error_code ec;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -135,4 +135,8 @@ std::string withoutSecret(std::string s, std::string_view secret) {
     return s;
 }
 
+std::filesystem::path utf8Path(std::string_view s) {
+    return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
 }  // namespace zerib::text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,8 @@ std::string leftChars(std::string_view s, std::size_t count);
 // The text with every occurrence of the secret replaced by "***": a password never reaches a
 // message or a file, whatever text carried it. An empty secret changes nothing.
 std::string withoutSecret(std::string s, std::string_view secret);
+
+// A file's path from its name as the program keeps it (UTF-8), whatever the locale.
+std::filesystem::path utf8Path(std::string_view s);
 
 }  // namespace zerib::text

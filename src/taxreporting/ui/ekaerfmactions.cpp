@@ -119,7 +119,7 @@ void Tekaerfm::b_tarolClick() {
         ui::dialogs().showMessage(refusal);
         return;
     }
-    std::ofstream out(std::filesystem::path(std::u8string(name.begin(), name.end())),
+    std::ofstream out(text::utf8Path(name),
                       std::ios::binary | std::ios::trunc);
     out << request;
     if (!request.empty() && request.back() != '\n') out << '\n';
