@@ -466,12 +466,7 @@ void writeTextRecords(const core::Td& td, TextLines& t, const Document& d, const
             t.field("arfolyam", num(kRate, h.rate));
             t.field("devertek", num(kAmount, h.gross));
         }
-        if (!c.costCentre.empty()) {
-            t.raw("^startworknumber");
-            t.field("M01", c.costCentre);
-            t.field("M02", num(kAmount, p.net));
-            t.raw("^endworknumber");
-        }
+        t.workNumber(c.costCentre, num(kAmount, p.net));
         t.raw("^endrecord");
     }
 }

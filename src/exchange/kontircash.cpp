@@ -205,12 +205,7 @@ void writeItemRecord(TextLines& t, const core::Td& td, const JournalCode& c, con
         t.field("S70", num(kAmount, f.posted - net));
         t.field("AFAGYUJT", c.vatLine);
     }
-    if (!c.costCentre.empty()) {
-        t.raw("^startworknumber");
-        t.field("M01", c.costCentre);
-        t.field("M02", num(kAmount, f.posted));
-        t.raw("^endworknumber");
-    }
+    t.workNumber(c.costCentre, num(kAmount, f.posted));
     t.raw("^endrecord");
 }
 

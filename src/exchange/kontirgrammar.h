@@ -71,6 +71,15 @@ struct TextLines {
     void field(std::string_view name, std::string_view value) {
         raw(padded("^field " + std::string(name), 17) + std::string(value));
     }
+    // The cost centre's block of a record: the centre and the amount booked on it; nothing
+    // without a centre.
+    void workNumber(std::string_view costCentre, std::string_view amount) {
+        if (costCentre.empty()) return;
+        raw("^startworknumber");
+        field("M01", costCentre);
+        field("M02", amount);
+        raw("^endworknumber");
+    }
 };
 
 // The two files of a run: the text file and the XML file with their headers, each stamped by

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysesfixture.h"
+#include "reporttexts.h"
 #include "core/ui/formcatalog.h"
 #include "platform/report/pages.h"
 #include "platform/ui/formregistry.h"
@@ -16,14 +17,6 @@
 namespace zerib::test {
 
 using Texts = std::vector<std::string>;
-
-// The texts an element printed, page after page.
-inline Texts textsOf(const report::PreparedReport& pages, const char* element) {
-    Texts out;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) out.push_back(item->text);
-    return out;
-}
 
 template <class FormClass>
 class AnalysesFormFixture : public AnalysesFixture {

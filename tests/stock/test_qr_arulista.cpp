@@ -19,6 +19,7 @@
 #include "masterdata/ui/arulistafm.h"
 #include "masterdata/ui/arulistafmprinting.h"
 #include "pdftext.h"
+#include "reporttexts.h"
 #include "platform/db/query.h"
 #include "platform/report/band.h"
 #include "platform/report/format.h"
@@ -37,13 +38,6 @@ namespace zerib::test {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-Texts textsOf(const report::PreparedReport& pages, const char* element) {
-    Texts texts;
-    for (const report::PreparedPage& page : pages.pages)
-        for (const report::TextItem* item : page.textsOf(element)) texts.push_back(item->text);
-    return texts;
-}
 
 class ArticleListLayoutTest : public TdFixture {
   protected:

@@ -11,6 +11,7 @@
 
 #include "platform/report/preview.h"
 #include "platform/ui/application.h"
+#include "reporttexts.h"
 
 namespace zerib::report::test {
 
@@ -35,10 +36,7 @@ std::vector<std::string> readingOrder(const PreparedPage& page) {
 }
 
 std::vector<std::string> textsOf(const PreparedReport& report, const std::string& element) {
-    std::vector<std::string> out;
-    for (const auto& page : report.pages)
-        for (const auto* t : page.textsOf(element)) out.push_back(t->text);
-    return out;
+    return zerib::test::textsOf(report, element);
 }
 
 std::string allText(const PreparedReport& report) {
