@@ -1,4 +1,5 @@
 #include "printing/exporta2.h"
+#include "printing/layoutframe.h"
 
 #include <algorithm>
 
@@ -15,13 +16,7 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kWholeForints = "###,###,##0";
-
-void addRow(std::string& column, const std::string& text) {
-    if (!column.empty()) column += kLineEnd;
-    column += text;
-}
 
 }  // namespace
 
@@ -57,9 +52,9 @@ Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows) {
             run.net += rows[next].net;
             run.vat += rows[next].vat;
         }
-        addRow(b.bases, text::formatFloat(kWholeForints, run.net));
-        addRow(b.codes, run.code + " %");
-        addRow(b.taxes, text::formatFloat(kWholeForints, run.vat));
+        AddCaptionRow(b.bases, text::formatFloat(kWholeForints, run.net));
+        AddCaptionRow(b.codes, run.code + " %");
+        AddCaptionRow(b.taxes, text::formatFloat(kWholeForints, run.vat));
         first = next;
     }
     return b;

@@ -1,4 +1,5 @@
 #include "printing/expszamla.h"
+#include "printing/layoutframe.h"
 
 #include <algorithm>
 
@@ -8,17 +9,6 @@
 #include "printing/szamla.h"
 
 namespace zerib::printing {
-
-namespace {
-
-constexpr const char* kLineEndExpszamla = "\r\n";
-
-void addRowExpszamla(std::string& column, const std::string& text) {
-    if (!column.empty()) column += kLineEndExpszamla;
-    column += text;
-}
-
-}  // namespace
 
 std::vector<std::string> ExpszamlaLinesSql(const DocKey& key) {
     const std::string price =
@@ -68,9 +58,9 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
     }
     ExportVatBreakdown b;
     for (const ExportVatSum& entry : byCode) {
-        addRowExpszamla(b.bases, text::formatFloat("###,###,##0", entry.net));
-        addRowExpszamla(b.codes, entry.code + " %");
-        addRowExpszamla(b.taxes, text::formatFloat("###,###,##0", entry.vat));
+        AddCaptionRow(b.bases, text::formatFloat("###,###,##0", entry.net));
+        AddCaptionRow(b.codes, entry.code + " %");
+        AddCaptionRow(b.taxes, text::formatFloat("###,###,##0", entry.vat));
     }
     b.entries = static_cast<int>(byCode.size());
     if (b.entries > 0) {

@@ -186,4 +186,9 @@ void RaiseVersionPrintCounter(core::Td& td, const std::string& docType,
     raise.execute();
 }
 
+void AddCaptionRow(std::string& caption, const std::string& text) {
+    if (!caption.empty()) caption += kCaptionLineEnd;
+    caption += text;
+}
+
 }  // namespace zerib::printing

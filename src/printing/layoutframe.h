@@ -36,6 +36,10 @@ struct DocKey {
 // by prefix, e.g. "FORGSOR."), with the parameters of DocKey.
 std::string DocKeyCondition(const DocKey& key, std::string_view prefix = {});
 
+// A printed caption's line break, and a row added to a caption of several rows.
+inline constexpr const char* kCaptionLineEnd = "\r\n";
+void AddCaptionRow(std::string& caption, const std::string& text);
+
 // The usual statements of a layout: the header row, the long text, the payment method
 // (:fizmod) and the document's cash voucher (:ftipus, :fbizonylat).
 std::vector<std::string> HeaderRowSql(const DocKey& key);

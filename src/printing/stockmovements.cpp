@@ -7,11 +7,6 @@ namespace zerib::printing {
 
 namespace {
 
-// The rows of the version in force of the document named by :tipus and :bizonylat.
-std::string currentVersion(std::string_view prefix = {}) {
-    return DocKeyCondition(DocKey{}, prefix);
-}
-
 // What comes after a kit's warehouse: quantity, average price and value.
 std::string valueTail(const PairedLine& line) {
     return text::formatFloat("####", line.quantity) + " db, " +
@@ -23,19 +18,19 @@ std::string valueTail(const PairedLine& line) {
 
 std::vector<std::string> EgyebHeaderSql() {
     return {"SELECT BIZONYLAT, ALAPBIZSZ, STORNOJEL, TELJKELT, BIZKELT, BIZTIME, JUZER, KOMMENT,",
-            "  SZALLEVSZ, SCONTO", "FROM FORGFEJ", "WHERE " + currentVersion()};
+            "  SZALLEVSZ, SCONTO", "FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
 }
 
 // The line order of the entry form: the line numbers.
 std::vector<std::string> EgyebLinesSql() {
     return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.RAKFOHELY, ARU.RAKHELY",
             "FROM FORGSOR LEFT JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + currentVersion("FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> RbizoHeaderSql() {
     return {"SELECT BIZONYLAT, ALAPBIZSZ, STORNOJEL, RAKTAR, TELJKELT, BIZKELT, BIZTIME, JUZER,",
-            "  KOMMENT, ENGEDSZAZ2, EREDET", "FROM FORGFEJ", "WHERE " + currentVersion()};
+            "  KOMMENT, ENGEDSZAZ2, EREDET", "FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
 }
 
 // The customs name and code come from the article, as on the receipt layouts: the line
@@ -43,7 +38,7 @@ std::vector<std::string> RbizoHeaderSql() {
 std::vector<std::string> RbizoLinesSql() {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.RAKFOHELY, ARU.RAKHELY, ARU.KSHNEV, ARU.KSHKOD",
             "FROM FORGSOR LEFT JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + currentVersion("FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> DocTypeRowSql() {
@@ -51,7 +46,7 @@ std::vector<std::string> DocTypeRowSql() {
 }
 
 std::vector<std::string> PairedLinesSql() {
-    return {"SELECT * FROM FORGSOR", "WHERE " + currentVersion(), "ORDER BY TETELSOR"};
+    return {"SELECT * FROM FORGSOR", "WHERE " + DocKeyCondition(DocKey{}), "ORDER BY TETELSOR"};
 }
 
 std::vector<std::string> WarehouseNameSql() {

@@ -10,11 +10,6 @@ namespace zerib::printing {
 
 namespace {
 
-// The rows of the version in force of the document named by :tipus and :bizonylat.
-std::string currentVersionSzamla(std::string_view prefix = {}) {
-    return DocKeyCondition(DocKey{}, prefix);
-}
-
 std::string lineColumns(bool environmentalFee) {
     return environmentalFee ? "  ARU.ENERGOSZT, ARU.KVTDIJ" : "  ARU.ENERGOSZT";
 }
@@ -35,18 +30,18 @@ std::vector<std::string> SzamlaLongTextSql() {
 }
 
 std::vector<std::string> BaseDocumentsSql() {
-    return {"SELECT DISTINCT EREDET_TIP, EREDET_BIZ FROM FORGSOR", "WHERE " + currentVersionSzamla(),
+    return {"SELECT DISTINCT EREDET_TIP, EREDET_BIZ FROM FORGSOR", "WHERE " + DocKeyCondition(DocKey{}),
             "AND NOT EREDET_TIP IS NULL AND EREDET_TIP <> ''"};
 }
 
 std::vector<std::string> BaseDocumentDateSql() {
-    return {"SELECT TELJKELT FROM FORGFEJ", "WHERE " + currentVersionSzamla()};
+    return {"SELECT TELJKELT FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
 }
 
 // The sum decides, so no single line's row order does: the document's goods have weight.
 std::vector<std::string> LineWeightSql() {
     return {"SELECT SUM(IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) * FORGSOR.MENNYISEG) SULY",
-            "FROM FORGSOR, ARU", "WHERE " + currentVersionSzamla("FORGSOR."),
+            "FROM FORGSOR, ARU", "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."),
             "AND ARU.KOD = FORGSOR.ARUKOD"};
 }
 
@@ -58,7 +53,7 @@ std::vector<std::string> SerialNumbersSql() {
 std::vector<std::string> EndValueItemsSql() {
     return {"SELECT FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT, FORGVEG.SZAZALEK, FORGVEG.AFASZORZO,",
             "  SZ_BESZKTG.NEV, FORGVEG.KOD, FORGVEG.AFAKULCS", "FROM FORGVEG, SZ_BESZKTG",
-            "WHERE " + currentVersionSzamla("FORGVEG."), "AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGVEG."), "AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
 }
 
 std::vector<std::string> CustomerSql() {
@@ -92,7 +87,7 @@ std::vector<std::string> SzamlaLinesSql(bool environmentalFee, std::string_view 
             "  IIF(ARU.SZKOD IS NULL OR ARU.SZKOD = '', '.', ARU.SZKOD) SZKOD,",
             "  IIF(ARU.NAME IS NULL OR ARU.NAME = '', '.', ARU.NAME) NAME,",
             lineColumns(environmentalFee) + " FROM FORGSOR, ARU",
-            "WHERE " + currentVersionSzamla("FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
             std::string(orderBy)};
 }
 

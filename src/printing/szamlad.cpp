@@ -10,21 +10,6 @@
 
 namespace zerib::printing {
 
-namespace {
-
-constexpr const char* kLineEnd = "\r\n";
-
-std::string currentVersionSzamlad(std::string_view prefix = {}) {
-    return DocKeyCondition(DocKey{}, prefix);
-}
-
-void addRow(std::string& column, const std::string& text) {
-    if (!column.empty()) column += kLineEnd;
-    column += text;
-}
-
-}  // namespace
-
 std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
     return {"SELECT FORGSOR.*, FORGFEJ.ENGEDSZAZ2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
             "  ARU.CSOPORT1, IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) BSULY, ARU.SZKOD, ARU.NAME,",
@@ -32,7 +17,7 @@ std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
             "  CAST(FORGSOR.INPUTAR * (1 - COALESCE(FORGSOR.ENGEDMENY, 0) / 100)",
             "    * (1 - COALESCE(FORGFEJ.ENGEDSZAZ2, 0) / 100) AS DOUBLE PRECISION) NETEGYAR",
             "FROM FORGSOR, ARU, FORGFEJ",
-            "WHERE " + currentVersionSzamlad("FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
             "AND FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
             "AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
             byArticleGroup ? "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};
@@ -46,14 +31,14 @@ std::vector<std::string> SzamladBreakdownSql() {
         "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
         "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100) * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA",
         "FROM FORGSOR S, FORGFEJ F",
-        "WHERE " + currentVersionSzamlad("S."),
+        "WHERE " + DocKeyCondition(DocKey{}, "S."),
         "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
         "GROUP BY S.AFAKULCS, S.AFASZORZO",
         "UNION ALL",
         "SELECT V.AFAKULCS, V.AFASZORZO,",
         "  CAST(SUM(V.ERTEK * V.FAKTOR) AS DOUBLE PRECISION),",
         "  CAST(SUM(V.ERTEK * V.FAKTOR * V.AFASZORZO) AS DOUBLE PRECISION)",
-        "FROM FORGVEG V WHERE " + currentVersionSzamlad("V."),
+        "FROM FORGVEG V WHERE " + DocKeyCondition(DocKey{}, "V."),
         "GROUP BY V.AFAKULCS, V.AFASZORZO",
         "ORDER BY 1"};
 }
@@ -62,16 +47,16 @@ std::vector<std::string> SzamladEndValueItemsSql() {
     return {
         "SELECT FORGVEG.ERTEK * FORGVEG.FAKTOR DEVIZA, FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT,",
         "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV", "FROM FORGVEG, SZ_BESZKTG",
-        "WHERE " + currentVersionSzamlad("FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
+        "WHERE " + DocKeyCondition(DocKey{}, "FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
 }
 
 std::vector<std::string> AdvanceInvoiceSql() {
     return {"SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT, AFAS FROM FORGFEJ",
-            "WHERE " + currentVersionSzamlad()};
+            "WHERE " + DocKeyCondition(DocKey{})};
 }
 
 std::string ZeroNullDiscountsSql() {
-    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + currentVersionSzamlad();
+    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + DocKeyCondition(DocKey{});
 }
 
 CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate) {
@@ -107,11 +92,11 @@ CurrencyVatTable CurrencyVatSums::table(double exchangeRate) const {
     CurrencyVatTable t;
     for (std::size_t i = 0; i < codes_.size(); ++i) {
         if (nets_[i] == 0) continue;
-        addRow(t.bases, text::formatFloat("###,###,##0.000", nets_[i]));
-        addRow(t.taxes, text::formatFloat("###,###,##0.000", vats_[i]));
-        addRow(t.codes, codes_[i] + " %");
-        addRow(t.forintBases, text::formatFloat("###,###,##0", exchangeRate * nets_[i]));
-        addRow(t.forintTaxes, text::formatFloat("###,###,##0", exchangeRate * vats_[i]));
+        AddCaptionRow(t.bases, text::formatFloat("###,###,##0.000", nets_[i]));
+        AddCaptionRow(t.taxes, text::formatFloat("###,###,##0.000", vats_[i]));
+        AddCaptionRow(t.codes, codes_[i] + " %");
+        AddCaptionRow(t.forintBases, text::formatFloat("###,###,##0", exchangeRate * nets_[i]));
+        AddCaptionRow(t.forintTaxes, text::formatFloat("###,###,##0", exchangeRate * vats_[i]));
     }
     return t;
 }

@@ -11,21 +11,6 @@
 
 namespace zerib::printing {
 
-namespace {
-
-constexpr const char* kLineEndSzamlad2 = "\r\n";
-
-std::string currentVersionSzamlad2(std::string_view prefix) {
-    return DocKeyCondition(DocKey{}, prefix);
-}
-
-void addRowSzamlad2(std::string& column, const std::string& text) {
-    if (!column.empty()) column += kLineEndSzamlad2;
-    column += text;
-}
-
-}  // namespace
-
 std::vector<std::string> CurrencyBreakdownSql() {
     const std::string lineNet =
         "S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)"
@@ -36,7 +21,7 @@ std::vector<std::string> CurrencyBreakdownSql() {
             "  CAST(S.AFAKULCS AS VARCHAR(10)) AFAKULCS,",
             "  CAST(S.AFASZORZO AS DOUBLE PRECISION) AFASZORZO",
             "FROM FORGSOR S, FORGFEJ F",
-            "WHERE " + currentVersionSzamlad2("S."),
+            "WHERE " + DocKeyCondition(DocKey{}, "S."),
             "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
             "GROUP BY S.AFAKULCS, S.AFASZORZO",
             "UNION ALL",
@@ -44,14 +29,14 @@ std::vector<std::string> CurrencyBreakdownSql() {
             "  CAST(SUM(G.ERTEK * G.FAKTOR * G.AFASZORZO) AS DOUBLE PRECISION),",
             "  CAST(SUM(G.ERTEK * G.FAKTOR * (1 + G.AFASZORZO)) AS DOUBLE PRECISION),",
             "  CAST(G.AFAKULCS AS VARCHAR(10)), CAST(G.AFASZORZO AS DOUBLE PRECISION)",
-            "FROM FORGVEG G WHERE " + currentVersionSzamlad2("G."),
+            "FROM FORGVEG G WHERE " + DocKeyCondition(DocKey{}, "G."),
             "GROUP BY G.AFAKULCS, G.AFASZORZO",
             "UNION ALL",
             "SELECT CAST(0 - CAST(:elolegnetto AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
             "  CAST(0 - CAST(:elolegafa AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
             "  CAST(0 - H.ELOLEG AS DOUBLE PRECISION),",
             "  CAST(:elolegkulcs AS VARCHAR(10)), CAST(:elolegszorzo AS DOUBLE PRECISION)",
-            "FROM FORGFEJ H WHERE " + currentVersionSzamlad2("H.") + " AND H.ELOLEG > 0",
+            "FROM FORGFEJ H WHERE " + DocKeyCondition(DocKey{}, "H.") + " AND H.ELOLEG > 0",
             "ORDER BY 1"};
 }
 
@@ -101,11 +86,11 @@ CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
     CurrencyVatTable t;
     for (std::size_t i = 0; i < codes_.size(); ++i) {
         if (nets_[i] == 0) continue;
-        addRowSzamlad2(t.bases, text::formatFloat(amountMask, nets_[i]));
-        addRowSzamlad2(t.codes, codes_[i] + " %");
-        addRowSzamlad2(t.taxes, text::formatFloat(amountMask, vats_[i]));
-        addRowSzamlad2(t.forintBases, text::formatFloat(amountMask, exchangeRate * nets_[i]));
-        addRowSzamlad2(t.forintTaxes, text::formatFloat(amountMask, exchangeRate * vats_[i]));
+        AddCaptionRow(t.bases, text::formatFloat(amountMask, nets_[i]));
+        AddCaptionRow(t.codes, codes_[i] + " %");
+        AddCaptionRow(t.taxes, text::formatFloat(amountMask, vats_[i]));
+        AddCaptionRow(t.forintBases, text::formatFloat(amountMask, exchangeRate * nets_[i]));
+        AddCaptionRow(t.forintTaxes, text::formatFloat(amountMask, exchangeRate * vats_[i]));
     }
     return t;
 }

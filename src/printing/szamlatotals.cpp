@@ -1,4 +1,5 @@
 #include "printing/szamlatotals.h"
+#include "printing/layoutframe.h"
 
 #include "core/altproc.h"
 #include "core/altprocwords.h"
@@ -14,8 +15,6 @@
 namespace zerib::printing {
 
 namespace {
-
-constexpr const char* kLineEndSzamlatotals = "\r\n";
 
 // The VAT date of the advance invoice; empty when it is not stored.
 std::string advanceVatDateSzamlatotals(core::Td& td, const std::string& type, const std::string& numbers) {
@@ -37,13 +36,13 @@ void vatCodeAtSzamlatotals(core::Td& td, const std::string& date, std::string& c
 // Appends a line to a multi-line caption, starting a new line when the caption's last one
 // is still open.
 void addLine(std::string& caption, const std::string& text, bool end = true) {
-    if (!caption.empty() && !caption.ends_with(kLineEndSzamlatotals)) caption += kLineEndSzamlatotals;
+    if (!caption.empty() && !caption.ends_with(kCaptionLineEnd)) caption += kCaptionLineEnd;
     caption += text;
-    if (end) caption += kLineEndSzamlatotals;
+    if (end) caption += kCaptionLineEnd;
 }
 
 void addTableLine(std::string& caption, const std::string& text) {
-    if (!caption.empty()) caption += kLineEndSzamlatotals;
+    if (!caption.empty()) caption += kCaptionLineEnd;
     caption += text;
 }
 

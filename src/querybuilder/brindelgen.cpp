@@ -20,10 +20,6 @@ std::string fieldTextBrindelgen(const db::Query& q, const char* name) {
     return f && !f->IsNull() ? text::trim(f->AsString()) : std::string();
 }
 
-std::string upperBrindelgen(std::string_view s) {
-    return text::toUpper(s);
-}
-
 // The names handed out by this process, so that a shortened name is never given twice.
 struct IssuedNames {
     std::mutex mutex;
@@ -170,14 +166,14 @@ static std::string unionCodeSql(const std::string& f) {
 std::string FieldExpression(std::string_view function, std::string_view alias,
                             std::string_view column, std::string_view constant,
                             std::string_view today, std::string_view table) {
-    const std::string code = upperBrindelgen(text::trim(function));
+    const std::string code = text::toUpper(text::trim(function));
     const std::string col(column);
     const std::string p = alias.empty() ? std::string() : std::string(alias) + ".";
     const std::string f = p + col;
     if (code == "I") return col;
-    if (code == "X") return !p.empty() && upperBrindelgen(col).starts_with(upperBrindelgen(p)) ? col : f;
+    if (code == "X") return !p.empty() && text::toUpper(col).starts_with(text::toUpper(p)) ? col : f;
     if (code == "DCD")
-        return upperBrindelgen(table) == "SZEM" && upperBrindelgen(col) == "SZAKSZTIP" ? unionCodeSql(f) : f;
+        return text::toUpper(table) == "SZEM" && text::toUpper(col) == "SZAKSZTIP" ? unionCodeSql(f) : f;
     if (code == "T_I") return text::trim(constant);
     if (code == "P60") return "SUM(" + f + ")/60";
     if (code == "DAT") return "'" + std::string(today) + "'";
@@ -196,7 +192,7 @@ std::string FieldExpression(std::string_view function, std::string_view alias,
 // ---- column types
 
 std::string ColumnTypes::typeOf(const std::string& table, const std::string& column) {
-    const std::string key = upperBrindelgen(table) + "." + upperBrindelgen(column);
+    const std::string key = text::toUpper(table) + "." + text::toUpper(column);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     db::Query q(td_.db1);
     q.SQL().SetText("select " + column + " from " + table + " where 1=2");

@@ -14,9 +14,6 @@ namespace zerib::querybuilder {
 
 namespace {
 
-std::string upperBrindelgenscript(std::string_view s) {
-    return text::toUpper(s);
-}
 bool isNumericType(std::string_view t) {
     return !t.empty() && t[0] == 'N';
 }
@@ -80,12 +77,12 @@ std::vector<Key> keysOf(const JoinDef& j) {
         k.forced = item.find('^') != std::string::npos;
         item = replaced(item, "^", "");
         const std::size_t open = item.find('(');
-        k.name = upperBrindelgenscript(text::trim(item.substr(0, open)));
+        k.name = text::toUpper(text::trim(item.substr(0, open)));
         if (open != std::string::npos)
-            k.type = upperBrindelgenscript(text::trim(item.substr(open + 1, item.find(')') - open - 1)));
+            k.type = text::toUpper(text::trim(item.substr(open + 1, item.find(')') - open - 1)));
         std::string a = j.alias;
         while (a.size() < 4) a += '_';
-        k.column = upperBrindelgenscript(a) + k.name;
+        k.column = text::toUpper(a) + k.name;
         keys.push_back(std::move(k));
     }
     return keys;
@@ -119,9 +116,9 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
             return out;
         }
     std::map<std::string, const JoinDef*> joinOf;
-    for (const JoinDef& j : r.joins) joinOf[upperBrindelgenscript(j.alias)] = &j;
+    for (const JoinDef& j : r.joins) joinOf[text::toUpper(j.alias)] = &j;
     auto join = [&](const std::string& alias) -> const JoinDef* {
-        auto it = joinOf.find(upperBrindelgenscript(alias));
+        auto it = joinOf.find(text::toUpper(alias));
         return it == joinOf.end() ? nullptr : it->second;
     };
     auto tableOf = [&](const std::string& alias) {
@@ -139,7 +136,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
     std::set<std::string> used;
     for (const FieldEntry& e : r.fields) {
         if (!marked(e)) continue;
-        Chosen c{&e, e.tipus, upperBrindelgenscript(text::trim(e.muvelet))};
+        Chosen c{&e, e.tipus, text::toUpper(text::trim(e.muvelet))};
         if (c.function != "SZABI" && !e.mezo.empty() && e.mezo.find('.') == std::string::npos &&
             !e.tabla.empty())
             c.type = types.typeOf(tableOf(e.tabla), e.mezo);
@@ -147,7 +144,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         // four characters of a date are four wide): the definition's type tells it.
         if (!c.function.empty() && !e.tipus.empty()) c.type = e.tipus;
         c.aggregated = isNumericType(c.type) && !c.function.empty() && !e.tabla.empty();
-        if (!e.tabla.empty()) used.insert(upperBrindelgenscript(e.tabla));
+        if (!e.tabla.empty()) used.insert(text::toUpper(e.tabla));
         chosen.push_back(c);
     }
     auto byMark = [&](auto markOf) {
@@ -192,7 +189,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
             joined.insert(a);
             for (const JoinDef* j = join(a); j && j->szint > level && !j->alias2.empty();
                  j = join(a)) {
-                a = upperBrindelgenscript(j->alias2);
+                a = text::toUpper(j->alias2);
                 joined.insert(a);
             }
             next.insert(a);
@@ -217,7 +214,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
     });
     auto hasCondition = [&](const std::string& alias) {
         return std::ranges::any_of(chosen, [&](const Chosen& c) {
-            return !c.e->feltetel.empty() && upperBrindelgenscript(c.e->tabla) == alias;
+            return !c.e->feltetel.empty() && text::toUpper(c.e->tabla) == alias;
         });
     };
 
@@ -231,7 +228,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         for (const Key& k : all) idKey = idKey || k.name == "ID";
         bool ownOutput = false;
         for (const Chosen& c : chosen)
-            if (upperBrindelgenscript(c.e->tabla) == alias && !c.e->kell.empty() &&
+            if (text::toUpper(c.e->tabla) == alias && !c.e->kell.empty() &&
                 (isTextType(c.type) || c.function.empty()))
                 ownOutput = true;
         std::vector<Key> kept;
@@ -242,8 +239,8 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 const int def = brindidefsor(r.fields, k.column);
                 keep = def < 0 || carriesMark(r.fields[def]);
                 for (const JoinDef& other : r.joins)
-                    if (joined.contains(upperBrindelgenscript(other.alias)) && upperBrindelgenscript(other.alias2) == alias &&
-                        upperBrindelgenscript(other.tjoin).find(alias + "." + k.name) != std::string::npos)
+                    if (joined.contains(text::toUpper(other.alias)) && text::toUpper(other.alias2) == alias &&
+                        text::toUpper(other.tjoin).find(alias + "." + k.name) != std::string::npos)
                         keep = true;
             }
             if (keep) kept.push_back(k);
@@ -281,7 +278,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         fromName[alias] = tableOf(alias);
         std::vector<std::string> fieldConds;
         for (const Chosen& c : chosen) {
-            if (upperBrindelgenscript(c.e->tabla) != alias || c.e->feltetel.empty() || c.aggregated) continue;
+            if (text::toUpper(c.e->tabla) != alias || c.e->feltetel.empty() || c.aggregated) continue;
             if (c.function.empty())
                 fieldConds.push_back(ConditionToSql(c.e->feltetel, alias, c.e->mezo, r.periods));
             else
@@ -300,9 +297,9 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 const int f = brindidefsor(r.fields, j->idomezo);
                 if (f >= 0) date = equalsValue(j->idomezo);
                 for (const FieldEntry& e : r.fields)
-                    if (!date && upperBrindelgenscript(e.tabla) == alias && upperBrindelgenscript(e.mezo) == upperBrindelgenscript(j->idomezo))
+                    if (!date && text::toUpper(e.tabla) == alias && text::toUpper(e.mezo) == text::toUpper(j->idomezo))
                         date = equalsValue(e.alias);
-                if (!date && upperBrindelgenscript(j->idomezo) == "LEV_ERVENYES") date = equalsValue("TLE_HONAP");
+                if (!date && text::toUpper(j->idomezo) == "LEV_ERVENYES") date = equalsValue("TLE_HONAP");
                 const bool markers =
                     w.find("%1") != std::string::npos || w.find("%2") != std::string::npos;
                 if (date) {
@@ -337,7 +334,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         for (const Key& k : keys[alias]) {
             columns.push_back({k.column, keyDef(k), keyNumeric(k)});
             const bool wholePeriod =
-                r.options.wholeWagePeriod && k.name == "HONAP" && upperBrindelgenscript(tableOf(alias)) != "SEU";
+                r.options.wholeWagePeriod && k.name == "HONAP" && text::toUpper(tableOf(alias)) != "SEU";
             insertExprs.push_back(wholePeriod ? "'F'" : alias + "." + k.name);
         }
     const std::size_t keyCount = columns.size();
@@ -375,7 +372,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         const JoinDef* j = join(alias);
         const std::string cond = j ? replaced(j->tjoin, "(*)", "(+)") : std::string();
         const bool outer = cond.find("(+)") != std::string::npos && !r.options.innerJoinsOnly &&
-                           !(hasCondition(alias) && upperBrindelgenscript(j->lehetouter) != "I");
+                           !(hasCondition(alias) && text::toUpper(j->lehetouter) != "I");
         const std::string on = replaced(cond, "(+)", "");
         if (on.empty())
             add(", " + fromName[alias] + " " + alias);
@@ -418,7 +415,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
             glue(pairs, " and ") + " )");
     };
     for (const Chosen* c : aggregated) {
-        const std::string alias = upperBrindelgenscript(c->e->tabla);
+        const std::string alias = text::toUpper(c->e->tabla);
         const std::string table = tableOf(alias);
         const std::string& col = c->e->mezo;
         std::string ahol = c->e->ahol;
@@ -434,7 +431,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         std::string sideDrop;
         if (c->function == "SZABI") {
             for (const std::string& line :
-                 LeaveColumnStatements(upperBrindelgenscript(c->e->alias), wt, columnNames, referenceDate))
+                 LeaveColumnStatements(text::toUpper(c->e->alias), wt, columnNames, referenceDate))
                 add(line);
         } else if (c->function == "X" || c->function == "COUNTM") {
             add("Update " + wt + " set " + c->e->alias + "=");
@@ -455,7 +452,7 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 add("    from " + ahol.substr(0, comma));
                 add("    where " +
                     replaced(
-                        upperBrindelgenscript(comma == std::string::npos ? std::string() : ahol.substr(comma + 1)),
+                        text::toUpper(comma == std::string::npos ? std::string() : ahol.substr(comma + 1)),
                         "TMPTABLE", wt));
                 add("  )");
             }

@@ -27,13 +27,6 @@ namespace {
 // A log not written for longer than this means the sender service has stopped working.
 constexpr int kLogSilenceMinutes = 10;
 
-// The folder as the checks join names to it: trimmed, with a trailing separator; blank stays
-// blank, which is the current folder.
-std::string folderPrefix(std::string_view path) {
-    const std::string trimmed = text::trim(path);
-    return trimmed.empty() ? trimmed : core::AddTrailingBackslash(trimmed);
-}
-
 std::string xmlPathInForce(core::Td& td) {
     if (!td.q_navonline.Active() || td.q_navonline.IsEmpty()) return {};
     return text::trim(td.q_navonline.FieldByName("XML_PATH").AsString());
@@ -190,6 +183,11 @@ std::string PendingSummaryForQuestion(core::Td& td, std::string_view Date) {
     std::string text = PendingSummary(td, Date);
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
+}
+
+std::string folderPrefix(std::string_view path) {
+    const std::string trimmed = text::trim(path);
+    return trimmed.empty() ? trimmed : core::AddTrailingBackslash(trimmed);
 }
 
 }  // namespace zerib::taxreporting

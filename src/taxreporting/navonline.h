@@ -65,4 +65,8 @@ std::string PendingSummary(core::Td& td, std::string_view Date);
 // break, since the question joins its line with one.
 std::string PendingSummaryForQuestion(core::Td& td, std::string_view Date);
 
+// The folder as the checks and the files join names to it: trimmed, with a trailing separator;
+// blank stays blank, which is the current folder.
+std::string folderPrefix(std::string_view path);
+
 }  // namespace zerib::taxreporting

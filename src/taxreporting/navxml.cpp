@@ -65,11 +65,6 @@ void serializeNode(const pugi::xml_node& node, int depth, std::string& out) {
     out += indent + "</" + node.name() + ">" + kEol;
 }
 
-std::string folderPrefixNavxml(std::string_view path) {
-    const std::string trimmed = text::trim(path);
-    return trimmed.empty() ? trimmed : core::AddTrailingBackslash(trimmed);
-}
-
 std::string systemError(const std::error_code& ec) {
     return std::to_string(ec.value()) + " (" + ec.message() + ")";
 }
@@ -170,7 +165,7 @@ void WriteOnlineInvoiceXml(core::Td& td, std::string_view DocType, std::string_v
         giveUp(td, DocType, DocNumber, Version, {},
                "Az XML fájl nem készült el: a NAV mappák nem írhatók.");
     const std::string exchange = LoadExchangeFolder(td);
-    const std::string work = folderPrefixNavxml(td.WorkPath);
+    const std::string work = folderPrefix(td.WorkPath);
     const std::string target = Status == 2 ? exchange : work;
 
     NavInvoice invoice;

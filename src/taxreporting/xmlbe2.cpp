@@ -18,13 +18,6 @@ namespace {
 // The form-filling program's schema takes a version of at most this many characters.
 constexpr std::size_t kMaxVersionLength = 6;
 
-std::string withoutChar(std::string_view text, char removed) {
-    std::string out;
-    for (char c : text)
-        if (c != removed) out += c;
-    return out;
-}
-
 // A period edit must hold the full "yyyy.mm.dd": its month and its day go into the file as
 // they stand.
 bool isFullDate(std::string_view edit) {
@@ -110,6 +103,13 @@ void UpdateStoredFormVersion(core::Td& td, std::string_view FormCode, std::strin
     update.setParam("nyomtatvany", db::Value(FormCode));
     update.setParam("ev", db::Value(Year));
     update.execute();
+}
+
+std::string withoutChar(std::string_view text, char removed) {
+    std::string out;
+    for (char c : text)
+        if (c != removed) out += c;
+    return out;
 }
 
 }  // namespace zerib::taxreporting

@@ -81,4 +81,7 @@ enum class ReturnOutcome {
 ReturnOutcome WriteReturn65(core::Td& td, const ReturnRequest& request,
                             const ReturnProgress& progress = {});
 
+// The text without every occurrence of the character ("2026.12.15" -> "20261215").
+std::string withoutChar(std::string_view text, char removed);
+
 }  // namespace zerib::taxreporting

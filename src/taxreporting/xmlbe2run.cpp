@@ -28,13 +28,6 @@ constexpr const char* kTemporarySuffix = ".tmp";
 
 constexpr const char* kOwnBankSql = "SELECT SZAMLASZAM, BANKNEV FROM SZ_BANKSZ WHERE KOD = :kod";
 
-std::string withoutCharXmlbe2run(std::string_view text, char removed) {
-    std::string out;
-    for (char c : text)
-        if (c != removed) out += c;
-    return out;
-}
-
 std::string number(std::int64_t value) {
     return std::to_string(value);
 }
@@ -82,7 +75,7 @@ void writeMainSheet(core::Td& td, ReturnXmlWriter& w, const ReturnHead& head,
     w.SetPageKey(formKey);
     const auto bank = readRows(td, kOwnBankSql, {{"kod", db::Value(td.CegValue("BANKSZAMLA"))}});
     const std::string account =
-        bank.empty() ? "" : withoutCharXmlbe2run(bank.front().str("SZAMLASZAM"), '-');
+        bank.empty() ? "" : withoutChar(bank.front().str("SZAMLASZAM"), '-');
     w.WriteField("adószám", head.taxNumber);
     w.WriteField("adózó_név", head.companyName);
     w.WriteField("ügyintéző_név", td.CegValue("UGYINTEZO"));
@@ -95,7 +88,7 @@ void writeMainSheet(core::Td& td, ReturnXmlWriter& w, const ReturnHead& head,
     w.WriteField("bank_alszámlaszám", slice(account, 8, 16));
     w.WriteField("bank_számlavezető_név", bank.empty() ? "" : bank.front().str("BANKNEV"));
     w.WriteField("aláírás_helysége", td.CegValue("VAROS"));
-    w.WriteField("aláírás_dátuma", withoutCharXmlbe2run(core::TodayText(), '.'));
+    w.WriteField("aláírás_dátuma", withoutChar(core::TodayText(), '.'));
 
     pageData(w, head, "43831", {"___12106", "___28025", "___28026", "___12107"});
     for (const CodeAmounts& code : a.Sales) {
@@ -173,7 +166,7 @@ void writePartnerSheet(ReturnXmlWriter& w, const ReturnHead& head,
         ++row;
         const std::string n = number(row);
         w.WriteField("[02]A" + n, invoice.InvoiceNumber);
-        w.WriteField("[02]B" + n, withoutCharXmlbe2run(invoice.Date, '.'));
+        w.WriteField("[02]B" + n, withoutChar(invoice.Date, '.'));
         w.WriteField("[02]C" + n, number(invoice.Net));
         w.WriteField("[02]D" + n, number(invoice.Vat));
         pageNet += invoice.Net;
@@ -248,8 +241,8 @@ ReturnOutcome WriteReturn65(core::Td& td, const ReturnRequest& request,
     head.version = text::trim(request.Version);
     head.taxNumber = OwnTaxNumber(td);
     head.companyName = td.CegValue("NEV");
-    head.start = withoutCharXmlbe2run(from, '.');
-    head.end = withoutCharXmlbe2run(to, '.');
+    head.start = withoutChar(from, '.');
+    head.end = withoutChar(to, '.');
 
     const Return65Amounts amounts =
         ComputeReturn65Amounts(td, head.year, from.substr(0, 7), to.substr(0, 7));

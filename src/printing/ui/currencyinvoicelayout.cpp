@@ -1,4 +1,5 @@
 #include "printing/ui/currencyinvoicelayout.h"
+#include "printing/layoutframe.h"
 
 #include "core/altproc.h"
 #include "core/dat.h"
@@ -16,10 +17,8 @@ using namespace currency_columns;
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
-
 void addLine(report::Label& label, const std::string& text) {
-    label.caption += text + kLineEnd;
+    label.caption += text + kCaptionLineEnd;
 }
 
 }  // namespace
