@@ -103,8 +103,8 @@ std::vector<std::string> AdvanceNumbers(std::string_view list) {
     while (start <= list.size()) {
         const std::size_t comma = list.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
-        std::string numberBizfelheaderrules = text::trim(std::string(list.substr(start, end - start)));
-        if (!numberBizfelheaderrules.empty()) numbers.push_back(std::move(numberBizfelheaderrules));
+        std::string number = text::trim(std::string(list.substr(start, end - start)));
+        if (!number.empty()) numbers.push_back(std::move(number));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -118,7 +118,9 @@ std::optional<AdvanceInvoice> ReadAdvanceInvoice(core::Td& td, const std::string
     q.setParam("bizonylat", docNumber);
     q.open();
     if (!q.fetch()) return std::nullopt;
-    return AdvanceInvoice{numberBizfelheaderrules(q, "BRUTTO"), numberBizfelheaderrules(q, "ELOLEGBESZ"), textBizfelheaderrules(q, "UGYFELKOD"),
+    return AdvanceInvoice{numberBizfelheaderrules(q, "BRUTTO"),
+                          numberBizfelheaderrules(q, "ELOLEGBESZ"),
+                          textBizfelheaderrules(q, "UGYFELKOD"),
                           textBizfelheaderrules(q, "UGYFELNEV"), textBizfelheaderrules(q, "SORS")};
 }
 
@@ -149,7 +151,8 @@ std::string OpenAdvanceNotice(core::Td& td, const std::string& advanceType,
     double sum = 0;
     while (q.fetch()) {
         const double usable = numberBizfelheaderrules(q, "BESZAMITHATO");
-        rows += "\n" + textBizfelheaderrules(q, "TIPUS") + " " + textBizfelheaderrules(q, "BIZONYLAT") + " " + textBizfelheaderrules(q, "TELJKELT") +
+        rows += "\n" + textBizfelheaderrules(q, "TIPUS") + " " +
+                textBizfelheaderrules(q, "BIZONYLAT") + " " + textBizfelheaderrules(q, "TELJKELT") +
                 " " + rounded(usable) + " Ft";
         sum += usable;
     }
@@ -203,7 +206,8 @@ double HeaderArticleCost(core::Td& td, const std::string& article, const std::st
     stock.setParam("arukod", article);
     stock.setParam("raktar", warehouse);
     stock.open();
-    if (stock.fetch() && numberBizfelheaderrules(stock, "ATLAGAR") != 0) return numberBizfelheaderrules(stock, "ATLAGAR");
+    if (stock.fetch() && numberBizfelheaderrules(stock, "ATLAGAR") != 0)
+        return numberBizfelheaderrules(stock, "ATLAGAR");
     db::Statement price(td.db1,
                         "Select First 1 BESZAR From AR Where ARUKOD = :arukod And UGYFEL = "
                         "'AKÁRKI' And MIKORTOL <= :ma Order By MIKORTOL Desc");

@@ -164,7 +164,8 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
             setNumberBizfelwrite(header, "BRUTTOERT", gross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.HufDiscountTotal);
         }
-        setNumberBizfelwrite(header, "BRUTTOFT", core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
+        setNumberBizfelwrite(header, "BRUTTOFT",
+                             core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
         if (numberOf(header, "ELOLEG") == numberOf(header, "BRUTTO")) {
             setText(header, "SZAMLAJEL", "T");
             setText(header, "PAROSKELT", today);
@@ -172,7 +173,8 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
         return;
     }
     const double advance = numberOf(header, "ELOLEG");
-    setNumberBizfelwrite(header, "BRUTTO", core::RoundForPayment(td, today, payMode, currency, advance));
+    setNumberBizfelwrite(header, "BRUTTO",
+                         core::RoundForPayment(td, today, payMode, currency, advance));
     const double v = forint ? static_cast<double>(core::RoundHalfAway(advance)) : advance;
     const double rate = numberOf(header, "ARFOLYAM");
     setNumberBizfelwrite(header, "BRUTTOFT", static_cast<double>(core::RoundHalfAway(rate * v)));
@@ -190,7 +192,8 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
                        : core::RoundForDocType(td, currency, docType, v / (1 + vatRate));
     }
     setNumberBizfelwrite(header, "NETTOERT", net);
-    setNumberBizfelwrite(header, "BRUTTOERT", core::RoundForPayment(td, today, payMode, currency, v));
+    setNumberBizfelwrite(header, "BRUTTOERT",
+                         core::RoundForPayment(td, today, payMode, currency, v));
     setNumberBizfelwrite(header, "NETTOFT", rate * net);
     if (!payModeFinancial && TypeInList("EBE,EBG,EEE,EUE", docType)) {
         setText(header, "SZAMLAJEL", "T");

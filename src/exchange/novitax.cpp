@@ -107,8 +107,8 @@ std::vector<Rate> ratesOf(db::Statement& s) {
     std::vector<Rate> out;
     s.open();
     while (s.fetch())
-        out.push_back(
-            {numberOf(s.value("NETTO")), textOfNovitax(s.value("NTAXKOD")), textOfNovitax(s.value("NTAXSZAZ"))});
+        out.push_back({numberOf(s.value("NETTO")), textOfNovitax(s.value("NTAXKOD")),
+                       textOfNovitax(s.value("NTAXSZAZ"))});
     s.close();
     return out;
 }
@@ -200,7 +200,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                                      " ORDER BY KOD");
         s.setParam("NTAXATAD", db::Value("I"));
         s.open();
-        while (s.fetch()) codes.emplace_back(textOfNovitax(s.value("KOD")), textOfNovitax(s.value("FELTETEL")));
+        while (s.fetch())
+            codes.emplace_back(textOfNovitax(s.value("KOD")), textOfNovitax(s.value("FELTETEL")));
     }
     const NtaxCondition filter = NtaxFilterCondition(NtaxSelection::Novitax, filters);
     std::int64_t rows = 0;
@@ -249,11 +250,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const db::Value& number = s.value("KONYVKOD");
             partners += numberField(number.isNull() ? 0 : number.asInteger(), 8,
                                     textOfNovitax(s.value("KOD")) + " ügyfél", "NTAX ügyfélkód") +
-                        field(textOfNovitax(s.value("NEV")), 40) + field(textOfNovitax(s.value("IRSZAM")), 5) +
-                        field(textOfNovitax(s.value("VAROS")), 30) + field(textOfNovitax(s.value("UTCA")), 35) +
+                        field(textOfNovitax(s.value("NEV")), 40) +
+                        field(textOfNovitax(s.value("IRSZAM")), 5) +
+                        field(textOfNovitax(s.value("VAROS")), 30) +
+                        field(textOfNovitax(s.value("UTCA")), 35) +
                         field(textOfNovitax(s.value("TELEFON")), 20) + blanks(20) +
-                        field(text::trim(taxNumber), 11) + field(textOfNovitax(s.value("BANKNEV")), 25) +
-                        field(pfjsz, 26) + blanks(10) + "\r\n";
+                        field(text::trim(taxNumber), 11) +
+                        field(textOfNovitax(s.value("BANKNEV")), 25) + field(pfjsz, 26) +
+                        blanks(10) + "\r\n";
             ++result.partners;
         }
     }
@@ -270,10 +274,11 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
         db::Statement s(td_.db1, onWorkTable(novitax_q_rows, table));
         s.open();
         while (s.fetch()) {
-            const JournalCode c{textOfNovitax(s.value("NAPLOKOD")), textOfNovitax(s.value("NAPLOJEL")),
-                                textOfNovitax(s.value("KOMMENT")),  textOfNovitax(s.value("TSZLA")),
-                                textOfNovitax(s.value("KSZLA")),    textOfNovitax(s.value("BEVSOR")),
-                                textOfNovitax(s.value("KTSGH"))};
+            const JournalCode c{
+                textOfNovitax(s.value("NAPLOKOD")), textOfNovitax(s.value("NAPLOJEL")),
+                textOfNovitax(s.value("KOMMENT")),  textOfNovitax(s.value("TSZLA")),
+                textOfNovitax(s.value("KSZLA")),    textOfNovitax(s.value("BEVSOR")),
+                textOfNovitax(s.value("KTSGH"))};
             const std::string type = textOfNovitax(s.value("TIPUS"));
             const std::string number = textOfNovitax(s.value("BIZONYLAT"));
             const int version = static_cast<int>(s.value("VERZIO").asInteger());
@@ -283,9 +288,9 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             options.withoutItem = NovitaxHandlingCode;
             const core::DocumentAmounts amounts =
                 core::ReadDocumentAmounts(td_, type, number, version, options);
-            const int sign =
-                NovitaxSign(textOfNovitax(s.value("ELOJEL")), amounts.effect * (amounts.storno ? -1 : 1),
-                            textOfNovitax(s.value("STORNOJEL")));
+            const int sign = NovitaxSign(textOfNovitax(s.value("ELOJEL")),
+                                         amounts.effect * (amounts.storno ? -1 : 1),
+                                         textOfNovitax(s.value("STORNOJEL")));
             const std::string performed = textOfNovitax(s.value("TELJKELT"));
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
@@ -294,8 +299,9 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string document = type + " " + number + " bizonylat";
             invoices +=
                 "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
-                field(textOfNovitax(s.value("SZAMLAKELT")), 10) + field(textOfNovitax(s.value("FIZHATIDO")), 10) +
-                field(performed, 10) + field(month, 2) + field(month, 2) +
+                field(textOfNovitax(s.value("SZAMLAKELT")), 10) +
+                field(textOfNovitax(s.value("FIZHATIDO")), 10) + field(performed, 10) +
+                field(month, 2) + field(month, 2) +
                 numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
                             "NTAX ügyfélkód") +
                 field(c.comment, 40) +

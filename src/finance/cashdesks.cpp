@@ -66,4 +66,8 @@ std::string DeskAmountMask(std::string_view Devizanem) {
     return core::NumberFormatMask(12, DeskDecimals(Devizanem), true, true);
 }
 
+std::string ParameterLineDate(const std::string& date) {
+    return date.empty() ? std::string("    .  .    ") : date;
+}
+
 }  // namespace zerib::finance

@@ -59,4 +59,7 @@ int DeskDecimals(std::string_view Devizanem);
 // The display mask of a desk's amounts in the grids (12 digits, thousands).
 std::string DeskAmountMask(std::string_view Devizanem);
 
+// A date of a cash report's parameter line; an empty one is the empty date "    .  .    ".
+std::string ParameterLineDate(const std::string& date);
+
 }  // namespace zerib::finance

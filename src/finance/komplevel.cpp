@@ -114,7 +114,9 @@ bool StornoOffsetting(TP& P, std::string_view Pbizonylat) {
             db::Statement s(td.db1, kkomplevel_q_tetelek);
             s.setParam("PBIZONYLAT", number);
             s.open();
-            while (s.fetch()) settled.emplace_back(textOfKomplevel(s, "FTIPUS"), textOfKomplevel(s, "FBIZONYLAT"));
+            while (s.fetch())
+                settled.emplace_back(textOfKomplevel(s, "FTIPUS"),
+                                     textOfKomplevel(s, "FBIZONYLAT"));
         }
         // The offsetting no longer pays these documents; what else pays them decides their
         // state, and a settling date that came from the offsetting goes with it.

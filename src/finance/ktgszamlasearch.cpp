@@ -82,7 +82,8 @@ void SearchKtgInvoices(db::Query& q, const KtgSearch& s, bool customerSide,
                        std::string_view orderBy) {
     q.Close();
     q.SQL().Assign(KtgSearchLines(s, customerSide, orderBy));
-    if (!trimmedKtgszamlasearch(s.Tipus).empty()) q.ParamByName("tipus").SetAsString(trimmedKtgszamlasearch(s.Tipus));
+    if (!trimmedKtgszamlasearch(s.Tipus).empty())
+        q.ParamByName("tipus").SetAsString(trimmedKtgszamlasearch(s.Tipus));
     for (const Condition& c : kConditions) {
         const std::string value = trimmedKtgszamlasearch(s.*c.field);
         if (value.empty()) continue;

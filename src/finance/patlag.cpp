@@ -14,10 +14,6 @@ namespace zerib::finance {
 
 namespace {
 
-std::string orNoDate(const std::string& date) {
-    return date.empty() ? std::string("    .  .    ") : date;
-}
-
 std::string field(const db::Query& q, std::string_view name) {
     return text::trim(q.FieldByName(name).AsString());
 }
@@ -30,7 +26,7 @@ PatlagPeriod DefaultAveragePeriod(const std::string& today) {
 
 std::string AverageHeading(const std::string& from, const std::string& to,
                            const std::string& desk) {
-    return " Időszak: " + orNoDate(from) + " - " + orNoDate(to) +
+    return " Időszak: " + ParameterLineDate(from) + " - " + ParameterLineDate(to) +
            "       Pénztár: " + (desk.empty() ? std::string("Forintpénztárak összesen") : desk);
 }
 

@@ -130,13 +130,11 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         std::map<std::string, double> forecast{{"HUF", 0.0}};
         int done = 0;
         for (docs.First(); !docs.Eof(); docs.Next()) {
-            ForecastDocument doc{fieldPegyenleg(docs, "TIPUS"),
-                                 fieldPegyenleg(docs, "BIZONYLAT"),
-                                 fieldPegyenleg(docs, "SZAMLAJEL"),
-                                 docs.FieldByName("BRUTTOERT").AsFloat(),
-                                 docs.FieldByName("SCONTO").AsFloat(),
-                                 docs.FieldByName("ELOLEG").AsFloat(),
-                                 fieldPegyenleg(docs, "TARTOZIK") == "I"};
+            ForecastDocument doc{
+                fieldPegyenleg(docs, "TIPUS"),          fieldPegyenleg(docs, "BIZONYLAT"),
+                fieldPegyenleg(docs, "SZAMLAJEL"),      docs.FieldByName("BRUTTOERT").AsFloat(),
+                docs.FieldByName("SCONTO").AsFloat(),   docs.FieldByName("ELOLEG").AsFloat(),
+                fieldPegyenleg(docs, "TARTOZIK") == "I"};
             const ForecastValue value = ForecastValueOf(P_, doc);
             if (std::abs(value.Net()) > kPegyenlegForecastLimit) {
                 const std::string currency = currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM"));
@@ -161,7 +159,8 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         sums.ParamByName("tetel").SetAsString(std::string(kPegyenlegItemKey));
         sums.Open();
         for (; !sums.Eof(); sums.Next())
-            totals.emplace_back(fieldPegyenleg(sums, "DEVIZANEM"), sums.FieldByName("ERTEK").AsFloat());
+            totals.emplace_back(fieldPegyenleg(sums, "DEVIZANEM"),
+                                sums.FieldByName("ERTEK").AsFloat());
     }
     for (const auto& [currency, amount] : totals)
         rows.add(kPegyenlegTotalKey, "Összesen:", "", amount, currency);

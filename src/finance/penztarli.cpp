@@ -5,14 +5,6 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string orNoDatePenztarli(const std::string& date) {
-    return date.empty() ? std::string("    .  .    ") : date;
-}
-
-}  // namespace
-
 TurnoverFilter NormalisedTurnoverFilter(TurnoverFilter f) {
     for (std::string* value : {&f.From, &f.To, &f.Customer}) *value = text::trim(*value);
     for (std::string* value :
@@ -22,8 +14,8 @@ TurnoverFilter NormalisedTurnoverFilter(TurnoverFilter f) {
 }
 
 std::string TurnoverHeading(const TurnoverFilter& f, const std::string& deskName) {
-    std::string line =
-        " Időszak: " + orNoDatePenztarli(f.From) + " - " + orNoDatePenztarli(f.To) + "     Pénztár: " + deskName;
+    std::string line = " Időszak: " + ParameterLineDate(f.From) + " - " + ParameterLineDate(f.To) +
+                       "     Pénztár: " + deskName;
     if (!f.Cashier.empty()) line += "    Pénztáros: " + f.Cashier;
     if (!f.Customer.empty()) line += "    Ügyfél: " + f.Customer;
     return line + " Bevételi pénztárbizonylatok: " + f.ReceiptFrom + " - " + f.ReceiptTo +

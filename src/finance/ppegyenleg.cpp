@@ -7,14 +7,6 @@
 
 namespace zerib::finance {
 
-namespace {
-
-std::string orNoDatePpegyenleg(const std::string& date) {
-    return date.empty() ? std::string(kNoDateText) : date;
-}
-
-}  // namespace
-
 void OpenCashBook(db::Query& query, const CashBookRequest& request) {
     query.Close();
     std::vector<std::string> lines = kCashBookSelectLines;
@@ -56,12 +48,13 @@ std::string CashBookParamLine(const std::string& from, const std::string& to,
                               const std::string& deskComboText) {
     const std::string desk =
         deskComboText.empty() ? std::string("Forintpénztárak összesen") : deskComboText;
-    return " Időszak: " + orNoDatePpegyenleg(from) + " - " + orNoDatePpegyenleg(to) + "       Pénztár: " + desk;
+    return " Időszak: " + ParameterLineDate(from) + " - " + ParameterLineDate(to) +
+           "       Pénztár: " + desk;
 }
 
 std::string CashPeriodListParamLine(const std::string& from, const std::string& to,
                                     const std::string& deskComboText) {
-    return " Időszak: " + from + " - " + orNoDatePpegyenleg(to) + "       Pénztár: " + deskComboText;
+    return " Időszak: " + from + " - " + ParameterLineDate(to) + "       Pénztár: " + deskComboText;
 }
 
 CashBookAmounts CashBookItemAmounts(std::string_view Ptipus, double Pertek) {

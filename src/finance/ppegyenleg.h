@@ -29,8 +29,6 @@ inline constexpr const char* kCashBookNoRightText =
     "Önnek nincs jogosultsága pénztári adatok megtekintésére !";
 inline constexpr const char* kCashBookAllDesksCaption =
     "Összes forintpénztárra vonatkozó összesítő";
-// An empty date of the parameter line.
-inline constexpr const char* kNoDateText = "    .  .    ";
 
 // The cash book's statement: the fixed lines, then the condition lines that apply. The
 // receipt and payment columns are there for the spreadsheet export.

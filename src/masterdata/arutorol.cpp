@@ -88,7 +88,8 @@ void bind(db::Statement& statement, const Condition& condition) {
 }  // namespace
 
 bool ArticleSelection::empty() const {
-    return listItemsArutorol(groups).empty() && text::trim(codeFrom).empty() && text::trim(codeTo).empty();
+    return listItemsArutorol(groups).empty() && text::trim(codeFrom).empty() &&
+           text::trim(codeTo).empty();
 }
 
 std::string AppendGroupCode(const std::string& groups, const std::string& code) {

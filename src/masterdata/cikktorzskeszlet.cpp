@@ -65,7 +65,8 @@ std::vector<std::string> OpenOrderLineComments(core::Td& td, const std::string& 
     std::vector<std::string> lines;
     while (q.fetch()) {
         const db::Value& quantity = q.value("MENNYISEG");
-        lines.push_back(textOfCikktorzskeszlet(q.value("TIPUS")) + " " + textOfCikktorzskeszlet(q.value("BIZONYLAT")) + " " +
+        lines.push_back(textOfCikktorzskeszlet(q.value("TIPUS")) + " " +
+                        textOfCikktorzskeszlet(q.value("BIZONYLAT")) + " " +
                         text::formatFloat("######", quantity.isNull() ? 0.0 : quantity.asDouble()) +
                         " " + unit + " * " + textOfCikktorzskeszlet(q.value("KOMMENT")));
     }
@@ -76,7 +77,8 @@ RemoteStock ReadRemoteStock(db::Connection& remote, const std::string& articleCo
     RemoteStock stock;
     db::Statement warehouses(remote, selectRemoteVisibleWarehouses);
     warehouses.open();
-    while (warehouses.fetch()) stock.visibleWarehouses.push_back(textOfCikktorzskeszlet(warehouses.value(0)));
+    while (warehouses.fetch())
+        stock.visibleWarehouses.push_back(textOfCikktorzskeszlet(warehouses.value(0)));
     if (stock.visibleWarehouses.empty()) return stock;
     // The warehouse codes go in as parameters, one per item, never as SQL text.
     std::string list;

@@ -137,7 +137,8 @@ void appendRow(MatrixText& text, const MatrixInvoiceData& d, const MatrixLine& l
         " " + bold + QuantityCell(quantity, 5) + " " + plain +
         LeftAligned(FirstChars(r.text("M_EGYSEG"), 3), 3) + " " +
         RightAligned(Masked("###,###", listPrice), 6) + " " +
-        RightAligned(discountTextMatrixinvoice(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +
+        RightAligned(
+            discountTextMatrixinvoice(r.number("ENGEDMENY"), d.header.number("ENGEDSZAZ2")), 10) +
         "  " + bold + RightAligned(Masked("###,###", netPrice), 6) + " " +
         RightAligned(Masked("##,###,###", amounts.net), 8) + " " + plain +
         RightAligned(Masked("###,###", discount), 6) + " " + r.text("AFAKULCS") + "% " +

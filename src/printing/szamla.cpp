@@ -30,7 +30,8 @@ std::vector<std::string> SzamlaLongTextSql() {
 }
 
 std::vector<std::string> BaseDocumentsSql() {
-    return {"SELECT DISTINCT EREDET_TIP, EREDET_BIZ FROM FORGSOR", "WHERE " + DocKeyCondition(DocKey{}),
+    return {"SELECT DISTINCT EREDET_TIP, EREDET_BIZ FROM FORGSOR",
+            "WHERE " + DocKeyCondition(DocKey{}),
             "AND NOT EREDET_TIP IS NULL AND EREDET_TIP <> ''"};
 }
 

@@ -56,7 +56,8 @@ std::vector<std::string> AdvanceInvoiceSql() {
 }
 
 std::string ZeroNullDiscountsSql() {
-    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " + DocKeyCondition(DocKey{});
+    return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " +
+           DocKeyCondition(DocKey{});
 }
 
 CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate) {

@@ -17,7 +17,8 @@ namespace zerib::printing {
 namespace {
 
 // The VAT date of the advance invoice; empty when it is not stored.
-std::string advanceVatDateSzamlatotals(core::Td& td, const std::string& type, const std::string& numbers) {
+std::string advanceVatDateSzamlatotals(core::Td& td, const std::string& type,
+                                       const std::string& numbers) {
     const std::string number = numbers.substr(0, numbers.find(','));
     db::Statement q(td.db1, "SELECT AFAKELT FROM FORGFEJ WHERE " + DocKeyCondition(DocKey{}));
     q.setParam("tipus", type);

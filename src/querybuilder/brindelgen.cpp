@@ -171,9 +171,11 @@ std::string FieldExpression(std::string_view function, std::string_view alias,
     const std::string p = alias.empty() ? std::string() : std::string(alias) + ".";
     const std::string f = p + col;
     if (code == "I") return col;
-    if (code == "X") return !p.empty() && text::toUpper(col).starts_with(text::toUpper(p)) ? col : f;
+    if (code == "X")
+        return !p.empty() && text::toUpper(col).starts_with(text::toUpper(p)) ? col : f;
     if (code == "DCD")
-        return text::toUpper(table) == "SZEM" && text::toUpper(col) == "SZAKSZTIP" ? unionCodeSql(f) : f;
+        return text::toUpper(table) == "SZEM" && text::toUpper(col) == "SZAKSZTIP" ? unionCodeSql(f)
+                                                                                   : f;
     if (code == "T_I") return text::trim(constant);
     if (code == "P60") return "SUM(" + f + ")/60";
     if (code == "DAT") return "'" + std::string(today) + "'";

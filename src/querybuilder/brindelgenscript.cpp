@@ -239,7 +239,8 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 const int def = brindidefsor(r.fields, k.column);
                 keep = def < 0 || carriesMark(r.fields[def]);
                 for (const JoinDef& other : r.joins)
-                    if (joined.contains(text::toUpper(other.alias)) && text::toUpper(other.alias2) == alias &&
+                    if (joined.contains(text::toUpper(other.alias)) &&
+                        text::toUpper(other.alias2) == alias &&
                         text::toUpper(other.tjoin).find(alias + "." + k.name) != std::string::npos)
                         keep = true;
             }
@@ -278,7 +279,8 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
         fromName[alias] = tableOf(alias);
         std::vector<std::string> fieldConds;
         for (const Chosen& c : chosen) {
-            if (text::toUpper(c.e->tabla) != alias || c.e->feltetel.empty() || c.aggregated) continue;
+            if (text::toUpper(c.e->tabla) != alias || c.e->feltetel.empty() || c.aggregated)
+                continue;
             if (c.function.empty())
                 fieldConds.push_back(ConditionToSql(c.e->feltetel, alias, c.e->mezo, r.periods));
             else
@@ -297,9 +299,11 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 const int f = brindidefsor(r.fields, j->idomezo);
                 if (f >= 0) date = equalsValue(j->idomezo);
                 for (const FieldEntry& e : r.fields)
-                    if (!date && text::toUpper(e.tabla) == alias && text::toUpper(e.mezo) == text::toUpper(j->idomezo))
+                    if (!date && text::toUpper(e.tabla) == alias &&
+                        text::toUpper(e.mezo) == text::toUpper(j->idomezo))
                         date = equalsValue(e.alias);
-                if (!date && text::toUpper(j->idomezo) == "LEV_ERVENYES") date = equalsValue("TLE_HONAP");
+                if (!date && text::toUpper(j->idomezo) == "LEV_ERVENYES")
+                    date = equalsValue("TLE_HONAP");
                 const bool markers =
                     w.find("%1") != std::string::npos || w.find("%2") != std::string::npos;
                 if (date) {
@@ -333,8 +337,8 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
     for (const std::string& alias : order)
         for (const Key& k : keys[alias]) {
             columns.push_back({k.column, keyDef(k), keyNumeric(k)});
-            const bool wholePeriod =
-                r.options.wholeWagePeriod && k.name == "HONAP" && text::toUpper(tableOf(alias)) != "SEU";
+            const bool wholePeriod = r.options.wholeWagePeriod && k.name == "HONAP" &&
+                                     text::toUpper(tableOf(alias)) != "SEU";
             insertExprs.push_back(wholePeriod ? "'F'" : alias + "." + k.name);
         }
     const std::size_t keyCount = columns.size();
@@ -451,9 +455,9 @@ GeneratedScript GenerateScript(core::Td& td, const ScriptRequest& r) {
                 const std::size_t comma = ahol.find(',');
                 add("    from " + ahol.substr(0, comma));
                 add("    where " +
-                    replaced(
-                        text::toUpper(comma == std::string::npos ? std::string() : ahol.substr(comma + 1)),
-                        "TMPTABLE", wt));
+                    replaced(text::toUpper(comma == std::string::npos ? std::string()
+                                                                      : ahol.substr(comma + 1)),
+                             "TMPTABLE", wt));
                 add("  )");
             }
             add(";");

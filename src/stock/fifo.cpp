@@ -111,8 +111,8 @@ FifoListStatement FifoResultStatement(const FifoState& state, const FifoTypeList
     select.push_back("Round(Sum(S.MENNYISEG), 0) As MENNYISEG");
     select.push_back("Round(Sum(S.NETTOERT), 0) As NETTOERT");
     select.push_back("Round(Sum(S.BESZ_ERT), 0) As BESZ_ERT");
-    st.sql = "Select " + joinedFifo(select) + from + " Group By " + joinedFifo(group) + " Order By " +
-             joinedFifo(order);
+    st.sql = "Select " + joinedFifo(select) + from + " Group By " + joinedFifo(group) +
+             " Order By " + joinedFifo(order);
     return st;
 }
 

@@ -123,7 +123,10 @@ struct PostingDocument {
 class DocumentWriter {
   public:
     DocumentWriter(core::Td& td, const EvaluationRequest& r)
-        : td_(td), r_(r), header_(td.db1, InsertHeaderSql), line_(td.db1, InsertLineSqlLelkiertpost) {}
+        : td_(td),
+          r_(r),
+          header_(td.db1, InsertHeaderSql),
+          line_(td.db1, InsertLineSqlLelkiertpost) {}
 
     // False when the document's number could not be drawn.
     bool addLine(PostingDocument& doc, const EvaluationRow& row, double quantity) {

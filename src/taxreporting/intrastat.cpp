@@ -18,7 +18,8 @@ std::string inList(const std::string& column, const std::string& name, std::size
     return condition + ")";
 }
 
-void bindListIntrastat(db::Query& query, const std::string& name, const std::vector<std::string>& items) {
+void bindListIntrastat(db::Query& query, const std::string& name,
+                       const std::vector<std::string>& items) {
     for (std::size_t i = 0; i < items.size(); ++i)
         query.ParamByName(name + std::to_string(i + 1)).SetAsString(items[i]);
 }

@@ -80,8 +80,8 @@ bool MustReportOnline(core::Td& td, std::string_view DocType, std::string_view D
 
 bool FolderWritable(core::Td& td, std::string_view Path) {
     try {
-        const fs::path probe =
-            text::utf8Path(folderPrefix(Path) + core::TempTableName(td.LoginUserName, "TMP_") + "_Try.TXT");
+        const fs::path probe = text::utf8Path(
+            folderPrefix(Path) + core::TempTableName(td.LoginUserName, "TMP_") + "_Try.TXT");
         {
             std::ofstream out(probe, std::ios::binary);
             if (!out) return false;
@@ -103,13 +103,15 @@ std::string LoadExchangeFolder(core::Td& td) {
         folderPrefix(!td.OnlineInvoiceFolder.empty() ? td.OnlineInvoiceFolder : xmlPathInForce(td));
     // A relative folder lies in the start folder, wherever the current folder has moved
     // since; the messages and the monitor then name the folder the files really go to.
-    if (folder.empty() || td.StartFolder.empty() || text::utf8Path(folder).is_absolute()) return folder;
+    if (folder.empty() || td.StartFolder.empty() || text::utf8Path(folder).is_absolute())
+        return folder;
     return core::AddTrailingBackslash(td.StartFolder) + folder;
 }
 
 std::string SenderServiceSymptom(const std::string& logFolder, const QDateTime& now) {
     std::error_code ec;
-    if (fs::exists(text::utf8Path(logFolder + "STOPPED.txt"), ec)) return "a szerviz modul le van állítva";
+    if (fs::exists(text::utf8Path(logFolder + "STOPPED.txt"), ec))
+        return "a szerviz modul le van állítva";
     const std::string log = logFolder + "log" + now.toString("yyyyMMdd").toStdString() + ".log";
     const QFileInfo logInfo(QString::fromStdString(log));
     if (!logInfo.exists()) return "a napló fájl (" + log + ") nincs meg";

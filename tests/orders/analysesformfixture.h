@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "analysesfixture.h"
-#include "reporttexts.h"
 #include "core/ui/formcatalog.h"
 #include "platform/report/pages.h"
 #include "platform/ui/formregistry.h"
+#include "reporttexts.h"
 #include "uitest.h"
 
 namespace zerib::test {

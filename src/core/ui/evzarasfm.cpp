@@ -129,7 +129,7 @@ void Tevzarasfm::b_indulClick() {
     }
     if (result.outcome == YearEndOutcome::Failed && result.failedStep > 0)
         l_lepes->setText(ui::qs("Nem sikerült a(z) " + std::to_string(result.failedStep) +
-                            ". lépés; az előtte levők elkészültek, az Indul onnan folytatja."));
+                                ". lépés; az előtte levők elkészültek, az Indul onnan folytatja."));
     b_indul->setEnabled(true);
 }
 

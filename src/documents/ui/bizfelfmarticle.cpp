@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
 #include "core/dat.h"
@@ -11,6 +10,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelarticle.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "masterdata/ui/cikktorzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
@@ -82,8 +82,8 @@ bool Tbizfelfm::showArticlePicker(bool many) {
     picker.SelectAllowed = true;
     picker.CachedUpdates = td_.ArticleTableAccess == "FULL";
     picker.setCaption("Cikk kiválasztása * " + bizfelfields::field(q_forgfej, "UGYFELKOD") + " " +
-                      bizfelfields::field(q_forgfej, "UGYFELNEV") + " (" + CustomerGroup + " " + CustomerGroup2 +
-                      ") árai");
+                      bizfelfields::field(q_forgfej, "UGYFELNEV") + " (" + CustomerGroup + " " +
+                      CustomerGroup2 + ") árai");
     picker.showModal();
     return picker.WasSelected;
 }
@@ -159,7 +159,8 @@ void Tbizfelfm::DBE_szkodExit(QWidget* next) {
     if (articleLookupSkipped(next)) return;
     const std::string code = text::trim(ui::utf8(DBE_szkod->text()));
     if (code.empty() || !core::CodeExists(td_, code, "ARU", "SZKOD", true)) return;
-    if (bizfelfields::field(td_.q_szotvan, "KOD") == bizfelfields::field(q_forgsor, "ARUKOD")) return;
+    if (bizfelfields::field(td_.q_szotvan, "KOD") == bizfelfields::field(q_forgsor, "ARUKOD"))
+        return;
     takeArticle(DBE_szkod, true);
 }
 

@@ -1,10 +1,10 @@
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
 
@@ -59,8 +59,10 @@ bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {
                                    0, {"Igen", "Nem"}) == 0;
     }
     if (keep) {
-        if (!bizfelfields::field(base, "DEFAULT_AR").empty()) bizfelfields::copy(h, base, "DEFAULT_AR");
-        if (!bizfelfields::field(base, "DEVIZANEM").empty()) bizfelfields::copy(h, base, "DEVIZANEM");
+        if (!bizfelfields::field(base, "DEFAULT_AR").empty())
+            bizfelfields::copy(h, base, "DEFAULT_AR");
+        if (!bizfelfields::field(base, "DEVIZANEM").empty())
+            bizfelfields::copy(h, base, "DEVIZANEM");
     }
     // The comment names the bases; a new version keeps the comments and numbers.
     if (IsNewDocument) {
@@ -69,11 +71,12 @@ bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {
             comments.push_back(bizfelfields::field(q_forgfej1, "KOMMENT"));
         q_forgfej1.First();
         bizfelfields::setValue(h, "KOMMENT",
-            FittedText(h, "KOMMENT",
-                       BaseDocComment(comments, BaseDocTypeCode, DocTypeCode, numbers,
-                                      CollectiveInvoice)));
+                               FittedText(h, "KOMMENT",
+                                          BaseDocComment(comments, BaseDocTypeCode, DocTypeCode,
+                                                         numbers, CollectiveInvoice)));
     } else {
-        for (const char* name : {"KOMMENT", "VEGKOMMENT", "VERZIO", "SORSZAM"}) bizfelfields::copy(h, base, name);
+        for (const char* name : {"KOMMENT", "VEGKOMMENT", "VERZIO", "SORSZAM"})
+            bizfelfields::copy(h, base, name);
     }
     // Dates and the customer.
     if (KeepsBaseCompletionDate(BaseDocTypeCode, DocTypeCode))
@@ -123,7 +126,8 @@ bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {
             bizfelfields::setValue(h, "TELJKELT", bizfelfields::field(base, "PAROSKELT"));
             bizfelfields::setValue(h, "FIZHATIDO", bizfelfields::field(base, "PAROSKELT"));
         } else {
-            if (bizfelfields::field(h, "TELJKELT").empty()) bizfelfields::setValue(h, "TELJKELT", core::TodayText());
+            if (bizfelfields::field(h, "TELJKELT").empty())
+                bizfelfields::setValue(h, "TELJKELT", core::TodayText());
             bizfelfields::setValue(h, "FIZHATIDO", bizfelfields::field(h, "TELJKELT"));
         }
         bizfelfields::setValue(h, "ELOLEG", bizfelfields::number(base, "BRUTTO"));
@@ -136,7 +140,8 @@ bool Tbizfelfm::takeOverHeader(const std::vector<std::string>& numbers) {
     CurrentCurrency = bizfelfields::field(h, "DEVIZANEM");
     if (!IsNewDocument && BaseDocTypeCode == DocTypeCode && BaseDocNumbers.rfind("TR", 0) != 0)
         bizfelfields::setValue(h, "VERZIO", h.FieldByName("VERZIO").AsInteger() + 1);
-    for (const char* name : {"HELYESBITO", "UGYFELKOD3", "UGYNOK", "UGYNOKSZ"}) bizfelfields::copy(h, base, name);
+    for (const char* name : {"HELYESBITO", "UGYFELKOD3", "UGYNOK", "UGYNOKSZ"})
+        bizfelfields::copy(h, base, name);
     if (headerEdit("ELSZTOL")) {
         bizfelfields::copy(h, base, "ELSZTOL");
         bizfelfields::copy(h, base, "ELSZIG");
@@ -162,14 +167,17 @@ void Tbizfelfm::takeOverPayment() {
         PayModeCash = found ? bizfelfields::field(q_sz_fizmod, "PENZTAR") : "";
     } else {
         bizfelfields::setValue(h, "SZALLITANI",
-            bizfelfields::field(base, "SZALLITANI").empty() ? bizfelfields::field(h, "TELJKELT") : bizfelfields::field(base, "SZALLITANI"));
+                               bizfelfields::field(base, "SZALLITANI").empty()
+                                   ? bizfelfields::field(h, "TELJKELT")
+                                   : bizfelfields::field(base, "SZALLITANI"));
         if (bizfelfields::field(h, "TELJKELT") > bizfelfields::field(h, "SZALLITANI"))
             bizfelfields::setValue(h, "SZALLITANI", bizfelfields::field(h, "TELJKELT"));
     }
     if (BaseDocTypeCode == SeriesDraftType)
         bizfelfields::copy(h, base, "FIZHATIDO");
     else
-        bizfelfields::setValue(h, "FIZHATIDO", TodayPlusDays(PayModeFinancial == "I" ? CustomerPaymentDays : 0));
+        bizfelfields::setValue(h, "FIZHATIDO",
+                               TodayPlusDays(PayModeFinancial == "I" ? CustomerPaymentDays : 0));
 }
 
 // The header's own checks run on the taken values as on typed ones; a refusal leaves the

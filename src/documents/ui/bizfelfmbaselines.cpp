@@ -1,10 +1,10 @@
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -49,7 +49,8 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
             for (q_forgsor1.First(); !q_forgsor1.Eof(); q_forgsor1.Next()) {
                 double quantity = bizfelfields::number(q_forgsor1, "MENNYISEG");
                 const auto back =
-                    returned.find({bizfelfields::field(q_forgsor1, "RAKTAR"), bizfelfields::field(q_forgsor1, "ARUKOD"),
+                    returned.find({bizfelfields::field(q_forgsor1, "RAKTAR"),
+                                   bizfelfields::field(q_forgsor1, "ARUKOD"),
                                    static_cast<int>(bizfelfields::number(q_forgsor1, "TETELSOR"))});
                 if (back != returned.end()) quantity -= back->second;
                 if (quantity <= 0 && !correcting) continue;
@@ -72,7 +73,8 @@ std::vector<DocKey> Tbizfelfm::takeDerivedComments(const std::string& baseNumber
     std::vector<DocKey> derived = DerivedDocuments(td_, BasePairTypeCode, baseNumber);
     for (const DocKey& doc : derived) {
         const std::string comment = bizfelfields::field(q_forgfej, "KOMMENT");
-        bizfelfields::setValue(q_forgfej, "KOMMENT",
+        bizfelfields::setValue(
+            q_forgfej, "KOMMENT",
             FittedText(q_forgfej, "KOMMENT",
                        comment.find(BasePairTypeCode) == std::string::npos
                            ? comment + ", (" + BasePairTypeCode + ") " + doc.bizonylat
@@ -104,15 +106,19 @@ void Tbizfelfm::copyBaseLine(const DocKey& base, double quantity, bool keepPrice
     }
     const bool known = core::CodeExists(td_, article, "ARU", "KOD", false);
     const std::string kind = known ? bizfelfields::field(td_.q_szotvan, "JELLEG") : std::string();
-    const std::string vatCode = known ? bizfelfields::field(td_.q_szotvan, "AFAKULCS") : std::string();
+    const std::string vatCode =
+        known ? bizfelfields::field(td_.q_szotvan, "AFAKULCS") : std::string();
     const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
     double listPrice = bizfelfields::number(from, "INPUTAR");
     if ((listPrice < 0.001 || !keepPrices) && DocTypeCode.rfind("MB", 0) != 0)
-        listPrice = LookupPrice(DocTypeCode, PriceColumn, article, bizfelfields::field(from, "RAKTAR"), date,
-                                type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
-    listPrice = core::RoundForDocType(td_, bizfelfields::field(q_forgfej, "DEVIZANEM"), DocTypeCode, listPrice);
+        listPrice =
+            LookupPrice(DocTypeCode, PriceColumn, article, bizfelfields::field(from, "RAKTAR"),
+                        date, type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
+    listPrice = core::RoundForDocType(td_, bizfelfields::field(q_forgfej, "DEVIZANEM"), DocTypeCode,
+                                      listPrice);
     bizfelfields::setValue(line, "INPUTAR", listPrice);
-    if (bizfelfields::number(q_forgfej, "ARFOLYAM") == 0) bizfelfields::setValue(q_forgfej, "ARFOLYAM", 1.0);
+    if (bizfelfields::number(q_forgfej, "ARFOLYAM") == 0)
+        bizfelfields::setValue(q_forgfej, "ARFOLYAM", 1.0);
     CopiedPrice price;
     price.listPrice = listPrice;
     price.discountPct = bizfelfields::number(line, "ENGEDMENY");
@@ -131,7 +137,8 @@ void Tbizfelfm::copyBaseLine(const DocKey& base, double quantity, bool keepPrice
         td_.CegValue("KOD") == "KRB" &&
         ((BaseDocTypeCode == "EBA" && (DocTypeCode == "EBR" || DocTypeCode == "EBF")) ||
          (BaseDocTypeCode == "EBR" && DocTypeCode != "EBR"));
-    bizfelfields::setValue(line, "ARUNEV2", bizfelfields::field(from, secondName ? "NEV2" : "ARUNEV2"));
+    bizfelfields::setValue(line, "ARUNEV2",
+                           bizfelfields::field(from, secondName ? "NEV2" : "ARUNEV2"));
     bizfelfields::setValue(line, "JELLEG", kind);
     const std::string vatMode = bizfelfields::field(q_forgfej, "AFAS");
     std::string code = vatMode == "F" ? "FA" : "NA";
@@ -156,8 +163,9 @@ void Tbizfelfm::copyBaseLine(const DocKey& base, double quantity, bool keepPrice
     }
     if (!postCopiedLine()) return;
     if (td_.HasLineComments && bizfelfields::field(q_sorvezerlo, "SORKOMMENT") == "E")
-        CopyLineComment(td_, base, static_cast<int>(bizfelfields::number(from, "TETELSOR")), entryDocKey(),
-                        static_cast<int>(bizfelfields::number(line, "TETELSOR")), article);
+        CopyLineComment(td_, base, static_cast<int>(bizfelfields::number(from, "TETELSOR")),
+                        entryDocKey(), static_cast<int>(bizfelfields::number(line, "TETELSOR")),
+                        article);
 }
 
 // A line the line entry refuses is not copied; the rest go on.
@@ -193,10 +201,14 @@ void Tbizfelfm::appendHandlingCosts(const std::vector<DocKey>& derived) {
         bizfelfields::setValue(line, "KTSGKOD", item.kod);
         for (const char* name : {"KTSGHELY", "NEV", "NEV2", "RAKTARNEV", "GYARIKOD", "EAN"})
             bizfelfields::setValue(line, name, std::string());
-        bizfelfields::setValue(line, "ARUNEV", "Kezelési ktg." + item.key.tipus + ": " + item.key.bizonylat);
+        bizfelfields::setValue(line, "ARUNEV",
+                               "Kezelési ktg." + item.key.tipus + ": " + item.key.bizonylat);
         bizfelfields::setValue(line, "ARUNEV2", text::formatFloat("##.##", item.szazalek) + " %");
         bizfelfields::setValue(line, "JELLEG", "S");
-        bizfelfields::setValue(line, "AFAKULCS", vat ? item.afakulcs : bizfelfields::field(q_forgfej, "AFAS") == "F" ? "FA" : "NA");
+        bizfelfields::setValue(line, "AFAKULCS",
+                               vat                                             ? item.afakulcs
+                               : bizfelfields::field(q_forgfej, "AFAS") == "F" ? "FA"
+                                                                               : "NA");
         bizfelfields::setValue(line, "AFASZORZO", vat ? item.afaszorzo : 0.0);
         bizfelfields::setValue(line, "EREDET_TIP", item.key.tipus);
         bizfelfields::setValue(line, "EREDET_BIZ", item.key.bizonylat);

@@ -2,7 +2,6 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -13,6 +12,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelarticle.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "masterdata/ui/cikktorzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -89,14 +89,15 @@ void Tbizfelfm::fillBulkLine(const std::string& article, const std::string& pric
     const double price =
         priceColumn.empty()
             ? 0.0
-            : LookupPrice(DocTypeCode, priceColumn, article, bizfelfields::field(q_forgsor, "RAKTAR"), date,
-                          type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
+            : LookupPrice(DocTypeCode, priceColumn, article,
+                          bizfelfields::field(q_forgsor, "RAKTAR"), date, type_.VEVOI,
+                          bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
     setNumber(q_forgsor, "INPUTAR", price);
     setNumber(q_forgsor, "NETTOAR", price);
     if (priceColumn == "ELADAR" || priceColumn == "ELADARK") {
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;
-        double discount = core::CustomerDiscount(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), article,
-                                                 bonus1, bonus2, bonus3);
+        double discount = core::CustomerDiscount(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"),
+                                                 article, bonus1, bonus2, bonus3);
         if (discount == 0) discount = CustomerDiscountPct;
         setNumber(q_forgsor, "ENGEDMENY", discount);
         setNumber(q_forgsor, "ENGERT",
@@ -156,7 +157,8 @@ void Tbizfelfm::tobbtetelClick() {
             if (db::Field* partner = q_forgsor.FindField("PARUKOD")) partner->Clear();
             fillBulkLine(code, column);
             if (priceQueries.q_aruikod.Active() && !priceQueries.q_aruikod.IsEmpty())
-                bizfelfields::set(q_forgsor, "PARUKOD", bizfelfields::field(priceQueries.q_aruikod, "PARUKOD"));
+                bizfelfields::set(q_forgsor, "PARUKOD",
+                                  bizfelfields::field(priceQueries.q_aruikod, "PARUKOD"));
             q_forgsor.Post();
         }
     });

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -14,6 +13,7 @@
 #include "documents/bizfelarticle.h"
 #include "documents/bizfellimits.h"
 #include "documents/docprinting.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -123,9 +123,11 @@ bool Tbizfelfm::CheckDocument() {
         invoice && type_.EGYEB != "I" && bizfelfields::field(q_forgfej, "SZAMLASZAM").empty())
         return failed("Töltse ki a számlaszámot!", invoice);
     if (QLineEdit* note = panelEdit("SZALLEVSZ");
-        note && type_.supplierSide() && !type_.booked() && bizfelfields::field(q_forgfej, "SZALLEVSZ").empty())
+        note && type_.supplierSide() && !type_.booked() &&
+        bizfelfields::field(q_forgfej, "SZALLEVSZ").empty())
         return failed("Töltse ki a szállítólevél számot!", note);
-    if (QLineEdit* rate = panelEdit("ARFOLYAM"); rate && bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
+    if (QLineEdit* rate = panelEdit("ARFOLYAM");
+        rate && bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
         return failed("Adja meg az árfolyamot!", rate);
     if (type_.PARCSINAL == "F" && !checkDocumentProduct()) return false;
     if (!checkDocumentAdvance()) return false;
@@ -135,13 +137,15 @@ bool Tbizfelfm::CheckDocument() {
 
 bool Tbizfelfm::checkDocumentProduct() {
     QLineEdit* product = panelEdit("SZALLEVSZ");
-    if (product && !core::CodeExists(td_, bizfelfields::field(q_forgfej, "SZALLEVSZ"), "ARU", "KOD", true))
+    if (product &&
+        !core::CodeExists(td_, bizfelfields::field(q_forgfej, "SZALLEVSZ"), "ARU", "KOD", true))
         return failed({}, product);
     QLineEdit* quantityEdit = panelEdit("SCONTO");
     if (!quantityEdit) return true;
     const double quantity = bizfelfields::number(q_forgfej, "SCONTO");
     if (quantity <= 0) return failed("Adja meg a mennyiséget.", quantityEdit);
-    const double free = FreeStockAt(td_, bizfelfields::field(q_forgfej, "RAKTAR"), bizfelfields::field(q_forgfej, "SZALLEVSZ"));
+    const double free = FreeStockAt(td_, bizfelfields::field(q_forgfej, "RAKTAR"),
+                                    bizfelfields::field(q_forgfej, "SZALLEVSZ"));
     if (quantity > free)
         return failed("Nincs ennyi szabad készlet. Max:" + text::formatFloat("0.###", free),
                       quantityEdit);
@@ -213,7 +217,8 @@ void Tbizfelfm::Bizonylatadatainakellenrzse1Click() {
 }
 
 void Tbizfelfm::Nyomtatsielnzetikp1Click() {
-    if (!yesBizfelfmcheck("Megnézi nyomtatásban az eddig felvitt adatokat?\r(A bizonylat ezután folytatható.)"))
+    if (!yesBizfelfmcheck(
+            "Megnézi nyomtatásban az eddig felvitt adatokat?\r(A bizonylat ezután folytatható.)"))
         return;
     if (q_forgfej.State() == db::DatasetState::Edit ||
         q_forgfej.State() == db::DatasetState::Insert)

@@ -1,10 +1,10 @@
 #include "alapbizfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "bizfelfm.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/ui/formcatalog.h"
 #include "documents/alapbiz.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "memoeditfm.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbgrid.h"
@@ -21,8 +21,9 @@ namespace zerib::documents {
 namespace {
 
 ChosenAdvance advanceOf(const db::Dataset& base) {
-    return {bizfelfields::field(base, "BIZONYLAT"), bizfelfields::field(base, "STORNOJEL"), bizfelfields::field(base, "AKTIV"),
-            bizfelfields::field(base, "UGYFELKOD"), bizfelfields::number(base, "BRUTTO"),   bizfelfields::number(base, "ELOLEGBESZ")};
+    return {bizfelfields::field(base, "BIZONYLAT"), bizfelfields::field(base, "STORNOJEL"),
+            bizfelfields::field(base, "AKTIV"),     bizfelfields::field(base, "UGYFELKOD"),
+            bizfelfields::number(base, "BRUTTO"),   bizfelfields::number(base, "ELOLEGBESZ")};
 }
 
 }  // namespace
@@ -94,8 +95,9 @@ void Tbizfelfm::takeChosenHeader(const Talapbizfm& choice, bool bookAdvance) {
         if (comment.find(chosen) == std::string::npos)
             listText += bizfelfields::field(base, "TIPUS") + " " + chosen + ",";
         if (bookAdvance && booked) {
-            const AdvanceBooking now = BookAdvance({bizfelfields::number(h, "ELOLEG"), bizfelfields::field(h, "ELOLEGEK")},
-                                                   advanceOf(base), chosen, appending);
+            const AdvanceBooking now =
+                BookAdvance({bizfelfields::number(h, "ELOLEG"), bizfelfields::field(h, "ELOLEGEK")},
+                            advanceOf(base), chosen, appending);
             bizfelfields::setValue(h, "ELOLEG", now.eloleg);
             bizfelfields::setValue(h, "ELOLEGEK", now.elolegek);
             bizfelfields::setValue(h, "ELOLEGSZLA", bizfelfields::field(base, "BIZONYLAT"));
@@ -110,23 +112,27 @@ void Tbizfelfm::takeChosenHeader(const Talapbizfm& choice, bool bookAdvance) {
         }
     }
     bizfelfields::setValue(h, "KOMMENT",
-        FittedText(h, "KOMMENT",
-                   ChoiceComment(comment, bizfelfields::field(base, "KOMMENT"), choice.cb_komment->isChecked(),
-                                 listText)));
+                           FittedText(h, "KOMMENT",
+                                      ChoiceComment(comment, bizfelfields::field(base, "KOMMENT"),
+                                                    choice.cb_komment->isChecked(), listText)));
     bizfelfields::copy(h, base, "SZERZODES");
-    if (DocTypeCode.starts_with('V')) bizfelfields::setValue(h, "ALAPBIZSZ", bizfelfields::field(base, "BIZONYLAT"));
+    if (DocTypeCode.starts_with('V'))
+        bizfelfields::setValue(h, "ALAPBIZSZ", bizfelfields::field(base, "BIZONYLAT"));
     if (choice.cb_fejatir->isChecked() || bizfelfields::field(h, "UGYFELKOD").empty())
         for (const char* name :
              {"UGYFELKOD", "UGYFELNEV", "UGYFELNEV2", "UGYFELIRSZ", "UGYFELVARO", "UGYFELUTCA",
               "UGYFELADO", "UGYFELKER", "UGYFELKOZTER", "UGYFELKOZJEL", "UGYFELHSZ", "UGYFELEP",
               "UGYFELLH", "UGYFELEM", "UGYFELAJTO", "UGYFELADOALANY"})
             bizfelfields::copy(h, base, name);
-    if (DocTypeCode == "BBK" && bizfelfields::field(base, "TIPUS") == "BBK" && bizfelfields::field(h, "SZAMLASZAM").empty())
+    if (DocTypeCode == "BBK" && bizfelfields::field(base, "TIPUS") == "BBK" &&
+        bizfelfields::field(h, "SZAMLASZAM").empty())
         for (const char* name : {"SZAMLASZAM", "TELJKELT", "SZAMLAKELT", "FIZHATIDO", "FIZMOD"})
             bizfelfields::copy(h, base, name);
     bizfelfields::copy(h, base, "UGYNOK");
     bizfelfields::copy(h, base, "UGYNOKSZ");
-    bizfelfields::setValue(h, "ENGEDSZAZ2", choice.rg_engplus->itemIndex() == 1 ? bizfelfields::number(base, "ENGEDSZAZ2") : 0.0);
+    bizfelfields::setValue(
+        h, "ENGEDSZAZ2",
+        choice.rg_engplus->itemIndex() == 1 ? bizfelfields::number(base, "ENGEDSZAZ2") : 0.0);
     HeaderDiscountPct = bizfelfields::number(h, "ENGEDSZAZ2");
 }
 

@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "alapbizfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "bizfelfm.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "documents/alapbiz.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/radiogroup.h"
@@ -36,7 +36,9 @@ void Tbizfelfm::CopyBaseLines(const DocKey& base, bool reprice, bool lineWarehou
         InsertLineNo = 0;
         q_forgsor.Append();
         bizfelfields::setValue(q_forgsor, "RAKTAR",
-            lineWarehouse ? bizfelfields::field(choice->q_forgfejalapbiz, "SORRAKTAR") : bizfelfields::field(from, "RAKTAR"));
+                               lineWarehouse
+                                   ? bizfelfields::field(choice->q_forgfejalapbiz, "SORRAKTAR")
+                                   : bizfelfields::field(from, "RAKTAR"));
         bizfelfields::setValue(q_forgsor, "ARUKOD", article);
         FillLineFromArticle(dbe_arukod);
         bizfelfields::setValue(q_forgsor, "JELLEG", kind);
@@ -48,7 +50,8 @@ void Tbizfelfm::CopyBaseLines(const DocKey& base, bool reprice, bool lineWarehou
                 q_forgsor.Cancel();
                 continue;
             }
-            bizfelfields::setValue(q_forgsor, "MENNYISEG", std::min(bizfelfields::number(from, "MENNYISEG"), available));
+            bizfelfields::setValue(q_forgsor, "MENNYISEG",
+                                   std::min(bizfelfields::number(from, "MENNYISEG"), available));
         }
         copyChosenLinePrice(*choice, reprice);
         finishChosenLine(from, article, vatCode);
@@ -65,14 +68,17 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
         return core::RoundForDocType(td_, currency, DocTypeCode, amount);
     };
     if (reprice) {
-        bizfelfields::setValue(line, "INPUTAR",
-            LookupPrice(DocTypeCode, PriceColumn, bizfelfields::field(line, "ARUKOD"), bizfelfields::field(line, "RAKTAR"),
-                        bizfelfields::field(q_forgfej, "TELJKELT"), type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"),
-                        "HUF", 1));
+        bizfelfields::setValue(
+            line, "INPUTAR",
+            LookupPrice(DocTypeCode, PriceColumn, bizfelfields::field(line, "ARUKOD"),
+                        bizfelfields::field(line, "RAKTAR"),
+                        bizfelfields::field(q_forgfej, "TELJKELT"), type_.VEVOI,
+                        bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1));
         if (td_.CegValue("KOD") != "DROVIK") ApplyLineDiscount(core::TodayText());
         const double input = rounded(bizfelfields::number(line, "INPUTAR"));
         bizfelfields::setValue(line, "INPUTAR", input);
-        bizfelfields::setValue(line, "NETTOAR",
+        bizfelfields::setValue(
+            line, "NETTOAR",
             rounded(input * (100 - bizfelfields::number(line, "ENGEDMENY")) / 100 *
                     (100 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2")) / 100));
         return;
@@ -103,10 +109,12 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
 void Tbizfelfm::finishChosenLine(const db::Dataset& from, const std::string& article,
                                  const std::string& vatCode) {
     db::Dataset& line = q_forgsor;
-    bizfelfields::setValue(line, "ENGERT",
+    bizfelfields::setValue(
+        line, "ENGERT",
         core::RoundDecimals(
             static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")),
-            (bizfelfields::number(line, "INPUTAR") - bizfelfields::number(line, "NETTOAR")) * bizfelfields::number(line, "MENNYISEG")));
+            (bizfelfields::number(line, "INPUTAR") - bizfelfields::number(line, "NETTOAR")) *
+                bizfelfields::number(line, "MENNYISEG")));
     for (const char* name : {"ATLAGAR", "KTSGKOD", "KTSGHELY", "NEV", "NEV2", "ARUNEV", "ARUNEV2",
                              "RAKTARNEV", "GYARIKOD"})
         bizfelfields::copy(line, from, name);
@@ -117,7 +125,8 @@ void Tbizfelfm::finishChosenLine(const db::Dataset& from, const std::string& art
     if (vatMode == "I") {
         LineVatCode = vatCode;
         LineVatRate = bizfelfields::number(from, "AFASZORZO");
-        core::VatCodeAtDate(td_, date, LineVatCode, LineVatRate, bizfelfields::field(q_forgfej, "ELSZTOL"),
+        core::VatCodeAtDate(td_, date, LineVatCode, LineVatRate,
+                            bizfelfields::field(q_forgfej, "ELSZTOL"),
                             bizfelfields::field(q_forgfej, "ELSZIG"));
     }
     bizfelfields::setValue(line, "AFAKULCS", LineVatCode);

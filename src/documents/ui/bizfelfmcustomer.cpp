@@ -3,13 +3,13 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelcustomer.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"

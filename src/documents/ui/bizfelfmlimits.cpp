@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -13,6 +12,7 @@
 #include "core/ui/codetablesui.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -95,7 +95,8 @@ bool Tbizfelfm::CheckMinimumPrice() {
     check.listPrice = list;
     check.discountPct = bizfelfields::number(q_forgsor, "ENGEDMENY");
     check.docDiscountPct = bizfelfields::number(q_forgfej, "ENGEDSZAZ2");
-    check.minimum = MinimumPrice(td_, code, warehouse, bizfelfields::number(priceQueries.q_ar, "MINIMAR"));
+    check.minimum =
+        MinimumPrice(td_, code, warehouse, bizfelfields::number(priceQueries.q_ar, "MINIMAR"));
     check.rate = bizfelfields::number(q_forgfej, "ARFOLYAM");
     if (ui::hint(dbe_ar) == "E+")
         check.raiseOnlyBase = q_forgsor.State() == db::DatasetState::Insert
@@ -118,7 +119,9 @@ bool Tbizfelfm::CheckDiscountLimits(bool ShowMessages) {
     if (ui::hint(dbe_engszaz) == "E-") {
         double base = stored(q_forgsor, "ENGEDMENY");
         if (q_forgsor.State() == db::DatasetState::Insert)
-            base = bizfelfields::number(q_forgsor, "TORZSAR") != 0 ? bizfelfields::number(q_forgsor, "TORZSENG") : 100;
+            base = bizfelfields::number(q_forgsor, "TORZSAR") != 0
+                       ? bizfelfields::number(q_forgsor, "TORZSENG")
+                       : 100;
         const DiscountVerdict verdict = CheckLowerOnlyDiscount(code, discount, base);
         if (!verdict.passes && ShowMessages) {
             core::showUserMessage(verdict.message);
@@ -168,8 +171,8 @@ bool Tbizfelfm::IsListedGroupPrice() {
         priceQueries.q_aruikod, {"arukod", "ugyfel", "mikortol"}, false,
         {text(q_forgsor, "ARUKOD"), CustomerGroup, text(q_forgfej, "TELJKELT")});
     if (priceQueries.q_aruikod.IsEmpty()) return false;
-    const double listed =
-        bizfelfields::number(priceQueries.q_aruikod, PriceColumn == "ELADARDEV" ? "ELADARDEV" : "ELADAR");
+    const double listed = bizfelfields::number(priceQueries.q_aruikod,
+                                               PriceColumn == "ELADARDEV" ? "ELADARDEV" : "ELADAR");
     return std::abs(bizfelfields::number(q_forgsor, "INPUTAR") - listed) <= 0.01;
 }
 
@@ -314,16 +317,21 @@ void Tbizfelfm::HeaderDiscountExit(QLineEdit& edit) {
     const std::string currency = text(q_forgfej, "DEVIZANEM");
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
-        const double before[] = {bizfelfields::number(line, "ENGEDMENY"), bizfelfields::number(line, "NETTOAR"),
+        const double before[] = {bizfelfields::number(line, "ENGEDMENY"),
+                                 bizfelfields::number(line, "NETTOAR"),
                                  bizfelfields::number(line, "BRUTTOAR")};
-        if (lineDiscount) line.FieldByName("ENGEDMENY").SetAsFloat(bizfelfields::number(q_forgfej, "ENGEDSZAZ"));
-        double net = bizfelfields::number(q_forgfej, "ARFOLYAM") * bizfelfields::number(line, "INPUTAR") *
+        if (lineDiscount)
+            line.FieldByName("ENGEDMENY").SetAsFloat(bizfelfields::number(q_forgfej, "ENGEDSZAZ"));
+        double net = bizfelfields::number(q_forgfej, "ARFOLYAM") *
+                     bizfelfields::number(line, "INPUTAR") *
                      (1 - bizfelfields::number(line, "ENGEDMENY") / 100) *
                      (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100);
         if (type_.customerSide() && currency == "HUF" && EntryPhase == "EDIT")
-            net = core::RoundDecimals(static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")), net);
+            net = core::RoundDecimals(
+                static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")), net);
         line.FieldByName("NETTOAR").SetAsFloat(net);
-        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + bizfelfields::number(line, "AFASZORZO")));
+        line.FieldByName("BRUTTOAR")
+            .SetAsFloat(net * (1 + bizfelfields::number(line, "AFASZORZO")));
         if (CheckDiscountLimits(false)) return;
         // A line whose limit refuses the new discount keeps its old one.
         line.FieldByName("ENGEDMENY").SetAsFloat(before[0]);

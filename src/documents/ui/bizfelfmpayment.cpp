@@ -3,12 +3,12 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/usermessage.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -42,7 +42,9 @@ void Tbizfelfm::refuseField(const std::string& message, QWidget* focus) {
 }
 
 void Tbizfelfm::LoadPaymentMethod(const std::string& code) {
-    if (q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "KOD") == code) return;
+    if (q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() &&
+        bizfelfields::field(q_sz_fizmod, "KOD") == code)
+        return;
     core::Td::OpenQueryParams(q_sz_fizmod, {"kod"}, false, {code});
     RefreshPlusField("FIZMOD");
 }
@@ -50,8 +52,9 @@ void Tbizfelfm::LoadPaymentMethod(const std::string& code) {
 void Tbizfelfm::RefreshPlusField(const std::string& name) {
     auto* label = sb_fej->findComponent<QLabel>("PF1_" + name);
     if (!label) return;
-    const std::string text = PlusFieldText(
-        td_, ui::hint(label), [this](const std::string& f) { return bizfelfields::field(q_forgfej, f.c_str()); });
+    const std::string text = PlusFieldText(td_, ui::hint(label), [this](const std::string& f) {
+        return bizfelfields::field(q_forgfej, f.c_str());
+    });
     label->setText(ui::qs(text));
 }
 
@@ -142,8 +145,8 @@ void Tbizfelfm::FinancialDateExit(QLineEdit& edit) {
 }
 
 void Tbizfelfm::ShowMonthlyCash() {
-    const double cash =
-        MonthlyCash(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), bizfelfields::field(q_forgfej, "TELJKELT"));
+    const double cash = MonthlyCash(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"),
+                                    bizfelfields::field(q_forgfej, "TELJKELT"));
     l_havikp->setText(ui::qs(text::trim(text::formatFloat("## ### ##0", cash))));
     showTotals();
 }

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
@@ -16,6 +15,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "documents/bizfelstore.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/text/datetimeformat.h"
@@ -133,7 +133,8 @@ void Tbizfelfm::checkStoreHeader() {
 
 void Tbizfelfm::checkStoreCustomer() {
     if ((type_.customerSide() || type_.supplierSide()) && panelEdit("UGYFELKOD")) {
-        if (bizfelfields::field(q_forgfej, "UGYFELKOD") != LoadedCustomerCode && !FindCustomer()) refuseStore({});
+        if (bizfelfields::field(q_forgfej, "UGYFELKOD") != LoadedCustomerCode && !FindCustomer())
+            refuseStore({});
         // The online check reads the customer's country.
         TakeCustomerData();
         if (type_.customerSide() && type_.reportedOnline()) {
@@ -153,7 +154,8 @@ void Tbizfelfm::checkStoreCustomer() {
             line->SetAsString(cutTo(street, line->DisplayWidth()));
         }
     }
-    if (panelEdit("ELSZTOL") && bizfelfields::field(q_forgfej, "ELSZTOL") > bizfelfields::field(q_forgfej, "ELSZIG"))
+    if (panelEdit("ELSZTOL") &&
+        bizfelfields::field(q_forgfej, "ELSZTOL") > bizfelfields::field(q_forgfej, "ELSZIG"))
         refuseStore("Hibás elszámolási időszak.", panelEdit("ELSZTOL"));
 }
 
@@ -175,20 +177,23 @@ void Tbizfelfm::checkStorePayment() {
     if (QLineEdit* due = panelEdit("FIZHATIDO")) {
         if (!CheckDueDate(ui::utf8(due->text()))) refuseStore({}, due);
         const bool cashDesk = paidAtCashDesk();
-        if (type_.customerSide() && !cashDesk && bizfelfields::field(q_forgfej, "FIZHATIDO") < today &&
+        if (type_.customerSide() && !cashDesk &&
+            bizfelfields::field(q_forgfej, "FIZHATIDO") < today &&
             bizfelfields::field(q_forgfej, "FIZMOD") != "9")
             refuseStore("Nem megfelelő fizetési határidő.", due);
     }
     if (TypeInList(PartnerInvoiceNumberTypes, DocTypeCode))
-        if (QLineEdit* numberBizfelfmstore = panelEdit("SZAMLASZAM"); numberBizfelfmstore && numberBizfelfmstore->text().isEmpty())
-            refuseStore("Töltse ki a számlaszámot!", numberBizfelfmstore);
+        if (QLineEdit* numberEdit = panelEdit("SZAMLASZAM");
+            numberEdit && numberEdit->text().isEmpty())
+            refuseStore("Töltse ki a számlaszámot!", numberEdit);
     if (DocTypeCode == "BBS" || DocTypeCode == "BBB")
         if (QLineEdit* note = panelEdit("SZALLEVSZ"); note && note->text().isEmpty())
             refuseStore("Töltse ki a szállítólevél számot!", note);
     if (QLineEdit* rate = panelEdit("ARFOLYAM")) {
         if (rate->text().trimmed().isEmpty() || bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
             refuseStore("Adja meg az árfolyamot!", rate);
-        if (bizfelfields::field(q_forgfej, "DEVIZANEM") != "HUF" && bizfelfields::number(q_forgfej, "ARFOLYAM") == 1)
+        if (bizfelfields::field(q_forgfej, "DEVIZANEM") != "HUF" &&
+            bizfelfields::number(q_forgfej, "ARFOLYAM") == 1)
             refuseStore("Devizás bizonylatnál az árfolyam nem lehet 1.", rate);
     }
     if (type_.PARCSINAL == "F" || type_.PARCSINAL == "G") {
@@ -208,7 +213,8 @@ void Tbizfelfm::checkStorePayment() {
 
 void Tbizfelfm::completeStoreHeader() {
     const std::string today = core::TodayText();
-    if (bizfelfields::field(q_forgfej, "TELJKELT").empty()) bizfelfields::set(q_forgfej, "TELJKELT", today);
+    if (bizfelfields::field(q_forgfej, "TELJKELT").empty())
+        bizfelfields::set(q_forgfej, "TELJKELT", today);
     bizfelfields::set(q_forgfej, "BIZKELT", today);
     bizfelfields::set(q_forgfej, "BIZTIME", nowTime());
     bizfelfields::set(q_forgfej, "TELEPHELY", td_.SiteCode);
@@ -242,13 +248,15 @@ void Tbizfelfm::checkStoreAdvance() {
             }
         } else {
             const std::string refusal = AdvanceInvoiceRefusal(
-                td_, DocTypeCode, advance, DocGrossTotal, bizfelfields::field(q_forgfej, "DEVIZANEM"),
+                td_, DocTypeCode, advance, DocGrossTotal,
+                bizfelfields::field(q_forgfej, "DEVIZANEM"),
                 bizfelfields::field(q_forgfej, "FIZMOD"), today, CurrencyDecimals);
             if (!refusal.empty()) refuseStore(refusal, advanceEdit);
         }
     }
     const bool cashDesk = paidAtCashDesk();
-    if (cashDesk && type_.booked() && DocTypeCode != "EBJ") bizfelfields::set(q_forgfej, "FIZHATIDO", today);
+    if (cashDesk && type_.booked() && DocTypeCode != "EBJ")
+        bizfelfields::set(q_forgfej, "FIZHATIDO", today);
     if (type_.customerSide() && (type_.booked() || type_.reportedOnline()) &&
         DocTypeCode != SeriesDraftType)
         bizfelfields::set(q_forgfej, "SZAMLAKELT", today);
@@ -299,13 +307,15 @@ void Tbizfelfm::checkStoreLines() {
     const bool headerTaxNumber = !bizfelfields::field(q_forgfej, "UGYFELADO").empty();
     const std::string vat = bizfelfields::field(q_forgfej, "AFAS");
     if (!masterTaxNumber && !headerTaxNumber && vat == "N") {
-        if (!yesBizfelfmstore("Unión belüli export számla esetén, ha az adószám üres,\nakkor a számla soraira "
-                 "ÁFÁt kell számolni.\nÁFÁs számlát készít?"))
+        if (!yesBizfelfmstore(
+                "Unión belüli export számla esetén, ha az adószám üres,\nakkor a számla soraira "
+                "ÁFÁt kell számolni.\nÁFÁs számlát készít?"))
             refuseStore({});
         bizfelfields::set(q_forgfej, "AFAS", "I");
     } else if (masterTaxNumber && headerTaxNumber && vat == "I") {
-        if (!yesBizfelfmstore("Unión belüli export számla esetén, ha az adószám nem üres,\nakkor a számla "
-                 "soraira nem kell ÁFÁt számolni.\nÁFA nélküli számlát készít?"))
+        if (!yesBizfelfmstore(
+                "Unión belüli export számla esetén, ha az adószám nem üres,\nakkor a számla "
+                "soraira nem kell ÁFÁt számolni.\nÁFA nélküli számlát készít?"))
             refuseStore({});
         bizfelfields::set(q_forgfej, "AFAS", "N");
     }
@@ -332,13 +342,15 @@ void Tbizfelfm::decideOnlineReport() {
 void Tbizfelfm::finishStoreHeader() {
     const std::string currency = bizfelfields::field(q_forgfej, "DEVIZANEM");
     if (TypeInList(DomesticInvoiceTypes, DocTypeCode) && currency != "HUF") {
-        bizfelfields::set(q_forgfej, "KOMMENT",
+        bizfelfields::set(
+            q_forgfej, "KOMMENT",
             ForeignListPriceComment(q_forgfej.FieldByName("KOMMENT").AsString(), currency,
                                     bizfelfields::number(q_forgfej, "ARFOLYAM")));
         bizfelfields::set(q_forgfej, "DEVIZANEM", "HUF");
     }
     if (bizfelfields::field(q_forgfej, "DEVIZANEM") == "HUF") {
-        if (bizfelfields::number(q_forgfej, "ARFOLYAM") != 1) q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(1);
+        if (bizfelfields::number(q_forgfej, "ARFOLYAM") != 1)
+            q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(1);
         if (db::Field* decimals = q_forgfej.FindField("KEREKINPUT"))
             decimals->SetAsInteger(HufDecimals);
     }
@@ -350,7 +362,8 @@ void Tbizfelfm::finishStoreHeader() {
         const bool advance = DocTypeCode == "EBE" || DocTypeCode == "EEE" || DocTypeCode == "EUE";
         core::ModeFieldsOf(change).SetModeField(
             "AmountDue",
-            text::formatFloat("0.##", advance ? bizfelfields::number(q_forgfej, "ELOLEG") : PayableTotal));
+            text::formatFloat("0.##",
+                              advance ? bizfelfields::number(q_forgfej, "ELOLEG") : PayableTotal));
         change.showModal();
         if (td_.CegValue("PENZTARAUT") == "I" && panelEdit("PENZTAR"))
             VoucherCashDesk = bizfelfields::field(q_forgfej, "PENZTAR");

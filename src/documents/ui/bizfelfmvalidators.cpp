@@ -2,7 +2,6 @@
 #include <QLineEdit>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/apphooks.h"
@@ -10,6 +9,7 @@
 #include "core/dat.h"
 #include "core/financeservices.h"
 #include "core/usermessage.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controls.h"
@@ -61,8 +61,10 @@ bool Tbizfelfm::lineVatPass(const std::string& date, bool fromArticles) {
     if (lineEditing()) q_forgsor.Post();
     const std::string afas = bizfelfields::field(q_forgfej, "AFAS");
     // Codes re-read from the articles stand for no settlement period.
-    const std::string periodStart = fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZTOL");
-    const std::string periodEnd = fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZIG");
+    const std::string periodStart =
+        fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZTOL");
+    const std::string periodEnd =
+        fromArticles ? std::string() : bizfelfields::field(q_forgfej, "ELSZIG");
     // Each line's code is worked out from its row as it stands, without moving to it: a pass
     // that changes nothing leaves the lines and their grid as they are.
     const int codeColumn = q_forgsor.FieldIndexByName("AFAKULCS");

@@ -1,11 +1,11 @@
 #include <map>
 
 #include "bizfelfm.h"
-#include "documents/ui/bizfelfmfields.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "documents/docprinting.h"
 #include "documents/docstore.h"
+#include "documents/ui/bizfelfmfields.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/qtext.h"
 
@@ -26,7 +26,8 @@ std::map<std::string, db::Value> headerValues(const db::Dataset& header) {
 }  // namespace
 
 bool Tbizfelfm::paidAtCashDesk() const {
-    return q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "PENZTAR") == "I";
+    return q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() &&
+           bizfelfields::field(q_sz_fizmod, "PENZTAR") == "I";
 }
 
 EntryDocument Tbizfelfm::storedDocument() const {
@@ -38,8 +39,8 @@ EntryDocument Tbizfelfm::storedDocument() const {
     doc.baseDocType = BaseDocTypeCode;
     doc.baseNumbers = BaseDocNumbers;
     doc.takenVersions = takenVersions_;
-    doc.payModeFinancial =
-        !(q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() && bizfelfields::field(q_sz_fizmod, "PENZUGYI") == "N");
+    doc.payModeFinancial = !(q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() &&
+                             bizfelfields::field(q_sz_fizmod, "PENZUGYI") == "N");
     doc.payModeCashDesk = paidAtCashDesk();
     doc.voucherCashDesk = VoucherCashDesk;
     doc.advanceSorsText = AdvanceSorsText;

@@ -70,8 +70,8 @@ void TSzbrkorrfm::FormClose(ui::CloseAction&) {
 }
 
 void TSzbrkorrfm::pickType() {
-    if (!core::PickFromTable(td_, "SZ_BIZTIP", {kCorrectableTypes, {}}, ui::trimmedEditText(e_tipus), false, "",
-                             "KOD"))
+    if (!core::PickFromTable(td_, "SZ_BIZTIP", {kCorrectableTypes, {}},
+                             ui::trimmedEditText(e_tipus), false, "", "KOD"))
         return;
     e_tipus->setText(ui::qs(text::trim(core::PickedValue(td_))));
     l_tipusnev->setText(ui::qs(pickedName(td_)));
@@ -88,7 +88,8 @@ void TSzbrkorrfm::typeExit() {
 }
 
 void TSzbrkorrfm::pickCustomer(QLineEdit* edit, QLabel* name) {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(edit), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(edit), false, "", "KOD"))
+        return;
     edit->setText(ui::qs(text::trim(core::PickedValue(td_))));
     name->setText(ui::qs(pickedName(td_)));
 }
@@ -113,8 +114,10 @@ void TSzbrkorrfm::pickDate(QLineEdit* edit) {
 }
 
 InvoiceSearch TSzbrkorrfm::readSearch() const {
-    return {ui::trimmedEditText(e_tipus),   ui::trimmedEditText(e_ugyfel), ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig),
-            ui::trimmedEditText(e_szlatol), ui::trimmedEditText(e_szlaig), ui::trimmedEditText(e_szlasz),  ui::trimmedEditText(e_devizanem)};
+    return {ui::trimmedEditText(e_tipus),   ui::trimmedEditText(e_ugyfel),
+            ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig),
+            ui::trimmedEditText(e_szlatol), ui::trimmedEditText(e_szlaig),
+            ui::trimmedEditText(e_szlasz),  ui::trimmedEditText(e_devizanem)};
 }
 
 void TSzbrkorrfm::openSearch(const InvoiceSearch& search) {
@@ -186,7 +189,8 @@ void TSzbrkorrfm::b_tarolClick() {
         return;
     }
     if (core::AskChoice("Biztosan tárolja az új értékeket?") != 0) return;
-    StoreCorrection(td_, invoice, ui::trimmedEditText(e_bruttoertv), ui::trimmedEditText(e_bruttov), currency);
+    StoreCorrection(td_, invoice, ui::trimmedEditText(e_bruttoertv), ui::trimmedEditText(e_bruttov),
+                    currency);
     openSearch(lastSearch_);
     q_forgfej.Locate("TIPUS;BIZONYLAT;VERZIO", {db::Value(invoice.Type), db::Value(invoice.Number),
                                                 db::Value(invoice.Version)});

@@ -73,8 +73,8 @@ void Tftpkuldfm::cb_mutatClick() {
 
 UploadSettings Tftpkuldfm::shownSettings() const {
     const std::string typed = ui::editText(e_ftppassword);
-    return {ui::editText(e_ftpserver), ui::editText(e_ftpuser), typed.empty() ? UploadPassword : typed,
-            ui::editText(e_ftpfolder)};
+    return {ui::editText(e_ftpserver), ui::editText(e_ftpuser),
+            typed.empty() ? UploadPassword : typed, ui::editText(e_ftpfolder)};
 }
 
 void Tftpkuldfm::showStatus(const std::string& status) {

@@ -35,7 +35,8 @@ void setText(QLineEdit* edit, const std::string& value) {
 // The chosen row's columns into the edits, in order; nothing when the pick was cancelled.
 bool pickInto(core::Td& td, const std::string& table, const QLineEdit* start,
               std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
-    if (!core::PickFromTable(td, table, {}, ui::trimmedEditText(start), false, "", "")) return false;
+    if (!core::PickFromTable(td, table, {}, ui::trimmedEditText(start), false, "", ""))
+        return false;
     db::Dataset* row = core::PickedRow(td);
     if (row == nullptr) return false;
     for (const auto& [edit, column] : fields) setText(edit, row->FieldByName(column).AsString());
@@ -147,8 +148,9 @@ void Treadzeribfm::b_indulClick() {
     r.headerPath = FileName;
     r.ourType = DocTypeCode;
     r.convertType = ConvertType;
-    r.customer = {ui::trimmedEditText(e_ugyfel), ui::trimmedEditText(e_ugyfelnev), ui::trimmedEditText(e_ugyfelirsz),
-                  ui::trimmedEditText(e_ugyfelvaros), ui::trimmedEditText(e_ugyfelutca)};
+    r.customer = {ui::trimmedEditText(e_ugyfel), ui::trimmedEditText(e_ugyfelnev),
+                  ui::trimmedEditText(e_ugyfelirsz), ui::trimmedEditText(e_ugyfelvaros),
+                  ui::trimmedEditText(e_ugyfelutca)};
     r.warehouse = ui::trimmedEditText(e_raktar);
     r.priceLevel = ui::trimmedEditText(e_arforma);
     r.averageCostWarehouse = ui::trimmedEditText(e_raktarar);

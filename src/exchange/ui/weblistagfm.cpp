@@ -89,7 +89,8 @@ WebListFilter TweblistaGFm::filter() const {
 void TweblistaGFm::FormShow() {
     const std::string today = core::TodayText();
     if (ui::editText(e_product).empty()) e_product->setText(ui::qs(WebProductDefaultName(today)));
-    if (ui::editText(e_category).empty()) e_category->setText(ui::qs(WebCategoryDefaultName(today)));
+    if (ui::editText(e_category).empty())
+        e_category->setText(ui::qs(WebCategoryDefaultName(today)));
     b_dbClick();
 }
 

@@ -30,7 +30,8 @@ constexpr const char* kMakerUser = "VNT";
 }  // namespace
 
 void WireLetterDate(QLineEdit* edit) {
-    ui::onDblClick(edit, [edit](QObject*) { edit->setText(ui::qs(core::PickDate(ui::editText(edit)))); });
+    ui::onDblClick(edit,
+                   [edit](QObject*) { edit->setText(ui::qs(core::PickDate(ui::editText(edit)))); });
     ui::onExit(edit, [edit](QObject*, QWidget*) {
         edit->setText(ui::qs(LetterDateNotAfterToday(ui::editText(edit), core::TodayText())));
     });
@@ -139,7 +140,8 @@ void TFizfelFm::B_MEGNEZClick(LetterOutput output) {
     s.CustomerCode = ui::editText(E_UGYFELKOD);
     s.Check = CB_ellenoriz->isChecked();
     const std::string today = core::TodayText();
-    layout.L_egyeb->caption = text::trim(ui::editText(Edit1)) + " " + text::trim(ui::editText(Edit2));
+    layout.L_egyeb->caption =
+        text::trim(ui::editText(Edit1)) + " " + text::trim(ui::editText(Edit2));
     layout.q_lista.Close();
     const LetterOutcome out = Reminders.Build(s, [this](int done, int total) {
         Gauge1->setMaximum(total);

@@ -108,8 +108,8 @@ KkamatParams TKkamatFm::params() const {
 }
 
 void TKkamatFm::B_ugyfelClick() {
-    if (core::PickFromTable(td_, "UGYFEL", {" where vevo = 'I' ", {}}, ui::editText(e_ugyfelkod), false,
-                            "", ""))
+    if (core::PickFromTable(td_, "UGYFEL", {" where vevo = 'I' ", {}}, ui::editText(e_ugyfelkod),
+                            false, "", ""))
         e_ugyfelkod->setText(ui::qs(core::PickedValue(td_)));
 }
 

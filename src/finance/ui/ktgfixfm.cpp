@@ -224,7 +224,8 @@ void Tktgfixfm::b_keresClick() {
 
 void Tktgfixfm::e_szamlakeresChange() {
     if (q_forgfej.Active())
-        masterdata::LocateLongestPrefix(q_forgfej, "SZAMLASZAM", text::trim(ui::editText(e_szamlakeres)));
+        masterdata::LocateLongestPrefix(q_forgfej, "SZAMLASZAM",
+                                        text::trim(ui::editText(e_szamlakeres)));
 }
 
 }  // namespace zerib::finance

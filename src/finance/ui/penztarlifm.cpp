@@ -107,8 +107,9 @@ Tqr_penztarli& TpenztarliFm::qr_penztarli() {
 }
 
 TurnoverFilter TpenztarliFm::ReadFilter() const {
-    return NormalisedTurnoverFilter({ui::editText(E_TOL), ui::editText(E_IG), ui::editText(E_PENZTAROS),
-                                     ui::editText(E_UGYFELKOD), ui::editText(E_BTOL), ui::editText(E_BIG),
+    return NormalisedTurnoverFilter({ui::editText(E_TOL), ui::editText(E_IG),
+                                     ui::editText(E_PENZTAROS), ui::editText(E_UGYFELKOD),
+                                     ui::editText(E_BTOL), ui::editText(E_BIG),
                                      ui::editText(E_KTOL), ui::editText(E_KIG)});
 }
 

@@ -138,7 +138,8 @@ void Tpleirfm::b_szamlaszamClick() {
         return;
     }
     if (!textPleirfm(e_ig).empty() && !core::IsValidDateText(textPleirfm(e_ig), true)) return;
-    const core::PickFilter filter = WriteOffPickFilter(type->Kod, textPleirfm(e_ig), textPleirfm(e_szamlaszam));
+    const core::PickFilter filter =
+        WriteOffPickFilter(type->Kod, textPleirfm(e_ig), textPleirfm(e_szamlaszam));
     if (!core::PickFromTable(td_, "FORGFEJ", filter, "", false, "", "BIZONYLAT")) return;
     if (const db::Dataset* row = core::PickedRow(td_)) show(WriteOffInvoiceOf(P_, *row));
 }
@@ -163,7 +164,8 @@ void Tpleirfm::b_leirClick() {
     if (!ui::dialogs().confirm(kpleirConfirm)) return;
     const std::string kind = WriteOffKind(type->Tartozik);
     try {
-        if (!WriteOff(P_, *invoice, kind, textPleirfm(e_teljkelt), ui::utf8(e_komment->text()))) return;
+        if (!WriteOff(P_, *invoice, kind, textPleirfm(e_teljkelt), ui::utf8(e_komment->text())))
+            return;
     } catch (...) {
         core::ReportException(nullptr, std::current_exception());
         return;

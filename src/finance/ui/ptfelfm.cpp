@@ -248,7 +248,8 @@ QWidget* Tptfelfm::buildSearchPage() {
                              {b_teljig, e_teljig},
                              {b_biztol, e_biztol},
                              {b_bizig, e_bizig}})
-        ui::onClick(b, [target](QObject*) { set(target, core::PickDate(ui::trimmedEditText(target))); });
+        ui::onClick(
+            b, [target](QObject*) { set(target, core::PickDate(ui::trimmedEditText(target))); });
 
     b_keres = button("b_keres", "Keresés a megadott feltételekkel");
     column->addWidget(b_keres);
@@ -579,8 +580,8 @@ void Tptfelfm::takeDocument(const db::Dataset& row) {
 
 void Tptfelfm::convert() {
     if (p_deviza->isHidden() || !desk_) return;
-    const Conversion c =
-        ConvertCashAmount(td_, docCurrency_, *desk_, ui::trimmedEditText(e_ertek), ui::trimmedEditText(e_teljkelt));
+    const Conversion c = ConvertCashAmount(td_, docCurrency_, *desk_, ui::trimmedEditText(e_ertek),
+                                           ui::trimmedEditText(e_teljkelt));
     set(e_arfolyam, c.Rate);
     set(e_pertek, c.DeskAmount);
 }
@@ -737,16 +738,11 @@ void Tptfelfm::b_megnezClick(bool print, bool fromSearch) {
 }
 
 CashSearch Tptfelfm::readSearch() const {
-    return {ui::trimmedEditText(e_pbiztol),
-            ui::trimmedEditText(e_pbizig),
-            ui::trimmedEditText(e_teljtol),
-            ui::trimmedEditText(e_teljig),
-            ui::trimmedEditText(e_biztol),
-            ui::trimmedEditText(e_bizig),
-            ui::trimmedEditText(e_ugyfelkod),
-            cb_lezart->isChecked(),
-            cb_stornolat->isChecked(),
-            ui::utf8(e_kercimzett->text())};
+    return {ui::trimmedEditText(e_pbiztol),   ui::trimmedEditText(e_pbizig),
+            ui::trimmedEditText(e_teljtol),   ui::trimmedEditText(e_teljig),
+            ui::trimmedEditText(e_biztol),    ui::trimmedEditText(e_bizig),
+            ui::trimmedEditText(e_ugyfelkod), cb_lezart->isChecked(),
+            cb_stornolat->isChecked(),        ui::utf8(e_kercimzett->text())};
 }
 
 void Tptfelfm::b_keresClick() {
@@ -769,8 +765,8 @@ void Tptfelfm::b_listaClick() {
         ui::focusIfPossible(e_teljtol);
         return;
     }
-    ShowCashPeriodList(td_, ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig), desk_->Kod,
-                       ui::utf8(cbx_penztar->currentText()));
+    ShowCashPeriodList(td_, ui::trimmedEditText(e_teljtol), ui::trimmedEditText(e_teljig),
+                       desk_->Kod, ui::utf8(cbx_penztar->currentText()));
 }
 
 // ---- choosing the document ----
@@ -839,7 +835,8 @@ void Tptfelfm::cbx_cimzettClick() {
 }
 
 void Tptfelfm::b_ugyfelkodClick() {
-    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(e_ugyfelkod), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "UGYFEL", {}, ui::trimmedEditText(e_ugyfelkod), false, "", "KOD"))
+        return;
     set(e_ugyfelkod, core::PickedValue(td_));
     if (db::Dataset* row = core::PickedRow(td_))
         set(l_ugyfelnev, text::trim(row->FieldByName("NEV").AsString()));

@@ -81,7 +81,8 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
         {"qrdb_devizanem", {400, "DEVIZANEM"}}, {"qrdb_pbizonylat", {480, "PBIZONYLAT"}},
         {"qrdb_pteljkelt", {530, "PTELJKELT"}}, {"qrdb_pdevizanem", {664, "PDEVIZANEM"}}};
     for (const auto& [name, place] : texts)
-        detail.addDataField(name, {place.first, 0, 60, kRowQregyenleg2}, place.second).shrinkToFit = true;
+        detail.addDataField(name, {place.first, 0, 60, kRowQregyenleg2}, place.second).shrinkToFit =
+            true;
     // The desk's code before a cash item's kind, the bank's before the others.
     detail.addDataField("qrdb_ptipus", {430, 0, 48, kRowQregyenleg2}, "PTIPUS").onPrint =
         [this](report::TextElement&, std::string& text) {
@@ -93,7 +94,8 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
     addNumber(detail, "qrdb_sertek", 694, "S_ERTEK");
     addNumber(detail, "qrdb_tartozas", 810, "PTARTOZAS");
     addNumber(detail, "qrdb_lejart", 890, "PTARTHTUL");
-    report::DataField& days = detail.addDataField("qrdb_knap", {764, 0, 40, kRowQregyenleg2}, "KNAP");
+    report::DataField& days =
+        detail.addDataField("qrdb_knap", {764, 0, 40, kRowQregyenleg2}, "KNAP");
     days.mask = "#,###";
     days.align = report::Align::Right;
 
@@ -101,8 +103,8 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
     footer.frame.top = true;
     footer.addDataField("qrdb_fnev", {0, 2, 200, kRowQregyenleg2}, "UGYFELNEV").shrinkToFit = true;
     footer.addLabel("qrl_egyenlege", {204, 2, 50, kRowQregyenleg2}, "egyenlege:");
-    report::ExpressionField& balance =
-        footer.addExpression("qre_egyenlege", {250, 2, 70, kRowQregyenleg2}, "SUM(F_ERTEK - P_ERTEK)");
+    report::ExpressionField& balance = footer.addExpression(
+        "qre_egyenlege", {250, 2, 70, kRowQregyenleg2}, "SUM(F_ERTEK - P_ERTEK)");
     balance.resetAfterPrint = true;
     balance.align = report::Align::Right;
     balance.onPrint = [this, &balance](report::TextElement&, std::string& text) {

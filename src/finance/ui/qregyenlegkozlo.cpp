@@ -70,22 +70,25 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
         {"qrdb_szamlakelt", {230, "SZAMLAKELT"}},
         {"qrdb_pteljkelt", {470, "PTELJKELT"}}};
     for (const auto& [n, place] : texts)
-        detail_->addDataField(n, {place.first, 1, 58, kRowQregyenlegkozlo}, place.second).shrinkToFit = true;
+        detail_->addDataField(n, {place.first, 1, 58, kRowQregyenlegkozlo}, place.second)
+            .shrinkToFit = true;
     for (const auto& [n, left, field] :
          {std::tuple{"qrdb_bevetel", 300.0, "BEVETEL"}, {"qrdb_pbevetel", 390.0, "PBEVETEL"}}) {
         report::DataField& f = detail_->addDataField(n, {left, 1, 70, kRowQregyenlegkozlo}, field);
         f.mask = kAmountMaskQregyenlegkozlo;
         f.align = report::Align::Right;
     }
-    report::DataField& owed = detail_->addDataField("qrdb_kiadas", {550, 1, 80, kRowQregyenlegkozlo}, "KIADAS");
+    report::DataField& owed =
+        detail_->addDataField("qrdb_kiadas", {550, 1, 80, kRowQregyenlegkozlo}, "KIADAS");
     owed.mask = kNoticeBalanceMask;
     owed.align = report::Align::Right;
     owed.font().bold = true;
 
     report::Band& currencyFooter = currency.addFooter("GroupFooterBand3", 18);
-    currencyFooter.addLabel("qrl_devegyenleg", {300, 2, 120, kRowQregyenlegkozlo}, "Devizanem egyenleg");
-    report::ExpressionField& balance =
-        currencyFooter.addExpression("qre_kiadas", {550, 2, 80, kRowQregyenlegkozlo}, "SUM(KIADAS)");
+    currencyFooter.addLabel("qrl_devegyenleg", {300, 2, 120, kRowQregyenlegkozlo},
+                            "Devizanem egyenleg");
+    report::ExpressionField& balance = currencyFooter.addExpression(
+        "qre_kiadas", {550, 2, 80, kRowQregyenlegkozlo}, "SUM(KIADAS)");
     balance.mask = kNoticeBalanceMask;
     balance.align = report::Align::Right;
     balance.resetAfterPrint = true;
@@ -100,7 +103,8 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& codeFooter = code_->addFooter("GroupFooterBand2", 24);
-    codeFooter.addLabel("qrl_kodegyenleg", {300, 4, 120, kRowQregyenlegkozlo}, "Ügyfélkód egyenleg :");
+    codeFooter.addLabel("qrl_kodegyenleg", {300, 4, 120, kRowQregyenlegkozlo},
+                        "Ügyfélkód egyenleg :");
     L_kodegyenleg = &codeFooter.addMemo("L_kodegyenleg", {430, 4, 200, kRowQregyenlegkozlo});
     L_kodegyenleg->stretch = true;
     codeFooter.beforePrint = [this](report::Band&, bool&) {
@@ -109,7 +113,8 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& nameFooter = name.addFooter("GroupFooterBand1", 24);
-    nameFooter.addLabel("qrl_ugyfelegyenleg", {300, 4, 120, kRowQregyenlegkozlo}, "Ügyfél egyenleg :");
+    nameFooter.addLabel("qrl_ugyfelegyenleg", {300, 4, 120, kRowQregyenlegkozlo},
+                        "Ügyfél egyenleg :");
     L_ugyfelegyenleg = &nameFooter.addMemo("L_ugyfelegyenleg", {430, 4, 200, kRowQregyenlegkozlo});
     L_ugyfelegyenleg->stretch = true;
     nameFooter.beforePrint = [this](report::Band&, bool&) {
@@ -119,7 +124,8 @@ TQR_egyenlegkozlo::TQR_egyenlegkozlo(core::Td& td)
     };
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 24);
-    summary.addLabel("qrl_csopegyenleg", {0, 4, 140, kRowQregyenlegkozlo}, "Ügyfélcsoport egyenleg:");
+    summary.addLabel("qrl_csopegyenleg", {0, 4, 140, kRowQregyenlegkozlo},
+                     "Ügyfélcsoport egyenleg:");
     L_csopegyenleg = &summary.addMemo("L_csopegyenleg", {150, 4, 200, kRowQregyenlegkozlo});
     L_csopegyenleg->stretch = true;
     report::Band& text = summary.addChild("ChildBand3", 20);

@@ -24,7 +24,8 @@ LetterHeadLabels::LetterHeadLabels(report::Band& band, double top) {
         p.varos = &band.addLabel(n + "_varos", {x + 104, top + 16, 200, kRowQrfizfel}, "");
         p.utca = &band.addLabel(n + "_utca", {x + 62, top + 32, 260, kRowQrfizfel}, "");
         band.addLabel(n + "_szlcim", {x + 62, top + 48, 70, kRowQrfizfel}, "Számlaszám:");
-        p.szamlaszam = &band.addLabel(n + "_szamlaszam", {x + 134, top + 48, 190, kRowQrfizfel}, "");
+        p.szamlaszam =
+            &band.addLabel(n + "_szamlaszam", {x + 134, top + 48, 190, kRowQrfizfel}, "");
         band.addLabel(n + "_adocim", {x + 62, top + 64, 70, kRowQrfizfel}, "Adószám:");
         p.adoszam = &band.addLabel(n + "_adoszam", {x + 134, top + 64, 190, kRowQrfizfel}, "");
     };
@@ -95,11 +96,13 @@ TQR_fizfel::TQR_fizfel(core::Td& td)
         {"qrl_osszeg", 310, 2, "Számla Összege"}, {"qrl_utalt", 400, 2, "Utalt összeg"},
         {"qrl_tartozik", 380, 16, "Tartozik"},    {"qrl_kovetel", 450, 16, "Követel"},
         {"qrl_ido", 530, 2, "Utalás ideje"},      {"qrl_elteres", 600, 2, "Eltérés"}};
-    for (const Title& t : captions) titles.addLabel(t.name, {t.left, t.top, 80, kRowQrfizfel}, t.text);
+    for (const Title& t : captions)
+        titles.addLabel(t.name, {t.left, t.top, 80, kRowQrfizfel}, t.text);
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 16);
     detail.addDataField("qrdb_tipus", {0, 1, 26, kRowQrfizfel}, "TIPUS");
-    detail.addDataField("qrdb_szamlaszam", {28, 1, 100, kRowQrfizfel}, "SZAMLASZAM").shrinkToFit = true;
+    detail.addDataField("qrdb_szamlaszam", {28, 1, 100, kRowQrfizfel}, "SZAMLASZAM").shrinkToFit =
+        true;
     detail.addDataField("qrdb_teljkelt", {130, 1, 58, kRowQrfizfel}, "TELJKELT");
     detail.addDataField("qrdb_fizhatido", {190, 1, 58, kRowQrfizfel}, "FIZHATIDO");
     detail.addDataField("qrdb_szamlakelt", {250, 1, 58, kRowQrfizfel}, "SZAMLAKELT");

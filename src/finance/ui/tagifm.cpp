@@ -343,7 +343,8 @@ void Ttagifm::b_xlsClick() {
     std::string name;
     core::AskExportFileName("", 2, name);
     if (text::trim(name).empty()) return;
-    core::showUserMessage(SaveAllocationWorkbook(td_, name, textTagifm(e_datumtol), textTagifm(e_datumig)));
+    core::showUserMessage(
+        SaveAllocationWorkbook(td_, name, textTagifm(e_datumtol), textTagifm(e_datumig)));
 }
 
 void Ttagifm::b_visszaClick() {

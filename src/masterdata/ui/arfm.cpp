@@ -123,10 +123,12 @@ void Tarfm::buildDates(ui::FormBuilder& build) {
     cb_akcios->setText(" Akciós termékek eladási ára nem változik");
     ui::setHint(cb_akcios, "szorzószám < 1");
     build.column()->addWidget(cb_akcios);
-    ui::onClick(b_naptar,
-                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum)))); });
-    ui::onClick(b_naptar2,
-                [this](QObject*) { e_vege->setText(ui::qs(core::PickDate(ui::editText(e_vege)))); });
+    ui::onClick(b_naptar, [this](QObject*) {
+        e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum))));
+    });
+    ui::onClick(b_naptar2, [this](QObject*) {
+        e_vege->setText(ui::qs(core::PickDate(ui::editText(e_vege))));
+    });
     ui::onClick(b_ugyfel, [this](QObject*) { pickCustomerGroup(); });
 }
 

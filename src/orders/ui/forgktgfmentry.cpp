@@ -72,7 +72,8 @@ void Tforgktgfm::b_devizanemClick() {
 
 void Tforgktgfm::b_afakulcsClick() {
     const core::PickFilter current{"where datumig is null or datumig='' ", {}};
-    if (!core::PickFromTable(td_, "SZ_ADO", current, ui::editText(e_afakulcs), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_ADO", current, ui::editText(e_afakulcs), false, "", "KOD"))
+        return;
     const std::string code = core::PickedValue(td_);
     e_afakulcs->setText(ui::qs(code));
     if (core::CodeExists(td_, code, "SZ_ADO", "KOD", false))
@@ -95,15 +96,16 @@ void Tforgktgfm::e_ertekExit() {
         e_brutto->clear();
         return;
     }
-    const double huf = CostAmountValue(ui::editText(e_ertek)) * CostAmountValue(ui::editText(e_arfolyam));
+    const double huf =
+        CostAmountValue(ui::editText(e_ertek)) * CostAmountValue(ui::editText(e_arfolyam));
     e_ftertek->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, huf)));
     e_brutto->setText(ui::qs(text::formatFloat(kAmountMaskForgktgfmentry, huf * (1 + afaszorzo_))));
 }
 
 void Tforgktgfm::e_bruttoExit() {
     if (blank(e_brutto)) return;
-    e_ftertek->setText(ui::qs(
-        text::formatFloat("#######.###", CostAmountValue(ui::editText(e_brutto)) / (1 + afaszorzo_))));
+    e_ftertek->setText(ui::qs(text::formatFloat(
+        "#######.###", CostAmountValue(ui::editText(e_brutto)) / (1 + afaszorzo_))));
 }
 
 void Tforgktgfm::b_ujClick() {
@@ -192,7 +194,8 @@ void Tforgktgfm::getszamlaClick() {
 
 void Tforgktgfm::b_ktgtipusClick() {
     const core::PickFilter costInvoices{std::string("where ") + kforgktg_invoiceTypeFilter, {}};
-    if (core::PickFromTable(td_, "SZ_BIZTIP", costInvoices, ui::editText(e_ktgtipus), false, "", "KOD"))
+    if (core::PickFromTable(td_, "SZ_BIZTIP", costInvoices, ui::editText(e_ktgtipus), false, "",
+                            "KOD"))
         e_ktgtipus->setText(ui::qs(core::PickedValue(td_)));
 }
 
@@ -207,7 +210,8 @@ void Tforgktgfm::b_ktgbizClick() {
             invoice_ = ReadCostInvoice(td_, type, row->FieldByName("BIZONYLAT").AsString());
     e_ktgbiz->setText(ui::qs(invoice_ ? invoice_->Bizonylat : ""));
     l_ktgdeviza->setText(ui::qs(invoice_ ? invoice_->Devizanem : ""));
-    l_ktgnetto->setText(ui::qs(invoice_ ? text::formatFloat(kAmountMaskForgktgfmentry, invoice_->NettoErt) : ""));
+    l_ktgnetto->setText(
+        ui::qs(invoice_ ? text::formatFloat(kAmountMaskForgktgfmentry, invoice_->NettoErt) : ""));
     if (!invoice_) return;
     try {
         TakeOverCostInvoice(td_, receiptKey(), *invoice_, [this](const CostInvoiceLine&) {

@@ -147,13 +147,16 @@ void Torderedfm::askCondition() {
 
 void Torderedfm::pickSupplier() {
     if (!core::PickCodeIntoEdit(td_, e_ugyfel, false, false)) return;
-    e_ugyfelnev->setText(QString::fromStdString(OrderedSupplierName(td_, ui::trimmedEditText(e_ugyfel))));
+    e_ugyfelnev->setText(
+        QString::fromStdString(OrderedSupplierName(td_, ui::trimmedEditText(e_ugyfel))));
 }
 
 OrderedFilters Torderedfm::Filters() const {
-    return {ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig),      ui::trimmedEditText(e_cikktol),   ui::trimmedEditText(e_cikkig),
-            ui::trimmedEditText(e_cikkcsop), ui::trimmedEditText(e_cikkcsop2),    ui::trimmedEditText(e_cikkcsop3), ui::trimmedEditText(e_feltetel),
-            ui::trimmedEditText(e_ugyfel),   cb_teteles->isChecked()};
+    return {ui::trimmedEditText(e_datumtol),  ui::trimmedEditText(e_datumig),
+            ui::trimmedEditText(e_cikktol),   ui::trimmedEditText(e_cikkig),
+            ui::trimmedEditText(e_cikkcsop),  ui::trimmedEditText(e_cikkcsop2),
+            ui::trimmedEditText(e_cikkcsop3), ui::trimmedEditText(e_feltetel),
+            ui::trimmedEditText(e_ugyfel),    cb_teteles->isChecked()};
 }
 
 db::Query& Torderedfm::List() {

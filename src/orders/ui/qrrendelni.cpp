@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kQuantityMaskQrrendelni = "###,##0.##";
 
 // Columns: code, name, warehouse, group, then six figures.
-constexpr double kCodeXQrrendelni = 0, kNameXQrrendelni = 72, kNameW = 180, kWarehouseX = 256, kGroupX = 284,
-                 kFigureX = 334, kFigureWQrrendelni = 60, kFigureStep = 64;
+constexpr double kCodeXQrrendelni = 0, kNameXQrrendelni = 72, kNameW = 180, kWarehouseX = 256,
+                 kGroupX = 284, kFigureX = 334, kFigureWQrrendelni = 60, kFigureStep = 64;
 
 report::TextElement& rightQrrendelni(report::TextElement& element) {
     element.align = report::Align::Right;
@@ -45,7 +45,8 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
                                  "nem helyben",   "Száll.tól rendelt", "Rendelni"};
     for (int i = 0; i < 6; ++i)
         rightQrrendelni(columns.addLabel("qrl_h" + std::to_string(i),
-                               {kFigureX + kFigureStep * i, 18, kFigureWQrrendelni, 12}, figureHeads[i]));
+                                         {kFigureX + kFigureStep * i, 18, kFigureWQrrendelni, 12},
+                                         figureHeads[i]));
 
     QRGroup1 = &addGroup("QRGroup1", "RAKTAR", 18);
     QRGroup1->font().bold = true;
@@ -60,14 +61,14 @@ RendelniLayout::RendelniLayout(core::Td& td, const std::string& unitName)
     detail.addDataField("qrdb_csoport1", {kGroupX, 1, 48, 12}, "CSOPORT1");
     const char* figures[] = {"VEVO_REND", "SZABAD", "MEGSZABAD", "MASHOLSZABAD", "SZALL_REND"};
     for (int i = 0; i < 5; ++i) {
-        auto& field =
-            detail.addDataField(std::string("qrdb_") + figures[i],
-                                {kFigureX + kFigureStep * i, 1, kFigureWQrrendelni, 12}, figures[i]);
+        auto& field = detail.addDataField(std::string("qrdb_") + figures[i],
+                                          {kFigureX + kFigureStep * i, 1, kFigureWQrrendelni, 12},
+                                          figures[i]);
         field.mask = kQuantityMaskQrrendelni;
         rightQrrendelni(field);
     }
-    qrl_rendelni =
-        &detail.addLabel("qrl_rendelni", {kFigureX + kFigureStep * 5, 1, kFigureWQrrendelni, 12}, "");
+    qrl_rendelni = &detail.addLabel("qrl_rendelni",
+                                    {kFigureX + kFigureStep * 5, 1, kFigureWQrrendelni, 12}, "");
     rightQrrendelni(*qrl_rendelni);
     detail.beforePrint = [this](report::Band&, bool&) { detailBeforePrint(); };
 

@@ -48,8 +48,9 @@ void Tszrendbeofm::wire() {
     ui::onClick(b_browse, [this](QObject*) { b_browseClick(); });
     ui::onClick(b_ugyfel, [this](QObject*) { b_ugyfelClick(); });
     ui::onClick(b_devizanem, [this](QObject*) { b_devizanemClick(); });
-    ui::onClick(b_datum,
-                [this](QObject*) { e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum)))); });
+    ui::onClick(b_datum, [this](QObject*) {
+        e_datum->setText(ui::qs(core::PickDate(ui::editText(e_datum))));
+    });
     ui::onClick(b_raktar, [this](QObject*) { b_raktarClick(); });
     ui::onClick(b_afas, [this](QObject*) {
         e_afas->setText(ui::qs(core::NextInCycle(ui::editText(e_afas), "IN")));
@@ -78,7 +79,8 @@ void Tszrendbeofm::b_ugyfelClick() {
 }
 
 void Tszrendbeofm::b_devizanemClick() {
-    if (!core::PickFromTable(td_, "SZ_DEVIZA", {}, ui::editText(e_devizanem), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_DEVIZA", {}, ui::editText(e_devizanem), false, "", "KOD"))
+        return;
     setRate(core::PickedValue(td_));
 }
 
@@ -98,7 +100,8 @@ void Tszrendbeofm::setRate(const std::string& currency) {
 }
 
 void Tszrendbeofm::b_raktarClick() {
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::editText(e_raktar), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::editText(e_raktar), false, "", "KOD"))
+        return;
     e_raktar->setText(ui::qs(core::PickedValue(td_)));
 }
 

@@ -46,8 +46,8 @@ bool listHas(const std::string& list, const std::string& code) {
 
 void Tszrendgenfm::wireInputs() {
     ui::onClick(b_szallito, [this](QObject*) {
-        if (core::PickFromTable(td_, "UGYFEL", SupplierPickFilter({}), ui::trimmedEditText(e_szallito), false,
-                                "", ""))
+        if (core::PickFromTable(td_, "UGYFEL", SupplierPickFilter({}),
+                                ui::trimmedEditText(e_szallito), false, "", ""))
             TakeSupplier(core::PickedValue(td_), true);
     });
     ui::onExit(e_szallito, [this](QObject*, QWidget*) {
@@ -117,7 +117,8 @@ void Tszrendgenfm::pickCountedWarehouse() {
 }
 
 void Tszrendgenfm::pickTargetWarehouse() {
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::trimmedEditText(e_raktar), false, "", "")) return;
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {}, ui::trimmedEditText(e_raktar), false, "", ""))
+        return;
     e_raktar->setText(ui::qs(core::PickedValue(td_)));
     if (db::Dataset* row = core::PickedRow(td_))
         l_raktarnev->setText(ui::qs(row->FieldByName("NEV").AsString()));
@@ -387,9 +388,11 @@ void Tszrendgenfm::rendelesbefejezesClick() {
 void Tszrendgenfm::listaClick() {
     if (!q_lista.Active() || q_lista.IsEmpty()) return;
     if (!qrszrendjav) qrszrendjav = std::make_unique<Tqrszrendjav>(td_, q_lista);
-    qrszrendjav->SetSupplier(ui::trimmedEditText(e_szallito) + " " + ui::trimmedEditText(e_szallitonev),
-                             ui::trimmedEditText(e_irszam) + ", " + ui::trimmedEditText(e_varos) + " " + ui::trimmedEditText(e_utca),
-                             ui::utf8(e_arucsop1->text()));
+    qrszrendjav->SetSupplier(
+        ui::trimmedEditText(e_szallito) + " " + ui::trimmedEditText(e_szallitonev),
+        ui::trimmedEditText(e_irszam) + ", " + ui::trimmedEditText(e_varos) + " " +
+            ui::trimmedEditText(e_utca),
+        ui::utf8(e_arucsop1->text()));
     report::ReportPrinter printer(*qrszrendjav);
     report::ReportPreview(*qrszrendjav, printer).show(true);
     reread();

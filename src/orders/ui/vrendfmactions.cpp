@@ -44,8 +44,10 @@ VrendFilters Tvrendfm::filters() const {
 
 void Tvrendfm::Reload(LoadSender sender) {
     if (q_forgfej.Active()) q_forgfej.Close();
-    if (sender == LoadSender::OwnItem) ui::setChecked(csaksajat, !itemCheckedVrendfmactions(csaksajat));
-    if (sender == LoadSender::LocalItem) ui::setChecked(Csakhelyi, !itemCheckedVrendfmactions(Csakhelyi));
+    if (sender == LoadSender::OwnItem)
+        ui::setChecked(csaksajat, !itemCheckedVrendfmactions(csaksajat));
+    if (sender == LoadSender::LocalItem)
+        ui::setChecked(Csakhelyi, !itemCheckedVrendfmactions(Csakhelyi));
     std::vector<std::string> sql = q_forgfej.SQL().lines();
     ApplyVrendFilters(sql, filters());
     q_forgfej.SQL().Assign(sql);

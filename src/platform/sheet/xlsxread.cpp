@@ -536,7 +536,8 @@ Workbook readXlsxWorkbook(const std::string& path) {
         };
         events.columns = [&](int first, int last, double width) {
             // A range reaching the last column sets the default of the rest, not each column.
-            if (first < 1 || last < first || last - first > 1000 || last > kLastColumnXlsxread) return;
+            if (first < 1 || last < first || last - first > 1000 || last > kLastColumnXlsxread)
+                return;
             // The file keeps the width with the cell's padding; the model the width shown, in
             // characters of the default font's digit (7 pixels, 5 of padding), to 2 decimals.
             const double pixels = std::round(width * 7);

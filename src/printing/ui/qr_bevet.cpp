@@ -11,10 +11,10 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, name, quantity, list price, net price, VAT rate, gross.
-constexpr double kCodeQrBevet = 26, kNameQrBevet = 118, kQtyQrBevet = 290, kList = 372, kNet = 444, kVat = 526,
-                 kGross = 588;
-constexpr double kCodeWQrBevet = 90, kNameWQrBevet = 170, kQtyWQrBevet = 80, kListW = 70, kNetW = 80, kVatW = 60,
-                 kGrossW = 130;
+constexpr double kCodeQrBevet = 26, kNameQrBevet = 118, kQtyQrBevet = 290, kList = 372, kNet = 444,
+                 kVat = 526, kGross = 588;
+constexpr double kCodeWQrBevet = 90, kNameWQrBevet = 170, kQtyWQrBevet = 80, kListW = 70,
+                 kNetW = 80, kVatW = 60, kGrossW = 130;
 
 std::string field(db::Query& query, const char* name) {
     return query.FieldByName(name).AsString();
@@ -84,7 +84,8 @@ void Tqrbevet::buildLines() {
     columns.addLabel("qrl_no", {0, 2, 24, 14}, "No.");
     columns.addLabel("qrl_arukod", {kCodeQrBevet, 2, kCodeWQrBevet, 14}, "Árukód");
     columns.addLabel("qrl_megnevezes", {kNameQrBevet, 2, kNameWQrBevet, 14}, "Megnevezés");
-    rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet, 14}, "Mennyiség"));
+    rightAligned(
+        columns.addLabel("qrl_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet, 14}, "Mennyiség"));
     rightAligned(columns.addLabel("qrl_listaar", {kList, 2, kListW, 14}, "Lista ár"));
     rightAligned(columns.addLabel("qrl_nettoar", {kNet, 2, kNetW, 14}, "Nettó ár"));
     rightAligned(columns.addLabel("qrl_afakulcs", {kVat, 2, kVatW, 14}, "ÁFA %"));
@@ -103,7 +104,8 @@ void Tqrbevet::buildLines() {
     detail.addSystemData("qrs_sorszam", {0, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
     detail.addDataField("qrdb_arukod", {kCodeQrBevet, 2, kCodeWQrBevet, 14}, "ARUKOD");
     detail.addDataField("qrdb_nev", {kNameQrBevet, 2, kNameWQrBevet, 14}, "NEV");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet - 30, 14}, "MENNYISEG"))
+    rightAligned(
+        detail.addDataField("qrdb_mennyiseg", {kQtyQrBevet, 2, kQtyWQrBevet - 30, 14}, "MENNYISEG"))
         .mask = "#,###,###.##";
     detail.addDataField("qrdb_m_egyseg", {kQtyQrBevet + kQtyWQrBevet - 28, 2, 28, 14}, "M_EGYSEG");
     auto& list =

@@ -12,7 +12,8 @@ namespace zerib::printing {
 
 namespace {
 
-constexpr double kNameQrExporta2bands = 30, kOrigin = 20, kEan = 52, kCodeQrExporta2bands = 144, kRate = 226, kQtyQrExporta2bands = 272;
+constexpr double kNameQrExporta2bands = 30, kOrigin = 20, kEan = 52, kCodeQrExporta2bands = 144,
+                 kRate = 226, kQtyQrExporta2bands = 272;
 constexpr double kUnitQrExporta2bands = 332;
 constexpr double kCurrency = 358, kHuf = 538, kWQrExporta2bands = 58;
 
@@ -29,7 +30,8 @@ void Tqrexporta2::buildColumnHeader() {
     c.frame.bottom = true;
     c.font().size = 8;
     c.addLabel("qrl_no", {0, 2, 18, 12}, "No.");
-    caption(c, "qrl_megnevezes", {kNameQrExporta2bands, 2, 110, 12}, "Megnevezés", "Description of product");
+    caption(c, "qrl_megnevezes", {kNameQrExporta2bands, 2, 110, 12}, "Megnevezés",
+            "Description of product");
     c.addLabel("qrl_orig", {0, 16, 28, 12}, "Orig");
     caption(c, "qrl_arukod", {kCodeQrExporta2bands, 2, 80, 12}, "Árukód", "Art. No.");
     caption(c, "qrl_afakulcs", {kRate, 2, 44, 12}, "Áfa kulcs", "VAT code");
@@ -46,8 +48,8 @@ void Tqrexporta2::buildLineBands() {
     report::GroupBand& g = addGroup("QRGroup1", "KSHKOD", 16);
     g.font().size = 8;
     sized(g.addDataField("qrdb_kshkod", {kOrigin, 1, 120, 14}, "KSHKOD"), 8, true);
-    rightAligned(
-        addFieldOf(g, "qrdb_gdevizanem", {kCurrency, 1, 3 * kWQrExporta2bands, 14}, "DEVIZANEM", headerRows_));
+    rightAligned(addFieldOf(g, "qrdb_gdevizanem", {kCurrency, 1, 3 * kWQrExporta2bands, 14},
+                            "DEVIZANEM", headerRows_));
     rightAligned(g.addLabel("qrl_ghuf", {kHuf, 1, 3 * kWQrExporta2bands + 6, 14}, "HUF"));
 
     report::Band& d = addBand(report::BandType::Detail, "QRBand3", 30);
@@ -72,10 +74,13 @@ void Tqrexporta2::buildLineBands() {
     };
     amount(d, "qre_devizaar", {kCurrency, 1, kWQrExporta2bands, 13}, "DEVIZAAR", "###,##0.##");
     amount(d, "qre_devizaert", {kCurrency + 60, 1, kWQrExporta2bands, 13}, "DEVIZAERT");
-    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kWQrExporta2bands, 13}, "AFASDEVIZA")->font().bold = true;
+    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kWQrExporta2bands, 13}, "AFASDEVIZA")
+        ->font()
+        .bold = true;
     amount(d, "qre_nettoar", {kHuf, 1, kWQrExporta2bands, 13}, "NETTOAR");
     amount(d, "qre_netto", {kHuf + 60, 1, kWQrExporta2bands, 13}, "NETTO");
-    amount(d, "qre_brutto", {kHuf + 120, 1, kWQrExporta2bands + 2, 13}, "BRUTTO")->font().bold = true;
+    amount(d, "qre_brutto", {kHuf + 120, 1, kWQrExporta2bands + 2, 13}, "BRUTTO")->font().bold =
+        true;
     d.addDataField("qrdb_eredet", {kOrigin, 15, 30, 13}, "EREDET");
     d.addDataField("qrdb_ean", {kEan, 15, 90, 13}, "EAN");
     d.addDataField("qrdb_arukod", {kCodeQrExporta2bands, 15, 80, 13}, "ARUKOD");
@@ -89,7 +94,8 @@ void Tqrexporta2::buildLineBands() {
 
     ChildBand4 = &d.addChild("ChildBand4", 14);
     ChildBand4->font().size = 8;
-    addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCodeQrExporta2bands, 0, 120, 13}, "PARUKOD", partnerCodeRows_);
+    addFieldOf(*ChildBand4, "qrdb_idegenkod", {kCodeQrExporta2bands, 0, 120, 13}, "PARUKOD",
+               partnerCodeRows_);
     ChildBand4->beforePrint = [this](report::Band&, bool& printBand) {
         printBand = RowText(td.q_ceg, "KOD") == "DROVIK";
         if (!printBand) return;

@@ -151,7 +151,8 @@ void Tqrexpszamla::buildSummaryBand() {
         text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"));
     };
     addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
-    s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4}, report::Shape::Kind::HorizontalLine);
+    s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4},
+               report::Shape::Kind::HorizontalLine);
     buildSummaryFigures(s);
 }
 
@@ -170,7 +171,8 @@ void Tqrexpszamla::buildSummaryFigures(report::Band& s) {
                                               {x + 112, 86, 80, 14}, figures[i][3], headerRows_));
         value.mask = figures[i][4];
     }
-    s.addShape("qrs_vonal2", {0, 110, kWideQrExpszamlabands, 4}, report::Shape::Kind::HorizontalLine);
+    s.addShape("qrs_vonal2", {0, 110, kWideQrExpszamlabands, 4},
+               report::Shape::Kind::HorizontalLine);
 
     qrl_afacim =
         &s.addLabel("qrl_afacim", {0, 116, 520, 14},

@@ -12,7 +12,8 @@ namespace zerib::printing {
 namespace {
 
 // Columns: number, code, description, quantity, discount, unit price, total.
-constexpr double kCodeQrIszrend = 30, kNameQrIszrend = 150, kQtyQrIszrend = 380, kDiscount = 460, kPriceQrIszrend = 530, kTotal = 624;
+constexpr double kCodeQrIszrend = 30, kNameQrIszrend = 150, kQtyQrIszrend = 380, kDiscount = 460,
+                 kPriceQrIszrend = 530, kTotal = 624;
 constexpr double kPriceWQrIszrend = 90;
 constexpr double kRightHalf = 370;
 constexpr double kLineRows = 32, kLineRowsWithComment = 46;
@@ -107,14 +108,17 @@ void Tqriszrend::buildLines() {
     columns.addLabel("qrl_factorycode", {kCodeQrIszrend, 17, 118, 14}, "Factory code");
     columns.addLabel("qrl_description", {kNameQrIszrend, 2, 228, 14}, "Description");
     rightAligned(columns.addLabel("qrl_quantity", {kQtyQrIszrend, 2, 78, 14}, "Quantity"));
-    rightAligned(columns.addLabel("qrl_suppliercode", {kQtyQrIszrend - 40, 17, 118, 14}, "Supplier code"));
+    rightAligned(
+        columns.addLabel("qrl_suppliercode", {kQtyQrIszrend - 40, 17, 118, 14}, "Supplier code"));
     rightAligned(columns.addLabel("qrl_rabatfej", {kDiscount, 2, 66, 14}, "Rabat%"));
-    rightAligned(columns.addLabel("qrl_price", {kPriceQrIszrend, 2, kPriceWQrIszrend, 14}, "Price / piece"));
-    rightAligned(columns.addLabel("qrl_total", {kTotal, 2, kPriceWQrIszrend + 4, 14}, "Total Price"));
-    rightAligned(addFieldOf(columns, "qrdb_devizanem1", {kPriceQrIszrend, 17, kPriceWQrIszrend, 14}, "DEVIZANEM",
-                            headerRows_));
-    rightAligned(addFieldOf(columns, "qrdb_devizanem2", {kTotal, 17, kPriceWQrIszrend + 4, 14}, "DEVIZANEM",
-                            headerRows_));
+    rightAligned(
+        columns.addLabel("qrl_price", {kPriceQrIszrend, 2, kPriceWQrIszrend, 14}, "Price / piece"));
+    rightAligned(
+        columns.addLabel("qrl_total", {kTotal, 2, kPriceWQrIszrend + 4, 14}, "Total Price"));
+    rightAligned(addFieldOf(columns, "qrdb_devizanem1", {kPriceQrIszrend, 17, kPriceWQrIszrend, 14},
+                            "DEVIZANEM", headerRows_));
+    rightAligned(addFieldOf(columns, "qrdb_devizanem2", {kTotal, 17, kPriceWQrIszrend + 4, 14},
+                            "DEVIZANEM", headerRows_));
 
     DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", kLineRows);
     report::Band& detail = *DetailBand1;
@@ -127,21 +131,22 @@ void Tqriszrend::buildLines() {
             text = ImportOrderDescription(text, field(q_forgsor, "ARUNEV"),
                                           field(q_forgsor, "ARUNEV2"));
         };
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrIszrend, 2, 78, 14}, "MENNYISEG")).mask =
-        "#,###,###.##";
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrIszrend, 2, 78, 14}, "MENNYISEG"))
+        .mask = "#,###,###.##";
     rightAligned(detail.addDataField("qrdb_engedmeny", {kDiscount, 2, 66, 14}, "ENGEDMENY"))
         .onPrint = [this](report::TextElement&, std::string& text) {
         text = ImportOrderDiscountText(number(q_forgsor, "ENGEDMENY"));
     };
-    auto& price =
-        rightAligned(detail.addDataField("qrdb_inputar", {kPriceQrIszrend, 2, kPriceWQrIszrend, 14}, "INPUTAR"));
+    auto& price = rightAligned(
+        detail.addDataField("qrdb_inputar", {kPriceQrIszrend, 2, kPriceWQrIszrend, 14}, "INPUTAR"));
     price.mask = kImportOrderPriceMask;
-    auto& value = rightAligned(
-        detail.addExpression("qre_ertek", {kTotal, 2, kPriceWQrIszrend + 4, 14}, "INPUTAR * MENNYISEG"));
+    auto& value = rightAligned(detail.addExpression(
+        "qre_ertek", {kTotal, 2, kPriceWQrIszrend + 4, 14}, "INPUTAR * MENNYISEG"));
     value.mask = kImportOrderPriceMask;
     detail.addDataField("qrdb_gyarikod", {kCodeQrIszrend, 17, 118, 14}, "GYARIKOD");
     rightAligned(detail.addDataField("qrdb_szkod", {kQtyQrIszrend - 40, 17, 118, 14}, "SZKOD"));
-    auto& netPrice = rightAligned(detail.addLabel("qrl_nettoar", {kPriceQrIszrend, 17, kPriceWQrIszrend, 14}, ""));
+    auto& netPrice = rightAligned(
+        detail.addLabel("qrl_nettoar", {kPriceQrIszrend, 17, kPriceWQrIszrend, 14}, ""));
     netPrice.onPrint = [this](report::TextElement&, std::string& text) {
         text = text::formatFloat(
             kImportOrderPriceMask,
@@ -155,7 +160,8 @@ void Tqriszrend::buildLines() {
             ImportOrderNetPrice(number(q_forgsor, "INPUTAR"), number(q_forgsor, "ENGEDMENY")) *
                 number(q_forgsor, "MENNYISEG"));
     };
-    qrl_komment = &detail.addLabel("qrl_komment", {kNameQrIszrend, 32, kPageWidth - kNameQrIszrend, 14}, "");
+    qrl_komment =
+        &detail.addLabel("qrl_komment", {kNameQrIszrend, 32, kPageWidth - kNameQrIszrend, 14}, "");
     detail.beforePrint = [this](report::Band&, bool&) {
         if (ShowLineComments) readLineComment();
     };
@@ -167,28 +173,33 @@ void Tqriszrend::buildSummary() {
     summary.frame.top = true;
     // One row: caption, percent, currency and amount.
     const auto row = [this, &summary](const std::string& name, double y, const char* caption) {
-        auto& label = summary.addLabel("qrl_" + name + "cim", {kNameQrIszrend, y, 150, 16}, caption);
+        auto& label =
+            summary.addLabel("qrl_" + name + "cim", {kNameQrIszrend, y, 150, 16}, caption);
         auto& percent = rightAligned(
             summary.addLabel("qrl_" + name + "szaz", {kDiscount - 60, y, 126, 16}, ""));
-        auto& currency = addFieldOf(summary, "qrdb_" + name + "deviza", {kPriceQrIszrend + 4, y, 40, 16},
-                                    "DEVIZANEM", headerRows_);
-        auto& amount =
-            rightAligned(summary.addLabel("qrl_" + name, {kTotal, y, kPriceWQrIszrend + 4, 16}, ""));
+        auto& currency = addFieldOf(summary, "qrdb_" + name + "deviza",
+                                    {kPriceQrIszrend + 4, y, 40, 16}, "DEVIZANEM", headerRows_);
+        auto& amount = rightAligned(
+            summary.addLabel("qrl_" + name, {kTotal, y, kPriceWQrIszrend + 4, 16}, ""));
         return std::vector<report::Element*>{&label, &percent, &currency, &amount};
     };
-    sized(summary.addLabel("qrl_totalvalue", {kNameQrIszrend, 4, 150, 16}, "Total value"), 10, true);
+    sized(summary.addLabel("qrl_totalvalue", {kNameQrIszrend, 4, 150, 16}, "Total value"), 10,
+          true);
     qre_sumertek_ =
         &rightAligned(summary.addExpression("qre_sumertek", {kTotal, 4, kPriceWQrIszrend + 4, 16},
                                             "Sum(INPUTAR * (100 - ENGEDMENY) / 100 * MENNYISEG)"));
     qre_sumertek_->mask = "##,###,##0.000";
-    addFieldOf(summary, "qrdb_sumdeviza", {kPriceQrIszrend + 4, 4, 40, 16}, "DEVIZANEM", headerRows_);
+    addFieldOf(summary, "qrdb_sumdeviza", {kPriceQrIszrend + 4, 4, 40, 16}, "DEVIZANEM",
+               headerRows_);
     rabatRow_ = row("rabat", 22, "Rabat:");
     scontoRow_ = row("sconto", 40, "Sconto:");
-    sized(summary.addLabel("qrl_totalamount", {kNameQrIszrend, 58, 150, 16}, "Total amount:"), 10, true);
-    addFieldOf(summary, "qrdb_fizdeviza", {kPriceQrIszrend + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
-    qrl_fizetendo_ =
-        &sized(rightAligned(summary.addLabel("qrl_fizetendo", {kTotal, 58, kPriceWQrIszrend + 4, 16}, "")),
-               10, true);
+    sized(summary.addLabel("qrl_totalamount", {kNameQrIszrend, 58, 150, 16}, "Total amount:"), 10,
+          true);
+    addFieldOf(summary, "qrdb_fizdeviza", {kPriceQrIszrend + 4, 58, 40, 16}, "DEVIZANEM",
+               headerRows_);
+    qrl_fizetendo_ = &sized(
+        rightAligned(summary.addLabel("qrl_fizetendo", {kTotal, 58, kPriceWQrIszrend + 4, 16}, "")),
+        10, true);
     addFieldOf(summary, "qrdb_komment", {0, 78, kPageWidth, 16}, "KOMMENT", headerRows_);
     QRMemo1 = &summary.addMemo("QRMemo1", {0, 98, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;

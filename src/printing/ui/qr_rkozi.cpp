@@ -11,7 +11,8 @@ namespace zerib::printing {
 namespace {
 
 // Columns: number, code, name, warehouse, quantity, price, value.
-constexpr double kCodeQrRkozi = 30, kNameQrRkozi = 130, kStore = 360, kQtyQrRkozi = 440, kPrice = 540, kValue = 628;
+constexpr double kCodeQrRkozi = 30, kNameQrRkozi = 130, kStore = 360, kQtyQrRkozi = 440,
+                 kPrice = 540, kValue = 628;
 constexpr double kPriceW = 84, kValueW = 90;
 
 std::string field(db::Query& query, const char* name) {
@@ -109,8 +110,8 @@ void Tqrrkozi::buildLines() {
     sized(detail.addDataField("qrdb_arukod", {kCodeQrRkozi, 2, 98, 14}, "ARUKOD"), 9);
     sized(detail.addDataField("qrdb_arunev", {kNameQrRkozi, 2, 228, 14}, "ARUNEV"), 9);
     detail.addDataField("qrdb_sorraktar", {kStore, 2, 78, 14}, "RAKTAR");
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrRkozi, 2, 60, 14}, "MENNYISEG")).mask =
-        "#,###,###.##";
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrRkozi, 2, 60, 14}, "MENNYISEG"))
+        .mask = "#,###,###.##";
     detail.addDataField("qrdb_m_egyseg", {kQtyQrRkozi + 62, 2, 36, 14}, "M_EGYSEG");
     auto& price = rightAligned(detail.addLabel("qrl_egysegar", {kPrice, 2, kPriceW, 14}, ""));
     price.onPrint = [this](report::TextElement&, std::string& text) { text = priceLine(); };

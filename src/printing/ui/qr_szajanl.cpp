@@ -99,8 +99,8 @@ void Tqrszajanl::buildLines() {
     sized(detail.addDataField("qrdb_gyarikod", {32, 18, 96, 16}, "GYARIKOD"), 10, true);
     sized(detail.addDataField("qrdb_arunev", {kNameQrSzajanl, 2, 420, 16}, "ARUNEV"), 10, true);
     sized(detail.addDataField("qrdb_arunev2", {kNameQrSzajanl, 18, 420, 16}, "ARUNEV2"), 10, true);
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrSzajanl, 2, 100, 16}, "MENNYISEG")).mask =
-        "#,###,###.##";
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrSzajanl, 2, 100, 16}, "MENNYISEG"))
+        .mask = "#,###,###.##";
     detail.addDataField("qrdb_m_egyseg", {kQtyQrSzajanl + 104, 2, 54, 16}, "M_EGYSEG");
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 44);
@@ -124,14 +124,17 @@ void Tqrszajanl::QuickRepBeforePrint() {
     const std::string method = fieldQrSzajanl(q_forgfej, "SZALL_MOD");
     core::Td::OpenQueryParams(q_szallmod, {"kod"}, false, {method});
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {fieldQrSzajanl(q_forgfej, "UGYFELKOD")});
-    core::Td::OpenQueryParams(q_banksz, {"bankszamla"}, false, {fieldQrSzajanl(td.q_ceg, "BANKSZAMLA")});
+    core::Td::OpenQueryParams(q_banksz, {"bankszamla"}, false,
+                              {fieldQrSzajanl(td.q_ceg, "BANKSZAMLA")});
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio));
 
-    qrl_szallmodszoveg->caption = QuotationShippingText(
-        method, q_szallmod.RecordCount(), q_szallmod.IsEmpty() ? "" : fieldQrSzajanl(q_szallmod, "NEV"));
+    qrl_szallmodszoveg->caption =
+        QuotationShippingText(method, q_szallmod.RecordCount(),
+                              q_szallmod.IsEmpty() ? "" : fieldQrSzajanl(q_szallmod, "NEV"));
     qrl_hataridoszoveg->caption = QuotationDeadlineText(fieldQrSzajanl(q_forgfej, "SZALLITANI"));
 
-    const std::string longText = q_forgfejduma.IsEmpty() ? "" : fieldQrSzajanl(q_forgfejduma, "DUMA");
+    const std::string longText =
+        q_forgfejduma.IsEmpty() ? "" : fieldQrSzajanl(q_forgfejduma, "DUMA");
     std::vector<std::string> unused;
     QRMemo1->clear();
     QRMemo1->lines = SummaryTexts(td, DocTypeCode, longText, {}, unused);

@@ -169,8 +169,11 @@ void Tqrszamla::buildLineBands() {
         *(ColumnHeaderBand1 = &addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 34));
     c.frame.top = c.frame.bottom = true;
     c.font().size = 8;
-    const ForintColumnCaptions captions =
-        AddForintColumnCaptions(c, {kCodeQrSzamla, kNameQrSzamla, kQtyQrSzamla, kUnitQrSzamla, kAQrSzamla, kBQrSzamla, kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla, 70}, true);
+    const ForintColumnCaptions captions = AddForintColumnCaptions(
+        c,
+        {kCodeQrSzamla, kNameQrSzamla, kQtyQrSzamla, kUnitQrSzamla, kAQrSzamla, kBQrSzamla,
+         kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla, 70},
+        true);
     qrl_inputar = captions.qrl_inputar;
     qrl_suly = captions.qrl_suly;
     qrl_raktar = captions.qrl_raktar;
@@ -212,25 +215,31 @@ void Tqrszamla::buildLineBands() {
     rightAligned(d.addExpression("qre_nettoar", {kBQrSzamla, 2, kW, 14}, "NETTOAR"));
     rightAligned(d.addDataField("QRDBText30", {kCQrSzamla, 2, kW, 14}, "AFAKULCS")).onPrint =
         [](report::TextElement&, std::string& text) { text += "%"; };
-    rightAligned(d.addExpression("qre_bruttoar", {kDQrSzamla, 2, kDWQrSzamla, 14}, "NETTOAR * (1 + AFASZORZO)"));
+    rightAligned(d.addExpression("qre_bruttoar", {kDQrSzamla, 2, kDWQrSzamla, 14},
+                                 "NETTOAR * (1 + AFASZORZO)"));
     // An 8-digit customs code and its name share the code column: a point smaller.
     sized(d.addDataField("qrdb_kshnev", {kCodeQrSzamla, 18, 26, 14}, "KSHNEV"), 7);
-    sized(d.addDataField("qrdb_kshkod", {kCodeQrSzamla + 28, 18, kNameQrSzamla - kCodeQrSzamla - 28, 14}, "KSHKOD"), 7);
+    sized(
+        d.addDataField("qrdb_kshkod",
+                       {kCodeQrSzamla + 28, 18, kNameQrSzamla - kCodeQrSzamla - 28, 14}, "KSHKOD"),
+        7);
     d.addDataField("qrdb_arunev2", {kNameQrSzamla, 18, 170, 14}, "ARUNEV2");
     auto& weight =
         rightAligned(d.addExpression("qre_suly", {kQtyQrSzamla, 18, 56, 14}, "BSULY * MENNYISEG"));
     weight.mask = "#,##0.##";
     qre_suly = &weight;
     qrdb_raktar = &d.addDataField("qrdb_raktar", {kUnitQrSzamla, 18, 28, 14}, "RAKTAR");
-    auto& discount = rightAligned(d.addDataField("QRDBT_eng100", {kAQrSzamla, 18, kW, 14}, "ENGEDMENY"));
+    auto& discount =
+        rightAligned(d.addDataField("QRDBT_eng100", {kAQrSzamla, 18, kW, 14}, "ENGEDMENY"));
     discount.mask = "#0.##%";
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = InvoiceDiscountText(text, q_forgsor.FieldByName("ENGEDMENY").AsFloat(),
                                    q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
     QRDBT_eng100 = &discount;
-    signedField(rightAligned(d.addExpression("qre_netto", {kBQrSzamla, 18, kW, 14}, "NETTOAR * MENNYISEG")),
-                Value::Net);
+    signedField(
+        rightAligned(d.addExpression("qre_netto", {kBQrSzamla, 18, kW, 14}, "NETTOAR * MENNYISEG")),
+        Value::Net);
     signedField(rightAligned(d.addExpression("qre_afa", {kCQrSzamla, 18, kW, 14},
                                              "NETTOAR * AFASZORZO * MENNYISEG")),
                 Value::Vat);
@@ -284,7 +293,8 @@ void Tqrszamla::buildTotalBands() {
     total("qre_sumafa", kCQrSzamla, kW, Value::Vat);
     total("QRExpr11", kDQrSzamla, kDWQrSzamla, Value::Gross);
 
-    const EndValueColumns endValues = AddEndValueBand(g, kBQrSzamla, kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla);
+    const EndValueColumns endValues =
+        AddEndValueBand(g, kBQrSzamla, kCQrSzamla, kDQrSzamla, kW, kDWQrSzamla);
     chb_vege = endValues.chb_vege;
     qrl_forgveg = endValues.qrl_forgveg;
     qrl_forgvegnetto = endValues.qrl_forgvegnetto;

@@ -36,14 +36,15 @@ CurrencyInvoiceBody::CurrencyInvoiceBody(core::Td& td_, const char* className)
     q_afabont.SQL().Assign(CurrencyBreakdownSql());
 
     // The list price and the discount on the third row.
-    qrl_listaar = &rightAligned(
-        ColumnHeaderBand1->addLabel("qrl_listaar", {kUnitNet, 34, currency_columns::kW, 14}, "Lista ár:"));
-    qrl_eng = &rightAligned(ColumnHeaderBand1->addLabel("qrl_eng", {kNet, 34, currency_columns::kW, 14}, "Eng.%"));
+    qrl_listaar = &rightAligned(ColumnHeaderBand1->addLabel(
+        "qrl_listaar", {kUnitNet, 34, currency_columns::kW, 14}, "Lista ár:"));
+    qrl_eng = &rightAligned(
+        ColumnHeaderBand1->addLabel("qrl_eng", {kNet, 34, currency_columns::kW, 14}, "Eng.%"));
     auto& listPrice = addAmount(*QRBand3, "qre_listaar", kUnitNet, 34, "INPUTAR", Value::Plain);
     listPrice.mask = "##,###.##";
     qre_listaar = &listPrice;
-    auto& discount =
-        rightAligned(QRBand3->addDataField("qrdb_eng", {kNet, 34, currency_columns::kW, 14}, "ENGEDMENY"));
+    auto& discount = rightAligned(
+        QRBand3->addDataField("qrdb_eng", {kNet, 34, currency_columns::kW, 14}, "ENGEDMENY"));
     qrdb_eng = &discount;
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         const double line = q_forgsor.FieldByName("ENGEDMENY").AsFloat();

@@ -11,8 +11,8 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, name, quantity, unit price, discount, net price, gross price.
-constexpr double kCode = 30, kNameQrVarajanl = 130, kQtyQrVarajanl = 330, kInput = 410, kDisc = 480, kNetQrVarajanl = 530,
-                 kGrossQrVarajanl = 625;
+constexpr double kCode = 30, kNameQrVarajanl = 130, kQtyQrVarajanl = 330, kInput = 410, kDisc = 480,
+                 kNetQrVarajanl = 530, kGrossQrVarajanl = 625;
 constexpr double kInputW = 68, kDiscW = 48, kNetW = 92, kGrossW = 93;
 
 std::string fieldQrVarajanl(db::Query& query, const char* name) {
@@ -55,7 +55,9 @@ void Tqrvarajanl::buildHeader(report::Band& header) {
     addFieldOf(header, "qrdb_cegirsz", {0, 74, 50, 16}, "IRSZAM", companyRows_).onPrint =
         [](report::TextElement&, std::string& text) { text = PostalCodeText(text); };
     addFieldOf(header, "qrdb_cegvaros", {52, 74, 290, 16}, "VAROS", companyRows_).onPrint =
-        [this](report::TextElement&, std::string& text) { text += "," + fieldQrVarajanl(td.q_ceg, "UTCA"); };
+        [this](report::TextElement&, std::string& text) {
+            text += "," + fieldQrVarajanl(td.q_ceg, "UTCA");
+        };
     header.addLabel("qrl_cegado", {0, 92, 60, 16}, "Adószám:");
     addFieldOf(header, "qrdb_cegado", {62, 92, 200, 16}, "ADOSZAM", companyRows_);
 
@@ -83,7 +85,8 @@ void Tqrvarajanl::buildHeader(report::Band& header) {
     header.addSystemData("qrs_oldal", {600, 126, 118, 16}, report::SystemData::Kind::PageNumber)
         .onPrint = [](report::TextElement&, std::string& text) { text += ". oldal"; };
     header.beforePrint = [this](report::Band&, bool&) {
-        const FaxLine fax = FaxLineOf(fieldQrVarajanl(q_ugyfel, "FAX"), fieldQrVarajanl(q_ugyfel, "EMAIL"));
+        const FaxLine fax =
+            FaxLineOf(fieldQrVarajanl(q_ugyfel, "FAX"), fieldQrVarajanl(q_ugyfel, "EMAIL"));
         qrl_ugyfelfax->visible = fax.captionShown;
         qrl_ugyfelfax->caption = fax.caption;
         qrdb_ugyfelfax->visible = fax.faxShown;
@@ -114,7 +117,8 @@ void Tqrvarajanl::buildTitle(report::Band& band) {
     auto& rate = addFieldOf(band, "qrdb_arfolyam", {492, 74, 100, 16}, "ARFOLYAM", headerRows_);
     currency_ = {&currencyCaption, &currency, &rateCaption, &rate};
     band.beforePrint = [this](report::Band&, bool&) {
-        const FaxLine fax = FaxLineOf(fieldQrVarajanl(td.q_ceg, "FAX"), fieldQrVarajanl(td.q_ceg, "WWW"));
+        const FaxLine fax =
+            FaxLineOf(fieldQrVarajanl(td.q_ceg, "FAX"), fieldQrVarajanl(td.q_ceg, "WWW"));
         qrl_cegfax->visible = fax.captionShown;
         qrl_cegfax->caption = fax.caption;
         qrdb_cegfax->visible = fax.faxShown;
@@ -137,16 +141,16 @@ void Tqrvarajanl::buildLines() {
     auto& discountCaption =
         rightAligned(columns.addLabel("qrl_eng", {kDisc, 2, kDiscW, 14}, "Eng.%"));
     rightAligned(columns.addLabel("qrl_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "Nettó ár"));
-    auto& grossCaption =
-        rightAligned(columns.addLabel("qrl_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "ÁFÁS ár"));
+    auto& grossCaption = rightAligned(
+        columns.addLabel("qrl_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "ÁFÁS ár"));
     columns.addLabel("qrl_enb", {0, 18, 28, 14}, "En.b");
     columns.addLabel("qrl_gyarikod", {kCode, 18, 98, 14}, "Gyári kód");
     columns.addLabel("qrl_rendkod", {kNameQrVarajanl, 18, 195, 14}, "Rend. kód");
-    auto& forintCaption =
-        rightAligned(columns.addLabel("qrl_nettoarft", {kQtyQrVarajanl, 18, 146, 14}, "Nettó ár Ft.-ban"));
+    auto& forintCaption = rightAligned(
+        columns.addLabel("qrl_nettoarft", {kQtyQrVarajanl, 18, 146, 14}, "Nettó ár Ft.-ban"));
     rightAligned(columns.addLabel("qrl_nettoertek", {kNetQrVarajanl, 18, kNetW, 14}, "érték"));
-    auto& grossValueCaption =
-        rightAligned(columns.addLabel("qrl_bruttoertek", {kGrossQrVarajanl, 18, kGrossW, 14}, "érték"));
+    auto& grossValueCaption = rightAligned(
+        columns.addLabel("qrl_bruttoertek", {kGrossQrVarajanl, 18, kGrossW, 14}, "érték"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 46);
     detail.font().size = 8;
@@ -166,14 +170,15 @@ void Tqrvarajanl::buildLines() {
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
-    amount(rightAligned(detail.addDataField("qrdb_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "NETTOAR")));
-    auto& gross = amount(rightAligned(detail.addExpression("qre_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14},
-                                                           "NETTOAR * (1 + AFASZORZO)")));
+    amount(rightAligned(
+        detail.addDataField("qrdb_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "NETTOAR")));
+    auto& gross = amount(rightAligned(detail.addExpression(
+        "qre_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO)")));
     detail.addDataField("qrdb_energoszt", {0, 16, 28, 14}, "ENERGOSZT");
     detail.addDataField("qrdb_szkod", {kCode, 16, 98, 14}, "SZKOD");
     detail.addDataField("qrdb_arunev2", {kNameQrVarajanl, 16, 195, 14}, "ARUNEV2");
-    auto& forint =
-        rightAligned(detail.addDataField("qrdb_nettoarft", {kQtyQrVarajanl, 16, 146, 14}, "NETTOAR"));
+    auto& forint = rightAligned(
+        detail.addDataField("qrdb_nettoarft", {kQtyQrVarajanl, 16, 146, 14}, "NETTOAR"));
     forint.mask = "##,###,###";
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
@@ -204,13 +209,16 @@ void Tqrvarajanl::buildTotals() {
     report::Band& totals = addBand(report::BandType::Summary, "SummaryBand1", 22);
     totals.frame.top = true;
     sized(totals.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Áru érték összesen"), 10, true);
-    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQtyQrVarajanl - 100, 4, 176, 16},
-                                                     "Sum(MENNYISEG * TERFOGAT)"));
+    auto& volume = rightAligned(totals.addExpression(
+        "qre_terfogat", {kQtyQrVarajanl - 100, 4, 176, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    rightAligned(totals.addLabel("qre_sumnetto", {kNetQrVarajanl - 20, 4, kNetW + 20, 16}, "")).onPrint =
-        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
-    auto& grossSum = rightAligned(totals.addLabel("qre_sumbrutto", {kGrossQrVarajanl, 4, kGrossW, 16}, ""));
+    rightAligned(totals.addLabel("qre_sumnetto", {kNetQrVarajanl - 20, 4, kNetW + 20, 16}, ""))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Goods.net);
+    };
+    auto& grossSum =
+        rightAligned(totals.addLabel("qre_sumbrutto", {kGrossQrVarajanl, 4, kGrossW, 16}, ""));
     grossSum.onPrint = [this](report::TextElement&, std::string& text) {
         text = Printing.text(Goods.gross);
     };
@@ -241,7 +249,8 @@ report::TextElement& Tqrvarajanl::amount(report::TextElement& element) {
 }
 
 std::string Tqrvarajanl::partnerCode() {
-    return CustomerArticleCode(td, fieldQrVarajanl(q_forgsor, "ARUKOD"), fieldQrVarajanl(q_ugyfel, "CSOPORT"),
+    return CustomerArticleCode(td, fieldQrVarajanl(q_forgsor, "ARUKOD"),
+                               fieldQrVarajanl(q_ugyfel, "CSOPORT"),
                                fieldQrVarajanl(q_forgfej, "TELJKELT"));
 }
 
@@ -265,7 +274,8 @@ void Tqrvarajanl::QuickRepBeforePrint() {
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway));
 
     std::vector<std::string> endText;
-    const std::string longText = q_forgfejduma.IsEmpty() ? "" : fieldQrVarajanl(q_forgfejduma, "DUMA");
+    const std::string longText =
+        q_forgfejduma.IsEmpty() ? "" : fieldQrVarajanl(q_forgfejduma, "DUMA");
     QRMemo1->lines = SummaryTexts(td, DocTypeCode, longText, {}, endText);
 
     const std::string currency = fieldQrVarajanl(q_forgfej, "DEVIZANEM");

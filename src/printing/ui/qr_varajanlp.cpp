@@ -16,8 +16,10 @@ namespace {
 constexpr double kPicture = 120;
 constexpr double kBlock = kPicture + 6;
 // Price columns: list price, discount, net price and value, gross price and value.
-constexpr double kListQrVarajanlp = 400, kDiscQrVarajanlp = 474, kNetQrVarajanlp = 528, kGrossQrVarajanlp = 622;
-constexpr double kListW = 70, kDiscWQrVarajanlp = 50, kNetWQrVarajanlp = 90, kGrossWQrVarajanlp = 96;
+constexpr double kListQrVarajanlp = 400, kDiscQrVarajanlp = 474, kNetQrVarajanlp = 528,
+                 kGrossQrVarajanlp = 622;
+constexpr double kListW = 70, kDiscWQrVarajanlp = 50, kNetWQrVarajanlp = 90,
+                 kGrossWQrVarajanlp = 96;
 
 }  // namespace
 
@@ -120,7 +122,8 @@ void Tqrvarajanlp::buildTitle(report::Band& t) {
     };
     caption("qrl_mennyiseg", kBlock, 90, "Mennyiség")->align = report::Align::Left;
     discount_ = {caption("qrl_listaar", kListQrVarajanlp, kListW, "Lista ár"),
-                 caption("qrl_eng", kDiscQrVarajanlp, kDiscWQrVarajanlp, descriptions_ ? "Eng %" : "Engedm. %")};
+                 caption("qrl_eng", kDiscQrVarajanlp, kDiscWQrVarajanlp,
+                         descriptions_ ? "Eng %" : "Engedm. %")};
     caption("qrl_nettoar", kNetQrVarajanlp, kNetWQrVarajanlp, "Nettó ár, érték");
     caption("qrl_bruttoar", kGrossQrVarajanlp, kGrossWQrVarajanlp, "ÁFÁS ár, érték");
     t.beforePrint = [this](report::Band&, bool&) {
@@ -146,10 +149,11 @@ void Tqrvarajanlp::buildDetail(report::Band& d) {
     const double names = descriptions_ ? 2 : 18, codes = descriptions_ ? 36 : 2;
     if (!descriptions_)
         d.addSystemData("qrs_sorszam", {kBlock, 2, 24, 14}, report::SystemData::Kind::DetailNumber);
-    sized(d.addDataField("qrdb_arunev", {kBlock, names, kListQrVarajanlp - kBlock - 4, 14}, "ARUNEV"), 9,
-          true);
-    qrdb_arunev2 =
-        &d.addDataField("qrdb_arunev2", {kBlock, names + 16, kListQrVarajanlp - kBlock - 4, 14}, "ARUNEV2");
+    sized(
+        d.addDataField("qrdb_arunev", {kBlock, names, kListQrVarajanlp - kBlock - 4, 14}, "ARUNEV"),
+        9, true);
+    qrdb_arunev2 = &d.addDataField(
+        "qrdb_arunev2", {kBlock, names + 16, kListQrVarajanlp - kBlock - 4, 14}, "ARUNEV2");
     const double q = descriptions_ ? codes : 2;
     const double qx = descriptions_ ? kBlock : kBlock + 28;
     d.addDataField("qrdb_mennyiseg", {qx, q, 60, 14}, "MENNYISEG").mask = "#,###,###.##";
@@ -171,26 +175,34 @@ void Tqrvarajanlp::buildDetail(report::Band& d) {
     qrl_parukod = &d.addLabel("qrl_parukod", {kBlock + 112, y + 48, 150, 14}, "");
 
     const double p = descriptions_ ? codes : 2;
-    auto& list = rightAligned(d.addDataField("qrdb_inputar", {kListQrVarajanlp, p, kListW, 14}, "INPUTAR"));
+    auto& list =
+        rightAligned(d.addDataField("qrdb_inputar", {kListQrVarajanlp, p, kListW, 14}, "INPUTAR"));
     prices_.push_back(&list);
-    auto& discount =
-        rightAligned(d.addDataField("qrdb_engedmeny", {kDiscQrVarajanlp, p, kDiscWQrVarajanlp, 14}, "ENGEDMENY"));
+    auto& discount = rightAligned(d.addDataField(
+        "qrdb_engedmeny", {kDiscQrVarajanlp, p, kDiscWQrVarajanlp, 14}, "ENGEDMENY"));
     discount.mask = "#0.##";
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, headerNumber("ENGEDSZAZ2"));
     };
     discount_.insert(discount_.end(), {&list, &discount});
-    amount(rightAligned(d.addDataField("qrdb_nettoar", {kNetQrVarajanlp, p, kNetWQrVarajanlp, 14}, "NETTOAR")));
     amount(rightAligned(
-        d.addExpression("qre_bruttoar", {kGrossQrVarajanlp, p, kGrossWQrVarajanlp, 14}, "NETTOAR * (1 + AFASZORZO)")));
+        d.addDataField("qrdb_nettoar", {kNetQrVarajanlp, p, kNetWQrVarajanlp, 14}, "NETTOAR")));
+    amount(
+        rightAligned(d.addExpression("qre_bruttoar", {kGrossQrVarajanlp, p, kGrossWQrVarajanlp, 14},
+                                     "NETTOAR * (1 + AFASZORZO)")));
     // The line's values are its stored amounts (worked out before the line prints), so that
     // the sums under the lines add up what the lines print.
-    rightAligned(d.addLabel("qre_nettoertek", {kNetQrVarajanlp, p + 16, kNetWQrVarajanlp, 14}, "")).onPrint =
-        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.net); };
-    rightAligned(d.addLabel("qre_bruttoertek", {kGrossQrVarajanlp, p + 16, kGrossWQrVarajanlp, 14}, "")).onPrint =
-        [this](report::TextElement&, std::string& text) { text = Printing.text(Line.gross); };
-    auto& forint =
-        rightAligned(d.addDataField("qrdb_nettoarft", {kNetQrVarajanlp, p + 32, kNetWQrVarajanlp, 14}, "NETTOAR"));
+    rightAligned(d.addLabel("qre_nettoertek", {kNetQrVarajanlp, p + 16, kNetWQrVarajanlp, 14}, ""))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Line.net);
+    };
+    rightAligned(
+        d.addLabel("qre_bruttoertek", {kGrossQrVarajanlp, p + 16, kGrossWQrVarajanlp, 14}, ""))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Line.gross);
+    };
+    auto& forint = rightAligned(d.addDataField(
+        "qrdb_nettoarft", {kNetQrVarajanlp, p + 32, kNetWQrVarajanlp, 14}, "NETTOAR"));
     forint.mask = "##,###,###";
     forint.onPrint = [](report::TextElement&, std::string& text) { text = ForintPriceText(text); };
     forintPrice_ = &forint;
@@ -204,14 +216,19 @@ void Tqrvarajanlp::buildSummary() {
     report::Band& s = addBand(report::BandType::Summary, "SummaryBand1", 40);
     s.frame.top = true;
     sized(s.addLabel("qrl_osszesen", {0, 4, 100, 16}, "Összesen:"), 10, true);
-    auto& volume = rightAligned(
-        s.addExpression("qre_terfogat", {kListQrVarajanlp - 150, 4, 170, 16}, "Sum(MENNYISEG * TERFOGAT)"));
+    auto& volume = rightAligned(s.addExpression(
+        "qre_terfogat", {kListQrVarajanlp - 150, 4, 170, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
-    rightAligned(s.addLabel("qre_sumnetto", {kNetQrVarajanlp - 20, 4, kNetWQrVarajanlp + 20, 16}, "")).onPrint =
-        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.net); };
-    rightAligned(s.addLabel("qre_sumbrutto", {kGrossQrVarajanlp, 4, kGrossWQrVarajanlp, 16}, "")).onPrint =
-        [this](report::TextElement&, std::string& text) { text = Printing.text(Goods.gross); };
+    rightAligned(
+        s.addLabel("qre_sumnetto", {kNetQrVarajanlp - 20, 4, kNetWQrVarajanlp + 20, 16}, ""))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Goods.net);
+    };
+    rightAligned(s.addLabel("qre_sumbrutto", {kGrossQrVarajanlp, 4, kGrossWQrVarajanlp, 16}, ""))
+        .onPrint = [this](report::TextElement&, std::string& text) {
+        text = Printing.text(Goods.gross);
+    };
     QRMemo1 = &s.addMemo("QRMemo1", {0, 22, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;
 

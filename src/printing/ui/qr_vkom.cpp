@@ -11,7 +11,8 @@ namespace zerib::printing {
 namespace {
 
 // Detail columns: number, code, supplier code, name, warehouse, quantity, corrected quantity.
-constexpr double kCodeQrVkom = 34, kSupplier = 140, kNameQrVkom = 230, kStore = 440, kQtyQrVkom = 490, kFix = 620;
+constexpr double kCodeQrVkom = 34, kSupplier = 140, kNameQrVkom = 230, kStore = 440,
+                 kQtyQrVkom = 490, kFix = 620;
 
 constexpr double kColumnsWithPrices = 40, kColumnsWithoutPrices = 20;
 
@@ -82,7 +83,8 @@ Tqrvkom::Tqrvkom(core::Td& td_)
     sized(rightAligned(columns.addLabel("qrl_mennyiseg", {kQtyQrVkom, 2, 120, 16}, "Mennyiség")), 9,
           true);
     columns.addLabel("qrl_javmenny", {kFix, 2, 98, 16}, "Jav. menny.");
-    qrl_afasar = &rightAligned(columns.addLabel("qrl_afasar", {kQtyQrVkom, 20, 120, 16}, "ÁFÁs ár"));
+    qrl_afasar =
+        &rightAligned(columns.addLabel("qrl_afasar", {kQtyQrVkom, 20, 120, 16}, "ÁFÁs ár"));
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 40);
     detail.font().size = 9;
@@ -95,11 +97,11 @@ Tqrvkom::Tqrvkom(core::Td& td_)
     detail.addDataField("qrdb_arunev", {kNameQrVkom, 2, 206, 16}, "ARUNEV");
     detail.addDataField("qrdb_arunev2", {kNameQrVkom, 20, 206, 16}, "ARUNEV2");
     detail.addDataField("qrdb_raktar", {kStore, 20, 46, 16}, "RAKTAR");
-    sized(rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVkom, 0, 80, 18}, "MENNYISEG")), 12,
-          true);
+    sized(rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVkom, 0, 80, 18}, "MENNYISEG")),
+          12, true);
     detail.addDataField("qrdb_m_egyseg", {kQtyQrVkom + 84, 2, 36, 16}, "M_EGYSEG");
-    qre_bruttoar = &rightAligned(
-        detail.addExpression("qre_bruttoar", {kQtyQrVkom, 20, 100, 16}, "NETTOAR * (1 + AFASZORZO)"));
+    qre_bruttoar = &rightAligned(detail.addExpression("qre_bruttoar", {kQtyQrVkom, 20, 100, 16},
+                                                      "NETTOAR * (1 + AFASZORZO)"));
     qre_bruttoar->mask = "###,###,###";
     qrl_ft = &detail.addLabel("qrl_ft", {kQtyQrVkom + 102, 20, 20, 16}, "Ft");
     detail.addLabel("qrl_pontok", {kFix, 20, 98, 16}, ".............");

@@ -170,8 +170,8 @@ void Tqrvrend::buildLines() {
         "Arial Narrow";
     detail.addDataField("qrdb_arunev2", {kNameQrVrend, 16, 215, 14}, "ARUNEV2").font().family =
         "Arial Narrow";
-    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVrend, 2, 56, 14}, "MENNYISEG")).mask =
-        "#,###,###.##";
+    rightAligned(detail.addDataField("qrdb_mennyiseg", {kQtyQrVrend, 2, 56, 14}, "MENNYISEG"))
+        .mask = "#,###,###.##";
     detail.addDataField("qrdb_m_egyseg", {kQtyQrVrend + 58, 2, 28, 14}, "M_EGYSEG");
     auto& input =
         rightAligned(detail.addDataField("qrdb_inputar", {kInput, 2, kInputW, 14}, "INPUTAR"));
@@ -191,7 +191,8 @@ void Tqrvrend::buildLines() {
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
     detail.beforePrint = [this](report::Band&, bool&) {
-        Line = LineAmountsOf(numberQrVrend(q_forgsor, "MENNYISEG"), numberQrVrend(q_forgsor, "NETTOAR"),
+        Line = LineAmountsOf(numberQrVrend(q_forgsor, "MENNYISEG"),
+                             numberQrVrend(q_forgsor, "NETTOAR"),
                              numberQrVrend(q_forgsor, "AFASZORZO"),
                              static_cast<int>(numberQrVrend(q_forgfej, "KEREKNETTO")), Printing);
         Goods += Line;
@@ -209,8 +210,8 @@ void Tqrvrend::buildTotals() {
     report::Band& totals = addGroup("QRGroup1", "BIZONYLAT", 0).addFooter("GroupFooterBand1", 22);
     totals.frame.top = true;
     sized(totals.addLabel("qrl_osszesen", {0, 4, 200, 16}, "Áru érték összesen:"), 10, true);
-    auto& volume = rightAligned(totals.addExpression("qre_terfogat", {kQtyQrVrend - 100, 4, 186, 16},
-                                                     "Sum(MENNYISEG * TERFOGAT)"));
+    auto& volume = rightAligned(totals.addExpression(
+        "qre_terfogat", {kQtyQrVrend - 100, 4, 186, 16}, "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
     rightAligned(totals.addLabel("qre_sumnetto", {kNet, 4, kNetW, 16}, "")).onPrint =
@@ -310,8 +311,8 @@ void Tqrvrend::QuickRepBeforePrint() {
                     .mask = "##,###,##0.00",
                     .grossMask = forintDecimals == 0 ? "#,###,###" : EndValueMask};
     Line = Goods = {};
-    const bool discount =
-        ShowDiscount && (numberQrVrend(q_forgfej, "ENGEDMENY") > 0 || numberQrVrend(q_forgfej, "ENGEDSZAZ2") > 0);
+    const bool discount = ShowDiscount && (numberQrVrend(q_forgfej, "ENGEDMENY") > 0 ||
+                                           numberQrVrend(q_forgfej, "ENGEDSZAZ2") > 0);
     for (report::Element* element : discount_) element->visible = discount;
     GrossTotal = 0;
 }

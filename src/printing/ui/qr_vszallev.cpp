@@ -12,7 +12,8 @@ namespace zerib::printing {
 namespace {
 
 // Line columns: number, code, name, quantity and unit, then four value columns.
-constexpr double kCodeQrVszallev = 26, kNameQrVszallev = 110, kQtyQrVszallev = 282, kUnitQrVszallev = 354;
+constexpr double kCodeQrVszallev = 26, kNameQrVszallev = 110, kQtyQrVszallev = 282,
+                 kUnitQrVszallev = 354;
 constexpr double kAQrVszallev = 386, kBQrVszallev = 470, kCQrVszallev = 554, kDQrVszallev = 638;
 constexpr double kW = 80;
 // The buyer block's left edge.
@@ -159,9 +160,10 @@ void Tqrvszallev::buildLineBands() {
     qrl_szkod = heading("qrl_szkod", 0, 18, 80, "Száll.kód", false);
     heading("qrl_raktar", kQtyQrVszallev, 18, 70, "Raktár", true);
     qrl_eng = heading("qrl_eng", kAQrVszallev, 18, kW, "Eng.%", true);
-    for (report::Element* e : {heading("qrl_nettoertek", kBQrVszallev, 18, kW, "Nettó érték", true),
-                               heading("qrl_afaertek", kCQrVszallev, 18, kW, "ÁFA érték", true),
-                               heading("qrl_bruttoertek", kDQrVszallev, 18, kW, "ÁFÁs érték", true)})
+    for (report::Element* e :
+         {heading("qrl_nettoertek", kBQrVszallev, 18, kW, "Nettó érték", true),
+          heading("qrl_afaertek", kCQrVszallev, 18, kW, "ÁFA érték", true),
+          heading("qrl_bruttoertek", kDQrVszallev, 18, kW, "ÁFÁs érték", true)})
         priced_.push_back(e);
 
     report::Band& d = *(DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", 34));
@@ -176,9 +178,11 @@ void Tqrvszallev::buildLineBands() {
         "#,###,###.##";
     d.addDataField("qrdb_m_egyseg", {kUnitQrVszallev + 2, 2, 30, 14}, "M_EGYSEG");
     rightAligned(d.addDataField("qrdb_raktar", {kQtyQrVszallev, 18, 70, 14}, "RAKTAR"));
-    qrdb_inputar = &rightAligned(d.addDataField("qrdb_inputar", {kAQrVszallev, 2, kW, 14}, "INPUTAR"));
+    qrdb_inputar =
+        &rightAligned(d.addDataField("qrdb_inputar", {kAQrVszallev, 2, kW, 14}, "INPUTAR"));
     qrdb_inputar->mask = "#,###,###.##";
-    qrdb_engedmeny = &rightAligned(d.addDataField("qrdb_engedmeny", {kAQrVszallev, 18, kW, 14}, "ENGEDMENY"));
+    qrdb_engedmeny =
+        &rightAligned(d.addDataField("qrdb_engedmeny", {kAQrVszallev, 18, kW, 14}, "ENGEDMENY"));
     qrdb_engedmeny->mask = "#0.##%";
     qrdb_engedmeny->onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, headerNumber("ENGEDSZAZ2"));
@@ -192,9 +196,11 @@ void Tqrvszallev::buildLineBands() {
     auto& netPrice = d.addDataField("qrdb_nettoar", {kBQrVszallev, 2, kW, 14}, "NETTOAR");
     maskedFields_.push_back(&netPrice);
     amount(netPrice);
-    auto& rate = rightAligned(d.addDataField("qrdb_afakulcs", {kCQrVszallev, 2, kW, 14}, "AFAKULCS"));
+    auto& rate =
+        rightAligned(d.addDataField("qrdb_afakulcs", {kCQrVszallev, 2, kW, 14}, "AFAKULCS"));
     priced_.push_back(&rate);
-    auto& unitGross = d.addExpression("qre_bruttoar", {kDQrVszallev, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
+    auto& unitGross =
+        d.addExpression("qre_bruttoar", {kDQrVszallev, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
     maskedExpressions_.push_back(&unitGross);
     amount(unitGross);
     // The line's values are the line's stored amounts, worked out once per line so that the
@@ -227,8 +233,8 @@ void Tqrvszallev::buildTotalBands() {
     report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 20));
     g.frame.top = true;
     g.addLabel("qrl_osszesen", {0, 2, 100, 16}, "Összesen");
-    auto& volume = rightAligned(
-        g.addExpression("qre_terfogat", {kQtyQrVszallev - 60, 2, 130, 16}, "Sum(MENNYISEG * TERFOGAT)"));
+    auto& volume = rightAligned(g.addExpression("qre_terfogat", {kQtyQrVszallev - 60, 2, 130, 16},
+                                                "Sum(MENNYISEG * TERFOGAT)"));
     volume.mask = "#,###.###";
     volume.onPrint = [](report::TextElement&, std::string& text) { text += " m3"; };
     const std::pair<const char*, double PrintedAmounts::*> sums[] = {
@@ -245,7 +251,8 @@ void Tqrvszallev::buildTotalBands() {
         };
     }
 
-    const EndValueColumns endValues = AddEndValueBand(g, kBQrVszallev, kCQrVszallev, kDQrVszallev, kW, kW);
+    const EndValueColumns endValues =
+        AddEndValueBand(g, kBQrVszallev, kCQrVszallev, kDQrVszallev, kW, kW);
     chb_vege = endValues.chb_vege;
     chb_vege->beforePrint = [this](report::Band&, bool& print) { chb_vegeBeforePrint(print); };
     qrl_forgveg = endValues.qrl_forgveg;

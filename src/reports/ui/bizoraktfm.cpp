@@ -69,7 +69,8 @@ void Tbizoraktfm::FormShow() {
 }
 
 BizoraktFilter Tbizoraktfm::Filter() const {
-    return {ui::trimmedEditText(e_raktar), ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig)};
+    return {ui::trimmedEditText(e_raktar), ui::trimmedEditText(e_datumtol),
+            ui::trimmedEditText(e_datumig)};
 }
 
 ReportRunValues Tbizoraktfm::CurrentValues() const {
@@ -77,7 +78,8 @@ ReportRunValues Tbizoraktfm::CurrentValues() const {
 }
 
 void Tbizoraktfm::raktarExit(QWidget* next) {
-    if (next == findChild<QPushButton*>("b_e_raktar") || ui::trimmedEditText(e_raktar).empty()) return;
+    if (next == findChild<QPushButton*>("b_e_raktar") || ui::trimmedEditText(e_raktar).empty())
+        return;
     if (core::CodeExists(td_, ui::trimmedEditText(e_raktar), "SZ_RAKTAR", "KOD", true)) {
         e_raktarnev->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()));
         return;

@@ -98,7 +98,8 @@ Tqr_bonusz* TBonuszFm::B_MEGNEZClick(QObject* sender) {
         Gauge1->setValue(done);
         if (done % 50 == 0) QCoreApplication::processEvents();
     };
-    const BonuszSettings settings{ui::editText(e_ho), ui::editText(e_hova), ui::editText(e_ugyfelkod)};
+    const BonuszSettings settings{ui::editText(e_ho), ui::editText(e_hova),
+                                  ui::editText(e_ugyfelkod)};
     Tqr_bonusz& layout = qr_bonusz();
     layout.q_lista.Close();
     BonuszResult result;

@@ -133,7 +133,8 @@ void PeriodSplitFilters::ParamTorlesClick() {
 }
 
 PeriodSplitParams PeriodSplitFilters::Params() const {
-    return {ui::editText(e_datumig), ui::editText(e_datumtol), ui::editText(e_cikkcsop), condition_};
+    return {ui::editText(e_datumig), ui::editText(e_datumtol), ui::editText(e_cikkcsop),
+            condition_};
 }
 
 void PeriodSplitFilters::ParamTarolasClick() {

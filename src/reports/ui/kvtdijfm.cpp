@@ -124,8 +124,9 @@ void Tkvtdijfm::b_ugyfelClick() {
 }
 
 void Tkvtdijfm::b_indulClick() {
-    KvtdijFilter filter{ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig), cb_export->isChecked(),
-                        ui::trimmedEditText(e_bizszam), ui::trimmedEditText(e_ugyfel)};
+    KvtdijFilter filter{ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig),
+                        cb_export->isChecked(), ui::trimmedEditText(e_bizszam),
+                        ui::trimmedEditText(e_ugyfel)};
     if (!core::IsValidDateText(filter.DateFrom, true) ||
         !core::IsValidDateText(filter.DateTo, true))
         return;

@@ -79,7 +79,8 @@ void TPremiumFm::FormShow() {
 }
 
 PremiumFilter TPremiumFm::Filter() const {
-    return {ui::trimmedEditText(E_TOL), ui::trimmedEditText(E_IG), ui::trimmedEditText(E_UGYNOKOK), cb_reszletes->isChecked(), Today()};
+    return {ui::trimmedEditText(E_TOL), ui::trimmedEditText(E_IG), ui::trimmedEditText(E_UGYNOKOK),
+            cb_reszletes->isChecked(), Today()};
 }
 
 TQR_premium& TPremiumFm::qr_premium() {

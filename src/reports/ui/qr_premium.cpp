@@ -90,7 +90,8 @@ TQR_premium::TQR_premium(core::Td& td)
 
     detail_ = &addBand(report::BandType::Detail, "DetailBand1", kDetailHeight);
     detail_->addDataField("qrdb_ugyfelkod", {0, 1, 60, kRowQrPremium}, "UGYFELKOD");
-    detail_->addDataField("qrdb_ugyfelnev", {62, 1, 124, kRowQrPremium}, "UGYFELNEV").shrinkToFit = true;
+    detail_->addDataField("qrdb_ugyfelnev", {62, 1, 124, kRowQrPremium}, "UGYFELNEV").shrinkToFit =
+        true;
     i = 0;
     for (const Amount& a : kAmounts) {
         report::DataField& f =

@@ -44,7 +44,8 @@ constexpr Key kKeys[] = {{"q_arres.ugyfelnev", "UGYFELKOD", "UGYFELNEV"},
 
 report::ExpressionField& amount(report::Band& band, const std::string& name, const ColumnQrarres& c,
                                 double top, const std::string& expression, const char* mask) {
-    report::ExpressionField& e = band.addExpression(name, {c.left, top, c.width, kRowQrarres}, expression);
+    report::ExpressionField& e =
+        band.addExpression(name, {c.left, top, c.width, kRowQrarres}, expression);
     e.align = report::Align::Right;
     e.mask = mask;
     e.shrinkToFit = true;
@@ -90,8 +91,11 @@ Tqrarres::Tqrarres(core::Td& td)
     columns.addLabel("qrl_ugyfel", {0, 2, 120, kRowQrarres}, "Ügyfél");
     columns.addLabel("qrl_cikk", {148, 2, 62, kRowQrarres}, "Cikk");
     columns.addLabel("qrl_bizonylat", {212, 2, 66, kRowQrarres}, "Bizonylat");
-    for (const ColumnQrarres* c : {&kQuantity, &kPrice, &kAverage, &kValue, &kElabe, &kMargin, &kPercent})
-        columns.addLabel(std::string("qrl_") + c->name, {c->left, 2, c->width, kRowQrarres}, c->heading)
+    for (const ColumnQrarres* c :
+         {&kQuantity, &kPrice, &kAverage, &kValue, &kElabe, &kMargin, &kPercent})
+        columns
+            .addLabel(std::string("qrl_") + c->name, {c->left, 2, c->width, kRowQrarres},
+                      c->heading)
             .align = report::Align::Right;
 
     for (int i = 0; i < 2; ++i) {
@@ -100,7 +104,8 @@ Tqrarres::Tqrarres(core::Td& td)
         level.group = &addGroup("QRGroup" + n, kKeys[0].expression, kGroupHeight);
         level.group->font().bold = i == 0;
         level.key = &level.group->addDataField("qrdb_g" + n + "kulcs", {0, 4, 70, kRowQrarres}, "");
-        level.name = &level.group->addDataField("qrdb_g" + n + "nev", {72, 4, 300, kRowQrarres}, "");
+        level.name =
+            &level.group->addDataField("qrdb_g" + n + "nev", {72, 4, 300, kRowQrarres}, "");
         level.name->shrinkToFit = true;
     }
     QRGroup1 = levels_[0].group;
@@ -109,12 +114,14 @@ Tqrarres::Tqrarres(core::Td& td)
     DetailBand1 = &addBand(report::BandType::Detail, "DetailBand1", kRowQrarres + 1);
     report::Band& detail = *DetailBand1;
     detail.addDataField("qrdb_ugyfelkod", {0, 0, 44, kRowQrarres}, "UGYFELKOD");
-    detail.addDataField("qrdb_ugyfelnev", {46, 0, 100, kRowQrarres}, "UGYFELNEV").shrinkToFit = true;
+    detail.addDataField("qrdb_ugyfelnev", {46, 0, 100, kRowQrarres}, "UGYFELNEV").shrinkToFit =
+        true;
     detail.addDataField("qrdb_arukod", {148, 0, 62, kRowQrarres}, "ARUKOD").shrinkToFit = true;
-    detail.addDataField("qrdb_bizonylat", {212, 0, 66, kRowQrarres}, "BIZONYLAT").shrinkToFit = true;
+    detail.addDataField("qrdb_bizonylat", {212, 0, 66, kRowQrarres}, "BIZONYLAT").shrinkToFit =
+        true;
     const auto field = [&detail](const ColumnQrarres& c, const char* source, const char* mask) {
-        report::DataField& f =
-            detail.addDataField(std::string("qrdb_") + c.name, {c.left, 0, c.width, kRowQrarres}, source);
+        report::DataField& f = detail.addDataField(std::string("qrdb_") + c.name,
+                                                   {c.left, 0, c.width, kRowQrarres}, source);
         f.align = report::Align::Right;
         f.mask = mask;
         f.shrinkToFit = true;

@@ -219,8 +219,8 @@ void Tqrbizossz::buildTitles() {
         {"qrl_netto", kNetHufX, "Netto Ft érték"},
         {"qrl_brutto", kGrossHufX, "ÁFÁS Ft érték"}};
     for (const auto& [name, left, caption] : amounts) {
-        report::Label& l =
-            cell(*columns_, name, left, left == kCurrencyX ? kCurrencyWidth : kAmountWidthQrbizossz, 8);
+        report::Label& l = cell(*columns_, name, left,
+                                left == kCurrencyX ? kCurrencyWidth : kAmountWidthQrbizossz, 8);
         l.caption = caption;
         if (left != kCurrencyX) l.align = report::Align::Right;
     }
@@ -333,7 +333,8 @@ void Tqrbizossz::buildDetail() {
     if (rows != Rows::Type) {
         add(
             "qrdb_mennyiseg", kQuantityX, kNumberWidth,
-            [this] { return text::formatFloat(kQuantityMaskQrbizossz, number("MENNYISEG")); }, true);
+            [this] { return text::formatFloat(kQuantityMaskQrbizossz, number("MENNYISEG")); },
+            true);
     }
     if (rows == Rows::Line || rows == Rows::Document) {
         add(

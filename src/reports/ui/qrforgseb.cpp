@@ -27,8 +27,8 @@ Tqrforgseb::Tqrforgseb(core::Td& td)
     columns.addLabel("qrl_raktar", {0, 2, 40, kRowQrforgseb}, "Raktár");
     columns.addLabel("qrl_arukod", {44, 2, 90, kRowQrforgseb}, "Árukód");
     columns.addLabel("qrl_arunev", {138, 2, 320, kRowQrforgseb}, "Áru név 1");
-    columns.addLabel("qrl_forgseb", {kSpeedLeft, 2, kSpeedWidth, kRowQrforgseb}, "Forg. seb. (nap)").align =
-        report::Align::Right;
+    columns.addLabel("qrl_forgseb", {kSpeedLeft, 2, kSpeedWidth, kRowQrforgseb}, "Forg. seb. (nap)")
+        .align = report::Align::Right;
 
     report::GroupBand& group = addGroup("GroupHeaderBand1", "q_forgseb.CSOPORT1", 20);
     group.font().bold = true;

@@ -48,13 +48,16 @@ Tqrminkeszlet::Tqrminkeszlet(core::Td& td)
     columns.addLabel("qrl_megnevezes", {84, 2, 200, kRowQrminkeszlet}, "Megnevezés");
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrminkeszlet + 2);
     detail.addDataField("qrdb_kod", {0, 1, 80, kRowQrminkeszlet}, "KOD");
-    detail.addExpression("qre_nev", {84, 1, 202, kRowQrminkeszlet}, "NEV + ' ' + NEV2").shrinkToFit = true;
+    detail.addExpression("qre_nev", {84, 1, 202, kRowQrminkeszlet}, "NEV + ' ' + NEV2")
+        .shrinkToFit = true;
     for (const Column& c : kColumns) {
         if (*c.heading)
             columns
-                .addLabel(std::string("qrl_") + (c.name + 5), {c.left, 2, c.width, kRowQrminkeszlet}, c.heading)
+                .addLabel(std::string("qrl_") + (c.name + 5),
+                          {c.left, 2, c.width, kRowQrminkeszlet}, c.heading)
                 .align = c.number ? report::Align::Right : report::Align::Left;
-        report::DataField& f = detail.addDataField(c.name, {c.left, 1, c.width, kRowQrminkeszlet}, c.field);
+        report::DataField& f =
+            detail.addDataField(c.name, {c.left, 1, c.width, kRowQrminkeszlet}, c.field);
         if (c.number) f.align = report::Align::Right;
     }
 

@@ -46,32 +46,34 @@ Tqrnagyvevo::Tqrnagyvevo(core::Td& td)
             report::Align::Right;
 
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrnagyvevo);
-    report::SystemData& no =
-        detail.addSystemData("qrs_no", {0, 0, 26, kRowQrnagyvevo}, report::SystemData::Kind::DetailNumber);
+    report::SystemData& no = detail.addSystemData("qrs_no", {0, 0, 26, kRowQrnagyvevo},
+                                                  report::SystemData::Kind::DetailNumber);
     no.align = report::Align::Right;
     detail.addDataField("qrdb_ugyfelkod", {34, 0, 56, kRowQrnagyvevo}, "UGYFELKOD");
     detail.addDataField("qrdb_nev", {92, 0, 204, kRowQrnagyvevo}, "NEV").shrinkToFit = true;
-    report::DataField& buy =
-        detail.addDataField("qrdb_vasarlas", {kBuy, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, "VASARLAS");
+    report::DataField& buy = detail.addDataField(
+        "qrdb_vasarlas", {kBuy, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, "VASARLAS");
     rightAligned(buy, buy.mask, kLineMask);
-    report::DataField& back =
-        detail.addDataField("qrdb_visszaru", {kReturn, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, "VISSZARU");
+    report::DataField& back = detail.addDataField(
+        "qrdb_visszaru", {kReturn, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, "VISSZARU");
     rightAligned(back, back.mask, kLineMask);
-    report::ExpressionField& net =
-        detail.addExpression("qre_netto", {kNet, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, kNetValueQrnagyvevo);
+    report::ExpressionField& net = detail.addExpression(
+        "qre_netto", {kNet, 0, kFigureQrnagyvevo, kRowQrnagyvevo}, kNetValueQrnagyvevo);
     rightAligned(net, net.mask, kTotalMask);
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 20);
     summary.frame.top = true;
     summary.font().bold = true;
     summary.addLabel("qrl_osszesen", {34, 3, 200, kRowQrnagyvevo}, "Összesen: ");
-    const std::pair<double, std::string> totals[] = {{kBuy, "Sum(q_nagyvevo.VASARLAS)"},
-                                                     {kReturn, "Sum(q_nagyvevo.VISSZARU)"},
-                                                     {kNet, std::string("Sum(") + kNetValueQrnagyvevo + ")"}};
+    const std::pair<double, std::string> totals[] = {
+        {kBuy, "Sum(q_nagyvevo.VASARLAS)"},
+        {kReturn, "Sum(q_nagyvevo.VISSZARU)"},
+        {kNet, std::string("Sum(") + kNetValueQrnagyvevo + ")"}};
     int i = 0;
     for (const auto& [left, expression] : totals) {
         report::ExpressionField& total = summary.addExpression(
-            "qre_sum" + std::to_string(++i), {left - 10, 3, kFigureQrnagyvevo + 10, kRowQrnagyvevo}, expression);
+            "qre_sum" + std::to_string(++i), {left - 10, 3, kFigureQrnagyvevo + 10, kRowQrnagyvevo},
+            expression);
         rightAligned(total, total.mask, kTotalMask);
     }
     beforePrint = [this](report::Report&) { header.BeforePrint(td_.LoginUserName); };

@@ -40,11 +40,14 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     columns.addLabel("qrl_megnevezes", {96, 2, 230, kRowQrrkeszlista}, "Megnevezés");
     columns.addLabel("qrl_megys", {330, 2, 44, kRowQrrkeszlista}, "M.egys.");
     for (const Quantity& q : kQuantities)
-        columns.addLabel(std::string("qrl_") + (q.name + 5), {q.left, 2, q.width, kRowQrrkeszlista}, q.heading)
+        columns
+            .addLabel(std::string("qrl_") + (q.name + 5), {q.left, 2, q.width, kRowQrrkeszlista},
+                      q.heading)
             .align = report::Align::Right;
-    columns.addLabel("qrl_arkeszlet", {kPriceLeft, 2, kPriceWidth, kRowQrrkeszlista}, "Ár,készlet").align =
-        report::Align::Right;
-    qrl_ar = &columns.addLabel("qrl_ar", {kPriceLeft - 16, 15, kPriceWidth + 16, kRowQrrkeszlista}, "");
+    columns.addLabel("qrl_arkeszlet", {kPriceLeft, 2, kPriceWidth, kRowQrrkeszlista}, "Ár,készlet")
+        .align = report::Align::Right;
+    qrl_ar =
+        &columns.addLabel("qrl_ar", {kPriceLeft - 16, 15, kPriceWidth + 16, kRowQrrkeszlista}, "");
     qrl_ar->align = report::Align::Right;
 
     report::GroupBand& group = addGroup("GroupHeaderBand1", "RAKTAR", 20);
@@ -62,16 +65,17 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     detail.addDataField("qrdb_nev2", {96, 16, 230, kRowQrrkeszlista}, "NEV2").shrinkToFit = true;
     detail.addDataField("qrdb_m_egyseg", {330, 1, 44, kRowQrrkeszlista}, "M_EGYSEG");
     for (const Quantity& q : kQuantities) {
-        report::DataField& f = detail.addDataField(q.name, {q.left, 1, q.width, kRowQrrkeszlista}, q.field);
+        report::DataField& f =
+            detail.addDataField(q.name, {q.left, 1, q.width, kRowQrrkeszlista}, q.field);
         f.align = report::Align::Right;
         f.mask = q.mask;
     }
     qrdb_ar = &detail.addDataField("qrdb_ar", {kPriceLeft, 1, kPriceWidth, kRowQrrkeszlista}, "AR");
     qrdb_ar->align = report::Align::Right;
-    qrdb_devizanem =
-        &detail.addDataField("qrdb_devizanem", {kCurrencyLeft, 1, 30, kRowQrrkeszlista}, "DEVIZANEM");
-    qrdb_ertek =
-        &detail.addDataField("qrdb_ertek", {kPriceLeft - 16, 16, kPriceWidth + 16, kRowQrrkeszlista}, "ERTEK");
+    qrdb_devizanem = &detail.addDataField("qrdb_devizanem",
+                                          {kCurrencyLeft, 1, 30, kRowQrrkeszlista}, "DEVIZANEM");
+    qrdb_ertek = &detail.addDataField(
+        "qrdb_ertek", {kPriceLeft - 16, 16, kPriceWidth + 16, kRowQrrkeszlista}, "ERTEK");
     qrdb_ertek->align = report::Align::Right;
 
     report::Band& footer = group.addFooter("GroupFooterBand1", 22);
@@ -89,8 +93,8 @@ Tqrrkeszlista::Tqrrkeszlista(core::Td& td)
     summary.font().bold = true;
     summary.addLabel("qrl_tetel", {0, 6, 70, kRowQrrkeszlista}, "Összes tétel: ");
     qre_tetel = &summary.addExpression("qre_tetel", {72, 6, 60, kRowQrrkeszlista}, "Count");
-    qre_osszes = &summary.addExpression("qre_osszes", {kPriceLeft - 36, 6, kPriceWidth + 36, kRowQrrkeszlista},
-                                        "Sum(ERTEK)");
+    qre_osszes = &summary.addExpression(
+        "qre_osszes", {kPriceLeft - 36, 6, kPriceWidth + 36, kRowQrrkeszlista}, "Sum(ERTEK)");
     qre_osszes->align = report::Align::Right;
 
     SetOptions(RkeszlistaPriceColumnOf(StockPriceLevel::AverageCost), true);

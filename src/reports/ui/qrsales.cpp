@@ -54,7 +54,8 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
     for (const ColumnQrsales& c : kColumnsQrsales) {
         report::Label& h = headings.addLabel(std::string("qrl_") + (c.name + 5),
                                              {c.left, 2, c.width, kRowQrsales}, c.heading);
-        report::DataField& f = detail.addDataField(c.name, {c.left, 0, c.width, kRowQrsales}, c.field);
+        report::DataField& f =
+            detail.addDataField(c.name, {c.left, 0, c.width, kRowQrsales}, c.field);
         if (*c.mask) {
             h.align = report::Align::Right;
             f.align = report::Align::Right;

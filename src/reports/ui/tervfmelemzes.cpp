@@ -109,7 +109,8 @@ TervAnalysisSettings Ttervfm::AnalysisSettings() {
     s.Detail = rg_reszlet->itemIndex();
     s.WithBase = kind_ == TervKind::Plan && cb_bazis->isChecked();
     for (std::size_t i = 0; i < 8; ++i) s.Columns[i] = cb_oszlop[i]->isChecked();
-    s.Filter = {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk)};
+    s.Filter = {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop),
+                ui::editText(e_cikk)};
     s.KeptCondition = condition_;
     s.ExtraColumns = extras_;
     s.Types = types_;
@@ -152,8 +153,9 @@ void Ttervfm::b_ugyfelvalClick() {
 }
 
 PlanParams Ttervfm::Params() const {
-    PlanParams p{ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk),
-                 condition_,           ui::editText(e_ugyfel),   TervExtraColumnsText(extras_)};
+    PlanParams p{ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop),
+                 ui::editText(e_cikk),       condition_,
+                 ui::editText(e_ugyfel),     TervExtraColumnsText(extras_)};
     for (std::size_t i = 0; i < 8; ++i) p.Shown[i] = cb_oszlop[i]->isChecked();
     return p;
 }

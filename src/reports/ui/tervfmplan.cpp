@@ -55,7 +55,8 @@ void Ttervfm::AnnualExit(QLineEdit* annual) {
 }
 
 TervFilter Ttervfm::filterNow() const {
-    return {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop), ui::editText(e_cikk)};
+    return {ui::editText(e_ugyfel), ui::editText(e_cikkfocsop), ui::editText(e_cikkcsop),
+            ui::editText(e_cikk)};
 }
 
 TervPercentTexts Ttervfm::percentTexts() const {
@@ -102,7 +103,8 @@ void Ttervfm::b_exportClick() {
 }
 
 void Ttervfm::e_ugyfelExit() {
-    const bool found = core::CodeExists(td_, text::trim(ui::editText(e_ugyfel)), "UGYFEL", "KOD", true);
+    const bool found =
+        core::CodeExists(td_, text::trim(ui::editText(e_ugyfel)), "UGYFEL", "KOD", true);
     l_ugyfelnev->setText(found ? ui::qs(td_.q_szotvan.FieldByName("NEV").AsString()) : QString());
 }
 

@@ -115,7 +115,8 @@ void TugynokforgTfm::cb_ugynokmindClick() {
 }
 
 UgynokforgFilter TugynokforgTfm::Filter() const {
-    return {ui::trimmedEditText(e_ugynok), ui::trimmedEditText(e_datumtol), ui::trimmedEditText(e_datumig), cb_ugynokmind->isChecked()};
+    return {ui::trimmedEditText(e_ugynok), ui::trimmedEditText(e_datumtol),
+            ui::trimmedEditText(e_datumig), cb_ugynokmind->isChecked()};
 }
 
 Tqrugynokforg& TugynokforgTfm::qrugynokforg() {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "core/altproc.h"
-#include "platform/ui/qtext.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
 #include "core/ui/docroutinesui.h"
@@ -13,6 +12,7 @@
 #include "masterdata/ui/tablefilterdialog.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/events.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/radiogroup.h"
 #include "stock/ui/fifofm.h"
 
@@ -79,8 +79,14 @@ void Tfifofm::ClearFilters() {
 }
 
 FifoFilter Tfifofm::filter() const {
-    return {ui::trimmedEditText(E_DATUMTOL), ui::trimmedEditText(E_DATUMIG), ui::trimmedEditText(E_RAKTAR), customerWhere_,
-            customerFields_,    articleWhere_,     articleFields_,   ui::trimmedEditText(E_CSOPORT)};
+    return {ui::trimmedEditText(E_DATUMTOL),
+            ui::trimmedEditText(E_DATUMIG),
+            ui::trimmedEditText(E_RAKTAR),
+            customerWhere_,
+            customerFields_,
+            articleWhere_,
+            articleFields_,
+            ui::trimmedEditText(E_CSOPORT)};
 }
 
 void Tfifofm::ShowResult() {

@@ -128,7 +128,8 @@ void Tkartonfm::pickWarehouse() {
     // The condition's leading "And" gives way to "WHERE ".
     const std::string filter =
         WarehouseCondition.size() > 3 ? "WHERE " + WarehouseCondition.substr(3) : std::string();
-    if (!core::PickFromTable(td_, "SZ_RAKTAR", {filter, {}}, ui::editText(e_raktar), false, "", "KOD"))
+    if (!core::PickFromTable(td_, "SZ_RAKTAR", {filter, {}}, ui::editText(e_raktar), false, "",
+                             "KOD"))
         return;
     {
         // A picked code of any length re-reads once.
@@ -145,7 +146,8 @@ void Tkartonfm::pickCustomer() {
 }
 
 void Tkartonfm::pickGroup() {
-    if (!core::PickFromTable(td_, "SZ_UGYCSOP", {}, ui::editText(e_ugycsop), false, "", "KOD")) return;
+    if (!core::PickFromTable(td_, "SZ_UGYCSOP", {}, ui::editText(e_ugycsop), false, "", "KOD"))
+        return;
     const std::string group = text::trim(core::PickedValue(td_));
     e_ugycsop->setText(ui::qs(group));
     core::CustomerCodesOfGroup(td_, group, CustomerGroupList);

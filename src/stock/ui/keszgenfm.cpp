@@ -122,7 +122,8 @@ void Tkeszgenfm::pickGroup() {
     if (!core::PickFromTable(td_, "SZ_ACSOP1", {}, lastGroup_, false, "", "KOD")) return;
     lastGroup_ = text::trim(core::PickedValue(td_));
     const std::string list = E_CSOPORT->text().toStdString();
-    if (list.find(lastGroup_) == std::string::npos) E_CSOPORT->setText(ui::qs(list + lastGroup_ + ","));
+    if (list.find(lastGroup_) == std::string::npos)
+        E_CSOPORT->setText(ui::qs(list + lastGroup_ + ","));
 }
 
 void Tkeszgenfm::runLoop(bool recompute, QProgressBar* gauge, std::vector<std::string>& log) {

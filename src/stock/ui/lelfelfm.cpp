@@ -171,8 +171,8 @@ void Tlelfelfm::loadLine() {
     }
     E_ARUKOD->setText(ui::qs(text::trim(q_lelfel.FieldByName("ARUKOD").AsString())));
     E_BIZONYLAT->setText(ui::qs(text::trim(q_lelfel.FieldByName("BIZONYLAT").AsString())));
-    L_NEV->setText(
-        ui::qs(q_lelfel.FieldByName("NEV").AsString() + " " + q_lelfel.FieldByName("NEV2").AsString()));
+    L_NEV->setText(ui::qs(q_lelfel.FieldByName("NEV").AsString() + " " +
+                          q_lelfel.FieldByName("NEV2").AsString()));
     state_ = EditState::Update;
 }
 

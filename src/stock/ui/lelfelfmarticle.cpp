@@ -3,12 +3,12 @@
 #include <QPushButton>
 
 #include "core/apphooks.h"
-#include "platform/ui/qtext.h"
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/ui/codetablesui.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/events.h"
+#include "platform/ui/qtext.h"
 #include "stock/ui/lelfelfm.h"
 
 // The article of a line: typed and looked up, or picked with the questions that guard a
@@ -18,7 +18,7 @@ namespace zerib::stock {
 void Tlelfelfm::showArticleNames(const std::string& code) {
     if (core::CodeExists(td_, code, "ARU", "KOD", false))
         L_NEV->setText(ui::qs(td_.q_szotvan.FieldByName("NEV").AsString() + " " +
-                          td_.q_szotvan.FieldByName("NEV2").AsString()));
+                              td_.q_szotvan.FieldByName("NEV2").AsString()));
     else
         L_NEV->clear();
 }

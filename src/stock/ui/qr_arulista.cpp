@@ -87,7 +87,8 @@ void Tqrarulista::buildHeader() {
 }
 
 void Tqrarulista::buildDetail() {
-    report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", 3 * kLineQrArulista + 4);
+    report::Band& detail =
+        addBand(report::BandType::Detail, "DetailBand1", 3 * kLineQrArulista + 4);
     detail.font().size = 7;
     detail.frame.bottom = true;
     struct Cell {

@@ -111,15 +111,20 @@ BookListFrame::BookListFrame(report::Report& report, core::Td& td, bool withYear
                                       report::SystemData::Kind::PageNumber);
     pageNo.prefix = "Lapszám: ";
     pageNo.align = report::Align::Right;
-    if (withYear) textLabel(page, "qrl_ev", {760, 36, 276, kLineQrCmerlegframe}, report::Align::Right);
+    if (withYear)
+        textLabel(page, "qrl_ev", {760, 36, 276, kLineQrCmerlegframe}, report::Align::Right);
 
     report::Band& columns = report.addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 38);
     columns.font().bold = true;
     columns.font().size = 8;
     const auto caption = [&](const char* name, int column, int line, const char* text) {
         const bool figure = column >= 3;
-        columns.addLabel(name, {x(column), 2 + line * kLineQrCmerlegframe, width(column), kLineQrCmerlegframe}, text).align =
-            figure ? report::Align::Right : report::Align::Left;
+        columns
+            .addLabel(
+                name,
+                {x(column), 2 + line * kLineQrCmerlegframe, width(column), kLineQrCmerlegframe},
+                text)
+            .align = figure ? report::Align::Right : report::Align::Left;
     };
     caption("qrl_arukod", 0, 0, "Árukód");
     caption("qrl_raktar", 0, 1, "Raktár");
@@ -159,7 +164,8 @@ void BookListFrame::fill(const BookListTexts& texts) {
     report_.title = texts.title;
     if (!td_.q_ceg.Active()) core::Td::ReopenQuery(td_.q_ceg);
     report::Band* page = report_.band(report::BandType::PageHeader);
-    setTextQrCmerlegframe(*page, "qrl_ceg", td_.q_ceg.IsEmpty() ? "" : td_.q_ceg.FieldByName("NEV").AsString());
+    setTextQrCmerlegframe(*page, "qrl_ceg",
+                          td_.q_ceg.IsEmpty() ? "" : td_.q_ceg.FieldByName("NEV").AsString());
     setTextQrCmerlegframe(*page, "qrl_cim", texts.title);
     setTextQrCmerlegframe(*page, "qrl_idoszak", texts.period);
     setTextQrCmerlegframe(*page, "qrl_feltetel", texts.filter);
@@ -177,12 +183,14 @@ void BookListFrame::addFigureLabels(report::Band& band, const std::string& p) co
     textLabel(band, p + "_megys", {x(2), 0, width(2), kLineQrCmerlegframe});
     textLabel(band, p + "_raktar", {x(0), kLineQrCmerlegframe, width(0), kLineQrCmerlegframe});
     textLabel(band, p + "_nev2", {x(1), kLineQrCmerlegframe, width(1), kLineQrCmerlegframe});
-    textLabel(band, p + "_atlag", {x(2), kLineQrCmerlegframe, width(2), kLineQrCmerlegframe}, report::Align::Right);
+    textLabel(band, p + "_atlag", {x(2), kLineQrCmerlegframe, width(2), kLineQrCmerlegframe},
+              report::Align::Right);
     if (withMonth_) textLabel(band, p + "_ho", {x(-1), 0, width(-1), kLineQrCmerlegframe});
     for (int line = 1; line <= 2; ++line)
         for (int c = 3; c <= 10; ++c)
             textLabel(band, p + "_" + std::to_string(line) + "_" + std::to_string(c),
-                      {x(c), (line - 1) * kLineQrCmerlegframe, width(c), kLineQrCmerlegframe}, report::Align::Right);
+                      {x(c), (line - 1) * kLineQrCmerlegframe, width(c), kLineQrCmerlegframe},
+                      report::Align::Right);
 }
 
 void BookListFrame::showFigures(report::Band& band, const std::string& p, const BookFigures& f,
@@ -193,7 +201,7 @@ void BookListFrame::showFigures(report::Band& band, const std::string& p, const 
         const FigureColumn& c = kFirstLine[i];
         const bool margin = c.column == 7 || c.column == 8;
         setTextQrCmerlegframe(band, p + "_1_" + std::to_string(c.column),
-                margin && !withMargins ? "" : report::formatNumber(first[i], c.mask));
+                              margin && !withMargins ? "" : report::formatNumber(first[i], c.mask));
     }
     const auto value = [](double v) { return report::formatNumber(v, kValueMask); };
     setTextQrCmerlegframe(band, p + "_2_3", value(f.openValue));
@@ -201,7 +209,8 @@ void BookListFrame::showFigures(report::Band& band, const std::string& p, const 
     setTextQrCmerlegframe(band, p + "_2_5", value(f.sellValue));
     setTextQrCmerlegframe(band, p + "_2_6", withMargins ? value(f.expectedCost) : "");
     setTextQrCmerlegframe(band, p + "_2_7", withMargins ? PercentText(f.margin, f.cost) : "");
-    setTextQrCmerlegframe(band, p + "_2_8", withMargins ? PercentText(f.expectedMargin(), f.expectedCost) : "");
+    setTextQrCmerlegframe(band, p + "_2_8",
+                          withMargins ? PercentText(f.expectedMargin(), f.expectedCost) : "");
     setTextQrCmerlegframe(band, p + "_2_9", value(f.otherValue));
     setTextQrCmerlegframe(band, p + "_2_10", value(f.closeValue));
 }

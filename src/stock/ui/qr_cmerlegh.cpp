@@ -56,7 +56,8 @@ void Tqrcmerlegh::beforeDetail() {
     setTextQrCmerlegh(band, "d_raktar", warehouse);
     setTextQrCmerlegh(band, "d_nev2", article ? fieldText(rows, "NEV2") : "");
     setTextQrCmerlegh(band, "d_megys", article ? fieldText(rows, "M_EGYSEG") : "");
-    setTextQrCmerlegh(band, "d_atlag", article ? report::formatNumber(f.average, "###,##0.00") : "");
+    setTextQrCmerlegh(band, "d_atlag",
+                      article ? report::formatNumber(f.average, "###,##0.00") : "");
     setTextQrCmerlegh(band, "d_ho", fieldText(rows, "EVHO"));
     frame_.showFigures(band, "d", f, true);
 }

@@ -12,7 +12,7 @@ struct ColumnQrLelkiert {
     double left, width;
 };
 constexpr ColumnQrLelkiert ColumnsQrLelkiert[] = {{0, 80},   {82, 170}, {254, 70}, {326, 96},
-                              {424, 96}, {522, 96}, {620, 98}};
+                                                  {424, 96}, {522, 96}, {620, 98}};
 
 report::Box at(int column, double top) {
     return {ColumnsQrLelkiert[column].left, top, ColumnsQrLelkiert[column].width, 16};

@@ -203,7 +203,8 @@ void Tafalistafm::b_tarolClick() {
 }
 
 void Tafalistafm::b_xmlClick() {
-    const AfalistaReturnPeriod period = AfalistaPeriodForReturn(ui::trimmedEditText(E_tol), ui::trimmedEditText(E_ig));
+    const AfalistaReturnPeriod period =
+        AfalistaPeriodForReturn(ui::trimmedEditText(E_tol), ui::trimmedEditText(E_ig));
     TXmlbe2Fm& form = ui::forms().get<TXmlbe2Fm>(td_);
     std::string caption = ui::utf8(b_xml->text());
     std::erase(caption, '&');

@@ -119,8 +119,7 @@ void Tekaerfm::b_tarolClick() {
         ui::dialogs().showMessage(refusal);
         return;
     }
-    std::ofstream out(text::utf8Path(name),
-                      std::ios::binary | std::ios::trunc);
+    std::ofstream out(text::utf8Path(name), std::ios::binary | std::ios::trunc);
     out << request;
     if (!request.empty() && request.back() != '\n') out << '\n';
     out.close();
@@ -173,8 +172,8 @@ void Tekaerfm::takeCustomer(db::Dataset& customer) {
 }
 
 void Tekaerfm::b_ugyfelClick() {
-    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, ui::editText(e_ugyfel), false, "",
-                             "KOD"))
+    if (!core::PickFromTable(td_, "UGYFEL", {"WHERE AKTIV='I'", {}}, ui::editText(e_ugyfel), false,
+                             "", "KOD"))
         return;
     if (core::CodeExists(td_, core::PickedValue(td_), "UGYFEL", "KOD", false))
         takeCustomer(td_.q_szotvan);

@@ -122,8 +122,10 @@ void Tnavinfofm::FormCreate() {
     ui::onClick(b_mentes, [this](QObject*) { mentesgombClick(); });
     ui::onClick(b_vissza, [this](QObject*) { close(); });
     ui::onClick(b_keres, [this](QObject*) { keressClick(); });
-    ui::onClick(b_datum1, [this](QObject*) { E_tol->setText(ui::qs(core::PickDate(ui::editText(E_tol)))); });
-    ui::onClick(b_datum2, [this](QObject*) { E_ig->setText(ui::qs(core::PickDate(ui::editText(E_ig)))); });
+    ui::onClick(b_datum1,
+                [this](QObject*) { E_tol->setText(ui::qs(core::PickDate(ui::editText(E_tol)))); });
+    ui::onClick(b_datum2,
+                [this](QObject*) { E_ig->setText(ui::qs(core::PickDate(ui::editText(E_ig)))); });
     ui::onClick(cb_idoszak, [this](QObject*) { p_datum->setVisible(cb_idoszak->isChecked()); });
     ui::onClick(cb_sorszam, [this](QObject*) {
         p_sorszam->setVisible(cb_sorszam->isChecked());
@@ -155,10 +157,11 @@ void Tnavinfofm::buildTypeRows() {
         if (!type.HasCounter) continue;
         const std::string i = std::to_string(rows_.size());
         const int top = kFirstRowTop + kRowHeight * static_cast<int>(rows_.size());
-        TypeRow row{ui::named(new QCheckBox(ui::qs(" " + type.Name), p_sorszam), "cb_" + i),
-                    ui::named(new QLineEdit(ui::qs(std::to_string(type.First)), p_sorszam), "et_" + i),
-                    ui::named(new QLineEdit(ui::qs(std::to_string(type.Last)), p_sorszam), "ei_" + i),
-                    type.Code};
+        TypeRow row{
+            ui::named(new QCheckBox(ui::qs(" " + type.Name), p_sorszam), "cb_" + i),
+            ui::named(new QLineEdit(ui::qs(std::to_string(type.First)), p_sorszam), "et_" + i),
+            ui::named(new QLineEdit(ui::qs(std::to_string(type.Last)), p_sorszam), "ei_" + i),
+            type.Code};
         row.check->setGeometry(8, top, 180, 18);
         row.from->setGeometry(200, top, 90, 18);
         row.to->setGeometry(320, top, 90, 18);
@@ -177,8 +180,8 @@ NavinfoRequest Tnavinfofm::readRequest() const {
     request.BySerial = cb_sorszam->isChecked();
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].check->isChecked())
-            request.Serials.push_back(
-                {static_cast<int>(i), rows_[i].code, ui::editText(rows_[i].from), ui::editText(rows_[i].to)});
+            request.Serials.push_back({static_cast<int>(i), rows_[i].code,
+                                       ui::editText(rows_[i].from), ui::editText(rows_[i].to)});
     return request;
 }
 
