@@ -1026,6 +1026,15 @@ double StoredHistoryTest::number(const std::string& sql) {
     return value;
 }
 
+void SettleHistorySession(core::Td& td) {
+    settleSession(td);
+}
+
+std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
+                            int line, const std::string& quantity, const std::string& date) {
+    return storeCorrection(td, type, number, line, quantity, date);
+}
+
 // ---- A return of part of a document
 
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
