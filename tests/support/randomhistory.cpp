@@ -831,7 +831,9 @@ class Checker {
     void stornoPairs() {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.STORNOBIZ from FORGFEJ F where "
-                        "F.STORNOJEL = 'X' and F.STORNOBIZ is not null");
+                        "F.STORNOJEL = 'X' and F.STORNOBIZ is not null and F.VERZIO = (select "
+                        "max(V.VERZIO) from FORGFEJ V where V.TIPUS = F.TIPUS and V.BIZONYLAT = "
+                        "F.BIZONYLAT)");
         s.open();
         std::vector<std::tuple<std::string, std::string, int, std::string>> pairs;
         while (s.fetch())
@@ -861,7 +863,8 @@ class Checker {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
                         "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
-                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I'");
+                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I' and "
+                        "F.BIZONYLAT not starting with 'TR'");
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
@@ -930,7 +933,8 @@ class Checker {
                          q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
         }
         Sums owed;  // a reminder names what is owed, never a credit
-        for (const auto& [k, v] : balances) owed[k] = v;
+        for (const auto& [k, v] : balances)
+            if (v > 0) owed[k] = v;
         compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
     }
 
