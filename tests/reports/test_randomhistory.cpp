@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "randomhistory.h"
 
 namespace {
 
-using zerib::test::history::CheckSeed;
+using namespace zerib::test::history;
 
 constexpr int kEvents = 30;
 
@@ -35,5 +37,62 @@ TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         const std::string report = CheckSeed(seed, kEvents);
         EXPECT_EQ(report, "") << "seed " << seed;
+    }
+}
+
+// The shortest histories the random ones found a fault with, kept as they were printed: each
+// keeps every promise now, and the step the program must refuse is refused.
+struct FixedCase {
+    const char* name;
+    std::vector<Event> events;
+    int refusedEvent;  // the event the program refuses (-1: none)
+};
+
+const std::vector<FixedCase>& fixedCases() {
+    static const std::vector<FixedCase> cases = {
+        // A cancelled invoice got a second version whose lines moved the on-hand counter but
+        // not the book (seed 12).
+        {"a cancelled invoice takes no new version",
+         {sale({.date = "02.03", .partner = "V000003", .lines = {{"K001", 3, 3399.1, 5}}}),
+          storno({.date = "02.23", .target = 0}),
+          nextVersion({.date = "03.02", .partner = "V000003",
+                       .lines = {{"A002", 0.25, 25103.73, 27, 15}, {"B001", 1.101, 671.6, 27}},
+                       .target = 0})},
+         2},
+        // A cancelled euro invoice got a credit note: the pair no longer netted to nothing
+        // (seed 7).
+        {"a cancelled invoice takes no credit note",
+         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "405.8131",
+                .lines = {{"A002", 2.25, 65.77, 27}, {"K001", 3.5, 9.21, 5},
+                          {"A002", 0.25, 51.76, 27, 5}}}),
+          storno({.date = "01.06", .target = 0}),
+          creditNote({.date = "02.04", .target = 0, .share = 0.5})},
+         2},
+        // A cancelled invoice's goods were given back again: on hand rose, the book did not
+        // (seed 9).
+        {"a cancelled invoice takes no return",
+         {sale({.date = "01.02", .partner = "V000001", .lines = {{"B002", 2.5, 4800, 27}}}),
+          storno({.date = "03.02", .target = 0}),
+          giveBack({.date = "03.04", .target = 0, .share = 1})},
+         2},
+    };
+    return cases;
+}
+
+TEST(RandomHistory, FixedCasesKeepEveryPromise) {
+    for (const FixedCase& c : fixedCases()) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = RunHistory(c.events);
+        for (const Broken& b : o.broken) ADD_FAILURE() << b.text();
+        for (const std::string& f : o.failed) ADD_FAILURE() << "failed: " << f;
+        if (c.refusedEvent >= 0) {
+            const std::string prefix = "/*" + std::to_string(c.refusedEvent) + "*/";
+            EXPECT_TRUE(std::any_of(o.refused.begin(), o.refused.end(),
+                                    [&](const std::string& r) { return r.rfind(prefix, 0) == 0; }))
+                << "event " << c.refusedEvent << " is refused";
+        }
+        for (const std::string& r : o.refused)
+            if (r.rfind("/*" + std::to_string(c.refusedEvent) + "*/", 0) != 0)
+                ADD_FAILURE() << "refused: " << r;
     }
 }

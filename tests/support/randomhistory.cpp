@@ -264,7 +264,7 @@ std::string Describe(const Event& e, int index) {
     }
     if (e.target >= 0) out << ", .target = " << e.target;
     if (e.share != 0) out << ", .share = " << text::formatFloat("0.###", e.share);
-    out << "});";
+    out << "}),";
     return out.str();
 }
 

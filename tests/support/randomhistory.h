@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zerib::test::history {
@@ -55,6 +56,20 @@ struct Event {
     // Bank: the share of what is open (above 1 an overpayment).
     double share = 0;
 };
+
+// The events as a fixed case writes them (what Describe prints).
+inline Event withAct(Act act, Event e) {
+    e.act = act;
+    return e;
+}
+inline Event sale(Event e) { return withAct(Act::Sale, std::move(e)); }
+inline Event purchase(Event e) { return withAct(Act::Purchase, std::move(e)); }
+inline Event nextVersion(Event e) { return withAct(Act::NextVersion, std::move(e)); }
+inline Event storno(Event e) { return withAct(Act::Storno, std::move(e)); }
+inline Event giveBack(Event e) { return withAct(Act::Return, std::move(e)); }
+inline Event creditNote(Event e) { return withAct(Act::Credit, std::move(e)); }
+inline Event deskReceipt(Event e) { return withAct(Act::Desk, std::move(e)); }
+inline Event bankReceipt(Event e) { return withAct(Act::Bank, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);
