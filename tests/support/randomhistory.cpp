@@ -887,8 +887,10 @@ class Checker {
         Sums stated;
         {
             db::Query q(td.db1);
+            // An invoice without payments states its debt on its row ("A"), one with payments
+            // on the sum row after them ("C").
             q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
-                            " where SORREND = 'A'"});
+                            " where SORREND in ('A', 'C')"});
             q.Open();
             for (; !q.Eof(); q.Next())
                 stated[q.FieldByName("UGYFELKOD").AsString() + " " +
@@ -932,9 +934,11 @@ class Checker {
                 reminded[q.FieldByName("UGYFELKOD").AsString() + " " +
                          q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
         }
-        Sums owed;  // a reminder names what is owed, never a credit
+        // A customer who owes something is reminded of it; one who is reminded is reminded of
+        // his whole balance, credits included.
+        Sums owed;
         for (const auto& [k, v] : balances)
-            if (v > 0) owed[k] = v;
+            if (v > 0.5 || reminded.count(k)) owed[k] = v;
         compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
     }
 
