@@ -1,6 +1,6 @@
-// The program's promises over random business histories (randomhistory): a few fixed seeds on
-// every run, many with the slow tests. ZERIB_HISTORY_SEED runs one seed alone (its report with
-// the shortest event list), ZERIB_HISTORY_SEEDS sets how many the slow run tries.
+// The program's promises over random business histories (randomhistory): the shortest histories
+// that once broke one kept as fixed cases, and one seed named by ZERIB_HISTORY_SEED (its report
+// with the shortest event list). The seeds themselves run with the slow tests.
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,15 @@ int fromEnvironment(const char* name, int fallback) {
 
 }  // namespace
 
-// A few fixed seeds: every promise holds on each.
-TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
-    if (const char* one = std::getenv("ZERIB_HISTORY_SEED"); one && *one) {
-        const std::string report = CheckSeed(std::strtoull(one, nullptr, 10),
-                                             fromEnvironment("ZERIB_HISTORY_EVENTS", kEvents),
-                                             fromEnvironment("ZERIB_HISTORY_SHRINK", 1) != 0);
-        EXPECT_EQ(report, "");
-        return;
-    }
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
-        const std::string report = CheckSeed(seed, kEvents);
-        EXPECT_EQ(report, "") << "seed " << seed;
-    }
+// One seed alone, as ZERIB_HISTORY_SEED names it (ZERIB_HISTORY_EVENTS events, shrunk unless
+// ZERIB_HISTORY_SHRINK is 0): the report of its broken promises with the shortest event list.
+TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
+    const char* one = std::getenv("ZERIB_HISTORY_SEED");
+    if (!one || !*one) GTEST_SKIP() << "ZERIB_HISTORY_SEED names no seed";
+    EXPECT_EQ(CheckSeed(std::strtoull(one, nullptr, 10),
+                        fromEnvironment("ZERIB_HISTORY_EVENTS", kEvents),
+                        fromEnvironment("ZERIB_HISTORY_SHRINK", 1) != 0),
+              "");
 }
 
 // The shortest histories the random ones found a fault with, kept as they were printed: each
