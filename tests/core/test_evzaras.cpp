@@ -480,8 +480,10 @@ TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
     // Started again with the default options.
     EXPECT_EQ(run(nullptr).outcome, YearEndOutcome::Finished);
     EXPECT_TRUE(reports.empty());
-    if (copied) {
-        EXPECT_EQ(fs::last_write_time(copyFile()), copyTime) << "the year copy is made once";
+    // After the year switch the copy is the closed year for good; before it, what the year
+    // still received is copied again.
+    if (copied && broken.step == 10) {
+        EXPECT_EQ(fs::last_write_time(copyFile()), copyTime) << "the year copy is kept";
     }
 
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);

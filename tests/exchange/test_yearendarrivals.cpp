@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/evzaras.h"
