@@ -181,9 +181,11 @@ class YearEndArrivals : public StoredHistoryTest {
         const exchange::AdatkuldesResult result = exchange::SendChanges(other, request);
         return result.files.empty() ? std::string() : result.files.back();
     }
-    // An invoice of the other site selling B002 from the Győr warehouse, sent: the file.
-    std::string sendSale(const std::string& date, double quantity) {
-        otherDocs->store({.type = "EBN", .customer = "V000003", .date = date},
+    // An invoice of the other site selling B002 from the Győr warehouse, sent: the file. Paid
+    // in cash (payMode "1") or by transfer.
+    std::string sendSale(const std::string& date, double quantity,
+                         const std::string& payMode = "2") {
+        otherDocs->store({.type = "EBN", .customer = "V000003", .date = date, .payMode = payMode},
                          {{"B002", quantity, 5000, "2"}});
         const std::string file = send();
         EXPECT_FALSE(file.empty());
@@ -231,8 +233,8 @@ class YearEndArrivals : public StoredHistoryTest {
 // it was closed, the next year opens with the invoice of March and books the one of January; an
 // invoice of the closed year the other site sends afterwards is refused with its year.
 TEST_F(YearEndArrivals, WhatArrivesWhileTheClosingIsUnfinishedOrAfterItIsInTheRightYear) {
-    // The other site: an invoice of 30 March, one of 31 March, then its closing and an invoice
-    // of 5 January.
+    // The other site: an invoice of 30 March, one of 31 March, then its closing and a cash
+    // invoice of 5 January.
     const std::string march30 = sendSale(day("03.30"), 2);
     const std::string march31 = sendSale(day("03.31"), 1);
     {
@@ -245,7 +247,8 @@ TEST_F(YearEndArrivals, WhatArrivesWhileTheClosingIsUnfinishedOrAfterItIsInTheRi
         otherDocs = std::make_unique<StoredDocuments>(other);
         ASSERT_EQ(other.WorkingYear, next);
     }
-    const std::string january5 = sendSale(next + ".01.05", 1);
+    // Paid in cash: a settled invoice, which the closing retires in its own year.
+    const std::string january5 = sendSale(next + ".01.05", 1, "1");
     const std::string nextYearInvoice = firstOf(
         other.db1, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EBN' and EV = '" + next + "'");
     const Figures before = figuresOf(td.db1, "B002", "2");
@@ -268,9 +271,9 @@ TEST_F(YearEndArrivals, WhatArrivesWhileTheClosingIsUnfinishedOrAfterItIsInTheRi
     EXPECT_EQ(march.rejected, 0);
     EXPECT_EQ(figuresOf(td.db1, "B002", "2"), (Figures{0, 0, 3, 12000, 2, 3}));
     const exchange::TorzsimportResult january = receive(january5);
-    EXPECT_EQ(firstOf(td.db1, "select EV || AKTIV from FORGFEJ where TIPUS = 'EBN' and "
-                              "BIZONYLAT = '" + nextYearInvoice + "'"),
-              next + "I");
+    EXPECT_EQ(firstOf(td.db1, "select EV || AKTIV || SZAMLAJEL from FORGFEJ where TIPUS = 'EBN' "
+                              "and BIZONYLAT = '" + nextYearInvoice + "'"),
+              next + "IT");
     // Not in the old year's book; off the shelf.
     EXPECT_EQ(figuresOf(td.db1, "B002", "2"), (Figures{0, 0, 3, 12000, 2, 2}));
     const std::string bankItems = firstOf(td.db1, "select count(*) from PENZUGY");
@@ -298,6 +301,9 @@ TEST_F(YearEndArrivals, WhatArrivesWhileTheClosingIsUnfinishedOrAfterItIsInTheRi
     EXPECT_EQ(firstOf(td.db1, "select EV || AKTIV from FORGFEJ where TIPUS = 'EBN' and "
                               "BIZONYLAT = '" + nextYearInvoice + "'"),
               next + "I");
+    EXPECT_EQ(firstOf(td.db1, "select min(AKTIV) || max(AKTIV) from FORGSOR where TIPUS = 'EBN' "
+                              "and BIZONYLAT = '" + nextYearInvoice + "'"),
+              "II");
     checkStock("B002");
     EXPECT_EQ(figuresOf(td.db1, "B002", "2"), newYear);
 
