@@ -598,6 +598,31 @@ TEST_F(YearEndRestartTest, AStartAfterTheDocumentRewriteSwitchesTheStockTriggers
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);
 }
 
+// A program started on another workstation while steps 4 to 9 run finds the closing unfinished
+// and the stock triggers off: it leaves them to the closing, which would otherwise count the
+// lines it rewrites again.
+TEST_F(YearEndRestartTest, AStartWhileTheDocumentRewriteRunsLeavesTheTriggersToTheClosing) {
+    prepareYear();
+    Td elsewhere;
+    elsewhere.db1.setSettings(td.db1.settings());
+    elsewhere.db1.connect();
+    std::vector<std::string> seen;
+    YearEndOptions options;
+    options.ClosedYearFolder = copyFile().parent_path().string();
+    const YearEndProgress progress{
+        [&](const std::string& name) {
+            if (name.rfind("5.", 0) != 0) return;
+            seen.push_back(SwitchOnStockTriggersOfBrokenClosing(elsewhere) ? "switched" : "left");
+            seen.push_back(activeTriggers());
+        },
+        [](int, int) {}};
+    EXPECT_EQ(RunYearEndClosing(td, options, progress).outcome, YearEndOutcome::Finished);
+    EXPECT_EQ(seen, (std::vector<std::string>{"left", "0"}));
+    EXPECT_EQ(activeTriggers(), "5");
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+    elsewhere.db1.disconnect();
+}
+
 TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSwitch) {
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 1)");
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 2)");
