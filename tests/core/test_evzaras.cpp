@@ -631,6 +631,17 @@ TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSw
     EXPECT_EQ(state.Done, (std::vector<int>{1, 2}));
     EXPECT_TRUE(state.Refusal.empty());
 
+    exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 3)");
+    {
+        Tevzarasfm& form = ui::forms().get<Tevzarasfm>(td);
+        form.showNonModal();
+        EXPECT_EQ(ui::findControl<QLabel>(&form, "l_allapot")->text().toStdString(),
+                  "A zárás elkészült lépései: 1, 2, 3. Indításkor a(z) 4. lépéssel folytatódik. A "
+                  "lezárt év másolata újra elkészül.");
+        form.hide();
+    }
+    exec("delete from EVZARAS where LEPES = 3");
+
     // Not in the next year before the switch: the closing would be of the new year.
     td.WorkingYear = next;
     state = ReadYearEndState(td);
