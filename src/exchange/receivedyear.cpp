@@ -8,8 +8,8 @@ namespace zerib::exchange {
 
 namespace {
 
-constexpr const char* kStoredHeaderYear =
-    "select EV from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
+constexpr const char* kStoredVersions =
+    "select count(*) from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat";
 
 std::string refusalText(const std::string& year, const std::string& workingYear,
                         const std::string& type, const std::string& number) {
@@ -30,15 +30,14 @@ bool closedYear(const std::string& year, const std::string& workingYear) {
 ReceivedDocumentYears::ReceivedDocumentYears(core::Td& td)
     : td_(td), workingYear_(text::trim(td.WorkingYear)) {}
 
-std::string ReceivedDocumentYears::yearOfStored(const Key& key) {
-    db::Statement s(td_.db1, kStoredHeaderYear);
+bool ReceivedDocumentYears::storedHere(const Key& key) {
+    db::Statement s(td_.db1, kStoredVersions);
     s.setParam("tipus", std::get<0>(key));
     s.setParam("bizonylat", std::get<1>(key));
-    s.setParam("verzio", std::get<2>(key).empty() ? std::string("1") : std::get<2>(key));
     s.open();
-    const std::string year = s.fetch() ? text::trim(s.value(0).asString()) : std::string();
+    const bool stored = s.fetch() && s.value(0).asInteger() > 0;
     s.close();
-    return year;
+    return stored;
 }
 
 std::string ReceivedDocumentYears::refusal(const ScriptCommand& command) {
@@ -48,13 +47,13 @@ std::string ReceivedDocumentYears::refusal(const ScriptCommand& command) {
     std::string year;
     if (command.table == "FORGFEJ") {
         year = text::trim(command.valueOf("EV"));
-        if (!closedYear(year, workingYear_)) return {};
+        // A later version of a document this site holds stays with its earlier ones.
+        if (!closedYear(year, workingYear_) || storedHere(key)) return {};
         refused_[key] = year;
     } else if (const auto found = refused_.find(key); found != refused_.end()) {
         year = found->second;
     } else {
-        year = yearOfStored(key);
-        if (!closedYear(year, workingYear_)) return {};
+        return {};
     }
     return refusalText(year, workingYear_, std::get<0>(key), std::get<1>(key));
 }

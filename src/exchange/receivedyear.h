@@ -22,14 +22,14 @@ class ReceivedDocumentYears {
   public:
     explicit ReceivedDocumentYears(core::Td& td);
 
-    // Why the line may not run, empty when it may: an insert of a document header of a closed
-    // year (before the working year), or of a line, item or text of such a header (refused
-    // earlier in the file, or stored before).
+    // Why the line may not run, empty when it may: an insert of the header of a document of a
+    // closed year (before the working year) of which this site holds no version, or of a line,
+    // item or text of a header refused so (they arrive in its file, after it).
     std::string refusal(const ScriptCommand& command);
 
   private:
     using Key = std::tuple<std::string, std::string, std::string>;  // type, number, version
-    std::string yearOfStored(const Key& key);
+    bool storedHere(const Key& key);
 
     core::Td& td_;
     std::string workingYear_;
