@@ -51,10 +51,8 @@ constexpr const char* kRecordStep =
     "update or insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, :lepes, :mikor, "
     ":juzer) matching (EV, LEPES)";
 
-// Which of the stock triggers are switched off.
-constexpr const char* kInactiveStockTriggers =
-    "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1 and RDB$TRIGGER_NAME in "
-    "('RKESZLET', 'RKESZLETMOD', 'RKESZLETTOR', 'KESZLETIRANY', 'KESZLETIRANYMOD')";
+constexpr const char* kInactiveTrigger =
+    "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1 and RDB$TRIGGER_NAME = :nev";
 // The attachment running steps 4 to 9 says so in a variable of its session: gone with the
 // attachment, however it ends.
 constexpr const char* kMarkClosingRuns =
@@ -106,6 +104,16 @@ std::string otherUsersText(Td& td) {
     while (s.fetch()) names += (names.empty() ? "" : ", ") + text::trim(s.value(0).asString());
     if (!names.empty()) text += "\nBejelentkezve: " + names;
     return text;
+}
+
+bool anyStockTriggerOff(Td& td) {
+    for (const char* name : yearend::kStockTriggers) {
+        db::Statement s(td.db1, kInactiveTrigger);
+        s.setParam("nev", std::string(name));
+        s.open();
+        if (s.fetch() && s.value(0).asInteger() > 0) return true;
+    }
+    return false;
 }
 
 void markClosingRuns(Td& td, bool runs) {
@@ -460,7 +468,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
 
 bool SwitchOnStockTriggersOfBrokenClosing(Td& td) {
     if (!td.TableExists("EVZARAS") || countOf(td, kUnfinishedClosings) == 0) return false;
-    if (countOf(td, kInactiveStockTriggers) == 0) return false;
+    if (!anyStockTriggerOff(td)) return false;
     if (countOf(td, kClosingRunsElsewhere) > 0) return false;
     yearend::SetStockTriggers(td.db1, true);
     return true;
