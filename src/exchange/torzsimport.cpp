@@ -14,6 +14,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/stockposting.h"
+#include "exchange/receivedyear.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
@@ -544,6 +545,7 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;
     LineRunner runner(td, ReceivableTables(configuredTables));
+    ReceivedDocumentYears years(td);
     if (progress.begin) progress.begin(static_cast<int>(lines.size()));
     result.ran = true;
     for (const std::string& line : lines) {
@@ -571,8 +573,8 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
             }
             result.headers.push_back(std::move(header));
         }
-        std::string why;
-        if (!runner.run(line, &why) && !(quoted && runner.run(unquoted, &why))) {
+        std::string why = command ? years.refusal(*command) : std::string();
+        if (!why.empty() || (!runner.run(line, &why) && !(quoted && runner.run(unquoted, &why)))) {
             ++result.rejected;
             rejected += line + "\r\n";
             if (!why.empty()) rejected += "-- " + why + "\r\n";

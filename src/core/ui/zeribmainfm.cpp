@@ -19,6 +19,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
+#include "core/evzaras.h"
 #include "core/inifile.h"
 #include "core/programversion.h"
 #include "core/tableaccess.h"
@@ -227,6 +228,12 @@ void Tzeribmainfm::startUp() {
     td.RetailInvoiceAllowed = retail && retail->isVisible();
     td.RefineTableFlags();
     if (Steps.RunSchemaPatches) Steps.RunSchemaPatches();
+    try {
+        core::SwitchOnStockTriggersOfBrokenClosing(td);
+    } catch (...) {
+        // The stock is counted wrong until a user with the right starts the program.
+        core::ReportException(nullptr, std::current_exception());
+    }
 
     // Unattended: the rest of the sequence still runs, but nothing waits for the user any
     // more and the message loop ends at once.
