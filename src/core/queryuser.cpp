@@ -431,9 +431,9 @@ db::Connection& TypedStatementConnection(Td& td) {
             settings.password = randomPassword();
             {
                 std::unique_ptr<db::Connection> own;
-                grantingConnection(td, own).executeImmediate("CREATE OR ALTER USER " +
-                                                             settings.user + " PASSWORD '" +
-                                                             settings.password + "'");
+                grantingConnection(td, own).executeImmediate(
+                    "CREATE OR ALTER USER " + settings.user + " PASSWORD '" +
+                    settings.password + "'");
             }
             s.connection->setSettings(settings);
             try {
