@@ -63,8 +63,7 @@ struct LoginCheck {
 // A row that still holds its password as clear text is accepted when it matches, and its
 // password is replaced by the salted hash at once.
 LoginCheck checkLogin(Td& td, const std::string& name, const std::string& password);
-LoginCheck checkLogin(const UserTable& users, const std::string& name,
-                      const std::string& password);
+LoginCheck checkLogin(const UserTable& users, const std::string& name, const std::string& password);
 
 // Opens the session of a checked user: a later login of the run closes the session row of
 // the previous user, then a row of its own is written; the session globals follow the user.

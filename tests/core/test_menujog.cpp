@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "core/menujog.h"
 #include "core/Password.h"
+#include "core/menujog.h"
 #include "core/ui/Passwordfm.h"
 #include "core/ui/menujogfm.h"
 #include "core/ui/menujogui.h"

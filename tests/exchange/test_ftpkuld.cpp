@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -150,8 +150,10 @@ TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAndThePreviousBackupAsTheyWere) {
         bool had;
         fs::path own;
         ~RestoreTemp() {
-            if (had) ::setenv("TMPDIR", kept.c_str(), 1);
-            else ::unsetenv("TMPDIR");
+            if (had)
+                ::setenv("TMPDIR", kept.c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
             std::error_code ignored;
             fs::remove_all(own, ignored);
         }

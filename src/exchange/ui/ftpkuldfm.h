@@ -18,7 +18,6 @@ class Td;
 
 namespace zerib::exchange {
 
-
 // "Adatok feltöltése tárhelyre": the database file and the FTP storage's settings, stored
 // scrambled in the company rows, and the upload of a consistent copy of the file.
 class Tftpkuldfm : public ui::Form, public core::ModeFields {

@@ -1,9 +1,9 @@
 #include "application.h"
 
 #include <QEventLoop>
-#include <QWidget>
 #include <QMetaMethod>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
