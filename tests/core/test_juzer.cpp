@@ -299,9 +299,9 @@ TEST_F(UserAdministrationTest, TheStoresAreAnAdministratorsWhereverTheFormWasOpe
     EXPECT_THROW(users.b_okClick(), SilentAbort);
     EXPECT_THROW(sessions.b_kileptetClick(), SilentAbort);
     EXPECT_THROW(CloseSessionsAt(td, "2000.01.01 08:00:00"), SilentAbort);
-    EXPECT_EQ(messages, (std::vector<std::string>{kUsersAdministratorOnly,
-                                                  kSessionsAdministratorOnly,
-                                                  kSessionsAdministratorOnly}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{kUsersAdministratorOnly, kSessionsAdministratorOnly,
+                                        kSessionsAdministratorOnly}));
     EXPECT_EQ(stored("ELA", "JOGOK"), "E");
     EXPECT_EQ(column("select count(*) from JUZERLOG where LOGOUTTIME is null and NEV = 'ELADO'"),
               std::vector<std::string>{"1"});
