@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -201,7 +200,6 @@ void Tzeribmainfm::startUp() {
         ui::setChecked(item, td.ShowConsumption);
 
     td.PrepareConnections();
-    if (auto* choice = controlOfForm<QComboBox>("PasswordFM", "cb_db")) choice->setCurrentIndex(0);
     L_TESZT->setVisible(td.DbAlias.find("TESZT") != std::string::npos ||
                         td.DatabasePath.find("TESZT") != std::string::npos);
     if (td.HidePicture) b_keprejtClick();
@@ -265,6 +263,9 @@ void Tzeribmainfm::logIn() {
 
 void Tzeribmainfm::KijelentkezesClick() {
     if (!Steps.ShowLogin) return;
+    // The next user works in none of the windows the previous one opened: each closes as its
+    // own close would, and one kept open (its edits not to be dropped) keeps the session.
+    if (!ui::closeWindowsBesides(this)) return;
     while (!Steps.ShowLogin()) {
         if (AskChoice("Kilép a programból?") == 0) {
             close();
