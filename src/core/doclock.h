@@ -63,9 +63,10 @@ std::string CombinedDocsMismatch(double discount, std::string_view currency, dou
 // The documents chosen in a list, for an action on them all: rows are the list's visible
 // rows (0-based) in the order the user marked them; the list has TIPUS, BIZONYLAT and VERZIO. Each
 // must be of AllowedType, agree with the first one in SameField (and by CombinedDocsMismatch in
-// ENGEDSZAZ2 and DEVIZANEM as far as the list has them), have every column of EmptyFields (";"-separated) empty, and be free and active. The
-// KeyField values, each followed by ","; "-1" after the message of the first document that fails.
-// An empty SameField or EmptyFields checks nothing.
+// ENGEDSZAZ2 and DEVIZANEM as far as the list has them), have every column of EmptyFields
+// (";"-separated) empty, and be free and active. The KeyField values, each followed by ","; "-1"
+// after the message of the first document that fails. An empty SameField or EmptyFields checks
+// nothing.
 std::string CollectSelectedDocs(Td& td, const db::Dataset& list, const std::vector<int>& rows,
                                 const std::string& KeyField, const std::string& SameField,
                                 const std::string& AllowedType, const std::string& EmptyFields);

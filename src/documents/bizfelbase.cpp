@@ -96,8 +96,8 @@ std::string BaseHeadersMismatch(db::Query& headers) {
     const std::string currency = headers.FieldByName("DEVIZANEM").AsString();
     for (; !headers.Eof() && mismatch.empty(); headers.Next())
         mismatch = core::CombinedDocsMismatch(headers.FieldByName("ENGEDSZAZ2").AsFloat(),
-                                              headers.FieldByName("DEVIZANEM").AsString(),
-                                              discount, currency);
+                                              headers.FieldByName("DEVIZANEM").AsString(), discount,
+                                              currency);
     headers.First();
     return mismatch;
 }

@@ -54,9 +54,9 @@ std::string TableNameOfQuery(const db::Query& Query);
 bool DatabaseWrittenColumn(std::string_view Column);
 
 // Writes the insert, update and delete statements of Source's table, one column or key a line.
-// Source's columns are the columns written, but those only the database writes; KeyFields (a comma list, blanks ignored; empty:
-// every column) the condition: the update compares with the parameters "OLD_" + key, the
-// delete with the keys' own parameters.
+// Source's columns are the columns written, but those only the database writes; KeyFields (a comma
+// list, blanks ignored; empty: every column) the condition: the update compares with the parameters
+// "OLD_" + key, the delete with the keys' own parameters.
 void BuildDmlQueries(db::Query& Source, db::Query& InsertQuery, db::Query& UpdateQuery,
                      std::string_view KeyFields, db::Query& DeleteQuery);
 

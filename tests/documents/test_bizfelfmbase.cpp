@@ -123,8 +123,9 @@ TEST_F(BaseDocOpeningTest, EuroNotesOnAForintOnlyInvoiceAreConvertedEachAtItsOwn
     header("EBS", "SZF");
     line("EBS", "SZF", 1, 10, "B001", 3, 10);
     exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 380 where BIZONYLAT = 'SZE'");
-    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 400, TELJKELT = '2099.01.01' where "
-         "BIZONYLAT = 'SZF'");
+    exec(
+        "update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 400, TELJKELT = '2099.01.01' where "
+        "BIZONYLAT = 'SZF'");
     openFrom("EBN", "VNAGYKER", "EBS", "SZE,SZF", [&](Tbizfelfm& form) {
         EXPECT_EQ(column("select ARUKOD || ' ' || cast(INPUTAR as decimal(9,2)) || ' ' || "
                          "cast(NETTOAR as decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
@@ -234,15 +235,18 @@ TEST(CombinedDocuments, DifferentCurrenciesOrDiscountsCannotMakeOneDocument) {
         const char* firstCurrency;
         std::string refusal;
     } cases[] = {
-        {0, "", 0, "HUF", ""},          {0, "huf ", 0, "HUF", ""},
-        {2.5, "EUR", 2.5, "EUR", ""},   {0, "EUR", 0, "HUF", currencies},
-        {0, "", 0, "EUR", currencies},  {0, "USD", 0, "EUR", currencies},
+        {0, "", 0, "HUF", ""},
+        {0, "huf ", 0, "HUF", ""},
+        {2.5, "EUR", 2.5, "EUR", ""},
+        {0, "EUR", 0, "HUF", currencies},
+        {0, "", 0, "EUR", currencies},
+        {0, "USD", 0, "EUR", currencies},
         {5, "EUR", 0, "HUF", "Eltérő vég-engedmények!"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::CombinedDocsMismatch(c.discount, c.currency, c.firstDiscount,
-                                             c.firstCurrency),
-                  c.refusal)
+        EXPECT_EQ(
+            core::CombinedDocsMismatch(c.discount, c.currency, c.firstDiscount, c.firstCurrency),
+            c.refusal)
             << c.currency << " " << c.firstCurrency;
 }
 

@@ -438,16 +438,21 @@ TEST_F(SeriesInvoicingTest, NewCustomerDraftCarriesTheLastDraftsValues) {
 class SeriesFromStoredInvoicesTest : public SeriesInvoicingTest {
   protected:
     SeriesFromStoredInvoicesTest() {
-        exec("insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.05.01', 380)");
-        exec("insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.06.15', 400)");
+        exec(
+            "insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.05.01', "
+            "380)");
+        exec(
+            "insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.06.15', "
+            "400)");
         contract("S000001", "2026.01.01", "");
         contract("S000002", "2025.01.01", "");
         test::StoredDocuments docs(td);
-        euro = docs.store({.type = "EBD",
-                           .customer = "S000001",
-                           .date = "2026.05.31",
-                           .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "380"}, {"PROJECT", "7"}}},
-                          {{.article = "S001", .quantity = 10, .price = 10}});
+        euro =
+            docs.store({.type = "EBD",
+                        .customer = "S000001",
+                        .date = "2026.05.31",
+                        .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "380"}, {"PROJECT", "7"}}},
+                       {{.article = "S001", .quantity = 10, .price = 10}});
         collective = docs.store({.type = "EBN",
                                  .customer = "S000002",
                                  .date = "2026.05.31",

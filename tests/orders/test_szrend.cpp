@@ -376,7 +376,8 @@ TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSale
 // ordered into. 4 into warehouse 1 and 3 into warehouse 3 ordered, 1 and 3 received: 3 is
 // still on order in warehouse 1, nothing in warehouse 3.
 TEST_F(SupplierOrderTest, AReceiptIntoTwoWarehousesLeavesEachRemainderInItsOwn) {
-    const std::string before1 = orderedQuantity("A001", "1"), before3 = orderedQuantity("A001", "3");
+    const std::string before1 = orderedQuantity("A001", "1");
+    const std::string before3 = orderedQuantity("A001", "3");
     const std::string order =
         supplierDoc("BBR", "R2", "S000001", {{"A001", "1", 4, 100}, {"A001", "3", 3, 100}});
     const std::string receipt =

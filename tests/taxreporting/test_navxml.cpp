@@ -674,8 +674,7 @@ TEST_F(NavXml, ACreditNoteAndAReturnOfAStoredInvoiceReferToItByItsOwnNumber) {
     const struct {
         const char* type;
         std::string number, index, firstReference;
-    } cases[] = {{"EBN", credit, "1", "4"},
-                 {"VBN", ret, "2", std::to_string(3 + creditLines + 1)}};
+    } cases[] = {{"EBN", credit, "1", "4"}, {"VBN", ret, "2", std::to_string(3 + creditLines + 1)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         pugi::xml_document xml;

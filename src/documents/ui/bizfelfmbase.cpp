@@ -9,8 +9,9 @@
 #include "platform/text/utf8.h"
 
 // A document made from base documents, or a new version of a stored one: the bases alike in
-// currency and discount, the header taken from the base with the latest completion date, every base (and the documents derived from
-// it) locked while the entry lasts; the lines follow (bizfelfmbaselines).
+// currency and discount, the header taken from the base with the latest completion date, every base
+// (and the documents derived from it) locked while the entry lasts; the lines follow
+// (bizfelfmbaselines).
 namespace zerib::documents {
 
 bool Tbizfelfm::takeOverBaseDocuments() {
