@@ -11,6 +11,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/orderrework.h"
 #include "orders/vrendconv.h"
 
 using namespace zerib;
@@ -171,6 +172,27 @@ TEST_F(AutoReservationTest, ADeliveryFromTwoWarehousesLeavesEachRemainderInItsOw
     EXPECT_EQ(rows("select RAKTAR, FOGLALVA, RAKTARON - FOGLALVA from KESZLET where ARUKOD = "
                    "'A001' and RAKTAR in ('1', '3') order by RAKTAR"),
               (Lines{"1 2 6.5", "3 0 8"}));
+    for (const char* warehouse : {"1", "3"}) {
+        SCOPED_TRACE(warehouse);
+        const std::string counted = counters("A001", warehouse);
+        EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
+    }
+}
+
+// The manual way: a reservation typed from an order, 1.5 of 3.5 in warehouse 1 and all 2 in
+// warehouse 3; what stays on the order is 2 in warehouse 1, nothing in warehouse 3.
+TEST_F(AutoReservationTest, AReservationFromTwoWarehousesLeavesTheOrderItsRemainderInItsOwn) {
+    retireDocuments();
+    const std::string order =
+        document("EBR", "R1", 1, "V000001", {{"A001", "1", 3.5}, {"A001", "3", 2}});
+    const std::string reservation =
+        document("EBF", "F1", 1, "V000001", {{"A001", "1", 1.5}, {"A001", "3", 2}});
+    ASSERT_TRUE(
+        core::ReworkOrdersAfterReservation(td, "EBR", order, "1", "EBF", reservation, nullptr));
+    EXPECT_EQ(rows("select TETELSOR, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' and VERZIO = 2 order by TETELSOR"),
+              Lines{"10 1 2"});
     for (const char* warehouse : {"1", "3"}) {
         SCOPED_TRACE(warehouse);
         const std::string counted = counters("A001", warehouse);
