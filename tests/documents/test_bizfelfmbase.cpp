@@ -17,7 +17,19 @@ using namespace zerib::documents;
 namespace {
 
 // What an opening from base documents copies, and what it locks and gives back.
-class BaseDocOpeningTest : public test::BaseDocFixture {};
+class BaseDocOpeningTest : public test::BaseDocFixture {
+  protected:
+    // An entry that opens all the same is closed unstored once the timer fires. The timer goes
+    // with the test, so when no entry opens it does not close the next test's.
+    static void closeAnEntryThatOpens(QTimer& closer) {
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
+                entry->close();
+        });
+        closer.start(0);
+    }
+};
 
 // A note of 10 A001 and 5 B001; two returns against it, the second in its second version
 // (its first was superseded before): 3 A001 back, and all of B001.
@@ -189,15 +201,8 @@ TEST_F(BaseDocOpeningTest, ANoteTheOtherDeskTookMeanwhileClosesTheEntry) {
     other.LoginUserCode = "KJ";
     ASSERT_TRUE(core::SetDocLock(other, true, "EBS", "SZ2", 1));
     const Lines stock{onHand("A001"), onHand("B001")};
-    // An entry that opens all the same is closed unstored. The timer goes with the test, so
-    // when no entry opens it does not close the next test's.
     QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
-            entry->close();
-    });
-    closer.start(0);
+    closeAnEntryThatOpens(closer);
     std::string result = "?";
     messages.clear();
     core::StartDocumentEntry(td, "EBN", "SZ1,SZ2", "EBS", "VNAGYKER", core::DocEntryFlags{},
@@ -274,14 +279,8 @@ TEST_F(BaseDocOpeningTest, NotesOfTwoCurrenciesAreRefusedBeforeAnyIsTaken) {
         exec(std::string("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 380, TELJKELT = '") +
              c.euroLater + "' where BIZONYLAT = 'SZE'");
         const Lines stock{onHand("A001")};
-        // An entry that opens all the same is closed unstored.
         QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
-                entry->close();
-        });
-        closer.start(0);
+        closeAnEntryThatOpens(closer);
         messages.clear();
         std::string result = "?";
         core::StartDocumentEntry(td, c.type, "SZF,SZE", c.base, c.module, core::DocEntryFlags{},

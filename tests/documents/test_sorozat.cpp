@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,6 +101,23 @@ class SeriesInvoicingTest : public test::NumberingFixture {
         return v.empty() ? "<none>" : v.front();
     }
 
+    // Online reporting through the real writer, into the folders' "nav" (exchange) and "work"
+    // folders, for the rest of the test; the exchange folder.
+    std::filesystem::path reportOnlineInto(const test::TempDir& folders) {
+        const std::filesystem::path exchange = folders / "nav";
+        std::filesystem::create_directories(exchange);
+        std::filesystem::create_directories(folders / "work");
+        td.WorkPath = test::folderText(folders / "work");
+        taxreporting::CreateOnlineReportJournal(td);
+        test::setReportingSettings(td, "2020.01.01", exchange.string());
+        core::OnlineInvoiceServices online;
+        online.MustReportOnline = taxreporting::MustReportOnline;
+        online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
+        online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
+        onlineInstalled_ = std::make_unique<core::OnlineInvoiceServicesInstallation>(online);
+        return exchange;
+    }
+
     // A second workstation's view: what it reads has been committed.
     Lines committed(const std::string& sql) {
         db::Connection other("other");
@@ -111,6 +129,9 @@ class SeriesInvoicingTest : public test::NumberingFixture {
         while (s.fetch()) rows.push_back(s.value(0).asString());
         return rows;
     }
+
+  private:
+    std::unique_ptr<core::OnlineInvoiceServicesInstallation> onlineInstalled_;
 };
 
 TEST(SeriesInvoicingMonth, StepPutsYearAndMonthIntoNameAndPeriod) {
@@ -273,17 +294,7 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
 // true figures, the private person's too.
 TEST_F(SeriesInvoicingTest, EveryInvoiceOfARunIsReportedWithTrueFigures) {
     test::TempDir folders;
-    const std::filesystem::path exchange = folders / "nav";
-    std::filesystem::create_directories(exchange);
-    std::filesystem::create_directories(folders / "work");
-    td.WorkPath = test::folderText(folders / "work");
-    taxreporting::CreateOnlineReportJournal(td);
-    test::setReportingSettings(td, "2020.01.01", exchange.string());
-    core::OnlineInvoiceServices online;
-    online.MustReportOnline = taxreporting::MustReportOnline;
-    online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
-    online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
-    core::OnlineInvoiceServicesInstallation onlineInstalled(online);
+    const std::filesystem::path exchange = reportOnlineInto(folders);
 
     const SeriesRun run = juneRun();
     prepare(run);
@@ -491,17 +502,7 @@ class SeriesFromStoredInvoicesTest : public SeriesInvoicingTest {
     // test; its number (empty when the run made another count of invoices or its file is
     // missing or invalid), its file loaded into xml.
     std::string finalizeReported(const SeriesRun& run, pugi::xml_document& xml) {
-        const std::filesystem::path exchange = folders_ / "nav";
-        std::filesystem::create_directories(exchange);
-        std::filesystem::create_directories(folders_ / "work");
-        td.WorkPath = test::folderText(folders_ / "work");
-        taxreporting::CreateOnlineReportJournal(td);
-        test::setReportingSettings(td, "2020.01.01", exchange.string());
-        core::OnlineInvoiceServices online;
-        online.MustReportOnline = taxreporting::MustReportOnline;
-        online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
-        online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
-        const core::OnlineInvoiceServicesInstallation installed(online);
+        const std::filesystem::path exchange = reportOnlineInto(folders_);
         db::Query drafts(td.db1, "q_proto");
         const SeriesFinalization done = FinalizeSeriesDrafts(td, run, drafts, false);
         if (done.invoices.size() != 1) return {};
