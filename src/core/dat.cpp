@@ -197,7 +197,8 @@ void Td::setStatements() {
                                 "Order By ARUKOD, BIZONYLAT"});
     q_sforgsor.SQL().Assign(
         {"Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
-         ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod Group by ARUKOD"});
+         ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod And RAKTAR = :raktar Group by "
+         "ARUKOD, RAKTAR"});
     qi_forgfejm.SQL().Assign(
         insertOfAllColumns("FORGFEJ", kHeaderColumns, kHeaderColumnsNotInOrderVersion));
     qi_forgsorm.SQL().Assign(

@@ -227,8 +227,13 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
     for (const NavRow& c : candidates) {
         const std::string type = c.trimmed("TIPUS"), number = c.trimmed("BIZONYLAT");
         if (type == DocType && number == DocNumber) continue;
-        if (ownOrder && !c.str("ELSOIRAS").empty() && c.num("ELSOIRAS") >= *ownOrder) continue;
-        if (chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
+        // The corrected invoice itself always came first, whatever place a correction stored
+        // before copied from it.
+        const bool rootInvoice = type == invoiceType && number == root;
+        if (ownOrder && !rootInvoice && !c.str("ELSOIRAS").empty() &&
+            c.num("ELSOIRAS") >= *ownOrder)
+            continue;
+        if (rootInvoice || chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
         append(type, number);
         const std::string stornoDoc = c.trimmed("STORNOBIZ");
         if (c.str("STORNOJEL") == "X" && !stornoDoc.empty() && stornoDoc != DocNumber) {

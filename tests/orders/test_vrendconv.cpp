@@ -11,6 +11,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/orderrework.h"
 #include "orders/vrendconv.h"
 
 using namespace zerib;
@@ -143,6 +144,59 @@ TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
             EXPECT_EQ(counted.substr(0, counted.find(" / ")),
                       counted.substr(counted.find(" / ") + 3));
         }
+    }
+}
+
+// A reservation delivered from two warehouses: what the note did not take of each line stays
+// owed and reserved in the line's own warehouse, never in the other one the note delivered all
+// of its line from. 3.5 in warehouse 1 and 2 in warehouse 3 reserved, 1.5 and 2 delivered:
+// 2 stays reserved in warehouse 1 (on hand 8.5, free 6.5), none in warehouse 3 (on hand 8,
+// free 8).
+TEST_F(AutoReservationTest, ADeliveryFromTwoWarehousesLeavesEachRemainderInItsOwn) {
+    retireDocuments();
+    freeStock("A001", "1", 10);
+    freeStock("A001", "3", 10);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 3.5}, {"A001", "3", 2}});
+    const AutoReservationResult reserved = reserve("R1", false);
+    ASSERT_EQ(reserved.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(rows("select TETELSOR, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBF' and "
+                   "BIZONYLAT = '" +
+                   reserved.number + "' and VERZIO = 1 order by TETELSOR"),
+              (Lines{"10 1 3.5", "20 3 2"}));
+    const std::string note =
+        document("EBS", "S1", 1, "V000001", {{"A001", "1", 1.5}, {"A001", "3", 2}});
+    MarkConvertedSources(td, *VrendConversionOfItem("szallitolevel"), note,
+                         {{"EBF", reserved.number, 1}}, true);
+    // The remainder's amounts at the reservation's forint decimals (whole forints).
+    EXPECT_EQ(linesOf("EBF", reserved.number, 2), Lines{"10 A001 1 2 678 183 861"});
+    EXPECT_EQ(rows("select RAKTAR, FOGLALVA, RAKTARON - FOGLALVA from KESZLET where ARUKOD = "
+                   "'A001' and RAKTAR in ('1', '3') order by RAKTAR"),
+              (Lines{"1 2 6.5", "3 0 8"}));
+    for (const char* warehouse : {"1", "3"}) {
+        SCOPED_TRACE(warehouse);
+        const std::string counted = counters("A001", warehouse);
+        EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
+    }
+}
+
+// The manual way: a reservation typed from an order, 1.5 of 3.5 in warehouse 1 and all 2 in
+// warehouse 3; what stays on the order is 2 in warehouse 1, nothing in warehouse 3.
+TEST_F(AutoReservationTest, AReservationFromTwoWarehousesLeavesTheOrderItsRemainderInItsOwn) {
+    retireDocuments();
+    const std::string order =
+        document("EBR", "R1", 1, "V000001", {{"A001", "1", 3.5}, {"A001", "3", 2}});
+    const std::string reservation =
+        document("EBF", "F1", 1, "V000001", {{"A001", "1", 1.5}, {"A001", "3", 2}});
+    ASSERT_TRUE(
+        core::ReworkOrdersAfterReservation(td, "EBR", order, "1", "EBF", reservation, nullptr));
+    EXPECT_EQ(rows("select TETELSOR, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' and VERZIO = 2 order by TETELSOR"),
+              Lines{"10 1 2"});
+    for (const char* warehouse : {"1", "3"}) {
+        SCOPED_TRACE(warehouse);
+        const std::string counted = counters("A001", warehouse);
+        EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
     }
 }
 

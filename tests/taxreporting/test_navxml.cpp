@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "navxmlfixture.h"
 #include "platform/db/errors.h"
 #include "storedhistory.h"
@@ -635,6 +636,55 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "43.18");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"),
               "17272");
+}
+
+// A credit note and then a return of an invoice of three lines at two VAT rates, each stored by
+// the program's own routines: both are modifications of that invoice, named by its own number
+// and reported with it (not without master), their lines numbered on after the invoice's three
+// and the credit note's. Each stored header takes a place of its own in the order of writing,
+// after the invoice's, whatever header it was copied from.
+TEST_F(NavXml, ACreditNoteAndAReturnOfAStoredInvoiceReferToItByItsOwnNumber) {
+    test::StoredDocuments docs(td);
+    const std::string invoice =
+        docs.store({.type = "EBN",
+                    .customer = "V000001",
+                    .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }},
+                   {{.article = "A001", .quantity = 3, .price = 4000.5},
+                    {.article = "K001", .quantity = 2, .price = 500, .vatPercent = 5},
+                    {.article = "A002", .quantity = 1, .price = 250}});
+    const std::string day = core::TodayText();
+    const std::string credit = docs.correct("EBN", invoice, 10, "1", day);
+    const std::string ret = docs.returnAll("EBN", invoice, day);
+    ASSERT_FALSE(credit.empty());
+    ASSERT_FALSE(ret.empty());
+    const std::string shown =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + invoice +
+               "'")
+            .front();
+    const auto order = [this](const std::string& type, const std::string& number) {
+        return std::stoll(column("SELECT MIN(IRASREND) FROM FORGFEJ WHERE TIPUS = '" + type +
+                                 "' AND BIZONYLAT = '" + number + "'")
+                              .front());
+    };
+    EXPECT_LT(order("EBN", invoice), order("EBN", credit));
+    EXPECT_LT(order("EBN", credit), order("VBN", ret));
+    const int creditLines = std::stoi(
+        column("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + credit + "'")
+            .front());
+    const struct {
+        const char* type;
+        std::string number, index, firstReference;
+    } cases[] = {{"EBN", credit, "1", "4"}, {"VBN", ret, "2", std::to_string(3 + creditLines + 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        pugi::xml_document xml;
+        loadValid(write(c.type, c.number, "MODIFY"), xml);
+        EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber"), shown);
+        EXPECT_EQ(at(xml, kReference + "/modifyWithoutMaster"), "false");
+        EXPECT_EQ(at(xml, kReference + "/modificationIndex"), c.index);
+        EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"),
+                  c.firstReference);
+    }
 }
 
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
