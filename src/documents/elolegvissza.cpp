@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/replication.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
@@ -263,6 +264,7 @@ void ChangeAdvanceOffset(core::Td& td, const std::string& DocType, const std::st
     s.setParam("bizonylat", DocNumber);
     s.setParam("verzio", Version);
     s.execute();
+    core::QueueSentVersionResend(td, DocType, DocNumber, Version);
 }
 
 }  // namespace zerib::documents
