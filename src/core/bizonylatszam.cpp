@@ -50,8 +50,9 @@ constexpr const char* kOtherSiteCounter =
     "Select First 1 Telephely From Sorszam Where Fajta = :qpfajta and Ev = :qpev and Telephely "
     "<> :qptelephely Order By Telephely";
 constexpr const char* kSaveMask = "Update CEG set BIZSZMASK = :bizszmask";
-// The company's sites: with more than one, each must number in a range of its own.
-constexpr const char* kSiteCount = "Select Count(*) From SZ_THELY";
+// The company's open sites: with more than one, each must number in a range of its own.
+constexpr const char* kSiteCount =
+    "Select Count(*) From SZ_THELY Where Coalesce(AKTIV, 'I') <> 'N'";
 constexpr const char* kShortestTypeCode = "Select Min(Char_Length(Trim(KOD))) From SZ_BIZTIP";
 
 struct CounterKey {

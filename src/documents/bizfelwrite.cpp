@@ -2,13 +2,13 @@
 
 #include <set>
 
-#include "core/replication.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "platform/db/dataset.h"
 #include "platform/db/metadata.h"
 #include "platform/db/statement.h"

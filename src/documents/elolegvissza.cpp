@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/replication.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
@@ -12,6 +11,7 @@
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "core/onlineinvoice.h"
+#include "core/replication.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"

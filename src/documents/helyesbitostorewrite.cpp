@@ -1,7 +1,6 @@
 #include <exception>
 #include <vector>
 
-#include "core/replication.h"
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
@@ -9,6 +8,7 @@
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/onlineinvoice.h"
+#include "core/replication.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "core/usermessage.h"

@@ -8,6 +8,7 @@
 #include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
@@ -202,6 +203,7 @@ void retire(core::Td& td, const TBizonylatkulcs& key, const std::string& fate) {
         bindKey(lines, key.TIPUS, key.BIZONYLAT, key.VERZIO);
         lines.execute();
     });
+    core::QueueSentVersionResend(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "documents/vszallevlist.h"
 
-#include "core/replication.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "documents/biztip.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"

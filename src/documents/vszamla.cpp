@@ -1,8 +1,8 @@
 #include "documents/vszamla.h"
 
-#include "core/replication.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"

@@ -14,10 +14,10 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/stockposting.h"
 #include "exchange/adatkuldes.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
-#include "core/stockposting.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
@@ -589,12 +589,14 @@ std::string documentName(const ReceivedHeader& h) {
 
 ReceivedHeader headerNamedBy(const ScriptCommand& command) {
     // A new version posts as itself; a changed state posts the version it names.
-    const auto& named = command.kind == ScriptCommand::Kind::Update ? command.where : command.values;
+    const auto& named =
+        command.kind == ScriptCommand::Kind::Update ? command.where : command.values;
     ReceivedHeader header;
     for (const auto& [column, value] : named) {
         if (column == "TIPUS") header.type = value.text;
         if (column == "BIZONYLAT") header.number = value.text;
-        if (column == "VERZIO") header.version = static_cast<int>(core::ParseNumberDef(value.text, 1));
+        if (column == "VERZIO")
+            header.version = static_cast<int>(core::ParseNumberDef(value.text, 1));
     }
     return header;
 }
@@ -641,8 +643,7 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, const std::vector<Script
             }
             break;
         }
-        throw UnitRefused{documentName(header) +
-                          " ebben az adatbázisban egy másik bizonylaté (" +
+        throw UnitRefused{documentName(header) + " ebben az adatbázisban egy másik bizonylaté (" +
                           (here.empty() ? std::string("el nem küldött") : "küldés: " + here) +
                           "): a bizonylat egyik sora sem került be."};
     }

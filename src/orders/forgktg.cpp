@@ -1,10 +1,10 @@
 #include "orders/forgktg.h"
 
-#include "core/replication.h"
 #include "core/altproc.h"
 #include "core/altprocamount.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "core/stockposting.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"

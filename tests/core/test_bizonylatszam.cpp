@@ -249,8 +249,8 @@ TEST_F(DocNumberTest, AMaskIsRefusedForSavingWhenNoNumberCouldEverBeMadeByIt) {
               "A cégnek több telephelye van: a formátumnak tartalmaznia kell a telephely "
               "betűjelét (t), különben két telephely ugyanazt a bizonylatszámot adná ki, és az "
               "adatcserében az egyik bizonylat elveszne.");
-    // A company of one site may number without it.
-    exec("DELETE FROM SZ_THELY WHERE KOD <> '01'");
+    // A company of one site (the other closed) may number without it.
+    exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD <> '01'");
     for (const char* mask : {"yyyyn3", "yykn", "yybn4"})
         EXPECT_EQ(DocNumberMaskProblem(td, mask), "") << mask;
 }

@@ -320,10 +320,7 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
     };
     const std::vector<Case> cases{
         // The document without lines goes to the single file too: marked sent, it must be there.
-        {"no warehouse names a database",
-         {},
-         "",
-         {{"", {"T", "H", "L1", "L2", "H", "F", "P"}}}},
+        {"no warehouse names a database", {}, "", {{"", {"T", "H", "L1", "L2", "H", "F", "P"}}}},
         {"the ULMB edition's single file",
          {},
          "ULMB",

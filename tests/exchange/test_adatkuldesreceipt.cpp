@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <memory>
-#include <thread>
 #include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
 
 #include "core/altproc.h"
 #include "core/dat.h"
@@ -23,8 +23,8 @@
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "orders/forgktg.h"
-#include "platform/text/codepage.h"
 #include "platform/db/statement.h"
+#include "platform/text/codepage.h"
 #include "siterows.h"
 #include "storedhistory.h"
 #include "tempdir.h"
@@ -316,7 +316,6 @@ TEST_F(SiteReceipt, AQueueRowThatCannotBeWrittenStaysUnsentAndIsNamed) {
     EXPECT_EQ(next.unsent, sent.unsent);
 }
 
-
 // Two sites that change documents after the send, draw one number at both, lose a file's end
 // or meet a lock: the receipt applies each document whole or refuses it whole, and the sites
 // end with the same rows and figures.
@@ -388,8 +387,7 @@ TEST_F(SiteChanges, ChangesMadeInPlaceAfterTheSendReachTheOtherSite) {
     const std::string invoice = docs.store({}, {{"A001", 3, 5000.5}, {"B001", 2, 333.33}});
     const std::string receipt =
         docs.store({.type = "BBK", .customer = "S000001"}, {{"A002", 4, 19000}});
-    const std::string advance =
-        docs.store({.type = "EBE", .columns = {{"ELOLEG", "127000"}}}, {});
+    const std::string advance = docs.store({.type = "EBE", .columns = {{"ELOLEG", "127000"}}}, {});
     EXPECT_EQ(sendAndRecord().total, 3);
 
     // The credit note gives back 2 of the 3: the invoice's line is marked as corrected here.
@@ -415,8 +413,9 @@ TEST_F(SiteChanges, ChangesMadeInPlaceAfterTheSendReachTheOtherSite) {
     ASSERT_TRUE(header);
     EXPECT_FALSE(orders::SpreadReceiptCosts(td, key, *header));
     // The final invoice deducts the whole advance.
-    docs.store({.columns = {{"ELOLEG", "127000"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}}},
-               {{"A002", 1, 110000}});
+    docs.store(
+        {.columns = {{"ELOLEG", "127000"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}}},
+        {{"A002", 1, 110000}});
     const exchange::AdatkuldesResult changes = sendAndRecord();
     // The correcting and the final invoice, and the three versions changed in place.
     EXPECT_EQ(changes.total, 5);
@@ -431,8 +430,9 @@ TEST_F(SiteChanges, ChangesMadeInPlaceAfterTheSendReachTheOtherSite) {
                             invoice + "' AND TETELSOR = 10"),
               "M");
     figuresSameAtBothSites("'A001', 'A002', 'B001'");
-    sameAtBothSites("SELECT TIPUS, BIZONYLAT, VERZIO, ELOLEGBESZ, SORS FROM FORGFEJ WHERE TIPUS "
-                    "= 'EBE'");
+    sameAtBothSites(
+        "SELECT TIPUS, BIZONYLAT, VERZIO, ELOLEGBESZ, SORS FROM FORGFEJ WHERE TIPUS "
+        "= 'EBE'");
 
     // Nothing changed since: the next send has nothing to carry.
     EXPECT_EQ(send().total, 0);
@@ -465,14 +465,14 @@ TEST_F(SiteChanges, ADocumentWhoseNumberIsTakenHereGoesInWithNoneOfItsRows) {
     EXPECT_TRUE(got.ran);
     EXPECT_GT(got.rejected, 2);  // header, end-value item, line
     EXPECT_EQ(at(other, ownRows), before);
-    EXPECT_EQ(at(other, "SELECT COUNT(*) FROM FORGVEG WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
-                            mine + "'"),
+    EXPECT_EQ(at(other,
+                 "SELECT COUNT(*) FROM FORGVEG WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + mine + "'"),
               "0");
     EXPECT_EQ(at(other, "SELECT RAKTARON FROM KESZLET WHERE ARUKOD = 'B001' AND RAKTAR = '1'"),
               stockBefore);
     // The next invoice of the file went in with its line.
-    EXPECT_EQ(at(other, "SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
-                            next + "'"),
+    EXPECT_EQ(at(other,
+                 "SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + next + "'"),
               "1");
     const std::string bad = readAll(got.badFile);
     EXPECT_NE(bad.find("Insert Into FORGSOR"), std::string::npos) << bad;
@@ -574,7 +574,6 @@ TEST_F(SiteChanges, ARowHeldAtTheReceivingSiteIsWaitedFor) {
     figuresSameAtBothSites("'A001', 'B001'", false);
 }
 
-
 // A customer renamed at one site and given a new credit limit at the other between two
 // exchanges: each queued edit carries its own column only, so both sites end with the new name
 // and the new limit.
@@ -613,8 +612,7 @@ TEST_F(SiteChanges, ACustomerEditedAtBothSitesEndsTheSameAtBoth) {
     };
     receive(other, here.files[0]);
     receive(td, there.files[0]);
-    const std::string customer =
-        "SELECT NEV, HITELKERET FROM UGYFEL WHERE KOD = 'V000001'";
+    const std::string customer = "SELECT NEV, HITELKERET FROM UGYFEL WHERE KOD = 'V000001'";
     sameAtBothSites("SELECT * FROM UGYFEL WHERE KOD = 'V000001'");
     EXPECT_EQ(at(td, customer), "Alfa Kereskedelmi Zrt.");
     EXPECT_EQ(at(other, "SELECT HITELKERET FROM UGYFEL WHERE KOD = 'V000001'"), "750000");
