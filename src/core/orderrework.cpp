@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -155,6 +156,7 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
     point.setParam("sors", "-> " + reservation.type + " " + reservation.number);
     bindKey(point, order);
     point.execute();
+    QueueSentVersionResend(td, order.type, order.number, order.version);
     recomputeTotals(td, order, "N");
 }
 

@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/financeservices.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "platform/db/dataset.h"
 #include "platform/db/metadata.h"
 #include "platform/db/statement.h"
@@ -372,6 +373,8 @@ void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advan
         update.setParam("bizonylat", a.number);
         update.setParam("verzio", a.version);
         update.execute();
+        // The advance invoice changed in place: the other sites must not deduct it again.
+        core::QueueSentVersionResend(td, advanceType, a.number, a.version);
     }
 }
 
@@ -394,6 +397,8 @@ void MarkInvoicedDeliveryNotes(core::Td& td, const std::string& docType,
         s.setParam("tipus", std::string("EBS"));
         s.setParam("bizonylat", note);
         s.execute();
+        // Invoiced here: the other sites must not invoice the note again.
+        core::QueueSentVersionResend(td, "EBS", note, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/orderrework.h"
+#include "core/replication.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
@@ -203,6 +204,7 @@ void retire(core::Td& td, const TBizonylatkulcs& key, const std::string& fate) {
         bindKey(lines, key.TIPUS, key.BIZONYLAT, key.VERZIO);
         lines.execute();
     });
+    core::QueueSentVersionResend(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
 #include "platform/db/connection.h"
@@ -236,6 +237,8 @@ class ReservationWriter {
         bindKey(header, request_.orderType, request_.orderNumber, request_.version);
         header.setParam("sors", "->" + request_.reservationType + " " + number_);
         header.execute();
+        core::QueueSentVersionResend(td_, request_.orderType, request_.orderNumber,
+                                     request_.version);
     }
 
     void setTotals(const std::string& tipus, const std::string& bizonylat, int verzio,
