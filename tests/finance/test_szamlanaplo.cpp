@@ -57,12 +57,10 @@ class InvoiceJournalTest : public test::JournalDocuments {
                 // credit note and its storno, the return and its storno, each against the other.
                 h.aprFreight + " 14137", h.aprAlfa + " 9906", h.aprKovacs + " 7620",
                 h.aprCreditNote + " -2540", h.aprCreditStorno + " 2540",
-                // August: Kovács's invoice, its credit note and the credit note's storno; Alfa's
-                // invoice and its storno.
-                h.augInvoice + " 3810", h.augCreditNote + " -952", h.augCreditStorno + " 952",
+                // August: Alfa's cancelled invoice and its storno.
                 h.augPaidInvoice + " 127000", h.augPaidStorno + " -127000",
                 h.customerReturn + " -9906", h.aprReturn + " -9906", h.aprReturnStorno + " 9906",
-                "total 236770"};
+                "total 232960"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};

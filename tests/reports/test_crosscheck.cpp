@@ -101,10 +101,10 @@ const std::vector<ArticleFigure> kSalesByArticle = {
 constexpr double kNetSales = 159100;
 constexpr double kCostOfSales = 105000;
 
-// Book stock as it stands today (the quarter's end, April moved services only, August sold 4
-// B001 and cancelled its receipt): quantity and value per article and warehouse. The book counts
-// the booked documents (invoices, returns, transfers, the stocktaking); a delivery note leaves it
-// alone until it is invoiced, and the series draft does not touch it.
+// Book stock as it stands today (the quarter's end: April moved services only, August's stornos
+// took back what their documents moved): quantity and value per article and warehouse. The book
+// counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
+// leaves it alone until it is invoiced, and the series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -117,8 +117,8 @@ const std::vector<StockFigure> kBookStock = {
     {"A002", "1", 8, 152000},
     // Gamma's 4 at 19 000 and the 2 000 of freight spread onto them: 4 x 19 500.
     {"A002", "2", 4, 78000},
-    // 100 - 20 - 8 (the invoiced note); the cancelled 10 came back; 4 sold in August.
-    {"B001", "1", 68, 40800},
+    // 100 - 20 - 8 (the invoiced note); the cancelled 10 came back.
+    {"B001", "1", 72, 43200},
     // 25 + 5 received - 5 sold + 1 credited - 1 back to Delta - 5 to Győr.
     {"B002", "1", 20, 80000},
     {"B002", "2", 5, 20000},
@@ -140,14 +140,14 @@ const Sums kOwedInCurrency = {
 const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
 // What they owe today, April's and August's documents added: Alfa its April invoice (9 906: its
 // return is cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000),
-// Kovács its April invoice (7 620: the credit note and the desk's voucher are cancelled) and its
-// August one (3 810: its credit note is cancelled).
+// Kovács its April invoice (7 620: the credit note and the desk's voucher are cancelled); Alfa's
+// August invoice is cancelled and what was paid on it given back.
 const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 + 9906},
                                  {"V000001 EUR", 127},
                                  {"V000002 HUF", 5350 + 9137},
-                                 {"V000003 HUF", 11990 + 7620 + 3810}};
+                                 {"V000003 HUF", 11990 + 7620}};
 const Sums kOwedNowInForints = {
-    {"V000001", 83538 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620 + 3810}};
+    {"V000001", 83538 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
 
 // Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
 // kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
@@ -163,13 +163,12 @@ const std::vector<Figure> kCostByCustomer = {
 //     +7 800 / +2 106 (the opposite of what it cancels).
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
-//   April: 27 % 23 750 / 6 413; NA 1 500 / 0.
-//   August: Kovács's invoice of 4 B001 at 750, 3 000 / 810 at 27 % (its credit note and the
-//     credit note's storno nothing). With the quarter (see kSalesByVat):
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. August's cancelled invoice and its storno nothing.
+//   With the quarter (see kSalesByVat):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {167850 + 3000, 45320 + 810}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
-constexpr double kYearNet = 184350 + 3000;
-constexpr double kYearVat = 46070 + 810;
+    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350;
+constexpr double kYearVat = 46070;
 // The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
 Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
     Sums want;
@@ -416,9 +415,9 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
-        // credit note's storno nothing). August: Kovács 3 810 (likewise).
+        // credit note's storno nothing). August: Alfa's cancelled invoice and its storno nothing.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863 + 14137 + 9906 + 7620 + 3810}, {"EBD", 50800}, {"VBN", -9906}},
+                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
                    "the invoice journal");
     }
 }
@@ -647,12 +646,11 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
-    // credit note's storno) and August's (Kovács 3 000 likewise; Alfa's cancelled invoice and
-    // its storno nothing).
+    // credit note's storno); August's cancelled invoice and its storno nothing.
     expectSums(net,
                {{"'Alfa Építő Kft.'", 122100 + 7800},
                 {"'Béta Barkács Bt.'", 21000 + 11450},
-                {"'Kovács János'", 16000 + 6000 + 3000}},
+                {"'Kovács János'", 16000 + 6000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
 }
@@ -831,10 +829,9 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     }
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back), April's seven (the return's and
-    // the credit note's stornos signed as they give back) and August's five (Kovács's invoice,
-    // its credit note and the credit note's storno, Alfa's cancelled invoice and its storno),
-    // the series draft not among them.
-    EXPECT_EQ(numbers.size(), 23u);
+    // the credit note's stornos signed as they give back) and August's two (Alfa's cancelled
+    // invoice and its storno), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 20u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     // A code that is no number ("NA") is written as rate 0.
     expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
@@ -955,10 +952,9 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     settings.Columns.fill(true);
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
-    expectSums(
-        sums(q, {"UGYFEL"}, field("TENY_SUM")),
-        {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000 + 3000}},
-        "the plan's actuals");
+    expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
+               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
+               "the plan's actuals");
 }
 
 // The cost of the goods sold: the margin analysis, the cost-of-goods-sold report and the
@@ -976,9 +972,8 @@ TEST_F(CrossCheckTest, CostOfSalesAgreesWithTheBookStock) {
         openCostOfSales(q);
         expectSums(sums(q, {"ARUKOD"}, lineCost), wantCost, "the cost-of-goods-sold report");
     }
-    // The book holds the year's: August's 4 B001 at 600 besides the quarter's.
-    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")),
-                kCostOfSales + 2400, 0.5)
+    EXPECT_NEAR(total(sums("select ARUKOD, ELABE from KESZLET", {"ARUKOD"}, "ELABE")), kCostOfSales,
+                0.5)
         << "the book stock's cost of sales";
 }
 
@@ -1116,7 +1111,7 @@ TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(
         column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                "TIPUS order by TIPUS"),
-        (std::vector<std::string>{"BBK 9", "BBR 1", "BBS 2", "EB0 1", "EBD 1", "EBN 19", "EBS 1",
+        (std::vector<std::string>{"BBK 9", "BBR 1", "BBS 2", "EB0 1", "EBD 1", "EBN 16", "EBS 1",
                                   "KE- 1", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
@@ -1151,6 +1146,23 @@ class StornoRestoresTest : public CrossCheckTest {
             "select cast(ZAROMENNY as integer) || ' ' || cast(ZAROERT as integer) || ' ' || "
             "cast(RAKTARON as integer) from KESZLET where ARUKOD = 'B001' and RAKTAR = '1'");
     }
+    // Kovács's invoice of 4 B001 at 750 (3 000 / 810 at 27 %) stored on this copy in August, its
+    // credit note to 3 (-750 / -203) and the credit note's storno, through the program's routines.
+    struct CreditNoteChain {
+        std::string invoice, creditNote, storno;
+    };
+    CreditNoteChain cancelledCreditNote() {
+        test::StoredDocuments stored(td);
+        CreditNoteChain chain;
+        test::EntryHeader header;
+        header.customer = "V000003";
+        header.date = day("08.03");
+        chain.invoice = stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+        chain.creditNote = stored.correct("EBN", chain.invoice, 10, "3", day("08.05"));
+        chain.storno = stored.storno("EBN", chain.creditNote);
+        EXPECT_FALSE(chain.storno.empty());
+        return chain;
+    }
     // What the storno of the document writes: its number, NoDocNumber when refused.
     std::string cancel(const std::string& type, const std::string& number) {
         std::string made;
@@ -1167,9 +1179,10 @@ class StornoRestoresTest : public CrossCheckTest {
 // the book-stock list and the warehouse stock list see the 4 sold. B001 in warehouse 1: 72 at the
 // end of April less 4 = 68, at 600 = 40 800; on hand the same.
 TEST_F(StornoRestoresTest, ACancelledCreditNoteGivesTheInvoiceLineBack) {
+    const CreditNoteChain chain = cancelledCreditNote();
     EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
                      "BIZONYLAT = '" +
-                     history.augInvoice + "'"),
+                     chain.invoice + "'"),
               (std::vector<std::string>{"-"}));
 
     stock::FifoFilter filter;
@@ -1180,9 +1193,9 @@ TEST_F(StornoRestoresTest, ACancelledCreditNoteGivesTheInvoiceLineBack) {
     EXPECT_EQ(column("select TIPUS || ' ' || BIZONYLAT || ' ' || ARUKOD || ' ' || "
                      "cast(MENNYISEG as integer) || ' ' || cast(NETTOERT as integer) || ' ' || "
                      "cast(BESZ_ERT as integer) from " +
-                     fifo.salesTable + " where BIZONYLAT in ('" + history.augInvoice + "', '" +
-                     history.augCreditNote + "', '" + history.augCreditStorno + "')"),
-              (std::vector<std::string>{"EBN " + history.augInvoice + " B001 4 3000 2400"}))
+                     fifo.salesTable + " where BIZONYLAT in ('" + chain.invoice + "', '" +
+                     chain.creditNote + "', '" + chain.storno + "')"),
+              (std::vector<std::string>{"EBN " + chain.invoice + " B001 4 3000 2400"}))
         << "the FIFO sales of August";
 
     EXPECT_EQ(b001(), (std::vector<std::string>{"68 40800 68"})) << "as posted";
@@ -1374,9 +1387,10 @@ TEST_F(StornoRestoresTest, AStornoLineCopiesEveryColumnOfTheCancelledLine) {
         if (name != "BIZONYLAT" && name != "ATAD" && name != "TKULD" && name != "KULDID")
             columns += (columns.empty() ? "" : " || '|' || ") + std::string("coalesce(cast(") +
                        name + " as varchar(60)), '-')";
+    const CreditNoteChain chain = cancelledCreditNote();
     const std::pair<std::string, std::pair<std::string, std::string>> pairs[] = {
         {"BBK", {history.augCostReceipt, history.augCostReceiptStorno}},
-        {"EBN", {history.augCreditNote, history.augCreditStorno}},
+        {"EBN", {chain.creditNote, chain.storno}},
         {"EBN", {history.augPaidInvoice, history.augPaidStorno}},
     };
     for (const auto& [type, numbers] : pairs) {

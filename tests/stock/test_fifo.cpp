@@ -160,9 +160,6 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"EBN " + h.aprFreight + " S001 1", {2, 8000, 0}},
         {"EBN " + h.aprAlfa + " S001 1", {2, 7800, 0}},
         {"EBN " + h.aprKovacs + " S001 1", {3, 6000, 0}},
-        // August: Kovács's 4 B001 at 750, its credit note cancelled, from the opening's layer at
-        // 600; the receipt cancelled in August is no layer.
-        {"EBN " + h.augInvoice + " B001 1", {4, 3000, 2400}},
     };
     EXPECT_EQ(salesRows(state), expectedSales);
     // "type number article warehouse": what is left of the layer at its price.
@@ -170,7 +167,7 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"NyK  A001 1", {33, 3000}},
         {"NyK  A001 3", {5, 3000}},
         {"NyK  A002 1", {8, 19000}},
-        {"NyK  B001 1", {68, 600}},
+        {"NyK  B001 1", {72, 600}},
         {"NyK  B002 1", {16, 4000}},
         {"NyK  K001 3", {9, 2500}},
         {"BBK " + h.receipt + " A001 1", {10, 3500}},

@@ -147,17 +147,11 @@ class MovementCardHistoryTest : public StoredHistoryTest {
 // hand (the open delivery note's 2 B002 have left it).
 TEST_F(MovementCardHistoryTest, TheStoredQuartersCardsForEachKindAndSwitch) {
     const auto& h = history;
-    // August's 4 sold on Kovács's invoice, whose credit note and its storno are shown only when
-    // asked: the reversal of the 4 and the 3 kept, each taken back by the storno.
     const Rows b001 = {"NyK@1 100", "EBN " + h.janAlfa + "@1 20", "EBN " + h.febInvoiced + "@1 8",
-                       "EBN " + h.augInvoice + "@1 4", "ZK@1 68"};
+                       "ZK@1 72"};
     Rows b001Stornos = b001;
     b001Stornos.insert(b001Stornos.begin() + 2,
                        {"EBN " + h.febBeta + "@1 10 X", "EBN " + h.febBetaStorno + "@1 10 S"});
-    b001Stornos.insert(
-        b001Stornos.end() - 1,
-        {"EBN " + h.augCreditNote + "@1 -4 X", "EBN " + h.augCreditNote + "@1 3 X",
-         "EBN " + h.augCreditStorno + "@1 -4 S", "EBN " + h.augCreditStorno + "@1 3 S"});
     // The credit note restates Béta's line: the 4 taken back, the 3 kept.
     const auto b002 = [&](bool notes) {
         Rows rows = {"NyK@1 25", "BBK " + h.receipt2 + "@1 5", "EBN " + h.janBeta + "@1 4",

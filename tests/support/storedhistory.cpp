@@ -947,15 +947,6 @@ class Builder {
     // ---- August: what a storno restores (dated in August, so that the earlier months keep their
     // figures).
     void august() {
-        // Kovács: 4 B001 at 750 (3 000 / 810 at 27 %), its credit note to 3 (-750 / -203) and
-        // the credit note's storno: the invoice stands whole again.
-        h.augInvoice = store({.type = "EBN",
-                              .customer = "V000003",
-                              .date = "08.03",
-                              .due = "08.18",
-                              .lines = {{"B001", 4, 750}}});
-        h.augCreditNote = creditNote(h.augInvoice, 10, "3", "08.05");
-        h.augCreditStorno = storno("EBN", h.augCreditNote);
         // Gamma: 4 A002 at 19 000 into the Győr warehouse (76 000 / 20 520), its freight of 2 000
         // spread onto it (500 a piece), then the receipt cancelled.
         h.augCostReceipt = store({.type = "BBK",

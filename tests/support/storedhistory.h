@@ -11,9 +11,9 @@
 // quarter left it): an invoice with freight, a later discount and an insurance typed in the
 // end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
 // each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
-// cash storno. In August: a credit note cancelled by its storno, a receipt with a spread freight
-// cancelled, an invoice paid in part, cancelled and the part paid back at the desk, and a
-// supplier order's delivery note invoiced, the invoice and then the note cancelled.
+// cash storno. In August: a receipt with a spread freight cancelled, an invoice paid in part,
+// cancelled and the part paid back at the desk, and a supplier order's delivery note invoiced,
+// the invoice and then the note cancelled.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -203,10 +203,8 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
-    // August, what a storno restores: Kovács's invoice of 4 B001 (EBN), its credit note to 3
-    // (EBN, 'H') and the credit note's storno (EBN); Gamma's receipt (BBK) with a freight spread
-    // onto it, and the receipt's storno (BBK).
-    std::string augInvoice, augCreditNote, augCreditStorno;
+    // August, what a storno restores: Gamma's receipt (BBK) with a freight spread onto it, and
+    // the receipt's storno (BBK).
     std::string augCostReceipt, augCostReceiptStorno;
     // Alfa's invoice (EBN) paid in part at the desk (PP+), cancelled (EBN), and the part paid
     // back at the desk against the cancelled invoice (PP-).
