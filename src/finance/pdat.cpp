@@ -5,6 +5,7 @@
 
 #include "core/altproc.h"
 #include "core/financeservices.h"
+#include "core/stornolinks.h"
 #include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -28,6 +29,13 @@ double sumRows(db::Query& query) {
 
 // The module whose OpenBalance the core reaches; null while none is registered.
 TP* registered = nullptr;
+
+// The documents a payment may name: those not cancelled, and a cancelled one while money moved
+// on it.
+std::string payableCondition() {
+    return "and (F.STORNOJEL = 'N' or F.STORNOJEL is null or " +
+           core::CancelledWithPaymentsCondition("F") + ")";
+}
 
 }  // namespace
 
@@ -58,7 +66,7 @@ TP::TP(core::Td& td)
     prepare(Q_paroskelt, {kQ_paroskelt});
     prepare(q_rezsi, {kq_rezsi});
     prepare(q_kban, {kq_kban});
-    prepare(q_forgfejben, {kq_forgfejbenSelect, kq_forgfejbenFrom, kq_forgfejbenNotCancelled});
+    prepare(q_forgfejben, {kq_forgfejbenSelect, kq_forgfejbenFrom, payableCondition()});
     prepare(q_banksz, {kq_banksz});
     prepare(q_penztar, {kq_penztar});
     prepare(Q_Bbevetel2, {kQ_Bbevetel2});
@@ -153,8 +161,7 @@ double TP::LockedOpenBalance(std::string_view Tipus, std::string_view Bizonylat)
 }
 
 double TP::DiscountRemainder(std::string_view PTipus, std::string_view PBizonylat,
-                             std::string_view FTipus, std::string_view FBizonylat,
-                             int Szemetke) {
+                             std::string_view FTipus, std::string_view FBizonylat, int Szemetke) {
     db::Transaction tx(td_.db1);
     // The open amount before the item less the item's amount: what the item leaves open.
     const double discount = LockedOpenBalance(FTipus, FBizonylat);
@@ -198,7 +205,7 @@ int TP::FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam
                              bool IncludeCancelled) {
     q_forgfejben.Close();
     if (text::trim(SzamlaSzam).empty()) return 0;
-    q_forgfejben.SQL().SetStrings(2, IncludeCancelled ? "" : kq_forgfejbenNotCancelled);
+    q_forgfejben.SQL().SetStrings(2, IncludeCancelled ? "" : payableCondition());
     core::Td::OpenQueryParams(q_forgfejben, {"tipus", "szamlaszam"}, false, {Tipus, SzamlaSzam});
     return q_forgfejben.RecordCount();
 }

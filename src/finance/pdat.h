@@ -51,7 +51,6 @@ inline constexpr const char* kq_forgfejbenSelect =
     "F.UGYFELKOD, F.AKTIV, F.SZAMLAJEL, F.KOMMENT";
 inline constexpr const char* kq_forgfejbenFrom =
     "FROM FORGFEJ F WHERE F.TIPUS = :tipus AND F.SZAMLASZAM = :szamlaszam";
-inline constexpr const char* kq_forgfejbenNotCancelled = "and (STORNOJEL='N' OR STORNOJEL IS NULL)";
 inline constexpr const char* kq_banksz = "select mikortol,nyito from sz_banksz where kod=:bankkod";
 inline constexpr const char* kq_penztar =
     "select mikortol,nyito from sz_penztar where kod=:penztarkod";
@@ -148,8 +147,9 @@ class TP {
     // An offsetting item carries that finance document number.
     bool HasAccountTransfer(std::string_view PBizonylat);
     // Opens q_forgfejben on the documents of the type with that invoice number (not cancelled
-    // ones unless IncludeCancelled) and leaves it open for the caller; its row count, 0 for a
-    // blank number.
+    // ones unless IncludeCancelled; a cancelled one on which money moved is there all the same,
+    // so that what was paid on it can be paid back) and leaves it open for the caller; its row
+    // count, 0 for a blank number.
     int FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam,
                              bool IncludeCancelled);
     // The account's balance before DateTo: NYITO plus its receipts less its payments from

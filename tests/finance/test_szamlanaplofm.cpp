@@ -144,28 +144,31 @@ TEST_F(JournalFormTest, ThePreviewListsEachDocumentOnceOnTwoRowsWithTheForintTot
     EXPECT_EQ(test::textOf(pages, "qrs_datum").rfind("Lista kelte: ", 0), 0u);
     EXPECT_EQ(test::textOf(pages, "qrs_oldal"), "Oldal: 1");
     EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
-              (Texts{h.euroInvoice, site02, h.janAlfa, h.janBeta, h.janCash, h.febAlfa,
-                     h.febBeta, h.febBetaStorno, h.febInvoiced, h.marKovacs, h.creditNote,
-                     h.aprFreight, h.aprAlfa, h.aprKovacs, h.aprCreditNote, h.aprCreditStorno,
-                     h.customerReturn, h.aprReturn, h.aprReturnStorno}));
+              (Texts{h.euroInvoice,    site02,          h.janAlfa,        h.janBeta,
+                     h.janCash,        h.febAlfa,       h.febBeta,        h.febBetaStorno,
+                     h.febInvoiced,    h.marKovacs,     h.creditNote,     h.aprFreight,
+                     h.aprAlfa,        h.aprKovacs,     h.aprCreditNote,  h.aprCreditStorno,
+                     h.augPaidInvoice, h.augPaidStorno, h.customerReturn, h.aprReturn,
+                     h.aprReturnStorno}));
     // The value in the document's currency less the advance, signed by what the customer owes;
     // the mask's decimals are optional, so whole values print without them. April: Béta's
     // invoice with its end-value items 14 137, Alfa's 9 906 and Kovács's 7 620, the credit note
-    // -2 540 and its storno 2 540, the return -9 906 and its storno 9 906.
+    // -2 540 and its storno 2 540, the return -9 906 and its storno 9 906; August: Alfa's invoice
+    // 127 000 and its storno.
     EXPECT_EQ(test::textsOf(pages, "qre_ertek"),
-              (Texts{"127", "2 540", "43 815", "31 700", "6 350", "62 738", "9 525", "-9 525",
-                     "7 620", "11 990", "-6 350", "14 137", "9 906", "7 620", "-2 540", "2 540",
-                     "-9 906", "-9 906", "9 906"}));
-    Texts currencies(19, "HUF");
+              (Texts{"127",    "2 540", "43 815",  "31 700",   "6 350",  "62 738", "9 525",
+                     "-9 525", "7 620", "11 990",  "-6 350",   "14 137", "9 906",  "7 620",
+                     "-2 540", "2 540", "127 000", "-127 000", "-9 906", "-9 906", "9 906"}));
+    Texts currencies(21, "HUF");
     currencies.front() = "EUR";
     EXPECT_EQ(test::textsOf(pages, "qrdb_devizanem"), currencies);
     // Only the euro invoice shows its forint value, labelled.
     EXPECT_EQ(test::textsOf(pages, "qre_forint"), Texts{"50 800"});
     EXPECT_EQ(test::textsOf(pages, "qrl_huf"), Texts{"HUF"});
-    // Cancelled and storno: February's invoice, April's credit note and return, each with its
-    // storno.
-    EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S", "X", "S", "X", "S"}));
-    EXPECT_EQ(test::textOf(pages, "qre_db"), "19");
+    // Cancelled and storno: February's invoice, April's credit note and return, August's invoice,
+    // each with its storno.
+    EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S", "X", "S", "X", "S", "X", "S"}));
+    EXPECT_EQ(test::textOf(pages, "qre_db"), "21");
     // The forint values of szamlanaplorows.h added up: the quarter's 201 297 and April's 31 663.
     EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "232 960");
 }
@@ -217,7 +220,7 @@ TEST_F(JournalFormTest, StoringHandsTheJournalToTheExport) {
          .ExportDataSetToExcel = {}});
     Tszamlanaplofm& form = wholeYear();
     form.B_LETAROL->click();
-    EXPECT_EQ(exported, 19);
+    EXPECT_EQ(exported, 21);
     EXPECT_EQ(messages, Texts{});
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,8 +20,11 @@
 
 #include "core/altproc.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/customerlookups.h"
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
+#include "core/storno.h"
 #include "core/usermessage.h"
 #include "documents/sorozat.h"
 #include "exchange/kontir.h"
@@ -49,7 +53,10 @@
 #include "reports/sales.h"
 #include "reports/tarres4.h"
 #include "reports/tervelemzes.h"
+#include "stock/cmerleg.h"
+#include "stock/fifo.h"
 #include "stock/rkeszgen.h"
+#include "storedcash.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
 #include "taxreporting/navinfo.h"
@@ -94,10 +101,10 @@ const std::vector<ArticleFigure> kSalesByArticle = {
 constexpr double kNetSales = 159100;
 constexpr double kCostOfSales = 105000;
 
-// Book stock at the quarter's end, as it stands today (April moved services only): quantity and
-// value per article and warehouse. The book counts the booked documents (invoices, returns,
-// transfers, the stocktaking); a delivery note leaves it alone until it is invoiced, and the
-// series draft does not touch it.
+// Book stock as it stands today (the quarter's end: April moved services only, August's stornos
+// took back what their documents moved): quantity and value per article and warehouse. The book
+// counts the booked documents (invoices, returns, transfers, the stocktaking); a delivery note
+// leaves it alone until it is invoiced, and the series draft does not touch it.
 struct StockFigure {
     const char* article;
     const char* warehouse;
@@ -131,9 +138,10 @@ const Sums kOwedInCurrency = {
     {"V000001 HUF", 32738}, {"V000001 EUR", 127}, {"V000002 HUF", 5350}, {"V000003 HUF", 11990}};
 // and in forints:
 const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
-// What they owe today, April's documents added: Alfa its April invoice (9 906: its return is
-// cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000), Kovács
-// its April invoice (7 620: the credit note and the desk's voucher are cancelled).
+// What they owe today, April's and August's documents added: Alfa its April invoice (9 906: its
+// return is cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000),
+// Kovács its April invoice (7 620: the credit note and the desk's voucher are cancelled); Alfa's
+// August invoice is cancelled and what was paid on it given back.
 const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 + 9906},
                                  {"V000001 EUR", 127},
                                  {"V000002 HUF", 5350 + 9137},
@@ -155,7 +163,8 @@ const std::vector<Figure> kCostByCustomer = {
 //     +7 800 / +2 106 (the opposite of what it cancels).
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
-//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat):
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. August's cancelled invoice and its storno nothing.
+//   With the quarter (see kSalesByVat):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
     {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
 constexpr double kYearNet = 184350;
@@ -238,6 +247,33 @@ class CrossCheckTest : public test::StoredHistoryTest {
         q.SQL().Assign({sql});
         q.Open();
         return sums(q, keys, field(figure));
+    }
+
+    // The supplier side's VAT listing of the months (".01" to ".12"): the net and the VAT per
+    // rate, and per "document rate net" and "document rate VAT".
+    struct VatListing {
+        Sums net, vat, documents;
+    };
+    VatListing supplierVatListing(const std::string& from, const std::string& to) {
+        taxreporting::AfalistaChoices choices;
+        choices.From = history.year + from;
+        choices.To = history.year + to;
+        for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+            if (type.Supplier) choices.Types.push_back(type.Code);
+        taxreporting::AfalistaWorkTable work(td);
+        EXPECT_TRUE(work.Compute(choices));
+        db::Query q(td.db1);
+        work.Open(q);
+        VatListing listing;
+        for (; !q.Eof(); q.Next()) {
+            const std::string rate = q.FieldByName("AFAKULCS").AsString();
+            const std::string document = q.FieldByName("BIZONYLAT").AsString() + " " + rate;
+            listing.net[rate] += q.FieldByName("ALAP").AsFloat();
+            listing.vat[rate] += q.FieldByName("AFA").AsFloat();
+            listing.documents[document + " net"] += q.FieldByName("ALAP").AsFloat();
+            listing.documents[document + " VAT"] += q.FieldByName("AFA").AsFloat();
+        }
+        return listing;
     }
 
     // The margin analysis of the quarter: its work table's lines open in q.
@@ -379,7 +415,7 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
-        // credit note's storno nothing).
+        // credit note's storno nothing). August: Alfa's cancelled invoice and its storno nothing.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
                    {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
                    "the invoice journal");
@@ -423,27 +459,14 @@ TEST_F(CrossCheckTest, TheVatListingAgrees) {
 // The VAT listing of the year's supplier side: the receipts at their invoiced price (Gamma's
 // 35 000, Delta's 20 000 less the 4 000 sent back, the Győr receipt's 76 000 without the freight
 // spread onto it later), all at 27 %; April's cancelled receipt (38 000) and its storno
-// (-38 000, the opposite of what it cancels) nothing together.
+// (-38 000, the opposite of what it cancels) nothing together, and so August's cancelled
+// receipts.
 TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
-    taxreporting::AfalistaChoices choices;
-    choices.From = history.year + ".01";
-    choices.To = history.year + ".12";
-    for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
-        if (type.Supplier) choices.Types.push_back(type.Code);
-    taxreporting::AfalistaWorkTable work(td);
-    ASSERT_TRUE(work.Compute(choices));
-    db::Query q(td.db1);
-    work.Open(q);
-    Sums net, vat, documents;
-    for (; !q.Eof(); q.Next()) {
-        net[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("ALAP").AsFloat();
-        vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
-        documents[q.FieldByName("BIZONYLAT").AsString()] += q.FieldByName("ALAP").AsFloat();
-    }
-    expectSums(net, {{"27", 127000}}, "the supplier side's net");
-    expectSums(vat, {{"27", 34290}}, "the supplier side's VAT");
-    EXPECT_NEAR(documents[history.aprReceipt], 38000, 0.5);
-    EXPECT_NEAR(documents[history.aprReceiptStorno], -38000, 0.5);
+    const VatListing listing = supplierVatListing(".01", ".12");
+    expectSums(listing.net, {{"27", 127000}}, "the supplier side's net");
+    expectSums(listing.vat, {{"27", 34290}}, "the supplier side's VAT");
+    EXPECT_NEAR(listing.documents.at(history.aprReceipt + " 27 net"), 38000, 0.5);
+    EXPECT_NEAR(listing.documents.at(history.aprReceiptStorno + " 27 net"), -38000, 0.5);
 }
 
 // The VAT return's amounts in thousands of forints, per code of the sales side: April's alone
@@ -623,7 +646,7 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
-    // credit note's storno).
+    // credit note's storno); August's cancelled invoice and its storno nothing.
     expectSums(net,
                {{"'Alfa Építő Kft.'", 122100 + 7800},
                 {"'Béta Barkács Bt.'", 21000 + 11450},
@@ -805,9 +828,10 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
         }
     }
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
-    // credit note among them, each signed as it takes back) and April's seven (the return's and
-    // the credit note's stornos signed as they give back), the series draft not among them.
-    EXPECT_EQ(numbers.size(), 18u);
+    // credit note among them, each signed as it takes back), April's seven (the return's and
+    // the credit note's stornos signed as they give back) and August's two (Alfa's cancelled
+    // invoice and its storno), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 20u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     // A code that is no number ("NA") is written as rate 0.
     expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
@@ -1084,10 +1108,11 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 // storno among the EBN, the invoiced delivery note retired), no draft left under a temporary
 // number, every counter drawn from 1, the receipt's cost spread, the series draft.
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
-    EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
-                     "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 5", "EB0 1", "EBD 1", "EBN 14", "EBS 1", "KE- 1",
-                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
+    EXPECT_EQ(
+        column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
+               "TIPUS order by TIPUS"),
+        (std::vector<std::string>{"BBK 9", "BBR 1", "BBS 2", "EB0 1", "EBD 1", "EBN 16", "EBS 1",
+                                  "KE- 1", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
                      "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
@@ -1105,4 +1130,290 @@ TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(number("select count(*) from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
                      history.febAlfa + "'"),
               2);
+}
+
+// ---- August (storedhistory's august()): what a storno restores. After a document and its storno
+// every figure and mark stands as if neither had been stored; a document something still stands
+// on is not cancelled.
+
+namespace {
+
+class StornoRestoresTest : public CrossCheckTest {
+  protected:
+    // B001 in warehouse 1: the book's quantity and value, and the quantity on hand.
+    std::vector<std::string> b001() {
+        return column(
+            "select cast(ZAROMENNY as integer) || ' ' || cast(ZAROERT as integer) || ' ' || "
+            "cast(RAKTARON as integer) from KESZLET where ARUKOD = 'B001' and RAKTAR = '1'");
+    }
+    // Kovács's invoice of 4 B001 at 750 (3 000 / 810 at 27 %) stored on this copy in August, its
+    // credit note to 3 (-750 / -203) and the credit note's storno, through the program's routines.
+    struct CreditNoteChain {
+        std::string invoice, creditNote, storno;
+    };
+    CreditNoteChain cancelledCreditNote() {
+        test::StoredDocuments stored(td);
+        CreditNoteChain chain;
+        test::EntryHeader header;
+        header.customer = "V000003";
+        header.date = day("08.03");
+        chain.invoice = stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+        chain.creditNote = stored.correct("EBN", chain.invoice, 10, "3", day("08.05"));
+        chain.storno = stored.storno("EBN", chain.creditNote);
+        EXPECT_FALSE(chain.storno.empty());
+        return chain;
+    }
+    // What the storno of the document writes: its number, NoDocNumber when refused.
+    std::string cancel(const std::string& type, const std::string& number) {
+        std::string made;
+        core::StornoDocument(td, type, number, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, made);
+        return made;
+    }
+};
+
+}  // namespace
+
+// Kovács's invoice of 4 B001 at 750 (average 600), its credit note to 3 cancelled: the invoice's
+// line is no longer marked replaced, and the FIFO lists, the book stock (as posted and as rebuilt),
+// the book-stock list and the warehouse stock list see the 4 sold. B001 in warehouse 1: 72 at the
+// end of April less 4 = 68, at 600 = 40 800; on hand the same.
+TEST_F(StornoRestoresTest, ACancelledCreditNoteGivesTheInvoiceLineBack) {
+    const CreditNoteChain chain = cancelledCreditNote();
+    EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
+                     "BIZONYLAT = '" +
+                     chain.invoice + "'"),
+              (std::vector<std::string>{"-"}));
+
+    stock::FifoFilter filter;
+    filter.dateFrom = day("01.01");
+    filter.dateTo = day("12.31");
+    stock::FifoState fifo;
+    stock::ComputeFifo(td, fifo, stock::ReadFifoTypeLists(td), filter);
+    EXPECT_EQ(column("select TIPUS || ' ' || BIZONYLAT || ' ' || ARUKOD || ' ' || "
+                     "cast(MENNYISEG as integer) || ' ' || cast(NETTOERT as integer) || ' ' || "
+                     "cast(BESZ_ERT as integer) from " +
+                     fifo.salesTable + " where BIZONYLAT in ('" + chain.invoice + "', '" +
+                     chain.creditNote + "', '" + chain.storno + "')"),
+              (std::vector<std::string>{"EBN " + chain.invoice + " B001 4 3000 2400"}))
+        << "the FIFO sales of August";
+
+    EXPECT_EQ(b001(), (std::vector<std::string>{"68 40800 68"})) << "as posted";
+    stock::RebuildBookStock(td, "B001", "B001", "1", "", "KESZLET", "", "");
+    EXPECT_EQ(b001(), (std::vector<std::string>{"68 40800 68"})) << "rebuilt";
+    stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
+    EXPECT_EQ(b001(), (std::vector<std::string>{"68 40800 68"})) << "all rebuilt";
+
+    stock::BookStockState state;
+    stock::BookStockRequest request;
+    request.current = false;
+    request.filter.dateFrom = day("01.01");
+    request.filter.dateTo = day("12.31");
+    stock::ComputeBookStock(td, state, request);
+    EXPECT_EQ(column("select cast(ZAROMENNY as integer) || ' ' || cast(ZAROERT as integer) from " +
+                     state.table + " where ARUKOD = 'B001' and RAKTAR = '1'"),
+              (std::vector<std::string>{"68 40800"}))
+        << "the book-stock list";
+
+    reports::RkeszlistaFilter list;
+    db::Query q(td.db1);
+    reports::AssignStockListStatement(q, reports::RkeszlistaStatement(list, core::TodayText()));
+    q.Open();
+    double listed = 0;
+    for (; !q.Eof(); q.Next())
+        if (q.FieldByName("KOD").AsString() == "B001" && q.FieldByName("RAKTAR").AsString() == "1")
+            listed += q.FieldByName("ERTEK").AsFloat();
+    EXPECT_NEAR(listed, 40800, 0.5) << "the warehouse stock list";
+}
+
+// An invoice something still stands on is not cancelled: Béta's January invoice while its credit
+// note stands, Alfa's while its return stands. The message names what to cancel first; no
+// number is drawn, no row written, the invoice stays as it was.
+TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelled) {
+    const struct {
+        std::string invoice, standing, words;
+    } cases[] = {
+        {history.janBeta, history.creditNote, "helyesbítő számlát stornózza"},
+        {history.janAlfa, history.customerReturn, "visszárut stornózza"},
+    };
+    const auto counters = [this] {
+        return column(
+            "select FAJTA || ' ' || EV || ' ' || TELEPHELY || ' ' || coalesce(UTOLSO, 0) from "
+            "SORSZAM order by 1");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoice);
+        messages.clear();
+        const double headers = number("select count(*) from FORGFEJ");
+        const double lines = number("select count(*) from FORGSOR");
+        const double items = number("select count(*) from PENZUGY");
+        const std::vector<std::string> drawn = counters();
+        EXPECT_EQ(cancel("EBN", c.invoice), core::NoDocNumber);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.standing), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(c.words), std::string::npos) << messages[0];
+        EXPECT_EQ(number("select count(*) from FORGFEJ"), headers);
+        EXPECT_EQ(number("select count(*) from FORGSOR"), lines);
+        EXPECT_EQ(number("select count(*) from PENZUGY"), items);
+        EXPECT_EQ(counters(), drawn);
+        EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
+                         c.invoice + "'"),
+                  (std::vector<std::string>{"N"}));
+    }
+    // Once the credit note is cancelled the invoice may go, and B002 in warehouse 1 stands as
+    // without either: 20 in the book at the end of April (18 on hand, the open note's 2 gone),
+    // the credit note's 1 taken back by its storno, the invoice's 4 back by its own.
+    ASSERT_NE(cancel("EBN", history.creditNote), core::NoDocNumber);
+    ASSERT_NE(cancel("EBN", history.janBeta), core::NoDocNumber);
+    EXPECT_EQ(column("select cast(ZAROMENNY as integer) || ' ' || cast(RAKTARON as integer) from "
+                     "KESZLET where ARUKOD = 'B002' and RAKTAR = '1'"),
+              (std::vector<std::string>{"23 21"}));
+}
+
+// Gamma's receipt of 4 A002 at 19 000 with 2 000 of freight spread onto it, cancelled: the
+// storno carries the spread, so the receipt (76 000 / 20 520 the supplier's) and its storno
+// (-76 000 / -20 520) net to nothing in the supplier VAT listing, and the Győr warehouse holds
+// only March's receipt: 4 at 19 500.
+TEST_F(StornoRestoresTest, ACancelledReceiptWithSpreadCostsNetsToNothing) {
+    EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
+                     "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
+                     history.augCostReceiptStorno + "'"),
+              (std::vector<std::string>{"500 19500"}));
+    const VatListing listing = supplierVatListing(".08", ".08");
+    const std::string receipt = history.augCostReceipt + " 27",
+                      storno = history.augCostReceiptStorno + " 27",
+                      invoice = history.augNoteInvoice + " 27",
+                      invoiceStorno = history.augNoteInvoiceStorno + " 27";
+    // Delta's invoice of its delivery note (2 A001 at 3 500) and its storno beside them.
+    expectSums(listing.documents,
+               {{receipt + " net", 76000},
+                {receipt + " VAT", 20520},
+                {storno + " net", -76000},
+                {storno + " VAT", -20520},
+                {invoice + " net", 7000},
+                {invoice + " VAT", 1890},
+                {invoiceStorno + " net", -7000},
+                {invoiceStorno + " VAT", -1890}},
+               "the supplier VAT listing of August");
+    EXPECT_EQ(column("select cast(ZAROMENNY as integer) || ' ' || cast(ZAROERT as integer) || ' ' "
+                     "|| cast(RAKTARON as integer) from KESZLET where ARUKOD = 'A002' and RAKTAR "
+                     "= '2'"),
+              (std::vector<std::string>{"4 78000 4"}));
+}
+
+// Alfa's invoice of 127 000, 20 000 of it paid at the desk, cancelled: the 20 000 is owed back to
+// Alfa on every finance reader until it is paid back, and the desk and the bank take the refund
+// against the cancelled invoice. The history paid it back at the desk: 0 everywhere. With that
+// voucher cancelled, -20 000 everywhere; paid back by bank, 0 again.
+TEST_F(StornoRestoresTest, WhatACancelledInvoiceOwesBackShowsUntilItIsPaidBack) {
+    const std::string& invoice = history.augPaidInvoice;
+    const double elsewhere = kOwedNowInForints.at("V000001");
+    const auto readers = [&] {
+        Sums got;
+        got["the open balance"] = core::OpenBalance(td, "EBN", invoice, false, true);
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.StateChoice = 4;
+        statement.Build(all);
+        got["the account statement"] =
+            number("select coalesce(sum(PTARTOZAS), 0) from " + statement.StatementWorkTable() +
+                   " where SORREND in ('A', 'C') and BIZONYLAT = '" + invoice + "'");
+        finance::CreditLimitList limits(td);
+        limits.Build();
+        got["the credit-limit list"] =
+            number("select EGYENLEG from " + limits.WorkTable() + " where KOD = 'V000001'") -
+            elsewhere;
+        double daysA = 0, daysB = 0, owed = 0;
+        core::CustomerOverdueSums(td, "V000001", daysA, daysB, owed, true);
+        got["the debt panel"] = owed - elsewhere;
+        return got;
+    };
+    const auto everywhere = [](double owed) {
+        return Sums{{"the open balance", owed},
+                    {"the account statement", owed},
+                    {"the credit-limit list", owed},
+                    {"the debt panel", owed}};
+    };
+    const auto expectOwed = [&](double owed, const std::string& when) {
+        const Sums got = readers();
+        for (const auto& [reader, figure] : everywhere(owed))
+            EXPECT_NEAR(got.at(reader), figure, 0.5) << reader << " " << when;
+    };
+    expectOwed(0, "paid back at the desk");
+
+    finance::TP P(td);
+    ASSERT_FALSE(test::StornoCashVoucherOf(P, finance::OfferedCashDesks(td).front(), "PP-",
+                                           history.augRefund)
+                     .empty());
+    expectOwed(-20000, "with the refund cancelled");
+
+    test::StoreBankItem(P, "EBN", invoice, 20000, day("08.28"), "3", false);
+    expectOwed(0, "paid back by bank");
+}
+
+// Delta's order of 5 A001, 2 received on a delivery note made from it, the note invoiced; the
+// invoice cancelled, then the note. The invoice's storno opened the note again without moving the
+// goods (else the note's own storno would have been refused), the note's storno made the order
+// whole: one version of 5, nothing of it received. A001 in warehouse 1 as without them: 43 on
+// hand and in the book, nothing received uninvoiced, 5 on order.
+TEST_F(StornoRestoresTest, ADocumentMadeFromOthersGivesThemBackWhenCancelled) {
+    EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || STORNOJEL from FORGFEJ where TIPUS "
+                     "= 'BBR' and BIZONYLAT = '" +
+                     history.augOrder + "'"),
+              (std::vector<std::string>{"1 I N"}));
+    EXPECT_EQ(column("select ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' || AKTIV from "
+                     "FORGSOR where TIPUS = 'BBR' and BIZONYLAT = '" +
+                     history.augOrder + "'"),
+              (std::vector<std::string>{"A001 5 I"}));
+    EXPECT_EQ(column("select SORS || ' ' || STORNOJEL from FORGFEJ where TIPUS = 'BBS' and "
+                     "BIZONYLAT = '" +
+                     history.augOrderNote + "'"),
+              (std::vector<std::string>{"Visszaaktiválva X"}));
+    EXPECT_EQ(column("select cast(RAKTARON as integer) || ' ' || cast(ZAROMENNY as integer) || ' ' "
+                     "|| cast(coalesce(IDEGEN, 0) as integer) || ' ' || "
+                     "cast(coalesce(SZ_RENDELT, 0) as integer) from KESZLET where ARUKOD = "
+                     "'A001' and RAKTAR = '1'"),
+              (std::vector<std::string>{"43 43 0 5"}));
+}
+
+// A storno's line is the cancelled line in every column but its key and the marks of a
+// transmission: the receipt with its spread freight, the credit note with its reversal and
+// replacement marks, the invoice paid in part.
+TEST_F(StornoRestoresTest, AStornoLineCopiesEveryColumnOfTheCancelledLine) {
+    std::string columns;
+    for (const std::string& name :
+         column("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                "'FORGSOR' order by RDB$FIELD_POSITION"))
+        if (name != "BIZONYLAT" && name != "ATAD" && name != "TKULD" && name != "KULDID")
+            columns += (columns.empty() ? "" : " || '|' || ") + std::string("coalesce(cast(") +
+                       name + " as varchar(60)), '-')";
+    const CreditNoteChain chain = cancelledCreditNote();
+    const std::pair<std::string, std::pair<std::string, std::string>> pairs[] = {
+        {"BBK", {history.augCostReceipt, history.augCostReceiptStorno}},
+        {"EBN", {chain.creditNote, chain.storno}},
+        {"EBN", {history.augPaidInvoice, history.augPaidStorno}},
+    };
+    for (const auto& [type, numbers] : pairs) {
+        // An empty column and a zero one state the same figure.
+        const auto lines = [&](const std::string& number) {
+            std::vector<std::string> read;
+            for (const std::string& line :
+                 column("select " + columns + " from FORGSOR where TIPUS = '" + type +
+                        "' and BIZONYLAT = '" + number + "' order by TETELSOR")) {
+                std::string kept, field;
+                std::istringstream fields(line);
+                while (std::getline(fields, field, '|')) {
+                    char* end = nullptr;
+                    const double value = std::strtod(field.c_str(), &end);
+                    const bool none = field.empty() || field == "-" ||
+                                      (end != field.c_str() && *end == '\0' && value == 0);
+                    kept += (none ? std::string() : field) + "|";
+                }
+                read.push_back(kept);
+            }
+            return read;
+        };
+        EXPECT_FALSE(lines(numbers.first).empty()) << numbers.first;
+        EXPECT_EQ(lines(numbers.second), lines(numbers.first)) << type << " " << numbers.first;
+    }
 }

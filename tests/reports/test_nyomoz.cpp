@@ -90,9 +90,11 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"supplier-side documents",
          {.Side = NyomozSide::Supplier},
          true,
-         // April's cancelled invoice and its storno are listed and leave the totals.
+         // April's and August's cancelled documents and their stornos are listed and leave the
+         // totals, and so August's order, which moves nothing.
          {"BBK 26K0001/1", "BBK 26K0002/1", "BBK 26K0004/1", "BBK 26K0005/1", "BBK 26K0006/1",
-          "SBK 26Q0003/1"},
+          "BBK 26K0007/1", "BBK 26K0008/1", "BBK 26K0009/1", "BBK 26K0010/1", "BBR 26R0001/1",
+          "BBS 26S0001/1", "BBS 26S0002/1", "SBK 26Q0003/1"},
          35000 + 20000 + 76000 - 4000,
          44450 + 25400 + 96520 - 5080},
         {"walk-in customer by code and name beginning",
@@ -138,10 +140,10 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26D"},
          true,
          {"EBD 26D0001/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1",
-          "EBN 26N0012/1", "EBS 26S0002/1", "KE- 2600001/1", "VBN 26V0009/1", "VBN 26V0013/1",
-          "VBN 26V0014/1"},
+          "EBN 26N0012/1", "EBN 26N0018/1", "EBN 26N0019/1", "EBS 26S0002/1", "KE- 2600001/1",
+          "VBN 26V0009/1", "VBN 26V0013/1", "VBN 26V0014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
-         // leaves the totals).
+         // leaves the totals); August's cancelled invoice and its storno likewise.
          40000 + 34500 + 24700 + 49400 + 6000 + 6000 - 7800 + 7800,
          50800 + 43815 + 31369 + 62738 + 7620 + 7620 - 9906 + 9906},
         {"part of a number or invoice number",
@@ -150,7 +152,11 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {"EBD 26D0001/1"},
          40000,
          50800},
-        {"a typed wildcard keeps its meaning", {.Number = "2_D"}, false, {"EBD 26D0001/1"}, 40000,
+        {"a typed wildcard keeps its meaning",
+         {.Number = "2_D"},
+         false,
+         {"EBD 26D0001/1"},
+         40000,
          50800},
         {"one type with its comma", {.Types = "SBK,"}, false, {"SBK 26Q0003/1"}, -4000, -5080},
         {"two types and an exact number",

@@ -42,7 +42,9 @@
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
+#include "orders/bevet.h"
 #include "orders/forgktg.h"
+#include "orders/szrend.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -533,6 +535,7 @@ class Builder {
         receiptCost();
         seriesDraft();
         april();
+        august();
         h.file = database.file();
         return h;
     }
@@ -856,16 +859,23 @@ class Builder {
                                .due = "04.27",
                                .lines = {{"A002", 4, 19000, "2"}},
                                .warehouse = "2"});
-        const orders::ReceiptKey key{"BBK", h.costReceipt};
+        spreadFreight(h.costReceipt, "03.28", "2000");
+    }
+
+    // A freight of the amount (27 %) recorded on the stored receipt on the date and spread onto
+    // its lines, through the receipt costs' routines.
+    void spreadFreight(const std::string& receipt, const std::string& date,
+                       const std::string& amount) {
+        const orders::ReceiptKey key{"BBK", receipt};
         orders::CostEntry cost;
-        cost.TeljKelt = day("03.28");
+        cost.TeljKelt = day(date);
         cost.Kod = "SZK";
         cost.Elojel = "+";
         cost.Devizanem = "HUF";
         cost.Arfolyam = "1";
         cost.AfaKulcs = "27";
-        cost.Ertek = "2000";
-        cost.FtErtek = "2000";
+        cost.Ertek = amount;
+        cost.FtErtek = amount;
         cost.AfaSzorzo = 0.27;
         const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
         if (!faults.lines().empty()) fail("the receipt cost's check: " + faults.lines().front());
@@ -934,14 +944,64 @@ class Builder {
         h.aprReceiptStorno = storno("BBK", h.aprReceipt);
     }
 
+    // ---- August: what a storno restores (dated in August, so that the earlier months keep their
+    // figures).
+    void august() {
+        // Gamma: 4 A002 at 19 000 into the Győr warehouse (76 000 / 20 520), its freight of 2 000
+        // spread onto it (500 a piece), then the receipt cancelled.
+        h.augCostReceipt = store({.type = "BBK",
+                                  .customer = "S000001",
+                                  .date = "08.06",
+                                  .due = "09.05",
+                                  .lines = {{"A002", 4, 19000, "2"}},
+                                  .warehouse = "2"});
+        spreadFreight(h.augCostReceipt, "08.06", "2000");
+        h.augCostReceiptStorno = storno("BBK", h.augCostReceipt);
+        // Alfa: 100 000 of services (127 000 gross), 20 000 of it paid at the desk, the invoice
+        // cancelled and the 20 000 paid back at the desk against it.
+        h.augPaidInvoice = store({.type = "EBN",
+                                  .customer = "V000001",
+                                  .date = "08.10",
+                                  .due = "08.25",
+                                  .lines = {{"S001", 1, 100000}}});
+        h.augDeskPayment = deskReceipt("EBN", h.augPaidInvoice, "V000001", "08.11", "20000");
+        h.augPaidStorno = storno("EBN", h.augPaidInvoice);
+        h.augRefund = deskReceipt("EBN", h.augPaidInvoice, "V000001", "08.20", "20000",
+                                  finance::CashDirection::Payment);
+        // Delta: an order of 5 A001 at 3 500; 2 received on a delivery note made from it (3 left
+        // on order, as its next version); the note invoiced; the invoice cancelled (the note is
+        // open again, the goods stay), then the note cancelled (the order whole again).
+        h.augOrder = store(
+            {.type = "BBR", .customer = "S000002", .date = "08.12", .lines = {{"A001", 5, 3500}}});
+        h.augOrderNote = store({.type = "BBS",
+                                .customer = "S000002",
+                                .date = "08.14",
+                                .lines = {{"A001", 2, 3500}},
+                                .baseType = "BBR",
+                                .baseNumbers = {h.augOrder}});
+        orders::CloseOrdersAgainstReceipt(entry->d2, "BBS", h.augOrderNote,
+                                          {{"BBR", h.augOrder, 1}});
+        h.augNoteInvoice = store({.type = "BBK",
+                                  .customer = "S000002",
+                                  .date = "08.17",
+                                  .due = "09.16",
+                                  .lines = {{"A001", 2, 3500}},
+                                  .baseType = "BBS",
+                                  .baseNumbers = {h.augOrderNote}});
+        orders::ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", h.augNoteInvoice, {h.augOrderNote}});
+        h.augNoteInvoiceStorno = storno("BBK", h.augNoteInvoice);
+        h.augOrderNoteStorno = storno("BBS", h.augOrderNote);
+    }
+
     // A receipt of the value at the desk settling the document, through the cash entry's
     // store; its number.
     std::string deskReceipt(const std::string& type, const std::string& number,
                             const std::string& customer, const std::string& date,
-                            const std::string& value) {
+                            const std::string& value,
+                            finance::CashDirection direction = finance::CashDirection::Receipt) {
         const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
         finance::CashEntry cash = CashLineSettling(td, type, number);
-        cash.Direction = finance::CashDirection::Receipt;
+        cash.Direction = direction;
         cash.UgyfelKod = customer;
         cash.Teljkelt = day(date);
         cash.Szoveg = cash.Szamlaszam + " sz. Számla";

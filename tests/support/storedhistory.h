@@ -11,7 +11,9 @@
 // quarter left it): an invoice with freight, a later discount and an insurance typed in the
 // end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
 // each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
-// cash storno.
+// cash storno. In August: a receipt with a spread freight cancelled, an invoice paid in part,
+// cancelled and the part paid back at the desk, and a supplier order's delivery note invoiced,
+// the invoice and then the note cancelled.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -201,6 +203,15 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
+    // August, what a storno restores: Gamma's receipt (BBK) with a freight spread onto it, and
+    // the receipt's storno (BBK).
+    std::string augCostReceipt, augCostReceiptStorno;
+    // Alfa's invoice (EBN) paid in part at the desk (PP+), cancelled (EBN), and the part paid
+    // back at the desk against the cancelled invoice (PP-).
+    std::string augPaidInvoice, augDeskPayment, augPaidStorno, augRefund;
+    // Delta's order (BBR), the delivery note received from it (BBS), the note's invoice (BBK),
+    // the invoice's storno and then the note's.
+    std::string augOrder, augOrderNote, augNoteInvoice, augNoteInvoiceStorno, augOrderNoteStorno;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
