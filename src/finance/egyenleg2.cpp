@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -427,8 +428,11 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
 
         const double gross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
                                                 : invoices.FieldByName("BRUTTOERT").AsFloat();
+        // The advance deducted and the cash discount let go: neither is paid by an item.
         const double advance =
-            invoices.FieldByName("ELOLEG").AsFloat() + invoices.FieldByName("SCONTO").AsFloat();
+            gross - core::PayableAfterCashDiscount(gross, invoices.FieldByName("ELOLEG").AsFloat(),
+                                                   invoices.FieldByName("SCONTO").AsFloat(),
+                                                   isForint(currency));
         const bool debitSide = fieldText(invoices, "TARTOZIK") == "I";
         double dr = debitSide ? gross : advance;
         double cr = debitSide ? advance : gross;

@@ -151,9 +151,11 @@ class StoredDocuments {
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
 // throws.
+// With discount the bank entry's "Sconto kiegyenlítés" is ticked.
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date,
-                          const std::string& statement = "1", bool receipt = true);
+                          const std::string& statement = "1", bool receipt = true,
+                          bool discount = false);
 
 // A run of the series invoicing named so over a period of the working year as its form makes
 // it: the invoices of series 1 are the prototypes of the drafts (EB0) of series 2, performed and
@@ -201,6 +203,20 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
+    // September: balance documents, a cash discount, overpayments and a cash version.
+    // Delta's sale (EBN) and purchase (BBK) offset to a balance it owes (KE+), then paid in part
+    // at the desk and by bank; and another pair offset to a balance owed to it (KE-), paid out
+    // in part the same ways.
+    std::string sepDeltaSale, sepDeltaPurchase, sepOwedByDelta;                 // ... KE+
+    std::string sepDeltaSale2, sepDeltaPurchase2, sepOwedToDelta;               // ... KE-
+    std::string sepOwedByDeltaDesk, sepOwedToDeltaDesk;                         // PP+, PP-
+    // Alfa's euro invoice (EBD) with a 2 % cash discount, paid as printed at the forint desk.
+    std::string sepEuroDiscount, sepEuroDiscountDesk;
+    // Kovács's two invoices overpaid with the discount ticked, one at the desk, one by bank.
+    std::string sepOverpaidAtDesk, sepOverpaidByBank;
+    // Béta's transfer invoice part-paid by bank, stored again as a cash invoice, and the
+    // automatic voucher of that version (PP+).
+    std::string sepCashVersion, sepCashVersionVoucher;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
