@@ -49,8 +49,7 @@ class InvoiceJournalTest : public test::JournalDocuments {
     // The customer side of the year (szamlanaplorows.h).
     Rows year() const {
         const test::StoredHistory& h = history;
-        return {h.euroInvoice + " 50800",    h.sepEuroDiscount + " 508000",
-                site02 + " 2540",            h.janAlfa + " 43815",
+        return {h.euroInvoice + " 50800",    site02 + " 2540",         h.janAlfa + " 43815",
                 h.janBeta + " 31700",        h.janCash + " 6350",      h.febAlfa + " 62738",
                 h.febBeta + " 9525",         h.febBetaStorno + " -9525", h.febInvoiced + " 7620",
                 h.marKovacs + " 11990",      h.creditNote + " -6350",
@@ -58,14 +57,8 @@ class InvoiceJournalTest : public test::JournalDocuments {
                 // credit note and its storno, the return and its storno, each against the other.
                 h.aprFreight + " 14137",     h.aprAlfa + " 9906",      h.aprKovacs + " 7620",
                 h.aprCreditNote + " -2540",  h.aprCreditStorno + " 2540",
-                // September: Delta's two, Kovács's two, Béta's cash version (its active
-                // version), Alfa's euro invoice above (1 270 EUR at 400, its cash discount no
-                // part of the gross).
-                h.sepDeltaSale + " 25400",   h.sepDeltaSale2 + " 3810",
-                h.sepOverpaidAtDesk + " 7700", h.sepOverpaidByBank + " 7700",
-                h.sepCashVersion + " 12700",
                 h.customerReturn + " -9906", h.aprReturn + " -9906",   h.aprReturnStorno + " 9906",
-                "total 798270"};
+                "total 232960"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -102,7 +95,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          [](NaploChoice& c) {
              for (NaploEntry& e : c.PaymentModes) e.Ticked = e.Code == "1" || e.Code == "3";
          },
-         {site02 + " 2540", h.janCash + " 6350", h.sepCashVersion + " 12700", "total 21590"}},
+         {site02 + " 2540", h.janCash + " 6350", "total 8890"}},
         {"fewer than three modes: no mode condition",
          [](NaploChoice& c) {
              c.PaymentModes = {{"1", true}, {"2", false}};
@@ -116,7 +109,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
         {"range on the first characters: the euro invoices' letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "D"; },
-         {h.euroInvoice + " 50800", h.sepEuroDiscount + " 508000", "total 558800"}},
+         {h.euroInvoice + " 50800", "total 50800"}},
         {"a lower-case range letter never equals the upper-cased letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "n"; },
          {"total 0"}},
@@ -126,9 +119,8 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          },
          // The history's receipts and return were stored without the supplier's number; April's
          // receipt (38 000 + VAT) and its storno take each other back.
-         // September's two of Delta's (5 080 and 12 700).
-         {" 44450", " 25400", " 96520", " 48260", " -48260", " 5080", " 12700", "a-006 10160",
-          " -5080", "total 189230"}},
+         {" 44450", " 25400", " 96520", " 48260", " -48260", "a-006 10160", " -5080",
+          "total 171450"}},
         {"supplier side: the supplier's number upper-cased meets the range",
          [](NaploChoice& c) {
              TickSideTypes(c.Types, {"BBK"});
@@ -211,7 +203,7 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
     c.SzlaTol = c.SzlaIg = yy() + "D";
-    EXPECT_EQ(run(c).back(), "total 558800");
+    EXPECT_EQ(run(c).back(), "total 50800");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);

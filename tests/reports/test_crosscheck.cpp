@@ -142,17 +142,13 @@ const Sums kOwedInCurrency = {{"V000001 HUF", 32738 - 2286},
 const Sums kOwedInForints = {{"V000001", 83538 - 2286}, {"V000002", 5350}, {"V000003", 11990}};
 // What they owe today, April's documents added: Alfa its April invoice (9 906: its return is
 // cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000), Kovács
-// its April invoice (7 620: the credit note and the desk's voucher are cancelled); and
-// September's (kSeptember below): Delta 430 on its balance documents, Kovács 600 back.
-const Sums kOwedNowInCurrency = {{"S000002 HUF", 2320 - 1890},
-                                 {"V000001 HUF", 32738 - 2286 + 9906},
+// its April invoice (7 620: the credit note and the desk's voucher are cancelled).
+const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 - 2286 + 9906},
                                  {"V000001 EUR", 127},
                                  {"V000002 HUF", 5350 + 9137},
-                                 {"V000003 HUF", 11990 + 7620 - 600}};
-const Sums kOwedNowInForints = {{"S000002", 2320 - 1890},
-                                {"V000001", 83538 - 2286 + 9906},
-                                {"V000002", 5350 + 9137},
-                                {"V000003", 11990 + 7620 - 600}};
+                                 {"V000003 HUF", 11990 + 7620}};
+const Sums kOwedNowInForints = {
+    {"V000001", 83538 - 2286 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
 
 // Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
 // kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
@@ -168,15 +164,11 @@ const std::vector<Figure> kCostByCustomer = {
 //     +7 800 / +2 106 (the opposite of what it cancels).
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
-//   April: 27 % 23 750 / 6 413; NA 1 500 / 0.
-//   September (all 27 %): Delta's sales 20 000 / 5 400 and 3 000 / 810; Alfa's euro invoice
-//     1 000 EUR at 400 = 400 000 / 108 000 (the cash discount is no part of the tax figures);
-//     Kovács's two invoices 6 063 / 1 637 each; Béta's cash version 10 000 / 2 700 (counted
-//     once): 445 126 / 120 184. With the quarter (see kSalesByVat):
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {167850 + 445126, 45320 + 120184}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
-constexpr double kYearNet = 184350 + 445126;
-constexpr double kYearVat = 46070 + 120184;
+    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350;
+constexpr double kYearVat = 46070;
 // The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
 Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
     Sums want;
@@ -396,13 +388,9 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
-        // credit note's storno nothing). September: Delta 25 400 + 3 810, Kovács 7 700 twice,
-        // Béta 12 700 (its cash version), Alfa 1 270 EUR at 400 (508 000; its cash discount is
-        // no part of the journal's gross).
+        // credit note's storno nothing).
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863 + 14137 + 9906 + 7620 + 25400 + 3810 + 7700 * 2 + 12700},
-                    {"EBD", 50800 + 508000},
-                    {"VBN", -9906}},
+                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
                    "the invoice journal");
     }
 }
@@ -461,9 +449,8 @@ TEST_F(CrossCheckTest, TheVatListingOfTheSupplierSideAgrees) {
         vat[q.FieldByName("AFAKULCS").AsString()] += q.FieldByName("AFA").AsFloat();
         documents[q.FieldByName("BIZONYLAT").AsString()] += q.FieldByName("ALAP").AsFloat();
     }
-    // September: Delta's two purchases of 4 000 / 1 080 and 10 000 / 2 700.
-    expectSums(net, {{"27", 127000 + 14000}}, "the supplier side's net");
-    expectSums(vat, {{"27", 34290 + 3780}}, "the supplier side's VAT");
+    expectSums(net, {{"27", 127000}}, "the supplier side's net");
+    expectSums(vat, {{"27", 34290}}, "the supplier side's VAT");
     EXPECT_NEAR(documents[history.aprReceipt], 38000, 0.5);
     EXPECT_NEAR(documents[history.aprReceiptStorno], -38000, 0.5);
 }
@@ -618,11 +605,7 @@ TEST_F(CrossCheckTest, TheOffsettingOffersWhatIsOpen) {
                 offered[key] +=
                     side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
     }
-    // Delta is a supplier too: its January receipt (25 400) and its return (5 080) are open on
-    // the supplier side.
-    Sums want = kOwedNowInCurrency;
-    want["S000002 HUF"] += -25400 + 5080;
-    expectSums(offered, want, "the offsetting's offer");
+    expectSums(offered, kOwedNowInCurrency, "the offsetting's offer");
 }
 
 // The bookkeeping exports of the year's customer documents (a storno is issued the day it is
@@ -650,13 +633,10 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
     // credit note's storno).
-    // September: Alfa 400 000 (its euro invoice), Béta 10 000, Kovács 6 063 twice, Delta
-    // 20 000 + 3 000.
     expectSums(net,
-               {{"'Alfa Építő Kft.'", 122100 + 7800 + 400000},
-                {"'Béta Barkács Bt.'", 21000 + 11450 + 10000},
-                {"'Kovács János'", 16000 + 6000 + 6063 * 2},
-                {"'Delta Vegyiáru Kft.'", 20000 + 3000}},
+               {{"'Alfa Építő Kft.'", 122100 + 7800},
+                {"'Béta Barkács Bt.'", 21000 + 11450},
+                {"'Kovács János'", 16000 + 6000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
 }
@@ -766,21 +746,16 @@ TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
         const double side = std::string(k.child_value("ellenszamla_jellege")) == "T" ? -1 : 1;
         posted[invoice] += side * amount(k.child_value("brutto"));
     }
-    const auto invoiceNumber = [&](const std::string& number, const std::string& type = "EBN") {
-        return column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type +
-                      "' and AKTIV = 'I' and BIZONYLAT = '" + number + "'")
+    const auto invoiceNumber = [&](const std::string& number) {
+        return column(
+                   "select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and AKTIV = 'I' and "
+                   "BIZONYLAT = '" +
+                   number + "'")
             .at(0);
     };
-    // September: 8 000 received on Delta's balance (KE+) and 3 000 paid out on the one owed to
-    // it (KE-), Alfa's 1 244.60 EUR at 400, Kovács's 8 000 and Béta's cash version's 7 700.
     const Sums want = {{invoiceNumber(history.janCash), 6350},
                        {invoiceNumber(history.janBeta), 20000},
-                       {invoiceNumber(history.aprFreight), 5000},
-                       {invoiceNumber(history.sepOwedByDelta, "KE+"), 8000},
-                       {invoiceNumber(history.sepOwedToDelta, "KE-"), -3000},
-                       {invoiceNumber(history.sepEuroDiscount, "EBD"), 497840},
-                       {invoiceNumber(history.sepOverpaidAtDesk), 8000},
-                       {invoiceNumber(history.sepCashVersion), 7700}};
+                       {invoiceNumber(history.aprFreight), 5000}};
     expectSums(posted, want, "the Kontír cash XML");
 
     // The text file: a record per item, its side by its accounts (the desk's 381 debited for
@@ -824,15 +799,13 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
             .at(0);
     };
     const std::string euro = invoiceNumber("EBD", history.euroInvoice);
-    const std::string discountedEuro = invoiceNumber("EBD", history.sepEuroDiscount);
     Sums net, vat, perInvoice;
     std::vector<std::string> numbers;
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
         const std::string number = szamla.first_element_by_path("fejlec/szlasorszam").child_value();
         numbers.push_back(number);
         const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
-        EXPECT_EQ(currency, number == euro || number == discountedEuro ? "EUR" : "HUF")
-            << number;
+        EXPECT_EQ(currency, number == euro ? "EUR" : "HUF") << number;
         const double rate = currency == "EUR" ? 400 : 1;
         for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
             net[row.child_value("adokulcs")] += rate * std::stod(row.child_value("nettoar"));
@@ -843,8 +816,7 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back) and April's seven (the return's and
     // the credit note's stornos signed as they give back), the series draft not among them.
-    // September adds six.
-    EXPECT_EQ(numbers.size(), 18u + 6u);
+    EXPECT_EQ(numbers.size(), 18u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     // A code that is no number ("NA") is written as rate 0.
     expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
@@ -915,7 +887,7 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
     // the customer invoices with the foreign-currency ones, the rates' codes.
     exec(
         "UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
-        "WHERE KOD IN ('V000001', 'V000002', 'V000003', 'S000002')");
+        "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
     exec(
         "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
         "WHERE KOD = 'V1'");
@@ -966,12 +938,7 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
     expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
-               // September: the services S001 of Alfa's euro invoice (400 000), Béta's cash
-               // version (10 000), Kovács's two (6 063 each) and Delta's two (20 000, 3 000).
-               {{"V000001", 122100 + 7800 + 400000},
-                {"V000002", 21000 + 8000 + 10000},
-                {"V000003", 16000 + 6000 + 6063 * 2},
-                {"S000002", 20000 + 3000}},
+               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
                "the plan's actuals");
 }
 
@@ -1116,7 +1083,7 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
               (std::vector<std::string>{"-1 -1"}));
 }
 
-// ---- September (storedhistory's september()), worked out by hand:
+// ---- September (storedhistory's StoreSeptember), stored on the test's copy, worked out by hand:
 //   Delta: sale 20 000 (25 400) offset against its purchase 4 000 (5 080): KE+ of 20 320, 8 000
 //     at the desk and 10 000 by bank paid, 2 320 open. Sale 3 000 (3 810) against purchase
 //     10 000 (12 700): KE- of 8 890 owed to Delta, 3 000 paid out at the desk and 4 000 by bank,
@@ -1128,24 +1095,31 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
 //   Béta: 12 700, 5 000 by bank, stored again as cash: its voucher takes the 7 700 open.
 struct SeptemberDocument {
     const char* name;
-    std::string test::StoredHistory::*number;
+    std::string test::SeptemberHistory::*number;
     const char* type;
     const char* customer;
     double open;  // in the document's currency, signed as the open balance states it
     const char* mark;
 };
 const SeptemberDocument kSeptember[] = {
-    {"Delta's sale", &test::StoredHistory::sepDeltaSale, "EBN", "S000002", 0, "T"},
-    {"Delta's balance owed", &test::StoredHistory::sepOwedByDelta, "KE+", "S000002", 2320, "R"},
-    {"Delta's second sale", &test::StoredHistory::sepDeltaSale2, "EBN", "S000002", 0, "T"},
-    {"the balance owed to Delta", &test::StoredHistory::sepOwedToDelta, "KE-", "S000002", 1890, "R"},
-    {"Alfa's discounted euro invoice", &test::StoredHistory::sepEuroDiscount, "EBD", "V000001", 0, "T"},
-    {"overpaid at the desk", &test::StoredHistory::sepOverpaidAtDesk, "EBN", "V000003", -300, "R"},
-    {"overpaid by bank", &test::StoredHistory::sepOverpaidByBank, "EBN", "V000003", -300, "R"},
-    {"the cash version", &test::StoredHistory::sepCashVersion, "EBN", "V000002", 0, "T"},
+    {"Delta's sale", &test::SeptemberHistory::deltaSale, "EBN", "S000002", 0, "T"},
+    {"Delta's balance owed", &test::SeptemberHistory::owedByDelta, "KE+", "S000002", 2320, "R"},
+    {"Delta's second sale", &test::SeptemberHistory::deltaSale2, "EBN", "S000002", 0, "T"},
+    {"the balance owed to Delta", &test::SeptemberHistory::owedToDelta, "KE-", "S000002", 1890, "R"},
+    {"Alfa's discounted euro invoice", &test::SeptemberHistory::euroDiscount, "EBD", "V000001", 0, "T"},
+    {"overpaid at the desk", &test::SeptemberHistory::overpaidAtDesk, "EBN", "V000003", -300, "R"},
+    {"overpaid by bank", &test::SeptemberHistory::overpaidByBank, "EBN", "V000003", -300, "R"},
+    {"the cash version", &test::SeptemberHistory::cashVersion, "EBN", "V000002", 0, "T"},
 };
 // What Delta owes today on its balance documents.
 constexpr double kDeltaOwes = 2320 - 1890;
+// What each customer owes today with September's documents.
+Sums owedWithSeptember() {
+    Sums owed = kOwedNowInForints;
+    owed["S000002"] = kDeltaOwes;
+    owed["V000003"] -= 600;
+    return owed;
+}
 
 // A cancelled invoice and its storno together owe nothing (each of the two is 9 525 gross).
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
@@ -1160,6 +1134,7 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 // proposals for the document the picker offers, and the offsetting's offer.
 TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
     finance::TP P(td);
+    const test::SeptemberHistory september = test::StoreSeptember(P);
     finance::AccountStatement statement(td);
     finance::StatementSelection all;
     all.StateChoice = 4;
@@ -1167,7 +1142,7 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
     const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
     for (const SeptemberDocument& d : kSeptember) {
         SCOPED_TRACE(d.name);
-        const std::string doc = history.*d.number;
+        const std::string doc = september.*d.number;
         EXPECT_NEAR(core::OpenBalance(td, d.type, doc, false, false), d.open, 0.005);
         EXPECT_EQ(column("select distinct SZAMLAJEL from FORGFEJ where TIPUS = '" +
                          std::string(d.type) + "' and BIZONYLAT = '" + doc + "'"),
@@ -1206,7 +1181,7 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
     }
     // The discounted euro invoice: nothing of its discount is "already paid" before the payment
     // but 1 244.60 was paid.
-    EXPECT_NEAR(finance::BankDocumentFiguresOf(P, "EBD", history.sepEuroDiscount).PaidSoFar,
+    EXPECT_NEAR(finance::BankDocumentFiguresOf(P, "EBD", september.euroDiscount).PaidSoFar,
                 1244.60, 0.005);
 
     // Delta's balance documents are offered to a later offsetting with their open amounts.
@@ -1231,7 +1206,7 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
     limit.execute();
     finance::CreditLimitList limits(td);
     limits.Build();
-    for (const auto& [customer, owed] : kOwedNowInForints) {
+    for (const auto& [customer, owed] : owedWithSeptember()) {
         SCOPED_TRACE(customer);
         EXPECT_NEAR(number("select EGYENLEG from " + limits.WorkTable() + " where KOD = '" +
                            customer + "'"),
@@ -1244,6 +1219,40 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
                        " where UGYFELKOD = 'S000002'"),
                 kDeltaOwes, 0.005)
         << "the balance notice";
+
+    // The overpayments keep no discount; the cash version's voucher took the 7 700 open.
+    EXPECT_EQ(column("select cast(ERTEK as integer) || ' ' || cast(SCONTO as integer) from "
+                     "PENZUGY where FBIZONYLAT in ('" +
+                     september.overpaidAtDesk + "', '" + september.overpaidByBank + "')"),
+              (std::vector<std::string>{"8000 0", "8000 0"}));
+    EXPECT_EQ(column("select cast(ERTEK as integer) from PENZUGY where PTIPUS = 'PP+' and "
+                     "FBIZONYLAT = '" +
+                     september.cashVersion + "'"),
+              std::vector<std::string>{"7700"});
+    // The cash book's file states what moved through the forint desk for the euro invoice.
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.performedFrom = day("09.01");
+    filters.performedTo = day("09.30");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, true), 0);
+    const exchange::KontirFiles files = kontir.WriteCash(folder.path().string());
+    pugi::xml_document doc;
+    const std::string xml = test::readBytes(files.xml);
+    ASSERT_TRUE(
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
+    const std::string euroNumber =
+        column("select SZAMLASZAM from FORGFEJ where TIPUS = 'EBD' and BIZONYLAT = '" +
+               september.euroDiscount + "'")
+            .at(0);
+    double euroCash = 0;
+    for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas"))
+        if (std::string(n.node().child_value("hiv_bizszam")) == euroNumber) {
+            std::string value = n.node().child_value("brutto");
+            std::replace(value.begin(), value.end(), ',', '.');
+            euroCash += std::stod(value);
+        }
+    EXPECT_NEAR(euroCash, 497840, 0.5) << "the Kontír cash file";
 }
 
 // The history holds what it says: the active headers per type (the cancelled invoice and its
@@ -1252,8 +1261,8 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 7", "EB0 1", "EBD 2", "EBN 19", "EBS 1", "KE+ 1",
-                                        "KE- 2", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
+              (std::vector<std::string>{"BBK 5", "EB0 1", "EBD 1", "EBN 14", "EBS 1", "KE- 1",
+                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
                      "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +

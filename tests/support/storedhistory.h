@@ -203,26 +203,33 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
-    // September: balance documents, a cash discount, overpayments and a cash version.
-    // Delta's sale (EBN) and purchase (BBK) offset to a balance it owes (KE+), then paid in part
-    // at the desk and by bank; and another pair offset to a balance owed to it (KE-), paid out
-    // in part the same ways.
-    std::string sepDeltaSale, sepDeltaPurchase, sepOwedByDelta;                 // ... KE+
-    std::string sepDeltaSale2, sepDeltaPurchase2, sepOwedToDelta;               // ... KE-
-    std::string sepOwedByDeltaDesk, sepOwedToDeltaDesk;                         // PP+, PP-
-    // Alfa's euro invoice (EBD) with a 2 % cash discount, paid as printed at the forint desk.
-    std::string sepEuroDiscount, sepEuroDiscountDesk;
-    // Kovács's two invoices overpaid with the discount ticked, one at the desk, one by bank.
-    std::string sepOverpaidAtDesk, sepOverpaidByBank;
-    // Béta's transfer invoice part-paid by bank, stored again as a cash invoice, and the
-    // automatic voucher of that version (PP+).
-    std::string sepCashVersion, sepCashVersionVoucher;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
 
 // The history of this test program, stored on first use.
 const StoredHistory& storedHistory();
+
+// ---- September: balance documents, a cash discount, overpayments and a cash version
+
+// September's documents, stored on a test's own copy of the history (the year's other figures
+// stay as the history states them) by the program's routines, each of one delivery (S001,
+// 27 %). Delta's sale (EBN) and purchase (BBK) offset to a balance it owes (KE+), paid in part
+// at the desk and by bank; another pair offset to a balance owed to it (KE-), paid out in part
+// the same ways; Alfa's euro invoice (EBD) with a 2 % cash discount, paid as printed at the
+// forint desk; Kovács's two invoices overpaid with "Sconto kiegyenlítés" ticked, at the desk and
+// by bank; Béta's transfer invoice part-paid by bank and stored again as a cash invoice, with
+// the automatic voucher of that version. What each holds is written beside its store.
+struct SeptemberHistory {
+    std::string deltaSale, deltaPurchase, owedByDelta;     // ... its KE+
+    std::string deltaSale2, deltaPurchase2, owedToDelta;   // ... its KE-
+    std::string owedByDeltaDesk, owedToDeltaDesk;          // PP+, PP-
+    std::string euroDiscount, euroDiscountDesk;            // EBD and its PP+
+    std::string overpaidAtDesk, overpaidByBank;            // EBN
+    std::string cashVersion, cashVersionVoucher;           // EBN and its PP+
+};
+// Stored in the history's year through P's session; a refused routine throws.
+SeptemberHistory StoreSeptember(finance::TP& P);
 
 // A test on a fresh copy of the stored history, its session as a user of the central site
 // ("01") in the history's year, the stock's and the finance's services registered as at
