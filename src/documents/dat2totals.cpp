@@ -153,7 +153,8 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     const bool forint = masterdata::IsForintCurrency(currency);
     // The end-value items the version carries (freight, charges, later discounts) count in its
     // totals as the entry store counts them.
-    const int currencyDecimals = forint ? forintDecimals : core::RoundingDecimals(d, currency, Tipus);
+    const int currencyDecimals =
+        forint ? forintDecimals : core::RoundingDecimals(d, currency, Tipus);
     const EndItemSums ends = ReadEndItemSums(d, key, forintDecimals, currencyDecimals);
     double currencyNet = q_forgsorsum.FieldByName("NETTODEV").AsFloat() + ends.VEGERTEK;
     double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat() + ends.VEGERTEKBR;

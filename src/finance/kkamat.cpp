@@ -191,10 +191,11 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
 
     const int threshold = KkamatThreshold(p.Threshold);
     const KkamatRateOf rateOf = KkamatRatesOf(td_);
-    db::Statement rows(td_.db1,
-                       "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT, ELOLEG, SCONTO, DEVIZANEM "
-                       "from " +
-                           table + " Order By ugyfelkod,tipus,bizonylat");
+    db::Statement rows(
+        td_.db1,
+        "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT, ELOLEG, SCONTO, DEVIZANEM "
+        "from " +
+            table + " Order By ugyfelkod,tipus,bizonylat");
     db::Statement paidBy(td_.db1, kKkamat_q_payments);
     db::Statement update(td_.db1, "UPDATE " + table +
                                       " SET KAMAT = :kamat, KNAP = :knap Where TIPUS = :tipus "

@@ -319,9 +319,8 @@ std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view
     const auto number = [&s](const char* name) {
         return s.value(name).isNull() ? 0.0 : s.value(name).asDouble();
     };
-    doc.CashDiscount =
-        core::CashDiscountAmount(doc.Gross - number("ELOLEG"), number("SCONTO"),
-                                 masterdata::IsForintCurrency(doc.Devizanem));
+    doc.CashDiscount = core::CashDiscountAmount(doc.Gross - number("ELOLEG"), number("SCONTO"),
+                                                masterdata::IsForintCurrency(doc.Devizanem));
     s.close();
     return doc;
 }

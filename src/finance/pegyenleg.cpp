@@ -132,12 +132,14 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         std::map<std::string, double> forecast{{"HUF", 0.0}};
         int done = 0;
         for (docs.First(); !docs.Eof(); docs.Next()) {
-            ForecastDocument doc{
-                fieldPegyenleg(docs, "TIPUS"),          fieldPegyenleg(docs, "BIZONYLAT"),
-                fieldPegyenleg(docs, "SZAMLAJEL"),      docs.FieldByName("BRUTTOERT").AsFloat(),
-                docs.FieldByName("SCONTO").AsFloat(),   docs.FieldByName("ELOLEG").AsFloat(),
-                fieldPegyenleg(docs, "TARTOZIK") == "I",
-                currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM")) == "HUF"};
+            ForecastDocument doc{fieldPegyenleg(docs, "TIPUS"),
+                                 fieldPegyenleg(docs, "BIZONYLAT"),
+                                 fieldPegyenleg(docs, "SZAMLAJEL"),
+                                 docs.FieldByName("BRUTTOERT").AsFloat(),
+                                 docs.FieldByName("SCONTO").AsFloat(),
+                                 docs.FieldByName("ELOLEG").AsFloat(),
+                                 fieldPegyenleg(docs, "TARTOZIK") == "I",
+                                 currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM")) == "HUF"};
             const ForecastValue value = ForecastValueOf(P_, doc);
             if (std::abs(value.Net()) > kPegyenlegForecastLimit) {
                 const std::string currency = currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM"));

@@ -138,11 +138,10 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Bruttoert = numberOf(docs, "BRUTTOERT");
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
         // What its items must add up to: its gross less its advance and its discount.
-        const double owed =
-            core::PayableAfterCashDiscount(d.Bruttoert, numberOf(docs, "ELOLEG"),
-                                           numberOf(docs, "SCONTO"),
-                                           masterdata::IsForintCurrency(text::trim(Devizanem))) *
-            signOf(d.Tartozik);
+        const double owed = core::PayableAfterCashDiscount(
+                                d.Bruttoert, numberOf(docs, "ELOLEG"), numberOf(docs, "SCONTO"),
+                                masterdata::IsForintCurrency(text::trim(Devizanem))) *
+                            signOf(d.Tartozik);
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
                                     d.Szamlaszam, owed);
         listing.Documents.push_back(std::move(d));

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "core/altproc.h"
-#include "core/amounts.h"
 #include "core/altprocnames.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "platform/db/connection.h"
@@ -308,10 +308,9 @@ void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
     offsets.open();
     while (offsets.fetch()) {
         const double advance = offsets.value(3).isNull() ? 0.0 : offsets.value(3).asDouble();
-        c.Offsets.push_back(
-            {offsets.value(0).asString(), offsets.value(1).asDouble(),
-             core::CashDiscountAmount(offsets.value(1).asDouble() - advance,
-                                      offsets.value(2).asDouble(), true)});
+        c.Offsets.push_back({offsets.value(0).asString(), offsets.value(1).asDouble(),
+                             core::CashDiscountAmount(offsets.value(1).asDouble() - advance,
+                                                      offsets.value(2).asDouble(), true)});
     }
 }
 

@@ -51,7 +51,8 @@ inline constexpr const char* kBonusz_u_resetCustomer = "and UGYFELKOD = :ugyfelk
 // A customer's open invoices, earliest due date first, locked for the run. An invoice that
 // holds another month's offset keeps it.
 inline constexpr const char* kBonusz_q_open =
-    "select BIZONYLAT, BRUTTOFT, ELOLEG from FORGFEJ where TIPUS = 'EBN' and UGYFELKOD = :ugyfelkod "
+    "select BIZONYLAT, BRUTTOFT, ELOLEG from FORGFEJ where TIPUS = 'EBN' and UGYFELKOD = "
+    ":ugyfelkod "
     "and (SZAMLAJEL is null or SZAMLAJEL = '' or SZAMLAJEL = 'E') and STORNOJEL = 'N' "
     "and BRUTTOFT > 0 and AKTIV = 'I' and (BONUSZHO is null or BONUSZHO = '') "
     "order by FIZHATIDO, BIZONYLAT with lock";

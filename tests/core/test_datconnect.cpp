@@ -341,13 +341,15 @@ TEST_F(ConnectTest, TheOffsettingsBalanceTypesOfAnOlderDatabaseJoinThePartnersAc
         return rows;
     };
     // The rows as the built-in types were delivered before: no routine writes a type's marks.
-    prepare({"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'N', PVALASZT = NULL, BVALASZT = "
-             "NULL, KVALASZT = NULL WHERE KOD IN ('KE+', 'KE-')"});
+    prepare(
+        {"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'N', PVALASZT = NULL, BVALASZT = "
+         "NULL, KVALASZT = NULL WHERE KOD IN ('KE+', 'KE-')"});
     connect();
     EXPECT_EQ(flags(), (std::vector<std::string>{"KE+ INIII", "KE- INIII"}));
     td.db1.disconnect();
-    prepare({"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'I', PVALASZT = 'N', BVALASZT = 'I', "
-             "KVALASZT = 'I' WHERE KOD = 'KE-'"});
+    prepare(
+        {"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'I', PVALASZT = 'N', BVALASZT = 'I', "
+         "KVALASZT = 'I' WHERE KOD = 'KE-'"});
     connect();
     EXPECT_EQ(flags(), (std::vector<std::string>{"KE+ INIII", "KE- NINII"}));
 }

@@ -6,9 +6,9 @@
 
 #include "core/altproc.h"
 #include "core/altprocamount.h"
-#include "platform/text/numberformat.h"
 #include "datfixture.h"
 #include "documents/dat2endvalues.h"
+#include "platform/text/numberformat.h"
 
 using namespace zerib;
 using namespace zerib::documents;

@@ -11,8 +11,8 @@
 
 #include "core/dat.h"
 #include "core/financeservices.h"
-#include "finance/pdat.h"
 #include "core/programversion.h"
+#include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
 #include "platform/db/statement.h"

@@ -23,6 +23,7 @@
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
 #include "core/usermessage.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/sorozat.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
@@ -30,18 +31,17 @@
 #include "exchange/ntax.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
+#include "finance/bankfel.h"
+#include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
 #include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
-#include "finance/bankfel.h"
-#include "finance/cashdesks.h"
 #include "finance/ptfel.h"
-#include "finance/szamlavalaszt.h"
-#include "documents/bizfelcustomer.h"
 #include "finance/szamlanaplo.h"
+#include "finance/szamlavalaszt.h"
 #include "platform/db/creator.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -1024,10 +1024,10 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
     finance::StatementSelection all;
     all.StateChoice = 4;
     statement.Build(all);
-    expectSums(sums("select * from " + statement.StatementWorkTable() +
-                        " where SORREND in ('A', 'C')",
-                    {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
-               kOwedNowInCurrency, "the account statement");
+    expectSums(
+        sums("select * from " + statement.StatementWorkTable() + " where SORREND in ('A', 'C')",
+             {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
+        kOwedNowInCurrency, "the account statement");
 
     finance::CreditLimitList limits(td);
     limits.Build();
@@ -1105,8 +1105,10 @@ const SeptemberDocument kSeptember[] = {
     {"Delta's sale", &test::SeptemberHistory::deltaSale, "EBN", "S000002", 0, "T"},
     {"Delta's balance owed", &test::SeptemberHistory::owedByDelta, "KE+", "S000002", 2320, "R"},
     {"Delta's second sale", &test::SeptemberHistory::deltaSale2, "EBN", "S000002", 0, "T"},
-    {"the balance owed to Delta", &test::SeptemberHistory::owedToDelta, "KE-", "S000002", 1890, "R"},
-    {"Alfa's discounted euro invoice", &test::SeptemberHistory::euroDiscount, "EBD", "V000001", 0, "T"},
+    {"the balance owed to Delta", &test::SeptemberHistory::owedToDelta, "KE-", "S000002", 1890,
+     "R"},
+    {"Alfa's discounted euro invoice", &test::SeptemberHistory::euroDiscount, "EBD", "V000001", 0,
+     "T"},
     {"overpaid at the desk", &test::SeptemberHistory::overpaidAtDesk, "EBN", "V000003", -300, "R"},
     {"overpaid by bank", &test::SeptemberHistory::overpaidByBank, "EBN", "V000003", -300, "R"},
     {"the cash version", &test::SeptemberHistory::cashVersion, "EBN", "V000002", 0, "T"},
@@ -1175,20 +1177,18 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
             EXPECT_NEAR(core::ParseNumber(proposal.Ertek), d.open, 0.005)
                 << "the desk's proposal " << proposal.Ertek;
         }
-        const finance::BankDocumentFigures bank =
-            finance::BankDocumentFiguresOf(P, d.type, doc);
+        const finance::BankDocumentFigures bank = finance::BankDocumentFiguresOf(P, d.type, doc);
         EXPECT_NEAR(bank.Open, d.open, 0.005) << "the bank's proposal";
     }
     // The discounted euro invoice: nothing of its discount is "already paid" before the payment
     // but 1 244.60 was paid.
-    EXPECT_NEAR(finance::BankDocumentFiguresOf(P, "EBD", september.euroDiscount).PaidSoFar,
-                1244.60, 0.005);
+    EXPECT_NEAR(finance::BankDocumentFiguresOf(P, "EBD", september.euroDiscount).PaidSoFar, 1244.60,
+                0.005);
 
     // Delta's balance documents are offered to a later offsetting with their open amounts.
     Sums offered;
     for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
-        for (const finance::OffsetLine& line :
-             finance::OfferedDocuments(P, side, "S000002", "HUF"))
+        for (const finance::OffsetLine& line : finance::OfferedDocuments(P, side, "S000002", "HUF"))
             offered[line.Doc.Tipus] +=
                 side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
     // Delta's January receipt and its return stay open beside them.

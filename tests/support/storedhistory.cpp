@@ -1137,8 +1137,8 @@ std::string offsetPair(finance::TP& P, const std::string& partner, const std::st
     const std::string refusal =
         finance::CheckOffsetting(P, header, true, debit[0].Brutto, credit[0].Brutto);
     if (!refusal.empty()) throw std::runtime_error("the offsetting's check: " + refusal);
-    const auto result = finance::StoreOffsetting(
-        P, header, debit, credit, {[] { return false; }, [](const std::string&) {}});
+    const auto result = finance::StoreOffsetting(P, header, debit, credit,
+                                                 {[] { return false; }, [](const std::string&) {}});
     if (!result || result->BalanceType != balanceType)
         throw std::runtime_error("the offsetting to " + balanceType);
     return result->BalanceBizonylat;
@@ -1163,9 +1163,8 @@ std::string deskLine(finance::TP& P, const std::string& type, const std::string&
         cash.Rate = "400";
     }
     std::string refusal;
-    const auto voucher =
-        finance::StoreCashLine(P, finance::OfferedCashDesks(P.td()).front(), cash,
-                               core::EditMode::Insert, nullptr, &refusal);
+    const auto voucher = finance::StoreCashLine(P, finance::OfferedCashDesks(P.td()).front(), cash,
+                                                core::EditMode::Insert, nullptr, &refusal);
     if (!voucher)
         throw std::runtime_error("the desk's line of " + type + " " + number + ": " + refusal);
     return voucher->Pbizonylat;
@@ -1190,8 +1189,8 @@ SeptemberHistory StoreSeptember(finance::TP& P) {
     s.deltaPurchase =
         docs.store({.type = "BBK", .customer = "S000002", .date = day("09.01")}, service(4000));
     s.owedByDelta = offsetPair(P, "S000002", s.deltaSale, s.deltaPurchase, day("09.02"), "KE+");
-    s.owedByDeltaDesk = deskLine(P, "KE+", s.owedByDelta, day("09.03"), "8000",
-                                 finance::CashDirection::Receipt);
+    s.owedByDeltaDesk =
+        deskLine(P, "KE+", s.owedByDelta, day("09.03"), "8000", finance::CashDirection::Receipt);
     StoreBankItem(P, "KE+", s.owedByDelta, 10000, day("09.04"), "901");
     // Delta buys for 3 000 (3 810) and sells for 10 000 (12 700): offset, it is owed 8 890
     // (KE-); 3 000 paid out at the desk, 4 000 by bank, 1 890 still owed to it.
@@ -1199,8 +1198,8 @@ SeptemberHistory StoreSeptember(finance::TP& P) {
     s.deltaPurchase2 =
         docs.store({.type = "BBK", .customer = "S000002", .date = day("09.05")}, service(10000));
     s.owedToDelta = offsetPair(P, "S000002", s.deltaSale2, s.deltaPurchase2, day("09.06"), "KE-");
-    s.owedToDeltaDesk = deskLine(P, "KE-", s.owedToDelta, day("09.07"), "3000",
-                                 finance::CashDirection::Payment);
+    s.owedToDeltaDesk =
+        deskLine(P, "KE-", s.owedToDelta, day("09.07"), "3000", finance::CashDirection::Payment);
     StoreBankItem(P, "KE-", s.owedToDelta, 4000, day("09.08"), "902", false);
 
     // Alfa: 1 000 EUR at 400 (1 270 EUR gross) with a 2 % cash discount typed in the header: the
@@ -1224,8 +1223,8 @@ SeptemberHistory StoreSeptember(finance::TP& P) {
     // of the same: its voucher takes the 7 700 open.
     s.cashVersion = docs.store({.customer = "V000002", .date = day("09.20")}, service(10000));
     StoreBankItem(P, "EBN", s.cashVersion, 5000, day("09.21"), "904");
-    docs.storeVersion({.customer = "V000002", .date = day("09.20"), .payMode = "1"},
-                      s.cashVersion, 2, service(10000));
+    docs.storeVersion({.customer = "V000002", .date = day("09.20"), .payMode = "1"}, s.cashVersion,
+                      2, service(10000));
     s.cashVersionVoucher = firstValue(td,
                                       "select max(PBIZONYLAT) from PENZUGY where PTIPUS = 'PP+' "
                                       "and FTIPUS = 'EBN' and FBIZONYLAT = :b",

@@ -221,12 +221,12 @@ const StoredHistory& storedHistory();
 // by bank; Béta's transfer invoice part-paid by bank and stored again as a cash invoice, with
 // the automatic voucher of that version. What each holds is written beside its store.
 struct SeptemberHistory {
-    std::string deltaSale, deltaPurchase, owedByDelta;     // ... its KE+
-    std::string deltaSale2, deltaPurchase2, owedToDelta;   // ... its KE-
-    std::string owedByDeltaDesk, owedToDeltaDesk;          // PP+, PP-
-    std::string euroDiscount, euroDiscountDesk;            // EBD and its PP+
-    std::string overpaidAtDesk, overpaidByBank;            // EBN
-    std::string cashVersion, cashVersionVoucher;           // EBN and its PP+
+    std::string deltaSale, deltaPurchase, owedByDelta;    // ... its KE+
+    std::string deltaSale2, deltaPurchase2, owedToDelta;  // ... its KE-
+    std::string owedByDeltaDesk, owedToDeltaDesk;         // PP+, PP-
+    std::string euroDiscount, euroDiscountDesk;           // EBD and its PP+
+    std::string overpaidAtDesk, overpaidByBank;           // EBN
+    std::string cashVersion, cashVersionVoucher;          // EBN and its PP+
 };
 // Stored in the history's year through P's session; a refused routine throws.
 SeptemberHistory StoreSeptember(finance::TP& P);

@@ -356,8 +356,7 @@ void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
         // The discount off what the invoice asks is the one finance takes off; the VAT share
         // follows the percent and the net share is the rest.
         const double discountVat = -sconto * InvoiceVat / 100;
-        const double discountNet =
-            -core::CashDiscountAmount(Payable, sconto, false) - discountVat;
+        const double discountNet = -core::CashDiscountAmount(Payable, sconto, false) - discountVat;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
         addLine(*totals_.qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
