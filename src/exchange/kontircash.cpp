@@ -28,7 +28,8 @@ constexpr const char* kontir_q_cashRows =
 // The first settlement row of a voucher at its desk with its partner and the active version of
 // the document it settles (a modified invoice is read as it now stands).
 constexpr const char* kontir_q_cashVoucher =
-    "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, P.ERTEK, P.SZOVEG, P.CIMZETT, "
+    "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, COALESCE(P.PERTEK, P.ERTEK) ERTEK, "
+    "P.SZOVEG, P.CIMZETT, "
     "P.PENZTARKOD, P.ALAPBIZ, U.KOD AS PARTNERKOD, U.NEV, U.ADOSZAM, U.PFJSZ, "
     "U.IRSZAM, U.VAROS, U.UTCA, F.TIPUS AS FTIPUS, F.STORNOJEL AS FSTORNOJEL, F.BRUTTOFT, "
     "F.SZAMLASZAM FROM PENZUGY P LEFT JOIN UGYFEL U ON U.KOD = P.UGYFELKOD "

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/stornolinks.h"
 #include "finance/pdat.h"
@@ -434,12 +435,16 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
         }
         items.close();
 
-        const double gross = cancelled            ? 0
-                             : isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
-                                                  : invoices.FieldByName("BRUTTOERT").AsFloat();
-        const double advance = cancelled ? 0
-                                         : invoices.FieldByName("ELOLEG").AsFloat() +
-                                               invoices.FieldByName("SCONTO").AsFloat();
+        const double rawGross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
+                                                   : invoices.FieldByName("BRUTTOERT").AsFloat();
+        // A cancelled invoice owes nothing of its own (what was paid on it stays owed back); the
+        // advance deducted and the cash discount let go are paid by no item.
+        const double gross = cancelled ? 0 : rawGross;
+        const double advance =
+            cancelled ? 0
+                      : rawGross - core::PayableAfterCashDiscount(
+                                       rawGross, invoices.FieldByName("ELOLEG").AsFloat(),
+                                       invoices.FieldByName("SCONTO").AsFloat(), isForint(currency));
         const bool debitSide = fieldText(invoices, "TARTOZIK") == "I";
         double dr = debitSide ? gross : advance;
         double cr = debitSide ? advance : gross;

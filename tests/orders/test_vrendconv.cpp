@@ -13,6 +13,7 @@
 #include "core/doclock.h"
 #include "core/orderrework.h"
 #include "orders/vrendconv.h"
+#include "platform/text/numberformat.h"
 
 using namespace zerib;
 using namespace zerib::orders;
@@ -250,6 +251,7 @@ TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondNa
     }
 }
 
+// The reservation, invoiced first, carries the order's item; the remainder goes on without it.
 TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     freeStock("A001", "1", 5);
     const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}},
@@ -261,8 +263,38 @@ TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where TIPUS in ('EBF', "
                    "'EBR') and (BIZONYLAT <> '" +
                    order + "' or VERZIO = 2) order by TIPUS"),
-              (Lines{"EBF 1 KK 150 +", "EBR 2 KK 150 +"}));
+              (Lines{"EBF 1 KK 150 +"}));
     EXPECT_EQ(rows("select BIZONYLAT from FORGVEG where TIPUS = 'EBF'"), Lines{result.number});
+}
+
+// A freight of 1 000.40 typed with either decimal mark on a workstation of either mark is one
+// item of 1 000 forints (1 270 gross) carried once: the reservation of 5 of the 8 ordered counts
+// it in its totals (1 695 + 1 000 net, 2 153 + 1 270 gross), the remainder of 3 has its lines
+// alone (1 017 net, 1 292 gross).
+TEST_F(AutoReservationTest, TheFreightIsCarriedOnceAndCountedInItsHeader) {
+    const text::NumberFormat before = text::numberFormat();
+    int n = 0;
+    for (const char mark : {'.', ','})
+        for (const std::string freight : {"1000.40", "1000,40"}) {
+            SCOPED_TRACE(std::string(1, mark) + " workstation, typed " + freight);
+            text::setNumberFormat({mark, ' '});
+            retireDocuments();
+            freeStock("A001", "1", 5);
+            const std::string label = "F" + std::to_string(++n);
+            const std::string order =
+                document("EBR", label, 1, "V000001", {{"A001", "1", 8}}, {{"SZK", "+", freight}});
+            EXPECT_EQ(totalsOf("EBR", order, 1), (Lines{"3712 480 4714"}));
+            const AutoReservationResult result = reserve(label, true);
+            ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+            EXPECT_EQ(rows("select TIPUS || ' ' || VERZIO || ' ' || cast(FTERTEK as integer) from "
+                           "FORGVEG where (TIPUS = 'EBF' and BIZONYLAT = '" +
+                           result.number + "') or (TIPUS = 'EBR' and BIZONYLAT = '" + order +
+                           "' and VERZIO = 2)"),
+                      (Lines{"EBF 1 1000"}));
+            EXPECT_EQ(totalsOf("EBF", result.number, 1), (Lines{"2695 300 3423"}));
+            EXPECT_EQ(totalsOf("EBR", order, 2), (Lines{"1017 180 1292"}));
+        }
+    text::setNumberFormat(before);
 }
 
 TEST_F(AutoReservationTest, WithoutFreeStockNothingIsWritten) {

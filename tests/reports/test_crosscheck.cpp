@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/customerlookups.h"
@@ -26,6 +27,7 @@
 #include "core/onlineinvoice.h"
 #include "core/storno.h"
 #include "core/usermessage.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/sorozat.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
@@ -33,18 +35,23 @@
 #include "exchange/ntax.h"
 #include "exchange/rlb.h"
 #include "exportfixture.h"
+#include "finance/bankfel.h"
+#include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
 #include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/ptfel.h"
 #include "finance/szamlanaplo.h"
+#include "finance/szamlavalaszt.h"
 #include "platform/db/creator.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
+#include "platform/text/utf8.h"
 #include "reports/arres.h"
 #include "reports/bizossz2.h"
 #include "reports/elabe.h"
@@ -131,23 +138,25 @@ constexpr double kOpenNoteB002 = 2;
 using Sums = std::map<std::string, double>;
 
 // What the customers owe at the quarter's end. Alfa: 32 738 of its February invoice and its euro
-// invoice (127 EUR, 50 800 forints); the 2 286 its offsetting left in its favour stands on a
-// balance document that no path counts (its open balance is 0). Béta: 11 700 less its credit
-// note of 6 350. Kovács: March's invoice. Per customer and currency, in the currency:
-const Sums kOwedInCurrency = {
-    {"V000001 HUF", 32738}, {"V000001 EUR", 127}, {"V000002 HUF", 5350}, {"V000003 HUF", 11990}};
+// invoice (127 EUR, 50 800 forints), less the 2 286 its offsetting left in its favour on a
+// balance document (KE-). Béta: 11 700 less its credit note of 6 350. Kovács: March's invoice.
+// Per customer and currency, in the currency:
+const Sums kOwedInCurrency = {{"V000001 HUF", 32738 - 2286},
+                              {"V000001 EUR", 127},
+                              {"V000002 HUF", 5350},
+                              {"V000003 HUF", 11990}};
 // and in forints:
-const Sums kOwedInForints = {{"V000001", 83538}, {"V000002", 5350}, {"V000003", 11990}};
+const Sums kOwedInForints = {{"V000001", 83538 - 2286}, {"V000002", 5350}, {"V000003", 11990}};
 // What they owe today, April's and August's documents added: Alfa its April invoice (9 906: its
 // return is cancelled), Béta its April invoice less the 5 000 paid at the desk (14 137 - 5 000),
 // Kovács its April invoice (7 620: the credit note and the desk's voucher are cancelled); Alfa's
 // August invoice is cancelled and what was paid on it given back.
-const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 + 9906},
+const Sums kOwedNowInCurrency = {{"V000001 HUF", 32738 - 2286 + 9906},
                                  {"V000001 EUR", 127},
                                  {"V000002 HUF", 5350 + 9137},
                                  {"V000003 HUF", 11990 + 7620}};
 const Sums kOwedNowInForints = {
-    {"V000001", 83538 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
+    {"V000001", 83538 - 2286 + 9906}, {"V000002", 5350 + 9137}, {"V000003", 11990 + 7620}};
 
 // Cost of sales per customer at the articles' average cost (see kSalesByArticle): Alfa 3 A001
 // kept and 4 in euro, 28 B001, 2 A002; Béta 3 B002, 2 K001; Kovács 1 B002, 3 K001 and the
@@ -1022,7 +1031,7 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
         q.SQL().Assign(
             {"select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, S.TARTOZIK from FORGFEJ F join "
              "SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and F.STORNOJEL = 'N' and "
-             "S.VEVOI = 'I' and S.KONYVELNI = 'I'"});
+             "S.VEVOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I')"});
         q.Open();
         for (; !q.Eof(); q.Next()) {
             const double open =
@@ -1039,9 +1048,10 @@ TEST_F(CrossCheckTest, OpenAmountsAgreeOnEveryPath) {
     finance::StatementSelection all;
     all.StateChoice = 4;
     statement.Build(all);
-    expectSums(sums("select * from " + statement.StatementWorkTable() + " where SORREND = 'A'",
-                    {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
-               kOwedNowInCurrency, "the account statement");
+    expectSums(
+        sums("select * from " + statement.StatementWorkTable() + " where SORREND in ('A', 'C')",
+             {"UGYFELKOD", "DEVIZANEM"}, "PTARTOZAS"),
+        kOwedNowInCurrency, "the account statement");
 
     finance::CreditLimitList limits(td);
     limits.Build();
@@ -1097,11 +1107,176 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
               (std::vector<std::string>{"-1 -1"}));
 }
 
+// ---- September (storedhistory's StoreSeptember), stored on the test's copy, worked out by hand:
+//   Delta: sale 20 000 (25 400) offset against its purchase 4 000 (5 080): KE+ of 20 320, 8 000
+//     at the desk and 10 000 by bank paid, 2 320 open. Sale 3 000 (3 810) against purchase
+//     10 000 (12 700): KE- of 8 890 owed to Delta, 3 000 paid out at the desk and 4 000 by bank,
+//     1 890 still owed. Its invoices are settled by the offsettings: Delta owes 2 320 - 1 890.
+//   Alfa: 1 000 EUR (1 270 gross) less the 2 % cash discount of 25.40 asks 1 244.60, paid so:
+//     nothing open.
+//   Kovács: 7 700 (6 063 net) twice, each paid 8 000 with the discount ticked: no discount,
+//     300 owed back on each.
+//   Béta: 12 700, 5 000 by bank, stored again as cash: its voucher takes the 7 700 open.
+struct SeptemberDocument {
+    const char* name;
+    std::string test::SeptemberHistory::*number;
+    const char* type;
+    const char* customer;
+    double open;  // in the document's currency, signed as the open balance states it
+    const char* mark;
+};
+const SeptemberDocument kSeptember[] = {
+    {"Delta's sale", &test::SeptemberHistory::deltaSale, "EBN", "S000002", 0, "T"},
+    {"Delta's balance owed", &test::SeptemberHistory::owedByDelta, "KE+", "S000002", 2320, "R"},
+    {"Delta's second sale", &test::SeptemberHistory::deltaSale2, "EBN", "S000002", 0, "T"},
+    {"the balance owed to Delta", &test::SeptemberHistory::owedToDelta, "KE-", "S000002", 1890,
+     "R"},
+    {"Alfa's discounted euro invoice", &test::SeptemberHistory::euroDiscount, "EBD", "V000001", 0,
+     "T"},
+    {"overpaid at the desk", &test::SeptemberHistory::overpaidAtDesk, "EBN", "V000003", -300, "R"},
+    {"overpaid by bank", &test::SeptemberHistory::overpaidByBank, "EBN", "V000003", -300, "R"},
+    {"the cash version", &test::SeptemberHistory::cashVersion, "EBN", "V000002", 0, "T"},
+};
+// What Delta owes today on its balance documents.
+constexpr double kDeltaOwes = 2320 - 1890;
+// What each customer owes today with September's documents.
+Sums owedWithSeptember() {
+    Sums owed = kOwedNowInForints;
+    owed["S000002"] = kDeltaOwes;
+    owed["V000003"] -= 600;
+    return owed;
+}
+
 // A cancelled invoice and its storno together owe nothing (each of the two is 9 525 gross).
 TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
     EXPECT_NEAR(core::OpenBalance(td, "EBN", history.febBeta, false, true) +
                     core::OpenBalance(td, "EBN", history.febBetaStorno, false, true),
                 0, 0.5);
+}
+
+// September's balance documents, cash discount, overpayments and cash version state one open
+// amount on every path: the open balance and the payment mark, the account statement, the
+// balance notice, the credit-limit list and the entry's debt panel, the desk's and the bank's
+// proposals for the document the picker offers, and the offsetting's offer.
+TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
+    finance::TP P(td);
+    const test::SeptemberHistory september = test::StoreSeptember(P);
+    finance::AccountStatement statement(td);
+    finance::StatementSelection all;
+    all.StateChoice = 4;
+    statement.Build(all);
+    const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
+    for (const SeptemberDocument& d : kSeptember) {
+        SCOPED_TRACE(d.name);
+        const std::string doc = september.*d.number;
+        EXPECT_NEAR(core::OpenBalance(td, d.type, doc, false, false), d.open, 0.005);
+        EXPECT_EQ(column("select distinct SZAMLAJEL from FORGFEJ where TIPUS = '" +
+                         std::string(d.type) + "' and BIZONYLAT = '" + doc + "'"),
+                  std::vector<std::string>{d.mark});
+        // The statement states a document the customer is owed negative, on the document's row
+        // (A) or, after several payments, on their sum (C).
+        const double owedSign = std::string(d.type) == "KE-" ? -1 : 1;
+        EXPECT_NEAR(number("select sum(PTARTOZAS) from " + statement.StatementWorkTable() +
+                           " where SORREND in ('A', 'C') and TIPUS = '" + d.type +
+                           "' and trim(BIZONYLAT) = '" + doc + "'"),
+                    owedSign * d.open, 0.005)
+            << "the account statement";
+        // The picker offers what is not settled, and the desk and the bank propose its open
+        // amount; nothing of the cash discount counts as paid.
+        db::Query q_szamla(td.db1, "q_szamla");
+        finance::SearchOpenInvoices(q_szamla, {.Tipus = d.type, .UgyfelKod = d.customer});
+        std::optional<finance::SettledDocument> offered;
+        for (; !q_szamla.Eof(); q_szamla.Next())
+            if (text::trim(q_szamla.FieldByName("BIZONYLAT").AsString()) == doc)
+                offered = finance::ReadSettledDocument(q_szamla);
+        EXPECT_EQ(offered.has_value(), std::string(d.mark) != "T") << "the picker";
+        if (offered) {
+            const bool receipt = std::string(d.type) != "KE-";
+            std::optional<finance::CashDocType> type;
+            for (const finance::CashDocType& t : finance::CashDocTypes(td, receipt))
+                if (t.Kod == d.type) type = t;
+            ASSERT_TRUE(type) << "the desk settles " << d.type;
+            const finance::DocumentProposal proposal =
+                finance::ProposeForDocument(P, *type, *offered, desk);
+            EXPECT_NEAR(core::ParseNumber(proposal.Ertek), d.open, 0.005)
+                << "the desk's proposal " << proposal.Ertek;
+        }
+        const finance::BankDocumentFigures bank = finance::BankDocumentFiguresOf(P, d.type, doc);
+        EXPECT_NEAR(bank.Open, d.open, 0.005) << "the bank's proposal";
+    }
+    // The discounted euro invoice: nothing of its discount is "already paid" before the payment
+    // but 1 244.60 was paid.
+    EXPECT_NEAR(finance::BankDocumentFiguresOf(P, "EBD", september.euroDiscount).PaidSoFar, 1244.60,
+                0.005);
+
+    // Delta's balance documents are offered to a later offsetting with their open amounts.
+    Sums offered;
+    for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+        for (const finance::OffsetLine& line : finance::OfferedDocuments(P, side, "S000002", "HUF"))
+            offered[line.Doc.Tipus] +=
+                side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+    // Delta's January receipt and its return stay open beside them.
+    EXPECT_EQ(offered, (Sums{{"BBK", -25400}, {"KE+", 2320}, {"KE-", -1890}, {"SBK", 5080}}))
+        << "the offsetting's offer";
+
+    // Per customer: the notice, the credit-limit list and the entry's debt panel.
+    finance::LetterSelection today;
+    today.Date = today.Today = core::TodayText();
+    finance::BalanceNotices notices(td);
+    ASSERT_TRUE(notices.Build(today));
+    // Every customer given a credit limit, as the customer master writes it (a plain column of
+    // the master data, which no routine of the logic writes).
+    db::Statement limit(td.db1, "update UGYFEL set HITELKERET = 1000000 where VEVO = 'I'");
+    limit.execute();
+    finance::CreditLimitList limits(td);
+    limits.Build();
+    for (const auto& [customer, owed] : owedWithSeptember()) {
+        SCOPED_TRACE(customer);
+        EXPECT_NEAR(number("select EGYENLEG from " + limits.WorkTable() + " where KOD = '" +
+                           customer + "'"),
+                    owed, 0.5)
+            << "the credit-limit list";
+        EXPECT_NEAR(documents::CustomerDebtsOf(td, customer, {}).total, owed, 0.5)
+            << "the debt panel";
+    }
+    EXPECT_NEAR(number("select sum(KIADAS) from " + notices.NoticeWorkTable() +
+                       " where UGYFELKOD = 'S000002'"),
+                kDeltaOwes, 0.005)
+        << "the balance notice";
+
+    // The overpayments keep no discount; the cash version's voucher took the 7 700 open.
+    EXPECT_EQ(column("select cast(ERTEK as integer) || ' ' || cast(SCONTO as integer) from "
+                     "PENZUGY where FBIZONYLAT in ('" +
+                     september.overpaidAtDesk + "', '" + september.overpaidByBank + "')"),
+              (std::vector<std::string>{"8000 0", "8000 0"}));
+    EXPECT_EQ(column("select cast(ERTEK as integer) from PENZUGY where PTIPUS = 'PP+' and "
+                     "FBIZONYLAT = '" +
+                     september.cashVersion + "'"),
+              std::vector<std::string>{"7700"});
+    // The cash book's file states what moved through the forint desk for the euro invoice.
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.performedFrom = day("09.01");
+    filters.performedTo = day("09.30");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, true), 0);
+    const exchange::KontirFiles files = kontir.WriteCash(folder.path().string());
+    pugi::xml_document doc;
+    const std::string xml = test::readBytes(files.xml);
+    ASSERT_TRUE(
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
+    const std::string euroNumber =
+        column("select SZAMLASZAM from FORGFEJ where TIPUS = 'EBD' and BIZONYLAT = '" +
+               september.euroDiscount + "'")
+            .at(0);
+    double euroCash = 0;
+    for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas"))
+        if (std::string(n.node().child_value("hiv_bizszam")) == euroNumber) {
+            std::string value = n.node().child_value("brutto");
+            std::replace(value.begin(), value.end(), ',', '.');
+            euroCash += std::stod(value);
+        }
+    EXPECT_NEAR(euroCash, 497840, 0.5) << "the Kontír cash file";
 }
 
 // The history holds what it says: the active headers per type (the cancelled invoice and its

@@ -425,7 +425,7 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
 
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date, const std::string& statement,
-                          bool receipt) {
+                          bool receipt, bool discount) {
     core::Td& td = P.td();
     const auto header = [&](const char* column) {
         return firstValue(td,
@@ -448,6 +448,7 @@ std::string StoreBankItem(finance::TP& P, const std::string& type, const std::st
     e.Brutto = header("BRUTTO");
     e.UgyfelKod = header("UGYFELKOD");
     e.UgyfelNev = header("UGYFELNEV");
+    e.Sconto = discount;
     const core::CollectedErrors errors = finance::CheckBankItem(P, e);
     if (!errors.lines().empty())
         throw std::runtime_error("the bank item's check: " + errors.lines().front());
@@ -1170,6 +1171,125 @@ EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items) 
                 for (const EndValueItem& item : items)
                     StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
             }};
+}
+
+// ---- September
+
+namespace {
+
+// An offsetting of the partner's two documents in forints on the date, each ticked on its side as
+// the form offers it; the balance document's number, which must be of the type.
+std::string offsetPair(finance::TP& P, const std::string& partner, const std::string& debitNumber,
+                       const std::string& creditNumber, const std::string& date,
+                       const std::string& balanceType) {
+    finance::OffsetHeader header;
+    header.Teljkelt = date;
+    header.Fizhatido = date;
+    header.Ugyfelkod = partner;
+    header.Devizanem = "HUF";
+    const auto pick = [&](finance::OffsetSide side, const std::string& number) {
+        for (const finance::OffsetLine& line : finance::OfferedDocuments(P, side, partner, "HUF"))
+            if (line.Doc.Bizonylat == number) return line.Doc;
+        throw std::runtime_error("the offsetting does not offer " + number);
+    };
+    const std::vector<finance::Aszamla> debit{pick(finance::OffsetSide::Debit, debitNumber)};
+    const std::vector<finance::Aszamla> credit{pick(finance::OffsetSide::Credit, creditNumber)};
+    const std::string refusal =
+        finance::CheckOffsetting(P, header, true, debit[0].Brutto, credit[0].Brutto);
+    if (!refusal.empty()) throw std::runtime_error("the offsetting's check: " + refusal);
+    const auto result = finance::StoreOffsetting(P, header, debit, credit,
+                                                 {[] { return false; }, [](const std::string&) {}});
+    if (!result || result->BalanceType != balanceType)
+        throw std::runtime_error("the offsetting to " + balanceType);
+    return result->BalanceBizonylat;
+}
+
+// A line of the desk settling the document as the picker fills it, received or paid out, with
+// "Sconto kiegyenlítés" ticked when discount, in the document's currency (a conversion to the
+// forint desk when deskAmount is given); the voucher's number.
+std::string deskLine(finance::TP& P, const std::string& type, const std::string& number,
+                     const std::string& date, const std::string& value,
+                     finance::CashDirection direction, bool discount = false,
+                     const std::string& deskAmount = {}) {
+    finance::CashEntry cash = CashLineSettling(P.td(), type, number);
+    cash.Direction = direction;
+    cash.Teljkelt = date;
+    cash.Szoveg = cash.Szamlaszam + " sz. " + type;
+    cash.Ertek = value;
+    cash.Sconto = discount;
+    if (!deskAmount.empty()) {
+        cash.Conversion = true;
+        cash.DeskAmount = deskAmount;
+        cash.Rate = "400";
+    }
+    std::string refusal;
+    const auto voucher = finance::StoreCashLine(P, finance::OfferedCashDesks(P.td()).front(), cash,
+                                                core::EditMode::Insert, nullptr, &refusal);
+    if (!voucher)
+        throw std::runtime_error("the desk's line of " + type + " " + number + ": " + refusal);
+    return voucher->Pbizonylat;
+}
+
+}  // namespace
+
+SeptemberHistory StoreSeptember(finance::TP& P) {
+    core::Td& td = P.td();
+    StoredDocuments docs(td);
+    const std::string year = td.WorkingYear;
+    const auto day = [&year](const std::string& monthDay) { return year + "." + monthDay; };
+    const auto service = [](double net) { return std::vector<EntryLine>{{"S001", 1, net}}; };
+    const core::MessageSinkInstallation quiet([](const std::string&) {});
+    const core::ChoiceAskerInstallation yes(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    SeptemberHistory s;
+
+    // Delta buys for 20 000 (25 400) and sells for 4 000 (5 080): offset, it owes 20 320 (KE+);
+    // 8 000 of it paid at the desk, 10 000 by bank, 2 320 open.
+    s.deltaSale = docs.store({.customer = "S000002", .date = day("09.01")}, service(20000));
+    s.deltaPurchase =
+        docs.store({.type = "BBK", .customer = "S000002", .date = day("09.01")}, service(4000));
+    s.owedByDelta = offsetPair(P, "S000002", s.deltaSale, s.deltaPurchase, day("09.02"), "KE+");
+    s.owedByDeltaDesk =
+        deskLine(P, "KE+", s.owedByDelta, day("09.03"), "8000", finance::CashDirection::Receipt);
+    StoreBankItem(P, "KE+", s.owedByDelta, 10000, day("09.04"), "901");
+    // Delta buys for 3 000 (3 810) and sells for 10 000 (12 700): offset, it is owed 8 890
+    // (KE-); 3 000 paid out at the desk, 4 000 by bank, 1 890 still owed to it.
+    s.deltaSale2 = docs.store({.customer = "S000002", .date = day("09.05")}, service(3000));
+    s.deltaPurchase2 =
+        docs.store({.type = "BBK", .customer = "S000002", .date = day("09.05")}, service(10000));
+    s.owedToDelta = offsetPair(P, "S000002", s.deltaSale2, s.deltaPurchase2, day("09.06"), "KE-");
+    s.owedToDeltaDesk =
+        deskLine(P, "KE-", s.owedToDelta, day("09.07"), "3000", finance::CashDirection::Payment);
+    StoreBankItem(P, "KE-", s.owedToDelta, 4000, day("09.08"), "902", false);
+
+    // Alfa: 1 000 EUR at 400 (1 270 EUR gross) with a 2 % cash discount typed in the header: the
+    // invoice asks 1 244.60 EUR, which Alfa pays at the forint desk (497 840 forints).
+    EntryHeader euro = EuroInvoiceWithItems(td, {});
+    euro.date = day("09.10");
+    euro.columns.emplace_back("SCONTO", "2");
+    s.euroDiscount = docs.store(euro, service(1000));
+    s.euroDiscountDesk = deskLine(P, "EBD", s.euroDiscount, day("09.12"), "1244.60",
+                                  finance::CashDirection::Receipt, false, "497840");
+
+    // Kovács: 6 063 net (7 700 gross) twice, each paid 8 000 with "Sconto kiegyenlítés" ticked,
+    // at the desk and by bank: no discount, 300 owed back on each.
+    for (std::string* number : {&s.overpaidAtDesk, &s.overpaidByBank})
+        *number = docs.store({.customer = "V000003", .date = day("09.14")}, service(6063));
+    deskLine(P, "EBN", s.overpaidAtDesk, day("09.15"), "8000", finance::CashDirection::Receipt,
+             true);
+    StoreBankItem(P, "EBN", s.overpaidByBank, 8000, day("09.15"), "903", true, true);
+
+    // Béta: 10 000 (12 700) by transfer, 5 000 paid by bank, then stored again as a cash invoice
+    // of the same: its voucher takes the 7 700 open.
+    s.cashVersion = docs.store({.customer = "V000002", .date = day("09.20")}, service(10000));
+    StoreBankItem(P, "EBN", s.cashVersion, 5000, day("09.21"), "904");
+    docs.storeVersion({.customer = "V000002", .date = day("09.20"), .payMode = "1"}, s.cashVersion,
+                      2, service(10000));
+    s.cashVersionVoucher = firstValue(td,
+                                      "select max(PBIZONYLAT) from PENZUGY where PTIPUS = 'PP+' "
+                                      "and FTIPUS = 'EBN' and FBIZONYLAT = :b",
+                                      {{"b", s.cashVersion}});
+    return s;
 }
 
 }  // namespace zerib::test

@@ -153,9 +153,11 @@ class StoredDocuments {
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
 // throws.
+// With discount the bank entry's "Sconto kiegyenlítés" is ticked.
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date,
-                          const std::string& statement = "1", bool receipt = true);
+                          const std::string& statement = "1", bool receipt = true,
+                          bool discount = false);
 
 // A run of the series invoicing named so over a period of the working year as its form makes
 // it: the invoices of series 1 are the prototypes of the drafts (EB0) of series 2, performed and
@@ -218,6 +220,27 @@ struct StoredHistory {
 
 // The history of this test program, stored on first use.
 const StoredHistory& storedHistory();
+
+// ---- September: balance documents, a cash discount, overpayments and a cash version
+
+// September's documents, stored on a test's own copy of the history (the year's other figures
+// stay as the history states them) by the program's routines, each of one delivery (S001,
+// 27 %). Delta's sale (EBN) and purchase (BBK) offset to a balance it owes (KE+), paid in part
+// at the desk and by bank; another pair offset to a balance owed to it (KE-), paid out in part
+// the same ways; Alfa's euro invoice (EBD) with a 2 % cash discount, paid as printed at the
+// forint desk; Kovács's two invoices overpaid with "Sconto kiegyenlítés" ticked, at the desk and
+// by bank; Béta's transfer invoice part-paid by bank and stored again as a cash invoice, with
+// the automatic voucher of that version. What each holds is written beside its store.
+struct SeptemberHistory {
+    std::string deltaSale, deltaPurchase, owedByDelta;    // ... its KE+
+    std::string deltaSale2, deltaPurchase2, owedToDelta;  // ... its KE-
+    std::string owedByDeltaDesk, owedToDeltaDesk;         // PP+, PP-
+    std::string euroDiscount, euroDiscountDesk;           // EBD and its PP+
+    std::string overpaidAtDesk, overpaidByBank;           // EBN
+    std::string cashVersion, cashVersionVoucher;          // EBN and its PP+
+};
+// Stored in the history's year through P's session; a refused routine throws.
+SeptemberHistory StoreSeptember(finance::TP& P);
 
 // A test on a fresh copy of the stored history, its session as a user of the central site
 // ("01") in the history's year, the stock's and the finance's services registered as at
