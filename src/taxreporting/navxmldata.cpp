@@ -255,6 +255,7 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     if (heads.empty()) return false;
     inv.head = heads.front();
     const NavRow& h = inv.head;
+    inv.amounts = core::ReadDocumentAmounts(td, DocType, DocNumber, Version);
 
     const bool storno = h.str("STORNOJEL") == "S";
     const bool isReturn = !DocType.empty() && DocType.front() == 'V';
@@ -327,7 +328,10 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
                 static_cast<int>(std::count(advanceList.begin(), advanceList.end(), ','));
         // A base issued before online reporting applied to it was never reported itself.
         inv.withoutMaster = !MustReportOnline(td, inv.modifiedType, base.trimmed("SZAMLAKELT"));
-        inv.chain.Lines += static_cast<int>(inv.advances.size() + inv.endItems.size());
+        std::size_t advanceLines = 0;
+        for (const core::AdvanceDeduction& a : inv.amounts.advances)
+            advanceLines += a.rates.size();
+        inv.chain.Lines += static_cast<int>(advanceLines + inv.endItems.size());
     }
     return true;
 }

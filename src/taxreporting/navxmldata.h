@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "platform/db/value.h"
 
 namespace zerib::core {
@@ -137,6 +138,9 @@ struct NavInvoice {
     std::string advanceVatCode;  // of an advance invoice's single line
     double advanceVatRate = 0;
     std::vector<SettledAdvance> advances;
+    // The version's amounts per rate (core::ReadDocumentAmounts): an advance invoice's lines
+    // per rate and the advances a final invoice deducts are written from them.
+    core::DocumentAmounts amounts;
 
     // Modification data (Modify and Storno)
     std::string modifiedType;
