@@ -187,6 +187,13 @@ std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string
     return splitOver(weights, grossHuf, grossCurrency, forintDecimals, currencyDecimals);
 }
 
+std::vector<RateAmounts> SplitGrossOverRates(const std::vector<RateAmounts>& rates, double gross,
+                                             int decimals) {
+    const std::vector<Weighted> weights = weightsOf(rates);
+    if (weights.empty()) return {};
+    return splitOver(weights, gross, gross, decimals, decimals);
+}
+
 const RateAmounts* DocumentAmounts::of(std::string_view code) const {
     for (const RateAmounts& r : rates)
         if (r.code == code) return &r;

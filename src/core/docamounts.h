@@ -111,6 +111,12 @@ std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string
 DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_view number,
                                     int version, const DocumentAmountOptions& options = {});
 
+// A gross (unsigned, at decimals) split over the rates given in proportion to each rate's gross:
+// each share's net the share less the VAT it contains, the last share the rest. Empty when the
+// rates come to no gross. A payment is split so over the rates of the document it pays.
+std::vector<RateAmounts> SplitGrossOverRates(const std::vector<RateAmounts>& rates, double gross,
+                                             int decimals);
+
 // The sign of a document type's amounts and a storno mark alone: -1 for a customer-side type
 // with TARTOZIK "N" and any other type with TARTOZIK "I", turned for STORNOJEL "S".
 int DocumentTypeSign(bool customerSide, bool owed, bool storno);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "exchange/kontir.h"
 
 #include <cstdio>
@@ -476,7 +477,9 @@ void writeTextRecords(const core::Td& td, TextLines& t, const Document& d, const
 std::string VatRateLabel(const core::Td& td, std::string_view vatCode) {
     std::string code = text::trim(vatCode);
     if (code.empty()) code = td.DefaultVatCode;
-    if (code == "NA") code = "0";
+    // An exempt, out-of-scope or reverse-charge code bears no rate of its own.
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        code = "0";
     return code + ",00";
 }
 
