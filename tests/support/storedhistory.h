@@ -11,7 +11,8 @@
 // quarter left it): an invoice with freight, a later discount and an insurance typed in the
 // end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
 // each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
-// cash storno.
+// cash storno. May to July: advance invoices at 5 % and at 27 % and one in euros, each paid
+// and deducted by a final invoice of a later month (one at two rates), and a 5 % cash invoice.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -201,6 +202,16 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
+    // ---- Advances (May to July): advance invoices (EBE) paid by bank and deducted by a final
+    // invoice of a later month, and a 5 % cash invoice paid at the desk.
+    // May: Béta's advance for 5 % goods, Alfa's advance in euros; Kovács's cash invoice at 5 %.
+    std::string mayAdvance5, mayEuroAdvance, mayCash5;
+    std::string mayAdvance5Payment, mayEuroAdvancePayment;  // the bank items paying them
+    // June: Alfa's advance for 27 % goods; Béta's final invoice at 5 % and 27 % deducting
+    // mayAdvance5; Alfa's euro final invoice (EBD) deducting mayEuroAdvance.
+    std::string junAdvance27, junFinal, junEuroFinal;
+    // July: Alfa's final invoice at 27 % deducting junAdvance27.
+    std::string julFinal;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
