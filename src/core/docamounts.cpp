@@ -243,6 +243,8 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         h.close();
     }
     const bool forint = a.currency == "HUF";
+    // A header without its forint gross states it at its rate.
+    if (grossHuf == 0) grossHuf = RoundDecimals(forintDecimals, grossCurrency * a.exchangeRate);
     if (forint) grossCurrency = grossHuf;
 
     if (IsAdvanceDocumentType(type)) {
