@@ -156,11 +156,14 @@ const std::vector<Figure> kCostByCustomer = {
 //     +7 800 / +2 106 (the opposite of what it cancels).
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
-//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat):
+//   April: 27 % 23 750 / 6 413; NA 1 500 / 0. With the quarter (see kSalesByVat), and May to
+//   July's advances, cash invoice and final invoices (see kAdvanceMonths below: 5 % 401 000 /
+//   20 050, 27 % 697 784 / 188 402):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
-constexpr double kYearNet = 184350;
-constexpr double kYearVat = 46070;
+    {"27", {167850 + 697784, 45320 + 188402}}, {"5", {15000 + 401000, 750 + 20050}},
+    {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350 + 1098784;
+constexpr double kYearVat = 46070 + 208452;
 // The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
 Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
     Sums want;
@@ -624,11 +627,13 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
-    // credit note's storno).
+    // credit note's storno), and May to July's (Alfa its euro advance 78 424, its 27 % advance
+    // 100 000 and its final invoices less them, 119 360 and 200 000; Béta its 5 % advance
+    // 100 000 and its final invoice less it, 500 000; Kovács its cash invoice 1 000).
     expectSums(net,
-               {{"'Alfa Építő Kft.'", 122100 + 7800},
-                {"'Béta Barkács Bt.'", 21000 + 11450},
-                {"'Kovács János'", 16000 + 6000}},
+               {{"'Alfa Építő Kft.'", 122100 + 7800 + 497784},
+                {"'Béta Barkács Bt.'", 21000 + 11450 + 600000},
+                {"'Kovács János'", 16000 + 6000 + 1000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
 }
@@ -639,8 +644,8 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     // The demo's journal code of the customer invoices takes the foreign-currency invoices too;
     // the codes are the bookkeeper's settings, typed in the code table.
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
-        "WHERE KOD = 'V1'");
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
+        "''EBE'')' WHERE KOD = 'V1'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.issuedFrom = day("01.01");
@@ -713,7 +718,8 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
 // The Kontír cash files of the year's desk vouchers: each posts the cash that moved, signed by
 // its side (K what comes in, T what goes back): Kovács's cash invoice 6 350, Béta's part
 // payment of 20 000 on its 31 700, the 5 000 paid on Béta's April invoice of 14 137, the 2 000
-// received on Kovács's April invoice and the cancelling voucher taking it back.
+// received on Kovács's April invoice and the cancelling voucher taking it back, and Kovács's
+// 5 % cash invoice of May (1 050).
 TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     test::TempDir folder;
     exchange::NtaxFilters filters;
@@ -747,7 +753,8 @@ TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     };
     const Sums want = {{invoiceNumber(history.janCash), 6350},
                        {invoiceNumber(history.janBeta), 20000},
-                       {invoiceNumber(history.aprFreight), 5000}};
+                       {invoiceNumber(history.aprFreight), 5000},
+                       {invoiceNumber(history.mayCash5), 1050}};
     expectSums(posted, want, "the Kontír cash XML");
 
     // The text file: a record per item, its side by its accounts (the desk's 381 debited for
@@ -831,7 +838,7 @@ TEST_F(CrossCheckTest, TheKonyvelesExportAgrees) {
     // The bookkeeper's settings in the code tables: the customer invoices' journal code over
     // the statement's aliases, and the VAT accounts of the sales' rates.
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'', ''EBD'', ''EBE'')' "
         "WHERE KOD = 'V1'");
     exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
     exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
@@ -881,8 +888,8 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
         "UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
         "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
-        "WHERE KOD = 'V1'");
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
+        "''EBE'')' WHERE KOD = 'V1'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'AN', NTAXSZAZ = '00' WHERE KOD = 'NA'");
@@ -1087,8 +1094,8 @@ TEST_F(CrossCheckTest, AStornoPairOwesNothing) {
 TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                      "TIPUS order by TIPUS"),
-              (std::vector<std::string>{"BBK 5", "EB0 1", "EBD 1", "EBN 14", "EBS 1", "KE- 1",
-                                        "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
+              (std::vector<std::string>{"BBK 5", "EB0 1", "EBD 2", "EBE 3", "EBN 17", "EBS 1",
+                                        "KE- 1", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
                      "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
