@@ -798,28 +798,44 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
             .at(0);
     };
     const std::string euro = invoiceNumber("EBD", history.euroInvoice);
+    // May's euro advance and June's euro final invoice state their euros: their forints (at the
+    // advance's own rate for what the final invoice deducts) are no product of one rate.
+    const std::string euroAdvance = invoiceNumber("EBE", history.mayEuroAdvance);
+    const std::string euroFinal = invoiceNumber("EBD", history.junEuroFinal);
     Sums net, vat, perInvoice;
     std::vector<std::string> numbers;
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
         const std::string number = szamla.first_element_by_path("fejlec/szlasorszam").child_value();
         numbers.push_back(number);
         const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
-        EXPECT_EQ(currency, number == euro ? "EUR" : "HUF") << number;
+        const bool inEuros = number == euro || number == euroAdvance || number == euroFinal;
+        EXPECT_EQ(currency, inEuros ? "EUR" : "HUF") << number;
         const double rate = currency == "EUR" ? 400 : 1;
         for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
+            perInvoice[number] += std::stod(row.child_value("nettoar"));
+            perInvoice[number + " VAT"] += std::stod(row.child_value("adoertek"));
+            if (number == euroAdvance || number == euroFinal) continue;
             net[row.child_value("adokulcs")] += rate * std::stod(row.child_value("nettoar"));
             vat[row.child_value("adokulcs")] += rate * std::stod(row.child_value("adoertek"));
-            perInvoice[number] += std::stod(row.child_value("nettoar"));
         }
     }
+    // The euro advance 200 / 54 EUR, the euro final invoice 500 / 135 EUR less it.
+    EXPECT_NEAR(perInvoice[euroAdvance], 200, 0.005);
+    EXPECT_NEAR(perInvoice[euroAdvance + " VAT"], 54, 0.005);
+    EXPECT_NEAR(perInvoice[euroFinal], 300, 0.005);
+    EXPECT_NEAR(perInvoice[euroFinal + " VAT"], 81, 0.005);
+    Sums wantNet = yearSums(false, {{"NA", "0"}}), wantVat = yearSums(true, {{"NA", "0"}});
+    wantNet["27"] -= 78424 + 119360;
+    wantVat["27"] -= 21175 + 32227;
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back) and April's seven (the return's and
-    // the credit note's stornos signed as they give back), the series draft not among them.
-    EXPECT_EQ(numbers.size(), 18u);
+    // the credit note's stornos signed as they give back), and May to July's seven (three
+    // advances, the cash invoice and three final invoices), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 25u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     // A code that is no number ("NA") is written as rate 0.
-    expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
-    expectSums(vat, yearSums(true, {{"NA", "0"}}), "the audit export's VAT");
+    expectSums(net, wantNet, "the audit export's net");
+    expectSums(vat, wantVat, "the audit export's VAT");
     // Each of April's takings back and their stornos, in the invoice's own figures.
     const std::pair<std::string, double> signs[] = {
         {invoiceNumber("VBN", history.aprReturn), -7800},
