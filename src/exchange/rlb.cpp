@@ -132,9 +132,9 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
     const int paymentCode =
         bookkeepingCode.empty() ? RlbDefaultPaymentCode : text::toInt(bookkeepingCode);
     // The template's VAT slots: AFAKOD1 and as many further ones as it has.
-    std::size_t slots = 1;
-    while (table.columnIndex("AFAKOD" + std::to_string(slots + 1)) >= 0) ++slots;
-    const std::vector<RlbVat> vat = RlbVatSlots(invoice.amounts, slots);
+    std::size_t slotCount = 1;
+    while (table.columnIndex("AFAKOD" + std::to_string(slotCount + 1)) >= 0) ++slotCount;
+    const std::vector<RlbVat> vat = RlbVatSlots(invoice.amounts, slotCount);
     const Settlement settlement = settlementOf(td, invoice, financial);
     const dbf::Value performed = dateOf(invoice.performed, invoice);
 
@@ -171,11 +171,11 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
 
 }  // namespace
 
-std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slots) {
+std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slotCount) {
     std::vector<RlbVat> out;
     for (const core::RateAmounts& r : amounts.rates) {
         const RlbVat v{0, core::RoundHalfAway(r.net), core::RoundHalfAway(r.vat)};
-        if (out.size() < std::max<std::size_t>(slots, 1)) {
+        if (out.size() < std::max<std::size_t>(slotCount, 1)) {
             out.push_back(v);
         } else {
             out.back().net += v.net;

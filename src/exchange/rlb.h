@@ -60,9 +60,9 @@ struct RlbVat {
 // A document's VAT slots from its amounts per rate (core::ReadDocumentAmounts, signed by what
 // the document does): one per rate in the routine's order, a final invoice's rates less the
 // advances it deducts; a document without amounts one slot of key 5 and nothing. Beyond the
-// template's slots (slots, at least 1) the rates add up in its last one, its key 11 when any
+// template's slots (slotCount, at least 1) the rates add up in its last one, its key 11 when any
 // of them bears VAT.
-std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slots);
+std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slotCount);
 
 // Writes KSZLAKET.DBF into the folder from its template and marks the invoices handed over,
 // all or nothing: the file replaces the previous one only when the marks and the hand-over

@@ -164,7 +164,7 @@ TEST(RlbRules, VatSlots) {
     const core::RateAmounts returned{.code = "27", .rate = 0.27, .net = -1575, .vat = -425};
     struct Case {
         std::vector<core::RateAmounts> rates;
-        std::size_t slots;
+        std::size_t slotCount;
         std::vector<exchange::RlbVat> expected;
     };
     for (const Case& c : {
@@ -176,8 +176,8 @@ TEST(RlbRules, VatSlots) {
              Case{{exempt, at27}, 1, {{11, 15000, 2700}}},
              Case{{at5, exempt, at27}, 2, {{11, 300000, 15000}, {11, 15000, 2700}}},
          })
-        EXPECT_EQ(exchange::RlbVatSlots(amounts(c.rates), c.slots), c.expected)
-            << c.rates.size() << " rates into " << c.slots;
+        EXPECT_EQ(exchange::RlbVatSlots(amounts(c.rates), c.slotCount), c.expected)
+            << c.rates.size() << " rates into " << c.slotCount;
 }
 
 TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
