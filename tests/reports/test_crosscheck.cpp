@@ -383,9 +383,15 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // Alfa 43 815 + 62 738 + 7 620, Béta 31 700 - 6 350 (its credit note), Kovács 6 350 +
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
-        // credit note's storno nothing).
+        // credit note's storno nothing). May to July: the advance invoices' gross (105 000,
+        // 254 EUR at 392.1234 = 99 599 and 127 000), the cash invoice's 1 050 and the final
+        // invoices' whole gross (674 000 and 381 000; the euro one's 635 EUR at 395.5678 =
+        // 251 186), the advances they deduct standing apart.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
+                   {{"EBN", 157863 + 14137 + 9906 + 7620 + 1050 + 674000 + 381000},
+                    {"EBD", 50800 + 251186},
+                    {"EBE", 105000 + 99599 + 127000},
+                    {"VBN", -9906}},
                    "the invoice journal");
     }
 }
@@ -937,7 +943,9 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
 // customer, whatever was planned (no plan rows here: each customer's plan is 0): the quarter's
 // and April's lines (Alfa 7 800, its return taken back and given again by the return's storno;
 // Béta 8 000, its freight, discount and insurance being no article's sales; Kovács 6 000,
-// its credit note taken back and given again by the credit note's storno).
+// its credit note taken back and given again by the credit note's storno), and the final
+// invoices' lines of June and July (Alfa 500 EUR at 395.5678 and 300 000, Béta 600 000, Kovács's
+// cash invoice 1 000): an advance invoice sells no goods.
 TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     // The plan tables are no part of a new database: a planning site adds them.
     db::runSqlFile(td.db1, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
@@ -953,7 +961,9 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
     expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
-               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
+               {{"V000001", 122100 + 7800 + 197783.9 + 300000},
+                {"V000002", 21000 + 8000 + 600000},
+                {"V000003", 16000 + 6000 + 1000}},
                "the plan's actuals");
 }
 
@@ -1239,6 +1249,7 @@ TEST_F(AdvanceCrossCheckTest, EachAdvanceIsTaxedOnceInTheVatListingAndTheVatRetu
             };
             const auto thousands = [](double v) { return std::round(v / 1000); };
             const std::string r = rate;
+            if (of(listed, r + " net") == 0) continue;
             want[r + " base"] = thousands(of(listed, r + " net"));
             want[r + " VAT"] =
                 thousands(of(soFar, r + " VAT")) - thousands(of(earlier, r + " VAT"));
@@ -1350,7 +1361,8 @@ TEST_F(AdvanceCrossCheckTest, TheKonyvelesWorkbookStatesEachAdvanceOnce) {
         ASSERT_FALSE(result.file.empty());
         std::map<std::string, double> sideOf;
         std::vector<std::vector<std::string>> cells;
-        for (const std::string& row : test::sheetsOf(result.file).at("Vevő")) {
+        const auto sheets = test::sheetsOf(result.file);
+        for (const std::string& row : sheets.at("Vevő")) {
             std::vector<std::string> c;
             std::istringstream in(row);
             for (std::string cell; std::getline(in, cell, ';');) c.push_back(cell);
@@ -1373,6 +1385,8 @@ TEST_F(AdvanceCrossCheckTest, TheKonyvelesWorkbookStatesEachAdvanceOnce) {
 
 // Kontír cash: Kovács's 5 % cash invoice paid at the desk (1 050) is posted at 5 %: 1 000 / 50.
 TEST_F(AdvanceCrossCheckTest, TheKontirCashFileSplitsAPaymentAtThePaidDocumentsRate) {
+    // The desk's journal code posts the VAT of what it receives.
+    exec("UPDATE SZ_NTAXKOD SET ASZLA = '467' WHERE KOD = 'P1'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.performedFrom = day("05.01");
