@@ -675,6 +675,26 @@ TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "");
 }
 
+// A subjectively exempt line ("AM") is the exemption "AAM", a line outside the scope of VAT
+// ("NA") the schema's out-of-scope element, in the lines and in the summary alike.
+TEST_F(NavXml, ExemptAndOutOfScopeLinesAreLabelledAsTheSchemaNamesThem) {
+    insertDoc({"EBN",
+               "AM1",
+               {},
+               {{{"AFAKULCS", db::Value("AM")}, {"AFASZORZO", db::Value(0.0)}},
+                {{"AFAKULCS", db::Value("NA")}, {"AFASZORZO", db::Value(0.0)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "AM1", "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatExemption/case"),
+              std::vector<std::string>{"AAM"});
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatOutOfScope/case"),
+              std::vector<std::string>{"ATK"});
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRate/vatExemption/case"),
+              std::vector<std::string>{"AAM"});
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRate/vatOutOfScope/case"),
+              std::vector<std::string>{"ATK"});
+}
+
 TEST_F(NavXml, TextValuesAreEscapedAndUnknownUnitsAreOwnUnits) {
     exec("UPDATE ARU SET M_EGYSEG = 'ZSAK' WHERE KOD = 'A001'");
     insertDoc(
