@@ -99,9 +99,12 @@ Weighted markCode(Td& td, const std::string& vatMark, const std::string& vatDate
     return {code, rate, 1};
 }
 
+// The forints and the currency split alike; with an exchange rate (a currency document) each
+// share's forint net is its currency net at the rate, its forint VAT the rest of its forint
+// share, as a currency invoice's line states its forints.
 std::vector<RateAmounts> splitOver(const std::vector<Weighted>& weights, double grossHuf,
-                                   double grossCurrency, int forintDecimals,
-                                   int currencyDecimals) {
+                                   double grossCurrency, int forintDecimals, int currencyDecimals,
+                                   double exchangeRate = 0) {
     const std::vector<Share> huf = splitGross(grossHuf, weights, forintDecimals);
     const std::vector<Share> currency = splitGross(grossCurrency, weights, currencyDecimals);
     std::vector<RateAmounts> out;
@@ -111,6 +114,10 @@ std::vector<RateAmounts> splitOver(const std::vector<Weighted>& weights, double 
         r.rate = weights[i].rate;
         r.net = huf[i].net;
         r.vat = huf[i].vat;
+        if (exchangeRate > 0) {
+            r.net = RoundDecimals(forintDecimals, currency[i].net * exchangeRate);
+            r.vat = RoundDecimals(forintDecimals, huf[i].net + huf[i].vat - r.net);
+        }
         r.netCurrency = currency[i].net;
         r.vatCurrency = currency[i].vat;
     }
@@ -165,7 +172,8 @@ bool IsAdvanceDocumentType(std::string_view type) {
 std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string_view number,
                                       int version, double grossHuf, double grossCurrency,
                                       int forintDecimals, int currencyDecimals,
-                                      const std::string& vatMark, const std::string& vatDate) {
+                                      const std::string& vatMark, const std::string& vatDate,
+                                      double exchangeRate) {
     std::vector<Weighted> weights;
     {
         db::Statement lines(td.db1, kAdvanceLinesSql);
@@ -184,7 +192,8 @@ std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string
     }
     std::erase_if(weights, [](const Weighted& w) { return w.weight <= 0; });
     if (weights.empty()) weights.push_back(markCode(td, vatMark, vatDate));
-    return splitOver(weights, grossHuf, grossCurrency, forintDecimals, currencyDecimals);
+    return splitOver(weights, grossHuf, grossCurrency, forintDecimals, currencyDecimals,
+                     exchangeRate);
 }
 
 std::vector<RateAmounts> SplitGrossOverRates(const std::vector<RateAmounts>& rates, double gross,
@@ -251,7 +260,7 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         // An advance document: its gross at its lines' rates.
         a.advanceDocument = true;
         a.rates = AdvanceRates(td, type, number, version, grossHuf, grossCurrency, forintDecimals,
-                               currencyDecimals, vatMark, vatDate);
+                               currencyDecimals, vatMark, vatDate, forint ? 0 : a.exchangeRate);
         for (RateAmounts& r : a.rates) {
             r.net *= a.sign;
             r.vat *= a.sign;
@@ -337,7 +346,8 @@ void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
         if (!d.found || weights.empty()) weights = {markCode(td, vatMark, vatDate)};
         d.rates = splitOver(weights,
                             RoundDecimals(forintDecimals, d.grossCurrency * d.exchangeRate),
-                            d.grossCurrency, forintDecimals, currencyDecimals);
+                            d.grossCurrency, forintDecimals, currencyDecimals,
+                            a.currency == "HUF" ? 0 : d.exchangeRate);
         if (d.found) {
             db::Statement h(td.db1, kAmountsHeaderSql);
             bind(h, std::string_view(advanceType), std::string_view(d.number), d.version);

@@ -97,12 +97,15 @@ bool IsAdvanceDocumentType(std::string_view type);
 // An advance document's amounts: its gross in forints (at forintDecimals) and in its currency
 // (at currencyDecimals) split over its lines' rates (type, number, version; amounts unsigned)
 // in proportion to each rate's gross; without lines at the code its VAT mark gives (AFAS "I":
-// the default code in force on vatDate, "F": "FA", else "00"). Unsigned. The store writes an
-// advance document's header net from it, and ReadDocumentAmounts reads an advance by it.
+// the default code in force on vatDate, "F": "FA", else "00"). A currency advance (its
+// exchangeRate given) states each rate's forint net as its currency net at the rate, its forint
+// VAT as the rest of its forint gross. Unsigned. The store writes an advance document's header
+// net from it, and ReadDocumentAmounts reads an advance by it.
 std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string_view number,
                                       int version, double grossHuf, double grossCurrency,
                                       int forintDecimals, int currencyDecimals,
-                                      const std::string& vatMark, const std::string& vatDate);
+                                      const std::string& vatMark, const std::string& vatDate,
+                                      double exchangeRate = 0);
 
 // The amounts of a stored version (TIPUS, BIZONYLAT, VERZIO). A supplier-side document's
 // end-value items are no part of them: its store spreads them onto the lines' prices, and the

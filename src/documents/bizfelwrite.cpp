@@ -195,7 +195,7 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
          core::AdvanceRates(td, lines.tipus, lines.bizonylat, lines.verzio, grossHuf,
                             forint ? grossHuf : v, forintDecimals,
                             forint ? forintDecimals : currencyDecimals, textOf(header, "AFAS"),
-                            vatDate)) {
+                            vatDate, forint ? 0 : rate)) {
         net += r.netCurrency;
         netHuf += r.net;
     }

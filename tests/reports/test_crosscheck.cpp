@@ -633,8 +633,8 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
-    // credit note's storno), and May to July's (Alfa its euro advance 78 424, its 27 % advance
-    // 100 000 and its final invoices less them, 119 360 and 200 000; Béta its 5 % advance
+    // credit note's storno), and May to July's (Alfa its euro advance 78 425, its 27 % advance
+    // 100 000 and its final invoices less them, 119 359 and 200 000; Béta its 5 % advance
     // 100 000 and its final invoice less it, 500 000; Kovács its cash invoice 1 000).
     expectSums(net,
                {{"'Alfa Építő Kft.'", 122100 + 7800 + 497784},
@@ -831,8 +831,8 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     EXPECT_NEAR(perInvoice[euroFinal], 300, 0.005);
     EXPECT_NEAR(perInvoice[euroFinal + " VAT"], 81, 0.005);
     Sums wantNet = yearSums(false, {{"NA", "0"}}), wantVat = yearSums(true, {{"NA", "0"}});
-    wantNet["27"] -= 78424 + 119360;
-    wantVat["27"] -= 21175 + 32227;
+    wantNet["27"] -= 78425 + 119359;
+    wantVat["27"] -= 21174 + 32228;
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back) and April's seven (the return's and
     // the credit note's stornos signed as they give back), and May to July's seven (three
@@ -1145,18 +1145,19 @@ TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
 // its own month at its lines' rate; a final invoice as its sale less the advance it deducts, at
 // the advance's rate and, in forints, at the advance's own exchange rate:
 //   May:  Béta's advance of 105 000 for 5 % goods: 100 000 / 5 000; Alfa's advance of 254 EUR
-//         for 27 % goods at 392.1234: 99 599 forints gross, 78 424 / 21 175 (200 / 54 EUR);
+//         for 27 % goods at 392.1234 (99 599 forints gross): 200 / 54 EUR, its forint net the
+//         euros' at the rate, 78 425, its VAT the rest, 21 174;
 //         Kovács's cash invoice at 5 %: 1 000 / 50.
 //   June: Alfa's advance of 127 000 for 27 % goods: 100 000 / 27 000; Béta's final invoice of
 //         4 x 100 000 at 5 % less the May advance (300 000 / 15 000) and 200 000 / 54 000 at
 //         27 %; Alfa's euro final invoice of 500 EUR at 395.5678 (197 784 / 53 402) less the
-//         May advance's 78 424 / 21 175: 119 360 / 32 227.
+//         May advance's 78 425 / 21 174: 119 359 / 32 228.
 //   July: Alfa's final invoice of 300 000 / 81 000 less the June advance: 200 000 / 54 000.
 namespace {
 
 const std::map<std::string, Sums> kAdvanceMonths = {
-    {"05", {{"5 net", 101000}, {"5 VAT", 5050}, {"27 net", 78424}, {"27 VAT", 21175}}},
-    {"06", {{"5 net", 300000}, {"5 VAT", 15000}, {"27 net", 419360}, {"27 VAT", 113227}}},
+    {"05", {{"5 net", 101000}, {"5 VAT", 5050}, {"27 net", 78425}, {"27 VAT", 21174}}},
+    {"06", {{"5 net", 300000}, {"5 VAT", 15000}, {"27 net", 419359}, {"27 VAT", 113228}}},
     {"07", {{"27 net", 200000}, {"27 VAT", 54000}}}};
 
 // A month's figures with the rates written as a file writes them.
