@@ -100,8 +100,8 @@ Weighted markCode(Td& td, const std::string& vatMark, const std::string& vatDate
 }
 
 // The forints and the currency split alike; with an exchange rate (a currency document) each
-// share's forint net is its currency net at the rate, its forint VAT the rest of its forint
-// share, as a currency invoice's line states its forints.
+// share's forint net and VAT are its currency net and VAT at the rate, as a currency invoice's
+// line states its forints.
 std::vector<RateAmounts> splitOver(const std::vector<Weighted>& weights, double grossHuf,
                                    double grossCurrency, int forintDecimals, int currencyDecimals,
                                    double exchangeRate = 0) {
@@ -116,7 +116,7 @@ std::vector<RateAmounts> splitOver(const std::vector<Weighted>& weights, double 
         r.vat = huf[i].vat;
         if (exchangeRate > 0) {
             r.net = RoundDecimals(forintDecimals, currency[i].net * exchangeRate);
-            r.vat = RoundDecimals(forintDecimals, huf[i].net + huf[i].vat - r.net);
+            r.vat = RoundDecimals(forintDecimals, currency[i].vat * exchangeRate);
         }
         r.netCurrency = currency[i].net;
         r.vatCurrency = currency[i].vat;

@@ -98,8 +98,8 @@ bool IsAdvanceDocumentType(std::string_view type);
 // (at currencyDecimals) split over its lines' rates (type, number, version; amounts unsigned)
 // in proportion to each rate's gross; without lines at the code its VAT mark gives (AFAS "I":
 // the default code in force on vatDate, "F": "FA", else "00"). A currency advance (its
-// exchangeRate given) states each rate's forint net as its currency net at the rate, its forint
-// VAT as the rest of its forint gross. Unsigned. The store writes an advance document's header
+// exchangeRate given) states each rate's forint net and VAT as its currency ones at the rate
+// (grossHuf is then unused). Unsigned. The store writes an advance document's header
 // net from it, and ReadDocumentAmounts reads an advance by it.
 std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string_view number,
                                       int version, double grossHuf, double grossCurrency,

@@ -190,7 +190,7 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
                                      : static_cast<int>(numberOf(header, "KEREKINPUT"));
     std::string vatDate = textOf(header, "AFAKELT");
     if (vatDate.empty()) vatDate = textOf(header, "TELJKELT");
-    double net = 0, netHuf = 0;
+    double net = 0, netHuf = 0, grossRates = 0;
     for (const core::RateAmounts& r :
          core::AdvanceRates(td, lines.tipus, lines.bizonylat, lines.verzio, grossHuf,
                             forint ? grossHuf : v, forintDecimals,
@@ -198,7 +198,11 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
                             vatDate, forint ? 0 : rate)) {
         net += r.netCurrency;
         netHuf += r.net;
+        grossRates += r.net + r.vat;
     }
+    // A currency advance's forints are its rates' at the rate, as a currency invoice's are its
+    // lines'.
+    if (!forint) setNumberBizfelwrite(header, "BRUTTOFT", grossRates);
     setNumberBizfelwrite(header, "NETTOERT", net);
     setNumberBizfelwrite(header, "BRUTTOERT",
                          core::RoundForPayment(td, today, payMode, currency, v));

@@ -384,13 +384,13 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
         // credit note's storno nothing). May to July: the advance invoices' gross (105 000,
-        // 254 EUR at 392.1234 = 99 599 and 127 000), the cash invoice's 1 050 and the final
+        // 254 EUR: 78 425 + 21 175 = 99 600, and 127 000), the cash invoice's 1 050 and the final
         // invoices' whole gross (674 000 and 381 000; the euro one's 635 EUR at 395.5678 =
         // 251 186), the advances they deduct standing apart.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
                    {{"EBN", 157863 + 14137 + 9906 + 7620 + 1050 + 674000 + 381000},
                     {"EBD", 50800 + 251186},
-                    {"EBE", 105000 + 99599 + 127000},
+                    {"EBE", 105000 + 99600 + 127000},
                     {"VBN", -9906}},
                    "the invoice journal");
     }
@@ -832,7 +832,7 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
     EXPECT_NEAR(perInvoice[euroFinal + " VAT"], 81, 0.005);
     Sums wantNet = yearSums(false, {{"NA", "0"}}), wantVat = yearSums(true, {{"NA", "0"}});
     wantNet["27"] -= 78425 + 119359;
-    wantVat["27"] -= 21174 + 32228;
+    wantVat["27"] -= 21175 + 32227;
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back) and April's seven (the return's and
     // the credit note's stornos signed as they give back), and May to July's seven (three
@@ -1145,19 +1145,19 @@ TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
 // its own month at its lines' rate; a final invoice as its sale less the advance it deducts, at
 // the advance's rate and, in forints, at the advance's own exchange rate:
 //   May:  Béta's advance of 105 000 for 5 % goods: 100 000 / 5 000; Alfa's advance of 254 EUR
-//         for 27 % goods at 392.1234 (99 599 forints gross): 200 / 54 EUR, its forint net the
-//         euros' at the rate, 78 425, its VAT the rest, 21 174;
+//         for 27 % goods at 392.1234: 200 / 54 EUR, in forints the euros at the rate,
+//         78 425 / 21 175;
 //         Kovács's cash invoice at 5 %: 1 000 / 50.
 //   June: Alfa's advance of 127 000 for 27 % goods: 100 000 / 27 000; Béta's final invoice of
 //         4 x 100 000 at 5 % less the May advance (300 000 / 15 000) and 200 000 / 54 000 at
 //         27 %; Alfa's euro final invoice of 500 EUR at 395.5678 (197 784 / 53 402) less the
-//         May advance's 78 425 / 21 174: 119 359 / 32 228.
+//         May advance's 78 425 / 21 175: 119 359 / 32 227.
 //   July: Alfa's final invoice of 300 000 / 81 000 less the June advance: 200 000 / 54 000.
 namespace {
 
 const std::map<std::string, Sums> kAdvanceMonths = {
-    {"05", {{"5 net", 101000}, {"5 VAT", 5050}, {"27 net", 78425}, {"27 VAT", 21174}}},
-    {"06", {{"5 net", 300000}, {"5 VAT", 15000}, {"27 net", 419359}, {"27 VAT", 113228}}},
+    {"05", {{"5 net", 101000}, {"5 VAT", 5050}, {"27 net", 78425}, {"27 VAT", 21175}}},
+    {"06", {{"5 net", 300000}, {"5 VAT", 15000}, {"27 net", 419359}, {"27 VAT", 113227}}},
     {"07", {{"27 net", 200000}, {"27 VAT", 54000}}}};
 
 // A month's figures with the rates written as a file writes them.
