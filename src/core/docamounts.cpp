@@ -252,6 +252,8 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         h.close();
     }
     const bool forint = a.currency == "HUF";
+    // A forint document's amounts in its currency are its forints.
+    if (forint) currencyDecimals = forintDecimals;
     // A header without its forint gross states it at its rate.
     if (grossHuf == 0) grossHuf = RoundDecimals(forintDecimals, grossCurrency * a.exchangeRate);
     if (forint) grossCurrency = grossHuf;

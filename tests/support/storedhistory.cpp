@@ -1008,8 +1008,8 @@ class Builder {
 
     // Figures (forints; worked out in the cross-check's tables):
     //   May:  Béta's advance of 105 000 for 1 x 100 000 at 5 %, paid by bank on the 12th;
-    //         Alfa's advance of 254 EUR for 1 x 200 EUR at 27 % at 392.1234 (99 599 Ft), paid
-    //         by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1 050),
+    //         Alfa's advance of 254 EUR for 1 x 200 EUR at 27 % at 392.1234 (78 425 + 21 175
+    //         Ft), paid by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1 050),
     //         its voucher made at the desk.
     //   June: Alfa's advance of 127 000 for 1 x 100 000 at 27 %, paid by bank on the 8th; Béta's
     //         final invoice of 4 x 100 000 at 5 % + 1 x 200 000 at 27 % (674 000) less the
