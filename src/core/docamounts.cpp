@@ -146,8 +146,8 @@ std::vector<std::string> advanceList(const std::string& list) {
     std::size_t from = 0;
     while (from <= list.size()) {
         const std::size_t comma = list.find(',', from);
-        const std::string item = text::trim(list.substr(
-            from, comma == std::string::npos ? std::string::npos : comma - from));
+        const std::string item = text::trim(
+            list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
         if (!item.empty()) out.push_back(item);
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -346,10 +346,10 @@ void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
         d.exchangeRate = d.found ? advance.exchangeRate : a.exchangeRate;
         std::vector<Weighted> weights = weightsOf(advance.rates);
         if (!d.found || weights.empty()) weights = {markCode(td, vatMark, vatDate)};
-        d.rates = splitOver(weights,
-                            RoundDecimals(forintDecimals, d.grossCurrency * d.exchangeRate),
-                            d.grossCurrency, forintDecimals, currencyDecimals,
-                            a.currency == "HUF" ? 0 : d.exchangeRate);
+        d.rates =
+            splitOver(weights, RoundDecimals(forintDecimals, d.grossCurrency * d.exchangeRate),
+                      d.grossCurrency, forintDecimals, currencyDecimals,
+                      a.currency == "HUF" ? 0 : d.exchangeRate);
         if (d.found) {
             db::Statement h(td.db1, kAmountsHeaderSql);
             bind(h, std::string_view(advanceType), std::string_view(d.number), d.version);

@@ -44,9 +44,9 @@ struct RateAmounts {
 // An advance a final invoice deducts: the advance document and the part deducted from it, at
 // its rates, signed as the final invoice's own amounts (negative for a sale).
 struct AdvanceDeduction {
-    std::string type, number;  // MOZGASKOD and one of ELOLEGEK
-    int version = 1;           // the advance's version in force
-    bool found = false;        // the advance is stored; else the part is at the default code
+    std::string type, number;   // MOZGASKOD and one of ELOLEGEK
+    int version = 1;            // the advance's version in force
+    bool found = false;         // the advance is stored; else the part is at the default code
     std::string invoiceNumber;  // the advance's SZAMLASZAM
     std::string paid;           // its TELJKELT, else SZAMLAKELT
     double exchangeRate = 1;    // the advance's own

@@ -5,8 +5,8 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/customerlookups.h"
-#include "core/docamounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/financeservices.h"
 #include "core/lockwait.h"
 #include "platform/db/dataset.h"
@@ -191,11 +191,10 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     std::string vatDate = textOf(header, "AFAKELT");
     if (vatDate.empty()) vatDate = textOf(header, "TELJKELT");
     double net = 0, netHuf = 0, grossRates = 0;
-    for (const core::RateAmounts& r :
-         core::AdvanceRates(td, lines.tipus, lines.bizonylat, lines.verzio, grossHuf,
-                            forint ? grossHuf : v, forintDecimals,
-                            forint ? forintDecimals : currencyDecimals, textOf(header, "AFAS"),
-                            vatDate, forint ? 0 : rate)) {
+    for (const core::RateAmounts& r : core::AdvanceRates(
+             td, lines.tipus, lines.bizonylat, lines.verzio, grossHuf, forint ? grossHuf : v,
+             forintDecimals, forint ? forintDecimals : currencyDecimals, textOf(header, "AFAS"),
+             vatDate, forint ? 0 : rate)) {
         net += r.netCurrency;
         netHuf += r.net;
         grossRates += r.net + r.vat;

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include "exchange/kontir.h"
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>

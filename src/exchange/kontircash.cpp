@@ -100,7 +100,8 @@ Voucher readVoucher(db::Statement& s, const CashRow& row) {
     v.docCancel = textOf(s.value("FSTORNOJEL"));
     v.docGross = numberOf(s.value("BRUTTOFT"));
     v.docNumber = s.value("FBIZONYLAT").isNull() ? std::string() : s.value("FBIZONYLAT").asString();
-    v.docVersion = s.value("FVERZIO").isNull() ? 0 : static_cast<int>(s.value("FVERZIO").asInteger());
+    v.docVersion =
+        s.value("FVERZIO").isNull() ? 0 : static_cast<int>(s.value("FVERZIO").asInteger());
     v.invoiceNumber = textOf(s.value("SZAMLASZAM"));
     s.close();
     return v;

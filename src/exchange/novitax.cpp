@@ -305,17 +305,15 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::int64_t wholeNet = std::llabs(headerNet) - std::llabs(whole(advanceNet));
             const std::int64_t wholeVat = std::llabs(headerVat) - std::llabs(whole(advanceVat));
             const std::string document = type + " " + number + " bizonylat";
-            invoices +=
-                "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
-                field(textOfNovitax(s.value("SZAMLAKELT")), 10) +
-                field(textOfNovitax(s.value("FIZHATIDO")), 10) + field(performed, 10) +
-                field(month, 2) + field(month, 2) +
-                numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
-                            "NTAX ügyfélkód") +
-                field(c.comment, 40) +
-                numberField(sign * wholeNet, 10, document, "nettó") +
-                numberField(sign * wholeVat, 10, document, "áfa") +
-                field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
+            invoices += "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
+                        field(textOfNovitax(s.value("SZAMLAKELT")), 10) +
+                        field(textOfNovitax(s.value("FIZHATIDO")), 10) + field(performed, 10) +
+                        field(month, 2) + field(month, 2) +
+                        numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
+                                    "NTAX ügyfélkód") +
+                        field(c.comment, 40) + numberField(sign * wholeNet, 10, document, "nettó") +
+                        numberField(sign * wholeVat, 10, document, "áfa") + field(number, 10) +
+                        blanks(1) + blanks(8) + blanks(5) + "\r\n";
 
             handlingRates.setParam("TIPUS", db::Value(type));
             handlingRates.setParam("BIZONYLAT", db::Value(number));

@@ -269,7 +269,6 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     const auto banks = readRows(td, kNavBankSql, {{"kod", db::Value(account)}});
     if (!banks.empty()) inv.bank = banks.front();
 
-
     if (inv.kind == NavKind::Modify || inv.kind == NavKind::Storno) {
         inv.chain = CollectInvoiceChain(td, DocType, DocNumber, &inv.head);
         inv.modifiedType = (isReturn && inv.kind == NavKind::Modify) ? withLetter('E', DocType)
@@ -282,8 +281,7 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
         // A base issued before online reporting applied to it was never reported itself.
         inv.withoutMaster = !MustReportOnline(td, inv.modifiedType, base.trimmed("SZAMLAKELT"));
         std::size_t advanceLines = 0;
-        for (const core::AdvanceDeduction& a : inv.amounts.advances)
-            advanceLines += a.rates.size();
+        for (const core::AdvanceDeduction& a : inv.amounts.advances) advanceLines += a.rates.size();
         inv.chain.Lines += static_cast<int>(advanceLines + inv.endItems.size());
     }
     return true;

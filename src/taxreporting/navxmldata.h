@@ -89,7 +89,6 @@ struct DeliveryNote {
     std::string date;
 };
 
-
 // The modification chain of a correction, storno or return.
 struct InvoiceChain {
     int Heads = 0;

@@ -73,10 +73,11 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     header("EBE", "E3", ", FIZMOD, DEVIZANEM, ARFOLYAM, AFAS, TELJKELT, ELOLEG",
            ", '2', 'HUF', 1, 'I', '2026.06.01', 21000");
     for (const auto& [line, rate] : {std::pair{10, 5}, std::pair{20, 27}})
-        exec("insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-             "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO) values ('EBE', 'E3', 1, " +
-             std::to_string(line) + ", '1', 'S001', 1, 10000, '" + std::to_string(rate) + "', " +
-             std::to_string(rate / 100.0) + ")");
+        exec(
+            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+            "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO) values ('EBE', 'E3', 1, " +
+            std::to_string(line) + ", '1', 'S001', 1, 10000, '" + std::to_string(rate) + "', " +
+            std::to_string(rate / 100.0) + ")");
     db::Query& twoRates = open("EBE", "E3");
     SetStoredHeaderAmounts(td, twoRates, {}, "EBE", true, {"EBE", "E3", 1});
     EXPECT_DOUBLE_EQ(twoRates.FieldByName("NETTOFT").AsFloat(), 9051 + 9052);

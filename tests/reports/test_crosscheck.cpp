@@ -160,7 +160,8 @@ const std::vector<Figure> kCostByCustomer = {
 //   July's advances, cash invoice and final invoices (see kAdvanceMonths below: 5 % 401 000 /
 //   20 050, 27 % 697 784 / 188 402):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {167850 + 697784, 45320 + 188402}}, {"5", {15000 + 401000, 750 + 20050}},
+    {"27", {167850 + 697784, 45320 + 188402}},
+    {"5", {15000 + 401000, 750 + 20050}},
     {"NA", {1500, 0}}};
 constexpr double kYearNet = 184350 + 1098784;
 constexpr double kYearVat = 46070 + 208452;
@@ -1270,8 +1271,9 @@ TEST_F(AdvanceCrossCheckTest, EachAdvanceIsTaxedOnceInTheVatListingAndTheVatRetu
 // NOVITAX per rate, KONYVELES its VAT per rate and its net, RLB the net and VAT of its records.
 TEST_F(AdvanceCrossCheckTest, EveryBookkeepingFileStatesEachAdvanceOnce) {
     customerCode("FORGFEJ.");
-    exec("UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
-         "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
+    exec(
+        "UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
+        "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
     for (const auto& [m, figures] : kAdvanceMonths) {
@@ -1289,8 +1291,7 @@ TEST_F(AdvanceCrossCheckTest, EveryBookkeepingFileStatesEachAdvanceOnce) {
             Sums got;
             for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
                 const pugi::xml_node k = n.node();
-                const double sign =
-                    std::string(k.child_value("afaszamla_jellege")) == "T" ? -1 : 1;
+                const double sign = std::string(k.child_value("afaszamla_jellege")) == "T" ? -1 : 1;
                 const std::string rate = k.child_value("afaszazalek");
                 got[rate + " net"] += sign * amount(k.child_value("netto"));
                 got[rate + " VAT"] += sign * amount(k.child_value("afaertek"));
@@ -1418,11 +1419,9 @@ TEST_F(AdvanceCrossCheckTest, TheKontirCashFileSplitsAPaymentAtThePaidDocumentsR
         const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
         if (line.rfind("^field S35", 0) == 0) invoice = value();
         if (line.rfind("^field S55", 0) == 0) rate = value();
-        if (line.rfind("^field S65", 0) == 0 &&
-            invoice == invoiceNumber("EBN", history.mayCash5))
+        if (line.rfind("^field S65", 0) == 0 && invoice == invoiceNumber("EBN", history.mayCash5))
             text[rate + " net"] += amount(value());
-        if (line.rfind("^field S70", 0) == 0 &&
-            invoice == invoiceNumber("EBN", history.mayCash5))
+        if (line.rfind("^field S70", 0) == 0 && invoice == invoiceNumber("EBN", history.mayCash5))
             text[rate + " VAT"] += amount(value());
     }
     expectSums(text, {{"5 net", 1000}, {"5 VAT", 50}}, "the Kontír cash text file");
@@ -1442,26 +1441,25 @@ TEST_F(AdvanceCrossCheckTest, EveryOnlineInvoiceFileOfTheAdvancesIsSound) {
          (dir / "nav").string() + "')");
     td.db1.reconnect();
     const auto header = [&](const std::string& type, const std::string& doc) {
-        const std::string where =
-            " from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" + doc + "' and AKTIV = 'I'";
+        const std::string where = " from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" +
+                                  doc + "' and AKTIV = 'I'";
         return std::pair{number("select NETTOFT" + where),
                          number("select BRUTTOFT - NETTOFT" + where)};
     };
     struct Case {
         std::string type, number, advance;  // the advance it deducts (EBE), if any
     };
-    for (const Case& c : {Case{"EBE", history.mayAdvance5, ""},
-                          Case{"EBE", history.mayEuroAdvance, ""},
-                          Case{"EBN", history.mayCash5, ""},
-                          Case{"EBE", history.junAdvance27, ""},
-                          Case{"EBN", history.junFinal, history.mayAdvance5},
-                          Case{"EBD", history.junEuroFinal, history.mayEuroAdvance},
-                          Case{"EBN", history.julFinal, history.junAdvance27}}) {
+    for (const Case& c :
+         {Case{"EBE", history.mayAdvance5, ""}, Case{"EBE", history.mayEuroAdvance, ""},
+          Case{"EBN", history.mayCash5, ""}, Case{"EBE", history.junAdvance27, ""},
+          Case{"EBN", history.junFinal, history.mayAdvance5},
+          Case{"EBD", history.junEuroFinal, history.mayEuroAdvance},
+          Case{"EBN", history.julFinal, history.junAdvance27}}) {
         SCOPED_TRACE(c.type + " " + c.number);
         taxreporting::WriteOnlineInvoiceXml(td, c.type, c.number, 1, false);
-        const auto file = dir / "nav" /
-                          taxreporting::OnlineInvoiceFileName("CREATE",
-                                                              invoiceNumber(c.type, c.number));
+        const auto file =
+            dir / "nav" /
+            taxreporting::OnlineInvoiceFileName("CREATE", invoiceNumber(c.type, c.number));
         const test::XsdResult valid =
             test::validateAgainstXsd(file, test::taxSchemaFolder() / "invoiceData.xsd");
         EXPECT_TRUE(valid.valid) << valid.errors;

@@ -1009,8 +1009,8 @@ class Builder {
     // Figures (forints; worked out in the cross-check's tables):
     //   May:  Béta's advance of 105 000 for 1 x 100 000 at 5 %, paid by bank on the 12th;
     //         Alfa's advance of 254 EUR for 1 x 200 EUR at 27 % at 392.1234 (78 425 + 21 175
-    //         Ft), paid by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1 050),
-    //         its voucher made at the desk.
+    //         Ft), paid by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1
+    //         050), its voucher made at the desk.
     //   June: Alfa's advance of 127 000 for 1 x 100 000 at 27 %, paid by bank on the 8th; Béta's
     //         final invoice of 4 x 100 000 at 5 % + 1 x 200 000 at 27 % (674 000) less the
     //         105 000 advance, the rest 569 000 paid by bank; Alfa's euro final invoice (EBD) of
@@ -1023,8 +1023,7 @@ class Builder {
         h.mayAdvance5Payment = paidByBank("EBE", h.mayAdvance5, 105000, "05.12", "5");
         h.mayEuroAdvance = storeTyped("EBE", "V000001", "05.25", "2", {{1, 200, 27}},
                                       {{"ELOLEG", "254"}}, "EUR", 392.1234);
-        h.mayEuroAdvancePayment =
-            paidInEuros("EBE", h.mayEuroAdvance, 254, 392.1234, "05.27", "6");
+        h.mayEuroAdvancePayment = paidInEuros("EBE", h.mayEuroAdvance, 254, 392.1234, "05.27", "6");
         h.mayCash5 = storeTyped("EBN", "V000003", "05.20", "1", {{1, 1000, 5}}, {});
 
         h.junAdvance27 =
