@@ -58,7 +58,12 @@ class InvoiceJournalTest : public test::JournalDocuments {
                 h.aprFreight + " 14137",     h.aprAlfa + " 9906",      h.aprKovacs + " 7620",
                 h.aprCreditNote + " -2540",  h.aprCreditStorno + " 2540",
                 h.customerReturn + " -9906", h.aprReturn + " -9906",   h.aprReturnStorno + " 9906",
-                "total 232960"};
+                // May to July: the advance invoices, the cash invoice and the final invoices
+                // less the advances they deduct (the euro one's 251 186 forints less its 254 EUR
+                // advance: the journal states the advance in the document's currency).
+                h.mayAdvance5 + " 105000", h.mayEuroAdvance + " 99600", h.mayCash5 + " 1050",
+                h.junAdvance27 + " 127000", h.junFinal + " 569000", h.junEuroFinal + " 250932",
+                h.julFinal + " 254000", "total 1639542"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -95,7 +100,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          [](NaploChoice& c) {
              for (NaploEntry& e : c.PaymentModes) e.Ticked = e.Code == "1" || e.Code == "3";
          },
-         {site02 + " 2540", h.janCash + " 6350", "total 8890"}},
+         {site02 + " 2540", h.janCash + " 6350", h.mayCash5 + " 1050", "total 9940"}},
         {"fewer than three modes: no mode condition",
          [](NaploChoice& c) {
              c.PaymentModes = {{"1", true}, {"2", false}};
@@ -109,7 +114,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
         {"range on the first characters: the euro invoices' letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "D"; },
-         {h.euroInvoice + " 50800", "total 50800"}},
+         {h.euroInvoice + " 50800", h.junEuroFinal + " 250932", "total 301732"}},
         {"a lower-case range letter never equals the upper-cased letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "n"; },
          {"total 0"}},
@@ -203,7 +208,7 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
     c.SzlaTol = c.SzlaIg = yy() + "D";
-    EXPECT_EQ(run(c).back(), "total 50800");
+    EXPECT_EQ(run(c).back(), "total 301732");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);
