@@ -164,7 +164,7 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         // euro one's 500 EUR at 395.5678); the advance invoices sell nothing.
         {"EBN " + h.mayCash5 + " S001 1", {1, 1000, 0}},
         {"EBN " + h.junFinal + " S001 1", {1, 200000, 0}},
-        {"EBD " + h.junEuroFinal + " S001 1", {1, 197784, 0}},
+        {"EBD " + h.junEuroFinal + " S001 1", {1, 197783.9, 0}},
         {"EBN " + h.julFinal + " S001 1", {3, 300000, 0}},
     };
     EXPECT_EQ(salesRows(state), expectedSales);
