@@ -26,9 +26,9 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/radiogroup.h"
 #include "reports/ui/arresfm.h"
-#include "reporttexts.h"
 #include "test_arresfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {

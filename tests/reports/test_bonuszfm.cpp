@@ -20,10 +20,10 @@
 #include "platform/ui/qtext.h"
 #include "reports/ui/bonuszfm.h"
 #include "reports/ui/qr_bonusz.h"
-#include "reporttexts.h"
 #include "scripteddialogs.h"
 #include "test_bonuszfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::reports {
 namespace {

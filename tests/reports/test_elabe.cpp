@@ -78,21 +78,22 @@ TEST_F(ElabeTest, WithoutDatesTheWorkingYearsActiveVersionsWithSignedQuantities)
     // The first version of Alfa's February invoice, the cancelled invoice and its storno, the
     // service lines, the delivery notes and the series draft stay out; the returns count
     // negative, the credit note takes back its 4 B002 and states 3 anew.
-    const Texts want = {row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
-                        row(history.janAlfa, "A001", 5, 19500, 15500),
-                        row(history.janAlfa, "B001", 20, 15000, 12000),
-                        row(history.janBeta, "B002", 4, 20000, 16000),
-                        row(history.janBeta, "K001", 2, 6000, 5000),
-                        row(history.janCash, "B002", 1, 5000, 4000),
-                        row(history.febAlfa, "A002", 2, 49400, 38000),
-                        row(history.febInvoiced, "B001", 8, 6000, 4800),
-                        row(history.marKovacs, "K001", 3, 9000, 7500),
-                        row(history.creditNote, "B002", -4, -20000, -16000),
-                        row(history.creditNote, "B002", 3, 15000, 12000),
-                        row(gammaBolt, "A002", 2, 49400, 38000),
-                        row(zeta, "B001", 1, 750, 600),
-                        row(history.customerReturn, "A001", -2, -7800, -6200, "VBN"),
-                        row(zetaReturn, "B001", -1, -750, -600, "VBN")};
+    const Texts want = {
+        row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
+        row(history.janAlfa, "A001", 5, 19500, 15500),
+        row(history.janAlfa, "B001", 20, 15000, 12000),
+        row(history.janBeta, "B002", 4, 20000, 16000),
+        row(history.janBeta, "K001", 2, 6000, 5000),
+        row(history.janCash, "B002", 1, 5000, 4000),
+        row(history.febAlfa, "A002", 2, 49400, 38000),
+        row(history.febInvoiced, "B001", 8, 6000, 4800),
+        row(history.marKovacs, "K001", 3, 9000, 7500),
+        row(history.creditNote, "B002", -4, -20000, -16000),
+        row(history.creditNote, "B002", 3, 15000, 12000),
+        row(gammaBolt, "A002", 2, 49400, 38000),
+        row(zeta, "B001", 1, 750, 600),
+        row(history.customerReturn, "A001", -2, -7800, -6200, "VBN"),
+        row(zetaReturn, "B001", -1, -750, -600, "VBN")};
     EXPECT_EQ(sortedRows(byDocument()), sorted(want));
     EXPECT_EQ(ElabePeriod(byDocument(), Y, "2030.06.30"), Y + ".01.01 -> 2030.06.30");
 }
@@ -120,16 +121,16 @@ TEST_F(ElabeTest, FiltersAreBoundAndNamedInTheConditionLine) {
     f.CustomerFrom = "V000001";
     f.CustomerTo = "V000002";
     // Béta's K001 is sold from the shop's warehouse 3 and is of another group.
-    EXPECT_EQ(sortedRows(f),
-              sorted({row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
-                      row(history.janAlfa, "A001", 5, 19500, 15500),
-                      row(history.janAlfa, "B001", 20, 15000, 12000),
-                      row(history.janBeta, "B002", 4, 20000, 16000),
-                      row(history.febAlfa, "A002", 2, 49400, 38000),
-                      row(history.febInvoiced, "B001", 8, 6000, 4800),
-                      row(history.creditNote, "B002", -4, -20000, -16000),
-                      row(history.creditNote, "B002", 3, 15000, 12000),
-                      row(history.customerReturn, "A001", -2, -7800, -6200, "VBN")}));
+    EXPECT_EQ(sortedRows(f), sorted({row(history.euroInvoice, "A001", 4, 40000, 12400, "EBD"),
+                                     row(history.janAlfa, "A001", 5, 19500, 15500),
+                                     row(history.janAlfa, "B001", 20, 15000, 12000),
+                                     row(history.janBeta, "B002", 4, 20000, 16000),
+                                     row(history.febAlfa, "A002", 2, 49400, 38000),
+                                     row(history.febInvoiced, "B001", 8, 6000, 4800),
+                                     row(history.creditNote, "B002", -4, -20000, -16000),
+                                     row(history.creditNote, "B002", 3, 15000, 12000),
+                                     row(history.customerReturn, "A001", -2, -7800, -6200,
+                                         "VBN")}));
     EXPECT_EQ(ElabeConditionText(f),
               "Ügyfél:V000001-tól V000002-ig, Cikk:mind raktár:1,2,, árucsoport:SZE,VEG,, ");
     f.Warehouses = "3,";
@@ -144,10 +145,9 @@ TEST_F(ElabeTest, FiltersAreBoundAndNamedInTheConditionLine) {
                                      row(gammaBolt, "A002", 2, 49400, 38000)}));
     f.DocNumber = history.janAlfa;
     EXPECT_EQ(rows(f), (Texts{row(history.janAlfa, "A001", 5, 19500, 15500)}));
-    EXPECT_EQ(ElabeConditionText(f),
-              "Ügyfél:mind Cikk:Elsőtől A002-ig, raktár:mind, "
-              "árucsoport:mind, bizonylat: EBN " +
-                  history.janAlfa);
+    EXPECT_EQ(ElabeConditionText(f), "Ügyfél:mind Cikk:Elsőtől A002-ig, raktár:mind, "
+                                     "árucsoport:mind, bizonylat: EBN " +
+                                         history.janAlfa);
     f.DocNumber = "N0'or'1";
     EXPECT_EQ(rows(f), Texts{});
 }
@@ -175,10 +175,10 @@ TEST_F(ElabeTest, OrderTitleAndSortedRows) {
     f.CustomerFrom = "V000003";
     f.DocType = "EBN";
     // By article first: Kovács's two articles stand apart.
-    EXPECT_EQ(rows(f),
-              (Texts{row(gammaBolt, "A002", 2, 49400, 38000), row(zeta, "B001", 1, 750, 600),
-                     row(history.janCash, "B002", 1, 5000, 4000),
-                     row(history.marKovacs, "K001", 3, 9000, 7500)}));
+    EXPECT_EQ(rows(f), (Texts{row(gammaBolt, "A002", 2, 49400, 38000),
+                              row(zeta, "B001", 1, 750, 600),
+                              row(history.janCash, "B002", 1, 5000, 4000),
+                              row(history.marKovacs, "K001", 3, 9000, 7500)}));
     EXPECT_EQ(ElabeTitle(ElabeByCustomer), "Eladott áru beszerzési értéke ügyfelenként");
     EXPECT_EQ(ElabeTitle(ElabeByDocument), "Eladott áru beszerzési értéke bizonylatonként");
     EXPECT_EQ(ElabeTitle(ElabeByArticle), "Eladott áru beszerzési értéke cikkenként");
@@ -186,3 +186,4 @@ TEST_F(ElabeTest, OrderTitleAndSortedRows) {
 
 }  // namespace
 }  // namespace zerib::reports
+

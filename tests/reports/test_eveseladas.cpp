@@ -101,7 +101,9 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
         // credit note cancelled; + 1 098 783.9 May to July: the final invoices' and the cash
         // invoice's service lines (Alfa 500 EUR at 395.5678 and 300 000, Béta 600 000, Kovács
         // 1 000; the advance invoices sell nothing).
-        {"", "", {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|1122583.9", "VEG|41000"}},
+        {"",
+         "",
+         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|1122583.9", "VEG|41000"}},
         // The main-group list alone decides.
         {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
         {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|1122583.9"}},

@@ -75,12 +75,11 @@ TEST_F(EveseladasFormTest, MenuItemOpensTheFormAndTheRunFillsTheGrid) {
     // 34 500 (7 000) in January, 95 400 (40 200) in February; Béta 26 000 (5 000) in January,
     // its cancelled invoice and storno nothing; Kovács 5 000 (1 000) in January; March is after
     // the end date.
-    EXPECT_EQ(
-        result({"UGYFELNEV", "HO1", "AHO1", "HO2", "AHO2", "HO3", "AHO3", "HO10", "AH10",
-                "OSSZESEN", "ARRES"}),
-        (std::vector<std::string>{"Alfa Építő Kft.|34500|7000|95400|40200|0|0|0|0|129900|47200",
-                                  "Béta Barkács Bt.|26000|5000|0|0|0|0|0|0|26000|5000",
-                                  "Kovács János|5000|1000|0|0|0|0|0|0|5000|1000"}));
+    EXPECT_EQ(result({"UGYFELNEV", "HO1", "AHO1", "HO2", "AHO2", "HO3", "AHO3", "HO10", "AH10",
+                      "OSSZESEN", "ARRES"}),
+              (std::vector<std::string>{"Alfa Építő Kft.|34500|7000|95400|40200|0|0|0|0|129900|47200",
+                                        "Béta Barkács Bt.|26000|5000|0|0|0|0|0|0|26000|5000",
+                                        "Kovács János|5000|1000|0|0|0|0|0|0|5000|1000"}));
     EXPECT_TRUE(form->Run().WorkTable().rfind("TMP_", 0) == 0);
     EXPECT_TRUE(messages.empty());
 }

@@ -44,7 +44,8 @@ class ForgsebTest : public ForgsebFixture {
         reports::ForgsebRun run(td);
         run.Run(f);
         const auto v = column("select cast(FORGSEB * 100 as integer) from " + run.WorkTable() +
-                              " where RAKTAR = '" + warehouse + "' and ARUKOD = '" + article + "'");
+                              " where RAKTAR = '" + warehouse + "' and ARUKOD = '" + article +
+                              "'");
         return v.empty() ? "-" : v[0];
     }
     ForgsebFilter filter(const char* from, const char* to) const {
@@ -96,7 +97,8 @@ TEST_F(ForgsebTest, SpeedOfTheStoredQuarter) {
         {"nothing sold", nothingSold, "A001", "1", "0"},
         {"nothing sold, zero rows dropped", dropped, "A001", "1", "-"},
     };
-    for (const Case& c : cases) EXPECT_EQ(speed(c.f, c.article, c.warehouse), c.speed) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(speed(c.f, c.article, c.warehouse), c.speed) << c.what;
 }
 
 // The shop's last 9 K001 sold: nothing left at the end gives 0 however much was sold.

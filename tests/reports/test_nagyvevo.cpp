@@ -54,14 +54,14 @@ class NagyvevoTest : public test::CustomerSales {
 // 635 484, Béta 600 000 = 632 450, Kovács 1 000 = 23 000.
 TEST_F(NagyvevoTest, CustomersAtTheThresholdOnPurchasesAlone) {
     // Zeta stays though its return brings the net to 0; Eta is under the threshold.
-    EXPECT_EQ(rows(year(false)),
-              (Texts{"V000001 Alfa Építő Kft. 635484 -7800", "V000002 Béta Barkács Bt. 632450 0",
-                     "V000004 Gamma Bolt Kft. 49400 0", "V000003 Kovács János 23000 0",
-                     "V000006 Zeta Bt. 750 -750"}));
+    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                                        "V000002 Béta Barkács Bt. 632450 0",
+                                        "V000004 Gamma Bolt Kft. 49400 0",
+                                        "V000003 Kovács János 23000 0", "V000006 Zeta Bt. 750 -750"}));
     NagyvevoFilter f = year(false);
     f.Threshold = "100000";
-    EXPECT_EQ(rows(f),
-              (Texts{"V000001 Alfa Építő Kft. 635484 -7800", "V000002 Béta Barkács Bt. 632450 0"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                              "V000002 Béta Barkács Bt. 632450 0"}));
 }
 
 TEST_F(NagyvevoTest, CustomerGroupsSumTheirCustomers) {
@@ -86,9 +86,8 @@ TEST_F(NagyvevoTest, RowCountLimitsTheList) {
     f.Threshold = "0";
     EXPECT_EQ(rows(f).size(), 6u);
     f.RowCount = "3";
-    EXPECT_EQ(rows(f),
-              (Texts{"V000001 Alfa Építő Kft. 635484 -7800", "V000002 Béta Barkács Bt. 632450 0",
-                     "V000004 Gamma Bolt Kft. 49400 0"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                              "V000002 Béta Barkács Bt. 632450 0", "V000004 Gamma Bolt Kft. 49400 0"}));
 }
 
 TEST_F(NagyvevoTest, ThresholdAndRowCountMustBeWholeNumbers) {

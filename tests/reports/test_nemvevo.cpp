@@ -1,6 +1,6 @@
-// The non-buying customers on the stored customer documents of test_elabefixture.h: customers
-// without purchases and those at or under the limit per currency, the signed limit with either
-// decimal mark, the discount types bound item by item, the title.
+// The non-buying customers on the stored customer documents of test_elabefixture.h: customers without
+// purchases and those at or under the limit per currency, the signed limit with either decimal
+// mark, the discount types bound item by item, the title.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ TEST_F(NemvevoTest, EachCurrencyAgainstTheLimitOnItsOwn) {
     // forints and 237 784 in euro documents (its June one 500 EUR at 395.5678), Béta to 632 450
     // and Kovács to 23 000: Alfa and Béta are over 45 000 in every currency. In Hungarian
     // order "Kovács" comes before "KP.".
-    EXPECT_EQ(rows("45000"), (Texts{"S000002  ", "V000005  ", "V000007 10 HUF", "V000003 23000 HUF",
-                                    "9999999  ", "V000006 0 HUF"}));
+    EXPECT_EQ(rows("45000"), (Texts{"S000002  ", "V000005  ", "V000007 10 HUF",
+                                    "V000003 23000 HUF", "9999999  ", "V000006 0 HUF"}));
 }
 
 TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {
@@ -73,9 +73,7 @@ TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {
     } cases[] = {{"-5", -5, "-5", none},
                  {"1.5", 1.5, "1.5", zeta},
                  {"1,5", 1.5, "1.5", zeta},
-                 {"15",
-                  15,
-                  "15",
+                 {"15", 15, "15",
                   {"S000002  ", "V000005  ", "V000007 10 HUF", "9999999  ", "V000006 0 HUF"}}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(NemvevoLimit(c.typed), c.limit) << c.typed;

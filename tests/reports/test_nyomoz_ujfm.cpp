@@ -32,8 +32,8 @@
 #include "printing/ui/printpldfm.h"
 #include "reports/ui/nyomoz_ujfm.h"
 #include "scripteddialogs.h"
-#include "storedhistory.h"
 #include "tempdir.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 namespace zerib::reports {
@@ -93,7 +93,8 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     f.cb_sum->setChecked(true);
     f.KeresClick();
     EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26N0002");  // the first is current
-    EXPECT_EQ(found(f), (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1", "26N0011/1"}));
+    EXPECT_EQ(found(f),
+              (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1", "26N0011/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
     EXPECT_DOUBLE_EQ(f.Totals().Net, 21000 + 11450);
     EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350 + 14137);

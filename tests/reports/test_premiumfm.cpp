@@ -38,10 +38,10 @@
 #include "reports/ui/qr_premium.h"
 #include "reports/ui/qrugynokforg.h"
 #include "reports/ui/ugynokforgfm.h"
-#include "reporttexts.h"
 #include "tempdir.h"
 #include "test_agentfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {

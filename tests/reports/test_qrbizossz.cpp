@@ -283,8 +283,7 @@ TEST_F(Bizossz2LayoutTest, EachBreakdownPrintsItsBandsAndTheSameCurrencyBlock) {
     auto rows = resultRows();
     layouts[L::Tqrifucsop]->setDataSource(rows.get());
     layouts[L::Tqrifucsop]->Breakdown = 15;
-    EXPECT_EQ(printedTexts(layouts[L::Tqrifucsop]->prepare(), "qrl_mindossz"),
-              (Texts{"Mind összesen"}));
+    EXPECT_EQ(printedTexts(layouts[L::Tqrifucsop]->prepare(), "qrl_mindossz"), (Texts{"Mind összesen"}));
 }
 
 TEST_F(Bizossz2LayoutTest, ACustomerWithForintAndEuroDocumentsHasTwoCurrencyRows) {

@@ -67,7 +67,8 @@ TEST_F(SalesTest, ActiveVersionsPricedAtThePeriodsFirstDay) {
         // February left out; K001's price row of 03.10 ignored, B002's of 02.01 used; Z001
         // without a price row.
         {"",
-         {"B002  -1 4100 -4100", "K001 Handbook 7 2500 17500", "S001  1 0 0", "Z001 Widget 5 0 0"}},
+         {"B002  -1 4100 -4100", "K001 Handbook 7 2500 17500", "S001  1 0 0",
+          "Z001 Widget 5 0 0"}},
         {"1", {"B002  -1 4100 -4100", "S001  1 0 0"}},
         {"3", {"K001 Handbook 7 2500 17500", "Z001 Widget 5 0 0"}},
     };

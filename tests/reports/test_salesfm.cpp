@@ -27,11 +27,11 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
 #include "reports/ui/salesfm.h"
-#include "reporttexts.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
 #include "test_salesfixture.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::reports {
 namespace {

@@ -33,8 +33,8 @@
 #include "reports/ui/qrminkeszlet.h"
 #include "reports/ui/qrrkeszlista.h"
 #include "reports/ui/rkeszlistafm.h"
-#include "reporttexts.h"
 #include "uitest.h"
+#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {

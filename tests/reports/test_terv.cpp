@@ -118,11 +118,12 @@ TEST_F(TervTest, RegeneratingAsksFirstAndReplacesEveryRowOfTheYear) {
     EXPECT_EQ(questions.size(), 2u);
     Texts after{before + "|V000009|S001"};
     // S001 of Alfa and Béta: April's services.
-    for (const char* row :
-         {"V000001|A001", "V000001|A002", "V000001|B001", "V000001|S001", "V000002|B002",
-          "V000002|K001", "V000002|S001", "V000003|B002", "V000003|K001", "V000003|S001"})
+    for (const char* row : {"V000001|A001", "V000001|A002", "V000001|B001", "V000001|S001",
+                            "V000002|B002", "V000002|K001", "V000002|S001", "V000003|B002",
+                            "V000003|K001", "V000003|S001"})
         after.push_back(baseYear + "|" + row);
-    EXPECT_EQ(rows("select EV, UGYFEL, ARUKOD from TERV_BAZIS order by EV, UGYFEL, ARUKOD"), after);
+    EXPECT_EQ(rows("select EV, UGYFEL, ARUKOD from TERV_BAZIS order by EV, UGYFEL, ARUKOD"),
+              after);
 }
 
 // The deletion and every insert are one unit: a failure on the last row leaves the year's old
@@ -145,16 +146,18 @@ TEST_F(TervTest, StoringWritesTheFilteredRowsAndOverwritesOnlyWhenAsked) {
     ASSERT_EQ(generate(), TervOutcome::Done);
     // Alfa's S001 and Béta's: April's services.
     EXPECT_EQ(store({"V000001", "", "", ""}, 10, -5), 4);
-    EXPECT_EQ(planRows(), (Texts{"V000001|A001|BAR|SZE|10|-5|I", "V000001|A002|BAR|SZE|10|-5|I",
-                                 "V000001|B001|BAR|VEG|10|-5|I", "V000001|S001|EGY|SZO|10|-5|I"}));
+    EXPECT_EQ(planRows(),
+              (Texts{"V000001|A001|BAR|SZE|10|-5|I", "V000001|A002|BAR|SZE|10|-5|I",
+                     "V000001|B001|BAR|VEG|10|-5|I", "V000001|S001|EGY|SZO|10|-5|I"}));
 
     exec("UPDATE TERV SET ARUFOCSOP = 'XXX' WHERE UGYFEL = 'V000001'");
     EXPECT_EQ(store({}, 20, 3, false), 6);
-    EXPECT_EQ(planRows(), (Texts{"V000001|A001|XXX|SZE|10|-5|I", "V000001|A002|XXX|SZE|10|-5|I",
-                                 "V000001|B001|XXX|VEG|10|-5|I", "V000001|S001|XXX|SZO|10|-5|I",
-                                 "V000002|B002|BAR|VEG|20|3|I", "V000002|K001|EGY|KON|20|3|I",
-                                 "V000002|S001|EGY|SZO|20|3|I", "V000003|B002|BAR|VEG|20|3|I",
-                                 "V000003|K001|EGY|KON|20|3|I", "V000003|S001|EGY|SZO|20|3|I"}));
+    EXPECT_EQ(planRows(),
+              (Texts{"V000001|A001|XXX|SZE|10|-5|I", "V000001|A002|XXX|SZE|10|-5|I",
+                     "V000001|B001|XXX|VEG|10|-5|I", "V000001|S001|XXX|SZO|10|-5|I",
+                     "V000002|B002|BAR|VEG|20|3|I", "V000002|K001|EGY|KON|20|3|I",
+                     "V000002|S001|EGY|SZO|20|3|I", "V000003|B002|BAR|VEG|20|3|I",
+                     "V000003|K001|EGY|KON|20|3|I", "V000003|S001|EGY|SZO|20|3|I"}));
 
     EXPECT_EQ(store({" V000001 ", "", "", ""}, 0, 7), 4);
     EXPECT_EQ(planRows().front(), "V000001|A001|XXX|SZE|0|7|I");

@@ -66,8 +66,8 @@ class TervElemzesTest : public StoredHistoryTest {
             values += ", " + std::to_string(m.sales) + ", " + std::to_string(m.cost);
         }
         exec("INSERT INTO TERV_BAZIS (EV, UGYFEL, ARUKOD, ARUFOCSOP, ARUCSOPORT" + columns +
-             ") VALUES ('" + baseYear + "', '" + customer + "', '" + article + "', '" + main +
-             "', '" + group + "'" + values + ")");
+             ") VALUES ('" + baseYear + "', '" + customer + "', '" + article + "', '" + main + "', '" + group +
+             "'" + values + ")");
     }
     void plan(const char* customer, const char* article, const char* main, const char* group,
               double sales, double margin) {
@@ -78,8 +78,8 @@ class TervElemzesTest : public StoredHistoryTest {
             values += ", " + std::to_string(sales) + ", " + std::to_string(margin);
         }
         exec("INSERT INTO TERV (EV, UGYFEL, ARUKOD, ARUFOCSOP, ARUCSOPORT" + columns +
-             ") VALUES ('" + history.year + "', '" + customer + "', '" + article + "', '" + main +
-             "', '" + group + "'" + values + ")");
+             ") VALUES ('" + history.year + "', '" + customer + "', '" + article + "', '" + main + "', '" + group +
+             "'" + values + ")");
     }
     // The statement's rows: the named fields joined by "|", numbers rounded to whole.
     Texts run(const reports::TervStatement& s, const Texts& fields) {
@@ -186,13 +186,13 @@ TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
 // Plan against actual groups and filters by the articles' current groups: K001 is under SZE.
 TEST_F(TervElemzesTest, PlanAgainstActualUsesTheCurrentGroups) {
     TervAnalysisSettings s = with(TervKind::PlanActual, 1, 2);
-    EXPECT_EQ(
-        run(analysis.PlanActual(s),
-            {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01", "TENY_ERT01"}),
-        (Texts{"BAR|V000001|SZE|1100|19500", "BAR|V000001|VEG|0|15000", "BAR|V000002|SZE|200|6000",
-               "BAR|V000002|VEG|0|20000", "BAR|V000003|SZE|0|0", "BAR|V000003|VEG|0|5000",
-               // Alfa's and Béta's SZO: April's services.
-               "EGY|V000001|SZO|0|0", "EGY|V000002|SZO|0|0", "EGY|V000003|SZO|0|0"}));
+    EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01",
+                                           "TENY_ERT01"}),
+              (Texts{"BAR|V000001|SZE|1100|19500", "BAR|V000001|VEG|0|15000",
+                     "BAR|V000002|SZE|200|6000", "BAR|V000002|VEG|0|20000",
+                     "BAR|V000003|SZE|0|0", "BAR|V000003|VEG|0|5000",
+                     // Alfa's and Béta's SZO: April's services.
+                     "EGY|V000001|SZO|0|0", "EGY|V000002|SZO|0|0", "EGY|V000003|SZO|0|0"}));
     s.Filter.Groups = "SZE,";
     s.Filter.Customer = "V000002";
     EXPECT_EQ(run(analysis.PlanActual(s), {"ARUFOCSOP", "UGYFEL", "ARUCSOPORT", "TERV_ERT01"}),
