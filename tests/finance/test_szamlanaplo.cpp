@@ -52,17 +52,22 @@ class InvoiceJournalTest : public test::JournalDocuments {
         // May to July: the advance invoices, the cash invoice and the final invoices less the
         // advances they deduct (the euro one's 251 186 forints less its 254 EUR advance: the
         // journal states the advance in the document's currency).
-        return {h.euroInvoice + " 50800", h.junEuroFinal + " 250932", h.mayAdvance5 + " 105000",
-                h.mayEuroAdvance + " 99600", h.junAdvance27 + " 127000", site02 + " 2540",
-                h.janAlfa + " 43815", h.janBeta + " 31700", h.janCash + " 6350",
-                h.febAlfa + " 62738", h.febBeta + " 9525", h.febBetaStorno + " -9525",
-                h.febInvoiced + " 7620", h.marKovacs + " 11990", h.creditNote + " -6350",
+        return {h.euroInvoice + " 50800",    h.junEuroFinal + " 250932",
+                h.mayAdvance5 + " 105000",   h.mayEuroAdvance + " 99600",
+                h.junAdvance27 + " 127000",  site02 + " 2540",
+                h.janAlfa + " 43815",        h.janBeta + " 31700",
+                h.janCash + " 6350",         h.febAlfa + " 62738",
+                h.febBeta + " 9525",         h.febBetaStorno + " -9525",
+                h.febInvoiced + " 7620",     h.marKovacs + " 11990",
+                h.creditNote + " -6350",
                 // April: Béta's invoice with its end-value items, Alfa's and Kovács's; the
                 // credit note and its storno, the return and its storno, each against the other.
-                h.aprFreight + " 14137", h.aprAlfa + " 9906", h.aprKovacs + " 7620",
-                h.aprCreditNote + " -2540", h.aprCreditStorno + " 2540", h.mayCash5 + " 1050",
-                h.junFinal + " 569000", h.julFinal + " 254000", h.customerReturn + " -9906",
-                h.aprReturn + " -9906", h.aprReturnStorno + " 9906", "total 1639542"};
+                h.aprFreight + " 14137",     h.aprAlfa + " 9906",
+                h.aprKovacs + " 7620",       h.aprCreditNote + " -2540",
+                h.aprCreditStorno + " 2540", h.mayCash5 + " 1050",
+                h.junFinal + " 569000",      h.julFinal + " 254000",
+                h.customerReturn + " -9906", h.aprReturn + " -9906",
+                h.aprReturnStorno + " 9906", "total 1639542"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -93,7 +98,8 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          [](NaploChoice& c) { c.Sites[0].Ticked = false; },
          {site02 + " 2540", "total 2540"}},
         {"a mode unticked while the third stays ticked changes nothing",
-         [](NaploChoice& c) { c.PaymentModes[1].Ticked = false; }, year()},
+         [](NaploChoice& c) { c.PaymentModes[1].Ticked = false; },
+         year()},
         {"third mode unticked: the ticked modes only",
          [](NaploChoice& c) {
              for (NaploEntry& e : c.PaymentModes) e.Ticked = e.Code == "1" || e.Code == "3";
@@ -229,7 +235,8 @@ class StoredJournalTest : public test::TdFixture {
 TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
     docs.store({}, {{"A001", 1, 1000}});
     docs.storno("EBN", docs.store({}, {{"A001", 2, 1000}}));
-    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001"}, {{"A001", 1, 8000}}));
+    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001"},
+                                  {{"A001", 1, 8000}}));
     const NaploChoice c = thisYear({{"BBK", true}, {"EBN", true}});
     ASSERT_EQ(journal.Run(c), "");
     Rows rows;
