@@ -71,6 +71,7 @@
 #include "taxreporting/navxml.h"
 #include "taxreporting/xmlbe2amounts.h"
 #include "tempdir.h"
+#include "xsdvalidate.h"
 
 using namespace zerib;
 
@@ -173,11 +174,14 @@ const std::vector<Figure> kCostByCustomer = {
 //   Kovács's invoice 6 000 / 1 620 at 27 %, its credit note -2 000 / -540 and the credit note's
 //     storno +2 000 / +540.
 //   April: 27 % 23 750 / 6 413; NA 1 500 / 0. August's cancelled invoice and its storno nothing.
-//   With the quarter (see kSalesByVat):
+//   With the quarter (see kSalesByVat), and May to July's advances, cash invoice and final
+//   invoices (see kAdvanceMonths below: 5 % 401 000 / 20 050, 27 % 697 784 / 188 402):
 const std::vector<std::pair<const char*, std::pair<double, double>>> kYearByVat = {
-    {"27", {167850, 45320}}, {"5", {15000, 750}}, {"NA", {1500, 0}}};
-constexpr double kYearNet = 184350;
-constexpr double kYearVat = 46070;
+    {"27", {167850 + 697784, 45320 + 188402}},
+    {"5", {15000 + 401000, 750 + 20050}},
+    {"NA", {1500, 0}}};
+constexpr double kYearNet = 184350 + 1098784;
+constexpr double kYearVat = 46070 + 208452;
 // The net (or the VAT) of the year's sales per VAT rate, the rate written as the file writes it.
 Sums yearSums(bool vat, const std::map<std::string, std::string>& labels = {}) {
     Sums want;
@@ -425,8 +429,15 @@ TEST_F(CrossCheckTest, TheInvoiceJournalAgrees) {
         // 11 990; the cancelled invoice and its storno nothing. April: Béta 14 137, Alfa 9 906
         // (its return and the return's storno nothing), Kovács 7 620 (its credit note and the
         // credit note's storno nothing). August: Alfa's cancelled invoice and its storno nothing.
+        // May to July: the advance invoices' gross (105 000, 254 EUR: 78 425 + 21 175 = 99 600,
+        // and 127 000), the cash invoice's 1 050 and the final invoices' whole gross (674 000 and
+        // 381 000; the euro one's 635 EUR at 395.5678 = 251 186), the advances they deduct
+        // standing apart.
         expectSums(sums(journal.Rows(), {"TIPUS"}, field("BRUTTO")),
-                   {{"EBN", 157863 + 14137 + 9906 + 7620}, {"EBD", 50800}, {"VBN", -9906}},
+                   {{"EBN", 157863 + 14137 + 9906 + 7620 + 1050 + 674000 + 381000},
+                    {"EBD", 50800 + 251186},
+                    {"EBE", 105000 + 99600 + 127000},
+                    {"VBN", -9906}},
                    "the invoice journal");
     }
 }
@@ -655,11 +666,14 @@ TEST_F(CrossCheckTest, TheRlbExportAgrees) {
     }
     // The year's: the quarter's and April's (Alfa 7 800 with its return taken back and given
     // again by the return's storno, Béta 11 450, Kovács 6 000 with its credit note and the
-    // credit note's storno); August's cancelled invoice and its storno nothing.
+    // credit note's storno); August's cancelled invoice and its storno nothing; and May to
+    // July's (Alfa its euro advance 78 425, its 27 % advance 100 000 and its final invoices less
+    // them, 119 359 and 200 000; Béta its 5 % advance 100 000 and its final invoice less it,
+    // 500 000; Kovács its cash invoice 1 000).
     expectSums(net,
-               {{"'Alfa Építő Kft.'", 122100 + 7800},
-                {"'Béta Barkács Bt.'", 21000 + 11450},
-                {"'Kovács János'", 16000 + 6000}},
+               {{"'Alfa Építő Kft.'", 122100 + 7800 + 497784},
+                {"'Béta Barkács Bt.'", 21000 + 11450 + 600000},
+                {"'Kovács János'", 16000 + 6000 + 1000}},
                "the RLB export's net per customer");
     expectSums(vat, {{"", kYearVat}}, "the RLB export's VAT");
 }
@@ -670,8 +684,8 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
     // The demo's journal code of the customer invoices takes the foreign-currency invoices too;
     // the codes are the bookkeeper's settings, typed in the code table.
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
-        "WHERE KOD = 'V1'");
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
+        "''EBE'')' WHERE KOD = 'V1'");
     test::TempDir folder;
     exchange::NtaxFilters filters;
     filters.issuedFrom = day("01.01");
@@ -744,7 +758,8 @@ TEST_F(CrossCheckTest, TheKontirExportAgrees) {
 // The Kontír cash files of the year's desk vouchers: each posts the cash that moved, signed by
 // its side (K what comes in, T what goes back): Kovács's cash invoice 6 350, Béta's part
 // payment of 20 000 on its 31 700, the 5 000 paid on Béta's April invoice of 14 137, the 2 000
-// received on Kovács's April invoice and the cancelling voucher taking it back.
+// received on Kovács's April invoice and the cancelling voucher taking it back, and Kovács's
+// 5 % cash invoice of May (1 050).
 TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     test::TempDir folder;
     exchange::NtaxFilters filters;
@@ -778,7 +793,8 @@ TEST_F(CrossCheckTest, TheKontirCashExportAgrees) {
     };
     const Sums want = {{invoiceNumber(history.janCash), 6350},
                        {invoiceNumber(history.janBeta), 20000},
-                       {invoiceNumber(history.aprFreight), 5000}};
+                       {invoiceNumber(history.aprFreight), 5000},
+                       {invoiceNumber(history.mayCash5), 1050}};
     expectSums(posted, want, "the Kontír cash XML");
 
     // The text file: a record per item, its side by its accounts (the desk's 381 debited for
@@ -822,29 +838,45 @@ TEST_F(CrossCheckTest, TheAuditExportAgrees) {
             .at(0);
     };
     const std::string euro = invoiceNumber("EBD", history.euroInvoice);
+    // May's euro advance and June's euro final invoice state their euros: their forints (at the
+    // advance's own rate for what the final invoice deducts) are no product of one rate.
+    const std::string euroAdvance = invoiceNumber("EBE", history.mayEuroAdvance);
+    const std::string euroFinal = invoiceNumber("EBD", history.junEuroFinal);
     Sums net, vat, perInvoice;
     std::vector<std::string> numbers;
     for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
         const std::string number = szamla.first_element_by_path("fejlec/szlasorszam").child_value();
         numbers.push_back(number);
         const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
-        EXPECT_EQ(currency, number == euro ? "EUR" : "HUF") << number;
+        const bool inEuros = number == euro || number == euroAdvance || number == euroFinal;
+        EXPECT_EQ(currency, inEuros ? "EUR" : "HUF") << number;
         const double rate = currency == "EUR" ? 400 : 1;
         for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
+            perInvoice[number] += std::stod(row.child_value("nettoar"));
+            perInvoice[number + " VAT"] += std::stod(row.child_value("adoertek"));
+            if (number == euroAdvance || number == euroFinal) continue;
             net[row.child_value("adokulcs")] += rate * std::stod(row.child_value("nettoar"));
             vat[row.child_value("adokulcs")] += rate * std::stod(row.child_value("adoertek"));
-            perInvoice[number] += std::stod(row.child_value("nettoar"));
         }
     }
+    // The euro advance 200 / 54 EUR, the euro final invoice 500 / 135 EUR less it.
+    EXPECT_NEAR(perInvoice[euroAdvance], 200, 0.005);
+    EXPECT_NEAR(perInvoice[euroAdvance + " VAT"], 54, 0.005);
+    EXPECT_NEAR(perInvoice[euroFinal], 300, 0.005);
+    EXPECT_NEAR(perInvoice[euroFinal + " VAT"], 81, 0.005);
+    Sums wantNet = yearSums(false, {{"NA", "0"}}), wantVat = yearSums(true, {{"NA", "0"}});
+    wantNet["27"] -= 78425 + 119359;
+    wantVat["27"] -= 21175 + 32227;
     // The quarter's eleven invoices (the cancelled one and its storno, the return and the
     // credit note among them, each signed as it takes back), April's seven (the return's and
-    // the credit note's stornos signed as they give back) and August's two (Alfa's cancelled
-    // invoice and its storno), the series draft not among them.
-    EXPECT_EQ(numbers.size(), 20u);
+    // the credit note's stornos signed as they give back), May to July's seven (three advances,
+    // the cash invoice and three final invoices) and August's two (Alfa's cancelled invoice and
+    // its storno), the series draft not among them.
+    EXPECT_EQ(numbers.size(), 27u);
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.seriesDraft), 0);
     // A code that is no number ("NA") is written as rate 0.
-    expectSums(net, yearSums(false, {{"NA", "0"}}), "the audit export's net");
-    expectSums(vat, yearSums(true, {{"NA", "0"}}), "the audit export's VAT");
+    expectSums(net, wantNet, "the audit export's net");
+    expectSums(vat, wantVat, "the audit export's VAT");
     // Each of April's takings back and their stornos, in the invoice's own figures.
     const std::pair<std::string, double> signs[] = {
         {invoiceNumber("VBN", history.aprReturn), -7800},
@@ -863,7 +895,7 @@ TEST_F(CrossCheckTest, TheKonyvelesExportAgrees) {
     // The bookkeeper's settings in the code tables: the customer invoices' journal code over
     // the statement's aliases, and the VAT accounts of the sales' rates.
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''VBN'', ''EBD'', ''EBE'')' "
         "WHERE KOD = 'V1'");
     exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
     exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
@@ -913,8 +945,8 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
         "UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
         "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
     exec(
-        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'')' "
-        "WHERE KOD = 'V1'");
+        "UPDATE SZ_NTAXKOD SET FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', ''EBD'', "
+        "''EBE'')' WHERE KOD = 'V1'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
     exec("UPDATE SZ_ADO SET NTAXKOD = 'AN', NTAXSZAZ = '00' WHERE KOD = 'NA'");
@@ -946,7 +978,9 @@ TEST_F(CrossCheckTest, TheNovitaxExportAgrees) {
 // customer, whatever was planned (no plan rows here: each customer's plan is 0): the quarter's
 // and April's lines (Alfa 7 800, its return taken back and given again by the return's storno;
 // Béta 8 000, its freight, discount and insurance being no article's sales; Kovács 6 000,
-// its credit note taken back and given again by the credit note's storno).
+// its credit note taken back and given again by the credit note's storno), and the final
+// invoices' lines of June and July (Alfa 500 EUR at 395.5678 and 300 000, Béta 600 000, Kovács's
+// cash invoice 1 000): an advance invoice sells no goods.
 TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     // The plan tables are no part of a new database: a planning site adds them.
     db::runSqlFile(td.db1, db::referenceSqlFolder() / "optional" / "470_reports_plan.sql");
@@ -962,7 +996,9 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
     expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
-               {{"V000001", 122100 + 7800}, {"V000002", 21000 + 8000}, {"V000003", 16000 + 6000}},
+               {{"V000001", 122100 + 7800 + 197783.9 + 300000},
+                {"V000002", 21000 + 8000 + 600000},
+                {"V000003", 16000 + 6000 + 1000}},
                "the plan's actuals");
 }
 
@@ -1286,8 +1322,8 @@ TEST_F(CrossCheckTest, TheHistoryHoldsItsDocuments) {
     EXPECT_EQ(
         column("select TIPUS || ' ' || count(*) from FORGFEJ where AKTIV = 'I' group by "
                "TIPUS order by TIPUS"),
-        (std::vector<std::string>{"BBK 9", "BBR 1", "BBS 2", "EB0 1", "EBD 1", "EBN 16", "EBS 1",
-                                  "KE- 1", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
+        (std::vector<std::string>{"BBK 9", "BBR 1", "BBS 2", "EB0 1", "EBD 2", "EBE 3", "EBN 19",
+                                  "EBS 1", "KE- 1", "ML- 1", "MR+ 1", "MR- 1", "SBK 1", "VBN 3"}));
     // The freight spread onto the receipt's line: 500 a piece on its 19 000.
     EXPECT_EQ(column("select cast(PLUSKTG as integer) || ' ' || cast(NETTOAR as integer) from "
                      "FORGSOR where TIPUS = 'BBK' and BIZONYLAT = '" +
@@ -1344,6 +1380,90 @@ class StornoRestoresTest : public CrossCheckTest {
         core::StornoDocument(td, type, number, nullptr, core::StornoQuestion::Ask, "",
                              core::StornoPeriodCheck::Skip, 1, made);
         return made;
+    }
+};
+
+}  // namespace
+
+// ---- May to July (storedhistory's advances()), worked out by hand. An advance counts once, in
+// its own month at its lines' rate; a final invoice as its sale less the advance it deducts, at
+// the advance's rate and, in forints, at the advance's own exchange rate:
+//   May:  Béta's advance of 105 000 for 5 % goods: 100 000 / 5 000; Alfa's advance of 254 EUR
+//         for 27 % goods at 392.1234: 200 / 54 EUR, in forints the euros at the rate,
+//         78 425 / 21 175;
+//         Kovács's cash invoice at 5 %: 1 000 / 50.
+//   June: Alfa's advance of 127 000 for 27 % goods: 100 000 / 27 000; Béta's final invoice of
+//         4 x 100 000 at 5 % less the May advance (300 000 / 15 000) and 200 000 / 54 000 at
+//         27 %; Alfa's euro final invoice of 500 EUR at 395.5678 (197 784 / 53 402) less the
+//         May advance's 78 425 / 21 175: 119 359 / 32 227.
+//   July: Alfa's final invoice of 300 000 / 81 000 less the June advance: 200 000 / 54 000.
+namespace {
+
+const std::map<std::string, Sums> kAdvanceMonths = {
+    {"05", {{"5 net", 101000}, {"5 VAT", 5050}, {"27 net", 78425}, {"27 VAT", 21175}}},
+    {"06", {{"5 net", 300000}, {"5 VAT", 15000}, {"27 net", 419359}, {"27 VAT", 113227}}},
+    {"07", {{"27 net", 200000}, {"27 VAT", 54000}}}};
+
+// A month's figures with the rates written as a file writes them.
+Sums advanceMonth(const std::string& month, const std::map<std::string, std::string>& labels) {
+    Sums out;
+    for (const auto& [key, figure] : kAdvanceMonths.at(month)) {
+        const std::string rate = key.substr(0, key.find(' '));
+        const auto label = labels.find(rate);
+        out[(label == labels.end() ? rate : label->second) + key.substr(key.find(' '))] = figure;
+    }
+    return out;
+}
+// The month's net and VAT over its rates.
+double advanceMonthTotal(const std::string& month, const std::string& figure) {
+    double all = 0;
+    for (const auto& [key, value] : kAdvanceMonths.at(month))
+        if (key.ends_with(figure)) all += value;
+    return all;
+}
+
+class AdvanceCrossCheckTest : public CrossCheckTest {
+  protected:
+    // The bookkeeper's journal code of the customer invoices takes the advance invoices and the
+    // foreign-currency invoices too.
+    void customerCode(const std::string& alias) {
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = '" + alias +
+             "TIPUS IN (''EBN'', ''VBN'', ''EBD'', ''EBE'')' WHERE KOD = 'V1'");
+    }
+    // The VAT listing of the customer side over the VAT months: net and VAT per rate.
+    Sums vatListing(const std::string& from, const std::string& to) {
+        taxreporting::AfalistaChoices choices;
+        choices.From = history.year + "." + from;
+        choices.To = history.year + "." + to;
+        for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+            if (type.Customer) choices.Types.push_back(type.Code);
+        taxreporting::AfalistaWorkTable work(td);
+        EXPECT_TRUE(work.Compute(choices));
+        db::Query q(td.db1);
+        work.Open(q);
+        Sums out;
+        for (; !q.Eof(); q.Next()) {
+            const std::string rate = q.FieldByName("AFAKULCS").AsString();
+            out[rate + " net"] += q.FieldByName("ALAP").AsFloat();
+            out[rate + " VAT"] += q.FieldByName("AFA").AsFloat();
+        }
+        return out;
+    }
+    exchange::NtaxFilters month(const std::string& m) {
+        exchange::NtaxFilters filters;
+        filters.issuedFrom = day(m + ".01");
+        filters.issuedTo = day(m + ".31");
+        filters.skipHandedOver = false;
+        return filters;
+    }
+    static double amount(std::string value) {
+        std::replace(value.begin(), value.end(), ',', '.');
+        return std::stod(value);
+    }
+    std::string invoiceNumber(const std::string& type, const std::string& number) {
+        return column("select SZAMLASZAM from FORGFEJ where TIPUS = '" + type +
+                      "' and BIZONYLAT = '" + number + "' and AKTIV = 'I'")
+            .at(0);
     }
 };
 
@@ -1590,5 +1710,277 @@ TEST_F(StornoRestoresTest, AStornoLineCopiesEveryColumnOfTheCancelledLine) {
         };
         EXPECT_FALSE(lines(numbers.first).empty()) << numbers.first;
         EXPECT_EQ(lines(numbers.second), lines(numbers.first)) << type << " " << numbers.first;
+    }
+}
+
+// The VAT listing states each month of May to July per rate as the hand figures; the VAT return
+// of each month states the listing's figures in thousands (its VAT the difference of the
+// year-to-date thousands), so the two agree per rate.
+TEST_F(AdvanceCrossCheckTest, EachAdvanceIsTaxedOnceInTheVatListingAndTheVatReturn) {
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '27', '467', '0031C', '0032C')");
+    exec(
+        "INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) VALUES "
+        "('VE', '5', '467', '0027C', '0028C')");
+    const std::string y = history.year;
+    std::string before = "04";
+    for (const auto& [m, figures] : kAdvanceMonths) {
+        SCOPED_TRACE(m);
+        const Sums listed = vatListing(m, m);
+        expectSums(listed, figures, "the VAT listing of the month");
+        const Sums soFar = vatListing("01", m), earlier = vatListing("01", before);
+        Sums want;
+        for (const char* rate : {"5", "27"}) {
+            const auto of = [&](const Sums& s, const std::string& key) {
+                const auto found = s.find(key);
+                return found == s.end() ? 0.0 : found->second;
+            };
+            const auto thousands = [](double v) { return std::round(v / 1000); };
+            const std::string r = rate;
+            if (of(listed, r + " net") == 0) continue;
+            want[r + " base"] = thousands(of(listed, r + " net"));
+            want[r + " VAT"] =
+                thousands(of(soFar, r + " VAT")) - thousands(of(earlier, r + " VAT"));
+        }
+        Sums got;
+        for (const taxreporting::CodeAmounts& c :
+             taxreporting::ComputeReturn65Amounts(td, y, y + "." + m, y + "." + m).Sales) {
+            got[c.Code + " base"] = static_cast<double>(c.Base);
+            got[c.Code + " VAT"] = static_cast<double>(c.Vat.value_or(0));
+        }
+        expectSums(got, want, "the VAT return of the month");
+        before = m;
+    }
+}
+
+// Each bookkeeping file of a month of May to July states the month's hand figures: Kontír and
+// NOVITAX per rate, KONYVELES its VAT per rate and its net, RLB the net and VAT of its records.
+TEST_F(AdvanceCrossCheckTest, EveryBookkeepingFileStatesEachAdvanceOnce) {
+    customerCode("FORGFEJ.");
+    exec(
+        "UPDATE UGYFEL SET KONYVKOD = 100 + CAST(SUBSTRING(KOD FROM 7 FOR 1) AS INTEGER) "
+        "WHERE KOD IN ('V000001', 'V000002', 'V000003')");
+    exec("UPDATE SZ_ADO SET NTAXKOD = 'A7', NTAXSZAZ = '27' WHERE KOD = '27'");
+    exec("UPDATE SZ_ADO SET NTAXKOD = 'A5', NTAXSZAZ = '05' WHERE KOD = '5'");
+    for (const auto& [m, figures] : kAdvanceMonths) {
+        SCOPED_TRACE(m);
+        // Kontír: each posting's net and VAT under its rate, signed by its side.
+        {
+            test::TempDir folder;
+            exchange::KontirExport kontir(td);
+            ASSERT_GT(kontir.Select(month(m), false), 0);
+            const exchange::KontirFiles files = kontir.WriteInvoices(folder.path().string());
+            pugi::xml_document doc;
+            const std::string xml = test::readBytes(files.xml);
+            ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default,
+                                        pugi::encoding_latin1));
+            Sums got;
+            for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
+                const pugi::xml_node k = n.node();
+                const double sign = std::string(k.child_value("afaszamla_jellege")) == "T" ? -1 : 1;
+                const std::string rate = k.child_value("afaszazalek");
+                got[rate + " net"] += sign * amount(k.child_value("netto"));
+                got[rate + " VAT"] += sign * amount(k.child_value("afaertek"));
+            }
+            expectSums(got, advanceMonth(m, {{"27", "27,00"}, {"5", "5,00"}}), "Kontír");
+        }
+        // NOVITAX: a posting per rate (its sign, rate at 17, net at 21), a header per document
+        // (its VAT at 107).
+        {
+            test::TempDir folder;
+            exchange::NovitaxExport novitax(td);
+            ASSERT_EQ(novitax.Run(folder.path().string(), month(m)).outcome,
+                      exchange::NovitaxResult::Outcome::Written);
+            std::istringstream lines(test::readBytes(folder.path() / "SZAMLA.TXT"));
+            Sums net;
+            double vat = 0;
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.size() == 141) vat += std::stod(line.substr(107, 10));
+                if (line.size() != 117) continue;
+                net[line.substr(17, 2) + " net"] +=
+                    (line[0] == '-' ? -1 : 1) * std::stod(line.substr(21, 10));
+            }
+            novitax.Finish();
+            Sums want;
+            for (const auto& [key, figure] : advanceMonth(m, {{"5", "05"}}))
+                if (key.ends_with("net")) want[key] = figure;
+            expectSums(net, want, "NOVITAX");
+            EXPECT_NEAR(vat, advanceMonthTotal(m, "VAT"), 0.5) << "NOVITAX";
+        }
+        // RLB: the records' net and VAT.
+        {
+            test::TempDir dir;
+            test::makeRlbTemplate(dir / "minta.dbf");
+            exchange::RlbAtadas(td, dir.path().string(), month(m));
+            Sums got;
+            for (const std::string& line :
+                 test::describeDbf((dir / exchange::RlbFileName).string())) {
+                if (line.rfind("value|", 0) != 0) continue;
+                const auto a = line.find('|', 6), b = line.find('|', a + 1);
+                const std::string name = line.substr(a + 1, b - a - 1);
+                if (name == "NETTO1") got["net"] += std::stod(line.substr(b + 1));
+                if (name == "AFA1") got["VAT"] += std::stod(line.substr(b + 1));
+            }
+            expectSums(got,
+                       {{"net", advanceMonthTotal(m, "net")}, {"VAT", advanceMonthTotal(m, "VAT")}},
+                       "RLB");
+        }
+    }
+}
+
+// KONYVELES over each month: the customer sheet's net rows and its VAT rows per rate.
+TEST_F(AdvanceCrossCheckTest, TheKonyvelesWorkbookStatesEachAdvanceOnce) {
+    customerCode("F.");
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '27', '467')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '5', '467')");
+    core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    for (const auto& [m, figures] : kAdvanceMonths) {
+        SCOPED_TRACE(m);
+        test::TempDir folder;
+        exchange::KonyvelesSettings settings;
+        settings.folder = folder.path().string() + "/";
+        settings.from = day(m + ".01");
+        settings.to = day(m + ".31");
+        settings.standardVatCode = "27";
+        const exchange::KonyvelesResult result = exchange::KonyvelesAtadas(td, settings);
+        ASSERT_FALSE(result.file.empty());
+        std::map<std::string, double> sideOf;
+        std::vector<std::vector<std::string>> cells;
+        const auto sheets = test::sheetsOf(result.file);
+        for (const std::string& row : sheets.at("Vevő")) {
+            std::vector<std::string> c;
+            std::istringstream in(row);
+            for (std::string cell; std::getline(in, cell, ';');) c.push_back(cell);
+            if (c.size() < 17 || c[0] == "s:TIPUS") continue;
+            if (c[12] != "s:A") sideOf[c[0] + c[1]] = c[12] == "s:K" ? -1 : 1;
+            cells.push_back(c);
+        }
+        Sums got;
+        for (const std::vector<std::string>& c : cells) {
+            const double side = sideOf.at(c[0] + c[1]);
+            got[c[12] == "s:A" ? c[16].substr(2) + " VAT" : "net"] += side * std::stod(c[10]);
+        }
+        Sums want;
+        for (const auto& [key, figure] : figures)
+            if (key.ends_with("VAT")) want[key] = figure;
+        want["net"] = advanceMonthTotal(m, "net");
+        expectSums(got, want, "KONYVELES");
+    }
+}
+
+// Kontír cash: Kovács's 5 % cash invoice paid at the desk (1 050) is posted at 5 %: 1 000 / 50.
+TEST_F(AdvanceCrossCheckTest, TheKontirCashFileSplitsAPaymentAtThePaidDocumentsRate) {
+    // The desk's journal code posts the VAT of what it receives.
+    exec("UPDATE SZ_NTAXKOD SET ASZLA = '467' WHERE KOD = 'P1'");
+    test::TempDir folder;
+    exchange::NtaxFilters filters;
+    filters.performedFrom = day("05.01");
+    filters.performedTo = day("05.31");
+    exchange::KontirExport kontir(td);
+    ASSERT_GT(kontir.Select(filters, true), 0);
+    const exchange::KontirFiles files = kontir.WriteCash(folder.path().string());
+    pugi::xml_document doc;
+    const std::string xml = test::readBytes(files.xml);
+    ASSERT_TRUE(
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_latin1));
+    Sums got;
+    for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
+        const pugi::xml_node k = n.node();
+        if (k.child_value("hiv_bizszam") != invoiceNumber("EBN", history.mayCash5)) continue;
+        const std::string rate = k.child_value("afaszazalek");
+        got[rate + " gross"] += amount(k.child_value("brutto"));
+        got[rate + " net"] += amount(k.child_value("netto"));
+        got[rate + " VAT"] += amount(k.child_value("afaertek"));
+    }
+    expectSums(got, {{"5,00 gross", 1050}, {"5,00 net", 1000}, {"5,00 VAT", 50}},
+               "the Kontír cash XML");
+    std::istringstream records(test::readBytes(files.text));
+    Sums text;
+    std::string rate, invoice;
+    for (std::string line; std::getline(records, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto value = [&line] { return line.substr(line.find_first_not_of(' ', 13)); };
+        if (line.rfind("^field S35", 0) == 0) invoice = value();
+        if (line.rfind("^field S55", 0) == 0) rate = value();
+        if (line.rfind("^field S65", 0) == 0 && invoice == invoiceNumber("EBN", history.mayCash5))
+            text[rate + " net"] += amount(value());
+        if (line.rfind("^field S70", 0) == 0 && invoice == invoiceNumber("EBN", history.mayCash5))
+            text[rate + " VAT"] += amount(value());
+    }
+    expectSums(text, {{"5 net", 1000}, {"5 VAT", 50}}, "the Kontír cash text file");
+}
+
+// The online-invoice file of each document of May to July validates against the schema; its
+// summary per rate is the sum of its lines, and its totals are the stored header's: an advance
+// invoice's net and VAT, a final invoice's less those of the advance it deducts.
+TEST_F(AdvanceCrossCheckTest, EveryOnlineInvoiceFileOfTheAdvancesIsSound) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "nav");
+    td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
+    taxreporting::CreateOnlineReportJournal(td);
+    exec("DELETE FROM NAVONLINE");
+    exec("INSERT INTO NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) VALUES ('2020.01.01', 100000, '" +
+         (dir / "nav").string() + "')");
+    td.db1.reconnect();
+    const auto header = [&](const std::string& type, const std::string& doc) {
+        const std::string where = " from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" +
+                                  doc + "' and AKTIV = 'I'";
+        return std::pair{number("select NETTOFT" + where),
+                         number("select BRUTTOFT - NETTOFT" + where)};
+    };
+    struct Case {
+        std::string type, number, advance;  // the advance it deducts (EBE), if any
+    };
+    for (const Case& c :
+         {Case{"EBE", history.mayAdvance5, ""}, Case{"EBE", history.mayEuroAdvance, ""},
+          Case{"EBN", history.mayCash5, ""}, Case{"EBE", history.junAdvance27, ""},
+          Case{"EBN", history.junFinal, history.mayAdvance5},
+          Case{"EBD", history.junEuroFinal, history.mayEuroAdvance},
+          Case{"EBN", history.julFinal, history.junAdvance27}}) {
+        SCOPED_TRACE(c.type + " " + c.number);
+        taxreporting::WriteOnlineInvoiceXml(td, c.type, c.number, 1, false);
+        const auto file =
+            dir / "nav" /
+            taxreporting::OnlineInvoiceFileName("CREATE", invoiceNumber(c.type, c.number));
+        const test::XsdResult valid =
+            test::validateAgainstXsd(file, test::taxSchemaFolder() / "invoiceData.xsd");
+        EXPECT_TRUE(valid.valid) << valid.errors;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(file.c_str())) << file;
+        const auto rateOf = [](const pugi::xml_node& r) {
+            return std::string(r.child_value("vatPercentage"));
+        };
+        Sums lines, summary;
+        for (const pugi::xpath_node& n : doc.select_nodes("//lineAmountsNormal")) {
+            const pugi::xml_node a = n.node();
+            const std::string rate = rateOf(a.child("lineVatRate"));
+            lines[rate + " net"] +=
+                std::stod(a.child("lineNetAmountData").child_value("lineNetAmountHUF"));
+            lines[rate + " VAT"] +=
+                std::stod(a.child("lineVatData").child_value("lineVatAmountHUF"));
+        }
+        for (const pugi::xpath_node& n : doc.select_nodes("//summaryByVatRate")) {
+            const pugi::xml_node r = n.node();
+            const std::string rate = rateOf(r.child("vatRate"));
+            summary[rate + " net"] +=
+                std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
+            summary[rate + " VAT"] +=
+                std::stod(r.child("vatRateVatData").child_value("vatRateVatAmountHUF"));
+        }
+        expectSums(summary, lines, "the summary against the lines");
+        auto [net, vat] = header(c.type, c.number);
+        if (!c.advance.empty()) {
+            const auto [advanceNet, advanceVat] = header("EBE", c.advance);
+            net -= advanceNet;
+            vat -= advanceVat;
+        }
+        const pugi::xml_node s = doc.select_node("//summaryNormal").node();
+        EXPECT_NEAR(std::stod(s.child_value("invoiceNetAmountHUF")), net, 0.5);
+        EXPECT_NEAR(std::stod(s.child_value("invoiceVatAmountHUF")), vat, 0.5);
     }
 }

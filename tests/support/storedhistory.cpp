@@ -536,6 +536,7 @@ class Builder {
         receiptCost();
         seriesDraft();
         april();
+        advances();
         august();
         h.file = database.file();
         return h;
@@ -992,6 +993,112 @@ class Builder {
         orders::ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", h.augNoteInvoice, {h.augOrderNote}});
         h.augNoteInvoiceStorno = storno("BBK", h.augNoteInvoice);
         h.augOrderNoteStorno = storno("BBS", h.augOrderNote);
+    }
+
+    // ---- advances (May to July)
+
+    // A document typed with its lines at the VAT rates given (services, so the stock stays as
+    // April left it) and the header's further columns, stored through the entry's store.
+    struct TypedLine {
+        double quantity, price;  // the price in the document's currency
+        int vatPercent;
+    };
+    std::string storeTyped(const std::string& type, const std::string& customer,
+                           const std::string& date, const std::string& payMode,
+                           const std::vector<TypedLine>& lines,
+                           const std::vector<std::pair<const char*, std::string>>& columns,
+                           const std::string& currency = {}, double rate = 1) {
+        entry->begin(type);
+        entry->pickCustomer(customer);
+        entry->set("FIZMOD", payMode);
+        for (const char* column : {"TELJKELT", "BIZKELT", "AFAKELT", "SZAMLAKELT", "FIZHATIDO"})
+            entry->set(column, day(date));
+        entry->set("AFAHONAP", day(date).substr(0, 7));
+        if (!currency.empty()) {
+            entry->set("DEVIZANEM", currency);
+            entry->header.FieldByName("ARFOLYAM").SetAsFloat(rate);
+        }
+        for (const auto& [column, value] : columns) entry->set(column, value);
+        for (const TypedLine& l : lines)
+            entry->line("S001", l.quantity, l.price, rate, "1", l.vatPercent);
+        try {
+            return entry->store(rate).key.bizonylat;
+        } catch (const SilentAbort&) {
+            fail("the store of a " + type + " refused");
+        }
+    }
+
+    // The final invoice's columns deducting the gross of an advance invoice (EBE).
+    static std::vector<std::pair<const char*, std::string>> deducting(const std::string& advance,
+                                                                      const std::string& gross) {
+        return {{"ELOLEG", gross}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}};
+    }
+
+    std::string paidByBank(const std::string& type, const std::string& number, double amount,
+                           const std::string& date, const std::string& statement) {
+        try {
+            return StoreBankItem(P, type, number, amount, day(date), statement);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+    }
+
+    // A euro document paid in full by a bank item in euros at the rate given.
+    std::string paidInEuros(const std::string& type, const std::string& number, double euros,
+                            double rate, const std::string& date, const std::string& statement) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = statement;
+        e.FTipus = type;
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber(type, number);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = day(date);
+        e.Devizanem = "EUR";
+        e.Ertek = text::formatFloat("0.##", euros);
+        e.PErtek = text::formatFloat("0", core::RoundHalfAway(euros * rate));
+        e.Arfolyam = text::formatFloat("0.####", rate);
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = firstValue(td, "select NEV from UGYFEL where KOD = 'V000001'");
+        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+        if (!errors.lines().empty()) fail("the euro bank item's check: " + errors.lines().front());
+        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+    }
+
+    // Figures (forints; worked out in the cross-check's tables):
+    //   May:  Béta's advance of 105 000 for 1 x 100 000 at 5 %, paid by bank on the 12th;
+    //         Alfa's advance of 254 EUR for 1 x 200 EUR at 27 % at 392.1234 (78 425 + 21 175
+    //         Ft), paid by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1
+    //         050), its voucher made at the desk.
+    //   June: Alfa's advance of 127 000 for 1 x 100 000 at 27 %, paid by bank on the 8th; Béta's
+    //         final invoice of 4 x 100 000 at 5 % + 1 x 200 000 at 27 % (674 000) less the
+    //         105 000 advance, the rest 569 000 paid by bank; Alfa's euro final invoice (EBD) of
+    //         1 x 500 EUR at 27 % at 395.5678 less the 254 EUR advance, the rest 381 EUR paid.
+    //   July: Alfa's final invoice of 3 x 100 000 at 27 % (381 000) less the 127 000 advance,
+    //         the rest 254 000 paid by bank.
+    void advances() {
+        h.mayAdvance5 =
+            storeTyped("EBE", "V000002", "05.10", "2", {{1, 100000, 5}}, {{"ELOLEG", "105000"}});
+        h.mayAdvance5Payment = paidByBank("EBE", h.mayAdvance5, 105000, "05.12", "5");
+        h.mayEuroAdvance = storeTyped("EBE", "V000001", "05.25", "2", {{1, 200, 27}},
+                                      {{"ELOLEG", "254"}}, "EUR", 392.1234);
+        h.mayEuroAdvancePayment = paidInEuros("EBE", h.mayEuroAdvance, 254, 392.1234, "05.27", "6");
+        h.mayCash5 = storeTyped("EBN", "V000003", "05.20", "1", {{1, 1000, 5}}, {});
+
+        h.junAdvance27 =
+            storeTyped("EBE", "V000001", "06.05", "2", {{1, 100000, 27}}, {{"ELOLEG", "127000"}});
+        paidByBank("EBE", h.junAdvance27, 127000, "06.08", "7");
+        h.junFinal = storeTyped("EBN", "V000002", "06.20", "2", {{4, 100000, 5}, {1, 200000, 27}},
+                                deducting(h.mayAdvance5, "105000"));
+        paidByBank("EBN", h.junFinal, 569000, "06.30", "8");
+        h.junEuroFinal = storeTyped("EBD", "V000001", "06.25", "2", {{1, 500, 27}},
+                                    deducting(h.mayEuroAdvance, "254"), "EUR", 395.5678);
+        paidInEuros("EBD", h.junEuroFinal, 381, 395.5678, "06.30", "9");
+
+        h.julFinal = storeTyped("EBN", "V000001", "07.10", "2", {{3, 100000, 27}},
+                                deducting(h.junAdvance27, "127000"));
+        paidByBank("EBN", h.julFinal, 254000, "07.20", "10");
     }
 
     // A receipt of the value at the desk settling the document, through the cash entry's

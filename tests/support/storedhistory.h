@@ -11,9 +11,11 @@
 // quarter left it): an invoice with freight, a later discount and an insurance typed in the
 // end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
 // each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
-// cash storno. In August: a receipt with a spread freight cancelled, an invoice paid in part,
-// cancelled and the part paid back at the desk, and a supplier order's delivery note invoiced,
-// the invoice and then the note cancelled.
+// cash storno. May to July: advance invoices at 5 % and at 27 % and one in euros, each paid
+// and deducted by a final invoice of a later month (one at two rates), and a 5 % cash invoice.
+// In August: a receipt with a spread freight cancelled, an invoice paid in part, cancelled and
+// the part paid back at the desk, and a supplier order's delivery note invoiced, the invoice and
+// then the note cancelled.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -205,6 +207,16 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
+    // ---- Advances (May to July): advance invoices (EBE) paid by bank and deducted by a final
+    // invoice of a later month, and a 5 % cash invoice paid at the desk.
+    // May: Béta's advance for 5 % goods, Alfa's advance in euros; Kovács's cash invoice at 5 %.
+    std::string mayAdvance5, mayEuroAdvance, mayCash5;
+    std::string mayAdvance5Payment, mayEuroAdvancePayment;  // the bank items paying them
+    // June: Alfa's advance for 27 % goods; Béta's final invoice at 5 % and 27 % deducting
+    // mayAdvance5; Alfa's euro final invoice (EBD) deducting mayEuroAdvance.
+    std::string junAdvance27, junFinal, junEuroFinal;
+    // July: Alfa's final invoice at 27 % deducting junAdvance27.
+    std::string julFinal;
     // August, what a storno restores: Gamma's receipt (BBK) with a freight spread onto it, and
     // the receipt's storno (BBK).
     std::string augCostReceipt, augCostReceiptStorno;
