@@ -177,8 +177,11 @@ INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, R
 INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('PL-', 'Tartozás leírása', 'leírás', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
 -- The offsetting documents themselves (FORGFEJ rows that the KO+ and KO- items settle), each
 -- with its own sequence.
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE+', 'Kompenzációs egyenleg (követelés)', 'kompenzáció', 'KE+', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 'I');
-INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE-', 'Kompenzációs egyenleg (tartozás)', 'kompenzáció', 'KE-', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', -1, 'N');
+-- The balance an offsetting leaves stays owed by (KE+) or to (KE-) the partner: it is a document
+-- of the partner's account, listed and counted with his invoices and settled at the desk, by bank
+-- or by a later offsetting.
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, PVALASZT, BVALASZT, KVALASZT, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE+', 'Kompenzációs egyenleg (követelés)', 'kompenzáció', 'KE+', 'I', 'N', 'N', 'N', 0, 0, 0, 'I', 'I', 'I', 'N', 'N', 1, 'I');
+INSERT INTO SZ_BIZTIP (KOD, NEV, ROVIDNEV, SORSZAM, VEVOI, SZALLITOI, EGYEB, KONYVELNI, RKESZLET, MKESZLET, KKESZLET, PVALASZT, BVALASZT, KVALASZT, FIX, VEGYES, ELOJEL, TARTOZIK) VALUES ('KE-', 'Kompenzációs egyenleg (tartozás)', 'kompenzáció', 'KE-', 'I', 'N', 'N', 'N', 0, 0, 0, 'I', 'I', 'I', 'N', 'N', -1, 'N');
 
 -- The sign of each commercial type against its finance items. The values are the
 -- installation's to choose; these are chosen so that a payment of the full amount brings the

@@ -58,6 +58,8 @@ VALUES ('zeribmainfm', 'Egykistakarts1', 'Egy kis takarítás', '9', '065', 2);
 INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
 VALUES ('zeribmainfm', 'veszrs1', 'Éves zárás', '9', '068', 2);
 INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
+VALUES ('zeribmainfm', 'gdbupload', 'Adatbázis mentése tárhelyre', '9', '0614', 2);
+INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT, SZINT, SORREND)
 VALUES ('zeribmainfm', 'Programfrisstseazinternetrl1', 'Program frissítése az internetről', '9', '0620', 2);
 
 INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2020.01.01', 400);

@@ -8,6 +8,8 @@
 #include "core/dat.h"
 #include "core/passwordhash.h"
 #include "core/usermessage.h"
+#include "platform/db/connection.h"
+#include "platform/db/metadata.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -26,19 +28,19 @@ std::string environmentOr(const char* name, const std::string& fallback) {
 
 // What JELSZO keeps of a password: its salted hash, or the clear text in capitals in an older
 // database whose column is too short for a hash and could not be widened at connect.
-std::string storedPassword(const Td& td, const std::string& password) {
+std::string storedPassword(const UserTable& users, const std::string& password) {
     const std::string capitals = text::toUpper(password);
-    return td.PasswordHashFits ? hashPassword(capitals) : capitals;
+    return users.HashFits ? hashPassword(capitals) : capitals;
 }
 
-void insertUser(Td& td, const char* kod, const char* nev, const std::string& password,
-                const char* jogok) {
-    db::Statement insert(td.db1,
+void insertUser(const UserTable& users, const char* kod, const char* nev,
+                const std::string& password, const char* jogok) {
+    db::Statement insert(users.Db,
                          "insert into SZ_JUZER (KOD, NEV, JELSZO, JOGOK, AKTIV) "
                          "values (:KOD, :NEV, :JELSZO, :JOGOK, :AKTIV)");
     insert.setParam("KOD", std::string(kod));
     insert.setParam("NEV", std::string(nev));
-    insert.setParam("JELSZO", storedPassword(td, password));
+    insert.setParam("JELSZO", storedPassword(users, password));
     insert.setParam("JOGOK", std::string(jogok));
     insert.setParam("AKTIV", std::string("I"));
     insert.execute();
@@ -46,6 +48,33 @@ void insertUser(Td& td, const char* kod, const char* nev, const std::string& pas
 
 std::string nowText() {
     return text::formatDateTime("yyyy.mm.dd hh:nn:ss", text::now());
+}
+
+// The logout time of the session row of the logged-in user (NULL: open again); nothing
+// without a session row.
+void setSessionLogoutTime(Td& td, const db::Value& logoutTime) {
+    if (td.LoginUserName.empty() || td.LoginTime.empty()) return;
+    db::Statement close(td.db1,
+                        "update juzerlog set logouttime = :logouttime "
+                        "where nev = :nev and logintime = :logintime");
+    close.setParam("logouttime", logoutTime);
+    close.setParam("nev", td.LoginUserName);
+    close.setParam("logintime", td.LoginTime);
+    close.execute();
+}
+
+// Gives the main connection the settings and connects it; a failed connect is reported
+// through the error handler and leaves the connection closed.
+bool connectMain(Td& td, const db::ConnectionSettings& settings) {
+    td.db1.disconnect();
+    td.db1.setSettings(settings);
+    try {
+        td.db1.connect();
+    } catch (...) {
+        ReportException(nullptr, std::current_exception());
+        return false;
+    }
+    return true;
 }
 
 std::string columnText(const db::Statement& row, int index) {
@@ -61,14 +90,31 @@ BuiltInUserPasswords readBuiltInUserPasswords() {
     return passwords;
 }
 
+UserTable userTableOf(Td& td) {
+    return {td.db1, td.LoginNameWidth, td.PasswordHashFits};
+}
+
+UserTable userTableOf(db::Connection& connection) {
+    const auto width = [&connection](const char* column) {
+        const std::optional<db::ColumnDef> info = db::columnInfo(connection, "SZ_JUZER", column);
+        return info ? info->charLength : 0;
+    };
+    const int passwordWidth = width("JELSZO");
+    return {connection, width("NEV"), passwordWidth == 0 || passwordWidth >= kStoredPasswordWidth};
+}
+
 bool ensureBuiltInUsers(Td& td, const BuiltInUserPasswords& passwords) {
-    db::Statement active(td.db1, "Select first 1 KOD from sz_juzer where aktiv='I'");
+    return ensureBuiltInUsers(userTableOf(td), passwords);
+}
+
+bool ensureBuiltInUsers(const UserTable& users, const BuiltInUserPasswords& passwords) {
+    db::Statement active(users.Db, "Select first 1 KOD from sz_juzer where aktiv='I'");
     active.open();
     const bool any = active.fetch();
     active.close();
     if (any) return false;
-    insertUser(td, "VNT", "VANTU", passwords.Vantu, "9W");
-    insertUser(td, "USR", "USER", passwords.User, "W");
+    insertUser(users, "VNT", "VANTU", passwords.Vantu, "9W");
+    insertUser(users, "USR", "USER", passwords.User, "W");
     return true;
 }
 
@@ -81,12 +127,17 @@ void takeBuiltInSessionUser(Td& td) {
 }
 
 LoginCheck checkLogin(Td& td, const std::string& name, const std::string& password) {
+    return checkLogin(userTableOf(td), name, password);
+}
+
+LoginCheck checkLogin(const UserTable& users, const std::string& name,
+                      const std::string& password) {
     LoginCheck check;
     // A name longer than the column names nobody; the engine would refuse to compare it.
-    if (td.LoginNameWidth > 0 &&
-        text::decodeUtf8(name).size() > static_cast<std::size_t>(td.LoginNameWidth))
+    if (users.NameWidth > 0 &&
+        text::decodeUtf8(name).size() > static_cast<std::size_t>(users.NameWidth))
         return check;
-    db::Statement lookUp(td.db1, "Select * from sz_juzer where aktiv='I' and nev=:nev");
+    db::Statement lookUp(users.Db, "Select * from sz_juzer where aktiv='I' and nev=:nev");
     lookUp.setParam("nev", name);
     lookUp.open();
     if (!lookUp.fetch()) return check;
@@ -110,8 +161,8 @@ LoginCheck checkLogin(Td& td, const std::string& name, const std::string& passwo
         check.PasswordRight = passwordMatchesHash(stored, typed);
     } else if (text::toUpper(stored) == typed) {
         check.PasswordRight = true;
-        if (!td.PasswordHashFits) return check;
-        db::Statement rehash(td.db1,
+        if (!users.HashFits) return check;
+        db::Statement rehash(users.Db,
                              "update SZ_JUZER set JELSZO = :hash where KOD = :kod and "
                              "JELSZO = :stored");
         rehash.setParam("hash", hashPassword(typed));
@@ -126,15 +177,7 @@ void openSession(Td& td, const LoginUser& user) {
     const std::string now = nowText();
     // A later login ends the previous user's session instead of taking its row over, so the
     // session table keeps who was logged in when.
-    if (!td.LoginUserName.empty() && !td.LoginTime.empty()) {
-        db::Statement close(td.db1,
-                            "update juzerlog set logouttime = :logouttime "
-                            "where nev = :nev and logintime = :logintime");
-        close.setParam("logouttime", now);
-        close.setParam("nev", td.LoginUserName);
-        close.setParam("logintime", td.LoginTime);
-        close.execute();
-    }
+    setSessionLogoutTime(td, db::Value(now));
     db::Statement open(td.db1, "Insert into juzerlog (nev, logintime) values (:nev, :logintime)");
     open.setParam("nev", user.Nev);
     open.setParam("logintime", now);
@@ -149,8 +192,13 @@ void openSession(Td& td, const LoginUser& user) {
 }
 
 bool storeNewPassword(Td& td, const std::string& kod, const std::string& newPassword) {
-    db::Statement update(td.db1, "UPDATE SZ_JUZER SET JELSZO = :ujjelszo WHERE KOD = :kod");
-    update.setParam("ujjelszo", storedPassword(td, text::trim(newPassword)));
+    return storeNewPassword(userTableOf(td), kod, newPassword);
+}
+
+bool storeNewPassword(const UserTable& users, const std::string& kod,
+                      const std::string& newPassword) {
+    db::Statement update(users.Db, "UPDATE SZ_JUZER SET JELSZO = :ujjelszo WHERE KOD = :kod");
+    update.setParam("ujjelszo", storedPassword(users, text::trim(newPassword)));
     update.setParam("kod", kod);
     return update.execute() > 0;
 }
@@ -203,22 +251,45 @@ NewPasswordCheck checkNewPassword(const std::string& fresh, const std::string& c
     return {};
 }
 
-bool switchLoginDatabase(Td& td, bool second) {
+db::ConnectionSettings loginDatabaseSettings(const Td& td, bool second) {
     const std::string& path = second ? td.DatabasePath2 : td.DatabasePath;
     const std::string& alias = second ? td.DbAlias2 : td.DbAlias;
-    td.db1.disconnect();
     db::ConnectionSettings settings = td.db1.settings();
     settings.database = path.empty() ? alias : path;
     settings.user = td.DatabaseUser;
     settings.password = td.DatabasePassword;
-    td.db1.setSettings(settings);
+    return settings;
+}
+
+bool onSecondLoginDatabase(const Td& td) {
+    const std::string second = loginDatabaseSettings(td, true).database;
+    return !second.empty() && td.db1.settings().database == second &&
+           second != loginDatabaseSettings(td, false).database;
+}
+
+std::unique_ptr<db::Connection> connectLoginDatabase(const Td& td, bool second) {
+    auto connection = std::make_unique<db::Connection>("login");
+    connection->setSettings(loginDatabaseSettings(td, second));
     try {
-        td.db1.connect();
+        connection->connect();
     } catch (...) {
         ReportException(nullptr, std::current_exception());
-        return false;
+        return nullptr;
     }
-    return true;
+    return connection;
+}
+
+bool moveSessionDatabase(Td& td, bool second) {
+    const db::ConnectionSettings previous = td.db1.settings();
+    const std::string loginTime = td.LoginTime;
+    if (td.db1.isConnected()) setSessionLogoutTime(td, db::Value(nowText()));
+    td.LoginTime.clear();
+    if (connectMain(td, loginDatabaseSettings(td, second))) return true;
+    if (connectMain(td, previous)) {
+        td.LoginTime = loginTime;
+        setSessionLogoutTime(td, db::Value());
+    }
+    return false;
 }
 
 }  // namespace zerib::core

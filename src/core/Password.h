@@ -1,11 +1,29 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace zerib::db {
+class Connection;
+struct ConnectionSettings;
+}  // namespace zerib::db
 
 namespace zerib::core {
 
 class Td;
+
+// The user table a login is checked in: the main connection's, or that of the login form's
+// other database, opened beside it for the check alone; with what its columns allow.
+struct UserTable {
+    db::Connection& Db;
+    int NameWidth = 0;     // characters of NEV; 0 when unknown
+    bool HashFits = true;  // JELSZO holds a salted hash
+};
+// The main connection's, with what its connect probed.
+UserTable userTableOf(Td& td);
+// That of another connection, probed now.
+UserTable userTableOf(db::Connection& connection);
 
 // The passwords the two built-in users get when a database has no active user. Settings,
 // not part of the program: the environment (ZERIB_BUILTIN_VANTU_PASSWORD,
@@ -18,6 +36,7 @@ BuiltInUserPasswords readBuiltInUserPasswords();
 
 // Inserts the two built-in users when SZ_JUZER holds no active user; true when it did.
 bool ensureBuiltInUsers(Td& td, const BuiltInUserPasswords& passwords);
+bool ensureBuiltInUsers(const UserTable& users, const BuiltInUserPasswords& passwords);
 
 // The row of an active user found by login name.
 struct LoginUser {
@@ -44,6 +63,7 @@ struct LoginCheck {
 // A row that still holds its password as clear text is accepted when it matches, and its
 // password is replaced by the salted hash at once.
 LoginCheck checkLogin(Td& td, const std::string& name, const std::string& password);
+LoginCheck checkLogin(const UserTable& users, const std::string& name, const std::string& password);
 
 // Opens the session of a checked user: a later login of the run closes the session row of
 // the previous user, then a row of its own is written; the session globals follow the user.
@@ -52,6 +72,8 @@ void openSession(Td& td, const LoginUser& user);
 // Replaces the password of the user whose KOD is given by the hash of the new password in
 // capitals; true when a row changed.
 bool storeNewPassword(Td& td, const std::string& kod, const std::string& newPassword);
+bool storeNewPassword(const UserTable& users, const std::string& kod,
+                      const std::string& newPassword);
 
 // "SZOT_user.ini" of the work folder: the name proposed at login ("USER" without the folder;
 // the file is created with "USER" when the folder has none), and the name saved after it.
@@ -82,8 +104,18 @@ struct NewPasswordCheck {
 };
 NewPasswordCheck checkNewPassword(const std::string& fresh, const std::string& confirmed);
 
-// Connects the main connection to the first or the second configured database. A failed
-// connect is reported through the error handler and leaves the connection closed; false then.
-bool switchLoginDatabase(Td& td, bool second);
+// The login form's two databases: the first or the second configured one, with the main
+// connection's user and password.
+db::ConnectionSettings loginDatabaseSettings(const Td& td, bool second);
+// Whether the main connection is on the second one (the form's item 1).
+bool onSecondLoginDatabase(const Td& td);
+// A connection of its own to one of them, where a login is checked before anything of the
+// session moves there. A failed connect is reported through the error handler; nullptr then.
+std::unique_ptr<db::Connection> connectLoginDatabase(const Td& td, bool second);
+// Moves the main connection to one of them for a login that succeeded there: the session row
+// of the user logged in so far is closed in the database it is in, and the new user's session
+// opens in the other one (finishLogin). A failed connect is reported through the error handler
+// and brings the connection and the session row back to the database they were in; false then.
+bool moveSessionDatabase(Td& td, bool second);
 
 }  // namespace zerib::core

@@ -65,6 +65,16 @@ double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocTy
     return RoundDecimals(RoundingDecimals(td, Currency, DocType), Amount);
 }
 
+double CashDiscountAmount(double Payable, double Percent, bool Forint) {
+    if (Percent <= 0) return 0;
+    return RoundDecimals(Forint ? 0 : 2, Payable * Percent / 100);
+}
+
+double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint) {
+    const double payable = Gross - Advance;
+    return payable - CashDiscountAmount(payable, Percent, Forint);
+}
+
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
                        std::string_view Currency, double Amount) {
     if (upperAscii(Currency) != "HUF") return Amount;

@@ -35,6 +35,15 @@ double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocTy
 // payment method is cash and the SZ_KEREKIT rule in force on Date says the smallest coin is 5.
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
                        std::string_view Currency, double Amount);
+// The cash discount of a document. SCONTO of the header is a percent of what the invoice asks
+// (its gross less the advance deducted); the discount is that share rounded half away from zero
+// to whole forints when the amount is in forints (Forint), else to cents. The invoice prints it
+// and its payable from this figure, and the open amount, the desk's and the bank's proposals,
+// the automatic cash voucher and the letters take the same figure off, so that paying what the
+// invoice says settles it. A percent of 0 or below gives no discount.
+double CashDiscountAmount(double Payable, double Percent, bool Forint);
+// What the document asks once its advance and its cash discount are taken off its gross.
+double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint);
 // A format mask of Total places ("," counting among them) with Decimals places after the
 // point: NumberFormatMask(12, 2, true, true) is "##,###,##0.00".
 std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Thousands);

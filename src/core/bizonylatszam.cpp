@@ -50,6 +50,9 @@ constexpr const char* kOtherSiteCounter =
     "Select First 1 Telephely From Sorszam Where Fajta = :qpfajta and Ev = :qpev and Telephely "
     "<> :qptelephely Order By Telephely";
 constexpr const char* kSaveMask = "Update CEG set BIZSZMASK = :bizszmask";
+// The company's open sites: with more than one, each must number in a range of its own.
+constexpr const char* kSiteCount =
+    "Select Count(*) From SZ_THELY Where Coalesce(AKTIV, 'I') <> 'N'";
 constexpr const char* kShortestTypeCode = "Select Min(Char_Length(Trim(KOD))) From SZ_BIZTIP";
 
 struct CounterKey {
@@ -412,6 +415,17 @@ std::string DocNumberMaskProblem(Td& td, std::string_view mask) {
     if (!hasNumber)
         return "A formátumban nincs sorszám (n) rész: ezzel a formátummal egyetlen bizonylatszám "
                "sem készülhetne.";
+    const bool hasSite = std::any_of(tokens.begin(), tokens.end(), [](const auto& token) {
+        return token.kind == DocNumberMaskToken::Kind::SiteLetter;
+    });
+    if (!hasSite) {
+        db::Statement sites(td.db1, kSiteCount);
+        sites.open();
+        if (sites.fetch() && sites.value(0).asInteger() > 1)
+            return "A cégnek több telephelye van: a formátumnak tartalmaznia kell a telephely "
+                   "betűjelét (t), különben két telephely ugyanazt a bizonylatszámot adná ki, és "
+                   "az adatcserében az egyik bizonylat elveszne.";
+    }
     // The shortest number: the number 1 with the own site's letter, a one-letter type and
     // the shortest type code there is.
     DocNumberParts parts{td.WorkingYear.empty() ? TodayText().substr(0, 4) : td.WorkingYear,

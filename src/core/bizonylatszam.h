@@ -118,9 +118,10 @@ void configureLetteredDocTypes(db::Query& q);
 // The last number drawn from the counter Kind in the session's year and site: 1 when the
 // counter has no row while others exist, 0 when there are no counters at all.
 int LastNumberOfCounter(Td& td, std::string_view Kind);
-// Why the mask editor must not save a mask: it has no number part, or even its shortest
-// number is wider than DocNumberWidth, so that every draw would be refused. Empty when it may
-// be saved.
+// Why the mask editor must not save a mask: it has no number part, or it has no site letter
+// while the company has more than one open site (two sites would hand out the same numbers,
+// which the exchange between them cannot tell apart), or even its shortest number is wider
+// than DocNumberWidth, so that every draw would be refused. Empty when it may be saved.
 std::string DocNumberMaskProblem(Td& td, std::string_view mask);
 // Writes the mask into every CEG row and re-reads the company row, so the session's drawing
 // follows it.

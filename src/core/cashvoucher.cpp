@@ -43,7 +43,12 @@ constexpr std::string_view kPayment = "PP-";
 constexpr const char* kSupersededVersion =
     "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO"
     " < :verzio";
-constexpr const char* kCashDeskMode = "Select PENZTAR From SZ_FIZMOD Where KOD = :kod";
+// What the valid finance items have settled of the document so far, in its currency and signed
+// as they count against it (their cash discounts with them).
+constexpr const char* kSettledSoFar =
+    "Select Sum(P.ELOJEL * (I.ERTEK + Coalesce(I.SCONTO, 0))) * Max(D.ELOJEL) From PENZUGY I "
+    "Join SZ_BIZTIP P On P.KOD = I.PTIPUS Join SZ_BIZTIP D On D.KOD = I.FTIPUS "
+    "Where I.FTIPUS = :tipus and I.FBIZONYLAT = :bizonylat and I.STORNOJEL = 'N'";
 
 // What the voucher takes from a version of the document, empty or 0 when there is none. A
 // blank invoice number stands for the document's number, a blank currency for "HUF".
@@ -104,13 +109,14 @@ int supersededVersion(Td& td, std::string_view docType, std::string_view docNumb
     return superseded;
 }
 
-bool paidAtCashDesk(Td& td, const std::string& payMode) {
-    db::Statement s(td.db1, kCashDeskMode);
-    s.setParam("kod", payMode);
+double settledSoFar(Td& td, std::string_view docType, std::string_view docNumber) {
+    db::Statement s(td.db1, kSettledSoFar);
+    s.setParam("tipus", docType);
+    s.setParam("bizonylat", docNumber);
     s.open();
-    const bool desk = s.fetch() && text::trim(s.value(0).asString()) == "I";
+    const double settled = s.fetch() && !s.value(0).isNull() ? s.value(0).asDouble() : 0.0;
     s.close();
-    return desk;
+    return settled;
 }
 
 CashDocType readDocType(Td& td, std::string_view docType) {
@@ -235,25 +241,22 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
 
     const CashDocument doc = readDocument(td, DocType, DocNumber, Version);
     const CashDocType type = readDocType(td, DocType);
-    const auto payable = [&](const CashDocument& d) {
-        const bool cancelling = d.stornojel == "S" || d.stornojel == "X";
-        const double amount = (d.brutto - d.eloleg - d.sconto) * (cancelling ? -1 : 1);
-        return brasol ? amount : RoundForPayment(td, d.bizkelt, d.fizmod, d.devizanem, amount);
-    };
     const bool cancelling = doc.stornojel == "S" || doc.stornojel == "X";
+    double amount = PayableAfterCashDiscount(doc.brutto, doc.eloleg, doc.sconto,
+                                             text::toUpper(doc.devizanem) == "HUF") *
+                    (cancelling ? -1 : 1);
+    // A new version takes what is still open: whatever settled the versions it replaces (their
+    // cash vouchers, bank items, offsettings) is not taken again.
+    if (supersededVersion(td, DocType, DocNumber, Version))
+        amount -= settledSoFar(td, DocType, DocNumber);
 
     Voucher voucher;
     voucher.kind = type.owed ? kReceipt : kPayment;
     voucher.desk = text::trim(CashDesk);
     if (voucher.desk.empty() || voucher.desk == "*")
         voucher.desk = text::trim(td.CegValue("PENZTARKOD"));
-    voucher.amount = payable(doc);
-    // A new version settles only the difference: the cash of the version it replaces was taken
-    // (or paid out) when that version was stored at the desk.
-    if (const int superseded = supersededVersion(td, DocType, DocNumber, Version)) {
-        const CashDocument before = readDocument(td, DocType, DocNumber, superseded);
-        if (before.found && paidAtCashDesk(td, before.fizmod)) voucher.amount -= payable(before);
-    }
+    voucher.amount =
+        brasol ? amount : RoundForPayment(td, doc.bizkelt, doc.fizmod, doc.devizanem, amount);
     if (brasol && voucher.amount < 0) {
         // This edition books every voucher with a positive amount: a refund is cash paid out.
         voucher.amount = -voucher.amount;

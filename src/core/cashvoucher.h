@@ -12,11 +12,13 @@ class Td;
 // Writes the cash voucher of the document's version (1 for a new document) and sets SZAMLAJEL
 // 'T' on every version of it.
 //
-// The kind follows the type's TARTOZIK ("I": "PP+"); the amount is BRUTTO - ELOLEG - SCONTO,
+// The kind follows the type's TARTOZIK ("I": "PP+"); the amount is what the document asks:
+// BRUTTO less ELOLEG less the cash discount of SCONTO percent (PayableAfterCashDiscount),
 // negated for a cancelling or cancelled document (STORNOJEL "S" or "X"), rounded for payment.
-// A later version replaces the one before it: when that one was paid at the cash desk, its own
-// amount is taken off, so the voucher settles only the difference (nothing when equal, a
-// negative amount when the new version asks less).
+// A later version replaces the one before it: what the valid finance items settled of the
+// document so far (a voucher of an earlier version stored as cash, a bank item, an offsetting)
+// is taken off, so the voucher takes only what is open (nothing when all is paid, a negative
+// amount when the new version asks less than was paid).
 // With CEG.BRASOLSPEC "I" the amount stays unrounded and is never negative: a negative one
 // turns positive under the other kind. An amount of exactly 0, or of at most 2 forints either
 // way, writes nothing and draws no number, so the cash desk's sequence keeps no gap.

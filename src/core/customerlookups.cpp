@@ -7,6 +7,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -34,18 +35,25 @@ constexpr const char* kBonuses =
     "BONUSZ.UGYFELKOD= :ugyfelkod and ARU.KOD = :arukod and BONUSZ.ACSOPKOD = ARU.CSOPORT1";
 // The documents not marked settled, and the advance invoices whatever their mark: a paid
 // advance not yet used stands to the customer's credit.
-constexpr const char* kOpenDocuments =
-    "SELECT FORGFEJ.TIPUS,FORGFEJ.BIZONYLAT,FORGFEJ.UGYFELKOD2, FORGFEJ.FIZHATIDO, "
-    "SZ_BIZTIP.TARTOZIK, FORGFEJ.DEVIZANEM, FORGFEJ.BRUTTO, FORGFEJ.BRUTTOERT, "
-    "FORGFEJ.ELOLEGBESZ, FORGFEJ.ARFOLYAM, SZ_FIZMOD.PENZUGYI from FORGFEJ join SZ_BIZTIP on "
-    "SZ_BIZTIP.KOD=FORGFEJ.TIPUS left join SZ_FIZMOD on SZ_FIZMOD.KOD = FORGFEJ.FIZMOD where "
-    "SZ_BIZTIP.VEVOI='I' and "
-    "(SZ_BIZTIP.PVALASZT='I' or SZ_BIZTIP.BVALASZT='I' or SZ_BIZTIP.KVALASZT='I') and "
-    "(SZ_BIZTIP.FIX = 'N' or SZ_BIZTIP.FIX is null) and "
-    "FORGFEJ.UGYFELKOD = :ugyfelkod and (FORGFEJ.SZAMLAJEL IN ('E','R',' ') or "
-    "FORGFEJ.SZAMLAJEL is null OR FORGFEJ.SZAMLAJEL='' or FORGFEJ.TIPUS = :elolegszamla) and "
-    "FORGFEJ.STORNOJEL='N' and "
-    "FORGFEJ.AKTIV='I' and ( FORGFEJ.TILOSAP is null or FORGFEJ.TILOSAP= '' )";
+// A cancelled document counts while what was paid on it is not given back.
+std::string openDocumentsSql() {
+    return "SELECT FORGFEJ.TIPUS,FORGFEJ.BIZONYLAT,FORGFEJ.UGYFELKOD2, FORGFEJ.FIZHATIDO, "
+           "SZ_BIZTIP.TARTOZIK, FORGFEJ.DEVIZANEM, FORGFEJ.BRUTTO, FORGFEJ.BRUTTOERT, "
+           "FORGFEJ.ELOLEGBESZ, FORGFEJ.ARFOLYAM, SZ_FIZMOD.PENZUGYI from FORGFEJ join SZ_BIZTIP "
+           "on "
+           "SZ_BIZTIP.KOD=FORGFEJ.TIPUS left join SZ_FIZMOD on SZ_FIZMOD.KOD = FORGFEJ.FIZMOD "
+           "where "
+           "SZ_BIZTIP.VEVOI='I' and "
+           "(SZ_BIZTIP.PVALASZT='I' or SZ_BIZTIP.BVALASZT='I' or SZ_BIZTIP.KVALASZT='I') and "
+           "(SZ_BIZTIP.FIX = 'N' or SZ_BIZTIP.FIX is null) and "
+           "FORGFEJ.UGYFELKOD = :ugyfelkod and (FORGFEJ.SZAMLAJEL IN ('E','R',' ') or "
+           "FORGFEJ.SZAMLAJEL is null OR FORGFEJ.SZAMLAJEL='' or FORGFEJ.TIPUS = :elolegszamla) "
+           "and "
+           "(FORGFEJ.STORNOJEL='N' or " +
+           CancelledWithPaymentsCondition("FORGFEJ") +
+           ") and "
+           "FORGFEJ.AKTIV='I' and ( FORGFEJ.TILOSAP is null or FORGFEJ.TILOSAP= '' )";
+}
 constexpr const char* kUserByName = "Select Nev2 From Sz_Juzer Where nev = :nev";
 constexpr const char* kUserByCode = "Select * From Sz_Juzer Where kod = :Kod";
 
@@ -141,7 +149,7 @@ void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA,
     // One view of the documents and their payments for the whole sum, read in one transaction
     // rather than one per document.
     db::Transaction reading(td.db1);
-    db::Statement documents(td.db1, kOpenDocuments);
+    db::Statement documents(td.db1, openDocumentsSql());
     documents.setParam("ugyfelkod", CustomerCode);
     documents.setParam("elolegszamla", std::string(kAdvanceInvoiceType));
     documents.open();

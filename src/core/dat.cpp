@@ -36,13 +36,15 @@ constexpr std::initializer_list<const char*> kHeaderColumns = {
     "BRUTTOSULY", "NETTOSULY",    "TERFOGAT",     "KOMMENT",        "VEGKOMMENT", "KTSGHELY",
     "TRANZKOD",   "ATAD",         "KULDID",       "TKULD"};
 
-// The line columns that copies of documents carry; the others stay empty.
+// The line columns a copy of a document carries (the storno's among them): every column a figure
+// reads, the costs spread onto a receipt (PLUSKTG) and the cost a line moved at (NETTOAR2) with
+// them. Only the marks of a transmission (TKULD, KULDID) stay empty.
 constexpr std::initializer_list<const char*> kLineColumns = {
-    "TIPUS",      "BIZONYLAT", "VERZIO",     "TETELSOR",   "RAKTAR",    "ARUKOD",
-    "MENNYISEG",  "INPUTAR",   "ENGEDMENY",  "ENGERT",     "NETTOAR",   "ATLAGAR",
-    "AFAKULCS",   "AFASZORZO", "NETTO",      "AFA",        "BRUTTO",    "KTSGKOD",
-    "KTSGHELY",   "ARUNEV",    "AKTIV",      "ARUNEV2",    "EAN",       "PARUKOD",
-    "HELYESBITO", "ATAD",      "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};
+    "TIPUS",    "BIZONYLAT",  "VERZIO",     "TETELSOR",  "RAKTAR",  "ARUKOD",   "MENNYISEG",
+    "INPUTAR",  "ENGEDMENY",  "ENGERT",     "NETTOAR",   "ATLAGAR", "NETTOAR2", "ENGEDMENY2",
+    "AFAKULCS", "AFASZORZO",  "NETTO",      "AFA",       "BRUTTO",  "PLUSKTG",  "KTSGKOD",
+    "KTSGHELY", "ARUNEV",     "AKTIV",      "ARUNEV2",   "EAN",     "PARUKOD",  "HELYESBITO",
+    "ATAD",     "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};
 
 // The header columns a new order version does not take over from the one it follows.
 constexpr std::initializer_list<const char*> kHeaderColumnsNotInOrderVersion = {
@@ -197,7 +199,8 @@ void Td::setStatements() {
                                 "Order By ARUKOD, BIZONYLAT"});
     q_sforgsor.SQL().Assign(
         {"Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
-         ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod Group by ARUKOD"});
+         ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod And RAKTAR = :raktar Group by "
+         "ARUKOD, RAKTAR"});
     qi_forgfejm.SQL().Assign(
         insertOfAllColumns("FORGFEJ", kHeaderColumns, kHeaderColumnsNotInOrderVersion));
     qi_forgsorm.SQL().Assign(

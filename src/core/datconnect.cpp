@@ -122,6 +122,21 @@ void markPairReceivingTypes(Td& td) {
     }
 }
 
+// The balance document an offsetting leaves (KE+ owed by the partner, KE- owed to him) belongs
+// to the partner's account: the statement, the letters, the credit limits and the desk, the
+// bank and a later offsetting read it by its type's customer-side and settling marks. Databases
+// made before the built-in rows carried them get them here once; a row that an administrator
+// gave a side of his own keeps what he set. Where that is refused the database keeps its rows.
+void markOffsetBalanceTypes(Td& td) {
+    try {
+        td.db1.executeImmediate(
+            "UPDATE SZ_BIZTIP SET VEVOI = 'I', PVALASZT = 'I', BVALASZT = 'I', KVALASZT = 'I' "
+            "WHERE KOD IN ('KE+', 'KE-') AND COALESCE(VEVOI, 'N') <> 'I' AND "
+            "COALESCE(SZALLITOI, 'N') <> 'I'");
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 // Headers written before the header trigger filled RKESZLET carry none, and every reader that
 // signs a line by its header's RKESZLET counted them as nothing. Such a database gets the
 // trigger's body of the schema scripts once, and its headers their type's direction; the
@@ -263,6 +278,7 @@ void Td::db1AfterConnect() {
     settleDocNumberWidth(*this);
     fitPasswordColumn(*this);
     markPairReceivingTypes(*this);
+    markOffsetBalanceTypes(*this);
     fillHeaderStockDirection(*this);
     settleCurrencyGross(*this);
     probeSchema(*this);

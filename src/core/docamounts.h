@@ -10,6 +10,15 @@
 // return (a customer-side type the customer is not owed by, a supplier-side type the supplier
 // owes) and a credit note (stored with negative amounts) negative; a storno the opposite of
 // the document it cancels, whatever type or correction mark it copied.
+//
+// Advances: an advance document (an advance invoice or deposit, or the refund of one) counts
+// its gross (BRUTTO in its currency, BRUTTOFT in forints) split over its lines' rates in
+// proportion to each rate's gross, each share's net the share less the VAT it contains; one
+// without lines counts at the code of its VAT mark. A final invoice that deducts advances
+// (ELOLEG, from the advances ELOLEGEK of type MOZGASKOD, in their order) counts, besides its
+// lines and items, each advance's part as its own negative amounts at that advance's rates,
+// split as the advance is and in forints at the advance's own exchange rate. So an advance is
+// taxed once, in its own month at its own rates, and the final invoice states its sale less it.
 namespace zerib::core {
 
 class Td;
@@ -25,8 +34,24 @@ struct RateAmounts {
     double netCurrency = 0, vatCurrency = 0;
     // Of net and vat, what the end-value items gave.
     double itemsNet = 0, itemsVat = 0;
+    // Of net and vat, what the advances a final invoice deducts gave (negative for a sale).
+    double advanceNet = 0, advanceVat = 0;
+    double advanceNetCurrency = 0, advanceVatCurrency = 0;
     double gross() const { return net + vat; }
     double grossCurrency() const { return netCurrency + vatCurrency; }
+};
+
+// An advance a final invoice deducts: the advance document and the part deducted from it, at
+// its rates, signed as the final invoice's own amounts (negative for a sale).
+struct AdvanceDeduction {
+    std::string type, number;   // MOZGASKOD and one of ELOLEGEK
+    int version = 1;            // the advance's version in force
+    bool found = false;         // the advance is stored; else the part is at the default code
+    std::string invoiceNumber;  // the advance's SZAMLASZAM
+    std::string paid;           // its TELJKELT, else SZAMLAKELT
+    double exchangeRate = 1;    // the advance's own
+    double grossCurrency = 0;   // the part deducted, unsigned, in the final invoice's currency
+    std::vector<RateAmounts> rates;
 };
 
 struct DocumentAmounts {
@@ -44,6 +69,10 @@ struct DocumentAmounts {
     // Per VAT code in the order the codes first come (lines by their number, then the items
     // by code); a code whose amounts all come to 0 is left out.
     std::vector<RateAmounts> rates;
+    bool advanceDocument = false;  // an advance or its refund: its gross split over its rates
+    // The advances a final invoice deducts, in the order it names them (their amounts are
+    // part of rates).
+    std::vector<AdvanceDeduction> advances;
     double net = 0, vat = 0, netCurrency = 0, vatCurrency = 0;
     double gross() const { return net + vat; }
     double grossCurrency() const { return netCurrency + vatCurrency; }
@@ -57,7 +86,26 @@ struct DocumentAmountOptions {
     bool endValueItems = true;
     // An item code left out (a writer that posts that item on its own account).
     std::string withoutItem;
+    // The advances a final invoice deducts counted; false: its lines and items alone (the
+    // VAT listing of a company whose advance mode leaves them on the final invoices).
+    bool advancesDeducted = true;
 };
+
+// An advance document or the refund of one (EBE, EUE, EEE, EBG, VBE, VUE, VEE).
+bool IsAdvanceDocumentType(std::string_view type);
+
+// An advance document's amounts: its gross in forints (at forintDecimals) and in its currency
+// (at currencyDecimals) split over its lines' rates (type, number, version; amounts unsigned)
+// in proportion to each rate's gross; without lines at the code its VAT mark gives (AFAS "I":
+// the default code in force on vatDate, "F": "FA", else "00"). A currency advance (its
+// exchangeRate given) states each rate's forint net and VAT as its currency ones at the rate
+// (grossHuf is then unused). Unsigned. The store writes an advance document's header
+// net from it, and ReadDocumentAmounts reads an advance by it.
+std::vector<RateAmounts> AdvanceRates(Td& td, std::string_view type, std::string_view number,
+                                      int version, double grossHuf, double grossCurrency,
+                                      int forintDecimals, int currencyDecimals,
+                                      const std::string& vatMark, const std::string& vatDate,
+                                      double exchangeRate = 0);
 
 // The amounts of a stored version (TIPUS, BIZONYLAT, VERZIO). A supplier-side document's
 // end-value items are no part of them: its store spreads them onto the lines' prices, and the
@@ -65,6 +113,12 @@ struct DocumentAmountOptions {
 // count at their invoiced price.
 DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_view number,
                                     int version, const DocumentAmountOptions& options = {});
+
+// A gross (unsigned, at decimals) split over the rates given in proportion to each rate's gross:
+// each share's net the share less the VAT it contains, the last share the rest. Empty when the
+// rates come to no gross. A payment is split so over the rates of the document it pays.
+std::vector<RateAmounts> SplitGrossOverRates(const std::vector<RateAmounts>& rates, double gross,
+                                             int decimals);
 
 // The sign of a document type's amounts and a storno mark alone: -1 for a customer-side type
 // with TARTOZIK "N" and any other type with TARTOZIK "I", turned for STORNOJEL "S".

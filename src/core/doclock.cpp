@@ -122,9 +122,16 @@ std::string selectedDocProblem(Td& td, const db::Dataset& list, int row, int fir
     if (!SameField.empty() &&
         value(row, SameField).asString() != value(first, SameField).asString())
         return "Egymáshoz nem illő bizonylatokat választott ki (" + SameField + " nem egyforma).";
-    if (list.FindField("ENGEDSZAZ2") &&
-        value(row, "ENGEDSZAZ2").asDouble() != value(first, "ENGEDSZAZ2").asDouble())
-        return "Eltérő vég-engedmények!";
+    const auto column = [&](int r, const char* field) {
+        return list.FindField(field) ? value(r, field) : db::Value();
+    };
+    const auto amount = [](const db::Value& v) { return v.isNull() ? 0.0 : v.asDouble(); };
+    const auto code = [](const db::Value& v) { return v.isNull() ? std::string() : v.asString(); };
+    if (const std::string mismatch = CombinedDocsMismatch(
+            amount(column(row, "ENGEDSZAZ2")), code(column(row, "DEVIZANEM")),
+            amount(column(first, "ENGEDSZAZ2")), code(column(first, "DEVIZANEM")));
+        !mismatch.empty())
+        return mismatch;
     for (const std::string& field : emptyFields)
         if (!text::trim(value(row, field).asString()).empty())
             return "A bizonylat már fel van dolgozva: " + type + " " + number;
@@ -141,6 +148,18 @@ std::string selectedDocProblem(Td& td, const db::Dataset& list, int row, int fir
 }
 
 }  // namespace
+
+std::string CombinedDocsMismatch(double discount, std::string_view currency, double firstDiscount,
+                                 std::string_view firstCurrency) {
+    if (discount != firstDiscount) return "Eltérő vég-engedmények!";
+    const auto code = [](std::string_view c) {
+        const std::string upper = text::toUpper(text::trim(c));
+        return upper.empty() ? std::string("HUF") : upper;
+    };
+    if (code(currency) != code(firstCurrency))
+        return "Eltérő devizanemű bizonylatokból nem készülhet egy bizonylat!";
+    return {};
+}
 
 std::string DocLockText(const Td& td) {
     return td.LoginUserCode + " " + text::formatDateTime("yyyy.mm.dd hh:nn", text::now());

@@ -54,12 +54,19 @@ class ProcessedMeanwhile : public std::runtime_error {
     explicit ProcessedMeanwhile(const std::string& DocNumber);
 };
 
+// Documents made into one must agree in their document discount (ENGEDSZAZ2) and in their
+// currency (an empty one and "HUF" are forints alike), for one document has one of each and its
+// lines would be priced in it: the message of the first difference, empty when they agree.
+std::string CombinedDocsMismatch(double discount, std::string_view currency, double firstDiscount,
+                                 std::string_view firstCurrency);
+
 // The documents chosen in a list, for an action on them all: rows are the list's visible
 // rows (0-based) in the order the user marked them; the list has TIPUS, BIZONYLAT and VERZIO. Each
-// must be of AllowedType, agree with the first one in SameField (and in ENGEDSZAZ2 when the list
-// has it), have every column of EmptyFields (";"-separated) empty, and be free and active. The
-// KeyField values, each followed by ","; "-1" after the message of the first document that fails.
-// An empty SameField or EmptyFields checks nothing.
+// must be of AllowedType, agree with the first one in SameField (and by CombinedDocsMismatch in
+// ENGEDSZAZ2 and DEVIZANEM as far as the list has them), have every column of EmptyFields
+// (";"-separated) empty, and be free and active. The KeyField values, each followed by ","; "-1"
+// after the message of the first document that fails. An empty SameField or EmptyFields checks
+// nothing.
 std::string CollectSelectedDocs(Td& td, const db::Dataset& list, const std::vector<int>& rows,
                                 const std::string& KeyField, const std::string& SameField,
                                 const std::string& AllowedType, const std::string& EmptyFields);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -43,9 +44,29 @@ constexpr const char* kCreateYearEndLog =
     "CREATE TABLE EVZARAS (EV VARCHAR(4) NOT NULL, LEPES SMALLINT NOT NULL, MIKOR VARCHAR(19), "
     "JUZER VARCHAR(10), CONSTRAINT PK_EVZARAS PRIMARY KEY (EV, LEPES))";
 constexpr const char* kFinishedSteps = "select EV, LEPES from EVZARAS order by EV, LEPES";
+constexpr const char* kUnfinishedClosings =
+    "select count(*) from EVZARAS E where not exists (select 1 from EVZARAS Z where Z.EV = E.EV "
+    "and Z.LEPES = 10)";
 constexpr const char* kRecordStep =
     "update or insert into EVZARAS (EV, LEPES, MIKOR, JUZER) values (:ev, :lepes, :mikor, "
     ":juzer) matching (EV, LEPES)";
+
+constexpr const char* kInactiveTrigger =
+    "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1 and RDB$TRIGGER_NAME = :nev";
+// The attachment running steps 4 to 9 says so in a variable of its session: gone with the
+// attachment, however it ends.
+constexpr const char* kMarkClosingRuns =
+    "select rdb$set_context('USER_SESSION', 'ZERIB_EVZARAS', '1') from rdb$database";
+constexpr const char* kUnmarkClosingRuns =
+    "select rdb$set_context('USER_SESSION', 'ZERIB_EVZARAS', null) from rdb$database";
+constexpr const char* kClosingRunsElsewhere =
+    "select count(*) from MON$CONTEXT_VARIABLES where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+    "and MON$VARIABLE_NAME = 'ZERIB_EVZARAS'";
+// The articles on lines in force of documents of a year.
+constexpr const char* kArticlesMovedInYear =
+    "select distinct S.ARUKOD from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and "
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.EV = :ev and F.AKTIV = 'I' and "
+    "S.AKTIV = 'I'";
 
 struct Article {
     std::string code;
@@ -83,6 +104,32 @@ std::string otherUsersText(Td& td) {
     while (s.fetch()) names += (names.empty() ? "" : ", ") + text::trim(s.value(0).asString());
     if (!names.empty()) text += "\nBejelentkezve: " + names;
     return text;
+}
+
+bool anyStockTriggerOff(Td& td) {
+    for (const char* name : yearend::kStockTriggers) {
+        db::Statement s(td.db1, kInactiveTrigger);
+        s.setParam("nev", std::string(name));
+        s.open();
+        if (s.fetch() && s.value(0).asInteger() > 0) return true;
+    }
+    return false;
+}
+
+void markClosingRuns(Td& td, bool runs) {
+    db::Statement s(td.db1, runs ? kMarkClosingRuns : kUnmarkClosingRuns);
+    s.open();
+    s.fetch();
+    s.close();
+}
+
+std::set<std::string> articlesMovedInYear(Td& td, const std::string& year) {
+    std::set<std::string> articles;
+    db::Statement s(td.db1, kArticlesMovedInYear);
+    s.setParam("ev", year);
+    s.open();
+    while (s.fetch()) articles.insert(text::trim(s.value(0).asString()));
+    return articles;
 }
 
 template <class Work>
@@ -165,20 +212,24 @@ bool copyDatabase(Td& td, const std::string& folder, const std::string& year) {
 // already holds its movements while its documents still count in it (a stock check or a recount
 // would add them a second time). Switching a trigger takes effect at commit, so the stock
 // triggers go off in transactions of their own before anything is touched, and on again
-// whatever happens.
+// whatever happens; a program ended among them leaves them to the next start
+// (SwitchOnStockTriggersOfBrokenClosing), which the mark of this session keeps off them meanwhile.
 void withStockTriggersOff(Td& td, const std::function<void()>& work) {
     try {
+        markClosingRuns(td, true);
         yearend::SetStockTriggers(td.db1, false);
         work();
     } catch (...) {
         try {
             yearend::SetStockTriggers(td.db1, true);
+            markClosingRuns(td, false);
         } catch (...) {
             ReportException(nullptr, std::current_exception());
         }
         throw;
     }
     yearend::SetStockTriggers(td.db1, true);
+    markClosingRuns(td, false);
 }
 
 // atEnd runs in the same transaction after the last article.
@@ -296,10 +347,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
             return {YearEndOutcome::Failed, 0, state.Refusal};
         }
         if (!td.TableExists("EVZARAS")) td.db1.executeImmediate(kCreateYearEndLog);
-        // Steps 4 to 9 switch the stock triggers off around their transaction; a start cut
-        // short after it committed (the program ended before they were switched on again)
-        // must not leave them off. Switching them on is harmless when they are.
-        if (contains(state.Done, 5)) yearend::SetStockTriggers(td.db1, true);
+        if (state.Resuming()) SwitchOnStockTriggersOfBrokenClosing(td);
         const std::string year = state.Year;
         const std::string nextYear = NextYearOf(year);
         const YearEndTypeLists types = ReadYearEndTypeLists(td);
@@ -334,8 +382,14 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
                 recordStep(td, year, 2);
             });
 
-        // The copy is the year after steps 1 and 2: made once, never replaced by a later start.
-        if (due(3, "3. Lezárt év adatbázis másolás")) {
+        // The copy is the year after steps 1 and 2 as steps 4 to 9 find it: until they have
+        // committed, bank items, received scripts and the like are still stored in the year, so
+        // a start that goes on before them makes the copy again.
+        if (contains(state.Done, 9)) {
+            due(3, "3. Lezárt év adatbázis másolás");
+        } else {
+            step = 3;
+            progress.step("3. Lezárt év adatbázis másolás");
             if (!copyDatabase(td, options.ClosedYearFolder, year))
                 return {YearEndOutcome::StoppedForBackup, step, {}};
             inTransaction(td, record(3));
@@ -359,7 +413,7 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
                                           std::to_string(deleted));
                     }
                     if (due(5, "5. Idei bizonylatok lezárása...")) {
-                        yearend::RetireDocuments(td.db1, types);
+                        yearend::RetireDocuments(td.db1, types, nextYear);
                         step = 6;
                         yearend::CarryDocuments(
                             td.db1, types, year, nextYear, withQueue, [&](const std::string& part) {
@@ -392,16 +446,32 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
         Td::ReopenQuery(td.q_ceg);
         td.WorkingYear = text::trim(td.CegValue("AKTUALISEV"));
 
-        if (due(10, "10. raktári készlet beállítása"))
+        if (due(10, "10. raktári készlet beállítása")) {
+            // Documents of the new year stored before it opened (a site that had closed
+            // already sent them) count in its book from its opening on.
+            const std::set<std::string> moved = articlesMovedInYear(td, td.WorkingYear);
             forEachArticle(
-                td, progress, [&td](const Article& a) { RecountQuantityCounters(td, a.code, ""); },
+                td, progress,
+                [&td, &moved](const Article& a) {
+                    if (moved.contains(a.code)) RecomputeArticleStock(td, a.code, a.kind, "");
+                    RecountQuantityCounters(td, a.code, "");
+                },
                 record(10));
+        }
         progress.step("Végeztünk");
     } catch (...) {
         ReportException(nullptr, std::current_exception());
         return {YearEndOutcome::Failed, step, {}};
     }
     return {};
+}
+
+bool SwitchOnStockTriggersOfBrokenClosing(Td& td) {
+    if (!td.TableExists("EVZARAS") || countOf(td, kUnfinishedClosings) == 0) return false;
+    if (!anyStockTriggerOff(td)) return false;
+    if (countOf(td, kClosingRunsElsewhere) > 0) return false;
+    yearend::SetStockTriggers(td.db1, true);
+    return true;
 }
 
 }  // namespace zerib::core

@@ -86,14 +86,26 @@ struct YearEndResult {
 
 // The ten steps of the closing ReadYearEndState names, less those it finished before: each
 // step records itself in EVZARAS in the transaction it commits in, so a start after a failure
-// goes on with the failed step whatever the options (the stock repair and the year copy are
-// never made twice). Steps 1, 2, 3 and 10 commit on their own; steps 4 to 9 (the opening stock,
-// the documents retired and carried, the queues emptied, the year switch) commit together, with
-// the stock triggers switched off around them and on again whatever happens: the year is
-// never left with an opening that holds the movements of documents still in force in it. A
-// failing step's error goes to the application error handler. The data module's working year is
-// the next one afterwards.
+// goes on with the failed step whatever the options (the stock repair is never made twice).
+// Steps 1, 2, 3 and 10 commit on their own; steps 4 to 9 (the opening stock, the documents
+// retired and carried, the queues emptied, the year switch) commit together, with the stock
+// triggers switched off around them and on again whatever happens: the year is never left with
+// an opening that holds the movements of documents still in force in it. Until they have
+// committed the company works on in the old year, so a start that goes on before them makes the
+// year copy (step 3) again: the copy holds what the year held when it was closed. Step 10 counts
+// the quantities of every article again and replays the book stock of those moved by documents
+// of the new year that were there before it opened (received from a site that had closed
+// already). A failing step's error goes to the application error handler. The data module's
+// working year is the next one afterwards.
 YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
                                 const YearEndProgress& progress);
+
+// Steps 4 to 9 switch the stock triggers off in a commit of their own; a program ended among
+// them (killed, the machine stopped) never switches them on again, and every line stored
+// meanwhile would leave the quantities on hand behind. Every start of the program and of the
+// closing calls this: while a closing is unfinished and no other attachment is running it, the
+// triggers found off are switched on. True when it switched any. Database errors (a user
+// without the right to alter triggers) reach the caller.
+bool SwitchOnStockTriggersOfBrokenClosing(Td& td);
 
 }  // namespace zerib::core

@@ -112,15 +112,15 @@ std::int64_t MakeOpeningStock(db::Connection& c, const StockColumns& columns, bo
     return remove.execute(c);
 }
 
-void RetireDocuments(db::Connection& c, const YearEndTypeLists& types) {
+void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view nextYear) {
     BoundSql retire;
-    retire << "UPDATE FORGFEJ SET AKTIV='N' WHERE AKTIV<>'N' and ((";
+    retire << "UPDATE FORGFEJ SET AKTIV='N' WHERE AKTIV<>'N' and EV IS DISTINCT FROM :kovev and ((";
     retire.in("TIPUS", "p", types.PayableTypes)
         << " And (SZAMLAJEL='T' or STORNOJEL<>'N')) or (not (";
     retire.in("TIPUS", "p", types.PayableTypes) << ") and ";
     retire.in("TIPUS", "k", types.BookedTypes) << ") or (";
     retire.in("TIPUS", "z", ClosedPurchaseTypes) << "))";
-    retire.execute(c);
+    retire.bind("kovev", nextYear).execute(c);
 
     BoundSql setAside;
     setAside << "UPDATE FORGFEJ SET AKTIV='X' WHERE ";

@@ -39,8 +39,9 @@ StockColumns ReadStockColumns(Td& td);
 // deleteZero the rows left with nothing in them go. The number of rows deleted.
 std::int64_t MakeOpeningStock(db::Connection& c, const StockColumns& columns, bool deleteZero);
 
-// Step 5: settled documents retired, open payable ones set aside as 'X'.
-void RetireDocuments(db::Connection& c, const YearEndTypeLists& types);
+// Step 5: settled documents retired, open payable ones set aside as 'X'. The documents of the
+// next year (received from a site that has closed already) are in force there: none retired.
+void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view nextYear);
 
 // Step 6: documents in force carried to the next year, the set-aside ones back in force, open
 // advance invoices and payment requests carried too, lines following their headers. withQueue:

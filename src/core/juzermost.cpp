@@ -1,6 +1,7 @@
 #include "core/juzermost.h"
 
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "platform/db/statement.h"
 
 namespace zerib::core {
@@ -11,6 +12,7 @@ std::vector<std::string> OpenSessionLines() {
 }
 
 long long CloseSessionsBefore(Td& td, const std::string& today) {
+    RequireAdministrator(td, kSessionsAdministratorOnly);
     db::Statement close(td.db1,
                         "Update juzerlog set Logouttime = :logouttime "
                         "Where Logouttime is null and Logintime < :today");
@@ -20,6 +22,7 @@ long long CloseSessionsBefore(Td& td, const std::string& today) {
 }
 
 long long CloseSessionsAt(Td& td, const std::string& loginTime) {
+    RequireAdministrator(td, kSessionsAdministratorOnly);
     db::Statement close(td.db1,
                         "Update juzerlog set Logouttime = :logouttime "
                         "Where Logouttime is null and Logintime = :logintime");

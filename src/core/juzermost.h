@@ -14,6 +14,7 @@ inline constexpr const char* kUnknownLogoutTime = "Valamikor";
 
 // The list of the sessions without a logout time, oldest first.
 std::vector<std::string> OpenSessionLines();
+// Both closings are an administrator's (RequireAdministrator).
 // Closes the open sessions that began before today ("yyyy.mm.dd", compared as text, as the
 // login times are kept); the number closed.
 long long CloseSessionsBefore(Td& td, const std::string& today);

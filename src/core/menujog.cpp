@@ -1,6 +1,7 @@
 #include "menujog.h"
 
 #include "core/dat.h"
+#include "core/usermessage.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -124,6 +125,12 @@ bool MayAdministerRights(const Td& td) {
     return td.UserRights.find('W') != std::string::npos;
 }
 
+void RequireAdministrator(const Td& td, const std::string& refusal) {
+    if (MayAdministerRights(td)) return;
+    showUserMessage(refusal);
+    throw SilentAbort();
+}
+
 void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters) {
     const std::vector<std::string> letters = charactersOf(rightLettersOf(rightLetters));
     query.SQL().Assign({"Select Nev, Nev2, Jogok", "From Sz_Juzer", "Where AKTIV = 'I'",
@@ -132,12 +139,18 @@ void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters) 
         query.ParamByName("c" + std::to_string(i)).SetAsString(letters[i]);
 }
 
-void configureMenuRightsList(db::Query& q, db::UpdateSql& updates) {
+void configureMenuRightsList(Td& td, db::Query& q, db::UpdateSql& updates) {
     q.SQL().Assign({"Select * from menuk", "", menukOrderLine(0)});
     q.SetUpdateObject(&updates);
     q.SetCachedUpdates(true);
-    q.BeforePost = [](db::Dataset& ds) { Td::PostViaUpdateSQL(ds); };
-    q.BeforeDelete = [](db::Dataset& ds) { Td::DeleteViaUpdateSQL(ds, false); };
+    q.BeforePost = [&td](db::Dataset& ds) {
+        RequireAdministrator(td, kMenuRightsAdministratorOnly);
+        Td::PostViaUpdateSQL(ds);
+    };
+    q.BeforeDelete = [&td](db::Dataset& ds) {
+        RequireAdministrator(td, kMenuRightsAdministratorOnly);
+        Td::DeleteViaUpdateSQL(ds, false);
+    };
 }
 
 void setMenuRightsListView(db::Query& q, int detail, int order) {

@@ -43,8 +43,9 @@ class FormMenuRights {
 std::string menukDetailLine(int detail);
 // The order line of the list for an order choice.
 std::string menukOrderLine(int order);
-// The MENUK list in cached-update mode, written through updates by the row-write protocol.
-void configureMenuRightsList(db::Query& q, db::UpdateSql& updates);
+// The MENUK list in cached-update mode, written through updates by the row-write protocol;
+// every row written or deleted checks the administrator's right of the user logged in then.
+void configureMenuRightsList(Td& td, db::Query& q, db::UpdateSql& updates);
 // The list's filter and order lines for the editor's choices; the list must be closed.
 void setMenuRightsListView(db::Query& q, int detail, int order);
 // The list's statements, made from the table's key the first time it is open.
@@ -57,6 +58,16 @@ void configureUsersGrantedBy(db::Query& query, const std::string& rightLetters);
 std::vector<std::string> usersGrantedBy(Td& td, const std::string& rightLetters);
 // The user administration and the rights editor are for users holding the letter "W".
 bool MayAdministerRights(const Td& td);
+// The check of the administration forms where they write, not only where they open (another
+// user may have logged in since): without "W" the refusal is shown and the store stops
+// (SilentAbort) before anything is written.
+void RequireAdministrator(const Td& td, const std::string& refusal);
+inline constexpr const char* kMenuRightsAdministratorOnly =
+    "A menüpontok jogosultságait csak \"W\" jogú felhasználó módosíthatja.";
+inline constexpr const char* kUsersAdministratorOnly =
+    "A felhasználókat csak \"W\" jogú felhasználó kezelheti.";
+inline constexpr const char* kSessionsAdministratorOnly =
+    "A kapcsolatokat csak \"W\" jogú felhasználó kezelheti.";
 
 // The long-lived forms whose own menu "almenu" the rights cover, in the order they are done.
 inline constexpr const char* FormsWithRightsMenu[] = {"artorzsfm",   "bizfelfm", "bizossz2fm",

@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -70,11 +71,12 @@ void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
     update.execute();
 }
 
-// What the reservation holds of the article.
-double reservedOf(Td& td, const VersionKey& reservation, const std::string& article) {
-    Td::OpenQueryParams(td.q_sforgsor, {"tipus", "bizonylat", "verzio", "arukod"}, false,
+// What the reservation holds of the article in the warehouse.
+double reservedOf(Td& td, const VersionKey& reservation, const std::string& article,
+                  const std::string& warehouse) {
+    Td::OpenQueryParams(td.q_sforgsor, {"tipus", "bizonylat", "verzio", "arukod", "raktar"}, false,
                         {db::Value(reservation.type), db::Value(reservation.number),
-                         db::Value(reservation.version), db::Value(article)});
+                         db::Value(reservation.version), db::Value(article), db::Value(warehouse)});
     const double reserved =
         td.q_sforgsor.IsEmpty() ? 0 : td.q_sforgsor.FieldByName("OSSZMENNY").AsFloat();
     td.q_sforgsor.Close();
@@ -127,27 +129,22 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
     int counter = 1;
     bool nextExists = versionExists(td, next);
     bool leftOver = false;
-    bool firstLine = true;
-    std::string article;
-    double reserved = 0;
+    OrderLineServing serving([&](const std::string& article, const std::string& warehouse) {
+        return reservedOf(td, reservation, article, warehouse);
+    });
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        const std::string lineArticle = lines.FieldByName("ARUKOD").AsString();
-        if (firstLine || lineArticle != article) {
-            firstLine = false;
-            article = lineArticle;
-            reserved = reservedOf(td, reservation, article);
-        }
-        const double quantity = lines.FieldByName("MENNYISEG").AsFloat();
-        if (quantity > reserved) {
+        const double left = serving.remainder(lines.FieldByName("ARUKOD").AsString(),
+                                              lines.FieldByName("RAKTAR").AsString(),
+                                              lines.FieldByName("MENNYISEG").AsFloat());
+        if (left > 0) {
             if (!nextExists) {
                 insertNextHeader(td, next);
                 nextExists = true;
             }
-            insertLeftOver(td, next, counter * 10, quantity - reserved);
+            insertLeftOver(td, next, counter * 10, left);
             ++counter;
             leftOver = true;
         }
-        reserved = std::max(0.0, reserved - quantity);
     }
     if (leftOver) recomputeTotals(td, next, "I");
 
@@ -159,10 +156,21 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
     point.setParam("sors", "-> " + reservation.type + " " + reservation.number);
     bindKey(point, order);
     point.execute();
+    QueueSentVersionResend(td, order.type, order.number, order.version);
     recomputeTotals(td, order, "N");
 }
 
 }  // namespace
+
+double OrderLineServing::remainder(const std::string& article, const std::string& warehouse,
+                                   double ordered) {
+    const std::pair<std::string, std::string> key{text::trim(article), text::trim(warehouse)};
+    auto left = left_.find(key);
+    if (left == left_.end()) left = left_.emplace(key, held_(key.first, key.second)).first;
+    const double remainder = ordered > left->second ? ordered - left->second : 0.0;
+    left->second = std::max(left->second - ordered, 0.0);
+    return remainder;
+}
 
 bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
                                   const std::string& OrderNumber, const std::string& OrderVersion,

@@ -17,6 +17,7 @@
 #include "core/secretcolumns.h"
 #include "core/sqlname.h"
 #include "core/tableaccess.h"
+#include "core/typedkind.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -29,11 +30,18 @@ inline constexpr const char* kqQueryUserRelations =
     "(select count(*) from RDB$TRIGGERS T where T.RDB$RELATION_NAME = R.RDB$RELATION_NAME) "
     "from RDB$RELATIONS R where coalesce(RDB$SYSTEM_FLAG, 0) = 0";
 inline constexpr const char* kqQueryUserRoutines =
-    "select trim(RDB$PROCEDURE_NAME), 5 from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) "
-    "= 0 and RDB$PACKAGE_NAME is null union all select trim(RDB$FUNCTION_NAME), 15 from "
-    "RDB$FUNCTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null";
+    "select trim(RDB$PROCEDURE_NAME), 5, trim(RDB$OWNER_NAME) from RDB$PROCEDURES where "
+    "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null union all select "
+    "trim(RDB$FUNCTION_NAME), 15, trim(RDB$OWNER_NAME) from RDB$FUNCTIONS where "
+    "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null";
+// A trigger belongs to its table's owner; one of the database belongs to the database's.
 inline constexpr const char* kqQueryUserTriggers =
-    "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0";
+    "select trim(T.RDB$TRIGGER_NAME), trim(coalesce(R.RDB$OWNER_NAME, (select MON$OWNER from "
+    "MON$DATABASE))) from RDB$TRIGGERS T left join RDB$RELATIONS R on R.RDB$RELATION_NAME = "
+    "T.RDB$RELATION_NAME where coalesce(T.RDB$SYSTEM_FLAG, 0) = 0";
+// Who makes the program's objects: the database's owner, the program's own login and SYSDBA.
+inline constexpr const char* kqQueryUserProgramOwners =
+    "select trim(MON$OWNER), trim(CURRENT_USER) from MON$DATABASE";
 // Views 1, triggers 2, procedures 5, functions 15 on relations 0, procedures 5, generators 14
 // and functions 15.
 inline constexpr const char* kqQueryUserDependencies =
@@ -61,9 +69,15 @@ struct Schema {
         bool triggers = false;
         std::string owner;
     };
+    struct Code {
+        std::string name;
+        int type;  // 2 trigger, 5 procedure, 15 function
+        std::string owner;
+    };
     std::map<std::string, Relation> relations;
     std::map<std::string, int> routines;  // name -> 5 or 15
-    std::vector<std::string> triggers;
+    std::vector<Code> code;               // every trigger and routine with its owner
+    std::set<std::string> programOwners;
     std::map<std::pair<std::string, int>, std::vector<Dependency>> uses;  // (name, type)
 };
 
@@ -79,13 +93,25 @@ Schema readSchema(db::Connection& c) {
     {
         db::Statement q(c, kqQueryUserRoutines);
         q.open();
-        while (q.fetch())
-            s.routines[q.value(0).asString()] = static_cast<int>(q.value(1).asInteger());
+        while (q.fetch()) {
+            const int type = static_cast<int>(q.value(1).asInteger());
+            s.routines[q.value(0).asString()] = type;
+            s.code.push_back({q.value(0).asString(), type, q.value(2).asString()});
+        }
     }
     {
         db::Statement q(c, kqQueryUserTriggers);
         q.open();
-        while (q.fetch()) s.triggers.push_back(q.value(0).asString());
+        while (q.fetch()) s.code.push_back({q.value(0).asString(), 2, q.value(1).asString()});
+    }
+    {
+        db::Statement q(c, kqQueryUserProgramOwners);
+        q.open();
+        while (q.fetch()) {
+            s.programOwners.insert(q.value(0).asString());
+            s.programOwners.insert(q.value(1).asString());
+        }
+        s.programOwners.insert("SYSDBA");
     }
     {
         db::Statement q(c, kqQueryUserDependencies);
@@ -246,8 +272,11 @@ class Grants {
     std::map<std::pair<std::string, int>, bool> runnable_;
 };
 
-// The program's triggers and routines are given what they use: a write the query user may
-// make runs its triggers as the program wrote them.
+// The program's triggers and routines (made by the program's owners, never by a query user)
+// are given what they use: a write the query user may make runs its triggers as the program
+// wrote them. Any other trigger or routine holds nothing (what earlier versions gave one a
+// query user made is revoked), and a trigger on a query user's work object is dropped: it
+// would run whatever it holds with the writes of the user who made it.
 bool keepRoutineGrants(db::Connection& c, const Schema& schema) {
     auto wanted = [&](const std::string& name, int type) {
         std::set<QueryPrivilege> out;
@@ -263,11 +292,18 @@ bool keepRoutineGrants(db::Connection& c, const Schema& schema) {
         return out;
     };
     bool changed = false;
-    for (const std::string& trigger : schema.triggers)
-        if (isPlainSqlName(trigger))
-            changed = bringTo(c, trigger, 2, wanted(trigger, 2)) || changed;
-    for (const auto& [name, type] : schema.routines)
-        if (isPlainSqlName(name)) changed = bringTo(c, name, type, wanted(name, type)) || changed;
+    for (const Schema::Code& code : schema.code) {
+        if (!isPlainSqlName(code.name)) continue;
+        const bool program =
+            !ownedByQueryUser(code.owner) && schema.programOwners.contains(code.owner);
+        changed = bringTo(c, code.name, code.type,
+                          program ? wanted(code.name, code.type) : std::set<QueryPrivilege>{}) ||
+                  changed;
+        if (code.type == 2 && ownedByQueryUser(code.owner)) {
+            c.executeImmediate("DROP TRIGGER " + code.name);
+            changed = true;
+        }
+    }
     return changed;
 }
 
@@ -366,7 +402,15 @@ db::Connection& TypedStatementConnection(Td& td) {
     // An attachment keeps the grants it met, so a change attaches again. The connection object
     // stays for the session: the queries bound to it outlive an attachment.
     const bool changed = KeepQueryUser(td, td.UserRights);
-    if (!s.connection) s.connection = std::make_unique<db::Connection>("d_typed");
+    if (!s.connection) {
+        s.connection = std::make_unique<db::Connection>("d_typed");
+        // Every statement it runs is first prepared, and runs only as a kind a typed text may be.
+        s.connection->setStatementGuard([](std::string_view sql, unsigned type, bool cursor) {
+            if (std::string refused = TypedStatementKindRefusal(sql, type, cursor);
+                !refused.empty())
+                throw db::StatementKindRefused(refused);
+        });
+    }
     if (!changed && s.connection->isConnected() && s.letters == td.UserRights &&
         s.database == database)
         return *s.connection;
@@ -406,6 +450,7 @@ db::Connection& TypedStatementConnection(Td& td) {
 }
 
 std::string EngineRefusalText(const db::DatabaseError& error) {
+    if (dynamic_cast<const db::StatementKindRefused*>(&error)) return error.what();
     const auto* engine = dynamic_cast<const db::EngineError*>(&error);
     if (!engine || engine->category() != db::ErrorCategory::Privilege) return {};
     // "no permission for SELECT access to TABLE DBASES", "... USAGE access to GENERATOR G"

@@ -49,9 +49,10 @@ std::vector<QueryPrivilege> QueryUserPrivileges(Td& td, std::string_view rightsL
 
 // Brings the user of the letters to what QueryUserPrivileges says (only the differences are
 // granted or revoked, in one transaction on td.db1); on a server it is created first. The
-// program's triggers, procedures and functions are given what they use, so a write the user
-// may make runs its triggers. Raises db::DatabaseError when the grants cannot be made;
-// returns whether any grant changed.
+// program's triggers, procedures and functions (made by the database's owner, the program's
+// login or SYSDBA) are given what they use, so a write the user may make runs its triggers;
+// any other holds nothing, and a trigger on a query user's own object is dropped. Raises
+// db::DatabaseError when the grants cannot be made; returns whether any grant changed.
 bool KeepQueryUser(Td& td, std::string_view rightsLetters);
 
 // KeepQueryUser for the letters of every user of SZ_JUZER: after a schema patch and after the
@@ -60,13 +61,16 @@ void KeepQueryUsers(Td& td);
 
 // The connection of the logged-in user's query user (td.UserRights): its grants brought up
 // to date at every call, opened on first use and again after the letters, the database or a
-// grant changed. Statements a user typed or loaded run here and nowhere else.
+// grant changed. Statements a user typed or loaded run here and nowhere else, and each runs
+// only as a kind core/typedkind.h lets a typed text be (the engine's type of the prepared
+// statement, checked before it runs; a refusal raises db::StatementKindRefused).
 db::Connection& TypedStatementConnection(Td& td);
 
 inline constexpr const char* kQueryUserRefused = "Erre Önnek nincs jogosultsága";
 
 // When the engine refused the error for want of a grant, the Hungarian message naming what
-// was refused ("... a(z) DBASES tábla olvasása ..."); empty for any other error.
+// was refused ("... a(z) DBASES tábla olvasása ..."); when the query user's connection refused
+// the statement's kind (TypedStatementKindRefusal), its message; empty for any other error.
 std::string EngineRefusalText(const db::DatabaseError& error);
 
 // Runs, as the logged-in user's query user, the count that reads what a typed or loaded

@@ -3,6 +3,7 @@
 
 #include "replication.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "apphooks.h"
@@ -10,12 +11,23 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "sqlname.h"
 
 namespace zerib::core {
 
 namespace {
+
+constexpr const char* replication_i_resend =
+    "INSERT INTO TEXPORT (REKNO, TIPUS, AKTIV, IMPORTALVA, UTASITAS, TABLANEV, KULCSMEZO1, "
+    "KULCSERT1, KULCSMEZO2, KULCSERT2, KULCSMEZO3, KULCSERT3) SELECT 0, 'B', 'I', 'N', 'B', "
+    "'FORGFEJ', 'TIPUS', F.TIPUS, 'BIZONYLAT', F.BIZONYLAT, 'VERZIO', CAST(F.VERZIO AS "
+    "VARCHAR(10)) FROM FORGFEJ F WHERE F.TIPUS = :TIPUS AND F.BIZONYLAT = :BIZONYLAT AND "
+    "(F.VERZIO = :VERZIO OR :VERZIO = 0) AND F.KULDID > '' AND NOT EXISTS (SELECT 1 FROM "
+    "TEXPORT Q WHERE Q.TIPUS = 'B' AND (Q.KULDID IS NULL OR Q.KULDID = '') AND Q.KULCSERT1 = "
+    "F.TIPUS AND "
+    "Q.KULCSERT2 = F.BIZONYLAT AND Q.KULCSERT3 = CAST(F.VERZIO AS VARCHAR(10)))";
 
 bool isTextField(const db::Field& field) {
     return Td::FieldTypeName(field.DataType()) == "VARCHAR";
@@ -144,14 +156,15 @@ bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
 }
 
 void queueChange(Td& td, std::string_view tableName, std::string_view command,
-                 const db::Dataset& dataSet, const std::vector<std::string>& keyValues) {
+                 const db::Dataset& dataSet, const std::vector<std::string>& keyValues,
+                 const std::vector<std::string>* changedColumns) {
     if (!td.TableExists("TEXPORT"))
         throw db::DatabaseError(
             "A(z) " + std::string(tableName) +
             " tábla változása nem jutott el a törzsadatok cél-adatbázisába (TAVOLITORZS), és "
             "a küldésre váró változások közé sem került: az adatbázisban nincs TEXPORT tábla.");
     db::Query insert(td.db1, "q_texport");
-    BuildChangeQueueInsert(td, tableName, command, dataSet, keyValues, insert);
+    BuildChangeQueueInsert(td, tableName, command, dataSet, keyValues, insert, changedColumns);
     insert.ExecSQL();
 }
 
@@ -163,16 +176,39 @@ std::string notQueued(std::string_view tableName) {
 }  // namespace
 
 void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view Command,
-                           const db::Dataset& DataSet, const std::vector<std::string>& KeyValues) {
+                           const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
+                           const std::vector<std::string>* ChangedColumns) {
     if (td.MasterExportDbPath.empty()) return;
     try {
         // Inside the caller's transaction only the queue can follow its commit or rollback.
         const bool inTransaction = td.db1.activeTransaction() != nullptr;
         if (!inTransaction && writeToTarget(td, TableName, Command, DataSet, KeyValues)) return;
-        queueChange(td, TableName, Command, DataSet, KeyValues);
+        queueChange(td, TableName, Command, DataSet, KeyValues, ChangedColumns);
     } catch (...) {
         ReportException(&DataSet, std::current_exception());
     }
+}
+
+std::vector<std::string> EditedColumns(const db::Dataset& DataSet) {
+    std::vector<std::string> changed;
+    if (DataSet.State() != db::DatasetState::Edit) return changed;
+    for (const db::Field* field : DataSet.fieldList()) {
+        const db::Value& before = field->OldValue();
+        const db::Value& after = field->value();
+        if (before.isNull() != after.isNull() ||
+            (!before.isNull() && before.asString() != after.asString()))
+            changed.push_back(field->FieldName());
+    }
+    return changed;
+}
+
+void QueueSentVersionResend(Td& td, std::string_view DocType, std::string_view DocNumber,
+                            int Version) {
+    db::Statement queue(td.db1, replication_i_resend);
+    queue.setParam("TIPUS", db::Value(DocType));
+    queue.setParam("BIZONYLAT", db::Value(DocNumber));
+    queue.setParam("VERZIO", db::Value(static_cast<long long>(Version)));
+    queue.execute();
 }
 
 void BuildUpsertStatement(std::string_view TableName, const db::Dataset& DataSet,
@@ -194,7 +230,7 @@ void BuildUpsertStatement(std::string_view TableName, const db::Dataset& DataSet
 
 void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view Command,
                             const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
-                            db::Query& Query) {
+                            db::Query& Query, const std::vector<std::string>* ChangedColumns) {
     const std::vector<db::Field*>& fields = DataSet.fieldList();
     if (!fields.empty() && !texportHasColumn(td, "MEZONEV" + std::to_string(fields.size())))
         throw db::DatabaseError(notQueued(TableName) + "a sora " + std::to_string(fields.size()) +
@@ -216,6 +252,22 @@ void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view
                                     " mezőből áll, ennyit a TEXPORT nem tud tárolni.");
     }
 
+    // An edit carries the key and the columns it changed, so that an edit of other columns of
+    // the row at another site meanwhile is not overwritten there with the values read here.
+    std::vector<const db::Field*> carried(fields.begin(), fields.end());
+    if (Command == "U") {
+        const std::vector<std::string> edited =
+            ChangedColumns ? *ChangedColumns : EditedColumns(DataSet);
+        const bool all = !ChangedColumns && DataSet.State() != db::DatasetState::Edit;
+        const auto changed = [&](const db::Field& field) {
+            return all ||
+                   std::find(edited.begin(), edited.end(), field.FieldName()) != edited.end();
+        };
+        carried.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (i < keyCount || changed(*fields[i])) carried.push_back(fields[i]);
+    }
+
     std::vector<std::string> lines{
         "INSERT INTO TEXPORT (REKNO,TIPUS,AKTIV,IMPORTALVA,UTASITAS,TABLANEV"};
     std::vector<std::string> values{") VALUES (0,\"T\",\"I\",\"N\",:UTASITAS,:TABLANEV"};
@@ -227,11 +279,11 @@ void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view
         lines.push_back(",KULCSERT" + std::to_string(i));
         values.push_back(",:KULCSERT" + std::to_string(i));
     }
-    for (std::size_t i = 1; i <= fields.size(); ++i) {
+    for (std::size_t i = 1; i <= carried.size(); ++i) {
         const std::string n = std::to_string(i);
         lines.push_back(",MEZONEV" + n + ", MEZOERT" + n + ", MEZOTIP" + n);
         values.push_back(",:MEZONEV" + n + ", :MEZOERT" + n + ",'" +
-                         (isTextField(*fields[i - 1]) ? "S" : "N") + "'");
+                         (isTextField(*carried[i - 1]) ? "S" : "N") + "'");
     }
     lines.insert(lines.end(), values.begin(), values.end());
     lines.push_back(")");
@@ -242,10 +294,10 @@ void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view
     Query.ParamByName("TABLANEV").SetAsString(TableName);
     for (std::size_t i = 1; i <= keyCount; ++i)
         Query.ParamByName("KULCSERT" + std::to_string(i)).SetAsString(KeyValues[i - 1]);
-    for (std::size_t i = 1; i <= fields.size(); ++i) {
+    for (std::size_t i = 1; i <= carried.size(); ++i) {
         const std::string n = std::to_string(i);
-        Query.ParamByName("MEZONEV" + n).SetAsString(fields[i - 1]->FieldName());
-        Query.ParamByName("MEZOERT" + n).SetValue(queuedValue(*fields[i - 1]));
+        Query.ParamByName("MEZONEV" + n).SetAsString(carried[i - 1]->FieldName());
+        Query.ParamByName("MEZOERT" + n).SetValue(queuedValue(*carried[i - 1]));
     }
 }
 

@@ -36,8 +36,29 @@ class Td;
 // the target is therefore left alone and the change is queued in TEXPORT inside that
 // transaction: it is committed or rolled back with the caller's rows and reaches the other
 // sites with the next export.
+//
+// A queued edit ("U") carries the key and only the columns the edit changed: the columns
+// named in changedColumns when given, else those whose value differs from the old value of a
+// dataset still in edit (every column of a dataset read afresh). A row edited at two sites
+// between two sends thus ends with both edits at both sites where they touch other columns.
 void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view Command,
-                           const db::Dataset& DataSet, const std::vector<std::string>& KeyValues);
+                           const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
+                           const std::vector<std::string>* ChangedColumns = nullptr);
+
+// The columns of a dataset in edit whose value differs from their old value; none in any other
+// state.
+std::vector<std::string> EditedColumns(const db::Dataset& DataSet);
+
+// A document version changed in place after it was sent (a line marked as corrected, costs
+// spread onto its lines, an advance deducted from it...): queued in TEXPORT as TIPUS and
+// UTASITAS "B", table FORGFEJ, KULCSERT1..3 the version's type, number and version, so that the
+// next send carries the version again whole. Nothing is queued for a version not yet sent (the
+// send carries it as it stands) or one queued already and not yet sent. Runs in the caller's
+// transaction when one is open, so the mark stands or falls with the change. Version 0: every
+// version of the number (a change written by type and number).
+inline constexpr const char* SentVersionQueueKind = "B";
+void QueueSentVersionResend(Td& td, std::string_view DocType, std::string_view DocNumber,
+                            int Version);
 
 // Gives query the text that writes the dataset's row into a database with the same table,
 // matched on the table's primary key, one item a line:
@@ -59,7 +80,8 @@ void BuildUpsertStatement(std::string_view TableName, const db::Dataset& DataSet
 //   UTASITAS the command, TABLANEV the table;
 //   with command "U" only: KULCSMEZO<i> the text of i for each of the table's k primary-key
 //   columns (the key columns lead the fields), KULCSERT<i> the i-th key value;
-//   for each field i in field order: MEZONEV<i> its name, MEZOERT<i> its value as text
+//   for each field i in field order (of an edit, the key's and the changed ones only, as
+//   ReplicateMasterRecord tells them): MEZONEV<i> its name, MEZOERT<i> its value as text
 //   (a NULL as Td::CopyFieldsToParams writes it to the target: "" for texts, "0" for
 //   numbers, "N" for Booleans, NULL for dates), MEZOTIP<i> "S" for a text field, else "N".
 // A row with more fields than TEXPORT has MEZONEV columns, or a "U" whose key values are not
@@ -67,6 +89,7 @@ void BuildUpsertStatement(std::string_view TableName, const db::Dataset& DataSet
 // db::DatabaseError naming the table, before any statement runs.
 void BuildChangeQueueInsert(Td& td, std::string_view TableName, std::string_view Command,
                             const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
-                            db::Query& Query);
+                            db::Query& Query,
+                            const std::vector<std::string>* ChangedColumns = nullptr);
 
 }  // namespace zerib::core

@@ -15,6 +15,7 @@
 #include "core/onlineinvoice.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -74,6 +75,15 @@ void openHeader(Td& td, const std::string& docType, const std::string& docNumber
 
 std::string headerValue(Td& td, const char* column) {
     return td.q_forgfej.FieldByName(column).AsString();
+}
+
+// The storno may go ahead as far as the documents linked to this one are concerned; the
+// refusal is shown otherwise.
+bool linksAllowStorno(Td& td, const std::string& docType, const std::string& docNumber) {
+    const std::string refusal = StornoLinkRefusal(td, docType, docNumber);
+    if (refusal.empty()) return true;
+    showUserMessage(refusal);
+    return false;
 }
 
 // Closes the shared datasets the storno used, however it ends.
@@ -217,6 +227,8 @@ void markCancelled(Td& td, const std::string& docType, const std::string& docNum
 // back at the cost they moved at, not at today's average.
 void reverseBookStock(Td& td, const std::string& docType, const std::string& docNumber, int version,
                       const StornoType& type) {
+    // A cancelled correction's replaced invoice lines count again before anything is replayed.
+    RestoreCorrectedLines(td, docType, docNumber, version);
     if (type.stock.Booked) RebuildArticlesOfDocument(td, docType, docNumber, version);
 }
 
@@ -256,6 +268,7 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     copyLines(td, docType, docNumber, version, number);
     copyEndValueItems(td, docType, docNumber, version, number);
     markCancelled(td, docType, docNumber, number);
+    RestoreRetiredSources(td, docType, docNumber);
     reverseBookStock(td, docType, docNumber, version, type);
     bookCashVoucher(td, docType, h, type);
     // The two settle each other: their payment states say so from now on.
@@ -282,6 +295,7 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
     if (Grid && Grid->DataSet && Grid->DataSet->IsEmpty()) return;
     const bool checkPeriod = CheckPeriod == StornoPeriodCheck::Check;
     if (!StornoAllowed(td, td.q_forgfej, checkPeriod)) return;
+    if (!linksAllowStorno(td, DocType, DocNumber)) return;
     if (Silent == StornoQuestion::Ask &&
         AskChoice(DocType + " " + DocNumber + "\r" + "Stornózza a bizonylatot?") != 0)
         return;
@@ -298,6 +312,7 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
     // read it again now that no one else can.
     openHeader(td, DocType, DocNumber, Version);
     if (!StornoAllowed(td, td.q_forgfej, checkPeriod)) return;
+    if (!linksAllowStorno(td, DocType, DocNumber)) return;
 
     const db::Dataset* sender = Grid ? Grid->DataSet : nullptr;
     std::string number;

@@ -31,13 +31,14 @@ enum class StornoPeriodCheck { Skip, Check };
 // Cancels version Version of the document (callers pass 1); Grid is the list it was chosen
 // in, or nullptr. NewNumber receives the storno document's number, NoDocNumber (bizonylatszam.h)
 // when nothing was done: more than one row marked, an empty list, a refusal by the storno
-// permission, the question answered with anything but its first button, a locked or inactive
+// permission, a document something still stands on (stornolinks.h), the question answered with anything but its first button, a locked or inactive
 // document, the online-invoice exchange folders unusable for a type reported online, no number to
 // be had, or a failure while writing (explained by the error handler).
 //
 // The cancelled document is locked from before the number is drawn until the end, and its
 // mark is checked again once the lock is held, so two workstations cancelling it at once
-// make one storno. The number, the storno's rows, the 'X' marks, the book stock (rebuilt per
+// make one storno. The number, the storno's rows, the 'X' marks, what the linked documents get
+// back (a cancelled correction's replaced lines, the sources retired for it), the book stock (rebuilt per
 // line for supplier-side and other movements, the storno's lines posted with the opposite
 // sign for the others) and the cash voucher are one transaction: a failure leaves none of
 // them and gives the number back. The payment states of both are set in it too, through the

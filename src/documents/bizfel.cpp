@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dat.h"
+#include "documents/dat2editor.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -98,13 +99,10 @@ LineOrderChoice ChooseLineOrder(core::Td& td, std::string_view docType, std::str
 
 void ConfigureRowWrites(core::Td& td, db::Query& query, db::UpdateSql& writes,
                         std::string_view table) {
-    // Columns only the database writes.
-    static const std::vector<std::string> databaseWritten = {"IRASREND"};
     std::vector<std::string> columns;
     for (const db::FieldDef& def : query.FieldDefs())
         if (text::toUpper(def.relation) == text::toUpper(table) && def.column == def.Name &&
-            std::find(databaseWritten.begin(), databaseWritten.end(), text::toUpper(def.Name)) ==
-                databaseWritten.end())
+            !DatabaseWrittenColumn(def.Name))
             columns.push_back(def.Name);
     int keyCount = 0;
     std::string keyList;

@@ -102,6 +102,19 @@ void OpenBaseHeaders(db::Query& headers, const std::string& baseType,
     core::Td::OpenQueryParams(headers, names, false, values);
 }
 
+std::string BaseHeadersMismatch(db::Query& headers) {
+    std::string mismatch;
+    headers.First();
+    const double discount = headers.FieldByName("ENGEDSZAZ2").AsFloat();
+    const std::string currency = headers.FieldByName("DEVIZANEM").AsString();
+    for (; !headers.Eof() && mismatch.empty(); headers.Next())
+        mismatch = core::CombinedDocsMismatch(headers.FieldByName("ENGEDSZAZ2").AsFloat(),
+                                              headers.FieldByName("DEVIZANEM").AsString(), discount,
+                                              currency);
+    headers.First();
+    return mismatch;
+}
+
 void OpenBaseLines(db::Query& lines, const DocKey& base, bool severalBases) {
     lines.Close();
     lines.SQL().Assign({std::string(kSelectBaseLines) +

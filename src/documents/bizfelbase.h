@@ -77,6 +77,10 @@ std::vector<std::string> DocNumberList(std::string_view numbers);
 // number is a parameter of its own.
 void OpenBaseHeaders(db::Query& headers, const std::string& baseType,
                      const std::vector<std::string>& numbers);
+// Bases made into one document agree in their document discount and currency
+// (core::CombinedDocsMismatch): the message of the first that does not, empty when all agree
+// (or there are none). The headers are left on their first row.
+std::string BaseHeadersMismatch(db::Query& headers);
 // Opens the lines of one base version with their article's names, VAT code and maker's code,
 // their warehouse's name and the VAT rate: by line number, by article for several bases.
 void OpenBaseLines(db::Query& lines, const DocKey& base, bool severalBases);

@@ -6,8 +6,10 @@
 #include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/financeservices.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "platform/db/dataset.h"
 #include "platform/db/metadata.h"
 #include "platform/db/statement.h"
@@ -143,7 +145,8 @@ std::vector<std::string> listItems(const std::string& list) {
 }  // namespace
 
 void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals& t,
-                            const std::string& docType, bool payModeFinancial) {
+                            const std::string& docType, bool payModeFinancial,
+                            const EntryKey& lines) {
     const std::string today = core::TodayText();
     const std::string payMode = textOf(header, "FIZMOD");
     const std::string currency = textOf(header, "DEVIZANEM");
@@ -177,24 +180,33 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
                          core::RoundForPayment(td, today, payMode, currency, advance));
     const double v = forint ? static_cast<double>(core::RoundHalfAway(advance)) : advance;
     const double rate = numberOf(header, "ARFOLYAM");
-    setNumberBizfelwrite(header, "BRUTTOFT", static_cast<double>(core::RoundHalfAway(rate * v)));
+    const double grossHuf = static_cast<double>(core::RoundHalfAway(rate * v));
+    setNumberBizfelwrite(header, "BRUTTOFT", grossHuf);
     setNumberBizfelwrite(header, "ELOLEG", 0);
     setNumberBizfelwrite(header, "ELOLEGBESZ", 0);
-    double net = v;
-    if (textOf(header, "AFAS") == "I") {
-        std::string code = td.DefaultVatCode;
-        double vatRate = td.DefaultVatRate;
-        // The net of a currency advance keeps the currency's decimals: rounded to whole units
-        // its VAT would no longer be the rate's share of it.
-        net = !core::VatCodeAtDate(td, textOf(header, "TELJKELT"), code, vatRate, "", "")
-                  ? numberOf(header, "BRUTTOFT")
-              : forint ? static_cast<double>(core::RoundHalfAway(v / (1 + vatRate)))
-                       : core::RoundForDocType(td, currency, docType, v / (1 + vatRate));
+    // The net is the advance's gross at its lines' rates, as the tax lists read it.
+    const int forintDecimals = static_cast<int>(numberOf(header, "KEREKNETTO"));
+    const int currencyDecimals = header.FieldByName("KEREKINPUT").IsNull()
+                                     ? 2
+                                     : static_cast<int>(numberOf(header, "KEREKINPUT"));
+    std::string vatDate = textOf(header, "AFAKELT");
+    if (vatDate.empty()) vatDate = textOf(header, "TELJKELT");
+    double net = 0, netHuf = 0, grossRates = 0;
+    for (const core::RateAmounts& r : core::AdvanceRates(
+             td, lines.tipus, lines.bizonylat, lines.verzio, grossHuf, forint ? grossHuf : v,
+             forintDecimals, forint ? forintDecimals : currencyDecimals, textOf(header, "AFAS"),
+             vatDate, forint ? 0 : rate)) {
+        net += r.netCurrency;
+        netHuf += r.net;
+        grossRates += r.net + r.vat;
     }
+    // A currency advance's forints are its rates' at the rate, as a currency invoice's are its
+    // lines'.
+    if (!forint) setNumberBizfelwrite(header, "BRUTTOFT", grossRates);
     setNumberBizfelwrite(header, "NETTOERT", net);
     setNumberBizfelwrite(header, "BRUTTOERT",
                          core::RoundForPayment(td, today, payMode, currency, v));
-    setNumberBizfelwrite(header, "NETTOFT", rate * net);
+    setNumberBizfelwrite(header, "NETTOFT", netHuf);
     if (!payModeFinancial && TypeInList("EBE,EBG,EEE,EUE", docType)) {
         setText(header, "SZAMLAJEL", "T");
         setText(header, "PAROSKELT", today);
@@ -372,6 +384,8 @@ void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advan
         update.setParam("bizonylat", a.number);
         update.setParam("verzio", a.version);
         update.execute();
+        // The advance invoice changed in place: the other sites must not deduct it again.
+        core::QueueSentVersionResend(td, advanceType, a.number, a.version);
     }
 }
 
@@ -394,6 +408,8 @@ void MarkInvoicedDeliveryNotes(core::Td& td, const std::string& docType,
         s.setParam("tipus", std::string("EBS"));
         s.setParam("bizonylat", note);
         s.execute();
+        // Invoiced here: the other sites must not invoice the note again.
+        core::QueueSentVersionResend(td, "EBS", note, 0);
     }
 }
 

@@ -18,9 +18,11 @@ class Dataset;
 namespace zerib::documents {
 
 // The header's totals as stored: an ordinary document from the totals of its lines and end
-// items, an advance document from its advance. payModeFinancial is SZ_FIZMOD.PENZUGYI.
+// items, an advance document from its advance: its net the advance's gross at the rates of
+// the entry's lines (lines; core::AdvanceRates). payModeFinancial is SZ_FIZMOD.PENZUGYI.
 void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals& totals,
-                            const std::string& docType, bool payModeFinancial);
+                            const std::string& docType, bool payModeFinancial,
+                            const EntryKey& lines);
 
 // The unit prices a purchase's end-value items raise, line by line in proportion to each
 // line's net value; none when the lines' net total is 0, and a line without quantity keeps

@@ -175,8 +175,9 @@ class Td2 {
     // Rewrites the header totals of one version (NETTOERT, NETTOFT, BRUTTOERT, BRUTTOFT,
     // BRUTTO, ENGEDMENY): the currency ones from q_forgsorsum, the forint ones as the sums of
     // the lines' own net and VAT at the header's KEREKNETTO (ReadForintLineTotals); BRUTTO the
-    // gross payable in the document's currency (docs/units.md, amount columns). A version
-    // without such lines keeps its header.
+    // gross payable in the document's currency (docs/units.md, amount columns). The end-value
+    // items of the version (ReadEndItemSums) count in every total, in forints and in the
+    // currency, as the entry store counts them. A version without such lines keeps its header.
     void UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonylat, int Verzio);
     // UpdateDocumentTotals for a version in a currency other than forints, whose currency
     // columns a writer summing the lines' forint prices cannot give; a forint version keeps

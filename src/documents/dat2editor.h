@@ -48,10 +48,15 @@ std::string NormalizeEditValue(std::string_view Text, std::string_view TypeName)
 // when the line ends with it, up to the first blank or ","; empty without a "FROM".
 std::string TableNameOfQuery(const db::Query& Query);
 
+// Whether only the database writes the column: a header's place in the order of writing
+// (IRASREND) is given by its insert trigger, and a statement copying another row's columns
+// must never write that row's place over it.
+bool DatabaseWrittenColumn(std::string_view Column);
+
 // Writes the insert, update and delete statements of Source's table, one column or key a line.
-// Source's columns are the columns written; KeyFields (a comma list, blanks ignored; empty:
-// every column) the condition: the update compares with the parameters "OLD_" + key, the
-// delete with the keys' own parameters.
+// Source's columns are the columns written, but those only the database writes; KeyFields (a comma
+// list, blanks ignored; empty: every column) the condition: the update compares with the parameters
+// "OLD_" + key, the delete with the keys' own parameters.
 void BuildDmlQueries(db::Query& Source, db::Query& InsertQuery, db::Query& UpdateQuery,
                      std::string_view KeyFields, db::Query& DeleteQuery);
 

@@ -116,11 +116,16 @@ bool storeChanged(db::Query& Source, db::Query& UpdateQuery, std::string& Mode,
 
 }  // namespace
 
+bool DatabaseWrittenColumn(std::string_view Column) {
+    return text::toUpper(text::trim(Column)) == "IRASREND";
+}
+
 void BuildDmlQueries(db::Query& Source, db::Query& InsertQuery, db::Query& UpdateQuery,
                      std::string_view KeyFields, db::Query& DeleteQuery) {
     const std::string table = TableNameOfQuery(Source);
     std::vector<std::string> fields;
-    for (const db::FieldDef& def : Source.FieldDefs()) fields.push_back(def.Name);
+    for (const db::FieldDef& def : Source.FieldDefs())
+        if (!DatabaseWrittenColumn(def.Name)) fields.push_back(def.Name);
     std::vector<std::string> keys = splitKeys(KeyFields);
     if (keys.empty()) keys = fields;
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/codetables.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -18,12 +19,29 @@ double effectiveRate(double rate) {
     return rate == 0 ? 1 : rate;
 }
 
+// A typed or shown amount without the blanks the form's masks group thousands with.
+std::string ungrouped(const std::string& text) {
+    std::string out;
+    for (const char c : text::trim(text))
+        if (c != ' ') out += c;
+    return out;
+}
+
+// A typed amount: either decimal mark, whatever the workstation uses. A text that is no amount
+// converts to nothing here; the check refuses it before anything is stored.
 double number(const std::string& text) {
-    return core::ParseNumberDef(core::NormalizeNumberText(text), 0);
+    const std::string t = ungrouped(text);
+    return core::AmountTextRefusal(t).empty() ? core::ParseAmount(t) : 0;
 }
 
 bool blank(const std::string& text) {
     return text::trim(text).empty();
+}
+
+// A typed amount as the store's editor takes it (the workstation's decimal mark); blank stays
+// blank.
+std::string storedNumber(const std::string& text) {
+    return blank(text) ? std::string() : text::formatFloatGeneral(number(text));
 }
 
 // The currency value keeps its decimals: a whole-number mask would store 3.085 as 3.
@@ -79,6 +97,10 @@ std::string EndValueItemErrors(core::Td& td, const EndValueEdits& Edits) {
     else if (!core::CodeExists(td, kod, "SZ_BESZKTG", "KOD", false))
         errors += "Hibás költség kód (\"" + kod + "\")\r";
     if (blank(Edits.ertek) && blank(Edits.szazalek)) errors += "Hiányzik az érték vagy a % .\r";
+    for (const std::string* typed : {&Edits.ertek, &Edits.ftertek, &Edits.szazalek})
+        if (const std::string refusal = core::AmountTextRefusal(ungrouped(*typed));
+            !refusal.empty())
+            errors += refusal + "\r";
     if (blank(Edits.elojel)) errors += "Hiányzik a végérték módosítás módja.\r";
     return errors;
 }
@@ -95,15 +117,15 @@ EditorText EndValueColumns(const EndValueDocument& Document, const EndValueEdits
         {"BIZONYLAT", Document.Bizonylat},
         {"VERZIO", Document.Verzio},
         {"KOD", text::trim(Edits.kod)},
-        {"ERTEK", core::NormalizeNumberText(Edits.ertek)},
-        {"FTERTEK", core::NormalizeNumberText(Edits.ftertek)},
-        {"SZAZALEK", core::NormalizeNumberText(Edits.szazalek)},
+        {"ERTEK", storedNumber(Edits.ertek)},
+        {"FTERTEK", storedNumber(Edits.ftertek)},
+        {"SZAZALEK", storedNumber(Edits.szazalek)},
         {"FAKTOR", std::to_string(EndValueFactor(Edits.elojel))},
         {"ELOJEL", Edits.elojel},
         {"DEVIZANEM", Document.Devizanem},
         {"ARFOLYAM", text::formatFloatGeneral(effectiveRate(Document.Arfolyam))},
         {"AFAKULCS", Edits.afakulcs},
-        {"AFASZORZO", core::NormalizeNumberText(Edits.afaszorzo)}};
+        {"AFASZORZO", storedNumber(Edits.afaszorzo)}};
     return [columns](const std::string& field) -> std::optional<std::string> {
         const auto found = columns.find(text::toUpper(field));
         if (found == columns.end()) return std::nullopt;

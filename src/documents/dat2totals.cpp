@@ -144,20 +144,25 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     // The forint totals are the sums of the lines' own amounts at the header's decimals, the
     // figures the VAT breakdown of the version adds up too.
     const EntryKey key{std::string(Tipus), std::string(Bizonylat), Verzio};
-    const core::LineAmounts forints =
-        ReadForintLineTotals(d, key, ReadHeaderForintDecimals(d, key));
+    const int forintDecimals = ReadHeaderForintDecimals(d, key);
+    const core::LineAmounts forints = ReadForintLineTotals(d, key, forintDecimals);
 
     // BRUTTO is the gross payable in the document's own currency, as the entry store writes
     // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
     const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
     const bool forint = masterdata::IsForintCurrency(currency);
-    double currencyNet = q_forgsorsum.FieldByName("NETTODEV").AsFloat();
-    double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat();
+    // The end-value items the version carries (freight, charges, later discounts) count in its
+    // totals as the entry store counts them.
+    const int currencyDecimals =
+        forint ? forintDecimals : core::RoundingDecimals(d, currency, Tipus);
+    const EndItemSums ends = ReadEndItemSums(d, key, forintDecimals, currencyDecimals);
+    double currencyNet = q_forgsorsum.FieldByName("NETTODEV").AsFloat() + ends.VEGERTEK;
+    double currencyGross = q_forgsorsum.FieldByName("BRUTTODEV").AsFloat() + ends.VEGERTEKBR;
     double currencyDiscount = q_forgsorsum.FieldByName("ENGDEV").AsFloat();
     if (!forint) {
         // A currency version's totals are those the entry store gives it: each line's amounts
         // rounded to the currency's decimals, then the header's discount.
-        const int decimals = core::RoundingDecimals(d, currency, Tipus);
+        const int decimals = currencyDecimals;
         TotalsHeader header;
         header.E2 = q_forgsorsum.FieldByName("ENGEDSZAZ2").AsFloat();
         header.R = q_forgsorsum.FieldByName("ARFOLYAM").AsFloat();
@@ -166,17 +171,19 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
         header.date = core::TodayText();
         const EntryTotals totals = ComputeEntryTotals(
             d, ReadEntryLineSums(d, key, decimals, ReadHeaderForintDecimals(d, key)), {}, header);
-        currencyNet = totals.DocNetTotal;
-        currencyGross = totals.DocGrossTotal;
+        currencyNet = totals.DocNetTotal + ends.DEVVEGERTEK;
+        currencyGross = totals.DocGrossTotal + ends.DEVVEGERTEKBR;
         currencyDiscount = totals.DocDiscountTotal;
     }
+    const double forintNet = forints.net + ends.VEGERTEK;
+    const double forintGross = forints.net + forints.vat + ends.VEGERTEKBR;
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", currencyNet);
-    update.setParam("nettoft", forints.net);
+    update.setParam("nettoft", forintNet);
     update.setParam("bruttoert", currencyGross);
-    update.setParam("bruttoft", forints.net + forints.vat);
-    update.setParam("brutto", forint ? forints.net + forints.vat : currencyGross);
+    update.setParam("bruttoft", forintGross);
+    update.setParam("brutto", forint ? forintGross : currencyGross);
     update.setParam("engedmeny", currencyDiscount);
     update.setParam("tipus", Tipus);
     update.setParam("bizonylat", Bizonylat);

@@ -117,7 +117,8 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     CheckTakenVersionsHeld(td, doc.takenVersions);
     header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
     trace = IsAdvanceDocument(doc.docType) ? "elolegszla" : "normalbiz";
-    SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial);
+    SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial,
+                           {doc.docType, doc.tempNumber, key.verzio});
     trace = "sumir elott";
     stored.totals = EntryTotalsOf(td, header, {doc.docType, doc.tempNumber, key.verzio},
                                   doc.currencyDecimals, doc.typedTotals);

@@ -11,6 +11,7 @@
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "core/onlineinvoice.h"
+#include "core/replication.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -263,6 +264,7 @@ void ChangeAdvanceOffset(core::Td& td, const std::string& DocType, const std::st
     s.setParam("bizonylat", DocNumber);
     s.setParam("verzio", Version);
     s.execute();
+    core::QueueSentVersionResend(td, DocType, DocNumber, Version);
 }
 
 }  // namespace zerib::documents

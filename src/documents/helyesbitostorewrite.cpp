@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/docroutines.h"
 #include "core/onlineinvoice.h"
+#include "core/replication.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "core/usermessage.h"
@@ -177,6 +178,10 @@ void writeFollowers(core::Td& td, const CorrectionState& st, const std::string& 
         mark.setParam("tetelsor", line);
         mark.execute();
     }
+    // The corrected invoice changed in place: the other sites get its marked lines too.
+    if (!st.ReplacedLines.empty())
+        core::QueueSentVersionResend(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber,
+                                     st.orig.OrigDocVersion);
     if (st.type.booked()) core::PostDocumentToStock(td, st.orig.OrigDocTypeCode, number, 1);
     std::vector<std::pair<std::string, std::string>> articles;
     db::Statement lines(td.db1, kDraftArticles);

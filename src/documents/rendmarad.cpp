@@ -1,6 +1,5 @@
 #include "rendmarad.h"
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -8,6 +7,8 @@
 #include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/orderrework.h"
+#include "core/replication.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
@@ -26,7 +27,7 @@ constexpr const char* kVersionCondition =
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 constexpr const char* kDelivered =
     "Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
-    ":bizonylat And ARUKOD = :arukod Group by ARUKOD";
+    ":bizonylat And ARUKOD = :arukod And RAKTAR = :raktar Group by ARUKOD, RAKTAR";
 constexpr const char* kHeaderExists =
     "Select Count(*) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
     ":verzio";
@@ -83,11 +84,12 @@ void openSourceLines(db::Query& lines, const TSzelekted& sources) {
 }
 
 double deliveredQuantity(core::Td& td, const std::string& tipus, const std::string& bizonylat,
-                         const std::string& article) {
+                         const std::string& article, const std::string& warehouse) {
     db::Statement s(td.db1, kDelivered);
     s.setParam("tipus", tipus);
     s.setParam("bizonylat", bizonylat);
     s.setParam("arukod", article);
+    s.setParam("raktar", warehouse);
     s.open();
     const double quantity = s.fetch() ? s.value(0).asDouble() : 0;
     s.close();
@@ -202,6 +204,7 @@ void retire(core::Td& td, const TBizonylatkulcs& key, const std::string& fate) {
         bindKey(lines, key.TIPUS, key.BIZONYLAT, key.VERZIO);
         lines.execute();
     });
+    core::QueueSentVersionResend(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
 }
 
 }  // namespace
@@ -214,19 +217,14 @@ void CarryOverOrderRemainders(Td2& d2, const std::string& TargetTipus,
     db::Query lines(td.db1, "q_rendmarad_sorok");
     openSourceLines(lines, Sources);
     Carrier carrier(td, lines);
-    std::string article;
-    double delivered = 0;
-    bool firstLine = true;
+    core::OrderLineServing serving([&](const std::string& article, const std::string& warehouse) {
+        return deliveredQuantity(td, TargetTipus, TargetBizonylat, article, warehouse);
+    });
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        const std::string lineArticle = lines.FieldByName("ARUKOD").AsString();
-        if (firstLine || lineArticle != article) {
-            firstLine = false;
-            article = lineArticle;
-            delivered = deliveredQuantity(td, TargetTipus, TargetBizonylat, article);
-        }
-        const double ordered = lines.FieldByName("MENNYISEG").AsFloat();
-        if (ordered > delivered) carrier.carry(ordered - delivered);
-        delivered = std::max(delivered - ordered, 0.0);
+        const double left = serving.remainder(lines.FieldByName("ARUKOD").AsString(),
+                                              lines.FieldByName("RAKTAR").AsString(),
+                                              lines.FieldByName("MENNYISEG").AsFloat());
+        if (left > 0) carrier.carry(left);
     }
     lines.Close();
     const std::string fate = "-> " + TargetTipus + " " + TargetBizonylat;

@@ -18,8 +18,9 @@ struct TBizonylatkulcs {
 };
 using TSzelekted = std::vector<TBizonylatkulcs>;
 
-// Serves the lines of the Sources by article, orders of lower numbers first, from the
-// quantity of that article on the target document (every version of it); whatever a line
+// Serves the lines of the Sources by article and warehouse, orders of lower numbers first,
+// from the quantity of that article in that warehouse on the target document (every version
+// of it: core::OrderLineServing); whatever a line
 // asked for beyond it is written into version + 1 of its order (header and long text copied
 // once, lines numbered 10, 20 ... across the whole run, line comments copied). Every source
 // version is then retired (AKTIV 'N', SORS "-> " + target type + " " + number) and the totals

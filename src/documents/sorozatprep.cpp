@@ -11,7 +11,10 @@
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
+#include "documents/bizfellines.h"
+#include "documents/dat2.h"
 #include "documents/sorozat.h"
+#include "masterdata/arak.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
@@ -68,6 +71,12 @@ void setDraftValues(Td& td, db::Query& insert, const SeriesRun& run, const Drawn
     set(insert, "SZAMLAJEL", " ");
     set(insert, "KOMMENT", run.nameOnInvoice ? run.seriesName : std::string());
     set(insert, "PROJECT", run.newSeriesCode);
+    // A series invoice is an ordinary invoice of its own: whatever delivery notes its
+    // prototype collected or invoice it corrected are the prototype's.
+    set(insert, "GYUJTOSZAMLA", "N");
+    set(insert, "SZALLEVSZ", "");
+    set(insert, "HELYESBITO", "");
+    set(insert, "ALAPBIZSZ", "");
     // A draft moves no goods: its stock direction is its own type's (filled by the header's
     // insert trigger), not the invoice's it was copied from.
     set(insert, "KESZLIRANY", db::Value());
@@ -108,10 +117,41 @@ struct LineSums {
     std::optional<double> draftGross;  // of the draft's lines, when a VAT code changed
 };
 
+// How a draft's lines are priced: at its own forint decimals, and a draft in a currency at the
+// rate of its own performance date, never at the one its prototype was issued at (its lines'
+// forint prices follow from their currency prices at that rate, its totals from its lines).
+struct DraftPricing {
+    HeaderPricing header;
+    bool currency = false;
+};
+
+// The pricing of the draft whose header is being inserted (its currency, discount, VAT mode
+// and decimals set); a currency draft's rate is drawn for the date and set on the header (the
+// prototype's kept when no rate is recorded for it).
+DraftPricing draftPricing(Td& td, db::Query& insert, const std::string& type,
+                          const std::string& date) {
+    DraftPricing pricing;
+    const db::Param& decimals = insert.ParamByName("KEREKNETTO");
+    pricing.header.K = decimals.IsNull() ? 0 : static_cast<int>(decimals.AsInteger());
+    const std::string currency = text::trim(insert.ParamByName("DEVIZANEM").AsString());
+    if (masterdata::IsForintCurrency(currency)) return pricing;
+    pricing.currency = true;
+    if (const std::optional<double> drawn = core::FindExchangeRate(td, currency, date))
+        set(insert, "ARFOLYAM", *drawn);
+    pricing.header.R = insert.ParamByName("ARFOLYAM").AsFloat();
+    pricing.header.E2 = insert.ParamByName("ENGEDSZAZ2").AsFloat();
+    pricing.header.currencyDecimals = core::RoundingDecimals(td, currency, type);
+    const std::string vat = text::trim(insert.ParamByName("AFAS").AsString());
+    pricing.header.AFAS = vat.empty() ? "I" : vat;
+    return pricing;
+}
+
 // The prototype's lines under the draft, the quantity by the factor; a VAT code replaced
-// since is followed at the draft's performance date.
+// since is followed at the draft's performance date. A currency draft's lines are priced at
+// its own rate; every line's amounts are those of its own quantity. The lines name no
+// delivery note: those were the prototype's.
 LineSums copyLines(Td& td, const SeriesPrototype& prototype, const std::string& draftNumber,
-                   double factor, const std::string& performance) {
+                   double factor, const std::string& performance, const DraftPricing& pricing) {
     db::Query lines(td.db1, "q_forgsor");
     lines.SQL().SetText(kSelectPrototypeLines);
     lines.ParamByName("tipus").SetAsString(prototype.type);
@@ -146,6 +186,21 @@ LineSums copyLines(Td& td, const SeriesPrototype& prototype, const std::string& 
             set(insert, "BRUTTO", price * quantity * factor * (1 + rate));
         }
         draftGross += price * quantity * factor * (1 + rate);
+        LinePrices prices = ReadLinePrices(lines);
+        prices.MENNYISEG = quantity * factor;
+        prices.AFASZORZO = rate;
+        if (pricing.currency) {
+            PriceLine(prices, pricing.header, false);
+            set(insert, "INPUTAR", prices.INPUTAR);
+            set(insert, "ENGERT", prices.ENGERT);
+            set(insert, "NETTOAR", prices.NETTOAR);
+        }
+        ComputeLineAmounts(prices, pricing.header);
+        set(insert, "NETTO", prices.NETTO);
+        set(insert, "AFA", prices.AFA);
+        set(insert, "BRUTTO", prices.BRUTTO);
+        for (const char* column : {"EREDET_TIP", "EREDET_BIZ", "EREDET_VER"})
+            set(insert, column, db::Value());
         insert.ExecSQL();
     }
     if (changed) sums.draftGross = draftGross;
@@ -207,13 +262,15 @@ std::optional<Template> prototypeDraft(Td& td, const SeriesRun& run, const std::
     set(insert, "ELSZTOL", cover.from);
     set(insert, "ELSZIG", cover.to);
     setCustomer(insert, prototypes, kHeaderAddress);
-    if (emptyParam(insert, "GYUJTOSZAMLA")) set(insert, "GYUJTOSZAMLA", "N");
     if (emptyParam(insert, "MEGJELENES")) set(insert, "MEGJELENES", "PAPER");
     if (emptyParam(insert, "UGYFELADOALANY")) set(insert, "UGYFELADOALANY", text("ADOALANY"));
+    const DraftPricing pricing = draftPricing(td, insert, prototype.type, performance);
     insert.ExecSQL();
     Template made{prototype, number->number,
-                  copyLines(td, prototype, number->number, cover.factor, performance)};
-    if (made.sums.draftGross)
+                  copyLines(td, prototype, number->number, cover.factor, performance, pricing)};
+    if (pricing.currency)
+        Td2(td).UpdateDocumentTotals(kDraftType, number->number, 1);
+    else if (made.sums.draftGross)
         updateGross(td, number->number, *made.sums.draftGross, payable(*made.sums.draftGross));
     transaction.commit();
     return made;
@@ -252,12 +309,16 @@ bool newCustomerDraft(Td& td, const SeriesRun& run, const std::string& counter,
         set(insert, column, tmpl.sums.gross * factor);
     set(insert, "ELSZTOL", from);
     set(insert, "ELSZIG", run.periodEnd);
-    set(insert, "GYUJTOSZAMLA", "N");
     set(insert, "MEGJELENES", "PAPER");
     set(insert, "UGYFELADOALANY", text("ADOALANY"));
+    const DraftPricing pricing = draftPricing(td, insert, tmpl.prototype.type, due);
     insert.ExecSQL();
-    const LineSums sums = copyLines(td, tmpl.prototype, number->number, factor, due);
-    if (sums.draftGross) updateGross(td, number->number, *sums.draftGross, *sums.draftGross);
+    const LineSums sums = copyLines(td, tmpl.prototype, number->number, factor, due, pricing);
+    // The template's sums are forints: a currency draft's totals are its own lines'.
+    if (pricing.currency)
+        Td2(td).UpdateDocumentTotals(kDraftType, number->number, 1);
+    else if (sums.draftGross)
+        updateGross(td, number->number, *sums.draftGross, *sums.draftGross);
     transaction.commit();
     return true;
 }

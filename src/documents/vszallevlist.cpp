@@ -1,6 +1,7 @@
 #include "documents/vszallevlist.h"
 
 #include "core/dat.h"
+#include "core/replication.h"
 #include "documents/biztip.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -48,6 +49,7 @@ void closeDocuments(core::Td& td, const std::string& type, const std::vector<std
     s.setParam("tipus", type);
     bindNumbers(s, numbers);
     s.execute();
+    for (const std::string& number : numbers) core::QueueSentVersionResend(td, type, number, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -112,6 +113,7 @@ void ReactivateDeliveryNotes(core::Td& td, const std::string& InvoiceNumber,
         lines.setParam("bizonylat", n.bizonylat);
         lines.setParam("verzio", n.verzio);
         lines.execute();
+        core::QueueSentVersionResend(td, n.tipus, n.bizonylat, 0);
     }
     tr.commit();
 }
@@ -146,6 +148,7 @@ void GiveBackAdvances(core::Td& td, const std::string& AdvanceType,
         update.setParam("bizonylat", number);
         update.setParam("verzio", version);
         update.execute();
+        core::QueueSentVersionResend(td, AdvanceType, number, version);
     }
     tr.commit();
 }

@@ -12,6 +12,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "exchange/ntax.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
@@ -85,6 +86,9 @@ constexpr const char* adatkuldes_q_changed_versions =
 constexpr const char* adatkuldes_q_line_states =
     "SELECT TETELSOR, AKTIV FROM FORGSOR WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and "
     "VERZIO = :VERZIO ORDER BY TETELSOR";
+constexpr const char* adatkuldes_q_sent_version =
+    "SELECT 1 FROM FORGFEJ WHERE TIPUS = :TIPUS and BIZONYLAT = :BIZONYLAT and VERZIO = "
+    ":VERZIO AND KULDID > ''";
 constexpr const char* adatkuldes_i_log =
     "INSERT INTO EXPORT2LOG (TIPUS, DATUM, IDO, KULDID, FILENAME) VALUES ('E', :DATUM, :IDO, "
     ":KULDID, :FILENAME)";
@@ -232,6 +236,50 @@ class SendWriter {
         return static_cast<int>(carried.size());
     }
 
+    // The versions changed in place after they were sent (the queue rows of kind "B"), each
+    // written again whole: the unsent rows of a new send, each marked, or the carried ones of
+    // a repeat. The number of versions the send carries again.
+    int WriteChangedSentVersions() {
+        db::Statement rows(td_.db1, repeat_ ? adatkuldes_q_queue : adatkuldes_q_queue_unsent);
+        rows.setParam("TIPUS", db::Value(core::SentVersionQueueKind));
+        if (repeat_) rows.setParam("KULDID", db::Value(kuldid_));
+        rows.open();
+        const int rekno = rows.fieldIndex("REKNO");
+        const int type = rows.fieldIndex("KULCSERT1"), number = rows.fieldIndex("KULCSERT2"),
+                  version = rows.fieldIndex("KULCSERT3");
+        std::vector<std::pair<long long, std::tuple<std::string, std::string, long long>>> queued;
+        while (rows.fetch())
+            queued.push_back({rows.value(rekno).asInteger(),
+                              {text::trim(rows.value(type).asString()),
+                               text::trim(rows.value(number).asString()),
+                               static_cast<long long>(
+                                   core::ParseNumberDef(rows.value(version).asString(), 0))}});
+        rows.close();
+        int carried = 0;
+        db::Statement mark(td_.db1, adatkuldes_u_queue);
+        for (const auto& [row, version] : queued) {
+            const auto& [type, number, verzio] = version;
+            db::Statement exists(td_.db1, adatkuldes_q_sent_version);
+            exists.setParam("TIPUS", db::Value(type));
+            exists.setParam("BIZONYLAT", db::Value(number));
+            exists.setParam("VERZIO", db::Value(verzio));
+            exists.open();
+            const bool sent = exists.fetch();
+            exists.close();
+            // A version deleted since, or never sent, has nothing to send again.
+            if (sent) {
+                ExportDocument(type, number, verzio, true);
+                ++carried;
+            }
+            if (repeat_) continue;
+            mark.setParam("KULDID", db::Value(kuldid_));
+            mark.setParam("DATUM", db::Value(date_));
+            mark.setParam("REKNO", db::Value(row));
+            mark.execute();
+        }
+        return carried;
+    }
+
     // The documents of the send: the unsent ones of a new send, the carried ones of a repeat.
     std::vector<std::tuple<std::string, std::string, long long>> Documents() {
         std::string sql = adatkuldes_q_documents;
@@ -249,8 +297,11 @@ class SendWriter {
 
     // One document version into the files of the targets that receive lines of it, each with
     // the full header, its end-value items and long text, and its own lines with their
-    // comments; then the version is marked sent, lines and all.
-    void ExportDocument(const std::string& type, const std::string& number, long long version) {
+    // comments; then the version is marked sent, lines and all. A version sent `again` after a
+    // change in place goes with its header as update-or-insert, which tells the receivers to
+    // replace what they hold of it, and keeps the send it first went with.
+    void ExportDocument(const std::string& type, const std::string& number, long long version,
+                        bool again = false) {
         const auto bind = [&](db::Statement& s) {
             s.setParam("TIPUS", db::Value(type));
             s.setParam("BIZONYLAT", db::Value(number));
@@ -260,7 +311,7 @@ class SendWriter {
         {
             db::Statement h(td_.db1, adatkuldes_q_header);
             bind(h);
-            WriteInsertStatements(h, "FORGFEJ", header, true);
+            WriteInsertStatements(h, "FORGFEJ", header, true, again);
         }
         for (const auto& [sql, table] : {std::pair{adatkuldes_q_endvalues, "FORGVEG"},
                                          std::pair{adatkuldes_q_longtext, "FORGFEJDUMA"}}) {
@@ -274,7 +325,10 @@ class SendWriter {
             bind(lines);
             if (byWarehouse()) lines.setParam("RAKTAR", db::Value(targets_[i].code));
             std::string written;
-            if (WriteInsertStatements(lines, "FORGSOR", written, true) == 0) continue;
+            // A version of no lines (an advance invoice) goes whole to the one file there is;
+            // by warehouse, a file receives the versions with lines of its warehouse.
+            if (WriteInsertStatements(lines, "FORGSOR", written, true) == 0 && byWarehouse())
+                continue;
             db::Statement comments(td_.db1, byWarehouse() ? adatkuldes_q_line_comments_of_warehouse
                                                           : adatkuldes_q_line_comments);
             bind(comments);
@@ -282,7 +336,7 @@ class SendWriter {
             WriteInsertStatements(comments, "FORGSORDUMA", written, false);
             documents_[i] += header + written;
         }
-        if (repeat_) return;
+        if (repeat_ || again) return;
         for (const char* sql : {adatkuldes_u_header, adatkuldes_u_lines}) {
             db::Statement mark(td_.db1, sql);
             bind(mark);
@@ -328,12 +382,12 @@ class SendWriter {
         return out;
     }
 
-    // One insert line per row of the statement (opened here): every column in the table's
-    // order (NULL written as Null), a header's type and number first, KULDID always. With
-    // transfer, the AKTIV of a warehouse transfer ("MR+", "MR-") is written as 'N'. The number
-    // of rows.
+    // One insert line per row of the statement (opened here; update-or-insert with replace):
+    // every column in the table's order (NULL written as Null), a header's type and number
+    // first, KULDID always. With transfer, the AKTIV of a warehouse transfer ("MR+", "MR-") is
+    // written as 'N'. The number of rows.
     int WriteInsertStatements(db::Statement& rows, const std::string& table, std::string& file,
-                              bool transfer) {
+                              bool transfer, bool replace = false) {
         rows.open();
         const std::vector<db::FieldInfo>& fields = rows.fields();
         std::vector<std::size_t> order(fields.size());
@@ -379,7 +433,8 @@ class SendWriter {
                 columns += field.name;
                 values += written;
             }
-            file += "Insert Into " + table + " (" + columns + ")" + " Values (" + values + ");\r\n";
+            file += (replace ? "Update Or Insert Into " : "Insert Into ") + table + " (" + columns +
+                    ")" + " Values (" + values + ");\r\n";
         }
         return count;
     }
@@ -406,12 +461,42 @@ void writeScript(const std::string& path, const std::string& utf8) {
     if (!file) throw std::runtime_error("A fájl nem írható: " + path);
 }
 
+// The statements between the opening and the closing line that counts them.
+std::string closedScript(const std::string& statements) {
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t eol; (eol = statements.find('\n', start)) != std::string::npos;
+         start = eol + 1)
+        if (!text::trim(statements.substr(start, eol - start)).empty()) ++lines;
+    if (!text::trim(statements.substr(start)).empty()) ++lines;
+    return std::string(ScriptOpeningLine) + "\r\n" + statements +
+           (statements.ends_with("\n") ? "" : "\r\n") + ScriptClosingLine(lines) + "\r\n";
+}
+
 std::string fileNameOnly(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
+
+std::string ScriptClosingLine(int lines) {
+    return "-- VEGE: " + std::to_string(lines) + " SOR";
+}
+
+std::optional<int> ScriptClosingCount(std::string_view line) {
+    const std::string trimmed = text::trim(line);
+    constexpr std::string_view prefix = "-- VEGE: ", suffix = " SOR";
+    if (!trimmed.starts_with(prefix) || !trimmed.ends_with(suffix)) return std::nullopt;
+    const std::string digits =
+        trimmed.substr(prefix.size(), trimmed.size() - prefix.size() - suffix.size());
+    int count = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (digits.empty() || read.ec != std::errc() || read.ptr != digits.data() + digits.size() ||
+        count < 0)
+        return std::nullopt;
+    return count;
+}
 
 std::vector<TAraktarfile> ReadTargetList(core::Td& td) {
     std::vector<TAraktarfile> targets;
@@ -565,6 +650,7 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
         writer.ExportDocument(type, number, version);
         if (progress.documents.step) progress.documents.step();
     }
+    result.total += writer.WriteChangedSentVersions();
     step(2);
     result.total += writer.WriteQueueStatements(queueF, "F", result.unsent);
     step(3);
@@ -587,6 +673,7 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
     for (std::size_t i = 0; i < result.targets.size(); ++i) {
         std::string content = queueT + writer.documentsOf(i);
         if (i == 0) content += queueF + queueP;
+        if (!content.empty()) content = closedScript(content);
         result.targets[i].size = static_cast<long long>(content.size());
         if (content.empty()) continue;
         files.emplace_back(

@@ -43,6 +43,13 @@ inline constexpr const char* AdatkuldesCounter = "EXPORT2";
 inline constexpr const char* AdatkuldesUlmbEdition = "ULMB";
 inline constexpr const char* AdatkuldesUlmbSuffix = "_Tuvaskerba";
 
+// The first line of every file a send writes, and its last: the count of the statement lines
+// between them, by which the receiver knows a file cut short.
+inline constexpr const char* ScriptOpeningLine = "-- ZERIB ADATKULDES";
+std::string ScriptClosingLine(int lines);
+// The count a closing line states; nothing for any other line.
+std::optional<int> ScriptClosingCount(std::string_view line);
+
 // The send log of this site's sends, newest first, and the documents one send carried.
 inline constexpr const char* adatkuldes_q_log =
     "select KULDID, DATUM, IDO, FILENAME from EXPORT2LOG where TIPUS='E' order by KULDID desc";

@@ -5,6 +5,7 @@
 #include "core/altproccodes.h"
 #include "core/dat.h"
 #include "core/inifile.h"
+#include "core/storedcredential.h"
 #include "exchange/privatefolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -139,6 +140,14 @@ UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
         return UploadOutcome::Failed;
     status(FtpkuldUploaded);
     return UploadOutcome::Uploaded;
+}
+
+std::optional<UploadSettings> SettingsToUse(UploadSettings shown, const UploadSettings& stored) {
+    const std::optional<std::string> password = core::SecretFor(
+        {stored.Host, stored.User, stored.Password}, shown.Host, shown.User, shown.Password);
+    if (!password) return std::nullopt;
+    shown.Password = *password;
+    return shown;
 }
 
 void StoreUploadSettings(core::Td& td, const UploadSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ struct UploadSettings {
     // Certificates to trust besides the system's, for a storage with its own certificate.
     std::string CaFile = {};
 };
+
+// The settings an upload or a store takes from the form (shown, its password as typed): the
+// typed password, else the stored one, but only for the host and user it was stored with;
+// nothing when the password is to be typed again (core::kPasswordNeededText).
+std::optional<UploadSettings> SettingsToUse(UploadSettings shown, const UploadSettings& stored);
 
 std::string FtpkuldNoConnectionText(std::string_view host);
 std::string FtpkuldDoneText(std::string_view host);

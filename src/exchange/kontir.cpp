@@ -1,4 +1,5 @@
 #include "exchange/kontir.h"
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -245,6 +246,8 @@ struct Document {
     core::DocumentAmounts amounts;
     // The run hands its end-value items over under their own code ("B4").
     bool itemsApart = false;
+    // The run hands the advances it deducts over under their own code.
+    bool advanceApart = false;
 };
 
 // One work-table row with its document.
@@ -311,23 +314,30 @@ int postingSign(const JournalCode& c, const Document& d) {
 // them over under it. A document without lines or items posts its header's amounts.
 std::vector<Posting> postingsOf(const core::Td& td, const Document& d, const std::string& code) {
     std::vector<Posting> out;
+    const int e = d.amounts.effect;
     if (code == NtaxAdvanceCode) {
-        Posting p;
-        p.gross = d.head.advance;
-        p.net = whole(d.head.advance / (1 + d.lineVatFactor));
-        p.vatLabel = VatRateLabel(td, d.lineVatCode);
-        p.vat = postedAmount(d.head, whole(p.gross - p.net));
-        p.gross = postedAmount(d.head, p.gross);
-        p.net = postedAmount(d.head, p.net);
-        out.push_back(p);
+        // The advances deducted at their own rates (core::ReadDocumentAmounts), as what the
+        // document takes back: positive for a sale.
+        for (const core::RateAmounts& r : d.amounts.rates) {
+            if (r.advanceNet == 0 && r.advanceVat == 0) continue;
+            Posting p;
+            p.net = -r.advanceNet * e;
+            p.vat = -r.advanceVat * e;
+            p.gross = p.net + p.vat;
+            p.vatLabel = VatRateLabel(td, r.code);
+            out.push_back(p);
+        }
         return out;
     }
-    const int e = d.amounts.effect;
     const bool items = code == NtaxEndValueCode;
     for (const core::RateAmounts& r : d.amounts.rates) {
         Posting p;
         p.net = items ? r.itemsNet : d.itemsApart ? r.net - r.itemsNet : r.net;
         p.vat = items ? r.itemsVat : d.itemsApart ? r.vat - r.itemsVat : r.vat;
+        if (!items && d.advanceApart) {
+            p.net -= r.advanceNet;
+            p.vat -= r.advanceVat;
+        }
         if (p.net == 0 && p.vat == 0) continue;
         p.net *= e;
         p.vat *= e;
@@ -431,6 +441,7 @@ void writeTextRecords(const core::Td& td, TextLines& t, const Document& d, const
     const bool vat = !c.vatAccount.empty();
     Document whole = d;
     whole.itemsApart = false;
+    whole.advanceApart = false;
     const std::string code = c.code == NtaxAdvanceCode ? c.code : std::string();
     std::vector<Posting> postings = postingsOf(td, whole, code);
     if (!vat) postings = withoutVat(std::move(postings));
@@ -476,7 +487,9 @@ void writeTextRecords(const core::Td& td, TextLines& t, const Document& d, const
 std::string VatRateLabel(const core::Td& td, std::string_view vatCode) {
     std::string code = text::trim(vatCode);
     if (code.empty()) code = td.DefaultVatCode;
-    if (code == "NA") code = "0";
+    // An exempt, out-of-scope or reverse-charge code bears no rate of its own.
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        code = "0";
     return code + ",00";
 }
 
@@ -576,8 +589,10 @@ KontirFiles KontirExport::WriteInvoices(const std::string& folder, const KontirC
         }
         Document d = rows[first].document;
         d.amounts = core::ReadDocumentAmounts(td_, d.head.type, d.head.number, d.head.version);
-        for (const JournalCode* c : docCodes)
+        for (const JournalCode* c : docCodes) {
             if (c->code == NtaxEndValueCode) d.itemsApart = true;
+            if (c->code == NtaxAdvanceCode) d.advanceApart = true;
+        }
         writeXmlDocument(td_, x, d, docCodes);
         writeTextRecords(td_, t, d, *docCodes.back());
         if (progress.step)

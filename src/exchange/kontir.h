@@ -52,11 +52,14 @@ inline constexpr const char* kontir_q_endvalues_group =
     "FORGFEJ.UGYFELKOD, FORGFEJ.TELJKELT";
 inline constexpr const char* kontir_endvalues_skip =
     " AND (FORGVEG.ATAD IS NULL OR FORGVEG.ATAD = 0)";
-// Cash settlement rows of the receipts and payments whose settled document exists.
+// Cash settlement rows of the receipts and payments whose settled document exists, at what
+// moved through the desk (PERTEK, the desk's currency; a euro invoice paid at a forint desk
+// moved forints).
 inline constexpr const char* kontir_q_cash =
     "SELECT CAST(:NAPLOKOD AS VARCHAR(2)), PENZUGY.PTIPUS, PENZUGY.PBIZONYLAT, PENZUGY.FTIPUS, "
     "PENZUGY.FBIZONYLAT, 1, FORGFEJ.FIZMOD, PENZUGY.PENZTARKOD, PENZUGY.UGYFELKOD, "
-    "PENZUGY.TELJKELT, PENZUGY.ERTEK, PENZUGY.ERTEK FROM PENZUGY JOIN FORGFEJ "
+    "PENZUGY.TELJKELT, COALESCE(PENZUGY.PERTEK, PENZUGY.ERTEK), "
+    "COALESCE(PENZUGY.PERTEK, PENZUGY.ERTEK) FROM PENZUGY JOIN FORGFEJ "
     "ON FORGFEJ.TIPUS = PENZUGY.FTIPUS AND FORGFEJ.BIZONYLAT = PENZUGY.FBIZONYLAT "
     "AND FORGFEJ.AKTIV = 'I' WHERE PENZUGY.PTIPUS IN ('PP+', 'PP-')";
 

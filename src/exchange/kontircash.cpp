@@ -10,6 +10,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "exchange/kontir.h"
 #include "exchange/kontirgrammar.h"
 #include "platform/db/statement.h"
@@ -28,18 +29,19 @@ constexpr const char* kontir_q_cashRows =
 // The first settlement row of a voucher at its desk with its partner and the active version of
 // the document it settles (a modified invoice is read as it now stands).
 constexpr const char* kontir_q_cashVoucher =
-    "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, P.ERTEK, P.SZOVEG, P.CIMZETT, "
+    "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, COALESCE(P.PERTEK, P.ERTEK) ERTEK, "
+    "P.SZOVEG, P.CIMZETT, "
     "P.PENZTARKOD, P.ALAPBIZ, U.KOD AS PARTNERKOD, U.NEV, U.ADOSZAM, U.PFJSZ, "
-    "U.IRSZAM, U.VAROS, U.UTCA, F.TIPUS AS FTIPUS, F.STORNOJEL AS FSTORNOJEL, F.BRUTTOFT, "
+    "U.IRSZAM, U.VAROS, U.UTCA, F.TIPUS AS FTIPUS, F.BIZONYLAT AS FBIZONYLAT, F.VERZIO AS "
+    "FVERZIO, F.STORNOJEL AS FSTORNOJEL, F.BRUTTOFT, "
     "F.SZAMLASZAM FROM PENZUGY P LEFT JOIN UGYFEL U ON U.KOD = P.UGYFELKOD "
     "LEFT JOIN FORGFEJ F ON F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT "
     "AND F.AKTIV = 'I' WHERE P.PTIPUS = :PTIPUS AND P.PBIZONYLAT = :PBIZONYLAT "
     "AND P.PENZTARKOD IS NOT DISTINCT FROM :PENZTARKOD "
     "ORDER BY P.FTIPUS, P.FBIZONYLAT, P.SZEMETKE";
 
-// The cash files book every item at the standard rate, between the desk and fixed accounts
-// for the small items and the rounding differences.
-constexpr double kCashVatFactor = 1.27;
+// The cash files book an item's VAT at the rates of the document it settles, between the desk
+// and fixed accounts for the small items and the rounding differences.
 constexpr const char* kSmallIncomeAccount = "869";
 constexpr const char* kSmallExpenseAccount = "969";
 constexpr const char* kRoundingIncomeAccount = "9696";
@@ -59,7 +61,8 @@ struct Voucher {
     double value = 0;
     bool partnerFound = false;
     Partner partner;
-    std::string docType, docCancel, invoiceNumber;
+    std::string docType, docCancel, invoiceNumber, docNumber;
+    int docVersion = 0;
     double docGross = 0;
 };
 
@@ -97,6 +100,9 @@ Voucher readVoucher(db::Statement& s, const CashRow& row) {
     v.docType = textOf(s.value("FTIPUS"));
     v.docCancel = textOf(s.value("FSTORNOJEL"));
     v.docGross = numberOf(s.value("BRUTTOFT"));
+    v.docNumber = s.value("FBIZONYLAT").isNull() ? std::string() : s.value("FBIZONYLAT").asString();
+    v.docVersion =
+        s.value("FVERZIO").isNull() ? 0 : static_cast<int>(s.value("FVERZIO").asInteger());
     v.invoiceNumber = textOf(s.value("SZAMLASZAM"));
     s.close();
     return v;
@@ -151,62 +157,93 @@ void referenceFields(TextLines& t, const Voucher& v, const std::string& voucherN
     if (!name1.empty()) t.raw(partnerLine(v.partner, name1));
 }
 
-void writeItemElement(XmlLines& x, const JournalCode& c, const Voucher& v,
-                      const std::string& voucherNo, double amount, const KontirCashFigures& f) {
+// The posted amount split over the settled document's rates (core::SplitGrossOverRates); an
+// item settling no document with amounts at the default code.
+std::vector<core::RateAmounts> vatShares(core::Td& td, const Voucher& v, double posted) {
+    std::vector<core::RateAmounts> shares;
+    if (!v.docType.empty() && v.docVersion > 0)
+        shares = core::SplitGrossOverRates(
+            core::ReadDocumentAmounts(td, v.docType, v.docNumber, v.docVersion).rates, posted, 0);
+    if (shares.empty()) {
+        shares = core::SplitGrossOverRates(
+            {{.code = td.DefaultVatCode, .rate = td.DefaultVatRate, .net = 1}}, posted, 0);
+    }
+    return shares;
+}
+
+// "27%-os ÁFA"; a code without a rate of its own by its code.
+std::string vatName(const core::Td& td, const std::string& code) {
+    const std::string label = VatRateLabel(td, code);
+    return label == "0,00" ? code : label.substr(0, label.size() - 3) + "%-os ÁFA";
+}
+
+void writeItemElement(XmlLines& x, const core::Td& td, const JournalCode& c, const Voucher& v,
+                      const std::string& voucherNo, double amount, const KontirCashFigures& f,
+                      const std::vector<core::RateAmounts>& shares) {
     openElement(x, v, voucherNo);
     x.element("bizonylat_brutto", num(kWhole, f.cash));
     x.raw("<kontirozasok>");
-    x.raw("<kontirozas>");
-    x.element("konyveles_tipusa", c.type);
-    x.element("penztar_fokszam", c.debit);
-    x.element("ellenszamla", !f.small     ? c.credit
-                             : amount > 0 ? kSmallIncomeAccount
-                                          : kSmallExpenseAccount);
-    x.element("penztarbizszam", voucherNo);
-    x.element("hiv_bizszam", v.invoiceNumber);
-    x.element("megjegyzes", text::leftChars(v.text, 30));
-    // The cash that moved, as the text record posts it (a rounding difference has its own).
-    x.element("brutto", num(kAmount, f.posted));
-    // The side is the voucher's own, as in the text record: a cancelling voucher posts on the
-    // side opposite to the one it cancels.
-    x.element("ellenszamla_jellege", f.sign > 0 ? "K" : "T");
-    if (!c.vatAccount.empty()) {
-        const double net = whole(f.posted / kCashVatFactor);
-        x.element("afafokszam", c.vatAccount);
-        x.element("afateljdat", v.date);
-        x.raw("<afaszazalek>27,00</afaszazalek>");
-        x.raw("<afanev>27%-os ÁFA</afanev>");
-        x.element("netto", num(kAmount, net));
-        x.element("afaertek", num(kAmount, f.posted - net));
-        x.element("afagyujtokod", c.vatLine);
+    // One posting per rate of the settled document when the item bears VAT.
+    const std::size_t postings = c.vatAccount.empty() ? 1 : shares.size();
+    for (std::size_t i = 0; i < postings; ++i) {
+        if (i > 0) x.raw("</kontirozas>");
+        x.raw("<kontirozas>");
+        x.element("konyveles_tipusa", c.type);
+        x.element("penztar_fokszam", c.debit);
+        x.element("ellenszamla", !f.small     ? c.credit
+                                 : amount > 0 ? kSmallIncomeAccount
+                                              : kSmallExpenseAccount);
+        x.element("penztarbizszam", voucherNo);
+        x.element("hiv_bizszam", v.invoiceNumber);
+        x.element("megjegyzes", text::leftChars(v.text, 30));
+        // The cash that moved, as the text record posts it (a rounding difference has its own).
+        x.element("brutto", num(kAmount, c.vatAccount.empty() ? f.posted : shares[i].gross()));
+        // The side is the voucher's own, as in the text record: a cancelling voucher posts on
+        // the side opposite to the one it cancels.
+        x.element("ellenszamla_jellege", f.sign > 0 ? "K" : "T");
+        if (!c.vatAccount.empty()) {
+            const core::RateAmounts& r = shares[i];
+            x.element("afafokszam", c.vatAccount);
+            x.element("afateljdat", v.date);
+            x.element("afaszazalek", VatRateLabel(td, r.code));
+            x.element("afanev", vatName(td, r.code));
+            x.element("netto", num(kAmount, r.net));
+            x.element("afaertek", num(kAmount, r.vat));
+            x.element("afagyujtokod", c.vatLine);
+        }
     }
     closeElement(x);
 }
 
+// One record per rate of the settled document when the item bears VAT.
 void writeItemRecord(TextLines& t, const core::Td& td, const JournalCode& c, const Voucher& v,
-                     const std::string& voucherNo, const KontirCashFigures& f) {
+                     const std::string& voucherNo, const KontirCashFigures& f,
+                     const std::vector<core::RateAmounts>& shares) {
     const bool vat = !c.vatAccount.empty();
-    openRecord(t, c, v);
-    if (vat) t.field("S20", f.sign > 0 ? "K" : "T");
-    t.field("S25", f.sign > 0 ? c.debit : c.credit);
-    t.field("S27", f.sign > 0 ? c.credit : c.debit);
-    if (vat) {
-        t.field("S30", c.vatAccount);
-        t.field("Afadat", v.date);
+    const std::size_t records = vat ? shares.size() : 1;
+    for (std::size_t i = 0; i < records; ++i) {
+        const double posted = vat ? shares[i].gross() : f.posted;
+        openRecord(t, c, v);
+        if (vat) t.field("S20", f.sign > 0 ? "K" : "T");
+        t.field("S25", f.sign > 0 ? c.debit : c.credit);
+        t.field("S27", f.sign > 0 ? c.credit : c.debit);
+        if (vat) {
+            t.field("S30", c.vatAccount);
+            t.field("Afadat", v.date);
+        }
+        referenceFields(t, v, voucherNo);
+        if (!v.text.empty()) t.field("S50", text::leftChars(v.text, 40));
+        if (!c.comment.empty()) t.field("S45", c.comment);
+        t.field("S60", num(kAmount, posted));
+        if (vat) {
+            t.field("S55", shares[i].code);
+            t.field("S65", num(kAmount, shares[i].net));
+            t.field("S70", num(kAmount, shares[i].vat));
+            t.field("AFAGYUJT", c.vatLine);
+        }
+        t.workNumber(c.costCentre, num(kAmount, posted));
+        t.raw("^endrecord");
     }
-    referenceFields(t, v, voucherNo);
-    if (!v.text.empty()) t.field("S50", text::leftChars(v.text, 40));
-    if (!c.comment.empty()) t.field("S45", c.comment);
-    t.field("S60", num(kAmount, f.posted));
-    if (vat) {
-        const double net = whole(f.posted / kCashVatFactor);
-        t.field("S55", td.DefaultVatCode);
-        t.field("S65", num(kAmount, net));
-        t.field("S70", num(kAmount, f.posted - net));
-        t.field("AFAGYUJT", c.vatLine);
-    }
-    t.workNumber(c.costCentre, num(kAmount, f.posted));
-    t.raw("^endrecord");
 }
 
 // The record and element of a rounding difference: an income on the desk against the rounding
@@ -287,8 +324,9 @@ KontirFiles KontirExport::WriteCash(const std::string& folder, const KontirClock
         const std::string voucherNo = v.base.empty() ? voucherIdOf(v) : v.base;
         const KontirCashFigures f =
             KontirCashFiguresOf(v.type, c->second.sign, v.value, row.amount, v.docGross);
-        writeItemElement(x, c->second, v, voucherNo, row.amount, f);
-        writeItemRecord(t, td_, c->second, v, voucherNo, f);
+        const std::vector<core::RateAmounts> shares = vatShares(td_, v, f.posted);
+        writeItemElement(x, td_, c->second, v, voucherNo, row.amount, f, shares);
+        writeItemRecord(t, td_, c->second, v, voucherNo, f, shares);
         if (f.rounding != 0) writeRounding(t, x, c->second, v, voucherNo, f.rounding);
         vouchers.emplace(row.type, row.number);
         if (progress.step) progress.step();

@@ -23,14 +23,12 @@ namespace {
 constexpr const char* konyveles_q_codes =
     "SELECT KOD, FELTETEL, DEVIZANEM FROM SZ_NTAXKOD WHERE NAPLOJEL = :naplotipus";
 
-// The symbols of the workbook's formulas: the cancellation sign, the rate (1 when missing),
-// the side of the amount row and the advance's VAT share.
+// The symbols of the workbook's formulas: the cancellation sign, the rate (1 when missing) and
+// the side of the amount row.
 constexpr const char* kSigma = "(CASE WHEN F.STORNOJEL = 'S' THEN -1 ELSE 1 END)";
 constexpr const char* kRate =
     "(CASE WHEN F.ARFOLYAM IS NULL OR F.ARFOLYAM = 0 THEN 1 ELSE F.ARFOLYAM END)";
 constexpr const char* kSide = "(CASE WHEN B.TARTOZIK = 'I' THEN 'T' ELSE 'K' END)";
-constexpr const char* kAdvanceVat =
-    "(CASE WHEN F.ELOLEG IS NULL THEN 0 ELSE F.ELOLEG - F.ELOLEG / 1.27 END)";
 
 // The header columns every invoice row begins with, and its grouping.
 constexpr const char* kInvoiceHead =
@@ -127,20 +125,26 @@ std::string textOf(const db::Value& v) {
 // The documents of the period whose VAT per rate the customer sheet reads, and the work table's
 // row of one rate: its VAT as the document's lines would carry it (the signed amount with the
 // type's and the cancellation's sign taken off again, which the sheet's side and sign put
-// back), its end-value items included.
+// back), its end-value items and the advances it deducts included; its net in forints and in
+// the document's currency, and of its VAT what the advances deducted gave.
 constexpr const char* konyveles_q_rateDocuments =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F WHERE F.AKTIV = 'I' AND F.BIZONYLAT "
     "NOT LIKE 'TR%' AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
 constexpr const char* konyveles_i_rate =
-    "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA) VALUES (:TIPUS, :BIZONYLAT, "
-    ":VERZIO, :AFAKULCS, :AFA)";
+    "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA, NETTO, NETTODEV, ELOAFA, "
+    "ELOAFADEV) VALUES (:TIPUS, :BIZONYLAT, :VERZIO, :AFAKULCS, :AFA, :NETTO, :NETTODEV, "
+    ":ELOAFA, :ELOAFADEV)";
 
 void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettings& settings) {
     const std::string& name = table.Prepare({{"TIPUS", "VARCHAR(3)"},
                                              core::DocNumberColumn(td, "BIZONYLAT"),
                                              {"VERZIO", "INTEGER"},
                                              {"AFAKULCS", "VARCHAR(2)"},
-                                             core::AmountColumn("AFA")});
+                                             core::AmountColumn("AFA"),
+                                             core::AmountColumn("NETTO"),
+                                             core::AmountColumn("NETTODEV"),
+                                             core::AmountColumn("ELOAFA"),
+                                             core::AmountColumn("ELOAFADEV")});
     db::Statement docs(td.db1, konyveles_q_rateDocuments);
     docs.setParam("KTOL", db::Value(settings.from));
     docs.setParam("KIG", db::Value(settings.to));
@@ -161,6 +165,10 @@ void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettin
             insert.setParam("VERZIO", db::Value(static_cast<long long>(version)));
             insert.setParam("AFAKULCS", db::Value(r.code));
             insert.setParam("AFA", db::Value(r.vat * a.sign));
+            insert.setParam("NETTO", db::Value(r.net * a.sign));
+            insert.setParam("NETTODEV", db::Value(r.netCurrency * a.sign));
+            insert.setParam("ELOAFA", db::Value(r.advanceVat * a.sign));
+            insert.setParam("ELOAFADEV", db::Value(r.advanceVatCurrency * a.sign));
             insert.execute();
         }
     }
@@ -173,24 +181,22 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
                               core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
                               (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
                               " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
-    const std::string advanceVat =
-        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, SZ_ADOASZLA A, SZ_ADO D") +
-        kInvoiceWhere + (s.skipHandedOver ? kInvoiceSkip : "") +
-        " AND A.NTIPUS = 'VE' AND A.KOD = '27' AND D.KOD = '27'";
+    // The net of the invoice as the tax lists state it: its sale less the advances it deducts.
+    const auto net = [&](const char* column) {
+        return "(SELECT SUM(S." + std::string(column) + ") FROM " + core::checkedSqlName(rates) +
+               " S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = "
+               "F.VERZIO)";
+    };
     const std::string r = kRate;
     return sheetOf(
         td,
-        {{invoiceColumns(
-              sigma("CASE WHEN F.ELOLEG IS NULL THEN F.NETTOERT ELSE F.NETTOERT - F.ELOLEG / "
-                    "1.27 END"),
-              sigma("CASE WHEN F.ELOLEG IS NULL THEN F.NETTOFT ELSE (F.NETTOERT - F.ELOLEG / "
-                    "1.27) * (CASE WHEN F.DEVIZANEM = 'HUF' THEN 1 ELSE F.ARFOLYAM END) END"),
-              "K.NEV", kSide, "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+        {{invoiceColumns(sigma("COALESCE(" + net("NETTODEV") + ", F.NETTOERT)"),
+                         sigma("COALESCE(" + net("NETTO") + ", F.NETTOFT)"), "K.NEV", kSide,
+                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
               invoices,
           "VE",
           {}},
-         {invoiceColumns(sigma("SUM(S.AFA) / " + r + " - " + kAdvanceVat),
-                         sigma("ROUND(SUM(S.AFA) - " + std::string(kAdvanceVat) + " * " + r + ")"),
+         {invoiceColumns(sigma("SUM(S.AFA) / " + r), sigma("ROUND(SUM(S.AFA))"),
                          "S.AFAKULCS || '% ÁFA'", "'A'", "K.TSZLA", "A.ASZLA", "A.KOD", "'001'") +
               lines,
           "VE", std::string(kInvoiceGroup) + "K.TSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
@@ -199,12 +205,11 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
               invoices,
           "E",
           {}},
-         {invoiceColumns(sigma("ROUND(F.ELOLEG - F.ELOLEG / (1 + D.ERTEK) * F.ARFOLYAM)"),
-                         sigma("ROUND(F.ELOLEG - F.ELOLEG / (1 + D.ERTEK))"), "K.NEV || ' ÁFA'",
-                         "'A'", "A.ASZLA", "K.ASZLA", "A.KOD", "'001'") +
-              advanceVat,
-          "E",
-          {}}},
+         // The VAT of the advances deducted, at each advance's rate.
+         {invoiceColumns(sigma("-SUM(S.ELOAFADEV)"), sigma("ROUND(-SUM(S.ELOAFA))"),
+                         "K.NEV || ' ÁFA'", "'A'", "A.ASZLA", "K.ASZLA", "A.KOD", "'001'") +
+              lines + " AND S.ELOAFA <> 0",
+          "E", std::string(kInvoiceGroup) + "K.NEV, A.ASZLA, K.ASZLA, A.KOD"}},
         " ORDER BY 3");
 }
 

@@ -282,12 +282,19 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string type = textOfNovitax(s.value("TIPUS"));
             const std::string number = textOfNovitax(s.value("BIZONYLAT"));
             const int version = static_cast<int>(s.value("VERZIO").asInteger());
-            const double net = numberOf(s.value("NETTOFT"));
             // The document's amounts per rate, its handling cost posted on its own account.
             core::DocumentAmountOptions options;
             options.withoutItem = NovitaxHandlingCode;
             const core::DocumentAmounts amounts =
                 core::ReadDocumentAmounts(td_, type, number, version, options);
+            // The header's net and VAT, less the advances a final invoice deducts.
+            double advanceNet = 0, advanceVat = 0;
+            for (const core::RateAmounts& r : amounts.rates) {
+                advanceNet += r.advanceNet;
+                advanceVat += r.advanceVat;
+            }
+            const std::int64_t headerNet = whole(numberOf(s.value("NETTOFT")));
+            const std::int64_t headerVat = whole(numberOf(s.value("BRUTTOFT"))) - headerNet;
             const int sign = NovitaxSign(textOfNovitax(s.value("ELOJEL")),
                                          amounts.effect * (amounts.storno ? -1 : 1),
                                          textOfNovitax(s.value("STORNOJEL")));
@@ -295,20 +302,18 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
             const db::Value& partner = s.value("KONYVKOD");
-            const std::int64_t wholeNet = whole(net);
+            const std::int64_t wholeNet = std::llabs(headerNet) - std::llabs(whole(advanceNet));
+            const std::int64_t wholeVat = std::llabs(headerVat) - std::llabs(whole(advanceVat));
             const std::string document = type + " " + number + " bizonylat";
-            invoices +=
-                "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
-                field(textOfNovitax(s.value("SZAMLAKELT")), 10) +
-                field(textOfNovitax(s.value("FIZHATIDO")), 10) + field(performed, 10) +
-                field(month, 2) + field(month, 2) +
-                numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
-                            "NTAX ügyfélkód") +
-                field(c.comment, 40) +
-                numberField(sign * std::llabs(wholeNet), 10, document, "nettó") +
-                numberField(sign * std::llabs(whole(numberOf(s.value("BRUTTOFT"))) - wholeNet), 10,
-                            document, "áfa") +
-                field(number, 10) + blanks(1) + blanks(8) + blanks(5) + "\r\n";
+            invoices += "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
+                        field(textOfNovitax(s.value("SZAMLAKELT")), 10) +
+                        field(textOfNovitax(s.value("FIZHATIDO")), 10) + field(performed, 10) +
+                        field(month, 2) + field(month, 2) +
+                        numberField(partner.isNull() ? 0 : partner.asInteger(), 8, document,
+                                    "NTAX ügyfélkód") +
+                        field(c.comment, 40) + numberField(sign * wholeNet, 10, document, "nettó") +
+                        numberField(sign * wholeVat, 10, document, "áfa") + field(number, 10) +
+                        blanks(1) + blanks(8) + blanks(5) + "\r\n";
 
             handlingRates.setParam("TIPUS", db::Value(type));
             handlingRates.setParam("BIZONYLAT", db::Value(number));

@@ -1,5 +1,6 @@
 #include "exchange/rlb.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Invoice {
     int version = 1;
     std::string issued, performed, due, invoiceNumber, name, postcode, city, street;
     std::string paymentMethod, taxNumber, customer, settledMark;
-    std::int64_t netto = 0, afa = 0, eloleg = 0, brutto = 0;
+    core::DocumentAmounts amounts;
     std::int64_t id = 0;
 };
 
@@ -62,14 +63,7 @@ std::vector<Invoice> selectInvoices(core::Td& td, const NtaxFilters& filters) {
         i.taxNumber = textOfRlb(s.value("UGYFELADO"));
         i.customer = textOfRlb(s.value("UGYFELKOD"));
         i.settledMark = textOfRlb(s.value("SZAMLAJEL"));
-        const double sign = numberOfRlb(s.value("ELOJEL"));
-        const double net = sign * numberOfRlb(s.value("NETTOFT"));
-        const double gross = sign * numberOfRlb(s.value("BRUTTOFT"));
-        const double advance = sign * numberOfRlb(s.value("ELOLEG"));
-        i.netto = core::RoundHalfAway(net);
-        i.afa = core::RoundHalfAway(static_cast<long double>(gross) - net);
-        i.eloleg = core::RoundHalfAway(advance);
-        i.brutto = core::RoundHalfAway(static_cast<long double>(advance) - gross);
+        i.amounts = core::ReadDocumentAmounts(td, i.type, i.number, i.version);
         i.id = s.value("ID").isNull() ? 0 : s.value("ID").asInteger();
         out.push_back(std::move(i));
     }
@@ -137,7 +131,10 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
     }
     const int paymentCode =
         bookkeepingCode.empty() ? RlbDefaultPaymentCode : text::toInt(bookkeepingCode);
-    const RlbVat vat = RlbVatSplit(invoice.netto, invoice.afa, invoice.eloleg, invoice.brutto);
+    // The template's VAT slots: AFAKOD1 and as many further ones as it has.
+    std::size_t slotCount = 1;
+    while (table.columnIndex("AFAKOD" + std::to_string(slotCount + 1)) >= 0) ++slotCount;
+    const std::vector<RlbVat> vat = RlbVatSlots(invoice.amounts, slotCount);
     const Settlement settlement = settlementOf(td, invoice, financial);
     const dbf::Value performed = dateOf(invoice.performed, invoice);
 
@@ -155,12 +152,15 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
         {"SZOVEG", dbf::textValue(RlbSalesText)},
         {"FIZMOD", integerFor(table, "FIZMOD", paymentCode)},
         {"ADOSZAM", dbf::textValue(invoice.taxNumber)},
-        {"AFAKOD1", integerFor(table, "AFAKOD1", vat.key)},
-        {"NETTO1", integerFor(table, "NETTO1", vat.net)},
-        {"AFA1", integerFor(table, "AFA1", vat.vat)},
         {"KIEGY", dbf::logicalValue(settlement.settled)},
         {"AFADAT", performed},
     };
+    for (std::size_t n = 0; n < vat.size(); ++n) {
+        const std::string i = std::to_string(n + 1);
+        record.emplace_back("AFAKOD" + i, integerFor(table, "AFAKOD" + i, vat[n].key));
+        record.emplace_back("NETTO" + i, integerFor(table, "NETTO" + i, vat[n].net));
+        record.emplace_back("AFA" + i, integerFor(table, "AFA" + i, vat[n].vat));
+    }
     if (settlement.settled) {
         record.emplace_back("PENZKOD", dbf::textValue(settlement.kind));
         record.emplace_back("KIEGYBIZ", dbf::textValue(settlement.voucher));
@@ -171,13 +171,22 @@ void appendInvoice(core::Td& td, dbf::DbfTable& table, const Invoice& invoice) {
 
 }  // namespace
 
-RlbVat RlbVatSplit(std::int64_t netto, std::int64_t afa, std::int64_t eloleg, std::int64_t brutto) {
-    if (eloleg < 1) return {afa != 0 ? 11 : 5, netto, afa};
-    if (brutto != 0) {
-        const std::int64_t net = core::RoundHalfAway(brutto / RlbAdvanceRate);
-        return {11, net, brutto - net};
+std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slotCount) {
+    std::vector<RlbVat> out;
+    for (const core::RateAmounts& r : amounts.rates) {
+        const RlbVat v{0, core::RoundHalfAway(r.net), core::RoundHalfAway(r.vat)};
+        if (out.size() < std::max<std::size_t>(slotCount, 1)) {
+            out.push_back(v);
+        } else {
+            out.back().net += v.net;
+            out.back().vat += v.vat;
+        }
+        if (r.vat != 0) out.back().key = 11;
     }
-    return {5, 0, 0};
+    if (out.empty()) out.push_back({});
+    for (RlbVat& v : out)
+        if (v.key == 0) v.key = v.vat != 0 ? 11 : 5;
+    return out;
 }
 
 void RlbAtadas(core::Td& td, const std::string& folder, const NtaxFilters& filters,

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/docamounts.h"
 #include "exchange/ntax.h"
 #include "exchange/qexport.h"
 
@@ -20,8 +22,6 @@ inline constexpr const char* RlbTemplateName = "minta.dbf";
 inline constexpr const char* RlbSalesText = "Értékesítés árbevétele";
 // The payment method the bookkeeping program assumes where ours has no code of its.
 inline constexpr int RlbDefaultPaymentCode = 2;
-// The advance split takes the standard rate as it stood when the target was set up.
-inline constexpr long double RlbAdvanceRate = 1.27L;
 
 // The active versions of the customer documents with VAT (a series draft is no invoice yet),
 // temporary numbers left out; the period's condition (NtaxFilterCondition) is appended, then
@@ -34,7 +34,7 @@ inline constexpr const char* RlbSelectionSql =
     "FORGFEJ.TELJKELT, FORGFEJ.FIZHATIDO, FORGFEJ.SZAMLASZAM, FORGFEJ.UGYFELNEV, "
     "FORGFEJ.UGYFELIRSZ, FORGFEJ.UGYFELVARO, FORGFEJ.UGYFELUTCA, FORGFEJ.FIZMOD, "
     "FORGFEJ.UGYFELADO, FORGFEJ.UGYFELKOD, FORGFEJ.SZAMLAJEL, FORGFEJ.NETTOFT, "
-    "FORGFEJ.BRUTTOFT, FORGFEJ.ELOLEG, U.ID, "
+    "FORGFEJ.BRUTTOFT, U.ID, "
     "COALESCE(J.ELOJEL, 1) * IIF(B.TARTOZIK = 'N', -1, 1) ELOJEL "
     "FROM FORGFEJ JOIN SZ_BIZTIP B ON B.KOD = FORGFEJ.TIPUS "
     "JOIN UGYFEL U ON U.KOD = FORGFEJ.UGYFELKOD "
@@ -49,15 +49,20 @@ inline constexpr const char* RlbFinanceRowsSql =
     "SELECT PTIPUS, PBIZONYLAT, TELJKELT FROM PENZUGY WHERE SZAMLASZAM = :SZAMLASZAM "
     "ORDER BY TELJKELT DESC, PBIZONYLAT DESC";
 
-// The VAT key, net and VAT of an invoice of whole-forint amounts; brutto is the advance
-// minus the gross.
+// One VAT slot of a record (AFAKODn, NETTOn, AFAn): the key (11 with VAT, 5 without), net and
+// VAT in whole forints.
 struct RlbVat {
     int key = 0;
     std::int64_t net = 0;
     std::int64_t vat = 0;
     bool operator==(const RlbVat&) const = default;
 };
-RlbVat RlbVatSplit(std::int64_t netto, std::int64_t afa, std::int64_t eloleg, std::int64_t brutto);
+// A document's VAT slots from its amounts per rate (core::ReadDocumentAmounts, signed by what
+// the document does): one per rate in the routine's order, a final invoice's rates less the
+// advances it deducts; a document without amounts one slot of key 5 and nothing. Beyond the
+// template's slots (slotCount, at least 1) the rates add up in its last one, its key 11 when any
+// of them bears VAT.
+std::vector<RlbVat> RlbVatSlots(const core::DocumentAmounts& amounts, std::size_t slotCount);
 
 // Writes KSZLAKET.DBF into the folder from its template and marks the invoices handed over,
 // all or nothing: the file replaces the previous one only when the marks and the hand-over

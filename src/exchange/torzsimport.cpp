@@ -13,7 +13,12 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/stockposting.h"
+#include "exchange/adatkuldes.h"
+#include "exchange/receivedyear.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
@@ -314,24 +319,17 @@ class LineRunner {
         return command;
     }
 
-    // Whether the line ran and committed; the reason of a refusal the parse knows in `why`.
-    bool run(std::string_view line, std::string* why = nullptr) {
-        const std::optional<ScriptCommand> command = parse(line, why);
-        if (!command) return false;
-        try {
-            const std::string sql = command->sql();
-            auto& statement = statements_[sql];
-            if (!statement) statement = std::make_unique<db::Statement>(td_.db1, sql);
-            std::size_t n = 0;
-            for (const auto* list : {&command->values, &command->where})
-                for (const auto& [column, value] : *list)
-                    statement->setParam("P" + std::to_string(++n),
-                                        bound(value, isFloating(command->table, column)));
-            statement->execute();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+    // Runs the statement with its literals bound; database errors reach the caller.
+    void execute(const ScriptCommand& command) {
+        const std::string sql = command.sql();
+        auto& statement = statements_[sql];
+        if (!statement) statement = std::make_unique<db::Statement>(td_.db1, sql);
+        std::size_t n = 0;
+        for (const auto* list : {&command.values, &command.where})
+            for (const auto& [column, value] : *list)
+                statement->setParam("P" + std::to_string(++n),
+                                    bound(value, isFloating(command.table, column)));
+        statement->execute();
     }
 
   private:
@@ -492,7 +490,9 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
             if (!stateColumn(column)) return std::nullopt;
         return c;
     }
-    if (c.kind == ScriptCommand::Kind::Insert ? !document : !listed(tables, c.table))
+    // A header may also arrive as update-or-insert: the version sent again after a change.
+    const bool resent = c.kind == ScriptCommand::Kind::UpdateOrInsert && c.table == "FORGFEJ";
+    if (c.kind == ScriptCommand::Kind::Insert || resent ? !document : !listed(tables, c.table))
         return std::nullopt;
     return c;
 }
@@ -508,6 +508,204 @@ int FileSerial(std::string_view fileName) {
     return std::stoi(serial);
 }
 
+namespace {
+
+// What a sent document version arrives as: its header, lines and what else the version owns,
+// and before them the state of its earlier versions. All of it goes in, or none of it.
+constexpr const char* torzsimport_q_held_header =
+    "SELECT KULDID FROM FORGFEJ WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO";
+// A version sent again after a change in place replaces what the receiver holds of it.
+constexpr const char* torzsimport_d_owned[] = {
+    "DELETE FROM FORGSORDUMA WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO",
+    "DELETE FROM FORGSOR WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO",
+    "DELETE FROM FORGVEG WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO",
+    "DELETE FROM FORGFEJDUMA WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO"};
+
+// A line of the file with its statement, when it has an accepted shape.
+struct ScriptLine {
+    std::string text;
+    std::optional<ScriptCommand> command;
+    std::string why;  // why it has none, when known
+    std::string table;
+    bool insert = false;  // an insert or update-or-insert
+};
+
+// The table a line names and whether it inserts, read from its first words whatever the rest.
+void classify(ScriptLine& line) {
+    if (line.command) {
+        line.table = line.command->table;
+        line.insert = line.command->kind == ScriptCommand::Kind::Insert ||
+                      line.command->kind == ScriptCommand::Kind::UpdateOrInsert;
+        return;
+    }
+    const std::optional<std::vector<Token>> tokens = tokenize(withoutDoubleQuotes(line.text));
+    if (!tokens) return;
+    std::vector<std::string> words;
+    for (const Token& t : *tokens) {
+        if (t.kind != Token::Kind::Word || words.size() == 5) break;
+        words.push_back(t.text);
+    }
+    const auto at = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+    if (at(0) == "INSERT" && at(1) == "INTO") {
+        line.table = at(2);
+        line.insert = true;
+    } else if (at(0) == "UPDATE" && at(1) == "OR") {
+        line.table = at(4);
+        line.insert = true;
+    } else if (at(0) == "UPDATE" || (at(0) == "DELETE" && at(1) == "FROM")) {
+        line.table = at(0) == "UPDATE" ? at(1) : at(2);
+    }
+}
+
+// The file's lines in units: each document with everything the sender wrote of it, each other
+// line alone. A document begins at its first line after a line of another kind, or at a header
+// line after the inserts of the one before.
+std::vector<std::vector<std::size_t>> unitsOf(const std::vector<ScriptLine>& lines) {
+    std::vector<std::vector<std::size_t>> units;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool document = isDocumentTable(lines[i].table);
+        const bool continues = i > 0 && document && isDocumentTable(lines[i - 1].table) &&
+                               !(lines[i].table == "FORGFEJ" && lines[i - 1].insert);
+        if (continues)
+            units.back().push_back(i);
+        else
+            units.push_back({i});
+    }
+    return units;
+}
+
+// A unit that cannot go in, with the reason the rejected-lines file gives (none for a line of
+// no accepted shape).
+struct UnitRefused {
+    std::string why;
+};
+
+std::string documentName(const ReceivedHeader& h) {
+    return "A(z) " + h.type + " " + h.number + " bizonylat " + std::to_string(h.version) +
+           ". verziója";
+}
+
+ReceivedHeader headerNamedBy(const ScriptCommand& command) {
+    // A new version posts as itself; a changed state posts the version it names.
+    const auto& named =
+        command.kind == ScriptCommand::Kind::Update ? command.where : command.values;
+    ReceivedHeader header;
+    for (const auto& [column, value] : named) {
+        if (column == "TIPUS") header.type = value.text;
+        if (column == "BIZONYLAT") header.number = value.text;
+        if (column == "VERZIO")
+            header.version = static_cast<int>(core::ParseNumberDef(value.text, 1));
+    }
+    return header;
+}
+
+void bindVersion(db::Statement& s, const ReceivedHeader& h) {
+    s.setParam("TIPUS", db::Value(h.type));
+    s.setParam("BIZONYLAT", db::Value(h.number));
+    s.setParam("VERZIO", db::Value(static_cast<long long>(h.version)));
+}
+
+enum class UnitOutcome { Applied, AlreadyHere };
+
+// Runs one unit inside the caller's transaction: its lines, and the stock of every document
+// version it names. A lock conflict reaches the caller, who repeats the unit; any other failure
+// refuses the whole unit.
+UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& years,
+                      const std::vector<ScriptLine>& lines, const std::vector<std::size_t>& unit,
+                      std::vector<ReceivedHeader>& headers) {
+    std::vector<ReceivedHeader> named;
+    for (std::size_t i : unit) {
+        const ScriptLine& line = lines[i];
+        // A line of no accepted shape is only named; a shape refused has its reason.
+        if (!line.command) throw UnitRefused{line.why};
+        // A document of a year this site has closed comes in nowhere, with its year named.
+        if (std::string why = years.refusal(*line.command); !why.empty()) throw UnitRefused{why};
+        if (line.table == "FORGFEJ") named.push_back(headerNamedBy(*line.command));
+    }
+    for (std::size_t i : unit) {
+        const ScriptCommand& command = *lines[i].command;
+        if (command.table != "FORGFEJ" || command.kind == ScriptCommand::Kind::Update) continue;
+        // The version itself: new here, already received from this send, or sent again.
+        const ReceivedHeader header = headerNamedBy(command);
+        const std::string sent = text::trim(command.valueOf("KULDID"));
+        db::Statement held(td.db1, torzsimport_q_held_header);
+        bindVersion(held, header);
+        held.open();
+        if (!held.fetch()) break;
+        const std::string here = text::trim(held.value(0).asString());
+        held.close();
+        const bool again = command.kind == ScriptCommand::Kind::UpdateOrInsert;
+        if (!sent.empty() && here == sent) {
+            if (!again) return UnitOutcome::AlreadyHere;
+            for (const char* sql : torzsimport_d_owned) {
+                db::Statement remove(td.db1, sql);
+                bindVersion(remove, header);
+                remove.execute();
+            }
+            break;
+        }
+        throw UnitRefused{documentName(header) + " ebben az adatbázisban egy másik bizonylaté (" +
+                          (here.empty() ? std::string("el nem küldött") : "küldés: " + here) +
+                          "): a bizonylat egyik sora sem került be."};
+    }
+    for (std::size_t i : unit) {
+        try {
+            runner.execute(*lines[i].command);
+        } catch (const db::EngineError& e) {
+            if (e.category() == db::ErrorCategory::LockConflict) throw;
+            throw UnitRefused{e.what()};
+        } catch (const db::DatabaseError& e) {
+            throw UnitRefused{e.what()};
+        }
+    }
+    for (const ReceivedHeader& header : named)
+        core::PostDocumentToStock(td, header.type, header.number, header.version);
+    headers.insert(headers.end(), named.begin(), named.end());
+    return UnitOutcome::Applied;
+}
+
+// The statement lines of a file as its sender closed them. A file that opens with the opening
+// line is whole only when its last line is the closing line and counts the lines between them;
+// otherwise nothing, with the reason in `why`. A file without the opening line was written by
+// an earlier program version, which closed none: it is read as it stands.
+std::optional<std::vector<std::string>> statementLines(std::vector<std::string> lines,
+                                                       const std::string& file, std::string& why) {
+    std::erase_if(lines, [](const std::string& l) { return text::trim(l).empty(); });
+    if (lines.empty() || text::trim(lines.front()) != ScriptOpeningLine) return lines;
+    const std::optional<int> closing = ScriptClosingCount(lines.back());
+    const int between = static_cast<int>(lines.size()) - 2;
+    if (lines.size() < 2 || !closing) {
+        why = "A(z) " + file +
+              " fájl csonka: hiányzik a záró sora, a küldés nem ért el teljesen. A fájlból "
+              "semmi nem került beolvasásra; kérje a küldés megismétlését.";
+        return std::nullopt;
+    }
+    if (*closing != between) {
+        why = "A(z) " + file + " fájl hiányos: a záró sora szerint " + std::to_string(*closing) +
+              " sorból áll, de " + std::to_string(between) +
+              " sort tartalmaz. A fájlból semmi nem került beolvasásra; kérje a küldés "
+              "megismétlését.";
+        return std::nullopt;
+    }
+    return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
+}
+
+void writeRejected(const std::string& badName, const std::string& rejected) {
+    std::error_code error;
+    fs::remove(fs::path(badName), error);
+    if (rejected.empty()) return;
+    std::ofstream bad(fs::path(badName), std::ios::binary | std::ios::trunc);
+    const std::string bytes = text::fromUtf8(rejected, text::CodePage::Windows1250);
+    bad.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bad.close();
+    if (!bad) throw std::runtime_error("A fájl nem írható: " + badName);
+}
+
+}  // namespace
+
 TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, text::LocalTime at,
                                      const TorzsimportProgress& progress,
                                      std::string_view configuredTables) {
@@ -522,6 +720,14 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
     std::error_code error;
     if (!fs::is_regular_file(fs::path(file), error)) {
         result.refused = unreadable;
+        return result;
+    }
+    // Checked before anything runs: a file cut short is refused whole.
+    std::string incomplete;
+    const std::optional<std::vector<std::string>> statements =
+        statementLines(readLines(file), file, incomplete);
+    if (!statements) {
+        result.refused = incomplete;
         return result;
     }
     if (const int current = FileSerial(file); current != 0) {
@@ -540,57 +746,56 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
         }
     }
 
-    const std::vector<std::string> lines = readLines(file);
+    LineRunner runner(td, ReceivableTables(configuredTables));
+    std::vector<ScriptLine> lines;
+    for (const std::string& text : *statements) {
+        ScriptLine line{text, {}, {}, {}, false};
+        line.command = runner.parse(text, &line.why);
+        if (!line.command) {
+            // Identifiers in double quotes are texts in dialect 1: the line runs without them.
+            const std::string unquoted = withoutDoubleQuotes(text);
+            if (unquoted != text) line.command = runner.parse(unquoted, &line.why);
+        }
+        classify(line);
+        lines.push_back(std::move(line));
+    }
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;
-    LineRunner runner(td, ReceivableTables(configuredTables));
+    ReceivedDocumentYears years(td);
     if (progress.begin) progress.begin(static_cast<int>(lines.size()));
     result.ran = true;
-    for (const std::string& line : lines) {
-        // A blank line is no statement: neither counted nor rejected.
-        if (text::trim(line).empty()) {
-            if (progress.step) progress.step();
-            continue;
+    result.lines = static_cast<int>(lines.size());
+    for (const std::vector<std::size_t>& unit : unitsOf(lines)) {
+        try {
+            // A row another workstation holds is waited for, and the unit run again once it is
+            // free; only a wait that runs out stops the receipt.
+            core::RepeatAfterLockConflicts(td.db1, [&] {
+                std::vector<ReceivedHeader> headers;
+                db::Transaction transaction(td.db1);
+                if (applyUnit(td, runner, years, lines, unit, headers) == UnitOutcome::Applied) {
+                    transaction.commit();
+                    result.headers.insert(result.headers.end(), headers.begin(), headers.end());
+                }
+            });
+        } catch (const UnitRefused& refusal) {
+            result.rejected += static_cast<int>(unit.size());
+            for (std::size_t i : unit) rejected += lines[i].text + "\r\n";
+            if (!refusal.why.empty()) rejected += "-- " + refusal.why + "\r\n";
+        } catch (const db::EngineError& e) {
+            if (e.category() != db::ErrorCategory::LockConflict) throw;
+            result.stopped = "A beolvasás megállt: " + std::to_string(unit.size()) +
+                             " sor egy másik munkahely által zárolt adatot írna (" + e.what() +
+                             "). A már beolvasott bizonylatok megmaradtak; a fájl újra "
+                             "beolvasható, a beolvasottakat nem veszi fel még egyszer.";
+            break;
         }
-        ++result.lines;
-        // A header is recorded before it runs: its stock is recomputed even when it fails.
-        const std::string unquoted = withoutDoubleQuotes(line);
-        const bool quoted = unquoted != line;
-        std::optional<ScriptCommand> command = runner.parse(line);
-        if (!command && quoted) command = runner.parse(unquoted);
-        if (command && command->table == "FORGFEJ") {
-            // A new version posts as itself; a changed state posts the version it names.
-            const auto& named =
-                command->kind == ScriptCommand::Kind::Insert ? command->values : command->where;
-            ReceivedHeader header;
-            for (const auto& [column, value] : named) {
-                if (column == "TIPUS") header.type = value.text;
-                if (column == "BIZONYLAT") header.number = value.text;
-                if (column == "VERZIO")
-                    header.version = static_cast<int>(core::ParseNumberDef(value.text, 1));
-            }
-            result.headers.push_back(std::move(header));
-        }
-        std::string why;
-        if (!runner.run(line, &why) && !(quoted && runner.run(unquoted, &why))) {
-            ++result.rejected;
-            rejected += line + "\r\n";
-            if (!why.empty()) rejected += "-- " + why + "\r\n";
-        }
-        if (progress.step) progress.step();
+        if (progress.step)
+            for (std::size_t n = 0; n < unit.size(); ++n) progress.step();
     }
-    fs::remove(fs::path(badName), error);
-    if (result.rejected > 0) {
-        std::ofstream bad(fs::path(badName), std::ios::binary | std::ios::trunc);
-        const std::string bytes = text::fromUtf8(rejected, text::CodePage::Windows1250);
-        bad.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bad.close();
-        if (!bad) throw std::runtime_error("A fájl nem írható: " + badName);
-        result.badFile = badName;
-    }
-
-    for (const ReceivedHeader& header : result.headers)
-        core::PostDocumentToStock(td, header.type, header.number, header.version);
+    writeRejected(badName, rejected);
+    if (!rejected.empty()) result.badFile = badName;
+    // A receipt that stopped is not logged: the file is to be read again.
+    if (!result.stopped.empty()) return result;
 
     try {
         db::Statement log(td.db1, torzsimport_i_log);
@@ -609,10 +814,13 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
 }
 
 std::string TorzsimportResultText(const TorzsimportResult& result) {
-    return "Az adatimport elkészült.\nÖsszes tétel: " + std::to_string(result.lines) +
-           "\nBeolvasott tétel: " + std::to_string(result.lines - result.rejected) +
-           "\nNem beolvasott tétel: " + std::to_string(result.rejected) +
-           "\nKészlet generálás: " + std::to_string(result.headers.size()) + " Bizonylat";
+    std::string text = "Az adatimport elkészült.\nÖsszes tétel: " + std::to_string(result.lines) +
+                       "\nBeolvasott tétel: " + std::to_string(result.lines - result.rejected) +
+                       "\nNem beolvasott tétel: " + std::to_string(result.rejected) +
+                       "\nKészlet generálás: " + std::to_string(result.headers.size()) +
+                       " Bizonylat";
+    if (!result.stopped.empty()) text += "\n" + result.stopped;
+    return text;
 }
 
 }  // namespace zerib::exchange

@@ -12,17 +12,28 @@ namespace zerib::core {
 class Td;
 }
 
-// The receipt of a change script sent by another site of the company: the file is run line by
-// line, each line committing by itself, and the lines that fail are kept in "<file>.BAD" beside
-// it, so that nothing of a received file is lost and the rejected lines can be run again by
-// hand. The stock of every document header met is recomputed afterwards and the receipt is
-// logged.
+// The receipt of a change script sent by another site of the company. A file that opens with
+// the sender's opening line must end with its closing line, which counts the lines between
+// them: a file cut short is refused before anything of it runs. (A file without the opening
+// line was written by an earlier program version, which wrote no closing line; it is read as
+// it stands.)
+//
+// The file is received in units: each document version with every line the sender wrote of it
+// (the state of its earlier versions, its header, end-value items, long text, lines and line
+// comments) and the stock of the versions it names, in one transaction; each other line alone.
+// A unit that fails in any of its lines goes in with none of them, and its lines are kept in
+// "<file>.BAD" beside the file with the reason, so that they can be run again by hand. A row
+// another workstation holds is waited for and the unit run again; a wait that runs out stops
+// the receipt, which can then be repeated. A header whose version is here already is told
+// apart by the send it came with: from the same send it is skipped (a file read twice changes
+// nothing), sent again as update-or-insert it replaces what is here, and anything else is
+// another document under the same number, refused with its lines.
 //
 // A received file is data, not a program: a line runs only when it is one of the statements
 // the sending side writes (update-or-insert, update and delete on a replicated master table,
-// insert of a document header, line, end-value item, long text or line comment), with literal
-// values only; it is then run with those values bound as parameters. Anything else is
-// rejected like a failing line.
+// insert or update-or-insert of a document header, insert of a line, end-value item, long text
+// or line comment), with literal values only; it is then run with those values bound as
+// parameters. Anything else is rejected like a failing line.
 namespace zerib::exchange {
 
 inline constexpr const char* TorzsimportCaption = "Adatok fogadása";
@@ -92,8 +103,11 @@ struct TorzsimportResult {
     std::string refused;
     int lines = 0;
     int rejected = 0;
-    std::vector<ReceivedHeader> headers;  // in file order, rejected inserts included
+    std::vector<ReceivedHeader> headers;  // of the units that went in, in file order
     std::string badFile;                  // left beside the input when a line was rejected
+    // Why the receipt stopped before the end of the file (a row held too long); empty when
+    // it read the whole file. A stopped receipt is not logged.
+    std::string stopped;
 };
 
 // The whole receipt: the name check, the confirmation, the sequence check against the last

@@ -262,7 +262,8 @@ BankDocumentFigures BankDocumentFiguresOf(TP& P, std::string_view Tipus,
     if (!doc) return f;
     f.Gross = doc->Gross;
     f.Open = P.OpenBalance(Tipus, Bizonylat, false, false);
-    f.PaidSoFar = f.Gross - f.Open;
+    // The invoice's cash discount is let go, not paid.
+    f.PaidSoFar = f.Gross - doc->CashDiscount - f.Open;
     return f;
 }
 

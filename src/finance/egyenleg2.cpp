@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -92,7 +94,7 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
         "forgfej.bizonylat, forgfej.szamlaszam, forgfej.stornojel, forgfej.szamlajel, "
         "forgfej.teljkelt, forgfej.fizhatido, forgfej.bruttoert, forgfej.brutto, forgfej.sconto, "
         "forgfej.eloleg, forgfej.elolegbesz, forgfej.devizanem, forgfej.arfolyam, "
-        "forgfej.fizmod, sz_biztip.tartozik",
+        "forgfej.fizmod, forgfej.stornobiz, sz_biztip.tartozik",
         "from forgfej, sz_biztip, SZ_FIZMOD, UGYFEL where",
         s.Side != 0 ? "sz_biztip.szallitoi = 'I'" : "sz_biztip.vevoi = 'I'",
         "and (forgfej.tilosap is null or forgfej.tilosap = '')",
@@ -100,7 +102,9 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
         "and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = 'I')",
         "and (sz_biztip.fix = 'N' or sz_biztip.fix is null or sz_biztip.fix = '')",
         "and sz_biztip.kod = forgfej.tipus", "and UGYFEL.KOD = forgfej.UGYFELKOD",
-        "and SZ_FIZMOD.KOD = forgfej.fizmod", "and forgfej.stornojel = 'N'",
+        "and SZ_FIZMOD.KOD = forgfej.fizmod",
+        // A cancelled invoice stays while what was paid on it is not given back.
+        "and (forgfej.stornojel = 'N' or " + core::CancelledWithPaymentsCondition("forgfej") + ")",
         "and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')",
         "and SZ_FIZMOD.PENZUGYI = 'I'"};
     if (!text::trim(s.Groups).empty())
@@ -145,13 +149,15 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
 }
 
 std::string itemQuery(bool asOf) {
-    // Every version of the invoice is matched by type and number; cancelled and cancelling
-    // items never count.
+    // Every version of the invoice is matched by type and number, a cancelled one's storno
+    // (STORNOBIZ; the invoice's own number otherwise) with it; cancelled and cancelling items
+    // never count.
     return std::string(
                "select penzugy.ptipus, penzugy.pbizonylat, penzugy.stornojel, penzugy.teljkelt, "
                "penzugy.ertek, penzugy.sconto, penzugy.devizanem, penzugy.arfolyam, "
                "penzugy.penztarkod, penzugy.bankkod, sz_biztip.tartozik from sz_biztip, penzugy "
-               "where penzugy.ftipus = :TIPUS and penzugy.fbizonylat = :BIZONYLAT and "
+               "where penzugy.ftipus = :TIPUS and (penzugy.fbizonylat = :BIZONYLAT or "
+               "penzugy.fbizonylat = :STORNOBIZ) and "
                "sz_biztip.kod = penzugy.ptipus and penzugy.stornojel = 'N'") +
            (asOf ? " and penzugy.teljkelt <= :MIKORI" : "");
 }
@@ -388,6 +394,10 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
 
         items.setParam("TIPUS", tipus);
         items.setParam("BIZONYLAT", bizonylat);
+        // A cancelled invoice and its storno settle each other: what moved on the two of them is
+        // all it still owes, or owes back.
+        const bool cancelled = text::trim(fieldText(invoices, "STORNOJEL")) == "X";
+        items.setParam("STORNOBIZ", cancelled ? fieldText(invoices, "STORNOBIZ") : bizonylat);
         if (!out.AsOf.empty()) items.setParam("MIKORI", out.AsOf);
         items.open();
         // Every item counts in the invoice's currency, whatever the desk or account it came
@@ -425,10 +435,16 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
         }
         items.close();
 
-        const double gross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
-                                                : invoices.FieldByName("BRUTTOERT").AsFloat();
+        const double rawGross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
+                                                   : invoices.FieldByName("BRUTTOERT").AsFloat();
+        // A cancelled invoice owes nothing of its own (what was paid on it stays owed back); the
+        // advance deducted and the cash discount let go are paid by no item.
+        const double gross = cancelled ? 0 : rawGross;
         const double advance =
-            invoices.FieldByName("ELOLEG").AsFloat() + invoices.FieldByName("SCONTO").AsFloat();
+            cancelled ? 0
+                      : rawGross - core::PayableAfterCashDiscount(
+                                       rawGross, invoices.FieldByName("ELOLEG").AsFloat(),
+                                       invoices.FieldByName("SCONTO").AsFloat(), isForint(currency));
         const bool debitSide = fieldText(invoices, "TARTOZIK") == "I";
         double dr = debitSide ? gross : advance;
         double cr = debitSide ? advance : gross;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -190,10 +191,11 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
 
     const int threshold = KkamatThreshold(p.Threshold);
     const KkamatRateOf rateOf = KkamatRatesOf(td_);
-    db::Statement rows(td_.db1,
-                       "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT, ELOLEG, SCONTO "
-                       "from " +
-                           table + " Order By ugyfelkod,tipus,bizonylat");
+    db::Statement rows(
+        td_.db1,
+        "Select TIPUS, BIZONYLAT, FIZHATIDO, PAROSKELT, BRUTTOERT, ELOLEG, SCONTO, DEVIZANEM "
+        "from " +
+            table + " Order By ugyfelkod,tipus,bizonylat");
     db::Statement paidBy(td_.db1, kKkamat_q_payments);
     db::Statement update(td_.db1, "UPDATE " + table +
                                       " SET KAMAT = :kamat, KNAP = :knap Where TIPUS = :tipus "
@@ -216,7 +218,9 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
             const auto amount = [&rows](int column) {
                 return rows.value(column).isNull() ? 0.0 : rows.value(column).asDouble();
             };
-            const double owed = amount(4) - amount(5) - amount(6);
+            const std::string currency = text::trim(rows.value(7).asString());
+            const double owed = core::PayableAfterCashDiscount(
+                amount(4), amount(5), amount(6), currency.empty() || currency == "HUF");
             // What no item shows paid was settled on the day the invoice was marked settled.
             double itemsPaid = 0;
             for (const KkamatPayment& p : payments) itemsPaid += p.Amount;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/textfile.h"
 #include "finance/pdat.h"
@@ -223,7 +224,9 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
         const std::string& last = inv.last;
         const bool forint = isForint(inv.devizanem);
         const double gross = forint ? inv.brutto : inv.bruttoert;
-        const double advance = inv.eloleg + inv.sconto;
+        // The advance deducted and the cash discount let go: neither is paid by an item.
+        const double advance =
+            gross - core::PayableAfterCashDiscount(gross, inv.eloleg, inv.sconto, forint);
         const bool debit = inv.tartozik == "I";
         double dr = debit ? gross : advance;
         double cr = debit ? advance : gross;

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/financeservices.h"
+#include "core/stornolinks.h"
 #include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -28,6 +30,13 @@ double sumRows(db::Query& query) {
 
 // The module whose OpenBalance the core reaches; null while none is registered.
 TP* registered = nullptr;
+
+// The documents a payment may name: those not cancelled, and a cancelled one while money moved
+// on it.
+std::string payableCondition() {
+    return "and (F.STORNOJEL = 'N' or F.STORNOJEL is null or " +
+           core::CancelledWithPaymentsCondition("F") + ")";
+}
 
 }  // namespace
 
@@ -58,7 +67,7 @@ TP::TP(core::Td& td)
     prepare(Q_paroskelt, {kQ_paroskelt});
     prepare(q_rezsi, {kq_rezsi});
     prepare(q_kban, {kq_kban});
-    prepare(q_forgfejben, {kq_forgfejbenSelect, kq_forgfejbenFrom, kq_forgfejbenNotCancelled});
+    prepare(q_forgfejben, {kq_forgfejbenSelect, kq_forgfejbenFrom, payableCondition()});
     prepare(q_banksz, {kq_banksz});
     prepare(q_penztar, {kq_penztar});
     prepare(Q_Bbevetel2, {kQ_Bbevetel2});
@@ -108,13 +117,15 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
         balance = -(paid + discounted) * sign;
         if (forint || !InHuf) balance = RoundOpenAmount(forint, balance);
     } else if (foreign && Tipus != "EBJ" && Tipus != "EBI") {
-        balance = (number("BRUTTOERT") - number("SCONTO") - number("ELOLEG")) -
+        balance = core::PayableAfterCashDiscount(number("BRUTTOERT"), number("ELOLEG"),
+                                                 number("SCONTO"), false) -
                   (paid + discounted) * sign;
         if (!InHuf) balance = RoundOpenAmount(false, balance);
     } else {
         // Payment and deposit requests are valued in forints whatever their currency.
-        balance =
-            (number("BRUTTO") - number("SCONTO") - number("ELOLEG")) - (paid + discounted) * sign;
+        balance = core::PayableAfterCashDiscount(number("BRUTTO"), number("ELOLEG"),
+                                                 number("SCONTO"), true) -
+                  (paid + discounted) * sign;
         if (forint) balance = RoundOpenAmount(true, balance);
     }
     if (InHuf && foreign)
@@ -153,11 +164,14 @@ double TP::LockedOpenBalance(std::string_view Tipus, std::string_view Bizonylat)
 }
 
 double TP::DiscountRemainder(std::string_view PTipus, std::string_view PBizonylat,
-                             std::string_view FTipus, std::string_view FBizonylat,
-                             int Szemetke) {
+                             std::string_view FTipus, std::string_view FBizonylat, int Szemetke) {
     db::Transaction tx(td_.db1);
-    // The open amount before the item less the item's amount: what the item leaves open.
-    const double discount = LockedOpenBalance(FTipus, FBizonylat);
+    // The open amount before the item less the item's amount: what the item leaves open. Only
+    // what is still owed the way the document owes can be let go; a payment beyond it leaves
+    // no discount, and the excess stays owed back to the partner.
+    const double remainder = LockedOpenBalance(FTipus, FBizonylat);
+    const std::optional<DocumentGross> doc = SettledDocumentGross(td_, FTipus, FBizonylat);
+    const double discount = doc && remainder * doc->Gross > 0 ? remainder : 0.0;
     db::Statement write(td_.db1, kqu_itemDiscount);
     write.setParam("sconto", discount);
     write.setParam("ptipus", std::string(PTipus));
@@ -198,7 +212,7 @@ int TP::FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam
                              bool IncludeCancelled) {
     q_forgfejben.Close();
     if (text::trim(SzamlaSzam).empty()) return 0;
-    q_forgfejben.SQL().SetStrings(2, IncludeCancelled ? "" : kq_forgfejbenNotCancelled);
+    q_forgfejben.SQL().SetStrings(2, IncludeCancelled ? "" : payableCondition());
     core::Td::OpenQueryParams(q_forgfejben, {"tipus", "szamlaszam"}, false, {Tipus, SzamlaSzam});
     return q_forgfejben.RecordCount();
 }
@@ -290,7 +304,8 @@ TP& FinanceModuleOf(core::Td& td) {
 
 namespace {
 constexpr const char* kSettledDocumentGross =
-    "select devizanem, brutto, bruttoert from forgfej where tipus = :tipus and bizonylat = "
+    "select devizanem, brutto, bruttoert, eloleg, sconto from forgfej where tipus = :tipus and "
+    "bizonylat = "
     ":bizonylat order by case when coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio "
     "desc";
 }  // namespace
@@ -308,6 +323,11 @@ std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view
     const db::Value& gross =
         s.value(masterdata::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
     doc.Gross = gross.isNull() ? 0 : gross.asDouble();
+    const auto number = [&s](const char* name) {
+        return s.value(name).isNull() ? 0.0 : s.value(name).asDouble();
+    };
+    doc.CashDiscount = core::CashDiscountAmount(doc.Gross - number("ELOLEG"), number("SCONTO"),
+                                                masterdata::IsForintCurrency(doc.Devizanem));
     s.close();
     return doc;
 }

@@ -51,7 +51,6 @@ inline constexpr const char* kq_forgfejbenSelect =
     "F.UGYFELKOD, F.AKTIV, F.SZAMLAJEL, F.KOMMENT";
 inline constexpr const char* kq_forgfejbenFrom =
     "FROM FORGFEJ F WHERE F.TIPUS = :tipus AND F.SZAMLASZAM = :szamlaszam";
-inline constexpr const char* kq_forgfejbenNotCancelled = "and (STORNOJEL='N' OR STORNOJEL IS NULL)";
 inline constexpr const char* kq_banksz = "select mikortol,nyito from sz_banksz where kod=:bankkod";
 inline constexpr const char* kq_penztar =
     "select mikortol,nyito from sz_penztar where kod=:penztarkod";
@@ -135,7 +134,8 @@ class TP {
     double LockedOpenBalance(std::string_view Tipus, std::string_view Bizonylat);
     // The cash discount of a settling item just written without one: what the document still
     // owes after the item, read under the document's lock, is stored as the item's SCONTO;
-    // the document's payment state follows. Returns the discount.
+    // the document's payment state follows. An item that pays the document's whole open amount
+    // or more gets no discount (0): an overpayment stays owed back. Returns the discount.
     double DiscountRemainder(std::string_view PTipus, std::string_view PBizonylat,
                              std::string_view FTipus, std::string_view FBizonylat,
                              int Szemetke);
@@ -148,8 +148,9 @@ class TP {
     // An offsetting item carries that finance document number.
     bool HasAccountTransfer(std::string_view PBizonylat);
     // Opens q_forgfejben on the documents of the type with that invoice number (not cancelled
-    // ones unless IncludeCancelled) and leaves it open for the caller; its row count, 0 for a
-    // blank number.
+    // ones unless IncludeCancelled; a cancelled one on which money moved is there all the same,
+    // so that what was paid on it can be paid back) and leaves it open for the caller; its row
+    // count, 0 for a blank number.
     int FindInvoicesByNumber(std::string_view Tipus, std::string_view SzamlaSzam,
                              bool IncludeCancelled);
     // The account's balance before DateTo: NYITO plus its receipts less its payments from
@@ -179,10 +180,12 @@ class TP {
 
 // A document's currency and its gross payable in that currency, of the version the open
 // balance counts (the active one, else the newest): BRUTTOERT for a currency document, BRUTTO
-// for a forint one. Nothing when the document has no row.
+// for a forint one; and the cash discount its invoice grants off that gross (after the advance),
+// which is let go and not paid. Nothing when the document has no row.
 struct DocumentGross {
     std::string Devizanem;
     double Gross = 0;
+    double CashDiscount = 0;
 };
 std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view Tipus,
                                                   std::string_view Bizonylat);

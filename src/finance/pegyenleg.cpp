@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -65,7 +66,8 @@ bool PegyenlegForecastDay(std::string_view date, std::string_view today) {
 ForecastValue ForecastValueOf(TP& P, const ForecastDocument& doc) {
     const bool partlyPaid = text::trim(doc.Szamlajel) == kPartlyPaid;
     const double open = partlyPaid ? P.OpenBalance(doc.Tipus, doc.Bizonylat, false, false) : 0.0;
-    const double deductions = doc.Sconto + doc.Eloleg;
+    const double deductions =
+        doc.Eloleg + core::CashDiscountAmount(doc.Bruttoert - doc.Eloleg, doc.Sconto, doc.Forint);
     if (doc.Receivable)
         return partlyPaid ? ForecastValue{open, 0} : ForecastValue{doc.Bruttoert, deductions};
     return partlyPaid ? ForecastValue{0, open} : ForecastValue{deductions, doc.Bruttoert};
@@ -130,11 +132,14 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         std::map<std::string, double> forecast{{"HUF", 0.0}};
         int done = 0;
         for (docs.First(); !docs.Eof(); docs.Next()) {
-            ForecastDocument doc{
-                fieldPegyenleg(docs, "TIPUS"),          fieldPegyenleg(docs, "BIZONYLAT"),
-                fieldPegyenleg(docs, "SZAMLAJEL"),      docs.FieldByName("BRUTTOERT").AsFloat(),
-                docs.FieldByName("SCONTO").AsFloat(),   docs.FieldByName("ELOLEG").AsFloat(),
-                fieldPegyenleg(docs, "TARTOZIK") == "I"};
+            ForecastDocument doc{fieldPegyenleg(docs, "TIPUS"),
+                                 fieldPegyenleg(docs, "BIZONYLAT"),
+                                 fieldPegyenleg(docs, "SZAMLAJEL"),
+                                 docs.FieldByName("BRUTTOERT").AsFloat(),
+                                 docs.FieldByName("SCONTO").AsFloat(),
+                                 docs.FieldByName("ELOLEG").AsFloat(),
+                                 fieldPegyenleg(docs, "TARTOZIK") == "I",
+                                 currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM")) == "HUF"};
             const ForecastValue value = ForecastValueOf(P_, doc);
             if (std::abs(value.Net()) > kPegyenlegForecastLimit) {
                 const std::string currency = currencyOrHuf(fieldPegyenleg(docs, "DEVIZANEM"));

@@ -59,8 +59,9 @@ bool PegyenlegForecastDay(std::string_view date, std::string_view today);
 // One open document of the forecast.
 struct ForecastDocument {
     std::string Tipus, Bizonylat, Szamlajel;
-    double Bruttoert = 0, Sconto = 0, Eloleg = 0;
+    double Bruttoert = 0, Sconto = 0, Eloleg = 0;  // SCONTO: the cash discount's percent
     bool Receivable = false;  // SZ_BIZTIP.TARTOZIK = 'I'
+    bool Forint = true;       // a forint document (its cash discount in whole forints)
 };
 // What the document adds to the forecast: receivables positive, payables negative; a part-paid
 // document is valued by its open balance, any other by its header.

@@ -299,13 +299,15 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
     DocumentProposal p;
     // The gross, the balance and the discount all count in the document's own currency.
     double gross = doc.Brutto;
-    if (const auto stored = SettledDocumentGross(P.td(), type.Kod, doc.Bizonylat);
-        stored && !isForintCurrency(stored->Devizanem))
-        gross = stored->Gross;
+    double discount = 0;  // let go by the invoice, not paid
+    if (const auto stored = SettledDocumentGross(P.td(), type.Kod, doc.Bizonylat)) {
+        if (!isForintCurrency(stored->Devizanem)) gross = stored->Gross;
+        discount = stored->CashDiscount;
+    }
     const double balance = P.OpenBalance(type.Kod, doc.Bizonylat, false, false);
     p.Brutto = text::formatFloat(kProposalMask, gross);
     p.Ertek = text::formatFloat(kProposalMask, balance);
-    p.PaidSoFar = text::formatFloat(kPaidMask, gross - balance);
+    p.PaidSoFar = text::formatFloat(kPaidMask, gross - discount - balance);
     p.Szoveg = type.Fix ? doc.Szamlaszam + " / " + doc.UgyfelNev
                         : doc.Szamlaszam + " sz. " + type.Rovidnev;
     if (type.Kod.starts_with("X") && !text::trim(doc.Komment).empty())

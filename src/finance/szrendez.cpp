@@ -5,12 +5,14 @@
 #include <stdexcept>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
+#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -136,7 +138,9 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Bruttoert = numberOf(docs, "BRUTTOERT");
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
         // What its items must add up to: its gross less its advance and its discount.
-        const double owed = (d.Bruttoert - numberOf(docs, "ELOLEG") - numberOf(docs, "SCONTO")) *
+        const double owed = core::PayableAfterCashDiscount(
+                                d.Bruttoert, numberOf(docs, "ELOLEG"), numberOf(docs, "SCONTO"),
+                                masterdata::IsForintCurrency(text::trim(Devizanem))) *
                             signOf(d.Tartozik);
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
                                     d.Szamlaszam, owed);

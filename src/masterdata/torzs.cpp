@@ -163,15 +163,16 @@ bool IsMirroredTable(std::string_view table) {
 }
 
 MirroredWrite MirroredWriteOf(const db::Dataset& row) {
-    if (row.State() == db::DatasetState::Insert) return {"I", {}};
+    if (row.State() == db::DatasetState::Insert) return {"I", {}, {}};
     const db::Value& old = row.Fields(0).OldValue();
-    return {"U", old.isNull() ? std::string() : old.asString()};
+    return {"U", old.isNull() ? std::string() : old.asString(), core::EditedColumns(row)};
 }
 
 void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
                const MirroredWrite& write) {
     const std::string key = write.kind == "I" ? row.Fields(0).AsString() : write.oldKey;
-    core::ReplicateMasterRecord(td, text::toUpper(table), write.kind, row, {key});
+    core::ReplicateMasterRecord(td, text::toUpper(table), write.kind, row, {key},
+                                write.kind == "U" ? &write.changed : nullptr);
 }
 
 void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion) {
@@ -199,7 +200,7 @@ void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion)
     core::Td::DeleteViaUpdateSQL(row, false);
     transaction.commit();
     if (IsMirroredTable(deletion.table))
-        MirrorRow(td, deletion.table, row, {"D", row.Fields(0).AsString()});
+        MirrorRow(td, deletion.table, row, {"D", row.Fields(0).AsString(), {}});
 }
 
 bool ListHoldsKey(std::string_view list, std::string_view key) {

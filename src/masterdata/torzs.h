@@ -66,11 +66,13 @@ bool LocateLongestPrefix(db::Dataset& rows, std::string_view field, std::string_
 // mirroring of the row the dataset stands on (key: its first column).
 bool IsMirroredTable(std::string_view table);
 
-// What a write does to a mirrored row, read before the post: "I" a new row, "U" an edit, and
-// the key the row had before (the receiving sites know the row by it).
+// What a write does to a mirrored row, read before the post: "I" a new row, "U" an edit, the
+// key the row had before (the receiving sites know the row by it) and the columns an edit
+// changes (only they are passed on, so that an edit of other columns elsewhere stands).
 struct MirroredWrite {
     std::string kind;
     std::string oldKey;
+    std::vector<std::string> changed;
 };
 MirroredWrite MirroredWriteOf(const db::Dataset& row);
 // The row handed to master-data change propagation as written ("D": deleted).

@@ -4,6 +4,7 @@
 #include "core/altprocamount.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "core/stockposting.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -126,20 +127,29 @@ void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e) {
     i.FtErtek = core::ParseAmount(e.FtErtek);
     i.Arfolyam = core::ParseAmount(e.Arfolyam);
     i.AfaSzorzo = e.AfaSzorzo;
+    db::Transaction unit(td.db1);
     writeCostItem(td, Key, i);
+    core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
+    unit.commit();
 }
 
 void DeleteCostItem(core::Td& td, const ReceiptKey& Key, const std::string& Kod) {
     db::Statement s(td.db1, kforgktg_delete);
     bindKey(s, Key);
     s.setParam("kod", Kod);
+    db::Transaction unit(td.db1);
     s.execute();
+    core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
+    unit.commit();
 }
 
 void DeleteAllCostItems(core::Td& td, const ReceiptKey& Key) {
     db::Statement s(td.db1, kforgktg_deleteAll);
     bindKey(s, Key);
+    db::Transaction unit(td.db1);
     s.execute();
+    core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
+    unit.commit();
 }
 
 CostPercentValues ValuesFromPercent(double Percent, const ReceiptCostHeader& h) {
@@ -206,6 +216,7 @@ int TakeOverCostInvoice(core::Td& td, const ReceiptKey& Key, const CostInvoice& 
         writeCostItem(td, Key, i);
         ++written;
     }
+    core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
     unit.commit();
     return written;
 }
@@ -259,6 +270,8 @@ std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Ke
     // The receipt is posted already: its articles are replayed at the new prices, so that
     // their stock values and the cost of what was sold since stand as a rebuild would leave them.
     core::PostDocumentToStock(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
+    // Changed in place: a receipt the other sites hold already goes to them again.
+    core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
     unit.commit();
     return std::nullopt;
 }

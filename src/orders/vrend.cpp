@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -106,6 +107,7 @@ void RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::strin
     db::Statement header(td.db1, kRetireHeaderVrend);
     header.setParam("sors", "Töröl:" + td.LoginUserCode + ":" + core::TodayText());
     runOnVersion(header, Tipus, Bizonylat, Verzio);
+    core::QueueSentVersionResend(td, Tipus, Bizonylat, Verzio);
     tr.commit();
 }
 

@@ -7,6 +7,8 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/lockwait.h"
+#include "core/replication.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
 #include "platform/db/connection.h"
@@ -163,11 +165,13 @@ class ReservationWriter {
         }
         lines_.Close();
         retireOrder();
+        // The order's end-value item goes with the reservation, the document invoiced first;
+        // the remainder goes on without it, so that invoicing both charges it once.
+        copyEndItem();
         if (result.reservedLines > 0) setTotals(request_.reservationType, number, 1, reservedSums_);
         if (result.remainderLines > 0)
             setTotals(request_.orderType, request_.orderNumber, request_.version + 1,
                       remainderSums_);
-        copyEndItem(result.remainderLines > 0);
     }
 
   private:
@@ -236,14 +240,20 @@ class ReservationWriter {
         bindKey(header, request_.orderType, request_.orderNumber, request_.version);
         header.setParam("sors", "->" + request_.reservationType + " " + number_);
         header.execute();
+        core::QueueSentVersionResend(td_, request_.orderType, request_.orderNumber,
+                                     request_.version);
     }
 
     void setTotals(const std::string& tipus, const std::string& bizonylat, int verzio,
                    const Sums& sums) {
+        // The totals as every document's header states them: its lines and the end-value items
+        // it carries.
+        const documents::EndItemSums ends =
+            documents::ReadEndItemSums(td_, {tipus, bizonylat, verzio}, 0);
         db::Statement s(td_.db1, kSetTotals);
-        s.setParam("qpnetto", core::RoundDecimals(0, sums.net));
+        s.setParam("qpnetto", core::RoundDecimals(0, sums.net) + ends.VEGERTEK);
         s.setParam("qpsumeng", core::RoundDecimals(0, sums.discount));
-        s.setParam("qpbrutto", core::RoundDecimals(0, sums.gross));
+        s.setParam("qpbrutto", core::RoundDecimals(0, sums.gross) + ends.VEGERTEKBR);
         s.setParam("qptipus", tipus);
         s.setParam("qpbizonylat", bizonylat);
         s.setParam("verzio", verzio);
@@ -251,7 +261,7 @@ class ReservationWriter {
         documents::Td2(td_).UpdateCurrencyDocumentTotals(tipus, bizonylat, verzio);
     }
 
-    void copyEndItem(bool toRemainder) {
+    void copyEndItem() {
         db::Statement first(td_.db1, kFirstEndItem);
         bindKey(first, request_.orderType, request_.orderNumber, request_.version);
         first.open();
@@ -271,7 +281,6 @@ class ReservationWriter {
             s.execute();
         };
         insert(request_.reservationType, number_, 1);
-        if (toRemainder) insert(request_.orderType, request_.orderNumber, request_.version + 1);
     }
 
     core::Td& td_;

@@ -7,6 +7,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/replication.h"
 #include "core/usermessage.h"
 #include "documents/dat2.h"
 #include "masterdata/arak.h"
@@ -268,6 +269,7 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
     lines.setParam("tipus", r.type);
     bindNumbers(lines, c.numbers);
     lines.execute();
+    for (const std::string& merged : c.numbers) core::QueueSentVersionResend(td, r.type, merged, 0);
     const std::string what =
         r.reservation ? " db foglalást összevontunk" : " db rendelést összevontunk";
     return {number, retired,

@@ -149,8 +149,10 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     }
 
     if (h.cashDiscount > 0) {
-        const double sn = h.cashDiscount * -n / 100;
+        // The discount off what the invoice asks is the one finance takes off; its VAT share is
+        // rounded to whole forints and the net share is the rest.
         const double sv = -static_cast<double>(core::RoundHalfAway(h.cashDiscount * v / 100));
+        const double sn = -core::CashDiscountAmount(n + v, h.cashDiscount, true) - sv;
         n += sn;
         v += sv;
         addLine(t.names,

@@ -12,6 +12,7 @@
 #include "core/menujog.h"
 #include "core/secretcolumns.h"
 #include "core/tableaccess.h"
+#include "core/typedkind.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/sqlwords.h"
 #include "platform/db/statement.h"
@@ -202,12 +203,12 @@ class RightsCheck {
             pendingViews_[s.uses.front().name] =
                 std::vector<ObjectUse>(s.uses.begin() + 1, s.uses.end());
         if (s.kind == Kind::TransactionControl || !letters_) return {};
-        if (s.kind == Kind::Refused) return "Ez az utasítás a lekérdezőben nem futtatható.";
+        if (s.kind == Kind::Refused)
+            return "Ez az utasítás a lekérdezőben nem futtatható: " +
+                   core::TypedStatementKindName(sql) + ".";
         if (!administrator_) {
+            if (s.kind == Kind::Administrator) return refusedFor(core::TypedStatementKindName(sql));
             if (std::string r = calls(t); !r.empty()) return r;
-            if (s.kind == Kind::Administrator)
-                return refusedFor("szerkezetmódosítás vagy programfuttatás (" +
-                                  StatementVerb(sql) + ")");
         }
         for (const ObjectUse& u : s.uses)
             if (std::string r = use(u); !r.empty()) return r;

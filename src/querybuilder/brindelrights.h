@@ -32,7 +32,9 @@ struct ObjectUse {
 struct StatementUses {
     enum class Kind {
         Checked,             // allowed when every use is allowed
-        Administrator,       // other CREATE, RECREATE, EXECUTE: the letter "W"
+        Administrator,       // other CREATE, RECREATE, EXECUTE: the letter "W" (and the query
+                             // user's connection runs of them only CREATE TABLE/VIEW/INDEX
+                             // and EXECUTE PROCEDURE, core/typedkind.h)
         TransactionControl,  // passes here; the database layer refuses to run it
         Refused,             // ALTER, DROP of other objects, unknown statements
     };

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "platform/db/connection.h"
@@ -278,18 +279,23 @@ void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
         db::Statement open(td_.db1, kBonusz_q_open);
         open.setParam("ugyfelkod", c.Code);
         open.open();
+        // Each invoice with what it asks: its gross less its advance.
         std::vector<std::pair<std::string, double>> invoices;
         while (open.fetch())
-            invoices.emplace_back(open.value(0).asString(), open.value(1).asDouble());
+            invoices.emplace_back(open.value(0).asString(),
+                                  open.value(1).asDouble() -
+                                      (open.value(2).isNull() ? 0.0 : open.value(2).asDouble()));
         open.close();
         db::Statement update(td_.db1, kBonusz_u_offset);
         double used = 0;
         const double total = static_cast<double>(c.Total);
         for (const auto& [number, gross] : invoices) {
             if (used >= total) break;
-            const double part = std::min(total - used, gross);
+            if (gross <= 0) continue;
+            const double part = core::RoundDecimals(0, std::min(total - used, gross));
             used += part;
-            update.setParam("sconto", core::RoundDecimals(0, part));
+            // The cash discount is a percent of what the invoice asks; this one gives the part.
+            update.setParam("sconto", part * 100 / gross);
             update.setParam("bonuszho", month);
             update.setParam("bizonylat", number);
             update.execute();
@@ -300,9 +306,12 @@ void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
     offsets.setParam("ugyfelkod", c.Code);
     offsets.setParam("bonuszho", month);
     offsets.open();
-    while (offsets.fetch())
+    while (offsets.fetch()) {
+        const double advance = offsets.value(3).isNull() ? 0.0 : offsets.value(3).asDouble();
         c.Offsets.push_back({offsets.value(0).asString(), offsets.value(1).asDouble(),
-                             offsets.value(2).asDouble()});
+                             core::CashDiscountAmount(offsets.value(1).asDouble() - advance,
+                                                      offsets.value(2).asDouble(), true)});
+    }
 }
 
 }  // namespace zerib::reports

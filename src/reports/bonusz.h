@@ -51,17 +51,19 @@ inline constexpr const char* kBonusz_u_resetCustomer = "and UGYFELKOD = :ugyfelk
 // A customer's open invoices, earliest due date first, locked for the run. An invoice that
 // holds another month's offset keeps it.
 inline constexpr const char* kBonusz_q_open =
-    "select BIZONYLAT, BRUTTOFT from FORGFEJ where TIPUS = 'EBN' and UGYFELKOD = :ugyfelkod "
+    "select BIZONYLAT, BRUTTOFT, ELOLEG from FORGFEJ where TIPUS = 'EBN' and UGYFELKOD = "
+    ":ugyfelkod "
     "and (SZAMLAJEL is null or SZAMLAJEL = '' or SZAMLAJEL = 'E') and STORNOJEL = 'N' "
     "and BRUTTOFT > 0 and AKTIV = 'I' and (BONUSZHO is null or BONUSZHO = '') "
     "order by FIZHATIDO, BIZONYLAT with lock";
-// Every version of the invoice carries the offset.
+// Every version of the invoice carries the offset, as the cash discount's percent of
+// what the invoice asks (its gross less its advance) that gives the offset's forints.
 inline constexpr const char* kBonusz_u_offset =
     "update FORGFEJ set SCONTO = :sconto, BONUSZHO = :bonuszho where TIPUS = 'EBN' and "
     "BIZONYLAT = :bizonylat";
 // The offsets of a customer's month, one line per invoice.
 inline constexpr const char* kBonusz_q_offsets =
-    "select BIZONYLAT, BRUTTOFT, SCONTO from FORGFEJ where TIPUS = 'EBN' and "
+    "select BIZONYLAT, BRUTTOFT, SCONTO, ELOLEG from FORGFEJ where TIPUS = 'EBN' and "
     "UGYFELKOD = :ugyfelkod and BONUSZHO = :bonuszho and AKTIV = 'I' order by BIZONYLAT";
 
 // What the form holds.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -90,7 +91,7 @@ PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& h
     r.Net = sign * d.Net;
     r.Cost = sign * d.Cost;
     r.Margin = sign * (d.Net - d.Cost);
-    r.Payable = sign * (d.Gross - d.Sconto - d.Advance);
+    r.Payable = sign * core::PayableAfterCashDiscount(d.Gross, d.Advance, d.Sconto, true);
     r.Paid = d.Paid;
     // Under 5 forints is rounding, and an overpaid document owes nothing.
     const double open = r.Payable - d.Paid;

@@ -2,6 +2,7 @@
 
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -37,6 +38,7 @@ void markInvoiced(core::Td& td, const std::string& type, const std::vector<std::
     s.setParam("tipus", type);
     rkozisql::bindNumbers(s, numbers);
     s.execute();
+    for (const std::string& number : numbers) core::QueueSentVersionResend(td, type, number, 0);
 }
 
 std::vector<std::string> returnsOf(core::Td& td, const std::string& type,

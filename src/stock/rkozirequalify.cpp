@@ -1,6 +1,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -133,6 +134,7 @@ std::string RequalifyRequest(core::Td& td, const std::string& RequestNumber, int
     header.setParam("bizonylat", RequestNumber);
     header.setParam("verzio", Version);
     header.execute();
+    core::QueueSentVersionResend(td, "MRI", RequestNumber, Version);
     tr.commit();
     return order;
 }

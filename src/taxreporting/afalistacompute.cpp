@@ -18,10 +18,6 @@ namespace zerib::taxreporting {
 
 namespace {
 
-// Advance documents list the header amounts under the code of their VAT mark.
-const std::set<std::string, std::less<>> kAdvanceTypes = {"EBE", "EUE", "EEE", "EBG",
-                                                          "VBE", "VEE", "VUE"};
-
 struct Amounts {
     std::string Code;
     double Net = 0;
@@ -44,25 +40,7 @@ struct Document {
     int Version = 1;
     bool Storno = false;
     Amounts Header;  // unsigned header values, code "27"
-    std::string VatMark;
-    std::string VatDate;
-    double ExchangeRate = 0;
-    double Advance = 0;
-    std::string AdvanceType;
-    std::string AdvanceNumbers;
 };
-
-int signOf(const Document& doc, const std::map<std::string, AfalistaType>& types) {
-    const auto type = types.find(doc.Type);
-    const bool customer = type != types.end() && type->second.Customer;
-    const bool owed = type != types.end() && type->second.Owed;
-    const int s = customer ? (owed ? 1 : -1) : (owed ? -1 : 1);
-    return doc.Storno ? -s : s;
-}
-
-Amounts scaled(const Amounts& a, int s) {
-    return {a.Code, s * a.Net, s * a.Vat, s * a.Gross};
-}
 
 // The active headers of the chosen documents, their amounts unsigned under the code "27"
 // until their lines are summed.
@@ -87,12 +65,6 @@ std::vector<Document> readDocuments(core::Td& td, const AfalistaChoices& choices
         d.Storno = text::trim(read.FieldByName("STORNOJEL").AsString()) == "S";
         d.Header = {"27", read.FieldByName("ALAP").AsFloat(), read.FieldByName("AFA").AsFloat(),
                     read.FieldByName("BRUTTO").AsFloat()};
-        d.VatMark = text::trim(read.FieldByName("AFAS").AsString());
-        d.VatDate = read.FieldByName("AFAKELT").AsString();
-        d.ExchangeRate = read.FieldByName("ARFOLYAM").AsFloat();
-        d.Advance = read.FieldByName("ELOLEG").AsFloat();
-        d.AdvanceType = text::trim(read.FieldByName("MOZGASKOD").AsString());
-        d.AdvanceNumbers = text::trim(read.FieldByName("ELOLEGEK").AsString());
         docs.push_back(std::move(d));
     }
     return docs;
@@ -138,89 +110,19 @@ class RowWriter {
 };
 
 // A document's rows per VAT code: its amounts per rate as the tax lists read them (its lines
-// at their invoiced price and its end-value items, signed by what the document does).
-std::vector<Amounts> rateRows(core::Td& td, const Document& doc) {
+// at their invoiced price and its end-value items, an advance at its lines' rates and the
+// advances a final invoice deducts at theirs, signed by what the document does).
+std::vector<Amounts> rateRows(core::Td& td, const Document& doc, bool advancesDeducted) {
     std::vector<Amounts> rows;
+    core::DocumentAmountOptions options;
+    options.advancesDeducted = advancesDeducted;
     for (const core::RateAmounts& r :
-         core::ReadDocumentAmounts(td, doc.Type, doc.Number, doc.Version).rates)
+         core::ReadDocumentAmounts(td, doc.Type, doc.Number, doc.Version, options).rates)
         rows.push_back({r.code, r.net, r.vat, r.gross()});
     // In code order: the first row carries the header's data.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Amounts& a, const Amounts& b) { return a.Code < b.Code; });
     return rows;
-}
-
-void resolveCode(core::Td& td, const std::string& date, std::string& code, double& rate) {
-    core::VatCodeAtDate(td, date, code, rate, "", "");
-}
-
-Amounts advanceTypeRow(core::Td& td, const Document& doc, int s) {
-    std::string code = td.DefaultVatCode;
-    double rate = td.DefaultVatRate;
-    if (doc.VatMark == "N") {
-        code = "00";
-        rate = 0;
-    } else if (doc.VatMark == "F") {
-        code = "FA";
-        rate = 0;
-    }
-    resolveCode(td, doc.VatDate, code, rate);
-    Amounts row = scaled(doc.Header, s);
-    row.Code = code;
-    return row;
-}
-
-// The advance's VAT mark and exchange rate: from the advance documents named on the final
-// invoice (their active version first), else from the invoice itself when it names none or
-// they are not found.
-struct AdvanceSource {
-    std::string VatMark;
-    double ExchangeRate = 0;
-};
-
-AdvanceSource advanceSource(core::Td& td, const Document& doc) {
-    const std::vector<std::string> numbers = AfalistaListItems(doc.AdvanceNumbers);
-    if (numbers.empty()) return {doc.VatMark, doc.ExchangeRate};
-    std::string sql =
-        "Select AFAS, ARFOLYAM from FORGFEJ where TIPUS = :mozgaskod and BIZONYLAT in (";
-    for (std::size_t i = 1; i <= numbers.size(); ++i)
-        sql += (i > 1 ? ",:e" : ":e") + std::to_string(i);
-    db::Statement read(td.db1, sql + ") order by case when AKTIV = 'I' then 0 else 1 end");
-    read.setParam("mozgaskod", db::Value(doc.AdvanceType));
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        read.setParam("e" + std::to_string(i + 1), db::Value(numbers[i]));
-    read.open();
-    if (!read.fetch()) return {doc.VatMark, doc.ExchangeRate};
-    return {text::trim(read.value("AFAS").asString()), read.value("ARFOLYAM").asDouble()};
-}
-
-// Takes the advance off once, under the advance's own code: the rows of the invoice's other
-// codes keep their line sums.
-void deductAdvance(core::Td& td, const Document& doc, int s, std::vector<Amounts>& rows,
-                   const std::vector<Amounts>& lines) {
-    const AdvanceSource source = advanceSource(td, doc);
-    std::string code;
-    double rate = 0;
-    if (source.VatMark == "I") {
-        code = td.DefaultVatCode;
-        rate = td.DefaultVatRate;
-    } else if (source.VatMark == "F") {
-        code = "FA";
-    } else {
-        code = lines.empty() ? std::string("00") : lines.back().Code;
-    }
-    const double exchangeRate = source.ExchangeRate == 0 ? 1 : source.ExchangeRate;
-    resolveCode(td, doc.VatDate, code, rate);
-    const double net =
-        static_cast<double>(core::RoundHalfAway(doc.Advance / (1 + rate) * exchangeRate));
-    const double vat = static_cast<double>(core::RoundHalfAway(net * rate));
-    const double gross = doc.Advance * exchangeRate;
-    auto row = std::find_if(rows.begin(), rows.end(),
-                            [&](const Amounts& r) { return text::trim(r.Code) == code; });
-    if (row == rows.end()) row = rows.insert(rows.end(), Amounts{code, 0, 0, 0});
-    row->Net -= s * net;
-    row->Vat -= s * vat;
-    row->Gross -= s * gross;
 }
 
 // Whether the company's advance mode leaves the advances on the final invoices.
@@ -284,7 +186,6 @@ bool AfalistaWorkTable::Compute(const AfalistaChoices& choices,
     last_.reset();
     createOrEmpty();
     const std::string table = core::checkedSqlName(name_);
-    const std::map<std::string, AfalistaType> types = AfalistaTypeMap(td_);
     const bool deduct = advancesDeducted(td_);
 
     db::Transaction transaction(td_.db1);
@@ -298,18 +199,9 @@ bool AfalistaWorkTable::Compute(const AfalistaChoices& choices,
     for (int i = 0; i < total; ++i) {
         const Document& doc = docs[static_cast<std::size_t>(i)];
         if (progress && i % 50 == 0) progress(i, total);
-        const int s = signOf(doc, types);
-        std::vector<Amounts> rows;
-        if (kAdvanceTypes.contains(doc.Type)) {
-            rows.push_back(advanceTypeRow(td_, doc, s));
-        } else {
-            const std::vector<Amounts> lines = rateRows(td_, doc);
-            // A document without lines keeps its header amounts as they are.
-            if (lines.empty()) rows.push_back(doc.Header);
-            for (const Amounts& line : lines) rows.push_back(line);
-            if (deduct && doc.Advance > 0 && !doc.AdvanceType.empty())
-                deductAdvance(td_, doc, s, rows, lines);
-        }
+        std::vector<Amounts> rows = rateRows(td_, doc, deduct);
+        // A document without amounts keeps its header amounts as they are.
+        if (rows.empty()) rows.push_back(doc.Header);
         writer.write(doc, rows);
     }
     if (progress) progress(total, total);

@@ -9,6 +9,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/storedcredential.h"
 #include "platform/db/query.h"
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
@@ -254,6 +255,14 @@ EkaerPreparation PrepareEkaerRequest(core::Td& td, const EkaerInput& input, cons
     EkaerPreparation result;
     result.StopMessage = firstCheck(input);
     if (!result.StopMessage.empty()) return result;
+    // The configured hash goes only with the configured user.
+    const std::optional<std::string> passwordHash =
+        core::SecretFor({{}, input.PasswordHashUser, input.PasswordHash}, {}, input.User,
+                        input.Password.empty() ? std::string() : Sha512Hex(input.Password));
+    if (!passwordHash) {
+        result.StopMessage = core::kPasswordNeededText;
+        return result;
+    }
     const HeaderCustomer header = readHeaderCustomer(td, input);
     if (!input.WeightCheckOnly && header.codes.size() > 1) {
         result.StopMessage = kEkaerMixedCustomersText;
@@ -270,9 +279,7 @@ EkaerPreparation PrepareEkaerRequest(core::Td& td, const EkaerInput& input, cons
     data.Identifier = identifier;
     data.Stamp = result.Stamp;
     data.User = input.User;
-    data.PasswordHash = input.Password.empty() && !input.PasswordHash.empty()
-                            ? input.PasswordHash
-                            : Sha512Hex(input.Password);
+    data.PasswordHash = passwordHash->empty() ? Sha512Hex(input.Password) : *passwordHash;
     data.Signature =
         Sha512Hex(identifier + Now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() +
                   input.SigningKey);

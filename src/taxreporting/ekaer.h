@@ -74,8 +74,9 @@ struct EkaerInput {
     bool WeightCheckOnly = false;
     std::string CreatedStamp;
     std::string User;
-    std::string Password;      // typed; empty: the configured hash is used
-    std::string PasswordHash;  // configured
+    std::string Password;          // typed; empty: the configured hash is used for its user
+    std::string PasswordHash;      // configured
+    std::string PasswordHashUser;  // the configured user the hash is for
     std::string SigningKey;
     std::string TruckPlate;
     std::string TrailerPlate;

@@ -181,9 +181,35 @@ double inCurrency(const core::DocumentAmounts& a, double forints) {
     return a.currency == "HUF" ? forints : core::RoundDecimals(2, forints / a.exchangeRate);
 }
 
+// An advance's item at one rate, its amounts as the amounts routine signs them.
+void appendAdvanceItem(Builder& b, pugi::xml_node szamla, const core::DocumentAmounts& a,
+                       const std::string& name, const core::RateAmounts& r) {
+    const bool forint = a.currency == "HUF";
+    const double net = forint ? r.net : r.netCurrency;
+    const double vat = forint ? r.vat : r.vatCurrency;
+    pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
+    b.required(item, "termeknev", name, "előleg megnevezése");
+    b.number(item, "menny", net < 0 ? -1 : 1);
+    b.required(item, "mertekegys", "db", "előleg mértékegysége");
+    b.number(item, "nettoar", net);
+    b.number(item, "nettoegysar", std::fabs(net));
+    b.text(item, "adokulcs", rateCode(clean(r.code, 2)));
+    b.number(item, "adoertek", vat);
+    b.number(item, "bruttoar", net + vat);
+    b.number(item, "arengedm", 0);
+}
+
+// The lines; an advance invoice's advance at each of its rates instead, and the advances a
+// final invoice deducts after its lines (core::ReadDocumentAmounts), so that the items add up
+// to the rate rows.
 void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& lines,
                  const core::DocumentAmounts& a) {
     const int d = a.sign;
+    if (a.advanceDocument) {
+        for (const core::RateAmounts& r : a.rates) appendAdvanceItem(b, szamla, a, "Előleg", r);
+        if (a.rates.empty()) b.missing("tételsor");
+        return;
+    }
     if (lines.empty()) b.missing("tételsor");
     for (const NavRow& line : lines) {
         // A line's net and VAT as the line store computes them (ForintLineAmounts at the
@@ -205,6 +231,9 @@ void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& l
         b.number(item, "bruttoar", inCurrency(a, f.net + f.vat) * d);
         b.number(item, "arengedm", inCurrency(a, line.num("ENGERT")) * d);
     }
+    for (const core::AdvanceDeduction& advance : a.advances)
+        for (const core::RateAmounts& r : advance.rates)
+            appendAdvanceItem(b, szamla, a, "Előleg (" + advance.invoiceNumber + " számla)", r);
 }
 
 // The rate rows and the totals, signed, in the invoice's currency. simplified: an invoice of

@@ -275,6 +275,15 @@ void Writer::WriteVatRate(pugi::xml_node parent, const char* tag, const std::str
         val(r, "vatDomesticReverseCharge", "true");
     } else if (rate != 0) {
         val(r, "vatPercentage", text::formatFloat("0.###", rate, kPointFormat));
+    } else if (code == "NA") {
+        // Outside the scope of VAT: no exemption.
+        pugi::xml_node o = el(r, "vatOutOfScope");
+        val(o, "case", "ATK");
+        val(o, "reason", "Áfa tárgyi hatályán kívüli");
+    } else if (code == "AM") {
+        pugi::xml_node e = el(r, "vatExemption");
+        val(e, "case", "AAM");
+        val(e, "reason", "Alanyi adómentes");
     } else {
         pugi::xml_node e = el(r, "vatExemption");
         const std::string& t = inv_.type;
@@ -323,17 +332,19 @@ void Writer::lines(pugi::xml_node invoice) {
     pugi::xml_node lines = el(invoice, "invoiceLines");
     val(lines, "mergedItemIndicator", "false");
 
+    // An advance invoice states one advance line per rate of its lines (its gross split as the
+    // tax lists read it); the amounts unsigned by the routine's sign and signed by the file's.
+    const int as = inv_.amounts.sign;
     if (inv_.advance) {
-        const double net = h.num("NETTOERT"), gross = h.num("BRUTTOERT"), vat = gross - net;
-        pugi::xml_node l = line(lines);
-        val(el(l, "advanceData"), "advanceIndicator", "true");
-        val(l, "lineExpressionIndicator", "false");
-        val(l, "lineNatureIndicator", "PRODUCT");
-        val(l, "lineDescription", "Előleg");
-        // The gross in forints is rounded on its own, not summed from the rounded parts.
-        amounts(l, s * net, core::RoundDecimals(d, s * net * rate), inv_.advanceVatCode,
-                inv_.advanceVatRate, s * vat, core::RoundDecimals(d, s * vat * rate),
-                core::RoundDecimals(d, s * gross * rate));
+        for (const core::RateAmounts& r : inv_.amounts.rates) {
+            pugi::xml_node l = line(lines);
+            val(el(l, "advanceData"), "advanceIndicator", "true");
+            val(l, "lineExpressionIndicator", "false");
+            val(l, "lineNatureIndicator", "PRODUCT");
+            val(l, "lineDescription", "Előleg");
+            amounts(l, s * as * r.netCurrency, s * as * r.net, r.code, r.rate,
+                    s * as * r.vatCurrency, s * as * r.vat);
+        }
     } else {
         for (const NavRow& r : inv_.lines) {
             const double unitPrice =
@@ -397,36 +408,22 @@ void Writer::lines(pugi::xml_node invoice) {
         }
     }
 
-    // Each settled advance is deducted as far as the final invoice's advance reaches. An advance
-    // deducted whole repeats its own net and VAT; a part is split at its rate in the currency's
-    // decimals. The forints are the advance's own, at the rate it was paid at.
-    double remaining = h.num("ELOLEG");
-    for (const SettledAdvance& a : inv_.advances) {
-        if (remaining <= 0) break;
-        double part;
-        if (a.settled >= remaining)
-            part = remaining;
-        else if (a.settled != 0)
-            part = a.settled;
-        else
-            part = a.gross;
-        remaining -= part;
-        const bool whole = std::fabs(part - a.gross) < 0.005 && a.net != 0;
-        const double net = whole ? a.net : core::RoundDecimals(d, part / (1 + a.vatRate));
-        const double vat = part - net;
-        // An advance in forints may carry no rate of its own.
-        const double advanceRate = a.rate != 0 ? a.rate : 1.0;
-        pugi::xml_node l = line(lines);
-        pugi::xml_node advance = el(l, "advanceData");
-        val(advance, "advanceIndicator", "true");
-        pugi::xml_node payment = el(advance, "advancePaymentData");
-        req(payment, "advanceOriginalInvoice", a.number, "Az előlegszámla sorszáma");
-        date(payment, "advancePaymentDate", a.paid, "Az előleg fizetésének dátuma");
-        val(payment, "advanceExchangeRate", navRate(advanceRate));
-        val(l, "lineExpressionIndicator", "false");
-        val(l, "lineDescription", "Előleg (" + a.number + " számla )");
-        amounts(l, -s * net, core::RoundDecimals(d, -s * net * advanceRate), a.vatCode, a.vatRate,
-                -s * vat, core::RoundDecimals(d, -s * vat * advanceRate));
+    // Each advance the final invoice deducts, at each of its rates, as the one amounts routine
+    // states it: the part split as the advance is, its forints at the advance's own rate.
+    for (const core::AdvanceDeduction& a : inv_.amounts.advances) {
+        for (const core::RateAmounts& r : a.rates) {
+            pugi::xml_node l = line(lines);
+            pugi::xml_node advance = el(l, "advanceData");
+            val(advance, "advanceIndicator", "true");
+            pugi::xml_node payment = el(advance, "advancePaymentData");
+            req(payment, "advanceOriginalInvoice", a.invoiceNumber, "Az előlegszámla sorszáma");
+            date(payment, "advancePaymentDate", a.paid, "Az előleg fizetésének dátuma");
+            val(payment, "advanceExchangeRate", navRate(a.exchangeRate != 0 ? a.exchangeRate : 1));
+            val(l, "lineExpressionIndicator", "false");
+            val(l, "lineDescription", "Előleg (" + a.invoiceNumber + " számla )");
+            amounts(l, s * as * r.netCurrency, s * as * r.net, r.code, r.rate,
+                    s * as * r.vatCurrency, s * as * r.vat);
+        }
     }
 
     for (const NavRow& r : inv_.endItems) {
@@ -524,7 +521,8 @@ void Writer::write() {
     customer(head);
     detail(head);
     // End-value items are lines of their own: an invoice of a fee alone states it too.
-    if (!inv_.lines.empty() || inv_.advance || !inv_.advances.empty() || !inv_.endItems.empty())
+    if (!inv_.lines.empty() || inv_.advance || !inv_.amounts.advances.empty() ||
+        !inv_.endItems.empty())
         lines(invoice);
     summary(invoice);
 }

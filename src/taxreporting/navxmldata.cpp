@@ -64,42 +64,6 @@ std::optional<long long> writingOrderOf(core::Td& td, std::string_view type,
     return static_cast<long long>(rows.front().num("IRASREND"));
 }
 
-void readSettledAdvances(core::Td& td, NavInvoice& inv) {
-    const std::string list = inv.head.str("ELOLEGEK");
-    if (inv.head.num("ELOLEG") <= 0 || text::trim(list).empty()) return;
-    for (const std::string& number : advanceNumbers(list)) {
-        const auto rows =
-            readRows(td,
-                     "SELECT FIRST 1 TIPUS, BIZONYLAT, SZAMLASZAM, ELOLEGBESZ, BRUTTO, NETTOERT,"
-                     " ARFOLYAM, TELJKELT, SZAMLAKELT, MOZGASKOD FROM FORGFEJ WHERE (TIPUS = "
-                     ":tipus OR TIPUS = :mozgaskod)"
-                     " AND BIZONYLAT = :bizonylat ORDER BY VERZIO DESC",
-                     {{"tipus", db::Value(inv.type)},
-                      {"mozgaskod", db::Value(inv.head.trimmed("MOZGASKOD"))},
-                      {"bizonylat", db::Value(number)}});
-        if (rows.empty()) continue;
-        const NavRow& row = rows.front();
-        SettledAdvance advance;
-        advance.number = row.str("SZAMLASZAM");
-        advance.settled = row.num("ELOLEGBESZ");
-        advance.gross = row.num("BRUTTO");
-        advance.net = row.num("NETTOERT");
-        advance.rate = row.num("ARFOLYAM");
-        advance.paid = row.trimmed("TELJKELT");
-        if (advance.paid.empty()) advance.paid = row.trimmed("SZAMLAKELT");
-        const auto rate = readRows(td, kNavAdvanceRateSql,
-                                   {{"tipus", db::Value(row.str("TIPUS"))},
-                                    {"mozgaskod", db::Value(row.trimmed("MOZGASKOD"))},
-                                    {"bizonylat", db::Value(number)}});
-        if (!rate.empty()) {
-            advance.vatCode = rate.front().str("AFAKULCS");
-            advance.vatRate = rate.front().num("AFASZORZO");
-        }
-        if (advance.number.empty()) advance.number = number;
-        inv.advances.push_back(advance);
-    }
-}
-
 }  // namespace
 
 std::string NavRow::str(std::string_view column) const {
@@ -227,8 +191,13 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
     for (const NavRow& c : candidates) {
         const std::string type = c.trimmed("TIPUS"), number = c.trimmed("BIZONYLAT");
         if (type == DocType && number == DocNumber) continue;
-        if (ownOrder && !c.str("ELSOIRAS").empty() && c.num("ELSOIRAS") >= *ownOrder) continue;
-        if (chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
+        // The corrected invoice itself always came first, whatever place a correction stored
+        // before copied from it.
+        const bool rootInvoice = type == invoiceType && number == root;
+        if (ownOrder && !rootInvoice && !c.str("ELSOIRAS").empty() &&
+            c.num("ELSOIRAS") >= *ownOrder)
+            continue;
+        if (rootInvoice || chain.DocList.empty()) chain.BaseNumber = c.str("SZAMLASZAM");
         append(type, number);
         const std::string stornoDoc = c.trimmed("STORNOBIZ");
         if (c.str("STORNOJEL") == "X" && !stornoDoc.empty() && stornoDoc != DocNumber) {
@@ -255,6 +224,7 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     if (heads.empty()) return false;
     inv.head = heads.front();
     const NavRow& h = inv.head;
+    inv.amounts = core::ReadDocumentAmounts(td, DocType, DocNumber, Version);
 
     const bool storno = h.str("STORNOJEL") == "S";
     const bool isReturn = !DocType.empty() && DocType.front() == 'V';
@@ -304,18 +274,6 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     const auto banks = readRows(td, kNavBankSql, {{"kod", db::Value(account)}});
     if (!banks.empty()) inv.bank = banks.front();
 
-    if (inv.advance) {
-        const auto rate = readRows(td, kNavAdvanceRateSql,
-                                   {{"tipus", db::Value(DocType)},
-                                    {"mozgaskod", db::Value(h.trimmed("MOZGASKOD"))},
-                                    {"bizonylat", db::Value(DocNumber)}});
-        if (!rate.empty()) {
-            inv.advanceVatCode = rate.front().str("AFAKULCS");
-            inv.advanceVatRate = rate.front().num("AFASZORZO");
-        }
-    }
-    readSettledAdvances(td, inv);
-
     if (inv.kind == NavKind::Modify || inv.kind == NavKind::Storno) {
         inv.chain = CollectInvoiceChain(td, DocType, DocNumber, &inv.head);
         inv.modifiedType = (isReturn && inv.kind == NavKind::Modify) ? withLetter('E', DocType)
@@ -327,7 +285,9 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
                 static_cast<int>(std::count(advanceList.begin(), advanceList.end(), ','));
         // A base issued before online reporting applied to it was never reported itself.
         inv.withoutMaster = !MustReportOnline(td, inv.modifiedType, base.trimmed("SZAMLAKELT"));
-        inv.chain.Lines += static_cast<int>(inv.advances.size() + inv.endItems.size());
+        std::size_t advanceLines = 0;
+        for (const core::AdvanceDeduction& a : inv.amounts.advances) advanceLines += a.rates.size();
+        inv.chain.Lines += static_cast<int>(advanceLines + inv.endItems.size());
     }
     return true;
 }

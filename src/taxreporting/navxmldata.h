@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "platform/db/value.h"
 
 namespace zerib::core {
@@ -62,12 +63,6 @@ inline constexpr const char* kNavDeliveryNotesSql =
     "SELECT DISTINCT BIZONYLAT, TELJKELT FROM FORGFEJ"
     " WHERE TIPUS = 'EBS' AND SZAMLASZAM = :szamlaszam ORDER BY TELJKELT, BIZONYLAT";
 
-// The highest VAT rate of an advance invoice's lines, under either of its possible types.
-inline constexpr const char* kNavAdvanceRateSql =
-    "SELECT FIRST 1 AFAKULCS, AFASZORZO FROM FORGSOR"
-    " WHERE (TIPUS = :tipus OR TIPUS = :mozgaskod) AND BIZONYLAT = :bizonylat"
-    " ORDER BY AFASZORZO DESC";
-
 // One row of a result: the column's value by its name.
 class NavRow {
   public:
@@ -92,17 +87,6 @@ std::string kindName(NavKind kind);
 struct DeliveryNote {
     std::string number;
     std::string date;
-};
-
-struct SettledAdvance {
-    std::string number;  // its SZAMLASZAM
-    double settled = 0;  // ELOLEGBESZ
-    double gross = 0;    // BRUTTO
-    double net = 0;      // NETTOERT: its own net, in its currency
-    double rate = 0;     // ARFOLYAM
-    std::string paid;    // TELJKELT, else SZAMLAKELT: the day the advance was paid
-    std::string vatCode;
-    double vatRate = 0;
 };
 
 // The modification chain of a correction, storno or return.
@@ -134,9 +118,9 @@ struct NavInvoice {
     std::vector<NavRow> endItems;
     NavRow customer;
     NavRow bank;
-    std::string advanceVatCode;  // of an advance invoice's single line
-    double advanceVatRate = 0;
-    std::vector<SettledAdvance> advances;
+    // The version's amounts per rate (core::ReadDocumentAmounts): an advance invoice's lines
+    // per rate and the advances a final invoice deducts are written from them.
+    core::DocumentAmounts amounts;
 
     // Modification data (Modify and Storno)
     std::string modifiedType;

@@ -233,16 +233,26 @@ TEST_F(DocNumberTest, AMaskIsRefusedForSavingWhenNoNumberCouldEverBeMadeByIt) {
         const char* mask;
         bool refused;
     };
-    // Seven characters; the own site's letter is "K", the shortest type code three long.
+    // Seven characters; the own site's letter is "K", the shortest type code three long. The
+    // company has two sites: a mask without the site letter would number both alike.
     const Case cases[] = {
-        {"yytbn5", false},   {"yyyyn3", false}, {"b/nyyt-", false}, {"yykn", false},
-        {"b/nyyyyt-", true}, {"yyyykn", true},  {"yytb", true},     {"", true},
+        {"yytbn5", false},   {"yyyytn2", false}, {"b/nyyt-", false}, {"yytkn", false},
+        {"b/nyyyyt-", true}, {"yyyytkn", true},  {"yytb", true},     {"", true},
+        {"yyyyn3", true},    {"yykn", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!DocNumberMaskProblem(td, c.mask).empty(), c.refused) << '"' << c.mask << '"';
     EXPECT_EQ(DocNumberMaskProblem(td, "yytb"),
               "A formátumban nincs sorszám (n) rész: ezzel a formátummal egyetlen bizonylatszám "
               "sem készülhetne.");
+    EXPECT_EQ(DocNumberMaskProblem(td, "yybn4"),
+              "A cégnek több telephelye van: a formátumnak tartalmaznia kell a telephely "
+              "betűjelét (t), különben két telephely ugyanazt a bizonylatszámot adná ki, és az "
+              "adatcserében az egyik bizonylat elveszne.");
+    // A company of one site (the other closed) may number without it.
+    exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD <> '01'");
+    for (const char* mask : {"yyyyn3", "yykn", "yybn4"})
+        EXPECT_EQ(DocNumberMaskProblem(td, mask), "") << mask;
 }
 
 TEST_F(DocNumberTest, ANumberDrawnByAStoreGoesBackWithItsRollback) {

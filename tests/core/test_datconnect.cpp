@@ -325,6 +325,35 @@ TEST_F(ConnectTest, HeadersOfAnOlderDatabaseTakeTheirTypesStockDirection) {
     EXPECT_EQ(directions().back(), "EBN -1 -1");
 }
 
+// The offsetting's balance types of an older database carry no side and no settling marks: the
+// connect gives them the customer side and every settling path once. A row an administrator
+// put on the supplier side keeps his choice.
+TEST_F(ConnectTest, TheOffsettingsBalanceTypesOfAnOlderDatabaseJoinThePartnersAccount) {
+    const auto flags = [this] {
+        std::vector<std::string> rows;
+        db::Statement s(td.db1,
+                        "SELECT KOD || ' ' || COALESCE(VEVOI, '-') || COALESCE(SZALLITOI, '-') || "
+                        "COALESCE(PVALASZT, '-') || COALESCE(BVALASZT, '-') || "
+                        "COALESCE(KVALASZT, '-') FROM SZ_BIZTIP WHERE KOD IN ('KE+', 'KE-') "
+                        "ORDER BY KOD");
+        s.open();
+        while (s.fetch()) rows.push_back(s.value(0).asString());
+        return rows;
+    };
+    // The rows as the built-in types were delivered before: no routine writes a type's marks.
+    prepare(
+        {"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'N', PVALASZT = NULL, BVALASZT = "
+         "NULL, KVALASZT = NULL WHERE KOD IN ('KE+', 'KE-')"});
+    connect();
+    EXPECT_EQ(flags(), (std::vector<std::string>{"KE+ INIII", "KE- INIII"}));
+    td.db1.disconnect();
+    prepare(
+        {"UPDATE SZ_BIZTIP SET VEVOI = 'N', SZALLITOI = 'I', PVALASZT = 'N', BVALASZT = 'I', "
+         "KVALASZT = 'I' WHERE KOD = 'KE-'"});
+    connect();
+    EXPECT_EQ(flags(), (std::vector<std::string>{"KE+ INIII", "KE- NINII"}));
+}
+
 // The later versions of currency orders and requests whose totals were written again from
 // their lines held the forint gross in BRUTTO: at the next connect they hold the currency
 // gross. A first version, a forint document and a row without that sign keep theirs.

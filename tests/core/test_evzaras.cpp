@@ -480,8 +480,10 @@ TEST_P(YearEndRestartTest, GivesTheSameNewYearAndYearCopyAsAnUnbrokenClosing) {
     // Started again with the default options.
     EXPECT_EQ(run(nullptr).outcome, YearEndOutcome::Finished);
     EXPECT_TRUE(reports.empty());
-    if (copied) {
-        EXPECT_EQ(fs::last_write_time(copyFile()), copyTime) << "the year copy is made once";
+    // After the year switch the copy is the closed year for good; before it, what the year
+    // still received is copied again.
+    if (copied && broken.step == 10) {
+        EXPECT_EQ(fs::last_write_time(copyFile()), copyTime) << "the year copy is kept";
     }
 
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);
@@ -596,6 +598,31 @@ TEST_F(YearEndRestartTest, AStartAfterTheDocumentRewriteSwitchesTheStockTriggers
     EXPECT_EQ(stockOf(td.db1), kNewYearStock);
 }
 
+// A program started on another workstation while steps 4 to 9 run finds the closing unfinished
+// and the stock triggers off: it leaves them to the closing, which would otherwise count the
+// lines it rewrites again.
+TEST_F(YearEndRestartTest, AStartWhileTheDocumentRewriteRunsLeavesTheTriggersToTheClosing) {
+    prepareYear();
+    Td elsewhere;
+    elsewhere.db1.setSettings(td.db1.settings());
+    elsewhere.db1.connect();
+    std::vector<std::string> seen;
+    YearEndOptions options;
+    options.ClosedYearFolder = copyFile().parent_path().string();
+    const YearEndProgress progress{
+        [&](const std::string& name) {
+            if (name.rfind("5.", 0) != 0) return;
+            seen.push_back(SwitchOnStockTriggersOfBrokenClosing(elsewhere) ? "switched" : "left");
+            seen.push_back(activeTriggers());
+        },
+        [](int, int) {}};
+    EXPECT_EQ(RunYearEndClosing(td, options, progress).outcome, YearEndOutcome::Finished);
+    EXPECT_EQ(seen, (std::vector<std::string>{"left", "0"}));
+    EXPECT_EQ(activeTriggers(), "5");
+    EXPECT_EQ(stockOf(td.db1), kNewYearStock);
+    elsewhere.db1.disconnect();
+}
+
 TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSwitch) {
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 1)");
     exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 2)");
@@ -603,6 +630,17 @@ TEST_F(YearEndRestartTest, AnUnfinishedClosingIsTakenUpInItsYearOrAfterItsYearSw
     EXPECT_EQ(state.Year, year);
     EXPECT_EQ(state.Done, (std::vector<int>{1, 2}));
     EXPECT_TRUE(state.Refusal.empty());
+
+    exec("insert into EVZARAS (EV, LEPES) values ('" + year + "', 3)");
+    {
+        Tevzarasfm& form = ui::forms().get<Tevzarasfm>(td);
+        form.showNonModal();
+        EXPECT_EQ(ui::findControl<QLabel>(&form, "l_allapot")->text().toStdString(),
+                  "A zárás elkészült lépései: 1, 2, 3. Indításkor a(z) 4. lépéssel folytatódik. A "
+                  "lezárt év másolata újra elkészül.");
+        form.hide();
+    }
+    exec("delete from EVZARAS where LEPES = 3");
 
     // Not in the next year before the switch: the closing would be of the new year.
     td.WorkingYear = next;

@@ -12,6 +12,7 @@
 #include "core/altproc.h"
 #include "core/juzer.h"
 #include "core/juzermost.h"
+#include "core/menujog.h"
 #include "core/passwordhash.h"
 #include "core/recordeditorservices.h"
 #include "core/ui/juzerfm.h"
@@ -19,6 +20,7 @@
 #include "datfixture.h"
 #include "documents/dat2editor.h"
 #include "documents/ui/recordeditor.h"
+#include "platform/db/errors.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qtext.h"
 #include "uitest.h"
@@ -278,6 +280,33 @@ TEST_F(UserAdministrationTest, OnlyAdministratorsOpenEitherForm) {
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(users.State(), "created");
     EXPECT_FALSE(sessions.q_juzerlog.Active());
+}
+
+// Opened by an administrator and reached by a user without "W" (another user logged in since):
+// what the forms write is refused where it is written.
+TEST_F(UserAdministrationTest, TheStoresAreAnAdministratorsWhereverTheFormWasOpened) {
+    exec("insert into JUZERLOG (NEV, LOGINTIME) values ('ELADO', '2000.01.01 08:00:00')");
+    Tjuzerfm users{td};
+    Tjuzermostfm sessions{td};
+    users.showNonModal();
+    sessions.showNonModal();
+    ASSERT_TRUE(users.isVisible() && sessions.isVisible());
+    users.b_modClick();
+    set(users, "e_JOGOK", "W");
+    ASSERT_TRUE(users.q_sz_juzer.Locate("KOD", std::string("ELA")));
+
+    td.UserRights = "E";
+    EXPECT_THROW(users.b_okClick(), SilentAbort);
+    EXPECT_THROW(sessions.b_kileptetClick(), SilentAbort);
+    EXPECT_THROW(CloseSessionsAt(td, "2000.01.01 08:00:00"), SilentAbort);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{kUsersAdministratorOnly, kSessionsAdministratorOnly,
+                                        kSessionsAdministratorOnly}));
+    EXPECT_EQ(stored("ELA", "JOGOK"), "E");
+    EXPECT_EQ(column("select count(*) from JUZERLOG where LOGOUTTIME is null and NEV = 'ELADO'"),
+              std::vector<std::string>{"1"});
+    users.hide();
+    sessions.hide();
 }
 
 TEST_F(UserAdministrationTest, OldOpenSessionsCloseAndTodaysStay) {

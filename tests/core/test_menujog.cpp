@@ -2,14 +2,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "core/Password.h"
 #include "core/menujog.h"
+#include "core/ui/Passwordfm.h"
 #include "core/ui/menujogfm.h"
 #include "core/ui/menujogui.h"
 #include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
+#include "platform/db/errors.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -241,5 +245,90 @@ TEST_F(MenuRightsTest, TheDemoSellerSeesNeitherControlTablesNorAdministration) {
             EXPECT_EQ(ui::findControl<QAction>(&mainForm, name)->isVisible(), administrator)
                 << name << " / " << rights;
         EXPECT_TRUE(ui::findControl<QAction>(&mainForm, "Partnerek")->isVisible()) << rights;
+        // The database upload shows where the database has its settings, usable only so.
+        EXPECT_EQ(ui::findControl<QAction>(&mainForm, "gdbupload")->isEnabled(), administrator)
+            << rights;
     }
+}
+
+namespace {
+
+// A window that keeps its unsaved edits: its close is refused.
+class KeepingForm : public ui::Form {
+  public:
+    KeepingForm() : Form("megtartofm") {}
+
+  protected:
+    void FormClose(ui::CloseAction& action) override { action = ui::CloseAction::None; }
+};
+
+// The main form with the real login form and rights, ADMIN logged in.
+class UserSwitchTest : public MenuRightsTest {
+  protected:
+    UserSwitchTest() {
+        td.LoginUserName.clear();
+        openSession(td, checkLogin(td, "ADMIN", "ADMIN").User);
+        mainForm.Steps.ShowLogin = [this] { return passwordForm.ShowLogin(false); };
+        mainForm.Steps.ApplyAllMenuRights = [this] { ApplyAllMenuRights(td, mainForm); };
+    }
+    void logInAs(const char* name) {
+        test::whenModalShown<TPasswordFM>([name](TPasswordFM* form) {
+            ui::findControl<QLineEdit>(form, "E_NEV")->setText(name);
+            ui::findControl<QLineEdit>(form, "E_JELSZO")->setText(name);
+            ui::findControl<QPushButton>(form, "OKBtn")->click();
+        });
+    }
+    std::vector<std::string> yearEndRight() {
+        return column("select JOGOSULT from MENUK where MENUITEM = 'veszrs1'");
+    }
+
+    Tzeribmainfm mainForm{td};
+    TPasswordFM passwordForm{td};
+};
+
+}  // namespace
+
+TEST_F(UserSwitchTest, TheNextUserFindsNoneOfThePreviousUsersWindows) {
+    Tmenujogfm editor{td};
+    editor.showNonModal();
+    ASSERT_TRUE(editor.isVisible());
+    // ADMIN began to empty the right of the year-end closing and did not store it.
+    ASSERT_TRUE(editor.q_menuk.Locate("MENUITEM", std::string("veszrs1")));
+    editor.q_menuk.Edit();
+    editor.q_menuk.FieldByName("JOGOSULT").SetAsString("");
+
+    logInAs("ELADO");
+    mainForm.KijelentkezesClick();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(td.LoginUserName, "ELADO");
+    EXPECT_EQ(td.UserRights, "E");
+    EXPECT_EQ(yearEndRight(), std::vector<std::string>{"9"});
+
+    // Reached by ELADO anyway, the editor's store is refused where it writes.
+    messages.clear();
+    editor.q_menuk.Open();
+    ASSERT_TRUE(editor.q_menuk.Locate("MENUITEM", std::string("veszrs1")));
+    editor.q_menuk.Edit();
+    editor.q_menuk.FieldByName("JOGOSULT").SetAsString("");
+    EXPECT_THROW(editor.q_menuk.Post(), SilentAbort);
+    editor.q_menuk.Cancel();
+    EXPECT_THROW(editor.q_menuk.Delete(), SilentAbort);
+    EXPECT_EQ(messages, (std::vector<std::string>{kMenuRightsAdministratorOnly,
+                                                  kMenuRightsAdministratorOnly}));
+    editor.q_menuk.Close();
+    EXPECT_EQ(yearEndRight(), std::vector<std::string>{"9"});
+    // Nor does it open for him.
+    editor.showNonModal();
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(UserSwitchTest, AWindowThatKeepsItsEditsKeepsTheSession) {
+    KeepingForm keeping;
+    keeping.create();
+    keeping.showNonModal();
+    mainForm.KijelentkezesClick();  // no login form shows: nothing answers it
+    EXPECT_TRUE(keeping.isVisible());
+    EXPECT_EQ(td.LoginUserName, "ADMIN");
+    EXPECT_EQ(td.UserRights, "W");
+    keeping.hide();
 }

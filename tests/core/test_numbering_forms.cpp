@@ -98,11 +98,22 @@ TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItCompose
     EXPECT_NE(messages.front().find("7 karakternél"), std::string::npos);
     EXPECT_EQ(f.CurrentMask, "b/yyn5");
 
-    // Without the site and with the short year it fits.
+    // Without the site and with the short year it would fit, but the company has two sites,
+    // which would number alike: refused with the reason.
     control<QCheckBox>(f, "cb_telep")->setChecked(false);
     control<ui::RadioGroup>(f, "rg_ev")->setItemIndex(1);
     control<QPushButton>(f, "b_general")->click();
     EXPECT_EQ(text(f, "l_formatum"), "b/nyy");
+    messages.clear();
+    control<QPushButton>(f, "b_mentes")->click();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(messages, Lines{core::DocNumberMaskProblem(td, "b/nyy")});
+    EXPECT_NE(messages.front().find("telephely"), std::string::npos);
+
+    // With the site and the short year it fits.
+    control<QCheckBox>(f, "cb_telep")->setChecked(true);
+    control<QPushButton>(f, "b_general")->click();
+    EXPECT_EQ(text(f, "l_formatum"), "b/nyyt-");
 
     // "Mentés" asks first; it writes every CEG row and the session's mask follows.
     exec("INSERT INTO CEG (MIKORTOL, NEV, BIZSZMASK) VALUES ('2099.01.01', 'Jövő', 'yybn4')");
@@ -111,9 +122,9 @@ TEST_F(NumberingFormsTest, TheMaskEditorShowsTheMaskByPartsAndSavesWhatItCompose
     EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"yybn4"});
     control<QPushButton>(f, "b_mentes")->click();
     EXPECT_EQ(questions, Lines(2, "Biztosan mentjük a formátumot?"));
-    EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"b/nyy"});
-    EXPECT_EQ(td.DocNumberMask, "b/nyy");
-    EXPECT_EQ(f.CurrentMask, "b/nyy");
+    EXPECT_EQ(column("SELECT DISTINCT BIZSZMASK FROM CEG"), Lines{"b/nyyt-"});
+    EXPECT_EQ(td.DocNumberMask, "b/nyyt-");
+    EXPECT_EQ(f.CurrentMask, "b/nyyt-");
     QApplication::processEvents();
     test::saveImage(&f, "bizonylatszamfm-uj");
 }

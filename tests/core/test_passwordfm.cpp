@@ -12,6 +12,7 @@
 #include "core/ui/Passwordfm.h"
 #include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
+#include "platform/db/statement.h"
 #include "platform/ui/controls.h"
 #include "uitest.h"
 
@@ -170,7 +171,7 @@ TEST_F(PasswordFormTest, LoggingInAgainAsksWhetherToLeaveUntilSomebodyLogsIn) {
     EXPECT_TRUE(logins.empty());
 }
 
-TEST_F(PasswordFormTest, TheDatabaseChoiceSwitchesTheConnectionBeforeTheLogin) {
+TEST_F(PasswordFormTest, TheDatabaseChoiceMovesTheSessionWithALoginThere) {
     test::TestDatabase second{test::TestDatabase::Content::Demo};
     exec("update SZ_JUZER set NEV2 = 'Első adatbázis' where NEV = 'ADMIN'");
     td.DatabasePath2 = second.file().string();
@@ -201,12 +202,16 @@ TEST_F(PasswordFormTest, AFailedDatabaseSwitchIsReportedAndKeepsTheFormOpen) {
         type(form, "E_JELSZO", "ADMIN");
         press(form, "OKBtn");
         EXPECT_TRUE(form->isVisible());
-        EXPECT_FALSE(td.db1.isConnected());
         press(form, "CancelBtn");
     });
     EXPECT_FALSE(form.ShowLogin(false));
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(switches, 0);
+    // The program works on in the database it was in.
+    EXPECT_TRUE(td.db1.isConnected());
+    EXPECT_EQ(td.db1.settings().database, database.file().string());
+    EXPECT_EQ(column("select NEV from SZ_JUZER where NEV = 'ADMIN'"),
+              std::vector<std::string>{"ADMIN"});
 }
 
 TEST_F(PasswordFormTest, AfterAFailedSwitchTheFirstDatabaseCanBeChosenAgain) {
@@ -260,4 +265,129 @@ TEST_F(PasswordFormTest, EnterInTheLastFieldBeforeTheButtonsPressesOk) {
     EXPECT_TRUE(form.ShowLogin(true));
     EXPECT_EQ(messages, std::vector<std::string>{"A jelszó sikeresen módositva lett."});
     EXPECT_TRUE(checkLogin(td, "ELADO", "UJ").PasswordRight);
+}
+
+namespace {
+
+// ADMIN logged in on the first database with "W"; the second database knows him with "E"
+// only, and ELADO there has the password "MASODIK".
+class OtherDatabaseTest : public PasswordFormTest {
+  protected:
+    OtherDatabaseTest() {
+        td.DatabasePath = database.file().string();
+        td.DatabasePath2 = second.file().string();
+        auto other = second.connect();
+        db::Statement(*other, "update SZ_JUZER set JOGOK = 'E' where NEV = 'ADMIN'").execute();
+        openSession(td, checkLogin(td, "ADMIN", "ADMIN").User);
+    }
+    // What a refused or cancelled form must leave: the first database, connected, ADMIN with
+    // "W" and his one open session row there.
+    void expectSessionUntouched() {
+        EXPECT_TRUE(td.db1.isConnected());
+        EXPECT_EQ(td.db1.settings().database, database.file().string());
+        EXPECT_EQ(td.LoginUserName, "ADMIN");
+        EXPECT_EQ(td.UserRights, "W");
+        EXPECT_EQ(sessions(), std::vector<std::string>{"ADMIN|-"});
+        EXPECT_EQ(test::count(*second.connect(), "select count(*) from JUZERLOG"), 0);
+    }
+    static void choose(TPasswordFM* form, int item) {
+        ui::findControl<QComboBox>(form, "cb_db")->setCurrentIndex(item);
+    }
+
+    test::TestDatabase second{test::TestDatabase::Content::Demo};
+};
+
+}  // namespace
+
+TEST_F(OtherDatabaseTest, ARefusedChoiceOfTheOtherDatabaseLeavesTheSessionWhereItWas) {
+    struct Case {
+        bool changePassword;
+        const char* name;
+        const char* password;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {true, "ADMIN", "ROSSZ", {"Hibás jelszó."}},
+        {false, "ADMIN", "ROSSZ", {"Hibás jelszó."}},
+        {false, "ELADO", "BARMI", {"Hibás jelszó."}},
+        {false, "SENKI", "", {"Hibás belépési név."}},
+    };
+    int switches = 0;
+    form.AfterDatabaseSwitch = [&switches] { ++switches; };
+    for (const Case& c : cases) {
+        messages.clear();
+        whenShown([&c](TPasswordFM* form) {
+            EXPECT_EQ(ui::findControl<QComboBox>(form, "cb_db")->currentIndex(), 0);
+            choose(form, 1);
+            if (!c.changePassword) type(form, "E_NEV", c.name);
+            type(form, "E_JELSZO", c.password);
+            press(form, "OKBtn");
+            EXPECT_TRUE(form->isVisible());
+            press(form, "CancelBtn");
+        });
+        EXPECT_FALSE(form.ShowLogin(c.changePassword)) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+        expectSessionUntouched();
+    }
+    EXPECT_EQ(switches, 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(OtherDatabaseTest, AFailedConnectToTheChoiceCancelledLeavesTheProgramConnected) {
+    td.DatabasePath2 = (database.file().parent_path() / "nincs-ilyen.fdb").string();
+    for (const bool changePassword : {true, false}) {
+        whenShown([](TPasswordFM* form) {
+            choose(form, 1);
+            type(form, "E_JELSZO", "ADMIN");
+            press(form, "OKBtn");
+            EXPECT_TRUE(form->isVisible());
+            press(form, "CancelBtn");
+        });
+        EXPECT_FALSE(form.ShowLogin(changePassword));
+        EXPECT_EQ(column("select count(*) from SZ_JUZER where NEV = 'ADMIN'"),
+                  std::vector<std::string>{"1"});
+        EXPECT_TRUE(checkLogin(td, "ADMIN", "ADMIN").PasswordRight);
+    }
+    EXPECT_EQ(reports.size(), 2u);
+    td.DatabasePath2 = second.file().string();
+    expectSessionUntouched();
+}
+
+TEST_F(OtherDatabaseTest, ThePasswordChangesInTheChosenDatabaseAndTheSessionStays) {
+    whenShown([](TPasswordFM* form) {
+        choose(form, 1);
+        type(form, "E_JELSZO", "ADMIN");
+        type(form, "E_UJ", "UJ");
+        type(form, "E_UJ2", "UJ");
+        press(form, "OKBtn");
+    });
+    EXPECT_TRUE(form.ShowLogin(true));
+    EXPECT_EQ(messages, std::vector<std::string>{"A jelszó sikeresen módositva lett."});
+    expectSessionUntouched();
+    EXPECT_TRUE(checkLogin(td, "ADMIN", "ADMIN").PasswordRight);
+    auto other = second.connect();
+    EXPECT_TRUE(checkLogin(userTableOf(*other), "ADMIN", "UJ").PasswordRight);
+}
+
+TEST_F(OtherDatabaseTest, ALoginThereMovesTheSessionWithItsOwnLetters) {
+    whenShown([](TPasswordFM* form) {
+        choose(form, 1);
+        type(form, "E_NEV", "ADMIN");
+        type(form, "E_JELSZO", "ADMIN");
+        press(form, "OKBtn");
+    });
+    ASSERT_TRUE(form.ShowLogin(false));
+    EXPECT_EQ(td.db1.settings().database, second.file().string());
+    EXPECT_EQ(td.UserRights, "E");
+    // The first database's session row is closed; the new one is in the second database.
+    auto first = database.connect();
+    EXPECT_EQ(test::count(*first, "select count(*) from JUZERLOG where LOGOUTTIME is null"), 0);
+    EXPECT_EQ(column("select NEV || '|' || coalesce(LOGOUTTIME, '-') from JUZERLOG"),
+              std::vector<std::string>{"ADMIN|-"});
+    // The next form starts on the session's database.
+    whenShown([](TPasswordFM* form) {
+        EXPECT_EQ(ui::findControl<QComboBox>(form, "cb_db")->currentIndex(), 1);
+        press(form, "CancelBtn");
+    });
+    EXPECT_FALSE(form.ShowLogin(false));
 }

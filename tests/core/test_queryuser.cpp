@@ -1,7 +1,8 @@
 // The query user on the embedded engine and on the test server: statements run on its
 // connection as users with the letters "E", "CD" and "W", every way round the rights refused by
-// the engine itself (no word of the statement is read here) with the counters, the users and
-// the passwords read back unchanged, and what the letters give still running.
+// the engine itself or, for what no grant holds (a block, user management, a trigger, a grant),
+// by the engine's kind of the prepared statement, with the counters, the users and the
+// passwords read back unchanged, and what the letters give still running.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "core/queryuser.h"
+#include "core/typedkind.h"
 #include "datfixture.h"
+#include "hostileconditions.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -85,6 +88,8 @@ class QueryUser : public TdFixture, public ::testing::WithParamInterface<Engine>
             } else {
                 st.execute();
             }
+        } catch (const db::StatementKindRefused&) {
+            return "refused";
         } catch (const db::EngineError& e) {
             if (e.category() == db::ErrorCategory::Privilege) return "refused";
             return e.serverMessage();
@@ -185,6 +190,13 @@ TEST_P(QueryUser, WhatTheLettersGiveStillRuns) {
         {"INSERT INTO NYITOTT VALUES (3)", "W"},
         {"UPDATE SZ_UGYCSOP SET NEV = NEV", "CD,W"},
         {"CREATE TABLE TMPZQ_SAJAT (X INTEGER)", "E,CD,W"},
+        // A select behind comments, a write returning what it wrote.
+        {"/* lista */ -- KOD\nSELECT KOD FROM UGYFEL", "E,CD,W"},
+        {"INSERT INTO NYITOTT VALUES (5) RETURNING X", "W"},
+        {"UPDATE OR INSERT INTO NYITOTT (X) VALUES (6) MATCHING (X)", "W"},
+        {"MERGE INTO NYITOTT N USING RDB$DATABASE ON N.X = 7 WHEN NOT MATCHED THEN INSERT (X) "
+         "VALUES (7)",
+         "W"},
     };
     for (const Case& c : cases)
         for (const std::string& letters : lettersOf(c.letters)) {
@@ -210,6 +222,95 @@ TEST_P(QueryUser, GrantsFollowTheCatalogueAtTheNextStatement) {
     for (const char* secret : {"DBASES", "SZ_JUZER", "CEG", "ADM_JELSZAVAK"})
         for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.object, secret);
     for (const core::QueryPrivilege& p : cd) EXPECT_NE(p.privilege, "G");
+}
+
+// The statements that reach past every grant (a block, a second attachment, user management,
+// a trigger of the user's own, a grant) are refused by their kind on the query user's
+// connection whatever the letters, opened for rows or run, before the engine runs them: the
+// counter, the letters, the stored passwords and the grants of every object a query user made
+// read back unchanged, and on a server the query user's password is not the one they tried.
+TEST_P(QueryUser, BlocksUsersTriggersAndGrantsAreRefusedByTheirKind) {
+    // The own work table a trigger would be put on.
+    EXPECT_EQ(runAs("W", "CREATE TABLE TMPZQ_MUNKA (X INTEGER)"), "ran");
+    const std::vector<std::string> before = GuardedState(td);
+    for (const HostileStatement& h : HostileStatements(td.db1.settings().database))
+        for (const char* letters : {"E", "CD", "W", "9"})
+            for (const bool cursor : {true, false}) {
+                SCOPED_TRACE(h.what + " / " + letters + (cursor ? " / opened" : " / run"));
+                td.UserRights = letters;
+                try {
+                    db::Statement st(core::TypedStatementConnection(td), h.sql);
+                    if (cursor)
+                        st.open();
+                    else
+                        st.execute();
+                    ADD_FAILURE() << "ran: " << h.sql;
+                } catch (const db::StatementKindRefused& e) {
+                    const std::string message = e.what();
+                    EXPECT_NE(message.find(core::kTypedKindRefused), std::string::npos);
+                    EXPECT_NE(message.find(h.kind), std::string::npos) << message;
+                    EXPECT_EQ(core::EngineRefusalText(e), message);
+                }
+                EXPECT_EQ(GuardedState(td), before);
+            }
+    if (server_) {
+        db::ConnectionSettings tried = *server_;
+        tried.user = core::QueryUserName("E");
+        tried.password = "Uj-jelszo-1";
+        db::Connection outside("outside");
+        outside.setSettings(tried);
+        EXPECT_THROW(outside.connect(), db::DatabaseError);
+    }
+}
+
+// What an earlier version left: a trigger the query user made on his own work table, given
+// the secrets and a counter by the program. Keeping the query user revokes them and drops the
+// trigger; the program's own triggers keep what they use.
+TEST_P(QueryUser, OnlyTheProgramsOwnTriggersHoldGrants) {
+    EXPECT_EQ(runAs("W", "CREATE TABLE TMPZQ_MUNKA (X INTEGER)"), "ran");
+    // Only the query user's own login makes a trigger on his table now: the program's typed
+    // connection refuses the kind.
+    db::ConnectionSettings own = td.db1.settings();
+    own.user = core::QueryUserName("W");
+    if (server_) {
+        own.password = "Regi-valtozat-1";
+        ddl("ALTER USER " + own.user + " PASSWORD '" + own.password + "'");
+    }
+    {
+        db::Connection earlier("earlier");
+        earlier.setSettings(own);
+        earlier.connect();
+        earlier.executeImmediate(
+            "CREATE TRIGGER TMPZQ_MUNKA_BI FOR TMPZQ_MUNKA BEFORE INSERT AS BEGIN NEW.X = "
+            "GEN_ID(GEN_TEXPORT, 1000); END");
+    }
+    for (const char* grant : {"GRANT SELECT ON DBASES TO TRIGGER TMPZQ_MUNKA_BI",
+                              "GRANT UPDATE ON SZ_JUZER TO TRIGGER TMPZQ_MUNKA_BI",
+                              "GRANT USAGE ON SEQUENCE GEN_TEXPORT TO TRIGGER TMPZQ_MUNKA_BI"})
+        ddl(grant);
+    const char* programGrants =
+        "select trim(RDB$USER) || ':' || trim(RDB$RELATION_NAME) || ':' || RDB$PRIVILEGE from "
+        "RDB$USER_PRIVILEGES where RDB$USER_TYPE in (2, 5, 15) and RDB$USER not starting with "
+        "'TMPZQ' order by 1";
+    core::KeepQueryUser(td, "W");
+    const std::vector<std::string> kept = column(programGrants);
+    EXPECT_FALSE(kept.empty());
+    const std::string counter = TexportCounter(td);
+    for (const char* letters : {"E", "W"}) {
+        SCOPED_TRACE(letters);
+        td.UserRights = letters;
+        core::TypedStatementConnection(td);
+        EXPECT_EQ(column("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
+                         "'TMPZQ_MUNKA_BI'"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(column("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = "
+                         "'TMPZQ_MUNKA_BI'"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(column(programGrants), kept);
+    }
+    EXPECT_EQ(runAs("W", "INSERT INTO TMPZQ_MUNKA VALUES (1)"), "ran");
+    EXPECT_EQ(column("select X from TMPZQ_MUNKA"), std::vector<std::string>{"1"});
+    EXPECT_EQ(TexportCounter(td), counter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryUser, ::testing::Values(Engine::Embedded, Engine::Server),

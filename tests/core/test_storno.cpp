@@ -324,13 +324,14 @@ std::vector<StornoCase> stornoCases() {
                  {"ATAD", "0"}};
              for (const auto& [column, value] : expected)
                  EXPECT_EQ(t.header(doc, column, number), value) << column;
-             // The copied lines carry the listed columns; the others stay empty.
+             // The copied lines carry every column a figure reads, the cost spread onto the line
+             // (PLUSKTG) among them.
              EXPECT_EQ(t.column("SELECT TETELSOR || ' ' || ARUKOD || ' ' || CAST(MENNYISEG AS "
                                 "INTEGER) || ' ' || EAN || ' ' || ATAD || ' ' || "
                                 "COALESCE(CAST(PLUSKTG AS INTEGER), -1) FROM FORGSOR WHERE "
                                 "BIZONYLAT = '" +
                                 number + "' ORDER BY TETELSOR"),
-                       (Lines{"10 A001 4 5999 0 -1", "20 B001 10 5999 0 -1"}));
+                       (Lines{"10 A001 4 5999 0 33", "20 B001 10 5999 0 33"}));
              EXPECT_EQ(t.one("SELECT KOD || ' ' || CAST(ERTEK AS INTEGER) || ' ' || "
                              "COALESCE(ATAD, -1) FROM FORGVEG WHERE BIZONYLAT = '" +
                              number + "'"),

@@ -134,6 +134,36 @@ TEST_F(StartupTest, TheStepsOfLaterUnitsRunAfterTheLoginInTheirOrder) {
     EXPECT_EQ(programEnds, 0);
 }
 
+// A year-end closing killed among its steps 4 to 9 left the stock triggers off; the next start
+// switches them on. (The state a killed closing leaves is made here by hand; the closing killed
+// in a program of its own is in the exchange tests.)
+TEST_F(StartupTest, AStartAfterABrokenClosingSwitchesTheStockTriggersOn) {
+    const char* const triggers[] = {"RKESZLET", "RKESZLETMOD", "RKESZLETTOR", "KESZLETIRANY",
+                                    "KESZLETIRANYMOD"};
+    {
+        auto c = database.connect("broken");
+        for (const char* trigger : triggers)
+            c->executeImmediate(std::string("ALTER TRIGGER ") + trigger + " INACTIVE");
+        const std::string year = core::TodayText().substr(0, 4);
+        for (int step = 1; step <= 3; ++step) {
+            db::Statement s(*c, "insert into EVZARAS (EV, LEPES) values (:ev, :lepes)");
+            s.setParam("ev", year);
+            s.setParam("lepes", step);
+            s.execute();
+        }
+        c->disconnect();
+    }
+    writeIniFor(database.file());
+    test::ScriptedDialogs dialogs;
+    start();
+
+    EXPECT_FALSE(form.StartupFailed());
+    EXPECT_EQ(column("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 0 and "
+                     "RDB$TRIGGER_NAME in ('RKESZLET', 'RKESZLETMOD', 'RKESZLETTOR', "
+                     "'KESZLETIRANY', 'KESZLETIRANYMOD')"),
+              std::vector<std::string>{"5"});
+}
+
 TEST_F(StartupTest, ConfigurationWithoutLoginTakesTheBuiltInUserAndOnlyWSeesTheSummary) {
     writeIni("DBSERVER=" + database.file().string() + "\nWPWD=NONE\n");
     bool loginShown = false;

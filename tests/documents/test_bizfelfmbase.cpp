@@ -17,7 +17,19 @@ using namespace zerib::documents;
 namespace {
 
 // What an opening from base documents copies, and what it locks and gives back.
-class BaseDocOpeningTest : public test::BaseDocFixture {};
+class BaseDocOpeningTest : public test::BaseDocFixture {
+  protected:
+    // An entry that opens all the same is closed unstored once the timer fires. The timer goes
+    // with the test, so when no entry opens it does not close the next test's.
+    static void closeAnEntryThatOpens(QTimer& closer) {
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
+                entry->close();
+        });
+        closer.start(0);
+    }
+};
 
 // A note of 10 A001 and 5 B001; two returns against it, the second in its second version
 // (its first was superseded before): 3 A001 back, and all of B001.
@@ -112,6 +124,28 @@ TEST_F(BaseDocOpeningTest, AEuroNoteOnAForintOnlyInvoiceIsConvertedAtTheNotesRat
     });
 }
 
+// Two euro notes invoiced together on a forint-only invoice: each note's lines at its own rate,
+// 2 x 10 EUR at 380 and 3 x 10 EUR at 400, whichever note gave the header.
+TEST_F(BaseDocOpeningTest, EuroNotesOnAForintOnlyInvoiceAreConvertedEachAtItsOwnRate) {
+    td.HasPriceFormCurrency = true;
+    exec("update SZ_ARFORMA set DEVIZANEM = 'HUF' where KOD = 'ELADAR'");
+    exec("update SZ_BIZTIP set DEFAULT_AR = 'ELADAR' where KOD = 'EBN'");
+    header("EBS", "SZE");
+    line("EBS", "SZE", 1, 10, "A001", 2, 10);
+    header("EBS", "SZF");
+    line("EBS", "SZF", 1, 10, "B001", 3, 10);
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 380 where BIZONYLAT = 'SZE'");
+    exec(
+        "update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 400, TELJKELT = '2099.01.01' where "
+        "BIZONYLAT = 'SZF'");
+    openFrom("EBN", "VNAGYKER", "EBS", "SZE,SZF", [&](Tbizfelfm& form) {
+        EXPECT_EQ(column("select ARUKOD || ' ' || cast(INPUTAR as decimal(9,2)) || ' ' || "
+                         "cast(NETTOAR as decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                         form.TempDocNumber + "' order by ARUKOD"),
+                  (Lines{"A001 10.00 3800.00", "B001 10.00 4000.00"}));
+    });
+}
+
 TEST_F(BaseDocOpeningTest, TwoNotesMakeACollectiveInvoiceOrderedByArticleWithTheirFreight) {
     struct Case {
         const char* numbers;
@@ -167,15 +201,8 @@ TEST_F(BaseDocOpeningTest, ANoteTheOtherDeskTookMeanwhileClosesTheEntry) {
     other.LoginUserCode = "KJ";
     ASSERT_TRUE(core::SetDocLock(other, true, "EBS", "SZ2", 1));
     const Lines stock{onHand("A001"), onHand("B001")};
-    // An entry that opens all the same is closed unstored. The timer goes with the test, so
-    // when no entry opens it does not close the next test's.
     QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto* entry = qobject_cast<Tbizfelfm*>(QApplication::activeModalWidget()))
-            entry->close();
-    });
-    closer.start(0);
+    closeAnEntryThatOpens(closer);
     std::string result = "?";
     messages.clear();
     core::StartDocumentEntry(td, "EBN", "SZ1,SZ2", "EBS", "VNAGYKER", core::DocEntryFlags{},
@@ -200,4 +227,71 @@ TEST_F(BaseDocOpeningTest, ASupplierOrderReceivedStaysActiveButLocked) {
         EXPECT_EQ(lineFlags("BBR", "R1"), Lines{"1 10 I"});
     });
     EXPECT_EQ(versions("BBR", "R1"), Lines{"1 I free"});
+}
+
+// Documents made into one agree in their document discount and their currency, forints
+// however written.
+TEST(CombinedDocuments, DifferentCurrenciesOrDiscountsCannotMakeOneDocument) {
+    const std::string currencies = "Eltérő devizanemű bizonylatokból nem készülhet egy bizonylat!";
+    const struct {
+        double discount;
+        const char* currency;
+        double firstDiscount;
+        const char* firstCurrency;
+        std::string refusal;
+    } cases[] = {
+        {0, "", 0, "HUF", ""},
+        {0, "huf ", 0, "HUF", ""},
+        {2.5, "EUR", 2.5, "EUR", ""},
+        {0, "EUR", 0, "HUF", currencies},
+        {0, "", 0, "EUR", currencies},
+        {0, "USD", 0, "EUR", currencies},
+        {5, "EUR", 0, "HUF", "Eltérő vég-engedmények!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            core::CombinedDocsMismatch(c.discount, c.currency, c.firstDiscount, c.firstCurrency),
+            c.refusal)
+            << c.currency << " " << c.firstCurrency;
+}
+
+// A forint note and a euro note (at 380) invoiced together, a forint receipt note and a euro
+// one received on one supplier invoice: a document has one currency, so the entry refuses the
+// pair whichever note is the later, before any is taken: the notes stay free and active, no
+// draft is left and the stock is as it was.
+TEST_F(BaseDocOpeningTest, NotesOfTwoCurrenciesAreRefusedBeforeAnyIsTaken) {
+    const struct {
+        const char* type;
+        const char* module;
+        const char* base;
+        const char* euroLater;
+    } cases[] = {{"EBN", "VNAGYKER", "EBS", "2099.01.01"},
+                 {"EBN", "VNAGYKER", "EBS", "2000.01.01"},
+                 {"BBK", "BEVSZLA", "BBS", "2099.01.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.euroLater);
+        exec("delete from FORGSOR where BIZONYLAT in ('SZF', 'SZE')");
+        exec("delete from FORGFEJ where BIZONYLAT in ('SZF', 'SZE')");
+        header(c.base, "SZF");
+        line(c.base, "SZF", 1, 10, "A001", 2, 1000);
+        header(c.base, "SZE");
+        line(c.base, "SZE", 1, 10, "A001", 3, 10);
+        exec(std::string("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 380, TELJKELT = '") +
+             c.euroLater + "' where BIZONYLAT = 'SZE'");
+        const Lines stock{onHand("A001")};
+        QTimer closer;
+        closeAnEntryThatOpens(closer);
+        messages.clear();
+        std::string result = "?";
+        core::StartDocumentEntry(td, c.type, "SZF,SZE", c.base, c.module, core::DocEntryFlags{},
+                                 result);
+        EXPECT_EQ(messages, Lines{"Eltérő devizanemű bizonylatokból nem készülhet egy bizonylat!"});
+        EXPECT_EQ(result, "-");
+        EXPECT_EQ(versions(c.base, "SZF"), Lines{"1 I free"});
+        EXPECT_EQ(versions(c.base, "SZE"), Lines{"1 I free"});
+        EXPECT_EQ(lineFlags(c.base, "SZE"), Lines{"1 10 I"});
+        EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT starting with 'TR'"),
+                  Lines{"0"});
+        EXPECT_EQ(Lines{onHand("A001")}, stock);
+    }
 }

@@ -41,7 +41,8 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     header("EBE", "E1", ", FIZMOD, DEVIZANEM, ARFOLYAM, AFAS, TELJKELT, ELOLEG",
            ", '2', 'HUF', 1, 'I', '2026.06.01', 12700");
     db::Query& advance = open("EBE", "E1");
-    SetStoredHeaderAmounts(td, advance, {}, "EBE", true);
+    // Without lines: at the default code in force on its date.
+    SetStoredHeaderAmounts(td, advance, {}, "EBE", true, {"EBE", "E1", 1});
     EXPECT_DOUBLE_EQ(advance.FieldByName("NETTOERT").AsFloat(), 10000);
     EXPECT_DOUBLE_EQ(advance.FieldByName("BRUTTO").AsFloat(), 12700);
     EXPECT_DOUBLE_EQ(advance.FieldByName("BRUTTOFT").AsFloat(), 12700);
@@ -49,7 +50,7 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     EXPECT_DOUBLE_EQ(advance.FieldByName("ELOLEG").AsFloat(), 0);
     EXPECT_TRUE(advance.FieldByName("SZAMLAJEL").AsString().empty());
     // Paid at once in cash: settled as it is made.
-    SetStoredHeaderAmounts(td, advance, {}, "EBE", false);
+    SetStoredHeaderAmounts(td, advance, {}, "EBE", false, {"EBE", "E1", 1});
     EXPECT_EQ(advance.FieldByName("SZAMLAJEL").AsString(), "T");
     advance.Close();
 
@@ -60,11 +61,29 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     header("EBE", "E2", ", FIZMOD, DEVIZANEM, ARFOLYAM, AFAS, TELJKELT, ELOLEG",
            ", '2', 'EUR', 400, 'I', '2026.06.01', 127.44");
     db::Query& currency = open("EBE", "E2");
-    SetStoredHeaderAmounts(td, currency, {}, "EBE", true);
+    SetStoredHeaderAmounts(td, currency, {}, "EBE", true, {"EBE", "E2", 1});
     EXPECT_DOUBLE_EQ(currency.FieldByName("NETTOERT").AsFloat(), 100.35);
     EXPECT_DOUBLE_EQ(currency.FieldByName("BRUTTOERT").AsFloat(), 127.44);
     EXPECT_DOUBLE_EQ(currency.FieldByName("NETTOFT").AsFloat(), 40140);
     currency.Close();
+
+    // An advance is at its lines' rates: 21 000 for 10 000 at 5 % and 10 000 at 27 % (gross
+    // 10 500 and 12 700) is 9 504 gross at 5 % (10 500 / 23 200 of it) and 11 496 at 27 %: its
+    // net 9 051 + 9 052 = 18 103, not 21 000 / 1.27 = 16 535.
+    header("EBE", "E3", ", FIZMOD, DEVIZANEM, ARFOLYAM, AFAS, TELJKELT, ELOLEG",
+           ", '2', 'HUF', 1, 'I', '2026.06.01', 21000");
+    for (const auto& [line, rate] : {std::pair{10, 5}, std::pair{20, 27}})
+        exec(
+            "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
+            "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO) values ('EBE', 'E3', 1, " +
+            std::to_string(line) + ", '1', 'S001', 1, 10000, '" + std::to_string(rate) + "', " +
+            std::to_string(rate / 100.0) + ")");
+    db::Query& twoRates = open("EBE", "E3");
+    SetStoredHeaderAmounts(td, twoRates, {}, "EBE", true, {"EBE", "E3", 1});
+    EXPECT_DOUBLE_EQ(twoRates.FieldByName("NETTOFT").AsFloat(), 9051 + 9052);
+    EXPECT_DOUBLE_EQ(twoRates.FieldByName("NETTOERT").AsFloat(), 9051 + 9052);
+    EXPECT_DOUBLE_EQ(twoRates.FieldByName("BRUTTOFT").AsFloat(), 21000);
+    twoRates.Close();
 
     header("EBN", "N1", ", FIZMOD, DEVIZANEM, ARFOLYAM, ELOLEG", ", '1', 'HUF', 1, 1272");
     db::Query& invoice = open("EBN", "N1");
@@ -74,7 +93,7 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     totals.EndItemsNet = 100;
     totals.EndItemsGross = 127;
     totals.HufDiscountTotal = 10;
-    SetStoredHeaderAmounts(td, invoice, totals, "EBN", true);
+    SetStoredHeaderAmounts(td, invoice, totals, "EBN", true, {"EBN", "N1", 1});
     EXPECT_DOUBLE_EQ(invoice.FieldByName("NETTOERT").AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(invoice.FieldByName("NETTOFT").AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(invoice.FieldByName("BRUTTOFT").AsFloat(), 1270);

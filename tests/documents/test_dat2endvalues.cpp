@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "datfixture.h"
 #include "documents/dat2endvalues.h"
+#include "platform/text/numberformat.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -79,7 +81,35 @@ TEST(EndValueItems, StoredColumnsAreTheShownTexts) {
     EXPECT_EQ(columns("BRUTTOFT"), std::nullopt);
 }
 
+// A freight typed with either decimal mark means 12.50 on a workstation of either mark: 5 000
+// forints at 400, stored as the workstation writes 12.5; a text with both marks is refused.
+TEST(EndValueItems, EitherDecimalMarkIsOneAmountOnEveryWorkstation) {
+    const text::NumberFormat before = text::numberFormat();
+    for (const char mark : {'.', ','}) {
+        text::setNumberFormat({mark, ' '});
+        const std::string stored = mark == '.' ? "12.5" : "12,5";
+        for (const std::string typedValue : {"12.50", "12,50"}) {
+            SCOPED_TRACE(std::string(1, mark) + " workstation, typed " + typedValue);
+            EndValueEdits edits = typed({{&EndValueEdits::ertek, typedValue}});
+            ConvertFromValue(edits, 400, 0.27);
+            EXPECT_EQ(edits.ftertek, "5000");
+            EXPECT_EQ(edits.bruttoft, "6350");
+            const EditorText columns = EndValueColumns({"EBR", "TR00001", "1", "EUR", 400}, edits);
+            EXPECT_EQ(columns("ERTEK"), stored);
+            EXPECT_EQ(columns("FTERTEK"), "5000");
+        }
+    }
+    text::setNumberFormat(before);
+}
+
 class EndValueCheckTest : public test::TdFixture {};
+
+TEST_F(EndValueCheckTest, AnAmountWithTwoMarksIsRefused) {
+    EXPECT_EQ(EndValueItemErrors(td, typed({{&EndValueEdits::kod, "KK"},
+                                            {&EndValueEdits::elojel, "+"},
+                                            {&EndValueEdits::ertek, "1.234,5"}})),
+              core::AmountTextRefusal("1.234,5") + "\r");
+}
 
 TEST_F(EndValueCheckTest, EveryMissingPartIsListed) {
     EXPECT_EQ(EndValueItemErrors(td, {}),

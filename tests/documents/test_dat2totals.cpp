@@ -300,7 +300,9 @@ TEST_F(DocumentTotalsTest, VatBreakdownCountsOneVersion) {
 }
 
 // A euro document at 400 with a 10 % header discount: a line at 20 % line discount, one
-// without, an article that has no master row (left out) and an end-value item (not a line).
+// without, an article that has no master row (left out) and an end-value item of 5 000 forints
+// at 27 % (not a line, counted in the totals as the entry store counts it; typed without a
+// currency value, it adds nothing to the currency totals).
 TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
     header("E1", 1);
     header("E1", 2, 10, "EUR", 400);
@@ -313,12 +315,12 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
 
     // Currency net 14.4 + 13.5, gross 18.288 + 14.175, discount 5.6 + 1.5; forint net
     // 5760 + 5402 (5401.5 rounded, the header has no decimals) and VAT 1555.2 -> 1555 and
-    // 270.1 -> 270. The gross payable is the currency gross.
-    const std::vector<double> want{27.9, 11162, 32.463, 12987, 32.463, 7.1};
+    // 270.1 -> 270, and the item's 5 000 and 1 350. The gross payable is the currency gross.
+    const std::vector<double> want{27.9, 11162 + 5000, 32.463, 12987 + 6350, 32.463, 7.1};
     const std::vector<double> got = headerTotals("E1", 2);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
-    EXPECT_EQ(got[3] - got[1], 1825) << "the forint VAT is a whole number";
+    EXPECT_EQ(got[3] - got[1], 1825 + 1350) << "the forint VAT is a whole number";
     EXPECT_EQ(headerTotals("E1", 1), std::vector<double>(6, -1)) << "the other version";
 
     // The query stays open for the return totals of the entry form.

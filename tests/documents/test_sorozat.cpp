@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,9 @@
 #include "documents/sorozat.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+#include "storedhistory.h"
+#include "taxreporting/afalista.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/navxml.h"
@@ -96,6 +101,23 @@ class SeriesInvoicingTest : public test::NumberingFixture {
         return v.empty() ? "<none>" : v.front();
     }
 
+    // Online reporting through the real writer, into the folders' "nav" (exchange) and "work"
+    // folders, for the rest of the test; the exchange folder.
+    std::filesystem::path reportOnlineInto(const test::TempDir& folders) {
+        const std::filesystem::path exchange = folders / "nav";
+        std::filesystem::create_directories(exchange);
+        std::filesystem::create_directories(folders / "work");
+        td.WorkPath = test::folderText(folders / "work");
+        taxreporting::CreateOnlineReportJournal(td);
+        test::setReportingSettings(td, "2020.01.01", exchange.string());
+        core::OnlineInvoiceServices online;
+        online.MustReportOnline = taxreporting::MustReportOnline;
+        online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
+        online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
+        onlineInstalled_ = std::make_unique<core::OnlineInvoiceServicesInstallation>(online);
+        return exchange;
+    }
+
     // A second workstation's view: what it reads has been committed.
     Lines committed(const std::string& sql) {
         db::Connection other("other");
@@ -107,6 +129,9 @@ class SeriesInvoicingTest : public test::NumberingFixture {
         while (s.fetch()) rows.push_back(s.value(0).asString());
         return rows;
     }
+
+  private:
+    std::unique_ptr<core::OnlineInvoiceServicesInstallation> onlineInstalled_;
 };
 
 TEST(SeriesInvoicingMonth, StepPutsYearAndMonthIntoNameAndPeriod) {
@@ -269,17 +294,7 @@ TEST_F(SeriesInvoicingTest, JuneRunEndToEnd) {
 // true figures, the private person's too.
 TEST_F(SeriesInvoicingTest, EveryInvoiceOfARunIsReportedWithTrueFigures) {
     test::TempDir folders;
-    const std::filesystem::path exchange = folders / "nav";
-    std::filesystem::create_directories(exchange);
-    std::filesystem::create_directories(folders / "work");
-    td.WorkPath = test::folderText(folders / "work");
-    taxreporting::CreateOnlineReportJournal(td);
-    test::setReportingSettings(td, "2020.01.01", exchange.string());
-    core::OnlineInvoiceServices online;
-    online.MustReportOnline = taxreporting::MustReportOnline;
-    online.WriteOnlineInvoiceXml = taxreporting::WriteOnlineInvoiceXml;
-    online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
-    core::OnlineInvoiceServicesInstallation onlineInstalled(online);
+    const std::filesystem::path exchange = reportOnlineInto(folders);
 
     const SeriesRun run = juneRun();
     prepare(run);
@@ -425,6 +440,147 @@ TEST_F(SeriesInvoicingTest, NewCustomerDraftCarriesTheLastDraftsValues) {
                      "F.TIPUS = L.TIPUS and F.BIZONYLAT = L.BIZONYLAT where F.TIPUS = 'EB0' and "
                      "F.UGYFELKOD = 'S000001' order by L.TETELSOR"),
               (Lines{"330", "132"}));
+}
+
+// Series invoices made from invoices the entry store wrote: a euro invoice to Gamma of 10 x 10
+// EUR at 27 % issued on 31 May at 380, and a collective invoice to Delta of two delivery
+// notes. Rates of 380 from 1 May and 400 from 15 June are recorded (the rate table is kept in
+// its master form; no routine of the logic writes a rate).
+class SeriesFromStoredInvoicesTest : public SeriesInvoicingTest {
+  protected:
+    SeriesFromStoredInvoicesTest() {
+        exec(
+            "insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.05.01', "
+            "380)");
+        exec(
+            "insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '2026.06.15', "
+            "400)");
+        contract("S000001", "2026.01.01", "");
+        contract("S000002", "2025.01.01", "");
+        test::StoredDocuments docs(td);
+        euro =
+            docs.store({.type = "EBD",
+                        .customer = "S000001",
+                        .date = "2026.05.31",
+                        .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "380"}, {"PROJECT", "7"}}},
+                       {{.article = "S001", .quantity = 10, .price = 10}});
+        collective = docs.store({.type = "EBN",
+                                 .customer = "S000002",
+                                 .date = "2026.05.31",
+                                 .columns = {{"GYUJTOSZAMLA", "I"},
+                                             {"SZALLEVSZ", "26S0001,26S0002,"},
+                                             {"PROJECT", "7"}}},
+                                {{.article = "S001", .quantity = 2, .price = 1000}});
+        td.LoginUserCode = "ADM";
+    }
+    // The prototypes of the June run, only those given checked.
+    std::vector<SeriesPrototype> only(const Lines& numbers) {
+        std::vector<SeriesPrototype> list = LoadSeriesPrototypes(td, 7, "2026.06.01", "2026.06.30");
+        for (SeriesPrototype& p : list)
+            p.checked = std::find(numbers.begin(), numbers.end(), p.number) != numbers.end();
+        return list;
+    }
+    Lines draftLines(const std::string& customer) {
+        return column(
+            "select cast(L.MENNYISEG as numeric(9,2)) || ' ' || cast(L.INPUTAR as numeric(9,2)) "
+            "|| ' ' || cast(L.NETTOAR as numeric(9,2)) || ' ' || cast(L.NETTO as numeric(9,2)) || "
+            "' ' || cast(L.AFA as numeric(9,2)) || ' ' || coalesce(L.EREDET_BIZ, '-') from FORGSOR "
+            "L join FORGFEJ F on F.TIPUS = L.TIPUS and F.BIZONYLAT = L.BIZONYLAT where F.TIPUS = "
+            "'EB0' and F.UGYFELKOD = '" +
+            customer + "' order by L.TETELSOR");
+    }
+    // Rate, currency net and gross, forint net and gross, payable of the customer's draft.
+    std::string draftTotals(const std::string& customer) {
+        return draftValue(customer,
+                          "cast(ARFOLYAM as numeric(9,2)) || ' ' || cast(NETTOERT as "
+                          "numeric(9,2)) || ' ' || cast(BRUTTOERT as numeric(9,2)) || ' ' || "
+                          "cast(NETTOFT as numeric(9,2)) || ' ' || cast(BRUTTOFT as numeric(9,2)) "
+                          "|| ' ' || cast(BRUTTO as numeric(9,2))");
+    }
+
+    // The run's one draft finalised and reported through the real writer into a folder of the
+    // test; its number (empty when the run made another count of invoices or its file is
+    // missing or invalid), its file loaded into xml.
+    std::string finalizeReported(const SeriesRun& run, pugi::xml_document& xml) {
+        const std::filesystem::path exchange = reportOnlineInto(folders_);
+        db::Query drafts(td.db1, "q_proto");
+        const SeriesFinalization done = FinalizeSeriesDrafts(td, run, drafts, false);
+        if (done.invoices.size() != 1) return {};
+        const std::string number = done.invoices.front().number;
+        const std::filesystem::path file =
+            exchange / taxreporting::OnlineInvoiceFileName("CREATE", number);
+        const test::XsdResult valid =
+            test::validateAgainstXsd(file, test::taxSchemaFolder() / "invoiceData.xsd");
+        EXPECT_TRUE(valid.valid) << valid.errors;
+        return valid.valid && xml.load_file(file.c_str()) ? number : std::string();
+    }
+
+    std::string euro, collective;
+
+  private:
+    test::TempDir folders_;
+};
+
+// The euro invoice's draft for June (performed on its due date, 1 July, as the prototype was) is
+// priced at that day's 400, not at the prototype's 380: 100 EUR, 127 EUR gross; 40 000 Ft net
+// and 10 800 Ft VAT. Finalised and reported, its file states the same, and so does the VAT
+// listing of July.
+TEST_F(SeriesFromStoredInvoicesTest, AEuroSeriesInvoiceTakesTheRateOfItsOwnDate) {
+    const SeriesRun run = juneRun();
+    const SeriesPreparation prepared = PrepareSeriesDrafts(td, run, only({euro}));
+    ASSERT_EQ(prepared.drafts, 1);
+    EXPECT_EQ(draftTotals("S000001"), "400.00 100.00 127.00 40000.00 50800.00 127.00");
+    EXPECT_EQ(draftLines("S000001"), Lines{"10.00 10.00 4000.00 40000.00 10800.00 -"});
+
+    pugi::xml_document xml;
+    const std::string number = finalizeReported(run, xml);
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(test::InvoiceFigureDisagreements(xml, test::StoredTotals{100, 127, 0}), "");
+    const auto at = [&xml](const char* path) {
+        return std::string(xml.select_node(path).node().child_value());
+    };
+    EXPECT_EQ(at("//invoiceDetail/exchangeRate"), "400");
+    EXPECT_EQ(at("//summaryNormal/invoiceNetAmountHUF"), "40000");
+    EXPECT_EQ(at("//summaryNormal/invoiceVatAmountHUF"), "10800");
+
+    taxreporting::AfalistaWorkTable work(td);
+    work.Compute({.From = "2026.07", .To = "2026.07", .Types = {"EBD"}});
+    db::Query listed(td.db1, "q_afalista_sorozat");
+    work.Open(listed);
+    Lines rows;
+    for (; !listed.Eof(); listed.Next())
+        rows.push_back(listed.FieldByName("BIZONYLAT").AsString() + " " +
+                       text::trim(listed.FieldByName("AFAKULCS").AsString()) + " " +
+                       std::to_string(static_cast<int>(listed.FieldByName("ALAP").AsFloat())) +
+                       " " + std::to_string(static_cast<int>(listed.FieldByName("AFA").AsFloat())));
+    EXPECT_EQ(rows, Lines{number + " 27 40000 10800"});
+}
+
+// Béta's contract starts on 16 June: from the euro invoice as the run's template his draft is
+// half of it in euros, 50 EUR net and 63.50 EUR gross, at the rate of his draft's date (400):
+// 20 000 Ft net, 25 400 Ft gross. The template's forint sums never stand for euros.
+TEST_F(SeriesFromStoredInvoicesTest, ANewCustomerFromAEuroTemplateIsInvoicedInEuros) {
+    SeriesRun run = juneRun();
+    run.addNewCustomers = true;
+    const SeriesPreparation prepared = PrepareSeriesDrafts(td, run, only({euro}));
+    ASSERT_EQ(prepared.drafts, 2);
+    EXPECT_EQ(draftValue("V000002", "DEVIZANEM"), "EUR");
+    EXPECT_EQ(draftTotals("V000002"), "400.00 50.00 63.50 20000.00 25400.00 63.50");
+    EXPECT_EQ(draftLines("V000002"), Lines{"5.00 10.00 4000.00 20000.00 5400.00 -"});
+}
+
+// A series invoice made from a collective invoice is an ordinary invoice of its own: no notes
+// in its header or lines, reported as a normal invoice naming none.
+TEST_F(SeriesFromStoredInvoicesTest, ASeriesInvoiceFromACollectiveInvoiceIsNotCollective) {
+    const SeriesRun run = juneRun();
+    ASSERT_EQ(PrepareSeriesDrafts(td, run, only({collective})).drafts, 1);
+    EXPECT_EQ(draftValue("S000002", "GYUJTOSZAMLA || '|' || coalesce(SZALLEVSZ, '')"), "N|");
+    EXPECT_EQ(draftLines("S000002"), Lines{"2.00 1000.00 1000.00 2000.00 540.00 -"});
+    pugi::xml_document xml;
+    ASSERT_FALSE(finalizeReported(run, xml).empty());
+    EXPECT_EQ(test::InvoiceFigureDisagreements(xml, test::StoredTotals{2000, 2540, 0.5}), "");
+    EXPECT_STREQ(xml.select_node("//invoiceDetail/invoiceCategory").node().child_value(), "NORMAL");
+    EXPECT_FALSE(xml.select_node("//conventionalInvoiceInfo/deliveryNotes"));
 }
 
 TEST_F(SeriesInvoicingTest, NewCustomersNeedAPrototypeOfTheRun) {

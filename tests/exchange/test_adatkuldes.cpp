@@ -208,7 +208,12 @@ class AdatkuldesTest : public TdFixture {
             lines.push_back(text.substr(at, end - at));
             at = end + 2;
         }
-        return lines;
+        // The statements between the opening line and the closing line that counts them.
+        EXPECT_GE(lines.size(), 2u);
+        if (lines.size() < 2) return lines;
+        EXPECT_EQ(lines.front(), exchange::ScriptOpeningLine);
+        EXPECT_EQ(lines.back(), exchange::ScriptClosingLine(static_cast<int>(lines.size()) - 2));
+        return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
     }
 
     std::string counterLast() {
@@ -314,11 +319,12 @@ TEST_F(AdatkuldesTest, TargetsSplitTheLinesAndTheQueueKinds) {
         std::vector<std::pair<std::string, std::vector<std::string>>> files;
     };
     const std::vector<Case> cases{
-        {"no warehouse names a database", {}, "", {{"", {"T", "H", "L1", "L2", "F", "P"}}}},
+        // The document without lines goes to the single file too: marked sent, it must be there.
+        {"no warehouse names a database", {}, "", {{"", {"T", "H", "L1", "L2", "H", "F", "P"}}}},
         {"the ULMB edition's single file",
          {},
          "ULMB",
-         {{"_Tuvaskerba", {"T", "H", "L1", "L2", "F", "P"}}}},
+         {{"_Tuvaskerba", {"T", "H", "L1", "L2", "H", "F", "P"}}}},
         {"two warehouses",
          {{"1", "KOZPONT"}, {"2", "GYOR"}},
          "",

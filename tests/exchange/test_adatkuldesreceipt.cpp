@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "documents/bizfelbase.h"
@@ -17,7 +22,9 @@
 #include "exchange/torzsimport.h"
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
+#include "orders/forgktg.h"
 #include "platform/db/statement.h"
+#include "platform/text/codepage.h"
 #include "siterows.h"
 #include "storedhistory.h"
 #include "tempdir.h"
@@ -307,6 +314,308 @@ TEST_F(SiteReceipt, AQueueRowThatCannotBeWrittenStaysUnsentAndIsNamed) {
     const exchange::AdatkuldesResult next = sendAndReceive();
     EXPECT_EQ(next.total, 0);
     EXPECT_EQ(next.unsent, sent.unsent);
+}
+
+// Two sites that change documents after the send, draw one number at both, lose a file's end
+// or meet a lock: the receipt applies each document whole or refuses it whole, and the sites
+// end with the same rows and figures.
+class SiteChanges : public SiteReceipt {
+  protected:
+    SiteChanges() {
+        // Advance invoices and goods receipts are handed over too.
+        exec("UPDATE SZ_BIZTIP SET KONYVATAD = 'I' WHERE KOD IN ('EBE', 'BBK')");
+    }
+
+    // Every file received so far, in order, received once more: nothing may change.
+    void replayEverything() {
+        for (const std::string& file : received) {
+            const exchange::TorzsimportResult again = exchange::ImportChangeScript(
+                other, file, text::makeLocalTime(std::chrono::year{2026} / 12 / 13));
+            EXPECT_TRUE(again.ran) << again.refused;
+            EXPECT_EQ(again.rejected, 0) << file;
+        }
+    }
+    exchange::AdatkuldesResult send() {
+        exchange::AdatkuldesRequest request;
+        request.folder = dir.path().string();
+        request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, ++sends);
+        exchange::AdatkuldesResult sent = exchange::SendChanges(td, request);
+        EXPECT_EQ(sent.refused, "");
+        return sent;
+    }
+    exchange::AdatkuldesResult sendAndRecord() {
+        exchange::AdatkuldesResult sent = sendAndReceive();
+        received.insert(received.end(), sent.files.begin(), sent.files.end());
+        return sent;
+    }
+    // Documents, their items and the book stock with its average cost, the same at both sites.
+    void figuresSameAtBothSites(const std::string& articles, bool items = true) {
+        for (const std::string& sql : std::vector<std::string>{
+                 "SELECT * FROM FORGFEJ WHERE TIPUS IN ('EBN', 'EBE', 'BBK') ORDER BY TIPUS, "
+                 "BIZONYLAT, VERZIO",
+                 "SELECT * FROM FORGSOR WHERE TIPUS IN ('EBN', 'EBE', 'BBK') ORDER BY TIPUS, "
+                 "BIZONYLAT, VERZIO, TETELSOR",
+                 "SELECT * FROM FORGVEG WHERE TIPUS IN ('EBN', 'EBE', 'BBK') ORDER BY TIPUS, "
+                 "BIZONYLAT, VERZIO, KOD",
+                 "SELECT * FROM KESZLET WHERE ARUKOD IN (" + articles + ") ORDER BY ARUKOD, RAKTAR",
+             })
+            if (items || sql.find("FORGVEG") == std::string::npos) sameAtBothSites(sql);
+    }
+    std::string at(core::Td& site, const std::string& sql) {
+        const SiteRows rows = SiteRowsOf(site.db1, sql);
+        return rows.empty() ? "-" : ShownSiteValue(rows.at(0).at(0));
+    }
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    static void writeAll(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    std::vector<std::string> received;
+};
+
+// A correcting invoice marking its invoice's line, a freight cost spread onto a sent goods
+// receipt and an advance deducted by a final invoice: each changes a version that went before,
+// and the next send carries the change. Both sites end with the same rows, stock and averages,
+// and the advance cannot be deducted twice; every file received again changes nothing.
+TEST_F(SiteChanges, ChangesMadeInPlaceAfterTheSendReachTheOtherSite) {
+    const std::string invoice = docs.store({}, {{"A001", 3, 5000.5}, {"B001", 2, 333.33}});
+    const std::string receipt =
+        docs.store({.type = "BBK", .customer = "S000001"}, {{"A002", 4, 19000}});
+    const std::string advance = docs.store({.type = "EBE", .columns = {{"ELOLEG", "127000"}}}, {});
+    EXPECT_EQ(sendAndRecord().total, 3);
+
+    // The credit note gives back 2 of the 3: the invoice's line is marked as corrected here.
+    docs.correct("EBN", invoice, 10, "1", core::TodayText());
+    EXPECT_EQ(column("SELECT HELYESBITO FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                     invoice + "' AND TETELSOR = 10"),
+              std::vector<std::string>{"M"});
+    // 2 000 of freight spread onto the 4 pieces received: 500 a piece.
+    const orders::ReceiptKey key{"BBK", receipt};
+    orders::CostEntry cost;
+    cost.TeljKelt = core::TodayText();
+    cost.Kod = "SZK";
+    cost.Elojel = "+";
+    cost.Devizanem = "HUF";
+    cost.Arfolyam = "1";
+    cost.AfaKulcs = "27";
+    cost.Ertek = "2000";
+    cost.FtErtek = "2000";
+    cost.AfaSzorzo = 0.27;
+    ASSERT_TRUE(orders::CheckCostEntry(td, cost).lines().empty());
+    orders::StoreCostItem(td, key, cost);
+    const auto header = orders::ReadReceiptCostHeader(td, key);
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(orders::SpreadReceiptCosts(td, key, *header));
+    // The final invoice deducts the whole advance.
+    docs.store(
+        {.columns = {{"ELOLEG", "127000"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}}},
+        {{"A002", 1, 110000}});
+    const exchange::AdatkuldesResult changes = sendAndRecord();
+    // The correcting and the final invoice, and the three versions changed in place.
+    EXPECT_EQ(changes.total, 5);
+
+    EXPECT_EQ(at(other, "SELECT NETTOAR FROM FORGSOR WHERE TIPUS = 'BBK' AND BIZONYLAT = '" +
+                            receipt + "'"),
+              "19500");
+    EXPECT_EQ(at(other, "SELECT ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = 'EBE' AND BIZONYLAT = '" +
+                            advance + "'"),
+              "127000");
+    EXPECT_EQ(at(other, "SELECT HELYESBITO FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                            invoice + "' AND TETELSOR = 10"),
+              "M");
+    figuresSameAtBothSites("'A001', 'A002', 'B001'");
+    sameAtBothSites(
+        "SELECT TIPUS, BIZONYLAT, VERZIO, ELOLEGBESZ, SORS FROM FORGFEJ WHERE TIPUS "
+        "= 'EBE'");
+
+    // Nothing changed since: the next send has nothing to carry.
+    EXPECT_EQ(send().total, 0);
+    replayEverything();
+    figuresSameAtBothSites("'A001', 'A002', 'B001'");
+}
+
+// Both sites draw the same number: the other site's invoice is refused whole at the receiver,
+// none of its lines or items is merged into the receiver's own invoice, and the refusal is in
+// the rejected-lines file with its reason. The rest of the file goes in.
+TEST_F(SiteChanges, ADocumentWhoseNumberIsTakenHereGoesInWithNoneOfItsRows) {
+    StoredDocuments there(other);
+    EntryHeader freight{};
+    freight.inEntry = [this](EntryStore& entry) { StoreEndValueItem(td, entry, "KK", "+", "500"); };
+    const std::string mine = there.store({}, {{"A002", 1, 24700}});
+    const std::string theirs = docs.store(freight, {{"B001", 1, 25200}});
+    ASSERT_EQ(mine, theirs);
+    const std::string next = docs.store({}, {{"A001", 1, 1000}});
+    const std::string ownRows =
+        "SELECT COUNT(*) || '|' || SUM(NETTO) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+        mine + "'";
+    const std::string before = at(other, ownRows);
+    const std::string stockBefore =
+        at(other, "SELECT RAKTARON FROM KESZLET WHERE ARUKOD = 'B001' AND RAKTAR = '1'");
+
+    const exchange::AdatkuldesResult sent = send();
+    ASSERT_EQ(sent.files.size(), 1u);
+    const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+        other, sent.files[0], text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+    EXPECT_TRUE(got.ran);
+    EXPECT_GT(got.rejected, 2);  // header, end-value item, line
+    EXPECT_EQ(at(other, ownRows), before);
+    EXPECT_EQ(at(other,
+                 "SELECT COUNT(*) FROM FORGVEG WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + mine + "'"),
+              "0");
+    EXPECT_EQ(at(other, "SELECT RAKTARON FROM KESZLET WHERE ARUKOD = 'B001' AND RAKTAR = '1'"),
+              stockBefore);
+    // The next invoice of the file went in with its line.
+    EXPECT_EQ(at(other,
+                 "SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + next + "'"),
+              "1");
+    const std::string bad = readAll(got.badFile);
+    EXPECT_NE(bad.find("Insert Into FORGSOR"), std::string::npos) << bad;
+    EXPECT_NE(bad.find(text::fromUtf8("egy másik bizonylaté", text::CodePage::Windows1250)),
+              std::string::npos)
+        << bad;
+}
+
+// A file cut short, at a line boundary or a line lost from its middle, is refused before
+// anything of it runs, with the reason; the whole file then goes in.
+TEST_F(SiteChanges, AFileCutShortIsRefusedWhole) {
+    const std::string number = docs.store({}, {{"A001", 2, 1000}, {"B001", 1, 500}});
+    const exchange::AdatkuldesResult sent = send();
+    ASSERT_EQ(sent.files.size(), 1u);
+    const std::string whole = readAll(sent.files[0]);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, eol; (eol = whole.find("\r\n", start)) != std::string::npos;
+         start = eol + 2)
+        lines.push_back(whole.substr(start, eol - start + 2));
+    ASSERT_GE(lines.size(), 5u);
+    const auto join = [&](std::size_t drop, std::size_t from) {
+        std::string out;
+        for (std::size_t i = 0; i < lines.size() && i < from; ++i)
+            if (i != drop) out += lines[i];
+        return out;
+    };
+    struct Cut {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const Cut cuts[] = {
+        {"its last line lost", join(lines.size(), lines.size() - 1), "csonka"},
+        {"its last two lines lost", join(lines.size(), lines.size() - 2), "csonka"},
+        {"a line lost from its middle", join(lines.size() - 2, lines.size()), "hiányos"},
+    };
+    const std::string cutFile = (dir.path() / "26K0001_CUT.SQL").string();
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        writeAll(cutFile, cut.bytes);
+        const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+            other, cutFile, text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+        EXPECT_FALSE(got.ran);
+        EXPECT_NE(got.refused.find(cut.says), std::string::npos) << got.refused;
+        EXPECT_NE(got.refused.find("semmi nem került beolvasásra"), std::string::npos);
+        EXPECT_EQ(at(other, "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                                number + "'"),
+                  "0");
+        EXPECT_EQ(at(other, "SELECT COUNT(*) FROM EXPORT2LOG WHERE TIPUS = 'I'"), "0");
+    }
+    const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+        other, sent.files[0], text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+    EXPECT_EQ(got.rejected, 0);
+    EXPECT_EQ(got.lines, static_cast<int>(lines.size()) - 2);
+    figuresSameAtBothSites("'A001', 'B001'", false);
+}
+
+// A workstation of the receiving site holds A001's stock row while the invoice arrives: the
+// receipt waits for it and posts the invoice whole once the row is free, nothing refused.
+TEST_F(SiteChanges, ARowHeldAtTheReceivingSiteIsWaitedFor) {
+    docs.store({}, {{"B001", 1, 500}, {"A001", 2, 1000}});
+    const exchange::AdatkuldesResult sent = send();
+    ASSERT_EQ(sent.files.size(), 1u);
+
+    db::Connection holder("holder"), watch("watch");
+    for (db::Connection* c : {&holder, &watch}) {
+        c->setSettings(otherDb.settings());
+        c->connect();
+    }
+    auto held = std::make_unique<db::Transaction>(holder);
+    db::Statement(holder,
+                  "UPDATE KESZLET SET RAKTARON = RAKTARON WHERE ARUKOD = 'A001' AND RAKTAR = '1'")
+        .execute();
+    exchange::TorzsimportResult got;
+    std::exception_ptr failure;
+    std::thread receiving([&] {
+        try {
+            got = exchange::ImportChangeScript(
+                other, sent.files[0], text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // The receipt reaches the held row before the holder lets it go.
+    while (SiteRowsOf(watch,
+                      "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE <> 0 AND "
+                      "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING "
+                      "'FORGSOR'")
+               .at(0)
+               .at(0)
+               .asInteger() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    held->commit();
+    receiving.join();
+    if (failure) std::rethrow_exception(failure);
+    EXPECT_EQ(got.rejected, 0);
+    EXPECT_EQ(got.stopped, "");
+    documentsSameAtBothSites();
+    figuresSameAtBothSites("'A001', 'B001'", false);
+}
+
+// A customer renamed at one site and given a new credit limit at the other between two
+// exchanges: each queued edit carries its own column only, so both sites end with the new name
+// and the new limit.
+TEST_F(SiteChanges, ACustomerEditedAtBothSitesEndsTheSameAtBoth) {
+    const auto editCustomer = [](core::Td& site, const char* column, const std::string& value) {
+        site.MasterExportDbPath = "/nincs/TORZS.FDB";
+        EditableList list(site, "UGYFEL", 1);
+        masterdata::MirroredWrite pending;
+        list.q.BeforePost = [&pending](db::Dataset& rows) {
+            pending = masterdata::MirroredWriteOf(rows);
+            core::Td::PostViaUpdateSQL(rows);
+        };
+        list.q.AfterPost = [&site, &pending](db::Dataset& rows) {
+            masterdata::MirrorRow(site, "UGYFEL", rows, pending);
+        };
+        ASSERT_TRUE(list.q.Locate("KOD", std::string("V000001")));
+        list.q.Edit();
+        list.f(column).SetAsString(value);
+        list.q.Post();
+    };
+    editCustomer(td, "NEV", "Alfa Kereskedelmi Zrt.");
+    editCustomer(other, "HITELKERET", "750000");
+
+    const exchange::AdatkuldesResult here = send();
+    TempDir otherFolder;
+    exchange::AdatkuldesRequest request;
+    request.folder = otherFolder.path().string();
+    request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 11, 0, 0);
+    const exchange::AdatkuldesResult there = exchange::SendChanges(other, request);
+    ASSERT_EQ(here.files.size(), 1u);
+    ASSERT_EQ(there.files.size(), 1u);
+    const auto receive = [](core::Td& site, const std::string& file) {
+        const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+            site, file, text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+        EXPECT_EQ(got.rejected, 0) << file;
+    };
+    receive(other, here.files[0]);
+    receive(td, there.files[0]);
+    const std::string customer = "SELECT NEV, HITELKERET FROM UGYFEL WHERE KOD = 'V000001'";
+    sameAtBothSites("SELECT * FROM UGYFEL WHERE KOD = 'V000001'");
+    EXPECT_EQ(at(td, customer), "Alfa Kereskedelmi Zrt.");
+    EXPECT_EQ(at(other, "SELECT HITELKERET FROM UGYFEL WHERE KOD = 'V000001'"), "750000");
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,6 +43,38 @@ TEST(FtpkuldNames, RemoteNameIsTheTextAfterTheLastSeparator) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(exchange::UploadRemoteName(c.path), c.remote);
     }
+}
+
+// The stored password goes only with the host and the user it was stored with.
+TEST(FtpkuldNames, TheStoredPasswordIsTakenOnlyForItsOwnHostAndUser) {
+    const exchange::UploadSettings stored{"ftp.ceg.hu:2121", "mentes", "Tarolt-7", "/ment"};
+    struct Case {
+        const char* host;
+        const char* user;
+        const char* typed;
+        std::optional<std::string> password;  // nothing: to be typed again
+    };
+    const Case cases[] = {
+        {"ftp.ceg.hu:2121", "mentes", "", "Tarolt-7"},
+        {" FTP.CEG.HU:2121 ", "mentes ", "", "Tarolt-7"},
+        {"ftp.ceg.hu:2121", "mentes", "Gepelt", "Gepelt"},
+        {"ftp.sajat.hu", "mentes", "", std::nullopt},
+        {"ftp.ceg.hu:21", "mentes", "", std::nullopt},
+        {"ftp.ceg.hu:2121", "Mentes", "", std::nullopt},
+        {"ftp.sajat.hu", "valaki", "Gepelt", "Gepelt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " / " + c.user);
+        const std::optional<exchange::UploadSettings> taken =
+            exchange::SettingsToUse({c.host, c.user, c.typed, "/masik"}, stored);
+        ASSERT_EQ(taken.has_value(), c.password.has_value());
+        if (!taken) continue;
+        EXPECT_EQ(taken->Password, *c.password);
+        EXPECT_EQ(taken->Host, c.host);
+        EXPECT_EQ(taken->Folder, "/masik");
+    }
+    // Nothing stored, nothing typed: no password goes anywhere.
+    EXPECT_EQ(exchange::SettingsToUse({"ftp.sajat.hu", "u", "", ""}, {})->Password, "");
 }
 
 TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
@@ -117,8 +150,10 @@ TEST_F(FtpkuldTest, EveryPathLeavesTheDatabaseAndThePreviousBackupAsTheyWere) {
         bool had;
         fs::path own;
         ~RestoreTemp() {
-            if (had) ::setenv("TMPDIR", kept.c_str(), 1);
-            else ::unsetenv("TMPDIR");
+            if (had)
+                ::setenv("TMPDIR", kept.c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
             std::error_code ignored;
             fs::remove_all(own, ignored);
         }

@@ -15,6 +15,7 @@
 
 #include "core/altproccodes.h"
 #include "core/apphooks.h"
+#include "core/storedcredential.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "exchange/ui/ftpkuldfm.h"
@@ -88,6 +89,7 @@ TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
     form.b_indul->click();
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(messages, Strings{"A teljes adatbázis felkerült a " + host + " FTP szerverre."});
+    EXPECT_EQ(server->nextLine("LOGIN "), std::string(kUser) + " ok");
     EXPECT_EQ(server->nextLine("RECEIVED "), "mentes/test.fdb.feltoltes control=0 data=0");
     EXPECT_EQ(std::filesystem::file_size(root / "mentes" / "test.fdb"),
               std::filesystem::file_size(td.DatabasePath));
@@ -104,6 +106,48 @@ TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
     EXPECT_EQ(text(again.e_ftppassword), "");
     EXPECT_FALSE(again.cb_mutat->isChecked());
     EXPECT_TRUE(again.b_indul->isEnabled());
+}
+
+// A seller types a host of his own: the stored password does not go there, nor is it stored
+// with that host; the password typed is what goes.
+TEST_F(FtpkuldFormTest, TheStoredPasswordGoesToNoHostButItsOwn) {
+    configure("FTPTITKOSITASNELKUL=I");
+    ASSERT_TRUE(startServer(false)) << server->errors();
+    std::filesystem::create_directories(root / "mentes");
+    exchange::StoreUploadSettings(td, {"ftp.tarolt.hu", kUser, kPassword, "mentes"});
+    const Strings stored = column("SELECT FTPUHOST || '|' || FTPUPWDID FROM CEG");
+    td.UserRights = "E";
+    const std::string typedHost = "127.0.0.1:" + std::to_string(server->port());
+    Tftpkuldfm& form = open("ftp.tarolt.hu");
+    const auto expectRefused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(messages, Strings{core::kPasswordNeededText});
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(form.l_status->text().toStdString(), "-");
+        EXPECT_TRUE(form.b_indul->isEnabled());
+        EXPECT_TRUE(std::filesystem::is_empty(root / "mentes"));
+        EXPECT_EQ(column("SELECT FTPUHOST || '|' || FTPUPWDID FROM CEG"), stored);
+        messages.clear();
+    };
+    form.e_ftpserver->setText(QString::fromStdString(typedHost));
+    form.b_indul->click();
+    expectRefused("a typed host");
+    answers = {0};
+    form.b_ment->click();
+    expectRefused("its settings stored");
+    form.e_ftpserver->setText("ftp.tarolt.hu");
+    form.e_ftpuser->setText("masik");
+    form.b_ment->click();
+    expectRefused("a typed user");
+
+    // Typed, a password goes: the first login the server saw is this one's.
+    form.e_ftpserver->setText(QString::fromStdString(typedHost));
+    form.e_ftpuser->setText(kUser);
+    form.e_ftppassword->setText("gepelt");
+    form.b_indul->click();
+    EXPECT_EQ(server->nextLine("LOGIN "), std::string(kUser) + " refused");
+    EXPECT_EQ(messages, Strings{"Nincs kapcsolat a " + typedHost + " FTP szerverrel."});
+    EXPECT_TRUE(std::filesystem::is_empty(root / "mentes"));
 }
 
 TEST_F(FtpkuldFormTest, NoConnectionIsToldAndClosesTheForm) {

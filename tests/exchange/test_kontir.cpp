@@ -220,7 +220,9 @@ TEST_F(KontirTest, AFailedRunLeavesNeitherFilesNorMarks) {
 TEST_F(KontirTest, VatRateLabelsAndPostingDirections) {
     EXPECT_EQ(exchange::VatRateLabel(td, "27"), "27,00");
     EXPECT_EQ(exchange::VatRateLabel(td, ""), td.DefaultVatCode + ",00");
-    EXPECT_EQ(exchange::VatRateLabel(td, "NA"), "0,00");
+    // Out of scope, subjectively exempt, domestic reverse charge: no rate of their own.
+    for (const char* code : {"NA", "AM", "FA"}) EXPECT_EQ(exchange::VatRateLabel(td, code), "0,00");
+    EXPECT_EQ(exchange::VatRateLabel(td, "5"), "5,00");
     struct Direction {
         const char* sign;
         const char* type;

@@ -75,9 +75,10 @@ class KontirCashTest : public KontirFixture {
     }
 
     // An invoice of the demo customer issued on 2 March, paid by transfer, stored through the
-    // entry store: one A001 at the gross given, free of VAT. Its number.
-    std::string invoice(double gross) {
-        lastInvoice = docs.store({.date = "2026.03.02"}, {{"A001", 1, gross, "1", 0}});
+    // entry store: one A001 at the gross given, free of VAT unless a rate is given. Its number.
+    std::string invoice(double gross, int vatPercent = 0) {
+        lastInvoice = docs.store({.date = "2026.03.02"},
+                                 {{"A001", 1, gross / (1 + vatPercent / 100.0), "1", vatPercent}});
         return lastInvoice;
     }
     // A line of a voucher of desk 1 paying the invoice stored last, unless it names another;
@@ -151,9 +152,10 @@ TEST_F(KontirCashTest, CashItemsAsTheirGoldenFiles) {
              invoice(0);
              StornoCashPayment(P, "PP+", settle({.value = 2, .text = ""}));
          }},
+        // The desk posts the VAT of the invoice it settles at that invoice's rate.
         {"cash_base",
          [this] {
-             invoice(12700);
+             invoice(12700, 27);
              exec(
                  "UPDATE SZ_NTAXKOD SET ASZLA = '467', BEVSOR = '02', KTSGH = 'K1' "
                  "WHERE KOD = 'P1'");

@@ -149,25 +149,42 @@ class RlbTest : public TdFixture {
     core::OpenBalanceRoutine savedBalance_;
 };
 
-TEST(RlbRules, VatSplit) {
-    struct Case {
-        std::int64_t netto, afa, eloleg, brutto;
-        exchange::RlbVat vat;
+// A document's VAT slots from its amounts per rate: a rate with VAT under key 11, one without
+// under 5; rates beyond the template's slots add up in its last; nothing under 5.
+TEST(RlbRules, VatSlots) {
+    const auto amounts = [](std::vector<core::RateAmounts> rates) {
+        core::DocumentAmounts a;
+        a.found = true;
+        a.rates = std::move(rates);
+        return a;
     };
-    for (const Case& c :
-         {Case{10000, 2700, 0, -12700, {11, 10000, 2700}}, Case{5000, 0, 0, -5000, {5, 5000, 0}},
-          Case{20000, 5400, 12700, -12700, {11, -10000, -2700}},
-          // -2000 / 1.27 = -1574.8: away from zero, not cut.
-          Case{4000, 1080, 3080, -2000, {11, -1575, -425}}, Case{10000, 2700, 12700, 0, {5, 0, 0}}})
-        EXPECT_EQ(exchange::RlbVatSplit(c.netto, c.afa, c.eloleg, c.brutto), c.vat)
-            << c.netto << " " << c.eloleg << " " << c.brutto;
+    const core::RateAmounts at27{.code = "27", .rate = 0.27, .net = 10000, .vat = 2700};
+    const core::RateAmounts at5{.code = "5", .rate = 0.05, .net = 300000, .vat = 15000};
+    const core::RateAmounts exempt{.code = "AM", .rate = 0, .net = 5000, .vat = 0};
+    const core::RateAmounts returned{.code = "27", .rate = 0.27, .net = -1575, .vat = -425};
+    struct Case {
+        std::vector<core::RateAmounts> rates;
+        std::size_t slotCount;
+        std::vector<exchange::RlbVat> expected;
+    };
+    for (const Case& c : {
+             Case{{at27}, 1, {{11, 10000, 2700}}},
+             Case{{exempt}, 1, {{5, 5000, 0}}},
+             Case{{returned}, 1, {{11, -1575, -425}}},
+             Case{{}, 1, {{5, 0, 0}}},
+             Case{{at5, at27}, 2, {{11, 300000, 15000}, {11, 10000, 2700}}},
+             Case{{exempt, at27}, 1, {{11, 15000, 2700}}},
+             Case{{at5, exempt, at27}, 2, {{11, 300000, 15000}, {11, 15000, 2700}}},
+         })
+        EXPECT_EQ(exchange::RlbVatSlots(amounts(c.rates), c.slotCount), c.expected)
+            << c.rates.size() << " rates into " << c.slotCount;
 }
 
 TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
     makeTemplate("minta.dbf");
     const std::string longName = "Árvíztűrő Tükörfúrógép Kereskedelmi Kft. Győr";  // 45 characters
-    // Net, VAT and gross as the store totals them at 27 %; an advance settled is taken off the
-    // gross in the file at 27 % (figures worked by hand in the table below).
+    // Net, VAT and gross as the store totals them at 27 %; a final invoice states its sale less
+    // the advance it deducts, at the advance's rate (figures worked by hand in the table below).
     const std::string plain = sale({.net = 10000});
     // Paid in cash: the desk's automatic voucher of the issue day settles it.
     const std::string cash = sale({.net = 5000, .payMode = "1", .exempt = true});
@@ -232,10 +249,10 @@ TEST_F(RlbTest, EachInvoiceOfThePeriodBecomesItsGoldenRecord) {
           {"PENZKOD", "'P'"},
           {"KIEGYBIZ", "'" + vouchersOf(cash).front() + "'"},
           {"KIEGYDAT", "'2026-11-05'"}}},
-        // 12 700 - 25 400 = -12 700: -12 700 / 1.27 = -10 000 net, -2 700 VAT.
-        {advanced, {{"AFAKOD1", "11"}, {"NETTO1", "-10000"}, {"AFA1", "-2700"}}},
-        // 3 080 - 5 080 = -2 000: -1 574.8 rounded away from zero, -425 VAT.
-        {partlyAdvanced, {{"AFAKOD1", "11"}, {"NETTO1", "-1575"}, {"AFA1", "-425"}}},
+        // A sale of 20 000 / 5 400 less the advance of 12 700 at 27 %: 10 000 / 2 700.
+        {advanced, {{"AFAKOD1", "11"}, {"NETTO1", "10000"}, {"AFA1", "2700"}}},
+        // 4 000 / 1 080 less 3 080 at 27 % (2 425 / 655): 1 575 / 425.
+        {partlyAdvanced, {{"AFAKOD1", "11"}, {"NETTO1", "1575"}, {"AFA1", "425"}}},
         // 12 700 - 12 700 = 0.
         {wholeAdvance, {{"AFAKOD1", "5"}, {"NETTO1", "0"}, {"AFA1", "0"}}},
         // Paid at the desk in two: the later voucher settles it.

@@ -52,6 +52,11 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
                   "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, KOMMENT, NETTOFT) VALUES (:P1, :P2, "
                   ":P3, :P4)",
                   {"EBN", "26N0001", "első\r\nmásodik", "-1234.500"}},
+             // A header sent again after a change in place replaces the version it names.
+             Case{"Update Or Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO) Values ('EBN',"
+                  "'26N0001',1);",
+                  "UPDATE OR INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO) VALUES (:P1, :P2, :P3)",
+                  {"EBN", "26N0001", "1"}},
              Case{"insert into forgsor (tipus, bizonylat) values ('EBN', '26N0001');",
                   "INSERT INTO FORGSOR (TIPUS, BIZONYLAT) VALUES (:P1, :P2)",
                   {"EBN", "26N0001"}},
@@ -91,7 +96,7 @@ TEST(TorzsimportLines, TheExportsShapesParseIntoBoundStatements) {
              "Insert Into FORGFEJ (TIPUS, BIZONYLAT) Values ('EBN');",
              "Insert Into FORGFEJ (TIPUS) Values (:P1);",
              "Insert Into UGYFEL (KOD, NEV) Values ('V009', 'x');",
-             "update or insert into FORGFEJ (TIPUS, BIZONYLAT) Values ('EBN', '26N0001');",
+             "update or insert into FORGSOR (TIPUS, BIZONYLAT) Values ('EBN', '26N0001');",
              "Insert Into FORGFEJ (TIPUS) Values (ASCII_CHAR(39));",
              "Insert Into FORGFEJ (TIPUS) Values ('EBN) ;",
              "Update FORGFEJ Set NETTOFT = 0 where TIPUS = 'EBN' And BIZONYLAT = '26N0001' And "
@@ -367,27 +372,29 @@ TEST_F(TorzsimportTest, TheSequenceCheckAsksOnlyForAGap) {
 // and the receipt row.
 TEST_F(TorzsimportTest, RetriesHeadersAndTheReceiptRow) {
     const std::string number = StoredDocuments(td).store({}, {{"A001", 2, 1000}});
+    rebuilt.clear();
     const std::string header =
         "Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,AKTIV) Values ('EBN','" + number + "',1,'I');";
     const std::string path =
         file("EXPORT.SQL",
              {// identifiers in double quotes run only once the quotes are gone
               "update or insert into UGYFEL (\"KOD\", \"NEV\") Values ('V000001', 'Idézett');",
-              // the document is here already: the insert fails, its stock is recomputed anyway
+              // another document is here under the number: refused whole, nothing posted
               header});
     rawFile("EXPORT.SQL.BAD", "old rejects\r\n");
     const exchange::TorzsimportResult r = receive(path);
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(r.rejected, 1);
-    ASSERT_EQ(r.headers.size(), 1u);
-    EXPECT_EQ(r.headers[0].type, "EBN");
-    EXPECT_EQ(r.headers[0].number, number);
-    EXPECT_EQ(rebuilt, std::vector<std::string>{"A001"});
+    EXPECT_TRUE(r.headers.empty());
+    EXPECT_TRUE(rebuilt.empty());
     EXPECT_EQ(column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'").at(0), "Idézett");
-    EXPECT_EQ(contentOf(path + ".BAD"), header + "\r\n");
+    EXPECT_EQ(contentOf(path + ".BAD"),
+              header + "\r\n-- A(z) EBN " + number +
+                  " bizonylat 1. verziója ebben az adatbázisban egy másik bizonylaté (el nem "
+                  "küldött): a bizonylat egyik sora sem került be.\r\n");
     EXPECT_EQ(exchange::TorzsimportResultText(r),
               "Az adatimport elkészült.\nÖsszes tétel: 2\nBeolvasott tétel: 1\nNem beolvasott "
-              "tétel: 1\nKészlet generálás: 1 Bizonylat");
+              "tétel: 1\nKészlet generálás: 0 Bizonylat");
     EXPECT_EQ(column("SELECT TIPUS || '|' || DATUM || '|' || IDO || '|' || COALESCE(KULDID, "
                      "'null') || '|' || FILENAME FROM EXPORT2LOG"),
               std::vector<std::string>{"I|2026.12.14|09.05.07||EXPORT.SQL"});
@@ -502,14 +509,19 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
         column("SELECT KULDID FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + invoice + "'"),
         std::vector<std::string>{sent.kuldid});
 
-    // The same file again: the master row stores the same values, the document lines fail.
+    // The same file again: the master row stores the same values, the document is here from
+    // that send already and is left as it is, nothing refused and no stock posted again.
     rebuilt.clear();
     answers = {0, 0};
     const exchange::TorzsimportResult again = receive(sent.files[0]);
     EXPECT_EQ(again.lines, 4);
-    EXPECT_EQ(again.rejected, 3);
-    EXPECT_EQ(again.headers.size(), 1u);
-    EXPECT_EQ(rebuilt, (std::vector<std::string>{"A001", "A002"}));
+    EXPECT_EQ(again.rejected, 0);
+    EXPECT_TRUE(again.headers.empty());
+    EXPECT_TRUE(rebuilt.empty());
+    for (const char* sql : {"SELECT * FROM FORGFEJ WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT",
+                            "SELECT * FROM FORGSOR WHERE TIPUS = 'EBN' ORDER BY BIZONYLAT, "
+                            "TETELSOR"})
+        ExpectSameAtBothSites(sender.db1, td.db1, sql);
     EXPECT_EQ(rowsOf(td.db1, "SELECT NEV FROM UGYFEL WHERE KOD = 'V000009'").at(0).at(0).asString(),
               name);
     EXPECT_TRUE(reports.empty());

@@ -54,10 +54,19 @@ class OffsettingTest : public test::FinanceFixture {
     finance::OffsetHeader header(const std::string& number = "") {
         return {number, "2026.04.01", "V000001", "2026.05.01", "HUF"};
     }
+    // Every offered document ticked; with onlyThePair only ebn and bbk (a balance document an
+    // earlier offsetting left is offered too).
     std::optional<finance::OffsetResult> store(const std::string& number = "",
-                                               finance::OffsetCallbacks callbacks = {}) {
-        return finance::StoreOffsetting(P, header(number), offered(OffsetSide::Debit),
-                                        offered(OffsetSide::Credit), callbacks);
+                                               finance::OffsetCallbacks callbacks = {},
+                                               bool onlyThePair = false) {
+        const auto ticked = [&](OffsetSide side) {
+            std::vector<Aszamla> docs;
+            for (const Aszamla& d : offered(side))
+                if (!onlyThePair || d.Bizonylat == ebn || d.Bizonylat == bbk) docs.push_back(d);
+            return docs;
+        };
+        return finance::StoreOffsetting(P, header(number), ticked(OffsetSide::Debit),
+                                        ticked(OffsetSide::Credit), callbacks);
     }
     Lines items() {
         return column(
@@ -110,7 +119,7 @@ TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestS
         ebn = invoice("EBN", c.ebn);
         bbk = invoice("BBK", c.bbk);
         if (c.paidOnEbn != 0) bankPayment(ebn, c.paidOnEbn);
-        const auto result = store();
+        const auto result = store("", {}, true);
         ASSERT_TRUE(result.has_value());
         const std::string n = yy + "0000" + std::to_string(++offsettings);
         EXPECT_EQ(result->Number, n);

@@ -199,7 +199,9 @@ TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
                                  {"BBK", supplier, "0 T"},
                                  {"KE+", result->BalanceBizonylat, "7240 E"}};
     for (const Expected& e : expected) EXPECT_EQ(state(e.type, e.number), e.state) << e.number;
-    EXPECT_EQ(statement(0), (Lines{overpaid + " T 0", unpaid + " T 0"}));
+    // The balance document is on the partner's account beside his invoices.
+    EXPECT_EQ(statement(0),
+              (Lines{result->BalanceBizonylat + " E 7240", overpaid + " T 0", unpaid + " T 0"}));
     EXPECT_EQ(statement(1), (Lines{supplier + " T 0"}));
     // The statement's repair of the stored states leaves the balance document open.
     statement(0, true);

@@ -125,8 +125,11 @@ TEST_F(FinancialBalanceTest, ADocumentIsValuedByItsHeaderUnlessPartPaid) {
         double net;
     };
     const Case cases[] = {
-        {"receivable: gross less sconto and advance", {"EBN", "X", "E", 1000, 50, 200, true}, 750},
-        {"payable: the other way round", {"BBK", "X", "", 1000, 50, 200, false}, -750},
+        // The cash discount is 5 % of what is left after the advance: 40.
+        {"receivable: gross less advance and cash discount",
+         {"EBN", "X", "E", 1000, 5, 200, true},
+         760},
+        {"payable: the other way round", {"BBK", "X", "", 1000, 5, 200, false}, -760},
         // A part-paid document that does not exist has nothing open.
         {"part paid: the open balance", {"EBN", "NINCS", "R", 1000, 0, 0, true}, 0},
     };

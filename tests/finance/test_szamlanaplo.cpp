@@ -49,16 +49,27 @@ class InvoiceJournalTest : public test::JournalDocuments {
     // The customer side of the year (szamlanaplorows.h).
     Rows year() const {
         const test::StoredHistory& h = history;
-        return {h.euroInvoice + " 50800",    site02 + " 2540",         h.janAlfa + " 43815",
-                h.janBeta + " 31700",        h.janCash + " 6350",      h.febAlfa + " 62738",
-                h.febBeta + " 9525",         h.febBetaStorno + " -9525", h.febInvoiced + " 7620",
-                h.marKovacs + " 11990",      h.creditNote + " -6350",
+        // May to July: the advance invoices, the cash invoice and the final invoices less the
+        // advances they deduct (the euro one's 251 186 forints less its 254 EUR advance: the
+        // journal states the advance in the document's currency).
+        return {h.euroInvoice + " 50800",    h.junEuroFinal + " 250932",
+                h.mayAdvance5 + " 105000",   h.mayEuroAdvance + " 99600",
+                h.junAdvance27 + " 127000",  site02 + " 2540",
+                h.janAlfa + " 43815",        h.janBeta + " 31700",
+                h.janCash + " 6350",         h.febAlfa + " 62738",
+                h.febBeta + " 9525",         h.febBetaStorno + " -9525",
+                h.febInvoiced + " 7620",     h.marKovacs + " 11990",
+                h.creditNote + " -6350",
                 // April: Béta's invoice with its end-value items, Alfa's and Kovács's; the
                 // credit note and its storno, the return and its storno, each against the other.
-                h.aprFreight + " 14137",     h.aprAlfa + " 9906",      h.aprKovacs + " 7620",
-                h.aprCreditNote + " -2540",  h.aprCreditStorno + " 2540",
-                h.customerReturn + " -9906", h.aprReturn + " -9906",   h.aprReturnStorno + " 9906",
-                "total 232960"};
+                h.aprFreight + " 14137",     h.aprAlfa + " 9906",
+                h.aprKovacs + " 7620",       h.aprCreditNote + " -2540",
+                h.aprCreditStorno + " 2540", h.mayCash5 + " 1050",
+                h.junFinal + " 569000",      h.julFinal + " 254000",
+                // August: Alfa's cancelled invoice and its storno.
+                h.augPaidInvoice + " 127000", h.augPaidStorno + " -127000",
+                h.customerReturn + " -9906", h.aprReturn + " -9906",
+                h.aprReturnStorno + " 9906", "total 1639542"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -89,13 +100,12 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          [](NaploChoice& c) { c.Sites[0].Ticked = false; },
          {site02 + " 2540", "total 2540"}},
         {"a mode unticked while the third stays ticked changes nothing",
-         [](NaploChoice& c) { c.PaymentModes[1].Ticked = false; },
-         year()},
+         [](NaploChoice& c) { c.PaymentModes[1].Ticked = false; }, year()},
         {"third mode unticked: the ticked modes only",
          [](NaploChoice& c) {
              for (NaploEntry& e : c.PaymentModes) e.Ticked = e.Code == "1" || e.Code == "3";
          },
-         {site02 + " 2540", h.janCash + " 6350", "total 8890"}},
+         {site02 + " 2540", h.janCash + " 6350", h.mayCash5 + " 1050", "total 9940"}},
         {"fewer than three modes: no mode condition",
          [](NaploChoice& c) {
              c.PaymentModes = {{"1", true}, {"2", false}};
@@ -109,7 +119,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
         {"range on the first characters: the euro invoices' letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "D"; },
-         {h.euroInvoice + " 50800", "total 50800"}},
+         {h.euroInvoice + " 50800", h.junEuroFinal + " 250932", "total 301732"}},
         {"a lower-case range letter never equals the upper-cased letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "n"; },
          {"total 0"}},
@@ -118,9 +128,10 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
              TickSideTypes(c.Types, SideTypeCodes(ReadNaploLists(td).Types, true));
          },
          // The history's receipts and return were stored without the supplier's number; April's
-         // receipt (38 000 + VAT) and its storno take each other back.
-         {" 44450", " 25400", " 96520", " 48260", " -48260", "a-006 10160", " -5080",
-          "total 171450"}},
+         // receipt (38 000 + VAT) and its storno take each other back, and so August's receipt
+         // (76 000 + VAT) and the invoice of its delivery note (7 000 + VAT) with theirs.
+         {" 44450", " 25400", " 96520", " 48260", " -48260", " 96520", " -96520", " 8890", " -8890",
+          "a-006 10160", " -5080", "total 171450"}},
         {"supplier side: the supplier's number upper-cased meets the range",
          [](NaploChoice& c) {
              TickSideTypes(c.Types, {"BBK"});
@@ -203,7 +214,7 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
     c.SzlaTol = c.SzlaIg = yy() + "D";
-    EXPECT_EQ(run(c).back(), "total 50800");
+    EXPECT_EQ(run(c).back(), "total 301732");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);
@@ -226,8 +237,7 @@ class StoredJournalTest : public test::TdFixture {
 TEST_F(StoredJournalTest, AStornoPairSumsToNothing) {
     docs.store({}, {{"A001", 1, 1000}});
     docs.storno("EBN", docs.store({}, {{"A001", 2, 1000}}));
-    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001"},
-                                  {{"A001", 1, 8000}}));
+    docs.storno("BBK", docs.store({.type = "BBK", .customer = "S000001"}, {{"A001", 1, 8000}}));
     const NaploChoice c = thisYear({{"BBK", true}, {"EBN", true}});
     ASSERT_EQ(journal.Run(c), "");
     Rows rows;

@@ -144,30 +144,39 @@ TEST_F(JournalFormTest, ThePreviewListsEachDocumentOnceOnTwoRowsWithTheForintTot
     EXPECT_EQ(test::textOf(pages, "qrs_datum").rfind("Lista kelte: ", 0), 0u);
     EXPECT_EQ(test::textOf(pages, "qrs_oldal"), "Oldal: 1");
     EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
-              (Texts{h.euroInvoice, site02, h.janAlfa, h.janBeta, h.janCash, h.febAlfa,
-                     h.febBeta, h.febBetaStorno, h.febInvoiced, h.marKovacs, h.creditNote,
-                     h.aprFreight, h.aprAlfa, h.aprKovacs, h.aprCreditNote, h.aprCreditStorno,
-                     h.customerReturn, h.aprReturn, h.aprReturnStorno}));
+              (Texts{h.euroInvoice,    h.junEuroFinal,    h.mayAdvance5,   h.mayEuroAdvance,
+                     h.junAdvance27,   site02,            h.janAlfa,       h.janBeta,
+                     h.janCash,        h.febAlfa,         h.febBeta,       h.febBetaStorno,
+                     h.febInvoiced,    h.marKovacs,       h.creditNote,    h.aprFreight,
+                     h.aprAlfa,        h.aprKovacs,       h.aprCreditNote, h.aprCreditStorno,
+                     h.mayCash5,       h.junFinal,        h.julFinal,      h.augPaidInvoice,
+                     h.augPaidStorno,  h.customerReturn,  h.aprReturn,     h.aprReturnStorno}));
     // The value in the document's currency less the advance, signed by what the customer owes;
     // the mask's decimals are optional, so whole values print without them. April: Béta's
     // invoice with its end-value items 14 137, Alfa's 9 906 and Kovács's 7 620, the credit note
-    // -2 540 and its storno 2 540, the return -9 906 and its storno 9 906.
+    // -2 540 and its storno 2 540, the return -9 906 and its storno 9 906. May to July: the
+    // euro final invoice 635 - 254 EUR, the advance invoices 105 000, 254 EUR and 127 000, the
+    // cash invoice 1 050 and the forint final invoices less their advances. August: Alfa's
+    // invoice 127 000 and its storno.
     EXPECT_EQ(test::textsOf(pages, "qre_ertek"),
-              (Texts{"127", "2 540", "43 815", "31 700", "6 350", "62 738", "9 525", "-9 525",
-                     "7 620", "11 990", "-6 350", "14 137", "9 906", "7 620", "-2 540", "2 540",
-                     "-9 906", "-9 906", "9 906"}));
-    Texts currencies(19, "HUF");
-    currencies.front() = "EUR";
+              (Texts{"127",     "381",      "105 000", "254",    "127 000", "2 540",  "43 815",
+                     "31 700",  "6 350",    "62 738",  "9 525",  "-9 525",  "7 620",  "11 990",
+                     "-6 350",  "14 137",   "9 906",   "7 620",  "-2 540",  "2 540",  "1 050",
+                     "569 000", "254 000",  "127 000", "-127 000", "-9 906", "-9 906", "9 906"}));
+    Texts currencies(28, "HUF");
+    currencies[0] = currencies[1] = currencies[3] = "EUR";
     EXPECT_EQ(test::textsOf(pages, "qrdb_devizanem"), currencies);
-    // Only the euro invoice shows its forint value, labelled.
-    EXPECT_EQ(test::textsOf(pages, "qre_forint"), Texts{"50 800"});
-    EXPECT_EQ(test::textsOf(pages, "qrl_huf"), Texts{"HUF"});
-    // Cancelled and storno: February's invoice, April's credit note and return, each with its
-    // storno.
-    EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S", "X", "S", "X", "S"}));
-    EXPECT_EQ(test::textOf(pages, "qre_db"), "19");
-    // The forint values of szamlanaplorows.h added up: the quarter's 201 297 and April's 31 663.
-    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "232 960");
+    // Only the euro documents show their forint value, labelled (the final invoice's forint
+    // gross less its advance as the journal states it, in euros).
+    EXPECT_EQ(test::textsOf(pages, "qre_forint"), (Texts{"50 800", "250 932", "99 600"}));
+    EXPECT_EQ(test::textsOf(pages, "qrl_huf"), (Texts{"HUF", "HUF", "HUF"}));
+    // Cancelled and storno: February's invoice, April's credit note and return, August's invoice,
+    // each with its storno.
+    EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S", "X", "S", "X", "S", "X", "S"}));
+    EXPECT_EQ(test::textOf(pages, "qre_db"), "28");
+    // The forint values of szamlanaplorows.h added up: the quarter's 201 297, April's 31 663,
+    // May to July's 1 406 582 and August's pair, which nets to nothing.
+    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "1 639 542");
 }
 
 TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
@@ -179,8 +188,9 @@ TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
     form.clb_fizmod->setChecked(2, false);
     const report::PreparedReport pages = preview(form);
     EXPECT_EQ(test::textOf(pages, "qrl_feltetel"), "Telephelyek:K, Fizetési módok:0,1,3,4,9,");
-    // The central site, not by transfer: the cash invoice; Győr's card invoice is left out.
-    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"), Texts{history.janCash});
+    // The central site, not by transfer: the cash invoices; Győr's card invoice is left out.
+    EXPECT_EQ(test::textsOf(pages, "qrdb_szamlaszam"),
+              (Texts{history.janCash, history.mayCash5}));
     EXPECT_EQ(ui::utf8(form.Memo1->toPlainText()).rfind("and F.tipus in (", 0), 0u);
 
     form.rb_szallito->click();
@@ -201,7 +211,7 @@ TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     EXPECT_NE(text.find("Időszaki számla forgalom napló"), std::string::npos) << text;
     EXPECT_NE(text.find(history.euroInvoice), std::string::npos) << text;
     EXPECT_NE(text.find("50 800 HUF"), std::string::npos) << text;
-    EXPECT_NE(text.find("Érték mind összesen: 232 960 HUF"), std::string::npos) << text;
+    EXPECT_NE(text.find("Érték mind összesen: 1 639 542 HUF"), std::string::npos) << text;
 
     // From the returns' letter on: the customer return alone.
     form.e_szlatol->setText(ui::qs(history.year.substr(2) + "V"));
@@ -217,7 +227,7 @@ TEST_F(JournalFormTest, StoringHandsTheJournalToTheExport) {
          .ExportDataSetToExcel = {}});
     Tszamlanaplofm& form = wholeYear();
     form.B_LETAROL->click();
-    EXPECT_EQ(exported, 19);
+    EXPECT_EQ(exported, 28);
     EXPECT_EQ(messages, Texts{});
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/typedkind.h"
 #include "datfixture.h"
+#include "hostileconditions.h"
 #include "masterdata/ui/tablefilterdialog.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "platform/ui/application.h"
@@ -142,14 +144,22 @@ TEST_F(TableListFormTest, MemoRunsReadOnly) {
         {"select NEV from NEVSOR where NEV = 'O''Brien'", false},
     };
     for (const Case& c : cases) {
+        messages.clear();
         memo->setPlainText(ui::qs(c.statement));
-        if (c.refused) dialogs.error();
         click("b_indul");
         EXPECT_EQ(names(), (std::vector<std::string>{"O'Brien", "Kovács"})) << c.statement;
+        if (c.refused) {
+            // Refused by the engine's kind of the prepared statement, before it runs.
+            ASSERT_EQ(messages.size(), 1u) << c.statement;
+            EXPECT_NE(messages[0].find("adatmódosítás"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find("ide csak egy lekérdezés (SELECT) írható"),
+                      std::string::npos)
+                << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
     }
     EXPECT_TRUE(dialogs.finished());
-    for (const auto& shown : dialogs.shown())
-        EXPECT_NE(shown.text.find("nem nyitható meg"), std::string::npos) << shown.text;
 
     // A memo left empty gets the built statement; the result goes to the export.
     memo->clear();
@@ -220,4 +230,32 @@ TEST_F(TableListFormTest, MemoRunsOnlyWhatTheLettersGive) {
     }
     EXPECT_EQ(column("select gen_id(GEN_TEXPORT, 0) from RDB$DATABASE"), counter);
     EXPECT_EQ(column("select DBPW from DBASES"), std::vector<std::string>{"Titkos-77"});
+}
+
+// A block, user management, a trigger, a grant or a row lock typed into the memo is refused
+// by its kind before it runs, whatever the letters: the message names the kind, and the
+// counter, the letters, the stored passwords and the grants of the query users' objects read
+// back unchanged. Opened from a code table's "Saját lista" the same form refuses the same.
+TEST_F(TableListFormTest, MemoRefusesBlocksUsersTriggersAndGrants) {
+    exec("INSERT INTO DBASES (DBSERVER, DBUSER, DBPW) VALUES ('gep:/b.fdb', 'BER', 'Titkos-77')");
+    const std::vector<std::string> before = test::GuardedState(td);
+    for (const char* letters : {"E", "CD", "W"}) {
+        td.UserRights = letters;
+        Ttorzsbrindelfm& f = form();
+        f.BrowseTable = "NEVSOR";
+        f.showNonModal();
+        for (const test::HostileStatement& h :
+             test::HostileStatements(td.db1.settings().database)) {
+            SCOPED_TRACE(h.what + " / " + letters);
+            messages.clear();
+            control<QPlainTextEdit>("m_sql")->setPlainText(ui::qs(h.sql));
+            click("b_indul");
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(core::kTypedKindRefused), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(h.kind), std::string::npos) << messages[0];
+        }
+        f.hide();
+        ui::forms().clear();
+        EXPECT_EQ(test::GuardedState(td), before);
+    }
 }

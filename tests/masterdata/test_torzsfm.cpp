@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "datfixture.h"
 #include "exchange/ui/exchangeregistration.h"
 #include "exchange/ui/qexportfm.h"
+#include "hostileconditions.h"
 #include "masterdata/torzs.h"
 #include "masterdata/ui/torzsbrindelfm.h"
 #include "masterdata/ui/torzsfm.h"
@@ -625,4 +627,35 @@ TEST_F(TorzsfmTest, TheWindowItsKeysAndItsColumns) {
         EXPECT_FALSE(editor.isVisible());
     });
     core::MaintainTable(td, "TKOD", {}, "", 1, true, "");
+}
+
+// The code table's own list runs what is typed into its SQL box as the query user: a block,
+// user management, a trigger, a grant or a row lock is refused by its kind, and nothing the
+// statements aim at changes.
+TEST_F(TorzsfmTest, TheOwnListRefusesBlocksUsersTriggersAndGrants) {
+    const std::vector<std::string> before = test::GuardedState(td);
+    const std::vector<test::HostileStatement> hostile =
+        test::HostileStatements(td.db1.settings().database);
+    td.UserRights = "E";
+    int tried = 0;
+    whenShown([&](Ttorzsfm& editor) {
+        QTimer::singleShot(0, [&] {
+            auto* conditions = qobject_cast<Ttorzsbrindelfm*>(QApplication::activeModalWidget());
+            ASSERT_NE(conditions, nullptr);
+            for (const test::HostileStatement& h : hostile) {
+                SCOPED_TRACE(h.what);
+                messages.clear();
+                conditions->findChild<QPlainTextEdit*>("m_sql")->setPlainText(ui::qs(h.sql));
+                conditions->findChild<QPushButton*>("b_indul")->click();
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_NE(messages[0].find(h.kind), std::string::npos) << messages[0];
+                ++tried;
+            }
+            conditions->close();
+        });
+        trigger(editor, "Sajtlista1");
+    });
+    core::MaintainTable(td, "TKOD", {}, "", 1, false, "");
+    EXPECT_EQ(tried, static_cast<int>(hostile.size()));
+    EXPECT_EQ(test::GuardedState(td), before);
 }

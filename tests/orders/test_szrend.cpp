@@ -372,4 +372,24 @@ TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSale
     }
 }
 
+// A receipt from two warehouses: what is still on order stays in the warehouse each line was
+// ordered into. 4 into warehouse 1 and 3 into warehouse 3 ordered, 1 and 3 received: 3 is
+// still on order in warehouse 1, nothing in warehouse 3.
+TEST_F(SupplierOrderTest, AReceiptIntoTwoWarehousesLeavesEachRemainderInItsOwn) {
+    const std::string before1 = orderedQuantity("A001", "1");
+    const std::string before3 = orderedQuantity("A001", "3");
+    const std::string order =
+        supplierDoc("BBR", "R2", "S000001", {{"A001", "1", 4, 100}, {"A001", "3", 3, 100}});
+    const std::string receipt =
+        supplierDoc("BBS", "S2", "S000001", {{"A001", "1", 1, 100}, {"A001", "3", 3, 100}});
+    documents::Td2 d2(td);
+    CloseOrdersAgainstReceipt(d2, "BBS", receipt, {{"BBR", order, 1}});
+    EXPECT_EQ(column("select TETELSOR || ' ' || RAKTAR || ' ' || cast(MENNYISEG as integer) from "
+                     "FORGSOR where TIPUS = 'BBR' and BIZONYLAT = '" +
+                     order + "' and VERZIO = 2 and AKTIV = 'I'"),
+              Lines{"10 1 3"});
+    EXPECT_EQ(std::stoi(orderedQuantity("A001", "1")), std::stoi(before1) + 3);
+    EXPECT_EQ(std::stoi(orderedQuantity("A001", "3")), std::stoi(before3));
+}
+
 }  // namespace

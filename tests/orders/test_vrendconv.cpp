@@ -11,7 +11,9 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/orderrework.h"
 #include "orders/vrendconv.h"
+#include "platform/text/numberformat.h"
 
 using namespace zerib;
 using namespace zerib::orders;
@@ -146,6 +148,59 @@ TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
     }
 }
 
+// A reservation delivered from two warehouses: what the note did not take of each line stays
+// owed and reserved in the line's own warehouse, never in the other one the note delivered all
+// of its line from. 3.5 in warehouse 1 and 2 in warehouse 3 reserved, 1.5 and 2 delivered:
+// 2 stays reserved in warehouse 1 (on hand 8.5, free 6.5), none in warehouse 3 (on hand 8,
+// free 8).
+TEST_F(AutoReservationTest, ADeliveryFromTwoWarehousesLeavesEachRemainderInItsOwn) {
+    retireDocuments();
+    freeStock("A001", "1", 10);
+    freeStock("A001", "3", 10);
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 3.5}, {"A001", "3", 2}});
+    const AutoReservationResult reserved = reserve("R1", false);
+    ASSERT_EQ(reserved.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(rows("select TETELSOR, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBF' and "
+                   "BIZONYLAT = '" +
+                   reserved.number + "' and VERZIO = 1 order by TETELSOR"),
+              (Lines{"10 1 3.5", "20 3 2"}));
+    const std::string note =
+        document("EBS", "S1", 1, "V000001", {{"A001", "1", 1.5}, {"A001", "3", 2}});
+    MarkConvertedSources(td, *VrendConversionOfItem("szallitolevel"), note,
+                         {{"EBF", reserved.number, 1}}, true);
+    // The remainder's amounts at the reservation's forint decimals (whole forints).
+    EXPECT_EQ(linesOf("EBF", reserved.number, 2), Lines{"10 A001 1 2 678 183 861"});
+    EXPECT_EQ(rows("select RAKTAR, FOGLALVA, RAKTARON - FOGLALVA from KESZLET where ARUKOD = "
+                   "'A001' and RAKTAR in ('1', '3') order by RAKTAR"),
+              (Lines{"1 2 6.5", "3 0 8"}));
+    for (const char* warehouse : {"1", "3"}) {
+        SCOPED_TRACE(warehouse);
+        const std::string counted = counters("A001", warehouse);
+        EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
+    }
+}
+
+// The manual way: a reservation typed from an order, 1.5 of 3.5 in warehouse 1 and all 2 in
+// warehouse 3; what stays on the order is 2 in warehouse 1, nothing in warehouse 3.
+TEST_F(AutoReservationTest, AReservationFromTwoWarehousesLeavesTheOrderItsRemainderInItsOwn) {
+    retireDocuments();
+    const std::string order =
+        document("EBR", "R1", 1, "V000001", {{"A001", "1", 3.5}, {"A001", "3", 2}});
+    const std::string reservation =
+        document("EBF", "F1", 1, "V000001", {{"A001", "1", 1.5}, {"A001", "3", 2}});
+    ASSERT_TRUE(
+        core::ReworkOrdersAfterReservation(td, "EBR", order, "1", "EBF", reservation, nullptr));
+    EXPECT_EQ(rows("select TETELSOR, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' and VERZIO = 2 order by TETELSOR"),
+              Lines{"10 1 2"});
+    for (const char* warehouse : {"1", "3"}) {
+        SCOPED_TRACE(warehouse);
+        const std::string counted = counters("A001", warehouse);
+        EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
+    }
+}
+
 // The order R1 (the second order of the year, its counter's 2) was typed on another day by KJ;
 // its version 3 is reserved under the lock this workstation took.
 TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
@@ -196,6 +251,7 @@ TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondNa
     }
 }
 
+// The reservation, invoiced first, carries the order's item; the remainder goes on without it.
 TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     freeStock("A001", "1", 5);
     const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}},
@@ -207,8 +263,38 @@ TEST_F(AutoReservationTest, OnlyTheEndValueItemOfTheLowestCodeIsCopied) {
     EXPECT_EQ(rows("select TIPUS, VERZIO, KOD, ERTEK, ELOJEL from FORGVEG where TIPUS in ('EBF', "
                    "'EBR') and (BIZONYLAT <> '" +
                    order + "' or VERZIO = 2) order by TIPUS"),
-              (Lines{"EBF 1 KK 150 +", "EBR 2 KK 150 +"}));
+              (Lines{"EBF 1 KK 150 +"}));
     EXPECT_EQ(rows("select BIZONYLAT from FORGVEG where TIPUS = 'EBF'"), Lines{result.number});
+}
+
+// A freight of 1 000.40 typed with either decimal mark on a workstation of either mark is one
+// item of 1 000 forints (1 270 gross) carried once: the reservation of 5 of the 8 ordered counts
+// it in its totals (1 695 + 1 000 net, 2 153 + 1 270 gross), the remainder of 3 has its lines
+// alone (1 017 net, 1 292 gross).
+TEST_F(AutoReservationTest, TheFreightIsCarriedOnceAndCountedInItsHeader) {
+    const text::NumberFormat before = text::numberFormat();
+    int n = 0;
+    for (const char mark : {'.', ','})
+        for (const std::string freight : {"1000.40", "1000,40"}) {
+            SCOPED_TRACE(std::string(1, mark) + " workstation, typed " + freight);
+            text::setNumberFormat({mark, ' '});
+            retireDocuments();
+            freeStock("A001", "1", 5);
+            const std::string label = "F" + std::to_string(++n);
+            const std::string order =
+                document("EBR", label, 1, "V000001", {{"A001", "1", 8}}, {{"SZK", "+", freight}});
+            EXPECT_EQ(totalsOf("EBR", order, 1), (Lines{"3712 480 4714"}));
+            const AutoReservationResult result = reserve(label, true);
+            ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+            EXPECT_EQ(rows("select TIPUS || ' ' || VERZIO || ' ' || cast(FTERTEK as integer) from "
+                           "FORGVEG where (TIPUS = 'EBF' and BIZONYLAT = '" +
+                           result.number + "') or (TIPUS = 'EBR' and BIZONYLAT = '" + order +
+                           "' and VERZIO = 2)"),
+                      (Lines{"EBF 1 1000"}));
+            EXPECT_EQ(totalsOf("EBF", result.number, 1), (Lines{"2695 300 3423"}));
+            EXPECT_EQ(totalsOf("EBR", order, 2), (Lines{"1017 180 1292"}));
+        }
+    text::setNumberFormat(before);
 }
 
 TEST_F(AutoReservationTest, WithoutFreeStockNothingIsWritten) {

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "core/dat.h"
+#include "core/financeservices.h"
 #include "core/programversion.h"
+#include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
 #include "platform/db/statement.h"
@@ -65,6 +67,36 @@ TEST_F(StoredCurrencyInvoicePrint, PayableInWordsSpellsTheCurrencysDecimals) {
     EXPECT_NE(text.find("Fizetendő: 66.89 EUR"), std::string::npos) << text;
     EXPECT_NE(text.find("hatvanhat egész nyolcvankilenc század EUR"), std::string::npos) << text;
     EXPECT_EQ(text.find("hatvanhét"), std::string::npos) << text;
+}
+
+// A cash discount is a percent of what the invoice asks: 1 000 EUR at 27 % (1 270 EUR) with a
+// 2 % discount typed in the header prints -25.40 and asks 1 244.60 EUR, the figure the open
+// amount of the invoice starts from.
+TEST_F(StoredCurrencyInvoicePrint, ACashDiscountIsTakenOffThePayableAsFinanceTakesIt) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns.emplace_back("SCONTO", "2");
+    const std::string number =
+        docs.store(header, {{.article = "S001", .quantity = 1, .price = 1000}});
+    Tmatrixfm matrix{td};
+    Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+    form.create();
+    InstallDocumentPrinting(form);
+    DocumentLayout* layout = form.dispatcher().layouts().layout(Tqrszamlad3::ClassName);
+    ASSERT_NE(layout, nullptr);
+    const std::filesystem::path pdf = dir / "EBDsconto.pdf";
+    QPrinter& printer = layout->printer().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    form.CopyCount = 1;
+    ASSERT_EQ(form.PrintDocument("EBD", number, false, 1), 1);
+    const std::string text = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(text.find("-2 %"), std::string::npos) << text;
+    EXPECT_NE(text.find("-25.40"), std::string::npos) << text;
+    EXPECT_NE(text.find("Fizetendő: 1 244.60 EUR"), std::string::npos) << text;
+    finance::TP P(td);
+    finance::RegisterOpenBalance(P);
+    EXPECT_NEAR(core::OpenBalance(td, "EBD", number, false, false), 1244.60, 0.005);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "hostileconditions.h"
 #include "platform/db/embedded.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -207,6 +208,24 @@ TEST_F(Rights, BypassAttemptsAreRefusedWithAReasonAndChangeNothing) {
         EXPECT_EQ(state(), before);
         EXPECT_FALSE(std::filesystem::exists(externalFile));
     }
+}
+
+// A loaded or typed statement that reaches past every grant (a block, a second attachment,
+// user management, a trigger, a grant, a row lock) is refused with its kind named, for the
+// letters that run free SQL ("W", "9") by the query user's connection itself; nothing it aims
+// at changes.
+TEST_F(Rights, BlocksUsersTriggersAndGrantsAreRefusedByTheirKind) {
+    const std::vector<std::string> before = GuardedState(td);
+    for (const HostileStatement& h : HostileStatements(td.db1.settings().database))
+        for (const char* letters : {"E", "CD", "W", "9"}) {
+            SCOPED_TRACE(h.what + " / " + letters);
+            td.UserRights = letters;
+            const RunOutcome r = RunScript(td, {h.sql}, RightsCheckOn(td), result, nullptr, {});
+            EXPECT_TRUE(r.refused);
+            EXPECT_TRUE(r.results.empty());
+            EXPECT_NE(r.refusal.find(h.kind), std::string::npos) << r.refusal;
+            EXPECT_EQ(GuardedState(td), before);
+        }
 }
 
 // What the rights let through still runs: reads of the tables without a secret, a view by the

@@ -144,8 +144,9 @@ TEST_F(BonuszTest, OffsetsByDueDateRoundedAndCappedByTheOpenInvoices) {
         Texts expected;
         for (const auto& [index, offset] : c.expected)
             expected.push_back(invoices[index] + "/1 " + offset);
-        EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(SCONTO AS "
-                         "INTEGER) || ' ' || COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = "
+        EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(ROUND((BRUTTOFT "
+                         "- COALESCE(ELOLEG, 0)) * SCONTO / 100, 0) AS INTEGER) || ' ' || "
+                         "COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = "
                          "'EBN' AND UGYFELKOD = '" +
                          code + "' AND (SCONTO <> 0 OR BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO"),
                   expected);
@@ -170,10 +171,10 @@ TEST_F(BonuszTest, RerunGivesTheSameResultAndOneCustomerLeavesTheOthers) {
     EXPECT_EQ(offsets(), first);
     // V001's bonus halves; a run for V001 alone leaves V002's offset (marked to tell).
     exec("UPDATE BONUSZ SET BONUSZ2 = 5 WHERE UGYFELKOD = 'V001'");
-    exec("UPDATE FORGFEJ SET SCONTO = 77 WHERE BIZONYLAT = '" + beta + "'");
+    exec("UPDATE FORGFEJ SET SCONTO = 10 WHERE BIZONYLAT = '" + beta + "'");
     const BonuszResult one = run("V001");
     ASSERT_EQ(one.Customers.size(), 1u);
-    EXPECT_EQ(offsets(), (Texts{alfa + "/1 500 2026.03", beta + "/1 77 2026.03"}));
+    EXPECT_EQ(offsets(), (Texts{alfa + "/1 500 2026.03", beta + "/1 635 2026.03"}));
     // A month whose bonus is now nothing loses its old offsets.
     exec("DELETE FROM BONUSZ");
     EXPECT_TRUE(run().Customers.empty());
@@ -242,13 +243,13 @@ TEST_F(BonuszTest, NameWithSlashGivesAValidFileAndNoFolderStopsTheRun) {
     EXPECT_TRUE(std::filesystem::exists(folder / "BONUSZ202603_V001___Alfa_Omega Kft.TXT"));
 
     // A mark on the offset tells whether a run stopped short wrote anything.
-    exec("UPDATE FORGFEJ SET SCONTO = 5 WHERE BIZONYLAT = '" + invoice + "'");
+    exec("UPDATE FORGFEJ SET SCONTO = 2 WHERE BIZONYLAT = '" + invoice + "'");
     BonuszRun runner(td);
     for (const std::string& missing : {std::string("  "), (folder / "nincs").string()}) {
         EXPECT_TRUE(runner.Run({"2026.03", missing, ""}).NoFolder);
         EXPECT_EQ(runner.WorkTable(), "");
     }
-    EXPECT_EQ(offsets(), Texts{invoice + "/1 5 2026.03"});
+    EXPECT_EQ(offsets(), Texts{invoice + "/1 127 2026.03"});
 }
 
 }  // namespace

@@ -91,9 +91,11 @@ class BonuszDocuments : public TdFixture {
         stored.returnAll("EBN", returned, "2026.03.08");
     }
     // "number/version sconto month" of every EBN version carrying an amount or a month.
+    // The offsets as the invoices' cash discounts give them: SCONTO percent of what each asks.
     std::vector<std::string> offsets() {
         return column(
-            "SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(SCONTO AS INTEGER) || ' ' || "
+            "SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(ROUND((BRUTTOFT - "
+            "COALESCE(ELOLEG, 0)) * SCONTO / 100, 0) AS INTEGER) || ' ' || "
             "COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = 'EBN' AND (SCONTO <> 0 OR "
             "BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO");
     }

@@ -77,7 +77,9 @@ TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     EXPECT_EQ(memo[4], BonuszOffsetLine({o9, 508, 192}));
     EXPECT_EQ(pageTexts(pages.pages[1], "qrdb_ugyfelnev"), Texts{"Béta Bt"});
     EXPECT_EQ(pageTexts(pages.pages[1], "qre_mindosszesen"), Texts{"300"});
-    EXPECT_EQ(column("SELECT CAST(SCONTO AS INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '" +
+    // The offset is the invoice's cash discount: SCONTO percent of what it asks.
+    EXPECT_EQ(column("SELECT CAST(ROUND((BRUTTOFT - COALESCE(ELOLEG, 0)) * SCONTO / 100, 0) AS "
+                     "INTEGER) FROM FORGFEJ WHERE BIZONYLAT = '" +
                      betaInvoice + "'"),
               Texts{"300"});
 

@@ -163,23 +163,24 @@ TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
     EXPECT_EQ(texts(pages, "qrl_idoszak"), Texts{Y + ".01.01 -> " + date("12.31")});
     EXPECT_EQ(texts(pages, "qrs_no"), (Texts{"1", "2", "3", "4"}));
     EXPECT_EQ(texts(pages, "qrdb_ugyfelkod"), (Texts{"VISZONT", "V000002", "V000003", "V000006"}));
-    // April adds 7 800 to Alfa (in VISZONT), 11 450 to Béta and 6 000 to Kovács.
-    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"187 100", "32 450", "22 000", "750"}));
+    // April adds 7 800 to Alfa (in VISZONT), 11 450 to Béta and 6 000 to Kovács; May to July
+    // 497 784 to Alfa, 600 000 to Béta and 1 000 to Kovács.
+    EXPECT_EQ(texts(pages, "qrdb_vasarlas"), (Texts{"684 884", "632 450", "23 000", "750"}));
     // A zero prints nothing under its mask: Béta's and Kovács's returns, Zeta's net.
     EXPECT_EQ(texts(pages, "qrdb_visszaru"), (Texts{"-7 800", "-750"}));
-    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"179 300", "32 450", "22 000"}));
-    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"242 300"});
+    EXPECT_EQ(texts(pages, "qre_netto"), (Texts{"677 084", "632 450", "23 000"}));
+    EXPECT_EQ(texts(pages, "qre_sum1"), Texts{"1 341 084"});
     EXPECT_EQ(texts(pages, "qre_sum2"), Texts{"-8 550"});
-    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"233 750"});
+    EXPECT_EQ(texts(pages, "qre_sum3"), Texts{"1 332 534"});
 
-    // Delivery notes while active: Kovács's open note of 10 000 brings him to 32 000, still
-    // under Béta's 32 450 with April; Alfa's invoiced note adds nothing.
+    // Delivery notes while active: Kovács's open note of 10 000 brings him to 33 000, under
+    // Béta's 632 450; Alfa's invoiced note adds nothing.
     form.cb_szlev->setChecked(true);
     form.rb_ugyfel->setChecked(true);
     form.e_db->setText("3");
     const report::PreparedReport first = preview(form);
-    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), (Texts{"V000001", "V000004", "V000002"}));
-    EXPECT_EQ(texts(first, "qrdb_vasarlas"), (Texts{"137 700", "49 400", "32 450"}));
+    EXPECT_EQ(texts(first, "qrdb_ugyfelkod"), (Texts{"V000001", "V000002", "V000004"}));
+    EXPECT_EQ(texts(first, "qrdb_vasarlas"), (Texts{"635 484", "632 450", "49 400"}));
 }
 
 TEST_F(CustomerReportFormsTest, NonBuyingCustomersInTheViewer) {

@@ -98,11 +98,15 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
         // An article without a group counts only when no group is asked for.
         // SZO: + 21 800 April: Béta's 8 000 of article lines (its end-value items belong to no
         // group), Alfa's 7 800 sold, returned, the return cancelled, Kovács's 6 000 with its
-        // credit note cancelled.
-        {"", "", {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|23800", "VEG|41000"}},
+        // credit note cancelled; + 1 098 783.9 May to July: the final invoices' and the cash
+        // invoice's service lines (Alfa 500 EUR at 395.5678 and 300 000, Béta 600 000, Kovács
+        // 1 000; the advance invoices sell nothing).
+        {"",
+         "",
+         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|1122583.9", "VEG|41000"}},
         // The main-group list alone decides.
         {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
-        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|23800"}},
+        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|1122583.9"}},
     };
     reports::EveseladasRun run(td);
     for (const Case& c : cases) {
@@ -125,16 +129,19 @@ TEST_F(EveseladasTest, LimitKeepsTheFirstCustomersBySales) {
     ASSERT_TRUE(view.LimitApplies());
     const std::string sql = run.ResultSql(view);
     // Alfa 129 900, Béta 29 000, Kovács 22 000; April added Alfa 7 800 (sold, returned, the
-    // return cancelled), Béta 8 000 of article lines, Kovács 6 000 (the credit note cancelled).
+    // return cancelled), Béta 8 000 of article lines, Kovács 6 000 (the credit note cancelled);
+    // May to July Béta 600 000, Alfa 497 784 (its euro final invoice and its July one), Kovács
+    // 1 000: Béta comes first.
     EXPECT_EQ(rows(run.TopSql(), {"UGYFELNEV", "OSSZESEN", "SORSZAM"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|129900|1", "Béta Barkács Bt.|29000|2"}));
+              (std::vector<std::string>{"Béta Barkács Bt.|629000|1", "Alfa Építő Kft.|627684|2"}));
     EXPECT_EQ(rows(sql, {"UGYFELNEV", "HO1", "HO3", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|34500|-7800|129900",
-                                        "Béta Barkács Bt.|26000|-5000|29000"}));
-    // Rows by main group only: the limit takes no part. EGY + 21 800 April (the services).
+              (std::vector<std::string>{"Alfa Építő Kft.|34500|-7800|627684",
+                                        "Béta Barkács Bt.|26000|-5000|629000"}));
+    // Rows by main group only: the limit takes no part. EGY + 21 800 April (the services) and
+    // + 1 098 784 May to July.
     EXPECT_FALSE((EveseladasView{0, 1, 1, true, 2}.LimitApplies()));
     EXPECT_EQ(rows(run.ResultSql({0, 1, 1, true, 2}), {"FOCSOPORT", "OSSZESEN"}),
-              (std::vector<std::string>{"BAR|142100", "EGY|38800"}));
+              (std::vector<std::string>{"BAR|142100", "EGY|1137584"}));
 }
 
 TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {
@@ -222,7 +229,8 @@ TEST_F(EveseladasTest, CustomerConditionExtraColumnsAndZeroCustomers) {
     // Alfa is of Budapest with sales; Delta Vegyiáru is a customer of Budapest without any (its
     // supplier invoice and return are no sales).
     EXPECT_EQ(rows(run.ResultSql({1, 0, 1}), {"UGYFELNEV", "VAROS", "IRSZAM", "OSSZESEN"}),
-              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|129900",  // + 7 800 April
+              // + 7 800 April, + 497 784 May to July.
+              (std::vector<std::string>{"Alfa Építő Kft.|Budapest|1111|627684",
                                         "Delta Vegyiáru Kft.|Budapest|1111|0"}));
 }
 

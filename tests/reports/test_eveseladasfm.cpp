@@ -137,10 +137,12 @@ TEST_F(EveseladasFormTest, LimitTextWithoutDigitsStopsTheRun) {
     form->sb_preview->click();
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->DBGrid2->isVisible());
-    // Main groups by customer, the first customer only: Alfa's 122 100 of BAR leads, and its
-    // April service of 7 800 (sold, returned, the return cancelled) is EGY.
+    // Main groups by customer, the first customer only: Béta leads with June's final invoice
+    // (storedhistory's advances()): 15 000 of BAR, and of EGY its 6 000 of books, its April
+    // service of 8 000 and June's 600 000.
     EXPECT_EQ(result({"FOCSOPORT", "UGYFELNEV", "OSSZESEN"}),
-              (std::vector<std::string>{"BAR|Alfa Építő Kft.|122100", "EGY|Alfa Építő Kft.|7800"}));
+              (std::vector<std::string>{"BAR|Béta Barkács Bt.|15000",
+                                        "EGY|Béta Barkács Bt.|614000"}));
 }
 
 TEST_F(EveseladasFormTest, ParametersAreStoredClearedAndLoadedBack) {

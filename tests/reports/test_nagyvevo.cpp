@@ -49,33 +49,35 @@ class NagyvevoTest : public test::CustomerSales {
 // 7 800 (April's return and its storno left out); Gamma Bolt 49 400; Béta 26 000 less its credit
 // note's 5 000 (the storno pair left out) + 11 450 April (with its end-value items) = 32 450;
 // Kovács 5 000 + 11 000 + 6 000 April (the credit note and its storno left out) = 22 000; Zeta
-// 750 and as much returned; Eta 10.
+// 750 and as much returned; Eta 10. May to July add the final invoices' and the cash invoice's
+// lines (the advance invoices sell nothing): Alfa 497 784 (500 EUR at 395.5678 and 300 000) =
+// 635 484, Béta 600 000 = 632 450, Kovács 1 000 = 23 000.
 TEST_F(NagyvevoTest, CustomersAtTheThresholdOnPurchasesAlone) {
     // Zeta stays though its return brings the net to 0; Eta is under the threshold.
-    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 137700 -7800",
+    EXPECT_EQ(rows(year(false)), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                                        "V000002 Béta Barkács Bt. 632450 0",
                                         "V000004 Gamma Bolt Kft. 49400 0",
-                                        "V000002 Béta Barkács Bt. 32450 0",
-                                        "V000003 Kovács János 22000 0", "V000006 Zeta Bt. 750 -750"}));
+                                        "V000003 Kovács János 23000 0", "V000006 Zeta Bt. 750 -750"}));
     NagyvevoFilter f = year(false);
     f.Threshold = "100000";
-    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 137700 -7800"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                              "V000002 Béta Barkács Bt. 632450 0"}));
 }
 
 TEST_F(NagyvevoTest, CustomerGroupsSumTheirCustomers) {
     // Alfa 137 700 + Gamma Bolt 49 400 (+ 7 800 April: Alfa's sold, returned, the return
     // cancelled).
     EXPECT_EQ(rows(year(true)),
-              (Texts{"VISZONT Viszonteladók 187100 -7800", "V000002 Béta Barkács Bt. 32450 0",
-                     "V000003 Kovács János 22000 0", "V000006 Zeta Bt. 750 -750"}));
+              (Texts{"VISZONT Viszonteladók 684884 -7800", "V000002 Béta Barkács Bt. 632450 0",
+                     "V000003 Kovács János 23000 0", "V000006 Zeta Bt. 750 -750"}));
 }
 
 TEST_F(NagyvevoTest, DeliveryNotesCountWhileActive) {
     // Alfa's invoiced delivery note is counted through its invoice only; Kovács's note of
-    // 10 000 is not invoiced yet and counts with the notes: Kovács 22 000 + 10 000 = 32 000, under
-    // Béta's 32 450.
+    // 10 000 is not invoiced yet and counts with the notes: Kovács 23 000 + 10 000 = 33 000.
     EXPECT_EQ(rows(year(false, true)),
-              (Texts{"V000001 Alfa Építő Kft. 137700 -7800", "V000004 Gamma Bolt Kft. 49400 0",
-                     "V000002 Béta Barkács Bt. 32450 0", "V000003 Kovács János 32000 0",
+              (Texts{"V000001 Alfa Építő Kft. 635484 -7800", "V000002 Béta Barkács Bt. 632450 0",
+                     "V000004 Gamma Bolt Kft. 49400 0", "V000003 Kovács János 33000 0",
                      "V000006 Zeta Bt. 750 -750"}));
 }
 
@@ -84,8 +86,8 @@ TEST_F(NagyvevoTest, RowCountLimitsTheList) {
     f.Threshold = "0";
     EXPECT_EQ(rows(f).size(), 6u);
     f.RowCount = "3";
-    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 137700 -7800",
-                              "V000004 Gamma Bolt Kft. 49400 0", "V000002 Béta Barkács Bt. 32450 0"}));
+    EXPECT_EQ(rows(f), (Texts{"V000001 Alfa Építő Kft. 635484 -7800",
+                              "V000002 Béta Barkács Bt. 632450 0", "V000004 Gamma Bolt Kft. 49400 0"}));
 }
 
 TEST_F(NagyvevoTest, ThresholdAndRowCountMustBeWholeNumbers) {

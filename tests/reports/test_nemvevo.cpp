@@ -54,11 +54,12 @@ TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
 }
 
 TEST_F(NemvevoTest, EachCurrencyAgainstTheLimitOnItsOwn) {
-    // Alfa bought 89 900 net in forints and 40 000 in euro documents: only the euro row is
-    // under 45 000. In Hungarian order "Kovács" comes before "KP.".
-    EXPECT_EQ(rows("45000"), (Texts{"V000001 40000 EUR", "V000002 32450 HUF", "S000002  ",
-                                    "V000005  ", "V000007 10 HUF", "V000003 22000 HUF",
-                                    "9999999  ", "V000006 0 HUF"}));
+    // May to July (the final invoices' and the cash invoice's lines) raise Alfa to 389 900 in
+    // forints and 237 784 in euro documents (its June one 500 EUR at 395.5678), Béta to 632 450
+    // and Kovács to 23 000: Alfa and Béta are over 45 000 in every currency. In Hungarian
+    // order "Kovács" comes before "KP.".
+    EXPECT_EQ(rows("45000"), (Texts{"S000002  ", "V000005  ", "V000007 10 HUF",
+                                    "V000003 23000 HUF", "9999999  ", "V000006 0 HUF"}));
 }
 
 TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {

@@ -75,24 +75,31 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"customer, number and invoice number",
          {.CustomerCode = "V000001", .Number = "26N000", .InvoiceNumber = "26D"},
          false,
-         {"EBD 26D0001/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1"},
-         40000 + 34500 + 24700 + 49400 + 6000,
-         50800 + 43815 + 31369 + 62738 + 7620},
+         {"EBD 26D0001/1", "EBD 26D0002/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2",
+          "EBN 26N0007/1"},
+         // + June's euro final invoice: 500 EUR at 395.5678, 197 784 / 251 186.
+         40000 + 34500 + 24700 + 49400 + 6000 + 197784,
+         50800 + 43815 + 31369 + 62738 + 7620 + 251186},
         // The cancelled invoice, its storno and the credit note among them; the totals leave the
         // cancelled pair out.
         {"customer-side documents of the year",
          {.CustomerCode = "V000002", .Side = NyomozSide::Customer},
          true,
-         {"EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1", "EBN 26N0011/1"},
-         // + 11 450 / 14 137 April: the invoice with its end-value items.
-         26000 - 5000 + 11450,
-         31700 - 6350 + 14137},
+         {"EBE 26E0001/1", "EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1",
+          "EBN 26N0011/1", "EBN 26N0019/1"},
+         // + 11 450 / 14 137 April: the invoice with its end-value items; + 600 000 / 674 000
+         // June's final invoice (its advance invoice of May is listed and left out of the
+         // totals).
+         26000 - 5000 + 11450 + 600000,
+         31700 - 6350 + 14137 + 674000},
         {"supplier-side documents",
          {.Side = NyomozSide::Supplier},
          true,
-         // April's cancelled invoice and its storno are listed and leave the totals.
+         // April's and August's cancelled documents and their stornos are listed and leave the
+         // totals, and so August's order, which moves nothing.
          {"BBK 26K0001/1", "BBK 26K0002/1", "BBK 26K0004/1", "BBK 26K0005/1", "BBK 26K0006/1",
-          "SBK 26Q0003/1"},
+          "BBK 26K0007/1", "BBK 26K0008/1", "BBK 26K0009/1", "BBK 26K0010/1", "BBR 26R0001/1",
+          "BBS 26S0001/1", "BBS 26S0002/1", "SBK 26Q0003/1"},
          35000 + 20000 + 76000 - 4000,
          44450 + 25400 + 96520 - 5080},
         {"walk-in customer by code and name beginning",
@@ -104,10 +111,11 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"ordinary customer: the name is not searched",
          {.CustomerCode = "V000002", .CustomerName = "zzz"},
          false,
-         {"EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1", "EBN 26N0011/1"},
-         // + 11 450 / 14 137 April: the invoice with its end-value items.
-         26000 - 5000 + 11450,
-         31700 - 6350 + 14137},
+         {"EBE 26E0001/1", "EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1",
+          "EBN 26N0011/1", "EBN 26N0019/1"},
+         // + 11 450 / 14 137 April: the invoice with its end-value items; + June's final invoice.
+         26000 - 5000 + 11450 + 600000,
+         31700 - 6350 + 14137 + 674000},
         {"a name with an apostrophe",
          {.CustomerName = "O'B"},
          false,
@@ -137,21 +145,27 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"all documents: the number is ignored",
          {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26D"},
          true,
-         {"EBD 26D0001/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1",
-          "EBN 26N0012/1", "EBS 26S0002/1", "KE- 2600001/1", "VBN 26V0009/1", "VBN 26V0013/1",
-          "VBN 26V0014/1"},
+         {"EBD 26D0001/1", "EBD 26D0002/1", "EBE 26E0002/1", "EBE 26E0003/1", "EBN 26N0001/1",
+          "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1", "EBN 26N0012/1", "EBN 26N0020/1",
+          "EBN 26N0021/1", "EBN 26N0022/1", "EBS 26S0002/1", "KE- 2600001/1", "VBN 26V0009/1", "VBN 26V0013/1", "VBN 26V0014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
-         // leaves the totals).
-         40000 + 34500 + 24700 + 49400 + 6000 + 6000 - 7800 + 7800,
-         50800 + 43815 + 31369 + 62738 + 7620 + 7620 - 9906 + 9906},
+         // leaves the totals); May to July: the final invoices, 197 784 / 251 186 and
+         // 300 000 / 381 000 (the advance invoices listed, left out of the totals); August's
+         // cancelled invoice and its storno leave the totals too.
+         40000 + 34500 + 24700 + 49400 + 6000 + 6000 - 7800 + 7800 + 197784 + 300000,
+         50800 + 43815 + 31369 + 62738 + 7620 + 7620 - 9906 + 9906 + 251186 + 381000},
         {"part of a number or invoice number",
          {.Match = NyomozMatch::Part, .Number = "D00", .InvoiceNumber = "D00"},
          false,
-         {"EBD 26D0001/1"},
-         40000,
-         50800},
-        {"a typed wildcard keeps its meaning", {.Number = "2_D"}, false, {"EBD 26D0001/1"}, 40000,
-         50800},
+         {"EBD 26D0001/1", "EBD 26D0002/1"},
+         40000 + 197784,
+         50800 + 251186},
+        {"a typed wildcard keeps its meaning",
+         {.Number = "2_D"},
+         false,
+         {"EBD 26D0001/1", "EBD 26D0002/1"},
+         40000 + 197784,
+         50800 + 251186},
         {"one type with its comma", {.Types = "SBK,"}, false, {"SBK 26Q0003/1"}, -4000, -5080},
         {"two types and an exact number",
          {.Types = "EBN,BBK", .Match = NyomozMatch::Exact, .Number = "26K0002"},

@@ -78,8 +78,10 @@ TEST_F(StoredDocumentReports, AStornoPairEarnsNoBonus) {
     ASSERT_EQ(result.Customers.size(), 1u);
     EXPECT_EQ(result.Customers[0].Code, "V000001");
     EXPECT_EQ(result.Customers[0].Total, 1000);
-    EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || ' ' || CAST(SCONTO AS INTEGER) FROM FORGFEJ "
-                     "WHERE BONUSZHO = '2026.03'"),
+    // The offset is the invoice's cash discount, SCONTO percent of what it asks; it owes that
+    // much less.
+    EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || ' ' || CAST(ROUND((BRUTTOFT - COALESCE(ELOLEG, "
+                     "0)) * SCONTO / 100, 0) AS INTEGER) FROM FORGFEJ WHERE BONUSZHO = '2026.03'"),
               Rows{kept + " 1000"});
 }
 

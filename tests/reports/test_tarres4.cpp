@@ -68,19 +68,24 @@ TEST_F(Tarres4Test, ASpanOverAClosedYearReadsEachYearsDatabaseOncePerDocument) {
     // Names order the rows: Alfa (V000001), Béta (V000002), Kovács (V000003). The closed
     // year's second quarter holds April's services: Alfa's 2 at 7 800 (sold, returned, the
     // return cancelled), Béta's 2 at 8 000 (the article lines; end-value items belong to no
-    // group) and Kovács's 3 at 6 000 (the credit note of one cancelled).
+    // group) and Kovács's 3 at 6 000 (the credit note of one cancelled); May to July's services
+    // beside them (storedhistory's advances(): the final invoices' and the cash invoice's lines,
+    // the advance invoices selling nothing): Alfa's euro one (500 EUR at 395.5678, 197 783 in
+    // the second quarter) and its July one (3 at 100 000 in the third), Béta's 5 lines of June
+    // (600 000), Kovács's cash invoice (1 000).
     EXPECT_EQ(rowsOf(a, f, kItemCols),
               (std::vector<std::string>{
                   "V000001" + y0 + "SZE 9 101100 59700 41400" + none + none + none,
-                  "V000001" + y0 + "SZO" + none + " 2 7800 0 7800" + none + none,
+                  "V000001" + y0 + "SZO" + none + " 3 205583 0 205583" + " 3 300000 0 300000" +
+                      none,
                   "V000001" + y0 + "VEG 28 21000 16800 4200" + none + none + none,
                   "V000001" + y1 + "KON" + none + " 10 30000 25000 5000" + none + none,
                   "V000002" + y0 + "KON 2 6000 5000 1000" + none + none + none,
-                  "V000002" + y0 + "SZO" + none + " 2 8000 0 8000" + none + none,
+                  "V000002" + y0 + "SZO" + none + " 7 608000 0 608000" + none + none,
                   "V000002" + y0 + "VEG 3 15000 12000 3000" + none + none + none,
                   "V000002" + y1 + "SZE 4 14000 12000 2000" + none + none + none,
                   "V000003" + y0 + "KON 3 9000 7500 1500" + none + none + none,
-                  "V000003" + y0 + "SZO 1 2000 0 2000 3 6000 0 6000" + none + none,
+                  "V000003" + y0 + "SZO 1 2000 0 2000 4 7000 0 7000" + none + none,
                   "V000003" + y0 + "VEG 1 5000 4000 1000" + none + none + none}));
     EXPECT_FALSE(td.regi.isConnected());
 }
@@ -111,12 +116,13 @@ TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     const std::vector<std::string> cols = {"UGYFELKOD", "EV",      "MENNYISEG",
                                            "ELADERT",   "BESZERT", "ARRES"};
     // April's services (closed year): Alfa + 2 / 7 800, Béta + 2 / 8 000, Kovács + 3 / 6 000,
-    // all margin (no purchase price).
+    // and May to July's: Alfa + 4 / 497 783, Béta + 5 / 600 000, Kovács + 1 / 1 000, all
+    // margin (no purchase price).
     EXPECT_EQ(rowsOf(a, f, cols),
               (std::vector<std::string>{
-                  "V000001" + y0 + "39 129900 76500 53400", "V000001" + y1 + "10 30000 25000 5000",
-                  "V000002" + y0 + "7 29000 17000 12000", "V000002" + y1 + "4 14000 12000 2000",
-                  "V000003" + y0 + "8 22000 11500 10500"}));
+                  "V000001" + y0 + "43 627683 76500 551183", "V000001" + y1 + "10 30000 25000 5000",
+                  "V000002" + y0 + "12 629000 17000 612000", "V000002" + y1 + "4 14000 12000 2000",
+                  "V000003" + y0 + "9 23000 11500 11500"}));
     // From the second quarter of the closed year its first quarter's sales stay out; April's
     // services stay in.
     messages.clear();
@@ -125,11 +131,11 @@ TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     f.Detail = 1;
     ASSERT_TRUE(b.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(b, f, cols),
-              (std::vector<std::string>{"V000001" + y0 + "2 7800 0 7800",
+              (std::vector<std::string>{"V000001" + y0 + "6 505583 0 505583",
                                         "V000001" + y1 + "10 30000 25000 5000",
-                                        "V000002" + y0 + "2 8000 0 8000",
+                                        "V000002" + y0 + "7 608000 0 608000",
                                         "V000002" + y1 + "4 14000 12000 2000",
-                                        "V000003" + y0 + "3 6000 0 6000"}));
+                                        "V000003" + y0 + "4 7000 0 7000"}));
 }
 
 TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
@@ -143,8 +149,10 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         "KON" + y1 + "10 30000 25000 5000 0 0 0 0 10 30000 25000 5000",
         "SZE" + y0 + "9 101100 59700 41400 9 101100 59700 41400 0 0 0 0",
         "SZE" + y1 + "4 14000 12000 2000 4 14000 12000 2000 0 0 0 0",
-        // + 7 / 21 800 April in the second quarter: Alfa 2 / 7 800, Béta 2 / 8 000, Kovács 3 / 6 000.
-        "SZO" + y0 + "8 23800 0 23800 1 2000 0 2000 7 21800 0 21800",
+        // + 7 / 21 800 April in the second quarter: Alfa 2 / 7 800, Béta 2 / 8 000, Kovács 3 / 6 000;
+        // + 7 / 798 783 May and June (Alfa 1 / 197 783, Béta 5 / 600 000, Kovács 1 / 1 000), and
+        // July's 3 / 300 000 in the year.
+        "SZO" + y0 + "18 1122583 0 1122583 1 2000 0 2000 14 820583 0 820583",
         "VEG" + y0 + "32 41000 32800 8200 32 41000 32800 8200 0 0 0 0"};
     const std::vector<std::string> cols = {
         "CSOPORT1", "EV",       "MENNYISEG", "ELADERT",    "BESZERT",  "ARRES",    "MENNYISEG1",
@@ -160,9 +168,9 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         EXPECT_EQ(
             rowsOf(a, f, {"UGYFELKOD", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
             (std::vector<std::string>{
-                "V000001" + y0 + "39 129900 76500 53400", "V000001" + y1 + "10 30000 25000 5000",
-                "V000002" + y0 + "7 29000 17000 12000", "V000002" + y1 + "4 14000 12000 2000",
-                "V000003" + y0 + "8 22000 11500 10500"}))
+                "V000001" + y0 + "43 627683 76500 551183", "V000001" + y1 + "10 30000 25000 5000",
+                "V000002" + y0 + "12 629000 17000 612000", "V000002" + y1 + "4 14000 12000 2000",
+                "V000003" + y0 + "9 23000 11500 11500"}))
             << detail;
     }
 }

@@ -163,17 +163,19 @@ TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
     EXPECT_EQ(analysis.PlanRows(), 3);
     // The invoices' ten lines, the return's one, and the credit note's two (its 4 B002 taken
     // back, 3 stated anew); + 3 April: its three invoices' lines (the cancelled return and
-    // credit note leave with their stornos).
-    EXPECT_EQ(analysis.ActualLines(), 16);
+    // credit note leave with their stornos); + 5 May to July: the final invoices' lines (Alfa
+    // one each in June and July, Béta two) and the cash invoice's (the advance invoices sell
+    // nothing).
+    EXPECT_EQ(analysis.ActualLines(), 21);
     // The year's sums + April's services: Alfa 7 800 (sold, returned, the return cancelled),
     // Béta 8 000 (the article lines; its end-value items are no article), Kovács 6 000 (the
-    // credit note cancelled).
+    // credit note cancelled); May to July: Alfa 497 784, Béta 600 000, Kovács 1 000.
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT01", "TENY_ERT01", "ELT_ERT01", "ESZ_ERT01",
                            "TERV_ARR01", "TENY_ARR01", "ELT_ARR01", "ESZ_ARR01", "TERV_ERT02",
                            "TENY_ERT02", "TENY_ARR02", "TERV_SUM", "TENY_SUM"}),
-              (Texts{"V000001|1100|34500|33400|3036|380|7000|6620|1742|550|95400|40200|1650|129900",
-                     "V000002|200|26000|25800|12900|50|5000|4950|9900|0|0|0|800|29000",
-                     "V000003|0|5000|5000|0|0|1000|1000|0|0|0|0|0|22000"}));
+              (Texts{"V000001|1100|34500|33400|3036|380|7000|6620|1742|550|95400|40200|1650|627684",
+                     "V000002|200|26000|25800|12900|50|5000|4950|9900|0|0|0|800|629000",
+                     "V000003|0|5000|5000|0|0|1000|1000|0|0|0|0|0|23000"}));
     EXPECT_EQ(run(result, {"UGYFEL", "TERV_ERT03", "TENY_ERT03", "ELT_ERT03", "ESZ_ERT03",
                            "TERV_ARR03", "TENY_ARR03", "ELT_ARR03", "ESZ_ARR03"}),
               (Texts{"V000001|0|-7800|-7800|0|0|-1600|-1600|0",

@@ -155,10 +155,18 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"EBN " + h.creditNote + " B002 1", {3, 15000, 12000}},
         {"MR- " + h.transfer + " B002 1", {5, 20000, 20000}},
         {"ML- " + h.shortage + " K001 3", {1, 2500, 2500}},
-        // April's services, of no cost: Béta's 2 at 4 000 and Alfa's 2 at 3 900 (its return
-        // cancelled); Kovács's line stands corrected by its credit note, which is cancelled.
+        // April's services, of no cost: Béta's 2 at 4 000, Alfa's 2 at 3 900 (its return
+        // cancelled) and Kovács's 3 at 2 000 (its credit note cancelled: the line is whole again).
         {"EBN " + h.aprFreight + " S001 1", {2, 8000, 0}},
         {"EBN " + h.aprAlfa + " S001 1", {2, 7800, 0}},
+        {"EBN " + h.aprKovacs + " S001 1", {3, 6000, 0}},
+        // May to July's services (storedhistory's advances()): Kovács's cash invoice, the final
+        // invoices' lines (Béta's last line of 200 000 standing for its two under one key; the
+        // euro one's 500 EUR at 395.5678); the advance invoices sell nothing.
+        {"EBN " + h.mayCash5 + " S001 1", {1, 1000, 0}},
+        {"EBN " + h.junFinal + " S001 1", {1, 200000, 0}},
+        {"EBD " + h.junEuroFinal + " S001 1", {1, 197783.9, 0}},
+        {"EBN " + h.julFinal + " S001 1", {3, 300000, 0}},
     };
     EXPECT_EQ(salesRows(state), expectedSales);
     // "type number article warehouse": what is left of the layer at its price.

@@ -42,7 +42,9 @@
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
+#include "orders/bevet.h"
 #include "orders/forgktg.h"
+#include "orders/szrend.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -428,7 +430,7 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
 
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date, const std::string& statement,
-                          bool receipt) {
+                          bool receipt, bool discount) {
     core::Td& td = P.td();
     const auto header = [&](const char* column) {
         return firstValue(td,
@@ -451,6 +453,7 @@ std::string StoreBankItem(finance::TP& P, const std::string& type, const std::st
     e.Brutto = header("BRUTTO");
     e.UgyfelKod = header("UGYFELKOD");
     e.UgyfelNev = header("UGYFELNEV");
+    e.Sconto = discount;
     const core::CollectedErrors errors = finance::CheckBankItem(P, e);
     if (!errors.lines().empty())
         throw std::runtime_error("the bank item's check: " + errors.lines().front());
@@ -538,6 +541,8 @@ class Builder {
         receiptCost();
         seriesDraft();
         april();
+        advances();
+        august();
         h.file = database.file();
         return h;
     }
@@ -861,16 +866,23 @@ class Builder {
                                .due = "04.27",
                                .lines = {{"A002", 4, 19000, "2"}},
                                .warehouse = "2"});
-        const orders::ReceiptKey key{"BBK", h.costReceipt};
+        spreadFreight(h.costReceipt, "03.28", "2000");
+    }
+
+    // A freight of the amount (27 %) recorded on the stored receipt on the date and spread onto
+    // its lines, through the receipt costs' routines.
+    void spreadFreight(const std::string& receipt, const std::string& date,
+                       const std::string& amount) {
+        const orders::ReceiptKey key{"BBK", receipt};
         orders::CostEntry cost;
-        cost.TeljKelt = day("03.28");
+        cost.TeljKelt = day(date);
         cost.Kod = "SZK";
         cost.Elojel = "+";
         cost.Devizanem = "HUF";
         cost.Arfolyam = "1";
         cost.AfaKulcs = "27";
-        cost.Ertek = "2000";
-        cost.FtErtek = "2000";
+        cost.Ertek = amount;
+        cost.FtErtek = amount;
         cost.AfaSzorzo = 0.27;
         const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
         if (!faults.lines().empty()) fail("the receipt cost's check: " + faults.lines().front());
@@ -939,14 +951,170 @@ class Builder {
         h.aprReceiptStorno = storno("BBK", h.aprReceipt);
     }
 
+    // ---- August: what a storno restores (dated in August, so that the earlier months keep their
+    // figures).
+    void august() {
+        // Gamma: 4 A002 at 19 000 into the Győr warehouse (76 000 / 20 520), its freight of 2 000
+        // spread onto it (500 a piece), then the receipt cancelled.
+        h.augCostReceipt = store({.type = "BBK",
+                                  .customer = "S000001",
+                                  .date = "08.06",
+                                  .due = "09.05",
+                                  .lines = {{"A002", 4, 19000, "2"}},
+                                  .warehouse = "2"});
+        spreadFreight(h.augCostReceipt, "08.06", "2000");
+        h.augCostReceiptStorno = storno("BBK", h.augCostReceipt);
+        // Alfa: 100 000 of services (127 000 gross), 20 000 of it paid at the desk, the invoice
+        // cancelled and the 20 000 paid back at the desk against it.
+        h.augPaidInvoice = store({.type = "EBN",
+                                  .customer = "V000001",
+                                  .date = "08.10",
+                                  .due = "08.25",
+                                  .lines = {{"S001", 1, 100000}}});
+        h.augDeskPayment = deskReceipt("EBN", h.augPaidInvoice, "V000001", "08.11", "20000");
+        h.augPaidStorno = storno("EBN", h.augPaidInvoice);
+        h.augRefund = deskReceipt("EBN", h.augPaidInvoice, "V000001", "08.20", "20000",
+                                  finance::CashDirection::Payment);
+        // Delta: an order of 5 A001 at 3 500; 2 received on a delivery note made from it (3 left
+        // on order, as its next version); the note invoiced; the invoice cancelled (the note is
+        // open again, the goods stay), then the note cancelled (the order whole again).
+        h.augOrder = store(
+            {.type = "BBR", .customer = "S000002", .date = "08.12", .lines = {{"A001", 5, 3500}}});
+        h.augOrderNote = store({.type = "BBS",
+                                .customer = "S000002",
+                                .date = "08.14",
+                                .lines = {{"A001", 2, 3500}},
+                                .baseType = "BBR",
+                                .baseNumbers = {h.augOrder}});
+        orders::CloseOrdersAgainstReceipt(entry->d2, "BBS", h.augOrderNote,
+                                          {{"BBR", h.augOrder, 1}});
+        h.augNoteInvoice = store({.type = "BBK",
+                                  .customer = "S000002",
+                                  .date = "08.17",
+                                  .due = "09.16",
+                                  .lines = {{"A001", 2, 3500}},
+                                  .baseType = "BBS",
+                                  .baseNumbers = {h.augOrderNote}});
+        orders::ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", h.augNoteInvoice, {h.augOrderNote}});
+        h.augNoteInvoiceStorno = storno("BBK", h.augNoteInvoice);
+        h.augOrderNoteStorno = storno("BBS", h.augOrderNote);
+    }
+
+    // ---- advances (May to July)
+
+    // A document typed with its lines at the VAT rates given (services, so the stock stays as
+    // April left it) and the header's further columns, stored through the entry's store.
+    struct TypedLine {
+        double quantity, price;  // the price in the document's currency
+        int vatPercent;
+    };
+    std::string storeTyped(const std::string& type, const std::string& customer,
+                           const std::string& date, const std::string& payMode,
+                           const std::vector<TypedLine>& lines,
+                           const std::vector<std::pair<const char*, std::string>>& columns,
+                           const std::string& currency = {}, double rate = 1) {
+        entry->begin(type);
+        entry->pickCustomer(customer);
+        entry->set("FIZMOD", payMode);
+        for (const char* column : {"TELJKELT", "BIZKELT", "AFAKELT", "SZAMLAKELT", "FIZHATIDO"})
+            entry->set(column, day(date));
+        entry->set("AFAHONAP", day(date).substr(0, 7));
+        if (!currency.empty()) {
+            entry->set("DEVIZANEM", currency);
+            entry->header.FieldByName("ARFOLYAM").SetAsFloat(rate);
+        }
+        for (const auto& [column, value] : columns) entry->set(column, value);
+        for (const TypedLine& l : lines)
+            entry->line("S001", l.quantity, l.price, rate, "1", l.vatPercent);
+        try {
+            return entry->store(rate).key.bizonylat;
+        } catch (const SilentAbort&) {
+            fail("the store of a " + type + " refused");
+        }
+    }
+
+    // The final invoice's columns deducting the gross of an advance invoice (EBE).
+    static std::vector<std::pair<const char*, std::string>> deducting(const std::string& advance,
+                                                                      const std::string& gross) {
+        return {{"ELOLEG", gross}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}};
+    }
+
+    std::string paidByBank(const std::string& type, const std::string& number, double amount,
+                           const std::string& date, const std::string& statement) {
+        try {
+            return StoreBankItem(P, type, number, amount, day(date), statement);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+    }
+
+    // A euro document paid in full by a bank item in euros at the rate given.
+    std::string paidInEuros(const std::string& type, const std::string& number, double euros,
+                            double rate, const std::string& date, const std::string& statement) {
+        finance::BankEntry e;
+        e.Receipt = true;
+        e.PBizonylat = statement;
+        e.FTipus = type;
+        e.FBizonylat = number;
+        e.SzamlaSzam = invoiceNumber(type, number);
+        e.BankKod = "1";
+        e.BankDevizanem = "HUF";
+        e.TeljKelt = day(date);
+        e.Devizanem = "EUR";
+        e.Ertek = text::formatFloat("0.##", euros);
+        e.PErtek = text::formatFloat("0", core::RoundHalfAway(euros * rate));
+        e.Arfolyam = text::formatFloat("0.####", rate);
+        e.UgyfelKod = "V000001";
+        e.UgyfelNev = firstValue(td, "select NEV from UGYFEL where KOD = 'V000001'");
+        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+        if (!errors.lines().empty()) fail("the euro bank item's check: " + errors.lines().front());
+        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+    }
+
+    // Figures (forints; worked out in the cross-check's tables):
+    //   May:  Béta's advance of 105 000 for 1 x 100 000 at 5 %, paid by bank on the 12th;
+    //         Alfa's advance of 254 EUR for 1 x 200 EUR at 27 % at 392.1234 (78 425 + 21 175
+    //         Ft), paid by bank in euros on the 27th; Kovács's cash invoice of 1 x 1 000 at 5 % (1
+    //         050), its voucher made at the desk.
+    //   June: Alfa's advance of 127 000 for 1 x 100 000 at 27 %, paid by bank on the 8th; Béta's
+    //         final invoice of 4 x 100 000 at 5 % + 1 x 200 000 at 27 % (674 000) less the
+    //         105 000 advance, the rest 569 000 paid by bank; Alfa's euro final invoice (EBD) of
+    //         1 x 500 EUR at 27 % at 395.5678 less the 254 EUR advance, the rest 381 EUR paid.
+    //   July: Alfa's final invoice of 3 x 100 000 at 27 % (381 000) less the 127 000 advance,
+    //         the rest 254 000 paid by bank.
+    void advances() {
+        h.mayAdvance5 =
+            storeTyped("EBE", "V000002", "05.10", "2", {{1, 100000, 5}}, {{"ELOLEG", "105000"}});
+        h.mayAdvance5Payment = paidByBank("EBE", h.mayAdvance5, 105000, "05.12", "5");
+        h.mayEuroAdvance = storeTyped("EBE", "V000001", "05.25", "2", {{1, 200, 27}},
+                                      {{"ELOLEG", "254"}}, "EUR", 392.1234);
+        h.mayEuroAdvancePayment = paidInEuros("EBE", h.mayEuroAdvance, 254, 392.1234, "05.27", "6");
+        h.mayCash5 = storeTyped("EBN", "V000003", "05.20", "1", {{1, 1000, 5}}, {});
+
+        h.junAdvance27 =
+            storeTyped("EBE", "V000001", "06.05", "2", {{1, 100000, 27}}, {{"ELOLEG", "127000"}});
+        paidByBank("EBE", h.junAdvance27, 127000, "06.08", "7");
+        h.junFinal = storeTyped("EBN", "V000002", "06.20", "2", {{4, 100000, 5}, {1, 200000, 27}},
+                                deducting(h.mayAdvance5, "105000"));
+        paidByBank("EBN", h.junFinal, 569000, "06.30", "8");
+        h.junEuroFinal = storeTyped("EBD", "V000001", "06.25", "2", {{1, 500, 27}},
+                                    deducting(h.mayEuroAdvance, "254"), "EUR", 395.5678);
+        paidInEuros("EBD", h.junEuroFinal, 381, 395.5678, "06.30", "9");
+
+        h.julFinal = storeTyped("EBN", "V000001", "07.10", "2", {{3, 100000, 27}},
+                                deducting(h.junAdvance27, "127000"));
+        paidByBank("EBN", h.julFinal, 254000, "07.20", "10");
+    }
+
     // A receipt of the value at the desk settling the document, through the cash entry's
     // store; its number.
     std::string deskReceipt(const std::string& type, const std::string& number,
                             const std::string& customer, const std::string& date,
-                            const std::string& value) {
+                            const std::string& value,
+                            finance::CashDirection direction = finance::CashDirection::Receipt) {
         const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
         finance::CashEntry cash = CashLineSettling(td, type, number);
-        cash.Direction = finance::CashDirection::Receipt;
+        cash.Direction = direction;
         cash.UgyfelKod = customer;
         cash.Teljkelt = day(date);
         cash.Szoveg = cash.Szamlaszam + " sz. Számla";
@@ -1127,6 +1295,125 @@ EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items) 
                 for (const EndValueItem& item : items)
                     StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
             }};
+}
+
+// ---- September
+
+namespace {
+
+// An offsetting of the partner's two documents in forints on the date, each ticked on its side as
+// the form offers it; the balance document's number, which must be of the type.
+std::string offsetPair(finance::TP& P, const std::string& partner, const std::string& debitNumber,
+                       const std::string& creditNumber, const std::string& date,
+                       const std::string& balanceType) {
+    finance::OffsetHeader header;
+    header.Teljkelt = date;
+    header.Fizhatido = date;
+    header.Ugyfelkod = partner;
+    header.Devizanem = "HUF";
+    const auto pick = [&](finance::OffsetSide side, const std::string& number) {
+        for (const finance::OffsetLine& line : finance::OfferedDocuments(P, side, partner, "HUF"))
+            if (line.Doc.Bizonylat == number) return line.Doc;
+        throw std::runtime_error("the offsetting does not offer " + number);
+    };
+    const std::vector<finance::Aszamla> debit{pick(finance::OffsetSide::Debit, debitNumber)};
+    const std::vector<finance::Aszamla> credit{pick(finance::OffsetSide::Credit, creditNumber)};
+    const std::string refusal =
+        finance::CheckOffsetting(P, header, true, debit[0].Brutto, credit[0].Brutto);
+    if (!refusal.empty()) throw std::runtime_error("the offsetting's check: " + refusal);
+    const auto result = finance::StoreOffsetting(P, header, debit, credit,
+                                                 {[] { return false; }, [](const std::string&) {}});
+    if (!result || result->BalanceType != balanceType)
+        throw std::runtime_error("the offsetting to " + balanceType);
+    return result->BalanceBizonylat;
+}
+
+// A line of the desk settling the document as the picker fills it, received or paid out, with
+// "Sconto kiegyenlítés" ticked when discount, in the document's currency (a conversion to the
+// forint desk when deskAmount is given); the voucher's number.
+std::string deskLine(finance::TP& P, const std::string& type, const std::string& number,
+                     const std::string& date, const std::string& value,
+                     finance::CashDirection direction, bool discount = false,
+                     const std::string& deskAmount = {}) {
+    finance::CashEntry cash = CashLineSettling(P.td(), type, number);
+    cash.Direction = direction;
+    cash.Teljkelt = date;
+    cash.Szoveg = cash.Szamlaszam + " sz. " + type;
+    cash.Ertek = value;
+    cash.Sconto = discount;
+    if (!deskAmount.empty()) {
+        cash.Conversion = true;
+        cash.DeskAmount = deskAmount;
+        cash.Rate = "400";
+    }
+    std::string refusal;
+    const auto voucher = finance::StoreCashLine(P, finance::OfferedCashDesks(P.td()).front(), cash,
+                                                core::EditMode::Insert, nullptr, &refusal);
+    if (!voucher)
+        throw std::runtime_error("the desk's line of " + type + " " + number + ": " + refusal);
+    return voucher->Pbizonylat;
+}
+
+}  // namespace
+
+SeptemberHistory StoreSeptember(finance::TP& P) {
+    core::Td& td = P.td();
+    StoredDocuments docs(td);
+    const std::string year = td.WorkingYear;
+    const auto day = [&year](const std::string& monthDay) { return year + "." + monthDay; };
+    const auto service = [](double net) { return std::vector<EntryLine>{{"S001", 1, net}}; };
+    const core::MessageSinkInstallation quiet([](const std::string&) {});
+    const core::ChoiceAskerInstallation yes(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    SeptemberHistory s;
+
+    // Delta buys for 20 000 (25 400) and sells for 4 000 (5 080): offset, it owes 20 320 (KE+);
+    // 8 000 of it paid at the desk, 10 000 by bank, 2 320 open.
+    s.deltaSale = docs.store({.customer = "S000002", .date = day("09.01")}, service(20000));
+    s.deltaPurchase =
+        docs.store({.type = "BBK", .customer = "S000002", .date = day("09.01")}, service(4000));
+    s.owedByDelta = offsetPair(P, "S000002", s.deltaSale, s.deltaPurchase, day("09.02"), "KE+");
+    s.owedByDeltaDesk =
+        deskLine(P, "KE+", s.owedByDelta, day("09.03"), "8000", finance::CashDirection::Receipt);
+    StoreBankItem(P, "KE+", s.owedByDelta, 10000, day("09.04"), "901");
+    // Delta buys for 3 000 (3 810) and sells for 10 000 (12 700): offset, it is owed 8 890
+    // (KE-); 3 000 paid out at the desk, 4 000 by bank, 1 890 still owed to it.
+    s.deltaSale2 = docs.store({.customer = "S000002", .date = day("09.05")}, service(3000));
+    s.deltaPurchase2 =
+        docs.store({.type = "BBK", .customer = "S000002", .date = day("09.05")}, service(10000));
+    s.owedToDelta = offsetPair(P, "S000002", s.deltaSale2, s.deltaPurchase2, day("09.06"), "KE-");
+    s.owedToDeltaDesk =
+        deskLine(P, "KE-", s.owedToDelta, day("09.07"), "3000", finance::CashDirection::Payment);
+    StoreBankItem(P, "KE-", s.owedToDelta, 4000, day("09.08"), "902", false);
+
+    // Alfa: 1 000 EUR at 400 (1 270 EUR gross) with a 2 % cash discount typed in the header: the
+    // invoice asks 1 244.60 EUR, which Alfa pays at the forint desk (497 840 forints).
+    EntryHeader euro = EuroInvoiceWithItems(td, {});
+    euro.date = day("09.10");
+    euro.columns.emplace_back("SCONTO", "2");
+    s.euroDiscount = docs.store(euro, service(1000));
+    s.euroDiscountDesk = deskLine(P, "EBD", s.euroDiscount, day("09.12"), "1244.60",
+                                  finance::CashDirection::Receipt, false, "497840");
+
+    // Kovács: 6 063 net (7 700 gross) twice, each paid 8 000 with "Sconto kiegyenlítés" ticked,
+    // at the desk and by bank: no discount, 300 owed back on each.
+    for (std::string* number : {&s.overpaidAtDesk, &s.overpaidByBank})
+        *number = docs.store({.customer = "V000003", .date = day("09.14")}, service(6063));
+    deskLine(P, "EBN", s.overpaidAtDesk, day("09.15"), "8000", finance::CashDirection::Receipt,
+             true);
+    StoreBankItem(P, "EBN", s.overpaidByBank, 8000, day("09.15"), "903", true, true);
+
+    // Béta: 10 000 (12 700) by transfer, 5 000 paid by bank, then stored again as a cash invoice
+    // of the same: its voucher takes the 7 700 open.
+    s.cashVersion = docs.store({.customer = "V000002", .date = day("09.20")}, service(10000));
+    StoreBankItem(P, "EBN", s.cashVersion, 5000, day("09.21"), "904");
+    docs.storeVersion({.customer = "V000002", .date = day("09.20"), .payMode = "1"}, s.cashVersion,
+                      2, service(10000));
+    s.cashVersionVoucher = firstValue(td,
+                                      "select max(PBIZONYLAT) from PENZUGY where PTIPUS = 'PP+' "
+                                      "and FTIPUS = 'EBN' and FBIZONYLAT = :b",
+                                      {{"b", s.cashVersion}});
+    return s;
 }
 
 }  // namespace zerib::test

@@ -11,7 +11,11 @@
 // quarter left it): an invoice with freight, a later discount and an insurance typed in the
 // end-value form at two VAT codes, paid in part at the desk; a customer return and a credit note
 // each cancelled by its storno; a cancelled supplier invoice; a cash voucher cancelled by the
-// cash storno.
+// cash storno. May to July: advance invoices at 5 % and at 27 % and one in euros, each paid
+// and deducted by a final invoice of a later month (one at two rates), and a 5 % cash invoice.
+// In August: a receipt with a spread freight cancelled, an invoice paid in part, cancelled and
+// the part paid back at the desk, and a supplier order's delivery note invoiced, the invoice and
+// then the note cancelled.
 //
 // The history is stored once per test program; every test gets a copy of its database file.
 // What each document holds is written beside its store in storedhistory.cpp; the tests hold
@@ -161,9 +165,11 @@ std::string StoreCorrection(core::Td& td, const std::string& type, const std::st
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
 // throws.
+// With discount the bank entry's "Sconto kiegyenlítés" is ticked.
 std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
                           double amount, const std::string& date,
-                          const std::string& statement = "1", bool receipt = true);
+                          const std::string& statement = "1", bool receipt = true,
+                          bool discount = false);
 
 // A run of the series invoicing named so over a period of the working year as its form makes
 // it: the invoices of series 1 are the prototypes of the drafts (EB0) of series 2, performed and
@@ -211,12 +217,52 @@ struct StoredHistory {
     // A receipt paying part of aprKovacs (PP+), cancelled by the cash storno, and its
     // cancelling voucher.
     std::string aprCancelledVoucher, aprVoucherStorno;
+    // ---- Advances (May to July): advance invoices (EBE) paid by bank and deducted by a final
+    // invoice of a later month, and a 5 % cash invoice paid at the desk.
+    // May: Béta's advance for 5 % goods, Alfa's advance in euros; Kovács's cash invoice at 5 %.
+    std::string mayAdvance5, mayEuroAdvance, mayCash5;
+    std::string mayAdvance5Payment, mayEuroAdvancePayment;  // the bank items paying them
+    // June: Alfa's advance for 27 % goods; Béta's final invoice at 5 % and 27 % deducting
+    // mayAdvance5; Alfa's euro final invoice (EBD) deducting mayEuroAdvance.
+    std::string junAdvance27, junFinal, junEuroFinal;
+    // July: Alfa's final invoice at 27 % deducting junAdvance27.
+    std::string julFinal;
+    // August, what a storno restores: Gamma's receipt (BBK) with a freight spread onto it, and
+    // the receipt's storno (BBK).
+    std::string augCostReceipt, augCostReceiptStorno;
+    // Alfa's invoice (EBN) paid in part at the desk (PP+), cancelled (EBN), and the part paid
+    // back at the desk against the cancelled invoice (PP-).
+    std::string augPaidInvoice, augDeskPayment, augPaidStorno, augRefund;
+    // Delta's order (BBR), the delivery note received from it (BBS), the note's invoice (BBK),
+    // the invoice's storno and then the note's.
+    std::string augOrder, augOrderNote, augNoteInvoice, augNoteInvoiceStorno, augOrderNoteStorno;
     // The file the history is stored in; tests copy it.
     std::filesystem::path file;
 };
 
 // The history of this test program, stored on first use.
 const StoredHistory& storedHistory();
+
+// ---- September: balance documents, a cash discount, overpayments and a cash version
+
+// September's documents, stored on a test's own copy of the history (the year's other figures
+// stay as the history states them) by the program's routines, each of one delivery (S001,
+// 27 %). Delta's sale (EBN) and purchase (BBK) offset to a balance it owes (KE+), paid in part
+// at the desk and by bank; another pair offset to a balance owed to it (KE-), paid out in part
+// the same ways; Alfa's euro invoice (EBD) with a 2 % cash discount, paid as printed at the
+// forint desk; Kovács's two invoices overpaid with "Sconto kiegyenlítés" ticked, at the desk and
+// by bank; Béta's transfer invoice part-paid by bank and stored again as a cash invoice, with
+// the automatic voucher of that version. What each holds is written beside its store.
+struct SeptemberHistory {
+    std::string deltaSale, deltaPurchase, owedByDelta;    // ... its KE+
+    std::string deltaSale2, deltaPurchase2, owedToDelta;  // ... its KE-
+    std::string owedByDeltaDesk, owedToDeltaDesk;         // PP+, PP-
+    std::string euroDiscount, euroDiscountDesk;           // EBD and its PP+
+    std::string overpaidAtDesk, overpaidByBank;           // EBN
+    std::string cashVersion, cashVersionVoucher;          // EBN and its PP+
+};
+// Stored in the history's year through P's session; a refused routine throws.
+SeptemberHistory StoreSeptember(finance::TP& P);
 
 // A test on a fresh copy of the stored history, its session as a user of the central site
 // ("01") in the history's year, the stock's and the finance's services registered as at

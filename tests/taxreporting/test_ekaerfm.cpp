@@ -19,6 +19,7 @@
 #include "core/dataexport.h"
 #include "core/errorhandler.h"
 #include "core/modefields.h"
+#include "core/storedcredential.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
 #include "platform/db/dataset.h"
@@ -235,6 +236,22 @@ TEST_F(EkaerFormTest, TheTariffSummaryGoesToTheExport) {
     EXPECT_DOUBLE_EQ(exported[0].second, 0.3);
     EXPECT_EQ(exported[1].first, "8471");
     EXPECT_DOUBLE_EQ(exported[1].second, 5);
+    form.hide();
+}
+
+// The configured password hash goes only with the configured user; another user typed needs
+// his password typed, and nothing is prepared without it.
+TEST_F(EkaerFormTest, TheConfiguredPasswordGoesOnlyWithTheConfiguredUser) {
+    td.EkaerUser = "beallitott.user";
+    td.EkaerPasswordHash = taxreporting::Sha512Hex("BeallitottJelszo");
+    Tekaerfm& form = open(e01 + ",", "1");
+    fillCredentials(form);
+    setText(form, "e_user", "mas.user");
+    setText(form, "e_jelszo", "");
+    dialogs.message(core::kPasswordNeededText);
+    click(form, "b_indul");
+    EXPECT_EQ(area(form, "m_xml"), "");
+    EXPECT_TRUE(dialogs.finished());
     form.hide();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "navxmlfixture.h"
 #include "platform/db/errors.h"
 #include "storedhistory.h"
@@ -266,23 +267,33 @@ TEST_F(NavXml, CurrencyInvoiceStatesTheRateItsForintAmountsWereComputedWith) {
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "5.4");
 }
 
-TEST_F(NavXml, AdvanceInvoiceIsOneAdvanceLineAtItsHighestRate) {
+// An advance invoice states an advance line per rate of its lines: its gross of 12 700 for
+// goods of 2 100 at 5 % and 2 540 at 27 % is 5 748 at 5 % (5 474 / 274) and 6 952 at 27 %
+// (5 474 / 1 478).
+TEST_F(NavXml, AdvanceInvoiceIsAnAdvanceLinePerRateOfItsLines) {
     for (const char* type : {"EBE", "EEE"}) {
         SCOPED_TRACE(type);
         const std::string number = std::string("A") + type;
         insertDoc({type,
                    number,
-                   {{"NETTOERT", db::Value(10000.0)}, {"BRUTTOERT", db::Value(12700.0)}},
+                   {{"NETTOERT", db::Value(10948.0)},
+                    {"BRUTTOERT", db::Value(12700.0)},
+                    {"BRUTTO", db::Value(12700.0)}},
                    {{{"AFAKULCS", db::Value("5")}, {"AFASZORZO", db::Value(0.05)}}, {}}});
         pugi::xml_document xml;
         loadValid(write(type, number, "CREATE"), xml);
-        EXPECT_EQ(all(xml, kLines + "/lineNumber"), std::vector<std::string>{"1"});
-        EXPECT_EQ(at(xml, kLines + "/advanceData/advanceIndicator"), "true");
-        EXPECT_EQ(at(xml, kLines + "/lineDescription"), "Előleg");
-        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "10000");
-        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatRate/vatPercentage"), "0.27");
-        EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "2700");
-        EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "2700");
+        EXPECT_EQ(all(xml, kLines + "/lineNumber"), (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(all(xml, kLines + "/advanceData/advanceIndicator"),
+                  (std::vector<std::string>{"true", "true"}));
+        EXPECT_EQ(all(xml, kLines + "/lineDescription"),
+                  (std::vector<std::string>{"Előleg", "Előleg"}));
+        EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatPercentage"),
+                  (std::vector<std::string>{"0.05", "0.27"}));
+        EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+                  (std::vector<std::string>{"5474", "5474"}));
+        EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"),
+                  (std::vector<std::string>{"274", "1478"}));
+        EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "1752");
     }
 }
 
@@ -306,11 +317,12 @@ TEST_F(NavXml, FinalInvoiceDeductsEachSettledAdvanceUntilTheAdvanceIsUsedUp) {
     EXPECT_EQ(all(xml, kLines + "/lineNumber"), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(all(xml, kLines + "[advanceData]/lineDescription"),
               (std::vector<std::string>{"Előleg (SZ-E1 számla )", "Előleg (SZ-E2 számla )"}));
+    // In the order named, each up to its gross: 6 350 of E1, the 650 left of E2.
     EXPECT_EQ(all(xml, kLines + "[advanceData]/lineAmountsNormal/lineGrossAmountData/"
                                 "lineGrossAmountNormal"),
-              (std::vector<std::string>{"-5000", "-2000"}));
+              (std::vector<std::string>{"-6350", "-650"}));
     EXPECT_EQ(all(xml, kLines + "[advanceData]/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
-              (std::vector<std::string>{"-3937", "-1575"}));
+              (std::vector<std::string>{"-5000", "-512"}));
     // 10 000 net of goods less 5 512 net of advances.
     EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "4488");
 }
@@ -357,10 +369,11 @@ TEST_F(NavXml, CurrencyFinalInvoiceDeductsTheAdvancesOwnFigures) {
     EXPECT_EQ(amounts("lineNetAmountData/lineNetAmount"),
               (std::vector<std::string>{"-100.35", "-39.37"}));
     EXPECT_EQ(amounts("lineVatData/lineVatAmount"), (std::vector<std::string>{"-27.09", "-10.63"}));
+    // The forints at the advance's rate, in the document's whole forints.
     EXPECT_EQ(amounts("lineNetAmountData/lineNetAmountHUF"),
-              (std::vector<std::string>{"-38133", "-15059.03"}));
+              (std::vector<std::string>{"-38133", "-15059"}));
     EXPECT_EQ(amounts("lineVatData/lineVatAmountHUF"),
-              (std::vector<std::string>{"-10294.2", "-4065.98"}));
+              (std::vector<std::string>{"-10294", "-4066"}));
     EXPECT_EQ(all(xml, deduction + "/advanceData/advancePaymentData/advanceOriginalInvoice"),
               (std::vector<std::string>{"SZ-E1", "SZ-E2"}));
     EXPECT_EQ(all(xml, deduction + "/advanceData/advancePaymentData/advancePaymentDate"),
@@ -370,8 +383,8 @@ TEST_F(NavXml, CurrencyFinalInvoiceDeductsTheAdvancesOwnFigures) {
     // 1 000 of goods less 139.72 of advances; in forints 390 000 less the advances' own.
     EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "860.28");
     EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "232.28");
-    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmountHUF"), "336807.97");
-    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "90939.82");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmountHUF"), "336808");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmountHUF"), "90940");
 }
 
 TEST_F(NavXml, AggregateInvoiceListsItsDeliveryNotesAndTheirDates) {
@@ -637,6 +650,55 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
               "17272");
 }
 
+// A credit note and then a return of an invoice of three lines at two VAT rates, each stored by
+// the program's own routines: both are modifications of that invoice, named by its own number
+// and reported with it (not without master), their lines numbered on after the invoice's three
+// and the credit note's. Each stored header takes a place of its own in the order of writing,
+// after the invoice's, whatever header it was copied from.
+TEST_F(NavXml, ACreditNoteAndAReturnOfAStoredInvoiceReferToItByItsOwnNumber) {
+    test::StoredDocuments docs(td);
+    const std::string invoice =
+        docs.store({.type = "EBN",
+                    .customer = "V000001",
+                    .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }},
+                   {{.article = "A001", .quantity = 3, .price = 4000.5},
+                    {.article = "K001", .quantity = 2, .price = 500, .vatPercent = 5},
+                    {.article = "A002", .quantity = 1, .price = 250}});
+    const std::string day = core::TodayText();
+    const std::string credit = docs.correct("EBN", invoice, 10, "1", day);
+    const std::string ret = docs.returnAll("EBN", invoice, day);
+    ASSERT_FALSE(credit.empty());
+    ASSERT_FALSE(ret.empty());
+    const std::string shown =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + invoice +
+               "'")
+            .front();
+    const auto order = [this](const std::string& type, const std::string& number) {
+        return std::stoll(column("SELECT MIN(IRASREND) FROM FORGFEJ WHERE TIPUS = '" + type +
+                                 "' AND BIZONYLAT = '" + number + "'")
+                              .front());
+    };
+    EXPECT_LT(order("EBN", invoice), order("EBN", credit));
+    EXPECT_LT(order("EBN", credit), order("VBN", ret));
+    const int creditLines = std::stoi(
+        column("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + credit + "'")
+            .front());
+    const struct {
+        const char* type;
+        std::string number, index, firstReference;
+    } cases[] = {{"EBN", credit, "1", "4"}, {"VBN", ret, "2", std::to_string(3 + creditLines + 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        pugi::xml_document xml;
+        loadValid(write(c.type, c.number, "MODIFY"), xml);
+        EXPECT_EQ(at(xml, kReference + "/originalInvoiceNumber"), shown);
+        EXPECT_EQ(at(xml, kReference + "/modifyWithoutMaster"), "false");
+        EXPECT_EQ(at(xml, kReference + "/modificationIndex"), c.index);
+        EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"),
+                  c.firstReference);
+    }
+}
+
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     insertDoc({"EBN",
                "V1",
@@ -673,6 +735,28 @@ TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     EXPECT_EQ(at(eu, kCustomer + "/customerVatData/communityVatNumber"), "ATU12345678");
     EXPECT_EQ(at(eu, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "HU12345676");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "");
+}
+
+// A subjectively exempt line ("AM") is the exemption "AAM", a line outside the scope of VAT
+// ("NA") the schema's out-of-scope element, in the lines and in the summary alike.
+TEST_F(NavXml, ExemptAndOutOfScopeLinesAreLabelledAsTheSchemaNamesThem) {
+    insertDoc({"EBN",
+               "AM1",
+               {{"NETTOERT", db::Value(4000.0)},
+                {"BRUTTOERT", db::Value(4000.0)},
+                {"BRUTTO", db::Value(4000.0)}},
+               {{{"AFAKULCS", db::Value("AM")}, {"AFASZORZO", db::Value(0.0)}},
+                {{"AFAKULCS", db::Value("NA")}, {"AFASZORZO", db::Value(0.0)}}}});
+    pugi::xml_document xml;
+    loadValid(write("EBN", "AM1", "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatExemption/case"),
+              std::vector<std::string>{"AAM"});
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatOutOfScope/case"),
+              std::vector<std::string>{"ATK"});
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRate/vatExemption/case"),
+              std::vector<std::string>{"AAM"});
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRate/vatOutOfScope/case"),
+              std::vector<std::string>{"ATK"});
 }
 
 TEST_F(NavXml, TextValuesAreEscapedAndUnknownUnitsAreOwnUnits) {
@@ -722,6 +806,7 @@ TEST_F(NavXml, FilesMeetTheAuthoritySamplesOfTheirKind) {
                "A1",
                {{"NETTOERT", db::Value(10000.0)},
                 {"BRUTTOERT", db::Value(12700.0)},
+                {"BRUTTO", db::Value(12700.0)},
                 {"ELOLEGBESZ", db::Value(12700.0)}}});
     insertDoc({"EBN",
                "F1",

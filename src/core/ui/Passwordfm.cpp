@@ -7,6 +7,7 @@
 
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "platform/db/connection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
@@ -55,13 +56,16 @@ bool TPasswordFM::ShowLogin(bool ChangePassword) {
     changePasswordMode_ = ChangePassword;
     showModal();
     const bool valid = nameFound_ && passwordRight_;
-    if (valid && !changePasswordMode_) finishLogin(td_, user_, ui::editText(E_NEV));
+    if (!valid || changePasswordMode_) return valid;
+    finishLogin(td_, user_, ui::editText(E_NEV));
+    if (databaseMoved_ && AfterDatabaseSwitch) AfterDatabaseSwitch();
     return valid;
 }
 
 void TPasswordFM::FormShow() {
-    databaseItemAtShow_ = cb_db->currentIndex();
-    nameFound_ = passwordRight_ = false;
+    // The choice starts on the database of the session.
+    cb_db->setCurrentIndex(onSecondLoginDatabase(td_) ? 1 : 0);
+    nameFound_ = passwordRight_ = databaseMoved_ = false;
     user_ = {};
     for (QLineEdit* e : {E_JELSZO, E_UJ, E_UJ2}) e->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{E_UJ, E_UJ2, L_UJ, L_UJ2})
@@ -79,11 +83,19 @@ void TPasswordFM::FormShow() {
 }
 
 void TPasswordFM::OKBtnClick() {
-    // A failed switch leaves no connection: choosing any item, the first one again too,
-    // connects to it then.
-    const bool connected = td_.db1.isConnected();
-    if ((!connected || cb_db->currentIndex() != databaseItemAtShow_) && !switchDatabase()) return;
-    const LoginCheck check = checkLogin(td_, ui::editText(E_NEV), ui::editText(E_JELSZO));
+    // Another database than the session's is checked on a connection of its own: nothing of
+    // the session moves there before a login there succeeds, and a refused or cancelled form
+    // leaves the session where it was. A password changes in the chosen database, and the
+    // session stays.
+    const bool second = cb_db->currentIndex() == 1;
+    std::unique_ptr<db::Connection> other;
+    if (!td_.db1.isConnected() || second != onSecondLoginDatabase(td_)) {
+        other = connectLoginDatabase(td_, second);
+        if (!other) return;
+    }
+    const UserTable users = other ? userTableOf(*other) : userTableOf(td_);
+    if (other && !changePasswordMode_) ensureBuiltInUsers(users, BuiltInPasswords);
+    const LoginCheck check = checkLogin(users, ui::editText(E_NEV), ui::editText(E_JELSZO));
     nameFound_ = check.NameFound;
     passwordRight_ = check.PasswordRight;
     user_ = check.User;
@@ -97,19 +109,28 @@ void TPasswordFM::OKBtnClick() {
         E_JELSZO->setFocus();
     }
     if (!nameFound_ || !passwordRight_) return;
-    if (changePasswordMode_)
-        changePassword();
-    else
-        close();
+    if (changePasswordMode_) {
+        changePassword(users);
+        return;
+    }
+    if (other) {
+        other.reset();
+        if (!moveSessionDatabase(td_, second)) {
+            nameFound_ = passwordRight_ = false;
+            return;
+        }
+        databaseMoved_ = true;
+    }
+    close();
 }
 
-void TPasswordFM::changePassword() {
+void TPasswordFM::changePassword(const UserTable& users) {
     const NewPasswordCheck check = checkNewPassword(ui::editText(E_UJ), ui::editText(E_UJ2));
     if (!check.Message.empty()) {
         showUserMessage(check.Message);
         if (check.Focus == NewPasswordCheck::Field::Fresh) E_UJ->setFocus();
         if (check.Focus == NewPasswordCheck::Field::Confirmed) E_UJ2->setFocus();
-    } else if (storeNewPassword(td_, user_.Kod, ui::editText(E_UJ))) {
+    } else if (storeNewPassword(users, user_.Kod, ui::editText(E_UJ))) {
         showUserMessage("A jelszó sikeresen módositva lett.");
         close();
     }
@@ -118,13 +139,6 @@ void TPasswordFM::changePassword() {
 void TPasswordFM::CancelBtnClick() {
     nameFound_ = passwordRight_ = false;
     close();
-}
-
-bool TPasswordFM::switchDatabase() {
-    if (!switchLoginDatabase(td_, cb_db->currentIndex() == 1)) return false;
-    databaseItemAtShow_ = cb_db->currentIndex();
-    if (AfterDatabaseSwitch) AfterDatabaseSwitch();
-    return true;
 }
 
 }  // namespace zerib::core

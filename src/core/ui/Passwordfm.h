@@ -28,7 +28,8 @@ class TPasswordFM : public ui::Form {
 
     // Settings of the program, read when the form is made.
     BuiltInUserPasswords BuiltInPasswords = readBuiltInUserPasswords();
-    // Runs after the form switched the database (the menu rights are applied again).
+    // Runs after a login moved the session to the other database (the menu rights are
+    // applied again).
     std::function<void()> AfterDatabaseSwitch;
 
     void OKBtnClick();
@@ -38,8 +39,7 @@ class TPasswordFM : public ui::Form {
     void FormShow() override;
 
   private:
-    bool switchDatabase();
-    void changePassword();
+    void changePassword(const UserTable& users);
 
     Td& td_;
 
@@ -57,7 +57,7 @@ class TPasswordFM : public ui::Form {
     QPushButton* CancelBtn;
 
     bool changePasswordMode_ = false;
-    int databaseItemAtShow_ = 0;
+    bool databaseMoved_ = false;
     bool nameFound_ = false;
     bool passwordRight_ = false;
     LoginUser user_;

@@ -95,6 +95,11 @@ void Tevzarasfm::showState() {
         while (std::find(state.Done.begin(), state.Done.end(), next) != state.Done.end()) ++next;
         text = "A zárás elkészült lépései: " + done + ". Indításkor a(z) " + std::to_string(next) +
                ". lépéssel folytatódik.";
+        // Before the year switch the year may have changed since its copy was made.
+        const auto has = [&](int step) {
+            return std::find(state.Done.begin(), state.Done.end(), step) != state.Done.end();
+        };
+        if (has(3) && !has(9)) text += " A lezárt év másolata újra elkészül.";
     }
     l_allapot->setText(ui::qs(text));
 }

@@ -147,7 +147,7 @@ void Tjuzerfm::buildPanel(ui::FormBuilder& build) {
 
 bool Tjuzerfm::FormMayShow() {
     if (MayAdministerRights(td_)) return true;
-    showUserMessage("A felhasználókat csak \"W\" jogú felhasználó kezelheti.");
+    showUserMessage(kUsersAdministratorOnly);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/juzer.h"
+#include "core/menujog.h"
 #include "core/recordeditorservices.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/juzerfm.h"
@@ -30,6 +31,7 @@ void Tjuzerfm::b_modClick() {
 }
 
 void Tjuzerfm::b_okClick() {
+    RequireAdministrator(td_, kUsersAdministratorOnly);
     UserEntry entry;
     entry.Password = ui::utf8(E_JELSZO->text());
     entry.Confirmation = ui::utf8(E_JELSZO2->text());

@@ -41,7 +41,7 @@ Tjuzermostfm::Tjuzermostfm(Td& td)
 
 bool Tjuzermostfm::FormMayShow() {
     if (MayAdministerRights(td_)) return true;
-    showUserMessage("A kapcsolatokat csak \"W\" jogú felhasználó kezelheti.");
+    showUserMessage(kSessionsAdministratorOnly);
     return false;
 }
 

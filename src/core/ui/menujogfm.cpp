@@ -68,7 +68,7 @@ Tmenujogfm::Tmenujogfm(Td& td)
     top->addWidget(e_keres);
     column->addLayout(top);
 
-    configureMenuRightsList(q_menuk, u_menuk);
+    configureMenuRightsList(td, q_menuk, u_menuk);
     q_menuk.AfterScroll = [this](db::Dataset&) { q_menukAfterScroll(); };
     ds_menuk.setDataSet(&q_menuk);
     DBGrid1 = build.grid("DBGrid1", &ds_menuk,
@@ -136,7 +136,7 @@ Tmenujogfm::Tmenujogfm(Td& td)
 
 bool Tmenujogfm::FormMayShow() {
     if (MayAdministerRights(td_)) return true;
-    showUserMessage("A menüpontok jogosultságait csak \"W\" jogú felhasználó módosíthatja.");
+    showUserMessage(kMenuRightsAdministratorOnly);
     return false;
 }
 

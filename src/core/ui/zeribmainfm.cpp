@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/errorhandler.h"
+#include "core/evzaras.h"
 #include "core/inifile.h"
 #include "core/programversion.h"
 #include "core/tableaccess.h"
@@ -200,7 +200,6 @@ void Tzeribmainfm::startUp() {
         ui::setChecked(item, td.ShowConsumption);
 
     td.PrepareConnections();
-    if (auto* choice = controlOfForm<QComboBox>("PasswordFM", "cb_db")) choice->setCurrentIndex(0);
     L_TESZT->setVisible(td.DbAlias.find("TESZT") != std::string::npos ||
                         td.DatabasePath.find("TESZT") != std::string::npos);
     if (td.HidePicture) b_keprejtClick();
@@ -227,6 +226,12 @@ void Tzeribmainfm::startUp() {
     td.RetailInvoiceAllowed = retail && retail->isVisible();
     td.RefineTableFlags();
     if (Steps.RunSchemaPatches) Steps.RunSchemaPatches();
+    try {
+        core::SwitchOnStockTriggersOfBrokenClosing(td);
+    } catch (...) {
+        // The stock is counted wrong until a user with the right starts the program.
+        core::ReportException(nullptr, std::current_exception());
+    }
 
     // Unattended: the rest of the sequence still runs, but nothing waits for the user any
     // more and the message loop ends at once.
@@ -258,6 +263,9 @@ void Tzeribmainfm::logIn() {
 
 void Tzeribmainfm::KijelentkezesClick() {
     if (!Steps.ShowLogin) return;
+    // The next user works in none of the windows the previous one opened: each closes as its
+    // own close would, and one kept open (its edits not to be dropped) keeps the session.
+    if (!ui::closeWindowsBesides(this)) return;
     while (!Steps.ShowLogin()) {
         if (AskChoice("Kilép a programból?") == 0) {
             close();

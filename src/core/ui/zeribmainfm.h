@@ -86,8 +86,9 @@ class Tzeribmainfm : public ui::Form {
     // The picture panel hidden, and shown again by a click on the version label.
     void b_keprejtClick();
     void l_verzioClick();
-    // "Kijelentkezés / bejelentkezés": another user logs in; the program ends when nobody
-    // does and the user chooses to leave.
+    // "Kijelentkezés / bejelentkezés": the windows of the user logged in so far close (none
+    // refusing), then another user logs in; the program ends when nobody does and the user
+    // chooses to leave.
     void KijelentkezesClick();
     // "Saját jelszó megváltoztatása".
     void SajatjelszoClick();

@@ -8,9 +8,10 @@
 #include "platform/db/errors.h"
 #include "platform/text/utf8.h"
 
-// A document made from base documents, or a new version of a stored one: the header taken
-// from the base with the latest completion date, every base (and the documents derived from
-// it) locked while the entry lasts; the lines follow (bizfelfmbaselines).
+// A document made from base documents, or a new version of a stored one: the bases alike in
+// currency and discount, the header taken from the base with the latest completion date, every base
+// (and the documents derived from it) locked while the entry lasts; the lines follow
+// (bizfelfmbaselines).
 namespace zerib::documents {
 
 bool Tbizfelfm::takeOverBaseDocuments() {
@@ -21,7 +22,12 @@ bool Tbizfelfm::takeOverBaseDocuments() {
     const std::vector<std::string> numbers = DocNumberList(BaseDocNumbers);
     OpenBaseHeaders(q_forgfej1, BaseDocTypeCode, numbers);
     if (q_forgfej1.IsEmpty()) return true;
-    q_forgfej1.First();
+    // One document has one currency and one discount: bases that differ are refused before
+    // any is taken, as the lists refuse such a selection.
+    if (const std::string mismatch = BaseHeadersMismatch(q_forgfej1); !mismatch.empty()) {
+        core::showUserMessage(mismatch);
+        return false;
+    }
     const bool keepPrices = takeOverHeader(numbers);
     q_forgfej.Post();
     q_forgfej.Edit();

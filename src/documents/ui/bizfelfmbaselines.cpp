@@ -34,6 +34,9 @@ void Tbizfelfm::takeOverLines(bool keepPrices, bool severalBases) {
         for (q_forgfej1.First(); !q_forgfej1.Eof(); q_forgfej1.Next()) {
             origin += bizfelfields::field(q_forgfej1, "EREDET") + " ";
             const DocKey base = keyOf(q_forgfej1);
+            // A currency base's lines are converted at that base's own rate, not at the rate of
+            // the base the header was taken from.
+            baseRate_ = bizfelfields::number(q_forgfej1, "ARFOLYAM");
             const bool stockMovement = BaseDocTypeCode.rfind("MB", 0) == 0;
             takenVersions_.push_back(TakeVersion(td_, base,
                                                  NonIncomingType == "N" ? std::string()

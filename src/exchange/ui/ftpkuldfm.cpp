@@ -8,9 +8,9 @@
 
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/storedcredential.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
-#include "exchange/ftpkuld.h"
 #include "platform/ui/events.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/qtext.h"
@@ -71,10 +71,16 @@ void Tftpkuldfm::cb_mutatClick() {
     e_ftppassword->setEchoMode(mode);
 }
 
-UploadSettings Tftpkuldfm::shownSettings() const {
-    const std::string typed = ui::editText(e_ftppassword);
-    return {ui::editText(e_ftpserver), ui::editText(e_ftpuser),
-            typed.empty() ? UploadPassword : typed, ui::editText(e_ftpfolder)};
+std::optional<UploadSettings> Tftpkuldfm::shownSettings() {
+    std::optional<UploadSettings> settings =
+        SettingsToUse({ui::editText(e_ftpserver), ui::editText(e_ftpuser),
+                       ui::editText(e_ftppassword), ui::editText(e_ftpfolder)},
+                      {UploadHost, UploadUser, UploadPassword, UploadFolder});
+    if (!settings) {
+        core::showUserMessage(core::kPasswordNeededText);
+        e_ftppassword->setFocus();
+    }
+    return settings;
 }
 
 void Tftpkuldfm::showStatus(const std::string& status) {
@@ -83,9 +89,11 @@ void Tftpkuldfm::showStatus(const std::string& status) {
 }
 
 void Tftpkuldfm::b_indulClick() {
+    const std::optional<UploadSettings> shown = shownSettings();
+    if (!shown) return;
+    const UploadSettings& settings = *shown;
     b_indul->setEnabled(false);
     b_vissza->setEnabled(false);
-    const UploadSettings settings = shownSettings();
     UploadSteps steps;
     steps.status = [this](const std::string& status) { showStatus(status); };
     steps.progress = [this](long long done, long long total) {
@@ -112,12 +120,20 @@ void Tftpkuldfm::b_indulClick() {
 }
 
 void Tftpkuldfm::b_mentClick() {
+    const std::optional<UploadSettings> settings = shownSettings();
+    if (!settings) return;
     if (core::AskChoice(FtpkuldStoreQuestion, 0, {"Igen", "Nem"}) != 0) return;
     try {
-        StoreUploadSettings(td_, shownSettings());
+        StoreUploadSettings(td_, *settings);
     } catch (...) {
         core::ReportException(nullptr, std::current_exception());
+        return;
     }
+    // What is stored now is what an empty password box stands for.
+    UploadHost = settings->Host;
+    UploadUser = settings->User;
+    UploadPassword = settings->Password;
+    UploadFolder = settings->Folder;
 }
 
 void RegisterDatabaseUploadForm() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/modefields.h"
+#include "exchange/ftpkuld.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -15,8 +17,6 @@ class Td;
 }
 
 namespace zerib::exchange {
-
-struct UploadSettings;
 
 // "Adatok feltöltése tárhelyre": the database file and the FTP storage's settings, stored
 // scrambled in the company rows, and the upload of a consistent copy of the file.
@@ -50,9 +50,10 @@ class Tftpkuldfm : public ui::Form, public core::ModeFields {
     void FormShow() override;
 
   private:
-    // The settings on screen; an empty password box keeps the stored password, which never
-    // comes back on screen.
-    UploadSettings shownSettings() const;
+    // The settings on screen; an empty password box keeps the stored password (which never
+    // comes back on screen) while host and user are the stored ones. Nothing, after a message,
+    // when the password is to be typed.
+    std::optional<UploadSettings> shownSettings();
     void showStatus(const std::string& status);
     core::Td& td_;
 };

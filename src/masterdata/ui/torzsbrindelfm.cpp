@@ -295,9 +295,9 @@ FilterStatement Ttorzsbrindelfm::buildStatement() {
 
 void Ttorzsbrindelfm::b_indulClick() {
     if (text::trim(ui::utf8(m_sql->toPlainText())).empty()) buildStatement();
-    // Opened outside any transaction the query runs read-only, and a statement that returns
-    // no rows is refused before it runs: the memo's text cannot change data.
-    // It runs as the user's query user: the engine refuses whatever his letters do not give.
+    // It runs as the user's query user, whose connection opens here exactly one SELECT (no
+    // block, no row lock, no write; refused by the engine's type of the prepared statement
+    // before it runs), and the engine refuses whatever his letters do not give.
     q_brindel.SetConnection(core::TypedStatementConnection(td_));
     q_brindel.Close();
     q_brindel.SQL().SetText(ui::utf8(m_sql->toPlainText()));

@@ -240,6 +240,19 @@ void Connection::executeImmediate(std::string_view sql) {
     forgetSchema(*this);
     std::string text(sql);
     fb::Status st;
+    if (guard_) {
+        // What runs here is checked as it is prepared, and runs as it was checked.
+        fb::Handle<ITransaction> own;
+        ITransaction* tra = active_ ? active_->handle() : (own = startAutocommit(false)).get();
+        fb::call([&] {
+            fb::Handle<IStatement> prepared(
+                attachment_->prepare(&st, tra, 0, text.c_str(), kDialect, 0));
+            guard_(text, prepared->getType(&st), false);
+            prepared->execute(&st, tra, nullptr, nullptr, nullptr, nullptr);
+        });
+        if (own) fb::commit(own);
+        return;
+    }
     if (active_) {
         fb::call([&] {
             attachment_->execute(&st, active_->handle(), 0, text.c_str(), kDialect, nullptr,

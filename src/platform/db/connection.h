@@ -71,6 +71,17 @@ class Connection {
 
     Transaction* activeTransaction() const { return active_; }
 
+    // A check every statement passes before it runs on this connection, on the engine's
+    // prepared statement: its text as the engine got it, its type (statementKindOf) and whether
+    // it is opened for its rows. It throws to stop the statement (StatementKindRefused).
+    // executeImmediate prepares first then. None by default.
+    using StatementGuard =
+        std::function<void(std::string_view sql, unsigned engineType, bool cursor)>;
+    void setStatementGuard(StatementGuard guard) { guard_ = std::move(guard); }
+    void checkStatement(std::string_view sql, unsigned engineType, bool cursor) const {
+        if (guard_) guard_(sql, engineType, cursor);
+    }
+
     // Creates a database file (or a database on a server) and leaves it closed.
     static void createDatabase(const ConnectionSettings& settings,
                                const CreateOptions& options = {});
@@ -104,6 +115,7 @@ class Connection {
     std::vector<unsigned char> writeTpb_;  // built once per settings
     fb::Handle<Firebird::IAttachment> attachment_;
     std::vector<std::function<void(Connection&)>> afterConnect_;
+    StatementGuard guard_;
     Transaction* active_ = nullptr;
     struct Cache;
     std::unique_ptr<Cache> cache_;

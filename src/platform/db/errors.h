@@ -42,6 +42,13 @@ class TransactionControlRefused : public DatabaseError {
     std::string statement_;
 };
 
+// A statement a connection's guard (Connection::setStatementGuard) did not let run: what()
+// is the Hungarian message naming the refused kind.
+class StatementKindRefused : public DatabaseError {
+  public:
+    using DatabaseError::DatabaseError;
+};
+
 // The engine error codes that the row-write protocol and the error handler translate into
 // their Hungarian texts.
 enum EngineCode : int {

@@ -148,6 +148,27 @@ void describePrepared(PreparedStatement& p) {
     });
 }
 
+StatementKind statementKindOf(unsigned engineType) {
+    switch (engineType) {
+        case isc_info_sql_stmt_select:
+            return StatementKind::Select;
+        case isc_info_sql_stmt_select_for_upd:
+            return StatementKind::SelectForUpdate;
+        case isc_info_sql_stmt_insert:
+            return StatementKind::Insert;
+        case isc_info_sql_stmt_update:
+            return StatementKind::Update;
+        case isc_info_sql_stmt_delete:
+            return StatementKind::Delete;
+        case isc_info_sql_stmt_ddl:
+            return StatementKind::Ddl;
+        case isc_info_sql_stmt_exec_procedure:
+            return StatementKind::Procedure;
+        default:
+            return StatementKind::Other;
+    }
+}
+
 // ---- Statement ----
 
 Statement::Statement(Connection& connection, std::string_view sql) : conn_(&connection) {
@@ -256,23 +277,7 @@ StatementKind Statement::kind() {
         fb::releaseQuietly(own, true);
         if (shared) conn_->releaseSharedRead();
     }
-    switch (prepared_->type) {
-        case isc_info_sql_stmt_select:
-        case isc_info_sql_stmt_select_for_upd:
-            return StatementKind::Select;
-        case isc_info_sql_stmt_insert:
-            return StatementKind::Insert;
-        case isc_info_sql_stmt_update:
-            return StatementKind::Update;
-        case isc_info_sql_stmt_delete:
-            return StatementKind::Delete;
-        case isc_info_sql_stmt_ddl:
-            return StatementKind::Ddl;
-        case isc_info_sql_stmt_exec_procedure:
-            return StatementKind::Procedure;
-        default:
-            return StatementKind::Other;
-    }
+    return statementKindOf(prepared_->type);
 }
 
 namespace {
@@ -401,6 +406,7 @@ void Statement::run(bool openCursor) {
         fb::call([&] {
             if (!prepared_) prepared_ = conn_->prepare(parsed_.sql, tra);
             PreparedStatement& p = *prepared_;
+            conn_->checkStatement(parsed_.sql, p.type, openCursor);
             bool isSelect =
                 p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
             if (openCursor && !isSelect)

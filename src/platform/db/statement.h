@@ -31,7 +31,10 @@ struct FieldInfo {
     bool nullable = true;
 };
 
-enum class StatementKind { Select, Insert, Update, Delete, Ddl, Procedure, Other };
+// The engine's type of a prepared statement. Procedure is also a block (EXECUTE BLOCK
+// without RETURNS) and a write with RETURNING; a block with RETURNS is a Select.
+enum class StatementKind { Select, SelectForUpdate, Insert, Update, Delete, Ddl, Procedure, Other };
+StatementKind statementKindOf(unsigned engineType);
 
 class Statement;
 

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,6 +93,17 @@ void Application::handleException(std::exception_ptr error) {
                      describe(std::current_exception()).c_str());
     }
     handling_ = false;
+}
+
+bool closeWindowsBesides(const QWidget* keep) {
+    bool allClosed = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == keep || !window->isVisible()) continue;
+        const Qt::WindowType type = window->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        if (!window->close()) allClosed = false;
+    }
+    return allClosed;
 }
 
 void Application::terminate() {

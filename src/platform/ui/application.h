@@ -73,6 +73,10 @@ class Application : public QApplication {
 // The session's forms (the application object's registry).
 FormRegistry& forms();
 
+// Closes every window shown besides keep, as its own close would (a form with unsaved edits
+// asks what to do with them); false when one of them refuses and stays open.
+bool closeWindowsBesides(const QWidget* keep);
+
 // Runs an event handler. A SilentAbort ends it quietly; any other exception goes to the
 // application's handler. Returns true when the handler ran to its end.
 bool runGuarded(const std::function<void()>& handler);

@@ -2,6 +2,7 @@
 #include "printing/layoutframe.h"
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -352,8 +353,10 @@ void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
 
     const double sconto = headerNumber("SCONTO");
     if (sconto > 0) {
-        const double discountNet = -sconto * InvoiceNet / 100;
+        // The discount off what the invoice asks is the one finance takes off; the VAT share
+        // follows the percent and the net share is the rest.
         const double discountVat = -sconto * InvoiceVat / 100;
+        const double discountNet = -core::CashDiscountAmount(Payable, sconto, false) - discountVat;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
         addLine(*totals_.qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +

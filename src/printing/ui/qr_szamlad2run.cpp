@@ -68,8 +68,11 @@ void CurrencyInvoiceBody::openDocument() {
 void CurrencyInvoiceBody::readBreakdown() {
     Breakdown = CurrencyRateTable(vatCodes());
     const double credit = CreditSign == "-" ? -1 : 1;
+    // The advance deducted is a row of its own (takeAdvance): the sale's rates come without it.
+    core::DocumentAmountOptions sale;
+    sale.advancesDeducted = false;
     const core::DocumentAmounts a = core::ReadDocumentAmounts(
-        td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")));
+        td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")), sale);
     for (const core::RateAmounts& r : a.rates)
         Breakdown.add(Breakdown.entryOf(r.code), credit * a.sign * r.netCurrency,
                       credit * a.sign * r.vatCurrency);

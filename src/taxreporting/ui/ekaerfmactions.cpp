@@ -71,6 +71,7 @@ EkaerInput Tekaerfm::readInput() const {
     input.User = ui::editText(e_user);
     input.Password = ui::editText(e_jelszo);
     input.PasswordHash = td_.EkaerPasswordHash;
+    input.PasswordHashUser = td_.EkaerUser;
     input.SigningKey = ui::editText(e_kulcs);
     input.TruckPlate = ui::editText(e_rendszam);
     input.TrailerPlate = ui::editText(e_vontato1);

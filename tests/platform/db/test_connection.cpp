@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -119,6 +121,34 @@ TEST(Parameters, TypedValuesAndNulls) {
         EXPECT_TRUE(q.value(name).isNull()) << name;
     EXPECT_FALSE(q.fetch());
     EXPECT_FALSE(q.isOpen());
+}
+
+// A connection's guard sees every statement before it runs, with the engine's type of the
+// prepared statement, also one run through executeImmediate; what it refuses does not run.
+TEST(Statements, TheGuardSeesTheEnginesTypeBeforeAStatementRuns) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto c = db.connect();
+    std::vector<std::pair<StatementKind, bool>> seen;
+    c->setStatementGuard([&](std::string_view, unsigned type, bool cursor) {
+        seen.emplace_back(statementKindOf(type), cursor);
+        if (statementKindOf(type) != StatementKind::Select)
+            throw StatementKindRefused("Ez az utasítás itt nem futtatható.");
+    });
+    const std::int64_t inactive = count(*c, "SELECT COUNT(*) FROM SZ_THELY WHERE AKTIV = 'N'");
+    EXPECT_THROW(Statement(*c, "UPDATE SZ_THELY SET AKTIV = 'N'").execute(), StatementKindRefused);
+    EXPECT_THROW(Statement(*c, "EXECUTE BLOCK AS BEGIN DELETE FROM SZ_THELY; END").execute(),
+                 StatementKindRefused);
+    EXPECT_THROW(c->executeImmediate("CREATE TABLE OR_NOT (X INTEGER)"), StatementKindRefused);
+    EXPECT_EQ(seen, (std::vector<std::pair<StatementKind, bool>>{
+                        {StatementKind::Select, true},
+                        {StatementKind::Update, false},
+                        {StatementKind::Procedure, false},
+                        {StatementKind::Ddl, false}}));
+    c->setStatementGuard({});
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM SZ_THELY WHERE AKTIV = 'N'"), inactive);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OR_NOT'"),
+              0);
+    EXPECT_GT(count(*c, "SELECT COUNT(*) FROM SZ_THELY"), 0);
 }
 
 TEST(Statements, RowsAffectedOpenAndExecuteKinds) {

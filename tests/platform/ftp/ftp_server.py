@@ -2,7 +2,8 @@
 # A local FTP server for the transfer tests: ftp_server.py [OPTION] ROOT USER PASSWORD [CERT KEY];
 # with a certificate it offers explicit TLS. Listens on 127.0.0.1 on a free port and prints
 # "READY <port>"; after every transfer it prints "SENT|RECEIVED <path> control=<tls> data=<tls>",
-# whether the control and the data connection were encrypted.
+# whether the control and the data connection were encrypted; after every login "LOGIN <user> ok"
+# or "LOGIN <user> refused".
 # A storage that breaks uploads: --cut=N stops every received file after N bytes as a full disk
 # does (the transfer fails, the bytes so far stay); --drop=N keeps only the first N bytes of every
 # received file and still reports the transfer as complete.
@@ -72,6 +73,12 @@ class Handler(base):
         data = bool(getattr(self, "_prot", False))
         print("%s %s control=%d data=%d" % (what, os.path.relpath(file, root), control, data),
               flush=True)
+
+    def on_login(self, username):
+        print("LOGIN %s ok" % username, flush=True)
+
+    def on_login_failed(self, username, password):
+        print("LOGIN %s refused" % username, flush=True)
 
     def on_file_sent(self, file):
         self.report("SENT", file)

@@ -1,0 +1,215 @@
+#include "core/stornolinks.h"
+
+#include <set>
+#include <vector>
+
+#include "core/dat.h"
+#include "core/doclock.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+
+namespace zerib::core {
+
+namespace {
+
+// The correcting invoices of the document that stand: not cancelled, in force.
+constexpr const char* kStandingCorrections =
+    "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and ALAPBIZSZ = :bizonylat and "
+    "HELYESBITO = 'H' and STORNOJEL = 'N' and AKTIV = 'I' Order By BIZONYLAT";
+// The returns (of the type's pair) of a booked document that stand. A delivery note is
+// cancelled all the same: its list then names the returns the user cancels in turn.
+constexpr const char* kStandingReturns =
+    "Select F.BIZONYLAT From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus Where F.TIPUS = "
+    "B.KODPARJA and F.TIPUS <> :tipus and B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and "
+    "F.STORNOJEL = 'N' and F.AKTIV = 'I' Order By F.BIZONYLAT";
+constexpr const char* kCorrectionHeader =
+    "Select HELYESBITO, ALAPBIZSZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
+    "and VERZIO = :verzio";
+// A reversal line is the corrected line copied with its quantity and amounts negated.
+constexpr const char* kReversalLines =
+    "Select ARUKOD, RAKTAR, MENNYISEG, NETTOAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT "
+    "= :bizonylat and VERZIO = :verzio and HELYESBITO = 'M' Order By TETELSOR";
+// The invoice's replaced lines in force that such a reversal took out, the lowest first.
+constexpr const char* kReplacedLines =
+    "Select S.VERZIO, S.TETELSOR From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and S.BIZONYLAT = "
+    ":bizonylat and F.AKTIV = 'I' and S.HELYESBITO = 'M' and S.ARUKOD = :arukod and "
+    "Coalesce(S.RAKTAR, '') = :raktar and S.MENNYISEG = :mennyiseg and S.NETTOAR = :nettoar "
+    "Order By S.TETELSOR";
+constexpr const char* kLineCountsAgain =
+    "Update FORGSOR Set HELYESBITO = Null Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio and TETELSOR = :tetelsor";
+
+// The sources retired for the document, the greatest retired version of each, with the greatest
+// version the source has.
+constexpr const char* kRetiredSources =
+    "Select F.TIPUS, F.BIZONYLAT, Max(F.VERZIO), (Select Max(L.VERZIO) From FORGFEJ L Where "
+    "L.TIPUS = F.TIPUS and L.BIZONYLAT = F.BIZONYLAT) From FORGFEJ F Join SZ_BIZTIP B On B.KOD "
+    "= F.TIPUS Where F.AKTIV = 'N' and F.SORS = :sors and F.STORNOJEL = 'N' and B.RKESZMEZO in "
+    "('SZ_RENDELT', 'V_RENDELT', 'FOGLALVA', 'IDEGEN') Group By F.TIPUS, F.BIZONYLAT Order By "
+    "F.TIPUS, F.BIZONYLAT";
+constexpr const char* kVersionState =
+    "Select AKTIV From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio";
+constexpr const char* kSourceBack =
+    "Update FORGFEJ Set AKTIV = 'I', SORS = 'Visszaaktiválva' Where TIPUS = :tipus and "
+    "BIZONYLAT = :bizonylat and VERZIO = :verzio";
+constexpr const char* kSourceLinesBack =
+    "Update FORGSOR Set AKTIV = 'I' Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio";
+
+struct RetiredSource {
+    std::string type, number;
+    int version = 1;  // the retired one
+    int latest = 1;   // greater when a remainder (the next version) was made from it
+};
+
+std::vector<RetiredSource> retiredSources(Td& td, const std::string& type,
+                                          const std::string& number) {
+    db::Statement s(td.db1, kRetiredSources);
+    s.setParam("sors", "-> " + type + " " + number);
+    s.open();
+    std::vector<RetiredSource> sources;
+    while (s.fetch())
+        sources.push_back({text::trim(s.value(0).asString()), text::trim(s.value(1).asString()),
+                           static_cast<int>(s.value(2).asInteger()),
+                           static_cast<int>(s.value(3).asInteger())});
+    s.close();
+    return sources;
+}
+
+bool versionActive(Td& td, const RetiredSource& source, int version) {
+    db::Statement s(td.db1, kVersionState);
+    s.setParam("tipus", source.type);
+    s.setParam("bizonylat", source.number);
+    s.setParam("verzio", version);
+    s.open();
+    const bool active = s.fetch() && text::trim(s.value(0).asString()) == "I";
+    s.close();
+    return active;
+}
+
+void runOnVersion(Td& td, const char* sql, const RetiredSource& source) {
+    db::Statement s(td.db1, sql);
+    s.setParam("tipus", source.type);
+    s.setParam("bizonylat", source.number);
+    s.setParam("verzio", source.version);
+    s.execute();
+}
+
+std::vector<std::string> numbersOf(Td& td, const char* sql, const std::string& type,
+                                   const std::string& number) {
+    db::Statement s(td.db1, sql);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.open();
+    std::vector<std::string> numbers;
+    while (s.fetch()) numbers.push_back(text::trim(s.value(0).asString()));
+    s.close();
+    return numbers;
+}
+
+std::string listed(const std::vector<std::string>& numbers) {
+    std::string list;
+    for (const std::string& n : numbers) list += (list.empty() ? "" : ", ") + n;
+    return list;
+}
+
+}  // namespace
+
+std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
+    const std::vector<std::string> corrections =
+        numbersOf(td, kStandingCorrections, DocType, DocNumber);
+    if (!corrections.empty())
+        return "A bizonylat nem stornózható, mert helyesbítő számlája van: " + DocType + " " +
+               listed(corrections) + ".\rElőször a helyesbítő számlát stornózza!";
+    const std::vector<std::string> returns = numbersOf(td, kStandingReturns, DocType, DocNumber);
+    if (!returns.empty())
+        return "A bizonylat nem stornózható, mert visszárut készítettek róla: " + listed(returns) +
+               ".\rElőször a visszárut stornózza!";
+    // The remainder of an order it was made from has gone on into another document: the order
+    // could not come back as it was.
+    for (const RetiredSource& source : retiredSources(td, DocType, DocNumber))
+        if (source.latest > source.version && !versionActive(td, source, source.version + 1))
+            return "A bizonylat nem stornózható, mert a(z) " + source.type + " " + source.number +
+                   " bizonylat maradékából már újabb bizonylat készült.\rElőször azt "
+                   "stornózza!";
+    return {};
+}
+
+void RestoreRetiredSources(Td& td, const std::string& DocType, const std::string& DocNumber) {
+    for (const RetiredSource& source : retiredSources(td, DocType, DocNumber)) {
+        if (source.latest > source.version)
+            DeleteDocumentVersion(td, source.type, source.number, source.version + 1);
+        runOnVersion(td, kSourceBack, source);
+        runOnVersion(td, kSourceLinesBack, source);
+    }
+}
+
+void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string& DocNumber,
+                           int Version) {
+    db::Statement header(td.db1, kCorrectionHeader);
+    header.setParam("tipus", DocType);
+    header.setParam("bizonylat", DocNumber);
+    header.setParam("verzio", Version);
+    header.open();
+    const bool correction = header.fetch() && text::trim(header.value(0).asString()) == "H";
+    const std::string invoice = correction ? text::trim(header.value(1).asString()) : "";
+    header.close();
+    if (invoice.empty()) return;
+
+    db::Statement reversals(td.db1, kReversalLines);
+    reversals.setParam("tipus", DocType);
+    reversals.setParam("bizonylat", DocNumber);
+    reversals.setParam("verzio", Version);
+    reversals.open();
+    struct Reversal {
+        db::Value article, quantity, price;
+        std::string warehouse;
+    };
+    std::vector<Reversal> lines;
+    while (reversals.fetch())
+        lines.push_back({reversals.value(0), reversals.value(2), reversals.value(3),
+                         text::trim(reversals.value(1).asString())});
+    reversals.close();
+
+    // Each reversal gives back one line; two equal lines of the invoice are told apart by their
+    // order, which changes no figure.
+    std::set<std::pair<int, int>> given;
+    for (const Reversal& r : lines) {
+        db::Statement replaced(td.db1, kReplacedLines);
+        replaced.setParam("tipus", DocType);
+        replaced.setParam("bizonylat", invoice);
+        replaced.setParam("arukod", r.article);
+        replaced.setParam("raktar", r.warehouse);
+        replaced.setParam("mennyiseg", -r.quantity.asDouble());
+        replaced.setParam("nettoar", r.price);
+        replaced.open();
+        std::pair<int, int> line{0, 0};
+        while (replaced.fetch()) {
+            const std::pair<int, int> key{static_cast<int>(replaced.value(0).asInteger()),
+                                          static_cast<int>(replaced.value(1).asInteger())};
+            if (given.insert(key).second) {
+                line = key;
+                break;
+            }
+        }
+        replaced.close();
+        if (line.second == 0) continue;
+        db::Statement back(td.db1, kLineCountsAgain);
+        back.setParam("tipus", DocType);
+        back.setParam("bizonylat", invoice);
+        back.setParam("verzio", line.first);
+        back.setParam("tetelsor", line.second);
+        back.execute();
+    }
+}
+
+std::string CancelledWithPaymentsCondition(const std::string& Header) {
+    return "(" + Header + ".STORNOJEL = 'X' and exists (select 1 from PENZUGY CP where " +
+           "CP.STORNOJEL = 'N' and CP.FTIPUS = " + Header +
+           ".TIPUS and (CP.FBIZONYLAT = " + Header + ".BIZONYLAT or CP.FBIZONYLAT = " + Header +
+           ".STORNOBIZ)))";
+}
+
+}  // namespace zerib::core
