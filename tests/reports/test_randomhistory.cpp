@@ -46,6 +46,16 @@ struct FixedCase {
 
 const std::vector<FixedCase>& fixedCases() {
     static const std::vector<FixedCase> cases = {
+        // A euro invoice's online-invoice file stated its forints as its euros at the rate, a
+        // forint or two away from the stored header and every tax list (seed 1).
+        {"a euro invoice's online file states the forints the tax lists state",
+         {sale({.date = "05.02", .partner = "V000002", .euro = true, .rate = "397.6672",
+                .lines = {{"B002", 2.63, 11.09, 27}, {"B002", 0.25, 12.56, 27, 5},
+                          {"A001", 1, 8.54, 27}}}),
+          nextVersion({.date = "06.06", .partner = "V000002", .euro = true, .rate = "397.6672",
+                       .lines = {{"K001", 0.5, 6.59, 5}, {"K001", 0.885, 6.59, 5}},
+                       .target = 0})},
+         -1},
         // A cancelled invoice got a second version whose lines moved the on-hand counter but
         // not the book (seed 12).
         {"a cancelled invoice takes no new version",
