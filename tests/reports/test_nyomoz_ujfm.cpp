@@ -79,25 +79,29 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     set(f.e_bizonylat, "26N000");
     set(f.e_szamlaszam, "26D");
     f.KeresClick();
-    EXPECT_EQ(found(f), (Texts{"26D0001/1", "26N0001/1", "26N0004/1", "26N0004/2", "26N0007/1"}));
-    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 5");
+    // Alfa's euro final invoice of June among them.
+    EXPECT_EQ(found(f), (Texts{"26D0001/1", "26D0002/1", "26N0001/1", "26N0004/1", "26N0004/2",
+                               "26N0007/1"}));
+    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 6");
     EXPECT_EQ(f.Lines().RecordCount(), 1);  // the euro invoice's one line
 
     // Béta's customer-side documents alone, narrowed by the year the form fills in: the
     // cancelled invoice and its storno listed, left out of the sums with the credit note taken
-    // off, April's invoice added: 26 000 - 5 000 + 11 450 net, 31 700 - 6 350 + 14 137 gross.
+    // off, April's invoice added: 26 000 - 5 000 + 11 450 net, 31 700 - 6 350 + 14 137 gross;
+    // May's advance invoice listed and left out of the sums, June's final invoice counted whole
+    // (4 x 100 000 at 5 % and 200 000 at 27 %: 600 000 net, 674 000 gross).
     f.FeltetelekTorleseClick();
     set(f.e_ev, history.year);
     set(f.e_ugyfel, "V000002");
     f.rb_vevoi->setChecked(true);
     f.cb_sum->setChecked(true);
     f.KeresClick();
-    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26N0002");  // the first is current
-    EXPECT_EQ(found(f),
-              (Texts{"26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1", "26N0011/1"}));
+    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26E0001");  // the first is current
+    EXPECT_EQ(found(f), (Texts{"26E0001/1", "26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1",
+                               "26N0011/1", "26N0019/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
-    EXPECT_DOUBLE_EQ(f.Totals().Net, 21000 + 11450);
-    EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350 + 14137);
+    EXPECT_DOUBLE_EQ(f.Totals().Net, 21000 + 11450 + 600000);
+    EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350 + 14137 + 674000);
     QCoreApplication::processEvents();
     test::saveImage(&f, "nyomoz_ujfm");
 }
