@@ -11,6 +11,7 @@
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/helyesbitoindit.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -207,6 +208,12 @@ void OpenDraftLines(const CorrectionState& st, CorrectionQueries& q) {
 bool StartCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q) {
     st.Stored = false;
     st.EditMode = "browse";
+    if (const std::string refusal =
+            CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return false;
+    }
     if (!DrawCorrectionDraft(td, st)) return false;
     OpenCorrectedInvoice(td, st, q);
     OpenReferenceLines(td, st, q);

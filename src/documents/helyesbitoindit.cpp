@@ -64,11 +64,26 @@ std::optional<StartDocument> FindStartDocument(core::Td& td, const std::string& 
     return doc;
 }
 
-std::string StartRefusal(const StartDocument& doc) {
+namespace {
+
+std::string stornoMarkRefusal(const StartDocument& doc) {
     if (!doc.stornoAllows)
         return "A bizonylat stornójele: " + doc.STORNOJEL + ". Nem végezhető el rajta módosítás.";
+    return {};
+}
+
+}  // namespace
+
+std::string StartRefusal(const StartDocument& doc) {
+    if (std::string refusal = stornoMarkRefusal(doc); !refusal.empty()) return refusal;
     if (!doc.FOGLALT.empty()) return kDocumentLocked;
     return {};
+}
+
+std::string CancelledDocumentRefusal(core::Td& td, const std::string& type,
+                                     const std::string& number) {
+    const std::optional<StartDocument> doc = FindStartDocument(td, type, number);
+    return doc ? stornoMarkRefusal(*doc) : std::string();
 }
 
 StartTarget StartTargetOf(bool returnMode, const std::string& type, const std::string& number,

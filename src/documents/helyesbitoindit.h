@@ -52,6 +52,12 @@ std::optional<StartDocument> FindStartDocument(core::Td& td, const std::string& 
 // Why the document cannot be corrected or returned; empty when it can.
 std::string StartRefusal(const StartDocument& doc);
 
+// Why the stored document's storno mark forbids correcting it, giving it back or storing a new
+// version of it (a cancelled document and a storno); empty when it allows them or when there is
+// no such document. Read where the work is done, whatever list or dialog led there.
+std::string CancelledDocumentRefusal(core::Td& td, const std::string& type,
+                                     const std::string& number);
+
 // The editor to open and the mode fields it gets: a correction names the first invoice of
 // its chain, a return does not.
 struct StartTarget {

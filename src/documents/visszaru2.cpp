@@ -10,6 +10,7 @@
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/helyesbitoindit.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -80,6 +81,12 @@ bool OpenReturnSource(core::Td& td, ReturnState& st, ReturnQueries& q) {
     st.Stored = false;
     st.EditMode = "browse";
     st.ReturnedLines.clear();
+    if (const std::string refusal =
+            CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return false;
+    }
     st.sourceType = ReadDocType(q.q_sz_biztip, st.orig.OrigDocTypeCode);
     if (st.sourceType.KODPARJA.empty()) {
         core::showUserMessage(NoPairText(st.orig.OrigDocTypeCode));

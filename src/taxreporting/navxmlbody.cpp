@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -58,6 +59,12 @@ class Writer {
              const std::string& label) {
         if (text::trim(value).empty()) problem(label + " hiányzik");
         val(parent, name, value);
+    }
+    // A line's (or an item's) forint net and VAT as the line store writes them: quantity x forint
+    // net price at the header's forint decimals.
+    core::LineAmounts currencyLineForints(double quantity, double forintPrice, double vatRate) const {
+        return core::ForintLineAmounts(quantity, forintPrice, vatRate,
+                                       static_cast<int>(inv_.head.num("KEREKNETTO")));
     }
     // An optional element: left out when blank.
     void opt(pugi::xml_node parent, const char* name, const std::string& value) {
@@ -352,8 +359,12 @@ void Writer::lines(pugi::xml_node invoice) {
                     : (r.num("DEVAR") != 0 ? r.num("DEVAR") : r.num("NETTOAR") / rate);
             const double net = s * (huf ? r.num("HUFNETTO") : r.num("DEVNETTO"));
             const double vat = s * (huf ? r.num("HUFAFA") : r.num("DEVAFA"));
-            const double netHuf = huf ? net : net * rate;
-            const double vatHuf = huf ? vat : vat * rate;
+            // A currency line's forints are the line's own, as the stored header and every tax
+            // list count them, not its euros at the rate.
+            const core::LineAmounts forints = currencyLineForints(
+                r.num("MENNYISEG"), r.num("NETTOAR"), r.num("AFASZORZO"));
+            const double netHuf = huf ? net : s * forints.net;
+            const double vatHuf = huf ? vat : s * forints.vat;
             pugi::xml_node l = line(lines);
             const std::string category = text::toUpper(r.trimmed("KSHNEV"));
             const std::string ksh = AlphaNumOnly(r.str("KSHKOD"));
@@ -433,8 +444,11 @@ void Writer::lines(pugi::xml_node invoice) {
         const double net = s * unitPrice;
         const double vat = huf ? core::RoundDecimals(d, s * r.num("FTERTEK") * r.num("AFASZORZO"))
                                : s * r.num("ERTEK") * r.num("AFASZORZO");
-        const double netHuf = huf ? net : net * rate;
-        const double vatHuf = huf ? vat : vat * rate;
+        // An item's forints in a currency document: its own forint value, as the lines'.
+        const core::LineAmounts forints =
+            currencyLineForints(1, r.num("FTERTEK"), r.num("AFASZORZO"));
+        const double netHuf = huf ? net : s * forints.net;
+        const double vatHuf = huf ? vat : s * forints.vat;
         pugi::xml_node l = line(lines);
         const std::string own = AlphaNumOnly(r.str("KOD"));
         if (!own.empty()) {

@@ -97,17 +97,22 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     CorrectionState st;
     st.orig = {type, number, 1, number, "VNAGYKER"};
     if (!StartCorrection(td, st, q)) return {};
+    // A refusal closes the form, which drops its draft.
+    const auto refuse = [&]() {
+        DiscardCorrectionDraft(td, st);
+        return std::string();
+    };
     if (!q.q_forgsor.Locate("BIZONYLAT;TETELSOR", {db::Value(number), db::Value(tetelsor)}))
-        return {};
+        return refuse();
     const CorrectionLine upper = ReadCorrectionLine(q.q_forgsor);
-    if (!CheckLineToCorrect(st, upper).message.empty()) return {};
+    if (!CheckLineToCorrect(st, upper).message.empty()) return refuse();
     CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
     lineEdits.MENNYISEG = quantity;
     st.EditMode = "modify";
-    if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) return {};
+    if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) return refuse();
     StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
     const std::map<std::string, std::string> edits{{"TELJKELT", date}};
-    if (!StoreCorrection(td, st, q, editedForm(edits))) return {};
+    if (!StoreCorrection(td, st, q, editedForm(edits))) return refuse();
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b "
                       "and HELYESBITO = 'H' and AKTIV = 'I'",
@@ -1194,6 +1199,15 @@ double StoredHistoryTest::number(const std::string& sql) {
     return value;
 }
 
+void SettleHistorySession(core::Td& td) {
+    settleSession(td);
+}
+
+std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
+                            int line, const std::string& quantity, const std::string& date) {
+    return storeCorrection(td, type, number, line, quantity, date);
+}
+
 // ---- A return of part of a document
 
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
@@ -1212,24 +1226,27 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
     std::map<std::string, std::string> edits;
     for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
     OpenReturnDraft(td, st, q);
+    // A refusal closes the form, which drops its draft.
+    const auto refuse = [&](const std::string& why) {
+        DiscardReturnDraft(td, st);
+        throw std::runtime_error(why);
+    };
     for (const char* field : {"TELJKELT", "AFAKELT", "SZAMLAKELT", "BIZKELT", "FIZHATIDO"})
         edits[field] = date;
     for (const auto& [tetelsor, quantity] : back) {
         if (!q.q_forgsor.Locate("TIPUS;BIZONYLAT;TETELSOR",
                                 {db::Value(type), db::Value(number), db::Value(tetelsor)}))
-            throw std::runtime_error("no line to return");
+            refuse("no line to return");
         const CorrectionLine source = ReadCorrectionLine(q.q_forgsor);
         CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
         lineEdits.MENNYISEG = text::formatFloat("0.###", quantity);
         st.EditMode = "modify";
         st.NetUnitPrice = source.NETTOAR;
-        if (ValidateLine(td, st, lineEdits, tetelsor))
-            throw std::runtime_error("a return line refused");
+        if (ValidateLine(td, st, lineEdits, tetelsor)) refuse("a return line refused");
         StoreReturnLine(td, st, lineEdits, source, nullptr);
         OpenReturnDraftLines(st, q);
     }
-    if (!StoreReturn(td, st, q, editedForm(edits)))
-        throw std::runtime_error("the return's store of " + number);
+    if (!StoreReturn(td, st, q, editedForm(edits))) refuse("the return's store of " + number);
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
                       "ALAPBIZSZ = :b and AKTIV = 'I'",

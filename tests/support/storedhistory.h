@@ -152,6 +152,16 @@ class StoredDocuments {
     EntryStore entry_;
 };
 
+// The session as login leaves it for the administrator of the central site ("01") in the
+// database's working year, selling from warehouse 1 and paying at desk 1.
+void SettleHistorySession(core::Td& td);
+
+// The line (TETELSOR) of the document corrected to the quantity through the correction's
+// routines as its form calls them, the correcting invoice performed on the date given; its
+// number, empty when a routine refused.
+std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
+                            int line, const std::string& quantity, const std::string& date);
+
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
 // throws.

@@ -263,7 +263,9 @@ TEST_F(NavXml, CurrencyInvoiceStatesTheRateItsForintAmountsWereComputedWith) {
     EXPECT_EQ(at(xml, kDetail + "/currencyCode"), "EUR");
     EXPECT_EQ(at(xml, kDetail + "/exchangeRate"), "385.4567");
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"), "20");
-    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF"), "7709.13");
+    // The line's own forints, 2 x 3 854.567 at the header's forint decimals, as the stored header
+    // and the tax lists count them.
+    EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF"), "7709");
     EXPECT_EQ(at(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"), "5.4");
 }
 

@@ -1,0 +1,33 @@
+// The program's promises over many random business histories: ZERIB_HISTORY_SEEDS seeds (200 by
+// default) from ZERIB_HISTORY_FIRST_SEED (1000), each reported with its shortest event list.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "randomhistory.h"
+
+// A few fixed seeds of 30 events.
+TEST(RandomHistories, FixedSeedsKeepEveryPromise) {
+    for (const std::uint64_t seed : {1u, 2u, 3u})
+        EXPECT_EQ(zerib::test::history::CheckSeed(seed, 30), "") << "seed " << seed;
+}
+
+TEST(RandomHistories, ManySeedsKeepEveryPromise) {
+    const auto setting = [](const char* name, int fallback) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::atoi(value) : fallback;
+    };
+    const int seeds = setting("ZERIB_HISTORY_SEEDS", 200);
+    const int first = setting("ZERIB_HISTORY_FIRST_SEED", 1000);
+    int failing = 0;
+    for (int i = 0; i < seeds; ++i) {
+        // Only the first few failures are shrunk: each shrink replays the history many times.
+        const std::string report =
+            zerib::test::history::CheckSeed(static_cast<std::uint64_t>(first + i), 40, failing < 3);
+        if (!report.empty()) ++failing;
+        EXPECT_EQ(report, "");
+    }
+}

@@ -1,0 +1,1055 @@
+#include "randomhistory.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
+#include "core/docamounts.h"
+#include "core/editmode.h"
+#include "core/financeservices.h"
+#include "core/storno.h"
+#include "core/usermessage.h"
+#include "exchange/kontir.h"
+#include "exchange/ntax.h"
+#include "finance/cashdesks.h"
+#include "finance/egyenleg2.h"
+#include "finance/fizfel.h"
+#include "finance/komp.h"
+#include "finance/pdat.h"
+#include "finance/ptfel.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "stock/rkeszgen.h"
+#include "storedcash.h"
+#include "storedhistory.h"
+#include "taxreporting/afalista.h"
+#include "taxreporting/navnaplo.h"
+#include "taxreporting/navxml.h"
+#include "taxreporting/xmlbe2amounts.h"
+#include "tempdir.h"
+#include "testdb.h"
+#include "xsdvalidate.h"
+
+namespace fs = std::filesystem;
+
+namespace zerib::test::history {
+
+namespace {
+
+// ---- drawing a history
+
+// What a user sells: stock-kept articles of the main warehouse at the article's VAT (A001,
+// A002, B001, B002 at 27 %), the shop's K001 at 5 %, and the service S001.
+struct Article {
+    const char* code;
+    double price;  // a typical forint net price
+    const char* warehouse;
+};
+const Article kArticles[] = {{"A001", 3900, "1"}, {"A002", 24700, "1"}, {"B001", 750, "1"},
+                             {"B002", 5000, "1"}, {"K001", 3000, "3"}, {"S001", 2000, "1"}};
+const char* const kCustomers[] = {"V000001", "V000002", "V000003"};
+
+class Draw {
+  public:
+    explicit Draw(std::uint64_t seed) : rng_(seed) {}
+    int upTo(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    double between(double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng_);
+    }
+    template <typename T, std::size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[upTo(static_cast<int>(N))];
+    }
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// A quantity as typed: whole, a half, a quarter, or three decimals.
+double drawQuantity(Draw& d) {
+    switch (d.upTo(4)) {
+        case 0: return 1 + d.upTo(5);
+        case 1: return 0.5 + d.upTo(4);
+        case 2: return 0.25 + d.upTo(3);
+        default: return std::round(d.between(0.1, 3) * 1000) / 1000;
+    }
+}
+
+Line drawLine(Draw& d, bool euro) {
+    const Article& a = d.pick(kArticles);
+    Line l;
+    l.article = a.code;
+    l.quantity = drawQuantity(d);
+    // A forint price with fillér, or a euro price with cents.
+    const double base = euro ? a.price / 390 : a.price;
+    l.price = std::round(base * d.between(0.8, 1.2) * 100) / 100;
+    l.vat = std::string(a.code) == "K001" ? 5 : (d.chance(0.15) ? 18 : 27);
+    // A line discount: priced as the line entry prices it, at the article's VAT.
+    if (d.chance(0.2)) {
+        l.discount = 5 + d.upTo(3) * 5;
+        l.vat = std::string(a.code) == "K001" ? 5 : 27;
+    }
+    return l;
+}
+
+Item drawItem(Draw& d, bool euro) {
+    static const char* const codes[][2] = {{"SZK", "+"}, {"ENG", "-"}, {"BIZ", "+"}};
+    const auto& c = d.pick(codes);
+    const double value = euro ? d.between(1, 30) : d.between(100, 3000);
+    return {c[0], c[1], text::formatFloat("0.##", std::round(value * 100) / 100)};
+}
+
+}  // namespace
+
+std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
+    Draw d(seed);
+    std::vector<Event> events;
+    std::vector<int> sales, documents;
+    int month = 1, dayOfMonth = 1;
+    for (int i = 0; i < count; ++i) {
+        // Time moves on; now and then a document is back-dated within its month.
+        if (d.chance(0.3) && month < 11) {
+            ++month;
+            dayOfMonth = 1;
+        }
+        dayOfMonth = std::min(28, dayOfMonth + d.upTo(4));
+        int day = dayOfMonth;
+        if (d.chance(0.1)) day = 1 + d.upTo(dayOfMonth);
+        Event e;
+        e.date = twoDigits(month) + "." + twoDigits(day);
+        const int roll = d.upTo(100);
+        const bool haveSales = !sales.empty();
+        if (roll < 30 || !haveSales) {
+            e.act = Act::Sale;
+            e.partner = d.pick(kCustomers);
+            e.euro = d.chance(0.25);
+            if (e.euro) e.rate = text::formatFloat("0.0000", std::round(d.between(385, 410) * 1e4) / 1e4);
+            if (!e.euro && d.chance(0.15)) e.payMode = "1";
+            const int lines = 1 + d.upTo(3);
+            for (int l = 0; l < lines; ++l) e.lines.push_back(drawLine(d, e.euro));
+            // Each code once: the end-value form keeps one item a code.
+            if (d.chance(0.3)) {
+                const int items = 1 + d.upTo(2);
+                for (int k = 0; k < items; ++k) {
+                    const Item item = drawItem(d, e.euro);
+                    if (std::none_of(e.items.begin(), e.items.end(),
+                                     [&](const Item& i) { return i.code == item.code; }))
+                        e.items.push_back(item);
+                }
+            }
+            sales.push_back(i);
+            documents.push_back(i);
+        } else if (roll < 40) {
+            e.act = Act::Purchase;
+            e.partner = "S000001";
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) {
+                Line line = drawLine(d, false);
+                if (line.article == "S001" || line.article == "K001") line.article = "B002";
+                line.vat = 27;
+                line.discount = 0;
+                line.price = std::round(line.price * 0.7 * 100) / 100;
+                line.quantity = 1 + d.upTo(10);
+                e.lines.push_back(line);
+            }
+            documents.push_back(i);
+        } else if (roll < 47) {
+            e.act = Act::NextVersion;
+            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            const Event& base = events[e.target];
+            e.partner = base.partner;
+            e.euro = base.euro;
+            e.rate = base.rate;
+            e.payMode = d.chance(0.3) ? "1" : base.payMode;
+            if (e.euro) e.payMode = "2";
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) e.lines.push_back(drawLine(d, e.euro));
+            if (d.chance(0.3)) e.items.push_back(drawItem(d, e.euro));
+        } else if (roll < 57) {
+            e.act = Act::Storno;
+            e.target = documents[d.upTo(static_cast<int>(documents.size()))];
+        } else if (roll < 65) {
+            e.act = Act::Return;
+            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.share = d.chance(0.5) ? 1 : 0.5;
+            documents.push_back(i);
+        } else if (roll < 73) {
+            e.act = Act::Credit;
+            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.share = d.chance(0.5) ? 0.5 : 1;
+            documents.push_back(i);
+        } else {
+            e.act = d.chance(0.5) ? Act::Desk : Act::Bank;
+            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            const int kind = d.upTo(10);
+            e.share = kind < 4 ? 1 : (kind < 9 ? 0.3 + 0.1 * d.upTo(5) : 1.05);
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
+namespace {
+
+const char* actName(Act a) {
+    switch (a) {
+        case Act::Sale: return "sale";
+        case Act::Purchase: return "purchase";
+        case Act::NextVersion: return "nextVersion";
+        case Act::Storno: return "storno";
+        case Act::Return: return "giveBack";
+        case Act::Credit: return "creditNote";
+        case Act::Desk: return "deskReceipt";
+        case Act::Bank: return "bankReceipt";
+    }
+    return "?";
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+}  // namespace
+
+std::string Describe(const Event& e, int index) {
+    std::ostringstream out;
+    out << "/*" << index << "*/ " << actName(e.act) << "({.date = " << quoted(e.date);
+    if (!e.partner.empty()) out << ", .partner = " << quoted(e.partner);
+    if (e.euro) out << ", .euro = true, .rate = " << quoted(e.rate);
+    if (e.payMode != "2") out << ", .payMode = " << quoted(e.payMode);
+    if (!e.lines.empty()) {
+        out << ", .lines = {";
+        for (std::size_t i = 0; i < e.lines.size(); ++i) {
+            const Line& l = e.lines[i];
+            out << (i ? ", " : "") << "{" << quoted(l.article) << ", "
+                << text::formatFloat("0.###", l.quantity) << ", "
+                << text::formatFloat("0.##", l.price) << ", " << l.vat;
+            if (l.discount != 0) out << ", " << text::formatFloat("0.##", l.discount);
+            out << "}";
+        }
+        out << "}";
+    }
+    if (!e.items.empty()) {
+        out << ", .items = {";
+        for (std::size_t i = 0; i < e.items.size(); ++i)
+            out << (i ? ", " : "") << "{" << quoted(e.items[i].code) << ", "
+                << quoted(e.items[i].sign) << ", " << quoted(e.items[i].amount) << "}";
+        out << "}";
+    }
+    if (e.target >= 0) out << ", .target = " << e.target;
+    if (e.share != 0) out << ", .share = " << text::formatFloat("0.###", e.share);
+    out << "}),";
+    return out.str();
+}
+
+std::string Broken::text() const {
+    std::ostringstream out;
+    out << promise << ": " << what << ": " << text::formatFloat("0.####", got) << " where "
+        << text::formatFloat("0.####", want);
+    return out.str();
+}
+
+namespace {
+
+// ---- applying a history
+
+struct DocRef {
+    std::string type, number;
+    int version = 1;
+};
+
+std::string firstText(core::Td& td, const std::string& sql,
+                      const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    db::Statement s(td.db1, sql);
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    s.open();
+    std::string value;
+    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
+    s.close();
+    return value;
+}
+
+double firstNumber(core::Td& td, const std::string& sql,
+                   const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    const std::string v = firstText(td, sql, params);
+    return v.empty() ? 0 : std::stod(v);
+}
+
+class Runner {
+  public:
+    Runner() {
+        td.db1.setSettings(database.settings());
+        td.db1.connect();
+        SettleHistorySession(td);
+        docs = std::make_unique<StoredDocuments>(td);
+        finance::RegisterOpenBalance(P);
+        year = td.WorkingYear;
+    }
+
+    std::string day(const std::string& monthDay) const { return year + "." + monthDay; }
+
+    // Applies the event; a refusal or an error is recorded in the outcome.
+    void apply(const std::vector<Event>& events, std::size_t i, Outcome& out) {
+        const Event& e = events[i];
+        messages.clear();
+        errors.clear();
+        std::string refusal;
+        try {
+            refusal = act(e);
+        } catch (const std::exception& ex) {
+            refusal = std::string("error: ") + ex.what();
+        }
+        for (const std::string& m : messages) refusal += (refusal.empty() ? "" : " / ") + m;
+        if (!errors.empty()) {
+            for (const auto& error : errors) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& ex) {
+                    out.failed.push_back(Describe(e, static_cast<int>(i)) + " -> " + ex.what());
+                } catch (...) {
+                    out.failed.push_back(Describe(e, static_cast<int>(i)) + " -> an error");
+                }
+            }
+        }
+        if (!refusal.empty())
+            out.refused.push_back(Describe(e, static_cast<int>(i)) + " -> " + refusal);
+    }
+
+    // What the event made, by its index in the history.
+    std::map<int, DocRef> made;
+    int current = -1;
+
+    std::string act(const Event& e) {
+        const auto target = [&]() -> const DocRef* {
+            const auto it = made.find(e.target);
+            return it == made.end() ? nullptr : &it->second;
+        };
+        switch (e.act) {
+            case Act::Sale:
+            case Act::Purchase: {
+                const std::string type =
+                    e.act == Act::Purchase ? "BBK" : (e.euro ? "EBD" : "EBN");
+                const std::string number = docs->store(header(e, type), entryLines(e));
+                if (number.empty()) return "not stored";
+                made[current] = {type, number, 1};
+                return {};
+            }
+            case Act::NextVersion: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const int version = currentVersion(*base);
+                if (version == 0) return "no version in force";
+                const std::string number =
+                    docs->storeVersion(header(e, base->type), base->number, version + 1,
+                                       entryLines(e));
+                if (number.empty()) return "not stored";
+                made[e.target].version = version + 1;
+                return {};
+            }
+            case Act::Storno: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const int version = currentVersion(*base);
+                std::string storno;
+                core::StornoDocument(td, base->type, base->number, nullptr,
+                                     core::StornoQuestion::Ask, "", core::StornoPeriodCheck::Skip,
+                                     version == 0 ? 1 : version, storno);
+                if (storno.empty() || storno == core::NoDocNumber) return "refused";
+                return {};
+            }
+            case Act::Return: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const double quantity = firstLineQuantity(*base);
+                if (quantity <= 0) return "no line";
+                const std::string number = StoreReturnOfLines(
+                    td, base->type, base->number, "VNAGYKER",
+                    {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
+                    day(e.date));
+                if (number.empty()) return "not stored";
+                made[current] = {firstText(td,
+                                           "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
+                                           "ALAPBIZSZ = :a",
+                                           {{"b", number}, {"a", base->number}}),
+                                 number, 1};
+                return {};
+            }
+            case Act::Credit: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const double quantity = firstLineQuantity(*base);
+                if (quantity <= 0) return "no line";
+                const std::string number = StoreCorrection(
+                    td, base->type, base->number, firstLine(*base),
+                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    day(e.date));
+                if (number.empty()) return "refused";
+                made[current] = {base->type, number, 1};
+                return {};
+            }
+            case Act::Desk:
+            case Act::Bank: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                if (base->type != "EBN") return "paid only in forints here";
+                const double open = core::OpenBalance(td, base->type, base->number, false, true);
+                if (open < 1) return "nothing open";
+                const double amount = std::round(open * e.share);
+                if (e.act == Act::Bank) {
+                    StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                  std::to_string(++statement));
+                    return {};
+                }
+                const finance::CashDesk desk = OfferedCashDesk(td, "1");
+                finance::CashEntry cash = CashLineSettling(td, base->type, base->number);
+                cash.Teljkelt = day(e.date);
+                cash.Szoveg = cash.Szamlaszam + " sz. Számla";
+                cash.Ertek = text::formatFloat("0", amount);
+                std::string refusal;
+                const auto voucher = finance::StoreCashLine(P, desk, cash, core::EditMode::Insert,
+                                                            nullptr, &refusal);
+                if (!voucher) return refusal.empty() ? "refused" : refusal;
+                return {};
+            }
+        }
+        return "unknown";
+    }
+
+    EntryHeader header(const Event& e, const std::string& type) {
+        EntryHeader h;
+        h.type = type;
+        h.customer = e.partner;
+        h.date = day(e.date);
+        h.payMode = e.payMode;
+        if (e.euro) h.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", e.rate}};
+        if (type == "BBK") h.columns.push_back({"RAKTAR", "1"});
+        std::vector<EndValueItem> items;
+        for (const Item& item : e.items) items.push_back({item.code, item.sign, item.amount});
+        // The customer picked in the header panel, his address copied as the panel copies it.
+        const std::string partner = e.partner;
+        h.inEntry = [this, items, partner](EntryStore& entry) {
+                if (!partner.empty()) entry.pickCustomer(partner);
+                for (const EndValueItem& item : items)
+                    StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
+            };
+        return h;
+    }
+
+    static std::vector<EntryLine> entryLines(const Event& e) {
+        std::vector<EntryLine> lines;
+        for (const Line& l : e.lines) {
+            EntryLine line;
+            line.article = l.article;
+            line.quantity = l.quantity;
+            line.price = l.price;
+            line.vatPercent = l.vat;
+            line.discount = l.discount;
+            for (const Article& a : kArticles)
+                if (l.article == a.code) line.warehouse = a.warehouse;
+            if (e.act == Act::Purchase) line.warehouse = "1";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    int currentVersion(const DocRef& d) {
+        return static_cast<int>(firstNumber(
+            td, "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", d.type}, {"b", d.number}}));
+    }
+    int firstLine(const DocRef& d) {
+        return static_cast<int>(firstNumber(
+            td,
+            "select min(S.TETELSOR) from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and "
+            "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = :t and "
+            "F.BIZONYLAT = :b and F.AKTIV = 'I'",
+            {{"t", d.type}, {"b", d.number}}));
+    }
+    double firstLineQuantity(const DocRef& d) {
+        return firstNumber(td,
+                           "select S.MENNYISEG from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS "
+                           "and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = "
+                           ":t and F.BIZONYLAT = :b and F.AKTIV = 'I' and S.TETELSOR = :l",
+                           {{"t", d.type}, {"b", d.number}, {"l", firstLine(d)}});
+    }
+
+    TestDatabase database{TestDatabase::Content::Demo};
+    core::Td td;
+    finance::TP P{td};
+    std::unique_ptr<StoredDocuments> docs;
+    std::string year;
+    int statement = 100;
+    std::vector<std::string> messages;
+    std::vector<std::exception_ptr> errors;
+};
+
+// ---- the promises
+
+using Sums = std::map<std::string, double>;
+
+void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
+             const Sums& want, double tolerance) {
+    std::set<std::string> keys;
+    for (const auto& [k, v] : got) keys.insert(k);
+    for (const auto& [k, v] : want) keys.insert(k);
+    for (const std::string& k : keys) {
+        const double g = got.count(k) ? got.at(k) : 0;
+        const double w = want.count(k) ? want.at(k) : 0;
+        if (std::abs(g - w) > tolerance) broken.push_back({promise, k, g, w});
+    }
+}
+
+struct ActiveDoc {
+    std::string type, number, month, customer, currency;
+    int version = 1;
+    bool customerSide = false, supplierSide = false, owed = true;
+    std::string storno;  // STORNOJEL
+    core::DocumentAmounts amounts;
+};
+
+class Checker {
+  public:
+    explicit Checker(Runner& r) : r_(r), td(r.td) {}
+
+    std::vector<Broken> check() {
+        readDocuments();
+        headers();
+        vatByMonth();
+        onlineFiles();
+        kontir();
+        stornoPairs();
+        openAmounts();
+        stock();
+        return broken;
+    }
+
+  private:
+    void readDocuments() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.UGYFELKOD, "
+                        "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL from FORGFEJ F "
+                        "join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and F.AFAS = 'I' "
+                        "and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT not starting "
+                        "with 'TR' order by F.TIPUS, F.BIZONYLAT");
+        s.open();
+        while (s.fetch()) {
+            const auto text = [&s](int i) {
+                return s.value(i).isNull() ? std::string() : s.value(i).asString();
+            };
+            ActiveDoc d;
+            d.type = text(0);
+            d.number = text(1);
+            d.version = static_cast<int>(s.value(2).asInteger());
+            d.month = text(3);
+            d.customer = text(4);
+            d.currency = text(5).empty() ? "HUF" : text(5);
+            d.customerSide = text(6) == "I";
+            d.supplierSide = text(7) == "I";
+            d.owed = text(8) == "I";
+            d.storno = text(9);
+            docs.push_back(d);
+        }
+        s.close();
+        for (ActiveDoc& d : docs) d.amounts = core::ReadDocumentAmounts(td, d.type, d.number, d.version);
+    }
+
+    static std::string key(const ActiveDoc& d) { return d.type + " " + d.number; }
+
+    // 1. Lines and end-value items add up to the stored header, in forints and in the currency.
+    void headers() {
+        for (const ActiveDoc& d : docs) {
+            const auto column = [&](const char* c) {
+                return firstNumber(td,
+                                   std::string("select ") + c +
+                                       " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                                       "VERZIO = :v",
+                                   {{"t", d.type}, {"b", d.number}, {"v", d.version}});
+            };
+            const double s = d.amounts.sign;
+            Sums got{{"net HUF", column("NETTOFT")},
+                     {"gross HUF", column("BRUTTOFT")},
+                     {"net " + d.currency, column("NETTOERT")},
+                     {"gross " + d.currency, column("BRUTTOERT")}};
+            Sums want{{"net HUF", s * d.amounts.net},
+                      {"gross HUF", s * d.amounts.gross()},
+                      {"net " + d.currency, s * d.amounts.netCurrency},
+                      {"gross " + d.currency, s * d.amounts.grossCurrency()}};
+            std::vector<Broken> found;
+            compare(found, "the header states its lines and items", got, want, 0.5);
+            for (Broken& b : found) {
+                b.what = key(d) + " " + b.what;
+                broken.push_back(b);
+            }
+        }
+    }
+
+    // The amounts routine's figures of a side per VAT month and rate.
+    Sums amountsByMonth(bool customerSide, bool vat, const std::string& upTo = {}) {
+        Sums out;
+        for (const ActiveDoc& d : docs) {
+            if (customerSide ? !d.customerSide : !d.supplierSide) continue;
+            if (!upTo.empty() && d.month > upTo) continue;
+            for (const core::RateAmounts& r : d.amounts.rates)
+                out[(upTo.empty() ? d.month + " " : "") + r.code] += vat ? r.vat : r.net;
+        }
+        return out;
+    }
+
+    std::set<std::string> months() {
+        std::set<std::string> out;
+        for (const ActiveDoc& d : docs)
+            if (!d.month.empty()) out.insert(d.month);
+        return out;
+    }
+
+    // 2. The VAT listing, per month and rate, states the amounts routine's figures on both
+    // sides; the VAT return the listing's year-to-date figures in thousands.
+    void vatByMonth() {
+        for (const bool customerSide : {true, false}) {
+            Sums net, vat;
+            for (const std::string& month : months()) {
+                taxreporting::AfalistaChoices choices;
+                choices.From = choices.To = month;
+                for (const taxreporting::AfalistaType& type : taxreporting::AfalistaTypes(td))
+                    if (customerSide ? type.Customer : type.Supplier)
+                        choices.Types.push_back(type.Code);
+                taxreporting::AfalistaWorkTable work(td);
+                work.Compute(choices);
+                db::Query q(td.db1);
+                work.Open(q);
+                for (; !q.Eof(); q.Next()) {
+                    const std::string k = month + " " + q.FieldByName("AFAKULCS").AsString();
+                    net[k] += q.FieldByName("ALAP").AsFloat();
+                    vat[k] += q.FieldByName("AFA").AsFloat();
+                }
+            }
+            const std::string side = customerSide ? "sales" : "purchases";
+            compare(broken, "the VAT listing's net of the " + side + " = the amounts routine", net,
+                    amountsByMonth(customerSide, false), 0.5);
+            compare(broken, "the VAT listing's VAT of the " + side + " = the amounts routine", vat,
+                    amountsByMonth(customerSide, true), 0.5);
+        }
+
+        // The return's fields of the sales side's codes are the bookkeeper's settings, which no
+        // routine of the program writes.
+        for (const auto& [code, base, tax] :
+             std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"27", "0031C", "0032C"}, {"18", "0029C", "0030C"}, {"5", "0027C", "0028C"}}) {
+            db::Statement s(td.db1,
+                            "insert into SZ_ADOASZLA (NTIPUS, KOD, ASZLA, ALAPAZON, AFAAZON) "
+                            "values ('VE', :k, '467', :a, :f)");
+            s.setParam("k", code);
+            s.setParam("a", base);
+            s.setParam("f", tax);
+            s.execute();
+        }
+        for (const std::string& month : months()) {
+            if (month.substr(0, 4) != r_.year) continue;
+            Sums got, want;
+            for (const taxreporting::CodeAmounts& c :
+                 taxreporting::ComputeReturn65Amounts(td, r_.year, r_.year + ".01", month).Sales) {
+                got[c.Code + " base"] += static_cast<double>(c.Base);
+                got[c.Code + " VAT"] += static_cast<double>(c.Vat.value_or(0));
+            }
+            for (const auto& [code, figure] : amountsByMonth(true, false, month))
+                if (code == "27" || code == "18" || code == "5")
+                    want[code + " base"] = std::round(figure / 1000);
+            for (const auto& [code, figure] : amountsByMonth(true, true, month))
+                if (code == "27" || code == "18" || code == "5")
+                    want[code + " VAT"] = std::round(figure / 1000);
+            std::vector<Broken> found;
+            compare(found, "the VAT return (thousands, year to date) = the amounts routine", got,
+                    want, 0.5);
+            for (Broken& b : found) {
+                b.what = month + " " + b.what;
+                broken.push_back(b);
+            }
+        }
+    }
+
+    // 1 and 2. Each invoice's online-invoice file is schema-valid and states per rate the
+    // amounts routine's forints.
+    void onlineFiles() {
+        TempDir dir;
+        fs::create_directories(dir / "work");
+        fs::create_directories(dir / "nav");
+        td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
+        taxreporting::CreateOnlineReportJournal(td);
+        {
+            db::Statement del(td.db1, "delete from NAVONLINE");
+            del.execute();
+            db::Statement ins(td.db1,
+                              "insert into NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) values "
+                              "('2020.01.01', 100000, :p)");
+            ins.setParam("p", (dir / "nav").string());
+            ins.execute();
+        }
+        td.db1.reconnect();
+        for (const ActiveDoc& d : docs) {
+            if (d.type != "EBN" && d.type != "EBD") continue;
+            r_.messages.clear();
+            const std::string invoice =
+                firstText(td,
+                          "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                          "and VERZIO = :v",
+                          {{"t", d.type}, {"b", d.number}, {"v", d.version}});
+            const fs::path file = dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoice);
+            fs::remove(file);
+            try {
+                taxreporting::WriteOnlineInvoiceXml(td, d.type, d.number, d.version, false);
+            } catch (const std::exception& ex) {
+                std::string said;
+                for (const std::string& m : r_.messages) said += " / " + m;
+                broken.push_back(
+                    {"the online-invoice file is written", key(d) + ": " + ex.what() + said});
+                continue;
+            }
+            if (!fs::exists(file)) {
+                // A modification is reported under its own kind.
+                bool any = false;
+                for (const auto& entry : fs::directory_iterator(dir / "nav"))
+                    if (entry.path().filename().string().find(invoice) != std::string::npos) {
+                        any = true;
+                        checkOnlineFile(d, entry.path());
+                        fs::remove(entry.path());
+                    }
+                if (!any) broken.push_back({"the online-invoice file is written", key(d)});
+                continue;
+            }
+            checkOnlineFile(d, file);
+            fs::remove(file);
+        }
+    }
+
+    void checkOnlineFile(const ActiveDoc& d, const fs::path& file) {
+        const XsdResult valid = validateAgainstXsd(file, taxSchemaFolder() / "invoiceData.xsd");
+        if (!valid.valid)
+            broken.push_back({"the online-invoice file is schema-valid",
+                              key(d) + ": " + valid.errors.substr(0, 300)});
+        pugi::xml_document doc;
+        if (!doc.load_file(file.c_str())) return;
+        Sums net, vat;
+        for (const pugi::xpath_node& n : doc.select_nodes("//summaryByVatRate")) {
+            const pugi::xml_node r = n.node();
+            const std::string percent = r.child("vatRate").child_value("vatPercentage");
+            std::string rate = "NA";
+            if (!percent.empty())
+                rate = std::to_string(static_cast<int>(std::lround(std::stod(percent) * 100)));
+            net[rate] += std::stod(r.child("vatRateNetData").child_value("vatRateNetAmountHUF"));
+            vat[rate] += std::stod(r.child("vatRateVatData").child_value("vatRateVatAmountHUF"));
+        }
+        Sums wantNet, wantVat;
+        // The file states what the document does: a storno or a credit note negative.
+        for (const core::RateAmounts& r : d.amounts.rates) {
+            const std::string rate = r.code == "AM" ? "NA" : r.code;
+            wantNet[rate] += r.net;
+            wantVat[rate] += r.vat;
+        }
+        std::vector<Broken> found;
+        compare(found, "the online-invoice file's net per rate = the amounts routine", net,
+                wantNet, 0.5);
+        compare(found, "the online-invoice file's VAT per rate = the amounts routine", vat,
+                wantVat, 0.5);
+        for (Broken& b : found) {
+            b.what = key(d) + " " + b.what;
+            broken.push_back(b);
+        }
+    }
+
+    // 2. Kontír's postings of the customer invoices per rate = the amounts routine.
+    void kontir() {
+        db::Statement codes(td.db1,
+                            "update SZ_NTAXKOD set FELTETEL = 'FORGFEJ.TIPUS IN (''EBN'', ''VBN'', "
+                            "''EBD'')' where KOD = 'V1'");
+        codes.execute();
+        TempDir folder;
+        exchange::NtaxFilters filters;
+        filters.issuedFrom = r_.year + ".01.01";
+        filters.issuedTo = r_.year + ".12.31";
+        exchange::KontirExport kontir(td);
+        if (kontir.Select(filters, false) <= 0) return;
+        const exchange::KontirFiles files = kontir.WriteInvoices(folder.path().string());
+        if (files.xml.empty()) {
+            broken.push_back({"Kontír writes its file", "no XML"});
+            return;
+        }
+        pugi::xml_document doc;
+        if (!doc.load_file(files.xml.c_str(), pugi::parse_default, pugi::encoding_latin1)) return;
+        const auto amount = [](std::string value) {
+            std::replace(value.begin(), value.end(), ',', '.');
+            return value.empty() ? 0.0 : std::stod(value);
+        };
+        Sums net, vat;
+        for (const pugi::xpath_node& n : doc.select_nodes("//kontirozas")) {
+            const pugi::xml_node k = n.node();
+            const double side = std::string(k.child_value("afaszamla_jellege")) == "T" ? -1 : 1;
+            const std::string rate = k.child_value("afaszazalek");
+            net[rate] += side * amount(k.child_value("netto"));
+            vat[rate] += side * amount(k.child_value("afaertek"));
+        }
+        Sums wantNet, wantVat;
+        for (const ActiveDoc& d : docs) {
+            if (d.type != "EBN" && d.type != "EBD" && d.type != "VBN") continue;
+            for (const core::RateAmounts& r : d.amounts.rates) {
+                const std::string label =
+                    (r.code == "NA" || r.code == "AM") ? "0,00" : r.code + ",00";
+                wantNet[label] += r.net;
+                wantVat[label] += r.vat;
+            }
+        }
+        compare(broken, "Kontír's net per rate = the amounts routine", net, wantNet, 0.5);
+        compare(broken, "Kontír's VAT per rate = the amounts routine", vat, wantVat, 0.5);
+    }
+
+    // 3. A document and its storno net to nothing.
+    void stornoPairs() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.STORNOBIZ from FORGFEJ F where "
+                        "F.STORNOJEL = 'X' and F.STORNOBIZ is not null and F.VERZIO = (select "
+                        "max(V.VERZIO) from FORGFEJ V where V.TIPUS = F.TIPUS and V.BIZONYLAT = "
+                        "F.BIZONYLAT)");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, int, std::string>> pairs;
+        while (s.fetch())
+            pairs.emplace_back(s.value(0).asString(), s.value(1).asString(),
+                               static_cast<int>(s.value(2).asInteger()), s.value(3).asString());
+        s.close();
+        for (const auto& [type, number, version, storno] : pairs) {
+            const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
+            const int stornoVersion = static_cast<int>(firstNumber(
+                td, "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b",
+                {{"t", type}, {"b", storno}}));
+            const core::DocumentAmounts b =
+                core::ReadDocumentAmounts(td, type, storno, std::max(1, stornoVersion));
+            if (!b.found) continue;
+            if (std::abs(a.net + b.net) > 0.5 || std::abs(a.vat + b.vat) > 0.5)
+                broken.push_back({"a document and its storno net to nothing",
+                                  type + " " + number + " and " + storno, a.net + b.net, 0});
+        }
+    }
+
+    // 4. What each customer owes: the documents' open balances, the account statement, the
+    // offsetting's offer and the payment reminder state the same per currency; a document with
+    // something open is offered with it.
+    void openAmounts() {
+        Sums balances;
+        std::map<std::string, double> perDocument;
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
+                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
+                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I' and "
+                        "F.BIZONYLAT not starting with 'TR'");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
+                              s.value(3).asString(), s.value(4).asString() == "N");
+        s.close();
+        std::set<std::string> customers;
+        for (const auto& [type, number, customer, currency, credit] : rows) {
+            const double open = core::OpenBalance(td, type, number, false, false);
+            const double signed_ = credit ? -std::abs(open) : open;
+            balances[customer + " " + currency] += signed_;
+            perDocument[type + " " + number] = signed_;
+            customers.insert(customer + " " + currency);
+        }
+
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.StateChoice = 4;
+        statement.Build(all);
+        Sums stated;
+        {
+            db::Query q(td.db1);
+            // An invoice without payments states its debt on its row ("A"), one with payments
+            // on the sum row after them ("C").
+            q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
+                            " where SORREND in ('A', 'C')"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                stated[q.FieldByName("UGYFELKOD").AsString() + " " +
+                       q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        compare(broken, "the account statement = the open balances", stated, balances, 0.5);
+
+        finance::TP P(td);
+        Sums offered;
+        std::map<std::string, double> offeredDocs;
+        for (const std::string& k : customers) {
+            const std::string customer = k.substr(0, k.find(' '));
+            const std::string currency = k.substr(k.find(' ') + 1);
+            for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+                for (const finance::OffsetLine& line :
+                     finance::OfferedDocuments(P, side, customer, currency)) {
+                    const double v =
+                        side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+                    offered[k] += v;
+                    offeredDocs[line.Doc.Tipus + " " + line.Doc.Bizonylat] += v;
+                }
+        }
+        compare(broken, "the offsetting's offer = the open balances", offered, balances, 0.5);
+        Sums wantDocs;
+        for (const auto& [doc, open] : perDocument)
+            if (std::abs(open) >= 0.5) wantDocs[doc] = open;
+        compare(broken, "each open document is offered with its open amount", offeredDocs,
+                wantDocs, 0.5);
+
+        finance::LetterSelection at;
+        at.Date = core::TodayText();
+        at.Today = core::TodayText();
+        finance::PaymentReminders reminders(td);
+        reminders.Build(at);
+        Sums reminded;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select * from " + reminders.ReminderWorkTable()});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                reminded[q.FieldByName("UGYFELKOD").AsString() + " " +
+                         q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
+        }
+        // A customer who owes something is reminded of it; one who is reminded is reminded of
+        // his whole balance, credits included.
+        Sums owed;
+        for (const auto& [k, v] : balances)
+            if (v > 0.5 || reminded.count(k)) owed[k] = v;
+        compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
+    }
+
+    // 5. The book stock as the postings left it = the rebuild = the quantity on hand.
+    void stock() {
+        const auto read = [this](const char* column) {
+            Sums out;
+            db::Query q(td.db1);
+            q.SQL().Assign({std::string("select ARUKOD, RAKTAR, ") + column + " from KESZLET"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                out[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] =
+                    q.FieldByName(column).AsFloat();
+            return out;
+        };
+        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"), onHand = read("RAKTARON");
+        compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
+        stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
+        compare(broken, "the posted book quantity = the rebuild", quantity, read("ZAROMENNY"),
+                0.0005);
+        compare(broken, "the posted book value = the rebuild", value, read("ZAROERT"), 0.5);
+    }
+
+    Runner& r_;
+    core::Td& td;
+    std::vector<ActiveDoc> docs;
+
+  public:
+    std::vector<Broken> broken;
+};
+
+}  // namespace
+
+Outcome RunHistory(const std::vector<Event>& events) {
+    Outcome out;
+    Runner r;
+    const core::MessageSinkInstallation sink(
+        [&r](const std::string& text) { r.messages.push_back(text); });
+    // Every question is answered with its first button, as the user confirming it.
+    const core::ChoiceAskerInstallation asker(
+        [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+    const core::ExceptionReporterInstallation reporter(
+        [&r](const db::Dataset*, std::exception_ptr error) { r.errors.push_back(error); });
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        r.current = static_cast<int>(i);
+        r.apply(events, i, out);
+    }
+    try {
+        Checker c(r);
+        out.broken = c.check();
+    } catch (const std::exception& ex) {
+        out.broken.push_back({"the figures can be read", ex.what()});
+    }
+    return out;
+}
+
+namespace {
+
+bool breaks(const Outcome& o, const std::string& promise) {
+    for (const Broken& b : o.broken)
+        if (b.promise == promise) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise) {
+    for (int i = static_cast<int>(events.size()) - 1; i >= 0; --i) {
+        std::vector<Event> fewer;
+        for (int j = 0; j < static_cast<int>(events.size()); ++j) {
+            if (j == i) continue;
+            Event e = events[j];
+            if (e.target == i) e.target = -1;  // its document is gone: refused
+            else if (e.target > i) --e.target;
+            fewer.push_back(e);
+        }
+        if (breaks(RunHistory(fewer), promise)) events = std::move(fewer);
+    }
+    return events;
+}
+
+std::string CheckSeed(std::uint64_t seed, int count, bool shrink) {
+    const std::vector<Event> events = RandomHistory(seed, count);
+    const Outcome o = RunHistory(events);
+    if (o.broken.empty() && o.failed.empty()) return {};
+    std::ostringstream out;
+    out << "seed " << seed << " (" << count << " events):\n";
+    if (std::getenv("ZERIB_HISTORY_VERBOSE")) {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            out << "  " << Describe(events[i], static_cast<int>(i)) << "\n";
+        for (const std::string& r : o.refused) out << "  refused: " << r << "\n";
+    }
+    for (const std::string& f : o.failed) out << "  an event failed: " << f << "\n";
+    for (const Broken& b : o.broken) out << "  broken: " << b.text() << "\n";
+    if (shrink && !o.broken.empty()) {
+        std::string promise = o.broken.front().promise;
+        // The promise to shrink for may be named (its first words are enough).
+        if (const char* named = std::getenv("ZERIB_HISTORY_PROMISE"); named && *named)
+            for (const Broken& b : o.broken)
+                if (b.promise.rfind(named, 0) == 0) {
+                    promise = b.promise;
+                    break;
+                }
+        const std::vector<Event> shortest = Shrink(events, promise);
+        out << "  shortest history breaking \"" << promise << "\":\n";
+        for (std::size_t i = 0; i < shortest.size(); ++i)
+            out << "    " << Describe(shortest[i], static_cast<int>(i)) << "\n";
+        for (const Broken& b : RunHistory(shortest).broken)
+            if (b.promise == promise) out << "    -> " << b.text() << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace zerib::test::history
