@@ -139,6 +139,41 @@ TEST_F(YearFilesTest, EarliestYearFollowsTheUnbrokenChainOfCopies) {
     EXPECT_TRUE(questions.empty());
 }
 
+// The program's own login goes only to the session's server or to a database the
+// configuration file names; a typed other server never receives it.
+TEST_F(YearFilesTest, OtherDatabasesAreOpenedOnlyWhereTheProgramsLoginBelongs) {
+    TestDatabase closedYear;
+    td.WageDbPath = "ber.ceg.hu:/adat/ber.fdb";
+    td.RemoteDatabases = {{"raktar.ceg.hu/3051:/adat/raktar.fdb", "Raktár"}};
+    ASSERT_TRUE(core::ConnectPreviousYearDb(td, closedYear.file().string()));
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    for (const Case& c : {Case{closedYear.file().string(), true},
+                          Case{(folder / "masik.fdb").string(), true},
+                          Case{"ber.ceg.hu:/adat/ber.fdb", true},
+                          Case{"raktar.ceg.hu/3051:/adat/raktar.fdb", true},
+                          Case{"rogue.example:/x.fdb", false},
+                          Case{"inet://rogue.example/x.fdb", false},
+                          Case{"ber.ceg.hu:/adat/security5.fdb", false},
+                          Case{"raktar.ceg.hu:/adat/raktar.fdb", false},
+                          Case{"a:/x.fdb", false},
+                          Case{"", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::OtherDatabaseRefusal(td, c.path).empty(), c.allowed);
+        if (c.allowed) continue;
+        std::string refusal;
+        EXPECT_FALSE(core::ConnectPreviousYearDb(td, c.path, &refusal));
+        EXPECT_EQ(refusal, core::kOtherDatabaseRefused);
+        // Nothing was tried: the database opened before stays open.
+        EXPECT_TRUE(td.regi.isConnected());
+        EXPECT_EQ(td.regi.settings().database, closedYear.file().string());
+    }
+    td.regi.disconnect();
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST(YearCopyPath, ServerDatabasesKeepTheServerAndItsSeparator) {
     EXPECT_EQ(core::YearCopyPath("db.local/3050:/srv/Zerib/zerib.fdb", 2023),
               "db.local/3050:/srv/Zerib/2023/ZERIB.GDB");
