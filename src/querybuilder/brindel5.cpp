@@ -256,13 +256,13 @@ std::string ConfiguredDatabase(const core::Td& td) {
 
 std::vector<DatabaseEntry> ReadDatabaseList(core::Td& td, bool hasDatabaseList) {
     std::vector<DatabaseEntry> list;
-    list.push_back({ConfiguredDatabase(td), td.DatabaseUser, td.DatabasePassword});
+    list.push_back({ConfiguredDatabase(td), td.DatabaseUser});
     if (!hasDatabaseList) return list;
     db::Query q(td.db1);
     q.SQL().SetText(kqBrindelDatabases);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        DatabaseEntry e{fieldText(q, "DBSERVER"), fieldText(q, "DBUSER"), fieldText(q, "DBPW")};
+        DatabaseEntry e{fieldText(q, "DBSERVER"), fieldText(q, "DBUSER")};
         const bool known = std::ranges::any_of(list, [&e](const DatabaseEntry& o) {
             return o.server == e.server && o.user == e.user;
         });

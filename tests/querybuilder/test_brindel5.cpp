@@ -248,8 +248,6 @@ TEST_F(Brindel5Db, DatabaseListNeverShowsAStoredPassword) {
     for (const auto& e : list) shown.push_back(querybuilder::DatabaseEntryText(e));
     EXPECT_EQ(shown, (std::vector<std::string>{"/adat/zerib.fdb," + td.DatabaseUser,
                                                "a:/x.fdb,ELSO", "szerver:/adat/ber.fdb,BER"}));
-    EXPECT_EQ(list[0].password, td.DatabasePassword);
-    EXPECT_EQ(list[2].password, "titok");
     EXPECT_EQ(querybuilder::ReadDatabaseList(td, false).size(), 1u);
 }
 
