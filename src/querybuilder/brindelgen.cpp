@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/dat.h"
+#include "core/typedkind.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
@@ -118,16 +119,17 @@ WorkObjectNames::WorkObjectNames(std::string_view userCode,
         n.lastStamp = stamp;
         stamp_ = stamp;
     }
-    workTable_ = "TMP" + user_ + stamp_;
+    workTable_ = core::kWorkObjectPrefix + user_ + stamp_;
 }
 
 std::string WorkObjectNames::view(std::string_view alias) const {
-    return uniqueName("TMP" + user_, stamp_, "_" + CleanObjectName(alias));
+    return uniqueName(core::kWorkObjectPrefix + user_, stamp_, "_" + CleanObjectName(alias));
 }
 
 std::string WorkObjectNames::sideTable(std::string_view alias) const {
-    return uniqueName("TMPP" + CleanObjectName(text::trim(text::leftChars(user_, 7))), stamp_,
-                      "_" + CleanObjectName(alias));
+    return uniqueName(std::string(core::kWorkObjectPrefix) + "P" +
+                          CleanObjectName(text::trim(text::leftChars(user_, 7))),
+                      stamp_, "_" + CleanObjectName(alias));
 }
 
 // ---- script text
