@@ -119,6 +119,8 @@ std::string OtherDatabaseRefusal(const Td& td, std::string_view ServerPath) {
     for (const RemoteDatabase& remote : td.RemoteDatabases)
         if (!text::trim(remote.Path).empty() && text::trim(remote.Path) == path) return {};
     if (!text::trim(td.WageDbPath).empty() && text::trim(td.WageDbPath) == path) return {};
+    // A file this workstation opens itself (the chooser's) sends the login nowhere.
+    if (!db::isServerPath(path)) return {};
     const std::string& session = td.db1.settings().database.empty()
                                      ? td.DatabasePath
                                      : td.db1.settings().database;

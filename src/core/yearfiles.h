@@ -32,10 +32,10 @@ inline constexpr const char* kOtherDatabaseRefused =
     "levő vagy a ZERIB.INI-ben megadott adatbázis választható.";
 
 // Why the program's own database login may not be taken to the database, empty when it may:
-// a database on the server of the session's database (td.db1's, or td.DatabasePath before the
-// session connected; a local file when the session's is local), which the year copies
-// (YearCopyPath) always are, or one the configuration file names (BERDB, REMOTE). Another
-// server would receive the login, so it is refused (kOtherDatabaseRefused).
+// a file this workstation opens itself (the file chooser's), a database on the server of the
+// session's database (td.db1's, or td.DatabasePath before the session connected), which the
+// year copies (YearCopyPath) always are, or one the configuration file names (BERDB, REMOTE).
+// Another server would receive the login, so it is refused (kOtherDatabaseRefused).
 std::string OtherDatabaseRefusal(const Td& td, std::string_view ServerPath);
 
 // Opens td.regi on the database with the program's database user and password, closing it

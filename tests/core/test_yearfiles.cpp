@@ -172,6 +172,18 @@ TEST_F(YearFilesTest, OtherDatabasesAreOpenedOnlyWhereTheProgramsLoginBelongs) {
     }
     td.regi.disconnect();
     EXPECT_TRUE(questions.empty());
+
+    // A session on a server: that server (however written), a file opened here, else nothing.
+    core::Td serverSession;
+    serverSession.DatabasePath = "DB.ceg.hu:/adat/zerib.fdb";
+    for (const Case& c :
+         {Case{core::YearCopyPath(serverSession.DatabasePath, 2025), true},
+          Case{"inet://db.ceg.hu/adat/masik.fdb", true}, Case{"db.ceg.hu/3050:/adat/x.fdb", true},
+          Case{closedYear.file().string(), true}, Case{"masik.hu:/adat/zerib.fdb", false},
+          Case{"db.ceg.hu/3051:/adat/zerib.fdb", false}, Case{"d:/adat/zerib.fdb", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::OtherDatabaseRefusal(serverSession, c.path).empty(), c.allowed);
+    }
 }
 
 TEST(YearCopyPath, ServerDatabasesKeepTheServerAndItsSeparator) {
