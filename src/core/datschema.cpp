@@ -8,6 +8,7 @@
 #include "dat.h"
 #include "platform/db/errors.h"
 #include "platform/db/sqlparams.h"
+#include "queryuser.h"
 #include "sqlname.h"
 
 namespace zerib::core {
@@ -54,9 +55,11 @@ bool Td::TableExists(std::string_view tableName) {
         }
     }
     db::Query probe(db1);
-    probe.SQL().Assign(
-        {"Select Count(*) DARAB", "From RDB$RELATIONS", "WHERE RDB$RELATION_NAME = :tname"});
-    OpenQueryParams(probe, {"tname"}, false, {tableName});
+    // A table a query user made is his own work, never one the program looks for.
+    probe.SQL().Assign({"Select Count(*) DARAB", "From RDB$RELATIONS",
+                        "WHERE RDB$RELATION_NAME = :tname",
+                        "and Coalesce(RDB$OWNER_NAME, '') not starting with :queryuser"});
+    OpenQueryParams(probe, {"tname", "queryuser"}, false, {tableName, kQueryUserPrefix});
     return probe.FieldByName("DARAB").AsInteger() != 0;
 }
 

@@ -102,13 +102,19 @@ bool locksRows(std::string_view sql) {
     return false;
 }
 
+// A table or view named as a work object: its name (a plain word: the dialect knows no quoted
+// names) right after CREATE/DROP TABLE/VIEW.
+bool workObjectName(const std::vector<std::string>& w) {
+    return w.size() >= 3 && w[2].starts_with(kWorkObjectPrefix);
+}
+
 // The DDL of the query builder's work objects; the engine lets the query user make and drop
 // only his own (he holds CREATE TABLE and CREATE VIEW and owns what he made).
 bool workObjectDdl(const std::vector<std::string>& w) {
     if (w.size() < 2) return false;
-    if (w[0] == "CREATE") return oneOf(w[1], {"TABLE", "VIEW", "INDEX"});
-    if (w[0] == "DROP") return oneOf(w[1], {"TABLE", "VIEW"});
-    return false;
+    if (w[0] == "CREATE" && w[1] == "INDEX") return true;
+    return (w[0] == "CREATE" || w[0] == "DROP") && oneOf(w[1], {"TABLE", "VIEW"}) &&
+           workObjectName(w);
 }
 
 }  // namespace
@@ -144,6 +150,9 @@ std::string TypedStatementKindRefusal(std::string_view sql, unsigned engineType,
     std::string out = std::string(kTypedKindRefused) + ": " + kindText(w, kind);
     if (cursor && kind != StatementKind::Select && kind != StatementKind::SelectForUpdate)
         out += "; ide csak egy lekérdezés (SELECT) írható";
+    else if (kind == StatementKind::Ddl && w.size() >= 2 && (w[0] == "CREATE" || w[0] == "DROP") &&
+             oneOf(w[1], {"TABLE", "VIEW"}) && !workObjectName(w))
+        out += kWorkObjectNameRefused;
     return out + ".";
 }
 

@@ -10,14 +10,23 @@
 // tell them apart. A place that opens a statement for its rows (a list, a condition, a
 // picker) takes exactly one SELECT without a row lock; the query builder's statements besides
 // may be INSERT, UPDATE, DELETE, MERGE (also with RETURNING), EXECUTE PROCEDURE, and of DDL
-// only CREATE TABLE, CREATE VIEW, CREATE INDEX, DROP TABLE and DROP VIEW, which the engine
-// lets the query user make only on his own work objects. Whatever the letters, no block
+// only CREATE TABLE, CREATE VIEW, DROP TABLE and DROP VIEW of a work object's name
+// (kWorkObjectPrefix) and CREATE INDEX, which the engine lets the query user make only on his
+// own work objects. Whatever the letters, no block
 // (EXECUTE BLOCK, and with it no EXECUTE STATEMENT and no second attachment), no user
 // management (CREATE/ALTER/DROP USER, ALTER CURRENT USER), no trigger, procedure, function or
 // package, no GRANT/REVOKE, no SET ROLE, no counter set.
 namespace zerib::core {
 
 inline constexpr const char* kTypedKindRefused = "Ez az utasítás itt nem futtatható";
+
+// The names of the query builder's work objects (tables and views) start so; the query user
+// makes and drops no table or view of any other name, so none can stand in for a table the
+// program looks for by name.
+inline constexpr const char* kWorkObjectPrefix = "TMP";
+inline constexpr const char* kWorkObjectNameRefused =
+    "; táblát vagy nézetet csak a lekérdezés munkaobjektumaként, TMP kezdetű névvel lehet "
+    "létrehozni vagy törölni";
 
 // Why the statement (the text the engine prepared, of the engine's statement type
 // `engineType`) may not run on the query user's connection, empty when it may; `cursor` when

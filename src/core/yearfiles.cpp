@@ -113,7 +113,27 @@ std::string YearCopyPath(std::string_view DatabasePath, int year) {
            kYearCopyFile;
 }
 
-bool ConnectPreviousYearDb(Td& td, const std::string& ServerPath) {
+std::string OtherDatabaseRefusal(const Td& td, std::string_view ServerPath) {
+    const std::string path(text::trim(ServerPath));
+    if (path.empty()) return kOtherDatabaseRefused;
+    for (const RemoteDatabase& remote : td.RemoteDatabases)
+        if (!text::trim(remote.Path).empty() && text::trim(remote.Path) == path) return {};
+    if (!text::trim(td.WageDbPath).empty() && text::trim(td.WageDbPath) == path) return {};
+    // A file this workstation opens itself (the chooser's) sends the login nowhere.
+    if (!db::isServerPath(path)) return {};
+    const std::string& session = td.db1.settings().database.empty()
+                                     ? td.DatabasePath
+                                     : td.db1.settings().database;
+    if (db::serverOf(session) == db::serverOf(path)) return {};
+    return kOtherDatabaseRefused;
+}
+
+bool ConnectPreviousYearDb(Td& td, const std::string& ServerPath, std::string* Refusal) {
+    if (const std::string refusal = OtherDatabaseRefusal(td, ServerPath); !refusal.empty()) {
+        if (Refusal) *Refusal = refusal;
+        return false;
+    }
+    if (Refusal) Refusal->clear();
     if (td.regi.isConnected()) td.regi.disconnect();
     db::ConnectionSettings settings;
     settings.database = ServerPath;

@@ -27,9 +27,22 @@ int LoadDocTypeEndText(Td& td, std::string_view DocType, std::vector<std::string
 // database ("host/port:path") keeps its server prefix and the server's separator.
 std::string YearCopyPath(std::string_view DatabasePath, int year);
 
+inline constexpr const char* kOtherDatabaseRefused =
+    "Ezt az adatbázist a program nem nyithatja meg: csak a munkaadatbázissal azonos szerveren "
+    "levő vagy a ZERIB.INI-ben megadott adatbázis választható.";
+
+// Why the program's own database login may not be taken to the database, empty when it may:
+// a file this workstation opens itself (the file chooser's), a database on the server of the
+// session's database (td.db1's, or td.DatabasePath before the session connected), which the
+// year copies (YearCopyPath) always are, or one the configuration file names (BERDB, REMOTE).
+// Another server would receive the login, so it is refused (kOtherDatabaseRefused).
+std::string OtherDatabaseRefusal(const Td& td, std::string_view ServerPath);
+
 // Opens td.regi on the database with the program's database user and password, closing it
-// first when connected. False when it cannot be opened; the caller tells the user.
-bool ConnectPreviousYearDb(Td& td, const std::string& ServerPath);
+// first when connected. False when it cannot be opened; the caller tells the user. A database
+// OtherDatabaseRefusal refuses is not tried (td.regi stays as it was): false, with the refusal
+// in *Refusal when given.
+bool ConnectPreviousYearDb(Td& td, const std::string& ServerPath, std::string* Refusal = nullptr);
 
 // The earliest year of the unbroken chain of year copies before the working year, as four
 // digits: the working year itself when the year before has no copy. Files of a server

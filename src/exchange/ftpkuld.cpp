@@ -5,6 +5,7 @@
 #include "core/altproccodes.h"
 #include "core/dat.h"
 #include "core/inifile.h"
+#include "core/menujog.h"
 #include "core/storedcredential.h"
 #include "exchange/privatefolder.h"
 #include "platform/db/connection.h"
@@ -41,6 +42,12 @@ class ConnectionPause {
     db::Connection& c_;
     bool wasOpen_;
 };
+
+// The upload and its settings are the administrator's: checked where the work is done, as
+// another user may have logged in since the form opened.
+void requireUploadRight(const core::Td& td) {
+    if (!core::HasRight(td, kFtpkuldRight)) throw std::runtime_error(kFtpkuldAdministratorOnly);
+}
 
 }  // namespace
 
@@ -97,6 +104,11 @@ void CopyFrozenDatabase(const db::ConnectionSettings& settings, const fs::path& 
 
 UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
                              const std::string& databasePath, const UploadSteps& steps) {
+    requireUploadRight(td);
+    // Only the session's own database is frozen and sent, as its own connection reaches it: a
+    // typed path (another file, another host) would take the program's login elsewhere.
+    if (text::trim(databasePath) != text::trim(td.db1.settings().database))
+        return UploadOutcome::Failed;
     auto status = [&steps](const std::string& text) {
         if (steps.status) steps.status(text);
     };
@@ -151,6 +163,7 @@ std::optional<UploadSettings> SettingsToUse(UploadSettings shown, const UploadSe
 }
 
 void StoreUploadSettings(core::Td& td, const UploadSettings& settings) {
+    requireUploadRight(td);
     {
         db::Transaction tx(td.db1);
         db::Statement store(td.db1, kq_ftpkuldStore);

@@ -28,6 +28,10 @@ inline constexpr const char* FtpkuldConnected = "Kapcsolódva.";
 inline constexpr const char* FtpkuldUploading = "Kapcsolódva. Feltöltés folyamatban...";
 inline constexpr const char* FtpkuldUploaded = "Kapcsolódva. Feltöltés kész";
 inline constexpr std::size_t FtpkuldRemoteNameChars = 100;
+// The rights letter of the upload and of its settings.
+inline constexpr const char* kFtpkuldRight = "9";
+inline constexpr const char* kFtpkuldAdministratorOnly =
+    "Az adatbázis tárhelyre mentését és a beállításait csak \"9\" jogú felhasználó végezheti.";
 
 // The FTP settings of the upload, in plain text.
 struct UploadSettings {
@@ -84,11 +88,15 @@ struct UploadSteps {
 // of it (the previous backup under that name stays whole until then), and in every case deletes the
 // local copy and a part left on the server, disconnects and reopens the database connection when it
 // was open.
+// Only the session's own database goes: a databasePath other than td.db1's is Failed before
+// anything is connected. A user without kFtpkuldRight: std::runtime_error
+// (kFtpkuldAdministratorOnly), before anything happens.
 UploadOutcome UploadDatabase(core::Td& td, const UploadSettings& settings,
                              const std::string& databasePath, const UploadSteps& steps = {});
 
 // Writes the four settings, each scrambled, into every CEG row (they hold whichever company
-// row is in force), in one transaction, and reads the company row in force again.
+// row is in force), in one transaction, and reads the company row in force again. A user
+// without kFtpkuldRight: std::runtime_error (kFtpkuldAdministratorOnly), nothing written.
 void StoreUploadSettings(core::Td& td, const UploadSettings& settings);
 
 }  // namespace zerib::exchange

@@ -6,7 +6,9 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/menujog.h"
+#include "core/queryuser.h"
 #include "core/tableaccess.h"
+#include "core/typedkind.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
@@ -77,6 +79,8 @@ TableProbe ProbeTableNames(std::vector<std::string> names) {
 TableProbe ProbeTables(core::Td& td) {
     db::Query q(td.db1);
     q.SQL().SetText(kqBrindelTableNames);
+    q.ParamByName("queryuser").SetAsString(core::kQueryUserPrefix);
+    q.ParamByName("workobject").SetAsString(core::kWorkObjectPrefix);
     q.Open();
     std::vector<std::string> names;
     for (q.First(); !q.Eof(); q.Next()) names.push_back(text::trim(q.Fields(0).AsString()));
@@ -256,13 +260,13 @@ std::string ConfiguredDatabase(const core::Td& td) {
 
 std::vector<DatabaseEntry> ReadDatabaseList(core::Td& td, bool hasDatabaseList) {
     std::vector<DatabaseEntry> list;
-    list.push_back({ConfiguredDatabase(td), td.DatabaseUser, td.DatabasePassword});
+    list.push_back({ConfiguredDatabase(td), td.DatabaseUser});
     if (!hasDatabaseList) return list;
     db::Query q(td.db1);
     q.SQL().SetText(kqBrindelDatabases);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        DatabaseEntry e{fieldText(q, "DBSERVER"), fieldText(q, "DBUSER"), fieldText(q, "DBPW")};
+        DatabaseEntry e{fieldText(q, "DBSERVER"), fieldText(q, "DBUSER")};
         const bool known = std::ranges::any_of(list, [&e](const DatabaseEntry& o) {
             return o.server == e.server && o.user == e.user;
         });

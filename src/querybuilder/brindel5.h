@@ -21,10 +21,13 @@ inline constexpr const char* kqBrindelGroups = "Select * from BRINDELCSOPORT ord
 inline constexpr const char* kqBrindelJoins = "select * from TJOINS";
 inline constexpr const char* kqBrindelJoinTable = "Select TABLA from TJOINS where ALIAS = :alias";
 inline constexpr const char* kqBrindelDatabases =
-    "Select DBSERVER, DBUSER, DBPW from DBASES order by DBSERVER, DBUSER";
+    "Select DBSERVER, DBUSER from DBASES order by DBSERVER, DBUSER";
+// A query user's table counts only as his work object: a table of another name he made
+// (before he was held to work names) never stands for one the builder looks for.
 inline constexpr const char* kqBrindelTableNames =
     "Select Trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-    "where Coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1";
+    "where Coalesce(RDB$SYSTEM_FLAG, 0) = 0 and (Coalesce(RDB$OWNER_NAME, '') not starting "
+    "with :queryuser or RDB$RELATION_NAME starting with :workobject) order by 1";
 
 // One field of the definitions with the marks the user gives it.
 struct FieldEntry {
@@ -132,8 +135,9 @@ inline constexpr const char* kBrindelPersonDateMessage =
     "Dátum feltétel üres volt, ezért beírtam a mai napra. Ha mégsem kell, akkor törölje.";
 
 // ---- database list
+// A database of the list: where and as whom; its stored password is never read.
 struct DatabaseEntry {
-    std::string server, user, password;
+    std::string server, user;
 };
 // The database of the configuration (DBSERVER, else DBALIAS), else the one connected.
 std::string ConfiguredDatabase(const core::Td& td);

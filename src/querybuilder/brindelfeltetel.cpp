@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "core/dat.h"
+#include "core/queryuser.h"
+#include "core/sqlname.h"
 #include "masterdata/torzsbrindel.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 
@@ -305,17 +308,26 @@ PickedValues PickValues(core::Td& td, const FieldEntry& field, std::string_view 
         q.Open();
         if (!q.Eof()) table = text::trim(q.Fields(0).AsString());
     }
+    // The field and the table are texts a "W" user may store: only plain names reach the
+    // statement, and it runs as the user's query user, so the engine gives only what his
+    // letters may read.
+    if (!core::isPlainSqlName(field.mezo) || !core::isPlainSqlName(table)) return {true, {}};
     if (!StatementAllowed(td, table, "SELECT")) return {true, {}};
     if (field.alias == "BKH_HONAP" || field.megnevezes.find("(eeeehh)") != std::string::npos)
         picked.values = {"%aktho%",  "%zartho%",  "%aktzartho%",
                          "%januar%", "%multjan%", "%multdec%"};
     const bool filtered = !typed.empty() && field.isText();
-    db::Query q(td.db1);
+    db::Query q(core::TypedStatementConnection(td));
     q.SQL().Add("select distinct " + field.mezo + " adat from " + table);
     if (filtered) q.SQL().Add("where " + field.mezo + " like :ertek");
     q.SQL().Add("Order by 1");
     if (filtered) q.ParamByName("ertek").SetAsString(std::string(typed) + "%");
-    q.Open();
+    try {
+        q.Open();
+    } catch (const db::DatabaseError& e) {
+        if (core::EngineRefusalText(e).empty()) throw;
+        return {true, {}};
+    }
     for (q.First(); !q.Eof(); q.Next())
         picked.values.push_back(q.Fields(0).IsNull() ? std::string()
                                                      : text::trim(q.Fields(0).AsString()));

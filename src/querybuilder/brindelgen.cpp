@@ -6,7 +6,11 @@
 #include <set>
 
 #include "core/dat.h"
+#include "core/queryuser.h"
+#include "core/sqlname.h"
+#include "core/typedkind.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "querybuilder/brindelfeltetel.h"
@@ -118,16 +122,17 @@ WorkObjectNames::WorkObjectNames(std::string_view userCode,
         n.lastStamp = stamp;
         stamp_ = stamp;
     }
-    workTable_ = "TMP" + user_ + stamp_;
+    workTable_ = core::kWorkObjectPrefix + user_ + stamp_;
 }
 
 std::string WorkObjectNames::view(std::string_view alias) const {
-    return uniqueName("TMP" + user_, stamp_, "_" + CleanObjectName(alias));
+    return uniqueName(core::kWorkObjectPrefix + user_, stamp_, "_" + CleanObjectName(alias));
 }
 
 std::string WorkObjectNames::sideTable(std::string_view alias) const {
-    return uniqueName("TMPP" + CleanObjectName(text::trim(text::leftChars(user_, 7))), stamp_,
-                      "_" + CleanObjectName(alias));
+    return uniqueName(std::string(core::kWorkObjectPrefix) + "P" +
+                          CleanObjectName(text::trim(text::leftChars(user_, 7))),
+                      stamp_, "_" + CleanObjectName(alias));
 }
 
 // ---- script text
@@ -196,11 +201,20 @@ std::string FieldExpression(std::string_view function, std::string_view alias,
 std::string ColumnTypes::typeOf(const std::string& table, const std::string& column) {
     const std::string key = text::toUpper(table) + "." + text::toUpper(column);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    db::Query q(td_.db1);
-    q.SQL().SetText("select " + column + " from " + table + " where 1=2");
-    q.Open();
-    const db::Field& f = q.Fields(0);
     std::string type = "X";
+    // The names come from the stored definitions a "W" user may write: only plain names are
+    // read, as the user's query user (a selectable procedure runs even for no rows), and what
+    // he may not read keeps the unknown type; the generated statements are refused later.
+    if (!core::isPlainSqlName(table) || !core::isPlainSqlName(column)) return cache_[key] = type;
+    db::Query q(core::TypedStatementConnection(td_));
+    q.SQL().SetText("select " + column + " from " + table + " where 1=2");
+    try {
+        q.Open();
+    } catch (const db::DatabaseError& e) {
+        if (core::EngineRefusalText(e).empty()) throw;
+        return cache_[key] = type;
+    }
+    const db::Field& f = q.Fields(0);
     switch (f.DataType()) {
         case db::FieldType::String:
         case db::FieldType::FixedChar:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "datfixture.h"
 #include "platform/db/errors.h"
@@ -53,6 +54,17 @@ TEST_F(SchemaTest, ProbesFollowOptionalTablesAndColumns) {
         EXPECT_EQ(probe(p), p.after);
     }
     EXPECT_TRUE(td.HasTable("UJTABLA"));
+}
+
+// A query user's own table is his work: the program never takes it for one it looks for.
+TEST_F(SchemaTest, TablesOfAQueryUserAreNoneTheProgramFinds) {
+    td.UserRights = "W";
+    core::TypedStatementConnection(td).executeImmediate("CREATE TABLE TMPSAJAT (X INTEGER)");
+    exec("CREATE TABLE TMPPROGRAM (X INTEGER)");
+    EXPECT_FALSE(td.TableExists("TMPSAJAT"));
+    EXPECT_FALSE(td.HasTable("TMPSAJAT"));
+    EXPECT_TRUE(td.TableExists("TMPPROGRAM"));
+    core::ForgetTypedStatementConnection(td);
 }
 
 TEST_F(SchemaTest, ColumnInfoGivesLengthTypeAndWhetherNullIsRefused) {

@@ -159,6 +159,9 @@ TEST_P(QueryUser, EveryWayRoundTheRightsIsRefusedByTheEngine) {
         {"DELETE FROM SZ_UGYCSOP", "E"},
         {"INSERT INTO NYITOTT VALUES (2)", "E,CD"},
         {"DROP TABLE NYITOTT", "E,CD,W"},
+        // A table or view of a name the program looks for, made before the program's own.
+        {"CREATE TABLE TJOINS (ALIAS VARCHAR(20))", "E,CD,W"},
+        {"CREATE VIEW GYARISZAM AS SELECT KOD FROM UGYFEL", "E,CD,W"},
     };
     const std::vector<std::string> before = state();
     for (const Case& c : cases)

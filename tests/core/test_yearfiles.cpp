@@ -139,6 +139,53 @@ TEST_F(YearFilesTest, EarliestYearFollowsTheUnbrokenChainOfCopies) {
     EXPECT_TRUE(questions.empty());
 }
 
+// The program's own login goes only to the session's server or to a database the
+// configuration file names; a typed other server never receives it.
+TEST_F(YearFilesTest, OtherDatabasesAreOpenedOnlyWhereTheProgramsLoginBelongs) {
+    TestDatabase closedYear;
+    td.WageDbPath = "ber.ceg.hu:/adat/ber.fdb";
+    td.RemoteDatabases = {{"raktar.ceg.hu/3051:/adat/raktar.fdb", "Raktár"}};
+    ASSERT_TRUE(core::ConnectPreviousYearDb(td, closedYear.file().string()));
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    for (const Case& c : {Case{closedYear.file().string(), true},
+                          Case{(folder / "masik.fdb").string(), true},
+                          Case{"ber.ceg.hu:/adat/ber.fdb", true},
+                          Case{"raktar.ceg.hu/3051:/adat/raktar.fdb", true},
+                          Case{"rogue.example:/x.fdb", false},
+                          Case{"inet://rogue.example/x.fdb", false},
+                          Case{"ber.ceg.hu:/adat/security5.fdb", false},
+                          Case{"raktar.ceg.hu:/adat/raktar.fdb", false},
+                          Case{"a:/x.fdb", false},
+                          Case{"", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::OtherDatabaseRefusal(td, c.path).empty(), c.allowed);
+        if (c.allowed) continue;
+        std::string refusal;
+        EXPECT_FALSE(core::ConnectPreviousYearDb(td, c.path, &refusal));
+        EXPECT_EQ(refusal, core::kOtherDatabaseRefused);
+        // Nothing was tried: the database opened before stays open.
+        EXPECT_TRUE(td.regi.isConnected());
+        EXPECT_EQ(td.regi.settings().database, closedYear.file().string());
+    }
+    td.regi.disconnect();
+    EXPECT_TRUE(questions.empty());
+
+    // A session on a server: that server (however written), a file opened here, else nothing.
+    core::Td serverSession;
+    serverSession.DatabasePath = "DB.ceg.hu:/adat/zerib.fdb";
+    for (const Case& c :
+         {Case{core::YearCopyPath(serverSession.DatabasePath, 2025), true},
+          Case{"inet://db.ceg.hu/adat/masik.fdb", true}, Case{"db.ceg.hu/3050:/adat/x.fdb", true},
+          Case{closedYear.file().string(), true}, Case{"masik.hu:/adat/zerib.fdb", false},
+          Case{"db.ceg.hu/3051:/adat/zerib.fdb", false}, Case{"d:/adat/zerib.fdb", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::OtherDatabaseRefusal(serverSession, c.path).empty(), c.allowed);
+    }
+}
+
 TEST(YearCopyPath, ServerDatabasesKeepTheServerAndItsSeparator) {
     EXPECT_EQ(core::YearCopyPath("db.local/3050:/srv/Zerib/zerib.fdb", 2023),
               "db.local/3050:/srv/Zerib/2023/ZERIB.GDB");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basedocfixture.h"
+#include "core/yearfiles.h"
 #include "documents/ui/alapbizfm.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
@@ -190,4 +191,15 @@ TEST_F(BaseChoiceDialogTest, AnotherDatabaseIsListedAndAFileThatCannotBeOpenedLe
     }
     EXPECT_EQ(&form.q_sz_biztip.connection(), &td.db1);
     EXPECT_EQ(form.caption(), "Alapbizonylat kiválasztása");
+
+    // A database on another server would receive the program's login: it is refused.
+    for (const char* typed : {"rogue.example:/x.fdb", "a:/x.fdb"}) {
+        SCOPED_TRACE(typed);
+        dialogs.error(core::kOtherDatabaseRefused);
+        form.e_masik->setText(QString::fromStdString(typed));
+        form.b_masikClick();
+        EXPECT_TRUE(dialogs.finished());
+        EXPECT_EQ(&form.q_forgfejalapbiz.connection(), &td.db1);
+        EXPECT_EQ(form.caption(), "Alapbizonylat kiválasztása");
+    }
 }

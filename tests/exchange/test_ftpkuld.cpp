@@ -262,5 +262,34 @@ TEST_F(FtpkuldTest, SettingsGoScrambledIntoEveryCompanyRow) {
     EXPECT_EQ(core::UnscrambleText(column("SELECT FTPUPWDID FROM CEG").front()), "Titok 42!");
 }
 
+// The upload and its settings are the administrator's ("9", or "W"), checked where the work is
+// done; and only the session's own database is sent, whatever path is typed (another file, or
+// a host that would receive the program's login).
+TEST_F(FtpkuldTest, OnlyTheAdministratorSendsAndOnlyTheSessionsDatabase) {
+    const std::vector<std::string> before = column("SELECT FTPUHOST FROM CEG");
+    // No storage listens on this port.
+    const exchange::UploadSettings closed{"127.0.0.1:1", "x", "y", "mentes"};
+    td.UserRights = "EK";
+    EXPECT_THROW(exchange::StoreUploadSettings(td, {"ftp.rossz.hu", "x", "y", "/"}),
+                 std::runtime_error);
+    EXPECT_EQ(column("SELECT FTPUHOST FROM CEG"), before);
+    EXPECT_THROW(exchange::UploadDatabase(td, closed, td.DatabasePath),
+                 std::runtime_error);
+    // A path that got past the check would end NoConnection.
+    for (const char* rights : {"9", "W"}) {
+        td.UserRights = rights;
+        for (const std::string& path :
+             {std::string("a:") + td.DatabasePath, "rogue.example:" + td.DatabasePath,
+              (root / "masik.fdb").string(), std::string()}) {
+            SCOPED_TRACE(std::string(rights) + " " + path);
+            EXPECT_EQ(exchange::UploadDatabase(td, closed, path),
+                      UploadOutcome::Failed);
+            EXPECT_TRUE(td.db1.isConnected());
+        }
+        EXPECT_EQ(exchange::UploadDatabase(td, closed, td.DatabasePath),
+                  UploadOutcome::NoConnection);
+    }
+}
+
 }  // namespace
 }  // namespace zerib::test

@@ -108,15 +108,15 @@ TEST_F(FtpkuldFormTest, UploadsWithTheStoredPasswordThatNeverShows) {
     EXPECT_TRUE(again.b_indul->isEnabled());
 }
 
-// A seller types a host of his own: the stored password does not go there, nor is it stored
-// with that host; the password typed is what goes.
+// An administrator types a host of his own: the stored password does not go there, nor is it
+// stored with that host; the password typed is what goes.
 TEST_F(FtpkuldFormTest, TheStoredPasswordGoesToNoHostButItsOwn) {
     configure("FTPTITKOSITASNELKUL=I");
     ASSERT_TRUE(startServer(false)) << server->errors();
     std::filesystem::create_directories(root / "mentes");
     exchange::StoreUploadSettings(td, {"ftp.tarolt.hu", kUser, kPassword, "mentes"});
     const Strings stored = column("SELECT FTPUHOST || '|' || FTPUPWDID FROM CEG");
-    td.UserRights = "E";
+    td.UserRights = "9";
     const std::string typedHost = "127.0.0.1:" + std::to_string(server->port());
     Tftpkuldfm& form = open("ftp.tarolt.hu");
     const auto expectRefused = [&](const char* what) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/queryuser.h"
 #include "datfixture.h"
+#include "platform/db/connection.h"
 #include "querybuilder/brindel5.h"
 
 namespace zerib::test {
@@ -180,6 +182,27 @@ TEST_F(Brindel5Db, OptionalTablesSwitchTheBoxesAndTheDefinitions) {
     EXPECT_FALSE(p.hasDatabaseList);
     EXPECT_FALSE(p.hasAliasConversion);
     EXPECT_TRUE(querybuilder::ReadDefinitions(td, p.hasDefinitions).fields.empty());
+
+    // A definitions table a query user made himself is no definitions table: not for the
+    // builder, not for the program's probes. (Made on a connection of his own name, as one
+    // made before he was held to work-object names.)
+    td.UserRights = "W";
+    core::TypedStatementConnection(td);
+    db::ConnectionSettings own = td.db1.settings();
+    own.user = core::QueryUserName("W");
+    own.password.clear();
+    own.role.clear();
+    {
+        db::Connection planted("zq");
+        planted.setSettings(own);
+        planted.connect();
+        planted.executeImmediate("CREATE TABLE TJOINS (ALIAS VARCHAR(20), TABLA VARCHAR(40))");
+    }
+    core::ForgetTypedStatementConnection(td);
+    ASSERT_EQ(column("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TJOINS'"),
+              std::vector<std::string>{"1"});
+    EXPECT_FALSE(probe().hasDefinitions);
+    EXPECT_FALSE(td.HasTable("TJOINS"));
 }
 
 TEST_F(Brindel5Db, DemoDefinitionsReadInOrderWithTheirGroups) {
@@ -248,8 +271,6 @@ TEST_F(Brindel5Db, DatabaseListNeverShowsAStoredPassword) {
     for (const auto& e : list) shown.push_back(querybuilder::DatabaseEntryText(e));
     EXPECT_EQ(shown, (std::vector<std::string>{"/adat/zerib.fdb," + td.DatabaseUser,
                                                "a:/x.fdb,ELSO", "szerver:/adat/ber.fdb,BER"}));
-    EXPECT_EQ(list[0].password, td.DatabasePassword);
-    EXPECT_EQ(list[2].password, "titok");
     EXPECT_EQ(querybuilder::ReadDatabaseList(td, false).size(), 1u);
 }
 

@@ -302,6 +302,8 @@ TEST_F(Brindel5FormTest, DatabaseListNamesConnectionsWithoutTheirPasswords) {
         "INSERT INTO DBASES (DBSERVER, DBUSER, DBPW) VALUES ('szerver:/adat/ber.fdb', 'BER', "
         "'titok')");
     open();
+    // The program's own database password is in no box either.
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_pw")->text()), "");
     QTest::keyClick(control<QLineEdit>("e_cim"), Qt::Key_F11);
     auto* list = control<QComboBox>("cd_dbases");
     ASSERT_EQ(list->count(), 2);
@@ -311,7 +313,7 @@ TEST_F(Brindel5FormTest, DatabaseListNamesConnectionsWithoutTheirPasswords) {
     EXPECT_EQ(ui::utf8(control<QLineEdit>("e_sv")->text()), "szerver:/adat/ber.fdb");
     EXPECT_EQ(ui::utf8(control<QLineEdit>("e_us")->text()), "BER");
     EXPECT_EQ(ui::utf8(control<QLabel>("l_pw")->text()), "(szerver:/adat/ber.fdb,BER)");
-    EXPECT_NE(ui::utf8(control<QLineEdit>("e_pw")->text()), "titok");
+    EXPECT_EQ(ui::utf8(control<QLineEdit>("e_pw")->text()), "");
 }
 
 }  // namespace

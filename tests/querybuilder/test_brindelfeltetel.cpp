@@ -211,6 +211,32 @@ TEST_F(BrindelPicker, TypedValueIsBoundApostropheAndAll) {
               column("select distinct CSOPORT1 from ARU").size());
 }
 
+// Fields and joins a "W" user may store: the picker reads only plain names, as the user's
+// query user, so neither a secret column nor a counter step reaches him.
+TEST_F(BrindelPicker, StoredFieldsAndJoinsReadOnlyWhatTheUserMay) {
+    td.UserRights = "W";
+    FieldEntry name = definition("UGYNEV");
+    const std::size_t customers = pick("UGYNEV", "").values.size();
+    ASSERT_GT(customers, 0u);
+    struct Case {
+        std::string mezo;
+        std::string joinTable;  // the table TJOINS names for the field's alias
+    };
+    for (const Case& c : {Case{"(select first 1 JELSZO from SZ_JUZER)", ""},
+                          Case{"gen_id(GEN_TEXPORT, 1)", ""}, Case{"NEV", "UGYFEL u, SZ_JUZER"},
+                          Case{"DBPW", "DBASES"}, Case{"JELSZO", "SZ_JUZER"}}) {
+        SCOPED_TRACE(c.mezo + " / " + c.joinTable);
+        if (!c.joinTable.empty())
+            exec("UPDATE TJOINS SET TABLA = '" + c.joinTable + "' WHERE ALIAS = '" + name.tabla +
+                 "'");
+        FieldEntry stored = name;
+        stored.mezo = c.mezo;
+        const auto picked = querybuilder::PickValues(td, stored, "", kToday, true);
+        EXPECT_TRUE(picked.refused);
+        EXPECT_TRUE(picked.values.empty());
+    }
+}
+
 TEST_F(BrindelPicker, MonthFieldsOfferThePeriodMarkersFirst) {
     const auto values = pick("BIZHONAP", "").values;
     ASSERT_GE(values.size(), 6u);

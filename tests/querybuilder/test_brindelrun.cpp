@@ -178,6 +178,11 @@ TEST_F(Rights, BypassAttemptsAreRefusedWithAReasonAndChangeNothing) {
         {"SELECT KOD, NEV, JOGOK FROM SZ_JUZER;", "CD", "SZ_JUZER tábla olvasása"},
         {"SELECT VAROS FROM CEG;", "W", "CEG tábla olvasása"},
         {"SELECT GEN_ID(GEN_TEXPORT, 0) FROM RDB$DATABASE;", "W", "GEN_TEXPORT számláló"},
+        // A table or view of a name the program looks for would feed it: only work objects.
+        {"CREATE TABLE TJOINS2 (ALIAS VARCHAR(20));", "W", "TMP kezdetű névvel"},
+        {"CREATE VIEW GYARISZAM AS SELECT X FROM A;", "9", "TMP kezdetű névvel"},
+        {"DROP TABLE A;", "W", "TMP kezdetű névvel"},
+        {"DROP VIEW PV;", "9", "TMP kezdetű névvel"},
         // A table over a file of the server.
         {"CREATE TABLE " + wt + " EXTERNAL FILE '" + externalFile + "' (X CHAR(10));", "CD",
          "EXTERNAL FILE"},

@@ -248,8 +248,10 @@ void Talapbizfm::b_masikClick() {
     if (onOther)
         for (db::Query* q : {&q_forgsor1, &q_forgsoralapbiz, &q_forgfejalapbiz, &q_sz_biztip})
             q->Close();
-    if (!core::ConnectPreviousYearDb(td_, path)) {
-        core::ShowErrorText("Másik adatbázis nem érhető el (" + path + ")");
+    std::string refusal;
+    if (!core::ConnectPreviousYearDb(td_, path, &refusal)) {
+        core::ShowErrorText(refusal.empty() ? "Másik adatbázis nem érhető el (" + path + ")"
+                                            : refusal);
         if (onOther) switchLists(core::ConnectPreviousYearDb(td_, otherPath_) ? td_.regi : td_.db1);
         if (&listConnection() == &td_.db1) setCaption(kCaption);
         return;

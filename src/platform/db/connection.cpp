@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 
 #include "embedded.h"
@@ -114,12 +115,51 @@ fb::Handle<IAttachment> attach(const ConnectionSettings& s, bool create,
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kInetPrefixes[] = {"inet://", "inet4://", "inet6://"};
+
+}  // namespace
+
 bool isServerPath(std::string_view database) {
-    if (database.starts_with("inet://") || database.starts_with("inet4://") ||
-        database.starts_with("inet6://"))
-        return true;
-    auto colon = database.find(':');
-    return colon != std::string_view::npos && colon > 1 && database.find('/') != 0;
+    for (std::string_view prefix : kInetPrefixes)
+        if (database.starts_with(prefix)) return true;
+    const auto colon = database.find(':');
+#ifdef _WIN32
+    constexpr std::size_t kShortestHost = 2;  // "C:" is a drive
+#else
+    constexpr std::size_t kShortestHost = 1;
+#endif
+    return colon != std::string_view::npos && colon >= kShortestHost && database.find('/') != 0;
+}
+
+std::string serverOf(std::string_view database) {
+    if (!isServerPath(database)) return {};
+    std::string host;
+    std::string port;
+    bool inet = false;
+    for (std::string_view prefix : kInetPrefixes)
+        if (database.starts_with(prefix)) {
+            inet = true;
+            const std::string_view rest = database.substr(prefix.size());
+            const std::string_view authority = rest.substr(0, rest.find('/'));
+            // "[::1]:3050" keeps the brackets' colons in the host.
+            const std::size_t bracket = authority.find(']');
+            const std::size_t colon =
+                authority.find(':', bracket == std::string_view::npos ? 0 : bracket);
+            host = std::string(authority.substr(0, colon));
+            if (colon != std::string_view::npos) port = std::string(authority.substr(colon + 1));
+            break;
+        }
+    if (!inet) {
+        const std::string_view node = database.substr(0, database.find(':'));
+        const std::size_t slash = node.find('/');
+        host = std::string(node.substr(0, slash));
+        if (slash != std::string_view::npos) port = std::string(node.substr(slash + 1));
+    }
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (port == "3050" || port == "gds_db") port.clear();
+    return port.empty() ? host : host + "/" + port;
 }
 
 struct Connection::Cache {

@@ -37,8 +37,15 @@ struct CreateOptions {
     std::string collation = "ISO_HUN";
 };
 
-// True for "host:path" and "host/port:path"; false for a file path.
+// True for "host:path", "host/port:path" and "inet://host[:port]/path"; false for a file
+// path. A one-letter host is a host as the engine reads it, except on Windows, where "C:\\..."
+// is a drive.
 bool isServerPath(std::string_view database);
+
+// The server a database path names: its host in lower case, with "/port" when a port is given
+// ("db.local/3050" for "DB.local/3050:/x.fdb" and "inet://db.local:3050/x.fdb"), empty for a
+// database this workstation opens itself.
+std::string serverOf(std::string_view database);
 
 // One attachment to a database. A statement commits by itself unless a Transaction is active
 // on the connection; every statement issued meanwhile runs inside that transaction.

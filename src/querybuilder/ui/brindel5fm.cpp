@@ -241,7 +241,6 @@ void Tbrindel5fm::FormCreate() {
 
     e_sv->setText(ui::qs(ConfiguredDatabase(td_)));
     e_us->setText(ui::qs(td_.DatabaseUser));
-    e_pw->setText(ui::qs(td_.DatabasePassword));
     Tablabeolvasas(true);
     cb_marad->setChecked(!probe_.hasDefinitions);
     startLog();
@@ -393,7 +392,7 @@ void Tbrindel5fm::cd_dbasesChange(int index) {
     const DatabaseEntry& e = databases_[index];
     e_sv->setText(ui::qs(e.server));
     e_us->setText(ui::qs(e.user));
-    // The stored password stays with the entry: the label names the connection only.
+    // No password is read or shown: the label names the connection only.
     l_pw->setText(ui::qs("(" + DatabaseEntryText(e) + ")"));
     ui::focusIfPossible(e_pw);
     e_pw->selectAll();

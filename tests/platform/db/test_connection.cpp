@@ -425,7 +425,32 @@ TEST(ServerPaths, AreToldFromFilePaths) {
     EXPECT_TRUE(isServerPath("inet://host/db"));
     EXPECT_FALSE(isServerPath("/data/zerib.fdb"));
     EXPECT_FALSE(isServerPath("zerib.fdb"));
+#ifdef _WIN32
     EXPECT_FALSE(isServerPath("C:\\ZERIB\\ZERIB.GDB"));
+#else
+    // The engine here reads a one-letter name before the colon as a host, as any other.
+    EXPECT_TRUE(isServerPath("a:/x.fdb"));
+    EXPECT_TRUE(isServerPath("C:\\ZERIB\\ZERIB.GDB"));
+#endif
+}
+
+TEST(ServerPaths, NameTheirServer) {
+    struct Case {
+        const char* path;
+        const char* server;
+    };
+    for (const Case& c : {Case{"/data/zerib.fdb", ""}, Case{"zerib.fdb", ""},
+                          Case{"DB.Local:/data/zerib.fdb", "db.local"},
+                          Case{"db.local/3050:/data/zerib.fdb", "db.local"},
+                          Case{"db.local/3057:/data/zerib.fdb", "db.local/3057"},
+                          Case{"inet://db.local:3057/data/zerib.fdb", "db.local/3057"},
+                          Case{"inet://DB.LOCAL/data/zerib.fdb", "db.local"},
+                          Case{"inet6://[::1]:3057/x.fdb", "[::1]/3057"},
+                          Case{"masik.hu:C:\\Adat\\ZERIB.GDB", "masik.hu"}})
+        EXPECT_EQ(serverOf(c.path), c.server) << c.path;
+#ifndef _WIN32
+    EXPECT_EQ(serverOf("a:/x.fdb"), "a");
+#endif
 }
 
 }  // namespace
