@@ -95,7 +95,11 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
                             int tetelsor, const std::string& quantity, const std::string& date) {
     CorrectionQueries q(td);
     CorrectionState st;
-    st.orig = {type, number, 1, number, "VNAGYKER"};
+    // The version in force, as the correction's start dialog hands it over.
+    const std::string version = firstValue(
+        td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+        {{"t", type}, {"b", number}});
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), number, "VNAGYKER"};
     if (!StartCorrection(td, st, q)) return {};
     // A refusal closes the form, which drops its draft.
     const auto refuse = [&]() {
