@@ -24,7 +24,8 @@ constexpr const char* kTakeLock =
     "Update FORGFEJ Set Foglalt = :foglalt Where Tipus= :tipus and Bizonylat = :bizonylat and "
     "verzio = :verzio and (Foglalt is null or Foglalt = '') and Aktiv = 'I'";
 constexpr const char* kLockVersionRow =
-    "Select AKTIV, FOGLALT, SORS From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
+    "Select AKTIV, FOGLALT, SORS, STORNOJEL From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = "
+    ":bizonylat "
     "and VERZIO = :verzio with lock";
 constexpr const char* kClearLock =
     "Update FORGFEJ Set Foglalt = :foglalt Where Tipus= :tipus and Bizonylat = :bizonylat and "
@@ -181,6 +182,7 @@ LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::stri
         };
         version.aktiv = text("AKTIV");
         version.foglalt = text("FOGLALT");
+        version.stornojel = text("STORNOJEL");
         version.sors = text("SORS");
     }
     s.close();

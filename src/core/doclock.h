@@ -42,6 +42,7 @@ std::string DocLockText(const Td& td);
 struct LockedVersion {
     bool found = false;
     std::string aktiv, foglalt, sors;  // trimmed
+    std::string stornojel;              // trimmed; "N" (or empty) for a document in force
 };
 // Raises std::logic_error outside a transaction on db1: a lock that ends at once holds nothing.
 LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::string& DocNumber,

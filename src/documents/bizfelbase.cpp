@@ -17,19 +17,6 @@ namespace zerib::documents {
 
 namespace {
 
-// The version's storno mark is other than normal (cancelled, or a storno itself).
-bool cancelled(core::Td& td, const DocKey& key) {
-    db::Statement s(td.db1, kSelectStornoMarkOfVersion);
-    s.setParam("tipus", key.tipus);
-    s.setParam("bizonylat", key.bizonylat);
-    s.setParam("verzio", key.verzio);
-    s.open();
-    const bool found = s.fetch();
-    const std::string mark = found && !s.value(0).isNull() ? text::trim(s.value(0).asString()) : "";
-    s.close();
-    return found && !mark.empty() && mark != "N";
-}
-
 constexpr const char* kSelectBaseLines =
     "Select S.*, ARU.NEV, ARU.NEV2, ARU.AFAKULCS ARUAFAKULCS, ARU.GYARIKOD, SZ_RAKTAR.NEV "
     "RAKTARNEV, SZ_ADO.ERTEK From FORGSOR S left join ARU on ARU.KOD = S.ARUKOD left join "
@@ -145,7 +132,8 @@ TakenVersion TakeVersion(core::Td& td, const DocKey& key, const std::string& akt
             throw core::ProcessedMeanwhile(key.bizonylat);
         // A cancelled document (or a storno) gets no new version and is no base of another:
         // its storno already undid it.
-        if (!derived && cancelled(td, key)) throw core::ProcessedMeanwhile(key.bizonylat);
+        const bool cancelled = !state.stornojel.empty() && state.stornojel != "N";
+        if (!derived && cancelled) throw core::ProcessedMeanwhile(key.bizonylat);
         setVersion(td, key, aktiv.empty() ? taken.aktiv : aktiv, lockText);
         if (taken.linesSet) setLines(td, key, aktiv);
         transaction.commit();

@@ -22,10 +22,6 @@ namespace zerib::documents {
 inline constexpr const char* kLockVersion =
     "update forgfej set aktiv = :aktiv, foglalt= :foglalt where tipus= :tipus and bizonylat= "
     ":bizonylat and verzio = :verzio";
-// The storno mark of one version.
-inline constexpr const char* kSelectStornoMarkOfVersion =
-    "SELECT STORNOJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = "
-    ":verzio";
 inline constexpr const char* kVersionLinesActive =
     "update forgsor set aktiv = :aktiv where tipus= :tipus and bizonylat= :bizonylat and verzio "
     "= :verzio";

@@ -284,20 +284,9 @@ struct DocRef {
     int version = 1;
 };
 
-std::string firstText(core::Td& td, const std::string& sql,
-                      const std::vector<std::pair<std::string, db::Value>>& params = {}) {
-    db::Statement s(td.db1, sql);
-    for (const auto& [name, value] : params) s.setParam(name, value);
-    s.open();
-    std::string value;
-    if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
-    s.close();
-    return value;
-}
-
 double firstNumber(core::Td& td, const std::string& sql,
                    const std::vector<std::pair<std::string, db::Value>>& params = {}) {
-    const std::string v = firstText(td, sql, params);
+    const std::string v = FirstValue(td, sql, params);
     return v.empty() ? 0 : std::stod(v);
 }
 
@@ -393,7 +382,7 @@ class Runner {
                     {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
                     day(e.date));
                 if (number.empty()) return "not stored";
-                made[current] = {firstText(td,
+                made[current] = {FirstValue(td,
                                            "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
                                            "ALAPBIZSZ = :a",
                                            {{"b", number}, {"a", base->number}}),
@@ -715,7 +704,7 @@ class Checker {
             if (d.type != "EBN" && d.type != "EBD") continue;
             r_.messages.clear();
             const std::string invoice =
-                firstText(td,
+                FirstValue(td,
                           "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
                           "and VERZIO = :v",
                           {{"t", d.type}, {"b", d.number}, {"v", d.version}});

@@ -59,12 +59,8 @@ namespace fs = std::filesystem;
 
 namespace zerib::test {
 
-namespace {
-
-using namespace zerib::documents;
-
-std::string firstValue(core::Td& td, const std::string& sql,
-                       const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+std::string FirstValue(core::Td& td, const std::string& sql,
+                       const std::vector<std::pair<std::string, db::Value>>& params) {
     db::Statement s(td.db1, sql);
     for (const auto& [name, value] : params) s.setParam(name, value);
     s.open();
@@ -72,6 +68,15 @@ std::string firstValue(core::Td& td, const std::string& sql,
     if (s.fetch() && !s.value(0).isNull()) value = s.value(0).asString();
     s.close();
     return value;
+}
+
+namespace {
+
+using namespace zerib::documents;
+
+std::string firstValue(core::Td& td, const std::string& sql,
+                       const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    return FirstValue(td, sql, params);
 }
 
 // The header edits of a return's or a correction's form, as the store asks for them and writes

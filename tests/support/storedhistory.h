@@ -152,6 +152,11 @@ class StoredDocuments {
     EntryStore entry_;
 };
 
+// The first column of the statement's first row as text, its parameters bound; empty without a
+// row or for NULL.
+std::string FirstValue(core::Td& td, const std::string& sql,
+                       const std::vector<std::pair<std::string, db::Value>>& params = {});
+
 // The session as login leaves it for the administrator of the central site ("01") in the
 // database's working year, selling from warehouse 1 and paying at desk 1.
 void SettleHistorySession(core::Td& td);
