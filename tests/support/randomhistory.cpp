@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <exception>
@@ -29,6 +30,8 @@
 #include "core/financeservices.h"
 #include "core/storno.h"
 #include "core/usermessage.h"
+#include "documents/alapbiz.h"
+#include "documents/bizfelheaderrules.h"
 #include "exchange/kontir.h"
 #include "exchange/ntax.h"
 #include "finance/cashdesks.h"
@@ -114,8 +117,29 @@ Line drawLine(Draw& d, bool euro) {
     if (d.chance(0.2)) {
         l.discount = 5 + d.upTo(3) * 5;
         l.vat = std::string(a.code) == "K001" ? 5 : 27;
+    } else if (d.chance(0.12)) {
+        // A code of no rate picked in the line: exempt, out of scope, or reverse charge.
+        static const char* const codes[] = {"AM", "NA", "FA"};
+        l.code = d.pick(codes);
+        l.vat = 0;
     }
     return l;
+}
+
+// Services at a VAT rate, as an advance invoice asks them.
+Line drawAdvanceLine(Draw& d, bool euro) {
+    static const int rates[] = {27, 5, 18};
+    Line l;
+    l.article = "S001";
+    l.quantity = 1;
+    const double net = (10 + d.upTo(90)) * 1000.0;
+    l.price = euro ? std::round(net / 390 * 100) / 100 : net;
+    l.vat = d.pick(rates);
+    return l;
+}
+
+std::string drawRate(Draw& d) {
+    return text::formatFloat("0.0000", std::round(d.between(385, 410) * 1e4) / 1e4);
 }
 
 Item drawItem(Draw& d, bool euro) {
@@ -130,8 +154,12 @@ Item drawItem(Draw& d, bool euro) {
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
     std::vector<Event> events;
-    std::vector<int> sales, documents;
+    // What later events may act on, by the index of the event that made it.
+    std::vector<int> sales, documents, payable, advances, notes, purchases, desks, offsettable;
     int month = 1, dayOfMonth = 1;
+    const auto any = [&d](const std::vector<int>& from) {
+        return from[d.upTo(static_cast<int>(from.size()))];
+    };
     for (int i = 0; i < count; ++i) {
         // Time moves on; now and then a document is back-dated within its month.
         if (d.chance(0.3) && month < 11) {
@@ -143,13 +171,18 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if (d.chance(0.1)) day = 1 + d.upTo(dayOfMonth);
         Event e;
         e.date = twoDigits(month) + "." + twoDigits(day);
-        const int roll = d.upTo(100);
-        const bool haveSales = !sales.empty();
-        if (roll < 30 || !haveSales) {
+        int roll = d.upTo(100);
+        // An event that needs a document of a kind not yet made is a sale instead.
+        if (sales.empty() || (roll >= 68 && roll < 72 && advances.empty()) ||
+            (roll >= 76 && roll < 79 && notes.empty()) ||
+            (roll >= 79 && roll < 82 && purchases.empty()) ||
+            (roll >= 93 && roll < 96 && desks.empty()))
+            roll = 0;
+        if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
             e.euro = d.chance(0.25);
-            if (e.euro) e.rate = text::formatFloat("0.0000", std::round(d.between(385, 410) * 1e4) / 1e4);
+            if (e.euro) e.rate = drawRate(d);
             if (!e.euro && d.chance(0.15)) e.payMode = "1";
             const int lines = 1 + d.upTo(3);
             for (int l = 0; l < lines; ++l) e.lines.push_back(drawLine(d, e.euro));
@@ -165,7 +198,9 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             }
             sales.push_back(i);
             documents.push_back(i);
-        } else if (roll < 40) {
+            payable.push_back(i);
+            offsettable.push_back(i);
+        } else if (roll < 29) {
             e.act = Act::Purchase;
             e.partner = "S000001";
             const int lines = 1 + d.upTo(2);
@@ -174,14 +209,16 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 if (line.article == "S001" || line.article == "K001") line.article = "B002";
                 line.vat = 27;
                 line.discount = 0;
+                line.code.clear();
                 line.price = std::round(line.price * 0.7 * 100) / 100;
                 line.quantity = 1 + d.upTo(10);
                 e.lines.push_back(line);
             }
             documents.push_back(i);
-        } else if (roll < 47) {
+            purchases.push_back(i);
+        } else if (roll < 34) {
             e.act = Act::NextVersion;
-            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.target = any(sales);
             const Event& base = events[e.target];
             e.partner = base.partner;
             e.euro = base.euro;
@@ -191,24 +228,106 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             const int lines = 1 + d.upTo(2);
             for (int l = 0; l < lines; ++l) e.lines.push_back(drawLine(d, e.euro));
             if (d.chance(0.3)) e.items.push_back(drawItem(d, e.euro));
-        } else if (roll < 57) {
+        } else if (roll < 41) {
             e.act = Act::Storno;
-            e.target = documents[d.upTo(static_cast<int>(documents.size()))];
-        } else if (roll < 65) {
+            e.target = any(documents);
+        } else if (roll < 46) {
             e.act = Act::Return;
-            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.target = any(sales);
             e.share = d.chance(0.5) ? 1 : 0.5;
             documents.push_back(i);
-        } else if (roll < 73) {
+            offsettable.push_back(i);
+        } else if (roll < 51) {
             e.act = Act::Credit;
-            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.target = any(sales);
             e.share = d.chance(0.5) ? 0.5 : 1;
             documents.push_back(i);
-        } else {
+            offsettable.push_back(i);
+        } else if (roll < 63 || roll >= 96) {
             e.act = d.chance(0.5) ? Act::Desk : Act::Bank;
-            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.target = any(payable);
             const int kind = d.upTo(10);
             e.share = kind < 4 ? 1 : (kind < 9 ? 0.3 + 0.1 * d.upTo(5) : 1.05);
+            // A part payment settling the rest as a cash discount.
+            if (e.share < 1 && d.chance(0.25)) e.discount = true;
+            if (e.act == Act::Desk) desks.push_back(i);
+        } else if (roll < 68) {
+            e.act = Act::Advance;
+            e.partner = d.pick(kCustomers);
+            e.euro = d.chance(0.2);
+            if (e.euro) e.rate = drawRate(d);
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) e.lines.push_back(drawAdvanceLine(d, e.euro));
+            advances.push_back(i);
+            documents.push_back(i);
+            payable.push_back(i);
+        } else if (roll < 72) {
+            e.act = Act::Final;
+            e.target = any(advances);
+            const Event& base = events[e.target];
+            e.partner = base.partner;
+            e.euro = base.euro;
+            if (e.euro) e.rate = drawRate(d);
+            // The services the advance was asked for, delivered two to four times over, and
+            // now and then goods beside them.
+            for (Line l : base.lines) {
+                l.quantity = 2 + d.upTo(3);
+                e.lines.push_back(l);
+            }
+            if (d.chance(0.3)) e.lines.push_back(drawLine(d, e.euro));
+            documents.push_back(i);
+            payable.push_back(i);
+            offsettable.push_back(i);
+        } else if (roll < 76) {
+            e.act = Act::Note;
+            e.partner = d.pick(kCustomers);
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) e.lines.push_back(drawLine(d, false));
+            notes.push_back(i);
+            documents.push_back(i);
+        } else if (roll < 79) {
+            e.act = Act::NoteInvoice;
+            e.target = any(notes);
+            e.partner = events[e.target].partner;
+            documents.push_back(i);
+            payable.push_back(i);
+            offsettable.push_back(i);
+        } else if (roll < 82) {
+            e.act = Act::ReceiptCost;
+            e.target = any(purchases);
+            static const char* const codes[] = {"SZK", "KK", "VAM"};
+            e.items.push_back({d.pick(codes), "+",
+                               text::formatFloat("0", 100 * (1 + d.upTo(30)))});
+        } else if (roll < 86) {
+            e.act = Act::Transfer;
+            static const char* const from[][2] = {{"1", "2"}, {"1", "3"}, {"3", "1"}};
+            const auto& way = d.pick(from);
+            e.warehouse = way[0];
+            e.to = way[1];
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) {
+                static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+                Line line;
+                line.article = e.warehouse == "3" ? "K001" : d.pick(goods);
+                line.quantity = 1 + d.upTo(3);
+                e.lines.push_back(line);
+            }
+            documents.push_back(i);
+        } else if (roll < 88) {
+            e.act = Act::Stocktaking;
+            e.warehouse = d.chance(0.5) ? "1" : "3";
+            static const double off[] = {-1, -0.5, 1, 2};
+            Line line;
+            line.article = e.warehouse == "3" ? "K001" : (d.chance(0.5) ? "A001" : "B002");
+            line.quantity = d.pick(off);
+            e.lines.push_back(line);
+        } else if (roll < 93) {
+            e.act = Act::Offset;
+            e.target = any(offsettable);
+            payable.push_back(i);
+        } else {
+            e.act = Act::PaymentStorno;
+            e.target = any(desks);
         }
         events.push_back(e);
     }
@@ -227,6 +346,15 @@ const char* actName(Act a) {
         case Act::Credit: return "creditNote";
         case Act::Desk: return "deskReceipt";
         case Act::Bank: return "bankReceipt";
+        case Act::Advance: return "advance";
+        case Act::Final: return "finalInvoice";
+        case Act::Note: return "deliveryNote";
+        case Act::NoteInvoice: return "noteInvoice";
+        case Act::ReceiptCost: return "receiptCost";
+        case Act::Transfer: return "transfer";
+        case Act::Stocktaking: return "stocktaking";
+        case Act::Offset: return "offsetting";
+        case Act::PaymentStorno: return "paymentStorno";
     }
     return "?";
 }
@@ -250,7 +378,9 @@ std::string Describe(const Event& e, int index) {
             out << (i ? ", " : "") << "{" << quoted(l.article) << ", "
                 << text::formatFloat("0.###", l.quantity) << ", "
                 << text::formatFloat("0.##", l.price) << ", " << l.vat;
-            if (l.discount != 0) out << ", " << text::formatFloat("0.##", l.discount);
+            if (l.discount != 0 || !l.code.empty())
+                out << ", " << text::formatFloat("0.##", l.discount);
+            if (!l.code.empty()) out << ", " << quoted(l.code);
             out << "}";
         }
         out << "}";
@@ -264,6 +394,9 @@ std::string Describe(const Event& e, int index) {
     }
     if (e.target >= 0) out << ", .target = " << e.target;
     if (e.share != 0) out << ", .share = " << text::formatFloat("0.###", e.share);
+    if (e.discount) out << ", .discount = true";
+    if (!e.warehouse.empty()) out << ", .warehouse = " << quoted(e.warehouse);
+    if (!e.to.empty()) out << ", .to = " << quoted(e.to);
     out << "}),";
     return out.str();
 }
@@ -406,28 +539,233 @@ class Runner {
             case Act::Bank: {
                 const DocRef* base = target();
                 if (!base) return "no document";
-                if (base->type != "EBN") return "paid only in forints here";
-                const double open = core::OpenBalance(td, base->type, base->number, false, true);
-                if (open < 1) return "nothing open";
-                const double amount = std::round(open * e.share);
+                if (base->type == "KE-") return "owed to the partner";
+                const bool euro = base->type == "EBD" ||
+                                  (base->type == "EBE" && currency(*base) != "HUF");
+                const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
+                if (open < (euro ? 0.01 : 1)) return "nothing open";
+                const double amount = euro ? std::round(open * e.share * 100) / 100
+                                           : std::round(open * e.share);
+                const double rate = euro ? docRate(*base) : 1;
                 if (e.act == Act::Bank) {
-                    StoreBankItem(P, base->type, base->number, amount, day(e.date),
-                                  std::to_string(++statement));
+                    if (euro)
+                        StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
+                                              day(e.date), std::to_string(++statement),
+                                              e.discount);
+                    else
+                        StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                      std::to_string(++statement), true, e.discount);
                     return {};
                 }
                 const finance::CashDesk desk = OfferedCashDesk(td, "1");
                 finance::CashEntry cash = CashLineSettling(td, base->type, base->number);
                 cash.Teljkelt = day(e.date);
                 cash.Szoveg = cash.Szamlaszam + " sz. Számla";
-                cash.Ertek = text::formatFloat("0", amount);
+                cash.Ertek = text::formatFloat(euro ? "0.00" : "0", amount);
+                cash.Sconto = e.discount;
+                if (euro) {
+                    // The forints counted at the forint desk, at the invoice's rate.
+                    cash.Conversion = true;
+                    cash.DeskAmount = text::formatFloat("0", core::RoundHalfAway(amount * rate));
+                    cash.Rate = text::formatFloat("0.####", rate);
+                }
                 std::string refusal;
                 const auto voucher = finance::StoreCashLine(P, desk, cash, core::EditMode::Insert,
                                                             nullptr, &refusal);
                 if (!voucher) return refusal.empty() ? "refused" : refusal;
+                made[current] = {"PP+", voucher->Pbizonylat, 1};
+                return {};
+            }
+            case Act::Advance: {
+                EntryHeader h = header(e, "EBE");
+                // The advance asked: the lines' gross, typed in the header.
+                double gross = 0;
+                for (const Line& l : e.lines) gross += l.quantity * l.price * (1 + l.vat / 100.0);
+                h.columns.push_back(
+                    {"ELOLEG", text::formatFloat(e.euro ? "0.00" : "0",
+                                                 std::round(gross * (e.euro ? 100 : 1)) /
+                                                     (e.euro ? 100 : 1))});
+                return storeMade(e, h, "EBE");
+            }
+            case Act::Final: {
+                const DocRef* base = target();
+                if (!base) return "no advance";
+                // What the form's advance field allows: the advance of the customer, not
+                // cancelled, its part received and not yet deducted elsewhere.
+                const auto invoice = documents::ReadAdvanceInvoice(td, base->type, base->number);
+                if (!invoice) return "no advance invoice";
+                const std::string mark =
+                    FirstValue(td,
+                              "select coalesce(STORNOJEL, '') || AKTIV from FORGFEJ where "
+                              "TIPUS = :t and BIZONYLAT = :b order by VERZIO desc",
+                              {{"t", base->type}, {"b", base->number}});
+                const std::string refusal = documents::AdvanceRefusal(
+                    {base->number, mark.substr(0, mark.size() - 1), mark.substr(mark.size() - 1),
+                     invoice->UGYFELKOD, invoice->BRUTTO, invoice->ELOLEGBESZ},
+                    e.partner, "");
+                if (!refusal.empty()) return refusal;
+                const bool euro = currency(*base) != "HUF";
+                if (euro != e.euro) return "another currency";
+                const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
+                const double usable = invoice->BRUTTO - invoice->ELOLEGBESZ - open;
+                if (usable < (euro ? 0.01 : 1)) return "nothing usable";
+                EntryHeader h = header(e, e.euro ? "EBD" : "EBN");
+                h.columns.push_back({"ELOLEG", text::formatFloat("0.##", usable)});
+                h.columns.push_back({"MOZGASKOD", base->type});
+                h.columns.push_back({"ELOLEGEK", base->number + ","});
+                return storeMade(e, h, h.type);
+            }
+            case Act::Note: return storeMade(e, header(e, "EBS"), "EBS");
+            case Act::NoteInvoice: {
+                const DocRef* base = target();
+                if (!base) return "no note";
+                const int version = currentVersion(*base);
+                if (version == 0) return "no version in force";
+                if (!FirstValue(td,
+                                "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = "
+                                ":b and VERZIO = :v",
+                                {{"t", base->type}, {"b", base->number}, {"v", version}})
+                         .empty())
+                    return "a cancelled note";
+                EntryHeader h = header(e, "EBN");
+                h.baseType = base->type;
+                h.baseNumbers = {base->number};
+                return storeMade(e, h, "EBN", noteLines(*base, version));
+            }
+            case Act::ReceiptCost: {
+                const DocRef* base = target();
+                if (!base) return "no receipt";
+                if (currentVersion(*base) == 0) return "no version in force";
+                const std::string refusal =
+                    SpreadReceiptCost(td, base->type, base->number, day(e.date),
+                                      e.items.front().code, e.items.front().amount);
+                return refusal;
+            }
+            case Act::Transfer: {
+                EntryHeader h = header(e, "MR-");
+                h.customer.clear();
+                h.columns.push_back({"RAKTAR", e.to});
+                h.columns.push_back({"SORRAKTAR", e.warehouse});
+                std::vector<EntryLine> lines;
+                for (const Line& l : e.lines) {
+                    EntryLine line;
+                    line.article = l.article;
+                    line.quantity = l.quantity;
+                    line.warehouse = e.warehouse;
+                    line.articleVat = true;
+                    for (const Article& a : kArticles)
+                        if (l.article == a.code) line.price = a.price * 0.7;
+                    lines.push_back(line);
+                }
+                return storeMade(e, h, "MR-", lines);
+            }
+            case Act::Stocktaking: {
+                // Every article counted as on hand, the lines' ones off by their quantity.
+                std::map<std::string, std::string> counted;
+                db::Statement s(td.db1,
+                                "select ARUKOD, RAKTARON from KESZLET where RAKTAR = :r");
+                s.setParam("r", e.warehouse);
+                s.open();
+                std::map<std::string, double> onHand;
+                while (s.fetch()) onHand[s.value(0).asString()] = s.value(1).asDouble();
+                s.close();
+                for (const Line& l : e.lines) onHand[l.article] += l.quantity;
+                for (const auto& [article, quantity] : onHand)
+                    counted[article] = text::formatFloat("0.###", std::max(0.0, quantity));
+                const std::string shortage =
+                    StoreStocktaking(td, e.warehouse, day(e.date), counted);
+                if (!shortage.empty()) made[current] = {"ML-", shortage, 1};
+                return {};
+            }
+            case Act::Offset: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const std::string partner = FirstValue(
+                    td, "select UGYFELKOD from FORGFEJ where TIPUS = :t and BIZONYLAT = :b",
+                    {{"t", base->type}, {"b", base->number}});
+                const std::string docCurrency = currency(*base);
+                // The target ticked on the side it is offered on, the first document of the
+                // other side against it.
+                std::vector<std::string> side[2];
+                int targetSide = -1;
+                for (const int s : {0, 1})
+                    for (const finance::OffsetLine& line : finance::OfferedDocuments(
+                             P, s == 0 ? finance::OffsetSide::Debit : finance::OffsetSide::Credit,
+                             partner, docCurrency)) {
+                        if (line.Doc.Tipus == base->type && line.Doc.Bizonylat == base->number)
+                            targetSide = s;
+                        else
+                            side[s].push_back(line.Doc.Bizonylat);
+                    }
+                if (targetSide < 0) return "not offered";
+                if (side[1 - targetSide].empty()) return "nothing to offset against";
+                const std::vector<std::string> mine{base->number},
+                    other{side[1 - targetSide].front()};
+                const finance::OffsetResult result =
+                    OffsetDocuments(P, partner, docCurrency, targetSide == 0 ? mine : other,
+                                    targetSide == 0 ? other : mine, day(e.date));
+                if (!result.BalanceBizonylat.empty())
+                    made[current] = {result.BalanceType, result.BalanceBizonylat, 1};
+                return {};
+            }
+            case Act::PaymentStorno: {
+                const DocRef* base = target();
+                if (!base) return "no voucher";
+                StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
                 return {};
             }
         }
         return "unknown";
+    }
+
+    std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
+                          std::optional<std::vector<EntryLine>> lines = std::nullopt) {
+        const std::string number = docs->store(h, lines ? *lines : entryLines(e));
+        if (number.empty() || number == "-" || number == core::NoDocNumber) return "not stored";
+        made[current] = {type, number, 1};
+        return {};
+    }
+
+    std::string currency(const DocRef& d) {
+        const std::string c = FirstValue(
+            td, "select DEVIZANEM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", d.type}, {"b", d.number}});
+        return c.empty() ? "HUF" : c;
+    }
+    double docRate(const DocRef& d) {
+        return firstNumber(
+            td, "select ARFOLYAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", d.type}, {"b", d.number}});
+    }
+
+    // The note's lines as the invoice takes them over: article, quantity, warehouse, the list
+    // price, its VAT code and discount.
+    std::vector<EntryLine> noteLines(const DocRef& d, int version) {
+        std::vector<EntryLine> lines;
+        db::Statement s(td.db1,
+                        "select ARUKOD, MENNYISEG, INPUTAR, AFAKULCS, RAKTAR, ENGEDMENY from "
+                        "FORGSOR where TIPUS = :t and BIZONYLAT = :b and VERZIO = :v order by "
+                        "TETELSOR");
+        s.setParam("t", d.type);
+        s.setParam("b", d.number);
+        s.setParam("v", version);
+        s.open();
+        while (s.fetch()) {
+            EntryLine l;
+            l.article = s.value(0).asString();
+            l.quantity = s.value(1).asDouble();
+            l.price = s.value(2).asDouble();
+            const std::string code = s.value(3).isNull() ? "27" : s.value(3).asString();
+            if (!code.empty() && std::isdigit(static_cast<unsigned char>(code[0])))
+                l.vatPercent = std::stoi(code);
+            else
+                l.vatCode = code;
+            l.warehouse = s.value(4).asString();
+            l.discount = s.value(5).isNull() ? 0 : s.value(5).asDouble();
+            lines.push_back(l);
+        }
+        s.close();
+        return lines;
     }
 
     EntryHeader header(const Event& e, const std::string& type) {
@@ -458,6 +796,7 @@ class Runner {
             line.quantity = l.quantity;
             line.price = l.price;
             line.vatPercent = l.vat;
+            line.vatCode = l.code;
             line.discount = l.discount;
             for (const Article& a : kArticles)
                 if (l.article == a.code) line.warehouse = a.warehouse;

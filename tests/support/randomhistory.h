@@ -2,8 +2,11 @@
 // Random business histories and the program's promises checked over them.
 //
 // From a seed, a history is drawn as a list of events (sales and purchase invoices in forints
-// and euro, lines at several VAT rates with fractional quantities and discounts, end-value
-// items, second versions, stornos, returns, credit notes, payments at the desk and by bank),
+// and euro, lines at several VAT rates and exempt codes with fractional quantities and
+// discounts, end-value items, second versions, stornos, returns, credit notes, advance invoices
+// and final invoices deducting them, delivery notes and their invoices, costs spread onto
+// receipts, transfers, stocktakings, offsettings, payments at the desk and by bank in forints
+// and euro with cash discounts, and stornos of desk vouchers),
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
 // on. Afterwards the promises are checked: every path that states a figure states the same one,
@@ -26,6 +29,15 @@ enum class Act {
     Credit,       // the first line of the target invoice corrected to a smaller quantity
     Desk,         // a receipt at the forint desk for a share of what the target owes
     Bank,         // a bank receipt for a share of what the target owes
+    Advance,      // an advance invoice (EBE) for services at the lines' rates
+    Final,        // a final invoice (EBN, EBD in euro) deducting what is usable of the target advance
+    Note,         // a delivery note (EBS) of goods
+    NoteInvoice,  // the target delivery note invoiced (EBN made from it)
+    ReceiptCost,  // a cost (the first item's code and amount) spread onto the target receipt
+    Transfer,     // the lines' goods moved from warehouse to warehouse `to` (MR-)
+    Stocktaking,  // the warehouse counted: each line's article off its book by the quantity
+    Offset,       // the target offset against the first document its partner has on the other side
+    PaymentStorno,  // the target desk receipt's voucher cancelled by the cash storno
 };
 
 struct Line {
@@ -34,6 +46,7 @@ struct Line {
     double price = 0;  // in the document's currency
     int vat = 27;
     double discount = 0;  // percent; priced as the line entry prices it
+    std::string code{};   // a VAT code of no rate ("AM", "NA", "FA") picked instead of the percent
 };
 
 struct Item {
@@ -55,6 +68,11 @@ struct Event {
     // Return, Credit: the share of the first line's quantity given back or taken off; Desk,
     // Bank: the share of what is open (above 1 an overpayment).
     double share = 0;
+    // Desk, Bank: "Sconto kiegyenlítés" ticked: what the receipt leaves open is a cash discount.
+    bool discount = false;
+    // Transfer: the sending warehouse; Stocktaking: the warehouse counted.
+    std::string warehouse{};
+    std::string to{};  // Transfer: the receiving warehouse
 };
 
 // The events as a fixed case writes them (what Describe prints).
@@ -70,6 +88,15 @@ inline Event giveBack(Event e) { return withAct(Act::Return, std::move(e)); }
 inline Event creditNote(Event e) { return withAct(Act::Credit, std::move(e)); }
 inline Event deskReceipt(Event e) { return withAct(Act::Desk, std::move(e)); }
 inline Event bankReceipt(Event e) { return withAct(Act::Bank, std::move(e)); }
+inline Event advance(Event e) { return withAct(Act::Advance, std::move(e)); }
+inline Event finalInvoice(Event e) { return withAct(Act::Final, std::move(e)); }
+inline Event deliveryNote(Event e) { return withAct(Act::Note, std::move(e)); }
+inline Event noteInvoice(Event e) { return withAct(Act::NoteInvoice, std::move(e)); }
+inline Event receiptCost(Event e) { return withAct(Act::ReceiptCost, std::move(e)); }
+inline Event transfer(Event e) { return withAct(Act::Transfer, std::move(e)); }
+inline Event stocktaking(Event e) { return withAct(Act::Stocktaking, std::move(e)); }
+inline Event offsetting(Event e) { return withAct(Act::Offset, std::move(e)); }
+inline Event paymentStorno(Event e) { return withAct(Act::PaymentStorno, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -234,7 +234,7 @@ void EntryStore::set(const char* name, const std::string& value) {
 }
 
 void EntryStore::line(const std::string& article, double quantity, double price, double rate,
-                      const std::string& warehouse, int vatPercent) {
+                      const std::string& warehouse, int vatPercent, const std::string& vatCode) {
     const double net = price * rate, vat = vatPercent / 100.0;
     db::Statement insert(td_.db1,
                          "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
@@ -252,7 +252,7 @@ void EntryStore::line(const std::string& article, double quantity, double price,
     insert.setParam("mennyiseg", quantity);
     insert.setParam("inputar", price);
     insert.setParam("nettoar", net);
-    insert.setParam("afakulcs", std::to_string(vatPercent));
+    insert.setParam("afakulcs", vatCode.empty() ? std::to_string(vatPercent) : vatCode);
     insert.setParam("afaszorzo", vat);
     insert.setParam("netto", net * quantity);
     insert.setParam("afa", net * quantity * vat);
@@ -260,6 +260,17 @@ void EntryStore::line(const std::string& article, double quantity, double price,
     insert.setParam("aktiv", NonIncomingType(doc.type) == "N" ? "N" : "I");
     insert.execute();
     nextLine += 10;
+}
+
+void EntryStore::takeBases(const std::string& type, const std::vector<std::string>& numbers) {
+    doc.baseDocType = type;
+    for (const std::string& base : numbers) {
+        doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;
+        doc.takenVersions.push_back(
+            TakeVersion(td_, {type, base, 1}, "N", core::DocLockText(td_), false));
+    }
+    set("ALAPBIZSZ", doc.baseNumbers);
+    set("GYUJTOSZAMLA", numbers.size() > 1 ? "I" : "N");
 }
 
 void EntryStore::pricedLine(const std::string& article, double quantity, double price,
@@ -324,6 +335,7 @@ StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
 
 std::string StoredDocuments::store(const EntryHeader& h, const std::vector<EntryLine>& lines) {
     entry_.begin(h.type);
+    if (!h.baseType.empty()) entry_.takeBases(h.baseType, h.baseNumbers);
     return typeAndStore(h, lines);
 }
 
@@ -360,7 +372,8 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         if (column == "ARFOLYAM") rate = std::stod(value);
     for (const EntryLine& l : lines) {
         if (l.discount == 0 && !l.articleVat) {
-            entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
+            entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent,
+                        l.vatCode);
             continue;
         }
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
@@ -589,14 +602,7 @@ class Builder {
             entry->beginNextVersion(e.type, e.number, e.version);
         else
             entry->begin(e.type, e.version);
-        if (e.version == 1 && !e.baseType.empty()) {
-            doc.baseDocType = e.baseType;
-            for (const std::string& base : e.baseNumbers) {
-                doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;
-                doc.takenVersions.push_back(
-                    TakeVersion(td, {e.baseType, base, 1}, "N", core::DocLockText(td), false));
-            }
-        }
+        if (e.version == 1 && !e.baseType.empty()) entry->takeBases(e.baseType, e.baseNumbers);
         db::Query& header = entry->header;
         const auto set = [&header](const char* name, const db::Value& value) {
             header.FieldByName(name).SetValue(value);
@@ -622,10 +628,6 @@ class Builder {
         if (e.rate != 1 || header.FieldByName("DEVIZANEM").AsString() == "HUF")
             set("ARFOLYAM", e.rate);
         if (e.series) set("PROJECT", e.series);
-        if (!e.baseType.empty()) {
-            set("ALAPBIZSZ", doc.baseNumbers);
-            set("GYUJTOSZAMLA", e.baseNumbers.size() > 1 ? "I" : "N");
-        }
         doc.currencyDecimals =
             core::RoundingDecimals(td, header.FieldByName("DEVIZANEM").AsString(), e.type);
         for (const Line& l : e.lines)
@@ -673,48 +675,15 @@ class Builder {
         return made;
     }
 
-    // A count of the warehouse at the cut-off date through the stocktaking's routines: the
-    // tickets prepared and printed, the counts entered once, the differences posted. The
-    // shortage document's number.
     std::string stocktaking(const std::string& warehouse, const std::string& cutoff,
                             const std::map<std::string, std::string>& counted) {
-        stock::PreparationRequest request;
-        request.warehouse = warehouse;
-        request.kind = 'L';
-        request.cutoffDate = day(cutoff);
-        request.countTimes = "1";
-        const stock::PreparationResult prepared = stock::RunPreparation(td, request);
-        if (prepared.stopped) fail("the stocktaking's preparation");
-        if (prepared.markPrinted)
-            stock::MarkCountPrinted(td, warehouse, request.kind, prepared.firstNumber,
-                                    prepared.lastNumber);
-        db::Statement tickets(td.db1,
-                              "select BIZONYLAT, ARUKOD from LELTAR where RAKTAR = :r and "
-                              "ARUKOD is not null order by BIZONYLAT");
-        tickets.setParam("r", warehouse);
-        tickets.open();
-        std::vector<std::pair<std::string, std::string>> lines;
-        while (tickets.fetch())
-            lines.emplace_back(tickets.value(0).asString(), tickets.value(1).asString());
-        tickets.close();
-        for (const auto& [ticket, article] : lines) {
-            stock::CountLineEntry entry;
-            entry.warehouse = warehouse;
-            entry.mode = stock::FirstCountMode;
-            entry.countTimes = 1;
-            entry.ticket = ticket;
-            entry.storedArticle = article;
-            entry.article = article;
-            const auto it = counted.find(text::trim(article));
-            entry.quantityText = it == counted.end() ? "0" : it->second;
-            if (!stock::StoreCountLine(td, entry).stored) fail("the count of " + article);
+        try {
+            const std::string shortage = StoreStocktaking(td, warehouse, day(cutoff), counted);
+            if (shortage.empty()) fail("the stocktaking's posting");
+            return shortage;
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
         }
-        const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
-        if (!check.count) fail("the evaluation: " + check.message);
-        const stock::EvaluationResult result =
-            stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true});
-        if (result.stopped || result.shortageNumber.empty()) fail("the stocktaking's posting");
-        return result.shortageNumber;
     }
 
     // ---- the quarter
@@ -843,27 +812,13 @@ class Builder {
 
         // Alfa's return offset against its invoiced delivery note: 7 620 against 9 906, the
         // 2 286 left is a balance document in its favour.
-        finance::OffsetHeader offset;
-        offset.Teljkelt = day("03.25");
-        offset.Fizhatido = day("03.25");
-        offset.Ugyfelkod = "V000001";
-        offset.Devizanem = "HUF";
-        const auto pick = [&](finance::OffsetSide side, const std::string& number) {
-            for (const finance::OffsetLine& line :
-                 finance::OfferedDocuments(P, side, "V000001", "HUF"))
-                if (line.Doc.Bizonylat == number) return line.Doc;
-            fail("the offsetting does not offer " + number);
-        };
-        const std::vector<finance::Aszamla> debit{pick(finance::OffsetSide::Debit, h.febInvoiced)};
-        const std::vector<finance::Aszamla> credit{
-            pick(finance::OffsetSide::Credit, h.customerReturn)};
-        const std::string refusal =
-            finance::CheckOffsetting(P, offset, true, debit[0].Brutto, credit[0].Brutto);
-        if (!refusal.empty()) fail("the offsetting's check: " + refusal);
-        const auto result = finance::StoreOffsetting(
-            P, offset, debit, credit, {[] { return false; }, [](const std::string&) {}});
-        if (!result) fail("the offsetting");
-        h.offsetting = result->Number;
+        try {
+            h.offsetting = OffsetDocuments(P, "V000001", "HUF", {h.febInvoiced},
+                                           {h.customerReturn}, day("03.25"))
+                               .Number;
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
     }
 
     // Gamma's invoice of 4 A002 at 19 000 into the Győr warehouse, nothing of it sold, and its
@@ -882,24 +837,8 @@ class Builder {
     // its lines, through the receipt costs' routines.
     void spreadFreight(const std::string& receipt, const std::string& date,
                        const std::string& amount) {
-        const orders::ReceiptKey key{"BBK", receipt};
-        orders::CostEntry cost;
-        cost.TeljKelt = day(date);
-        cost.Kod = "SZK";
-        cost.Elojel = "+";
-        cost.Devizanem = "HUF";
-        cost.Arfolyam = "1";
-        cost.AfaKulcs = "27";
-        cost.Ertek = amount;
-        cost.FtErtek = amount;
-        cost.AfaSzorzo = 0.27;
-        const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
-        if (!faults.lines().empty()) fail("the receipt cost's check: " + faults.lines().front());
-        orders::StoreCostItem(td, key, cost);
-        const auto header = orders::ReadReceiptCostHeader(td, key);
-        if (!header) fail("the receipt's cost header");
-        if (const auto refusal = orders::SpreadReceiptCosts(td, key, *header))
-            fail("the receipt cost's spread: " + *refusal);
+        const std::string refusal = SpreadReceiptCost(td, "BBK", receipt, day(date), "SZK", amount);
+        if (!refusal.empty()) fail("the receipt cost: " + refusal);
     }
 
     // March's run of the series invoicing: Kovács's contract invoice of series 1 is the
@@ -1060,24 +999,11 @@ class Builder {
     // A euro document paid in full by a bank item in euros at the rate given.
     std::string paidInEuros(const std::string& type, const std::string& number, double euros,
                             double rate, const std::string& date, const std::string& statement) {
-        finance::BankEntry e;
-        e.Receipt = true;
-        e.PBizonylat = statement;
-        e.FTipus = type;
-        e.FBizonylat = number;
-        e.SzamlaSzam = invoiceNumber(type, number);
-        e.BankKod = "1";
-        e.BankDevizanem = "HUF";
-        e.TeljKelt = day(date);
-        e.Devizanem = "EUR";
-        e.Ertek = text::formatFloat("0.##", euros);
-        e.PErtek = text::formatFloat("0", core::RoundHalfAway(euros * rate));
-        e.Arfolyam = text::formatFloat("0.####", rate);
-        e.UgyfelKod = "V000001";
-        e.UgyfelNev = firstValue(td, "select NEV from UGYFEL where KOD = 'V000001'");
-        const core::CollectedErrors errors = finance::CheckBankItem(P, e);
-        if (!errors.lines().empty()) fail("the euro bank item's check: " + errors.lines().front());
-        return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+        try {
+            return StoreCurrencyBankItem(P, type, number, euros, rate, day(date), statement);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
     }
 
     // Figures (forints; worked out in the cross-check's tables):
@@ -1310,31 +1236,16 @@ EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items) 
 
 namespace {
 
-// An offsetting of the partner's two documents in forints on the date, each ticked on its side as
-// the form offers it; the balance document's number, which must be of the type.
+// An offsetting of the partner's two documents in forints on the date; the balance document's
+// number, which must be of the type.
 std::string offsetPair(finance::TP& P, const std::string& partner, const std::string& debitNumber,
                        const std::string& creditNumber, const std::string& date,
                        const std::string& balanceType) {
-    finance::OffsetHeader header;
-    header.Teljkelt = date;
-    header.Fizhatido = date;
-    header.Ugyfelkod = partner;
-    header.Devizanem = "HUF";
-    const auto pick = [&](finance::OffsetSide side, const std::string& number) {
-        for (const finance::OffsetLine& line : finance::OfferedDocuments(P, side, partner, "HUF"))
-            if (line.Doc.Bizonylat == number) return line.Doc;
-        throw std::runtime_error("the offsetting does not offer " + number);
-    };
-    const std::vector<finance::Aszamla> debit{pick(finance::OffsetSide::Debit, debitNumber)};
-    const std::vector<finance::Aszamla> credit{pick(finance::OffsetSide::Credit, creditNumber)};
-    const std::string refusal =
-        finance::CheckOffsetting(P, header, true, debit[0].Brutto, credit[0].Brutto);
-    if (!refusal.empty()) throw std::runtime_error("the offsetting's check: " + refusal);
-    const auto result = finance::StoreOffsetting(P, header, debit, credit,
-                                                 {[] { return false; }, [](const std::string&) {}});
-    if (!result || result->BalanceType != balanceType)
+    const finance::OffsetResult result =
+        OffsetDocuments(P, partner, "HUF", {debitNumber}, {creditNumber}, date);
+    if (result.BalanceType != balanceType)
         throw std::runtime_error("the offsetting to " + balanceType);
-    return result->BalanceBizonylat;
+    return result.BalanceBizonylat;
 }
 
 // A line of the desk settling the document as the picker fills it, received or paid out, with
@@ -1423,6 +1334,145 @@ SeptemberHistory StoreSeptember(finance::TP& P) {
                                       "and FTIPUS = 'EBN' and FBIZONYLAT = :b",
                                       {{"b", s.cashVersion}});
     return s;
+}
+
+// ---- Single business steps as their forms make them
+
+std::string StoreStocktaking(core::Td& td, const std::string& warehouse, const std::string& cutoff,
+                             const std::map<std::string, std::string>& counted) {
+    stock::PreparationRequest request;
+    request.warehouse = warehouse;
+    request.kind = 'L';
+    request.cutoffDate = cutoff;
+    request.countTimes = "1";
+    const stock::PreparationResult prepared = stock::RunPreparation(td, request);
+    if (prepared.stopped) throw std::runtime_error("the stocktaking's preparation stopped");
+    if (prepared.markPrinted)
+        stock::MarkCountPrinted(td, warehouse, request.kind, prepared.firstNumber,
+                                prepared.lastNumber);
+    db::Statement tickets(td.db1,
+                          "select BIZONYLAT, ARUKOD from LELTAR where RAKTAR = :r and "
+                          "ARUKOD is not null order by BIZONYLAT");
+    tickets.setParam("r", warehouse);
+    tickets.open();
+    std::vector<std::pair<std::string, std::string>> lines;
+    while (tickets.fetch())
+        lines.emplace_back(tickets.value(0).asString(), tickets.value(1).asString());
+    tickets.close();
+    for (const auto& [ticket, article] : lines) {
+        stock::CountLineEntry entry;
+        entry.warehouse = warehouse;
+        entry.mode = stock::FirstCountMode;
+        entry.countTimes = 1;
+        entry.ticket = ticket;
+        entry.storedArticle = article;
+        entry.article = article;
+        const auto it = counted.find(text::trim(article));
+        entry.quantityText = it == counted.end() ? "0" : it->second;
+        if (!stock::StoreCountLine(td, entry).stored)
+            throw std::runtime_error("the count of " + article + " refused");
+    }
+    const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
+    if (!check.count) throw std::runtime_error("the evaluation: " + check.message);
+    const stock::EvaluationResult result =
+        stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true});
+    if (result.stopped) throw std::runtime_error("the stocktaking's posting stopped");
+    return result.shortageNumber;
+}
+
+std::string SpreadReceiptCost(core::Td& td, const std::string& type, const std::string& receipt,
+                              const std::string& date, const std::string& code,
+                              const std::string& amount) {
+    const orders::ReceiptKey key{type, receipt};
+    orders::CostEntry cost;
+    cost.TeljKelt = date;
+    cost.Kod = code;
+    cost.Elojel = "+";
+    cost.Devizanem = "HUF";
+    cost.Arfolyam = "1";
+    // The code's VAT, as the cost entry's code look-up fills it.
+    cost.AfaKulcs = firstValue(td, "select AFAKULCS from SZ_BESZKTG where KOD = :k", {{"k", code}});
+    const std::string multiplier =
+        firstValue(td, "select AFASZORZO from SZ_BESZKTG where KOD = :k", {{"k", code}});
+    cost.AfaSzorzo = multiplier.empty() ? 0 : std::stod(multiplier);
+    cost.Ertek = amount;
+    cost.FtErtek = amount;
+    const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
+    if (!faults.lines().empty()) return faults.lines().front();
+    orders::StoreCostItem(td, key, cost);
+    const auto header = orders::ReadReceiptCostHeader(td, key);
+    if (!header) return "no cost header";
+    if (const auto refusal = orders::SpreadReceiptCosts(td, key, *header)) return *refusal;
+    return {};
+}
+
+std::string StoreCurrencyBankItem(finance::TP& P, const std::string& type,
+                                  const std::string& number, double amount, double rate,
+                                  const std::string& date, const std::string& statement,
+                                  bool discount) {
+    core::Td& td = P.td();
+    const auto header = [&](const char* column) {
+        return firstValue(td,
+                          std::string("select ") + column +
+                              " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+                          {{"t", type}, {"b", number}});
+    };
+    finance::BankEntry e;
+    e.Receipt = true;
+    e.PBizonylat = statement;
+    e.FTipus = type;
+    e.FBizonylat = number;
+    e.SzamlaSzam = header("SZAMLASZAM");
+    e.BankKod = "1";
+    e.BankDevizanem = "HUF";
+    e.TeljKelt = date;
+    e.Devizanem = header("DEVIZANEM");
+    e.Ertek = text::formatFloat("0.##", amount);
+    e.PErtek = text::formatFloat("0", core::RoundHalfAway(amount * rate));
+    e.Arfolyam = text::formatFloat("0.####", rate);
+    e.UgyfelKod = header("UGYFELKOD");
+    e.UgyfelNev = firstValue(td, "select NEV from UGYFEL where KOD = :k", {{"k", e.UgyfelKod}});
+    e.Sconto = discount;
+    const core::CollectedErrors errors = finance::CheckBankItem(P, e);
+    if (!errors.lines().empty())
+        throw std::runtime_error("the currency bank item's check: " + errors.lines().front());
+    return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+}
+
+finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner,
+                                      const std::string& currency,
+                                      const std::vector<std::string>& debitNumbers,
+                                      const std::vector<std::string>& creditNumbers,
+                                      const std::string& date) {
+    finance::OffsetHeader header;
+    header.Teljkelt = date;
+    header.Fizhatido = date;
+    header.Ugyfelkod = partner;
+    header.Devizanem = currency;
+    const auto pick = [&](finance::OffsetSide side, const std::vector<std::string>& numbers) {
+        std::vector<finance::Aszamla> out;
+        double total = 0;
+        for (const std::string& number : numbers) {
+            bool offered = false;
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, partner, currency))
+                if (line.Doc.Bizonylat == number && !offered) {
+                    out.push_back(line.Doc);
+                    total += line.Doc.Brutto;
+                    offered = true;
+                }
+            if (!offered) throw std::runtime_error("the offsetting does not offer " + number);
+        }
+        return std::pair{out, total};
+    };
+    const auto [debit, debitTotal] = pick(finance::OffsetSide::Debit, debitNumbers);
+    const auto [credit, creditTotal] = pick(finance::OffsetSide::Credit, creditNumbers);
+    const std::string refusal = finance::CheckOffsetting(P, header, true, debitTotal, creditTotal);
+    if (!refusal.empty()) throw std::runtime_error("the offsetting's check: " + refusal);
+    const auto result = finance::StoreOffsetting(P, header, debit, credit,
+                                                 {[] { return false; }, [](const std::string&) {}});
+    if (!result) throw std::runtime_error("the offsetting was not stored");
+    return *result;
 }
 
 }  // namespace zerib::test

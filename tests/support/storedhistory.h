@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "documents/dat2.h"
 #include "documents/docstore.h"
 #include "documents/sorozat.h"
+#include "finance/komp.h"
 #include "finance/pdat.h"
 #include "platform/db/query.h"
 
@@ -68,7 +70,12 @@ class EntryStore {
     // each line at once under the temporary key; no routine of the logic writes a line, so it is
     // inserted here as the entry's line grid leaves it.
     void line(const std::string& article, double quantity, double price, double rate = 1,
-              const std::string& warehouse = "1", int vatPercent = 27);
+              const std::string& warehouse = "1", int vatPercent = 27,
+              const std::string& vatCode = {});
+    // The stored documents of the type the document is made from, as the base choice takes
+    // them: each version taken over (held until the store retires it), their numbers in the
+    // header's base list, several of them a collective invoice.
+    void takeBases(const std::string& type, const std::vector<std::string>& numbers);
     // A line as the line entry prices it: the article's VAT, the prices computed from the list
     // price in the header's currency, the row written at once.
     void pricedLine(const std::string& article, double quantity, double price,
@@ -105,6 +112,8 @@ struct EntryLine {
     // Priced as the line entry prices it at the article's VAT code (an exempt one among them)
     // though no discount is typed.
     bool articleVat = false;
+    // A VAT code of no rate picked in the line ("AM", "NA", "FA", "00") instead of the percent.
+    std::string vatCode{};
 };
 
 struct EntryHeader {
@@ -117,6 +126,9 @@ struct EntryHeader {
     // What the user records in the entry's own forms (the end-value items) once the lines are
     // typed, on the document in entry.
     std::function<void(EntryStore&)> inEntry{};
+    // The stored documents of the type it is made from (a delivery note's invoice).
+    std::string baseType{};
+    std::vector<std::string> baseNumbers{};
 };
 
 // Documents stored through the program's own routines on the built-in types and counters of the
@@ -317,5 +329,37 @@ struct EndValueItem {
 // The header of an invoice ("EBD") to V000001 in euros at 400 whose end-value items are typed
 // in its end-value form once the lines are in.
 EntryHeader EuroInvoiceWithItems(core::Td& td, std::vector<EndValueItem> items);
+
+// ---- Single business steps as their forms make them (the random histories take them too)
+
+// A count of the warehouse at the cut-off date through the stocktaking's routines: the tickets
+// prepared and printed, each article's count entered once (an article not named counted 0),
+// the differences posted. The shortage document's number (empty without a shortage); a
+// refused step throws.
+std::string StoreStocktaking(core::Td& td, const std::string& warehouse, const std::string& cutoff,
+                             const std::map<std::string, std::string>& counted);
+
+// A cost of the code (its VAT as the cost codes state it) of the amount in forints recorded on
+// the stored receipt on the date and spread onto its lines, through the receipt costs'
+// routines. The refusal, empty when spread.
+std::string SpreadReceiptCost(core::Td& td, const std::string& type, const std::string& receipt,
+                              const std::string& date, const std::string& code,
+                              const std::string& amount);
+
+// A bank item of account 1 (forints) received for the stored currency document on the date, of
+// the amount in its currency at the rate, through the bank entry's check and store; its
+// statement number. A refused check throws.
+std::string StoreCurrencyBankItem(finance::TP& P, const std::string& type,
+                                  const std::string& number, double amount, double rate,
+                                  const std::string& date, const std::string& statement,
+                                  bool discount = false);
+
+// An offsetting of the partner's documents in the currency on the date, each ticked on its side
+// as the form offers it, through the offsetting's check and store. A refusal throws.
+finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner,
+                                      const std::string& currency,
+                                      const std::vector<std::string>& debitNumbers,
+                                      const std::vector<std::string>& creditNumbers,
+                                      const std::string& date);
 
 }  // namespace zerib::test
