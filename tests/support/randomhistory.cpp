@@ -245,7 +245,8 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             offsettable.push_back(i);
         } else if (roll < 63 || roll >= 96) {
             e.act = d.chance(0.5) ? Act::Desk : Act::Bank;
-            e.target = any(payable);
+            // An advance is paid before it is deducted.
+            e.target = !advances.empty() && d.chance(0.3) ? any(advances) : any(payable);
             const int kind = d.upTo(10);
             e.share = kind < 4 ? 1 : (kind < 9 ? 0.3 + 0.1 * d.upTo(5) : 1.05);
             // A part payment settling the rest as a cash discount.
@@ -621,12 +622,12 @@ class Runner {
                 if (!base) return "no note";
                 const int version = currentVersion(*base);
                 if (version == 0) return "no version in force";
-                if (!FirstValue(td,
-                                "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = "
-                                ":b and VERZIO = :v",
-                                {{"t", base->type}, {"b", base->number}, {"v", version}})
-                         .empty())
-                    return "a cancelled note";
+                const std::string mark =
+                    FirstValue(td,
+                              "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = "
+                              ":b and VERZIO = :v",
+                              {{"t", base->type}, {"b", base->number}, {"v", version}});
+                if (mark == "X" || mark == "S") return "a cancelled note";
                 EntryHeader h = header(e, "EBN");
                 h.baseType = base->type;
                 h.baseNumbers = {base->number};
@@ -883,7 +884,7 @@ class Checker {
                         "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.UGYFELKOD, "
                         "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL from FORGFEJ F "
                         "join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and F.AFAS = 'I' "
-                        "and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT not starting "
+                        "and S.AFAS = 'I' and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT not starting "
                         "with 'TR' order by F.TIPUS, F.BIZONYLAT");
         s.open();
         while (s.fetch()) {
@@ -1095,7 +1096,8 @@ class Checker {
         Sums wantNet, wantVat;
         // The file states what the document does: a storno or a credit note negative.
         for (const core::RateAmounts& r : d.amounts.rates) {
-            const std::string rate = r.code == "AM" ? "NA" : r.code;
+            // Exempt and reverse-charge lines state no percentage.
+            const std::string rate = (r.code == "AM" || r.code == "FA") ? "NA" : r.code;
             wantNet[rate] += r.net;
             wantVat[rate] += r.vat;
         }
@@ -1146,7 +1148,7 @@ class Checker {
             if (d.type != "EBN" && d.type != "EBD" && d.type != "VBN") continue;
             for (const core::RateAmounts& r : d.amounts.rates) {
                 const std::string label =
-                    (r.code == "NA" || r.code == "AM") ? "0,00" : r.code + ",00";
+                    (r.code == "NA" || r.code == "AM" || r.code == "FA") ? "0,00" : r.code + ",00";
                 wantNet[label] += r.net;
                 wantVat[label] += r.vat;
             }
@@ -1275,14 +1277,17 @@ class Checker {
         const auto read = [this](const char* column) {
             Sums out;
             db::Query q(td.db1);
-            q.SQL().Assign({std::string("select ARUKOD, RAKTAR, ") + column + " from KESZLET"});
+            q.SQL().Assign(
+                {std::string("select ARUKOD, RAKTAR, ") + column + " FIGURE from KESZLET"});
             q.Open();
             for (; !q.Eof(); q.Next())
                 out[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] =
-                    q.FieldByName(column).AsFloat();
+                    q.FieldByName("FIGURE").AsFloat();
             return out;
         };
-        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"), onHand = read("RAKTARON");
+        // What a delivery note took out is on its way (UTONLEVO) until invoiced: still in the book.
+        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"),
+                   onHand = read("RAKTARON + UTONLEVO");
         compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
         stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
         compare(broken, "the posted book quantity = the rebuild", quantity, read("ZAROMENNY"),
