@@ -712,6 +712,12 @@ class Runner {
             case Act::PaymentStorno: {
                 const DocRef* base = target();
                 if (!base) return "no voucher";
+                // The cash list refuses a voucher cancelled already.
+                if (FirstValue(td,
+                               "select max(STORNOJEL) from PENZUGY where PTIPUS = :t and "
+                               "PBIZONYLAT = :b",
+                               {{"t", base->type}, {"b", base->number}}) == "X")
+                    return "cancelled already";
                 StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
                 return {};
             }
