@@ -916,7 +916,8 @@ class Checker {
 
     static std::string key(const ActiveDoc& d) { return d.type + " " + d.number; }
 
-    // 1. Lines and end-value items add up to the stored header, in forints and in the currency.
+    // 1. Lines and end-value items add up to the stored header, in forints and in the currency
+    // (a final invoice's header without the advances it deducts).
     void headers() {
         for (const ActiveDoc& d : docs) {
             const auto column = [&](const char* c) {
@@ -927,14 +928,25 @@ class Checker {
                                    {{"t", d.type}, {"b", d.number}, {"v", d.version}});
             };
             const double s = d.amounts.sign;
+            // A final invoice's header states its sale; the advances it deducts are part of
+            // the amounts (each taxed once, at its own rates) but not of the header.
+            double advanceNet = 0, advanceVat = 0, advanceNetCurrency = 0, advanceVatCurrency = 0;
+            for (const core::RateAmounts& r : d.amounts.rates) {
+                advanceNet += r.advanceNet;
+                advanceVat += r.advanceVat;
+                advanceNetCurrency += r.advanceNetCurrency;
+                advanceVatCurrency += r.advanceVatCurrency;
+            }
             Sums got{{"net HUF", column("NETTOFT")},
                      {"gross HUF", column("BRUTTOFT")},
                      {"net " + d.currency, column("NETTOERT")},
                      {"gross " + d.currency, column("BRUTTOERT")}};
-            Sums want{{"net HUF", s * d.amounts.net},
-                      {"gross HUF", s * d.amounts.gross()},
-                      {"net " + d.currency, s * d.amounts.netCurrency},
-                      {"gross " + d.currency, s * d.amounts.grossCurrency()}};
+            Sums want{
+                {"net HUF", s * (d.amounts.net - advanceNet)},
+                {"gross HUF", s * (d.amounts.gross() - advanceNet - advanceVat)},
+                {"net " + d.currency, s * (d.amounts.netCurrency - advanceNetCurrency)},
+                {"gross " + d.currency,
+                 s * (d.amounts.grossCurrency() - advanceNetCurrency - advanceVatCurrency)}};
             std::vector<Broken> found;
             compare(found, "the header states its lines and items", got, want, 0.5);
             for (Broken& b : found) {
