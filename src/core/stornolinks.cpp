@@ -207,9 +207,21 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
 
 std::string CancelledWithPaymentsCondition(const std::string& Header) {
     return "(" + Header + ".STORNOJEL = 'X' and exists (select 1 from PENZUGY CP where " +
-           "CP.STORNOJEL = 'N' and CP.FTIPUS = " + Header +
-           ".TIPUS and (CP.FBIZONYLAT = " + Header + ".BIZONYLAT or CP.FBIZONYLAT = " + Header +
-           ".STORNOBIZ)))";
+           "CP.STORNOJEL = 'N' and CP.FTIPUS = " + Header + ".TIPUS and " +
+           SettlingItemsCondition("CP", Header) + "))";
+}
+
+std::string StandsOrOwesBackCondition(const std::string& Header) {
+    return "(" + Header + ".STORNOJEL = 'N' or " + CancelledWithPaymentsCondition(Header) + ")";
+}
+
+std::string SettlingItemsCondition(const std::string& Item, const std::string& Header) {
+    return "(" + Item + ".FBIZONYLAT = " + Header + ".BIZONYLAT or (" + Header +
+           ".STORNOJEL = 'X' and " + Item + ".FBIZONYLAT = " + Header + ".STORNOBIZ))";
+}
+
+std::string CountedHeaderAmount(const std::string& Header, const std::string& Expression) {
+    return "iif(" + Header + ".STORNOJEL = 'X', 0, " + Expression + ")";
 }
 
 }  // namespace zerib::core

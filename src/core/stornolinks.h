@@ -35,4 +35,16 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
 // FORGFEJ row named Header. Its open balance is what was paid and not given back.
 std::string CancelledWithPaymentsCondition(const std::string& Header);
 
+// What every finance reader lists as owing or owed on the FORGFEJ row Header: a document that
+// stands, and a cancelled one while what was paid on it is not given back.
+std::string StandsOrOwesBackCondition(const std::string& Header);
+
+// The finance items (PENZUGY row Item) that settle the FORGFEJ row Header: its own and, for a
+// cancelled document, its storno's, as the open balance takes them.
+std::string SettlingItemsCondition(const std::string& Item, const std::string& Header);
+
+// An amount of the FORGFEJ row Header (Expression) as a balance counts it: nothing on a
+// cancelled document, which its storno settles; what is paid on the two is all that is left.
+std::string CountedHeaderAmount(const std::string& Header, const std::string& Expression);
+
 }  // namespace zerib::core

@@ -43,6 +43,7 @@
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/pegyenleg.h"
 #include "finance/ptfel.h"
 #include "finance/szamlanaplo.h"
 #include "finance/szamlavalaszt.h"
@@ -1599,12 +1600,61 @@ TEST_F(StornoRestoresTest, ACancelledReceiptWithSpreadCostsNetsToNothing) {
 // Alfa's invoice of 127 000, 20 000 of it paid at the desk, cancelled: the 20 000 is owed back to
 // Alfa on every finance reader until it is paid back, and the desk and the bank take the refund
 // against the cancelled invoice. The history paid it back at the desk: 0 everywhere. With that
-// voucher cancelled, -20 000 everywhere; paid back by bank, 0 again.
+// voucher cancelled, -20 000 everywhere (the bank's "paid so far" 20 000, the invoice's gross
+// settled by its storno); paid back by bank, 0 again.
 TEST_F(StornoRestoresTest, WhatACancelledInvoiceOwesBackShowsUntilItIsPaidBack) {
     const std::string& invoice = history.augPaidInvoice;
     const double elsewhere = kOwedNowInForints.at("V000001");
     const auto readers = [&] {
         Sums got;
+        finance::TP P(td);
+        // The balance notice and the reminder: the invoice's open amount.
+        finance::LetterSelection letter;
+        letter.Date = letter.Today = core::TodayText();
+        letter.CustomerCode = "V000001";
+        for (const auto& [kind, reader] :
+             {std::pair{finance::LetterKind::Notice, "the balance notice"},
+              std::pair{finance::LetterKind::Reminder, "the reminder"}}) {
+            finance::LetterRun letters(td, kind);
+            letters.Build(letter);
+            got[reader] = number("select coalesce(sum(KIADAS), 0) from " + letters.WorkTable() +
+                                 " where BIZONYLAT = '" + invoice + "'");
+        }
+        // The financial-balance forecast of the year's end, itemised.
+        finance::FinancialBalance balance(P);
+        const finance::BalanceOutcome forecast =
+            balance.Build({history.year + ".12.31", true, core::TodayText()});
+        got["the forecast"] = number("select coalesce(sum(ERTEK), 0) from " + forecast.Table +
+                                     " where SORREND = '500' and MEGNEVEZES = 'EBN " + invoice +
+                                     "'");
+        // The picker offers it while it owes back, and the desk proposes the refund.
+        db::Query q_szamla(td.db1, "q_szamla");
+        finance::SearchOpenInvoices(q_szamla, {.Tipus = "EBN", .UgyfelKod = "V000001"});
+        got["the picker"] = 0;
+        got["the desk's proposal"] = 0;
+        for (; !q_szamla.Eof(); q_szamla.Next()) {
+            if (text::trim(q_szamla.FieldByName("BIZONYLAT").AsString()) != invoice) continue;
+            got["the picker"] = q_szamla.FieldByName("BRUTTO").AsFloat() -
+                                q_szamla.FieldByName("KIEGYENLITES").AsFloat();
+            for (const bool receipt : {false, true})
+                for (const finance::CashDocType& t : finance::CashDocTypes(td, receipt))
+                    if (t.Kod == "EBN" && got["the desk's proposal"] == 0)
+                    got["the desk's proposal"] = core::ParseNumber(
+                        finance::ProposeForDocument(P, t, finance::ReadSettledDocument(q_szamla),
+                                                    finance::OfferedCashDesks(td).front())
+                            .Ertek);
+        }
+        const finance::BankDocumentFigures bank = finance::BankDocumentFiguresOf(P, "EBN", invoice);
+        got["the bank's proposal"] = bank.Open;
+        got["the bank's paid so far"] = -bank.PaidSoFar;
+        // The offsetting offers it on the side its open amount falls on.
+        got["the offsetting"] = 0;
+        for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, "V000001", "HUF"))
+                if (line.Doc.Bizonylat == invoice)
+                    got["the offsetting"] +=
+                        side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
         got["the open balance"] = core::OpenBalance(td, "EBN", invoice, false, true);
         finance::AccountStatement statement(td);
         finance::StatementSelection all;
@@ -1624,10 +1674,14 @@ TEST_F(StornoRestoresTest, WhatACancelledInvoiceOwesBackShowsUntilItIsPaidBack) 
         return got;
     };
     const auto everywhere = [](double owed) {
-        return Sums{{"the open balance", owed},
-                    {"the account statement", owed},
-                    {"the credit-limit list", owed},
-                    {"the debt panel", owed}};
+        Sums all;
+        for (const char* reader :
+             {"the open balance", "the account statement", "the credit-limit list",
+              "the debt panel", "the balance notice", "the reminder", "the forecast",
+              "the picker", "the desk's proposal", "the bank's proposal", "the bank's paid so far",
+              "the offsetting"})
+            all[reader] = owed;
+        return all;
     };
     const auto expectOwed = [&](double owed, const std::string& when) {
         const Sums got = readers();
