@@ -5,6 +5,7 @@
 
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/lockwait.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -12,6 +13,9 @@ namespace zerib::core {
 
 namespace {
 
+constexpr const char* kLockHeaders =
+    "Select TIPUS From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat For Update With "
+    "Lock";
 // The correcting invoices of the document that stand: not cancelled, in force.
 constexpr const char* kStandingCorrections =
     "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and ALAPBIZSZ = :bizonylat and "
@@ -116,6 +120,18 @@ std::string listed(const std::vector<std::string>& numbers) {
 }
 
 }  // namespace
+
+void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber) {
+    RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement lock(td.db1, kLockHeaders);
+        lock.setParam("tipus", DocType);
+        lock.setParam("bizonylat", DocNumber);
+        lock.open();
+        while (lock.fetch()) {
+        }
+        lock.close();
+    });
+}
 
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
     const std::vector<std::string> corrections =

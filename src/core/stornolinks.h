@@ -8,10 +8,17 @@ namespace zerib::core {
 
 class Td;
 
+// Holds every version of the document's header for the caller's transaction: a storno of it and
+// a correction or return made from it, stored by two workstations at once, wait for each other,
+// and the one that comes second reads (read committed) what the first stored. A wait for a
+// transaction that has ended is tried again; one that ran out of time goes to the caller.
+void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber);
+
 // Why the document may not be cancelled now: a correcting invoice or a return of it that is
 // not cancelled still stands on it, and cancelling it first would leave that one standing
 // against nothing (its VAT with no invoice, its goods counted twice). The message names the
-// documents to cancel first; empty when nothing stands in the way.
+// documents to cancel first; empty when nothing stands in the way. The storno reads it again
+// inside its transaction, under LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // The documents it was made from that the store retired for it (AKTIV 'N', SORS "-> type

@@ -9,13 +9,17 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/altproc.h"
@@ -1564,6 +1568,87 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
     EXPECT_EQ(column("select cast(ZAROMENNY as integer) || ' ' || cast(RAKTARON as integer) from "
                      "KESZLET where ARUKOD = 'B002' and RAKTAR = '1'"),
               (std::vector<std::string>{"23 21"}));
+}
+
+// Two workstations: this one cancels Kovács's invoice of 4 B001 while another has started a
+// credit note of it (its start passed before the storno's checks). The storno holds
+// the invoice's header rows until it commits; the credit note's store waits for them, reads the
+// invoice cancelled and is refused with the storno mark's reason. No credit note stands on the
+// cancelled invoice, its line is not marked replaced, and B001 in warehouse 1 stands as without
+// either: 72 in the book and on hand, at 600.
+TEST_F(StornoRestoresTest, ACreditNoteStartedElsewhereIsRefusedOnceTheInvoiceIsCancelled) {
+    test::StoredDocuments stored(td);
+    test::EntryHeader header;
+    header.customer = "V000003";
+    header.date = day("08.03");
+    const std::string invoice =
+        stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+
+    core::Td other;
+    db::ConnectionSettings settings = td.db1.settings();
+    settings.lockTimeoutSeconds = 30;
+    other.db1.setSettings(settings);
+    other.db1.connect();
+    test::SettleHistorySession(other);
+
+    // Both workstations talk to the user from their own thread.
+    std::mutex saying;
+    std::vector<std::string> told;
+    const core::MessageSinkInstallation sink([&](const std::string& text) {
+        const std::lock_guard<std::mutex> hold(saying);
+        told.push_back(text);
+    });
+    const core::ChoiceAskerInstallation asker(
+        [&](const std::string& text, int, const core::TmsgButtons&) {
+            const std::lock_guard<std::mutex> hold(saying);
+            told.push_back(text);
+            return 0;
+        });
+
+    std::promise<void> started;
+    std::atomic<bool> signalled{false};
+    const auto signal = [&] {
+        if (!signalled.exchange(true)) started.set_value();
+    };
+    std::thread elsewhere;
+    std::string creditNote = "-";
+    std::exception_ptr failure;
+    std::string cancelled;
+    core::StornoDocument(td, "EBN", invoice, nullptr, core::StornoQuestion::Ask, "",
+                         core::StornoPeriodCheck::Skip, 1, cancelled, [&] {
+                             elsewhere = std::thread([&] {
+                                 try {
+                                     creditNote = test::StoreCorrection(
+                                         other, "EBN", invoice, 10, "3", day("08.05"), signal);
+                                 } catch (...) {
+                                     failure = std::current_exception();
+                                 }
+                                 signal();
+                             });
+                             started.get_future().wait();
+                         });
+    ASSERT_TRUE(elsewhere.joinable());
+    elsewhere.join();
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            FAIL() << "the other workstation's correction: " << e.what();
+        }
+    }
+    EXPECT_NE(cancelled, core::NoDocNumber);
+    EXPECT_EQ(creditNote, "") << "the credit note stored on the cancelled invoice";
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+        return text.find("stornójele") != std::string::npos;
+    })) << "the credit note's refusal";
+    EXPECT_EQ(number("select count(*) from FORGFEJ where TIPUS = 'EBN' and ALAPBIZSZ = '" +
+                     invoice + "' and HELYESBITO = 'H'"),
+              0);
+    EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
+                     "BIZONYLAT = '" +
+                     invoice + "'"),
+              (std::vector<std::string>{"-"}));
+    EXPECT_EQ(b001(), (std::vector<std::string>{"72 43200 72"}));
 }
 
 // Gamma's receipt of 4 A002 at 19 000 with 2 000 of freight spread onto it, cancelled: the
