@@ -273,6 +273,7 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     copyEndValueItems(td, docType, docNumber, version, number);
     markCancelled(td, docType, docNumber, number);
     RestoreRetiredSources(td, docType, docNumber);
+    RestoreDeductedAdvances(td, docType, docNumber, version);
     reverseBookStock(td, docType, docNumber, version, type);
     bookCashVoucher(td, docType, h, type);
     // The two settle each other: their payment states say so from now on.

@@ -15,8 +15,9 @@ class Td;
 void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // Why the document may not be cancelled now: a correcting invoice or a return of it that is
-// not cancelled still stands on it, and cancelling it first would leave that one standing
-// against nothing (its VAT with no invoice, its goods counted twice). The message names the
+// not cancelled still stands on it, or (an advance invoice) a final invoice that deducts it, and
+// cancelling it first would leave that one standing against nothing (its VAT with no invoice,
+// its goods counted twice, an advance deducted that no longer exists). The message names the
 // documents to cancel first; empty when nothing stands in the way. The storno reads it again
 // inside its transaction, under LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
@@ -36,6 +37,19 @@ void RestoreRetiredSources(Td& td, const std::string& DocType, const std::string
 // document. Runs inside the storno's transaction, before the book stock is replayed.
 void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string& DocNumber,
                            int Version);
+
+// Gives an advance deducted on a cancelled invoice back to its advance invoices, in one
+// transaction (inside the caller's, when one is open): Advance is spread over AdvanceNumbers
+// (an ELOLEGEK list, "E1,E2,") first to last, each locked and taking back at most what it had
+// deducted (ELOLEGBESZ). Cancelled and inactive advance invoices are skipped.
+void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string& AdvanceNumbers,
+                      double Advance);
+
+// A final invoice being cancelled gives back what its version deducted of its advance invoices
+// (MOZGASKOD, ELOLEGEK, ELOLEG), so that they can be deducted again. Nothing for any other
+// document. Runs inside the storno's transaction.
+void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version);
 
 // A cancelled document on which money moved stays in the finance lists until it is paid back:
 // the SQL condition "a cancelled version with a valid finance item on it or on its storno" on the

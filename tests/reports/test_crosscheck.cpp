@@ -1526,15 +1526,17 @@ TEST_F(StornoRestoresTest, ACancelledCreditNoteGivesTheInvoiceLineBack) {
     EXPECT_NEAR(listed, 40800, 0.5) << "the warehouse stock list";
 }
 
-// An invoice something still stands on is not cancelled: Béta's January invoice while its credit
-// note stands, Alfa's while its return stands. The message names what to cancel first; no
-// number is drawn, no row written, the invoice stays as it was.
+// A document something still stands on is not cancelled: Béta's January invoice while its
+// credit note stands, Alfa's while its return stands, Alfa's June advance while the July final
+// invoice deducts it. The message names what to cancel first; no number is drawn, no row
+// written, the document stays as it was.
 TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelled) {
     const struct {
-        std::string invoice, standing, words;
+        std::string type, invoice, standing, words;
     } cases[] = {
-        {history.janBeta, history.creditNote, "helyesbítő számlát stornózza"},
-        {history.janAlfa, history.customerReturn, "visszárut stornózza"},
+        {"EBN", history.janBeta, history.creditNote, "helyesbítő számlát stornózza"},
+        {"EBN", history.janAlfa, history.customerReturn, "visszárut stornózza"},
+        {"EBE", history.junAdvance27, history.julFinal, "végszámlát stornózza"},
     };
     const auto counters = [this] {
         return column(
@@ -1548,7 +1550,7 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
         const double lines = number("select count(*) from FORGSOR");
         const double items = number("select count(*) from PENZUGY");
         const std::vector<std::string> drawn = counters();
-        EXPECT_EQ(cancel("EBN", c.invoice), core::NoDocNumber);
+        EXPECT_EQ(cancel(c.type, c.invoice), core::NoDocNumber);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find(c.standing), std::string::npos) << messages[0];
         EXPECT_NE(messages[0].find(c.words), std::string::npos) << messages[0];
@@ -1556,10 +1558,20 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
         EXPECT_EQ(number("select count(*) from FORGSOR"), lines);
         EXPECT_EQ(number("select count(*) from PENZUGY"), items);
         EXPECT_EQ(counters(), drawn);
-        EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
-                         c.invoice + "'"),
+        EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = '" + c.type +
+                         "' and BIZONYLAT = '" + c.invoice + "'"),
                   (std::vector<std::string>{"N"}));
     }
+    // Once the final invoice is cancelled, the 127 000 it deducted is the advance's again (none
+    // of it used), and the advance may go.
+    const auto used = [this] {
+        return number("select ELOLEGBESZ from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = '" +
+                      history.junAdvance27 + "' and AKTIV = 'I'");
+    };
+    EXPECT_NEAR(used(), 127000, 0.005);
+    ASSERT_NE(cancel("EBN", history.julFinal), core::NoDocNumber);
+    EXPECT_NEAR(used(), 0, 0.005);
+    EXPECT_NE(cancel("EBE", history.junAdvance27), core::NoDocNumber);
     // Once the credit note is cancelled the invoice may go, and B002 in warehouse 1 stands as
     // without either: 20 in the book at the end of April (18 on hand, the open note's 2 gone),
     // the credit note's 1 taken back by its storno, the invoice's 4 back by its own.
