@@ -1663,6 +1663,44 @@ TEST_F(StornoRestoresTest, ACreditNoteStartedElsewhereIsRefusedOnceTheInvoiceIsC
     EXPECT_EQ(b001(), (std::vector<std::string>{"72 43200 72"}));
 }
 
+// Two workstations the other way round: the other one stores a credit note of the invoice while
+// this one's storno asks the user, after its first check. The storno reads the credit note in
+// its transaction and is refused naming it; nothing of it is written.
+TEST_F(StornoRestoresTest, AStornoAskedWhileACreditNoteIsStoredElsewhereIsRefused) {
+    test::StoredDocuments stored(td);
+    test::EntryHeader header;
+    header.customer = "V000003";
+    header.date = day("08.03");
+    const std::string invoice =
+        stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    test::SettleHistorySession(other);
+
+    std::vector<std::string> told;
+    std::string creditNote;
+    const core::MessageSinkInstallation sink([&](const std::string& text) { told.push_back(text); });
+    const core::ChoiceAskerInstallation asker(
+        [&](const std::string& text, int, const core::TmsgButtons&) {
+            told.push_back(text);
+            if (text.find("Stornózza a bizonylatot?") != std::string::npos)
+                creditNote = test::StoreCorrection(other, "EBN", invoice, 10, "3", day("08.05"));
+            return 0;
+        });
+    const double headers = number("select count(*) from FORGFEJ");
+    EXPECT_EQ(cancel("EBN", invoice), core::NoDocNumber);
+    ASSERT_FALSE(creditNote.empty());
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+        return text.find("helyesbítő számlát stornózza") != std::string::npos &&
+               text.find(creditNote) != std::string::npos;
+    })) << "the storno's refusal";
+    EXPECT_EQ(number("select count(*) from FORGFEJ"), headers + 1) << "the credit note alone";
+    EXPECT_EQ(column("select distinct STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT "
+                     "in ('" + invoice + "', '" + creditNote + "')"),
+              (std::vector<std::string>{"N"}));
+}
+
 // Gamma's receipt of 4 A002 at 19 000 with 2 000 of freight spread onto it, cancelled: the
 // storno carries the spread, so the receipt (76 000 / 20 520 the supplier's) and its storno
 // (-76 000 / -20 520) net to nothing in the supplier VAT listing, and the Győr warehouse holds
